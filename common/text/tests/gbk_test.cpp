@@ -1,0 +1,38 @@
+#include "text/gbk.h"
+
+#include <QList>
+#include <gtest/gtest.h>
+
+using namespace folium;
+
+TEST(Gbk, CountsChineseAsTwoBytes) {
+    EXPECT_EQ(gbk::byteLength(u"中文"), 4);
+    EXPECT_EQ(gbk::byteLength(u"ab中c"), 5);
+    EXPECT_EQ(gbk::byteLength(u""), 0);
+    EXPECT_EQ(gbk::encode(u"中文"), QByteArray("\xD6\xD0\xCE\xC4"));
+}
+
+TEST(Gbk, DecodesKnownBytes) {
+    EXPECT_EQ(gbk::decode(QByteArray("\xD6\xD0\xCE\xC4" "abc")), QString::fromUtf16(u"中文abc"));
+    EXPECT_EQ(gbk::decode(QByteArray("\x1E\x1F\x1D")), QString::fromUtf16(u"\x1E\x1F\x1D"));
+}
+
+TEST(Gbk, UndecodableBytesSurviveRoundTrip) {
+    const QList<QByteArray> cases = {
+        QByteArray("\xFF"),                      // never a GBK byte
+        QByteArray("\xAA\xA1"),                  // user-defined area
+        QByteArray("a\xD6"),                     // lead byte cut off at the end
+        QByteArray("\xD6" "a\xCE\xC4"),          // lead byte followed by ASCII
+        QByteArray("\x81\x30\xD6\xD0\xFE\xFF"),  // mixture
+    };
+    for (const QByteArray& bytes : cases) {
+        const QString text = gbk::decode(bytes);
+        EXPECT_EQ(gbk::encode(text), bytes) << bytes.toHex().constData();
+        EXPECT_EQ(gbk::byteLength(text), bytes.size()) << bytes.toHex().constData();
+    }
+}
+
+TEST(Gbk, UnmappableCharacterBecomesQuestionMark) {
+    EXPECT_EQ(gbk::encode(u"a\U0001F600b"), QByteArray("a?b"));
+    EXPECT_EQ(gbk::encode(u"\u0E01"), QByteArray("?"));  // Thai: not in GBK
+}

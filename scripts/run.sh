@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Sets up a machine, builds the suite and starts it on its embedded default
+# (a SQLite database file). The first run creates the database and asks for the
+# library's name and the first operator.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh"
+exec "$root/build/bin/folium-start" "$@"

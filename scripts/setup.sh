@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Installs every Debian package the suite needs to build, run and test.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  g++ cmake ninja-build pkg-config git
+  # Qt 6: widgets, SQL drivers, print support
+  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+  # libraries the programs link
+  libyaz-dev libxml2-dev libxslt1-dev libsodium-dev libxlsxwriter-dev libzint-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # servers and tools the tests start
+  postgresql yaz idzebra-2.0 idzebra-2.0-examples libcatmandu-ris-perl
+  # fonts and desktop (Chinese text on screen and on paper)
+  fonts-noto-cjk fontconfig xvfb xauth xdg-utils
+  # looking at output
+  poppler-utils imagemagick
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The forms and printed pages name Windows fonts; map them to the CJK font.
+FONTCONF=/etc/fonts/conf.d/65-folium-cjk.conf
+if [ ! -f "$FONTCONF" ]; then
+  $SUDO tee "$FONTCONF" >/dev/null <<'XML'
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <alias binding="same"><family>宋体</family><prefer><family>Noto Serif CJK SC</family><family>Noto Sans CJK SC</family></prefer></alias>
+  <alias binding="same"><family>SimSun</family><prefer><family>Noto Serif CJK SC</family><family>Noto Sans CJK SC</family></prefer></alias>
+  <alias binding="same"><family>新宋体</family><prefer><family>Noto Serif CJK SC</family></prefer></alias>
+  <alias binding="same"><family>NSimSun</family><prefer><family>Noto Serif CJK SC</family></prefer></alias>
+  <alias binding="same"><family>黑体</family><prefer><family>Noto Sans CJK SC</family></prefer></alias>
+  <alias binding="same"><family>SimHei</family><prefer><family>Noto Sans CJK SC</family></prefer></alias>
+  <alias binding="same"><family>楷体_GB2312</family><prefer><family>Noto Serif CJK SC</family></prefer></alias>
+  <alias binding="same"><family>仿宋_GB2312</family><prefer><family>Noto Serif CJK SC</family></prefer></alias>
+  <alias binding="same"><family>MS Sans Serif</family><prefer><family>Noto Sans CJK SC</family></prefer></alias>
+  <alias binding="same"><family>Arial</family><prefer><family>Noto Sans CJK SC</family></prefer></alias>
+</fontconfig>
+XML
+  command -v fc-cache >/dev/null && $SUDO fc-cache -f >/dev/null 2>&1 || true
+fi
