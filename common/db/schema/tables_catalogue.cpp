@@ -1,0 +1,9 @@
+#include "db/schema/table.h"
+
+namespace folium::db {
+
+QList<TableDef> catalogueTables() {
+    return {};
+}
+
+}  // namespace folium::db

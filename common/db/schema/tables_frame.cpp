@@ -1,0 +1,9 @@
+#include "db/schema/table.h"
+
+namespace folium::db {
+
+QList<TableDef> frameTables() {
+    return {};
+}
+
+}  // namespace folium::db
