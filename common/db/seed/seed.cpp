@@ -1,0 +1,7 @@
+#include "db/seed/seed.h"
+
+namespace folium::db {
+
+void seedDatabase(QSqlDatabase&) {}
+
+}  // namespace folium::db
