@@ -1,0 +1,143 @@
+#include "platform/starter.h"
+
+#include "platform/programs.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <atomic>
+
+namespace folium::platform {
+
+namespace {
+
+SystemStarter systemStarter;
+std::atomic<ProgramStarter*> current{nullptr};
+
+QMutex openerMutex;
+std::function<bool(const QUrl&)> desktopOpener;
+
+bool openWithXdg(const QUrl& target)
+{
+    const QString arg = target.isLocalFile() ? target.toLocalFile() : target.toString();
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {arg});
+}
+
+}  // namespace
+
+bool SystemStarter::start(const StartRequest& request)
+{
+    if (request.program.isEmpty())
+        return false;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QString::fromLatin1(kLaunchVariable));
+    env.remove(QString::fromLatin1(kWindowStateVariable));
+    if (request.windowState == WindowState::Maximised)
+        env.insert(QString::fromLatin1(kWindowStateVariable), QStringLiteral("maximised"));
+    for (auto it = request.environment.cbegin(); it != request.environment.cend(); ++it)
+        env.insert(it.key(), it.value());
+
+    QProcess process;
+    process.setProgram(request.program);
+    process.setArguments(request.arguments);
+    process.setProcessEnvironment(env);
+    process.setStandardInputFile(QProcess::nullDevice());
+    return process.startDetached();
+}
+
+bool SystemStarter::openExternal(const QUrl& target)
+{
+    if (!target.isValid() || target.isEmpty())
+        return false;
+    std::function<bool(const QUrl&)> opener;
+    {
+        QMutexLocker lock(&openerMutex);
+        opener = desktopOpener;
+    }
+    return opener ? opener(target) : openWithXdg(target);
+}
+
+void setDesktopOpener(std::function<bool(const QUrl&)> opener)
+{
+    QMutexLocker lock(&openerMutex);
+    desktopOpener = std::move(opener);
+}
+
+bool ScriptedStarter::next()
+{
+    if (script_.isEmpty())
+        return defaultAnswer_;
+    return script_.takeFirst();
+}
+
+bool ScriptedStarter::start(const StartRequest& request)
+{
+    QMutexLocker lock(&mutex_);
+    starts_.append(request);
+    return next();
+}
+
+bool ScriptedStarter::openExternal(const QUrl& target)
+{
+    QMutexLocker lock(&mutex_);
+    opened_.append(target);
+    return next();
+}
+
+void ScriptedStarter::answer(bool succeeds)
+{
+    QMutexLocker lock(&mutex_);
+    script_.append(succeeds);
+}
+
+void ScriptedStarter::setDefaultAnswer(bool succeeds)
+{
+    QMutexLocker lock(&mutex_);
+    defaultAnswer_ = succeeds;
+}
+
+QList<StartRequest> ScriptedStarter::starts() const
+{
+    QMutexLocker lock(&mutex_);
+    return starts_;
+}
+
+QList<QUrl> ScriptedStarter::opened() const
+{
+    QMutexLocker lock(&mutex_);
+    return opened_;
+}
+
+int ScriptedStarter::pendingAnswers() const
+{
+    QMutexLocker lock(&mutex_);
+    return int(script_.size());
+}
+
+ProgramStarter& starter()
+{
+    ProgramStarter* s = current.load();
+    return s ? *s : systemStarter;
+}
+
+void setStarter(ProgramStarter* starter) { current.store(starter); }
+
+StarterScope::StarterScope(ProgramStarter& starter) : previous_(current.exchange(&starter)) {}
+StarterScope::~StarterScope() { current.store(previous_); }
+
+bool startProgram(const QString& name, const QMap<QString, QString>& environment,
+                  WindowState windowState)
+{
+    StartRequest request;
+    request.program = programPath(name);
+    request.environment = environment;
+    request.windowState = windowState;
+    return starter().start(request);
+}
+
+bool startMaximised()
+{
+    return qEnvironmentVariable(kWindowStateVariable) == QLatin1String("maximised");
+}
+
+}  // namespace folium::platform

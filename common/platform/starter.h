@@ -1,0 +1,115 @@
+// Program-starter seam.
+//
+// Starting another program and handing a file or address to the desktop go
+// through platform::starter(), so that tests can see what would have been
+// started and make a start fail.
+//
+//   StartRequest                      program (absolute path), arguments, extra environment, window state
+//   starter().start(request)          start detached; false when no process was started
+//   starter().openExternal(url)       a file or address opened by the desktop's default handler
+//   startProgram("zubo", env)         start a sibling from programDir() (the usual call)
+//   startMaximised()                  in the started program: whether it was asked to show maximised
+//   SystemStarter                     the real one (QProcess::startDetached; xdg-open, or a
+//                                     function installed with setDesktopOpener)
+//   ScriptedStarter                   test double: records every start and open, answers from a script
+//   setStarter(&s) / StarterScope     install a starter process-wide (nullptr: the system one)
+//
+// Environment: the started program inherits this process's environment, minus
+// the variables that belong to one start only (FOLIUM_LAUNCH and
+// FOLIUM_WINDOW_STATE), plus the request's own variables. A launch line is
+// therefore passed as environment {"FOLIUM_LAUNCH", line}, never as an
+// argument, and never leaks on to a program started without one.
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+namespace folium::platform {
+
+inline constexpr char kLaunchVariable[] = "FOLIUM_LAUNCH";
+inline constexpr char kWindowStateVariable[] = "FOLIUM_WINDOW_STATE";
+
+enum class WindowState { Normal, Maximised };
+
+struct StartRequest {
+    QString program;                      // absolute path of the executable
+    QStringList arguments;                // never secrets: a command line is readable by every user
+    QMap<QString, QString> environment;   // added to the inherited environment
+    WindowState windowState = WindowState::Normal;
+};
+
+class ProgramStarter {
+public:
+    virtual ~ProgramStarter() = default;
+    // Starts the program detached (it outlives this one); false when no process was started.
+    virtual bool start(const StartRequest& request) = 0;
+    // Opens a local file (QUrl::fromLocalFile) or an address with the desktop's
+    // default handler; false when that could not be started.
+    virtual bool openExternal(const QUrl& target) = 0;
+};
+
+// The real starter.
+class SystemStarter final : public ProgramStarter {
+public:
+    bool start(const StartRequest& request) override;
+    bool openExternal(const QUrl& target) override;
+};
+
+// Replaces how SystemStarter opens files and addresses. A program with a GUI
+// may install QDesktopServices::openUrl here; the default runs "xdg-open".
+// An empty function restores the default.
+void setDesktopOpener(std::function<bool(const QUrl&)> opener);
+
+// Test double. Each start and open is recorded in order; the answer is taken
+// from the front of the script, or is the default answer when the script is empty.
+class ScriptedStarter final : public ProgramStarter {
+public:
+    bool start(const StartRequest& request) override;
+    bool openExternal(const QUrl& target) override;
+
+    void answer(bool succeeds);            // queue the answer for the next start or open
+    void setDefaultAnswer(bool succeeds);  // answer when the script is empty (initially true)
+
+    QList<StartRequest> starts() const;
+    QList<QUrl> opened() const;
+    int pendingAnswers() const;
+
+private:
+    bool next();
+    mutable QMutex mutex_;
+    QList<bool> script_;
+    bool defaultAnswer_ = true;
+    QList<StartRequest> starts_;
+    QList<QUrl> opened_;
+};
+
+// The process-wide starter. setStarter does not take ownership; nullptr
+// restores the system starter.
+ProgramStarter& starter();
+void setStarter(ProgramStarter* starter);
+
+class StarterScope {
+public:
+    explicit StarterScope(ProgramStarter& starter);
+    ~StarterScope();
+    StarterScope(const StarterScope&) = delete;
+    StarterScope& operator=(const StarterScope&) = delete;
+
+private:
+    ProgramStarter* previous_;
+};
+
+// Starts the sibling program `name` (see programPath) through starter().
+bool startProgram(const QString& name, const QMap<QString, QString>& environment = {},
+                  WindowState windowState = WindowState::Normal);
+
+// In a started program: true when its starter asked for a maximised main window.
+bool startMaximised();
+
+}  // namespace folium::platform
