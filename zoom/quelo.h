@@ -1,0 +1,13 @@
+#pragma once
+// The Z39.50 component: connections, queries, result sets, records and scan
+// sets over YAZ's ZOOM interface. Errors arrive as folium::zoom::ZoomError.
+
+#include "zoom/c_strings.h"
+#include "zoom/connection.h"
+#include "zoom/factory.h"
+#include "zoom/option_names.h"
+#include "zoom/query.h"
+#include "zoom/record.h"
+#include "zoom/result_set.h"
+#include "zoom/scan_set.h"
+#include "zoom/zoom_error.h"

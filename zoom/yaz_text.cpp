@@ -1,0 +1,11 @@
+#include "zoom/yaz_text.h"
+
+#include "text/gbk.h"
+
+namespace folium::zoom::detail {
+
+QByteArray toYaz(const QString& text) { return gbk::encode(text); }
+
+QString optionValueText(const QVariant& value) { return value.toString(); }
+
+}  // namespace folium::zoom::detail
