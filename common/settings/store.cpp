@@ -1,0 +1,147 @@
+#include "settings/store.h"
+
+#include "settings/conf_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtGlobal>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace folium::settings {
+namespace {
+
+QString systemError(int err) { return qt_error_string(err); }
+
+// Writes `data` to `path` through a temporary file in the same folder that is
+// renamed over the target: readers see the old file or the new one, never a part.
+WriteResult replaceFile(const QString& path, const QByteArray& data) {
+    const QFileInfo info(path);
+    const QString dir = info.absolutePath();
+    if (!QDir().mkpath(dir))
+        return {false, QStringLiteral("无法创建设置文件夹 %1").arg(dir)};
+
+    QByteArray tmp = QFile::encodeName(info.absoluteFilePath()) + ".XXXXXX";
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) return {false, QStringLiteral("无法写入设置文件 %1：%2").arg(path, systemError(errno))};
+
+    auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(tmp.constData());
+        return WriteResult{false, QStringLiteral("无法写入设置文件 %1：%2").arg(path, systemError(err))};
+    };
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) return fail(errno);
+    for (qsizetype done = 0; done < data.size();) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(errno);
+        }
+        done += n;
+    }
+    if (::fsync(fd) != 0) return fail(errno);
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(tmp.constData());
+        return {false, QStringLiteral("无法写入设置文件 %1：%2").arg(path, systemError(err))};
+    }
+    if (::rename(tmp.constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0) {
+        const int err = errno;
+        ::unlink(tmp.constData());
+        return {false, QStringLiteral("无法写入设置文件 %1：%2").arg(path, systemError(err))};
+    }
+    // Make the rename itself durable.
+    const int dirFd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return {};
+}
+
+}  // namespace
+
+QString filePath() {
+    const QString env = qEnvironmentVariable(kEnvironmentVariable);
+    return env.isEmpty() ? QString::fromLatin1(kDefaultPath) : env;
+}
+
+QString trimBlanks(QStringView text) {
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b] == u' ') ++b;
+    while (e > b && text[e - 1] == u' ') --e;
+    return text.sliced(b, e - b).toString();
+}
+
+Settings Settings::read(const QString& path) {
+    Settings s;
+    QFile file(path);
+    if (!file.exists()) {
+        s.state_ = FileState::Missing;
+        return s;
+    }
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        s.state_ = FileState::Unreadable;
+        s.error_ = QStringLiteral("无法读取设置文件 %1：%2")
+                       .arg(path, QFileInfo(path).isDir() ? QStringLiteral("这是一个文件夹") : file.errorString());
+        return s;
+    }
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        s.state_ = FileState::Unreadable;
+        s.error_ = QStringLiteral("无法读取设置文件 %1：%2").arg(path, file.errorString());
+        return s;
+    }
+    s.state_ = FileState::Present;
+    s.entries_ = conf::parse(text);
+    return s;
+}
+
+qsizetype Settings::find(const QString& name) const {
+    for (qsizetype i = 0; i < entries_.size(); ++i)
+        if (entries_[i].first.compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+std::optional<QString> Settings::stored(const QString& name) const {
+    const qsizetype i = find(name);
+    if (i < 0) return std::nullopt;
+    return entries_[i].second;
+}
+
+QString Settings::value(const QString& name) const {
+    const qsizetype i = find(name);
+    return i < 0 ? QString() : trimBlanks(entries_[i].second);
+}
+
+WriteResult writeValues(const QList<QPair<QString, QString>>& values, const QString& path) {
+    for (const auto& v : values)
+        if (!conf::isValidName(v.first))
+            return {false, QStringLiteral("设置名称无效：%1").arg(v.first)};
+
+    const Settings current = Settings::read(path);
+    if (current.state() == FileState::Unreadable) return {false, current.errorText()};
+
+    QList<QPair<QString, QString>> entries = current.entries();
+    for (const auto& [name, data] : values) {
+        bool replaced = false;
+        for (auto& e : entries) {
+            if (e.first.compare(name, Qt::CaseInsensitive) == 0) {
+                e.second = data;
+                replaced = true;
+            }
+        }
+        if (!replaced) entries.append({name, data});
+    }
+    return replaceFile(path, conf::serialize(entries));
+}
+
+WriteResult writeValue(const QString& name, const QString& data, const QString& path) {
+    return writeValues({{name, data}}, path);
+}
+
+}  // namespace folium::settings

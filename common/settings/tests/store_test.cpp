@@ -1,0 +1,109 @@
+#include "settings/store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace folium::settings;
+
+namespace {
+
+class SettingsStore : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path() const { return dir.filePath("etc/folium/connect.conf"); }
+    mode_t mode() const {
+        struct stat st {};
+        ::stat(QFile::encodeName(path()).constData(), &st);
+        return st.st_mode & 07777;
+    }
+};
+
+}  // namespace
+
+TEST(SettingsPath, EnvironmentNamesTheFile) {
+    const QByteArray saved = qgetenv(kEnvironmentVariable);
+    qputenv(kEnvironmentVariable, "/tmp/elsewhere.conf");
+    EXPECT_EQ(filePath(), "/tmp/elsewhere.conf");
+    qputenv(kEnvironmentVariable, "");
+    EXPECT_EQ(filePath(), "/etc/folium/connect.conf");
+    qunsetenv(kEnvironmentVariable);
+    EXPECT_EQ(filePath(), "/etc/folium/connect.conf");
+    if (!saved.isNull()) qputenv(kEnvironmentVariable, saved);
+}
+
+TEST_F(SettingsStore, NoFileMeansNoSettings) {
+    const Settings s = Settings::read(path());
+    EXPECT_EQ(s.state(), FileState::Missing);
+    EXPECT_FALSE(s.contains(kServer));
+    EXPECT_EQ(s.value(kServer), "");
+}
+
+TEST_F(SettingsStore, EmptyValueIsStoredAndNotMissing) {
+    ASSERT_TRUE(writeValue(kFolium, "", path()));
+    const Settings s = Settings::read(path());
+    EXPECT_EQ(s.state(), FileState::Present);
+    EXPECT_TRUE(s.contains(kFolium));
+    EXPECT_EQ(s.stored(kFolium), QString(""));
+    EXPECT_FALSE(s.contains(kServer));  // a value never written: empty, but not stored
+    EXPECT_EQ(s.stored(kServer), std::nullopt);
+    EXPECT_EQ(s.value(kServer), "");
+}
+
+TEST_F(SettingsStore, StoresAsGivenAndReadsTrimmedOfBlanks) {
+    const QString pass = QString::fromUtf16(u" 密码 x\t ");
+    ASSERT_TRUE(writeValues({{kServer, "db1"}, {kUser, "sa"}, {kPass, pass}}, path()));
+    const Settings s = Settings::read(path());
+    EXPECT_EQ(s.stored(kPass), pass);                               // stored as typed
+    EXPECT_EQ(s.value(kPass), QString::fromUtf16(u"密码 x\t"));     // only blanks go
+    EXPECT_EQ(s.value("PASS"), s.value(kPass));                     // names match regardless of case
+    EXPECT_EQ(s.value(kServer), "db1");
+}
+
+TEST_F(SettingsStore, WritingOneValueKeepsTheOthers) {
+    ASSERT_TRUE(writeValues({{kConStr, "c"}, {kServer, "a"}, {kPrompt, "0"}}, path()));
+    ASSERT_TRUE(writeValue("prompt", "1", path()));
+    ASSERT_TRUE(writeValue(kFolium, "http://x/", path()));
+    const Settings s = Settings::read(path());
+    const QList<QPair<QString, QString>> expected = {
+        {"ConStr", "c"}, {"server", "a"}, {"prompt", "1"}, {"folium", "http://x/"}};
+    EXPECT_EQ(s.entries(), expected);
+}
+
+TEST_F(SettingsStore, FileIsReadableByItsOwnerOnly) {
+    ASSERT_TRUE(writeValue(kPass, "secret", path()));
+    EXPECT_EQ(mode(), mode_t(0600));
+    // An existing file that others could read is replaced by a private one.
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0644), 0);
+    ASSERT_TRUE(writeValue(kPass, "secret2", path()));
+    EXPECT_EQ(mode(), mode_t(0600));
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(dir.filePath("etc/folium")).entryList(QDir::Files | QDir::Hidden), QStringList{"connect.conf"});
+}
+
+TEST_F(SettingsStore, UnreadableFileIsReportedNotTakenForMissing) {
+    ASSERT_TRUE(QDir().mkpath(path()));  // a folder where the file should be
+    const Settings s = Settings::read(path());
+    EXPECT_EQ(s.state(), FileState::Unreadable);
+    EXPECT_FALSE(s.errorText().isEmpty());
+    const WriteResult w = writeValue(kServer, "a", path());
+    EXPECT_FALSE(w.ok);
+    EXPECT_FALSE(w.errorText.isEmpty());
+}
+
+TEST_F(SettingsStore, FailedWriteLeavesTheFileAsItWas) {
+    ASSERT_TRUE(writeValue(kServer, "a", path()));
+    EXPECT_FALSE(writeValues({{kServer, "b"}, {"bad=name", "x"}}, path()));
+    EXPECT_EQ(Settings::read(path()).value(kServer), "a");
+
+    // A folder that cannot be created: nothing stored, and the caller is told.
+    QFile blocker(dir.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const WriteResult w = writeValue(kServer, "a", dir.filePath("blocker/connect.conf"));
+    EXPECT_FALSE(w.ok);
+    EXPECT_FALSE(w.errorText.isEmpty());
+}
