@@ -1,0 +1,62 @@
+#include "marc/field_table.h"
+#include <stdexcept>
+
+namespace folium::marc {
+
+bool isControlTag(QStringView tag) { return tag == u"001" || tag == u"005"; }
+
+QString& MarcRow::column(int c) {
+    switch (c) {
+    case Tag: return tag;
+    case FieldName: return fieldName;
+    case FieldValueList: return fieldValueList;
+    case RowNumber: return rowNumber;
+    case Code: return code;
+    case SubfieldName: return subfieldName;
+    case SubfieldValueList: return subfieldValueList;
+    case Data: return data;
+    case Indicators: return indicators;
+    case Mandatory: return mandatory;
+    }
+    throw std::out_of_range("MarcRow::column");
+}
+
+const QString& MarcRow::column(int c) const { return const_cast<MarcRow*>(this)->column(c); }
+
+MarcFieldTable::MarcFieldTable() { clear(); }
+
+void MarcFieldTable::clear() {
+    rows_.assign(1, MarcRow{});
+    rows_[0].rowNumber = QStringLiteral("0");
+}
+
+void MarcFieldTable::setRows(std::vector<MarcRow> rows) {
+    if (rows.empty()) {
+        clear();
+        return;
+    }
+    rows_ = std::move(rows);
+    renumberFrom(0);
+}
+
+void MarcFieldTable::insertRow(int at, MarcRow row) {
+    if (at < 0 || at > rowCount()) throw std::out_of_range("MarcFieldTable::insertRow");
+    rows_.insert(rows_.begin() + at, std::move(row));
+    renumberFrom(at);
+}
+
+void MarcFieldTable::removeRow(int at) {
+    if (at < 0 || at >= rowCount()) throw std::out_of_range("MarcFieldTable::removeRow");
+    if (rowCount() == 1) {
+        clear();
+        return;
+    }
+    rows_.erase(rows_.begin() + at);
+    renumberFrom(at);
+}
+
+void MarcFieldTable::renumberFrom(int index) {
+    for (int i = index; i < rowCount(); ++i) rows_[i].rowNumber = QString::number(i);
+}
+
+}  // namespace folium::marc

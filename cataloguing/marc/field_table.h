@@ -1,0 +1,143 @@
+#pragma once
+// The MARC field table: the record being edited, one row per subfield, with
+// the directory and base address of the last record read or written, and the
+// ISO 2709 reader and writer that work on it.
+//
+// Record text is held as Unicode (QString) and exchanged as GBK bytes; every
+// length, start and address counts GBK bytes. The reader and writer work on
+// the bytes, so text with Chinese characters is cut at the right places and a
+// well-formed record read and written back is the same, byte for byte.
+
+#include "marc/leader.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+#include <vector>
+
+namespace folium::marc {
+
+// Record, field and subfield separators.
+inline constexpr char kRecordTerminator = 0x1D;
+inline constexpr char kFieldTerminator = 0x1E;
+inline constexpr char kSubfieldDelimiter = 0x1F;
+
+// The tags written without indicators and subfield codes.
+bool isControlTag(QStringView tag);
+
+// One row of the table: its ten text columns, in column order.
+struct MarcRow {
+    static constexpr int kColumns = 10;
+    enum Column : int {
+        Tag = 0,
+        FieldName = 1,
+        FieldValueList = 2,
+        RowNumber = 3,  // the row's own index as decimal text
+        Code = 4,       // subfield code; empty for a control field or a field without subfields
+        SubfieldName = 5,
+        SubfieldValueList = 6,
+        Data = 7,
+        Indicators = 8,  // the field's two indicators, repeated on each of its rows
+        Mandatory = 9,   // "1" / "0"; empty until looked up
+    };
+
+    QString tag, fieldName, fieldValueList, rowNumber, code, subfieldName, subfieldValueList, data,
+        indicators, mandatory;
+
+    QString& column(int c);
+    const QString& column(int c) const;
+    bool operator==(const MarcRow&) const = default;
+};
+
+// One field of the last record read or written.
+struct DirectoryEntry {
+    QString tag;
+    int length = 0;    // bytes, terminator included
+    int start = 0;     // byte offset in the data area
+    int firstRow = 0;  // index of the field's first row with data (the reader leaves 0)
+    bool operator==(const DirectoryEntry&) const = default;
+};
+
+class MarcFieldTable {
+public:
+    // Limits of the record text (four-digit lengths, starts and base address
+    // kept within 16-bit signed numbers).
+    static constexpr int kMaxFieldLength = 9999;
+    static constexpr int kMaxAddress = 32767;
+
+    // A new table holds one empty row.
+    MarcFieldTable();
+
+    // ---- rows -----------------------------------------------------------
+    int rowCount() const { return int(rows_.size()); }
+    int LastRow() const { return rowCount() - 1; }
+    const MarcRow& row(int i) const { return rows_.at(i); }
+    MarcRow& row(int i) { return rows_.at(i); }
+    const std::vector<MarcRow>& rows() const { return rows_; }
+
+    // Back to one empty row.
+    void clear();
+    // Replaces all rows (an empty list leaves one empty row); row numbers are set.
+    void setRows(std::vector<MarcRow> rows);
+    // Inserts `row` before index `at` (at == rowCount() appends); row numbers
+    // of the row and those after it are set to their indexes.
+    void insertRow(int at, MarcRow row);
+    // Removes a row; the last remaining row is emptied instead.
+    void removeRow(int at);
+
+    const std::vector<DirectoryEntry>& directory() const { return directory_; }
+    int baseAddress() const { return baseAddress_; }
+    const QByteArray& dataText() const { return dataText_; }
+
+    // ---- writer ---------------------------------------------------------
+    // Rebuilds the directory from the rows, sets the base address and
+    // leader element BaseAddress, and returns the directory with its
+    // terminator; empty when no row has data (the leader is left alone).
+    // Throws MarcError("MakeContent Error:" + reason) past the limits.
+    QString MakeContent(Leader& leader);
+    QByteArray makeContentBytes(Leader& leader);
+    // The data area for the directory MakeContent built last.
+    // Throws MarcError("MakeMarcData Error:" + reason).
+    QString MakeMarcData();
+    QByteArray makeMarcDataBytes();
+    // The whole record: MakeContent, MakeMarcData, SetDefaultLeader, record
+    // length into leader element RecordLength; leader + directory + data area
+    // + record terminator. Empty when the directory is empty or the data area
+    // holds fewer than two bytes. Throws what MakeContent and MakeMarcData throw.
+    QString MakeMarcRecord(Leader& leader);
+    QByteArray makeMarcRecordBytes(Leader& leader);
+
+    // ---- reader ---------------------------------------------------------
+    // Replaces the rows with the record and sets the leader, the directory
+    // and the base address. Returns an empty text on success, otherwise one of
+    // "Invalid Marc Head Error!", "Invalid Marc Base Address !",
+    // "Invalid Marc Data!", "Invalid Marc Structure!" (the table is untouched
+    // when the outer form is wrong; what was read stays when a field is).
+    // Names, value lists and mandatory flags stay empty: the look-up in
+    // field_memo.h fills them.
+    QString LoadMarcRecord(QStringView text, Leader& leader);
+    QString loadMarcBytes(QByteArrayView record, Leader& leader);
+
+private:
+    void renumberFrom(int index);
+
+    std::vector<MarcRow> rows_;
+    std::vector<DirectoryEntry> directory_;
+    int baseAddress_ = 0;
+    QByteArray dataText_;
+};
+
+// Whether the text has the outer form of a record: positions 0-4 and 12-16
+// numeric, a record terminator last and a field terminator before it.
+bool IsMarc(QStringView text);
+bool IsMarc(QByteArrayView record);
+
+// The data of the first subfield with that tag and code (case-sensitive; an
+// empty code for 001 and 005), or an empty text. When the record cannot be
+// taken apart at all, `error` (if given) receives
+// "Marc Get Field Error:" + tag + code + " " + reason, and the result is empty.
+QString MarcGetField(QStringView record, QStringView tag, QStringView code, QString* error = nullptr);
+QString MarcGetField(QByteArrayView record, QStringView tag, QStringView code, QString* error = nullptr);
+
+}  // namespace folium::marc

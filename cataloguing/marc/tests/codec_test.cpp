@@ -1,0 +1,271 @@
+// The record text: writer, reader and look-up on small hand-made tables.
+
+#include "marc/field_table.h"
+#include "marc/marc_error.h"
+#include "text/gbk.h"
+
+#include <gtest/gtest.h>
+
+using namespace folium;
+using namespace folium::marc;
+
+namespace {
+
+const QByteArray RT("\x1D"), FT("\x1E"), SD("\x1F");
+
+MarcRow row(const char* tag, const QString& code, const QString& data, const QString& ind = "  ") {
+    MarcRow r;
+    r.tag = QString::fromLatin1(tag);
+    r.code = code;
+    r.data = data;
+    r.indicators = ind;
+    return r;
+}
+
+MarcFieldTable tableOf(std::vector<MarcRow> rows) {
+    MarcFieldTable t;
+    t.setRows(std::move(rows));
+    return t;
+}
+
+QByteArray write(MarcFieldTable& t) {
+    Leader leader;
+    return t.makeMarcRecordBytes(leader);
+}
+
+QByteArray gbkOf(const char16_t* s) { return gbk::encode(QStringView(s)); }
+
+}  // namespace
+
+TEST(MarcWriter, OnlyControlFieldGivesExactRecord) {
+    MarcFieldTable t = tableOf({row("001", "", "56")});
+    Leader leader;
+    const QByteArray rec = t.makeMarcRecordBytes(leader);
+    EXPECT_EQ(rec, QByteArray("00041nam  2200037   450 ") + "001000300000" + FT + "56" + FT + RT);
+    EXPECT_EQ(leader[Leader::RecordLength], "00041");
+    EXPECT_EQ(leader[Leader::BaseAddress], "00037");
+    EXPECT_EQ(t.baseAddress(), 37);
+    EXPECT_EQ(t.directory(), (std::vector<DirectoryEntry>{{"001", 3, 0, 0}}));
+    EXPECT_EQ(t.MakeMarcRecord(leader), QString::fromLatin1(rec));
+}
+
+TEST(MarcWriter, LengthsCountGbkBytes) {
+    MarcFieldTable t = tableOf({row("200", "a", QString::fromUtf16(u"中文"), "1 "), row("300", "a", "x")});
+    Leader leader;
+    const QByteArray rec = t.makeMarcRecordBytes(leader);
+    // 2 indicators + delimiter + code + 4 bytes + terminator; the next start moves by 9.
+    EXPECT_EQ(rec.mid(24, 25), QByteArray("200000900000") + "300000600009" + FT);
+    EXPECT_EQ(rec.mid(49), QByteArray("1 ") + SD + "a" + gbkOf(u"中文") + FT + "  " + SD + "ax" + FT + RT);
+    EXPECT_EQ(rec.left(5).toInt(), rec.size());
+}
+
+TEST(MarcWriter, FieldLimits) {
+    std::vector<MarcRow> rows;
+    for (int i = 0; i < 2728; ++i) rows.push_back(row(i % 2 ? "300" : "200", "a", "x"));
+    MarcFieldTable t = tableOf(rows);
+    Leader leader;
+    EXPECT_FALSE(t.MakeContent(leader).isEmpty());
+    EXPECT_EQ(t.baseAddress(), 32761);
+    EXPECT_EQ(leader[Leader::BaseAddress], "32761");
+
+    rows.push_back(row("200", "a", "x"));  // 2729 fields
+    MarcFieldTable over = tableOf(rows);
+    try {
+        over.MakeContent(leader);
+        FAIL() << "2729 fields were accepted";
+    } catch (const MarcError& e) {
+        EXPECT_TRUE(e.message().startsWith("MakeContent Error:")) << e.what();
+    }
+
+    const struct {
+        const char* what;
+        std::vector<MarcRow> rows;
+    } failing[] = {
+        {"field over 9999 bytes", {row("200", "a", QString(9995, 'x'))}},
+        {"start past 32767",
+         {row("300", "a", QString(9000, 'x')), row("301", "a", QString(9000, 'x')),
+          row("302", "a", QString(9000, 'x')), row("303", "a", QString(6000, 'x')), row("304", "a", "x")}},
+        {"two-character tag", {row("20", "a", "x")}},
+    };
+    for (const auto& c : failing) {
+        MarcFieldTable f = tableOf(c.rows);
+        EXPECT_THROW(f.MakeContent(leader), MarcError) << c.what;
+    }
+    // 9994 bytes of data is a field of exactly 9999 bytes.
+    MarcFieldTable edge = tableOf({row("200", "a", QString(9994, 'x'))});
+    EXPECT_EQ(edge.MakeContent(leader).mid(3, 4), "9999");
+}
+
+TEST(MarcWriter, AdjacentFieldsOfOneTagMerge) {
+    MarcFieldTable t = tableOf({row("701", "a", "A", "01"), row("701", "4", "B", "01"), row("701", "a", "C", "11"),
+                                row("701", "4", "D", "11"), row("801", "a", "CN"), row("701", "a", "E", "02")});
+    const QByteArray rec = write(t);
+    ASSERT_EQ(t.directory().size(), 3u);
+    EXPECT_TRUE(rec.contains(QByteArray("01") + SD + "aA" + SD + "4B" + SD + "aC" + SD + "4D" + FT));
+
+    // Read back: one run of four 701 rows with the first field's indicators, then 801, then 701.
+    MarcFieldTable back;
+    Leader leader;
+    ASSERT_EQ(back.loadMarcBytes(rec, leader), "");
+    ASSERT_EQ(back.rowCount(), 6);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(back.row(i).indicators, "01");
+    EXPECT_EQ(back.row(5).tag, "701");
+    EXPECT_EQ(back.row(5).indicators, "02");
+}
+
+TEST(MarcWriter, WhatIsLeftOutAndHowRowsAreWritten) {
+    // Empty rows are not written, a field with no data has no entry, a data row
+    // without code is its text alone, bad indicators become blanks, and
+    // consecutive control rows add up.
+    MarcFieldTable t = tableOf({row("001", "", "12"), row("001", "", "34"), row("100", "a", ""),
+                                row("101", "a", ""), row("101", "b", "chi", "0"), row("102", "", "CN", "1 "),
+                                row("102", "b", "", "1 "), row("102", "c", "x", "1 "), row("106", "", "", "")});
+    const QByteArray rec = write(t);
+    EXPECT_EQ(rec.mid(24, 37), QByteArray("001000500000") + "101000800005" + "102000800013" + FT);
+    EXPECT_EQ(rec.mid(61), QByteArray("1234") + FT + "  " + SD + "bchi" + FT + "1 CN" + SD + "cx" + FT + RT);
+    EXPECT_EQ(t.directory()[1].firstRow, 4);  // the field's first row with data
+    EXPECT_EQ(t.directory()[2].firstRow, 5);
+
+    // Nothing with data: no directory, no record, the leader is left alone.
+    MarcFieldTable empty = tableOf({row("200", "a", ""), row("001", "", "")});
+    Leader leader;
+    leader[Leader::BaseAddress] = "12345";
+    EXPECT_EQ(empty.MakeContent(leader), "");
+    EXPECT_EQ(empty.MakeMarcRecord(leader), "");
+    EXPECT_EQ(leader[Leader::BaseAddress], "12345");
+    MarcFieldTable fresh;
+    EXPECT_EQ(fresh.MakeMarcRecord(leader), "");
+}
+
+TEST(MarcWriter, LeaderElementsOfWrongLengthTakeDefaults) {
+    MarcFieldTable t = tableOf({row("001", "", "1")});
+    Leader leader;
+    leader.setText(u"99999cxm0 2299999ab c450");
+    leader[Leader::DirectoryMap] = "";
+    leader[Leader::RecordStatus] = "zz";
+    leader[Leader::RecordType] = QString::fromUtf16(u"中");  // one character, two bytes
+    const QByteArray rec = t.makeMarcRecordBytes(leader);
+    EXPECT_EQ(rec.left(24), "00040nam0 2200037ab 450 ");
+}
+
+TEST(MarcReader, RefusesInOrder) {
+    const QByteArray good = QByteArray("00041nam  2200037   450 ") + "001000300000" + FT + "56" + FT + RT;
+    const struct {
+        QByteArray text;
+        const char* message;
+        bool isMarc;
+    } cases[] = {
+        {"", "Invalid Marc Head Error!", false},
+        {"0004", "Invalid Marc Base Address !", false},
+        {QByteArray(good).replace(0, 5, "0a041").replace(12, 1, "x"), "Invalid Marc Head Error!", false},
+        {QByteArray(good).replace(12, 5, "00 37"), "Invalid Marc Base Address !", false},
+        {good.left(16) + RT, "Invalid Marc Base Address !", false},
+        {good.chopped(1), "Invalid Marc Data!", false},
+        {good.chopped(2) + RT, "Invalid Marc Structure!", false},
+        {QByteArray("00026nam  2200025   450 ") + FT + RT, "", true},
+        {QByteArray(" 0041nam  22 0037   450 ") + "001000300000" + FT + "56" + FT + RT, "", true},
+        // The outer form is right, a field is not.
+        {QByteArray("00041nam  2200037   450 ") + "001000000000" + FT + "56" + FT + RT, "Invalid Marc Data!", true},
+        {QByteArray("00041nam  2200037   450 ") + "200000200000" + FT + "  " + FT + RT, "Invalid Marc Data!", true},
+    };
+    for (const auto& c : cases) {
+        MarcFieldTable t = tableOf({row("999", "a", "untouched")});
+        Leader leader;
+        EXPECT_EQ(t.loadMarcBytes(c.text, leader), QString::fromLatin1(c.message)) << c.text.toHex().constData();
+        EXPECT_EQ(IsMarc(c.text), c.isMarc) << c.text.toHex().constData();
+        if (!c.isMarc) {
+            EXPECT_EQ(t.row(0).data, "untouched");
+        }
+    }
+    EXPECT_TRUE(IsMarc(QByteArray("00000nam  22000000000") + "45" + FT + RT));  // 26 characters
+}
+
+TEST(MarcReader, ReadsRowsLeaderAndDirectory) {
+    const QString title = QString::fromUtf16(u"红楼梦");
+    MarcFieldTable t = tableOf({row("001", "", "0123"), row("010", "a", "7-5"), row("010", "d", "CNY20"),
+                                row("200", "a", title, "1 "), row("200", "f", QString::fromUtf16(u"曹雪芹"), "1 "),
+                                row("005", "", "20040506120000.0"), row("801", "a", "CN", " 0")});
+    Leader written;
+    const QString text = t.MakeMarcRecord(written);
+
+    MarcFieldTable back;
+    Leader leader;
+    ASSERT_EQ(back.LoadMarcRecord(text, leader), "");
+    EXPECT_EQ(leader, written);
+    ASSERT_EQ(back.rowCount(), 7);
+    EXPECT_EQ(back.row(0).mandatory, "1");
+    EXPECT_EQ(back.row(0).indicators, "  ");
+    EXPECT_EQ(back.row(3).data, title);
+    EXPECT_EQ(back.row(3).indicators, "1 ");
+    EXPECT_EQ(back.row(4).code, "f");
+    EXPECT_EQ(back.row(5).data, "20040506120000.0");  // a control field after Chinese text
+    EXPECT_EQ(back.row(6).indicators, " 0");
+    for (int i = 0; i < back.rowCount(); ++i) EXPECT_EQ(back.row(i).rowNumber, QString::number(i));
+    std::vector<DirectoryEntry> expected = t.directory();
+    for (DirectoryEntry& e : expected) e.firstRow = 0;  // the reader does not set it
+    EXPECT_EQ(back.directory(), expected);
+    EXPECT_EQ(back.baseAddress(), t.baseAddress());
+    EXPECT_EQ(back.MakeMarcRecord(leader), text);
+}
+
+TEST(MarcReader, MalformedFieldsStayInTheirOwnRows) {
+    // Text between the indicators and the first delimiter keeps a row without
+    // code; a field whose stored length stops before its terminator keeps its
+    // text and the next field is still read.
+    const QByteArray data = QByteArray("1 lead") + SD + "aA" + FT + "  " + SD + "bB" + FT;
+    const QByteArray rec = QByteArray("00066nam  2200049   450 ") + "200001000000" + "300000600010" + FT + data + RT;
+    MarcFieldTable t;
+    Leader leader;
+    ASSERT_EQ(t.loadMarcBytes(rec, leader), "");
+    ASSERT_EQ(t.rowCount(), 3);
+    EXPECT_EQ(t.row(0).code, "");
+    EXPECT_EQ(t.row(0).data, "lead");
+    EXPECT_EQ(t.row(1).code, "a");
+    EXPECT_EQ(t.row(1).data, "A");
+    EXPECT_EQ(t.row(2).tag, "300");
+    EXPECT_EQ(t.row(2).data, "B");
+    // A length too short: the 200 data is cut, 300 still found at its stored start.
+    QByteArray shortLen = rec;
+    shortLen.replace(27, 4, "0005");
+    ASSERT_EQ(t.loadMarcBytes(shortLen, leader), "");
+    ASSERT_EQ(t.rowCount(), 2);
+    EXPECT_EQ(t.row(0).data, "lea");
+    EXPECT_EQ(t.row(1).tag, "300");
+    EXPECT_EQ(t.row(1).data, "B");
+}
+
+TEST(MarcGetFieldTest, FindsFirstExactMatch) {
+    MarcFieldTable t = tableOf({row("001", "", "56"), row("200", "a", "one"), row("200", "a", "two"),
+                                row("210", "c", QString::fromUtf16(u"中华书局")), row("200", "a", "three")});
+    const QByteArray rec = write(t);
+    const struct {
+        const char *tag, *code, *expected;
+    } cases[] = {{"200", "a", "one"}, {"200", "A", ""}, {"001", "", "56"}, {"001", "a", ""}, {"999", "a", ""}};
+    for (const auto& c : cases) {
+        QString error;
+        EXPECT_EQ(MarcGetField(rec, QString::fromLatin1(c.tag), QString::fromLatin1(c.code), &error), c.expected)
+            << c.tag << c.code;
+        EXPECT_EQ(error, "");
+    }
+    EXPECT_EQ(MarcGetField(gbk::decode(rec), u"210", u"c"), QString::fromUtf16(u"中华书局"));
+
+    QString error;
+    EXPECT_EQ(MarcGetField(QByteArray(rec).replace(12, 5, "abcde"), u"200", u"a", &error), "");
+    EXPECT_TRUE(error.startsWith("Marc Get Field Error:200a ")) << error.toStdString();
+}
+
+TEST(MarcFieldTableRows, InsertAndRemoveKeepRowNumbers) {
+    MarcFieldTable t = tableOf({row("001", "", "1"), row("200", "a", "x")});
+    t.insertRow(1, row("010", "d", "0"));
+    t.insertRow(3, row("801", "a", "CN"));
+    ASSERT_EQ(t.rowCount(), 4);
+    EXPECT_EQ(t.row(1).tag, "010");
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(t.row(i).rowNumber, QString::number(i));
+    t.removeRow(0);
+    EXPECT_EQ(t.row(0).rowNumber, "0");
+    EXPECT_EQ(t.LastRow(), 2);
+    while (t.rowCount() > 1) t.removeRow(0);
+    t.removeRow(0);
+    EXPECT_EQ(t.rowCount(), 1);
+    EXPECT_EQ(t.row(0).tag, "");
+}
