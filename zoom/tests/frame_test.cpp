@@ -2,30 +2,14 @@
 
 #include "zoom/options.h"
 #include "zoom/quelo.h"
+#include "zoom_test_util.h"
 
 #include <gtest/gtest.h>
 
 namespace folium::zoom {
 namespace {
 
-// Runs `call`, which must raise ZoomError; returns it.
-template <typename Call>
-ZoomError raised(Call call) {
-    try {
-        call();
-    } catch (const ZoomError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no ZoomError raised";
-    return ZoomError(0, {}, {});
-}
-
-void expectError(const ZoomError& e, int code, const char* source) {
-    EXPECT_EQ(e.number(), qint32(code - 2147221404LL));
-    EXPECT_EQ(e.code(), code);
-    EXPECT_EQ(e.description(), QStringLiteral("Unknown error code: %1").arg(code));
-    EXPECT_EQ(e.source(), QString::fromLatin1(source));
-}
+using test::raised;
 
 TEST(ZoomFrame, ErrorNumbersFollowTheInterfaceErrorRange) {
     EXPECT_EQ(zoomErrorNumber(102), -2147221302);
