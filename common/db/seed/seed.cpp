@@ -1,7 +1,13 @@
 #include "db/seed/seed.h"
 
+#include "db/seed/seed_rows.h"
+
 namespace folium::db {
 
-void seedDatabase(QSqlDatabase&) {}
+void seedDatabase(QSqlDatabase& db) {
+    seed::seedParameters(db);
+    seed::seedMarcDefinitions(db);
+    seed::seedClassification(db);
+}
 
 }  // namespace folium::db

@@ -1,0 +1,22 @@
+#pragma once
+// Writing seed rows: one prepared insert per table, every value bound.
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace folium::db::seed {
+
+// Inserts `rows` into `table`, each row holding one value per name of `columns`
+// (a null QVariant writes Null). Throws DbError with the database's message.
+void insertRows(QSqlDatabase& db, const QString& table, const QStringList& columns,
+                const QList<QVariantList>& rows);
+
+// The parts of a new database's seed, in the order seedDatabase() writes them.
+void seedParameters(QSqlDatabase& db);       // para: number lengths and lists
+void seedMarcDefinitions(QSqlDatabase& db);  // mrc, mrcsub
+void seedClassification(QSqlDatabase& db);   // fzfl, zlffb
+
+}  // namespace folium::db::seed
