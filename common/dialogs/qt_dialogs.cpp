@@ -1,0 +1,203 @@
+#include "dialogs/qt_dialogs.h"
+
+#include "dialogs/file_filter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QHash>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+
+namespace folium::ui {
+
+namespace {
+
+QWidget* parentWindow()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+QString windowTitle(const QString& title)
+{
+    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
+
+QMessageBox::Icon messageIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::None: return QMessageBox::NoIcon;
+    case Icon::Critical: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::Exclamation: return QMessageBox::Warning;
+    case Icon::Information: return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton standardButton(Button button)
+{
+    switch (button) {
+    case Button::Ok: return QMessageBox::Ok;
+    case Button::Cancel: return QMessageBox::Cancel;
+    case Button::Abort: return QMessageBox::Abort;
+    case Button::Retry: return QMessageBox::Retry;
+    case Button::Ignore: return QMessageBox::Ignore;
+    case Button::Yes: return QMessageBox::Yes;
+    case Button::No: return QMessageBox::No;
+    case Button::None: break;
+    }
+    return QMessageBox::NoButton;
+}
+
+std::optional<QString> runFileDialog(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty() || files.first().isEmpty())
+        return std::nullopt;
+    return files.first();
+}
+
+}  // namespace
+
+QString buttonText(Button button)
+{
+    switch (button) {
+    case Button::Ok: return QStringLiteral("确定");
+    case Button::Cancel: return QStringLiteral("取消");
+    case Button::Abort: return QStringLiteral("中止(&A)");
+    case Button::Retry: return QStringLiteral("重试(&R)");
+    case Button::Ignore: return QStringLiteral("忽略(&I)");
+    case Button::Yes: return QStringLiteral("是(&Y)");
+    case Button::No: return QStringLiteral("否(&N)");
+    case Button::None: break;
+    }
+    return {};
+}
+
+Button QtDialogs::messageBox(const QString& text, const QString& title, Icon icon, Buttons buttons,
+                             Button defaultButton)
+{
+    QMessageBox box(parentWindow());
+    box.setWindowTitle(windowTitle(title));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setIcon(messageIcon(icon));
+
+    const QList<Button> set = buttonsOf(buttons);
+    QHash<QAbstractButton*, Button> pressed;
+    QPushButton* first = nullptr;
+    QPushButton* chosenDefault = nullptr;
+    QPushButton* escape = nullptr;
+    for (Button b : set) {
+        QPushButton* push = box.addButton(standardButton(b));
+        push->setText(buttonText(b));
+        pressed.insert(push, b);
+        if (!first)
+            first = push;
+        if (b == defaultButton)
+            chosenDefault = push;
+        if (b == Button::Cancel)
+            escape = push;
+    }
+    if (!escape && buttons == Buttons::Ok)
+        escape = first;
+    box.setDefaultButton(chosenDefault ? chosenDefault : first);
+    if (escape)
+        box.setEscapeButton(escape);
+
+    box.exec();
+    if (QAbstractButton* clicked = box.clickedButton(); pressed.contains(clicked))
+        return pressed.value(clicked);
+    return escape ? pressed.value(escape) : set.last();
+}
+
+std::optional<QString> QtDialogs::inputBox(const QString& prompt, const QString& title,
+                                           const QString& defaultText)
+{
+    QInputDialog dialog(parentWindow());
+    dialog.setWindowTitle(windowTitle(title));
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    dialog.setOkButtonText(buttonText(Button::Ok));
+    dialog.setCancelButtonText(buttonText(Button::Cancel));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+std::optional<QString> QtDialogs::openFileName(const FileRequest& request)
+{
+    QFileDialog dialog(parentWindow(), windowTitle(request.title), request.fileName,
+                       qtFileFilter(request.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return runFileDialog(dialog);
+}
+
+std::optional<QString> QtDialogs::saveFileName(const FileRequest& request)
+{
+    QFileDialog dialog(parentWindow(), windowTitle(request.title), request.fileName,
+                       qtFileFilter(request.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    return runFileDialog(dialog);
+}
+
+std::optional<QString> QtDialogs::selectFolder(const QString& title, const QString& startFolder)
+{
+    QFileDialog dialog(parentWindow(), windowTitle(title), startFolder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    return runFileDialog(dialog);
+}
+
+std::optional<QFont> QtDialogs::selectFont(const QString& title, const QFont& initial)
+{
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, parentWindow(), windowTitle(title));
+    if (!ok)
+        return std::nullopt;
+    return font;
+}
+
+bool QtDialogs::printerSetup(QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, parentWindow());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::printPreview(const QString& title, const PaintPages& paint, QPrinter* printer)
+{
+    QPrinter own(QPrinter::HighResolution);
+    QPrinter& target = printer ? *printer : own;
+    target.setDocName(title);
+    QPrintPreviewDialog dialog(&target, parentWindow());
+    dialog.setWindowTitle(windowTitle(title));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&paint](QPrinter* p) { paint(*p); });
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::print(const QString& title, const PaintPages& paint, QPrinter* printer)
+{
+    if (!printer && QPrinterInfo::defaultPrinter().isNull())
+        return false;
+    QPrinter own(QPrinter::HighResolution);
+    QPrinter& target = printer ? *printer : own;
+    target.setDocName(title);
+    paint(target);
+    return target.printerState() != QPrinter::Error;
+}
+
+}  // namespace folium::ui

@@ -1,0 +1,34 @@
+// The real dialogs: Qt's message box, input dialog, file dialogs, font
+// dialog, print dialog and print preview, each parented to the active window.
+//
+// Message box buttons read as the programs' users know them: "确定", "取消",
+// "中止(&A)", "重试(&R)", "忽略(&I)", "是(&Y)", "否(&N)". Esc (or the window's
+// close button) answers Cancel where the box has one, OK on an OK-only box.
+// print() draws on the system's default printer and fails when there is none.
+#pragma once
+
+#include "dialogs/dialogs.h"
+
+namespace folium::ui {
+
+class QtDialogs final : public Dialogs {
+public:
+    using Dialogs::printPreview;
+
+    Button messageBox(const QString& text, const QString& title = {}, Icon icon = Icon::None,
+                      Buttons buttons = Buttons::Ok, Button defaultButton = Button::None) override;
+    std::optional<QString> inputBox(const QString& prompt, const QString& title = {},
+                                    const QString& defaultText = {}) override;
+    std::optional<QString> openFileName(const FileRequest& request) override;
+    std::optional<QString> saveFileName(const FileRequest& request) override;
+    std::optional<QString> selectFolder(const QString& title, const QString& startFolder = {}) override;
+    std::optional<QFont> selectFont(const QString& title, const QFont& initial) override;
+    bool printerSetup(QPrinter& printer) override;
+    bool printPreview(const QString& title, const PaintPages& paint, QPrinter* printer = nullptr) override;
+    bool print(const QString& title, const PaintPages& paint, QPrinter* printer = nullptr) override;
+};
+
+// The text a message box shows on a button ("确定", "是(&Y)" …).
+QString buttonText(Button button);
+
+}  // namespace folium::ui

@@ -1,0 +1,195 @@
+// The real dialogs, shown offscreen and answered from a timer.
+#include "dialogs/qt_dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace folium::ui;
+
+namespace {
+
+// Runs `act` on the first modal dialog of type W once it is shown.
+template <typename W>
+void whenShown(std::function<void(W*)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(w);
+        }
+    });
+    timer->start();
+}
+
+QPushButton* buttonLabelled(QMessageBox* box, const QString& text)
+{
+    for (QAbstractButton* b : box->buttons())
+        if (b->text() == text)
+            return qobject_cast<QPushButton*>(b);
+    return nullptr;
+}
+
+struct Seen {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    QString defaultButton;
+};
+
+}  // namespace
+
+TEST(QtDialogs, MessageBoxShowsTheButtonsAndReturnsThePressedOne)
+{
+    const struct {
+        Buttons buttons;
+        Button press;
+        QStringList labels;
+    } cases[] = {
+        {Buttons::Ok, Button::Ok, {"确定"}},
+        {Buttons::OkCancel, Button::Cancel, {"确定", "取消"}},
+        {Buttons::AbortRetryIgnore, Button::Abort, {"中止(&A)", "重试(&R)", "忽略(&I)"}},
+        {Buttons::AbortRetryIgnore, Button::Retry, {"中止(&A)", "重试(&R)", "忽略(&I)"}},
+        {Buttons::AbortRetryIgnore, Button::Ignore, {"中止(&A)", "重试(&R)", "忽略(&I)"}},
+        {Buttons::YesNoCancel, Button::No, {"是(&Y)", "否(&N)", "取消"}},
+        {Buttons::YesNoCancel, Button::Cancel, {"是(&Y)", "否(&N)", "取消"}},
+        {Buttons::YesNo, Button::Yes, {"是(&Y)", "否(&N)"}},
+        {Buttons::YesNo, Button::No, {"是(&Y)", "否(&N)"}},
+        {Buttons::RetryCancel, Button::Retry, {"重试(&R)", "取消"}},
+    };
+    QtDialogs real;
+    for (const auto& c : cases) {
+        QStringList shown;
+        whenShown<QMessageBox>([&](QMessageBox* box) {
+            for (QAbstractButton* b : box->buttons())
+                shown << b->text();
+            QPushButton* target = buttonLabelled(box, buttonText(c.press));
+            if (target)
+                target->click();
+            else
+                box->reject();
+        });
+        EXPECT_EQ(real.messageBox(QStringLiteral("text"), QStringLiteral("t"), Icon::None, c.buttons), c.press)
+            << buttonName(c.press).toStdString();
+        shown.sort();
+        QStringList expected = c.labels;
+        expected.sort();
+        EXPECT_EQ(shown, expected);
+    }
+}
+
+TEST(QtDialogs, MessageBoxTitleIconAndDefaultButton)
+{
+    const struct {
+        Icon icon;
+        QMessageBox::Icon qt;
+        Buttons buttons;
+        Button defaultButton;
+        QString expectedDefault;
+    } cases[] = {
+        {Icon::None, QMessageBox::NoIcon, Buttons::Ok, Button::None, "确定"},
+        {Icon::Critical, QMessageBox::Critical, Buttons::YesNo, Button::No, "否(&N)"},
+        {Icon::Question, QMessageBox::Question, Buttons::YesNoCancel, Button::None, "是(&Y)"},
+        {Icon::Exclamation, QMessageBox::Warning, Buttons::RetryCancel, Button::Cancel, "取消"},
+        {Icon::Information, QMessageBox::Information, Buttons::OkCancel, Button::Yes, "确定"},
+    };
+    QtDialogs real;
+    for (const auto& c : cases) {
+        Seen seen;
+        whenShown<QMessageBox>([&](QMessageBox* box) {
+            seen.title = box->windowTitle();
+            seen.text = box->text();
+            seen.icon = box->icon();
+            seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+            box->defaultButton()->click();
+        });
+        real.messageBox(QStringLiteral("为了您的数据安全，建议您下班前备份本系统数据。"), {}, c.icon, c.buttons,
+                        c.defaultButton);
+        EXPECT_EQ(seen.title, QStringLiteral("dialogs_tests"));   // empty title: the application's name
+        EXPECT_EQ(seen.text, QStringLiteral("为了您的数据安全，建议您下班前备份本系统数据。"));
+        EXPECT_EQ(seen.icon, c.qt);
+        EXPECT_EQ(seen.defaultButton, c.expectedDefault);
+    }
+
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("系统提示"));
+        box->accept();
+    });
+    real.info(QStringLiteral("此版本中[图书流通]未安装，请与供应商联系！"), QStringLiteral("系统提示"));
+}
+
+TEST(QtDialogs, EscapeAnswersCancelOrTheOnlyButton)
+{
+    const struct {
+        Buttons buttons;
+        Button expected;
+    } cases[] = {{Buttons::Ok, Button::Ok}, {Buttons::OkCancel, Button::Cancel},
+                 {Buttons::YesNoCancel, Button::Cancel}, {Buttons::RetryCancel, Button::Cancel}};
+    QtDialogs real;
+    for (const auto& c : cases) {
+        whenShown<QMessageBox>([](QMessageBox* box) { box->escapeButton()->click(); });
+        EXPECT_EQ(real.messageBox(QStringLiteral("x"), {}, Icon::None, c.buttons), c.expected);
+    }
+}
+
+TEST(QtDialogs, InputBoxGivesTheTextOrNothingWhenCancelled)
+{
+    QtDialogs real;
+    whenShown<QInputDialog>([](QInputDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("修改[单位]"));
+        EXPECT_EQ(dialog->labelText(), QStringLiteral("请输入新单位："));
+        EXPECT_EQ(dialog->textValue(), QStringLiteral("旧单位"));
+        dialog->setTextValue(QStringLiteral("新单位"));
+        dialog->accept();
+    });
+    EXPECT_EQ(real.inputBox(QStringLiteral("请输入新单位："), QStringLiteral("修改[单位]"), QStringLiteral("旧单位")),
+              std::optional<QString>(QStringLiteral("新单位")));
+
+    whenShown<QInputDialog>([](QInputDialog* dialog) { dialog->reject(); });
+    EXPECT_EQ(real.inputBox(QStringLiteral("p")), std::nullopt);
+}
+
+TEST(QtDialogs, SaveDialogUsesTheFilterAndAddsTheDefaultSuffix)
+{
+    QTemporaryDir dir;
+    QtDialogs real;
+    whenShown<QFileDialog>([&](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("数据备份"));
+        EXPECT_EQ(dialog->nameFilters(),
+                  (QStringList{QStringLiteral("数据文件 (*.bak)"), QStringLiteral("全部文件 (*.*)")}));
+        dialog->selectFile(dir.filePath(QStringLiteral("folium")));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    const auto name = real.saveFileName({QStringLiteral("数据备份"), QStringLiteral("数据文件|*.bak|全部文件|*.*"),
+                                         dir.path(), QStringLiteral("bak")});
+    EXPECT_EQ(name, std::optional<QString>(dir.filePath(QStringLiteral("folium.bak"))));
+
+    whenShown<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+    EXPECT_EQ(real.openFileName({QStringLiteral("打开"), {}, dir.path(), {}}), std::nullopt);
+}
+
+TEST(QtDialogs, PrintPreviewPaintsThroughTheCallback)
+{
+    QtDialogs real;
+    int painted = 0;
+    whenShown<QPrintPreviewDialog>([](QPrintPreviewDialog* dialog) { dialog->reject(); });
+    EXPECT_FALSE(real.printPreview(QStringLiteral("预览"), [&](QPrinter& printer) {
+        ++painted;
+        QPainter(&printer).drawText(100, 100, QStringLiteral("书目"));
+    }));
+    EXPECT_GE(painted, 1);
+}
