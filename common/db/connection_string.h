@@ -1,0 +1,45 @@
+#pragma once
+// Our own connection string: which database to open and how to log in.
+//
+//   driver=sqlite;database=/var/lib/folium/folium.db
+//   driver=postgres;host=db.example.org;port=5432;database=folium;user=lib;password=s%3Bcr%3Dt
+//
+// Pairs key=value separated by ";". Keys are case-insensitive. In values the
+// characters % ; = , " and every control character (Chr(29) among them) and the
+// blank are written as %XX (UTF-8 bytes in hex), so no value can end its pair,
+// add a pair, or carry the launch line's separators. toString() always escapes;
+// parse() ignores unescaped blanks around keys and values, then decodes. Never log toString(): it holds the password — use toDisplayString().
+
+#include <QString>
+
+namespace folium::db {
+
+struct ConnectionString {
+    QString driver;                 // "sqlite" | "postgres"
+    QString database;               // sqlite: file path; postgres: database name
+    QString host;                   // postgres only
+    int port = 5432;                // postgres only
+    QString user;                   // postgres only
+    QString password;               // postgres only
+
+    static constexpr const char* kDefaultDatabase = "folium";
+
+    bool isSqlite() const { return driver == QLatin1String("sqlite"); }
+    bool isPostgres() const { return driver == QLatin1String("postgres"); }
+
+    static ConnectionString sqlite(const QString& file);
+    static ConnectionString postgres(const QString& host, int port, const QString& user,
+                                     const QString& password,
+                                     const QString& database = QString::fromLatin1(kDefaultDatabase));
+
+    // Parses the text; on failure returns false and puts the reason into *error
+    // (the reason never quotes the password).
+    static bool parse(const QString& text, ConnectionString* out, QString* error = nullptr);
+
+    QString toString() const;         // full text, password included
+    QString toDisplayString() const;  // for messages and logs: the password replaced by ***
+
+    bool operator==(const ConnectionString&) const = default;
+};
+
+}  // namespace folium::db

@@ -1,0 +1,96 @@
+#pragma once
+// One open database connection (SQLite file or PostgreSQL server) and the ways to
+// run statements on it.
+//
+//   QString error;
+//   auto db = Database::open(cs, &error);           // nullptr + error when it fails
+//   db->execute("update scxx set zt=? where tmh=?", {status, barcode});
+//   ResultTable t = db->select("select top 5 * from sm where sm like ?", {pattern});
+//   Transaction tx(*db); ...; tx.commit();           // rolled back unless committed
+//
+// Every statement goes through dialect().translate() first (SQL Server shapes become
+// ours; our own SQL passes unchanged) and takes its values only as bound parameters:
+// positional "?" with a QVariantList, or ":name" with a QVariantMap. QDate and
+// QDateTime are bound as ISO text, bool as 0/1 (see dates.h). Failures throw DbError
+// with the driver's message.
+
+#include "db/connection_string.h"
+#include "db/db_error.h"
+#include "db/dialect.h"
+#include "db/result_table.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariantList>
+#include <QVariantMap>
+#include <memory>
+
+namespace folium::db {
+
+class Database {
+public:
+    // Opens the connection; on failure returns nullptr and the driver's reason in *error.
+    static std::unique_ptr<Database> open(const ConnectionString& cs, QString* error = nullptr);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    QSqlDatabase& sql() { return m_db; }
+    const Dialect& dialect() const { return m_dialect; }
+    Kind kind() const { return m_dialect.kind(); }
+    const ConnectionString& connectionString() const { return m_cs; }
+    QString connectionName() const { return m_name; }
+
+    // Runs one statement and returns the query positioned before its first row.
+    QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
+    QSqlQuery execNamed(const QString& sql, const QVariantMap& binds);
+    // Runs one statement; returns the number of rows it changed.
+    int execute(const QString& sql, const QVariantList& binds = {});
+    // First column of the first row; an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& binds = {});
+    // All rows of a select.
+    ResultTable select(const QString& sql, const QVariantList& binds = {});
+    ResultTable selectNamed(const QString& sql, const QVariantMap& binds);
+
+    // For loops over many rows: prepare once, then bind and run each time.
+    QSqlQuery prepare(const QString& sql);
+    static void bind(QSqlQuery& query, const QVariantList& binds);
+    void run(QSqlQuery& query);  // exec() of a prepared query; throws DbError
+
+    bool tableExists(const QString& name);  // case-insensitive
+
+    // Transactions nest: the outermost begins a transaction, inner ones a savepoint.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+
+private:
+    Database(const ConnectionString& cs, Kind kind, const QString& name);
+    void configure();
+    [[noreturn]] void fail(const QSqlQuery& query, const QString& statement) const;
+
+    ConnectionString m_cs;
+    Dialect m_dialect;
+    QString m_name;
+    QSqlDatabase m_db;
+    int m_depth = 0;
+};
+
+// Scope guard: begins on construction, rolls back on destruction unless committed.
+class Transaction {
+public:
+    explicit Transaction(Database& db) : m_db(db) { m_db.begin(); }
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+    void rollback();
+
+private:
+    Database& m_db;
+    bool m_open = true;
+};
+
+}  // namespace folium::db

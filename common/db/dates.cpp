@@ -1,0 +1,59 @@
+#include "db/dates.h"
+
+namespace folium::db {
+
+QString dateText(const QDate& date) {
+    return date.isValid() ? date.toString(QLatin1String(kDateFormat)) : QString();
+}
+
+QString dateTimeText(const QDateTime& dateTime) {
+    return dateTime.isValid() ? dateTime.toLocalTime().toString(QLatin1String(kDateTimeFormat)) : QString();
+}
+
+QVariant toDbValue(const QVariant& value) {
+    if (value.isNull()) {
+        // A typed null of a date type binds as a null text.
+        const int id = value.metaType().id();
+        if (id == QMetaType::QDate || id == QMetaType::QDateTime) return QVariant(QMetaType(QMetaType::QString));
+        if (id == QMetaType::Bool) return QVariant(QMetaType(QMetaType::Int));
+        return value;
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::QDate: return dateText(value.toDate());
+    case QMetaType::QDateTime: return dateTimeText(value.toDateTime());
+    case QMetaType::Bool: return value.toBool() ? 1 : 0;
+    default: return value;
+    }
+}
+
+QDate readDate(const QVariant& value) {
+    if (value.isNull()) return {};
+    switch (value.metaType().id()) {
+    case QMetaType::QDate: return value.toDate();
+    case QMetaType::QDateTime: return value.toDateTime().date();
+    default: break;
+    }
+    const QString text = value.toString().trimmed();
+    QDate d = QDate::fromString(text.left(10), QLatin1String(kDateFormat));
+    return d;
+}
+
+QDateTime readDateTime(const QVariant& value) {
+    if (value.isNull()) return {};
+    switch (value.metaType().id()) {
+    case QMetaType::QDateTime: return value.toDateTime();
+    case QMetaType::QDate: return QDateTime(value.toDate(), QTime(0, 0));
+    default: break;
+    }
+    QString text = value.toString().trimmed();
+    if (text.size() == 10) {
+        const QDate d = QDate::fromString(text, QLatin1String(kDateFormat));
+        return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+    }
+    text.replace(QLatin1Char('T'), QLatin1Char(' '));
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    if (dot > 0) text.truncate(dot);
+    return QDateTime::fromString(text, QLatin1String(kDateTimeFormat));
+}
+
+}  // namespace folium::db

@@ -1,0 +1,131 @@
+#include "db/setup.h"
+
+#include "db/ddl.h"
+#include "db/schema/table.h"
+#include "db/seed/seed.h"
+
+#include <QRegularExpression>
+
+namespace folium::db {
+
+namespace {
+
+const TableDef& infoTable() {
+    static const TableDef t{QString::fromLatin1(kInfoTable),
+                            {{QStringLiteral("name"), ColumnType::Text, 64, 0, true, {}},
+                             {QStringLiteral("value"), ColumnType::LongText, 0, 0, false, {}}},
+                            {QStringLiteral("name")},
+                            {},
+                            {}};
+    return t;
+}
+
+void setInfo(Database& db, const QString& name, const QString& value) {
+    if (db.execute(QStringLiteral("update folium_info set value=? where name=?"), {value, name}) == 0)
+        db.execute(QStringLiteral("insert into folium_info (name, value) values (?, ?)"), {name, value});
+}
+
+QVariant info(Database& db, const QString& name) {
+    return db.scalar(QStringLiteral("select value from folium_info where name=?"), {name});
+}
+
+void createTables(Database& db) {
+    for (const TableDef& t : allTables())
+        for (const QString& sql : createTableSql(db.kind(), t)) db.execute(sql);
+    for (const QString& sql : createTableSql(db.kind(), infoTable())) db.execute(sql);
+    setInfo(db, QStringLiteral("marker"), QStringLiteral("folium"));
+    setInfo(db, QStringLiteral("schema_version"), QString::number(kSchemaVersion));
+}
+
+bool checkedServerName(const QString& name, QString* error) {
+    static const QRegularExpression re(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
+    if (re.match(name).hasMatch()) return true;
+    if (error) *error = QStringLiteral("not a valid database name: %1").arg(name.left(64));
+    return false;
+}
+
+std::unique_ptr<Database> openServer(const ConnectionString& cs, QString* error) {
+    if (!cs.isPostgres()) {
+        if (error) *error = QStringLiteral("not a PostgreSQL connection");
+        return nullptr;
+    }
+    ConnectionString server = cs;
+    server.database = QStringLiteral("postgres");
+    return Database::open(server, error);
+}
+
+}  // namespace
+
+void createSchema(Database& db) {
+    Transaction tx(db);
+    createTables(db);
+    tx.commit();
+}
+
+void createDatabase(Database& db, const QString& name) {
+    Transaction tx(db);
+    createTables(db);
+    seedDatabase(db.sql());
+    setInfo(db, QStringLiteral("library_name"), name);
+    tx.commit();
+}
+
+SchemaState checkSchema(Database& db, int programVersion) {
+    if (!db.tableExists(QString::fromLatin1(kInfoTable)))
+        return db.sql().tables(QSql::Tables).isEmpty() ? SchemaState::Empty : SchemaState::NotOurs;
+    if (info(db, QStringLiteral("marker")).toString() != QLatin1String("folium")) return SchemaState::NotOurs;
+    bool ok = false;
+    const int version = info(db, QStringLiteral("schema_version")).toString().toInt(&ok);
+    if (!ok) return SchemaState::NotOurs;
+    return version > programVersion ? SchemaState::Newer : SchemaState::Ok;
+}
+
+QString schemaStateMessage(SchemaState state) {
+    switch (state) {
+    case SchemaState::Ok: return {};
+    case SchemaState::Empty: return QStringLiteral("数据库是空的，尚未建立系统数据表。");
+    case SchemaState::NotOurs: return QStringLiteral("该数据库不是本系统的数据库。");
+    case SchemaState::Newer: return QStringLiteral("该数据库由更新版本的程序建立，请升级本程序。");
+    }
+    return {};
+}
+
+QString libraryName(Database& db) {
+    if (!db.tableExists(QString::fromLatin1(kInfoTable))) return {};
+    return info(db, QStringLiteral("library_name")).toString();
+}
+
+void setLibraryName(Database& db, const QString& name) {
+    setInfo(db, QStringLiteral("library_name"), name);
+}
+
+bool createServerDatabase(const ConnectionString& cs, QString* error) {
+    if (!checkedServerName(cs.database, error)) return false;
+    auto server = openServer(cs, error);
+    if (!server) return false;
+    try {
+        if (server->scalar(QStringLiteral("select 1 from pg_database where datname=?"), {cs.database}).isValid())
+            return true;
+        // The name was checked above; a database name cannot be a bound parameter.
+        server->execute(QStringLiteral("create database \"%1\" encoding 'UTF8' template template0").arg(cs.database));
+        return true;
+    } catch (const DbError& e) {
+        if (error) *error = e.message();
+        return false;
+    }
+}
+
+bool dropServerDatabase(const ConnectionString& cs, QString* error) {
+    if (!checkedServerName(cs.database, error)) return false;
+    auto server = openServer(cs, error);
+    if (!server) return false;
+    try {
+        server->execute(QStringLiteral("drop database if exists \"%1\" with (force)").arg(cs.database));
+        return true;
+    } catch (const DbError& e) {
+        if (error) *error = e.message();
+        return false;
+    }
+}
+
+}  // namespace folium::db

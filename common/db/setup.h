@@ -1,0 +1,44 @@
+#pragma once
+// Creating and recognising a database of ours.
+//
+// Besides the tables of allTables() every database of ours holds the table
+// folium_info (name, value) with the rows
+//   marker          "folium"            this database belongs to the suite
+//   schema_version  kSchemaVersion      the version of the tables' layout
+//   library_name    the library's name  given when the database was created
+// A program refuses a database without the marker (not ours) or with a newer version.
+
+#include "db/database.h"
+
+namespace folium::db {
+
+inline constexpr int kSchemaVersion = 1;
+inline constexpr const char* kInfoTable = "folium_info";
+
+enum class SchemaState {
+    Ok,        // ours, this version
+    Empty,     // no tables at all: a new database, ready for createDatabase()
+    NotOurs,   // tables, but no folium_info marker
+    Newer,     // ours, written by a newer program
+};
+
+// Creates every table of allTables() and folium_info (marker and version rows) in one
+// transaction. Throws DbError; nothing is left behind on failure.
+void createSchema(Database& db);
+// createSchema, then the seed rows (seed/seed.h) and the library name, in one transaction.
+void createDatabase(Database& db, const QString& libraryName);
+
+SchemaState checkSchema(Database& db, int programVersion = kSchemaVersion);
+QString schemaStateMessage(SchemaState state);  // a sentence for the user; empty for Ok
+
+QString libraryName(Database& db);   // empty when not set
+void setLibraryName(Database& db, const QString& name);
+
+// PostgreSQL: creates the database cs.database (default "folium") on the server when
+// it does not exist, connecting to the server's "postgres" database with cs's login.
+// The name must be a plain lower-case SQL name. Returns false and *error on failure.
+bool createServerDatabase(const ConnectionString& cs, QString* error = nullptr);
+// PostgreSQL: drops the database (tests); the name is checked like above.
+bool dropServerDatabase(const ConnectionString& cs, QString* error = nullptr);
+
+}  // namespace folium::db

@@ -1,0 +1,100 @@
+#pragma once
+// Test harness: a fresh database for each test, on SQLite and on PostgreSQL.
+//
+//   #include "db/testing/test_database.h"
+//   using folium::db::testing::DbTest;
+//
+//   TEST_P(DbTest, StoresABarcode) {
+//       db().execute("insert into scxx (tmh) values (?)", {"0000001"});   // db(): folium::db::Database&
+//       EXPECT_EQ(db().scalar("select count(*) from scxx").toInt(), 1);
+//   }
+//   FOLIUM_DB_TEST_BACKENDS(DbTest);    // once per fixture: runs every TEST_P on both databases
+//
+// Seed rows, or no tables at all, by deriving:
+//   class SeededTest : public folium::db::testing::DbTest {
+//       folium::db::testing::Schema schema() const override { return folium::db::testing::Schema::Seeded; }
+//   };
+//   TEST_P(SeededTest, ...) { ... }
+//   FOLIUM_DB_TEST_BACKENDS(SeededTest);
+//
+// CMake: folium_add_test(my_tests SOURCES my_tests.cpp LIBS folium_dbtest DB)
+// (DB makes ctest start the PostgreSQL test server.) By hand:
+//   scripts/pg-test-server.sh start /tmp/pg-me && FOLIUM_PG_DIR=/tmp/pg-me build-me/tests/my_tests
+// SQLite uses a file in a temporary folder; PostgreSQL a newly created database named
+// folium_test_<pid>_<n> on the server whose port is in $FOLIUM_PG_DIR/port (127.0.0.1,
+// user postgres), dropped after the test. Without that file the PostgreSQL cases FAIL:
+// the databases are always tested on both.
+
+#include "db/database.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+
+namespace folium::db::testing {
+
+enum class Backend { SQLite, PostgreSQL };
+
+enum class Schema {
+    None,     // empty database
+    Tables,   // createSchema(): every table and folium_info, no rows in the tables
+    Seeded,   // createDatabase(): tables, seed rows, library name kTestLibraryName
+};
+
+inline constexpr const char* kTestLibraryName = "测试图书馆";
+
+std::string backendName(Backend backend);
+
+// One throw-away database. Not tied to gtest: benchmarks use it too.
+class TestDatabase {
+public:
+    // nullptr and *error when the database cannot be made (no PostgreSQL test server).
+    static std::unique_ptr<TestDatabase> create(Backend backend, Schema schema, QString* error);
+    ~TestDatabase();
+
+    Database& db() { return *m_db; }
+    const ConnectionString& connectionString() const { return m_cs; }
+    // A second, independent connection to the same database (for concurrent writers).
+    std::unique_ptr<Database> openAnother();
+
+private:
+    TestDatabase() = default;
+    ConnectionString m_cs;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Database> m_db;
+};
+
+// Connection to the PostgreSQL test server's "postgres" database, from $FOLIUM_PG_DIR/port.
+bool testServer(ConnectionString* cs, QString* error);
+
+// Makes sure a QCoreApplication exists (Qt's SQL drivers are plugins).
+void ensureQtApplication();
+
+class DbTest : public ::testing::TestWithParam<Backend> {
+protected:
+    virtual Schema schema() const { return Schema::Tables; }
+    void SetUp() override;
+    void TearDown() override;
+
+    Database& db() { return m_test->db(); }
+    TestDatabase& testDatabase() { return *m_test; }
+    Backend backend() const { return GetParam(); }
+    bool isSqlite() const { return GetParam() == Backend::SQLite; }
+
+private:
+    std::unique_ptr<TestDatabase> m_test;
+};
+
+struct BackendParamName {
+    std::string operator()(const ::testing::TestParamInfo<Backend>& info) const { return backendName(info.param); }
+};
+
+}  // namespace folium::db::testing
+
+#define FOLIUM_DB_TEST_BACKENDS(Fixture)                                                                  \
+    INSTANTIATE_TEST_SUITE_P(Db, Fixture,                                                                 \
+                             ::testing::Values(::folium::db::testing::Backend::SQLite,                    \
+                                               ::folium::db::testing::Backend::PostgreSQL),               \
+                             ::folium::db::testing::BackendParamName())

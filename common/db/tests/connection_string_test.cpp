@@ -1,0 +1,72 @@
+#include "db/connection_string.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+using folium::db::ConnectionString;
+
+namespace {
+
+const QString kGs = QString(QChar(29));
+
+TEST(ConnectionString, RoundTripsValuesHoldingSeparators) {
+    const QStringList nasty{QStringLiteral("a;b=c"), QStringLiteral("x,y") + kGs + QStringLiteral("z"),
+                            QStringLiteral(" lead and trail "), QStringLiteral("100%"), QStringLiteral("中文\"q'"),
+                            QStringLiteral("driver=sqlite"), QString()};
+    for (const QString& v : nasty) {
+        const auto cs = ConnectionString::postgres(v + QStringLiteral("h"), 5433, v, v, v + QStringLiteral("d"));
+        const QString text = cs.toString();
+        EXPECT_FALSE(text.contains(QLatin1Char(','))) << text.toStdString();
+        EXPECT_FALSE(text.contains(kGs));
+        EXPECT_EQ(text.count(QLatin1Char(';')), 5) << text.toStdString();
+        ConnectionString back;
+        QString error;
+        ASSERT_TRUE(ConnectionString::parse(text, &back, &error)) << error.toStdString();
+        EXPECT_EQ(back, cs) << text.toStdString();
+    }
+}
+
+TEST(ConnectionString, PasswordCannotAddAPair) {
+    auto cs = ConnectionString::postgres(QStringLiteral("server"), 5432, QStringLiteral("lib"),
+                                         QStringLiteral("x;host=evil;port=1"));
+    ConnectionString back;
+    ASSERT_TRUE(ConnectionString::parse(cs.toString(), &back));
+    EXPECT_EQ(back.host, QStringLiteral("server"));
+    EXPECT_EQ(back.port, 5432);
+    EXPECT_EQ(back.password, QStringLiteral("x;host=evil;port=1"));
+}
+
+TEST(ConnectionString, ParsesHandWrittenTextWithDefaults) {
+    ConnectionString cs;
+    ASSERT_TRUE(ConnectionString::parse(QStringLiteral(" Driver=postgres ; HOST=db1;User=lib;password=p%3Bw "), &cs));
+    EXPECT_TRUE(cs.isPostgres());
+    EXPECT_EQ(cs.host, QStringLiteral("db1"));
+    EXPECT_EQ(cs.port, 5432);
+    EXPECT_EQ(cs.database, QStringLiteral("folium"));
+    EXPECT_EQ(cs.password, QStringLiteral("p;w"));  // blanks around a value are not part of it; an escaped one is
+
+    ASSERT_TRUE(ConnectionString::parse(QStringLiteral("driver=sqlite;database=/var/lib/folium/图书.db"), &cs));
+    EXPECT_TRUE(cs.isSqlite());
+    EXPECT_EQ(cs.database, QStringLiteral("/var/lib/folium/图书.db"));
+}
+
+TEST(ConnectionString, RejectsBadText) {
+    const char* bad[] = {"", "driver=mssql;database=x", "driver=sqlite", "driver=postgres;database=folium",
+                         "driver=sqlite;database=a;database=b", "driver=sqlite;database=a;colour=red",
+                         "driver=sqlite;database=%4", "driver=postgres;host=h;port=99999", "driver=sqlite;database"};
+    for (const char* text : bad) {
+        ConnectionString cs;
+        QString error;
+        EXPECT_FALSE(ConnectionString::parse(QString::fromUtf8(text), &cs, &error)) << text;
+        EXPECT_FALSE(error.isEmpty()) << text;
+    }
+}
+
+TEST(ConnectionString, DisplayTextHidesThePassword) {
+    auto cs = ConnectionString::postgres(QStringLiteral("h"), 5432, QStringLiteral("u"), QStringLiteral("secret"));
+    EXPECT_FALSE(cs.toDisplayString().contains(QStringLiteral("secret")));
+    EXPECT_TRUE(cs.toString().contains(QStringLiteral("secret")));
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// Statements, bound values and transactions on both databases.
+#include "db/dates.h"
+#include "db/testing/test_database.h"
+
+#include <gtest/gtest.h>
+
+using namespace folium::db;
+using folium::db::testing::DbTest;
+
+namespace {
+
+class DatabaseTest : public DbTest {
+protected:
+    folium::db::testing::Schema schema() const override { return folium::db::testing::Schema::None; }
+    void SetUp() override {
+        DbTest::SetUp();
+        if (HasFatalFailure()) return;
+        db().execute(QStringLiteral("create table probe (id integer primary key, txt varchar(100), d %1, dt %2, "
+                                    "price numeric(14,2), flag smallint)")
+                         .arg(isSqlite() ? "text" : "date", isSqlite() ? "text" : "timestamp(0)"));
+    }
+};
+
+TEST_P(DatabaseTest, AwkwardTextRoundTripsThroughInsertSelectAndLike) {
+    const QStringList values{QStringLiteral("O'Brien"), QStringLiteral("a;b"), QStringLiteral("50%"),
+                             QStringLiteral("x -- y"), QStringLiteral("中文图书"),
+                             QStringLiteral("'; drop table probe; --")};
+    for (int i = 0; i < values.size(); ++i)
+        db().execute(QStringLiteral("insert into probe (id, txt) values (?, ?)"), {i + 1, values[i]});
+    for (int i = 0; i < values.size(); ++i) {
+        EXPECT_EQ(db().scalar(QStringLiteral("select txt from probe where id=?"), {i + 1}).toString(), values[i]);
+        EXPECT_EQ(db().scalar(QStringLiteral("select id from probe where txt=?"), {values[i]}).toInt(), i + 1);
+        const ResultTable hits = db().select(QStringLiteral("select id from probe where txt like ? order by id"),
+                                             {QStringLiteral("%") + values[i] + QStringLiteral("%")});
+        ASSERT_GE(hits.rowCount(), 1) << values[i].toStdString();
+        EXPECT_EQ(hits.value(0, 0).toInt(), i + 1);
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from probe")).toInt(), values.size());
+}
+
+TEST_P(DatabaseTest, NamedBindsAndDatesAndFlags) {
+    const QDate d(2004, 3, 15);
+    const QDateTime dt(QDate(2024, 12, 31), QTime(23, 59, 58));
+    db().execNamed(QStringLiteral("insert into probe (id, d, dt, price, flag) values (:id, :d, :dt, :p, :f)"),
+                   {{QStringLiteral("id"), 1}, {QStringLiteral("d"), d}, {QStringLiteral("dt"), dt},
+                    {QStringLiteral("p"), QStringLiteral("12.50")}, {QStringLiteral("f"), true}});
+    const ResultTable t = db().select(QStringLiteral("select d, dt, price, flag from probe"));
+    EXPECT_EQ(readDate(t.value(0, QStringLiteral("D"))), d);
+    EXPECT_EQ(readDateTime(t.value(0, QStringLiteral("dt"))), dt);
+    EXPECT_DOUBLE_EQ(t.value(0, 2).toDouble(), 12.5);
+    EXPECT_EQ(t.value(0, 3).toInt(), 1);
+    // Dates compare as dates on both.
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from probe where d between ? and ?"),
+                          {QDate(2004, 3, 1), QDate(2004, 3, 31)}).toInt(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from probe where dt > ?"),
+                          {QDateTime(QDate(2024, 12, 31), QTime(23, 59, 57))}).toInt(), 1);
+}
+
+TEST_P(DatabaseTest, FailingStatementThrowsTheDriversMessage) {
+    try {
+        db().execute(QStringLiteral("insert into no_such_table values (?)"), {1});
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("no_such_table"))) << e.what();
+    }
+}
+
+TEST_P(DatabaseTest, TransactionsRollBackUnlessCommittedAndNest) {
+    {
+        Transaction tx(db());
+        db().execute(QStringLiteral("insert into probe (id) values (1)"));
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from probe")).toInt(), 0);
+    {
+        Transaction outer(db());
+        db().execute(QStringLiteral("insert into probe (id) values (1)"));
+        {
+            Transaction inner(db());
+            db().execute(QStringLiteral("insert into probe (id) values (2)"));
+        }
+        {
+            Transaction inner(db());
+            db().execute(QStringLiteral("insert into probe (id) values (3)"));
+            inner.commit();
+        }
+        outer.commit();
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("select sum(id) from probe")).toInt(), 4);
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+FOLIUM_DB_TEST_BACKENDS(DatabaseTest);
+
+}  // namespace

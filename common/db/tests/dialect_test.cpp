@@ -1,0 +1,75 @@
+#include "db/dialect.h"
+#include "db/db_error.h"
+
+#include <gtest/gtest.h>
+
+using namespace folium::db;
+
+namespace {
+
+struct Case {
+    const char* in;
+    const char* sqlite;
+    const char* pg;
+};
+
+const Case kCases[] = {
+    {"select * from [user] where dlm=?", "select * from \"user\" where dlm=?", "select * from \"user\" where dlm=?"},
+    {"select top 0 * from tsm", "select * from tsm limit 0", "select * from tsm limit 0"},
+    {"select top 1 jbsm from fzfl where jb like ? order by id", "select jbsm from fzfl where jb like ? order by id limit 1",
+     "select jbsm from fzfl where jb ilike ? order by id limit 1"},
+    {"select * from sm where kzh in (select distinct top ? kzh from scxx where rkrq = ?)",
+     "select * from sm where kzh in (select distinct kzh from scxx where rkrq = ? limit ?)",
+     "select * from sm where kzh in (select distinct kzh from scxx where rkrq = ? limit ?)"},
+    {"delete from tsyj where sxrq < getdate()", "delete from tsyj where sxrq < datetime('now','localtime')",
+     "delete from tsyj where sxrq < localtimestamp(0)"},
+    {"select datediff(day,a.yhrq,getdate()) as cq from lt a",
+     "select cast(julianday(date(datetime('now','localtime'))) - julianday(date(a.yhrq)) as integer) as cq from lt a",
+     "select (cast(localtimestamp(0) as date) - cast(a.yhrq as date)) as cq from lt a"},
+    {"select c.flh +'/'+ cast(c.zch as nvarchar(50)) zch from sm c",
+     "select c.flh ||'/'|| cast(c.zch as text) zch from sm c",
+     "select c.flh ||'/'|| cast(c.zch as varchar(50)) zch from sm c"},
+    {"where c.nf>= year(?) and x = 1 + 2", "where c.nf>= cast(strftime('%Y', ?) as integer) and x = 1 + 2",
+     "where c.nf>= cast(extract(year from cast(? as timestamp)) as integer) and x = 1 + 2"},
+    {"where cast(b.dysj as datetime)>=cast(? as datetime)", "where datetime(b.dysj)>=datetime(?)",
+     "where cast(b.dysj as timestamp(0))>=cast(? as timestamp(0))"},
+    {"select max(cast(kzh as int )) from sm", "select max(cast(kzh as int)) from sm",
+     "select max(cast(kzh as int)) from sm"},
+    {"select right(a.sm,9), len(x), isnull(y,'') from sm a",
+     "select substr(a.sm, -(9)), length(rtrim(x)), coalesce(y, '') from sm a",
+     "select right(a.sm, 9), length(rtrim(x)), coalesce(y, '') from sm a"},
+    {"set dzdw=substring(dzdw,1,charindex(?,dzdw,1)-1) + ? + x", "set dzdw=substr(dzdw, 1, instr(dzdw, ?)-1) || ? || x",
+     "set dzdw=substr(dzdw, 1, strpos(dzdw, ?)-1) || ? || x"},
+    {"select 'a' + b + c, d + e from t", "select 'a' || b || c, d + e from t", "select 'a' || b || c, d + e from t"},
+    {"select N'中文', '[user] top 5 getdate()' from t", "select '中文', '[user] top 5 getdate()' from t",
+     "select '中文', '[user] top 5 getdate()' from t"},
+    {"select top (5) * from sm order by kzh;", "select * from sm order by kzh limit 5;",
+     "select * from sm order by kzh limit 5;"},
+    {"insert into sm (kzh, sm) values (?, ?)", "insert into sm (kzh, sm) values (?, ?)",
+     "insert into sm (kzh, sm) values (?, ?)"},
+};
+
+TEST(Dialect, TranslatesSqlServerShapes) {
+    const Dialect sqlite(Kind::SQLite), pg(Kind::PostgreSQL);
+    for (const Case& c : kCases) {
+        EXPECT_EQ(sqlite.translate(QString::fromUtf8(c.in)).toStdString(), c.sqlite) << c.in;
+        EXPECT_EQ(pg.translate(QString::fromUtf8(c.in)).toStdString(), c.pg) << c.in;
+    }
+}
+
+TEST(Dialect, RefusesShapesItCannotTranslate) {
+    const Dialect d(Kind::SQLite);
+    for (const char* sql : {"select datediff(month, a, b) from t", "select charindex('a', b, 3) from t",
+                            "select top from t", "select (a from t"})
+        EXPECT_THROW(d.translate(QString::fromUtf8(sql)), DbError) << sql;
+}
+
+TEST(Dialect, CheckedIdentifierAcceptsOnlyTheList) {
+    const QStringList lists{QStringLiteral("dzlx"), QStringLiteral("dzdw"), QStringLiteral("gczt")};
+    EXPECT_EQ(checkedIdentifier(QStringLiteral("DZLX"), lists), QStringLiteral("dzlx"));
+    EXPECT_THROW(checkedIdentifier(QStringLiteral("dzlx; drop table sm"), lists), DbError);
+    EXPECT_THROW(checkedIdentifier(QStringLiteral("jg"), lists), DbError);
+    EXPECT_THROW(Dialect(Kind::PostgreSQL).quoteIdentifier(QStringLiteral("a\"b")), DbError);
+}
+
+}  // namespace
