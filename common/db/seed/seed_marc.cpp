@@ -44,6 +44,11 @@ const QList<Subfield> kPersonalName = {
     {"d", "罗马数字", None},   {"f", "年代", None},           {"g", "名称全称", None},
     {"4", "责任方式", R, kRelators},
 };
+const QList<Subfield> kCorporateName = {
+    {"a", "款目要素", None}, {"b", "次级部分", R},  {"c", "名称附加或限定", R},
+    {"d", "会议届次", R},    {"e", "会议地点", None}, {"f", "会议日期", None},
+    {"4", "责任方式", R, kRelators},
+};
 // The same subfields with `codes` in the worksheet.
 QList<Subfield> inWorksheet(QList<Subfield> subs, const QByteArrayList& codes) {
     for (Subfield& s : subs)
@@ -51,11 +56,6 @@ QList<Subfield> inWorksheet(QList<Subfield> subs, const QByteArrayList& codes) {
     return subs;
 }
 
-const QList<Subfield> kCorporateName = {
-    {"a", "款目要素", None}, {"b", "次级部分", R},  {"c", "名称附加或限定", R},
-    {"d", "会议届次", R},    {"e", "会议地点", None}, {"f", "会议日期", None},
-    {"4", "责任方式", R, kRelators},
-};
 const QList<Subfield> kOtherTitle = {
     {"a", "题名", None}, {"e", "其他题名信息", R}, {"h", "分辑号", R},
     {"i", "分辑名", R},  {"j", "卷或日期", None},  {"n", "其他信息", None},
