@@ -124,13 +124,15 @@ QList<TableDef> catalogueTables() {
         .indexes = {{"jb"}, {"ej"}, {"mx"}},
     };
 
-    // Author numbers and pinyin, one row per Chinese character.
+    // Author numbers and pinyin, one row per Chinese character. The id keeps
+    // the list in the order the rows were entered.
     tables << TableDef{
         .name = "zzhm",
         .columns = {
             text("hz", 10),   // the character
             text("zzm", 20),  // its author number
             text("py", 50),   // its pinyin
+            id(),
         },
         .primaryKey = {},
         .uniqueKeys = {},

@@ -117,17 +117,19 @@ QList<TableDef> frameTables() {
         .indexes = {},
     };
 
-    // Z39.50 servers. Programs address a server by its position in the table,
-    // so rows carry no key of their own.
+    // Z39.50 servers. Programs address a server by its position in the list
+    // (operators store that position), so the list is always read in id order:
+    // a row keeps its place when another row is changed.
     tables << TableDef{
         .name = "marc_server",
         .columns = {
-            text("mc", 100),    // display name
-            text("ip", 100),    // host
-            text("port", 20),   // port, as typed
-            text("sjk", 100),   // database name
-            text("usr", 100),   // user name
-            text("pass", 100),  // password, scrambled
+            text("mc", 100),    // 0 display name
+            text("ip", 100),    // 1 host
+            text("port", 20),   // 2 port, as typed
+            text("sjk", 100),   // 3 database name
+            text("usr", 100),   // 4 user name
+            text("pass", 100),  // 5 password, scrambled
+            id(),               // 6 list order
         },
         .primaryKey = {},
         .uniqueKeys = {},

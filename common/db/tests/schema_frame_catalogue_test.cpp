@@ -63,7 +63,7 @@ TEST_P(FrameCatalogueSchemaTest, TablesReadOrWrittenByPositionKeepTheirOrder) {
               QStringList({"tmh", "kzh", "jc", "cz", "zt", "jg", "czy", "rkrq", "tjrq", "tjczy"}));
     EXPECT_EQ(selectStarColumns("chuban"), QStringList({"cb_sbookno", "cb_publish", "cb_pplace", "cb_address",
                                                         "cb_telno", "cb_post", "cb_detail"}));
-    EXPECT_EQ(selectStarColumns("marc_server"), QStringList({"mc", "ip", "port", "sjk", "usr", "pass"}));
+    EXPECT_EQ(selectStarColumns("marc_server"), QStringList({"mc", "ip", "port", "sjk", "usr", "pass", "id"}));
     EXPECT_EQ(selectStarColumns("fzfl"), QStringList({"jb", "jbsm", "ej", "ejsm", "mx", "mxsm", "id"}));
     EXPECT_EQ(selectStarColumns("zlffb"), QStringList({"lb", "lbsm", "mx", "mxsm"}));
 }
