@@ -55,19 +55,19 @@ struct RawRow {
 
 bool isControlTag(QByteArrayView tag) { return tag == "001" || tag == "005"; }
 
-// Takes the directory and the fields apart into rows. In strict mode an
+// Takes the directory and the fields apart into rows. Each field is the
+// bytes its directory entry names (lengths and starts count bytes, so they
+// are exact even with Chinese text, and a data area in another order than
+// the directory is read right). In strict mode an
 // empty field ends the reading with the reader's message (the field's tag
 // row is kept); otherwise such a field is passed over.
 QString scanFields(QByteArrayView rec, int base, bool strict, std::vector<RawRow>& rows,
                    std::vector<DirectoryEntry>* directory) {
     const int n = entryCount(base);
-    int correctedStart = -1;  // start found by scanning the previous field
     for (int j = 0; j < n; ++j) {
         const QByteArrayView tag = mid(rec, 24 + 12 * j, 3);
         const int length = leadingNumber(mid(rec, 27 + 12 * j, 4));
-        const int storedStart = leadingNumber(mid(rec, 31 + 12 * j, 5));
-        const int start = correctedStart >= 0 ? correctedStart : storedStart;
-        correctedStart = -1;
+        const int start = leadingNumber(mid(rec, 31 + 12 * j, 5));
         if (directory) directory->push_back({detail::decode(tag), length, start, 0});
 
         const QByteArrayView field = mid(rec, qsizetype(base) + start, length);
@@ -111,7 +111,6 @@ QString scanFields(QByteArrayView rec, int base, bool strict, std::vector<RawRow
                 pending = i;
             } else if (b == kFieldTerminator) {
                 rows.back().data = rest.sliced(pending, i - pending);
-                correctedStart = start + int(i + 1) + 2;
                 terminated = true;
                 break;
             } else {
@@ -119,7 +118,7 @@ QString scanFields(QByteArrayView rec, int base, bool strict, std::vector<RawRow
             }
         }
         // A stored length too short to reach the terminator: keep what was
-        // taken; the next field starts where the directory says.
+        // taken; the other fields are found by their own starts.
         if (!terminated) rows.back().data = rest.sliced(pending);
     }
     return {};
