@@ -3,6 +3,8 @@
 #include "dialogs/file_filter.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QHash>
@@ -57,6 +59,30 @@ QMessageBox::StandardButton standardButton(Button button)
     return QMessageBox::NoButton;
 }
 
+// A question without a Cancel button (Yes/No, Abort/Retry/Ignore) waits for
+// one of its buttons: Esc and the window's close button do nothing.
+class MessageBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    bool mustChoose = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (mustChoose)
+            event->ignore();
+        else
+            QMessageBox::closeEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (mustChoose && event->matches(QKeySequence::Cancel))
+            event->ignore();
+        else
+            QMessageBox::keyPressEvent(event);
+    }
+};
+
 std::optional<QString> runFileDialog(QFileDialog& dialog)
 {
     if (dialog.exec() != QDialog::Accepted)
@@ -87,7 +113,7 @@ QString buttonText(Button button)
 Button QtDialogs::messageBox(const QString& text, const QString& title, Icon icon, Buttons buttons,
                              Button defaultButton)
 {
-    QMessageBox box(parentWindow());
+    MessageBox box(parentWindow());
     box.setWindowTitle(windowTitle(title));
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
@@ -112,8 +138,12 @@ Button QtDialogs::messageBox(const QString& text, const QString& title, Icon ico
     if (!escape && buttons == Buttons::Ok)
         escape = first;
     box.setDefaultButton(chosenDefault ? chosenDefault : first);
-    if (escape)
+    if (escape) {
         box.setEscapeButton(escape);
+    } else {
+        box.mustChoose = true;
+        box.setWindowFlag(Qt::WindowCloseButtonHint, false);
+    }
 
     box.exec();
     if (QAbstractButton* clicked = box.clickedButton(); pressed.contains(clicked))

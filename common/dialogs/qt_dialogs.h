@@ -3,7 +3,8 @@
 //
 // Message box buttons read as the programs' users know them: "确定", "取消",
 // "中止(&A)", "重试(&R)", "忽略(&I)", "是(&Y)", "否(&N)". Esc (or the window's
-// close button) answers Cancel where the box has one, OK on an OK-only box.
+// close button) answers Cancel where the box has one, OK on an OK-only box;
+// a Yes/No or Abort/Retry/Ignore box cannot be closed without a choice.
 // print() draws on the system's default printer and fails when there is none.
 #pragma once
 

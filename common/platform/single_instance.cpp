@@ -5,16 +5,19 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
 namespace folium::platform {
 
 QString SingleInstance::lockPath(const QString& programName)
 {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
     QString name = programName.trimmed().toLower();
     name.replace(QRegularExpression(QStringLiteral("[^a-z0-9_.-]")), QStringLiteral("_"));
-    return QDir(dir).filePath(QStringLiteral("folium-%1.lock").arg(name));
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!dir.isEmpty())
+        return QDir(dir).filePath(QStringLiteral("folium-%1.lock").arg(name));
+    // No runtime folder: the shared temporary folder, with the user in the name.
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("folium-%1-%2.lock").arg(::getuid()).arg(name));
 }
 
 SingleInstance::SingleInstance(const QString& programName)
@@ -24,6 +27,7 @@ SingleInstance::SingleInstance(const QString& programName)
     // a dead owner's lock is recognised by its process id and taken over.
     lock_->setStaleLockTime(0);
     held_ = lock_->tryLock(0);
+    running_ = !held_ && lock_->error() == QLockFile::LockFailedError;
 }
 
 SingleInstance::~SingleInstance()

@@ -27,8 +27,9 @@ public:
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     // True when another guard (in this or another process of the same user)
-    // holds the program; this guard then holds nothing.
-    bool alreadyRunning() const { return !held_; }
+    // holds the program; this guard then holds nothing. A lock that cannot be
+    // written at all (no runtime folder) does not stop the program: it runs unguarded.
+    bool alreadyRunning() const { return running_; }
 
     // The lock file used for `programName` (for diagnostics and tests).
     static QString lockPath(const QString& programName);
@@ -36,6 +37,7 @@ public:
 private:
     std::unique_ptr<QLockFile> lock_;
     bool held_ = false;
+    bool running_ = false;
 };
 
 }  // namespace folium::platform

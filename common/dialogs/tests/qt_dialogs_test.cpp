@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -143,6 +144,23 @@ TEST(QtDialogs, EscapeAnswersCancelOrTheOnlyButton)
     for (const auto& c : cases) {
         whenShown<QMessageBox>([](QMessageBox* box) { box->escapeButton()->click(); });
         EXPECT_EQ(real.messageBox(QStringLiteral("x"), {}, Icon::None, c.buttons), c.expected);
+    }
+    // Without a Cancel button the box ignores Esc and closing, and waits for a choice.
+    const struct {
+        Buttons buttons;
+        Button choice;
+    } questions[] = {{Buttons::YesNo, Button::Yes}, {Buttons::AbortRetryIgnore, Button::Retry}};
+    for (const auto& q : questions) {
+        bool stayed = false;
+        whenShown<QMessageBox>([&](QMessageBox* box) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(box, &escape);
+            box->close();
+            stayed = box->isVisible();
+            buttonLabelled(box, buttonText(q.choice))->click();
+        });
+        EXPECT_EQ(real.messageBox(QStringLiteral("x"), {}, Icon::None, q.buttons), q.choice);
+        EXPECT_TRUE(stayed);
     }
 }
 
