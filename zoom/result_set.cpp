@@ -4,6 +4,7 @@
 #include "zoom/connection.h"
 #include "zoom/option_names.h"
 #include "zoom/record.h"
+#include "zoom/yaz_count.h"
 #include "zoom/yaz_text.h"
 #include "zoom/zoom_error.h"
 
@@ -50,7 +51,7 @@ std::shared_ptr<ZoomRecord> ZoomResultSet::GetRecord(qint32 which) {
 qint32 ZoomResultSet::GetSize() {
     const size_t size = ZOOM_resultset_size(zoom_);
     parent_->CheckError();
-    return qint32(size);
+    return detail::toInt32(size);
 }
 
 QString ZoomResultSet::SetOption(const QString& name, const QVariant& value) {

@@ -3,6 +3,7 @@
 #include "zoom/c_strings.h"
 #include "zoom/connection.h"
 #include "zoom/option_names.h"
+#include "zoom/yaz_count.h"
 #include "zoom/yaz_text.h"
 #include "zoom/zoom_error.h"
 
@@ -37,7 +38,7 @@ void ZoomScanSet::AttachScanSet(ZOOM_scanset_p* handle) {
 qint32 ZoomScanSet::GetSize() {
     const size_t size = ZOOM_scanset_size(zoom_);
     parent_->CheckError();
-    return qint32(size);
+    return detail::toInt32(size);
 }
 
 QString ZoomScanSet::term(qint32 which, qint32* occurrences) {
@@ -45,7 +46,7 @@ QString ZoomScanSet::term(qint32 which, qint32* occurrences) {
     size_t len = 0;
     const char* text = ZOOM_scanset_term(zoom_, size_t(which), &occ, &len);
     parent_->CheckError();
-    *occurrences = qint32(occ);
+    *occurrences = detail::toInt32(occ);
     // The term runs to its first zero byte; YAZ's length is not used.
     return CopyCString(text, -1);
 }

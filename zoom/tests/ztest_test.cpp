@@ -96,6 +96,13 @@ TEST_F(Ztest, SearchWithoutHitsHasNoRecordAtZero) {
     EXPECT_EQ(e.number(), -2147221300);
 }
 
+TEST_F(Ztest, HitCountBeyond32BitsIsGivenAsTheLargest32BitValue) {
+    // The test server reports as many hits as a numeric term says.
+    auto set = search(connect(), "@attr 1=7 \"9999999999999\"");
+    EXPECT_EQ(set->GetSize(), 2147483647);
+    EXPECT_EQ(search(connect(), "@attr 1=4 1000")->GetSize(), 1000);
+}
+
 TEST_F(Ztest, RawDataInEveryForm) {
     auto record = search(connect(), "@attr 1=4 water")->GetRecord(0);
 
