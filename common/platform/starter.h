@@ -10,7 +10,8 @@
 //   startProgram("zubo", env)         start a sibling from programDir() (the usual call)
 //   startMaximised()                  in the started program: whether it was asked to show maximised
 //   SystemStarter                     the real one (QProcess::startDetached; xdg-open, or a
-//                                     function installed with setDesktopOpener)
+//                                     function installed with setDesktopOpener, e.g.
+//                                     useDesktopServices() of platform/desktop_services.h)
 //   ScriptedStarter                   test double: records every start and open, answers from a script
 //   setStarter(&s) / StarterScope     install a starter process-wide (nullptr: the system one)
 //
