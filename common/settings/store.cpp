@@ -79,11 +79,18 @@ QString trimBlanks(QStringView text) {
 
 Settings Settings::read(const QString& path) {
     Settings s;
-    QFile file(path);
-    if (!file.exists()) {
-        s.state_ = FileState::Missing;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR) {
+            s.state_ = FileState::Missing;
+        } else {  // there may be a file, but we may not look (a folder we cannot enter)
+            s.state_ = FileState::Unreadable;
+            s.error_ = QStringLiteral("无法读取设置文件 %1：%2").arg(path, systemError(err));
+        }
         return s;
     }
+    QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         s.state_ = FileState::Unreadable;
         s.error_ = QStringLiteral("无法读取设置文件 %1：%2")

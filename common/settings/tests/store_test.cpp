@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace folium::settings;
 
@@ -92,6 +93,16 @@ TEST_F(SettingsStore, UnreadableFileIsReportedNotTakenForMissing) {
     const WriteResult w = writeValue(kServer, "a", path());
     EXPECT_FALSE(w.ok);
     EXPECT_FALSE(w.errorText.isEmpty());
+}
+
+TEST_F(SettingsStore, FolderWeMayNotEnterIsNotTakenForMissing) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may enter every folder";
+    ASSERT_TRUE(writeValue(kServer, "a", path()));
+    const QByteArray folder = QFile::encodeName(dir.filePath("etc/folium"));
+    ASSERT_EQ(::chmod(folder.constData(), 0), 0);
+    const FileState state = Settings::read(path()).state();
+    ::chmod(folder.constData(), 0755);
+    EXPECT_EQ(state, FileState::Unreadable);
 }
 
 TEST_F(SettingsStore, FailedWriteLeavesTheFileAsItWas) {
