@@ -1,10 +1,12 @@
 // The rows of a new database, read back with the shapes the programs use.
 
+#include "db/seed/seed.h"
 #include "db/testing/test_database.h"
 
 #include <QSet>
 #include <QSqlRecord>
 
+using folium::db::DbError;
 using folium::db::ResultTable;
 using folium::db::testing::DbTest;
 using folium::db::testing::Schema;
@@ -210,5 +212,17 @@ TEST_P(SeedTest, NoOperatorIsSeeded) {
 }
 
 FOLIUM_DB_TEST_BACKENDS(SeedTest);
+
+// Seeding a parameter table whose rows are not numbered from 1 would leave the
+// number lengths where no program looks for them: it is refused.
+class SeedIntoUsedTablesTest : public DbTest {};
+
+TEST_P(SeedIntoUsedTablesTest, ParameterRowsNotNumberedFromOneAreRefused) {
+    db().execute("insert into para (gczt) values (?)", {"x"});
+    db().execute("delete from para");
+    EXPECT_THROW(folium::db::seedDatabase(db().sql()), DbError);
+}
+
+FOLIUM_DB_TEST_BACKENDS(SeedIntoUsedTablesTest);
 
 }  // namespace
