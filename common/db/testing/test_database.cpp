@@ -5,6 +5,9 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
+
+#include <cstdlib>
 
 namespace folium::db::testing {
 
@@ -44,34 +47,120 @@ bool testServer(ConnectionString* cs, QString* error) {
     return true;
 }
 
+namespace {
+
+void fillSchema(Database& db, Schema schema) {
+    if (schema == Schema::Tables) createSchema(db);
+    else if (schema == Schema::Seeded) createDatabase(db, QString::fromUtf8(kTestLibraryName));
+}
+
+// Each schema is built once per test process, into a template that every test's
+// database is copied from: building the tables for each test would cost more than the test.
+struct Templates {
+    QTemporaryDir dir;
+    QHash<int, QString> sqliteFiles;
+    QHash<int, ConnectionString> servers;
+
+    ~Templates() = default;
+};
+
+Templates& templates() {
+    static Templates* t = [] {
+        auto* made = new Templates;
+        std::atexit([] {
+            for (const ConnectionString& cs : templates().servers) dropServerDatabase(cs, nullptr);
+        });
+        return made;
+    }();
+    return *t;
+}
+
+bool sqliteTemplate(Schema schema, QString* file, QString* error) {
+    Templates& t = templates();
+    const int key = int(schema);
+    if (!t.sqliteFiles.contains(key)) {
+        const QString path = t.dir.filePath(QStringLiteral("template_%1.db").arg(key));
+        {
+            auto db = Database::open(ConnectionString::sqlite(path), error);
+            if (!db) return false;
+            try {
+                fillSchema(*db, schema);
+                db->execute(QStringLiteral("pragma wal_checkpoint(truncate)"));
+            } catch (const DbError& e) {
+                *error = QStringLiteral("creating the schema failed: ") + e.message();
+                return false;
+            }
+        }
+        t.sqliteFiles.insert(key, path);
+    }
+    *file = t.sqliteFiles.value(key);
+    return true;
+}
+
+bool serverTemplate(const ConnectionString& server, Schema schema, QString* name, QString* error) {
+    Templates& t = templates();
+    const int key = int(schema);
+    if (!t.servers.contains(key)) {
+        ConnectionString cs = server;
+        cs.database = QStringLiteral("folium_template_%1_%2").arg(QCoreApplication::applicationPid()).arg(key);
+        dropServerDatabase(cs, nullptr);
+        if (!createServerDatabase(cs, error)) return false;
+        t.servers.insert(key, cs);
+        auto db = Database::open(cs, error);
+        if (!db) return false;
+        try {
+            fillSchema(*db, schema);
+        } catch (const DbError& e) {
+            *error = QStringLiteral("creating the schema failed: ") + e.message();
+            return false;
+        }
+    }
+    *name = t.servers.value(key).database;
+    return true;
+}
+
+}  // namespace
+
 std::unique_ptr<TestDatabase> TestDatabase::create(Backend backend, Schema schema, QString* error) {
     ensureQtApplication();
     std::unique_ptr<TestDatabase> t(new TestDatabase);
     if (backend == Backend::SQLite) {
         t->m_dir = std::make_unique<QTemporaryDir>();
+        QString source;
         if (!t->m_dir->isValid()) {
             *error = QStringLiteral("cannot make a temporary folder");
             return nullptr;
         }
+        if (!sqliteTemplate(schema, &source, error)) return nullptr;
         t->m_cs = ConnectionString::sqlite(t->m_dir->filePath(QStringLiteral("folium.db")));
+        if (!QFile::copy(source, t->m_cs.database)) {
+            *error = QStringLiteral("cannot copy the template database");
+            return nullptr;
+        }
+        QFile::setPermissions(t->m_cs.database, QFile::ReadOwner | QFile::WriteOwner);
     } else {
-        if (!testServer(&t->m_cs, error)) return nullptr;
+        ConnectionString server;
+        if (!testServer(&server, error)) return nullptr;
+        QString source;
+        if (!serverTemplate(server, schema, &source, error)) return nullptr;
         static QAtomicInt counter;
+        t->m_cs = server;
         t->m_cs.database = QStringLiteral("folium_test_%1_%2")
                                .arg(QCoreApplication::applicationPid())
                                .arg(counter.fetchAndAddRelaxed(1) + 1);
-        dropServerDatabase(t->m_cs, nullptr);  // left over from a crashed run
-        if (!createServerDatabase(t->m_cs, error)) return nullptr;
+        auto admin = Database::open(server, error);
+        if (!admin) return nullptr;
+        try {
+            // Both names are made above from digits and letters only.
+            admin->execute(QStringLiteral("drop database if exists \"%1\" with (force)").arg(t->m_cs.database));
+            admin->execute(QStringLiteral("create database \"%1\" template \"%2\"").arg(t->m_cs.database, source));
+        } catch (const DbError& e) {
+            *error = QStringLiteral("cannot create the test database: ") + e.message();
+            return nullptr;
+        }
     }
     t->m_db = Database::open(t->m_cs, error);
     if (!t->m_db) return nullptr;
-    try {
-        if (schema == Schema::Tables) createSchema(*t->m_db);
-        else if (schema == Schema::Seeded) createDatabase(*t->m_db, QString::fromUtf8(kTestLibraryName));
-    } catch (const DbError& e) {
-        *error = QStringLiteral("creating the schema failed: ") + e.message();
-        return nullptr;
-    }
     return t;
 }
 

@@ -1,0 +1,127 @@
+#pragma once
+// A client-side recordset: the rows of one select held in memory, read by field
+// name or position, changed locally, and stored in one batch.
+//
+//   Recordset rs = Recordset::open(db, "select kzh,tmh,jc,cz,jg,tj,czy,rkrq,zt from scxx where kzh=?",
+//                                  {kzh}, "scxx", {"tmh"});
+//   rs.addNew(); rs.setValue("tmh", "0000123"); ...          // pending insert
+//   rs.moveFirst(); rs.setValue("cz", "二楼");                 // pending update
+//   rs.deleteCurrent();                                        // pending delete
+//   rs.updateBatch();   // all pending changes in one transaction, or none (throws BatchError)
+//   rs.cancelBatch();   // or: forget them all
+//
+// Updates and deletes find their row by the key columns' values as read (optimistic:
+// an update also requires the changed columns to still hold the values read). A row
+// that another writer changed or removed meanwhile is a conflict: the whole batch is
+// rolled back, BatchError names the row, and the changes stay pending.
+// A new row of a table whose key is a generated id gets its id after updateBatch().
+// Deleted rows leave the visible rows at once; like ADO, the position stays "on" the
+// deleted row until the next move (moveNext then reaches the row that followed it).
+
+#include "db/database.h"
+#include "db/result_table.h"
+
+#include <QBitArray>
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+
+namespace folium::db {
+
+enum class RowState { Unchanged, New, Modified };
+
+class BatchError : public DbError {
+public:
+    BatchError(const QString& message, int row, bool conflict, const QString& statement = {})
+        : DbError(message, statement), m_row(row), m_conflict(conflict) {}
+    int row() const { return m_row; }            // visible row index, or -1 for a deleted row
+    bool isConflict() const { return m_conflict; }  // the row was changed or removed by another writer
+
+private:
+    int m_row;
+    bool m_conflict;
+};
+
+class Recordset {
+public:
+    Recordset() = default;  // closed
+
+    // Rows of a select on one base table, storable with updateBatch(). `keyColumns`
+    // identify a row of that table and must be among the selected columns.
+    static Recordset open(Database& db, const QString& sql, const QVariantList& binds,
+                          const QString& baseTable, const QStringList& keyColumns);
+    // Rows of any select; changes stay local (updateBatch() refuses).
+    static Recordset openReadOnly(Database& db, const QString& sql, const QVariantList& binds = {});
+    // A local recordset over rows already read (a routine's result table).
+    static Recordset fromTable(const ResultTable& table);
+
+    bool isOpen() const { return m_open; }
+    void close();
+    bool isUpdatable() const { return m_db != nullptr && !m_table.isEmpty(); }
+
+    // Fields.
+    int columnCount() const { return int(m_columns.size()); }
+    const QStringList& columnNames() const { return m_columns; }
+    int columnIndex(const QString& name) const;  // case-insensitive; -1 when absent
+    QVariant value(int column) const;            // current row; throws DbError without one
+    QVariant value(const QString& column) const;
+    void setValue(int column, const QVariant& value);
+    void setValue(const QString& column, const QVariant& value);
+    QVariant valueAt(int row, int column) const;  // any visible row, without moving
+
+    // Rows and position.
+    int recordCount() const { return int(m_rows.size()); }
+    bool bof() const;
+    bool eof() const;
+    int position() const { return m_pos; }  // 0-based; -1 before the first, recordCount() after the last
+    void setPosition(int row);
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    // Moves to the first row from the current one onwards whose column holds the value
+    // (compared as text when the types differ); at EOF and false when none does.
+    bool find(const QString& column, const QVariant& value);
+
+    // Pending changes.
+    void addNew();
+    void addNew(const QVariantMap& values);
+    void deleteCurrent();
+    RowState rowState(int row) const;
+    bool hasPendingChanges() const;
+    int pendingCount() const;
+    void updateBatch();
+    void cancelBatch();
+
+private:
+    struct Row {
+        QVariantList values;
+        QVariantList original;
+        QBitArray touched;
+        RowState state = RowState::Unchanged;
+        qint64 ordinal = 0;
+    };
+
+    static Recordset read(Database& db, const QString& sql, const QVariantList& binds);
+    Row& current();
+    const Row& current() const;
+    int requireColumn(const QString& name) const;
+    bool writable(int column) const;
+    bool generatedKey(int column) const;
+    QString whereKey(const Row& row, QVariantList* binds) const;
+
+    Database* m_db = nullptr;
+    QString m_table;
+    QList<int> m_keys;
+    int m_idColumn = -1;  // generated id column, or -1
+    QStringList m_columns;
+    QList<bool> m_writable;
+    QList<Row> m_rows;
+    QList<Row> m_deleted;
+    qint64 m_nextOrdinal = 0;
+    int m_pos = -1;
+    bool m_onDeleted = false;
+    bool m_open = false;
+};
+
+}  // namespace folium::db

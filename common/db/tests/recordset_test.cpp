@@ -1,0 +1,220 @@
+// Client-side recordset over the copies (scxx, keyed by barcode) and the pool
+// (tsm, generated id) on both databases.
+#include "db/dates.h"
+#include "db/recordset.h"
+#include "db/testing/test_database.h"
+
+#include <gtest/gtest.h>
+
+using namespace folium::db;
+using folium::db::testing::DbTest;
+
+namespace {
+
+const QString kCopies = QStringLiteral("select kzh,tmh,jc,cz,jg,tj,czy,rkrq,zt from scxx where kzh=? order by tmh");
+
+class RecordsetTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (HasFatalFailure()) return;
+        for (int i = 1; i <= 3; ++i)
+            db().execute(QStringLiteral("insert into scxx (kzh,tmh,cz,jg,rkrq,zt) values (?,?,?,?,?,?)"),
+                         {QStringLiteral("1"), QStringLiteral("000000%1").arg(i), QStringLiteral("一楼"), 10 * i,
+                          QDateTime(QDate(2024, 1, i), QTime(9, 0)), QStringLiteral("馆藏")});
+    }
+    Recordset copies() { return Recordset::open(db(), kCopies, {QStringLiteral("1")}, QStringLiteral("scxx"), {QStringLiteral("tmh")}); }
+    QStringList barcodes() {
+        QStringList out;
+        for (const QVariantList& r : db().select(QStringLiteral("select tmh from scxx order by tmh")).rows)
+            out << r[0].toString();
+        return out;
+    }
+};
+
+TEST_P(RecordsetTest, ReadsFieldsByNameAndPositionAndMoves) {
+    Recordset rs = copies();
+    ASSERT_EQ(rs.recordCount(), 3);
+    EXPECT_EQ(rs.columnCount(), 9);
+    EXPECT_FALSE(rs.bof());
+    EXPECT_EQ(rs.value(1).toString(), QStringLiteral("0000001"));
+    EXPECT_EQ(rs.value(QStringLiteral("TMH")).toString(), QStringLiteral("0000001"));
+    EXPECT_EQ(readDateTime(rs.value(QStringLiteral("rkrq"))), QDateTime(QDate(2024, 1, 1), QTime(9, 0)));
+    rs.moveLast();
+    EXPECT_DOUBLE_EQ(rs.value(QStringLiteral("jg")).toDouble(), 30.0);
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_THROW(rs.value(0), DbError);
+    rs.moveFirst();
+    rs.movePrevious();
+    EXPECT_TRUE(rs.bof());
+    EXPECT_TRUE(rs.find(QStringLiteral("tmh"), QStringLiteral("0000002")));
+    EXPECT_EQ(rs.position(), 1);
+    EXPECT_FALSE(rs.find(QStringLiteral("tmh"), QStringLiteral("0000001")));  // searches onwards only
+    EXPECT_TRUE(rs.eof());
+    EXPECT_THROW(rs.value(QStringLiteral("nosuch")), DbError);
+
+    Recordset empty = Recordset::openReadOnly(db(), QStringLiteral("select top 0 * from tsm"));
+    EXPECT_EQ(empty.recordCount(), 0);
+    EXPECT_TRUE(empty.bof() && empty.eof());
+    EXPECT_EQ(empty.columnCount(), 27);
+    EXPECT_THROW(empty.updateBatch(), DbError);
+}
+
+TEST_P(RecordsetTest, PendingChangesStayInMemoryUntilUpdateBatch) {
+    Recordset rs = copies();
+    rs.addNew({{QStringLiteral("kzh"), QStringLiteral("1")}, {QStringLiteral("tmh"), QStringLiteral("0000009")},
+               {QStringLiteral("jg"), QStringLiteral("12.50")}, {QStringLiteral("rkrq"), QDateTime(QDate(2024, 2, 1), QTime(8, 0))}});
+    EXPECT_EQ(rs.recordCount(), 4);  // the new row is visible at once
+    rs.moveFirst();
+    rs.setValue(QStringLiteral("cz"), QStringLiteral("二楼"));
+    rs.moveNext();
+    rs.deleteCurrent();
+    EXPECT_EQ(rs.recordCount(), 3);
+    EXPECT_EQ(rs.pendingCount(), 3);
+    EXPECT_EQ(barcodes(), (QStringList{"0000001", "0000002", "0000003"}));  // nothing stored yet
+
+    rs.updateBatch();
+    EXPECT_FALSE(rs.hasPendingChanges());
+    EXPECT_EQ(barcodes(), (QStringList{"0000001", "0000003", "0000009"}));
+    EXPECT_EQ(db().scalar(QStringLiteral("select cz from scxx where tmh=?"), {QStringLiteral("0000001")}).toString(),
+              QStringLiteral("二楼"));
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("select jg from scxx where tmh=?"), {QStringLiteral("0000009")}).toDouble(), 12.5);
+    EXPECT_EQ(db().scalar(QStringLiteral("select dybj from scxx where tmh=?"), {QStringLiteral("0000009")}).toInt(), 0);
+
+    rs.updateBatch();  // nothing pending: nothing happens
+    EXPECT_EQ(barcodes().size(), 3);
+}
+
+TEST_P(RecordsetTest, AFailingRowRollsBackTheWholeBatch) {
+    Recordset rs = copies();
+    rs.moveFirst();
+    rs.setValue(QStringLiteral("zt"), QStringLiteral("借出"));
+    rs.moveLast();
+    rs.deleteCurrent();
+    rs.addNew({{QStringLiteral("tmh"), QStringLiteral("0000005")}});
+    rs.addNew({{QStringLiteral("tmh"), QStringLiteral("0000002")}});  // barcode already stored
+    try {
+        rs.updateBatch();
+        FAIL() << "duplicate barcode stored";
+    } catch (const BatchError& e) {
+        EXPECT_FALSE(e.isConflict());
+        EXPECT_EQ(e.row(), 3);
+    }
+    EXPECT_EQ(barcodes(), (QStringList{"0000001", "0000002", "0000003"}));
+    EXPECT_EQ(db().scalar(QStringLiteral("select zt from scxx where tmh='0000001'")).toString(), QStringLiteral("馆藏"));
+    EXPECT_EQ(rs.pendingCount(), 4);  // still pending: the operator can mend and save again
+    EXPECT_EQ(db().transactionDepth(), 0);
+
+    rs.setPosition(3);
+    rs.setValue(QStringLiteral("tmh"), QStringLiteral("0000006"));
+    rs.updateBatch();
+    EXPECT_EQ(barcodes(), (QStringList{"0000001", "0000002", "0000005", "0000006"}));
+}
+
+TEST_P(RecordsetTest, RowsChangedByAnotherWriterAreConflicts) {
+    auto other = testDatabase().openAnother();
+    {
+        Recordset rs = copies();
+        rs.setValue(QStringLiteral("cz"), QStringLiteral("二楼"));
+        other->execute(QStringLiteral("update scxx set cz=? where tmh=?"), {QStringLiteral("三楼"), QStringLiteral("0000001")});
+        try {
+            rs.updateBatch();
+            FAIL() << "lost update";
+        } catch (const BatchError& e) {
+            EXPECT_TRUE(e.isConflict());
+            EXPECT_EQ(e.row(), 0);
+        }
+        EXPECT_EQ(db().scalar(QStringLiteral("select cz from scxx where tmh='0000001'")).toString(), QStringLiteral("三楼"));
+    }
+    {
+        Recordset rs = copies();
+        rs.moveLast();
+        rs.deleteCurrent();
+        rs.moveFirst();
+        rs.setValue(QStringLiteral("zt"), QStringLiteral("借出"));
+        other->execute(QStringLiteral("delete from scxx where tmh=?"), {QStringLiteral("0000003")});
+        EXPECT_THROW(rs.updateBatch(), BatchError);
+        EXPECT_EQ(db().scalar(QStringLiteral("select zt from scxx where tmh='0000001'")).toString(), QStringLiteral("馆藏"));
+    }
+    {
+        // Another writer changing a column this recordset did not change is no conflict.
+        Recordset rs = copies();
+        other->execute(QStringLiteral("update scxx set czy=? where tmh=?"), {QStringLiteral("李四"), QStringLiteral("0000001")});
+        rs.setValue(QStringLiteral("zt"), QStringLiteral("借出"));
+        rs.updateBatch();
+        EXPECT_EQ(db().scalar(QStringLiteral("select czy || zt from scxx where tmh='0000001'")).toString(),
+                  QStringLiteral("李四借出"));
+    }
+}
+
+TEST_P(RecordsetTest, CancelBatchDiscardsEveryPendingChange) {
+    Recordset rs = copies();
+    rs.setValue(QStringLiteral("cz"), QStringLiteral("二楼"));
+    rs.moveNext();
+    rs.deleteCurrent();
+    rs.addNew({{QStringLiteral("tmh"), QStringLiteral("0000007")}});
+    rs.cancelBatch();
+    EXPECT_FALSE(rs.hasPendingChanges());
+    ASSERT_EQ(rs.recordCount(), 3);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(rs.valueAt(r, 1).toString(), QStringLiteral("000000%1").arg(r + 1));
+        EXPECT_EQ(rs.valueAt(r, 3).toString(), QStringLiteral("一楼"));
+        EXPECT_EQ(rs.rowState(r), RowState::Unchanged);
+    }
+    rs.updateBatch();
+    EXPECT_EQ(barcodes().size(), 3);
+}
+
+TEST_P(RecordsetTest, DeletingKeepsThePlaceUntilTheNextMove) {
+    Recordset rs = copies();
+    rs.moveFirst();
+    rs.deleteCurrent();
+    EXPECT_THROW(rs.value(0), DbError);
+    rs.moveNext();
+    EXPECT_EQ(rs.value(QStringLiteral("tmh")).toString(), QStringLiteral("0000002"));
+    rs.moveLast();
+    rs.deleteCurrent();
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    rs.addNew();  // a new row deleted again never reaches the database
+    rs.setValue(QStringLiteral("tmh"), QStringLiteral("0000008"));
+    rs.deleteCurrent();
+    EXPECT_EQ(rs.pendingCount(), 2);
+    rs.updateBatch();
+    EXPECT_EQ(barcodes(), QStringList{QStringLiteral("0000002")});
+}
+
+TEST_P(RecordsetTest, NewPoolRowsGetTheirIdAfterTheBatch) {
+    Recordset rs = Recordset::open(db(), QStringLiteral("select top 0 * from tsm"), {}, QStringLiteral("tsm"),
+                                   {QStringLiteral("id")});
+    for (const char* title : {"红楼梦", "水浒传", "O'Reilly; 100% -- x"}) {
+        rs.addNew();
+        rs.setValue(QStringLiteral("sm"), QString::fromUtf8(title));
+        rs.setValue(QStringLiteral("bmrq"), QDate(2004, 3, 15));
+    }
+    EXPECT_TRUE(rs.value(QStringLiteral("id")).isNull());
+    rs.updateBatch();
+    QList<int> ids;
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        ASSERT_FALSE(rs.valueAt(r, rs.columnIndex(QStringLiteral("id"))).isNull());
+        ids << rs.valueAt(r, rs.columnIndex(QStringLiteral("id"))).toInt();
+        EXPECT_EQ(db().scalar(QStringLiteral("select sm from tsm where id=?"), {ids.last()}).toString(), rs.valueAt(r, 1).toString());
+    }
+    EXPECT_LT(ids[0], ids[1]);
+    EXPECT_LT(ids[1], ids[2]);
+    EXPECT_EQ(readDate(db().scalar(QStringLiteral("select bmrq from tsm where id=?"), {ids[0]})), QDate(2004, 3, 15));
+
+    // The stored rows can be changed and deleted by their new id.
+    rs.moveFirst();
+    rs.setValue(QStringLiteral("zzmc"), QStringLiteral("曹雪芹"));
+    rs.moveLast();
+    rs.deleteCurrent();
+    rs.updateBatch();
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from tsm")).toInt(), 2);
+    EXPECT_EQ(db().scalar(QStringLiteral("select zzmc from tsm where id=?"), {ids[0]}).toString(), QStringLiteral("曹雪芹"));
+}
+
+FOLIUM_DB_TEST_BACKENDS(RecordsetTest);
+
+}  // namespace
