@@ -1,0 +1,91 @@
+#include "firstrun/embedded_setup.h"
+
+#include "auth/password_hash.h"
+#include "db/database.h"
+#include "db/setup.h"
+#include "platform/programs.h"
+#include "settings/store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <unistd.h>
+
+namespace folium::firstrun {
+
+QString defaultDatabasePath() {
+    if (::geteuid() == 0) return QStringLiteral("/var/lib/folium/folium.db");
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QDir(base).filePath(QStringLiteral("folium/folium.db"));
+}
+
+DatabaseFile inspectDatabase(const QString& path, QString* why) {
+    if (!QFileInfo::exists(path)) return DatabaseFile::Missing;
+    QString error;
+    auto db = db::Database::open(db::ConnectionString::sqlite(path), &error);
+    if (!db) {
+        if (why) *why = error;
+        return DatabaseFile::Unusable;
+    }
+    const db::SchemaState state = db::checkSchema(*db);
+    if (state == db::SchemaState::Ok) return DatabaseFile::Ours;
+    if (state == db::SchemaState::Empty) return DatabaseFile::Missing;
+    if (why) *why = db::schemaStateMessage(state);
+    return DatabaseFile::Unusable;
+}
+
+QString validate(const QString& libraryName, const FirstOperator& op, const QString& repeatedPassword) {
+    if (libraryName.trimmed().isEmpty()) return QStringLiteral("图书馆名称不能为空！");
+    if (op.login.trimmed().isEmpty()) return QStringLiteral("登录名不能为空！");
+    if (op.name.trimmed().isEmpty()) return QStringLiteral("操作员姓名不能为空！");
+    if (op.password.trimmed().isEmpty()) return QStringLiteral("密码不能为空！");
+    if (op.password != repeatedPassword) return QStringLiteral("两次输入的密码不一致！");
+    return {};
+}
+
+bool createEmbeddedDatabase(const QString& path, const QString& libraryName,
+                            const FirstOperator& op, QString* error) {
+    const bool existed = QFileInfo::exists(path);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        if (error) *error = QStringLiteral("无法建立文件夹：%1").arg(QFileInfo(path).absolutePath());
+        return false;
+    }
+    bool ok = false;
+    {
+        auto db = db::Database::open(db::ConnectionString::sqlite(path), error);
+        if (!db) return false;
+        try {
+            db::Transaction tx(*db);
+            db::createDatabase(*db, libraryName.trimmed());
+            db->execute(
+                "insert into \"user\" (id, dlm, yhxm, yhmm, zt, cg, bm, jimu, lt, gaxu, qiro, wopa) "
+                "values (?, ?, ?, ?, 0, 1, 1, 1, 1, 1, 1, 1)",
+                {1, op.login.trimmed(), op.name.trimmed(), auth::hashPassword(op.password)});
+            tx.commit();
+            ok = true;
+        } catch (const std::exception& e) {
+            if (error) *error = QString::fromUtf8(e.what());
+        }
+    }
+    if (!ok && !existed) QFile::remove(path);
+    if (ok) QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return ok;
+}
+
+bool writeEmbeddedSettings(const QString& path, QString* error) {
+    using namespace settings;
+    const QString login = qEnvironmentVariable("USER", QStringLiteral("folium"));
+    const settings::WriteResult r = writeValues({
+        {kConStr, db::ConnectionString::sqlite(path).toString()},
+        {kServer, path},
+        {kUser, login.isEmpty() ? QStringLiteral("folium") : login},
+        {kPass, QString()},
+        {kPath, platform::programDir()},
+        {kFolium, QString()},
+    });
+    if (!r && error) *error = r.errorText;
+    return bool(r);
+}
+
+}  // namespace folium::firstrun

@@ -1,0 +1,74 @@
+// folium-start: brings the suite up on its embedded default.
+//
+// With connection settings on this machine it hands over to the launcher at
+// once. Without them it creates (or adopts) the embedded database file, asks
+// for the library's name and the first operator, writes the settings, and then
+// starts the launcher.
+
+#include "dialogs/dialogs.h"
+#include "firstrun/embedded_setup.h"
+#include "firstrun/first_run_dialog.h"
+#include "platform/programs.h"
+#include "settings/store.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <unistd.h>
+
+using namespace folium;
+
+namespace {
+
+int handOver() {
+    const QString launcher = platform::programPath("main");
+    if (QFileInfo(launcher).isExecutable()) {
+        const QByteArray file = QFile::encodeName(launcher);
+        char* argv[] = {const_cast<char*>(file.constData()), nullptr};
+        ::execv(file.constData(), argv);
+        ui::dialogs().error(QStringLiteral("无法启动主程序：%1").arg(launcher));
+        return 1;
+    }
+    // The launcher is not built: show that the database is reachable.
+    const settings::Settings s = settings::Settings::read();
+    QLabel window(QStringLiteral("已连接数据库：%1").arg(s.value(settings::kServer)));
+    window.setWindowTitle(QStringLiteral("图书馆管理系统"));
+    window.setMargin(24);
+    window.show();
+    return qApp->exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("图书馆管理系统"));
+
+    const settings::Settings current = settings::Settings::read();
+    if (current.state() == settings::FileState::Unreadable) {
+        ui::dialogs().error(QStringLiteral("无法读取配置文件：") + current.errorText());
+        return 1;
+    }
+    if (!current.exists()) {
+        const QString path = firstrun::defaultDatabasePath();
+        QString why;
+        switch (firstrun::inspectDatabase(path, &why)) {
+        case firstrun::DatabaseFile::Unusable:
+            ui::dialogs().error(QStringLiteral("无法使用数据库文件 %1：%2").arg(path, why));
+            return 1;
+        case firstrun::DatabaseFile::Ours:
+            if (!firstrun::writeEmbeddedSettings(path, &why)) {
+                ui::dialogs().error(QStringLiteral("保存配置错误：") + why);
+                return 1;
+            }
+            break;
+        case firstrun::DatabaseFile::Missing: {
+            firstrun::FirstRunDialog dialog(path);
+            if (dialog.exec() != QDialog::Accepted) return 0;
+            break;
+        }
+        }
+    }
+    return handOver();
+}
