@@ -36,11 +36,11 @@ QList<TableDef> acquisitionTables() {
         .columns = {
             text("ddph", 20),                          // id of the order head, as text
             text("sm", 500),                           // title
-            text("zzmc", 200),                         // author
+            text("zzmc", 500),                         // author
             text("isbn", 50),
             text("cbs", 200),                          // publisher
-            text("wxlx", 20),                          // document type
-            text("yz", 20),                            // language
+            text("wxlx", 100),                         // document type
+            text("yz", 50),                            // language
             money("jg"),                               // unit price
             integer("sl"),                             // quantity ordered
             money("je"),                               // amount

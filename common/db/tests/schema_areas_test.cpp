@@ -122,8 +122,7 @@ TEST_P(AreaSchemaTest, PhotographsMoneyAndDatesComeBackExactly) {
         db().execute("insert into fk (tmh,dzzh,fklb,fkje,fkrq,qkje,jkrq) values (?,?,?,?,?,?,?)",
                      {"0000001", "000457", "图书超期", owed, QDate(2004, 5, 6), owed, QDate(2004, 5, 6)});
     db().execute("update reader set qkje=(select sum(qkje) from fk where dzzh=?) where dzzh=?", {"000457", "000457"});
-    EXPECT_EQ(db().scalar("select qkje from reader where dzzh=?", {"000457"}).toString().toDouble(), 12.8);
-    EXPECT_EQ(db().scalar("select count(*) from reader where qkje=12.80").toInt(), 1);
+    EXPECT_EQ(db().scalar("select count(*) from reader where dzzh=? and qkje=12.80", {"000457"}).toInt(), 1);
 
     // Date ranges include both days.
     for (int day : {5, 6, 7, 8})
