@@ -34,7 +34,7 @@ QList<TableDef> printingTables() {
             text("cz", 100),   // 3 location
             text("zt", 50),    // 4 copy status
             money("jg"),       // 5 price
-            date("rkrq"),      // 6 accession date
+            dateTime("rkrq"),  // 6 accession date, as the copy row keeps it
             text("lb", 50),    // 7 book type
             text("czy", 50),   // 8 operator who saved the row
         },
