@@ -1,0 +1,183 @@
+#include "frm_set.h"
+
+#include "entry_behaviour.h"
+#include "program_start.h"
+#include "settings_tool.h"
+
+#include "dialogs/dialogs.h"
+#include "platform/programs.h"
+#include "platform/starter.h"
+#include "settings/store.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace folium::launcher {
+
+frm_set::frm_set(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    setObjectName(QStringLiteral("frm_set"));
+    setWindowTitle(QStringLiteral("客户端配置工具"));
+
+    Frame1 = new QGroupBox(QStringLiteral("系统参数"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto makeBox = [this](const char* name) {
+        auto* box = new QLineEdit(Frame1);
+        box->setObjectName(QString::fromLatin1(name));
+        return box;
+    };
+    Text1 = makeBox("Text1");
+    Text2 = makeBox("Text2");
+    Text3 = makeBox("Text3");
+    Text3->setEchoMode(QLineEdit::Password);
+    Text4 = makeBox("Text4");
+
+    auto* grid = new QGridLayout(Frame1);
+    grid->setContentsMargins(16, 14, 16, 14);
+    grid->setVerticalSpacing(10);
+    const struct {
+        QString caption;
+        QLineEdit* box;
+    } rows[] = {
+        {QStringLiteral("服务器："), Text1},
+        {QStringLiteral("账　号："), Text2},
+        {QStringLiteral("密　码："), Text3},
+        {QStringLiteral("网上图书馆："), Text4},
+    };
+    int row = 0;
+    for (const auto& entry : rows) {
+        auto* label = new QLabel(entry.caption, Frame1);
+        label->setBuddy(entry.box);
+        grid->addWidget(label, row, 0, Qt::AlignRight);
+        grid->addWidget(entry.box, row, 1);
+        ++row;
+    }
+    grid->setColumnMinimumWidth(1, 240);
+
+    Command1 = new QPushButton(QStringLiteral("保存(&S)"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2 = new QPushButton(QStringLiteral("取消(&C)"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command3 = new QPushButton(QStringLiteral("测试(&T)"), this);
+    Command3->setObjectName(QStringLiteral("Command3"));
+    for (QPushButton* button : {Command1, Command2, Command3}) button->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Command3);
+    buttons->addStretch();
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 12);
+    layout->setSpacing(12);
+    layout->addWidget(Frame1);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    selectAllOnEntry(Text1);
+    selectAllOnEntry(Text2);
+    selectAllOnEntry(Text3);
+    connect(Command1, &QPushButton::clicked, this, &frm_set::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frm_set::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &frm_set::Command3_Click);
+
+    Form_Load();
+}
+
+QString frm_set::GetSet(const QString& name) {
+    const settings::Settings stored = settings::Settings::read();
+    if (stored.state() == settings::FileState::Unreadable) {
+        ui::dialogs().info(stored.errorText());
+        return {};
+    }
+    return stored.value(name);
+}
+
+QString frm_set::savekey(const QList<QPair<QString, QString>>& values) {
+    const settings::WriteResult result = settings::writeValues(values);
+    return result.ok ? QString() : result.errorText;
+}
+
+void frm_set::Form_Load() {
+    const settings::Settings stored = settings::Settings::read();
+    if (stored.state() == settings::FileState::Unreadable) ui::dialogs().info(stored.errorText());
+    Text1->setText(stored.value(QString::fromLatin1(settings::kServer)));
+    Text2->setText(stored.value(QString::fromLatin1(settings::kUser)));
+    Text3->setText(stored.value(QString::fromLatin1(settings::kPass)));
+    Text4->setText(stored.value(QString::fromLatin1(settings::kFolium)));
+}
+
+bool frm_set::checkRequired() {
+    if (Text1->text().trimmed().isEmpty()) {
+        ui::dialogs().info(QStringLiteral("服务器名称不能为空！"), kSystemPromptTitle);
+        Text1->setFocus();
+        return false;
+    }
+    if (Text2->text().trimmed().isEmpty()) {
+        ui::dialogs().info(QStringLiteral("系统账号不能为空！"), kSystemPromptTitle);
+        Text2->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void frm_set::Command1_Click() {
+    if (!checkRequired()) return;
+    const SettingsForm form{Text1->text(), Text2->text(), Text3->text(), Text4->text()};
+    const QString error = savekey(valuesToSave(form, platform::programDir()));
+    if (!error.isEmpty()) {
+        // Nothing was stored: say so and keep the form.
+        ui::dialogs().messageBox(error);
+        return;
+    }
+    accept();
+}
+
+void frm_set::Command2_Click() {
+    reject();
+}
+
+void frm_set::Command3_Click() {
+    if (!checkRequired()) return;
+    const SettingsForm form{Text1->text(), Text2->text(), Text3->text(), Text4->text()};
+    const auto fail = [this](const QString& description) {
+        ui::dialogs().info(QStringLiteral("连接错误：") + description);
+        Text1->setFocus();
+    };
+
+    // The barcode font, shown by the desktop so that the user sees it is installed.
+    const QString font = findBarcodeFont();
+    if (font.isEmpty()) {
+        ui::dialogs().info(QStringLiteral("未找到条码字体文件%1。").arg(kBarcodeFontFile));
+    } else if (!platform::starter().openExternal(QUrl::fromLocalFile(font))) {
+        fail(QStringLiteral("无法打开条码字体文件：%1").arg(font));
+        return;
+    }
+
+    // The web catalogue, so that the user sees whether the address works.
+    const QString address = form.webAddress.trimmed();
+    if (!address.isEmpty()) {
+        const QUrl url = QUrl::fromUserInput(address);
+        if (!url.isValid() || !platform::starter().openExternal(url)) {
+            fail(QStringLiteral("无法打开网上图书馆地址：%1").arg(address));
+            return;
+        }
+    }
+
+    const QString error = tryConnection(connectionOf(form));
+    if (!error.isEmpty()) {
+        fail(error);
+        return;
+    }
+    ui::dialogs().info(QStringLiteral("连接成功，请保存配置！"));
+}
+
+}  // namespace folium::launcher

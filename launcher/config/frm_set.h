@@ -1,0 +1,43 @@
+#pragma once
+// The settings tool's form: database server, login, password and web-catalogue
+// address of this machine, tested and stored.
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class QGroupBox;
+
+namespace folium::launcher {
+
+class frm_set : public QDialog {
+    Q_OBJECT
+public:
+    explicit frm_set(QWidget* parent = nullptr);
+
+    QGroupBox* Frame1;      // 系统参数
+    QLineEdit* Text1;       // server
+    QLineEdit* Text2;       // login
+    QLineEdit* Text3;       // password
+    QLineEdit* Text4;       // web-catalogue address
+    QPushButton* Command1;  // 保存(&S)
+    QPushButton* Command2;  // 取消(&C)
+    QPushButton* Command3;  // 测试(&T)
+
+    // One settings value by the readers' rule; nothing stored reads as empty.
+    QString GetSet(const QString& name);
+    // Stores the values in one step; returns the reason when they cannot be stored.
+    QString savekey(const QList<QPair<QString, QString>>& values);
+
+public slots:
+    void Form_Load();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+
+private:
+    // The two checks shared by save and test; false when one failed.
+    bool checkRequired();
+};
+
+}  // namespace folium::launcher

@@ -1,0 +1,67 @@
+#include "connection_settings.h"
+
+#include "db/database.h"
+#include "db/setup.h"
+
+#include <QFileInfo>
+
+namespace folium::launcher {
+
+bool namesSqliteFile(const QString& server) {
+    if (server.contains(QLatin1Char('/'))) return true;
+    for (const char* suffix : {".db", ".sqlite", ".sqlite3"}) {
+        if (server.endsWith(QLatin1String(suffix), Qt::CaseInsensitive)) return true;
+    }
+    return false;
+}
+
+db::ConnectionString connectionFor(const ServerLogin& login) {
+    if (namesSqliteFile(login.server)) return db::ConnectionString::sqlite(login.server);
+
+    QString host = login.server;
+    int port = 5432;
+    const auto takePort = [&](qsizetype colon) {
+        bool ok = false;
+        const int number = host.mid(colon + 1).toInt(&ok);
+        if (ok && number > 0 && number < 65536) {
+            port = number;
+            host.truncate(colon);
+        }
+    };
+    if (host.startsWith(QLatin1Char('['))) {
+        const qsizetype close = host.indexOf(QLatin1Char(']'));
+        if (close > 0) {
+            if (close + 1 < host.size() && host.at(close + 1) == QLatin1Char(':')) takePort(close + 1);
+            host = host.mid(1, close - 1);
+        }
+    } else if (host.count(QLatin1Char(':')) == 1) {
+        takePort(host.indexOf(QLatin1Char(':')));
+    }
+    return db::ConnectionString::postgres(host, port, login.user, login.pass);
+}
+
+std::unique_ptr<db::Database> openLauncherDatabase(const db::ConnectionString& cs, QString* error) {
+    if (cs.isSqlite() && !QFileInfo(cs.database).isFile()) {
+        if (error) *error = QStringLiteral("数据库文件不存在：%1").arg(cs.database);
+        return nullptr;
+    }
+    QString reason;
+    std::unique_ptr<db::Database> db = db::Database::open(cs, &reason);
+    if (!db) {
+        if (error) *error = reason.isEmpty() ? QStringLiteral("无法连接数据库") : reason;
+        return nullptr;
+    }
+    try {
+        const db::SchemaState state = db::checkSchema(*db);
+        if (state != db::SchemaState::Ok) {
+            if (error) *error = db::schemaStateMessage(state);
+            return nullptr;
+        }
+    } catch (const std::exception& e) {
+        if (error) *error = QString::fromStdString(e.what());
+        return nullptr;
+    }
+    return db;
+}
+
+}  // namespace folium::launcher

@@ -1,0 +1,41 @@
+#pragma once
+// The settings tool's rules: what "save" stores, the connection test and the
+// barcode-font check.
+
+#include "connection_settings.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace folium::launcher {
+
+struct SettingsForm {
+    QString server;      // as typed
+    QString user;        // as typed
+    QString pass;        // as typed
+    QString webAddress;  // as typed
+};
+
+// The values "save" stores, in the order they are written: ConStr, server,
+// user, pass, path, folium. Server, login and address are trimmed; the password
+// is kept as typed.
+QList<QPair<QString, QString>> valuesToSave(const SettingsForm& form, const QString& programFolder);
+
+// The connection the form's values describe (server and login trimmed,
+// password as typed).
+db::ConnectionString connectionOf(const SettingsForm& form);
+
+// Tries to open the database `cs` names and closes it again. Returns the
+// reason when it cannot be opened, an empty text when it can. A SQLite file
+// that does not exist counts as a failure (it is not created).
+QString tryConnection(const db::ConnectionString& cs);
+
+// File name of the Code 39 barcode font the printing programs use.
+inline const QString kBarcodeFontFile = QStringLiteral("3of9.ttf");
+
+// Where the barcode font file is installed (the programs' folder, the user's
+// and the system's font folders); empty when it is nowhere.
+QString findBarcodeFont();
+
+}  // namespace folium::launcher

@@ -1,0 +1,19 @@
+#pragma once
+// Keyboard habits of the entry forms: entering a box selects its whole text,
+// and Enter in a box moves on (or presses a button) instead of reaching the
+// dialog's default button.
+
+#include <QObject>
+#include <functional>
+
+class QLineEdit;
+
+namespace folium::launcher {
+
+// Entering `box` (by keyboard or mouse) selects all of its text.
+void selectAllOnEntry(QLineEdit* box);
+
+// Enter or Return in `box` is swallowed and runs `action`.
+void onEnterKey(QLineEdit* box, std::function<void()> action);
+
+}  // namespace folium::launcher

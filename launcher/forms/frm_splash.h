@@ -1,0 +1,17 @@
+#pragma once
+// The launcher's splash window: shown from start-up until the login dialog closes.
+
+#include <QWidget>
+
+namespace folium::launcher {
+
+class frm_splash : public QWidget {
+    Q_OBJECT
+public:
+    explicit frm_splash(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace folium::launcher

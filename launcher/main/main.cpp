@@ -1,0 +1,19 @@
+// The launcher: logs an operator in and starts the working programs.
+
+#include "main_function.h"
+
+#include "platform/starter.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("main"));
+    folium::platform::setDesktopOpener([](const QUrl& target) { return QDesktopServices::openUrl(target); });
+
+    folium::launcher::MainFunction module;
+    const int code = module.Main();
+    if (code != folium::launcher::MainFunction::kKeepRunning) return code;
+    return app.exec();
+}
