@@ -78,6 +78,7 @@ void Database::configure() {
         exec(QStringLiteral("pragma foreign_keys=off"));
     } else {
         exec(QStringLiteral("set client_encoding to 'UTF8'"));
+        exec(QStringLiteral("set client_min_messages to warning"));  // no NOTICE chatter on stderr
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "db/db_error.h"
 
-#include <QRegularExpression>
 
 namespace folium::db {
 
@@ -11,8 +10,12 @@ QString kindName(Kind kind) {
 }
 
 bool isPlainIdentifier(const QString& name) {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(name).hasMatch();
+    if (name.isEmpty() || name[0].isDigit()) return false;
+    for (QChar c : name)
+        if (!(c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+              (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c == QLatin1Char('_')))
+            return false;
+    return true;
 }
 
 QString checkedIdentifier(const QString& value, const QStringList& allowed, const QString& what) {

@@ -4,7 +4,6 @@
 #include "db/schema/table.h"
 #include "db/seed/seed.h"
 
-#include <QRegularExpression>
 
 namespace folium::db {
 
@@ -38,8 +37,8 @@ void createTables(Database& db) {
 }
 
 bool checkedServerName(const QString& name, QString* error) {
-    static const QRegularExpression re(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
-    if (re.match(name).hasMatch()) return true;
+    // Lower case only: PostgreSQL folds unquoted names to lower case.
+    if (isPlainIdentifier(name) && name == name.toLower() && name.size() <= 63) return true;
     if (error) *error = QStringLiteral("not a valid database name: %1").arg(name.left(64));
     return false;
 }

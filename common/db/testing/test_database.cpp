@@ -7,7 +7,8 @@
 #include <QFile>
 #include <QHash>
 
-#include <cstdlib>
+#include <cerrno>
+#include <signal.h>
 
 namespace folium::db::testing {
 
@@ -56,23 +57,39 @@ void fillSchema(Database& db, Schema schema) {
 
 // Each schema is built once per test process, into a template that every test's
 // database is copied from: building the tables for each test would cost more than the test.
+// The server's templates and test databases are not dropped at exit (Qt's drivers are
+// gone by then); each test process instead drops those left by processes that ended.
 struct Templates {
     QTemporaryDir dir;
     QHash<int, QString> sqliteFiles;
     QHash<int, ConnectionString> servers;
-
-    ~Templates() = default;
+    bool swept = false;
 };
 
 Templates& templates() {
-    static Templates* t = [] {
-        auto* made = new Templates;
-        std::atexit([] {
-            for (const ConnectionString& cs : templates().servers) dropServerDatabase(cs, nullptr);
-        });
-        return made;
-    }();
+    static Templates* t = new Templates;
     return *t;
+}
+
+void dropDatabasesOfEndedProcesses(const ConnectionString& server) {
+    QString error;
+    auto admin = Database::open(server, &error);
+    if (!admin) return;
+    try {
+        const ResultTable names = admin->select(
+            QStringLiteral("select datname from pg_database where datname like ? or datname like ?"),
+            {QStringLiteral("folium\\_template\\_%"), QStringLiteral("folium\\_test\\_%")});
+        for (const QVariantList& row : names.rows) {
+            const QString name = row[0].toString();
+            const qint64 pid = name.section(QLatin1Char('_'), 2, 2).toLongLong();
+            if (pid <= 0 || pid == QCoreApplication::applicationPid()) continue;
+            if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+            ConnectionString stale = server;
+            stale.database = name;
+            dropServerDatabase(stale, nullptr);
+        }
+    } catch (const DbError&) {
+    }
 }
 
 bool sqliteTemplate(Schema schema, QString* file, QString* error) {
@@ -100,6 +117,10 @@ bool sqliteTemplate(Schema schema, QString* file, QString* error) {
 bool serverTemplate(const ConnectionString& server, Schema schema, QString* name, QString* error) {
     Templates& t = templates();
     const int key = int(schema);
+    if (!t.swept) {
+        t.swept = true;
+        dropDatabasesOfEndedProcesses(server);
+    }
     if (!t.servers.contains(key)) {
         ConnectionString cs = server;
         cs.database = QStringLiteral("folium_template_%1_%2").arg(QCoreApplication::applicationPid()).arg(key);
