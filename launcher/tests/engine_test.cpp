@@ -1,0 +1,241 @@
+// Rules of the launcher without windows or database: the program list, right
+// flags, launch lines and starts, the closing reminder, value conversion, the
+// connection settings and what the settings tool stores.
+
+#include "backup_reminder.h"
+#include "connection_settings.h"
+#include "program_list.h"
+#include "program_start.h"
+#include "settings_tool.h"
+#include "test_support.h"
+#include "value_conversion.h"
+
+#include "launch/launch_line.h"
+#include "platform/starter.h"
+#include "settings/store.h"
+
+#include <gtest/gtest.h>
+
+namespace folium::launcher {
+namespace {
+
+using testing::TestMachine;
+
+const QChar kGs(29);
+
+OperatorSession sampleSession() {
+    OperatorSession session;
+    session.loginName = QStringLiteral("a");
+    session.operatorName = QStringLiteral("张三");
+    session.storedPassword = QStringLiteral(" X ");
+    session.userId = 12;
+    session.libraryName = QStringLiteral("L");
+    session.rightFlags = {1, 1, 1, 1, 1, 1, 1};
+    return session;
+}
+
+TEST(ProgramList, TenItemsInIndexOrderWithTheirRightsFormsAndWindows) {
+    struct Row { const char* key; const char* caption; int flag; StartKind kind; WindowState window; };
+    const Row expected[] = {
+        {"yelk", "图书采购", 0, StartKind::FormB, WindowState::Maximised},
+        {"zubo", "图书编目", 1, StartKind::FormA, WindowState::Maximised},
+        {"wopa", "期刊管理", 6, StartKind::FormB, WindowState::Maximised},
+        {"jimu", "读者管理", 2, StartKind::FormC, WindowState::Maximised},
+        {"vexa", "图书流通", 3, StartKind::FormC, WindowState::Maximised},
+        {"gaxu", "报表中心", 4, StartKind::FormC, WindowState::Maximised},
+        {"tiqo", "检索工具", -1, StartKind::NoLine, WindowState::Normal},
+        {"quillset", "MARC工具", -1, StartKind::FormC, WindowState::Maximised},
+        {"folium", "网上图书馆", -1, StartKind::WebCatalogue, WindowState::Maximised},
+        {"qiro", "系统管理", 5, StartKind::FormC, WindowState::Maximised},
+    };
+    const QList<ProgramItem>& items = programList();
+    ASSERT_EQ(items.size(), 10);
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(expected[i].key);
+        EXPECT_EQ(items[i].index, i + 1);
+        EXPECT_EQ(items[i].key, QString::fromUtf8(expected[i].key));
+        EXPECT_EQ(items[i].caption, QString::fromUtf8(expected[i].caption));
+        EXPECT_EQ(items[i].rightFlag, expected[i].flag);
+        EXPECT_EQ(items[i].kind, expected[i].kind);
+        EXPECT_EQ(items[i].window, expected[i].window);
+    }
+}
+
+TEST(ProgramList, FormsAgreeWithTheLaunchLineLibrary) {
+    for (const ProgramItem& item : programList()) {
+        SCOPED_TRACE(item.key.toStdString());
+        const std::optional<launch::Form> form = launch::formFor(item.key);
+        switch (item.kind) {
+        case StartKind::FormA: EXPECT_EQ(form, launch::Form::A); break;
+        case StartKind::FormB: EXPECT_EQ(form, launch::Form::B); break;
+        case StartKind::FormC: EXPECT_EQ(form, launch::Form::C); break;
+        default: EXPECT_FALSE(form.has_value());
+        }
+    }
+}
+
+TEST(LaunchLine, FormsABAndCForTheSameOperator) {
+    const OperatorSession session = sampleSession();
+    const QString cs = QStringLiteral("driver=sqlite;database=/d/f.db");
+    EXPECT_EQ(*launchLineFor(*findProgram("zubo"), session, cs),
+              QStringLiteral("a") + kGs + QStringLiteral("张三") + kGs + QStringLiteral(" X ") + kGs + cs + kGs +
+                  QStringLiteral("12") + kGs + QStringLiteral("L"));
+    EXPECT_EQ(*launchLineFor(*findProgram("yelk"), session, cs),
+              QStringLiteral("a,张三, X ,") + cs + QStringLiteral(",12,L"));
+    EXPECT_EQ(*launchLineFor(*findProgram("vexa"), session, cs),
+              QStringLiteral("a,张三, X ,") + cs + QStringLiteral(",L"));
+    EXPECT_FALSE(launchLineFor(*findProgram("tiqo"), session, cs).has_value());
+}
+
+TEST(LaunchLine, NamesAreWrittenTrimmedAndThePasswordAsStored) {
+    OperatorSession session = sampleSession();
+    session.operatorName = QStringLiteral(" 张三 ");
+    session.libraryName = QStringLiteral("  某某图书馆 ");
+    const QString line = *launchLineFor(*findProgram("jimu"), session, QStringLiteral("cs"));
+    EXPECT_EQ(line, QStringLiteral("a,张三, X ,cs,某某图书馆"));
+}
+
+struct StartFixture : ::testing::Test {
+    TestMachine machine;
+    platform::ScriptedStarter starter;
+    platform::StarterScope scope{starter};
+    OperatorSession session = sampleSession();
+    QString cs = QStringLiteral("driver=sqlite;database=/d/f.db");
+    StartOutcome start(const char* key, const QString& web = {}) {
+        return startItem(*findProgram(QString::fromLatin1(key)), session, cs, [web] { return web; });
+    }
+};
+
+TEST_F(StartFixture, AProgramStartsByAbsolutePathWithItsLineInTheEnvironment) {
+    const StartOutcome outcome = start("zubo");
+    EXPECT_TRUE(outcome.started);
+    EXPECT_TRUE(outcome.message.isEmpty());
+    ASSERT_EQ(starter.starts().size(), 1);
+    const platform::StartRequest& request = starter.starts().first();
+    EXPECT_EQ(request.program, machine.programDir() + QStringLiteral("/zubo"));
+    EXPECT_TRUE(request.arguments.isEmpty());
+    EXPECT_EQ(request.environment.value(QStringLiteral("FOLIUM_LAUNCH")),
+              *launchLineFor(*findProgram("zubo"), session, cs));
+    EXPECT_EQ(request.windowState, platform::WindowState::Maximised);
+}
+
+TEST_F(StartFixture, ThePublicSearchStartsWithoutALineInANormalWindow) {
+    EXPECT_TRUE(start("tiqo").started);
+    ASSERT_EQ(starter.starts().size(), 1);
+    EXPECT_TRUE(starter.starts().first().environment.isEmpty());
+    EXPECT_EQ(starter.starts().first().windowState, platform::WindowState::Normal);
+}
+
+TEST_F(StartFixture, OnlyAFlagOfExactlyOneAllows) {
+    for (const std::int16_t flag : {std::int16_t(0), std::int16_t(-1), std::int16_t(2)}) {
+        session.rightFlags[RightCataloguing] = flag;
+        const StartOutcome outcome = start("zubo");
+        EXPECT_FALSE(outcome.started) << flag;
+        EXPECT_EQ(outcome.message, QStringLiteral("您没有权限使用[图书编目]！"));
+        EXPECT_EQ(outcome.title, QStringLiteral("系统提示"));
+    }
+    EXPECT_TRUE(starter.starts().isEmpty());
+    session.rightFlags[RightCataloguing] = 1;
+    EXPECT_TRUE(start("zubo").started);
+}
+
+TEST_F(StartFixture, ProgramsWithoutARightStartForAnOperatorWithNoRights) {
+    session.rightFlags = {0, 0, 0, 0, 0, 0, 0};
+    EXPECT_TRUE(start("quillset").started);
+    EXPECT_TRUE(start("tiqo").started);
+    EXPECT_TRUE(start("folium", QStringLiteral("http://opac.example.org")).started);
+    EXPECT_EQ(start("qiro").message, QStringLiteral("您没有权限使用[系统管理]！"));
+}
+
+TEST_F(StartFixture, AProgramThatCannotStartIsReportedNotInstalled) {
+    starter.answer(false);
+    const StartOutcome outcome = start("vexa");
+    EXPECT_FALSE(outcome.started);
+    EXPECT_EQ(outcome.message, QStringLiteral("此版本中[图书流通]未安装，请与供应商联系！"));
+    EXPECT_EQ(outcome.title, QStringLiteral("系统提示"));
+}
+
+TEST_F(StartFixture, TheWebCatalogueOpensItsAddressOrSaysItIsNotConfigured) {
+    EXPECT_EQ(start("folium").message, QStringLiteral("当前未配置网上图书馆，请使用系统配置工具配置网上图书馆！"));
+    EXPECT_TRUE(starter.opened().isEmpty());
+    EXPECT_TRUE(start("folium", QStringLiteral("opac.example.org/find")).started);
+    ASSERT_EQ(starter.opened().size(), 1);
+    EXPECT_EQ(starter.opened().first().host(), QStringLiteral("opac.example.org"));
+    starter.answer(false);
+    EXPECT_EQ(start("folium", QStringLiteral("http://x")).message, QStringLiteral("无法打开网上图书馆地址：http://x"));
+    EXPECT_TRUE(starter.starts().isEmpty());
+}
+
+TEST(BackupReminder, AsksFromHalfPastFourWithTheSettingOn) {
+    struct Case { const char* prompt; QTime time; bool asks; };
+    const Case cases[] = {
+        {"1", QTime(16, 29, 59), false}, {"1", QTime(16, 30, 0), true}, {"1", QTime(23, 59, 59), true},
+        {"1", QTime(0, 0, 0), false},    {"0", QTime(17, 0, 0), false}, {"", QTime(17, 0, 0), false},
+        {"yes", QTime(17, 0, 0), false}, {"01", QTime(17, 0, 0), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shouldAskBackup(QString::fromLatin1(c.prompt), c.time), c.asks)
+            << c.prompt << " " << c.time.toString().toStdString();
+}
+
+TEST(ValueConversion, SixteenBitIntegersAndTexts) {
+    EXPECT_EQ(toInt16(QVariant(1), "x"), 1);
+    EXPECT_EQ(toInt16(QVariant(-1), "x"), -1);
+    EXPECT_EQ(toInt16(QVariant(true), "x"), -1);
+    EXPECT_EQ(toInt16(QVariant(QStringLiteral(" 12 ")), "x"), 12);
+    EXPECT_EQ(toInt16(QVariant(32767), "x"), 32767);
+    EXPECT_THROW(toInt16(QVariant(32768), "x"), ConversionError);
+    EXPECT_THROW(toInt16(QVariant(), "x"), ConversionError);
+    EXPECT_THROW(toInt16(QVariant(QStringLiteral("abc")), "x"), ConversionError);
+    EXPECT_THROW(toText(QVariant(), "yhxm"), ConversionError);
+    EXPECT_EQ(toText(QVariant(QStringLiteral(" a ")), "x"), QStringLiteral(" a "));
+}
+
+TEST(ConnectionSettings, ServerNamesAFileOrAHost) {
+    struct Case { const char* server; const char* driver; const char* where; int port; };
+    const Case cases[] = {
+        {"/var/lib/folium/folium.db", "sqlite", "/var/lib/folium/folium.db", 0},
+        {"folium.sqlite", "sqlite", "folium.sqlite", 0},
+        {"db.example.org", "postgres", "db.example.org", 5432},
+        {"db.example.org:5433", "postgres", "db.example.org", 5433},
+        {"127.0.0.1:6000", "postgres", "127.0.0.1", 6000},
+        {"[::1]:5434", "postgres", "::1", 5434},
+        {"[::1]", "postgres", "::1", 5432},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server);
+        const db::ConnectionString cs =
+            connectionFor({QString::fromUtf8(c.server), QStringLiteral("lib"), QStringLiteral("p;w")});
+        EXPECT_EQ(cs.driver, QString::fromLatin1(c.driver));
+        if (cs.isSqlite()) {
+            EXPECT_EQ(cs.database, QString::fromUtf8(c.where));
+        } else {
+            EXPECT_EQ(cs.host, QString::fromUtf8(c.where));
+            EXPECT_EQ(cs.port, c.port);
+            EXPECT_EQ(cs.user, QStringLiteral("lib"));
+            EXPECT_EQ(cs.password, QStringLiteral("p;w"));
+            EXPECT_EQ(cs.database, QStringLiteral("folium"));
+        }
+    }
+}
+
+TEST(SettingsTool, SaveStoresTrimmedNamesAndThePasswordAsTyped) {
+    const SettingsForm form{QStringLiteral(" db.example.org "), QStringLiteral(" lib "), QStringLiteral(" pw "),
+                            QStringLiteral(" http://opac ")};
+    const auto values = valuesToSave(form, QStringLiteral("/opt/图书/bin"));
+    QStringList names;
+    for (const auto& value : values) names << value.first;
+    EXPECT_EQ(names, (QStringList{"ConStr", "server", "user", "pass", "path", "folium"}));
+    EXPECT_EQ(values[1].second, QStringLiteral("db.example.org"));
+    EXPECT_EQ(values[2].second, QStringLiteral("lib"));
+    EXPECT_EQ(values[3].second, QStringLiteral(" pw "));
+    EXPECT_EQ(values[4].second, QStringLiteral("/opt/图书/bin"));
+    EXPECT_EQ(values[5].second, QStringLiteral("http://opac"));
+    db::ConnectionString cs;
+    ASSERT_TRUE(db::ConnectionString::parse(values[0].second, &cs));
+    EXPECT_EQ(cs.password, QStringLiteral(" pw "));
+    EXPECT_EQ(cs.host, QStringLiteral("db.example.org"));
+}
+
+}  // namespace
+}  // namespace folium::launcher

@@ -1,0 +1,70 @@
+#include "test_support.h"
+
+#include "db/database.h"
+#include "settings/store.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+
+namespace folium::launcher::testing {
+
+void ensureApp() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "main";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    Q_UNUSED(app);
+}
+
+ScopedEnv::ScopedEnv(const char* name, const QString& value) : m_name(name) {
+    if (qEnvironmentVariableIsSet(name)) m_previous = qgetenv(name);
+    qputenv(name, value.toUtf8());
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (m_previous)
+        qputenv(m_name.constData(), *m_previous);
+    else
+        qunsetenv(m_name.constData());
+}
+
+TestMachine::TestMachine() {
+    QDir(m_dir.path()).mkpath(QStringLiteral("bin"));
+    QFile help(QDir(programDir()).filePath(QStringLiteral("folium.html")));
+    help.open(QIODevice::WriteOnly);
+    help.write("<html><body>help</body></html>");
+    m_settings = std::make_unique<ScopedEnv>(settings::kEnvironmentVariable, settingsFile());
+    m_bin = std::make_unique<ScopedEnv>("FOLIUM_BIN_DIR", programDir());
+}
+
+void TestMachine::store(const QList<QPair<QString, QString>>& values) {
+    settings::writeValues(values, settingsFile());
+}
+
+void addOperator(db::Database& db, const OperatorRow& row) {
+    db.execute(QStringLiteral("insert into \"user\" (id, dlm, yhxm, yhmm, zt, cg, bm, jimu, lt, gaxu, qiro, wopa) "
+                              "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {row.id, row.dlm, row.yhxm, row.yhmm, row.zt, row.rights[0], row.rights[1], row.rights[2],
+                row.rights[3], row.rights[4], row.rights[5], row.rights[6]});
+}
+
+void whenWindowShows(const QString& objectName, std::function<void(QWidget*)> action) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, objectName, action] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && widget->objectName() == objectName) {
+                timer->stop();
+                timer->deleteLater();
+                action(widget);
+                return;
+            }
+        }
+    });
+    timer->start();
+}
+
+}  // namespace folium::launcher::testing

@@ -1,0 +1,65 @@
+#pragma once
+// Helpers of the launcher's tests: the application object, a private settings
+// file and programs' folder per test, operators in the database, and driving
+// modal windows.
+
+#include "operator_session.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace folium::db { class Database; }
+
+namespace folium::launcher::testing {
+
+// A QApplication for the forms (made before anything makes a QCoreApplication).
+void ensureApp();
+
+// Sets an environment variable for the lifetime of the scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QString& value);
+    ~ScopedEnv();
+
+private:
+    QByteArray m_name;
+    std::optional<QByteArray> m_previous;
+};
+
+// A settings file and a programs' folder (holding the help file) of the test's own.
+class TestMachine {
+public:
+    TestMachine();
+    QString settingsFile() const { return m_dir.filePath(QStringLiteral("etc/connect.conf")); }
+    QString programDir() const { return m_dir.filePath(QStringLiteral("bin")); }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    // Stores settings values as the settings tool would.
+    void store(const QList<QPair<QString, QString>>& values);
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<ScopedEnv> m_settings;
+    std::unique_ptr<ScopedEnv> m_bin;
+};
+
+struct OperatorRow {
+    int id = 1;
+    QString dlm;
+    QString yhxm;
+    QString yhmm;              // as stored
+    QVariant zt = 0;           // null allowed
+    std::array<int, kRightFlagCount> rights{1, 1, 1, 1, 1, 1, 1};
+};
+void addOperator(db::Database& db, const OperatorRow& row);
+
+// Runs `action` on the first visible top-level widget named `objectName` once
+// it appears (for modal dialogs opened by the code under test).
+void whenWindowShows(const QString& objectName, std::function<void(QWidget*)> action);
+
+}  // namespace folium::launcher::testing
