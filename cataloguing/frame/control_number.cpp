@@ -1,0 +1,35 @@
+#include "frame/control_number.h"
+
+#include "db/database.h"
+
+namespace folium::cat {
+
+namespace {
+
+// Inside a transaction: take the catalogue's write lock before reading the
+// largest number, so a second saver waits until this one has committed.
+void lockCatalogue(db::Database& db) {
+    if (db.transactionDepth() == 0) return;
+    if (db.kind() == db::Kind::PostgreSQL)
+        db.execute(QStringLiteral("lock table sm in share row exclusive mode"));
+    else
+        db.execute(QStringLiteral("update sm set kzh=kzh where 1=0"));  // starts SQLite's write transaction
+}
+
+}  // namespace
+
+Outcome<QString> GetControlNo(db::Database& db, CatalogueSession& s) {
+    try {
+        lockCatalogue(db);
+        const db::ResultTable t = db.select(QStringLiteral("select max(cast(kzh as int )) from sm"));
+        if (t.rowCount() == 0)
+            return {QStringLiteral("0"), warning(QStringLiteral("取书目控制号失败[5]：系统参数表设置错误！"))};
+        const QVariant max = t.value(0, 0);
+        s.curKzh = max.isNull() ? 1 : qint32(max.toLongLong() + 1);
+        return {QString::number(s.curKzh), std::nullopt};
+    } catch (const db::DbError& e) {
+        return {QStringLiteral("0"), warning(QStringLiteral("取书目控制号错误：") + e.message())};
+    }
+}
+
+}  // namespace folium::cat

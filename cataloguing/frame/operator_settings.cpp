@@ -1,0 +1,74 @@
+#include "frame/operator_settings.h"
+
+#include "db/database.h"
+
+namespace folium::cat {
+
+std::optional<Notice> LoadBarcodeRange(db::Database& db, CatalogueSession& s) {
+    try {
+        const db::ResultTable t = db.select(QStringLiteral("select tmh2,tmh3 from [user] where id=?"), {s.userId});
+        if (t.rowCount() == 0) {
+            s.barcodeEnd.clear();
+            s.barcodeCur.clear();
+        } else {
+            s.barcodeEnd = t.value(0, 0).toString();
+            s.barcodeCur = t.value(0, 1).toString();
+        }
+    } catch (const db::DbError& e) {
+        return info(e.message());
+    }
+    return std::nullopt;
+}
+
+std::optional<Notice> InitParameter(db::Database& db, CatalogueSession& s) {
+    const QString prefix = QStringLiteral("INIT PARAMETRE ERROR:");
+    try {
+        const db::ResultTable z = db.select(QStringLiteral("select zdtm from [user] where id=?"), {s.userId});
+        if (z.rowCount() == 0 || (!z.value(0, 0).isNull() && z.value(0, 0).toInt() == 0)) {
+            s.autoBarcode = false;
+        } else {
+            s.autoBarcode = true;
+            if (auto n = LoadBarcodeRange(db, s)) return n;
+        }
+        const db::ResultTable m = db.select(QStringLiteral("select mserver from [user] where id=?"), {s.userId});
+        if (m.rowCount() == 0) throw db::DbError(QStringLiteral("没有当前操作员的记录"));
+        const QVariant v = m.value(0, 0);
+        if (v.isNull() || v.toString().trimmed().isEmpty()) return std::nullopt;
+        const qint64 mserver = v.toLongLong();
+        if (mserver < 100) return std::nullopt;
+        const int n = int(mserver % 100);
+        const db::ResultTable servers =
+            db.select(QStringLiteral("select mc,ip,port,sjk,usr,pass from marc_server order by id"));
+        if (servers.rowCount() == 0) return std::nullopt;
+        if (n >= servers.rowCount()) throw db::DbError(QStringLiteral("Z39.50 服务器第 %1 行不存在").arg(n + 1));
+        const QVariantList& r = servers.rows[n];
+        s.z39.name = r[0].toString().trimmed();
+        s.z39.host = r[1].toString().trimmed();
+        s.z39.port = r[2].toString();
+        s.z39.database = r[3].toString().trimmed();
+        s.z39.user = r[4].toString().trimmed();
+        s.z39.password = r[5].toString().trimmed();
+    } catch (const db::DbError& e) {
+        return info(prefix + e.message());
+    }
+    return std::nullopt;
+}
+
+Outcome<QString> GetTmh(CatalogueSession& s) {
+    if (!s.autoBarcode || s.barcodeCur.trimmed().isEmpty()) return {};
+    bool ok = false;
+    const qint64 cur = s.barcodeCur.trimmed().toLongLong(&ok);
+    if (!ok) return {QString(), info(QStringLiteral("GetTmh Error:类型不匹配"))};
+    const qint64 next = cur + s.barcodeStep;
+    const QString padded = QString::number(next).rightJustified(s.barcodeLen, QLatin1Char('0'));
+    if (next > 0) {
+        s.barcodeCur = padded;
+        Outcome<QString> out{padded, std::nullopt};
+        if (s.barcodeCur == s.barcodeEnd) out.notice = info(QString::fromUtf8(kBarcodesUsedUp));
+        return out;
+    }
+    s.barcodeCur = QString::number(next);
+    return {QString(), info(QString::fromUtf8(kBarcodesUsedUp))};
+}
+
+}  // namespace folium::cat
