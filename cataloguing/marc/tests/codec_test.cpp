@@ -2,6 +2,7 @@
 
 #include "marc/field_table.h"
 #include "marc/marc_error.h"
+#include "qt_printers.h"
 #include "text/gbk.h"
 
 #include <gtest/gtest.h>

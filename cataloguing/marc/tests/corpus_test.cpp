@@ -4,6 +4,7 @@
 #include "marc/field_table.h"
 #include "marc/record_file.h"
 #include "system_tools.h"
+#include "qt_printers.h"
 #include "text/gbk.h"
 
 #include <QTemporaryDir>

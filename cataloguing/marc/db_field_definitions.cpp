@@ -1,0 +1,83 @@
+#include "marc/db_field_definitions.h"
+
+#include "db/database.h"
+
+namespace folium::marc {
+namespace {
+
+std::optional<QString> text(const QVariant& v) {
+    if (v.isNull()) return std::nullopt;
+    return v.toString();
+}
+
+// An integer flag as the table keeps it, as text ("1", "0").
+std::optional<QString> flag(const QVariant& v) {
+    if (v.isNull()) return std::nullopt;
+    return QString::number(v.toLongLong());
+}
+
+bool isZero(const QVariant& v) { return !v.isNull() && v.toLongLong() == 0; }
+
+}  // namespace
+
+std::optional<FieldDef> DbFieldDefinitions::field(const QString& tag) const {
+    const db::ResultTable t = db_.select("select fms,fbl,fbb from mrc where fno=?", {tag});
+    if (t.rowCount() == 0) return std::nullopt;
+    return FieldDef{tag, text(t.value(0, 0)), text(t.value(0, 1)), flag(t.value(0, 2))};
+}
+
+std::optional<SubfieldDef> DbFieldDefinitions::subfield(const QString& tag, const QString& code) const {
+    const db::ResultTable t = db_.select("select sms,sbl,sbb from mrcsub where fno=? and sno=?", {tag, code});
+    if (t.rowCount() == 0) return std::nullopt;
+    return SubfieldDef{tag, code, text(t.value(0, 0)), text(t.value(0, 1)), flag(t.value(0, 2))};
+}
+
+std::vector<FieldDef> DbFieldDefinitions::templateFields() const {
+    const db::ResultTable t = db_.select("select fno,fms,fbl,fbb from mrc where fmr=1 order by fno");
+    std::vector<FieldDef> out;
+    for (int r = 0; r < t.rowCount(); ++r)
+        out.push_back({t.value(r, 0).toString(), text(t.value(r, 1)), text(t.value(r, 2)), flag(t.value(r, 3))});
+    return out;
+}
+
+std::vector<SubfieldDef> DbFieldDefinitions::templateSubfields(const QString& tag) const {
+    const db::ResultTable t =
+        db_.select("select sno,sms,sbl,sbb from mrcsub where fno=? and smr=1 order by sno", {tag});
+    std::vector<SubfieldDef> out;
+    for (int r = 0; r < t.rowCount(); ++r)
+        out.push_back(
+            {tag, t.value(r, 0).toString(), text(t.value(r, 1)), text(t.value(r, 2)), flag(t.value(r, 3))});
+    return out;
+}
+
+// The present tags are compared here rather than spliced into an "in (...)" list.
+std::vector<FieldDef> DbFieldDefinitions::addableFields(const QStringList& present) const {
+    const db::ResultTable t = db_.select("select fno,fms,fbl,fcf from mrc order by fno");
+    QStringList excluded;
+    for (int r = 0; r < t.rowCount(); ++r)
+        if (isZero(t.value(r, 3)) && present.contains(t.value(r, 0).toString()))
+            excluded << t.value(r, 0).toString();
+    std::vector<FieldDef> out;
+    for (int r = 0; r < t.rowCount(); ++r) {
+        const QString tag = t.value(r, 0).toString();
+        if (!excluded.contains(tag)) out.push_back({tag, text(t.value(r, 1)), text(t.value(r, 2)), std::nullopt});
+    }
+    return out;
+}
+
+std::vector<SubfieldDef> DbFieldDefinitions::addableSubfields(const QString& tag, const QStringList& present) const {
+    const db::ResultTable t = db_.select("select sno,sms,sbl,scf from mrcsub where fno=? order by sno", {tag});
+    QStringList excluded;
+    for (int r = 0; r < t.rowCount(); ++r)
+        if (isZero(t.value(r, 3)) && present.contains(t.value(r, 0).toString()))
+            excluded << t.value(r, 0).toString();
+    std::vector<SubfieldDef> out;
+    for (int r = 0; r < t.rowCount(); ++r) {
+        const QString code = t.value(r, 0).toString();
+        if (!excluded.contains(code))
+            out.push_back({tag, code, text(t.value(r, 1)), text(t.value(r, 2)), std::nullopt});
+    }
+    return out;
+}
+
+}  // namespace folium::marc
