@@ -31,6 +31,7 @@
 
 #include <QTemporaryDir>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace folium::db::testing {
@@ -46,6 +47,7 @@ enum class Schema {
 inline constexpr const char* kTestLibraryName = "测试图书馆";
 
 std::string backendName(Backend backend);
+inline void PrintTo(Backend backend, std::ostream* os) { *os << backendName(backend); }
 
 // One throw-away database. Not tied to gtest: benchmarks use it too.
 class TestDatabase {
