@@ -63,7 +63,7 @@ ConnectionString ConnectionString::postgres(const QString& host, int port, const
     cs.port = port;
     cs.user = user;
     cs.password = password;
-    cs.database = database;
+    cs.database = database.toLower();
     return cs;
 }
 
@@ -104,6 +104,7 @@ bool ConnectionString::parse(const QString& text, ConnectionString* out, QString
         if (cs.database.isEmpty()) return fail(QStringLiteral("connection string: sqlite needs database=<file>"));
     } else if (cs.isPostgres()) {
         if (cs.database.isEmpty()) cs.database = QString::fromLatin1(kDefaultDatabase);
+        cs.database = cs.database.toLower();  // "Folium" and "folium" name one database
         if (cs.host.isEmpty()) return fail(QStringLiteral("connection string: postgres needs host=<server>"));
     } else {
         return fail(QStringLiteral("connection string: driver must be sqlite or postgres"));

@@ -16,7 +16,7 @@ namespace folium::db {
 
 struct ConnectionString {
     QString driver;                 // "sqlite" | "postgres"
-    QString database;               // sqlite: file path; postgres: database name
+    QString database;               // sqlite: file path; postgres: database name, lower case
     QString host;                   // postgres only
     int port = 5432;                // postgres only
     QString user;                   // postgres only

@@ -71,6 +71,12 @@ std::unique_ptr<Database> Database::open(const ConnectionString& cs, QString* er
     return db;
 }
 
+std::unique_ptr<Database> Database::open(const QString& connectionString, QString* error) {
+    ConnectionString cs;
+    if (!ConnectionString::parse(connectionString, &cs, error)) return nullptr;
+    return open(cs, error);
+}
+
 void Database::configure() {
     if (kind() == Kind::SQLite) {
         exec(QStringLiteral("pragma journal_mode=wal"));

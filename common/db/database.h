@@ -8,6 +8,9 @@
 //   ResultTable t = db->select("select top 5 * from sm where sm like ?", {pattern});
 //   Transaction tx(*db); ...; tx.commit();           // rolled back unless committed
 //
+// Rows that a program reads "in the order the database returns" are read with
+// "order by id": neither database promises an order without it.
+//
 // Every statement goes through dialect().translate() first (SQL Server shapes become
 // ours; our own SQL passes unchanged) and takes its values only as bound parameters:
 // positional "?" with a QVariantList, or ":name" with a QVariantMap. QDate and
@@ -31,6 +34,8 @@ class Database {
 public:
     // Opens the connection; on failure returns nullptr and the driver's reason in *error.
     static std::unique_ptr<Database> open(const ConnectionString& cs, QString* error = nullptr);
+    // The same from the text of a connection string (connection_string.h).
+    static std::unique_ptr<Database> open(const QString& connectionString, QString* error = nullptr);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

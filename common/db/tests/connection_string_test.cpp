@@ -15,7 +15,7 @@ TEST(ConnectionString, RoundTripsValuesHoldingSeparators) {
                             QStringLiteral(" lead and trail "), QStringLiteral("100%"), QStringLiteral("中文\"q'"),
                             QStringLiteral("driver=sqlite"), QString()};
     for (const QString& v : nasty) {
-        const auto cs = ConnectionString::postgres(v + QStringLiteral("h"), 5433, v, v, v + QStringLiteral("d"));
+        const auto cs = ConnectionString::postgres(v + QStringLiteral("h"), 5433, v, v, v.toLower() + QStringLiteral("d"));
         const QString text = cs.toString();
         EXPECT_FALSE(text.contains(QLatin1Char(','))) << text.toStdString();
         EXPECT_FALSE(text.contains(kGs));
@@ -44,7 +44,9 @@ TEST(ConnectionString, ParsesHandWrittenTextWithDefaults) {
     EXPECT_EQ(cs.host, QStringLiteral("db1"));
     EXPECT_EQ(cs.port, 5432);
     EXPECT_EQ(cs.database, QStringLiteral("folium"));
-    EXPECT_EQ(cs.password, QStringLiteral("p;w"));  // blanks around a value are not part of it; an escaped one is
+    EXPECT_EQ(cs.password, QStringLiteral("p;w"));
+    ASSERT_TRUE(ConnectionString::parse(QStringLiteral("driver=postgres;host=h;database=Folium"), &cs));
+    EXPECT_EQ(cs.database, QStringLiteral("folium"));  // one database, however it is written  // blanks around a value are not part of it; an escaped one is
 
     ASSERT_TRUE(ConnectionString::parse(QStringLiteral("driver=sqlite;database=/var/lib/folium/图书.db"), &cs));
     EXPECT_TRUE(cs.isSqlite());

@@ -92,3 +92,25 @@ TEST_P(DatabaseTest, TransactionsRollBackUnlessCommittedAndNest) {
 FOLIUM_DB_TEST_BACKENDS(DatabaseTest);
 
 }  // namespace
+
+namespace {
+
+TEST(DatabaseOpen, ReportsWhyItCannotOpen) {
+    folium::db::testing::ensureQtApplication();
+    QString error;
+    EXPECT_EQ(Database::open(QStringLiteral("driver=oracle;database=x"), &error), nullptr);
+    EXPECT_TRUE(error.contains(QStringLiteral("driver"))) << error.toStdString();
+    error.clear();
+    EXPECT_EQ(Database::open(QStringLiteral("driver=sqlite;database=/no/such/folder/f.db"), &error), nullptr);
+    EXPECT_FALSE(error.isEmpty());
+    error.clear();
+    ConnectionString server;
+    ASSERT_TRUE(folium::db::testing::testServer(&server, &error)) << error.toStdString();
+    server.database = QStringLiteral("no_such_database");
+    server.password = QStringLiteral("s3cret");
+    EXPECT_EQ(Database::open(server.toString(), &error), nullptr);
+    EXPECT_TRUE(error.contains(QStringLiteral("no_such_database"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("s3cret")));
+}
+
+}  // namespace
