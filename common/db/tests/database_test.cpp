@@ -16,8 +16,9 @@ protected:
         DbTest::SetUp();
         if (HasFatalFailure()) return;
         db().execute(QStringLiteral("create table probe (id integer primary key, txt varchar(100), d %1, dt %2, "
-                                    "price numeric(14,2), flag smallint)")
-                         .arg(isSqlite() ? "text" : "date", isSqlite() ? "text" : "timestamp(0)"));
+                                    "price numeric(14,2), flag smallint, img %3)")
+                         .arg(isSqlite() ? "text" : "date", isSqlite() ? "text" : "timestamp(0)",
+                              isSqlite() ? "blob" : "bytea"));
     }
 };
 
@@ -54,6 +55,13 @@ TEST_P(DatabaseTest, NamedBindsAndDatesAndFlags) {
                           {QDate(2004, 3, 1), QDate(2004, 3, 31)}).toInt(), 1);
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from probe where dt > ?"),
                           {QDateTime(QDate(2024, 12, 31), QTime(23, 59, 57))}).toInt(), 1);
+}
+
+TEST_P(DatabaseTest, BytesRoundTrip) {
+    QByteArray photo("BM\0\xff'\\;--", 10);
+    for (int i = 0; i < 256; ++i) photo += char(i);
+    db().execute(QStringLiteral("insert into probe (id, img) values (?, ?)"), {1, photo});
+    EXPECT_EQ(db().scalar(QStringLiteral("select img from probe where id=1")).toByteArray(), photo);
 }
 
 TEST_P(DatabaseTest, FailingStatementThrowsTheDriversMessage) {
