@@ -42,8 +42,12 @@ Recordset Recordset::read(Database& db, const QString& sql, const QVariantList& 
     return rs;
 }
 
-Recordset Recordset::open(Database& db, const QString& sql, const QVariantList& binds, const QString& baseTable,
+Recordset Recordset::open(Database& db, const QString& sql, const QVariantList& binds, const QString& tableName,
                           const QStringList& keyColumns) {
+    QString baseTable = tableName.trimmed();
+    if ((baseTable.startsWith(QLatin1Char('[')) && baseTable.endsWith(QLatin1Char(']'))) ||
+        (baseTable.startsWith(QLatin1Char('"')) && baseTable.endsWith(QLatin1Char('"'))))
+        baseTable = baseTable.mid(1, baseTable.size() - 2);  // [user] and "user" name the table user
     if (!isPlainIdentifier(baseTable)) throw DbError(QStringLiteral("recordset: not a table name: %1").arg(baseTable));
     if (keyColumns.isEmpty()) throw DbError(QStringLiteral("recordset on %1: no key columns").arg(baseTable));
     Recordset rs = read(db, sql, binds);

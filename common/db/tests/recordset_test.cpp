@@ -215,6 +215,19 @@ TEST_P(RecordsetTest, NewPoolRowsGetTheirIdAfterTheBatch) {
     EXPECT_EQ(db().scalar(QStringLiteral("select zzmc from tsm where id=?"), {ids[0]}).toString(), QStringLiteral("曹雪芹"));
 }
 
+TEST_P(RecordsetTest, OperatorsKeyedByTheirOwnId) {
+    Recordset rs = Recordset::open(db(), QStringLiteral("select yhxm,dlm,bm,id from [user]"), {}, QStringLiteral("[user]"),
+                                   {QStringLiteral("id")});
+    rs.addNew({{QStringLiteral("dlm"), QStringLiteral("a")}, {QStringLiteral("yhxm"), QStringLiteral("张三")},
+               {QStringLiteral("id"), 12}, {QStringLiteral("bm"), true}});
+    rs.updateBatch();
+    EXPECT_EQ(rs.value(QStringLiteral("id")).toInt(), 12);
+    EXPECT_EQ(db().scalar(QStringLiteral("select bm from [user] where id=12")).toInt(), 1);
+    rs.setValue(QStringLiteral("bm"), false);
+    rs.updateBatch();
+    EXPECT_EQ(db().scalar(QStringLiteral("select bm from [user] where dlm='a'")).toInt(), 0);
+}
+
 FOLIUM_DB_TEST_BACKENDS(RecordsetTest);
 
 }  // namespace
