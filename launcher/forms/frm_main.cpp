@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -241,7 +242,8 @@ void Frm_main::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
-    QCoreApplication::quit();
+    // The launcher ends with its main window, whatever else is open.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::quit();
 }
 
 }  // namespace folium::launcher

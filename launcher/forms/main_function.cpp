@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 #include <QUrl>
 
 namespace folium::launcher {
@@ -142,7 +143,7 @@ void MainFunction::endProcess(int code) {
     closeConnection();
     removeSplash();
     if (m_main) m_main->close();
-    QCoreApplication::exit(code);
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(code);
 }
 
 void MainFunction::closeConnection() {
