@@ -1,0 +1,232 @@
+// The settings tool's form, driven headless: its load, the required boxes,
+// saving (and a save that cannot be written), and the connection test against
+// a real SQLite file and a real PostgreSQL server.
+
+#include "frm_set.h"
+#include "settings_tool.h"
+#include "main_function.h"
+#include "test_support.h"
+
+#include "db/setup.h"
+#include "db/testing/test_database.h"
+#include "dialogs/scripted_dialogs.h"
+#include "platform/starter.h"
+#include "settings/store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace folium::launcher {
+namespace {
+
+using testing::TestMachine;
+
+class SettingsToolForm : public ::testing::Test {
+protected:
+    SettingsToolForm() { testing::ensureApp(); }
+    void open() {
+        form = std::make_unique<frm_set>();
+        form->show();
+        Text1 = form->findChild<QLineEdit*>("Text1");
+        Text2 = form->findChild<QLineEdit*>("Text2");
+        Text3 = form->findChild<QLineEdit*>("Text3");
+        Text4 = form->findChild<QLineEdit*>("Text4");
+        ASSERT_TRUE(Text1 && Text2 && Text3 && Text4);
+    }
+    void press(const char* button) {
+        dialogs.clear();
+        form->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+    }
+    void fill(const QString& server, const QString& user, const QString& pass, const QString& web = {}) {
+        Text1->setText(server);
+        Text2->setText(user);
+        Text3->setText(pass);
+        Text4->setText(web);
+    }
+    // Puts a barcode font where the tool looks first, so that the test only
+    // says something about the connection.
+    void installFont() {
+        QFile font(QDir(machine.programDir()).filePath(QStringLiteral("3of9.ttf")));
+        ASSERT_TRUE(font.open(QIODevice::WriteOnly));
+    }
+
+    TestMachine machine;
+    ui::ScriptedDialogs dialogs;
+    ui::DialogsScope dialogsScope{dialogs};
+    platform::ScriptedStarter starter;
+    platform::StarterScope starterScope{starter};
+    std::unique_ptr<frm_set> form;
+    QLineEdit *Text1 = nullptr, *Text2 = nullptr, *Text3 = nullptr, *Text4 = nullptr;
+};
+
+TEST_F(SettingsToolForm, CaptionsAndControls) {
+    open();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("客户端配置工具"));
+    EXPECT_EQ(form->findChild<QGroupBox*>("Frame1")->title(), QStringLiteral("系统参数"));
+    EXPECT_EQ(form->findChild<QPushButton*>("Command1")->text(), QStringLiteral("保存(&S)"));
+    EXPECT_EQ(form->findChild<QPushButton*>("Command2")->text(), QStringLiteral("取消(&C)"));
+    EXPECT_EQ(form->findChild<QPushButton*>("Command3")->text(), QStringLiteral("测试(&T)"));
+    EXPECT_EQ(Text3->echoMode(), QLineEdit::Password);
+    QStringList labels;
+    for (QLabel* label : form->findChildren<QLabel*>()) labels << label->text();
+    EXPECT_EQ(labels, (QStringList{"服务器：", "账　号：", "密　码：", "网上图书馆："}));
+}
+
+TEST_F(SettingsToolForm, LoadsTheStoredValuesTrimmedAndEmptyWithoutSettings) {
+    open();
+    EXPECT_TRUE(Text1->text().isEmpty() && Text2->text().isEmpty() && Text3->text().isEmpty() &&
+                Text4->text().isEmpty());
+    EXPECT_TRUE(dialogs.asked().isEmpty());
+    machine.store({{"server", " db.example.org "}, {"user", " lib "}, {"pass", " pw "}, {"folium", " http://opac "}});
+    open();
+    EXPECT_EQ(Text1->text(), QStringLiteral("db.example.org"));
+    EXPECT_EQ(Text2->text(), QStringLiteral("lib"));
+    EXPECT_EQ(Text3->text(), QStringLiteral("pw"));
+    EXPECT_EQ(Text4->text(), QStringLiteral("http://opac"));
+}
+
+TEST_F(SettingsToolForm, ServerAndLoginAreRequiredBeforeSavingOrTesting) {
+    open();
+    for (const char* button : {"Command1", "Command3"}) {
+        SCOPED_TRACE(button);
+        fill(QStringLiteral("  "), QStringLiteral("lib"), {});
+        press(button);
+        ASSERT_EQ(dialogs.asked().size(), 1);
+        EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("服务器名称不能为空！"));
+        EXPECT_EQ(dialogs.asked()[0].title, QStringLiteral("系统提示"));
+        EXPECT_EQ(dialogs.asked()[0].icon, ui::Icon::Information);
+        EXPECT_EQ(form->focusWidget(), Text1);
+
+        fill(QStringLiteral("db"), QStringLiteral(" "), {});
+        press(button);
+        ASSERT_EQ(dialogs.asked().size(), 1);
+        EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("系统账号不能为空！"));
+        EXPECT_EQ(dialogs.asked()[0].title, QStringLiteral("系统提示"));
+        EXPECT_EQ(form->focusWidget(), Text2);
+    }
+    EXPECT_FALSE(QFile::exists(machine.settingsFile()));
+    EXPECT_TRUE(starter.opened().isEmpty());
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(SettingsToolForm, SaveStoresTheValuesAndTheLauncherReadsThemTrimmed) {
+    open();
+    fill(QStringLiteral(" db.example.org:5433 "), QStringLiteral(" lib "), QStringLiteral(" pw "));
+    press("Command1");
+    EXPECT_TRUE(dialogs.asked().isEmpty());
+    EXPECT_FALSE(form->isVisible());
+
+    const settings::Settings stored = settings::Settings::read();
+    EXPECT_EQ(stored.stored("server"), QStringLiteral("db.example.org:5433"));
+    EXPECT_EQ(stored.stored("pass"), QStringLiteral(" pw "));
+    EXPECT_EQ(stored.stored("folium"), QString());
+    EXPECT_EQ(stored.stored("path"), machine.programDir());
+
+    MainFunction launcher;
+    EXPECT_EQ(launcher.GetSet("server"), QStringLiteral("db.example.org:5433"));
+    EXPECT_EQ(launcher.GetSet("user"), QStringLiteral("lib"));
+    EXPECT_EQ(launcher.GetSet("pass"), QStringLiteral("pw"));
+    EXPECT_EQ(launcher.GetSet("folium"), QString());
+}
+
+TEST_F(SettingsToolForm, ASaveThatCannotBeWrittenIsReportedAndTheFormStays) {
+    QFile blocker(machine.path("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    testing::ScopedEnv unwritable(settings::kEnvironmentVariable, machine.path("blocker/connect.conf"));
+    open();
+    fill(QStringLiteral("db"), QStringLiteral("lib"), QStringLiteral("pw"));
+    press("Command1");
+    ASSERT_EQ(dialogs.asked().size(), 1);
+    EXPECT_EQ(dialogs.asked()[0].icon, ui::Icon::None);
+    EXPECT_FALSE(dialogs.asked()[0].text.isEmpty());
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(SettingsToolForm, CancelWritesNothing) {
+    open();
+    fill(QStringLiteral("db"), QStringLiteral("lib"), QStringLiteral("pw"));
+    press("Command2");
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(QFile::exists(machine.settingsFile()));
+}
+
+TEST_F(SettingsToolForm, TestAgainstARealSqliteFile) {
+    QString error;
+    auto database = db::testing::TestDatabase::create(db::testing::Backend::SQLite, db::testing::Schema::Tables, &error);
+    ASSERT_NE(database, nullptr) << error.toStdString();
+    installFont();
+    open();
+    fill(database->connectionString().database, QStringLiteral("lib"), {}, QStringLiteral("opac.example.org"));
+    press("Command3");
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("连接成功，请保存配置！")});
+    EXPECT_EQ(dialogs.asked()[0].icon, ui::Icon::Information);
+    ASSERT_EQ(starter.opened().size(), 2);
+    EXPECT_TRUE(starter.opened()[0].toLocalFile().endsWith(QStringLiteral("/3of9.ttf")));
+    EXPECT_EQ(starter.opened()[1].host(), QStringLiteral("opac.example.org"));
+    EXPECT_FALSE(QFile::exists(machine.settingsFile()));
+}
+
+TEST_F(SettingsToolForm, TestAgainstARealPostgresServer) {
+    db::ConnectionString server;
+    QString error;
+    db::testing::ensureQtApplication();
+    ASSERT_TRUE(db::testing::testServer(&server, &error)) << error.toStdString();
+    db::ConnectionString folium = server;
+    folium.database = QStringLiteral("folium");
+    ASSERT_TRUE(db::createServerDatabase(folium, &error)) << error.toStdString();
+    installFont();
+    open();
+    fill(QStringLiteral("%1:%2").arg(server.host).arg(server.port), server.user, server.password);
+    press("Command3");
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("连接成功，请保存配置！")});
+}
+
+TEST_F(SettingsToolForm, TestAgainstAWrongServerSaysWhy) {
+    installFont();
+    open();
+    for (const QString& server : {machine.path("nowhere/folium.db"), QStringLiteral("127.0.0.1:1")}) {
+        SCOPED_TRACE(server.toStdString());
+        fill(server, QStringLiteral("lib"), QStringLiteral("pw"));
+        Text2->setFocus();
+        press("Command3");
+        ASSERT_EQ(dialogs.asked().size(), 1);
+        EXPECT_TRUE(dialogs.asked()[0].text.startsWith(QStringLiteral("连接错误：")));
+        EXPECT_GT(dialogs.asked()[0].text.size(), 5);
+        EXPECT_EQ(dialogs.asked()[0].icon, ui::Icon::Information);
+        EXPECT_EQ(form->focusWidget(), Text1);
+    }
+    EXPECT_FALSE(QFile::exists(machine.path("nowhere/folium.db")));
+}
+
+TEST_F(SettingsToolForm, AMissingBarcodeFontIsMentionedAndTheTestGoesOn) {
+    if (!findBarcodeFont().isEmpty()) GTEST_SKIP() << "a barcode font is installed on this machine";
+    QString error;
+    auto database = db::testing::TestDatabase::create(db::testing::Backend::SQLite, db::testing::Schema::Tables, &error);
+    ASSERT_NE(database, nullptr) << error.toStdString();
+    open();
+    fill(database->connectionString().database, QStringLiteral("lib"), {});
+    press("Command3");
+    EXPECT_EQ(dialogs.messages(),
+              (QStringList{QStringLiteral("未找到条码字体文件3of9.ttf。"), QStringLiteral("连接成功，请保存配置！")}));
+}
+
+TEST_F(SettingsToolForm, ADesktopThatCannotOpenTheAddressStopsTheTest) {
+    installFont();
+    open();
+    fill(QStringLiteral("/x.db"), QStringLiteral("lib"), {}, QStringLiteral("http://opac"));
+    starter.answer(true);
+    starter.answer(false);
+    press("Command3");
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("连接错误：无法打开网上图书馆地址：http://opac")});
+    EXPECT_EQ(form->focusWidget(), Text1);
+}
+
+}  // namespace
+}  // namespace folium::launcher
