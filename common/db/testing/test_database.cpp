@@ -64,11 +64,18 @@ struct Templates {
     QHash<int, QString> sqliteFiles;
     QHash<int, ConnectionString> servers;
     bool swept = false;
+    std::unique_ptr<Database> admin;  // on the server's "postgres" database, kept for the whole run
 };
 
 Templates& templates() {
     static Templates* t = new Templates;
     return *t;
+}
+
+Database* admin(const ConnectionString& server, QString* error) {
+    Templates& t = templates();
+    if (!t.admin) t.admin = Database::open(server, error);
+    return t.admin.get();
 }
 
 void dropDatabasesOfEndedProcesses(const ConnectionString& server) {
@@ -169,12 +176,12 @@ std::unique_ptr<TestDatabase> TestDatabase::create(Backend backend, Schema schem
         t->m_cs.database = QStringLiteral("folium_test_%1_%2")
                                .arg(QCoreApplication::applicationPid())
                                .arg(counter.fetchAndAddRelaxed(1) + 1);
-        auto admin = Database::open(server, error);
-        if (!admin) return nullptr;
+        Database* server_ = admin(server, error);
+        if (!server_) return nullptr;
         try {
             // Both names are made above from digits and letters only.
-            admin->execute(QStringLiteral("drop database if exists \"%1\" with (force)").arg(t->m_cs.database));
-            admin->execute(QStringLiteral("create database \"%1\" template \"%2\"").arg(t->m_cs.database, source));
+            server_->execute(QStringLiteral("drop database if exists \"%1\" with (force)").arg(t->m_cs.database));
+            server_->execute(QStringLiteral("create database \"%1\" template \"%2\"").arg(t->m_cs.database, source));
         } catch (const DbError& e) {
             *error = QStringLiteral("cannot create the test database: ") + e.message();
             return nullptr;
@@ -187,7 +194,16 @@ std::unique_ptr<TestDatabase> TestDatabase::create(Backend backend, Schema schem
 
 TestDatabase::~TestDatabase() {
     m_db.reset();
-    if (m_cs.isPostgres()) dropServerDatabase(m_cs, nullptr);
+    if (!m_cs.isPostgres()) return;
+    QString error;
+    ConnectionString serverCs = m_cs;
+    serverCs.database = QStringLiteral("postgres");
+    if (Database* server = admin(serverCs, &error)) {
+        try {
+            server->execute(QStringLiteral("drop database if exists \"%1\" with (force)").arg(m_cs.database));
+        } catch (const DbError&) {
+        }
+    }
 }
 
 std::unique_ptr<Database> TestDatabase::openAnother() {
