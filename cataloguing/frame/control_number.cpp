@@ -8,12 +8,10 @@ namespace {
 
 // Inside a transaction: take the catalogue's write lock before reading the
 // largest number, so a second saver waits until this one has committed.
+// (SQLite's transactions begin immediate: they hold the write lock already.)
 void lockCatalogue(db::Database& db) {
-    if (db.transactionDepth() == 0) return;
-    if (db.kind() == db::Kind::PostgreSQL)
+    if (db.transactionDepth() > 0 && db.kind() == db::Kind::PostgreSQL)
         db.execute(QStringLiteral("lock table sm in share row exclusive mode"));
-    else
-        db.execute(QStringLiteral("update sm set kzh=kzh where 1=0"));  // starts SQLite's write transaction
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "db/database.h"
 #include "db/procedures.h"
 
+#include <algorithm>
+
 namespace folium::cat {
 
 namespace {
@@ -74,10 +76,13 @@ Outcome<QString> CVTISBN(db::Database& db, QString& text) {
     if (text.size() == 13) text = text.mid(3, 9);
     if (text.size() != 9 && text.size() != 10) return {text, std::nullopt};
     try {
-        const db::ResultTable t = db.select(QStringLiteral("select cb_sbookno from chuban order by cb_sbookno"));
+        const db::ResultTable t = db.select(QStringLiteral("select cb_sbookno from chuban"));
         if (t.rowCount() == 0) throw db::DbError(QStringLiteral("出版社表中没有记录"));
-        for (const QVariantList& row : t.rows) {
-            const QString prefix = row[0].toString();
+        // Rows are tried in prefix order (character codes), the same on every database.
+        QStringList prefixes;
+        for (const QVariantList& row : t.rows) prefixes << row[0].toString();
+        std::sort(prefixes.begin(), prefixes.end());
+        for (const QString& prefix : prefixes) {
             const QString m = MatchIsbnPrefix(prefix, text);
             if (m == QLatin1String("00")) continue;
             if (m.size() < 2)
