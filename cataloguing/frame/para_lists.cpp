@@ -39,8 +39,10 @@ ComboItems SetCombo(db::Database& db, const QString& column) {
         out.notice = info(QString::fromUtf8(kParaInitError));
         return out;
     }
+    out.refill = true;
     for (const QVariantList& row : t.rows)
         if (isItem(row[0])) out.items << row[0].toString();
+    if (out.items.isEmpty()) out.notice = plain(QString::fromUtf8(kNoFirstItem));
     return out;
 }
 

@@ -9,7 +9,8 @@
 //                                      with their titles ({"gcdz","馆藏地址"} ...)
 //   SetCombo(db, column)               the items as stored (not trimmed); no row at
 //                                      all: notice "初始化参数错误!" and no items
-//                                      (the box keeps its contents)
+//                                      (the box keeps its contents); rows without
+//                                      any item: empty list and a notice
 //   FillUserCombo(db)                  "" then every operator name trimmed, in id order
 //   ReadParaList(db, column)           the list editor's items (trimmed)
 //   SaveParaList(db, column, items)    writes item k into row k, appends rows for a
@@ -39,9 +40,14 @@ QString checkedParaColumn(const QString& column);
 
 struct ComboItems {
     QStringList items;
-    std::optional<Notice> notice;  // "初始化参数错误!" when para has no row
-    bool filled() const { return !notice.has_value(); }  // false: leave the box as it is
+    bool refill = false;           // false (para has no row): leave the box as it is
+    std::optional<Notice> notice;  // "初始化参数错误!" when para has no row;
+                                   // kNoFirstItem when the list has no item to select
+    bool filled() const { return refill; }
 };
+
+// Rows, but no item: the box is emptied and no first item can be selected.
+inline constexpr const char* kNoFirstItem = "列表中没有可选定的项";
 
 ComboItems SetCombo(db::Database& db, const QString& column);
 QStringList FillUserCombo(db::Database& db);

@@ -116,9 +116,11 @@ TEST_P(ParaListTest, NoRowsAtAllIsAnInitialisationError) {
     const ComboItems combo = SetCombo(db(), "gczt");
     EXPECT_FALSE(combo.filled());
     EXPECT_EQ(combo.notice->text, "初始化参数错误!");
-    fill({std::nullopt});
-    EXPECT_TRUE(SetCombo(db(), "gczt").filled());
-    EXPECT_TRUE(SetCombo(db(), "gczt").items.isEmpty());
+    fill({std::nullopt, QString("")});  // rows, but no item: emptied, nothing to select
+    const ComboItems empty = SetCombo(db(), "gcdz");
+    EXPECT_TRUE(empty.filled());
+    EXPECT_TRUE(empty.items.isEmpty());
+    EXPECT_EQ(empty.notice->text, QString::fromUtf8(kNoFirstItem));
 }
 
 TEST_P(ParaListTest, SavingWritesRowByRowAndNullsTheRest) {
