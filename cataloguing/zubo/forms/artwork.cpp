@@ -1,0 +1,95 @@
+#include "artwork.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace folium::zubo {
+
+namespace {
+
+struct Picture {
+    QColor colour;
+    const char16_t* glyph;
+};
+
+// One tile per toolbar key, in the toolbar's order: zubo, bmdy, dypjqd, gcml,
+// gcqd, bmtj, fltj, bmcs, dysz, xgmm, gyxt, tcxt.
+const Picture kPictures[kToolbarPictureCount] = {
+    {QColor(0x2e, 0x7d, 0x32), u"编"}, {QColor(0x15, 0x65, 0xc0), u"标"}, {QColor(0x00, 0x83, 0x8f), u"架"},
+    {QColor(0x6a, 0x1b, 0x9a), u"目"}, {QColor(0x45, 0x27, 0xa0), u"清"}, {QColor(0xef, 0x6c, 0x00), u"统"},
+    {QColor(0xad, 0x14, 0x57), u"类"}, {QColor(0x4e, 0x34, 0x2e), u"参"}, {QColor(0x45, 0x5a, 0x64), u"印"},
+    {QColor(0x28, 0x35, 0x93), u"密"}, {QColor(0x00, 0x79, 0x6b), u"助"}, {QColor(0xc6, 0x28, 0x28), u"退"},
+};
+
+QPixmap tile(int size, const QColor& colour, const QString& glyph) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fill(0, 0, 0, size);
+    fill.setColorAt(0, colour.lighter(135));
+    fill.setColorAt(1, colour);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(1, 1, size - 2, size - 2), size / 5.0, size / 5.0);
+    painter.fillPath(path, fill);
+    painter.setPen(QPen(colour.darker(150), 1));
+    painter.drawPath(path);
+    QFont font = painter.font();
+    font.setPixelSize(size * 3 / 5);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, glyph);
+    return pixmap;
+}
+
+}  // namespace
+
+QIcon toolbarPicture(int picture) {
+    const Picture& p = kPictures[(picture - 1 + kToolbarPictureCount) % kToolbarPictureCount];
+    const QString glyph = QString::fromUtf16(p.glyph);
+    QIcon icon;
+    icon.addPixmap(tile(32, p.colour, glyph));
+    icon.addPixmap(tile(24, p.colour, glyph));
+    return icon;
+}
+
+QIcon programIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48}) icon.addPixmap(tile(size, QColor(0x1b, 0x5e, 0x20), QStringLiteral("编")));
+    return icon;
+}
+
+void paintBackground(QPainter& painter, const QRect& area) {
+    QLinearGradient fill(area.topLeft(), area.bottomLeft());
+    fill.setColorAt(0, QColor(0x5a, 0x7f, 0xa8));
+    fill.setColorAt(1, QColor(0x2c, 0x4a, 0x70));
+    painter.fillRect(area, fill);
+
+    // A row of book spines along the bottom edge, and the program's name.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int base = area.bottom() - 24;
+    int x = area.left() + 40;
+    const QColor spines[] = {QColor(0xc8, 0x9b, 0x5a), QColor(0x8d, 0x3b, 0x3b), QColor(0x3e, 0x6b, 0x4a),
+                             QColor(0xd9, 0xc8, 0x9e), QColor(0x4a, 0x5a, 0x8c)};
+    for (int i = 0; x < area.right() - 40; ++i) {
+        const int width = 18 + (i * 7) % 13;
+        const int height = 90 + (i * 37) % 60;
+        QColor c = spines[i % 5];
+        c.setAlpha(110);
+        painter.fillRect(QRect(x, base - height, width, height), c);
+        x += width + 3;
+    }
+    QFont font = painter.font();
+    font.setPixelSize(std::max(28, area.height() / 10));
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(255, 255, 255, 70));
+    painter.drawText(area.adjusted(0, 0, 0, -area.height() / 4), Qt::AlignCenter, QStringLiteral("图书编目"));
+    painter.restore();
+}
+
+}  // namespace folium::zubo

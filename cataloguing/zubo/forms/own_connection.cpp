@@ -1,0 +1,16 @@
+#include "own_connection.h"
+
+#include "db/database.h"
+
+namespace folium::zubo {
+
+std::unique_ptr<db::Database> openOwnConnection(const QString& connectString) {
+    db::ConnectionString cs;
+    QString error;
+    if (!db::ConnectionString::parse(connectString, &cs, &error)) throw db::DbError(error);
+    auto conn = db::Database::open(cs, &error);
+    if (!conn) throw db::DbError(error);
+    return conn;
+}
+
+}  // namespace folium::zubo

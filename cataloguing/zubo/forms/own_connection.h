@@ -1,0 +1,18 @@
+#pragma once
+// A form's own database connection, opened with the login's connection string.
+
+#include <QString>
+
+#include <memory>
+
+namespace folium::db {
+class Database;
+}
+
+namespace folium::zubo {
+
+// Throws db::DbError (with the reason) when the string cannot be read or the
+// connection cannot be opened.
+std::unique_ptr<db::Database> openOwnConnection(const QString& connectString);
+
+}  // namespace folium::zubo

@@ -1,0 +1,18 @@
+// The cataloguing program: started by the launcher with the operator's launch line.
+
+#include "zubo_start.h"
+
+#include "platform/desktop_services.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zubo"));
+    folium::platform::useDesktopServices();
+
+    folium::zubo::ZuboStart start;
+    const int code = start.Main();
+    if (code != folium::zubo::ZuboStart::kKeepRunning) return code;
+    return app.exec();
+}
