@@ -49,8 +49,9 @@ void paintBackdrop(QPainter& painter, const QRect& area) {
 
 QIcon programIcon(int index, const QString& caption) {
     const QColor colour = kTileColours[(index - 1 + 10) % 10];
-    const QString glyph = caption.startsWith(QLatin1String("MARC")) ? QStringLiteral("M")
-                                                                    : caption.right(2).left(1);
+    // One telling character per program, in list order.
+    static const QString glyphs = QStringLiteral("采编刊读流报检M网管");
+    const QString glyph = index >= 1 && index <= glyphs.size() ? glyphs.mid(index - 1, 1) : caption.left(1);
     QIcon icon;
     icon.addPixmap(tile(48, colour, glyph));
     icon.addPixmap(tile(32, colour, glyph));

@@ -14,6 +14,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -106,8 +108,8 @@ Frm_main::Frm_main(MainFunction& module, QWidget* parent)
     Lsv = new QListWidget(backdrop);
     Lsv->setObjectName(QStringLiteral("Lsv"));
     Lsv->setViewMode(QListView::IconMode);
-    Lsv->setIconSize(QSize(48, 48));
-    Lsv->setGridSize(QSize(92, 78));
+    Lsv->setIconSize(QSize(32, 32));
+    Lsv->setGridSize(QSize(76, 66));
     Lsv->setMovement(QListView::Static);
     Lsv->setResizeMode(QListView::Adjust);
     Lsv->setWrapping(true);
@@ -144,6 +146,8 @@ Frm_main::Frm_main(MainFunction& module, QWidget* parent)
     }
 
     setFixedSize(480, 281);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     runHandler(m_module, [this] { FillProgramList(); });
 }
