@@ -110,7 +110,16 @@ void Database::bind(QSqlQuery& query, const QVariantList& binds) {
 }
 
 QSqlQuery Database::prepare(const QString& sql) {
-    const QString text = m_dialect.translate(sql);
+    QList<int> order;
+    const QString text = m_dialect.translate(sql, &order);
+    if (!isIdentityOrder(order))
+        throw DbError(QStringLiteral("prepare: the translated statement takes its values in another order; "
+                                     "use exec() or write it with limit"),
+                      text);
+    return prepareTranslated(text);
+}
+
+QSqlQuery Database::prepareTranslated(const QString& text) {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(text)) fail(q, text);
@@ -130,8 +139,13 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds) {
         if (!q.exec(text)) fail(q, text);
         return q;
     }
-    QSqlQuery q = prepare(sql);
-    bind(q, binds);
+    QList<int> order;
+    const QString text = m_dialect.translate(sql, &order);
+    QSqlQuery q = prepareTranslated(text);
+    QVariantList ordered;
+    ordered.reserve(order.size());
+    for (int i : order) ordered << binds.value(i);
+    bind(q, isIdentityOrder(order) ? binds : ordered);
     run(q);
     return q;
 }

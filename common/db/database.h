@@ -58,6 +58,8 @@ public:
     ResultTable selectNamed(const QString& sql, const QVariantMap& binds);
 
     // For loops over many rows: prepare once, then bind and run each time.
+    // (A statement whose translation moves its values, such as "select top ? ...",
+    // is refused here: run it with exec().)
     QSqlQuery prepare(const QString& sql);
     static void bind(QSqlQuery& query, const QVariantList& binds);
     void run(QSqlQuery& query);  // exec() of a prepared query; throws DbError
@@ -73,6 +75,7 @@ public:
 private:
     Database(const ConnectionString& cs, Kind kind, const QString& name);
     void configure();
+    QSqlQuery prepareTranslated(const QString& text);
     [[noreturn]] void fail(const QSqlQuery& query, const QString& statement) const;
 
     ConnectionString m_cs;

@@ -21,6 +21,7 @@
 // A + between two bound values or columns cannot be told from an addition: write
 // concat() for those. Statements already written for our databases pass unchanged.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -37,7 +38,10 @@ public:
 
     // Throws DbError for a shape it recognises but cannot translate
     // (datediff with another unit than day, charindex with a start position).
-    QString translate(const QString& sql) const;
+    // Some rewrites move a positional "?" (select top ? ... becomes ... limit ?;
+    // datediff and charindex swap their arguments): *valueOrder then tells, for each
+    // "?" of the result, which of the original statement's values it takes.
+    QString translate(const QString& sql, QList<int>* valueOrder = nullptr) const;
 
     QString now() const;                                   // local date and time of day, seconds
     QString today() const;                                 // local date
@@ -62,6 +66,9 @@ private:
 // `allowed`; throws DbError naming `what` otherwise.
 QString checkedIdentifier(const QString& value, const QStringList& allowed,
                           const QString& what = QStringLiteral("name"));
+
+// True when the values keep their places (order[i] == i).
+bool isIdentityOrder(const QList<int>& order);
 
 // True for a plain SQL name: a letter or _, then letters, digits or _.
 bool isPlainIdentifier(const QString& name);

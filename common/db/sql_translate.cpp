@@ -14,7 +14,13 @@ enum class T { Space, Word, Number, String, QName, Param, Punct, Comment };
 struct Tok {
     T type;
     QString text;
+    int ordinal = -1;  // positional "?": its place among the statement's values
 };
+
+// A positional value travels through the rewrite as a marker holding its ordinal,
+// so that a rewrite that moves it (limit, datediff, charindex) is seen afterwards.
+constexpr char16_t kMarkOpen = 0xE000;
+constexpr char16_t kMarkClose = 0xE001;
 
 bool isWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#'); }
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('@') || c == QLatin1Char('#'); }
@@ -23,6 +29,7 @@ QList<Tok> tokenize(const QString& s) {
     QList<Tok> out;
     const qsizetype n = s.size();
     qsizetype i = 0;
+    int params = 0;
     while (i < n) {
         const QChar c = s[i];
         qsizetype j = i + 1;
@@ -68,7 +75,9 @@ QList<Tok> tokenize(const QString& s) {
                                              QStringLiteral("!="), QStringLiteral("||"), QStringLiteral("::")};
             if (j < n && twoChar.contains(s.mid(i, 2))) ++j;
         }
-        out.append({type, s.mid(i, j - i)});
+        Tok tok{type, s.mid(i, j - i)};
+        if (type == T::Param && c == QLatin1Char('?')) tok.ordinal = params++;
+        out.append(tok);
         i = j;
     }
     return out;
@@ -241,8 +250,10 @@ private:
                     qsizetype v = nextSig(k + 1, e);
                     qsizetype last = v;
                     QString n;
-                    if (v < e && (m_t[v].type == T::Number || m_t[v].type == T::Param)) {
+                    if (v < e && m_t[v].type == T::Number) {
                         n = m_t[v].text;
+                    } else if (v < e && m_t[v].type == T::Param) {
+                        n = scope(v, v + 1);
                     } else if (v < e && isPunct(m_t[v], "(")) {
                         last = matching(v, e);
                         n = scope(v + 1, last).trimmed();
@@ -323,6 +334,11 @@ private:
                 lastIsText = true;
                 continue;
             }
+            if (t.type == T::Param && t.ordinal >= 0) {
+                out += QChar(kMarkOpen) + QString::number(t.ordinal) + QChar(kMarkClose);
+                lastIsText = false;
+                continue;
+            }
             out += t.text;
             lastIsText = false;
         }
@@ -337,8 +353,29 @@ private:
 
 }  // namespace
 
-QString Dialect::translate(const QString& sql) const {
-    return Translator(*this, tokenize(sql)).run();
+QString Dialect::translate(const QString& sql, QList<int>* valueOrder) const {
+    const QString marked = Translator(*this, tokenize(sql)).run();
+    QString out;
+    out.reserve(marked.size());
+    QList<int> order;
+    for (qsizetype i = 0; i < marked.size(); ++i) {
+        if (marked[i] != QChar(kMarkOpen)) {
+            out += marked[i];
+            continue;
+        }
+        const qsizetype close = marked.indexOf(QChar(kMarkClose), i);
+        order << marked.mid(i + 1, close - i - 1).toInt();
+        out += QLatin1Char('?');
+        i = close;
+    }
+    if (valueOrder) *valueOrder = order;
+    return out;
+}
+
+bool isIdentityOrder(const QList<int>& order) {
+    for (int i = 0; i < order.size(); ++i)
+        if (order[i] != i) return false;
+    return true;
 }
 
 }  // namespace folium::db

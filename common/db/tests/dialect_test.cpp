@@ -57,6 +57,25 @@ TEST(Dialect, TranslatesSqlServerShapes) {
     }
 }
 
+TEST(Dialect, ReportsValuesThatMovedPlace) {
+    struct OrderCase {
+        const char* in;
+        QList<int> order;
+    };
+    const OrderCase cases[] = {
+        {"select * from sm where kzh in (select distinct top ? kzh from scxx where rkrq = ?) and sm like ?", {1, 0, 2}},
+        {"select datediff(day, ?, ?), ? from t", {1, 0, 2}},
+        {"select charindex(?, ?) from t", {1, 0}},
+        {"select a from t where b = ? and c = ?", {0, 1}},
+    };
+    for (Kind kind : {Kind::SQLite, Kind::PostgreSQL})
+        for (const OrderCase& c : cases) {
+            QList<int> order;
+            Dialect(kind).translate(QString::fromUtf8(c.in), &order);
+            EXPECT_EQ(order, c.order) << c.in;
+        }
+}
+
 TEST(Dialect, RefusesShapesItCannotTranslate) {
     const Dialect d(Kind::SQLite);
     for (const char* sql : {"select datediff(month, a, b) from t", "select charindex('a', b, 3) from t",

@@ -44,6 +44,9 @@ TEST_P(TranslationTest, ShapesGiveTheSameAnswersOnBothDatabases) {
          {QStringLiteral("系"), QStringLiteral("学院"), QStringLiteral("系"), QStringLiteral("系")}, QStringLiteral("计算机学院一班")},
         {"select count(*) from t where flh like ?", {QStringLiteral("tp%")}, QStringLiteral("1")},
         {"select count(*) from t where d < getdate()", {}, QStringLiteral("2")},
+        {"select max(id) from t where id in (select top ? id from t where flh <> ? order by id)",
+         {1, QStringLiteral("x")}, QStringLiteral("1")},
+        {"select datediff(day, ?, ?) from t where id=1", {QDate(2004, 3, 1), QDate(2004, 3, 11)}, QStringLiteral("10")},
         {"select count(*) from [t] where N'系' = ?", {QStringLiteral("系")}, QStringLiteral("2")},
     };
     for (const Case& c : cases) {
