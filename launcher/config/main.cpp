@@ -1,8 +1,7 @@
 // The settings tool: stores this machine's database connection settings.
 
-#include "frm_set.h"
+#include "settings_tool_start.h"
 
-#include "dialogs/dialogs.h"
 #include "platform/single_instance.h"
 #include "platform/starter.h"
 
@@ -14,12 +13,9 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("config"));
     folium::platform::setDesktopOpener([](const QUrl& target) { return QDesktopServices::openUrl(target); });
 
-    folium::platform::SingleInstance instance(QStringLiteral("config"));
-    if (instance.alreadyRunning()) {
-        folium::ui::dialogs().info(QStringLiteral("系统配置工具已经运行!"));
-        return 0;
-    }
-    folium::launcher::frm_set form;
-    form.show();
+    std::unique_ptr<folium::platform::SingleInstance> instance;
+    std::unique_ptr<folium::launcher::frm_set> form = folium::launcher::openSettingsTool(instance);
+    if (!form) return 0;
+    form->show();
     return app.exec();
 }

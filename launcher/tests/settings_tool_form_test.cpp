@@ -3,6 +3,8 @@
 // a real SQLite file and a real PostgreSQL server.
 
 #include "frm_set.h"
+#include "settings_tool_start.h"
+#include "platform/single_instance.h"
 #include "settings_tool.h"
 #include "main_function.h"
 #include "test_support.h"
@@ -226,6 +228,24 @@ TEST_F(SettingsToolForm, ADesktopThatCannotOpenTheAddressStopsTheTest) {
     press("Command3");
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("连接错误：无法打开网上图书馆地址：http://opac")});
     EXPECT_EQ(form->focusWidget(), Text1);
+}
+
+}  // namespace
+}  // namespace folium::launcher
+
+namespace folium::launcher {
+namespace {
+
+TEST_F(SettingsToolForm, ASecondSettingsToolSaysSoAndEnds) {
+    std::unique_ptr<platform::SingleInstance> first;
+    std::unique_ptr<frm_set> firstForm = openSettingsTool(first);
+    ASSERT_NE(firstForm, nullptr);
+    EXPECT_TRUE(dialogs.asked().isEmpty());
+
+    std::unique_ptr<platform::SingleInstance> second;
+    EXPECT_EQ(openSettingsTool(second), nullptr);
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("系统配置工具已经运行!")});
+    EXPECT_EQ(dialogs.asked()[0].icon, ui::Icon::Information);
 }
 
 }  // namespace
