@@ -129,8 +129,9 @@ void cbs_gl::GridShowdata() {
         const QStringList fields = m_rows[r].fields();
         for (int c = 0; c < 7; ++c) MSFlexGrid1->setItem(r, c, new QTableWidgetItem(fields.value(c)));
     }
-    MSFlexGrid1->setCurrentCell(-1, -1);
     MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // As in a grid with a fixed heading row, the first line is current once rows are shown.
+    MSFlexGrid1->setCurrentCell(m_rows.isEmpty() ? -1 : 0, m_rows.isEmpty() ? -1 : 0);
     gridshowhead();
 }
 

@@ -46,7 +46,8 @@ frm_SetPara::frm_SetPara(cat::CatalogueSession& session, db::Database& db, QWidg
     layout->setRowStretch(7, 1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+    // A click, or a move of the selection by keyboard.
+    connect(List1, &QListWidget::itemSelectionChanged, this, [this] { List1_Click(); });
     connect(Command1, &QPushButton::clicked, this, &frm_SetPara::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frm_SetPara::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &frm_SetPara::Command3_Click);
@@ -81,8 +82,13 @@ void frm_SetPara::select(int row) {
     List1_Click();
 }
 
+int frm_SetPara::selectedRow() const {
+    const QListWidgetItem* item = List1->currentItem();
+    return item && item->isSelected() ? List1->currentRow() : -1;
+}
+
 void frm_SetPara::List1_Click() {
-    const int row = List1->currentRow();
+    const int row = selectedRow();
     if (row < 0) return;
     Command2->setEnabled(true);
     Command3->setEnabled(true);
@@ -98,8 +104,8 @@ void frm_SetPara::Command1_Click() {
 }
 
 void frm_SetPara::Command2_Click() {
+    if (selectedRow() < 0) return;
     QListWidgetItem* item = List1->currentItem();
-    if (!item) return;
     const auto answer = ui::dialogs().inputBox(QStringLiteral("请输入新") + m_title + QStringLiteral("："),
                                                QStringLiteral("修改[") + m_title + QStringLiteral("]"), item->text());
     if (!answer) return;
@@ -108,7 +114,7 @@ void frm_SetPara::Command2_Click() {
 }
 
 void frm_SetPara::Command3_Click() {
-    const int row = List1->currentRow();
+    const int row = selectedRow();
     if (row < 0) return;
     delete List1->takeItem(row);
     List1->setCurrentRow(-1);
@@ -117,14 +123,14 @@ void frm_SetPara::Command3_Click() {
 }
 
 void frm_SetPara::Command5_Click() {
-    const int row = List1->currentRow();
+    const int row = selectedRow();
     if (row <= 0) return;
     List1->insertItem(row - 1, List1->takeItem(row));
     select(row - 1);
 }
 
 void frm_SetPara::Command6_Click() {
-    const int row = List1->currentRow();
+    const int row = selectedRow();
     if (row < 0 || row >= List1->count() - 1) return;
     List1->insertItem(row + 1, List1->takeItem(row));
     select(row + 1);

@@ -44,6 +44,7 @@ public:
 
 private:
     void select(int row);
+    int selectedRow() const;  // the selected item's row, -1 when none is selected
 
     db::Database& m_db;
     QString m_column;

@@ -11,6 +11,9 @@
 #include "platform/single_instance.h"
 #include "platform/starter.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace folium::zubo {
 
 namespace {
@@ -43,6 +46,8 @@ int ZuboStart::Main() {
 
     m_main = std::make_unique<MDI_main>(session, *gConn);
     m_main->Form_Load();
+    // Filled to the screen also where no window manager maximises it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) m_main->setGeometry(screen->availableGeometry());
     m_main->showMaximized();
     return kKeepRunning;
 }

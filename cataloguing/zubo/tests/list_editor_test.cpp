@@ -73,6 +73,11 @@ TEST_P(ListEditorTest, ModifyDeleteAndMoves) {
         editor->List1->setCurrentRow(row);
         editor->List1_Click();
     };
+    // Nothing selected yet: the moves do nothing.
+    editor->List1->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    editor->Command6->click();
+    EXPECT_EQ(editor->items(), (QStringList{"A", "B", "C"}));
+
     click(0);
     EXPECT_TRUE(editor->Command2->isEnabled());
     EXPECT_FALSE(editor->Command5->isEnabled());  // up: not on the first

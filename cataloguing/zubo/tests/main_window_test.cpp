@@ -7,6 +7,7 @@
 #include "modal_helper.h"
 #include "program_printer.h"
 
+#include "frame/label_params.h"
 #include "frame/para_lists.h"
 #include "platform/programs.h"
 #include "platform/starter.h"
@@ -175,6 +176,21 @@ TEST_P(MainWindowTest, ARegisteredFormEnablesItsEntriesAndOpensModalOrBeside) {
     EXPECT_EQ(made, 2);
     EXPECT_TRUE(wasModal);
     unregisterForm("frm_fltj");
+}
+
+TEST_P(MainWindowTest, LabelSettingsLoadTheLabelSheetBeforeTheFormOpens) {
+    cat::LabelParams seen;
+    registerForm("frm_prtset", [&](FormContext& c) {
+        seen = c.session.labelParams;
+        return new QDialog(c.parent);
+    });
+    MDI_main& w = open();
+    ASSERT_TRUE(w.entry("bqsz")->isEnabled());
+    whenModalOpens({});
+    w.entry("bqsz")->trigger();
+    unregisterForm("frm_prtset");
+    EXPECT_EQ(seen, cat::LabelParams::defaults());  // bqcs has no row
+    EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
 TEST_P(MainWindowTest, PrinterSetUpUsesTheProgramsOwnPrinter) {
