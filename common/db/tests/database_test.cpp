@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace folium::db;
 using folium::db::testing::DbTest;
 
@@ -119,6 +123,34 @@ TEST(DatabaseOpen, ReportsWhyItCannotOpen) {
     EXPECT_EQ(Database::open(server.toString(), &error), nullptr);
     EXPECT_TRUE(error.contains(QStringLiteral("no_such_database"))) << error.toStdString();
     EXPECT_FALSE(error.contains(QStringLiteral("s3cret")));
+}
+
+}  // namespace
+
+namespace {
+
+// Several programs share one SQLite file: a writer waits for another's transaction
+// instead of failing at once.
+TEST(SqliteSharing, AWriterWaitsForAnotherProgramsTransaction) {
+    QString error;
+    auto t = folium::db::testing::TestDatabase::create(folium::db::testing::Backend::SQLite,
+                                                       folium::db::testing::Schema::None, &error);
+    ASSERT_TRUE(t) << error.toStdString();
+    t->db().execute(QStringLiteral("create table n (v integer)"));
+    const ConnectionString cs = t->connectionString();
+    std::atomic<bool> locked = false;
+    std::thread other([&] {
+        auto db = Database::open(cs);
+        Transaction tx(*db);
+        db->execute(QStringLiteral("insert into n values (1)"));
+        locked = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        tx.commit();
+    });
+    while (!locked) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_NO_THROW(t->db().execute(QStringLiteral("insert into n values (2)")));
+    other.join();
+    EXPECT_EQ(t->db().scalar(QStringLiteral("select sum(v) from n")).toInt(), 3);
 }
 
 }  // namespace
