@@ -17,6 +17,10 @@
 //   TEST_P(SeededTest, ...) { ... }
 //   FOLIUM_DB_TEST_BACKENDS(SeededTest);
 //
+// Code that opens its own connection gets the database's connection string from
+// testDatabase().connectionString(); testDatabase().openAnother() gives a second
+// connection (another workstation writing meanwhile).
+//
 // CMake: folium_add_test(my_tests SOURCES my_tests.cpp LIBS folium_dbtest DB)
 // (DB makes ctest start the PostgreSQL test server.) By hand:
 //   scripts/pg-test-server.sh start /tmp/pg-me && FOLIUM_PG_DIR=/tmp/pg-me build-me/tests/my_tests
