@@ -6,6 +6,7 @@
 #include "mdi_main.h"
 #include "zubo_start.h"
 
+#include "db/setup.h"
 #include "launch/launch_line.h"
 #include "platform/clock.h"
 #include "platform/programs.h"
@@ -161,6 +162,13 @@ TEST_P(StartTest, OperatorsWhoMayNotStartTheProgram) {
     }
 }
 
+TEST_P(StartTest, ALoginNameWithoutOperatorRowEnds) {
+    ZuboStart start;
+    EXPECT_NE(runMain(start, lineFor(OperatorSpec{})), ZuboStart::kKeepRunning);
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("登录名称错误！")});
+    EXPECT_EQ(start.mainWindow(), nullptr);
+}
+
 TEST_P(StartTest, ASecondInstanceIsRefused) {
     addOperator();
     platform::SingleInstance first(QString::fromLatin1(kProgramName));
@@ -236,6 +244,23 @@ TEST_P(StartTest, LoadingRemovesMalformedPublisherPrefixes) {
 }
 
 FOLIUM_DB_TEST_BACKENDS(StartTest);
+
+// A database that is not one of ours is refused before anything is read from it.
+class StartOnForeignDatabaseTest : public StartTest {
+protected:
+    db::testing::Schema schema() const override { return db::testing::Schema::None; }
+};
+
+TEST_P(StartOnForeignDatabaseTest, ADatabaseWithoutOurTablesIsRefused) {
+    db().execute("create table other (a integer)");
+    ZuboStart start;
+    EXPECT_EQ(runMain(start, lineFor(OperatorSpec{})), 1);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages().first(), db::schemaStateMessage(db::SchemaState::NotOurs));
+    EXPECT_EQ(start.mainWindow(), nullptr);
+}
+
+FOLIUM_DB_TEST_BACKENDS(StartOnForeignDatabaseTest);
 
 }  // namespace
 }  // namespace folium::zubo::testing
