@@ -88,7 +88,6 @@ public:
 
     const std::vector<DirectoryEntry>& directory() const { return directory_; }
     int baseAddress() const { return baseAddress_; }
-    const QByteArray& dataText() const { return dataText_; }
 
     // ---- writer ---------------------------------------------------------
     // Rebuilds the directory from the rows, sets the base address and
@@ -121,11 +120,22 @@ public:
 
 private:
     void renumberFrom(int index);
+    // Append the directory (with its terminator) / the data area to `out`.
+    bool appendDirectory(QByteArray& out, Leader& leader);
+    void appendData(QByteArray& out);
+
+    // GBK bytes of the non-ASCII data the reader decoded, by row: written
+    // back as they came while the row's data is still that very string.
+    struct ReadBytes {
+        QString text;
+        QByteArray bytes;
+    };
+    const QByteArray* readBytes(int row) const;
 
     std::vector<MarcRow> rows_;
+    std::vector<ReadBytes> readBytes_;
     std::vector<DirectoryEntry> directory_;
     int baseAddress_ = 0;
-    QByteArray dataText_;
 };
 
 // Whether the text has the outer form of a record: positions 0-4 and 12-16

@@ -61,14 +61,19 @@ bool isControlTag(QByteArrayView tag) { return tag == "001" || tag == "005"; }
 // the directory is read right). In strict mode an
 // empty field ends the reading with the reader's message (the field's tag
 // row is kept); otherwise such a field is passed over.
+// One directory entry as read, with the index of its field's first row.
+struct RawEntry {
+    int length, start, firstRawRow;
+};
+
 QString scanFields(QByteArrayView rec, int base, bool strict, std::vector<RawRow>& rows,
-                   std::vector<DirectoryEntry>* directory) {
+                   std::vector<RawEntry>* directory) {
     const int n = entryCount(base);
     for (int j = 0; j < n; ++j) {
         const QByteArrayView tag = mid(rec, 24 + 12 * j, 3);
         const int length = leadingNumber(mid(rec, 27 + 12 * j, 4));
         const int start = leadingNumber(mid(rec, 31 + 12 * j, 5));
-        if (directory) directory->push_back({detail::decode(tag), length, start, 0});
+        if (directory) directory->push_back({length, start, int(rows.size())});
 
         const QByteArrayView field = mid(rec, qsizetype(base) + start, length);
         if (isControlTag(tag)) {
@@ -144,26 +149,62 @@ QString MarcFieldTable::loadMarcBytes(QByteArrayView r, Leader& leader) {
     if (r.size() < 2 || r[r.size() - 2] != kFieldTerminator) return kBadStructure;
 
     for (int i = 0; i < Leader::kElements; ++i)
-        leader[i] = detail::decode(mid(r, Leader::position(i), Leader::kWidths[i]));
+        detail::assignDecoded(leader[i], mid(r, Leader::position(i), Leader::kWidths[i]));
     baseAddress_ = leadingNumber(mid(r, 12, 5));
-    directory_.clear();
 
-    std::vector<RawRow> raw;
-    raw.reserve(64);
-    const QString message = scanFields(r, baseAddress_, true, raw, &directory_);
-
-    std::vector<MarcRow> rows;
-    rows.reserve(raw.size());
-    for (const RawRow& rr : raw) {
-        MarcRow row;
-        row.tag = detail::decode(rr.tag);
-        row.code = detail::decode(rr.code);
-        row.data = detail::decode(rr.data);
-        row.indicators = detail::decode(rr.indicators);
-        if (rr.control) row.mandatory = QStringLiteral("1");
-        rows.push_back(std::move(row));
+    thread_local std::vector<RawRow> raw;
+    thread_local std::vector<RawEntry> entries;
+    raw.clear();
+    entries.clear();
+    const QString message = scanFields(r, baseAddress_, true, raw, &entries);
+    if (raw.empty()) {
+        clear();
+        directory_.clear();
+        return message;
     }
-    setRows(std::move(rows));
+    // The rows are filled in place, so a table that reads record after
+    // record keeps its strings' buffers (the directory lets go of the tags
+    // it shares with them first).
+    directory_.clear();
+    thread_local std::vector<MarcRow> spare;  // rows let go by earlier records, buffers kept
+    while (rows_.size() > raw.size()) {
+        spare.push_back(std::move(rows_.back()));
+        rows_.pop_back();
+    }
+    while (rows_.size() < raw.size()) {
+        if (spare.empty()) {
+            rows_.emplace_back();
+        } else {
+            rows_.push_back(std::move(spare.back()));
+            spare.pop_back();
+        }
+    }
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const RawRow& rr = raw[i];
+        MarcRow& row = rows_[i];
+        detail::assignDecoded(row.tag, rr.tag);
+        detail::blank(row.fieldName);
+        detail::blank(row.fieldValueList);
+        detail::assignNumber(row.rowNumber, int(i));
+        detail::assignDecoded(row.code, rr.code);
+        detail::blank(row.subfieldName);
+        detail::blank(row.subfieldValueList);
+        detail::assignDecoded(row.data, rr.data);
+        if (!detail::isAscii(rr.data)) {
+            if (readBytes_.size() < rows_.size()) readBytes_.resize(rows_.size());
+            readBytes_[i] = {row.data, rr.data.toByteArray()};
+        }
+        detail::assignDecoded(row.indicators, rr.indicators);
+        if (rr.control)
+            row.mandatory = QStringLiteral("1");
+        else
+            detail::blank(row.mandatory);
+    }
+    // Every entry read opened a row (strict reading stops at the first that
+    // does not), whose tag the entry shares.
+    directory_.resize(entries.size());
+    for (size_t j = 0; j < entries.size(); ++j)
+        directory_[j] = {rows_[entries[j].firstRawRow].tag, entries[j].length, entries[j].start, 0};
     return message;
 }
 

@@ -270,3 +270,33 @@ TEST(MarcFieldTableRows, InsertAndRemoveKeepRowNumbers) {
     EXPECT_EQ(t.rowCount(), 1);
     EXPECT_EQ(t.row(0).tag, "");
 }
+
+TEST(MarcWriter, CountsBytesOfEveryKindOfCharacter) {
+    // Ideographs, punctuation, kept bytes, the euro sign (one byte in GBK) and
+    // a character GBK lacks (written as '?'): the directory always matches.
+    const QString texts[] = {QString::fromUtf16(u"中文：测试，（一）"), gbk::decode(QByteArray("\xFF\x80\xD6\xD0")),
+                             QString::fromUtf16(u"\u20AC5"), QString::fromUtf16(u"a\U0001F600b")};
+    for (const QString& text : texts) {
+        MarcFieldTable t = tableOf({row("200", "a", text)});
+        const QByteArray rec = write(t);
+        EXPECT_EQ(rec.mid(27, 4).toInt(), 5 + gbk::encode(text).size()) << text.toStdString();
+        EXPECT_EQ(rec.left(5).toInt(), rec.size());
+    }
+}
+
+TEST(MarcWriter, EditedTextIsWrittenAfterReading) {
+    MarcFieldTable source = tableOf({row("200", "a", QString::fromUtf16(u"红楼梦")), row("200", "f", QString::fromUtf16(u"曹雪芹"))});
+    const QByteArray rec = write(source);
+    MarcFieldTable t;
+    Leader leader;
+    ASSERT_EQ(t.loadMarcBytes(rec, leader), "");
+    EXPECT_EQ(t.makeMarcRecordBytes(leader), rec);
+
+    t.row(0).data += QString::fromUtf16(u"新证");           // changed in place
+    t.row(1).data = QString::fromUtf16(u"高鹗");            // replaced
+    const QByteArray edited = t.makeMarcRecordBytes(leader);
+    EXPECT_EQ(MarcGetField(edited, u"200", u"a"), QString::fromUtf16(u"红楼梦新证"));
+    EXPECT_EQ(MarcGetField(edited, u"200", u"f"), QString::fromUtf16(u"高鹗"));
+    EXPECT_EQ(edited.mid(27, 4).toInt(), 2 + 2 + 10 + 2 + 4 + 1);
+    EXPECT_EQ(edited.left(5).toInt(), edited.size());
+}
