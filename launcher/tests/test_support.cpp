@@ -33,11 +33,15 @@ ScopedEnv::~ScopedEnv() {
 
 TestMachine::TestMachine() {
     QDir(m_dir.path()).mkpath(QStringLiteral("bin"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("run"));
+    QFile::setPermissions(m_dir.filePath(QStringLiteral("run")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QFile help(QDir(programDir()).filePath(QStringLiteral("folium.html")));
     help.open(QIODevice::WriteOnly);
     help.write("<html><body>help</body></html>");
     m_settings = std::make_unique<ScopedEnv>(settings::kEnvironmentVariable, settingsFile());
     m_bin = std::make_unique<ScopedEnv>("FOLIUM_BIN_DIR", programDir());
+    m_runtime = std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", m_dir.filePath(QStringLiteral("run")));
 }
 
 void TestMachine::store(const QList<QPair<QString, QString>>& values) {

@@ -32,7 +32,8 @@ private:
     std::optional<QByteArray> m_previous;
 };
 
-// A settings file and a programs' folder (holding the help file) of the test's own.
+// A settings file, a programs' folder (holding the help file) and a runtime
+// folder (single-instance locks) of the test's own.
 class TestMachine {
 public:
     TestMachine();
@@ -46,6 +47,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<ScopedEnv> m_settings;
     std::unique_ptr<ScopedEnv> m_bin;
+    std::unique_ptr<ScopedEnv> m_runtime;
 };
 
 struct OperatorRow {
