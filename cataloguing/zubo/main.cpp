@@ -1,5 +1,6 @@
 // The cataloguing program: started by the launcher with the operator's launch line.
 
+#include "program_forms.h"
 #include "zubo_start.h"
 
 #include "platform/desktop_services.h"
@@ -11,6 +12,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("zubo"));
     folium::platform::useDesktopServices();
 
+    folium::zubo::registerProgramForms();
     folium::zubo::ZuboStart start;
     const int code = start.Main();
     if (code != folium::zubo::ZuboStart::kKeepRunning) return code;
