@@ -113,8 +113,8 @@ public:
     // "Invalid Marc Head Error!", "Invalid Marc Base Address !",
     // "Invalid Marc Data!", "Invalid Marc Structure!" (the table is untouched
     // when the outer form is wrong; what was read stays when a field is).
-    // Names, value lists and mandatory flags stay empty: the look-up in
-    // field_memo.h fills them.
+    // Names and value lists stay empty, and mandatory flags too except "1"
+    // on control fields: the look-up in field_memo.h fills them.
     QString LoadMarcRecord(QStringView text, Leader& leader);
     QString loadMarcBytes(QByteArrayView record, Leader& leader);
 

@@ -55,17 +55,17 @@ struct RawRow {
 
 bool isControlTag(QByteArrayView tag) { return tag == "001" || tag == "005"; }
 
+// One directory entry as read, with the index of its field's first row.
+struct RawEntry {
+    int length, start, firstRawRow;
+};
+
 // Takes the directory and the fields apart into rows. Each field is the
 // bytes its directory entry names (lengths and starts count bytes, so they
 // are exact even with Chinese text, and a data area in another order than
 // the directory is read right). In strict mode an
 // empty field ends the reading with the reader's message (the field's tag
 // row is kept); otherwise such a field is passed over.
-// One directory entry as read, with the index of its field's first row.
-struct RawEntry {
-    int length, start, firstRawRow;
-};
-
 QString scanFields(QByteArrayView rec, int base, bool strict, std::vector<RawRow>& rows,
                    std::vector<RawEntry>* directory) {
     const int n = entryCount(base);

@@ -86,7 +86,7 @@ QStringList yazDump(const QByteArray& records, const QString& dir, bool gbk = fa
     QStringList args{"-i", "marc", "-o", "line"};
     if (gbk) args << "-f" << "gbk" << "-t" << "utf-8";
     const ToolRun r = runTool("yaz-marcdump", args << path);
-    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(r.exitCode, 0) << "yaz-marcdump (Debian package yaz): " << r.err.constData();
     EXPECT_EQ(r.err, "");
     QStringList out;
     bool leaderNext = true;
