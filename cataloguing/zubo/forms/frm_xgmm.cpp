@@ -1,7 +1,6 @@
 #include "frm_xgmm.h"
 
 #include "entry_keys.h"
-#include "notices.h"
 #include "own_connection.h"
 
 #include "auth/password_hash.h"
@@ -22,6 +21,13 @@ namespace {
 
 const QString kTitle = QStringLiteral("修改用户密码");
 const QString kWrongPassword = QStringLiteral("密码错误，请重新输入！");
+
+// A database failure: its description, OK button only.
+void showFailure(const std::exception& e) {
+    const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+    ui::dialogs().messageBox(dbError ? dbError->message() : QString::fromStdString(e.what()), {}, ui::Icon::None,
+                             ui::Buttons::Ok);
+}
 
 }  // namespace
 
@@ -82,7 +88,7 @@ frm_xgmm::frm_xgmm(const QString& connectString, int userId, const QString& oper
         if (t.rowCount() > 0 && !t.value(0, 0).isNull()) m_stored = t.value(0, 0).toString();
         Frame1->setTitle(QStringLiteral("用户姓名：") + operatorName);
     } catch (const std::exception& e) {
-        showPlainFailure(e);
+        showFailure(e);
     }
 }
 
@@ -133,7 +139,7 @@ void frm_xgmm::Command1_Click() {
         if (!m_conn) throw db::DbError(QStringLiteral("数据库连接未打开"));
         m_conn->execute("update \"user\" set yhmm = ? where id = ?", {auth::hashPassword(Text1[1]->text()), m_userId});
     } catch (const std::exception& e) {
-        showPlainFailure(e);
+        showFailure(e);
         return;
     }
     accept();
