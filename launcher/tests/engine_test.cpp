@@ -219,6 +219,14 @@ TEST(ConnectionSettings, ServerNamesAFileOrAHost) {
     }
 }
 
+TEST(ConnectionSettings, AnEmptyPasswordStaysEmpty) {
+    const db::ConnectionString cs = connectionFor({QStringLiteral("db"), QStringLiteral("lib"), QString()});
+    db::ConnectionString back;
+    ASSERT_TRUE(db::ConnectionString::parse(cs.toString(), &back));
+    EXPECT_EQ(back.password, QString());
+    EXPECT_EQ(back.user, QStringLiteral("lib"));
+}
+
 TEST(SettingsTool, SaveStoresTrimmedNamesAndThePasswordAsTyped) {
     const SettingsForm form{QStringLiteral(" db.example.org "), QStringLiteral(" lib "), QStringLiteral(" pw "),
                             QStringLiteral(" http://opac ")};

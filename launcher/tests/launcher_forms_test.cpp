@@ -98,8 +98,8 @@ protected:
     void SetUp() override {
         testing::ensureApp();
         DbTest::SetUp();
-        addOperator(db(), {7, "zhang", QStringLiteral("张三"), auth::hashPassword("abc"), 0});
-        addOperator(db(), {8, "stopped", QStringLiteral("李四"), auth::hashPassword("abc"), 1});
+        addOperator(db(), {7, "zhang", QStringLiteral("张三"), testing::hashOf("abc"), 0});
+        addOperator(db(), {8, "stopped", QStringLiteral("李四"), testing::hashOf("abc"), 1});
         module.gConn = testDatabase().openAnother();
         module.gConnectString = testDatabase().connectionString().toString();
         login = std::make_unique<frm_login>(module);
@@ -214,8 +214,8 @@ protected:
         QString error;
         database = db::testing::TestDatabase::create(db::testing::Backend::SQLite, db::testing::Schema::Seeded, &error);
         ASSERT_NE(database, nullptr) << error.toStdString();
-        addOperator(database->db(), {7, "zhang", QStringLiteral("张三"), auth::hashPassword("abc"), 0});
-        addOperator(database->db(), {8, "li", QStringLiteral("李四"), auth::hashPassword("xyz"), 0, {0, 0, 0, 0, 0, 0, 0}});
+        addOperator(database->db(), {7, "zhang", QStringLiteral("张三"), testing::hashOf("abc"), 0});
+        addOperator(database->db(), {8, "li", QStringLiteral("李四"), testing::hashOf("xyz"), 0, {0, 0, 0, 0, 0, 0, 0}});
         seams.machine.store({{"server", QStringLiteral(" ") + database->connectionString().database + QStringLiteral(" ")},
                              {"user", ""},
                              {"pass", ""}});

@@ -21,10 +21,10 @@ protected:
     db::testing::Schema schema() const override { return db::testing::Schema::Seeded; }
     void SetUp() override {
         DbTest::SetUp();
-        addOperator(db(), {1, "a", QStringLiteral(" 张三 "), auth::hashPassword("abc"), 0, {1, 0, -1, 1, 0, 1, 0}});
-        addOperator(db(), {2, "b", "李四", auth::hashPassword("pw"), 1});
-        addOperator(db(), {3, "c", "王五", auth::hashPassword("pw"), QVariant()});
-        addOperator(db(), {4, "o'neil", "O", auth::hashPassword("x'y"), 0});
+        addOperator(db(), {1, "a", QStringLiteral(" 张三 "), testing::hashOf("abc"), 0, {1, 0, -1, 1, 0, 1, 0}});
+        addOperator(db(), {2, "b", "李四", testing::hashOf("pw"), 1});
+        addOperator(db(), {3, "c", "王五", testing::hashOf("pw"), QVariant()});
+        addOperator(db(), {4, "o'neil", "O", testing::hashOf("x'y"), 0});
     }
 };
 

@@ -1,11 +1,13 @@
 #include "test_support.h"
 
+#include "auth/password_hash.h"
 #include "db/database.h"
 #include "settings/store.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTimer>
 
 namespace folium::launcher::testing {
@@ -53,6 +55,13 @@ void addOperator(db::Database& db, const OperatorRow& row) {
                               "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {row.id, row.dlm, row.yhxm, row.yhmm, row.zt, row.rights[0], row.rights[1], row.rights[2],
                 row.rights[3], row.rights[4], row.rights[5], row.rights[6]});
+}
+
+QString hashOf(const QString& password) {
+    static QHash<QString, QString> hashes;
+    auto it = hashes.find(password);
+    if (it == hashes.end()) it = hashes.insert(password, auth::hashPassword(password));
+    return *it;
 }
 
 void whenWindowShows(const QString& objectName, std::function<void(QWidget*)> action) {

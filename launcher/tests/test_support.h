@@ -60,6 +60,9 @@ struct OperatorRow {
 };
 void addOperator(db::Database& db, const OperatorRow& row);
 
+// The stored hash of a password, made once per test program (hashing is slow on purpose).
+QString hashOf(const QString& password);
+
 // Runs `action` on the first visible top-level widget named `objectName` once
 // it appears (for modal dialogs opened by the code under test).
 void whenWindowShows(const QString& objectName, std::function<void(QWidget*)> action);
