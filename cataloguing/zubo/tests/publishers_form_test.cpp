@@ -5,11 +5,13 @@
 #include "cbs_gl.h"
 #include "cbs_tj.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 namespace folium::zubo::testing {
 namespace {
@@ -183,6 +185,33 @@ TEST_P(PublishersFormTest, ModifyWhoseInsertFailsKeepsTheOldRow) {
     EXPECT_TRUE(tableKeys().contains("7-04-"));
     EXPECT_EQ(db().scalar("select cb_publish from chuban where cb_sbookno = ?", {"7-111-"}).toString(),
               QStringLiteral("机械工业出版社"));
+}
+
+TEST_P(PublishersFormTest, EntryFormKeyboardAndColours) {
+    session.publisherMode = "MODFLY";
+    cat::Publisher line;
+    line.sbookno = "7-04-";
+    line.publish = QStringLiteral("高等教育出版社");
+    line.pplace = QStringLiteral("北京");
+    cbs_tj form(session, line);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(QApplication::focusWidget(), form.box(0));
+    EXPECT_TRUE(form.box(0)->styleSheet().contains("rgb(58, 110, 165)"));
+
+    // Enter moves on; leaving a box gives it back its black on white.
+    form.Text1[0]->setText("7-040-");
+    QTest::keyClick(form.box(0), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form.box(1));
+    EXPECT_TRUE(form.box(0)->styleSheet().contains("white"));
+    EXPECT_TRUE(form.box(1)->styleSheet().contains("rgb(255, 255, 0)"));
+    // The key was changed and left: "存为新记录" opens.
+    EXPECT_TRUE(form.cmd_lcw->isEnabled());
+
+    form.box(6)->setFocus();
+    QTest::keyClick(form.box(6), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form.cmd_cp);
+    EXPECT_EQ(form.boxText(6), "");  // Enter in the remark box adds no line
 }
 
 TEST_P(PublishersFormTest, DeleteAsksFirst) {
