@@ -41,6 +41,14 @@ void MarcFieldTable::setRows(std::vector<MarcRow> rows) {
 
 void MarcFieldTable::insertRow(int at, MarcRow row) {
     if (at < 0 || at > rowCount()) throw std::out_of_range("MarcFieldTable::insertRow");
+    if (!row.fieldStart && at < rowCount()) {
+        MarcRow& next = rows_[at];
+        const bool behindSameTag = at > 0 && rows_[at - 1].tag == row.tag;
+        if (next.fieldStart && next.tag == row.tag && !behindSameTag) {
+            next.fieldStart = false;
+            row.fieldStart = true;
+        }
+    }
     rows_.insert(rows_.begin() + at, std::move(row));
     renumberFrom(at);
 }
@@ -51,6 +59,8 @@ void MarcFieldTable::removeRow(int at) {
         clear();
         return;
     }
+    const bool passMark = rows_[at].fieldStart && at + 1 < rowCount() && rows_[at + 1].tag == rows_[at].tag;
+    if (passMark) rows_[at + 1].fieldStart = true;
     rows_.erase(rows_.begin() + at);
     renumberFrom(at);
 }

@@ -26,7 +26,14 @@ inline constexpr char kSubfieldDelimiter = 0x1F;
 // The tags written without indicators and subfield codes.
 bool isControlTag(QStringView tag);
 
-// One row of the table: its ten text columns, in column order.
+// One row of the table: its ten text columns, in column order, and where
+// a field begins.
+//
+// A field is a run of rows with one tag. Rows built by hand carry no start
+// mark, so adjacent rows of one tag are one field and are written as one.
+// The reader marks the first row of every field it reads: a row with the
+// mark opens a field of its own even behind a row of the same tag, so two
+// adjacent 701 fields read from a record are written back as two fields.
 struct MarcRow {
     static constexpr int kColumns = 10;
     enum Column : int {
@@ -44,6 +51,8 @@ struct MarcRow {
 
     QString tag, fieldName, fieldValueList, rowNumber, code, subfieldName, subfieldValueList, data,
         indicators, mandatory;
+    // Not a column: this row begins a field (see above).
+    bool fieldStart = false;
 
     QString& column(int c);
     const QString& column(int c) const;
@@ -78,18 +87,31 @@ public:
 
     // Back to one empty row.
     void clear();
-    // Replaces all rows (an empty list leaves one empty row); row numbers are set.
+    // Replaces all rows (an empty list leaves one empty row); row numbers are
+    // set, start marks kept as the rows carry them.
     void setRows(std::vector<MarcRow> rows);
     // Inserts `row` before index `at` (at == rowCount() appends); row numbers
-    // of the row and those after it are set to their indexes.
+    // of the row and those after it are set to their indexes. The row keeps
+    // its start mark. A row without the mark put right before a field's
+    // marked first row, with that field's tag and not behind a row of the
+    // same tag, can only belong to that field: it becomes the field's first
+    // row and takes the mark over. Between two fields of one tag an unmarked
+    // row joins the one before; a caller that means it for the one after
+    // moves the mark itself.
     void insertRow(int at, MarcRow row);
-    // Removes a row; the last remaining row is emptied instead.
+    // Removes a row; the last remaining row is emptied instead. A field's
+    // first row passes its start mark on to the next row when that row has
+    // the same tag, so the field stays apart from the one before it.
     void removeRow(int at);
 
     const std::vector<DirectoryEntry>& directory() const { return directory_; }
     int baseAddress() const { return baseAddress_; }
 
     // ---- writer ---------------------------------------------------------
+    // Only rows with data are written. A directory entry opens on a row
+    // with data whose tag differs from the field being written, or which
+    // is the first row with data of a run that begins with a marked row
+    // (the mark of a row without data passes on within its run of one tag).
     // Rebuilds the directory from the rows, sets the base address and
     // leader element BaseAddress, and returns the directory with its
     // terminator; empty when no row has data (the leader is left alone).
@@ -109,7 +131,8 @@ public:
 
     // ---- reader ---------------------------------------------------------
     // Replaces the rows with the record and sets the leader, the directory
-    // and the base address. Returns an empty text on success, otherwise one of
+    // and the base address; the first row of each field carries the start
+    // mark. Returns an empty text on success, otherwise one of
     // "Invalid Marc Head Error!", "Invalid Marc Base Address !",
     // "Invalid Marc Data!", "Invalid Marc Structure!" (the table is untouched
     // when the outer form is wrong; what was read stays when a field is).

@@ -199,12 +199,16 @@ QString MarcFieldTable::loadMarcBytes(QByteArrayView r, Leader& leader) {
             row.mandatory = QStringLiteral("1");
         else
             detail::blank(row.mandatory);
+        row.fieldStart = false;
     }
     // Every entry read opened a row (strict reading stops at the first that
-    // does not), whose tag the entry shares.
+    // does not), whose tag the entry shares and which begins the field.
     directory_.resize(entries.size());
-    for (size_t j = 0; j < entries.size(); ++j)
-        directory_[j] = {rows_[entries[j].firstRawRow].tag, entries[j].length, entries[j].start, 0};
+    for (size_t j = 0; j < entries.size(); ++j) {
+        MarcRow& first = rows_[entries[j].firstRawRow];
+        first.fieldStart = true;
+        directory_[j] = {first.tag, entries[j].length, entries[j].start, 0};
+    }
     return message;
 }
 

@@ -41,10 +41,16 @@ void setPadded(QString& element, int value, int width) {
 bool MarcFieldTable::appendDirectory(QByteArray& out, Leader& leader) {
     directory_.clear();
     bool control = false;
+    bool marked = false;  // a start mark waits for the first row with data of its run
     for (int i = 0; i < rowCount(); ++i) {
         const MarcRow& r = rows_[i];
+        if (r.fieldStart)
+            marked = true;
+        else if (i > 0 && r.tag != rows_[i - 1].tag)
+            marked = false;
         if (r.data.isEmpty()) continue;
-        const bool opens = directory_.empty() || r.tag != directory_.back().tag;
+        const bool opens = directory_.empty() || r.tag != directory_.back().tag || marked;
+        marked = false;
         if (opens) control = isControlTag(r.tag);
         // A subfield adds its delimiter and code; a row without code its data alone.
         const QByteArray* read = readBytes(i);

@@ -5,6 +5,7 @@
 #include "qt_printers.h"
 #include "text/gbk.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace folium;
@@ -35,6 +36,33 @@ QByteArray write(MarcFieldTable& t) {
 }
 
 QByteArray gbkOf(const char16_t* s) { return gbk::encode(QStringView(s)); }
+
+MarcRow marked(MarcRow r) {
+    r.fieldStart = true;
+    return r;
+}
+
+// The fields of a record (ASCII data) as "tag:content", delimiters shown as '$'.
+QStringList fieldsOf(const QByteArray& rec) {
+    const int base = rec.mid(12, 5).toInt();
+    QStringList out;
+    for (int at = 24; at < base - 1; at += 12) {
+        const int length = rec.mid(at + 3, 4).toInt(), start = rec.mid(at + 7, 5).toInt();
+        QByteArray field = rec.mid(base + start, length - 1);
+        field.replace('\x1F', '$');
+        out << QString::fromLatin1(rec.mid(at, 3) + ":" + field);
+    }
+    return out;
+}
+
+// Fields of one tag side by side, as the reader finds them in a record.
+std::vector<MarcRow> adjacentFieldRows() {
+    return {marked(row("001", "", "1")),         marked(row("606", "a", "A", "0 ")),
+            marked(row("606", "a", "B", "0 ")), marked(row("700", "a", "X", " 1")),
+            marked(row("701", "a", "C", " 0")), row("701", "4", "D", " 0"),
+            marked(row("701", "a", "E", " 1")), row("701", "4", "F", " 1"),
+            marked(row("801", "a", "CN", " 0"))};
+}
 
 }  // namespace
 
@@ -269,6 +297,82 @@ TEST(MarcFieldTableRows, InsertAndRemoveKeepRowNumbers) {
     t.removeRow(0);
     EXPECT_EQ(t.rowCount(), 1);
     EXPECT_EQ(t.row(0).tag, "");
+}
+
+TEST(MarcFieldTableRows, ReadFieldsOfOneTagStayApart) {
+    MarcFieldTable source = tableOf(adjacentFieldRows());
+    const QByteArray rec = write(source);
+    const QStringList fields = {"001:1",        "606:0 $aA", "606:0 $aB", "700: 1$aX",
+                                "701: 0$aC$4D", "701: 1$aE$4F", "801: 0$aCN"};
+    ASSERT_EQ(fieldsOf(rec), fields);
+
+    // The reader marks each field's first row, also in a table that read a
+    // record with other fields before.
+    MarcFieldTable t = tableOf({row("999", "a", "x")});
+    Leader leader;
+    ASSERT_EQ(t.loadMarcBytes(write(source), leader), "");
+    ASSERT_EQ(t.loadMarcBytes(rec, leader), "");
+    ASSERT_EQ(t.rowCount(), 9);
+    for (int i = 0; i < t.rowCount(); ++i) EXPECT_EQ(t.row(i).fieldStart, i != 5 && i != 7) << i;
+    EXPECT_EQ(t.makeMarcRecordBytes(leader), rec);
+    MarcFieldTable merged = tableOf({row("701", "a", "C"), row("701", "4", "D"), row("701", "a", "E")});
+    ASSERT_EQ(t.loadMarcBytes(write(merged), leader), "");
+    for (int i = 0; i < t.rowCount(); ++i) EXPECT_EQ(t.row(i).fieldStart, i == 0) << i;
+
+    // Edits of the read table; rows without data are left out as ever.
+    const struct {
+        const char* what;
+        std::function<void(MarcFieldTable&)> edit;
+        QStringList fields;
+    } cases[] = {
+        {"copies of the table and of its rows", [](MarcFieldTable& t) { t = MarcFieldTable(t); t.setRows(t.rows()); },
+         fields},
+        {"first row of the second 701 removed: its next row begins the field", [](MarcFieldTable& t) { t.removeRow(6); },
+         {"001:1", "606:0 $aA", "606:0 $aB", "700: 1$aX", "701: 0$aC$4D", "701: 1$4F", "801: 0$aCN"}},
+        {"the second 701 removed row by row", [](MarcFieldTable& t) { t.removeRow(6); t.removeRow(6); },
+         {"001:1", "606:0 $aA", "606:0 $aB", "700: 1$aX", "701: 0$aC$4D", "801: 0$aCN"}},
+        {"first of two one-row 606 fields removed", [](MarcFieldTable& t) { t.removeRow(1); },
+         {"001:1", "606:0 $aB", "700: 1$aX", "701: 0$aC$4D", "701: 1$aE$4F", "801: 0$aCN"}},
+        {"data of the second 701's first row emptied", [](MarcFieldTable& t) { t.row(6).data.clear(); },
+         {"001:1", "606:0 $aA", "606:0 $aB", "700: 1$aX", "701: 0$aC$4D", "701: 1$4F", "801: 0$aCN"}},
+        {"all data of the second 701 emptied", [](MarcFieldTable& t) { t.row(6).data.clear(); t.row(7).data.clear(); },
+         {"001:1", "606:0 $aA", "606:0 $aB", "700: 1$aX", "701: 0$aC$4D", "801: 0$aCN"}},
+        {"subfield put before the first 701's first row joins that field",
+         [](MarcFieldTable& t) { t.insertRow(4, row("701", "3", "Z", " 0")); },
+         {"001:1", "606:0 $aA", "606:0 $aB", "700: 1$aX", "701: 0$3Z$aC$4D", "701: 1$aE$4F", "801: 0$aCN"}},
+        {"subfield put between the two 701s joins the first",
+         [](MarcFieldTable& t) { t.insertRow(6, row("701", "5", "Y", " 0")); },
+         {"001:1", "606:0 $aA", "606:0 $aB", "700: 1$aX", "701: 0$aC$4D$5Y", "701: 1$aE$4F", "801: 0$aCN"}},
+        {"marked row put between the two 701s is a field of its own",
+         [](MarcFieldTable& t) { t.insertRow(6, marked(row("701", "a", "G", " 2"))); },
+         {"001:1", "606:0 $aA", "606:0 $aB", "700: 1$aX", "701: 0$aC$4D", "701: 2$aG", "701: 1$aE$4F",
+          "801: 0$aCN"}},
+        {"700 between 606 and 701 removed", [](MarcFieldTable& t) { t.removeRow(3); },
+         {"001:1", "606:0 $aA", "606:0 $aB", "701: 0$aC$4D", "701: 1$aE$4F", "801: 0$aCN"}},
+    };
+    for (const auto& c : cases) {
+        MarcFieldTable edited;
+        ASSERT_EQ(edited.loadMarcBytes(rec, leader), "");
+        c.edit(edited);
+        const QByteArray out = write(edited);
+        EXPECT_EQ(fieldsOf(out), c.fields) << c.what;
+        EXPECT_EQ(out.left(5).toInt(), out.size()) << c.what;
+        for (int i = 0; i < edited.rowCount(); ++i) EXPECT_EQ(edited.row(i).rowNumber, QString::number(i)) << c.what;
+    }
+
+    // A row put before a field's first row takes the mark over only when it
+    // can belong to no field before.
+    MarcFieldTable edited;
+    ASSERT_EQ(edited.loadMarcBytes(rec, leader), "");
+    edited.insertRow(4, row("701", "3", "Z", " 0"));
+    EXPECT_TRUE(edited.row(4).fieldStart);
+    EXPECT_FALSE(edited.row(5).fieldStart);
+    edited.insertRow(7, row("701", "5", "Y", " 0"));
+    EXPECT_FALSE(edited.row(7).fieldStart);
+    EXPECT_TRUE(edited.row(8).fieldStart);
+    edited.insertRow(1, row("001", "", "2"));
+    EXPECT_FALSE(edited.row(1).fieldStart);
+    EXPECT_TRUE(edited.row(2).fieldStart);
 }
 
 TEST(MarcWriter, CountsBytesOfEveryKindOfCharacter) {

@@ -19,37 +19,43 @@ namespace {
 const QStringList kReaderMessages = {"Invalid Marc Head Error!", "Invalid Marc Base Address !", "Invalid Marc Data!",
                                      "Invalid Marc Structure!"};
 
-// What the field table can hold as it stands: a record whose data area
-// follows its directory and in which no two neighbouring fields share a tag
-// is written back byte for byte; otherwise neighbours are joined and the
-// fields laid out in directory order.
-bool tableShaped(QByteArrayView view) {
+// The record with its fields laid out in the order of its directory (each
+// field the bytes its entry names, starts and record length recomputed);
+// `inOrder` tells whether that is the record as it came. Our writer always
+// lays fields out in directory order, so a record stored in another order
+// (the older MARC21 samples keep 010 behind all other fields) can only come
+// back rearranged; its fields, directory entries and leader must still come
+// back byte for byte, so it is compared with this rearranged copy.
+QByteArray inDirectoryOrder(QByteArrayView view, bool& inOrder) {
     const QByteArray rec = view.toByteArray();
     const int base = rec.mid(12, 5).trimmed().toInt();
     const int entries = (base - 25) / 12;
-    int expectedStart = 0;
-    QByteArray previousTag;
+    QByteArray directory, data;
+    inOrder = true;
     for (int j = 0; j < entries; ++j) {
         const QByteArray entry = rec.mid(24 + 12 * j, 12);
-        if (entry.left(3) == previousTag) return false;
-        if (entry.mid(7, 5).toInt() != expectedStart) return false;
-        expectedStart += entry.mid(3, 4).toInt();
-        previousTag = entry.left(3);
+        const int length = entry.mid(3, 4).toInt(), start = entry.mid(7, 5).toInt();
+        inOrder = inOrder && start == data.size();
+        directory += entry.left(7) + QByteArray::number(data.size()).rightJustified(5, '0');
+        data += rec.mid(base + start, length);
     }
-    return true;
+    QByteArray out = rec.left(24) + directory + kFieldTerminator + data + kRecordTerminator;
+    out.replace(0, 5, QByteArray::number(out.size()).rightJustified(5, '0'));
+    return out;
 }
 
 struct RoundTrip {
     int records = 0;       // read without a message
-    int tableShaped = 0;   // of those, written back byte for byte expected
+    int inOrder = 0;       // of those, data area in directory order: written back as they came
     QStringList differing; // record number: what differed
     QStringList refused;   // record number: reader's message
     QByteArray read;       // every record read, one after another
     QByteArray written;    // every record written back
 };
 
-// Reads every record of a file and writes it back; reading what was
-// written and writing it again must give the same bytes once more.
+// Reads every record of a file and writes it back: the same bytes, laid out
+// in directory order; reading what was written and writing it again gives
+// the same bytes once more.
 RoundTrip roundTrip(const QByteArray& file) {
     RoundTrip rt;
     const std::vector<QByteArrayView> records = splitRecords(file);
@@ -68,18 +74,18 @@ RoundTrip roundTrip(const QByteArray& file) {
         MarcFieldTable again;
         Leader leader2;
         const bool stable = again.loadMarcBytes(back, leader2).isEmpty() && again.makeMarcRecordBytes(leader2) == back;
-        const bool shaped = tableShaped(records[i]);
-        rt.tableShaped += shaped;
-        if (!stable || (shaped && back != records[i]))
-            rt.differing << QString("%1: %2 -> %3").arg(i).arg(QString::fromLatin1(records[i].toByteArray().toHex()),
+        bool inOrder = false;
+        const QByteArray expected = inDirectoryOrder(records[i], inOrder);
+        rt.inOrder += inOrder;
+        if (!stable || back != expected)
+            rt.differing << QString("%1: %2 -> %3").arg(i).arg(QString::fromLatin1(expected.toHex()),
                                                                QString::fromLatin1(back.toHex()));
     }
     return rt;
 }
 
-// yaz-marcdump's line dump of ISO 2709 records, with the record length and
-// base address blanked and neighbouring fields of one tag joined into one
-// line the way the field table joins them.
+// yaz-marcdump's line dump of ISO 2709 records, one line a field, with the
+// record length and base address blanked.
 QStringList yazDump(const QByteArray& records, const QString& dir, bool gbk = false) {
     const QString path = dir + "/dump.mrc";
     writeFile(path, records);
@@ -97,9 +103,6 @@ QStringList yazDump(const QByteArray& records, const QString& dir, bool gbk = fa
         } else if (leaderNext && !line.startsWith('(')) {
             out << QString(line).replace(0, 5, "?????").replace(12, 5, "?????");
             leaderNext = false;
-        } else if (!out.isEmpty() && out.last().left(3) == line.left(3) && line.mid(7, 1) == "$" &&
-                   out.last().mid(7, 1) == "$") {
-            out.last() += " " + line.mid(7);
         } else {
             out << line;
         }
@@ -134,7 +137,7 @@ TEST(MarcCorpus, DebianMarc21Samples) {
 
     const RoundTrip rt = roundTrip(unzip.out);
     EXPECT_EQ(rt.records, 24);
-    EXPECT_GE(rt.tableShaped, 1);
+    EXPECT_EQ(rt.inOrder, 11);
     EXPECT_TRUE(rt.differing.isEmpty()) << rt.differing.join("\n").toStdString();
     // The bytes after the last record are junk: reported, not read.
     EXPECT_EQ(rt.refused.size(), 3) << rt.refused.join("\n").toStdString();
@@ -160,7 +163,7 @@ TEST(MarcCorpus, DebianCamelSample) {
     if (path.isEmpty()) return;
     const RoundTrip rt = roundTrip(readFile(path));
     EXPECT_EQ(rt.records, 10);
-    EXPECT_GE(rt.tableShaped, 1);
+    EXPECT_EQ(rt.inOrder, 10);
     EXPECT_TRUE(rt.differing.isEmpty()) << rt.differing.join("\n").toStdString();
     EXPECT_TRUE(rt.refused.isEmpty()) << rt.refused.join("\n").toStdString();
 
@@ -218,7 +221,7 @@ TEST(MarcCorpus, CnmarcWithChineseFromYaz) {
 
     const RoundTrip rt = roundTrip(yaz.out);
     EXPECT_EQ(rt.records, 3);
-    EXPECT_EQ(rt.tableShaped, 3);
+    EXPECT_EQ(rt.inOrder, 3);
     EXPECT_EQ(rt.written, yaz.out);
     EXPECT_TRUE(rt.differing.isEmpty()) << rt.differing.join("\n").toStdString();
 
@@ -235,6 +238,64 @@ TEST(MarcCorpus, CnmarcWithChineseFromYaz) {
     EXPECT_EQ(MarcGetField(records[0], u"210", u"c"), QString::fromUtf16(u"人民文学出版社"));
     EXPECT_EQ(MarcGetField(records[0], u"701", u"a"), QString::fromUtf16(u"曹雪芹"));
     EXPECT_EQ(MarcGetField(records[0], u"005", u""), "20040506120000.0");
+}
+
+namespace {
+
+// A CNMARC record with fields of one tag side by side: two ISBNs, two
+// subjects with the same indicators, two authors with different ones.
+const char* const kAdjacentFieldsXml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<collection xmlns="http://www.loc.gov/MARC21/slim">
+<record>
+  <leader>00000nam0 2200000   450 </leader>
+  <controlfield tag="001">012000456</controlfield>
+  <datafield tag="010" ind1=" " ind2=" "><subfield code="a">978-7-02-000220-7</subfield><subfield code="d">CNY59.70</subfield></datafield>
+  <datafield tag="010" ind1=" " ind2=" "><subfield code="a">7-02-000220-X</subfield><subfield code="b">精装</subfield></datafield>
+  <datafield tag="200" ind1="1" ind2=" "><subfield code="a">三国演义</subfield><subfield code="f">罗贯中著</subfield><subfield code="g">毛宗岗评改</subfield></datafield>
+  <datafield tag="606" ind1="0" ind2=" "><subfield code="a">章回小说</subfield><subfield code="y">中国</subfield><subfield code="z">明代</subfield></datafield>
+  <datafield tag="606" ind1="0" ind2=" "><subfield code="a">历史小说</subfield><subfield code="y">中国</subfield></datafield>
+  <datafield tag="701" ind1=" " ind2="0"><subfield code="a">罗贯中</subfield><subfield code="4">著</subfield></datafield>
+  <datafield tag="701" ind1=" " ind2="1"><subfield code="a">毛宗岗</subfield><subfield code="4">评改</subfield></datafield>
+  <datafield tag="801" ind1=" " ind2="0"><subfield code="a">CN</subfield><subfield code="b">Folium</subfield></datafield>
+</record>
+</collection>
+)";
+
+}  // namespace
+
+TEST(MarcCorpus, AdjacentFieldsOfOneTagStayApart) {
+    QTemporaryDir dir;
+    const QString xml = dir.path() + "/adjacent.xml";
+    writeFile(xml, kAdjacentFieldsXml);
+    const ToolRun yaz = runTool("yaz-marcdump", {"-i", "marcxml", "-o", "marc", "-f", "utf-8", "-t", "gbk", xml});
+    ASSERT_EQ(yaz.exitCode, 0) << "yaz-marcdump (Debian package yaz) failed: " << yaz.err.constData();
+
+    MarcFieldTable table;
+    Leader leader;
+    ASSERT_EQ(table.loadMarcBytes(yaz.out, leader), "");
+    const QByteArray back = table.makeMarcRecordBytes(leader);
+    EXPECT_EQ(back, yaz.out);
+    QStringList tags;
+    for (const DirectoryEntry& e : table.directory()) tags << e.tag;
+    EXPECT_EQ(tags.join(' '), "001 010 010 200 606 606 701 701 801");
+
+    // What the editor shows of it, read again from what was written.
+    const QStringList lines = yazDump(back, dir.path(), true);
+    const QStringList fields = lines.mid(1, lines.indexOf(QString(), 1) - 1);
+    EXPECT_EQ(fields, (QStringList{"001 012000456", "010    $a 978-7-02-000220-7 $d CNY59.70",
+                                   QString::fromUtf16(u"010    $a 7-02-000220-X $b 精装"),
+                                   QString::fromUtf16(u"200 1  $a 三国演义 $f 罗贯中著 $g 毛宗岗评改"),
+                                   QString::fromUtf16(u"606 0  $a 章回小说 $y 中国 $z 明代"),
+                                   QString::fromUtf16(u"606 0  $a 历史小说 $y 中国"),
+                                   QString::fromUtf16(u"701  0 $a 罗贯中 $4 著"),
+                                   QString::fromUtf16(u"701  1 $a 毛宗岗 $4 评改"), "801  0 $a CN $b Folium"}))
+        << lines.join('\n').toStdString();
+
+    // The record view writes the table and reads it back: still two authors.
+    MarcFieldTable view;
+    Leader viewLeader;
+    ASSERT_EQ(view.LoadMarcRecord(table.MakeMarcRecord(leader), viewLeader), "");
+    EXPECT_EQ(view.makeMarcRecordBytes(viewLeader), yaz.out);
 }
 
 TEST(MarcCorpus, YazReadsWhatWeWrite) {
