@@ -8,6 +8,8 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config git
   # Qt 6: widgets, SQL drivers, print support
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+  # Qt's own dialogs (print preview, page set-up, file and font dialogs) in Chinese
+  qt6-translations-l10n
   # libraries the programs link
   libyaz-dev libxml2-dev libxslt1-dev libsodium-dev libxlsxwriter-dev libzint-dev
   # tests and benchmarks

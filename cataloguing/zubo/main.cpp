@@ -3,12 +3,14 @@
 #include "program_forms.h"
 #include "zubo_start.h"
 
+#include "dialogs/translations.h"
 #include "platform/desktop_services.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    folium::ui::installTranslations(app);
     QApplication::setApplicationName(QStringLiteral("zubo"));
     folium::platform::useDesktopServices();
 

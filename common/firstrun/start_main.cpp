@@ -6,6 +6,7 @@
 // starts the launcher.
 
 #include "dialogs/dialogs.h"
+#include "dialogs/translations.h"
 #include "firstrun/embedded_setup.h"
 #include "firstrun/first_run_dialog.h"
 #include "platform/programs.h"
@@ -43,6 +44,7 @@ int handOver() {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    folium::ui::installTranslations(app);
     app.setApplicationName(QStringLiteral("图书馆管理系统"));
 
     const settings::Settings current = settings::Settings::read();

@@ -2,6 +2,7 @@
 
 #include "settings_tool_start.h"
 
+#include "dialogs/translations.h"
 #include "platform/single_instance.h"
 #include "platform/starter.h"
 
@@ -10,6 +11,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    folium::ui::installTranslations(app);
     QApplication::setApplicationName(QStringLiteral("config"));
     folium::platform::setDesktopOpener([](const QUrl& target) { return QDesktopServices::openUrl(target); });
 

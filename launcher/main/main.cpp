@@ -2,6 +2,7 @@
 
 #include "main_function.h"
 
+#include "dialogs/translations.h"
 #include "platform/starter.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    folium::ui::installTranslations(app);
     QApplication::setApplicationName(QStringLiteral("main"));
     folium::platform::setDesktopOpener([](const QUrl& target) { return QDesktopServices::openUrl(target); });
 
