@@ -10,7 +10,7 @@
 #include <QHash>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPrintDialog>
+#include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -203,7 +203,9 @@ std::optional<QFont> QtDialogs::selectFont(const QString& title, const QFont& in
 
 bool QtDialogs::printerSetup(QPrinter& printer)
 {
-    QPrintDialog dialog(&printer, parentWindow());
+    // Paper, orientation and margins of the program's printer; confirming
+    // changes the printer, cancelling leaves it as it was.
+    QPageSetupDialog dialog(&printer, parentWindow());
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -1,5 +1,6 @@
 // The real dialogs: Qt's message box, input dialog, file dialogs, font
-// dialog, print dialog and print preview, each parented to the active window.
+// dialog, page set-up dialog and print preview, each parented to the active
+// window.
 //
 // Message box buttons read as the programs' users know them: "确定", "取消",
 // "中止(&A)", "重试(&R)", "忽略(&I)", "是(&Y)", "否(&N)". Esc (or the window's

@@ -6,10 +6,12 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -210,4 +212,25 @@ TEST(QtDialogs, PrintPreviewPaintsThroughTheCallback)
         QPainter(&printer).drawText(100, 100, QStringLiteral("书目"));
     }));
     EXPECT_GE(painted, 1);
+}
+
+TEST(QtDialogs, PrinterSetupChangesThePrinterOnlyWhenConfirmed)
+{
+    QtDialogs real;
+    for (const bool confirm : {false, true}) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageOrientation(QPageLayout::Portrait);
+        bool turned = false;
+        whenShown<QPageSetupDialog>([&](QPageSetupDialog* dialog) {
+            if (auto* landscape = dialog->findChild<QRadioButton*>(QStringLiteral("landscape"))) {
+                landscape->click();
+                turned = true;
+            }
+            confirm ? dialog->accept() : dialog->reject();
+        });
+        EXPECT_EQ(real.printerSetup(printer), confirm);
+        ASSERT_TRUE(turned) << "the page set-up dialog has no landscape choice";
+        EXPECT_EQ(printer.pageLayout().orientation(), confirm ? QPageLayout::Landscape : QPageLayout::Portrait)
+            << (confirm ? "confirmed" : "cancelled");
+    }
 }
