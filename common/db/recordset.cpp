@@ -28,18 +28,30 @@ Recordset Recordset::read(Database& db, const QString& sql, const QVariantList& 
     for (int i = 0; i < rec.count(); ++i) rs.m_columns << rec.fieldName(i);
     const int n = rec.count();
     while (q.next()) {
-        Row row;
-        row.values.reserve(n);
-        for (int i = 0; i < n; ++i) row.values << q.value(i);
-        row.original = row.values;
-        row.touched = QBitArray(n);
-        row.ordinal = rs.m_nextOrdinal++;
-        rs.m_rows << std::move(row);
+        QVariantList values;
+        values.reserve(n);
+        for (int i = 0; i < n; ++i) values << q.value(i);
+        rs.appendRead(std::move(values));
     }
-    rs.m_writable = QList<bool>(n, false);
-    rs.m_open = true;
-    rs.m_pos = rs.m_rows.isEmpty() ? -1 : 0;
+    rs.openRead();
     return rs;
+}
+
+void Recordset::appendRead(QVariantList values) {
+    const int n = columnCount();
+    Row row;
+    row.values = std::move(values);
+    while (row.values.size() < n) row.values << QVariant();
+    row.original = row.values;
+    row.touched = QBitArray(n);
+    row.ordinal = m_nextOrdinal++;
+    m_rows << std::move(row);
+}
+
+void Recordset::openRead() {
+    m_writable = QList<bool>(columnCount(), false);
+    m_open = true;
+    m_pos = m_rows.isEmpty() ? -1 : 0;
 }
 
 Recordset Recordset::open(Database& db, const QString& sql, const QVariantList& binds, const QString& tableName,
@@ -85,19 +97,8 @@ Recordset Recordset::openReadOnly(Database& db, const QString& sql, const QVaria
 Recordset Recordset::fromTable(const ResultTable& table) {
     Recordset rs;
     rs.m_columns = table.columns;
-    const int n = table.columnCount();
-    for (const QVariantList& values : table.rows) {
-        Row row;
-        row.values = values;
-        while (row.values.size() < n) row.values << QVariant();
-        row.original = row.values;
-        row.touched = QBitArray(n);
-        row.ordinal = rs.m_nextOrdinal++;
-        rs.m_rows << std::move(row);
-    }
-    rs.m_writable = QList<bool>(n, false);
-    rs.m_open = true;
-    rs.m_pos = rs.m_rows.isEmpty() ? -1 : 0;
+    for (const QVariantList& values : table.rows) rs.appendRead(values);
+    rs.openRead();
     return rs;
 }
 

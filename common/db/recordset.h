@@ -103,6 +103,10 @@ private:
     };
 
     static Recordset read(Database& db, const QString& sql, const QVariantList& binds);
+    // A row as it came from its source, padded to the columns, unchanged.
+    void appendRead(QVariantList values);
+    // Opens on the rows read: nothing writable yet, positioned on the first row.
+    void openRead();
     Row& current();
     const Row& current() const;
     int requireColumn(const QString& name) const;

@@ -1,11 +1,13 @@
 #include "artwork.h"
 
+#include "artwork/tile.h"
+
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
 
 namespace folium::launcher {
+
+using ui::tile;
 
 namespace {
 
@@ -15,28 +17,6 @@ const QColor kTileColours[] = {
     QColor(0x45, 0x5a, 0x64), QColor(0x4e, 0x34, 0x2e), QColor(0x28, 0x35, 0x93),
     QColor(0xc6, 0x28, 0x28),
 };
-
-QPixmap tile(int size, const QColor& colour, const QString& glyph) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient fill(0, 0, 0, size);
-    fill.setColorAt(0, colour.lighter(130));
-    fill.setColorAt(1, colour);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(1, 1, size - 2, size - 2), size / 6.0, size / 6.0);
-    painter.fillPath(path, fill);
-    painter.setPen(QPen(colour.darker(140), 1));
-    painter.drawPath(path);
-    QFont font = painter.font();
-    font.setPixelSize(size * 11 / 20);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, glyph);
-    return pixmap;
-}
 
 }  // namespace
 
@@ -52,10 +32,7 @@ QIcon programIcon(int index, const QString& caption) {
     // One telling character per program, in list order.
     static const QString glyphs = QStringLiteral("采编刊读流报检M网管");
     const QString glyph = index >= 1 && index <= glyphs.size() ? glyphs.mid(index - 1, 1) : caption.left(1);
-    QIcon icon;
-    icon.addPixmap(tile(48, colour, glyph));
-    icon.addPixmap(tile(32, colour, glyph));
-    return icon;
+    return ui::tileIcon(colour, glyph, {48, 32});
 }
 
 QIcon toolbarIcon(int image) {

@@ -1,9 +1,11 @@
 #include "artwork.h"
 
+#include "artwork/tile.h"
+
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
+
+#include <algorithm>
 
 namespace folium::zubo {
 
@@ -23,43 +25,18 @@ const Picture kPictures[kToolbarPictureCount] = {
     {QColor(0x28, 0x35, 0x93), u"密"}, {QColor(0x00, 0x79, 0x6b), u"助"}, {QColor(0xc6, 0x28, 0x28), u"退"},
 };
 
-QPixmap tile(int size, const QColor& colour, const QString& glyph) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient fill(0, 0, 0, size);
-    fill.setColorAt(0, colour.lighter(135));
-    fill.setColorAt(1, colour);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(1, 1, size - 2, size - 2), size / 5.0, size / 5.0);
-    painter.fillPath(path, fill);
-    painter.setPen(QPen(colour.darker(150), 1));
-    painter.drawPath(path);
-    QFont font = painter.font();
-    font.setPixelSize(size * 3 / 5);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, glyph);
-    return pixmap;
-}
+// The program's tiles: a little lighter at the top, rounder and with a larger character.
+const ui::TileStyle kTileStyle{135, 150, 1.0 / 5, 60};
 
 }  // namespace
 
 QIcon toolbarPicture(int picture) {
     const Picture& p = kPictures[(picture - 1 + kToolbarPictureCount) % kToolbarPictureCount];
-    const QString glyph = QString::fromUtf16(p.glyph);
-    QIcon icon;
-    icon.addPixmap(tile(32, p.colour, glyph));
-    icon.addPixmap(tile(24, p.colour, glyph));
-    return icon;
+    return ui::tileIcon(p.colour, QString::fromUtf16(p.glyph), {32, 24}, kTileStyle);
 }
 
 QIcon programIcon() {
-    QIcon icon;
-    for (int size : {16, 32, 48}) icon.addPixmap(tile(size, QColor(0x1b, 0x5e, 0x20), QStringLiteral("编")));
-    return icon;
+    return ui::tileIcon(QColor(0x1b, 0x5e, 0x20), QStringLiteral("编"), {16, 32, 48}, kTileStyle);
 }
 
 void paintBackground(QPainter& painter, const QRect& area) {

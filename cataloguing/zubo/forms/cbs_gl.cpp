@@ -1,6 +1,7 @@
 #include "cbs_gl.h"
 
 #include "cbs_tj.h"
+#include "form_button.h"
 #include "notices.h"
 #include "own_connection.h"
 
@@ -61,16 +62,10 @@ cbs_gl::cbs_gl(cat::CatalogueSession& session, QWidget* parent)
     searchRow->addWidget(cmb_cz);
 
     auto* actions = new QGroupBox(QStringLiteral("操　作"), this);
-    auto button = [actions](const char* name, const char* caption) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), actions);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    cmb_xz = button("cmb_xz", "新增(&A)");
-    cmb_xg = button("cmb_xg", "修改(&M)");
-    cmb_sc = button("cmb_sc", "删除(&D)");
-    cmb_gb = button("cmb_gb", "关闭(&C)");
+    cmb_xz = commandButton(actions, "cmb_xz", "新增(&A)");
+    cmb_xg = commandButton(actions, "cmb_xg", "修改(&M)");
+    cmb_sc = commandButton(actions, "cmb_sc", "删除(&D)");
+    cmb_gb = commandButton(actions, "cmb_gb", "关闭(&C)");
     auto* actionRow = new QHBoxLayout(actions);
     for (QPushButton* b : {cmb_xz, cmb_xg, cmb_sc, cmb_gb}) actionRow->addWidget(b);
 
@@ -166,22 +161,17 @@ void cbs_gl::cmb_cz_Click() {
 }
 
 void cbs_gl::cmb_xz_Click() {
-    m_session.publisherMode = QString::fromLatin1(cat::kPublisherAdd);
-    {
-        cbs_tj form(m_session, std::nullopt, this);
-        m_runEntry(form);
-    }
-    try {
-        requery();
-    } catch (const std::exception& e) {
-        showFailure(e);
-    }
+    runEntryForm(cat::kPublisherAdd, std::nullopt);
 }
 
 void cbs_gl::cmb_xg_Click() {
     const std::optional<cat::Publisher> line = currentLine();
     if (!line) return;
-    m_session.publisherMode = QString::fromLatin1(cat::kPublisherModify);
+    runEntryForm(cat::kPublisherModify, line);
+}
+
+void cbs_gl::runEntryForm(const char* mode, const std::optional<cat::Publisher>& line) {
+    m_session.publisherMode = QString::fromLatin1(mode);
     {
         cbs_tj form(m_session, line, this);
         m_runEntry(form);

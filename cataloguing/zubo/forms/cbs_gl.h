@@ -57,6 +57,8 @@ private:
     void GridShowdata();
     void gridshowhead();
     std::optional<cat::Publisher> currentLine() const;
+    // Shows the entry form in `mode` (add, or modify `line`), then lists the publishers again.
+    void runEntryForm(const char* mode, const std::optional<cat::Publisher>& line);
 
     cat::CatalogueSession& m_session;
     std::unique_ptr<db::Database> m_conn;

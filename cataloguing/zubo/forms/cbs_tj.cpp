@@ -1,6 +1,7 @@
 #include "cbs_tj.h"
 
 #include "entry_keys.h"
+#include "form_button.h"
 #include "notices.h"
 #include "own_connection.h"
 
@@ -68,16 +69,10 @@ cbs_tj::cbs_tj(cat::CatalogueSession& session, const std::optional<cat::Publishe
     }
     Text1[0]->setToolTip(QStringLiteral("此处只填写ISBN号码第二个‘-’及其前面的内容！"));
 
-    auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    cmd_lcw = button("cmd_lcw", "存为新记录(&N)");
+    cmd_lcw = commandButton(this, "cmd_lcw", "存为新记录(&N)");
     cmd_lcw->setEnabled(false);
-    cmd_cp = button("cmd_cp", "存盘(&S)");
-    cmd_gb = button("cmd_gb", "关闭(&X)");
+    cmd_cp = commandButton(this, "cmd_cp", "存盘(&S)");
+    cmd_gb = commandButton(this, "cmd_gb", "关闭(&X)");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmd_lcw);

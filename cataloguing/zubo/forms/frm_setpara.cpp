@@ -1,5 +1,6 @@
 #include "frm_setpara.h"
 
+#include "form_button.h"
 #include "notices.h"
 
 #include "dialogs/dialogs.h"
@@ -24,19 +25,13 @@ frm_SetPara::frm_SetPara(cat::CatalogueSession& session, db::Database& db, QWidg
     List1->setStyleSheet(QStringLiteral("QListWidget { color: rgb(0, 128, 0); }"));
     List1->setMinimumSize(220, 260);
 
-    auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    Command1 = button("Command1", "添加(&A)");
-    Command2 = button("Command2", "修改(&M)");
-    Command3 = button("Command3", "删除(&X)");
-    Command7 = button("Command7", "存盘(&S)");
-    Command5 = button("Command5", "上移(&U)");
-    Command6 = button("Command6", "下移(&D)");
-    Command4 = button("Command4", "关闭(&C)");
+    Command1 = commandButton(this, "Command1", "添加(&A)");
+    Command2 = commandButton(this, "Command2", "修改(&M)");
+    Command3 = commandButton(this, "Command3", "删除(&X)");
+    Command7 = commandButton(this, "Command7", "存盘(&S)");
+    Command5 = commandButton(this, "Command5", "上移(&U)");
+    Command6 = commandButton(this, "Command6", "下移(&D)");
+    Command4 = commandButton(this, "Command4", "关闭(&C)");
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(List1, 0, 0, 8, 1);

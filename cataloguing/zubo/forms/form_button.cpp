@@ -1,0 +1,14 @@
+#include "form_button.h"
+
+#include <QPushButton>
+
+namespace folium::zubo {
+
+QPushButton* commandButton(QWidget* parent, const char* name, const char* caption) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace folium::zubo
