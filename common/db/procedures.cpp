@@ -42,20 +42,20 @@ ResultTable ProcedureRegistry::call(Database& db, const QString& name, const Par
     if (it == m_entries.end()) throw DbError(QStringLiteral("找不到存储过程 %1").arg(name.trimmed()));
     const Entry& e = *it;
     ProcedureArgs args;
-    for (const ParamSpec& spec : e.params) args.m_values.insert(key(spec.name), QVariant(QMetaType(spec.type)));
+    for (const ParamSpec& declared : e.params) args.m_values.insert(key(declared.name), QVariant(QMetaType(declared.type)));
     for (const Param& p : params) {
         const QString k = key(p.name);
-        const auto spec = std::find_if(e.params.begin(), e.params.end(),
+        const auto declared = std::find_if(e.params.begin(), e.params.end(),
                                        [&](const ParamSpec& s) { return key(s.name) == k; });
-        if (spec == e.params.end())
+        if (declared == e.params.end())
             throw DbError(QStringLiteral("存储过程 %1 没有参数 @%2").arg(e.name, k));
         QVariant v = p.value;
         if (v.isNull()) {
-            v = QVariant(QMetaType(spec->type));
-        } else if (v.metaType().id() != spec->type) {
+            v = QVariant(QMetaType(declared->type));
+        } else if (v.metaType().id() != declared->type) {
             const QVariant original = v;
-            bool ok = v.convert(QMetaType(spec->type));
-            if (ok && spec->type != QMetaType::QString && original.metaType().id() == QMetaType::QString &&
+            bool ok = v.convert(QMetaType(declared->type));
+            if (ok && declared->type != QMetaType::QString && original.metaType().id() == QMetaType::QString &&
                 original.toString().trimmed().isEmpty())
                 ok = false;
             if (!ok)
