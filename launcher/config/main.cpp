@@ -3,17 +3,16 @@
 #include "settings_tool_start.h"
 
 #include "dialogs/translations.h"
+#include "platform/desktop_services.h"
 #include "platform/single_instance.h"
-#include "platform/starter.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     folium::ui::installTranslations(app);
     QApplication::setApplicationName(QStringLiteral("config"));
-    folium::platform::setDesktopOpener([](const QUrl& target) { return QDesktopServices::openUrl(target); });
+    folium::platform::useDesktopServices();
 
     std::unique_ptr<folium::platform::SingleInstance> instance;
     std::unique_ptr<folium::launcher::frm_set> form = folium::launcher::openSettingsTool(instance);

@@ -3,16 +3,15 @@
 #include "main_function.h"
 
 #include "dialogs/translations.h"
-#include "platform/starter.h"
+#include "platform/desktop_services.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     folium::ui::installTranslations(app);
     QApplication::setApplicationName(QStringLiteral("main"));
-    folium::platform::setDesktopOpener([](const QUrl& target) { return QDesktopServices::openUrl(target); });
+    folium::platform::useDesktopServices();
 
     folium::launcher::MainFunction module;
     const int code = module.Main();
