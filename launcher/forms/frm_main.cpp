@@ -225,7 +225,7 @@ bool Frm_main::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool Frm_main::closingAllowed() {
-    if (m_module.ending()) return true;
+    if (m_module.ended()) return true;
     try {
         const QString prompt = m_module.GetSet(QString::fromLatin1(settings::kPrompt));
         if (!shouldAskBackup(prompt, platform::clock().time())) return true;

@@ -63,7 +63,6 @@ public:
     void endProcess(int code);
     bool ended() const { return m_ended; }
     int exitCode() const { return m_exitCode; }
-    bool ending() const { return m_ended; }
 
     // The login's closing: releases the connection and removes the splash window.
     void closeConnection();
