@@ -92,15 +92,6 @@ frm_set::frm_set(QWidget* parent)
     Form_Load();
 }
 
-QString frm_set::GetSet(const QString& name) {
-    const settings::Settings stored = settings::Settings::read();
-    if (stored.state() == settings::FileState::Unreadable) {
-        ui::dialogs().info(stored.errorText());
-        return {};
-    }
-    return stored.value(name);
-}
-
 QString frm_set::savekey(const QList<QPair<QString, QString>>& values) {
     const settings::WriteResult result = settings::writeValues(values);
     return result.ok ? QString() : result.errorText;

@@ -24,8 +24,6 @@ public:
     QPushButton* Command2;  // 取消(&C)
     QPushButton* Command3;  // 测试(&T)
 
-    // One settings value by the readers' rule; nothing stored reads as empty.
-    QString GetSet(const QString& name);
     // Stores the values in one step; returns the reason when they cannot be stored.
     QString savekey(const QList<QPair<QString, QString>>& values);
 
