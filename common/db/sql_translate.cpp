@@ -138,6 +138,35 @@ private:
         return s.trimmed();
     }
 
+    // The index of the "as" of cast(expr as type) at the call's own level, or -1.
+    qsizetype castAs(qsizetype open, qsizetype close) const {
+        qsizetype as = -1;
+        int depth = 0;
+        for (qsizetype i = open + 1; i < close; ++i) {
+            if (isPunct(m_t[i], "(")) ++depth;
+            else if (isPunct(m_t[i], ")")) --depth;
+            else if (depth == 0 && isWord(m_t[i], "as")) as = i;
+        }
+        return as;
+    }
+
+    // The type of cast(... as type), lower case without blanks: "nvarchar(50)".
+    QString castType(qsizetype as, qsizetype close) const {
+        return raw(as + 1, close).toLower().remove(QLatin1Char(' '));
+    }
+
+    static bool isTextType(const QString& type) {
+        return type.startsWith(QLatin1String("nvarchar")) || type.startsWith(QLatin1String("varchar")) ||
+               type.startsWith(QLatin1String("nchar")) || type.startsWith(QLatin1String("char")) ||
+               type == QLatin1String("ntext") || type == QLatin1String("text");
+    }
+
+    // The N of N'text' at m_t[i]: the literal follows it directly.
+    bool isUnicodePrefix(qsizetype i, qsizetype end) const {
+        return m_t[i].type == T::Word && (m_t[i].text == QLatin1String("N") || m_t[i].text == QLatin1String("n")) &&
+               i + 1 < end && m_t[i + 1].type == T::String;
+    }
+
     static bool endsTextJoin(const Tok& t) {
         static const QStringList keywords{
             QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("as"), QStringLiteral("from"),
@@ -190,22 +219,14 @@ private:
             *out = QStringLiteral("%1(%2, %3)").arg(sqlite() ? QStringLiteral("instr") : QStringLiteral("strpos"),
                                                     arg(1), arg(0));
         } else if (name == QLatin1String("cast") && n == 1) {
-            qsizetype as = -1;
-            int depth = 0;
-            for (qsizetype i = open + 1; i < close; ++i) {
-                if (isPunct(m_t[i], "(")) ++depth;
-                else if (isPunct(m_t[i], ")")) --depth;
-                else if (depth == 0 && isWord(m_t[i], "as")) as = i;
-            }
+            const qsizetype as = castAs(open, close);
             if (as < 0) return false;
             const QString expr = scope(open + 1, as).trimmed();
-            const QString type = raw(as + 1, close).toLower().remove(QLatin1Char(' '));
+            const QString type = castType(as, close);
             if (type == QLatin1String("datetime") || type == QLatin1String("smalldatetime") ||
                 type == QLatin1String("datetime2")) {
                 *out = m_d.castDateTime(expr);
-            } else if (type.startsWith(QLatin1String("nvarchar")) || type.startsWith(QLatin1String("varchar")) ||
-                       type.startsWith(QLatin1String("nchar")) || type.startsWith(QLatin1String("char")) ||
-                       type == QLatin1String("ntext") || type == QLatin1String("text")) {
+            } else if (isTextType(type)) {
                 if (sqlite()) {
                     *out = QStringLiteral("cast(%1 as text)").arg(expr);
                 } else {
@@ -279,8 +300,7 @@ private:
                         continue;
                     }
                 }
-                if ((t.text == QLatin1String("N") || t.text == QLatin1String("n")) && i + 1 < e &&
-                    m_t[i + 1].type == T::String) {
+                if (isUnicodePrefix(i, e)) {
                     continue;  // N'text': our databases hold Unicode text anyway
                 }
                 if (isWord(t, "like") && !sqlite()) {
@@ -306,7 +326,7 @@ private:
             }
             if (isPunct(t, "+")) {
                 const qsizetype k = nextSig(i + 1, e);
-                const bool nextIsText = k < e && m_t[k].type == T::String;
+                const bool nextIsText = k < e && (m_t[k].type == T::String || isUnicodePrefix(k, e));
                 bool nextIsTextCall = false;
                 if (k < e && m_t[k].type == T::Word) {
                     const QString w = m_t[k].text.toLower();
@@ -315,8 +335,9 @@ private:
                     if (w == QLatin1String("cast")) {
                         const qsizetype p = nextSig(k + 1, e);
                         if (p < e && isPunct(m_t[p], "(")) {
-                            const QString inside = raw(p, matching(p, e)).toLower();
-                            nextIsTextCall = inside.contains(QLatin1String("char")) || inside.contains(QLatin1String("text"));
+                            const qsizetype close = matching(p, e);
+                            const qsizetype as = castAs(p, close);
+                            nextIsTextCall = as >= 0 && isTextType(castType(as, close));
                         }
                     }
                 }

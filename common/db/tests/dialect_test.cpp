@@ -47,6 +47,10 @@ const Case kCases[] = {
      "select * from sm order by kzh limit 5;"},
     {"insert into sm (kzh, sm) values (?, ?)", "insert into sm (kzh, sm) values (?, ?)",
      "insert into sm (kzh, sm) values (?, ?)"},
+    // A + before N'text' joins text; a + before a cast to a number adds, whatever the column is called.
+    {"select flh + N'/' + zch from sm", "select flh || '/' || zch from sm", "select flh || '/' || zch from sm"},
+    {"select kcs + cast(charge as int) from t", "select kcs + cast(charge as int) from t",
+     "select kcs + cast(charge as int) from t"},
 };
 
 TEST(Dialect, TranslatesSqlServerShapes) {
