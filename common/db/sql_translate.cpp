@@ -248,14 +248,19 @@ private:
     QString scope(qsizetype b, qsizetype e) {
         QString out;
         QString limit;
+        qsizetype limitAt = 0;    // where a limit goes: after the last token but blanks, comments and ";"
+        bool wrote = false;       // such a token was the last one handled
         bool lastIsText = false;  // the last operand emitted is text
         bool textJoin = false;    // inside a text join begun by a + next to text
         for (qsizetype i = b; i < e; ++i) {
             const Tok& t = m_t[i];
+            if (wrote) limitAt = out.size();
+            wrote = false;
             if (t.type == T::Space || t.type == T::Comment) {
                 out += t.text;
                 continue;
             }
+            wrote = !isPunct(t, ";");
             if (endsTextJoin(t)) textJoin = false;
 
             if (isWord(t, "select")) {
@@ -363,11 +368,8 @@ private:
             out += t.text;
             lastIsText = false;
         }
-        if (!limit.isEmpty()) {
-            qsizetype keep = out.size();
-            while (keep > 0 && (out[keep - 1].isSpace() || out[keep - 1] == QLatin1Char(';'))) --keep;
-            out = out.left(keep) + QStringLiteral(" limit ") + limit + out.mid(keep);
-        }
+        if (wrote) limitAt = out.size();
+        if (!limit.isEmpty()) out.insert(limitAt, QStringLiteral(" limit ") + limit);
         return out;
     }
 };

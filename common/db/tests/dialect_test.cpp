@@ -51,6 +51,9 @@ const Case kCases[] = {
     {"select flh + N'/' + zch from sm", "select flh || '/' || zch from sm", "select flh || '/' || zch from sm"},
     {"select kcs + cast(charge as int) from t", "select kcs + cast(charge as int) from t",
      "select kcs + cast(charge as int) from t"},
+    // The limit stays in front of a comment that ends the statement.
+    {"select top 1 kzh from sm -- newest first\n", "select kzh from sm limit 1 -- newest first\n",
+     "select kzh from sm limit 1 -- newest first\n"},
 };
 
 TEST(Dialect, TranslatesSqlServerShapes) {
