@@ -19,8 +19,10 @@ struct Tok {
 
 // A positional value travels through the rewrite as a marker holding its ordinal,
 // so that a rewrite that moves it (limit, datediff, charindex) is seen afterwards.
-constexpr char16_t kMarkOpen = 0xE000;
-constexpr char16_t kMarkClose = 0xE001;
+// The markers are noncharacters, which no statement text holds (GBK's user-defined
+// characters land in the private use area, so that area cannot serve).
+constexpr char16_t kMarkOpen = 0xFDD0;
+constexpr char16_t kMarkClose = 0xFDD1;
 
 bool isWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#'); }
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('@') || c == QLatin1Char('#'); }
@@ -318,7 +320,9 @@ private:
                 continue;
             }
             if (t.type == T::QName && t.text.startsWith(QLatin1Char('['))) {
-                out += QLatin1Char('"') + t.text.mid(1, t.text.size() - 2).toLower() + QLatin1Char('"');
+                QString name = t.text.mid(1, t.text.size() - 2).toLower();
+                name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+                out += QLatin1Char('"') + name + QLatin1Char('"');
                 lastIsText = false;
                 continue;
             }
@@ -377,6 +381,8 @@ private:
 }  // namespace
 
 QString Dialect::translate(const QString& sql, QList<int>* valueOrder) const {
+    if (sql.contains(QChar(kMarkOpen)) || sql.contains(QChar(kMarkClose)))
+        throw DbError(QStringLiteral("statement holds a noncharacter (U+FDD0/U+FDD1)"));
     const QString marked = Translator(*this, tokenize(sql)).run();
     QString out;
     out.reserve(marked.size());

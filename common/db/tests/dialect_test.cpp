@@ -54,6 +54,7 @@ const Case kCases[] = {
     // The limit stays in front of a comment that ends the statement.
     {"select top 1 kzh from sm -- newest first\n", "select kzh from sm limit 1 -- newest first\n",
      "select kzh from sm limit 1 -- newest first\n"},
+    {"select stop, top_n from [a\"b]", "select stop, top_n from \"a\"\"b\"", "select stop, top_n from \"a\"\"b\""},
 };
 
 TEST(Dialect, TranslatesSqlServerShapes) {
@@ -86,7 +87,8 @@ TEST(Dialect, ReportsValuesThatMovedPlace) {
 TEST(Dialect, RefusesShapesItCannotTranslate) {
     const Dialect d(Kind::SQLite);
     for (const char* sql : {"select datediff(month, a, b) from t", "select charindex('a', b, 3) from t",
-                            "select top from t", "select (a from t"})
+                            "select top from t", "select (a from t",
+                            "select '\xEF\xB7\x90' from t"})  // U+FDD0, the translation's own marker
         EXPECT_THROW(d.translate(QString::fromUtf8(sql)), DbError) << sql;
 }
 
