@@ -11,16 +11,19 @@ QString dateTimeText(const QDateTime& dateTime) {
 }
 
 QVariant toDbValue(const QVariant& value) {
+    const QVariant nullText{QMetaType(QMetaType::QString)};
     if (value.isNull()) {
         // A typed null of a date type binds as a null text.
         const int id = value.metaType().id();
-        if (id == QMetaType::QDate || id == QMetaType::QDateTime) return QVariant(QMetaType(QMetaType::QString));
+        if (id == QMetaType::QDate || id == QMetaType::QDateTime) return nullText;
         if (id == QMetaType::Bool) return QVariant(QMetaType(QMetaType::Int));
         return value;
     }
+    // An invalid date (an empty date field gives QDate()) is no date: null, not "".
     switch (value.metaType().id()) {
-    case QMetaType::QDate: return dateText(value.toDate());
-    case QMetaType::QDateTime: return dateTimeText(value.toDateTime());
+    case QMetaType::QDate: return value.toDate().isValid() ? QVariant(dateText(value.toDate())) : nullText;
+    case QMetaType::QDateTime:
+        return value.toDateTime().isValid() ? QVariant(dateTimeText(value.toDateTime())) : nullText;
     case QMetaType::Bool: return value.toBool() ? 1 : 0;
     default: return value;
     }

@@ -12,6 +12,9 @@ TEST(Dates, BoundAsIsoTextWhateverTheLocale) {
     EXPECT_EQ(toDbValue(QDateTime(QDate(2004, 3, 5), QTime(7, 8, 9))).toString(), QStringLiteral("2004-03-05 07:08:09"));
     EXPECT_EQ(toDbValue(true).toInt(), 1);
     EXPECT_TRUE(toDbValue(QVariant(QMetaType(QMetaType::QDate))).isNull());
+    EXPECT_TRUE(toDbValue(QDate()).isNull());
+    EXPECT_TRUE(toDbValue(QDate(2004, 2, 30)).isNull());
+    EXPECT_TRUE(toDbValue(QDateTime()).isNull());
     QLocale::setDefault(QLocale::c());
 }
 
