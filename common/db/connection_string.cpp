@@ -76,11 +76,16 @@ bool ConnectionString::parse(const QString& text, ConnectionString* out, QString
     cs.database.clear();
     const QStringList pairs = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     QStringList seen;
+    // A part after the password may be the rest of a password holding an unescaped ";":
+    // such a part is never quoted in a message.
+    bool afterPassword = false;
     for (const QString& pair : pairs) {
         if (pair.trimmed().isEmpty()) continue;
         const qsizetype eq = pair.indexOf(QLatin1Char('='));
-        if (eq < 0) return fail(QStringLiteral("connection string: a part has no '=': %1").arg(pair.trimmed().left(20)));
+        if (eq < 0) return fail(QStringLiteral("connection string: a part has no '='"));
         const QString key = pair.left(eq).trimmed().toLower();
+        const bool mayBePassword = afterPassword;
+        afterPassword = key == QLatin1String("password");
         QString value;
         if (!unescape(pair.mid(eq + 1).trimmed(), &value))
             return fail(QStringLiteral("connection string: bad %-escape in the value of '%1'").arg(key));
@@ -97,7 +102,9 @@ bool ConnectionString::parse(const QString& text, ConnectionString* out, QString
             if (!ok || cs.port <= 0 || cs.port > 65535)
                 return fail(QStringLiteral("connection string: bad port '%1'").arg(value));
         } else {
-            return fail(QStringLiteral("connection string: unknown key '%1'").arg(key));
+            return fail(mayBePassword ? QStringLiteral("connection string: unknown key after the password "
+                                                       "(write ; in a password as %3B)")
+                                      : QStringLiteral("connection string: unknown key '%1'").arg(key));
         }
     }
     if (cs.isSqlite()) {

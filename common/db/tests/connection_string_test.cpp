@@ -65,6 +65,16 @@ TEST(ConnectionString, RejectsBadText) {
     }
 }
 
+TEST(ConnectionString, ErrorNeverQuotesAPasswordHoldingAnUnescapedSeparator) {
+    for (const char* text : {"driver=postgres;host=h;password=se;qzx", "driver=postgres;host=h;password=se;qz=et"}) {
+        ConnectionString cs;
+        QString error;
+        EXPECT_FALSE(ConnectionString::parse(QString::fromUtf8(text), &cs, &error)) << text;
+        EXPECT_FALSE(error.isEmpty()) << text;
+        EXPECT_FALSE(error.contains(QStringLiteral("qz"))) << error.toStdString();
+    }
+}
+
 TEST(ConnectionString, DisplayTextHidesThePassword) {
     auto cs = ConnectionString::postgres(QStringLiteral("h"), 5432, QStringLiteral("u"), QStringLiteral("secret"));
     EXPECT_FALSE(cs.toDisplayString().contains(QStringLiteral("secret")));
