@@ -104,6 +104,7 @@ bool sqliteTemplate(Schema schema, QString* file, QString* error) {
     const int key = int(schema);
     if (!t.sqliteFiles.contains(key)) {
         const QString path = t.dir.filePath(QStringLiteral("template_%1.db").arg(key));
+        QFile::remove(path);  // what an earlier, failed try left
         {
             auto db = Database::open(ConnectionString::sqlite(path), error);
             if (!db) return false;
@@ -115,7 +116,7 @@ bool sqliteTemplate(Schema schema, QString* file, QString* error) {
                 return false;
             }
         }
-        t.sqliteFiles.insert(key, path);
+        t.sqliteFiles.insert(key, path);  // only a finished template: a later test tries again
     }
     *file = t.sqliteFiles.value(key);
     return true;
@@ -133,15 +134,17 @@ bool serverTemplate(const ConnectionString& server, Schema schema, QString* name
         cs.database = QStringLiteral("folium_template_%1_%2").arg(QCoreApplication::applicationPid()).arg(key);
         dropServerDatabase(cs, nullptr);
         if (!createServerDatabase(cs, error)) return false;
-        t.servers.insert(key, cs);
-        auto db = Database::open(cs, error);
-        if (!db) return false;
-        try {
-            fillSchema(*db, schema);
-        } catch (const DbError& e) {
-            *error = QStringLiteral("creating the schema failed: ") + e.message();
-            return false;
+        {
+            auto db = Database::open(cs, error);
+            if (!db) return false;
+            try {
+                fillSchema(*db, schema);
+            } catch (const DbError& e) {
+                *error = QStringLiteral("creating the schema failed: ") + e.message();
+                return false;
+            }
         }
+        t.servers.insert(key, cs);  // only a finished template: a later test tries again
     }
     *name = t.servers.value(key).database;
     return true;
