@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace folium::firstrun {
@@ -51,21 +52,32 @@ bool createEmbeddedDatabase(const QString& path, const QString& libraryName,
         if (error) *error = QStringLiteral("无法建立文件夹：%1").arg(QFileInfo(path).absolutePath());
         return false;
     }
+    if (!existed) {
+        // The file holds the operators' password hashes: only its owner may read it,
+        // from its first byte on (SQLite gives its journal files the same rights).
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0) {
+            if (error) *error = QStringLiteral("无法建立数据库文件：%1").arg(path);
+            return false;
+        }
+        ::close(fd);
+    }
     bool ok = false;
     {
         auto db = db::Database::open(db::ConnectionString::sqlite(path), error);
-        if (!db) return false;
-        try {
-            db::Transaction tx(*db);
-            db::createDatabase(*db, libraryName.trimmed());
-            db->execute(
-                "insert into \"user\" (id, dlm, yhxm, yhmm, zt, cg, bm, jimu, lt, gaxu, qiro, wopa) "
-                "values (?, ?, ?, ?, 0, 1, 1, 1, 1, 1, 1, 1)",
-                {1, op.login.trimmed(), op.name.trimmed(), auth::hashPassword(op.password)});
-            tx.commit();
-            ok = true;
-        } catch (const std::exception& e) {
-            if (error) *error = QString::fromUtf8(e.what());
+        if (db) {
+            try {
+                db::Transaction tx(*db);
+                db::createDatabase(*db, libraryName.trimmed());
+                db->execute(
+                    "insert into \"user\" (id, dlm, yhxm, yhmm, zt, cg, bm, jimu, lt, gaxu, qiro, wopa) "
+                    "values (?, ?, ?, ?, 0, 1, 1, 1, 1, 1, 1, 1)",
+                    {1, op.login.trimmed(), op.name.trimmed(), auth::hashPassword(op.password)});
+                tx.commit();
+                ok = true;
+            } catch (const std::exception& e) {
+                if (error) *error = QString::fromUtf8(e.what());
+            }
         }
     }
     if (!ok && !existed) QFile::remove(path);

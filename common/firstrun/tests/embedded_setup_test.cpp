@@ -35,6 +35,7 @@ TEST_F(EmbeddedSetup, CreatesDatabaseWithOperatorWhoMayStartEveryProgram) {
     ASSERT_TRUE(firstrun::createEmbeddedDatabase(path, QString::fromUtf16(u" 城南图书馆 "), op, &error))
         << error.toStdString();
     EXPECT_EQ(firstrun::inspectDatabase(path), firstrun::DatabaseFile::Ours);
+    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 
     auto db = db::Database::open(db::ConnectionString::sqlite(path), &error);
     ASSERT_TRUE(db) << error.toStdString();
