@@ -17,6 +17,10 @@ namespace {
 
 QString systemError(int err) { return qt_error_string(err); }
 
+WriteResult writeError(const QString& path, int err) {
+    return {false, QStringLiteral("无法写入设置文件 %1：%2").arg(path, systemError(err))};
+}
+
 // Writes `data` to `path` through a temporary file in the same folder that is
 // renamed over the target: readers see the old file or the new one, never a part.
 WriteResult replaceFile(const QString& path, const QByteArray& data) {
@@ -27,12 +31,12 @@ WriteResult replaceFile(const QString& path, const QByteArray& data) {
 
     QByteArray tmp = QFile::encodeName(info.absoluteFilePath()) + ".XXXXXX";
     const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return {false, QStringLiteral("无法写入设置文件 %1：%2").arg(path, systemError(errno))};
+    if (fd < 0) return writeError(path, errno);
 
     auto fail = [&](int err) {
         ::close(fd);
         ::unlink(tmp.constData());
-        return WriteResult{false, QStringLiteral("无法写入设置文件 %1：%2").arg(path, systemError(err))};
+        return writeError(path, err);
     };
     if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) return fail(errno);
     for (qsizetype done = 0; done < data.size();) {
@@ -47,12 +51,12 @@ WriteResult replaceFile(const QString& path, const QByteArray& data) {
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(tmp.constData());
-        return {false, QStringLiteral("无法写入设置文件 %1：%2").arg(path, systemError(err))};
+        return writeError(path, err);
     }
     if (::rename(tmp.constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0) {
         const int err = errno;
         ::unlink(tmp.constData());
-        return {false, QStringLiteral("无法写入设置文件 %1：%2").arg(path, systemError(err))};
+        return writeError(path, err);
     }
     // Make the rename itself durable.
     const int dirFd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
