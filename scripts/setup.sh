@@ -24,6 +24,12 @@ PACKAGES=(
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+need_root() {
+  if [ -n "$SUDO" ] && ! command -v sudo >/dev/null; then
+    echo "scripts/setup.sh: $1 needs root rights: run it as root, or install sudo" >&2
+    exit 1
+  fi
+}
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -31,14 +37,16 @@ for p in "${PACKAGES[@]}"; do
 done
 
 if [ "${#missing[@]}" -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -q
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+  need_root "installing ${missing[*]}"
+  # sudo drops the environment: hand the setting to apt-get through env.
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
 # The forms and printed pages name Windows fonts; map them to the CJK font.
 FONTCONF=/etc/fonts/conf.d/65-folium-cjk.conf
 if [ ! -f "$FONTCONF" ]; then
+  need_root "writing $FONTCONF"
   $SUDO tee "$FONTCONF" >/dev/null <<'XML'
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
