@@ -15,11 +15,23 @@ as_server() {
   if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
 }
 
+# The cluster folder named in DIR/cluster, if it is one this script made: a state
+# file left over from elsewhere never leads to removing another folder.
+our_cluster() {
+  local c
+  c=$(cat "$dir/cluster" 2>/dev/null || true)
+  case "$c" in
+    *..* | */*/*/*) ;;
+    /tmp/folium-pg.?*) echo "$c" ;;
+  esac
+}
+
 case "$cmd" in
 start)
-  if [ -f "$dir/cluster" ] && [ -d "$(cat "$dir/cluster")" ]; then
+  if [ -n "$(our_cluster)" ] && [ -d "$(our_cluster)" ]; then
     "$0" stop "$dir" || true
   fi
+  rm -f "$dir/port"  # no port until this server answers
   cluster=$(mktemp -d /tmp/folium-pg.XXXXXX)
   chmod 755 "$cluster"
   [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$cluster"
@@ -40,14 +52,14 @@ start)
   exit 1
   ;;
 stop)
-  if [ -f "$dir/cluster" ]; then
-    cluster=$(cat "$dir/cluster")
+  cluster=$(our_cluster)
+  if [ -n "$cluster" ]; then
     if [ -d "$cluster/data" ]; then
       as_server "$pgbin/pg_ctl" -D "$cluster/data" -m immediate -w stop >/dev/null 2>&1 || true
     fi
     rm -rf "$cluster"
-    rm -f "$dir/cluster" "$dir/port"
   fi
+  rm -f "$dir/cluster" "$dir/port"
   echo "PostgreSQL test server stopped"
   ;;
 *)
