@@ -68,7 +68,7 @@ frm_set::frm_set(QWidget* parent)
     Command2->setObjectName(QStringLiteral("Command2"));
     Command3 = new QPushButton(QStringLiteral("测试(&T)"), this);
     Command3->setObjectName(QStringLiteral("Command3"));
-    for (QPushButton* button : {Command1, Command2, Command3}) button->setAutoDefault(false);
+    for (QPushButton* button : {Command1, Command2, Command3}) pressOnEnter(button);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Command3);

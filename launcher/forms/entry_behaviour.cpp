@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 namespace folium::launcher {
@@ -57,8 +58,13 @@ void selectAllOnEntry(QLineEdit* box) {
     box->installEventFilter(new SelectAllFilter(box));
 }
 
-void onEnterKey(QLineEdit* box, std::function<void()> action) {
+void onEnterKey(QWidget* box, std::function<void()> action) {
     box->installEventFilter(new EnterFilter(box, std::move(action)));
+}
+
+void pressOnEnter(QPushButton* button) {
+    button->setAutoDefault(false);
+    onEnterKey(button, [button] { button->click(); });
 }
 
 }  // namespace folium::launcher

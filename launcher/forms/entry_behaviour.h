@@ -7,6 +7,8 @@
 #include <functional>
 
 class QLineEdit;
+class QPushButton;
+class QWidget;
 
 namespace folium::launcher {
 
@@ -14,6 +16,10 @@ namespace folium::launcher {
 void selectAllOnEntry(QLineEdit* box);
 
 // Enter or Return in `box` is swallowed and runs `action`.
-void onEnterKey(QLineEdit* box, std::function<void()> action);
+void onEnterKey(QWidget* box, std::function<void()> action);
+
+// Enter or Return on the focused `button` presses it (buttons of the entry
+// forms are no dialog default, so Enter typed in a box never reaches them).
+void pressOnEnter(QPushButton* button);
 
 }  // namespace folium::launcher

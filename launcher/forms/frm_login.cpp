@@ -36,8 +36,8 @@ frm_login::frm_login(MainFunction& module, QWidget* parent)
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2 = new QPushButton(QStringLiteral("取消(&C)"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
-    Command1->setAutoDefault(false);
-    Command2->setAutoDefault(false);
+    pressOnEnter(Command1);
+    pressOnEnter(Command2);
 
     auto* fields = new QGridLayout;
     fields->addWidget(nameLabel, 0, 0);

@@ -183,6 +183,15 @@ TEST_P(LoginForm, EnterMovesOnAndThenConfirms) {
     EXPECT_EQ(module.session.loginName, QStringLiteral("zhang"));
 }
 
+TEST_P(LoginForm, EnterOnAButtonPressesIt) {
+    Text1->setText(QStringLiteral("zhang"));
+    Text2->setText(QStringLiteral("abc"));
+    QTest::keyClick(Command1, Qt::Key_Return);
+    EXPECT_TRUE(dialogs.asked().isEmpty());
+    EXPECT_EQ(login->result(), QDialog::Accepted);
+    ASSERT_NE(module.mainWindow(), nullptr);
+}
+
 TEST_P(LoginForm, SuccessReleasesTheConnectionAndOpensTheMainWindow) {
     typeAndConfirm(QStringLiteral("zhang"), QStringLiteral("abc"));
     EXPECT_TRUE(dialogs.asked().isEmpty());

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
 
 namespace folium::zubo {
@@ -59,6 +60,11 @@ void selectAllOnEntry(QWidget* box) {
 
 void onEnterKey(QWidget* box, std::function<void()> action) {
     box->installEventFilter(new EnterWatcher(box, std::move(action)));
+}
+
+void pressOnEnter(QPushButton* button) {
+    button->setAutoDefault(false);
+    onEnterKey(button, [button] { button->click(); });
 }
 
 void onFocusChange(QWidget* box, std::function<void()> entered, std::function<void()> left) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QPushButton;
 class QWidget;
 
 namespace folium::zubo {
@@ -14,6 +15,10 @@ void selectAllOnEntry(QWidget* box);
 
 // Enter or Return in `box` is swallowed and runs `action`.
 void onEnterKey(QWidget* box, std::function<void()> action);
+
+// Enter or Return on the focused `button` presses it. The button is no dialog
+// default, so Enter typed in a box never reaches it.
+void pressOnEnter(QPushButton* button);
 
 // Runs `entered` when `box` gets the focus and `left` when it loses it.
 void onFocusChange(QWidget* box, std::function<void()> entered, std::function<void()> left);

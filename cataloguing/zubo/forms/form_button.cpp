@@ -1,5 +1,7 @@
 #include "form_button.h"
 
+#include "entry_keys.h"
+
 #include <QPushButton>
 
 namespace folium::zubo {
@@ -7,7 +9,7 @@ namespace folium::zubo {
 QPushButton* commandButton(QWidget* parent, const char* name, const char* caption) {
     auto* button = new QPushButton(QString::fromUtf8(caption), parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
+    pressOnEnter(button);
     return button;
 }
 

@@ -61,8 +61,8 @@ frm_xgmm::frm_xgmm(const QString& connectString, int userId, const QString& oper
     Command1->setEnabled(false);
     Command2 = new QPushButton(QStringLiteral("取消(&C)"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
-    Command1->setAutoDefault(false);
-    Command2->setAutoDefault(false);
+    pressOnEnter(Command1);
+    pressOnEnter(Command2);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -78,6 +78,18 @@ TEST_P(ChangePasswordTest, ChangesAHashedPassword) {
     EXPECT_EQ(auth::checkPassword("old-secret", after), auth::PasswordCheck::Rejected);
 }
 
+TEST_P(ChangePasswordTest, TheKeyboardAloneChangesThePassword) {
+    store(auth::hashPassword("old"));
+    auto d = open();
+    enter(d->Text1[0], "old");
+    enter(d->Text1[1], "new");
+    enter(d->Text1[2], "new");
+    // Enter in the repeat box opens "确定" and moves there; Enter presses it.
+    QTest::keyClick(d->Command1, Qt::Key_Return);
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(auth::checkPassword("new", stored()), auth::PasswordCheck::Accepted);
+}
+
 TEST_P(ChangePasswordTest, AcceptsTheOlderScrambledFormAndStoresAHash) {
     QString plain = "abc";
     store(auth::User_jm(plain));

@@ -212,6 +212,11 @@ TEST_P(PublishersFormTest, EntryFormKeyboardAndColours) {
     QTest::keyClick(form.box(6), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), form.cmd_cp);
     EXPECT_EQ(form.boxText(6), "");  // Enter in the remark box adds no line
+
+    // Enter on "存盘" saves.
+    QTest::keyClick(form.cmd_cp, Qt::Key_Return);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_TRUE(tableKeys().contains("7-040-"));
 }
 
 TEST_P(PublishersFormTest, DeleteAsksFirst) {
