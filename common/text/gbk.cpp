@@ -48,9 +48,11 @@ void encodeRun(const char16_t* data, qsizetype count, QByteArray& out) {
         size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
         out.append(buf, o - buf);
         if (r == size_t(-1) && errno == EILSEQ) {
-            // A character GBK does not have: one '?', skipping a whole surrogate pair.
-            const char16_t u = *reinterpret_cast<const char16_t*>(in);
-            const size_t skip = (u >= 0xD800 && u <= 0xDBFF && inLeft >= 4) ? 4 : 2;
+            // A character GBK does not have: one '?', skipping a whole surrogate pair
+            // (a lone surrogate is skipped alone, keeping the character after it).
+            const char16_t* u = reinterpret_cast<const char16_t*>(in);
+            const bool pair = inLeft >= 4 && QChar::isHighSurrogate(u[0]) && QChar::isLowSurrogate(u[1]);
+            const size_t skip = pair ? 4 : 2;
             in += skip;
             inLeft -= skip;
             out.append('?');

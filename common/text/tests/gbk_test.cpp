@@ -35,4 +35,7 @@ TEST(Gbk, UndecodableBytesSurviveRoundTrip) {
 TEST(Gbk, UnmappableCharacterBecomesQuestionMark) {
     EXPECT_EQ(gbk::encode(u"a\U0001F600b"), QByteArray("a?b"));
     EXPECT_EQ(gbk::encode(u"\u0E01"), QByteArray("?"));  // Thai: not in GBK
+    // A lone surrogate is one '?'; the character after it is kept.
+    EXPECT_EQ(gbk::encode(QStringView(u"\xD800\u4E2Dz", 3)), QByteArray("?\xD6\xD0z"));
+    EXPECT_EQ(gbk::encode(QStringView(u"a\xDC00\u4E2D", 3)), QByteArray("a?\xD6\xD0"));
 }
