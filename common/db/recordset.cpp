@@ -222,14 +222,14 @@ bool Recordset::hasPendingChanges() const { return pendingCount() > 0; }
 
 void Recordset::cancelBatch() {
     QList<Row> rows;
-    for (Row& r : m_rows) {
-        if (r.state == RowState::New) continue;
+    for (Row& r : m_rows)
+        if (r.state != RowState::New) rows << std::move(r);
+    for (Row& r : m_deleted) rows << std::move(r);  // a deleted row may have been changed first
+    for (Row& r : rows) {
         r.values = r.original;
         r.touched.fill(false);
         r.state = RowState::Unchanged;
-        rows << std::move(r);
     }
-    for (Row& r : m_deleted) rows << std::move(r);
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.ordinal < b.ordinal; });
     m_rows = std::move(rows);
     m_deleted.clear();

@@ -152,6 +152,7 @@ TEST_P(RecordsetTest, CancelBatchDiscardsEveryPendingChange) {
     Recordset rs = copies();
     rs.setValue(QStringLiteral("cz"), QStringLiteral("二楼"));
     rs.moveNext();
+    rs.setValue(QStringLiteral("cz"), QStringLiteral("三楼"));  // changed, then deleted
     rs.deleteCurrent();
     rs.addNew({{QStringLiteral("tmh"), QStringLiteral("0000007")}});
     rs.cancelBatch();
