@@ -11,6 +11,7 @@
 #include "platform/single_instance.h"
 #include "platform/starter.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -87,7 +88,13 @@ bool ZuboStart::ParseLine(const QString& line) {
 bool ZuboStart::openDatabase() {
     db::ConnectionString cs;
     QString error;
-    if (!db::ConnectionString::parse(session.connectString, &cs, &error) || !(gConn = db::Database::open(cs, &error))) {
+    bool parsed = db::ConnectionString::parse(session.connectString, &cs, &error);
+    // Opening a SQLite file that is not there would make an empty one.
+    if (parsed && cs.isSqlite() && !QFileInfo(cs.database).isFile()) {
+        error = QStringLiteral("数据库文件不存在：%1").arg(cs.database);
+        parsed = false;
+    }
+    if (!parsed || !(gConn = db::Database::open(cs, &error))) {
         ui::dialogs().error(QStringLiteral("无法连接数据库：") + error);
         return end(1);
     }

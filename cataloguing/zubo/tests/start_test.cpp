@@ -14,7 +14,9 @@
 #include "platform/starter.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
+#include <QTemporaryDir>
 
 namespace folium::zubo::testing {
 namespace {
@@ -166,6 +168,25 @@ TEST_P(StartTest, ALoginNameWithoutOperatorRowEnds) {
     ZuboStart start;
     EXPECT_NE(runMain(start, lineFor(OperatorSpec{})), ZuboStart::kKeepRunning);
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("登录名称错误！")});
+    EXPECT_EQ(start.mainWindow(), nullptr);
+}
+
+TEST_P(StartTest, AMissingDatabaseFileIsRefusedAndNotCreated) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath("gone.db");
+    launch::LaunchData data;
+    data.loginName = "wang";
+    data.operatorName = QStringLiteral("王编目");
+    data.storedPassword = "stored-pass";
+    data.connectString = db::ConnectionString::sqlite(file).toString();
+    data.userId = 4;
+    data.libraryName = QStringLiteral("测试图书馆");
+    ZuboStart start;
+    EXPECT_EQ(runMain(start, launch::writeLine(launch::Form::A, data)), 1);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().first().startsWith(QStringLiteral("无法连接数据库：")));
+    EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_EQ(start.mainWindow(), nullptr);
 }
 
