@@ -12,8 +12,8 @@ set_tests_properties(postgres_start PROPERTIES FIXTURES_SETUP postgres)
 set_tests_properties(postgres_stop PROPERTIES FIXTURES_CLEANUP postgres)
 
 # folium_add_test(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [DB] [TIMEOUT s])
-#   DB: the test talks to the databases; it gets the PostgreSQL fixture and
-#       FOLIUM_TEST_PG_DIR, from which the test harness reads the server's port.
+#   DB: the test talks to the databases; it gets the PostgreSQL fixture, whose
+#       server's port the test harness reads from $FOLIUM_PG_DIR/port.
 function(folium_add_test name)
   cmake_parse_arguments(T "DB" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
