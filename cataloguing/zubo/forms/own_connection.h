@@ -12,7 +12,7 @@ class Database;
 namespace folium::zubo {
 
 // Throws db::DbError (with the reason) when the string cannot be read or the
-// connection cannot be opened.
+// connection cannot be opened; a SQLite file must exist (it is not created).
 std::unique_ptr<db::Database> openOwnConnection(const QString& connectString);
 
 }  // namespace folium::zubo

@@ -2,6 +2,7 @@
 
 #include "mdi_main.h"
 #include "notices.h"
+#include "own_connection.h"
 
 #include "db/database.h"
 #include "db/setup.h"
@@ -11,7 +12,6 @@
 #include "platform/single_instance.h"
 #include "platform/starter.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -86,16 +86,10 @@ bool ZuboStart::ParseLine(const QString& line) {
 }
 
 bool ZuboStart::openDatabase() {
-    db::ConnectionString cs;
-    QString error;
-    bool parsed = db::ConnectionString::parse(session.connectString, &cs, &error);
-    // Opening a SQLite file that is not there would make an empty one.
-    if (parsed && cs.isSqlite() && !QFileInfo(cs.database).isFile()) {
-        error = QStringLiteral("数据库文件不存在：%1").arg(cs.database);
-        parsed = false;
-    }
-    if (!parsed || !(gConn = db::Database::open(cs, &error))) {
-        ui::dialogs().error(QStringLiteral("无法连接数据库：") + error);
+    try {
+        gConn = openOwnConnection(session.connectString);
+    } catch (const std::exception& e) {
+        ui::dialogs().error(QStringLiteral("无法连接数据库：") + describe(e));
         return end(1);
     }
     try {

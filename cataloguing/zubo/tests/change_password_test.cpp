@@ -8,9 +8,11 @@
 #include "auth/password_hash.h"
 #include "auth/scramble.h"
 
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace folium::zubo::testing {
@@ -131,6 +133,16 @@ TEST_P(ChangePasswordTest, ANullPasswordMatchesNothing) {
     enter(d->Text1[0], "");
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("密码错误，请重新输入！")});
     EXPECT_FALSE(d->Text1[1]->isEnabled());
+}
+
+TEST_P(ChangePasswordTest, AMissingDatabaseFileIsReportedAndNotCreated) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath("gone.db");
+    frm_xgmm d(db::ConnectionString::sqlite(file).toString(), 4, QStringLiteral("王编目"));
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().first().contains("gone.db"));
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 FOLIUM_DB_TEST_BACKENDS(ChangePasswordTest);
