@@ -105,9 +105,13 @@ QString decode(QByteArrayView bytes) {
         for (qsizetype k = i; k < j; ++k) out.append(QChar(char16_t(p[k])));
         i = j;
         if (i >= n) break;
-        // Non-ASCII stretch: let iconv take as much as it can.
-        while (j < n && static_cast<unsigned char>(p[j]) >= 0x80) j += (j + 1 < n) ? 2 : 1;
-        if (j > n) j = n;
+        // Non-ASCII stretch: let iconv take as much as it can. A lead byte (0x81-0xFE)
+        // takes the byte after it along, whatever it is; 0x80 (the euro sign) and 0xFF
+        // stand alone, so the stretch never ends inside a character.
+        while (j < n && static_cast<unsigned char>(p[j]) >= 0x80) {
+            const auto b = static_cast<unsigned char>(p[j]);
+            j += (b != 0x80 && b != 0xFF && j + 1 < n) ? 2 : 1;
+        }
         iconv_t cd = toUnicode();
         char* in = const_cast<char*>(p + i);
         size_t inLeft = size_t(j - i);

@@ -15,6 +15,10 @@ TEST(Gbk, CountsChineseAsTwoBytes) {
 TEST(Gbk, DecodesKnownBytes) {
     EXPECT_EQ(gbk::decode(QByteArray("\xD6\xD0\xCE\xC4" "abc")), QString::fromUtf16(u"中文abc"));
     EXPECT_EQ(gbk::decode(QByteArray("\x1E\x1F\x1D")), QString::fromUtf16(u"\x1E\x1F\x1D"));
+    // A single byte above 0x7F (the euro sign, a stray 0xFF) before a character whose
+    // second byte lies in the ASCII range: that character is still read whole.
+    EXPECT_EQ(gbk::decode(QByteArray("\x80\xD6\x41")), QString::fromUtf16(u"\u20AC\u8AE5"));
+    EXPECT_EQ(gbk::decode(QByteArray("\xFF\xD6\x41" "b")), QString(QChar(0xF7FF)) + QString::fromUtf16(u"\u8AE5b"));
 }
 
 TEST(Gbk, UndecodableBytesSurviveRoundTrip) {
