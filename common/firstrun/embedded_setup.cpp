@@ -29,7 +29,13 @@ DatabaseFile inspectDatabase(const QString& path, QString* why) {
         if (why) *why = error;
         return DatabaseFile::Unusable;
     }
-    const db::SchemaState state = db::checkSchema(*db);
+    db::SchemaState state;
+    try {
+        state = db::checkSchema(*db);
+    } catch (const db::DbError& e) {  // a table of that name, but not ours
+        if (why) *why = e.message();
+        return DatabaseFile::Unusable;
+    }
     if (state == db::SchemaState::Ok) return DatabaseFile::Ours;
     if (state == db::SchemaState::Empty) return DatabaseFile::Missing;
     if (why) *why = db::schemaStateMessage(state);

@@ -74,6 +74,19 @@ TEST_F(EmbeddedSetup, ForeignFileIsLeftAlone) {
     EXPECT_FALSE(why.isEmpty());
 }
 
+TEST_F(EmbeddedSetup, DatabaseWithAnInfoTableOfAnotherShapeIsUnusable) {
+    QDir().mkpath(dir.filePath("data"));
+    {
+        QString error;
+        auto db = db::Database::open(db::ConnectionString::sqlite(path), &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        db->execute(QStringLiteral("create table folium_info (x integer)"));
+    }
+    QString why;
+    EXPECT_EQ(firstrun::inspectDatabase(path, &why), firstrun::DatabaseFile::Unusable);
+    EXPECT_FALSE(why.isEmpty());
+}
+
 TEST(FirstRunValues, RefusesWhatCannotBeUsed) {
     struct Case { QString library; firstrun::FirstOperator op; QString repeat; bool ok; };
     const Case cases[] = {
