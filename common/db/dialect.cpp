@@ -10,9 +10,11 @@ QString kindName(Kind kind) {
 }
 
 bool isPlainIdentifier(const QString& name) {
-    if (name.isEmpty() || name[0].isDigit()) return false;
+    // ASCII only: QChar::isDigit() would also let other scripts' digits through.
+    auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    if (name.isEmpty() || digit(name[0])) return false;
     for (QChar c : name)
-        if (!(c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+        if (!(digit(c) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
               (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c == QLatin1Char('_')))
             return false;
     return true;

@@ -98,6 +98,9 @@ TEST(Dialect, CheckedIdentifierAcceptsOnlyTheList) {
     EXPECT_THROW(checkedIdentifier(QStringLiteral("dzlx; drop table sm"), lists), DbError);
     EXPECT_THROW(checkedIdentifier(QStringLiteral("jg"), lists), DbError);
     EXPECT_THROW(Dialect(Kind::PostgreSQL).quoteIdentifier(QStringLiteral("a\"b")), DbError);
+    EXPECT_TRUE(isPlainIdentifier(QStringLiteral("user_2")));
+    for (const char16_t* name : {u"2a", u"a\uFF11", u"\u0663a", u"a b", u""})  // fullwidth and Arabic-Indic digits
+        EXPECT_FALSE(isPlainIdentifier(QString::fromUtf16(name))) << QString::fromUtf16(name).toStdString();
 }
 
 }  // namespace
