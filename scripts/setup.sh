@@ -24,8 +24,9 @@ PACKAGES=(
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+have_root() { [ -z "$SUDO" ] || command -v sudo >/dev/null; }  # sudo may still refuse
 need_root() {
-  if [ -n "$SUDO" ] && ! command -v sudo >/dev/null; then
+  if ! have_root; then
     echo "scripts/setup.sh: $1 needs root rights: run it as root, or install sudo" >&2
     exit 1
   fi
@@ -45,9 +46,9 @@ fi
 
 # The forms and printed pages name Windows fonts; map them to the CJK font.
 FONTCONF=/etc/fonts/conf.d/65-folium-cjk.conf
+# Only the look of the text depends on it: without root rights the set-up goes on.
 if [ ! -f "$FONTCONF" ]; then
-  need_root "writing $FONTCONF"
-  $SUDO tee "$FONTCONF" >/dev/null <<'XML'
+  if have_root && $SUDO tee "$FONTCONF" >/dev/null <<'XML'
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
 <fontconfig>
@@ -63,5 +64,9 @@ if [ ! -f "$FONTCONF" ]; then
   <alias binding="same"><family>Arial</family><prefer><family>Noto Sans CJK SC</family></prefer></alias>
 </fontconfig>
 XML
-  command -v fc-cache >/dev/null && $SUDO fc-cache -f >/dev/null 2>&1 || true
+  then
+    command -v fc-cache >/dev/null && $SUDO fc-cache -f >/dev/null 2>&1 || true
+  else
+    echo "scripts/setup.sh: $FONTCONF not written (needs root rights); Windows font names fall back to fontconfig's choice" >&2
+  fi
 fi
