@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <cctype>
+
 namespace folium::db {
 
 namespace {
@@ -35,11 +37,10 @@ bool unescape(const QString& text, QString* out) {
             bytes += utf8[i];
             continue;
         }
-        if (i + 2 >= utf8.size()) return false;
-        bool ok = false;
-        const int v = utf8.mid(i + 1, 2).toInt(&ok, 16);
-        if (!ok) return false;
-        bytes += static_cast<char>(v);
+        if (i + 2 >= utf8.size() || !std::isxdigit(static_cast<unsigned char>(utf8[i + 1])) ||
+            !std::isxdigit(static_cast<unsigned char>(utf8[i + 2])))
+            return false;  // toInt() alone would take "%-1" or "%+f"
+        bytes += static_cast<char>(utf8.mid(i + 1, 2).toInt(nullptr, 16));
         i += 2;
     }
     *out = QString::fromUtf8(bytes);

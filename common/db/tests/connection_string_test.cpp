@@ -56,7 +56,8 @@ TEST(ConnectionString, ParsesHandWrittenTextWithDefaults) {
 TEST(ConnectionString, RejectsBadText) {
     const char* bad[] = {"", "driver=mssql;database=x", "driver=sqlite", "driver=postgres;database=folium",
                          "driver=sqlite;database=a;database=b", "driver=sqlite;database=a;colour=red",
-                         "driver=sqlite;database=%4", "driver=postgres;host=h;port=99999", "driver=sqlite;database"};
+                         "driver=sqlite;database=%4", "driver=sqlite;database=%-1", "driver=sqlite;database=a%+f",
+                         "driver=postgres;host=h;port=99999", "driver=sqlite;database"};
     for (const char* text : bad) {
         ConnectionString cs;
         QString error;
