@@ -1,6 +1,6 @@
 #include "frm_set.h"
 
-#include "entry_behaviour.h"
+#include "widgets/entry_keys.h"
 #include "program_start.h"
 #include "settings_tool.h"
 
@@ -68,7 +68,7 @@ frm_set::frm_set(QWidget* parent)
     Command2->setObjectName(QStringLiteral("Command2"));
     Command3 = new QPushButton(QStringLiteral("测试(&T)"), this);
     Command3->setObjectName(QStringLiteral("Command3"));
-    for (QPushButton* button : {Command1, Command2, Command3}) pressOnEnter(button);
+    for (QPushButton* button : {Command1, Command2, Command3}) ui::pressOnEnter(button);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Command3);
@@ -82,9 +82,9 @@ frm_set::frm_set(QWidget* parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    selectAllOnEntry(Text1);
-    selectAllOnEntry(Text2);
-    selectAllOnEntry(Text3);
+    ui::selectAllOnEntry(Text1);
+    ui::selectAllOnEntry(Text2);
+    ui::selectAllOnEntry(Text3);
     connect(Command1, &QPushButton::clicked, this, &frm_set::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frm_set::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &frm_set::Command3_Click);

@@ -1,6 +1,6 @@
 #include "frm_login.h"
 
-#include "entry_behaviour.h"
+#include "widgets/entry_keys.h"
 #include "login_check.h"
 #include "main_function.h"
 
@@ -36,8 +36,8 @@ frm_login::frm_login(MainFunction& module, QWidget* parent)
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2 = new QPushButton(QStringLiteral("取消(&C)"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
-    pressOnEnter(Command1);
-    pressOnEnter(Command2);
+    ui::pressOnEnter(Command1);
+    ui::pressOnEnter(Command2);
 
     auto* fields = new QGridLayout;
     fields->addWidget(nameLabel, 0, 0);
@@ -56,10 +56,10 @@ frm_login::frm_login(MainFunction& module, QWidget* parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    selectAllOnEntry(Text1);
-    selectAllOnEntry(Text2);
-    onEnterKey(Text1, [this] { Text2->setFocus(); });
-    onEnterKey(Text2, [this] { Command1->click(); });
+    ui::selectAllOnEntry(Text1);
+    ui::selectAllOnEntry(Text2);
+    ui::onEnterKey(Text1, [this] { Text2->setFocus(); });
+    ui::onEnterKey(Text2, [this] { Command1->click(); });
     connect(Command1, &QPushButton::clicked, this, &frm_login::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frm_login::Command2_Click);
     Text1->setFocus();

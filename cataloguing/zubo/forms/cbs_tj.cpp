@@ -1,6 +1,6 @@
 #include "cbs_tj.h"
 
-#include "entry_keys.h"
+#include "widgets/entry_keys.h"
 #include "form_button.h"
 #include "notices.h"
 #include "own_connection.h"
@@ -60,8 +60,8 @@ cbs_tj::cbs_tj(cat::CatalogueSession& session, const std::optional<cat::Publishe
         label->setBuddy(edit);
         grid->addWidget(label, i, 0, Qt::AlignRight | Qt::AlignTop);
         grid->addWidget(edit, i, 1);
-        selectAllOnEntry(edit);
-        onFocusChange(edit, [edit] { edit->setStyleSheet(kEnteredStyle); },
+        ui::selectAllOnEntry(edit, ui::LateSelect::Always);
+        ui::onFocusChange(edit, [edit] { edit->setStyleSheet(kEnteredStyle); },
                       [this, edit, i] {
                           edit->setStyleSheet(kLeftStyle);
                           Text1_LostFocus(i);
@@ -83,8 +83,8 @@ cbs_tj::cbs_tj(cat::CatalogueSession& session, const std::optional<cat::Publishe
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    for (int i = 0; i < kBoxes - 1; ++i) onEnterKey(box(i), [this, i] { box(i + 1)->setFocus(); });
-    onEnterKey(Text1_6, [this] { cmd_cp->setFocus(); });
+    for (int i = 0; i < kBoxes - 1; ++i) ui::onEnterKey(box(i), [this, i] { box(i + 1)->setFocus(); });
+    ui::onEnterKey(Text1_6, [this] { cmd_cp->setFocus(); });
     connect(cmd_cp, &QPushButton::clicked, this, &cbs_tj::cmd_cp_Click);
     connect(cmd_lcw, &QPushButton::clicked, this, &cbs_tj::cmd_lcw_Click);
     connect(cmd_gb, &QPushButton::clicked, this, &cbs_tj::cmd_gb_Click);

@@ -1,6 +1,6 @@
 #include "form_button.h"
 
-#include "entry_keys.h"
+#include "widgets/entry_keys.h"
 
 #include <QPushButton>
 
@@ -9,7 +9,7 @@ namespace folium::zubo {
 QPushButton* commandButton(QWidget* parent, const char* name, const char* caption) {
     auto* button = new QPushButton(QString::fromUtf8(caption), parent);
     button->setObjectName(QString::fromLatin1(name));
-    pressOnEnter(button);
+    ui::pressOnEnter(button);
     return button;
 }
 

@@ -1,6 +1,6 @@
 #include "frm_xgmm.h"
 
-#include "entry_keys.h"
+#include "widgets/entry_keys.h"
 #include "own_connection.h"
 
 #include "auth/password_hash.h"
@@ -53,7 +53,7 @@ frm_xgmm::frm_xgmm(const QString& connectString, int userId, const QString& oper
         label->setBuddy(Text1[i]);
         grid->addWidget(label, i, 0);
         grid->addWidget(Text1[i], i, 1);
-        selectAllOnEntry(Text1[i]);
+        ui::selectAllOnEntry(Text1[i], ui::LateSelect::Always);
     }
 
     Command1 = new QPushButton(QStringLiteral("确定(&O)"), this);
@@ -61,8 +61,8 @@ frm_xgmm::frm_xgmm(const QString& connectString, int userId, const QString& oper
     Command1->setEnabled(false);
     Command2 = new QPushButton(QStringLiteral("取消(&C)"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
-    pressOnEnter(Command1);
-    pressOnEnter(Command2);
+    ui::pressOnEnter(Command1);
+    ui::pressOnEnter(Command2);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -74,9 +74,9 @@ frm_xgmm::frm_xgmm(const QString& connectString, int userId, const QString& oper
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    onEnterKey(Text1[0], [this] { OldPasswordEntered(); });
-    onEnterKey(Text1[1], [this] { NewPasswordEntered(); });
-    onEnterKey(Text1[2], [this] { RepeatEntered(); });
+    ui::onEnterKey(Text1[0], [this] { OldPasswordEntered(); });
+    ui::onEnterKey(Text1[1], [this] { NewPasswordEntered(); });
+    ui::onEnterKey(Text1[2], [this] { RepeatEntered(); });
     connect(Command1, &QPushButton::clicked, this, &frm_xgmm::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frm_xgmm::Command2_Click);
 

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace folium::zubo {
+namespace folium::ui {
 
 namespace {
 
@@ -52,10 +52,17 @@ void selectAll(QWidget* box) {
 
 }  // namespace
 
-void selectAllOnEntry(QWidget* box) {
-    // A mouse click places the cursor after the focus arrives, so the
-    // selection is made once the click has been handled.
-    onFocusChange(box, [box] { QTimer::singleShot(0, box, [box] { selectAll(box); }); selectAll(box); }, {});
+void selectAllOnEntry(QWidget* box, LateSelect late) {
+    onFocusChange(
+        box,
+        [box, late] {
+            selectAll(box);
+            // The timer belongs to the box: it never fires once the box is gone.
+            QTimer::singleShot(0, box, [box, late] {
+                if (late == LateSelect::Always || box->hasFocus()) selectAll(box);
+            });
+        },
+        {});
 }
 
 void onEnterKey(QWidget* box, std::function<void()> action) {
@@ -71,4 +78,4 @@ void onFocusChange(QWidget* box, std::function<void()> entered, std::function<vo
     box->installEventFilter(new FocusWatcher(box, std::move(entered), std::move(left)));
 }
 
-}  // namespace folium::zubo
+}  // namespace folium::ui
