@@ -13,19 +13,16 @@
 #include "platform/single_instance.h"
 #include "platform/starter.h"
 #include "settings/store.h"
+#include "widgets/help_file.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QThread>
-#include <QUrl>
 
 namespace folium::launcher {
 
 namespace {
 
 const QString kProgramName = QStringLiteral("main");
-const QString kHelpFileName = QStringLiteral("folium.html");
 
 }  // namespace
 
@@ -123,18 +120,8 @@ QString MainFunction::user_pm(QString text) {
     return auth::user_pm(text);
 }
 
-QString MainFunction::helpFile() const {
-    return QDir(platform::programDir()).filePath(kHelpFileName);
-}
-
 void MainFunction::show_hlp() {
-    const QString file = helpFile();
-    if (!QFileInfo(file).isFile()) {
-        ui::dialogs().info(QStringLiteral("找不到帮助文件：%1").arg(file));
-        return;
-    }
-    if (!platform::starter().openExternal(QUrl::fromLocalFile(file)))
-        ui::dialogs().info(QStringLiteral("无法打开帮助文件：%1").arg(file));
+    ui::showHelpFile();
 }
 
 void MainFunction::endProcess(int code) {

@@ -56,7 +56,6 @@ public:
 
     // Opens the help file with the desktop; says so when it cannot.
     void show_hlp();
-    QString helpFile() const;
 
     // Ends the launcher from inside its event loop: closes every window
     // without the closing reminder and leaves the loop with `code`.

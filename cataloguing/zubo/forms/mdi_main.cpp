@@ -17,15 +17,13 @@
 #include "frame/operation_log.h"
 #include "frame/publishers.h"
 #include "platform/clock.h"
-#include "platform/programs.h"
 #include "platform/starter.h"
+#include "widgets/help_file.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -35,13 +33,10 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 
 namespace folium::zubo {
 
 namespace {
-
-const QString kHelpFileName = QStringLiteral("folium.html");
 
 // The desktop's input-method settings, the first one found on this machine.
 const char* const kInputMethodTools[] = {"fcitx5-configtool", "fcitx-configtool", "ibus-setup", "im-config"};
@@ -234,13 +229,7 @@ void MDI_main::runCommand(const QString& name) {
 }
 
 void MDI_main::show_hlp() {
-    const QString file = QDir(platform::programDir()).filePath(kHelpFileName);
-    if (!QFileInfo(file).isFile()) {
-        ui::dialogs().info(QStringLiteral("找不到帮助文件：%1").arg(file));
-        return;
-    }
-    if (!platform::starter().openExternal(QUrl::fromLocalFile(file)))
-        ui::dialogs().info(QStringLiteral("无法打开帮助文件：%1").arg(file));
+    ui::showHelpFile();
 }
 
 void MDI_main::printerSetup() {

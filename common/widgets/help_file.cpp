@@ -1,0 +1,27 @@
+#include "help_file.h"
+
+#include "dialogs/dialogs.h"
+#include "platform/programs.h"
+#include "platform/starter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace folium::ui {
+
+QString helpFilePath() {
+    return QDir(platform::programDir()).filePath(QStringLiteral("folium.html"));
+}
+
+void showHelpFile() {
+    const QString file = helpFilePath();
+    if (!QFileInfo(file).isFile()) {
+        dialogs().info(QStringLiteral("找不到帮助文件：%1").arg(file));
+        return;
+    }
+    if (!platform::starter().openExternal(QUrl::fromLocalFile(file)))
+        dialogs().info(QStringLiteral("无法打开帮助文件：%1").arg(file));
+}
+
+}  // namespace folium::ui
