@@ -1,9 +1,8 @@
 #include "connection_settings.h"
 
 #include "db/database.h"
+#include "db/open_existing.h"
 #include "db/setup.h"
-
-#include <QFileInfo>
 
 namespace folium::launcher {
 
@@ -41,12 +40,8 @@ db::ConnectionString connectionFor(const ServerLogin& login) {
 }
 
 std::unique_ptr<db::Database> openLauncherDatabase(const db::ConnectionString& cs, QString* error) {
-    if (cs.isSqlite() && !QFileInfo(cs.database).isFile()) {
-        if (error) *error = QStringLiteral("数据库文件不存在：%1").arg(cs.database);
-        return nullptr;
-    }
     QString reason;
-    std::unique_ptr<db::Database> db = db::Database::open(cs, &reason);
+    std::unique_ptr<db::Database> db = db::openExisting(cs, &reason);
     if (!db) {
         if (error) *error = reason.isEmpty() ? QStringLiteral("无法连接数据库") : reason;
         return nullptr;

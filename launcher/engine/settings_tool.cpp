@@ -1,6 +1,7 @@
 #include "settings_tool.h"
 
 #include "db/database.h"
+#include "db/open_existing.h"
 #include "platform/programs.h"
 #include "settings/store.h"
 
@@ -30,10 +31,8 @@ db::ConnectionString connectionOf(const SettingsForm& form) {
 }
 
 QString tryConnection(const db::ConnectionString& cs) {
-    if (cs.isSqlite() && !QFileInfo(cs.database).isFile())
-        return QStringLiteral("数据库文件不存在：%1").arg(cs.database);
     QString error;
-    std::unique_ptr<db::Database> db = db::Database::open(cs, &error);
+    std::unique_ptr<db::Database> db = db::openExisting(cs, &error);
     if (!db) return error.isEmpty() ? QStringLiteral("无法连接数据库") : error;
     return {};
 }

@@ -1,0 +1,17 @@
+#pragma once
+// Opening a connection to a database that must already be there: a SQLite file
+// that does not exist is refused instead of being created empty (a mistaken
+// path would otherwise leave an empty database file behind).
+
+#include "db/database.h"
+
+#include <QString>
+#include <memory>
+
+namespace folium::db {
+
+// nullptr and *error ("数据库文件不存在：<file>") when `cs` names a SQLite file that
+// is not there; otherwise Database::open(cs, error).
+std::unique_ptr<Database> openExisting(const ConnectionString& cs, QString* error = nullptr);
+
+}  // namespace folium::db
