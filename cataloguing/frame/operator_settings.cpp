@@ -20,7 +20,8 @@ std::optional<Notice> LoadBarcodeRange(db::Database& db, CatalogueSession& s) {
     return std::nullopt;
 }
 
-std::optional<Notice> InitParameter(db::Database& db, CatalogueSession& s) {
+QList<Notice> InitParameter(db::Database& db, CatalogueSession& s) {
+    QList<Notice> notices;
     const QString prefix = QStringLiteral("INIT PARAMETRE ERROR:");
     try {
         const db::ResultTable z = db.select(QStringLiteral("select zdtm from [user] where id=?"), {s.userId});
@@ -28,18 +29,18 @@ std::optional<Notice> InitParameter(db::Database& db, CatalogueSession& s) {
             s.autoBarcode = false;
         } else {
             s.autoBarcode = true;
-            if (auto n = LoadBarcodeRange(db, s)) return n;
+            if (auto n = LoadBarcodeRange(db, s)) notices << *n;  // reported; the server is still read
         }
         const db::ResultTable m = db.select(QStringLiteral("select mserver from [user] where id=?"), {s.userId});
         if (m.rowCount() == 0) throw db::DbError(QStringLiteral("没有当前操作员的记录"));
         const QVariant v = m.value(0, 0);
-        if (v.isNull() || v.toString().trimmed().isEmpty()) return std::nullopt;
+        if (v.isNull() || v.toString().trimmed().isEmpty()) return notices;
         const qint64 mserver = v.toLongLong();
-        if (mserver < 100) return std::nullopt;
+        if (mserver < 100) return notices;
         const int n = int(mserver % 100);
         const db::ResultTable servers =
             db.select(QStringLiteral("select mc,ip,port,sjk,usr,pass from marc_server order by id"));
-        if (servers.rowCount() == 0) return std::nullopt;
+        if (servers.rowCount() == 0) return notices;
         if (n >= servers.rowCount()) throw db::DbError(QStringLiteral("Z39.50 服务器第 %1 行不存在").arg(n + 1));
         const QVariantList& r = servers.rows[n];
         s.z39.name = r[0].toString().trimmed();
@@ -49,9 +50,9 @@ std::optional<Notice> InitParameter(db::Database& db, CatalogueSession& s) {
         s.z39.user = r[4].toString().trimmed();
         s.z39.password = r[5].toString().trimmed();
     } catch (const db::DbError& e) {
-        return info(prefix + e.message());
+        notices << info(prefix + e.message());
     }
-    return std::nullopt;
+    return notices;
 }
 
 Outcome<QString> GetTmh(CatalogueSession& s) {

@@ -8,8 +8,10 @@
 //                            other value, Null too: on, then LoadBarcodeRange); with
 //                            mserver >= 100 the server at position mserver mod 100
 //                            of marc_server (id order) into s.z39; Null/blank mserver
-//                            or below 100 leaves s.z39 as it was. Failure: notice
-//                            "INIT PARAMETRE ERROR:" + reason
+//                            or below 100 leaves s.z39 as it was. Returns the
+//                            notices to show, in order: a failed range read is
+//                            reported and the server is still read; a failure
+//                            after that gives "INIT PARAMETRE ERROR:" + reason
 //   GetTmh(s)                the next barcode: s.barcodeCur + s.barcodeStep padded
 //                            with zeros to s.barcodeLen (never cut); empty when
 //                            automatic barcodes are off or no current number.
@@ -22,6 +24,7 @@
 #include "frame/catalogue_session.h"
 #include "frame/notice.h"
 
+#include <QList>
 #include <optional>
 
 namespace folium::db {
@@ -33,7 +36,7 @@ namespace folium::cat {
 inline constexpr const char* kBarcodesUsedUp = "当前设置的条码号已用完，请重新设置！";
 
 std::optional<Notice> LoadBarcodeRange(db::Database& db, CatalogueSession& session);
-std::optional<Notice> InitParameter(db::Database& db, CatalogueSession& session);
+QList<Notice> InitParameter(db::Database& db, CatalogueSession& session);
 Outcome<QString> GetTmh(CatalogueSession& session);
 
 }  // namespace folium::cat

@@ -63,7 +63,7 @@ TEST_P(OperatorTest, AutomaticBarcodesAndTheRange) {
         s = CatalogueSession{};
         s.userId = 4;
         set("zdtm", c.zdtm);
-        EXPECT_FALSE(InitParameter(db(), s).has_value());
+        EXPECT_TRUE(InitParameter(db(), s).isEmpty());
         EXPECT_EQ(s.autoBarcode, c.on);
         EXPECT_EQ(s.barcodeCur, c.on ? "0000099" : "");
         EXPECT_EQ(s.barcodeEnd, c.on ? "0000100" : "");
@@ -81,7 +81,7 @@ TEST_P(OperatorTest, TheServerAtTheStoredPosition) {
     addServer("b");
     addServer("c");
     set("mserver", 102);  // remote check on, third row
-    EXPECT_FALSE(InitParameter(db(), s).has_value());
+    EXPECT_TRUE(InitParameter(db(), s).isEmpty());
     EXPECT_EQ(s.z39.name, "c");
     EXPECT_EQ(s.z39.host, "host-c");
     EXPECT_EQ(s.z39.port, " 210");  // the port as stored
@@ -92,14 +92,14 @@ TEST_P(OperatorTest, TheServerAtTheStoredPosition) {
     for (const QVariant& kept : {QVariant(2), null()}) {  // below 100, or Null: nothing changes
         s.z39 = Z39Server{"keep", "keep", "", "", "", ""};
         set("mserver", kept);
-        EXPECT_FALSE(InitParameter(db(), s).has_value());
+        EXPECT_TRUE(InitParameter(db(), s).isEmpty());
         EXPECT_EQ(s.z39.host, "keep");
     }
 
     set("mserver", 107);  // beyond the list
-    const auto n = InitParameter(db(), s);
-    ASSERT_TRUE(n.has_value());
-    EXPECT_TRUE(n->text.startsWith("INIT PARAMETRE ERROR:"));
+    const QList<Notice> n = InitParameter(db(), s);
+    ASSERT_EQ(n.size(), 1);
+    EXPECT_TRUE(n.front().text.startsWith("INIT PARAMETRE ERROR:"));
 }
 
 // ---- GetControlNo ----------------------------------------------------------------
