@@ -224,4 +224,10 @@ void DbTest::SetUp() {
 
 void DbTest::TearDown() { m_test.reset(); }
 
+QStringList DbTest::columnsOf(const QString& table) {
+    QStringList names;
+    for (const QString& c : db().select(QStringLiteral("select * from %1").arg(table)).columns) names << c.toLower();
+    return names;
+}
+
 }  // namespace folium::db::testing

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 #include <ostream>
@@ -88,6 +89,8 @@ protected:
     TestDatabase& testDatabase() { return *m_test; }
     Backend backend() const { return GetParam(); }
     bool isSqlite() const { return GetParam() == Backend::SQLite; }
+    // The column names of `select * from table`, lower-cased, in the order returned.
+    QStringList columnsOf(const QString& table);
 
 private:
     std::unique_ptr<TestDatabase> m_test;

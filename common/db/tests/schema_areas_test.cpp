@@ -6,7 +6,6 @@
 
 #include <QByteArray>
 #include <QDate>
-#include <QSqlRecord>
 
 using folium::db::DbError;
 using folium::db::testing::DbTest;
@@ -14,14 +13,6 @@ using folium::db::testing::DbTest;
 namespace {
 
 class AreaSchemaTest : public DbTest {
-protected:
-    QStringList selectStarColumns(const QString& table) {
-        QSqlQuery q = db().exec(QStringLiteral("select * from %1").arg(table));
-        QStringList names;
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i) names << r.fieldName(i).toLower();
-        return names;
-    }
 };
 
 TEST_P(AreaSchemaTest, TablesReadByPositionKeepTheirColumnOrder) {
@@ -49,7 +40,7 @@ TEST_P(AreaSchemaTest, TablesReadByPositionKeepTheirColumnOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
-        EXPECT_EQ(selectStarColumns(c.table), c.columns);
+        EXPECT_EQ(columnsOf(c.table), c.columns);
     }
     // The tables whose columns the programs always name only have to exist.
     for (const char* table : {"lt", "tsxj", "tsyj", "dymb", "tsdd", "yelk", "ddgl"})

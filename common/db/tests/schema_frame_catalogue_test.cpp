@@ -2,7 +2,6 @@
 
 #include "db/testing/test_database.h"
 
-#include <QSqlRecord>
 
 using folium::db::DbError;
 using folium::db::testing::DbTest;
@@ -10,14 +9,6 @@ using folium::db::testing::DbTest;
 namespace {
 
 class FrameCatalogueSchemaTest : public DbTest {
-protected:
-    QStringList selectStarColumns(const QString& table) {
-        QSqlQuery q = db().exec(QStringLiteral("select * from %1").arg(table));
-        QStringList names;
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i) names << r.fieldName(i).toLower();
-        return names;
-    }
 };
 
 const QStringList kRecordColumns = {"kzh", "sm",  "zzmc", "isbn", "cbd", "cbs", "cbn", "bc",  "csm",
@@ -25,7 +16,7 @@ const QStringList kRecordColumns = {"kzh", "sm",  "zzmc", "isbn", "cbd", "cbs", 
                                     "ym",  "fz",  "fj",  "ztc",  "czy", "bmrq", "marc", "bkcnt"};
 
 TEST_P(FrameCatalogueSchemaTest, OperatorRightFlagsStandAtPositionsSixToTwelve) {
-    const QStringList columns = selectStarColumns("[user]");
+    const QStringList columns = columnsOf("[user]");
     ASSERT_GE(columns.size(), 13);
     EXPECT_EQ(columns.mid(6, 7), QStringList({"cg", "bm", "jimu", "lt", "gaxu", "qiro", "wopa"}));
 
@@ -46,8 +37,8 @@ TEST_P(FrameCatalogueSchemaTest, OperatorIdIsGivenNotGenerated) {
 }
 
 TEST_P(FrameCatalogueSchemaTest, CatalogueAndPoolShareTheRecordColumnOrder) {
-    EXPECT_EQ(selectStarColumns("sm"), kRecordColumns);
-    EXPECT_EQ(selectStarColumns("tsm"), kRecordColumns + QStringList{"id"});
+    EXPECT_EQ(columnsOf("sm"), kRecordColumns);
+    EXPECT_EQ(columnsOf("tsm"), kRecordColumns + QStringList{"id"});
 
     // A pool row gets its id from the database.
     db().execute("insert into tsm (kzh,sm) values (?,?)", {"0", "题名一"});
@@ -59,13 +50,13 @@ TEST_P(FrameCatalogueSchemaTest, CatalogueAndPoolShareTheRecordColumnOrder) {
 }
 
 TEST_P(FrameCatalogueSchemaTest, TablesReadOrWrittenByPositionKeepTheirOrder) {
-    EXPECT_EQ(selectStarColumns("tscc"),
+    EXPECT_EQ(columnsOf("tscc"),
               QStringList({"tmh", "kzh", "jc", "cz", "zt", "jg", "czy", "rkrq", "tjrq", "tjczy"}));
-    EXPECT_EQ(selectStarColumns("chuban"), QStringList({"cb_sbookno", "cb_publish", "cb_pplace", "cb_address",
+    EXPECT_EQ(columnsOf("chuban"), QStringList({"cb_sbookno", "cb_publish", "cb_pplace", "cb_address",
                                                         "cb_telno", "cb_post", "cb_detail"}));
-    EXPECT_EQ(selectStarColumns("marc_server"), QStringList({"mc", "ip", "port", "sjk", "usr", "pass", "id"}));
-    EXPECT_EQ(selectStarColumns("fzfl"), QStringList({"jb", "jbsm", "ej", "ejsm", "mx", "mxsm", "id"}));
-    EXPECT_EQ(selectStarColumns("zlffb"), QStringList({"lb", "lbsm", "mx", "mxsm"}));
+    EXPECT_EQ(columnsOf("marc_server"), QStringList({"mc", "ip", "port", "sjk", "usr", "pass", "id"}));
+    EXPECT_EQ(columnsOf("fzfl"), QStringList({"jb", "jbsm", "ej", "ejsm", "mx", "mxsm", "id"}));
+    EXPECT_EQ(columnsOf("zlffb"), QStringList({"lb", "lbsm", "mx", "mxsm"}));
 }
 
 TEST_P(FrameCatalogueSchemaTest, KeysRefuseASecondRow) {
