@@ -10,6 +10,9 @@ PACKAGES=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   # Qt's own dialogs (print preview, page set-up, file and font dialogs) in Chinese
   qt6-translations-l10n
+  # the capture control: Qt Multimedia and the GStreamer elements it uses for
+  # the camera (v4l2) and for motion-JPEG AVI recording (jpeg, avi)
+  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # libraries the programs link
   libyaz-dev libxml2-dev libxslt1-dev libsodium-dev libxlsxwriter-dev libzint-dev
   # tests and benchmarks
