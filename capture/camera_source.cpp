@@ -29,6 +29,9 @@ QString formatText(const QCameraFormat& f)
 
 }  // namespace
 
+// How long a camera may take to start.
+constexpr int kConnectMs = 3000;
+
 struct CameraSource::Impl {
     QList<QCameraDevice> inputs;
     int device = -1;
@@ -55,8 +58,17 @@ struct CameraSource::Impl {
             latest = frame;
             sinceKept.start();
         });
+        // Connecting is done when the camera runs or has failed: wait for
+        // either, as a driver connection would, so that a camera that cannot
+        // be opened counts as missing.
+        QEventLoop loop;
+        QObject::connect(camera.get(), &QCamera::activeChanged, &loop, &QEventLoop::quit);
+        QObject::connect(camera.get(), &QCamera::errorOccurred, &loop, &QEventLoop::quit);
+        QTimer::singleShot(kConnectMs, &loop, &QEventLoop::quit);
         camera->start();
-        if (camera->error() != QCamera::NoError) {
+        if (!camera->isActive() && camera->error() == QCamera::NoError)
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!camera->isActive() || camera->error() != QCamera::NoError) {
             stop();
             return false;
         }
