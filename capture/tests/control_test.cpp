@@ -102,8 +102,19 @@ TEST_F(Control, TheCroppedFrameIsWrittenAsABmpOfTheRectangle)
             ASSERT_EQ(f.pixel32(x, y), TestSource::knownPixel(10 + x, 20 + y, 0)) << x << "," << y;
 }
 
+TEST_F(Control, AnEmptyStoredRectangleBecomesTheWholeControl)
+{
+    // Equal left and right, or equal top and bottom, counts as empty.
+    for (const TrackRect stored : {TrackRect{5, 5, 5, 100}, TrackRect{0, 40, 300, 40}}) {
+        ASSERT_TRUE(writeCropRect(stored));
+        auto c = makeControl(QSize(200, 150));
+        EXPECT_EQ(c->trackRect(), (TrackRect{0, 0, 200, 150}));
+    }
+}
+
 TEST_F(Control, WithoutAProfileTheRectangleIsTheWholeControl)
 {
+    ASSERT_FALSE(QFileInfo::exists(profilePath()));
     auto c = makeControl();
     EXPECT_EQ(c->trackRect(), (TrackRect{0, 0, 320, 240}));
     EXPECT_EQ(c->tracker().m_nHandleSize, 8);
