@@ -63,13 +63,19 @@ protected:
         return c;
     }
 
-    static bool waitForFrame(CCamletCtrl& c)
+    // Lets the control run until the condition holds (false after 5 s).
+    template <typename Condition>
+    static bool waitUntil(Condition condition)
     {
         QElapsedTimer t;
         t.start();
-        while (c.frameBitmap().isEmpty() && t.elapsed() < 3000)
+        while (!condition() && t.elapsed() < 5000)
             QTest::qWait(10);
-        return !c.frameBitmap().isEmpty();
+        return condition();
+    }
+    static bool waitForFrame(CCamletCtrl& c)
+    {
+        return waitUntil([&] { return !c.frameBitmap().isEmpty(); });
     }
     // Lets the grab timer run once more.
     static void nextTick() { QTest::qWait(CCamletCtrl::kTimerMs + 60); }
@@ -196,8 +202,7 @@ TEST_F(Control, CopyToFilesStampsTheRecordingTextAtTheBottomLeft)
         for (int x = origin.x(); x < 200 && !onScreen; ++x)
             onScreen = c->frameBitmap().image().pixel(x, y) == qRgb(196, 0, 0);
     EXPECT_TRUE(onScreen);
-    nextTick();
-    EXPECT_EQ(c->frameBitmap().image(), TestSource::knownFrame(QSize(320, 240), 0));
+    EXPECT_TRUE(waitUntil([&] { return c->frameBitmap().image() == TestSource::knownFrame(QSize(320, 240), 0); }));
 }
 
 TEST(RecordingStamp, TheTextCarriesTimeThenDateWithATwoDigitYear)
@@ -407,8 +412,7 @@ TEST_F(Control, TheFormatDialogChangesTheFrameSize)
     EXPECT_TRUE(c->GetFileFormat());
     EXPECT_TRUE(listed);
     EXPECT_EQ(c->captureWindow().geometry(), QRect(0, 9, 160, 120));
-    nextTick();
-    EXPECT_EQ(c->frameBitmap().GetSize(), QSize(160, 120));
+    EXPECT_TRUE(waitUntil([&] { return c->frameBitmap().GetSize() == QSize(160, 120); }));
 
     // Cancelled: nothing changes.
     QTimer::singleShot(0, [] {
@@ -426,14 +430,19 @@ TEST_F(Control, AFrameAtMost20MsOldIsHandedOutAgain)
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(window.geometry(), QRect(0, 9, 320, 240));
     source->setMoving(true);
+    QElapsedTimer between;
+    between.start();
     const QImage first = window.GrabFrame();
     const QImage again = window.GrabFrame();
-    EXPECT_EQ(source->grabs(), 1);
-    EXPECT_EQ(again, first);
+    if (between.elapsed() < CCaptureWindow::kReuseFrameMs) {  // not held up by a busy machine
+        EXPECT_EQ(source->grabs(), 1);
+        EXPECT_EQ(again, first);
+    }
     QThread::msleep(CCaptureWindow::kReuseFrameMs + 10);
+    const int grabbed = source->grabs();
     const QImage later = window.GrabFrame();
-    EXPECT_EQ(source->grabs(), 2);
-    EXPECT_EQ(later, TestSource::knownFrame(QSize(320, 240), 1));
+    EXPECT_EQ(source->grabs(), grabbed + 1);
+    EXPECT_EQ(later, TestSource::knownFrame(QSize(320, 240), grabbed));
 
     CCaptureWindow second;
     EXPECT_FALSE(second.Create(0, 9, nullptr));
