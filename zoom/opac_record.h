@@ -18,6 +18,7 @@ public:
 
     // The OPAC XML; empty when no record was rendered or its text did not load.
     const XmlDocument& OPAC_DOM() const { return dom_; }
+    XmlDocument& OPAC_DOM() { return dom_; }
 
     // Renders the record YAZ decoded (read only during the call) and loads
     // the document; a null record is only stored. A MARC record inside that

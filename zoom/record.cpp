@@ -92,7 +92,7 @@ QString ZoomRecord::GetField(const QString& spec, const QString& opt) {
         break;
     case Form::Opac:
         // The record's own document: a namespace setting stays for later calls.
-        document = const_cast<XmlDocument*>(&opac_->OPAC_DOM());
+        document = &opac_->OPAC_DOM();
         break;
     case Form::None: RaiseSyntax();
     }
