@@ -377,5 +377,17 @@ TEST(MarcCharConverters, DecodeGbkMarc8AndUtf8) {
               QStringLiteral("Jos\u00e9"));
 }
 
+TEST(MarcCharConverters, FactoryChoosesTheConverterOfNewRecords) {
+    const QByteArray bytes = marcRecord({{"001", "\xd6\xd0"}}, MarcLeader{' ', '2', '2', "4500"});
+    SetMarcCharConverterFactory([] { return std::make_unique<IdentityConverter>(); });
+    priMARCRecord latin;
+    latin.SetMarc(text(bytes));
+    EXPECT_EQ(latin.GetField("001"), QString::fromLatin1("001 \xd6\xd0"));
+    SetMarcCharConverterFactory(nullptr);
+    priMARCRecord chinese;
+    chinese.SetMarc(text(bytes));
+    EXPECT_EQ(chinese.GetField("001"), QStringLiteral("001 中"));
+}
+
 }  // namespace
 }  // namespace folium::zoom
