@@ -1,11 +1,22 @@
 #include "zoom/record.h"
 
 #include "zoom/c_strings.h"
+#include "zoom/marc_record.h"
+#include "zoom/opac_record.h"
+#include "zoom/record_xml.h"
+#include "zoom/xml_text.h"
 #include "zoom/zoom_error.h"
 
+#include <yaz/proto.h>
 #include <yaz/zoom.h>
 
 namespace folium::zoom {
+
+namespace {
+constexpr const char* kClassName = "ZoomRecord";
+}
+
+ZoomRecord::ZoomRecord() = default;
 
 ZoomRecord::~ZoomRecord() {
     if (zoom_) ZOOM_record_destroy(zoom_);
@@ -16,7 +27,114 @@ void ZoomRecord::AttachRecord(ZOOM_record_p* record) {
         ZOOM_record_destroy(zoom_);
         zoom_ = nullptr;
     }
+    marc_.reset();
+    xml_.reset();
+    opac_.reset();
     zoom_ = ZOOM_record_clone(record);
+    syntax_ = GetRecordSyntax();
+    switch (form()) {
+    case Form::Marc: MakeMarcRecord(); break;
+    case Form::Xml: MakeXmlDocument(); break;
+    case Form::Opac: MakeOpacRecord(); break;
+    case Form::None: break;
+    }
+}
+
+ZoomRecord::Form ZoomRecord::form() const {
+    if (syntax_ == QLatin1String("Unimarc")) return Form::Marc;
+    if (syntax_ == QLatin1String("text-XML") || syntax_ == QLatin1String("XML") ||
+        syntax_ == QLatin1String("application-XML"))
+        return Form::Xml;
+    if (syntax_ == QLatin1String("OPAC")) return Form::Opac;
+    return Form::None;
+}
+
+void ZoomRecord::MakeMarcRecord() {
+    marc_ = std::make_unique<priMARCRecord>();
+    // A malformed record does not stop the fetch: it is left without record text.
+    try {
+        marc_->SetMarc(RawData().toString());
+    } catch (const std::exception&) {
+        marc_->SetMarc(QString());
+    }
+}
+
+void ZoomRecord::MakeXmlDocument() {
+    xml_ = std::make_unique<XmlDocument>();
+    int length = 0;
+    const char* data = ZOOM_record_get(zoom_, "raw", &length);
+    const QByteArray bytes = data && length > 0 ? QByteArray(data, length) : QByteArray();
+    detail::LoadRecordXml(*xml_, bytes);  // a parse error stays with the record
+}
+
+void ZoomRecord::MakeOpacRecord() {
+    opac_ = std::make_unique<priOPACRecord>();
+    int length = 0;
+    const auto* external = reinterpret_cast<const Z_External*>(ZOOM_record_get(zoom_, "ext", &length));
+    if (external && external->which == Z_External_OPAC) opac_->SetRecordAddress(external->u.opac);
+}
+
+void ZoomRecord::RaiseSyntax() const { RaiseZoomError(kClassName, kErrSyntax, {syntax_}); }
+
+void ZoomRecord::CheckXmlParsed() const {
+    const XmlParseError& e = xml_->parseError();
+    if (e.errorCode != 0)
+        RaiseZoomError(kClassName, kErrXmlParse, {e.errorCode, e.line, e.linepos, e.reason});
+}
+
+QString ZoomRecord::GetField(const QString& spec, const QString& opt) {
+    XmlDocument* document = nullptr;
+    switch (form()) {
+    case Form::Marc: return marc_->GetField(spec);
+    case Form::Xml:
+        CheckXmlParsed();
+        document = xml_.get();
+        break;
+    case Form::Opac:
+        // The record's own document: a namespace setting stays for later calls.
+        document = &opac_->OPAC_DOM();
+        break;
+    case Form::None: RaiseSyntax();
+    }
+    if (!opt.isEmpty()) document->setSelectionNamespaces(opt);
+    QString result;
+    for (const XmlNode& node : document->selectNodes(spec)) result += node.xml() + QStringLiteral("\r\n");
+    return result;
+}
+
+qint32 ZoomRecord::GetNumberOfFields() const {
+    switch (form()) {
+    case Form::Marc: return marc_->GetNumberOfFields();
+    case Form::Xml:
+        if (xml_->parseError().errorCode != 0) return -1;
+        return qint32(xml_->selectNodes(QStringLiteral("//*")).size());
+    case Form::Opac: return qint32(opac_->OPAC_DOM().selectNodes(QStringLiteral("//*")).size());
+    case Form::None: break;
+    }
+    return -1;
+}
+
+std::unique_ptr<XmlDocument> ZoomRecord::XMLData() const {
+    auto document = std::make_unique<XmlDocument>();
+    const XmlDocument* source = nullptr;
+    switch (form()) {
+    case Form::Marc:
+        document->setSelectionNamespaces(kMarcSelectionNamespaces);
+        source = &marc_->MARC_DOM();
+        break;
+    case Form::Xml:
+        CheckXmlParsed();
+        document->setSelectionNamespaces(xml_->selectionNamespaces());
+        source = xml_.get();
+        break;
+    case Form::Opac:
+        document->setSelectionNamespaces(kMarcSelectionNamespaces);
+        source = &opac_->OPAC_DOM();
+        break;
+    case Form::None: RaiseSyntax();
+    }
+    if (source->hasDocumentElement()) document->setDocumentElementCopy(source->documentElement());
+    return document;
 }
 
 QString ZoomRecord::recordGet(const char* what) const {
@@ -31,7 +149,7 @@ QString ZoomRecord::Database() const { return recordGet("database"); }
 QString ZoomRecord::RenderRecord() const {
     int length = 0;
     const char* text = ZOOM_record_get(zoom_, "render", &length);
-    if (!text) return QString();
+    if (!text) return opac_ ? opac_->OPAC_DOM().xml() : QString();
     return CopyCString(text, length);
 }
 

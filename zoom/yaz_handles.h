@@ -8,3 +8,6 @@ struct ZOOM_resultset_p;
 struct ZOOM_scanset_p;
 struct ZOOM_record_p;
 struct ZOOM_options_p;
+
+// YAZ's decoded Z39.50 OPAC record (<yaz/z-opac.h>).
+struct Z_OPACRecord;

@@ -16,7 +16,7 @@ ZoomError::ZoomError(qint32 number, QString description, QString source)
       description_(std::move(description)),
       source_(std::move(source)) {}
 
-void RaiseZoomError(const char* className, int code, const QVariantList& arguments) {
+QString ZoomErrorDescription(int code, const QVariantList& arguments) {
     QString description = messageText(code);
     if (description.isEmpty())
         description = QStringLiteral("Unknown error code: ") + QString::number(code);
@@ -25,6 +25,11 @@ void RaiseZoomError(const char* className, int code, const QVariantList& argumen
         if (at < 0) continue;
         description.replace(at, 2, argument.toString());
     }
+    return description;
+}
+
+void RaiseZoomError(const char* className, int code, const QVariantList& arguments) {
+    const QString description = ZoomErrorDescription(code, arguments);
     const QString source = QStringLiteral("Quelo.") +
                            QString::fromLatin1(className ? className : "Nothing");
     throw ZoomError(zoomErrorNumber(code), description, source);

@@ -58,6 +58,10 @@ private:
     QString source_;
 };
 
+// The description RaiseZoomError composes for `code` and `arguments`; warnings
+// of the MARC record access are worded the same way.
+QString ZoomErrorDescription(int code, const QVariantList& arguments = {});
+
 // Raises component error `code` on behalf of the class named `className`
 // (nullptr: no object). Each argument, as text, fills the next "%s" of the
 // message text; the component carries no message texts, so the description is

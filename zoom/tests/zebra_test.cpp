@@ -19,6 +19,8 @@
 namespace folium::zoom {
 namespace {
 
+using test::raised;
+
 struct Book {
     const char* number;  // 001
     const char* title;   // 200$a
@@ -221,6 +223,32 @@ TEST_F(Zebra, WithoutCharsetNegotiationAChineseTermFindsNothing) {
     auto set = connection->Search(Factory().CreateZoomQuery(clientQuery("1=1003", "张三")));
     EXPECT_EQ(set->GetSize(), 0);
     EXPECT_EQ(connection->ErrorCode(), 0);
+}
+
+TEST_F(Zebra, ChineseRecordAsFieldsAndMarcXml) {
+    auto connection = connect(true);
+    auto set = connection->Search(Factory().CreateZoomQuery(clientQuery("1=1003", "王五")));
+    ASSERT_EQ(set->GetSize(), 1);
+    auto record = set->GetRecord(0);
+    ASSERT_EQ(record->GetRecordSyntax(), "Unimarc");
+    EXPECT_EQ(record->GetField("001"), "001 0004");
+    EXPECT_EQ(record->GetField("200"), QStringLiteral("200 1  $a 中国文学史论 $f 王五著"));
+    EXPECT_EQ(record->GetField("701$a"), QStringLiteral("701  0 $a 王五"));
+    EXPECT_EQ(record->GetField("200$f/0-1"), QStringLiteral("200/0-1 1  $f 王五"));
+    EXPECT_EQ(record->GetNumberOfFields(), 1 + 2 + 1 + 1);  // 001, 200$a$f, 701$a, plus 1
+    expectError(raised([&] { record->GetField("200$af"); }), 107, "Quelo.priMARCRecord");
+
+    auto first = record->XMLData();
+    auto second = record->XMLData();
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_EQ(first->xml(), second->xml());
+    EXPECT_EQ(first->selectionNamespaces(), "xmlns:marc='http://www.loc.gov/MARC21/slim'");
+    const auto titles = first->selectNodes("//marc:datafield[@tag='200']/marc:subfield[@code='a']");
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles[0].text(), QStringLiteral("中国文学史论"));
+    // The copy is the caller's: the record's own MARCXML stays as it was.
+    first->loadXML(QStringLiteral("<other/>"));
+    EXPECT_EQ(record->XMLData()->xml(), second->xml());
 }
 
 }  // namespace

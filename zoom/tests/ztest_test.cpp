@@ -210,5 +210,57 @@ TEST_F(Ztest, ScanGivesTermsWithFrequency) {
     EXPECT_EQ(scan->ErrorCode(), 0);
 }
 
+TEST_F(Ztest, OpacRecordAsXml) {
+    auto record = search(connect("OPAC"), "@attr 1=4 water")->GetRecord(0);
+    ASSERT_EQ(record->GetRecordSyntax(), "OPAC");
+
+    auto names = [&](const QString& xpath) {
+        QStringList list;
+        auto doc = record->XMLData();
+        for (const XmlNode& node : doc->selectNodes(xpath)) list << node.name();
+        return list;
+    };
+    EXPECT_EQ(names("/*"), QStringList{"OPACRecord"});
+    EXPECT_EQ(names("/OPACRecord/*"), (QStringList{"bibligraphicRecord", "holdingsData"}));
+    EXPECT_EQ(names("/OPACRecord/bibligraphicRecord/*"), QStringList{"record"});
+    // What the test server fills in, in the order of the holdings structure.
+    EXPECT_EQ(names("//holdingsAndCirc/*"),
+              (QStringList{"typeOfRecord", "encodingLevel", "receiptAcqStatus", "dateOfReport", "nucCode",
+                           "localLocation", "callNumber", "shelvingData", "copyNumber", "circulationData"}));
+    EXPECT_EQ(names("//circulationData/*"), (QStringList{"availableNow", "itemId", "renewable", "onHold"}));
+
+    EXPECT_EQ(record->GetField("//callNumber"), "<callNumber>MLCM 89/00602 (N)</callNumber>\r\n");
+    const QString title = record->GetField("//m:datafield[@tag='245']/m:subfield", "xmlns:m='http://www.loc.gov/MARC21/slim'");
+    EXPECT_TRUE(title.contains(">How to program a computer</subfield>\r\n")) << title.toStdString();
+    // The binding stays for later calls on the same record.
+    EXPECT_EQ(record->GetField("//m:leader").count("\r\n"), 1);
+    EXPECT_GT(record->GetNumberOfFields(), 20);
+    EXPECT_EQ(record->GetNumberOfFields(), qint32(record->XMLData()->selectNodes("//*").size()));
+}
+
+TEST_F(Ztest, XmlRecordByXPath) {
+    auto connection = Factory().CreateZoomConnection("127.0.0.1", port_);
+    connection->SetOption("preferredRecordSyntax", "XML");  // MARCXML from the test server
+    auto record = search(connection, "@attr 1=4 water")->GetRecord(0);
+    ASSERT_EQ(record->GetRecordSyntax(), "XML");
+    const QString all = record->GetField("//*");
+    const qint32 count = record->GetNumberOfFields();
+    EXPECT_GT(count, 10);
+    EXPECT_EQ(all.count("\r\n"), count);  // each element's XML followed by CR LF
+    EXPECT_EQ(record->GetField("//m:controlfield[@tag='003']", "xmlns:m='http://www.loc.gov/MARC21/slim'"),
+              "<controlfield tag=\"003\">DLC</controlfield>\r\n");
+    auto doc = record->XMLData();
+    EXPECT_EQ(doc->selectionNamespaces(), "xmlns:m='http://www.loc.gov/MARC21/slim'");
+    EXPECT_EQ(doc->documentElement().name(), "record");
+}
+
+TEST_F(Ztest, RecordWithoutParsedFormRaises108) {
+    auto record = search(connect("USMARC"), "@attr 1=4 water")->GetRecord(0);
+    EXPECT_EQ(record->GetRecordSyntax(), "USmarc");
+    EXPECT_EQ(record->GetNumberOfFields(), -1);
+    expectError(raised([&] { record->GetField("245"); }), 108, "Quelo.ZoomRecord");
+    expectError(raised([&] { record->XMLData(); }), 108, "Quelo.ZoomRecord");
+}
+
 }  // namespace
 }  // namespace folium::zoom

@@ -1,0 +1,95 @@
+// The XML document layer: parse errors, the "& " retry, selection, copies.
+
+#include "zoom_test_util.h"
+
+#include "zoom/quelo.h"
+#include "zoom/record_xml.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace folium::zoom {
+namespace {
+
+TEST(XmlDocument, ParseErrorTellsCodeLineAndReason) {
+    XmlDocument doc;
+    EXPECT_FALSE(doc.loadXML(QStringLiteral("<a>\n  <b></c>\n</a>")));
+    EXPECT_NE(doc.parseError().errorCode, 0);
+    EXPECT_EQ(doc.parseError().line, 2);
+    EXPECT_GT(doc.parseError().linepos, 0);
+    EXPECT_FALSE(doc.parseError().reason.isEmpty());
+    EXPECT_FALSE(doc.hasDocumentElement());
+
+    EXPECT_TRUE(doc.loadXML(QStringLiteral("<a>中文</a>")));
+    EXPECT_EQ(doc.parseError().errorCode, 0);
+    EXPECT_EQ(doc.documentElement().text(), QStringLiteral("中文"));
+}
+
+TEST(XmlDocument, BareAmpersandIsRetriedOnce) {
+    XmlDocument doc;
+    EXPECT_TRUE(detail::LoadRecordXml(doc, "<a>Smith & Sons</a>"));
+    EXPECT_EQ(doc.documentElement().text(), "Smith & Sons");
+
+    EXPECT_FALSE(doc.loadXML(QByteArray("<a>Smith & Sons</a>")));
+    EXPECT_TRUE(doc.parseErrorIsMissingEntityName());
+
+    // Other errors are not retried.
+    EXPECT_FALSE(detail::LoadRecordXml(doc, "<a>&nosuch;</a>"));
+    EXPECT_FALSE(doc.parseErrorIsMissingEntityName());
+    EXPECT_FALSE(detail::LoadRecordXml(doc, "<a>x &</a>"));
+
+    // Bytes that are not UTF-8 and declare nothing are read as GBK.
+    EXPECT_TRUE(detail::LoadRecordXml(doc, "<a>\xd6\xd0\xce\xc4</a>"));
+    EXPECT_EQ(doc.documentElement().text(), QStringLiteral("中文"));
+}
+
+TEST(XmlDocument, ExternalEntitiesAndNetworkAreNotRead) {
+    QTemporaryDir dir;
+    QFile secret(dir.filePath("secret.txt"));
+    secret.open(QIODevice::WriteOnly);
+    secret.write("SECRET");
+    secret.close();
+    const QByteArray xml = "<!DOCTYPE a [<!ENTITY e SYSTEM \"file://" + dir.filePath("secret.txt").toUtf8() +
+                           "\">]><a>x&e;</a>";
+    XmlDocument doc;
+    doc.loadXML(xml);
+    EXPECT_FALSE(doc.xml().contains("SECRET"));
+    if (doc.hasDocumentElement()) {
+        EXPECT_FALSE(doc.documentElement().text().contains("SECRET"));
+    }
+
+    EXPECT_FALSE(doc.load("http://127.0.0.1:9/sheet.xsl"));
+    EXPECT_NE(doc.parseError().errorCode, 0);
+}
+
+TEST(XmlDocument, SelectionNamespacesBindPrefixes) {
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadXML(QStringLiteral(
+        "<r xmlns='urn:a' xmlns:b='urn:b'>\n  <x>1</x>\n  <b:y>2</b:y>\n  <x>3</x>\n</r>")));
+    EXPECT_THROW(doc.selectNodes("//p:x"), XmlError);  // prefix not bound yet
+    doc.setSelectionNamespaces("xmlns:p='urn:a'  xmlns:q=\"urn:b\"");
+    EXPECT_EQ(doc.selectionNamespaces(), "xmlns:p='urn:a'  xmlns:q=\"urn:b\"");
+    const auto xs = doc.selectNodes("//p:x");
+    ASSERT_EQ(xs.size(), 2u);
+    EXPECT_EQ(xs[1].text(), "3");
+    EXPECT_EQ(doc.selectNodes("//q:y").size(), 1u);
+    EXPECT_EQ(doc.selectNodes("/*/*").size(), 3u);  // the layout between elements is dropped
+    EXPECT_EQ(doc.documentElement().children().size(), 3u);
+    EXPECT_THROW(doc.selectNodes("count(//*)"), XmlError);
+    EXPECT_THROW(doc.setSelectionNamespaces("marc=urn:a"), XmlError);
+}
+
+TEST(XmlDocument, DeepCopyIsIndependent) {
+    XmlDocument source;
+    ASSERT_TRUE(source.loadXML(QStringLiteral("<r><x a='1'>t</x></r>")));
+    XmlDocument copy;
+    copy.setDocumentElementCopy(source.documentElement());
+    ASSERT_TRUE(source.loadXML(QStringLiteral("<other/>")));
+    EXPECT_EQ(copy.xml(), "<r><x a=\"1\">t</x></r>\r\n");
+    EXPECT_EQ(copy.selectNodes("/r/x")[0].attribute("a"), "1");
+}
+
+}  // namespace
+}  // namespace folium::zoom
