@@ -37,11 +37,14 @@ QString firstInstalled(const QStringList& families)
     return {};
 }
 
+// Looked up once: the fonts installed do not change while a program runs.
 QString cjkFace(bool sans)
 {
-    const QString serif = QStringLiteral("Noto Serif CJK SC");
-    const QString sansFace = QStringLiteral("Noto Sans CJK SC");
-    return firstInstalled(sans ? QStringList{sansFace, serif} : QStringList{serif, sansFace});
+    static const QString serif = QStringLiteral("Noto Serif CJK SC");
+    static const QString sansFace = QStringLiteral("Noto Sans CJK SC");
+    static const QString forSerif = firstInstalled({serif, sansFace});
+    static const QString forSans = firstInstalled({sansFace, serif});
+    return sans ? forSans : forSerif;
 }
 
 }  // namespace

@@ -183,3 +183,29 @@ TEST(Layout, LabelSheetOnCustomPaperWithRunTimeGeometry)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Layout, ABandTallerThanThePageStillPrintsOneRowAPage)
+{
+    Report r;
+    r.page().setCustomPaper(2000, 2000);
+    r.page().setMargins(100, 100, 100, 100);
+    r.addSection(SectionKind::PageHeader, QStringLiteral("Section2"), 300)
+        .addLabel(QStringLiteral("Label1"), 0, 0, 1000, 200, QStringLiteral("%p/%P"));
+    r.addSection(SectionKind::Detail, QStringLiteral("Section1"), 5000)
+        .addTextBox(QStringLiteral("Text1"), 0, 0, 1000, 200).setDataField(QStringLiteral("a"));
+    r.addSection(SectionKind::ReportFooter, QStringLiteral("Section5"), 5000)
+        .addFunction(QStringLiteral("Function1"), 0, 0, 1000, 200).setFunctionType(FunctionType::Count);
+    folium::db::ResultTable rows;
+    rows.columns = {QStringLiteral("a")};
+    rows.rows = {{1}, {2}, {3}};
+    r.setDataSource(rows);
+    const LaidOutReport out = layOut(r);
+    ASSERT_EQ(out.pages.size(), 4);
+    EXPECT_EQ(out.pages[2].texts(QStringLiteral("Text1")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(out.pages[3].texts(QStringLiteral("Function1")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(out.pages[3].texts(QStringLiteral("Label1")), QStringList{QStringLiteral("4/4")});
+}
+
+}  // namespace
