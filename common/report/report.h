@@ -3,7 +3,9 @@
 // paper) and what one showing sets on it (data source, captions, bindings).
 //
 // A form builds its report from its own design for every showing, so nothing
-// of one showing carries over into the next:
+// of one showing carries over into the next. A design is code of the form that
+// owns it, e.g. `std::unique_ptr<Report> makeDrp()` or `void designDrp(Report&)`
+// (a report is neither copied nor moved: its sections refer to it):
 //
 //   Report drp(QStringLiteral("采购打印"));
 //   drp.setFont({QStringLiteral("宋体"), 9, false});        // the default of the controls added after
@@ -206,7 +208,8 @@ public:
     // when he printed. `printer` is the program's printer, if it keeps one: it
     // takes the report's paper, orientation and margins.
     bool show(QPrinter* printer = nullptr) const;
-    // The whole report as a PDF file; ReportError when the file cannot be written.
+    // The whole report as a PDF file (its Chinese text searchable and copyable, see
+    // pdf_text_map.h); ReportError when the file cannot be written.
     void writePdf(const QString& path) const;
 
 private:
