@@ -194,11 +194,11 @@ void frm_MrcEdit::SetBrowseMode() {
     CmbCz->setEnabled(false);
     MarcGridLocked = true;
     CopyGridLocked = true;
-    if (TxtEd->isVisible()) {
+    if (TxtEd->isVisibleTo(this)) {
         TxtEd->clear();
         TxtEd->hide();
     }
-    if (CmbEd->isVisible()) CmbEd->hide();
+    if (CmbEd->isVisibleTo(this)) CmbEd->hide();
     TxtTj->setFocus();
 }
 
@@ -323,11 +323,11 @@ void frm_MrcEdit::CmdClose_Click() {
 void frm_MrcEdit::CmdDel_Click() {
     try {
         if (!hasHit()) return;
-        if (TxtEd->isVisible()) {
+        if (TxtEd->isVisibleTo(this)) {
             TxtEd->clear();
             TxtEd->hide();
         }
-        if (CmbEd->isVisible()) CmbEd->hide();
+        if (CmbEd->isVisibleTo(this)) CmbEd->hide();
         if (!m_copies.isOpen() || m_copies.recordCount() == 0) {
             // A new record being edited is not the listed hit: only a hit on
             // screen can be deleted.
@@ -410,10 +410,10 @@ bool frm_MrcEdit::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && !m_busy) {
         // Opening a combo's list, or a menu, is no leaving.
         if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) return false;
-        if (watched == Vtxt && Vtxt->isVisible()) Vtxt_LostFocus();
-        else if (watched == Vlst && Vlst->isVisible() && !Vlst->hasFocus()) Vlst_LostFocus();
-        else if (watched == TxtEd && TxtEd->isVisible()) TxtEd_LostFocus();
-        else if (watched == CmbEd && CmbEd->isVisible() && !CmbEd->hasFocus()) CmbEd_LostFocus();
+        if (watched == Vtxt && Vtxt->isVisibleTo(this)) Vtxt_LostFocus();
+        else if (watched == Vlst && Vlst->isVisibleTo(this) && !Vlst->hasFocus()) Vlst_LostFocus();
+        else if (watched == TxtEd && TxtEd->isVisibleTo(this)) TxtEd_LostFocus();
+        else if (watched == CmbEd && CmbEd->isVisibleTo(this) && !CmbEd->hasFocus()) CmbEd_LostFocus();
         else if (watched == mrclst) mrclst->hide();
         return false;
     }

@@ -216,11 +216,11 @@ void frm_MrcEdit::CmbCz_KeyPress() {
 void frm_MrcEdit::CmdAdd_Click() {
     try {
         if (!m_copies.isOpen()) return;
-        if (TxtEd->isVisible()) {
+        if (TxtEd->isVisibleTo(this)) {
             TxtEd->clear();
             TxtEd->hide();
         }
-        if (CmbEd->isVisible()) CmbEd->hide();
+        if (CmbEd->isVisibleTo(this)) CmbEd->hide();
         AddBook(1);
     } catch (const std::exception& e) {
         showFailure(e);
@@ -230,8 +230,8 @@ void frm_MrcEdit::CmdAdd_Click() {
 // ---- cell editors -------------------------------------------------------------
 
 void frm_MrcEdit::commitCopyEditors() {
-    if (TxtEd->isVisible()) TxtEd_LostFocus();
-    if (CmbEd->isVisible()) CmbEd_LostFocus();
+    if (TxtEd->isVisibleTo(this)) TxtEd_LostFocus();
+    if (CmbEd->isVisibleTo(this)) CmbEd_LostFocus();
 }
 
 void frm_MrcEdit::TsGrd_Click(int gridRow, int column) {
@@ -242,8 +242,8 @@ void frm_MrcEdit::TsGrd_Click(int gridRow, int column) {
         TsGrd->setCurrentCell(gridRow - 1, column);
         const QRect cell = TsGrd->visualRect(TsGrd->model()->index(gridRow - 1, column));
         if (column == 1 || column == 2 || isPriceColumn(column)) {
-            if (CmbEd->isVisible()) CmbEd_LostFocus();
-            if (TxtEd->isVisible()) TxtEd_LostFocus();
+            if (CmbEd->isVisibleTo(this)) CmbEd_LostFocus();
+            if (TxtEd->isVisibleTo(this)) TxtEd_LostFocus();
             TxtEd->setGeometry(cell);
             TxtEd->setToolTip(column == 1 ? QStringLiteral("录入第一个号码后按组合键 Ctrl + T 自动生成条码号!")
                                           : QStringLiteral("录入资料后按组合键 Ctrl + T 自动填充相同内容!"));
@@ -258,8 +258,8 @@ void frm_MrcEdit::TsGrd_Click(int gridRow, int column) {
         } else if (column == 3 || column == 8) {
             const cat::ComboItems items = cat::SetCombo(m_db, column == 3 ? QStringLiteral("gcdz") : QStringLiteral("gczt"));
             if (items.notice) showNotice(*items.notice);
-            if (TxtEd->isVisible()) TxtEd_LostFocus();
-            if (CmbEd->isVisible()) CmbEd_LostFocus();
+            if (TxtEd->isVisibleTo(this)) TxtEd_LostFocus();
+            if (CmbEd->isVisibleTo(this)) CmbEd_LostFocus();
             if (items.filled()) {
                 CmbEd->clear();
                 CmbEd->addItems(items.items);
@@ -281,7 +281,7 @@ void frm_MrcEdit::TxtEd_LostFocus() {
     m_busy = true;
     try {
         const QString text = TxtEd->text().trimmed();
-        if (TxtEd->isVisible() && m_edRow >= 1 && m_edRow <= m_copies.recordCount()) {
+        if (TxtEd->isVisibleTo(this) && m_edRow >= 1 && m_edRow <= m_copies.recordCount()) {
             m_copies.setPosition(m_edRow - 1);
             const QString stored = displayValue(m_copies.value(m_edColumn), m_edColumn);
             if (text != stored && !text.isEmpty()) {
@@ -313,7 +313,7 @@ void frm_MrcEdit::CmbEd_LostFocus() {
     m_busy = true;
     try {
         const QString text = CmbEd->currentText().trimmed();
-        if (CmbEd->isVisible() && m_cmbRow >= 1 && m_cmbRow <= m_copies.recordCount()) {
+        if (CmbEd->isVisibleTo(this) && m_cmbRow >= 1 && m_cmbRow <= m_copies.recordCount()) {
             m_copies.setPosition(m_cmbRow - 1);
             if (text != displayValue(m_copies.value(m_cmbColumn), m_cmbColumn)) {
                 m_copies.setValue(m_cmbColumn, text);

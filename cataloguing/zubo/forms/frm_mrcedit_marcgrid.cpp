@@ -78,13 +78,13 @@ void frm_MrcEdit::buildMarcGrid() {
     connect(Vlst, &QComboBox::activated, this, [this](int index) { Vlst_Choose(index); });
     connect(mrclst, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { mrclst_Click(mrclst->row(item)); });
     connect(MrcGrd->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (!m_busy && (Vtxt->isVisible() || Vlst->isVisible())) commitMarcEditors();
+        if (!m_busy && (Vtxt->isVisibleTo(this) || Vlst->isVisibleTo(this))) commitMarcEditors();
     });
     connect(MrcGrd, &QTableWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         const QModelIndex index = MrcGrd->indexAt(at);
         if (!index.isValid()) return;
         MrcGrd->setCurrentCell(index.row(), index.column());
-        if (mrclst->isVisible()) {
+        if (mrclst->isVisibleTo(this)) {
             mrclst->clear();
             mrclst->hide();
         }
@@ -197,8 +197,8 @@ void frm_MrcEdit::setMarcCell(int gridRow, int column) {
 // ---- cell editors ------------------------------------------------------------
 
 void frm_MrcEdit::commitMarcEditors() {
-    if (Vlst->isVisible()) Vlst_LostFocus();
-    if (Vtxt->isVisible()) Vtxt_LostFocus();
+    if (Vlst->isVisibleTo(this)) Vlst_LostFocus();
+    if (Vtxt->isVisibleTo(this)) Vtxt_LostFocus();
 }
 
 void frm_MrcEdit::MrcGrd_Click(int gridRow, int column) {
@@ -245,7 +245,7 @@ void frm_MrcEdit::Vlst_LostFocus() {
     try {
         const QString text = Vlst->currentText().trimmed();
         const int r = m_vlstRow - 1;
-        if (Vlst->isVisible() && r >= 0 && r < m_table.rowCount()) {
+        if (Vlst->isVisibleTo(this) && r >= 0 && r < m_table.rowCount()) {
             m_table.row(r).data = text;
             MrcGrd->item(r, 2)->setText(text);
         }
@@ -263,7 +263,7 @@ void frm_MrcEdit::Vtxt_LostFocus() {
     try {
         QString text = Vtxt->text().trimmed();
         const int r = m_vtxtRow - 1;
-        if (Vtxt->isVisible() && r >= 0 && r < m_table.rowCount() && text != m_table.row(r).data) {
+        if (Vtxt->isVisibleTo(this) && r >= 0 && r < m_table.rowCount() && text != m_table.row(r).data) {
             bool dialogOpened = false;
             if (isRow(m_table.row(r), "010", "a") && !text.isEmpty()) GetPublishAndOpen(r, text, &dialogOpened);
             if (!dialogOpened) {
