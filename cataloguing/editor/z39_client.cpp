@@ -81,8 +81,9 @@ qint32 portNumber(const QString& port) {
     return n;
 }
 
-// A connection to the operator's server with the options of a search or test.
-std::shared_ptr<zoom::Zoomconnection> connectTo(const cat::Z39Server& server, const char* timeout) {
+}  // namespace
+
+std::shared_ptr<zoom::Zoomconnection> Z39Connect(const cat::Z39Server& server, const char* timeout) {
     auto connection = zoom::Factory().CreateZoomConnection(server.host, portNumber(server.port));
     connection->SetOption(QStringLiteral("user"), server.user);
     {
@@ -95,6 +96,8 @@ std::shared_ptr<zoom::Zoomconnection> connectTo(const cat::Z39Server& server, co
     connection->SetOption(QStringLiteral("timeout"), QString::fromLatin1(timeout));
     return connection;
 }
+
+namespace {
 
 QString describe(const std::exception& e) {
     if (const auto* z = dynamic_cast<const zoom::ZoomError*>(&e)) return z->description();
@@ -116,7 +119,7 @@ Z39SearchResult Z39Search(db::Database& db, const cat::CatalogueSession& session
     std::shared_ptr<zoom::Zoomconnection> connection;
     int handled = 0;
     try {
-        connection = connectTo(session.z39, "600");
+        connection = Z39Connect(session.z39, "600");
         auto query = zoom::Factory().CreateZoomQuery(PrefixQuery(UseAttribute(key), term), 0);
         auto set = connection->Search(query);
         set->SetOption(QStringLiteral("count"), int(session.zRnt));
@@ -151,7 +154,7 @@ cat::Outcome<bool> Z39Test(const cat::CatalogueSession& session) {
     zoom::Factory();
     std::shared_ptr<zoom::Zoomconnection> connection;
     try {
-        connection = connectTo(session.z39, "15");
+        connection = Z39Connect(session.z39, "15");
         auto set = connection->Search(zoom::Factory().CreateZoomQuery(PrefixQuery(7, QStringLiteral("9999999999999")), 0));
         set->SetOption(QStringLiteral("count"), 10);
         return {set->GetSize() == 0, std::nullopt};

@@ -27,9 +27,14 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <memory>
+
 namespace folium::db {
 class Database;
 class Recordset;
+}
+namespace folium::zoom {
+class Zoomconnection;
 }
 
 namespace folium::editor {
@@ -48,6 +53,11 @@ QString PrefixQuery(int useAttribute, const QString& term);
 // not among them). Subfields that cannot be read add "Marc Get Field Error:"
 // notices; a price that is no amount adds its notice.
 QVariantMap PoolRow(const QString& record, const QString& operatorName, QList<cat::Notice>* notices);
+
+// A connection to the server with the options of a search ("600") or a
+// test ("15"): user, the password unscrambled, database, "USMARC", "F".
+// Throws std::invalid_argument for a port that is no number.
+std::shared_ptr<zoom::Zoomconnection> Z39Connect(const cat::Z39Server& server, const char* timeout);
 
 struct Z39SearchResult {
     int hits = 0;

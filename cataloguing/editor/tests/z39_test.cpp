@@ -9,6 +9,7 @@
 #include "db/recordset.h"
 #include "db/testing/test_database.h"
 #include "editor/z39_client.h"
+#include "zoom/quelo.h"
 
 #include <QTemporaryDir>
 
@@ -135,6 +136,32 @@ TEST_P(Z39Test_, TheProbeFindsRecordsOnTheTestServer) {
 }
 
 FOLIUM_DB_TEST_BACKENDS(Z39Test_);
+
+}  // namespace
+}  // namespace folium::editor
+
+namespace folium::editor {
+namespace {
+
+TEST(Z39Connect, ThePasswordGoesOutUnscrambled) {
+    cat::Z39Server server;
+    server.host = "127.0.0.1";
+    server.port = " 2100 ";
+    server.user = "reader";
+    QString plain = QStringLiteral("密码 pass");
+    server.password = auth::User_jm(plain);
+    server.database = "Default";
+    auto c = Z39Connect(server, "15");
+    EXPECT_EQ(c->Port(), 2100);
+    EXPECT_EQ(c->GetOption("user"), "reader");
+    EXPECT_EQ(c->GetOption("pass"), QStringLiteral("密码 pass"));
+    EXPECT_EQ(c->GetOption("databaseName"), "Default");
+    EXPECT_EQ(c->GetOption("preferredRecordSyntax"), "USMARC");
+    EXPECT_EQ(c->GetOption("elementSetName"), "F");
+    EXPECT_EQ(c->GetOption("timeout"), "15");
+    server.port = "x";
+    EXPECT_THROW(Z39Connect(server, "15"), std::invalid_argument);
+}
 
 }  // namespace
 }  // namespace folium::editor

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
@@ -292,6 +293,25 @@ TEST_P(MrcEditTest, DeletingAHitOrACopy) {
     EXPECT_EQ(w.copies().recordCount(), 0);
     EXPECT_EQ(count("select count(*) from scxx"), 1);
     EXPECT_EQ(count("select count(*) from sm"), 1);
+
+    // 复本 with a typed barcode, then that copy deleted: the barcode leaves the list of new barcodes.
+    session.autoBarcode = false;
+    w.CmdFb_Click();
+    w.Txtsl->setText("1");
+    w.CmbCz_KeyPress();
+    ASSERT_EQ(w.copies().recordCount(), 2);
+    w.TxtEd->setText("0000009");
+    w.TxtEd_LostFocus();
+    using P = QPair<QString, QString>;
+    EXPECT_EQ(w.chkbk.pairs(), QList<P>({{"0", ""}, {"2", "0000009"}}));
+    w.TsGrd_Click(2, 2);
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    w.CmdDel_Click();
+    EXPECT_EQ(dialogs.messages(), QStringList({QStringLiteral("您确认要删除图书[0000009]吗？")}));
+    EXPECT_EQ(w.copies().recordCount(), 1);
+    EXPECT_EQ(w.chkbk.pairs(), QList<P>({{"0", ""}}));
+    EXPECT_FALSE(w.CmdDel->isEnabled());
 }
 
 TEST_P(MrcEditTest, CopiesFromTheOperatorsRange) {
@@ -500,6 +520,76 @@ TEST_P(MrcEditTest, OperatorTemplateStoredAndLoaded) {
     w.CmdMin_Click();
     EXPECT_EQ(w.table().rowCount(), 1);
     EXPECT_EQ(w.table().row(0).tag, "001");
+}
+
+TEST_P(MrcEditTest, KeysOfTheBoxesAndCellEditors) {
+    frm_MrcEdit w(session, db());
+    // The search box: capitals for ISBN, Enter searches (nothing found: a new record).
+    w.CmbTj->setCurrentText("ISBN");
+    QTest::keyClicks(w.TxtTj, "7-5000-0009-x");
+    EXPECT_EQ(w.TxtTj->text(), "7-5000-0009-X");
+    QTest::keyClick(w.TxtTj, Qt::Key_Return);
+    EXPECT_EQ(w.EditState, "xs");
+
+    // The quantity box takes digits only.
+    w.Txtsl->clear();
+    QTest::keyClicks(w.Txtsl, "1a2");
+    EXPECT_EQ(w.Txtsl->text(), "12");
+
+    // 010$d takes digits, "." and "/"; Enter makes a price of them and moves down.
+    add010(w);
+    const int price = rowOf(w, "010", "d");
+    w.MrcGrd_Click(price + 1, 2);
+    w.Vtxt->clear();
+    QTest::keyClicks(w.Vtxt, "25.5/2x");
+    EXPECT_EQ(w.Vtxt->text(), "25.5/2");
+    QTest::keyClick(w.Vtxt, Qt::Key_Return);
+    EXPECT_EQ(w.table().row(price).data, "12.75");
+    EXPECT_EQ(w.MrcGrd->currentRow(), price + 1);
+    EXPECT_TRUE(w.Vtxt->isVisibleTo(&w));
+    // Up goes back to the row above.
+    QTest::keyClick(w.Vtxt, Qt::Key_Up);
+    EXPECT_EQ(w.MrcGrd->currentRow(), price);
+    w.Vtxt_LostFocus();
+
+    // The barcode cell takes digits; Enter moves down a row.
+    db().execute("update \"user\" set zdtm = 0 where id = 4");
+    w.Txtsl->setText("2");
+    session.autoBarcode = false;
+    w.CmbCz_KeyPress();
+    ASSERT_TRUE(w.TxtEd->isVisibleTo(&w));
+    w.TxtEd->clear();
+    QTest::keyClicks(w.TxtEd, "12a3");
+    EXPECT_EQ(w.TxtEd->text(), "123");
+    QTest::keyClick(w.TxtEd, Qt::Key_Return);
+    EXPECT_EQ(w.copies().valueAt(0, 1).toString(), "123");
+    EXPECT_EQ(w.TsGrd->currentRow(), 1);
+    QTest::keyClicks(w.TxtEd, "124");
+    QTest::keyClick(w.TxtEd, Qt::Key_Up);
+    EXPECT_EQ(w.copies().valueAt(1, 1).toString(), "124");
+    EXPECT_EQ(w.TsGrd->currentRow(), 0);
+
+}
+
+TEST_P(MrcEditTest, PinyinOfTheSubfieldA) {
+    db().execute("insert into zzhm (hz, zzm, py) values (?, ?, ?)", {QStringLiteral("语"), "1", " yu "});
+    db().execute("insert into zzhm (hz, zzm, py) values (?, ?, ?)", {QStringLiteral("言"), "2", "yan"});
+    frm_MrcEdit w(session, db());
+    w.CmdXs_Click();
+    const int title = rowOf(w, "200", "a");
+    w.table().row(title).data = QStringLiteral("C语言");
+    marc::MarcRow pinyin = w.table().row(title);
+    pinyin.code = "A";
+    pinyin.data.clear();
+    pinyin.fieldStart = false;
+    w.table().insertRow(title + 1, pinyin);
+    w.ShowMarcGrid();
+    w.setMarcCell(title + 2, 1);
+    w.scpy_Click();
+    EXPECT_EQ(w.table().row(title + 1).data, "C Yu Yan");
+    w.table().row(title).data = QStringLiteral("C语文");
+    w.scpy_Click();
+    EXPECT_EQ(w.table().row(title + 1).data, QStringLiteral("C Yu文"));
 }
 
 FOLIUM_DB_TEST_BACKENDS(MrcEditTest);
