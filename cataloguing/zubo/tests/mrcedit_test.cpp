@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "zoom/tests/server_process.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -590,6 +591,34 @@ TEST_P(MrcEditTest, PinyinOfTheSubfieldA) {
     w.table().row(title).data = QStringLiteral("C语文");
     w.scpy_Click();
     EXPECT_EQ(w.table().row(title + 1).data, QStringLiteral("C Yu文"));
+}
+
+TEST_P(MrcEditTest, ClickingAnotherCellCommitsTheOpenEditor) {
+    frm_MrcEdit w(session, db());
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.CmdXs_Click();
+    const int title = rowOf(w, "200", "a");
+    const int author = rowOf(w, "200", "f");
+    auto click = [&](int row) {
+        const QRect cell = w.MrcGrd->visualItemRect(w.MrcGrd->item(row, 2));
+        QTest::mouseClick(w.MrcGrd->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    click(title);
+    ASSERT_TRUE(w.Vtxt->isVisible());
+    ASSERT_TRUE(w.Vtxt->hasFocus());
+    QTest::keyClicks(w.Vtxt, " Hong lou meng ");
+    click(author);
+    EXPECT_EQ(w.table().row(title).data, "Hong lou meng");
+    EXPECT_EQ(w.MrcGrd->item(title, 2)->text(), "Hong lou meng");
+    EXPECT_TRUE(w.Vtxt->isVisible());
+    EXPECT_EQ(w.MrcGrd->currentRow(), author);
+    // Leaving for the search box commits too.
+    QTest::keyClicks(w.Vtxt, "Cao Xueqin");
+    w.Txtjc->setFocus();
+    EXPECT_EQ(w.table().row(author).data, "Cao Xueqin");
+    EXPECT_FALSE(w.Vtxt->isVisible());
 }
 
 FOLIUM_DB_TEST_BACKENDS(MrcEditTest);
