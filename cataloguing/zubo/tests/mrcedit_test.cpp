@@ -5,6 +5,7 @@
 #include "zubo_fixture.h"
 
 #include "frm_mrcedit.h"
+#include "mrcedit_dialogs.h"
 
 #include "auth/scramble.h"
 #include "db/dates.h"
@@ -263,6 +264,14 @@ TEST_P(MrcEditTest, DeletingAHitOrACopy) {
     w.show();
     search(w, "ISBN", "4568");
     ASSERT_EQ(w.hits().recordCount(), 2);
+    // Ctrl+Down in the search box shows the next hit, Ctrl+Up the one before; not past either end.
+    QTest::keyClick(w.TxtTj, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(w.table().row(rowOf(w, "200", "a")).data, QStringLiteral("乙书"));
+    QTest::keyClick(w.TxtTj, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(w.BibGrd->currentRow(), 1);
+    QTest::keyClick(w.TxtTj, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(w.table().row(rowOf(w, "200", "a")).data, QStringLiteral("甲书"));
+    EXPECT_EQ(w.BibGrd->toolTip(), QStringLiteral("甲书  某著"));
 
     // While a new record is edited the listed hit is not deleted.
     w.CmdXs_Click();
@@ -495,6 +504,31 @@ TEST_P(MrcEditTest, FetchedRepeatedFieldsStayApartThroughEditing) {
     for (const auto& e : back.directory()) tags << e.tag;
     EXPECT_EQ(tags, QStringList({"001", "200", "606", "606", "701", "701"}));
     EXPECT_EQ(marc::MarcGetField(record, QStringLiteral("606"), QStringLiteral("a")), QStringLiteral("甲"));
+
+    // Indicators set on the second 606 stay with that field.
+    struct Hooks {
+        ~Hooks() { marcEditorDialogs() = {}; }
+    } reset;
+    QString asked;
+    marcEditorDialogs().indicators = [&](QWidget*, const QString& caption, const QString& value) {
+        asked = caption + "|" + value;
+        return std::optional<QString>("1 ");
+    };
+    const int second = rowOf(w, "606", "a", 1);
+    w.setMarcCell(second + 1, 0);
+    w.insflag_Click();
+    EXPECT_EQ(asked, QStringLiteral("606 论题名称主题| 0"));
+    EXPECT_EQ(w.table().row(second).indicators, "1 ");
+    EXPECT_EQ(w.table().row(second - 1).indicators, " 0");
+    EXPECT_EQ(w.MrcGrd->item(second, 0)->text(), QStringLiteral("606[1 ] 论题名称主题"));
+
+    // The record view shows the record built from the table, read back into it.
+    QString viewed;
+    marcEditorDialogs().viewRecord = [&](QWidget*, const QString& text) { viewed = text; };
+    w.ViewMarc_Click();
+    EXPECT_TRUE(marc::IsMarc(viewed));
+    EXPECT_EQ(marc::MarcGetField(viewed, QStringLiteral("200"), QStringLiteral("a")), QStringLiteral("红楼梦"));
+    EXPECT_EQ(w.table().row(rowOf(w, "606", "a", 1)).indicators, "1 ");
 }
 
 TEST_P(MrcEditTest, OperatorTemplateStoredAndLoaded) {
