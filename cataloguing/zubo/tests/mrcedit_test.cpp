@@ -4,7 +4,9 @@
 
 #include "zubo_fixture.h"
 
+#include "cbs_tj.h"
 #include "frm_mrcedit.h"
+#include "modal_helper.h"
 #include "mrcedit_dialogs.h"
 
 #include "auth/scramble.h"
@@ -454,6 +456,21 @@ TEST_P(MrcEditTest, IsbnCommitFillsThePublisherOrOpensTheForm) {
     EXPECT_EQ(w.table().row(isbn).data, "7-111-45678-5");
     EXPECT_EQ(w.MrcGrd->item(isbn, 2)->text(), "7-111-45678-5");
     EXPECT_FALSE(w.Vtxt->isVisibleTo(&w));
+
+    // Without a replacement the publisher entry form opens with the prefix in its ISBN box.
+    w.openPublisherForm = nullptr;
+    QString form, box;
+    whenModalOpens([&](QWidget* modal) {
+        if (auto* entry = qobject_cast<cbs_tj*>(modal)) {
+            form = entry->objectName();
+            box = entry->boxText(0);
+        }
+    });
+    type("7-111-45678-5");  // unchanged: no commit runs
+    EXPECT_TRUE(form.isEmpty());
+    type("7-111-45679-3");
+    EXPECT_EQ(form, "cbs_tj");
+    EXPECT_EQ(box, "7-111-");
 }
 
 TEST_P(MrcEditTest, FetchedRepeatedFieldsStayApartThroughEditing) {
