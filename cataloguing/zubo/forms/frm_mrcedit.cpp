@@ -171,7 +171,6 @@ void frm_MrcEdit::Form_Load() {
     } catch (const std::exception& e) {
         showPlainFailure(e);
     }
-    m_loaded = true;
 }
 
 void frm_MrcEdit::showEvent(QShowEvent* event) {

@@ -167,9 +167,8 @@ private:
     void InitMarcGrid();
     void writeGridRow(int tableRow);
     void commitMarcEditors();
-    void openMarcEditorAt(int gridRow);
-    bool commit010a(int tableRow, QString& text);
-    void GetPublishAndOpen(int tableRow, const QString& text, bool* handled);
+    // The 010$a commit; *committed tells whether it stored the text itself.
+    void GetPublishAndOpen(int tableRow, const QString& text, bool* committed);
     bool vtxtKey(QKeyEvent* key);
     bool vlstKey(QKeyEvent* key);
 
@@ -202,7 +201,6 @@ private:
     int m_edRow = 0, m_edColumn = 0;    // holdings text editor's cell
     int m_cmbRow = 0, m_cmbColumn = 0;  // holdings list editor's cell
     bool m_busy = false;                // a commit is running
-    bool m_loaded = false;
 };
 
 }  // namespace folium::zubo

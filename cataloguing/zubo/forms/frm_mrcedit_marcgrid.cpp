@@ -264,9 +264,9 @@ void frm_MrcEdit::Vtxt_LostFocus() {
         QString text = Vtxt->text().trimmed();
         const int r = m_vtxtRow - 1;
         if (Vtxt->isVisibleTo(this) && r >= 0 && r < m_table.rowCount() && text != m_table.row(r).data) {
-            bool dialogOpened = false;
-            if (isRow(m_table.row(r), "010", "a") && !text.isEmpty()) GetPublishAndOpen(r, text, &dialogOpened);
-            if (!dialogOpened) {
+            bool committed = false;
+            if (isRow(m_table.row(r), "010", "a") && !text.isEmpty()) GetPublishAndOpen(r, text, &committed);
+            if (!committed) {
                 m_table.row(r).data = text;
                 MrcGrd->item(r, 2)->setText(text);
             }
@@ -281,7 +281,7 @@ void frm_MrcEdit::Vtxt_LostFocus() {
 
 // The 010$a commit: the ISBN hyphenated, checked, and the publisher and
 // place of its prefix filled in; an unknown prefix opens the publisher form.
-void frm_MrcEdit::GetPublishAndOpen(int r, const QString& typed, bool* dialogOpened) {
+void frm_MrcEdit::GetPublishAndOpen(int r, const QString& typed, bool* committed) {
     QString text = typed;
     const auto converted = cat::CVT_ISBN(m_db, text);
     if (converted.notice) showNotice(*converted.notice);
@@ -292,7 +292,7 @@ void frm_MrcEdit::GetPublishAndOpen(int r, const QString& typed, bool* dialogOpe
         ui::dialogs().info(QString::fromUtf8(editor::kIsbnWrong));
         m_table.row(r).data = text;
         MrcGrd->item(r, 2)->setText(text);
-        *dialogOpened = true;  // committed here
+        *committed = true;
         return;
     }
     QString prefix;
@@ -310,7 +310,7 @@ void frm_MrcEdit::GetPublishAndOpen(int r, const QString& typed, bool* dialogOpe
     }
     m_table.row(r).data = text;
     MrcGrd->item(r, 2)->setText(text);
-    *dialogOpened = true;
+    *committed = true;
     if (prefix.isEmpty()) return;
     Vtxt->clear();
     Vtxt->hide();
