@@ -22,9 +22,9 @@ struct R {
     bool start = false;
 };
 
-inline marc::MarcFieldTable tableOf(std::initializer_list<R> spec) {
+inline marc::MarcFieldTable tableOf(std::initializer_list<R> given) {
     std::vector<marc::MarcRow> rows;
-    for (const R& r : spec) {
+    for (const R& r : given) {
         marc::MarcRow row;
         row.tag = QString::fromUtf8(r.tag);
         row.code = QString::fromUtf8(r.code);
