@@ -413,7 +413,10 @@ bool frm_MrcEdit::eventFilter(QObject* watched, QEvent* event) {
         else if (watched == Vlst && Vlst->isVisibleTo(this) && !Vlst->hasFocus()) Vlst_LostFocus();
         else if (watched == TxtEd && TxtEd->isVisibleTo(this)) TxtEd_LostFocus();
         else if (watched == CmbEd && CmbEd->isVisibleTo(this) && !CmbEd->hasFocus()) CmbEd_LostFocus();
-        else if (watched == mrclst) mrclst->hide();
+        else if (watched == mrclst) {
+            mrclst->clear();
+            mrclst->hide();
+        }
         return false;
     }
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);

@@ -428,7 +428,7 @@ void frm_MrcEdit::ListAddable(bool insertMode) {
         for (const marc::Candidate& c : m_candidates) mrclst->addItem(c.text());
         const QRect cell = MrcGrd->visualRect(MrcGrd->model()->index(r, MrcGrd->currentColumn()));
         const int top = insertMode ? cell.top() : cell.bottom();
-        mrclst->setGeometry(cell.left(), top, 2600 / 15, 2400 / 15);
+        mrclst->setGeometry(cell.left(), top, 3600 / 15, 2400 / 15);
         mrclst->show();
         mrclst->setFocus();
     } catch (const std::exception& e) {
