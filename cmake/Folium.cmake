@@ -11,19 +11,30 @@ add_test(NAME postgres_stop
 set_tests_properties(postgres_start PROPERTIES FIXTURES_SETUP postgres)
 set_tests_properties(postgres_stop PROPERTIES FIXTURES_CLEANUP postgres)
 
-# folium_add_test(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [DB] [TIMEOUT s])
+# folium_add_test(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [DB] [TIMEOUT s] [SCREEN])
 #   DB: the test talks to the databases; it gets the PostgreSQL fixture, whose
 #       server's port the test harness reads from $FOLIUM_PG_DIR/port.
+#   SCREEN: the test runs on a virtual X screen with a window manager
+#       (scripts/with-window-manager.sh) instead of offscreen.
 function(folium_add_test name)
-  cmake_parse_arguments(T "DB" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "DB;SCREEN" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${T_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${FOLIUM_TEST_DIR})
-  add_test(NAME ${name} COMMAND ${name})
+  if(T_SCREEN)
+    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-window-manager.sh $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
-  set(env "QT_QPA_PLATFORM=offscreen"
+  if(T_SCREEN)
+    set(platform "QT_QPA_PLATFORM=xcb")
+  else()
+    set(platform "QT_QPA_PLATFORM=offscreen")
+  endif()
+  set(env "${platform}"
           "FOLIUM_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
           "FOLIUM_BIN_DIR=${FOLIUM_BIN_DIR}"
           "FOLIUM_PG_DIR=${FOLIUM_PG_DIR}"

@@ -9,7 +9,7 @@
 namespace folium::launcher {
 
 frm_splash::frm_splash(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frm_splash"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(480, 300);
