@@ -21,6 +21,8 @@ PACKAGES=(
   postgresql yaz idzebra-2.0 idzebra-2.0-examples libcatmandu-ris-perl
   # fonts and desktop (Chinese text on screen and on paper)
   fonts-noto-cjk fontconfig xvfb xauth xdg-utils
+  # a window manager and X tools for the tests that check what is in front on a real screen
+  openbox x11-utils
   # looking at output
   poppler-utils imagemagick
 )
