@@ -51,10 +51,10 @@ SetPic::SetPic(QWidget* parent)
     connect(CmdSav, &QPushButton::clicked, this, &SetPic::CmdSav_Click);
     connect(CmdClose, &QPushButton::clicked, this, &QDialog::reject);
 
-    show(QImage(logoFile()));
+    showPicture(QImage(logoFile()));
 }
 
-void SetPic::show(const QImage& image) {
+void SetPic::showPicture(const QImage& image) {
     m_picture = image;
     ptr->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
 }
@@ -69,7 +69,7 @@ void SetPic::CmdSel_Click() {
         ui::dialogs().info(QStringLiteral("无法读取图片文件[%1]：%2").arg(*chosen, reader.errorString()));
         return;
     }
-    show(image);
+    showPicture(image);
 }
 
 void SetPic::CmdSav_Click() {

@@ -27,7 +27,7 @@ public slots:
     void CmdSav_Click();
 
 private:
-    void show(const QImage& image);
+    void showPicture(const QImage& image);
     QImage m_picture;
 };
 
