@@ -48,7 +48,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 
 kelvra::kelvra(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
     setObjectName(QStringLiteral("kelvra"));
     setWindowTitle(QStringLiteral("服务器配置工具"));
 
@@ -164,7 +164,7 @@ kelvra::~kelvra() = default;
 
 void kelvra::Form_Load() {
     msk->setText(QStringLiteral("12:00"));
-    Label3->setText(QStringLiteral("注意：\r      配置自动备份前请先开启[SQL Server Agent服务],并使之与操作系统同时启动。"));
+    Label3->setText(QStringLiteral("注意：\n      配置自动备份前请先开启[SQL Server Agent服务],并使之与操作系统同时启动。"));
 }
 
 bool kelvra::ConnectMaster(const QString& instance, const QString& login, const QString& password) {

@@ -134,7 +134,7 @@ TEST_F(KelvraForm, LoadsWithThePartsTextsAndRefusesASecondInstance) {
     EXPECT_EQ(first->Text3->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(first->Check1->isEnabled());
     EXPECT_EQ(first->msk->displayText(), "12:00");
-    EXPECT_EQ(first->Label3->text(), "注意：\r      配置自动备份前请先开启[SQL Server Agent服务],并使之与操作系统同时启动。");
+    EXPECT_EQ(first->Label3->text(), "注意：\n      配置自动备份前请先开启[SQL Server Agent服务],并使之与操作系统同时启动。");
     EXPECT_EQ(first->Command3->toolTip(), "选择要备份或恢复的数据文件！");
 
     std::unique_ptr<platform::SingleInstance> second;

@@ -3,6 +3,7 @@
 #include "backup/backup_file.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -85,6 +86,31 @@ TEST_F(BackupFile, RefusesWhatIsNotAWholeBackupOfOurs) {
     QString error;
     EXPECT_FALSE(readBackupHeader(path(QStringLiteral("missing.bak")), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("不存在"))) << error.toStdString();
+}
+
+}  // namespace
+}  // namespace folium::backup
+
+#include "backup/pg_tools.h"
+
+namespace folium::backup {
+namespace {
+
+TEST(PgTools, PasswordOnlyInThePasswordFile) {
+    const db::ConnectionString cs = db::ConnectionString::postgres("db.example.org", 5433, "lib", "s3cr:t\\x");
+    const QStringList args = pgConnectionArgs(cs, "folium");
+    EXPECT_EQ(args, (QStringList{"--no-password", "--host", "db.example.org", "--port", "5433", "--username", "lib",
+                                 "--dbname", "folium"}));
+    for (const QString& arg : args) EXPECT_FALSE(arg.contains("s3cr"));
+    EXPECT_EQ(pgPassLine(cs.password), QByteArray("*:*:*:*:s3cr\\:t\\\\x\n"));
+}
+
+TEST(PgTools, ChoosesTheProgramOfTheServersVersion) {
+    QString error;
+    const QString dump = findPgTool("pg_dump", 15, &error);
+    if (QFileInfo("/usr/lib/postgresql/15/bin/pg_dump").isExecutable()) EXPECT_EQ(dump, "/usr/lib/postgresql/15/bin/pg_dump");
+    EXPECT_TRUE(findPgTool("pg_dump", 99, &error).isEmpty());
+    EXPECT_TRUE(error.contains("99")) << error.toStdString();
 }
 
 }  // namespace
