@@ -229,6 +229,9 @@ bool backupDatabase(const db::ConnectionString& cs, const QString& file, QString
     if (!QFileInfo(info.absolutePath()).isDir())
         return fail(error, QStringLiteral("文件夹[%1]不存在。").arg(info.absolutePath()));
     if (info.isDir()) return fail(error, QStringLiteral("[%1]是一个文件夹。").arg(file));
+    // Writing the backup over the database file itself would destroy the database.
+    if (cs.isSqlite() && info.exists() && info.canonicalFilePath() == QFileInfo(cs.database).canonicalFilePath())
+        return fail(error, QStringLiteral("备份文件不能是数据库文件[%1]本身。").arg(cs.database));
     if (cs.isSqlite()) return backupSqlite(cs, file, error);
     if (cs.isPostgres()) return backupPostgres(cs, file, error);
     return fail(error, QStringLiteral("unknown database driver: %1").arg(cs.driver));

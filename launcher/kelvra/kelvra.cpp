@@ -6,6 +6,7 @@
 #include "web_catalogue.h"
 
 #include "backup/backup.h"
+#include "db/open_existing.h"
 #include "dialogs/dialogs.h"
 #include "settings/store.h"
 #include "widgets/entry_keys.h"
@@ -308,7 +309,7 @@ void kelvra::Command5_Click() {
     {
         WaitCursor wait;
         // The job backs up the system's database: it has to be there.
-        auto folium = db::Database::open(gConn->folium, &error);
+        auto folium = db::openExisting(gConn->folium, &error);
         reachable = folium != nullptr;
         if (reachable) {
             Label2->setText(QStringLiteral("正在配置数据库自动备份；请稍候..."));

@@ -167,6 +167,13 @@ TEST_P(BackupRestore, RefusesFilesThatAreNotBackupsOfOursAndLeavesTheDatabase) {
 
 TEST_P(BackupRestore, BackupOfAForeignDatabaseOrIntoAMissingFolderIsRefused) {
     QString error;
+    if (GetParam() == Backend::SQLite) {
+        // Not over the database file itself.
+        EXPECT_FALSE(backupDatabase(database->cs, database->cs.database, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("本身"))) << error.toStdString();
+        auto db = database->open();
+        EXPECT_EQ(db::checkSchema(*db), db::SchemaState::Ok);
+    }
     EXPECT_FALSE(backupDatabase(database->cs, file(QStringLiteral("no/such/folder/x.bak")), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("不存在"))) << error.toStdString();
     {
