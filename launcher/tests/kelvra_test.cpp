@@ -188,6 +188,7 @@ TEST_F(KelvraForm, TheTimeBoxRefusesWhatIsNoTimeOfDay) {
     form->Text4->setText(machine.path("folium.bak"));
     for (const char* typed : {"25:00", "12:60", "24:30", "1_:30", "12:3_", "__:__"}) {
         form->msk->setText(QString::fromLatin1(typed));
+        EXPECT_EQ(form->msk->displayText(), QString::fromLatin1(typed));
         press(form->Command5);
         EXPECT_EQ(dialogs.messages(), QStringList{"备份时间错误！"}) << typed << " shown as " << form->msk->displayText().toStdString();
         EXPECT_TRUE(form->msk->hasFocus() || !form->isActiveWindow());
