@@ -13,6 +13,8 @@ PACKAGES=(
   # the capture control: Qt Multimedia and the GStreamer elements it uses for
   # the camera (v4l2) and for motion-JPEG AVI recording (jpeg, avi)
   qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # SQLite's own interface: the online backup that restores a database in place
+  libsqlite3-dev
   # libraries the programs link
   libyaz-dev libxml2-dev libxslt1-dev libsodium-dev libxlsxwriter-dev libzint-dev
   # tests and benchmarks
