@@ -2,7 +2,7 @@
 
 #include "db/database.h"
 #include "db/open_existing.h"
-#include "db/setup.h"
+#include "db/upgrade.h"
 
 namespace folium::launcher {
 
@@ -47,7 +47,7 @@ std::unique_ptr<db::Database> openLauncherDatabase(const db::ConnectionString& c
         return nullptr;
     }
     try {
-        const db::SchemaState state = db::checkSchema(*db);
+        const db::SchemaState state = db::checkAndUpgradeSchema(*db);
         if (state != db::SchemaState::Ok) {
             if (error) *error = db::schemaStateMessage(state);
             return nullptr;
