@@ -66,7 +66,7 @@ void createSchema(Database& db) {
 void createDatabase(Database& db, const QString& name) {
     Transaction tx(db);
     createTables(db);
-    seedDatabase(db.sql());
+    seedDatabase(db);
     setInfo(db, QStringLiteral("library_name"), name);
     tx.commit();
 }
