@@ -184,3 +184,19 @@ TEST_P(TransactionTest, TwoConnectionsAllocatingAtOnceNeverGetTheSameNumber) {
 FOLIUM_DB_TEST_BACKENDS(TransactionTest);
 
 }  // namespace
+
+namespace {
+
+TEST(SslMode, ReachesTheServerConnection) {
+    folium::db::testing::ensureQtApplication();
+    ConnectionString server;
+    QString error;
+    ASSERT_TRUE(folium::db::testing::testServer(&server, &error)) << error.toStdString();
+    server.sslMode = QStringLiteral("disable");
+    EXPECT_NE(Database::open(server, &error), nullptr) << error.toStdString();
+    server.sslMode = QStringLiteral("require");  // the test server has no certificate
+    EXPECT_EQ(Database::open(server, &error), nullptr);
+    EXPECT_TRUE(error.contains(QStringLiteral("SSL"), Qt::CaseInsensitive)) << error.toStdString();
+}
+
+}  // namespace
