@@ -63,9 +63,15 @@ void fill(Database& db) {
     run(db, QStringLiteral("analyze"));
 }
 
+// The catalogues, made once and removed before the program ends (not at exit:
+// Qt's drivers are gone by then).
+std::map<Backend, std::unique_ptr<TestDatabase>>& catalogues() {
+    static auto* made = new std::map<Backend, std::unique_ptr<TestDatabase>>;
+    return *made;
+}
+
 Database* catalogue(benchmark::State& state, Backend backend) {
-    static std::map<Backend, std::unique_ptr<TestDatabase>> made;
-    auto& t = made[backend];
+    auto& t = catalogues()[backend];
     if (!t) {
         QString error;
         t = TestDatabase::create(backend, Schema::Tables, &error);
@@ -129,3 +135,12 @@ FOLIUM_SEARCH(CommonTitle, "系统研究", true);
 FOLIUM_SEARCH(RareTitleWithoutIndex, "红楼梦", false);
 BENCHMARK_CAPTURE(BM_RepeatedLookups, SQLite, Backend::SQLite)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RepeatedLookups, PostgreSQL, Backend::PostgreSQL)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    catalogues().clear();
+    benchmark::Shutdown();
+    return 0;
+}
