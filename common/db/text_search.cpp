@@ -94,6 +94,24 @@ const QList<TextSearchTable>& textSearchTables() {
     return tables;
 }
 
+void rebuildTextSearch(Database& db) {
+    for (const TextSearchTable& t : textSearchTables()) {
+        const QString fts = t.table + QStringLiteral("_trgm");
+        if (db.kind() == Kind::PostgreSQL) {
+            for (const QString& c : t.columns)
+                db.execute(QStringLiteral("drop index if exists ix_%1_%2_trgm").arg(t.table, c));
+            continue;
+        }
+        for (const QString& suffix : {QStringLiteral("_ai"), QStringLiteral("_ad"), QStringLiteral("_au")}) {
+            db.execute(QStringLiteral("drop trigger if exists %1%2").arg(fts, suffix));
+            db.execute(QStringLiteral("drop trigger if exists %1_doc%2").arg(fts, suffix));
+        }
+        db.execute(QStringLiteral("drop table if exists %1").arg(fts));
+        db.execute(QStringLiteral("drop table if exists %1_doc").arg(fts));
+    }
+    createTextSearch(db);
+}
+
 void createTextSearch(Database& db) {
     if (db.kind() == Kind::PostgreSQL)
         createPostgres(db);

@@ -41,6 +41,11 @@ const QList<TextSearchTable>& textSearchTables();
 // inside the transaction that creates or upgrades the schema.
 void createTextSearch(Database& db);
 
+// Drops the trigram indexes and makes them anew from the rows there. For an upgrade
+// step that rebuilds sm or tsm (SQLite drops a table's triggers with it): call it
+// once the table is back.
+void rebuildTextSearch(Database& db);
+
 struct SqlCondition {
     QString sql;         // a condition with "?" markers
     QVariantList binds;  // their values, in order

@@ -76,6 +76,19 @@ TEST_P(TextSearchTest, TheIndexFollowsInsertsUpdatesAndDeletes) {
     }
 }
 
+TEST_P(TextSearchTest, RebuiltAfterItsTableWasRebuilt) {
+    if (isSqlite()) {  // as an upgrade changing a column's type does it
+        db().execute(QStringLiteral("create table sm_copy as select * from sm"));
+        db().execute(QStringLiteral("drop table sm"));
+        db().execute(QStringLiteral("alter table sm_copy rename to sm"));
+    }
+    rebuildTextSearch(db());
+    EXPECT_EQ(found("sm", "%红楼梦%"), QStringList({"1", "2"}));
+    db().execute(QStringLiteral("insert into sm (kzh, sm) values (?, ?)"), {"7", "红楼梦魇"});
+    db().execute(QStringLiteral("delete from sm where kzh = ?"), {"1"});
+    EXPECT_EQ(found("sm", "%红楼梦%"), QStringList({"2", "7"}));
+}
+
 TEST_P(TextSearchTest, AColumnWithoutTrigramIndexIsAPlainLike) {
     const SqlCondition c = likeCondition(db().kind(), "sm", "isbn", "%7-02%");
     EXPECT_EQ(c.sql, "sm.isbn like ?");
