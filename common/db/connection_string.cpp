@@ -47,7 +47,16 @@ bool unescape(const QString& text, QString* out) {
     return true;
 }
 
+const QStringList& sslModes() {
+    static const QStringList modes{"disable", "allow", "prefer", "require", "verify-ca", "verify-full"};
+    return modes;
+}
+
 }  // namespace
+
+bool ConnectionString::isSslMode(const QString& mode) { return sslModes().contains(mode); }
+
+bool ConnectionString::isLockWait(int seconds) { return seconds >= 1 && seconds <= 3600; }
 
 ConnectionString ConnectionString::sqlite(const QString& file) {
     ConnectionString cs;
@@ -98,15 +107,14 @@ bool ConnectionString::parse(const QString& text, ConnectionString* out, QString
         else if (key == QLatin1String("user")) cs.user = value;
         else if (key == QLatin1String("password")) cs.password = value;
         else if (key == QLatin1String("sslmode")) {
-            static const QStringList modes{"disable", "allow", "prefer", "require", "verify-ca", "verify-full"};
             cs.sslMode = value.toLower();
-            if (!modes.contains(cs.sslMode))
+            if (!isSslMode(cs.sslMode))
                 return fail(QStringLiteral("connection string: bad sslmode '%1' (one of %2)")
-                                .arg(value, modes.join(QStringLiteral(", "))));
+                                .arg(value, sslModes().join(QStringLiteral(", "))));
         } else if (key == QLatin1String("lockwait")) {
             bool ok = false;
             cs.lockWait = value.toInt(&ok);
-            if (!ok || cs.lockWait <= 0 || cs.lockWait > 3600)
+            if (!ok || !isLockWait(cs.lockWait))
                 return fail(QStringLiteral("connection string: bad lockwait '%1' (seconds, 1 to 3600)").arg(value));
         } else if (key == QLatin1String("port")) {
             bool ok = false;

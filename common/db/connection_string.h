@@ -46,6 +46,9 @@ struct ConnectionString {
     // (the reason never quotes the password).
     static bool parse(const QString& text, ConnectionString* out, QString* error = nullptr);
 
+    static bool isSslMode(const QString& mode);  // one of PostgreSQL's sslmode values, lower case
+    static bool isLockWait(int seconds);         // 1 to 3600
+
     QString toString() const;         // full text, password included
     QString toDisplayString() const;  // for messages and logs: the password replaced by ***
 
