@@ -8,6 +8,10 @@
 //   ResultTable t = db->select("select top 5 * from sm where sm like ?", {pattern});
 //   Transaction tx(*db); ...; tx.commit();           // rolled back unless committed
 //
+// Beside it: savepoint.h (a step that may fail inside a transaction), named_lock.h
+// (allocating numbers, check-then-act), lock_wait.h (the lock-wait message),
+// text_search.h (title and author look-ups), upgrade.h (older schema versions).
+//
 // Rows that a program reads "in the order the database returns" are read with
 // "order by id": neither database promises an order without it.
 //
