@@ -4,7 +4,36 @@
 
 namespace folium::db {
 
+namespace {
+
+// A step may run for minutes on a big catalogue; a second program starting
+// meanwhile waits for it rather than giving up after the usual lock wait.
+constexpr int kUpgradeLockWaitMs = 15 * 60 * 1000;
+
+class LongerLockWait {
+public:
+    explicit LongerLockWait(Database& db) : m_db(db), m_saved(db.lockWait()) {
+        if (m_saved < kUpgradeLockWaitMs) m_db.setLockWait(kUpgradeLockWaitMs);
+    }
+    ~LongerLockWait() {
+        try {
+            if (m_db.lockWait() != m_saved) m_db.setLockWait(m_saved);
+        } catch (const DbError&) {
+        }
+    }
+    LongerLockWait(const LongerLockWait&) = delete;
+    LongerLockWait& operator=(const LongerLockWait&) = delete;
+
+private:
+    Database& m_db;
+    int m_saved;
+};
+
+}  // namespace
+
 void upgradeSchema(Database& db, const QList<UpgradeStep>& steps) {
+    if (steps.isEmpty() || storedSchemaVersion(db) >= steps.last().version) return;
+    LongerLockWait wait(db);
     for (const UpgradeStep& step : steps) {
         if (storedSchemaVersion(db) >= step.version) continue;
         try {

@@ -5,7 +5,7 @@
 // in one transaction that also records N as the schema_version of folium_info, so
 // a step is done whole or not at all, and a failed start leaves the database at the
 // last version it reached. Two programs starting at once do each step once: the
-// second waits, sees the new version and skips it.
+// second waits (up to 15 minutes while upgrading), sees the new version and skips it.
 //
 // The programs call checkAndUpgradeSchema() where they check a database on opening
 // (the launcher, the working programs, the embedded database's first-run check).

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QMap>
 
+#include <atomic>
+#include <thread>
+
 using namespace folium::db;
 using folium::db::testing::Backend;
 using folium::db::testing::DbTest;
@@ -195,6 +198,38 @@ TEST_P(UpgradeTest, AFailedStepIsUndoneAndTheStepsBeforeItStay) {
     EXPECT_TRUE(db().tableExists("step_two"));
     EXPECT_FALSE(db().tableExists("step_three"));
     EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+TEST_P(UpgradeTest, TwoProgramsStartingAtOnceUpgradeOnce) {
+    createVersion1();
+    fillVersion1();
+    std::atomic<bool> go{false};
+    SchemaState states[2] = {SchemaState::NotOurs, SchemaState::NotOurs};
+    QString errors[2];
+    auto start = [&](int i) {
+        QString error;
+        auto conn = Database::open(testDatabase().connectionString(), &error);
+        if (!conn) {
+            errors[i] = error;
+            return;
+        }
+        while (!go) std::this_thread::yield();
+        try {
+            states[i] = checkAndUpgradeSchema(*conn);
+        } catch (const DbError& e) {
+            errors[i] = e.message();
+        }
+    };
+    std::thread a(start, 0), b(start, 1);
+    go = true;
+    a.join();
+    b.join();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(states[i], SchemaState::Ok) << errors[i].toStdString();
+        EXPECT_TRUE(errors[i].isEmpty()) << errors[i].toStdString();
+    }
+    EXPECT_EQ(storedSchemaVersion(db()), kSchemaVersion);
+    EXPECT_EQ(titlesLike("sm", "sm", "%红楼梦%"), QStringList({"红楼梦", "红楼梦研究"}));  // each row indexed once
 }
 
 TEST_P(UpgradeTest, ANewerDatabaseIsLeftAlone) {
