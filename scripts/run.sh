@@ -6,9 +6,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" programs
-# The machine's settings live in /etc/folium; a user without root rights keeps
-# his own (the programs started from here inherit the choice).
-if [ "$(id -u)" -ne 0 ] && [ -z "${FOLIUM_SETTINGS:-}" ] && [ ! -w /etc/folium ]; then
-  export FOLIUM_SETTINGS="${XDG_CONFIG_HOME:-$HOME/.config}/folium/connect.conf"
-fi
+# Which settings file the programs use (the machine's in /etc/folium, or a user's
+# own under ~/.config/folium) is decided by the programs themselves, all alike.
 exec "$root/build/bin/folium-start" "$@"

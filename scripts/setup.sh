@@ -77,3 +77,12 @@ XML
     echo "scripts/setup.sh: $FONTCONF not written (needs root rights); Windows font names fall back to fontconfig's choice" >&2
   fi
 fi
+
+# The machine's settings folder. The settings file in it is readable by the
+# folder's group: the library's staff, whom the administrator adds to the group
+# `folium` (adduser NAME folium).
+if [ ! -d /etc/folium ] && have_root; then
+  { getent group folium >/dev/null || $SUDO groupadd --system folium; } &&
+    $SUDO install -d -m 0750 -g folium /etc/folium ||
+    echo "scripts/setup.sh: /etc/folium not made; the programs keep each user's settings in his own folder" >&2
+fi

@@ -1,6 +1,7 @@
 #include "frame/control_number.h"
 
 #include "db/database.h"
+#include "db/named_lock.h"
 
 #include <limits>
 
@@ -8,12 +9,10 @@ namespace folium::cat {
 
 namespace {
 
-// Inside a transaction: take the catalogue's write lock before reading the
-// largest number, so a second saver waits until this one has committed.
-// (SQLite's transactions begin immediate: they hold the write lock already.)
-void lockCatalogue(db::Database& db) {
-    if (db.transactionDepth() > 0 && db.kind() == db::Kind::PostgreSQL)
-        db.execute(QStringLiteral("lock table sm in share row exclusive mode"));
+// Inside a transaction: every saver takes the control-number lock before reading
+// the largest number, so a second saver waits until this one has committed.
+void lockControlNumbers(db::Database& db) {
+    if (db.transactionDepth() > 0) db::lockNamed(db, QString::fromLatin1(kControlNumberLock));
 }
 
 // Whether `text` reads as a 32-bit integer the way PostgreSQL's cast reads it:
@@ -46,7 +45,7 @@ void checkControlNumbers(db::Database& db) {
 
 Outcome<QString> GetControlNo(db::Database& db, CatalogueSession& s) {
     try {
-        lockCatalogue(db);
+        lockControlNumbers(db);
         checkControlNumbers(db);
         const db::ResultTable t = db.select(QStringLiteral("select max(cast(kzh as int )) from sm"));
         if (t.rowCount() == 0)
