@@ -1,4 +1,4 @@
-#include "frame/barcode_drawing.h"
+#include "barcode/code39.h"
 
 #include <QFontDatabase>
 #include <QPainter>
@@ -7,7 +7,7 @@
 #include <memory>
 #include <zint.h>
 
-namespace folium::cat {
+namespace folium::barcode {
 
 namespace {
 
@@ -100,4 +100,4 @@ bool drawBarcode(QPainter& painter, const QRectF& rect, const QString& text, con
     return drawCode39(painter, rect, text);
 }
 
-}  // namespace folium::cat
+}  // namespace folium::barcode

@@ -1,0 +1,45 @@
+// Showing a report: the preview of the dialogs seam, or a PDF file.
+#include "report/report.h"
+
+#include "dialogs/dialogs.h"
+#include "report/layout.h"
+#include "report/painting.h"
+#include "report/pdf_text_map.h"
+
+#include <QBuffer>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+namespace folium::report {
+
+bool Report::show(QPrinter* printer) const
+{
+    // Laid out before any window opens, so a missing field stops the showing.
+    const LaidOutReport pages = layOut(*this);
+    QPrinter own(QPrinter::HighResolution);
+    QPrinter& target = printer ? *printer : own;
+    target.setFullPage(true);
+    target.setPageLayout(pages.page.pageLayout());
+    return ui::dialogs().printPreview(m_caption, [&pages](QPrinter& p) { paintPages(pages, p); }, &target);
+}
+
+void Report::writePdf(const QString& path) const
+{
+    const LaidOutReport pages = layOut(*this);
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setTitle(m_caption);
+        writer.setCreator(QStringLiteral("folium"));
+        paintPages(pages, writer);
+    }
+    QByteArray bytes = pdf.data();
+    mendRadicalsInTextMaps(bytes);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw ReportError(QStringLiteral("不能写入文件 %1：%2").arg(path, file.errorString()));
+}
+
+}  // namespace folium::report

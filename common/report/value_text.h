@@ -1,0 +1,18 @@
+#pragma once
+// How a value of the data source prints: as the result delivers it, without a
+// data format of the report's own.
+//
+//   displayText(QVariant())                    ""
+//   displayText(QDate(2026, 3, 1))             "2026-03-01"
+//   displayText(QDateTime(date, 00:00:00))     "2026-03-01" (a date without a time of day)
+//   displayText(QDateTime(date, 14:05:09))     "2026-03-01 14:05:09"
+//   displayText(20.5) / displayText(20.0)      "20.5" / "20" (the shortest text of a double)
+//   displayText("20.50")                       "20.50" (text as it is)
+
+#include <QVariant>
+
+namespace folium::report {
+
+QString displayText(const QVariant& value);
+
+}  // namespace folium::report
