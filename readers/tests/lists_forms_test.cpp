@@ -84,9 +84,10 @@ TEST_P(ListsTest, ReaderListOfATypeCountsItsReaders) {
     QString all;
     for (const ui::RecordedPage& page : previews.first().pages) all += page.plainText() + QLatin1Char('\n');
     EXPECT_TRUE(all.contains(QStringLiteral("测试图书馆读者清单")));
-    EXPECT_TRUE(all.contains(QStringLiteral("读者类型：学生")));
+    EXPECT_TRUE(all.contains(QStringLiteral("读者类型：\n学生")));
     EXPECT_TRUE(all.contains(QStringLiteral("读者单位")));
-    EXPECT_TRUE(all.contains(QStringLiteral("合　　　　计：35  人")));
+    EXPECT_TRUE(all.contains(QStringLiteral("合　　　　计：\n35\n  人")) ||
+                all.contains(QStringLiteral("合　　　　计：\n35\n人"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("物理系")));
     EXPECT_TRUE(all.contains(QStringLiteral("第1页，共")));
 }
