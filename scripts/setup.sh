@@ -23,6 +23,8 @@ PACKAGES=(
   fonts-noto-cjk fontconfig xvfb xauth xdg-utils
   # looking at output
   poppler-utils imagemagick
+  # driving a program's windows on the test display (keys and clicks for screenshots)
+  xdotool
 )
 
 SUDO=""

@@ -149,19 +149,23 @@ frmJIMU::frmJIMU(JimuSession& session, db::Database& db, QWidget* parent)
     form->addWidget(Text2[6], row, 1, 1, 3);
     form->addWidget(new QLabel(QString::fromUtf8(textLabels[7]), fraReader), row + 1, 0);
     form->addWidget(Text2[7], row + 1, 1, 1, 3);
-    Img = new QLabel(fraReader);
+    // The photo stands beside the reader's boxes, so that it is not greyed while browsing.
+    auto* photoBox = new QGroupBox(QStringLiteral("照片"), this);
+    auto* photoColumn = new QVBoxLayout(photoBox);
+    Img = new QLabel(photoBox);
     Img->setObjectName(QStringLiteral("Img"));
     Img->setFixedSize(120, 150);
     Img->setFrameShape(QFrame::Box);
     Img->setAlignment(Qt::AlignCenter);
-    form->addWidget(Img, 0, 4, 6, 1);
-    form->addWidget(new QLabel(QStringLiteral("照片处理"), fraReader), 6, 4);
-    Combo4 = new QComboBox(fraReader);
+    photoColumn->addWidget(Img);
+    photoColumn->addWidget(new QLabel(QStringLiteral("照片处理"), photoBox));
+    Combo4 = new QComboBox(photoBox);
     Combo4->setObjectName(QStringLiteral("Combo4"));
     Combo4->setEditable(true);
     Combo4->addItems({QStringLiteral("拍摄照片"), QStringLiteral("装入照片"), QStringLiteral("删除照片")});
     Combo4->setEditText(QStringLiteral("选择操作"));
-    form->addWidget(Combo4, 7, 4);
+    photoColumn->addWidget(Combo4);
+    photoColumn->addStretch();
 
     fraOps = new QGroupBox(QStringLiteral("操作"), this);
     auto* ops = new QHBoxLayout(fraOps);
@@ -185,12 +189,15 @@ frmJIMU::frmJIMU(JimuSession& session, db::Database& db, QWidget* parent)
     left->addWidget(fraGrid, 1);
     top->addLayout(left, 3);
     auto* right = new QVBoxLayout;
-    right->addWidget(fraReader);
+    auto* readerRow = new QHBoxLayout;
+    readerRow->addWidget(fraReader, 1);
+    readerRow->addWidget(photoBox);
+    right->addLayout(readerRow);
     right->addWidget(fraOps);
     right->addStretch();
     top->addLayout(right, 2);
     setLayout(top);
-    resize(1100, 600);
+    resize(1180, 600);
 
     connect(cmdFind, &QPushButton::clicked, this, &frmJIMU::Search);
     ui::onEnterKey(Text1, [this] { Search(); });
@@ -464,6 +471,7 @@ void frmJIMU::setBrowse() {
     fraSearch->setEnabled(true);
     fraGrid->setEnabled(true);
     fraReader->setEnabled(false);
+    Combo4->setEnabled(false);
     cmdSave->setEnabled(false);
     cmdCancel->setEnabled(false);
     cmdAdd->setEnabled(true);
@@ -481,6 +489,7 @@ void frmJIMU::setEditing(Mode mode) {
     fraSearch->setEnabled(false);
     fraGrid->setEnabled(false);
     fraReader->setEnabled(true);
+    Combo4->setEnabled(true);
     Text2[0]->setFocus();
 }
 
