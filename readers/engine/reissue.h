@@ -5,7 +5,7 @@
 //   SelectByStartDate(db, date)          readers whose card started that day
 //   SelectByCardRange(db, from, to)      card numbers from..to compared as text
 //   SelectByStatus(db, "挂失")
-//   StoreReissued(db, rows)              all rows into dzbz in one transaction
+// The list stays in memory: nothing of it is stored.
 
 #include <QDate>
 #include <QList>
@@ -29,7 +29,5 @@ struct ReissueRow {
 QList<ReissueRow> SelectByStartDate(db::Database& db, const QDate& date);
 QList<ReissueRow> SelectByCardRange(db::Database& db, const QString& from, const QString& to);
 QList<ReissueRow> SelectByStatus(db::Database& db, const QString& status);
-
-void StoreReissued(db::Database& db, const QList<ReissueRow>& rows);
 
 }  // namespace folium::readers

@@ -175,9 +175,10 @@ frmdzz::frmdzz(JimuSession& session, db::Database& db, QWidget* parent)
 }
 
 void frmdzz::Form_Load() {
-    cmbUnit->model()->sort(0);
     SetCombo(cmbUnit, m_db, QStringLiteral("dzdw"));
+    // The unit box keeps its entries sorted; it shows the first of them.
     cmbUnit->model()->sort(0);
+    cmbUnit->setCurrentIndex(cmbUnit->count() > 0 ? 0 : -1);
     SetCombo(cmbType, m_db, QStringLiteral("dzlx"));
     cmbType->hide();
     fraCard->hide();

@@ -259,7 +259,7 @@ TEST_P(ReadersDb, ReaderListRoutineByUnitOrType) {
     EXPECT_EQ(registry.call(db(), "sel_dzqd", {{"name", "无此单位"}, {"flag", 0}}).rowCount(), 0);
 }
 
-TEST_P(ReadersDb, ReissueSelectionsAndStoring) {
+TEST_P(ReadersDb, ReissueSelections) {
     reader("000100", "甲", {}, {}, QStringLiteral("挂失"));
     reader("000150", "乙");
     reader("000199", "丙", {}, {}, QStringLiteral("停用"));
@@ -269,10 +269,6 @@ TEST_P(ReadersDb, ReissueSelectionsAndStoring) {
     EXPECT_EQ(SelectByStatus(db(), QStringLiteral("挂失")).value(0).dzzh, QStringLiteral("000100"));
     EXPECT_EQ(SelectByStartDate(db(), QDate(2026, 9, 1)).size(), 5);
     EXPECT_TRUE(SelectByStartDate(db(), QDate(2026, 9, 2)).isEmpty());
-    QList<ReissueRow> rows = SelectByStatus(db(), QStringLiteral("停用"));
-    rows << rows;
-    StoreReissued(db(), rows);
-    EXPECT_EQ(count("select count(*) from dzbz where dzzh='000199'"), 2);
 }
 
 FOLIUM_DB_TEST_BACKENDS(ReadersDb);
