@@ -97,6 +97,32 @@ TEST_P(StartTest, LeavingAsksWritesTheExitRowAndRemovesTheTransferFile) {
     EXPECT_FALSE(QFile::exists(readers::TransferFilePath()));
 }
 
+TEST_P(StartTest, MenuEntriesAndToolbarKeysOpenTheirForms) {
+    MDI_main main(session, db());
+    main.setEndProcess([] {});
+    struct Case { const char* entry; const char* form; };
+    const Case cases[] = {
+        {"jimu", "frmJIMU"},   {"dydzz", "frmdzz"},   {"dydzqd", "frmdzqd"}, {"bbdzz", "frmbz"},
+        {"dzlxsz", "frmdzlx"}, {"dzdwsz", "frmdzdw"}, {"lrmb", "frmDZLR"},
+    };
+    for (const Case& c : cases) {
+        QString opened;
+        whenModalOpens([&](QWidget* modal) {
+            if (modal) opened = modal->objectName();
+            if (modal) modal->close();
+        });
+        main.runEntry(QString::fromLatin1(c.entry));
+        EXPECT_EQ(opened, QString::fromLatin1(c.form)) << c.entry;
+    }
+    QString opened;
+    whenModalOpens([&](QWidget* modal) {
+        if (modal) opened = modal->metaObject()->className();
+        if (modal) modal->close();
+    });
+    main.Tlbr_ButtonClick(QStringLiteral("xgmm"));
+    EXPECT_TRUE(opened.endsWith(QStringLiteral("frm_xgmm")));
+}
+
 FOLIUM_DB_TEST_BACKENDS(StartTest);
 
 }  // namespace
