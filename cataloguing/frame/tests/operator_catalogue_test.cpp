@@ -120,6 +120,25 @@ TEST_P(OperatorTest, ControlNumberIsTheLargestPlusOne) {
     EXPECT_EQ(GetControlNo(db(), s).value, "14");
 }
 
+TEST_P(OperatorTest, AControlNumberThatIsNoNumberFailsOnBothDatabases) {
+    db().execute("insert into sm (kzh) values (?)", {"7"});
+    for (const char* bad : {"abc", "12x", "", "99999999999"}) {
+        SCOPED_TRACE(bad);
+        db().execute("insert into sm (kzh) values (?)", {bad});
+        s.curKzh = 5;
+        const Outcome<QString> r = GetControlNo(db(), s);
+        EXPECT_EQ(r.value, "0");
+        ASSERT_TRUE(r.hasNotice());
+        EXPECT_TRUE(r.message().startsWith("取书目控制号错误：")) << r.message().toStdString();
+        EXPECT_EQ(s.curKzh, 5);
+        db().execute("delete from sm where kzh = ?", {bad});
+    }
+    // Blanks around and a sign read as a number on both.
+    db().execute("insert into sm (kzh) values (?)", {" 15 "});
+    db().execute("insert into sm (kzh) values (?)", {"+3"});
+    EXPECT_EQ(GetControlNo(db(), s).value, "16");
+}
+
 TEST_P(OperatorTest, ASecondSaverWaitsOrFailsButNeverGetsTheSameNumber) {
     auto other = testDatabase().openAnother();
     folium::db::Transaction tx(db());
