@@ -242,7 +242,8 @@ void frmJIMU::ShowHead() {
         mf1->setItem(0, c, item);
     }
     for (const auto& [column, twips] : kWidths) {
-        mf1->setColumnWidth(column, twips / 15);
+        if (twips > 0) mf1->resizeColumnToContents(column);
+        mf1->setColumnWidth(column, twips == 0 ? 0 : std::max(twips / 15, mf1->columnWidth(column)));
         mf1->setColumnHidden(column, twips == 0);
     }
     mf1->setColumnHidden(17, true);  // the photo

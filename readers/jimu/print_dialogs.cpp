@@ -295,6 +295,7 @@ frmbz::frmbz(JimuSession& session, db::Database& db, QWidget* parent)
     resize(560, 480);
     optCard->setChecked(true);
     showGrid();
+    txtFrom->setFocus();
 
     connect(optDate, &QRadioButton::clicked, dtpDate, [this] { dtpDate->setFocus(); });
     connect(optCard, &QRadioButton::clicked, txtFrom, [this] { txtFrom->setFocus(); });
@@ -320,13 +321,17 @@ void frmbz::showGrid() {
                                   QStringLiteral("性别"), QStringLiteral("读者类型"), QStringLiteral("有效期")};
     for (int c = 0; c < 6; ++c) mfg->setItem(0, c, new QTableWidgetItem(headings[c]));
     const int widths[6] = {400, 1000, 1000, 450, 800, 1000};
-    for (int c = 0; c < 6; ++c) mfg->setColumnWidth(c, widths[c] / 15);
     mfg->verticalHeader()->setMinimumSectionSize(300 / 15);
     for (int r = 0; r < m_batch.size(); ++r) {
         const readers::ReissueRow& x = m_batch[r];
         const QStringList cells = {QString(), x.dzzh, x.dzxm, x.sex, x.dzlx,
                                    x.yxq.isValid() ? x.yxq.toString(QStringLiteral("yyyy-MM-dd")) : QString()};
         for (int c = 0; c < 6; ++c) mfg->setItem(r + 1, c, new QTableWidgetItem(cells[c]));
+    }
+    // The widths of the list (twips), widened where the text needs more.
+    for (int c = 0; c < 6; ++c) {
+        mfg->resizeColumnToContents(c);
+        mfg->setColumnWidth(c, std::max(widths[c] / 15, mfg->columnWidth(c)));
     }
     lblCount->setText(QStringLiteral("共有[%1]个读者证待打印").arg(m_batch.size()));
 }
