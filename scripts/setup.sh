@@ -27,6 +27,8 @@ PACKAGES=(
   openbox x11-utils
   # looking at output
   poppler-utils imagemagick
+  # driving a program's windows on the test display (keys and clicks for screenshots)
+  xdotool
 )
 
 SUDO=""
