@@ -1,0 +1,43 @@
+#pragma once
+// The duplicate check's statements and captions: what is looked for in the
+// catalogue (sm) and the pool (tsm) by search key and text, and the texts
+// the search frame shows.
+//
+//   BuildSearchSql("tsm", "题名", " 红楼梦 ", 5, today)
+//     -> "select top 5 * from tsm where sm like ? order by id", {"%红楼梦%"}
+// The typed text is a bound value; the pattern matches it anywhere.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace folium::editor {
+
+// The keys of the search list, in order.
+QStringList SearchKeys();  // "ISBN", "题名", "著者", "丛书名", "分类号", "入库日期"
+
+struct SearchSql {
+    QString sql;
+    QVariantList binds;
+    bool fromCatalogue = false;  // the rows come from sm
+    QString shownText;           // the search box's text after the call ("入库日期" may set it)
+};
+
+// `table` is "sm" or "tsm". The keys "条码号" and "入库日期" read sm whatever
+// the table; a date key whose text is no date searches today (and shows it).
+SearchSql BuildSearchSql(const QString& table, const QString& key, const QString& text, int maxRnt,
+                         const QDate& today);
+
+// Captions of the search frame.
+inline constexpr const char* kSearchFrame = "书目查重";
+inline constexpr const char* kSearching = "正在检索，请稍候....";
+inline constexpr const char* kSearchingOnline = "正在联机检索，请稍候....";
+QString LocalHitsCaption(int hits);                           // "书目查重 [本地]检中[n]条书目"
+QString OnlineHitsCaption(const QString& server, int hits);   // "书目查重 [name] 检中[n]条书目"
+
+// Columns of the hit grid and their widths (twips); 0 hides a column.
+inline constexpr const char* kHitHeadings = "|题名|著者|ISBN|类别||出版时间";
+int HitColumnWidth(int column);
+
+}  // namespace folium::editor
