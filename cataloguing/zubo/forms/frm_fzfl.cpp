@@ -69,6 +69,7 @@ frm_fzfl::frm_fzfl(cat::CatalogueSession& session, db::Database& db, QWidget* pa
     auto* ops = new QGroupBox(QStringLiteral("操作"), this);
     auto* opsLayout = new QHBoxLayout(ops);
     opsLayout->addWidget(new QLabel(QStringLiteral("分类号："), ops));
+    Text1->setMinimumWidth(110);
     opsLayout->addWidget(Text1, 1);
     for (QPushButton* b : {CmdFind, CmdOk, CmdFfb, CmdClose}) opsLayout->addWidget(b);
 
@@ -77,9 +78,10 @@ frm_fzfl::frm_fzfl(cat::CatalogueSession& session, db::Database& db, QWidget* pa
     layout->addWidget(framed(this, "二级类目", mfej), 0, 1);
     layout->addWidget(framed(this, "细分类目", mfxf), 0, 2);
     layout->addWidget(ops, 1, 1, 1, 2);
-    layout->setColumnStretch(0, 2);
-    layout->setColumnStretch(1, 3);
-    layout->setColumnStretch(2, 4);
+    // The main classes show whole; the other two lists scroll.
+    layout->setColumnMinimumWidth(0, 3500 / 15 + 40);
+    layout->setColumnStretch(1, 1);
+    layout->setColumnStretch(2, 1);
     setFixedSize(9885 / 15, 7110 / 15);
 
     connect(mfdl, &QTableWidget::cellClicked, this, [this](int r, int) { mfdl_Click(r + 1); });
