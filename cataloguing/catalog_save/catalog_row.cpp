@@ -4,12 +4,15 @@
 
 #include "db/database.h"
 #include "db/dates.h"
+#include "editor/value_parsers.h"
 #include "frame/control_number.h"
 #include "frame/money.h"
 #include "marc/marc_error.h"
 #include "platform/clock.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace folium::catsave {
 
@@ -28,32 +31,22 @@ constexpr TextSource kTextSources[] = {
     {"330", "a", "fz"},   {"690", "a", "flh"},
 };
 
-// The digits and points of a typed price, read as an amount.
+// The digits and points of a typed price, read as an amount; a text
+// without digits is 0.
 cat::Money parsePrice(const QString& text, QList<cat::Notice>* notices) {
-    QString kept;
-    bool digit = false;
-    for (const QChar c : text) {
-        if (c.isDigit() && c.unicode() < 128) {
-            kept += c;
-            digit = true;
-        } else if (c == QLatin1Char('.')) {
-            kept += c;
-        }
-    }
-    if (!digit) return {};
-    if (const auto m = cat::Money::parse(kept)) return *m;
-    if (notices) notices->append(cat::info(QStringLiteral("类型不匹配")));
-    return {};
+    if (!std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) return {};
+    const auto price = editor::ParsePrice(text);
+    if (price.notice && notices) notices->append(*price.notice);
+    return price.value;
 }
 
-// An 801$c written as a date (year, month and day with "-", "/" or "."), or today.
+// An 801$c the date parser accepts (year, month and day with "-", "/" or
+// "."), read by ParseDate; anything else is today.
 QDate cataloguingDate(const QString& text, const QDate& today) {
     static const QRegularExpression form(QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})$"));
     const auto m = form.match(text.trimmed());
-    if (m.hasMatch()) {
-        const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-        if (d.isValid()) return d;
-    }
+    if (m.hasMatch() && QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).isValid())
+        return editor::ParseDate(text);
     return today;
 }
 

@@ -1,8 +1,6 @@
 #include "catalog_save/cataloguing_params.h"
 
-#include "auth/scramble.h"
 #include "db/database.h"
-#include "zoom/quelo.h"
 
 #include <limits>
 #include <stdexcept>
@@ -111,37 +109,6 @@ StoreResult StoreCataloguingParams(db::Database& db, cat::CatalogueSession& sess
         result.failure = cat::plain(QString::fromUtf8(e.what()));
     }
     return result;
-}
-
-cat::Outcome<bool> Z39Test(const cat::Z39Server& server) {
-    zoom::Factory();  // a component that cannot be made reaches the caller
-    std::shared_ptr<zoom::Zoomconnection> connection;
-    try {
-        bool ok = false;
-        const qint32 port = server.port.trimmed().toInt(&ok);
-        if (!ok) throw std::invalid_argument("类型不匹配");
-        connection = zoom::Factory().CreateZoomConnection(server.host, port);
-        connection->SetOption(QStringLiteral("user"), server.user);
-        QString stored = server.password;
-        connection->SetOption(QStringLiteral("pass"), auth::user_pm(stored));
-        connection->SetOption(QStringLiteral("databaseName"), server.database);
-        connection->SetOption(QStringLiteral("preferredRecordSyntax"), QStringLiteral("USMARC"));
-        connection->SetOption(QStringLiteral("elementSetName"), QStringLiteral("F"));
-        connection->SetOption(QStringLiteral("timeout"), QStringLiteral("15"));
-        auto query = zoom::Factory().CreateZoomQuery(QStringLiteral("@attr 1=7 \"9999999999999\""), 0);
-        auto set = connection->Search(query);
-        set->SetOption(QStringLiteral("count"), 10);
-        return {set->GetSize() == 0, std::nullopt};
-    } catch (const std::exception& e) {
-        QString reason;
-        if (connection && connection->ErrorCode() != 0)
-            reason = connection->ErrorMessage() + QLatin1Char('(') + connection->AdditionalInfo() + QLatin1Char(')');
-        else if (const auto* z = dynamic_cast<const zoom::ZoomError*>(&e))
-            reason = z->description();
-        else
-            reason = QString::fromUtf8(e.what());
-        return {false, cat::info(QString::fromUtf8(kTestError) + reason)};
-    }
 }
 
 }  // namespace folium::catsave

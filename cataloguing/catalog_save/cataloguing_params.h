@@ -9,7 +9,7 @@
 //   LoadCataloguingParams(db, userId) the stored values
 //   ServerNames(db) / ServerAt(db, n) the rows of marc_server in list order
 //   StoreCataloguingParams(db, session, form) the "确定" of the dialog
-//   Z39Test(server)                   the connection test's probe
+//   (the connection test itself is editor::Z39Test)
 
 #include "frame/catalogue_session.h"
 #include "frame/notice.h"
@@ -28,7 +28,6 @@ inline constexpr const char* kStartWrong = "开始条码号设置错误，请重
 inline constexpr const char* kEndWrong = "结束条码号设置错误，请重新设置！";
 inline constexpr const char* kCurrentWrong = "当前条码号设置错误，请重新设置！";
 inline constexpr const char* kNoServerChosen = "启用异地查重时请选择查重服务器！";
-inline constexpr const char* kTestError = "联机测试错误：";
 
 // Which entry of the dialog a refusal sends the focus to.
 enum class ParamBox { Start, End, Current, Server };
@@ -80,12 +79,5 @@ struct StoreResult {
     bool stored() const { return !problem && !failure; }
 };
 StoreResult StoreCataloguingParams(db::Database& db, cat::CatalogueSession& session, const ParamsForm& form);
-
-// The probe search "@attr 1=7 \"9999999999999\"" on the server: true when the
-// server answers it with no record; false when it finds records (no notice)
-// or fails ("联机测试错误：" + the server's message and its additional
-// information in brackets, or the reason). Throws zoom::ZoomError when the
-// Z39.50 component cannot be made.
-cat::Outcome<bool> Z39Test(const cat::Z39Server& server);
 
 }  // namespace folium::catsave

@@ -2,6 +2,7 @@
 // PostgreSQL, against a Zebra server, YAZ's test server and a dead port.
 
 #include "catalog_save/cataloguing_params.h"
+#include "editor/z39_client.h"
 
 #include "db/testing/test_database.h"
 #include "zoom/tests/server_process.h"
@@ -171,12 +172,13 @@ protected:
     void SetUp() override {
         if (error_) GTEST_FAIL() << error_->toStdString();
     }
-    static cat::Z39Server server(quint16 port) {
-        cat::Z39Server s;
-        s.host = "127.0.0.1";
-        s.port = QString::number(port);
-        s.database = "Default";
-        s.name = QStringLiteral("本地");
+    // The operator's server as the settings dialog chose it.
+    static cat::CatalogueSession server(quint16 port) {
+        cat::CatalogueSession s;
+        s.z39.host = "127.0.0.1";
+        s.z39.port = QString::number(port);
+        s.z39.database = "Default";
+        s.z39.name = QStringLiteral("本地");
         return s;
     }
     static inline QTemporaryDir* dir_ = nullptr;
@@ -187,19 +189,19 @@ protected:
 };
 
 TEST_F(ConnectionTest, AnEmptyAnswerToTheProbeIsSuccess) {
-    const auto r = Z39Test(server(zebraPort_));
+    const auto r = editor::Z39Test(server(zebraPort_));
     EXPECT_TRUE(r.value) << r.message().toStdString();
     EXPECT_FALSE(r.hasNotice());
 }
 
 TEST_F(ConnectionTest, HitsForTheProbeAreAFailureWithoutMessage) {
-    const auto r = Z39Test(server(ztestPort_));
+    const auto r = editor::Z39Test(server(ztestPort_));
     EXPECT_FALSE(r.value);
     EXPECT_FALSE(r.hasNotice());
 }
 
 TEST_F(ConnectionTest, ADeadPortIsReported) {
-    const auto r = Z39Test(server(zoom::test::freePort()));
+    const auto r = editor::Z39Test(server(zoom::test::freePort()));
     EXPECT_FALSE(r.value);
     EXPECT_TRUE(r.message().startsWith(QStringLiteral("联机测试错误："))) << r.message().toStdString();
     EXPECT_GT(r.message().size(), 7);

@@ -6,6 +6,7 @@
 #include "catalog_save/cataloguing_params.h"
 #include "db/db_error.h"
 #include "dialogs/dialogs.h"
+#include "editor/z39_client.h"
 #include "frame/catalogue_session.h"
 #include "zoom/zoom_error.h"
 
@@ -201,7 +202,7 @@ void bm_cs::Combo1_Click() {
 void bm_cs::CmdTst_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        const auto r = catsave::Z39Test(m_session.z39);
+        const auto r = editor::Z39Test(m_session);
         QApplication::restoreOverrideCursor();
         if (r.notice) showNotice(*r.notice);
         if (r.value)
