@@ -111,15 +111,7 @@ CatalogRecordResult CreateCatalogRecord(db::Database& db, cat::CatalogueSession&
             db.execute(QStringLiteral("delete from sm where kzh=?"), {QStringLiteral("0")});
 
         QVariantMap v = MarcColumns(table, platform::clock().today(), &result.notices);
-        // Sequence number, author number and subject words, read before the
-        // catalogue is locked.
-        if (request.newSequence) {
-            const auto zch = get_zch(db, v.value("flh").toString());
-            if (zch.notice) result.notices.append(*zch.notice);
-            v.insert("zch", QString::number(zch.value));
-        } else {
-            v.insert("zch", request.hitZch.isNull() ? QVariant(QString()) : QVariant(request.hitZch.toString()));
-        }
+        // Author number and subject words are read before the catalogue is locked.
         const auto zzm = GetZzm(db, v.value("zzmc").toString());
         if (zzm.notice) result.notices.append(*zzm.notice);
         v.insert("zzm", zzm.value);
@@ -139,6 +131,15 @@ CatalogRecordResult CreateCatalogRecord(db::Database& db, cat::CatalogueSession&
             if (kzh == QLatin1String("0")) return result;  // rolled back: nothing written
         }
         v.insert("kzh", kzh);
+        // The sequence number is drawn after the control number, under the
+        // same lock, so two titles of one class saved at once get two numbers.
+        if (request.newSequence) {
+            const auto zch = get_zch(db, v.value("flh").toString());
+            if (zch.notice) result.notices.append(*zch.notice);
+            v.insert("zch", QString::number(zch.value));
+        } else {
+            v.insert("zch", request.hitZch.isNull() ? QVariant(QString()) : QVariant(request.hitZch.toString()));
+        }
         if (row001 >= 0) table.row(row001).data = kzh;
         const QString marcText = table.MakeMarcRecord(leader);
         v.insert("marc", marcText);

@@ -9,7 +9,8 @@
 // A new record (kzh "0" or empty) first removes the rows left with kzh "0",
 // then draws its control number (GetControlNo) and is inserted in one
 // transaction, so two workstations saving at once are served one after the
-// other and never share a number. A record with a number rewrites its row
+// other and never share a number; the sequence number is drawn under the
+// same lock. A record with a number rewrites its row
 // (or inserts it when the row has gone). The number goes into the record's
 // 001 before the record text is made, so the stored text carries it.
 //

@@ -126,7 +126,7 @@ TEST_P(CatalogRowTest, AFailedControlNumberWritesNothing) {
     db().execute("insert into sm (kzh) values ('abc')");
     auto t = testing::bookRecord();
     const CatalogRecordResult r = save(t);
-    if (r.written) GTEST_SKIP() << "this database reads 'abc' as a number";
+    if (isSqlite()) GTEST_SKIP() << "SQLite reads 'abc' as the number 0";
     EXPECT_EQ(db().scalar("select count(*) from sm").toInt(), 1);
     EXPECT_EQ(t.row(0).data, "0");
     ASSERT_FALSE(r.notices.isEmpty());
@@ -166,6 +166,8 @@ TEST_P(CatalogRowTest, ConcurrentSavesNeverShareANumber) {
         for (const QString& n : list) all.insert(n);
     EXPECT_EQ(all.size(), 2 * kEach);
     EXPECT_EQ(db().scalar("select count(*) from sm").toInt(), 2 * kEach);
+    // One class: every title its own sequence number.
+    EXPECT_EQ(db().scalar("select count(distinct zch) from sm where flh='TP311'").toInt(), 2 * kEach);
 }
 
 FOLIUM_DB_TEST_BACKENDS(CatalogRowTest);
