@@ -65,12 +65,6 @@ void MarcFieldTable::removeRow(int at) {
     renumberFrom(at);
 }
 
-const QByteArray* MarcFieldTable::readBytes(int row) const {
-    if (size_t(row) >= readBytes_.size()) return nullptr;
-    const ReadBytes& r = readBytes_[row];
-    return !r.bytes.isEmpty() && r.text.isSharedWith(rows_[row].data) ? &r.bytes : nullptr;
-}
-
 void MarcFieldTable::renumberFrom(int index) {
     for (int i = index; i < rowCount(); ++i) rows_[i].rowNumber = QString::number(i);
 }
