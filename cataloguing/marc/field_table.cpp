@@ -3,7 +3,6 @@
 
 namespace folium::marc {
 
-bool isControlTag(QStringView tag) { return tag == u"001" || tag == u"005"; }
 
 QString& MarcRow::column(int c) {
     switch (c) {

@@ -24,7 +24,9 @@ inline constexpr char kFieldTerminator = 0x1E;
 inline constexpr char kSubfieldDelimiter = 0x1F;
 
 // The tags written without indicators and subfield codes.
-bool isControlTag(QStringView tag);
+inline bool isControlTag(QStringView tag) {
+    return tag.size() == 3 && tag[0] == u'0' && tag[1] == u'0' && (tag[2] == u'1' || tag[2] == u'5');
+}
 
 // One row of the table: its ten text columns, in column order, and where
 // a field begins.

@@ -10,6 +10,22 @@
 
 namespace folium::marc::detail {
 
+// Empties `out` and keeps its buffer.
+inline void blank(QString& out) {
+    if (out.isEmpty()) return;
+    if (out.isDetached())
+        out.resize(0);
+    else
+        out = QString();
+}
+
+// Room for exactly n > 0 characters in `out`, its own buffer reused (no
+// call into the string when the size is already right).
+inline char16_t* sized(QString& out, qsizetype n) {
+    if (out.size() != n || !out.isDetached()) out.resize(n);
+    return reinterpret_cast<char16_t*>(out.data());
+}
+
 // GBK bytes -> text.
 inline QString decode(QByteArrayView bytes) { return gbk::decode(bytes); }
 
@@ -25,8 +41,11 @@ inline void assignDecoded(QString& out, QByteArrayView bytes) { gbk::decodeInto(
 // counted in bytes (leader, tags, indicators, subfield codes), so that they
 // keep their width and are written back as they came.
 inline void assignBytes(QString& out, QByteArrayView bytes) {
-    out.resize(bytes.size());
-    char16_t* p = reinterpret_cast<char16_t*>(out.data());
+    if (bytes.isEmpty()) {
+        blank(out);
+        return;
+    }
+    char16_t* p = sized(out, bytes.size());
     for (char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
         *p++ = b < 0x80 ? char16_t(b) : char16_t(gbk::kEscapeBase + b);
@@ -41,18 +60,8 @@ inline void assignNumber(QString& out, int n) {
         buf[len++] = char('0' + n % 10);
         n /= 10;
     } while (n > 0);
-    out.resize(len);
-    char16_t* p = reinterpret_cast<char16_t*>(out.data());
+    char16_t* p = sized(out, len);
     while (len > 0) *p++ = char16_t(buf[--len]);
-}
-
-// Empties `out` and keeps its buffer.
-inline void blank(QString& out) {
-    if (out.isEmpty()) return;
-    if (out.isDetached())
-        out.resize(0);
-    else
-        out = QString();
 }
 
 // Appends the GBK bytes of `text`.

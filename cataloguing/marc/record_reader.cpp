@@ -56,7 +56,9 @@ struct RawRow {
     bool control = false;
 };
 
-bool isControlTag(QByteArrayView tag) { return tag == "001" || tag == "005"; }
+bool isControlTag(QByteArrayView tag) {
+    return tag.size() == 3 && tag[0] == '0' && tag[1] == '0' && (tag[2] == '1' || tag[2] == '5');
+}
 
 // One directory entry as read, with the index of its field's first row.
 struct RawEntry {

@@ -108,8 +108,14 @@ void MarcFieldTable::writeDirectory(char* out, Leader& leader) {
     int start = 0;
     char tag[8];
     for (DirectoryEntry& e : directory_) {
-        if (e.tag.size() > 3 || gbk::encodeTo(e.tag, tag) != 3)
+        const char16_t* t = reinterpret_cast<const char16_t*>(e.tag.constData());
+        if (e.tag.size() == 3 && t[0] < 0x80 && t[1] < 0x80 && t[2] < 0x80) {
+            tag[0] = char(t[0]);
+            tag[1] = char(t[1]);
+            tag[2] = char(t[2]);
+        } else if (e.tag.size() > 3 || gbk::encodeTo(e.tag, tag) != 3) {
             contentError(QStringLiteral("字段标识“%1”不是三个字符").arg(e.tag));
+        }
         if (e.length > kMaxFieldLength)
             contentError(QStringLiteral("字段%1的长度超过%2字节").arg(e.tag).arg(kMaxFieldLength));
         if (start > kMaxAddress)

@@ -1,6 +1,8 @@
 #include "text/gbk.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <iconv.h>
 #include <memory>
 #include <stdexcept>
@@ -59,7 +61,9 @@ qsizetype decodeRaw(const unsigned char* p, qsizetype n, char16_t* out) {
     char16_t* o = out;
     qsizetype i = 0;
     while (i < n) {
-        // ASCII stretch: copy directly.
+        // ASCII stretch: copy directly, eight bytes at a time while they are all ASCII.
+        for (uint64_t w; i + 8 <= n && (std::memcpy(&w, p + i, 8), (w & 0x8080808080808080ull) == 0); i += 8)
+            for (int k = 0; k < 8; ++k) *o++ = p[i + k];
         while (i < n && p[i] < 0x80) *o++ = p[i++];
         if (i >= n) break;
         // The run above 0x7F, with the trail bytes its lead bytes take along.
@@ -87,10 +91,18 @@ qsizetype decodeRaw(const unsigned char* p, qsizetype n, char16_t* out) {
 
 void decodeInto(QByteArrayView bytes, QString& out) {
     const qsizetype n = bytes.size();
-    out.resize(n);  // a character takes at least one byte
+    if (n == 0) {
+        if (!out.isDetached())
+            out = QString();
+        else if (!out.isEmpty())
+            out.resize(0);
+        return;
+    }
+    // A character takes at least one byte: room for n, cut to what was decoded.
+    if (out.size() != n || !out.isDetached()) out.resize(n);
     const qsizetype count =
         decodeRaw(reinterpret_cast<const unsigned char*>(bytes.data()), n, reinterpret_cast<char16_t*>(out.data()));
-    out.resize(count);
+    if (count != n) out.resize(count);
 }
 
 QString decode(QByteArrayView bytes) {
@@ -105,6 +117,10 @@ qsizetype encodeTo(QStringView text, char* out) {
     const qsizetype n = text.size();
     char* o = out;
     for (qsizetype i = 0; i < n; ++i) {
+        // Four ASCII characters at a time.
+        for (uint64_t w; i + 4 <= n && (std::memcpy(&w, p + i, 8), (w & 0xFF80FF80FF80FF80ull) == 0); i += 4)
+            for (int k = 0; k < 4; ++k) *o++ = char(p[i + k]);
+        if (i >= n) break;
         const char16_t c = p[i];
         if (c < 0x80) {
             *o++ = char(c);
