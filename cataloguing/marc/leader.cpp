@@ -33,7 +33,13 @@ QString Leader::text() const {
 void Leader::SetDefaultLeader() {
     for (int i = 0; i < kElements; ++i) {
         const QString& e = elements_[i];
-        if (e.size() != kWidths[i] || gbk::byteLength(e) != kWidths[i]) elements_[i] = defaultValue(i);
+        if (e.size() != kWidths[i]) {
+            elements_[i] = defaultValue(i);
+            continue;
+        }
+        bool ascii = true;
+        for (QChar c : e) ascii = ascii && c.unicode() < 0x80;
+        if (!ascii && gbk::byteLength(e) != kWidths[i]) elements_[i] = defaultValue(i);
     }
 }
 

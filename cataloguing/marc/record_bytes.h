@@ -22,8 +22,9 @@ inline void blank(QString& out) {
 // Room for exactly n > 0 characters in `out`, its own buffer reused (no
 // call into the string when the size is already right).
 inline char16_t* sized(QString& out, qsizetype n) {
-    if (out.size() != n || !out.isDetached()) out.resize(n);
-    return reinterpret_cast<char16_t*>(out.data());
+    QString::DataPointer& d = out.data_ptr();
+    if (d.size != n || d.needsDetach()) out.resize(n);
+    return d.data();
 }
 
 // GBK bytes -> text.

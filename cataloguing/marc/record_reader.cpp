@@ -33,6 +33,15 @@ bool isNumeric(QByteArrayView s) {
 // The leading number of a directory field (blanks skipped, stops at the
 // first other character; none gives 0).
 int leadingNumber(QByteArrayView s) {
+    if (s.size() == 4 || s.size() == 5) {  // the common case: all digits
+        int n = 0;
+        bool digits = true;
+        for (char c : s) {
+            digits = digits && c >= '0' && c <= '9';
+            n = n * 10 + (c - '0');
+        }
+        if (digits) return n;
+    }
     qsizetype i = 0;
     while (i < s.size() && isBlank(s[i])) ++i;
     int n = 0;

@@ -11,11 +11,33 @@ namespace folium::marc {
 namespace {
 
 bool sameText(const QString& a, const QString& b) {
-    return a.size() == b.size() && std::memcmp(a.constData(), b.constData(), size_t(a.size()) * 2) == 0;
+    const qsizetype n = a.size();
+    if (n != b.size()) return false;
+    const QChar *x = a.constData(), *y = b.constData();
+    if (n == 3) return x[0] == y[0] && x[1] == y[1] && x[2] == y[2];  // a tag
+    return std::memcmp(x, y, size_t(n) * 2) == 0;
+}
+
+// The bytes of a short text (indicators, a subfield code), ASCII without the tables.
+char* putShort(const QString& text, char* p) {
+    const char16_t* c = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    if (n == 1 && c[0] < 0x80) {
+        *p = char(c[0]);
+        return p + 1;
+    }
+    if (n == 2 && c[0] < 0x80 && c[1] < 0x80) {
+        p[0] = char(c[0]);
+        p[1] = char(c[1]);
+        return p + 2;
+    }
+    return p + gbk::encodeTo(text, p);
 }
 
 // Indicators are written when they are two single-byte characters, else two blanks.
-bool usableIndicators(const QString& ind) { return ind.size() == 2 && gbk::byteLength(ind) == 2; }
+bool usableIndicators(const QString& ind) {
+    return ind.size() == 2 && ((ind[0].unicode() < 0x80 && ind[1].unicode() < 0x80) || gbk::byteLength(ind) == 2);
+}
 
 void writePadded(char* at, int value, int width) {
     for (int i = width - 1; i >= 0; --i) {
@@ -82,7 +104,7 @@ qsizetype MarcFieldTable::writeField(int k, char* out) const {
     if (!control) {
         const QString& ind = rows_[e.firstRow].indicators;
         if (usableIndicators(ind)) {
-            p += gbk::encodeTo(ind, p);
+            p = putShort(ind, p);
         } else {
             *p++ = ' ';
             *p++ = ' ';
@@ -93,7 +115,7 @@ qsizetype MarcFieldTable::writeField(int k, char* out) const {
         if (r.data.isEmpty()) continue;
         if (!control && !r.code.isEmpty()) {
             *p++ = kSubfieldDelimiter;
-            p += gbk::encodeTo(r.code, p);
+            p = putShort(r.code, p);
         }
         p += gbk::encodeTo(r.data, p);
     }

@@ -44,8 +44,14 @@ struct Tables {
     }
 };
 
-const Tables& tables() {
+// Filled on first use; kept apart so that the look-up below stays small.
+[[gnu::noinline]] const Tables& filledTables() {
     static const Tables t;
+    return t;
+}
+
+inline const Tables& tables() {
+    static const Tables& t = filledTables();
     return t;
 }
 
@@ -66,22 +72,40 @@ qsizetype decodeRaw(const unsigned char* p, qsizetype n, char16_t* out) {
             for (int k = 0; k < 8; ++k) *o++ = p[i + k];
         while (i < n && p[i] < 0x80) *o++ = p[i++];
         if (i >= n) break;
-        // The run above 0x7F, with the trail bytes its lead bytes take along.
-        qsizetype j = i;
-        while (j < n && p[j] >= 0x80) j += (isLead(p[j]) && j + 1 < n) ? 2 : 1;
-        while (i < j) {
+        // The run above 0x7F: characters as long as they are whole.
+        while (i < n && p[i] >= 0x80) {
             const unsigned char b = p[i];
-            if (isLead(b) && i + 1 < j) {
-                const char16_t c = t.pairs[(b - 0x80) * 256 + p[i + 1]];
-                if (c != 0) {
-                    *o++ = c;
-                    i += 2;
-                    continue;
-                }
+            if (!isLead(b) || i + 1 >= n) {  // 0x80, 0xFF, a lead byte at the end
+                *o++ = b == 0x80 ? kEuro : char16_t(kEscapeBase + b);
+                ++i;
+                continue;
             }
-            // A trail byte looked at again may be ASCII.
-            *o++ = b < 0x80 ? char16_t(b) : b == 0x80 ? kEuro : char16_t(kEscapeBase + b);
-            ++i;
+            if (const char16_t c = t.pairs[(b - 0x80) * 256 + p[i + 1]]) {
+                *o++ = c;
+                i += 2;
+                continue;
+            }
+            // A lead byte and a byte after it that form no character. From
+            // here the rest of the run is cut into pairs from its start, each
+            // lead byte taking the byte after it along; within those bytes an
+            // unused lead byte is kept as it is and the byte after it is
+            // looked at again.
+            qsizetype j = i;
+            while (j < n && p[j] >= 0x80) j += (isLead(p[j]) && j + 1 < n) ? 2 : 1;
+            while (i < j) {
+                const unsigned char x = p[i];
+                if (isLead(x) && i + 1 < j) {
+                    if (const char16_t c = t.pairs[(x - 0x80) * 256 + p[i + 1]]) {
+                        *o++ = c;
+                        i += 2;
+                        continue;
+                    }
+                }
+                // A trail byte looked at again may be ASCII.
+                *o++ = x < 0x80 ? char16_t(x) : x == 0x80 ? kEuro : char16_t(kEscapeBase + x);
+                ++i;
+            }
+            break;
         }
     }
     return o - out;
@@ -117,10 +141,6 @@ qsizetype encodeTo(QStringView text, char* out) {
     const qsizetype n = text.size();
     char* o = out;
     for (qsizetype i = 0; i < n; ++i) {
-        // Four ASCII characters at a time.
-        for (uint64_t w; i + 4 <= n && (std::memcpy(&w, p + i, 8), (w & 0xFF80FF80FF80FF80ull) == 0); i += 4)
-            for (int k = 0; k < 4; ++k) *o++ = char(p[i + k]);
-        if (i >= n) break;
         const char16_t c = p[i];
         if (c < 0x80) {
             *o++ = char(c);
