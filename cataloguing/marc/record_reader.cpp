@@ -33,20 +33,33 @@ bool isNumeric(QByteArrayView s) {
 // The leading number of a directory field (blanks skipped, stops at the
 // first other character; none gives 0).
 int leadingNumber(QByteArrayView s) {
-    if (s.size() == 4 || s.size() == 5) {  // the common case: all digits
-        int n = 0;
-        bool digits = true;
-        for (char c : s) {
-            digits = digits && c >= '0' && c <= '9';
-            n = n * 10 + (c - '0');
-        }
-        if (digits) return n;
-    }
     qsizetype i = 0;
     while (i < s.size() && isBlank(s[i])) ++i;
     int n = 0;
     for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) n = n * 10 + (s[i] - '0');
     return n;
+}
+
+// The length and start of the directory entry at `at` when both are all
+// digits, as they nearly always are.
+bool entryNumbers(QByteArrayView rec, qsizetype at, int& length, int& start) {
+    if (at + 12 > rec.size()) return false;
+    const char* p = rec.data() + at + 3;
+    unsigned bad = 0;
+    int l = 0, s = 0;
+    for (int i = 0; i < 4; ++i) {
+        const unsigned d = unsigned(p[i] - '0');
+        bad |= d > 9;
+        l = l * 10 + int(d);
+    }
+    for (int i = 4; i < 9; ++i) {
+        const unsigned d = unsigned(p[i] - '0');
+        bad |= d > 9;
+        s = s * 10 + int(d);
+    }
+    length = l;
+    start = s;
+    return !bad;
 }
 
 // (base - 25) / 12 to the nearest whole number, a half to the even one.
@@ -124,8 +137,11 @@ QString scanFields(QByteArrayView rec, int base, bool strict, std::vector<RawRow
     qsizetype nextAt = -1;     // start just past a field found by its terminator
     for (int j = 0; j < n; ++j) {
         const QByteArrayView tag = mid(rec, 24 + 12 * j, 3);
-        const int length = leadingNumber(mid(rec, 27 + 12 * j, 4));
-        const int start = leadingNumber(mid(rec, 31 + 12 * j, 5));
+        int length = 0, start = 0;
+        if (!entryNumbers(rec, 24 + 12 * j, length, start)) {
+            length = leadingNumber(mid(rec, 27 + 12 * j, 4));
+            start = leadingNumber(mid(rec, 31 + 12 * j, 5));
+        }
         qsizetype at = start + shift;
         if (nextAt >= 0) {
             at = nextAt;

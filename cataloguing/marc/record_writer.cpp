@@ -39,11 +39,22 @@ bool usableIndicators(const QString& ind) {
     return ind.size() == 2 && ((ind[0].unicode() < 0x80 && ind[1].unicode() < 0x80) || gbk::byteLength(ind) == 2);
 }
 
+// Two digits at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 void writePadded(char* at, int value, int width) {
-    for (int i = width - 1; i >= 0; --i) {
-        at[i] = char('0' + value % 10);
-        value /= 10;
+    int i = width;
+    while (i >= 2) {
+        const int pair = value % 100;
+        value /= 100;
+        i -= 2;
+        at[i] = kDigitPairs[2 * pair];
+        at[i + 1] = kDigitPairs[2 * pair + 1];
     }
+    if (i == 1) at[0] = char('0' + value % 10);
 }
 
 // A leader number element, reusing the element's buffer.
