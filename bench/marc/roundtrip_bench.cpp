@@ -8,7 +8,8 @@
 // report records per second of elapsed time ("records") and of processor
 // time ("records_cpu": ours in this process, yaz-marcdump's as its child),
 // the fairer figure on a busy machine. At the end the two rates are printed
-// side by side, with whether the outputs are the same bytes.
+// side by side (median and best run), with whether the outputs are the same
+// bytes.
 // make-input.sh builds a file of 102,000 CNMARC records in GBK.
 
 #include "marc/record_file.h"
@@ -43,24 +44,18 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Like yaz-marcdump: one pass through the mapped file, each record written
-// as it is made.
+// Like yaz-marcdump: one pass through the file, read and written in blocks.
 void FieldTableRoundTrip(benchmark::State& state) {
     size_t problems = 0;
     for (auto _ : state) {
         const double cpu0 = cpuSeconds(RUSAGE_SELF);
         QFile in(gInput), out(gOutput);
-        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ||
+            !out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
             state.SkipWithError("cannot open the input or output file");
             return;
         }
-        const uchar* mapped = in.map(0, in.size());
-        if (!mapped) {
-            state.SkipWithError("cannot map the input file");
-            return;
-        }
-        const QByteArrayView file(reinterpret_cast<const char*>(mapped), in.size());
-        problems = copyRecords(file, [&](const QByteArray& record) { out.write(record); }).size();
+        problems = copyRecords(in, out).size();
         out.close();
         gOurs.push_back(gRecords / (cpuSeconds(RUSAGE_SELF) - cpu0));
     }
@@ -122,8 +117,13 @@ int main(int argc, char** argv) {
     if (!gOurs.empty() && !gYaz.empty()) {
         const double ours = median(gOurs), yaz = median(gYaz);
         const QByteArray a = readAll(gOutput), b = readAll(gOutput + ".yaz");
-        std::printf("\nrecords per processor second (median): ours %.0f, yaz-marcdump %.0f, ratio %.2f\n", ours, yaz,
+        const double oursBest = *std::max_element(gOurs.begin(), gOurs.end());
+        const double yazBest = *std::max_element(gYaz.begin(), gYaz.end());
+        std::printf("\nrecords per processor second, median: ours %.0f, yaz-marcdump %.0f, ratio %.2f\n", ours, yaz,
                     yaz > 0 ? ours / yaz : 0.0);
+        // On a busy machine the least disturbed run of each is the fairer figure.
+        std::printf("records per processor second, best:   ours %.0f, yaz-marcdump %.0f, ratio %.2f\n", oursBest,
+                    yazBest, yazBest > 0 ? oursBest / yazBest : 0.0);
         std::printf("output: %s (%lld and %lld bytes)\n", a == b ? "byte-exact, same as yaz-marcdump's" : "DIFFERS from yaz-marcdump's",
                     static_cast<long long>(a.size()), static_cast<long long>(b.size()));
         return a == b ? 0 : 3;

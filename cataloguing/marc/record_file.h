@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+class QIODevice;
+
 namespace folium::marc {
 
 // Each slice ends with a record terminator (0x1D), which a GBK trail byte
@@ -26,7 +28,12 @@ struct RecordProblem {
 // Reads every record of `file` into a field table and hands the record the
 // writer makes of it to `write`, in file order. A record the reader refuses
 // or the writer cannot write is passed over with its message, and the copy
-// goes on with the next one.
+// goes on with the next one; a record without fields gives nothing.
 std::vector<RecordProblem> copyRecords(QByteArrayView file, const std::function<void(const QByteArray&)>& write);
+
+// The same from one device to another, read and written in large blocks, so
+// a whole catalogue never has to be in memory. A failed write ends the copy,
+// reported with the device's error text at the number of the next record.
+std::vector<RecordProblem> copyRecords(QIODevice& in, QIODevice& out);
 
 }  // namespace folium::marc

@@ -7,6 +7,7 @@
 #include "qt_printers.h"
 #include "round_trip_check.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -118,4 +119,22 @@ TEST(MarcFuzzReplay, CopyGoesOnPastRecordsItCannotWrite) {
               (std::vector<RecordProblem>{{1, QString::fromUtf16(u"MakeContent Error:字段200的长度超过9999字节")},
                                           {3, "Invalid Marc Head Error!"},
                                           {4, QString::fromUtf16(u"MakeContent Error:字段300的起始位置超过数据区第32767字节")}}));
+}
+
+TEST(MarcFuzzReplay, CopyBetweenDevicesInBlocks) {
+    // Megabytes of records, so that records straddle the blocks, a record that
+    // cannot be written among them, and junk longer than a block at the end.
+    const QByteArray good = record("001000300000200001000003", "56" + FT + "  " + SD + "a\xD6\xD0\xCE\xC4x" + FT);
+    QByteArray file;
+    for (int i = 0; i < 60000; ++i) file += i == 30000 ? fieldOverTheLimit() : good;
+    file += QByteArray(1500000, 'j');
+    QBuffer in(&file), out;
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    const std::vector<RecordProblem> problems = copyRecords(in, out);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].index, 30000);
+    EXPECT_EQ(problems[1], (RecordProblem{60000, "Invalid Marc Head Error!"}));
+    EXPECT_EQ(out.data().size(), 59999 * good.size());
+    EXPECT_EQ(out.data(), good.repeated(59999));
 }
