@@ -10,12 +10,6 @@ QString Leader::defaultValue(int element) {
     return QString::fromLatin1(defaults.at(element));
 }
 
-int Leader::position(int element) {
-    int pos = 0;
-    for (int i = 0; i < element; ++i) pos += kWidths[i];
-    return pos;
-}
-
 void Leader::setText(QStringView text) {
     for (int i = 0; i < kElements; ++i) {
         const int pos = position(i);

@@ -173,9 +173,10 @@ QString scanFields(QByteArrayView rec, int base, bool strict, std::vector<RawRow
         const qsizetype size = rest.size();
         qsizetype pending = 0;
         for (;;) {
-            const void* hit = std::memchr(p + pending, kSubfieldDelimiter, size_t(size - pending));
-            if (!hit) break;
-            const qsizetype i = static_cast<const char*>(hit) - p;
+            // Subfields are short: a plain loop finds the delimiter sooner than memchr.
+            qsizetype i = pending;
+            while (i < size && p[i] != kSubfieldDelimiter) ++i;
+            if (i == size) break;
             const bool hasCode = i + 1 < size && p[i + 1] != kSubfieldDelimiter;
             const QByteArrayView code = hasCode ? rest.sliced(i + 1, 1) : QByteArrayView();
             RawRow& current = rows.back();
