@@ -30,9 +30,6 @@ inline char16_t* sized(QString& out, qsizetype n) {
 // GBK bytes -> text.
 inline QString decode(QByteArrayView bytes) { return gbk::decode(bytes); }
 
-// GBK bytes of `text`.
-inline qsizetype byteCount(QStringView text) { return gbk::byteLength(text); }
-
 // Sets `out` to the text of the bytes, reusing its buffer when it can: the
 // reader fills the same table record after record.
 inline void assignDecoded(QString& out, QByteArrayView bytes) { gbk::decodeInto(bytes, out); }
@@ -63,13 +60,6 @@ inline void assignNumber(QString& out, int n) {
     } while (n > 0);
     char16_t* p = sized(out, len);
     while (len > 0) *p++ = char16_t(buf[--len]);
-}
-
-// Appends the GBK bytes of `text`.
-inline void appendEncoded(QByteArray& out, QStringView text) {
-    const qsizetype at = out.size();
-    out.resize(at + 2 * text.size());
-    out.resize(at + gbk::encodeTo(text, out.data() + at));
 }
 
 inline QByteArray encode(QStringView text) { return gbk::encode(text); }

@@ -133,8 +133,8 @@ QString scanFields(QByteArrayView rec, int base, bool strict, std::vector<RawRow
         if (const void* rt = std::memchr(data.data(), kRecordTerminator, size_t(data.size())))
             data = data.first(static_cast<const char*>(rt) - data.data());
     }
-    qsizetype shift = 0;       // found start - stated start
-    qsizetype nextAt = -1;     // start just past a field found by its terminator
+    qsizetype shift = 0;    // found start - stated start
+    qsizetype nextAt = -1;  // start just past a field found by its terminator
     for (int j = 0; j < n; ++j) {
         const QByteArrayView tag = mid(rec, 24 + 12 * j, 3);
         int length = 0, start = 0;
