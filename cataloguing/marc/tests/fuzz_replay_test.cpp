@@ -86,8 +86,9 @@ TEST(MarcFuzzReplay, FindingsAgree) {
         case Outcome::Written:
             EXPECT_EQ(o.readerMessage, "") << c.what;
             EXPECT_EQ(o.writerMessage, "") << c.what;
-            if (!c.written.isEmpty())
+            if (!c.written.isEmpty()) {
                 EXPECT_EQ(QString::fromLatin1(o.written.toHex()), QString::fromLatin1(c.written.toHex())) << c.what;
+            }
             break;
         }
     }
