@@ -184,6 +184,12 @@ TEST(MarcWriter, LeaderElementsOfWrongLengthTakeDefaults) {
     leader[Leader::RecordType] = QString::fromUtf16(u"中");  // one character, two bytes
     const QByteArray rec = t.makeMarcRecordBytes(leader);
     EXPECT_EQ(rec.left(24), "00040nam0 2200037ab 450 ");
+
+    // A one-byte character other than ASCII keeps its place: the euro sign is
+    // the byte 0x80, a kept byte is itself.
+    leader[Leader::Undefined9] = QString::fromUtf16(u"\u20AC");
+    leader[Leader::Undefined19] = gbk::decode(QByteArray("\xFF"));
+    EXPECT_EQ(t.makeMarcRecordBytes(leader).left(24), QByteArray("00040nam0\x80" "2200037ab\xFF" "450 "));
 }
 
 TEST(MarcReader, RefusesInOrder) {
