@@ -24,23 +24,54 @@ struct Tables {
     Tables() {
         iconv_t cd = iconv_open("UTF-16LE", "CP936");
         if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv cannot convert CP936 to UTF-16LE");
+        constexpr int kFirstTrail = 0x40, kTrails = 0xFE - kFirstTrail + 1;
         for (int lead = 0x81; lead <= 0xFE; ++lead) {
-            for (int trail = 0x40; trail <= 0xFE; ++trail) {
-                char in[2] = {char(lead), char(trail)};
-                char16_t u[2] = {};
-                char* ip = in;
+            // All pairs of the lead byte in one run through the converter; a
+            // pair that is no character stops it and is stepped over.
+            char in[2 * kTrails];
+            for (int k = 0; k < kTrails; ++k) {
+                in[2 * k] = char(lead);
+                in[2 * k + 1] = char(kFirstTrail + k);
+            }
+            int pair = 0;
+            while (pair < kTrails) {
+                char16_t u[kTrails];
+                char* ip = in + 2 * pair;
                 char* op = reinterpret_cast<char*>(u);
-                size_t inLeft = 2, outLeft = sizeof u;
+                size_t inLeft = size_t(2 * (kTrails - pair)), outLeft = sizeof u;
                 iconv(cd, nullptr, nullptr, nullptr, nullptr);
-                if (iconv(cd, &ip, &inLeft, &op, &outLeft) == size_t(-1) || inLeft != 0) continue;
-                // One character of the basic plane, not one that stands for something else here.
-                if (outLeft != sizeof u - 2 || u[0] < 0x80 || isEscapedByte(QChar(u[0])) || u[0] == kEuro) continue;
-                if (QChar::isSurrogate(u[0]) || bytes[u[0]] != 0) continue;  // first pair of a character wins
-                pairs[(lead - 0x80) * 256 + trail] = u[0];
-                bytes[u[0]] = uint16_t(lead << 8 | trail);
+                const bool stopped = iconv(cd, &ip, &inLeft, &op, &outLeft) == size_t(-1);
+                const int consumed = int(ip - (in + 2 * pair));
+                const int produced = int(reinterpret_cast<char16_t*>(op) - u);
+                if (consumed % 2 != 0 || produced != consumed / 2) {
+                    addPair(cd, lead, kFirstTrail + pair);  // not one character a pair: one by one
+                    ++pair;
+                    continue;
+                }
+                for (int k = 0; k < produced; ++k) add(lead, kFirstTrail + pair + k, u[k]);
+                pair += produced + (stopped ? 1 : 0);
             }
         }
         iconv_close(cd);
+    }
+
+    // One character of the basic plane, not one that stands for something
+    // else here; the first pair of a character wins.
+    void add(int lead, int trail, char16_t u) {
+        if (u < 0x80 || isEscapedByte(QChar(u)) || u == kEuro || QChar::isSurrogate(u) || bytes[u] != 0) return;
+        pairs[(lead - 0x80) * 256 + trail] = u;
+        bytes[u] = uint16_t(lead << 8 | trail);
+    }
+
+    void addPair(iconv_t cd, int lead, int trail) {
+        char in[2] = {char(lead), char(trail)};
+        char16_t u[2] = {};
+        char* ip = in;
+        char* op = reinterpret_cast<char*>(u);
+        size_t inLeft = 2, outLeft = sizeof u;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &ip, &inLeft, &op, &outLeft) == size_t(-1) || inLeft != 0 || outLeft != sizeof u - 2) return;
+        add(lead, trail, u[0]);
     }
 };
 
