@@ -11,6 +11,8 @@ FlexGrid::FlexGrid(const QString& objectName, QWidget* parent) : QTableWidget(pa
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->setMinimumSectionSize(twips(300));
+    verticalHeader()->setDefaultSectionSize(twips(300));
     setRowCount(2);
 }
 
@@ -29,7 +31,7 @@ void FlexGrid::setHeadings(const QStringList& headings) {
 void FlexGrid::setWidthsTwips(const QList<int>& widths) {
     if (columnCount() < widths.size()) setColumnCount(int(widths.size()));
     for (int c = 0; c < widths.size(); ++c) {
-        setColumnWidth(c, twips(widths[c]));
+        setColumnWidth(c, columnTwips(widths[c]));
         setColumnHidden(c, widths[c] == 0);
     }
 }
@@ -37,6 +39,7 @@ void FlexGrid::setWidthsTwips(const QList<int>& widths) {
 void FlexGrid::setMinRowHeightTwips(int height) {
     verticalHeader()->setMinimumSectionSize(twips(height));
     verticalHeader()->setDefaultSectionSize(twips(height));
+    for (int r = 0; r < rowCount(); ++r) setRowHeight(r, twips(height));
 }
 
 QString FlexGrid::text(int row, int column) const {

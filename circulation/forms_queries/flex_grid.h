@@ -1,13 +1,15 @@
 #pragma once
 // A grid laid out as the desk's lists are: row 0 holds the headings, column 0 is
 // the marker column (the selected row bears a mark there), data row k is grid
-// row k. Widths are given in twips (15 to a pixel on the desk's screens).
+// row k. Sizes are given in twips: 15 to a pixel for heights; column widths are
+// widened to 10 twips a pixel, since our Chinese font is wider than the desk's.
 
 #include <QTableWidget>
 
 namespace folium::circ {
 
 inline int twips(int t) { return (t + 7) / 15; }
+inline int columnTwips(int t) { return (t + 5) / 10; }
 
 class FlexGrid : public QTableWidget {
     Q_OBJECT

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -73,7 +74,8 @@ FrmLttj::FrmLttj(db::Database& db, const QString& libraryName, QWidget* parent)
     m_grid = new FlexGrid(QStringLiteral("msgrd"));
     m_grid->setColumnCount(6);
     m_grid->setRowCount(kGridRows);
-    m_grid->setMinimumSize(640, 560);
+    m_grid->setMinimumSize(640, 24 * twips(300) + 4);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
 
     auto* top = new QHBoxLayout;
     top->addWidget(query, 1);
@@ -94,7 +96,7 @@ FrmLttj::FrmLttj(db::Database& db, const QString& libraryName, QWidget* parent)
     }
     m_types->insertItem(0, QString::fromUtf8(kAllReaderTypes));
     m_types->setCurrentIndex(-1);
-    resize(760, 700);
+    resize(760, 600);
 }
 
 void FrmLttj::showHead() {

@@ -132,8 +132,8 @@ FrmTscl::FrmTscl(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db) 
     right->addWidget(circulation);
     right->addLayout(buttons);
     auto* lower = new QHBoxLayout;
-    lower->addWidget(m_copyFrame, 1);
-    lower->addLayout(right, 1);
+    lower->addWidget(m_copyFrame, 3);
+    lower->addLayout(right, 2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(input);
     layout->addWidget(m_titleFrame, 1);
