@@ -203,11 +203,9 @@ void FrmLttj::paintReport(QPrinter& printer) const {
     for (int c = 0; c < 4; ++c) p.drawText(x(fields[c + 1]), y, QString::number(sums[c]));
 }
 
-FrmLttj* showCirculationStats(QWidget* parent, db::Database& db, const QString& libraryName) {
-    auto* form = new FrmLttj(db, libraryName, parent);
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    form->show();
-    return form;
+void showCirculationStats(QWidget* parent, db::Database& db, const QString& libraryName) {
+    FrmLttj form(db, libraryName, parent);
+    form.exec();
 }
 
 }  // namespace folium::circ

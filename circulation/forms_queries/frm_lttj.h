@@ -3,7 +3,7 @@
 // readers or one reader type, counted by the routine sel_lttj; printed as the
 // table "<library>图书流通统计表".
 //
-//   showCirculationStats(parent, db, libraryName);   // opens the window, not modal
+//   showCirculationStats(parent, db, libraryName);   // modal: returns when the window closes
 
 #include "db/result_table.h"
 
@@ -49,6 +49,6 @@ private:
     qint64 m_totals[4] = {0, 0, 0, 0};
 };
 
-FrmLttj* showCirculationStats(QWidget* parent, db::Database& db, const QString& libraryName);
+void showCirculationStats(QWidget* parent, db::Database& db, const QString& libraryName);
 
 }  // namespace folium::circ
