@@ -11,6 +11,8 @@ PACKAGES=(
   # Qt's own dialogs (print preview, page set-up, file and font dialogs) in Chinese
   qt6-translations-l10n
   # libraries the programs link
+  # SQLite's own interface: the pinyin collation and like on each SQLite connection
+  libsqlite3-dev
   libyaz-dev libxml2-dev libxslt1-dev libsodium-dev libxlsxwriter-dev libzint-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev

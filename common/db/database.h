@@ -14,14 +14,21 @@
 // Every statement goes through dialect().translate() first (SQL Server shapes become
 // ours; our own SQL passes unchanged) and takes its values only as bound parameters:
 // positional "?" with a QVariantList, or ":name" with a QVariantMap. QDate and
-// QDateTime are bound as ISO text, bool as 0/1 (see dates.h). Failures throw DbError
-// with the driver's message.
+// QDateTime are bound as ISO text, bool as 0/1, Money as its cents (see dates.h);
+// getdate() takes platform::clock(). A statement given fewer or more values than it
+// takes, or two statements in one call, are refused. Failures throw DbError with the
+// driver's message.
+//
+// exec(), execute(), scalar() and select() prepare a statement with values once per
+// connection and run it again from then on; rows are read with the typed getters of
+// db/row.h (ResultTable::row()).
 
 #include "db/connection_string.h"
 #include "db/db_error.h"
 #include "db/dialect.h"
 #include "db/result_table.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantList>
@@ -76,6 +83,8 @@ private:
     Database(const ConnectionString& cs, Kind kind, const QString& name);
     void configure();
     QSqlQuery prepareTranslated(const QString& text);
+    QSqlQuery cachedQuery(const QString& text);
+    void setSessionTimeZone();
     [[noreturn]] void fail(const QSqlQuery& query, const QString& statement) const;
 
     ConnectionString m_cs;
@@ -83,6 +92,9 @@ private:
     QString m_name;
     QSqlDatabase m_db;
     int m_depth = 0;
+    // Statements prepared on this connection, by their translated text.
+    static constexpr int kStatementCacheSize = 256;
+    QHash<QString, QSqlQuery> m_statements;
 };
 
 // Scope guard: begins on construction, rolls back on destruction unless committed.

@@ -24,7 +24,8 @@ QString dateText(const QDate& date);              // "" for an invalid date
 QString dateTimeText(const QDateTime& dateTime);  // "" for an invalid value
 
 // The value as it is bound: QDate / QDateTime -> ISO text (an invalid one -> null),
-// bool -> 0 / 1 (flags are small integers on both databases); everything else unchanged.
+// bool -> 0 / 1 (flags are small integers on both databases), Money -> its cents;
+// everything else unchanged.
 QVariant toDbValue(const QVariant& value);
 
 // A value read back from either database: QDate / QDateTime as they are, ISO text

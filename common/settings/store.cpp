@@ -74,13 +74,6 @@ QString filePath() {
     return env.isEmpty() ? QString::fromLatin1(kDefaultPath) : env;
 }
 
-QString trimBlanks(QStringView text) {
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b] == u' ') ++b;
-    while (e > b && text[e - 1] == u' ') --e;
-    return text.sliced(b, e - b).toString();
-}
-
 Settings Settings::read(const QString& path) {
     Settings s;
     struct stat st {};

@@ -9,6 +9,8 @@
 // It holds the database password, so it is written readable by its owner only,
 // and it is replaced as a whole, never left half-written.
 
+#include "text/blanks.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -32,8 +34,7 @@ inline constexpr char kDefaultPath[] = "/etc/folium/connect.conf";
 // otherwise kDefaultPath.
 QString filePath();
 
-// Text with blanks (U+0020 only) removed at both ends.
-QString trimBlanks(QStringView text);
+using text::trimBlanks;  // text/blanks.h
 
 enum class FileState {
     Present,     // the file was read

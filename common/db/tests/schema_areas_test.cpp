@@ -97,7 +97,7 @@ TEST_P(AreaSchemaTest, DefaultsAndGeneratedIdsTheWritersLeaveToTheDatabase) {
 
     // A reader imported without arrears owes nothing.
     db().execute("insert into reader (dzzh,dzxm) values (?,?)", {"000010", "王五"});
-    EXPECT_EQ(db().scalar("select qkje from reader where dzzh=?", {"000010"}).toDouble(), 0.0);
+    EXPECT_EQ(db().select("select qkje from reader where dzzh=?", {"000010"}).row(0).money(0), folium::Money());
 }
 
 TEST_P(AreaSchemaTest, PhotographsMoneyAndDatesComeBackExactly) {
@@ -111,9 +111,11 @@ TEST_P(AreaSchemaTest, PhotographsMoneyAndDatesComeBackExactly) {
     // Arrears are the exact sum of what the reader's fines still owe.
     for (const char* owed : {"0.10", "0.20", "12.5"})
         db().execute("insert into fk (tmh,dzzh,fklb,fkje,fkrq,qkje,jkrq) values (?,?,?,?,?,?,?)",
-                     {"0000001", "000457", "图书超期", owed, QDate(2004, 5, 6), owed, QDate(2004, 5, 6)});
+                     {"0000001", "000457", "图书超期", QVariant::fromValue(*folium::Money::parse(owed)), QDate(2004, 5, 6),
+                      QVariant::fromValue(*folium::Money::parse(owed)), QDate(2004, 5, 6)});
     db().execute("update reader set qkje=(select sum(qkje) from fk where dzzh=?) where dzzh=?", {"000457", "000457"});
-    EXPECT_EQ(db().scalar("select count(*) from reader where dzzh=? and qkje=12.80", {"000457"}).toInt(), 1);
+    EXPECT_EQ(db().scalar("select count(*) from reader where dzzh=? and qkje=?",
+                          {"000457", folium::Money::fromCents(1280).toDbValue()}).toInt(), 1);
 
     // Date ranges include both days.
     for (int day : {5, 6, 7, 8})

@@ -1,0 +1,101 @@
+#include "db/sqlite_functions.h"
+
+#include "db/db_error.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QSqlDriver>
+#include <sqlite3.h>
+#include <string>
+
+namespace folium::db {
+
+namespace {
+
+int comparePinyin(void* collator, int n1, const void* s1, int n2, const void* s2) {
+    const QStringView a(static_cast<const char16_t*>(s1), n1 / 2);
+    const QStringView b(static_cast<const char16_t*>(s2), n2 / 2);
+    const int c = static_cast<QCollator*>(collator)->compare(a, b);
+    if (c != 0) return c;
+    return QStringView(a).compare(b);  // a total order, as the server's deterministic collation
+}
+
+void dropCollator(void* collator) { delete static_cast<QCollator*>(collator); }
+
+std::u32string folded(const unsigned char* text, int bytes) {
+    const QString s = QString::fromUtf8(reinterpret_cast<const char*>(text), bytes).toLower();
+    const QList<uint> ucs = s.toUcs4();
+    return std::u32string(ucs.begin(), ucs.end());
+}
+
+// SQL LIKE on code points: % any run, _ one character, `escape` (0: none) takes the
+// next character literally.
+bool likeMatch(const std::u32string& p, const std::u32string& s, char32_t escape) {
+    size_t pi = 0, si = 0;
+    size_t starP = std::u32string::npos, starS = 0;
+    while (si < s.size()) {
+        if (pi < p.size()) {
+            const char32_t c = p[pi];
+            if (escape && c == escape && pi + 1 < p.size()) {
+                if (p[pi + 1] == s[si]) {
+                    pi += 2;
+                    ++si;
+                    continue;
+                }
+            } else if (c == U'%') {
+                starP = pi++;
+                starS = si;
+                continue;
+            } else if (c == U'_' || c == s[si]) {
+                ++pi;
+                ++si;
+                continue;
+            }
+        }
+        if (starP == std::u32string::npos) return false;
+        pi = starP + 1;
+        si = ++starS;
+    }
+    while (pi < p.size() && p[pi] == U'%') ++pi;
+    return pi == p.size();
+}
+
+// like(pattern, text [, escape]): "text like pattern" as SQLite calls it.
+void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return;  // null: the result is null
+    char32_t escape = 0;
+    if (argc == 3) {
+        const std::u32string e = folded(sqlite3_value_text(argv[2]), sqlite3_value_bytes(argv[2]));
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e[0];
+    }
+    const std::u32string pattern = folded(sqlite3_value_text(argv[0]), sqlite3_value_bytes(argv[0]));
+    const std::u32string text = folded(sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]));
+    sqlite3_result_int(ctx, likeMatch(pattern, text, escape) ? 1 : 0);
+}
+
+}  // namespace
+
+void registerSqliteFunctions(QSqlDatabase& db) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DbError(QStringLiteral("not an SQLite connection"));
+    sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+    if (!h) throw DbError(QStringLiteral("the SQLite connection is not open"));
+    auto* collator = new QCollator(QLocale(QLocale::Chinese, QLocale::China));
+    if (sqlite3_create_collation_v2(h, "pinyin", SQLITE_UTF16_ALIGNED, collator, comparePinyin, dropCollator) !=
+        SQLITE_OK) {
+        delete collator;
+        throw DbError(QStringLiteral("cannot register the pinyin collation: %1").arg(QString::fromUtf8(sqlite3_errmsg(h))));
+    }
+    for (int args : {2, 3})
+        if (sqlite3_create_function_v2(h, "like", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction,
+                                       nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw DbError(QStringLiteral("cannot register like: %1").arg(QString::fromUtf8(sqlite3_errmsg(h))));
+}
+
+}  // namespace folium::db
