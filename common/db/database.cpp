@@ -89,6 +89,7 @@ std::unique_ptr<Database> Database::open(const ConnectionString& cs, QString* er
         db->m_db.setUserName(cs.user);
         db->m_db.setPassword(cs.password);
         db->m_db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        db->m_db.setNumericalPrecisionPolicy(QSql::HighPrecision);  // numeric (a sum of cents) as exact text
     }
     if (!db->m_db.open()) {
         if (error) *error = errorText(db->m_db.lastError());

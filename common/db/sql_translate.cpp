@@ -646,7 +646,7 @@ private:
                 if (daysOperand(i, e, &days, &last)) {
                     const QString left = out.mid(operandAt).trimmed();
                     out.truncate(operandAt);
-                    out += m_d.addDays(left, isPunct(t, "-") ? QStringLiteral("-(%1)").arg(days) : days, operand);
+                    out += m_d.addDays(left, isPunct(t, "-") ? QStringLiteral("0 - (%1)").arg(days) : days, operand);
                     i = last;
                     lastIsText = false;
                     sigEnd = out.size();

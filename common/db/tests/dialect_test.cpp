@@ -28,9 +28,9 @@ const Case kCases[] = {
      "select cast(julianday(date(?)) - julianday(date(a.yhrq)) as integer) as cq from lt a",
      "select (cast(cast(? as timestamp(0)) as date) - cast(a.yhrq as date)) as cq from lt a"},
     {"select getdate() + 1, bmrq - ?, dateadd(day, 2, a.yhrq) from sm, lt a",
-     "select datetime(?, cast(1 as text) || ' days'), date(bmrq, cast(-(?) as text) || ' days'), "
+     "select datetime(?, cast(1 as text) || ' days'), date(bmrq, cast(0 - (?) as text) || ' days'), "
      "date(a.yhrq, cast(2 as text) || ' days') from sm, lt a",
-     "select (cast(? as timestamp(0)) + cast(1 as integer) * interval '1 day'), (bmrq + cast(-(?) as integer)), "
+     "select (cast(? as timestamp(0)) + cast(1 as integer) * interval '1 day'), (bmrq + cast(0 - (?) as integer)), "
      "(a.yhrq + cast(2 as integer)) from sm, lt a"},
     {"select isnull(a,'') + isnull(b,''), rtrim(a) + ltrim(b) from user where user.id = 1",
      "select coalesce(a, '') || coalesce(b, ''), rtrim(a) || ltrim(b) from \"user\" where \"user\".id = 1",
