@@ -193,7 +193,9 @@ void Database::run(QSqlQuery& query) {
     if (!query.exec()) fail(query, query.lastQuery());
 }
 
-QSqlQuery Database::exec(const QString& sql, const QVariantList& binds) {
+QSqlQuery Database::exec(const QString& sql, const QVariantList& binds) { return runStatement(sql, binds, false); }
+
+QSqlQuery Database::runStatement(const QString& sql, const QVariantList& binds, bool reuse) {
     const Statement st = m_dialect.translateStatement(sql);
     if (binds.size() != st.valuesTaken)
         throw DbError(QStringLiteral("the statement takes %1 value(s), %2 given").arg(st.valuesTaken).arg(binds.size()),
@@ -206,7 +208,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds) {
         if (!q.exec(st.text)) fail(q, st.text);
         return q;
     }
-    QSqlQuery q = cachedQuery(st.text);
+    QSqlQuery q = reuse ? cachedQuery(st.text) : prepareTranslated(st.text);
     const QDateTime now = st.places.size() > binds.size() ? platform::clock().now() : QDateTime();
     for (int i = 0; i < st.places.size(); ++i) q.bindValue(i, slotValue(st.places[i], binds, now));
     run(q);
@@ -235,14 +237,14 @@ QSqlQuery Database::execNamed(const QString& sql, const QVariantMap& binds) {
 }
 
 int Database::execute(const QString& sql, const QVariantList& binds) {
-    QSqlQuery q = exec(sql, binds);
+    QSqlQuery q = runStatement(sql, binds, true);
     const int n = q.numRowsAffected();
     q.finish();
     return n;
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& binds) {
-    QSqlQuery q = exec(sql, binds);
+    QSqlQuery q = runStatement(sql, binds, true);
     const QVariant v = q.next() ? q.value(0) : QVariant();
     q.finish();
     return v;
@@ -267,7 +269,7 @@ ResultTable collect(QSqlQuery& q) {
 }  // namespace
 
 ResultTable Database::select(const QString& sql, const QVariantList& binds) {
-    QSqlQuery q = exec(sql, binds);
+    QSqlQuery q = runStatement(sql, binds, true);
     return collect(q);
 }
 

@@ -19,9 +19,10 @@
 // takes, or two statements in one call, are refused. Failures throw DbError with the
 // driver's message.
 //
-// exec(), execute(), scalar() and select() prepare a statement with values once per
-// connection and run it again from then on; rows are read with the typed getters of
-// db/row.h (ResultTable::row()).
+// execute(), scalar() and select() prepare a statement with values once per
+// connection and run it again from then on (exec(), whose rows the caller reads at its
+// own pace, prepares its own); rows are read with the typed getters of db/row.h
+// (ResultTable::row()).
 
 #include "db/connection_string.h"
 #include "db/db_error.h"
@@ -84,6 +85,9 @@ private:
     void configure();
     QSqlQuery prepareTranslated(const QString& text);
     QSqlQuery cachedQuery(const QString& text);
+    // exec(), reusing this connection's prepared statement when `reuse` (the caller
+    // reads the rows at once and finishes the query).
+    QSqlQuery runStatement(const QString& sql, const QVariantList& binds, bool reuse);
     void setSessionTimeZone();
     [[noreturn]] void fail(const QSqlQuery& query, const QString& statement) const;
 

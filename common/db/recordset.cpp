@@ -4,7 +4,6 @@
 #include "db/schema/table.h"
 
 #include <QHash>
-#include <QSqlRecord>
 #include <algorithm>
 
 namespace folium::db {
@@ -22,18 +21,10 @@ bool sameValue(const QVariant& a, const QVariant& b) {
 }  // namespace
 
 Recordset Recordset::read(Database& db, const QString& sql, const QVariantList& binds) {
-    QSqlQuery q = db.exec(sql, binds);
+    ResultTable t = db.select(sql, binds);
     Recordset rs;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i) rs.m_columns << rec.fieldName(i);
-    const int n = rec.count();
-    while (q.next()) {
-        QVariantList values;
-        values.reserve(n);
-        for (int i = 0; i < n; ++i) values << q.value(i);
-        rs.appendRead(std::move(values));
-    }
-    q.finish();
+    rs.m_columns = t.columns;
+    for (QVariantList& values : t.rows) rs.appendRead(std::move(values));
     rs.openRead();
     return rs;
 }

@@ -495,9 +495,10 @@ private:
         DateKind operand = DateKind::None;  // what the last operand is, as far as dates go
         bool afterPoint = false;  // the last token was the "." of a qualified name
         bool likeOpen = false;    // PostgreSQL: a like whose pattern still runs
+        qsizetype likeAt = 0;     // where its pattern begins in out
         qsizetype sigEnd = 0;     // the end of the last significant text in out
         auto closeLike = [&] {
-            if (!likeOpen) return;
+            if (!likeOpen || sigEnd <= likeAt) return;
             out.insert(sigEnd, QStringLiteral(" escape ''"));  // a backslash is a character, as on SQLite
             likeOpen = false;
         };
@@ -583,6 +584,7 @@ private:
                 if (isWord(t, "like") || isWord(t, "ilike")) {
                     out += sqlite() ? t.text : m_d.like();
                     likeOpen = !sqlite();
+                    likeAt = out.size();
                     operand = DateKind::None;
                     sigEnd = out.size();
                     continue;
