@@ -8,6 +8,9 @@
 //           Database binds every QDate / QDateTime this way on both databases
 //           (PostgreSQL reads the text into its date or timestamp column).
 // Read:     readDate / readDateTime accept what either database gives back.
+// Kept:     a date column holds a date on both databases whatever was bound (a
+//           date-time keeps its day; SQLite's columns are guarded, ddl.h), and a "?"
+//           compared with a date column takes a date (dialect.h).
 
 #include "db/dialect.h"
 

@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_P(UpgradeMoneyDatesTest, KeepsEveryRowWithAmountsInCentsAndDatesAsDates) {
-    createFirstLayout({QStringLiteral("reader"), QStringLiteral("lt"), QStringLiteral("scxx")});
+    createFirstLayout({QStringLiteral("reader"), QStringLiteral("lt"), QStringLiteral("scxx"), QStringLiteral("fk")});
     const QString reader = QStringLiteral("insert into reader (dzzh, dzxm, qkje, yxq) values (?, ?, ?, ?)");
     // What the first layout let through: binary doubles, more places, date-times in date columns.
     db().execute(reader, {QStringLiteral("R1"), QStringLiteral("张三"), 0.1 + 0.2 - 0.3, QStringLiteral("2027-01-31")});
@@ -48,6 +48,11 @@ TEST_P(UpgradeMoneyDatesTest, KeepsEveryRowWithAmountsInCentsAndDatesAsDates) {
                   QStringLiteral("2026-03-31")});
     db().execute(QStringLiteral("insert into scxx (tmh, jg, rkrq) values (?, ?, ?)"),
                  {QStringLiteral("0000001"), QStringLiteral("22.5"), QStringLiteral("2024-01-01T09:00:00")});
+
+    const QString fine = QStringLiteral("insert into fk (dzzh, fkje, qkje, fkrq) values (?, ?, ?, ?)");
+    for (int i = 0; i < 3; ++i)
+        db().execute(fine, {QStringLiteral("R1"), 0.1, 0.1, QStringLiteral("2026-03-0%1 10:00:00").arg(i + 1)});
+    db().execute(QStringLiteral("delete from fk where id = (select max(id) from fk)"));
 
     convertMoneyAndDates(db());
     convertMoneyAndDates(db());  // a converted database is left as it is
@@ -67,6 +72,14 @@ TEST_P(UpgradeMoneyDatesTest, KeepsEveryRowWithAmountsInCentsAndDatesAsDates) {
     const ResultTable copy = db().select(QStringLiteral("select jg, rkrq from scxx"));
     EXPECT_EQ(copy.row(0).money(0), Money::fromCents(2250));
     EXPECT_EQ(copy.row(0).dateTime(1), QDateTime(QDate(2024, 1, 1), QTime(9, 0)));
+    const ResultTable fines = db().select(QStringLiteral("select id, qkje, fkrq from fk order by id"));
+    ASSERT_EQ(fines.rowCount(), 2);
+    EXPECT_EQ(fines.row(1).money(1), Money::fromCents(10));
+    EXPECT_EQ(fines.row(1).text(2), QStringLiteral("2026-03-02"));
+    // A new fine does not take the number of the deleted one.
+    db().execute(fine, {QStringLiteral("R1"), Money::fromCents(10).toDbValue(), Money::fromCents(10).toDbValue(),
+                        QDate(2026, 3, 9)});
+    EXPECT_EQ(db().scalar(QStringLiteral("select max(id) from fk")).toInt(), 4);
 
     // From now on the columns hold what the present layout promises, on both databases.
     EXPECT_THROW(db().execute(QStringLiteral("update reader set qkje = ? where dzzh = 'R1'"), {QStringLiteral("1.5")}),
