@@ -39,6 +39,13 @@ const Case kCases[] = {
      "2026-03-02"},
     {"a date range includes both days", "select tmh from lt where jcrq between ? and ? order by tmh",
      {QDate(2026, 3, 1), QDate(2026, 3, 2)}, Read::Text, "B1|B3"},
+    {"a date-time column against days", "select tmh from scxx where rkrq >= ? and rkrq < ? order by tmh",
+     {QDate(2024, 2, 26), QDate(2024, 2, 28)}, Read::Text, "C1|C2"},
+    {"a date bound into a date-time column is its midnight", "select tmh from scxx where rkrq = ? order by tmh",
+     {QDate(2024, 2, 26)}, Read::Text, "C2"},
+    {"a date-time equals no day", "select count(*) from scxx where rkrq = ?", {QDate(2024, 2, 27)}, Read::Int, "0"},
+    {"a date-time reads back whole", "select rkrq from scxx where tmh = 'C2'", {}, Read::DateTime,
+     "2024-02-26T00:00:00"},
     // Date arithmetic.
     {"a loan due today is not overdue at 09:00", "select tmh from lt where yhrq < getdate() order by tmh", {},
      Read::Text, "B2"},
@@ -128,6 +135,9 @@ protected:
         db().execute(loan, {QStringLiteral("B2"), QStringLiteral("R1"), QDate(2026, 2, 1), QDate(2026, 3, 9)});
         db().execute(loan, {QStringLiteral("B3"), QStringLiteral("R2"), QStringLiteral("2026-03-02 08:00:00"),
                             QDateTime(QDate(2026, 3, 20), QTime(10, 0))});
+        const QString copy = QStringLiteral("insert into scxx (tmh, rkrq) values (?, ?)");
+        db().execute(copy, {QStringLiteral("C1"), QDateTime(QDate(2024, 2, 27), QTime(10, 0))});
+        db().execute(copy, {QStringLiteral("C2"), QDate(2024, 2, 26)});
         const QString reader = QStringLiteral("insert into reader (dzzh, dzxm, bz, qkje) values (?, ?, ?, ?)");
         db().execute(reader, {QStringLiteral("R1"), QStringLiteral("张三"), QStringLiteral("C:\\temp\\a_b"), money("0.30")});
         db().execute(reader, {QStringLiteral("R2"), QStringLiteral("李四"), QStringLiteral("50%"), money("12.345")});
