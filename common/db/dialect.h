@@ -9,7 +9,8 @@
 //   select [distinct] top n ... -> select [distinct] ... limit n   (n a number, ? or (n);
 //                                  limit goes to the end of the select's own parentheses;
 //                                  top n percent / with ties are refused)
-//   getdate()                   -> the clock's time, bound as a value (platform::clock());
+//   getdate(), now(), current_timestamp, localtimestamp, current_date
+//                               -> the clock's time (date), bound as a value (platform::clock());
 //                                  its date when compared with a date column
 //   dateadd(day, n, x), x + n, x - n   (x getdate() or a date / date-time column)
 //                               -> the dialect's addDays; date - date is refused (datediff)

@@ -274,7 +274,10 @@ private:
 
     // A call of getdate() at i.
     bool isClockCall(qsizetype i, qsizetype end) const {
-        if (!isWord(m_t[i], "getdate")) return false;
+        if (isWord(m_t[i], "current_date") || isWord(m_t[i], "current_timestamp") ||
+            isWord(m_t[i], "localtimestamp"))
+            return true;
+        if (!isWord(m_t[i], "getdate") && !isWord(m_t[i], "now")) return false;
         const qsizetype open = nextSig(i + 1, end);
         if (open >= end || !isPunct(m_t[open], "(")) return false;
         const qsizetype close = nextSig(open + 1, end);
@@ -364,7 +367,7 @@ private:
             if (unit != QLatin1String("day") && unit != QLatin1String("dd") && unit != QLatin1String("d"))
                 throw DbError(QStringLiteral("%1: only the day unit is supported, not %2").arg(QLatin1String(fn), unit));
         };
-        if (name == QLatin1String("getdate") && n == 0) {
+        if ((name == QLatin1String("getdate") || name == QLatin1String("now")) && n == 0) {
             *kind = comparedWith(at, close, end) == DateKind::Date ? DateKind::Date : DateKind::DateTime;
             *out = clock(*kind);
         } else if (name == QLatin1String("datediff") && n == 3) {
@@ -474,6 +477,7 @@ private:
                 *last = close;
                 return true;
             }
+            if (isClockCall(k, e)) refuseDates();
             qsizetype c = k;
             while (c + 2 < e && m_t[c].type == T::Word && isPunct(m_t[c + 1], ".")) c += 2;
             if (columnKind(c, e) != DateKind::None) refuseDates();
@@ -603,6 +607,16 @@ private:
                         sigEnd = out.size();
                         continue;
                     }
+                }
+                if (isWord(t, "current_date") || isWord(t, "current_timestamp") || isWord(t, "localtimestamp")) {
+                    // The server's clock and SQLite's (which reads UTC here) give way to the workstation's.
+                    operand = isWord(t, "current_date") || comparedWith(i, i, e) == DateKind::Date ? DateKind::Date
+                                                                                                : DateKind::DateTime;
+                    out += clock(operand);
+                    if (k < e && isPunct(m_t[k], "(")) i = matching(k, e);  // localtimestamp(0): whole seconds anyway
+                    operandAt = start;
+                    sigEnd = out.size();
+                    continue;
                 }
                 if (isWord(t, "collate") && k < e && isWord(m_t[k], "pinyin")) {
                     out += sqlite() ? QStringLiteral("collate pinyin") : QStringLiteral("collate \"zh-x-icu\"");

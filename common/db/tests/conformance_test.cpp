@@ -62,6 +62,8 @@ const Case kCases[] = {
     // One clock: the workstation's, through the clock seam.
     {"getdate() is the clock", "select getdate()", {}, Read::DateTime, "2026-03-10T09:00:00"},
     {"today is the clock's date", "select cast(getdate() as date)", {}, Read::Date, "2026-03-10"},
+    {"current_date is the clock's date", "select current_date", {}, Read::Date, "2026-03-10"},
+    {"current_date - 1 is yesterday", "select count(*) from lt where yhrq = current_date - 1", {}, Read::Int, "1"},
     // Money: exact cents.
     {"three payments of 0.10 clear 0.30", "select count(*) from reader where dzzh = 'R1' and qkje = 0", {},
      Read::Int, "1"},
@@ -207,7 +209,8 @@ TEST_P(ConformanceTest, ServerSessionsKeepTheZoneAndReusePreparedStatements) {
         EXPECT_TRUE(zone.startsWith(QLatin1Char('<'))) << zone.toStdString();
     }
     // The server's own clock agrees with the workstation's to the minute.
-    const QDateTime server = db().select(QStringLiteral("select localtimestamp(0)")).row(0).dateTime(0);
+    const QDateTime server =
+        db().select(QStringLiteral("select cast(clock_timestamp() as timestamp(0))")).row(0).dateTime(0);
     EXPECT_LE(qAbs(server.secsTo(QDateTime::currentDateTime())), 60);
 }
 

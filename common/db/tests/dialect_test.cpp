@@ -92,6 +92,7 @@ TEST(Dialect, ReportsValuesThatMovedPlace) {
         {"select a from t where b = ? and c = ?", {0, 1}},
         {"select dateadd(day, ?, a.yhrq), ?, getdate() from lt a", {0, 1, kClockNow}},
         {"select 1 from lt where yhrq < getdate() -- ?\n", {kClockToday}},
+        {"select current_date, now(), localtimestamp(0) from t", {kClockToday, kClockNow, kClockNow}},
     };
     for (Kind kind : {Kind::SQLite, Kind::PostgreSQL})
         for (const OrderCase& c : cases) {
