@@ -66,8 +66,9 @@ public:
     ResultTable selectNamed(const QString& sql, const QVariantMap& binds);
 
     // For loops over many rows: prepare once, then bind and run each time.
-    // (A statement whose translation moves its values, such as "select top ? ...",
-    // is refused here: run it with exec().)
+    // (A statement whose translation moves its values, such as "select top ? ...", or
+    // that reads the clock, is refused here: run it with exec(). Values are bound as
+    // given: a date-time compared with a date column is not cut to its day here.)
     QSqlQuery prepare(const QString& sql);
     static void bind(QSqlQuery& query, const QVariantList& binds);
     void run(QSqlQuery& query);  // exec() of a prepared query; throws DbError
