@@ -183,6 +183,7 @@ QSqlQuery Database::prepare(const QString& sql) {
 }
 
 QSqlQuery Database::prepareTranslated(const QString& text) {
+    syncSchema();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(text)) fail(q, text);
@@ -203,6 +204,7 @@ QSqlQuery Database::runStatement(const QString& sql, const QVariantList& binds, 
     if (st.places.isEmpty()) {
         // Without values the text runs as it is: PostgreSQL cannot prepare DDL.
         if (changesSchema(st.text)) m_statements.clear();  // PostgreSQL would refuse plans made before
+        syncSchema();
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
         if (!q.exec(st.text)) fail(q, st.text);
@@ -211,13 +213,36 @@ QSqlQuery Database::runStatement(const QString& sql, const QVariantList& binds, 
     QSqlQuery q = reuse ? cachedQuery(st.text) : prepareTranslated(st.text);
     const QDateTime now = st.places.size() > binds.size() ? platform::clock().now() : QDateTime();
     for (int i = 0; i < st.places.size(); ++i) q.bindValue(i, slotValue(st.places[i], binds, now));
+    if (q.exec()) return q;
+    // Another program changed the table under a plan this connection kept: the server
+    // refuses the old plan once. Outside a transaction the statement is prepared anew.
+    const bool stalePlan = reuse && kind() == Kind::PostgreSQL && m_depth == 0 &&
+                           q.lastError().databaseText().contains(QLatin1String("cached plan must not change result type"));
+    if (!stalePlan) fail(q, st.text);
+    m_statements.remove(st.text);
+    q = cachedQuery(st.text);
+    for (int i = 0; i < st.places.size(); ++i) q.bindValue(i, slotValue(st.places[i], binds, now));
     run(q);
     return q;
+}
+
+void Database::syncSchema() {
+    if (kind() != Kind::SQLite) return;
+    // SQLite prepares a statement again by itself when the schema changed under it, but
+    // the driver goes on with the columns it first saw and does not survive other ones:
+    // after any change of the schema (by this program or another) the schema is read
+    // again before preparing, and every kept statement goes.
+    const int version = sqliteSchemaVersion(m_db);
+    if (version == m_schemaVersion) return;
+    sqliteReloadSchema(m_db);
+    m_statements.clear();
+    m_schemaVersion = version;
 }
 
 QSqlQuery Database::cachedQuery(const QString& text) {
     // A statement is prepared once per connection. A query still being read (a caller
     // holds its rows) is not taken for another run: that one gets a fresh query.
+    syncSchema();
     auto it = m_statements.find(text);
     if (it != m_statements.end() && !it->isActive()) return *it;
     if (m_statements.size() >= kStatementCacheSize) m_statements.clear();

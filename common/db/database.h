@@ -86,6 +86,7 @@ private:
     void configure();
     QSqlQuery prepareTranslated(const QString& text);
     QSqlQuery cachedQuery(const QString& text);
+    void syncSchema();
     // exec(), reusing this connection's prepared statement when `reuse` (the caller
     // reads the rows at once and finishes the query).
     QSqlQuery runStatement(const QString& sql, const QVariantList& binds, bool reuse);
@@ -100,6 +101,7 @@ private:
     // Statements prepared on this connection, by their translated text.
     static constexpr int kStatementCacheSize = 256;
     QHash<QString, QSqlQuery> m_statements;
+    int m_schemaVersion = -1;  // SQLite: the schema the kept statements were prepared under
 };
 
 // Scope guard: begins on construction, rolls back on destruction unless committed.

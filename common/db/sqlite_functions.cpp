@@ -78,14 +78,39 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int(ctx, likeMatch(pattern, text, escape) ? 1 : 0);
 }
 
-}  // namespace
-
-void registerSqliteFunctions(QSqlDatabase& db) {
+sqlite3* handleOf(QSqlDatabase& db) {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         throw DbError(QStringLiteral("not an SQLite connection"));
     sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
     if (!h) throw DbError(QStringLiteral("the SQLite connection is not open"));
+    return h;
+}
+
+}  // namespace
+
+int sqliteSchemaVersion(QSqlDatabase& db) {
+    sqlite3* h = handleOf(db);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, "pragma schema_version", -1, &st, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QStringLiteral("pragma schema_version"));
+    const int rc = sqlite3_step(st);
+    const int version = rc == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QStringLiteral("pragma schema_version"));
+    return version;
+}
+
+void sqliteReloadSchema(QSqlDatabase& db) {
+    sqlite3* h = handleOf(db);
+    // Stepping any statement on a table checks the schema cookie and, when it moved,
+    // reads the schema again.
+    if (sqlite3_exec(h, "select 1 from sqlite_master limit 1", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QStringLiteral("select 1 from sqlite_master"));
+}
+
+void registerSqliteFunctions(QSqlDatabase& db) {
+    sqlite3* h = handleOf(db);
     auto* collator = new QCollator(QLocale(QLocale::Chinese, QLocale::China));
     if (sqlite3_create_collation_v2(h, "pinyin", SQLITE_UTF16_ALIGNED, collator, comparePinyin, dropCollator) !=
         SQLITE_OK) {

@@ -13,4 +13,12 @@ namespace folium::db {
 // Throws DbError when the connection is no SQLite connection.
 void registerSqliteFunctions(QSqlDatabase& db);
 
+// The file's schema version: it changes whenever any connection changes a table.
+// Throws DbError.
+int sqliteSchemaVersion(QSqlDatabase& db);
+// Reads the tables' descriptions again after another connection changed them: a
+// statement prepared on the old ones would come back with other columns than the
+// driver set up for, which it does not survive. Throws DbError.
+void sqliteReloadSchema(QSqlDatabase& db);
+
 }  // namespace folium::db
