@@ -111,6 +111,18 @@ QDateTime Row::dateTime(int column) const { return readDateTime(value(column)); 
 Money Row::money(int column) const {
     const QVariant v = value(column);
     if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>();
+    if (v.isNull()) refuse("无效使用 Null", columnName(column));
+    // Cents with a fraction (an average) round half away from zero, as money does.
+    const int type = v.metaType().id();
+    if (type == QMetaType::Double || type == QMetaType::Float) {
+        const double d = v.toDouble();
+        if (!std::isfinite(d) || std::abs(d) > 9.2e18) refuse("溢出", columnName(column));
+        return Money::fromCents(qint64(std::round(d)));
+    }
+    if (type == QMetaType::QString) {
+        if (const auto m = Money::parse(v.toString()))  // the cents as decimal text: m holds them x 100
+            return Money::fromCents(divideHalfAwayFromZero(m->cents(), 100));
+    }
     return Money::fromCents(integer(column));
 }
 

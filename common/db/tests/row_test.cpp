@@ -32,6 +32,14 @@ TEST(Row, ReadsEitherDriversValuesAsOneType) {
     EXPECT_FALSE(r.date("none").isValid());
     EXPECT_EQ(r.int16("frac"), 2);  // halves to even
     EXPECT_EQ(Row(columns, {QVariant(QDate(2026, 3, 10))}).text(0), QStringLiteral("2026-03-10"));
+    // The server's exact numeric (a sum or an average of cents) comes as text.
+    const QStringList sums{"sum", "avg", "neg"};
+    const QVariantList exact{QVariant(QStringLiteral("1935")), QVariant(QStringLiteral("411.5000000000000000")),
+                             QVariant(QStringLiteral("-0.5"))};
+    const Row s(sums, exact);
+    EXPECT_EQ(s.money("sum"), Money::fromCents(1935));
+    EXPECT_EQ(s.money("avg"), Money::fromCents(412));
+    EXPECT_EQ(s.money("neg"), Money::fromCents(-1));
 }
 
 TEST(Row, RefusesWhatCannotBeReadWithTheWordsOfAMessageBox) {
