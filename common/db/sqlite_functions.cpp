@@ -22,11 +22,30 @@ int comparePinyin(void* collator, int n1, const void* s1, int n2, const void* s2
 
 void dropCollator(void* collator) { delete static_cast<QCollator*>(collator); }
 
-std::u32string folded(const unsigned char* text, int bytes) {
-    const QString s = QString::fromUtf8(reinterpret_cast<const char*>(text), bytes).toLower();
-    const QList<uint> ucs = s.toUcs4();
-    return std::u32string(ucs.begin(), ucs.end());
+// The text in lower case, as code points. ASCII text (most of a scan) is folded
+// byte by byte; other text through Qt's Unicode case mapping.
+void fold(const unsigned char* text, int bytes, std::u32string* out) {
+    out->clear();
+    out->reserve(size_t(bytes));
+    for (int i = 0; i < bytes; ++i) {
+        const unsigned char c = text[i];
+        if (c >= 0x80) {
+            const QString s = QString::fromUtf8(reinterpret_cast<const char*>(text), bytes).toLower();
+            const QList<uint> ucs = s.toUcs4();
+            out->assign(ucs.begin(), ucs.end());
+            return;
+        }
+        out->push_back(c >= 'A' && c <= 'Z' ? char32_t(c + ('a' - 'A')) : char32_t(c));
+    }
 }
+
+std::u32string folded(const unsigned char* text, int bytes) {
+    std::u32string out;
+    fold(text, bytes, &out);
+    return out;
+}
+
+void dropPattern(void* pattern) { delete static_cast<std::u32string*>(pattern); }
 
 // SQL LIKE on code points: % any run, _ one character, `escape` (0: none) takes the
 // next character literally.
@@ -73,9 +92,17 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         }
         escape = e[0];
     }
-    const std::u32string pattern = folded(sqlite3_value_text(argv[0]), sqlite3_value_bytes(argv[0]));
-    const std::u32string text = folded(sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]));
-    sqlite3_result_int(ctx, likeMatch(pattern, text, escape) ? 1 : 0);
+    // A pattern that stays the same for the statement is folded once.
+    std::u32string local;
+    const auto* pattern = static_cast<const std::u32string*>(sqlite3_get_auxdata(ctx, 0));
+    if (!pattern) {
+        local = folded(sqlite3_value_text(argv[0]), sqlite3_value_bytes(argv[0]));
+        sqlite3_set_auxdata(ctx, 0, new std::u32string(local), dropPattern);  // SQLite keeps or drops it
+        pattern = &local;
+    }
+    thread_local std::u32string text;
+    fold(sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]), &text);
+    sqlite3_result_int(ctx, likeMatch(*pattern, text, escape) ? 1 : 0);
 }
 
 sqlite3* handleOf(QSqlDatabase& db) {
