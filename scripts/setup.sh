@@ -15,6 +15,10 @@ PACKAGES=(
   qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # libraries the programs link
   libyaz-dev libxml2-dev libxslt1-dev libsodium-dev libxlsxwriter-dev libzint-dev
+  # the import wizard's sources: Excel workbooks (FreeXL) and Access databases (mdbtools)
+  libfreexl-dev mdbtools-dev
+  # the import tests write their workbooks and dBase/FoxPro tables with these
+  python3-xlwt python3-dbf
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # servers and tools the tests start
