@@ -2,6 +2,9 @@
 
 #include "form_registry.h"
 #include "frm_mrcedit.h"
+#include "import_wizard.h"
+
+#include "frame/catalogue_session.h"
 
 namespace folium::zubo {
 
@@ -10,6 +13,10 @@ namespace folium::zubo {
 // Until then its menu entries and toolbar keys stay disabled.
 void registerProgramForms() {
     registerForm("frm_MrcEdit", [](FormContext& c) { return new frm_MrcEdit(c.session, c.db, c.parent); });
+    // The data-import wizard's first step, importing into the copy-cataloguing pool.
+    registerForm("Frm_import", [](FormContext& c) {
+        return import_forms::createCatalogueImport(c.db, c.session.operatorName, c.parent);
+    });
 }
 
 }  // namespace folium::zubo

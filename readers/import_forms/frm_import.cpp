@@ -89,6 +89,17 @@ void Frm_import::Form_Load() {
 }
 
 int Frm_import::exec() {
+    // Leaving step 1 for step 2 closes it; an opener's delete-on-close must
+    // wait until the whole run is over.
+    const bool deleteOnClose = testAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    const int result = runSteps();
+    if (deleteOnClose)
+        deleteLater();
+    return result;
+}
+
+int Frm_import::runSteps() {
     m_wizard.reopen();
     int stage = 1;
     for (;;) {

@@ -28,6 +28,7 @@ public:
     QString dialogFilter() const { return m_filter; }
 
 private:
+    int runSteps();
     void Form_Load();
     void optType_Click(int index);
     void cmdBrowse_Click();

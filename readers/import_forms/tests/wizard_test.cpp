@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -216,6 +217,26 @@ TEST_P(WizardTest, StepOneAndTwoChecksBackAndCancel) {
     EXPECT_EQ(m[0], "文件[" + fixture("fake.xls") + "]不是有效的MS Excel文件！");
     EXPECT_EQ(m[1], "未发现要导入的数据，无法进行下一步操作！");
     EXPECT_EQ(script.asked(ui::DialogKind::OpenFile).at(0).file.title, "打开数据文件");
+}
+
+// The main window deletes the wizard's first step when it closes: not before
+// the run is over.
+TEST_P(WizardTest, AFirstStepThatDeletesOnCloseLivesUntilTheRunEnds) {
+    QPointer<QDialog> first(createCatalogueImport(db(), "编目员"));
+    first->setAttribute(Qt::WA_DeleteOnClose);
+    atStep<Frm_import>("Frm_import", [&](Frm_import* s) {
+        s->txtFile->setText(fixture("books.xls"));
+        atStep<Frm_SelectTable>("Frm_SelectTable", [&](Frm_SelectTable* s2) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_FALSE(first.isNull());
+            EXPECT_EQ(entries(s2->lstTable), QStringList{"书目$"});
+            s2->cmdCancel->click();
+        });
+        s->cmdNext->click();
+    });
+    EXPECT_EQ(first->exec(), QDialog::Rejected);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
 }
 
 // The cataloguing program's variant over an Access file (a stand-in for the
