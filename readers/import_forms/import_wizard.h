@@ -15,7 +15,6 @@
 #include "open_source.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
