@@ -67,6 +67,17 @@ t.append(('刘备', '长备注' * 100, 7, datetime.date(2000, 12, 31)))
 t.append(('关羽', '', None, None))
 t.close()
 
+# A FoxPro 2 table (.fpt memo) and a Clipper table with a long character field.
+t = dbf.Table(os.path.join(out, 'fox2.dbf'), 'xm C(12); bz M; sl N(5,1); rq D; f F(8,2); l L',
+              dbf_type='fp', codepage='cp936')
+t.open(dbf.READ_WRITE)
+t.append(('诸葛亮', '出师表' * 50, 7.5, datetime.date(2001, 1, 1), 1.25, False))
+t.close()
+t = dbf.Table(os.path.join(out, 'long.dbf'), 'xm C(300); n N(3,0)', dbf_type='clp', codepage='cp936')
+t.open(dbf.READ_WRITE)
+t.append(('长' * 140, 5))
+t.close()
+
 # Files that are not what their name says.
 with open(os.path.join(out, 'fake.dbf'), 'wb') as f:
     f.write('这不是数据表'.encode('gbk') * 20)

@@ -73,6 +73,22 @@ TEST(DbfSource, ReadsDBaseTablesWithDbtMemo) {
     EXPECT_TRUE(cell(t, 1, "RQ").isNull());
 }
 
+TEST(DbfSource, ReadsFoxPro2AndClipperTables) {
+    const SourceTable fox = readDbfFile(fixture("fox2.dbf"), "fox2");
+    ASSERT_EQ(fox.rows.size(), 1);
+    EXPECT_EQ(cell(fox, 0, "XM").toString(), "诸葛亮");
+    EXPECT_EQ(cell(fox, 0, "BZ").toString(), QString("出师表").repeated(50));
+    EXPECT_EQ(cell(fox, 0, "SL").toString(), "7.5");
+    EXPECT_EQ(cell(fox, 0, "F").toString(), "1.25");
+    EXPECT_EQ(cell(fox, 0, "L").toBool(), false);
+    EXPECT_FALSE(cell(fox, 0, "L").isNull());
+
+    const SourceTable clp = readDbfFile(fixture("long.dbf"), "long");
+    ASSERT_EQ(clp.rows.size(), 1);
+    EXPECT_EQ(cell(clp, 0, "XM").toString(), QString("长").repeated(140));
+    EXPECT_EQ(cell(clp, 0, "N").toLongLong(), 5);
+}
+
 // A file that is not what its type says is refused with a message naming it.
 TEST(Sources, FilesThatAreNotWhatTheirTypeSaysAreRefused) {
     struct Case {
