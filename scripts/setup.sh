@@ -19,6 +19,10 @@ PACKAGES=(
   # SQLite's own interface: the pinyin collation and like on each SQLite connection
   libsqlite3-dev
   libyaz-dev libxml2-dev libxslt1-dev libsodium-dev libxlsxwriter-dev libzint-dev
+  # the import wizard's sources: Excel workbooks (FreeXL) and Access databases (mdbtools)
+  libfreexl-dev mdbtools-dev
+  # the import tests write their workbooks and dBase/FoxPro tables with these
+  python3-xlwt python3-dbf
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # servers and tools the tests start

@@ -6,6 +6,7 @@
 #include "frm_mrcedit.h"
 #include "frm_mrchead.h"
 #include "frm_recflg.h"
+#include "import_wizard.h"
 #include "mrcedit_dialogs.h"
 
 #include "catalog_save/catalog_routines.h"
@@ -54,6 +55,10 @@ void registerProgramForms() {
 
     registerForm("bm_cs", [](FormContext& c) { return new bm_cs(c.session, c.db, c.parent); });
     registerForm("frm_fzfl", [](FormContext& c) { return new frm_fzfl(c.session, c.db, c.parent); });
+    // The data-import wizard's first step, importing into the copy-cataloguing pool.
+    registerForm("Frm_import", [](FormContext& c) {
+        return import_forms::createCatalogueImport(c.db, c.session.operatorName, c.parent);
+    });
     registerForm("frm_MrcEdit", [](FormContext& c) {
         installEditorDialogs(c.session, c.db);
         return new frm_MrcEdit(c.session, c.db, c.parent);

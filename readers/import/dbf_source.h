@@ -1,0 +1,35 @@
+#pragma once
+// dBase and FoxPro tables (.dbf) read by our own code, with their memo files
+// (.dbt for dBase, .fpt for FoxPro). Text is GBK. Every field type such files
+// hold is read:
+//   C character (trailing blanks dropped)   N F numeric (text kept exact)
+//   D date        L logical                  M G P memo, general, picture (memo file)
+//   I integer     B double (FoxPro) / binary memo (dBase)
+//   Y currency (exact, four places)          T datetime   O double   + autoincrement
+//   @ timestamp   V Q varchar / varbinary (FoxPro)
+// Deleted records are not returned; FoxPro's Null marks are honoured.
+//
+// The table is the chosen file itself, named after it without its folder and suffix.
+
+#include "import_source.h"
+
+namespace folium::import {
+
+// One .dbf file read whole: the table named `name`, or ImportError with a text
+// that says what is wrong with the file.
+SourceTable readDbfFile(const QString& path, const QString& name);
+
+class DbfSource final : public ImportSource {
+public:
+    // Checks that the file exists and is a .dbf table; ImportError otherwise.
+    DbfSource(const QString& path, const Credentials& credentials);
+
+    QStringList tables() override;
+    SourceTable read(const QString& table) override;
+
+private:
+    QString m_path;
+    QString m_name;
+};
+
+}  // namespace folium::import
