@@ -8,8 +8,6 @@
 
 namespace folium::db {
 
-namespace {
-
 const TableDef& infoTable() {
     static const TableDef t{QString::fromLatin1(kInfoTable),
                             {{QStringLiteral("name"), ColumnType::Text, 64, 0, true, {}},
@@ -19,6 +17,8 @@ const TableDef& infoTable() {
                             {}};
     return t;
 }
+
+namespace {
 
 void setInfo(Database& db, const QString& name, const QString& value) {
     if (db.execute(QStringLiteral("update folium_info set value=? where name=?"), {value, name}) == 0)

@@ -33,6 +33,9 @@ void createSchema(Database& db);
 void createDatabase(Database& db, const QString& libraryName);
 
 SchemaState checkSchema(Database& db, int programVersion = kSchemaVersion);
+struct TableDef;
+// The description of folium_info (kept apart from allTables()).
+const TableDef& infoTable();
 QString schemaStateMessage(SchemaState state);  // a sentence for the user; empty for Ok
 
 // The schema_version row of folium_info; 0 when there is none or it is no number.

@@ -1,4 +1,5 @@
 #include "db/upgrade_money_dates.h"
+#include "db/setup.h"
 
 #include "db/ddl.h"
 #include "db/schema/table.h"
@@ -91,9 +92,15 @@ void convertSqliteTable(Database& db, const TableDef& def, const Existing& e) {
     }
     const QString table = quoted(def.name);
     const bool hasGuards =
-        db.scalar(QStringLiteral("select count(*) from sqlite_master where type = 'trigger' and tbl_name = ?"),
+        db.scalar(QStringLiteral("select count(*) from sqlite_master where type = 'trigger' and tbl_name = ? "
+                                 "and name like 'tg\\_%' escape '\\'"),
                   {def.name.toLower()}).toLongLong() > 0;
-    if (!pending && (hasGuards || (money.isEmpty() && dates.isEmpty()))) return;
+    if (!pending && hasGuards) return;
+    if (!pending && money.isEmpty() && dates.isEmpty()) {
+        // Nothing to convert: the table only gets the guards a new one has (text lengths).
+        for (const QString& sql : sqliteGuardSql(def)) db.execute(sql);
+        return;
+    }
 
     QStringList defNames;
     for (const Column& c : def.columns) defNames << c.name.toLower();
@@ -104,12 +111,12 @@ void convertSqliteTable(Database& db, const TableDef& def, const Existing& e) {
         // the guards come with it. The old rows are copied, then converted in place.
         const QString old = quoted(def.name + QStringLiteral("__v1"));
         const ResultTable indexes = db.select(
-            QStringLiteral("select name from sqlite_master where type in ('index', 'trigger') and tbl_name = ? "
+            QStringLiteral("select name, type from sqlite_master where type in ('index', 'trigger') and tbl_name = ? "
                            "and sql is not null"),
             {def.name.toLower()});
         for (int i = 0; i < indexes.rowCount(); ++i) {
             const QString name = indexes.row(i).text(0);
-            const bool trigger = name.startsWith(QLatin1String("tg_"));
+            const bool trigger = indexes.row(i).text(1) == QLatin1String("trigger");
             if (!isPlainIdentifier(name)) throw DbError(QStringLiteral("unexpected index name: %1").arg(name));
             db.execute(QStringLiteral("drop %1 %2").arg(trigger ? QStringLiteral("trigger") : QStringLiteral("index"),
                                                          quoted(name)));
@@ -179,6 +186,8 @@ void convertMoneyAndDates(Database& db) {
         if (db.kind() == Kind::SQLite) convertSqliteTable(db, def, e);
         else convertServerTable(db, def, e);
     }
+    if (db.kind() == Kind::SQLite && db.tableExists(infoTable().name))
+        convertSqliteTable(db, infoTable(), existingColumns(db, infoTable().name));
     tx.commit();
 }
 

@@ -1,4 +1,5 @@
 // Upgrading a database of an older schema version, on both databases.
+#include "db/schema/table.h"
 #include "db/setup.h"
 #include "db/text_search.h"
 #include "db/upgrade.h"
@@ -8,6 +9,7 @@
 
 #include <QFile>
 #include <QMap>
+#include <QSet>
 
 #include <atomic>
 #include <thread>
@@ -115,15 +117,28 @@ protected:
         return names;
     }
 
-    // Every row of every table, as text, by table.
+    // Every row of every table, as text, by table. Money columns are written as whole
+    // cents: version 1 kept amounts ("12.50"), later versions keep cents (1250).
     QMap<QString, QStringList> allRows(const QStringList& tables) {
+        const bool amounts = storedSchemaVersion(db()) < 3;
+        QSet<QString> moneyColumns;
+        for (const TableDef& def : allTables())
+            for (const Column& c : def.columns)
+                if (c.type == ColumnType::Money) moneyColumns << def.name.toLower() + QLatin1Char('.') + c.name.toLower();
         QMap<QString, QStringList> rows;
         for (const QString& table : tables) {
             const ResultTable t = db().select(QStringLiteral("select * from \"%1\"").arg(table));
             QStringList texts;
             for (const QVariantList& row : t.rows) {
                 QStringList cells;
-                for (const QVariant& v : row) cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+                for (int i = 0; i < row.size(); ++i) {
+                    const QVariant& v = row[i];
+                    const bool money = moneyColumns.contains(table.toLower() + QLatin1Char('.') + t.columns[i].toLower());
+                    if (money && !v.isNull() && amounts)
+                        cells << QString::number(qRound64(v.toString().toDouble() * 100));
+                    else
+                        cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+                }
                 texts << cells.join(QLatin1Char('|'));
             }
             texts.sort();
@@ -175,7 +190,12 @@ TEST_P(UpgradeTest, AnUpgradedDatabaseHasTheSchemaOfANewOne) {
     QString error;
     auto fresh = TestDatabase::create(backend(), Schema::Tables, &error);
     ASSERT_TRUE(fresh) << error.toStdString();
-    EXPECT_EQ(describeSchema(db()), describeSchema(fresh->db()));
+    const QStringList upgraded = describeSchema(db()), made = describeSchema(fresh->db());
+    for (const QString& line : upgraded)
+        if (!made.contains(line)) ADD_FAILURE() << "only after the upgrade: " << line.toStdString();
+    for (const QString& line : made)
+        if (!upgraded.contains(line)) ADD_FAILURE() << "only in a new database: " << line.toStdString();
+    EXPECT_EQ(upgraded, made);
 }
 
 TEST_P(UpgradeTest, AFailedStepIsUndoneAndTheStepsBeforeItStay) {
