@@ -28,13 +28,12 @@ namespace {
 
 const QDate kNoDate(1900, 1, 1);  // a date picker showing no date
 
-QString dateText(const QVariant& v) { return db::dateText(db::readDate(v)); }
-
 QString cellText(const db::ResultTable& t, int r, int c) {
-    const QVariant v = t.value(r, c);
-    if (v.isNull()) return {};
-    if (c == 3) return moneyText(v);
-    if (c >= 13 && c <= 15) return dateText(v);
+    const db::Row row = t.row(r);
+    if (row.isNull(c)) return {};
+    if (c == 3) return moneyText(row, c);
+    if (c >= 13 && c <= 15) return db::dateText(row.date(c));
+    const QVariant v = row.value(c);
     if (c == 16) return {};
     return v.toString();
 }
@@ -282,7 +281,7 @@ void FrmDzzgl::showReader(int row) {
             const int r = i + 1;
             m_loans->setText(r, 1, l.tmh);
             m_loans->setText(r, 2, l.title);
-            m_loans->setText(r, 3, l.price.isNull() ? QString() : moneyText(l.price));
+            m_loans->setText(r, 3, l.price ? l.price->toString() : QString());
             m_loans->setText(r, 4, db::dateText(l.loanDate));
             m_loans->setText(r, 5, db::dateText(l.dueDate));
             m_loans->setText(r, 6, QString::number(l.overdueDays));
@@ -320,8 +319,9 @@ void FrmDzzgl::showReaderLoans(int count, bool open) {
 
 void FrmDzzgl::fullFields() {
     if (m_current < 0 || m_current >= m_readers.rowCount()) return;
-    const auto field = [&](int i) { return m_readers.value(m_current, i); };
-    for (int i = 0; i < 7; ++i) m_text2[i]->setText(i == 3 ? moneyText(field(3)) : field(i).toString());
+    const db::Row reader = m_readers.row(m_current);
+    const auto field = [&](int i) { return reader.value(i); };
+    for (int i = 0; i < 7; ++i) m_text2[i]->setText(i == 3 ? moneyText(reader, 3, QStringLiteral("0.00")) : field(i).toString());
     m_remark->setPlainText(field(7).toString());
     // A Null or empty value shows as an empty list, never the previous reader's.
     for (int i = 0; i < 5; ++i) {
@@ -331,7 +331,7 @@ void FrmDzzgl::fullFields() {
         if (m_cmb[i]->isEditable()) m_cmb[i]->setEditText(value);
     }
     for (int i = 0; i < 3; ++i) {
-        const QDate d = db::readDate(field(i + 13));
+        const QDate d = reader.date(i + 13);
         m_dtpk[i]->setDate(d.isValid() ? d : kNoDate);
     }
     const QImage picture = QImage::fromData(field(16).toByteArray());
@@ -342,7 +342,8 @@ void FrmDzzgl::fullFields() {
 QVariantList FrmDzzgl::editedValues() const {
     QVariantList values;
     for (int i = 0; i < 7; ++i) values << m_text2[i]->text();
-    values[3] = m_text2[3]->text().trimmed();
+    // save() has checked the arrears: stored as whole cents.
+    values[3] = Money::parse(m_text2[3]->text()).value_or(Money()).toDbValue();
     values << m_remark->toPlainText();
     for (int i = 0; i < 5; ++i) {
         // A fixed list showing nothing keeps the reader's own value (one not among its items).
@@ -374,7 +375,7 @@ bool FrmDzzgl::save() {
         m_text2[2]->setFocus();
         return false;
     }
-    if (!isAmount(m_text2[3]->text())) {
+    if (!Money::parse(m_text2[3]->text())) {
         ui::dialogs().messageBox(QStringLiteral("欠款金额只能是数字!"), QString(), ui::Icon::Information);
         m_text2[3]->setFocus();
         return false;

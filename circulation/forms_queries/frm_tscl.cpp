@@ -23,11 +23,11 @@
 namespace folium::circ {
 namespace {
 
-QString cellText(const QVariant& v, int column, const QList<int>& moneyColumns, const QList<int>& dateColumns) {
-    if (v.isNull()) return {};
-    if (moneyColumns.contains(column)) return moneyText(v);
-    if (dateColumns.contains(column)) return db::dateText(db::readDate(v));
-    return v.toString();
+QString cellText(const db::Row& row, int column, const QList<int>& moneyColumns, const QList<int>& dateColumns) {
+    if (row.isNull(column)) return {};
+    if (moneyColumns.contains(column)) return moneyText(row, column);
+    if (dateColumns.contains(column)) return db::dateText(row.date(column));
+    return row.value(column).toString();
 }
 
 void fill(FlexGrid* grid, const db::ResultTable& t, const QList<int>& moneyColumns = {},
@@ -37,7 +37,7 @@ void fill(FlexGrid* grid, const db::ResultTable& t, const QList<int>& moneyColum
     grid->setColumnCount(t.columnCount() + 1);
     for (int r = 0; r < t.rowCount(); ++r)
         for (int c = 0; c < t.columnCount(); ++c)
-            grid->setText(r + 1, c + 1, cellText(t.value(r, c), c, moneyColumns, dateColumns));
+            grid->setText(r + 1, c + 1, cellText(t.row(r), c, moneyColumns, dateColumns));
 }
 
 }  // namespace
@@ -271,8 +271,9 @@ void FrmTscl::selectCopy(int row) {
         const QVariant zt = m_copySet.value(m_copyRow, 1);
         if (!zt.isNull()) m_status->setEditText(zt.toString());
         setLabel(m_location, m_copySet.value(m_copyRow, 2));
-        if (!m_copySet.value(m_copyRow, 3).isNull()) m_price->setText(moneyText(m_copySet.value(m_copyRow, 3)));
-        if (!m_copySet.value(m_copyRow, 4).isNull()) m_setPrice->setText(moneyText(m_copySet.value(m_copyRow, 4)));
+        const db::Row copy = m_copySet.row(m_copyRow);
+        if (!copy.isNull(3)) m_price->setText(moneyText(copy, 3));
+        if (!copy.isNull(4)) m_setPrice->setText(moneyText(copy, 4));
         const QVariant jc = m_copySet.value(m_copyRow, 5);
         if (!jc.isNull())
             m_callNumber->setText(m_titleSet.value(m_titleRow, 4).toString() + QStringLiteral("/") + jc.toString());

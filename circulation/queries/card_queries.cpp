@@ -3,9 +3,6 @@
 #include "like_pattern.h"
 
 #include "db/database.h"
-#include "db/dates.h"
-
-#include <QRegularExpression>
 
 namespace folium::circ {
 
@@ -46,35 +43,22 @@ QList<ReaderLoan> readerLoans(db::Database& db, const QString& card, const QDate
         ReaderLoan loan;
         loan.tmh = t.value(r, 0).toString();
         loan.title = t.value(r, 1).toString();
-        loan.price = t.value(r, 2);
-        loan.loanDate = db::readDate(t.value(r, 3));
-        loan.dueDate = db::readDate(t.value(r, 4));
+        const db::Row row = t.row(r);
+        if (!row.isNull(2)) loan.price = row.money(2);
+        loan.loanDate = row.date(3);
+        loan.dueDate = row.date(4);
         loan.overdueDays = loan.dueDate.isValid() ? int(loan.dueDate.daysTo(today)) : 0;
         loans << loan;
     }
     return loans;
 }
 
-QString moneyText(const QVariant& value) {
-    if (value.isNull()) return QStringLiteral("0.00");
-    QString text = value.toString().trimmed();
-    bool negative = text.startsWith(u'-');
-    if (negative || text.startsWith(u'+')) text.remove(0, 1);
-    const qsizetype point = text.indexOf(u'.');
-    QString whole = point < 0 ? text : text.left(point);
-    QString part = point < 0 ? QString() : text.mid(point + 1);
-    if (whole.isEmpty()) whole = QStringLiteral("0");
-    // Round half away from zero at the third place.
-    qint64 cents = whole.toLongLong() * 100 + (part + QStringLiteral("00")).left(2).toLongLong();
-    if (part.size() > 2 && part.at(2) >= u'5') ++cents;
-    if (cents == 0) negative = false;
-    return (negative ? QStringLiteral("-") : QString()) + QString::number(cents / 100) + u'.' +
-           QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+QString moneyText(const db::Row& row, int column, const QString& ifNull) {
+    return row.isNull(column) ? ifNull : row.money(column).toString();
 }
 
-bool isAmount(const QString& text) {
-    static const QRegularExpression amount(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
-    return amount.match(text).hasMatch();
+QString moneyText(const db::Row& row, const QString& column, const QString& ifNull) {
+    return row.isNull(column) ? ifNull : row.money(column).toString();
 }
 
 void saveReader(db::Database& db, const QString& oldCard, const QVariantList& values) {

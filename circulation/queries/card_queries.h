@@ -5,18 +5,21 @@
 //   ResultTable r = searchReaders(db, ReaderField::Name, "王");
 //   QList<ReaderLoan> l = readerLoans(db, card, platform::clock().today());
 //   saveReader(db, oldCard, values);                        // values in kReaderColumns order
+//   moneyText(t.row(i), "qkje", "0.00");                    // "3.50"; Null as the third argument
 //
 // Reader rows carry the columns of kReaderColumns in that order. Search texts are
 // values like any other: quotes and %, _ in them are only text. Database failures
 // throw db::DbError.
 
 #include "db/result_table.h"
+#include "money/money.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <optional>
 
 namespace folium::db {
 class Database;
@@ -36,7 +39,7 @@ db::ResultTable searchReaders(db::Database& db, ReaderField field, const QString
 struct ReaderLoan {
     QString tmh;
     QString title;
-    QVariant price;
+    std::optional<Money> price;  // none when the copy has no price
     QDate loanDate;
     QDate dueDate;
     int overdueDays = 0;  // days from the due date to today: > 0 overdue, 0 due today
@@ -45,13 +48,12 @@ struct ReaderLoan {
 // The reader's open loans whose copy and title are on file, earliest loan first.
 QList<ReaderLoan> readerLoans(db::Database& db, const QString& card, const QDate& today);
 
-// An amount from a money column with two decimals ("0.00" for Null), without
-// passing through binary floating point.
-QString moneyText(const QVariant& value);
-// Whether the typed arrears are a number: optional sign, digits, at most one point.
-bool isAmount(const QString& text);
+// A money column's amount with two decimals; `ifNull` for Null.
+QString moneyText(const db::Row& row, int column, const QString& ifNull = {});
+QString moneyText(const db::Row& row, const QString& column, const QString& ifNull = {});
 
-// Writes all reader columns of the reader whose card number was `oldCard`.
+// Writes all reader columns of the reader whose card number was `oldCard`; the
+// arrears (qkje) as a Money, its cents or Null.
 // A changed card number carries to the reader's rows in lt, fk, tsxj and tsyj in
 // the same transaction. Throws db::DbError, changing nothing, when the reader is
 // no longer on file or the new card number belongs to another reader.

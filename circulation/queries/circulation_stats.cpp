@@ -31,8 +31,8 @@ void count(QList<ClassCounts>& counts, const db::ResultTable& rows) {
         const int k = classIndex(rows.value(r, 0));
         if (k < 0) continue;
         ++counts[k].copies;
-        counts[k].visits.insert(rows.value(r, 1).toString() + QChar(0x1f) +
-                                db::dateText(db::readDate(rows.value(r, 2))));
+        const db::Row row = rows.row(r);
+        counts[k].visits.insert(row.text(1) + QChar(0x1f) + db::dateText(row.date(2)));
     }
 }
 

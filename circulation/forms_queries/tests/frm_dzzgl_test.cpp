@@ -4,8 +4,6 @@
 #include "card_queries.h"
 #include "flex_grid.h"
 
-#include "db/dates.h"
-
 #include "db/testing/test_database.h"
 #include "dialogs/scripted_dialogs.h"
 #include "platform/clock.h"
@@ -30,12 +28,12 @@ protected:
         db().execute("insert into para (id,dzlx,dzdw) values(1,'学生','一系'),(2,'教师','二系')");
         db().execute("insert into reader (dzzh,dzxm,dzdw,zt,dzlx,qkje,yxq) values"
                      "('000001','王小明','一系','有效','学生',null,'2027-01-31'),"
-                     "('000002','老王','二系','挂失',null,3.5,null),('000003','李四','一系','有效','教师',0,null)");
+                     "('000002','老王','二系','挂失',null,350,null),('000003','李四','一系','有效','教师',0,null)");
         db().execute("insert into sm (kzh,sm) values('1','书一'),('2','书二'),('3','书三')");
-        db().execute("insert into scxx (tmh,kzh,jg) values('T1','1',12.5),('T2','2',8),('T3','3',1)");
+        db().execute("insert into scxx (tmh,kzh,jg) values('T1','1',1250),('T2','2',800),('T3','3',100)");
         db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values('T1','000001','2026-02-01','2026-03-09'),"
                      "('T2','000001','2026-02-05','2026-03-10'),('T3','000001','2026-02-06','2026-03-20')");
-        db().execute("insert into fk (tmh,dzzh,fklb,fkje,qkje) values('T0','000001','图书超期',1,1)");
+        db().execute("insert into fk (tmh,dzzh,fklb,fkje,qkje) values('T0','000001','图书超期',100,100)");
     }
     circ::FlexGrid* grid(const char* name) { return form->findChild<circ::FlexGrid*>(name); }
     QLineEdit* box(int i) { return form->findChild<QLineEdit*>(QString("Text2_%1").arg(i)); }
@@ -108,8 +106,8 @@ TEST_P(DzzglFormTest, SavingAStatusAndANewCardNumberCarriesTheLoans) {
     const auto row = db().select("select zt,qkje,yxq,csrq,dzlx from reader where dzzh='000009'");
     ASSERT_EQ(row.rowCount(), 1);
     EXPECT_EQ(row.value(0, 0).toString(), "挂失");
-    EXPECT_EQ(circ::moneyText(row.value(0, 1)), "2.50");
-    EXPECT_EQ(folium::db::readDate(row.value(0, 2)), QDate(2027, 1, 31));
+    EXPECT_EQ(row.row(0).money("qkje"), folium::Money::fromCents(250));
+    EXPECT_EQ(row.row(0).date("yxq"), QDate(2027, 1, 31));
     EXPECT_TRUE(row.value(0, 3).isNull());  // a date that was not set stays unset
     EXPECT_EQ(row.value(0, 4).toString(), "学生");
     EXPECT_EQ(db().scalar("select count(*) from lt where dzzh='000009'").toInt(), 3);

@@ -26,8 +26,8 @@ protected:
         db().execute("insert into para (id,gczt) values(1,'馆藏'),(2,'借出'),(3,'损坏'),(4,null)");
         db().execute("insert into sm (kzh,sm,csm,zzmc,cbn,flh,zch) values"
                      "('1','O''Brien 100% 读本','丛书甲','张三','2001','I247','1'),('2','100本书',null,'李四',null,'I3','2')");
-        db().execute("insert into scxx (tmh,kzh,zt,cz,jg,jc) values('0000001','1','借出','一楼',12.5,'上'),"
-                     "('0000002','1','馆藏','二楼',12.5,'下'),('0000003','2','馆藏',null,8,null)");
+        db().execute("insert into scxx (tmh,kzh,zt,cz,jg,jc) values('0000001','1','借出','一楼',1250,'上'),"
+                     "('0000002','1','馆藏','二楼',1250,'下'),('0000003','2','馆藏',null,800,null)");
         db().execute("insert into reader (dzzh,dzxm,dzdw) values('R1','甲','一系')");
         db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values('0000001','R1','2026-03-01','2026-03-31')");
     }

@@ -18,8 +18,8 @@ protected:
                      "('2','100本书','丛书乙','李四',null,'I248',null,'120','7-101-00002-X'),"
                      "('3','无书册的书','','王五','2003','K1','2','10','')");
         db().execute("insert into scxx (tmh,kzh,zt,cz,jg,tj,jc) values"
-                     "('0000001','1','馆藏','一楼',12.5,null,'上'),('0000002','1','借出','二楼',12.5,null,'下'),"
-                     "('0000003','2','馆藏','一楼',8,null,null),('','3','馆藏',null,null,null,null)");
+                     "('0000001','1','馆藏','一楼',1250,null,'上'),('0000002','1','借出','二楼',1250,null,'下'),"
+                     "('0000003','2','馆藏','一楼',800,null,null),('','3','馆藏',null,null,null,null)");
         db().execute("insert into reader (dzzh,dzxm,dzdw) values('R1','甲','一系')");
         db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values('0000002','R1','2026-03-01','2026-03-31')");
         db().execute("insert into para (id,gczt) values(1,'馆藏'),(2,'借出'),(3,'损坏'),(4,null)");

@@ -13,14 +13,14 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         db().execute("insert into reader (dzzh,dzxm,dzdw,zt,qkje) values"
-                     "('000001','王小明','一系','有效',null),('000002','老王','二系','挂失',3.5),"
+                     "('000001','王小明','一系','有效',null),('000002','老王','二系','挂失',350),"
                      "('000003','O''Neil 50%','一系','有效',0)");
         db().execute("insert into sm (kzh,sm) values('1','书一'),('2','书二')");
-        db().execute("insert into scxx (tmh,kzh,jg) values('T1','1',12.5),('T2','2',8),('T3','9',1)");
+        db().execute("insert into scxx (tmh,kzh,jg) values('T1','1',1250),('T2','2',800),('T3','9',100)");
         db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values"
                      "('T1','000001','2026-02-01','2026-03-09'),('T2','000001','2026-02-05','2026-03-10'),"
                      "('T3','000001','2026-02-06','2026-03-01'),('T9','000001','2026-02-06','2026-03-01')");
-        db().execute("insert into fk (tmh,dzzh,fklb,fkje,qkje) values('T0','000001','图书超期',1,1)");
+        db().execute("insert into fk (tmh,dzzh,fklb,fkje,qkje) values('T0','000001','图书超期',100,100)");
         db().execute("insert into tsxj (dzzh,tmh,cnt) values('000001','T1',1)");
         db().execute("insert into tsyj (dzzh,tmh) values('000001','T5')");
     }
@@ -53,24 +53,33 @@ TEST_P(CardQueriesTest, LoansCountOverdueDaysFromTheDueDateToToday) {
     EXPECT_EQ(loans[0].overdueDays, 1);  // due yesterday
     EXPECT_EQ(loans[1].overdueDays, 0);  // due today
     EXPECT_EQ(circ::readerLoans(db(), "000001", QDate(2026, 3, 1))[1].overdueDays, -9);
-    EXPECT_EQ(circ::moneyText(loans[0].price), "12.50");
+    ASSERT_TRUE(loans[0].price);
+    EXPECT_EQ(loans[0].price->toString(), "12.50");
 }
 
-TEST(CardMoney, AmountsAndTheirText) {
-    EXPECT_EQ(circ::moneyText(QVariant()), "0.00");
-    EXPECT_EQ(circ::moneyText(QVariant("3.5")), "3.50");
-    EXPECT_EQ(circ::moneyText(QVariant("-0.125")), "-0.13");
-    EXPECT_EQ(circ::moneyText(QVariant("7")), "7.00");
-    for (const char* ok : {"0", "12.5", " -3 ", ".5", "4."}) EXPECT_TRUE(circ::isAmount(ok)) << ok;
-    for (const char* bad : {"", "abc", "1.2.3", "1e3", "- 1"}) EXPECT_FALSE(circ::isAmount(bad)) << bad;
+TEST_P(CardQueriesTest, ArrearsShowWithTwoDecimalsAndNullAsAsked) {
+    const auto t = circ::firstReaders(db());
+    EXPECT_EQ(circ::moneyText(t.row(0), "qkje", "0.00"), "0.00");  // Null
+    EXPECT_EQ(circ::moneyText(t.row(0), "qkje"), "");
+    EXPECT_EQ(circ::moneyText(t.row(1), 3), "3.50");
+    EXPECT_EQ(circ::moneyText(t.row(2), "qkje"), "0.00");
+}
+
+TEST(CardMoney, TypedArrearsAreReadAsMoney) {
+    EXPECT_EQ(folium::Money::parse(u"3.5")->toString(), "3.50");
+    EXPECT_EQ(folium::Money::parse(u"-0.125")->toString(), "-0.13");
+    for (const char* ok : {"0", "12.5", " -3 ", ".5", "4."}) EXPECT_TRUE(folium::Money::parse(QString(ok))) << ok;
+    for (const char* bad : {"", "abc", "1.2.3", "1e3", "- 1"}) EXPECT_FALSE(folium::Money::parse(QString(bad))) << bad;
 }
 
 TEST_P(CardQueriesTest, AChangedCardNumberCarriesToTheReadersRowsAtOnce) {
     QVariantList values = row("000001");
     values[0] = "000009";
     values[8] = "挂失";
+    values[3] = QVariant::fromValue(folium::Money::fromCents(-13));
     circ::saveReader(db(), "000001", values);
     EXPECT_EQ(row("000009").value(8).toString(), "挂失");
+    EXPECT_EQ(circ::moneyText(circ::firstReaders(db()).row(2), "qkje"), "-0.13");
     for (const char* table : {"lt", "fk", "tsxj", "tsyj"}) {
         EXPECT_EQ(db().scalar(QString("select count(*) from %1 where dzzh='000001'").arg(table)).toInt(), 0) << table;
         EXPECT_GT(db().scalar(QString("select count(*) from %1 where dzzh='000009'").arg(table)).toInt(), 0) << table;
