@@ -35,8 +35,9 @@ void tell(const lending::Notice& n) { ui::dialogs().info(n.text, n.title); }
 
 QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
 
-// Twips to pixels at the usual 15 twips a pixel.
-int px(int twips) { return twips / 15; }
+// Column widths in twips, shown a little wider than 15 twips a pixel: the
+// list's font is larger than the one the widths were measured for.
+int px(int twips) { return twips / 12; }
 
 const char* const kHeadings[] = {"", "条码号", "题　名", "著　者", "索书号", "卷次", "藏　址", "单价", "借书日期　", "应还日期", "", "", "套价"};
 const int kWidths[] = {300, 1200, 3050, 800, 1100, 500, 1000, 700, 1000, 1000, 0, 0, 600};
@@ -395,6 +396,16 @@ void frm_CHvexa::Command3_Click() {
     } catch (const std::exception& e) {
         ui::dialogs().info(describe(e));
     }
+}
+
+void frm_CHvexa::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Activation: in loan mode with the reader box ready.
+    if (Combo1->currentIndex() < 0) {
+        Combo1->setCurrentIndex(0);
+        hs_flag = false;
+    }
+    Text1->setFocus();
 }
 
 bool frm_CHvexa::eventFilter(QObject* watched, QEvent* event) {

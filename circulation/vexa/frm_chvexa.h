@@ -67,6 +67,7 @@ public:
     lending::LendingRules rules;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
