@@ -13,6 +13,8 @@ PACKAGES=(
   # the capture control: Qt Multimedia and the GStreamer elements it uses for
   # the camera (v4l2) and for motion-JPEG AVI recording (jpeg, avi)
   qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # SQLite's own interface: the online backup that restores a database in place
+  libsqlite3-dev
   # libraries the programs link
   libyaz-dev libxml2-dev libxslt1-dev libsodium-dev libxlsxwriter-dev libzint-dev
   # tests and benchmarks
@@ -21,8 +23,12 @@ PACKAGES=(
   postgresql yaz idzebra-2.0 idzebra-2.0-examples libcatmandu-ris-perl
   # fonts and desktop (Chinese text on screen and on paper)
   fonts-noto-cjk fontconfig xvfb xauth xdg-utils
+  # a window manager and X tools for the tests that check what is in front on a real screen
+  openbox x11-utils
   # looking at output
   poppler-utils imagemagick
+  # driving a program's windows on the test display (keys and clicks for screenshots)
+  xdotool
 )
 
 SUDO=""
@@ -72,4 +78,13 @@ XML
   else
     echo "scripts/setup.sh: $FONTCONF not written (needs root rights); Windows font names fall back to fontconfig's choice" >&2
   fi
+fi
+
+# The machine's settings folder. The settings file in it is readable by the
+# folder's group: the library's staff, whom the administrator adds to the group
+# `folium` (adduser NAME folium).
+if [ ! -d /etc/folium ] && have_root; then
+  { getent group folium >/dev/null || $SUDO groupadd --system folium; } &&
+    $SUDO install -d -m 0750 -g folium /etc/folium ||
+    echo "scripts/setup.sh: /etc/folium not made; the programs keep each user's settings in his own folder" >&2
 fi

@@ -17,6 +17,11 @@ bool allDigits(const QString& s) {
     return !s.isEmpty();
 }
 
+// How many characters of a prefix are matched against the ISBN (all but "-").
+qsizetype digitCount(const QString& prefix) {
+    return prefix.size() - prefix.count(QLatin1Char('-'));
+}
+
 // A prefix the converters can use: group digits, "-", publisher digits, "-".
 bool wellFormedPrefix(const QString& prefix) {
     const QStringList parts = prefix.split(QLatin1Char('-'));
@@ -78,10 +83,15 @@ Outcome<QString> CVTISBN(db::Database& db, QString& text) {
     try {
         const db::ResultTable t = db.select(QStringLiteral("select cb_sbookno from chuban"));
         if (t.rowCount() == 0) throw db::DbError(QStringLiteral("出版社表中没有记录"));
-        // Rows are tried in prefix order (character codes), the same on every database.
+        // The longest prefix is tried first, so a group-only row ("7-") does not
+        // shadow its publishers ("7-04-"); prefixes of one length in character
+        // order. The same order on every database.
         QStringList prefixes;
         for (const QVariantList& row : t.rows) prefixes << row[0].toString();
-        std::sort(prefixes.begin(), prefixes.end());
+        std::sort(prefixes.begin(), prefixes.end(), [](const QString& a, const QString& b) {
+            const qsizetype na = digitCount(a), nb = digitCount(b);
+            return na != nb ? na > nb : a < b;
+        });
         for (const QString& prefix : prefixes) {
             const QString m = MatchIsbnPrefix(prefix, text);
             if (m == QLatin1String("00")) continue;

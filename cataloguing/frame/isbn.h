@@ -14,8 +14,9 @@
 //                                unknown prefix: notice "ISBN无法转换，请用手工输入！"
 //                                and empty text; failure: "CVT_ISBN错误：" + reason
 //   CVTISBN(db, text)            9-, 10- or 13-character ISBN hyphenated with the
-//                                prefixes of chuban (first matching row, rows in
-//                                prefix order); text trimmed and a 13-character one
+//                                prefixes of chuban (first matching row, the
+//                                longest prefixes first, one length in character
+//                                order); text trimmed and a 13-character one
 //                                replaced by its nine ISBN digits; failure:
 //                                "CVTISBN:" + reason and the text as trimmed
 //   sel_isbn (stored routine)    @isbn (13 characters) -> one row, one column: the

@@ -47,7 +47,16 @@ bool unescape(const QString& text, QString* out) {
     return true;
 }
 
+const QStringList& sslModes() {
+    static const QStringList modes{"disable", "allow", "prefer", "require", "verify-ca", "verify-full"};
+    return modes;
+}
+
 }  // namespace
+
+bool ConnectionString::isSslMode(const QString& mode) { return sslModes().contains(mode); }
+
+bool ConnectionString::isLockWait(int seconds) { return seconds >= 1 && seconds <= 3600; }
 
 ConnectionString ConnectionString::sqlite(const QString& file) {
     ConnectionString cs;
@@ -97,7 +106,17 @@ bool ConnectionString::parse(const QString& text, ConnectionString* out, QString
         else if (key == QLatin1String("host")) cs.host = value;
         else if (key == QLatin1String("user")) cs.user = value;
         else if (key == QLatin1String("password")) cs.password = value;
-        else if (key == QLatin1String("port")) {
+        else if (key == QLatin1String("sslmode")) {
+            cs.sslMode = value.toLower();
+            if (!isSslMode(cs.sslMode))
+                return fail(QStringLiteral("connection string: bad sslmode '%1' (one of %2)")
+                                .arg(value, sslModes().join(QStringLiteral(", "))));
+        } else if (key == QLatin1String("lockwait")) {
+            bool ok = false;
+            cs.lockWait = value.toInt(&ok);
+            if (!ok || !isLockWait(cs.lockWait))
+                return fail(QStringLiteral("connection string: bad lockwait '%1' (seconds, 1 to 3600)").arg(value));
+        } else if (key == QLatin1String("port")) {
             bool ok = false;
             cs.port = value.toInt(&ok);
             if (!ok || cs.port <= 0 || cs.port > 65535)
@@ -110,6 +129,7 @@ bool ConnectionString::parse(const QString& text, ConnectionString* out, QString
     }
     if (cs.isSqlite()) {
         if (cs.database.isEmpty()) return fail(QStringLiteral("connection string: sqlite needs database=<file>"));
+        if (!cs.sslMode.isEmpty()) return fail(QStringLiteral("connection string: sslmode is for postgres only"));
     } else if (cs.isPostgres()) {
         if (cs.database.isEmpty()) cs.database = QString::fromLatin1(kDefaultDatabase);
         cs.database = cs.database.toLower();  // "Folium" and "folium" name one database
@@ -129,7 +149,9 @@ QString ConnectionString::toString() const {
     parts << QStringLiteral("database=") + escape(database);
     if (isPostgres()) {
         parts << QStringLiteral("user=") + escape(user) << QStringLiteral("password=") + escape(password);
+        if (!sslMode.isEmpty()) parts << QStringLiteral("sslmode=") + escape(sslMode);
     }
+    if (lockWait != kDefaultLockWait) parts << QStringLiteral("lockwait=") + QString::number(lockWait);
     return parts.join(QLatin1Char(';'));
 }
 

@@ -3,6 +3,13 @@
 //
 //   driver=sqlite;database=/var/lib/folium/folium.db
 //   driver=postgres;host=db.example.org;port=5432;database=folium;user=lib;password=s%3Bcr%3Dt
+//   driver=postgres;host=db.example.org;user=lib;password=x;sslmode=verify-full;lockwait=20
+//
+// Optional keys: sslmode (PostgreSQL only: disable, allow, prefer, require, verify-ca,
+// verify-full; empty = the client library's default) and lockwait (whole seconds a
+// statement waits for a lock another workstation holds before it gives up with
+// lockWaitMessage(), on both databases; default kDefaultLockWait). toString() writes
+// them only when they differ from their defaults.
 //
 // Pairs key=value separated by ";". Keys are case-insensitive. In values the
 // characters % ; = , " and every control character (Chr(29) among them) and the
@@ -15,14 +22,17 @@
 namespace folium::db {
 
 struct ConnectionString {
+    static constexpr const char* kDefaultDatabase = "folium";
+    static constexpr int kDefaultLockWait = 10;
+
     QString driver;                 // "sqlite" | "postgres"
     QString database;               // sqlite: file path; postgres: database name, lower case
     QString host;                   // postgres only
     int port = 5432;                // postgres only
     QString user;                   // postgres only
     QString password;               // postgres only
-
-    static constexpr const char* kDefaultDatabase = "folium";
+    QString sslMode;                // postgres only; empty = the client library's default
+    int lockWait = kDefaultLockWait;  // seconds
 
     bool isSqlite() const { return driver == QLatin1String("sqlite"); }
     bool isPostgres() const { return driver == QLatin1String("postgres"); }
@@ -35,6 +45,9 @@ struct ConnectionString {
     // Parses the text; on failure returns false and puts the reason into *error
     // (the reason never quotes the password).
     static bool parse(const QString& text, ConnectionString* out, QString* error = nullptr);
+
+    static bool isSslMode(const QString& mode);  // one of PostgreSQL's sslmode values, lower case
+    static bool isLockWait(int seconds);         // 1 to 3600
 
     QString toString() const;         // full text, password included
     QString toDisplayString() const;  // for messages and logs: the password replaced by ***

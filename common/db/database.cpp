@@ -1,6 +1,7 @@
 #include "db/database.h"
 
 #include "db/dates.h"
+#include "db/lock_wait.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>
@@ -48,15 +49,18 @@ std::unique_ptr<Database> Database::open(const ConnectionString& cs, QString* er
         return nullptr;
     }
     db->m_db.setDatabaseName(cs.database);
+    db->m_lockWaitMs = cs.lockWait * 1000;
     if (kind == Kind::SQLite) {
         // Several programs share the file: wait for a writer instead of failing at once.
-        db->m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        db->m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(db->m_lockWaitMs));
     } else {
         db->m_db.setHostName(cs.host);
         db->m_db.setPort(cs.port);
         db->m_db.setUserName(cs.user);
         db->m_db.setPassword(cs.password);
-        db->m_db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        QString options = QStringLiteral("connect_timeout=10");
+        if (!cs.sslMode.isEmpty()) options += QStringLiteral(";sslmode=") + cs.sslMode;  // checked by parse()
+        db->m_db.setConnectOptions(options);
     }
     if (!db->m_db.open()) {
         if (error) *error = errorText(db->m_db.lastError());
@@ -86,6 +90,24 @@ void Database::configure() {
         exec(QStringLiteral("set client_encoding to 'UTF8'"));
         exec(QStringLiteral("set client_min_messages to warning"));  // no NOTICE chatter on stderr
     }
+    setLockWait(m_lockWaitMs);
+}
+
+void Database::setLockWait(int milliseconds) {
+    milliseconds = qMax(1, milliseconds);
+    if (kind() == Kind::SQLite)
+        exec(QStringLiteral("pragma busy_timeout = %1").arg(milliseconds));  // a number of ours
+    else
+        exec(QStringLiteral("select set_config('lock_timeout', ?, false)"), {QStringLiteral("%1ms").arg(milliseconds)});
+    m_lockWaitMs = milliseconds;
+}
+
+QString Database::transactionSpoiledMessage() {
+    return QStringLiteral("本事务中已有语句失败，其余语句不再执行，事务须回滚。");
+}
+
+void Database::checkUsable(const QString& statement) const {
+    if (m_spoiled) throw DbError(transactionSpoiledMessage(), statement);
 }
 
 Database::~Database() {
@@ -101,8 +123,14 @@ Database::~Database() {
     QSqlDatabase::removeDatabase(m_name);
 }
 
-void Database::fail(const QSqlQuery& query, const QString& statement) const {
-    throw DbError(errorText(query.lastError()), statement);
+void Database::fail(const QSqlQuery& query, const QString& statement) {
+    fail(query.lastError(), statement);
+}
+
+void Database::fail(const QSqlError& error, const QString& statement) {
+    if (m_depth > 0) m_spoiled = true;  // PostgreSQL has aborted the transaction; SQLite is held to the same
+    if (isLockWaitError(kind(), error)) throw DbError(lockWaitMessage(m_lockWaitMs), statement);
+    throw DbError(errorText(error), statement);
 }
 
 void Database::bind(QSqlQuery& query, const QVariantList& binds) {
@@ -120,6 +148,7 @@ QSqlQuery Database::prepare(const QString& sql) {
 }
 
 QSqlQuery Database::prepareTranslated(const QString& text) {
+    checkUsable(text);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(text)) fail(q, text);
@@ -127,6 +156,7 @@ QSqlQuery Database::prepareTranslated(const QString& text) {
 }
 
 void Database::run(QSqlQuery& query) {
+    checkUsable(query.lastQuery());
     if (!query.exec()) fail(query, query.lastQuery());
 }
 
@@ -134,6 +164,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds) {
     if (binds.isEmpty()) {
         // Without values the text runs as it is: PostgreSQL cannot prepare DDL.
         const QString text = m_dialect.translate(sql);
+        checkUsable(text);
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
         if (!q.exec(text)) fail(q, text);
@@ -209,7 +240,7 @@ void Database::begin() {
             // can fail at once when another program wrote in between.
             exec(QStringLiteral("begin immediate"));
         } else if (!m_db.transaction()) {
-            throw DbError(errorText(m_db.lastError()), QStringLiteral("begin"));
+            fail(m_db.lastError(), QStringLiteral("begin"));
         }
     } else {
         exec(QStringLiteral("savepoint folium_sp%1").arg(m_depth));
@@ -219,11 +250,13 @@ void Database::begin() {
 
 void Database::commit() {
     if (m_depth <= 0) throw DbError(QStringLiteral("commit without a transaction"));
+    // A spoiled level is never committed: the caller rolls it back.
+    checkUsable(QStringLiteral("commit"));
     if (m_depth == 1) {
         if (kind() == Kind::SQLite) {
             exec(QStringLiteral("commit"));
         } else if (!m_db.commit()) {
-            throw DbError(errorText(m_db.lastError()), QStringLiteral("commit"));
+            fail(m_db.lastError(), QStringLiteral("commit"));
         }
     } else {
         exec(QStringLiteral("release savepoint folium_sp%1").arg(m_depth - 1));
@@ -234,6 +267,7 @@ void Database::commit() {
 void Database::rollback() {
     if (m_depth <= 0) throw DbError(QStringLiteral("rollback without a transaction"));
     --m_depth;
+    m_spoiled = false;  // what spoiled it is undone now
     if (m_depth == 0) {
         if (kind() == Kind::SQLite) {
             exec(QStringLiteral("rollback"));

@@ -8,6 +8,10 @@
 //   ResultTable t = db->select("select top 5 * from sm where sm like ?", {pattern});
 //   Transaction tx(*db); ...; tx.commit();           // rolled back unless committed
 //
+// Beside it: savepoint.h (a step that may fail inside a transaction), named_lock.h
+// (allocating numbers, check-then-act), lock_wait.h (the lock-wait message),
+// text_search.h (title and author look-ups), upgrade.h (older schema versions).
+//
 // Rows that a program reads "in the order the database returns" are read with
 // "order by id": neither database promises an order without it.
 //
@@ -67,22 +71,39 @@ public:
     bool tableExists(const QString& name);  // case-insensitive
 
     // Transactions nest: the outermost begins a transaction, inner ones a savepoint.
+    //
+    // A statement that fails inside a transaction spoils the transaction (or the
+    // savepoint it runs in) on both databases, as PostgreSQL does: every later
+    // statement is refused with transactionSpoiledMessage() and commit() throws,
+    // until rollback() undoes the spoiled level. A statement that may fail while
+    // the transaction should go on runs under tryInSavepoint() (savepoint.h).
     void begin();
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
+    bool transactionSpoiled() const { return m_spoiled; }
+    static QString transactionSpoiledMessage();
+
+    // How long a statement waits for a lock another connection holds, in
+    // milliseconds (starts as the connection string's lockwait).
+    int lockWait() const { return m_lockWaitMs; }
+    void setLockWait(int milliseconds);
 
 private:
     Database(const ConnectionString& cs, Kind kind, const QString& name);
     void configure();
     QSqlQuery prepareTranslated(const QString& text);
-    [[noreturn]] void fail(const QSqlQuery& query, const QString& statement) const;
+    [[noreturn]] void fail(const QSqlQuery& query, const QString& statement);
+    [[noreturn]] void fail(const QSqlError& error, const QString& statement);
+    void checkUsable(const QString& statement) const;
 
     ConnectionString m_cs;
     Dialect m_dialect;
     QString m_name;
     QSqlDatabase m_db;
     int m_depth = 0;
+    bool m_spoiled = false;
+    int m_lockWaitMs = ConnectionString::kDefaultLockWait * 1000;
 };
 
 // Scope guard: begins on construction, rolls back on destruction unless committed.

@@ -3,6 +3,7 @@
 #include "db/ddl.h"
 #include "db/schema/table.h"
 #include "db/seed/seed.h"
+#include "db/text_search.h"
 
 
 namespace folium::db {
@@ -31,9 +32,10 @@ QVariant info(Database& db, const QString& name) {
 void createTables(Database& db) {
     for (const TableDef& t : allTables())
         for (const QString& sql : createTableSql(db.kind(), t)) db.execute(sql);
+    createTextSearch(db);
     for (const QString& sql : createTableSql(db.kind(), infoTable())) db.execute(sql);
     setInfo(db, QStringLiteral("marker"), QStringLiteral("folium"));
-    setInfo(db, QStringLiteral("schema_version"), QString::number(kSchemaVersion));
+    setStoredSchemaVersion(db, kSchemaVersion);
 }
 
 bool checkedServerName(const QString& name, QString* error) {
@@ -64,7 +66,7 @@ void createSchema(Database& db) {
 void createDatabase(Database& db, const QString& name) {
     Transaction tx(db);
     createTables(db);
-    seedDatabase(db.sql());
+    seedDatabase(db);
     setInfo(db, QStringLiteral("library_name"), name);
     tx.commit();
 }
@@ -75,8 +77,19 @@ SchemaState checkSchema(Database& db, int programVersion) {
     if (info(db, QStringLiteral("marker")).toString() != QLatin1String("folium")) return SchemaState::NotOurs;
     bool ok = false;
     const int version = info(db, QStringLiteral("schema_version")).toString().toInt(&ok);
-    if (!ok) return SchemaState::NotOurs;
-    return version > programVersion ? SchemaState::Newer : SchemaState::Ok;
+    if (!ok || version < 1) return SchemaState::NotOurs;
+    if (version > programVersion) return SchemaState::Newer;
+    return version < programVersion ? SchemaState::Older : SchemaState::Ok;
+}
+
+int storedSchemaVersion(Database& db) {
+    bool ok = false;
+    const int version = info(db, QStringLiteral("schema_version")).toString().toInt(&ok);
+    return ok ? version : 0;
+}
+
+void setStoredSchemaVersion(Database& db, int version) {
+    setInfo(db, QStringLiteral("schema_version"), QString::number(version));
 }
 
 QString schemaStateMessage(SchemaState state) {
@@ -85,6 +98,7 @@ QString schemaStateMessage(SchemaState state) {
     case SchemaState::Empty: return QStringLiteral("数据库是空的，尚未建立系统数据表。");
     case SchemaState::NotOurs: return QStringLiteral("该数据库不是本系统的数据库。");
     case SchemaState::Newer: return QStringLiteral("该数据库由更新版本的程序建立，请升级本程序。");
+    case SchemaState::Older: return QStringLiteral("该数据库由较早版本的程序建立，尚未升级。");
     }
     return {};
 }

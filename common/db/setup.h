@@ -6,13 +6,16 @@
 //   marker          "folium"            this database belongs to the suite
 //   schema_version  kSchemaVersion      the version of the tables' layout
 //   library_name    the library's name  given when the database was created
-// A program refuses a database without the marker (not ours) or with a newer version.
+// A program refuses a database without the marker (not ours) or with a newer version;
+// an older one it upgrades (checkAndUpgradeSchema, upgrade.h).
 
 #include "db/database.h"
 
 namespace folium::db {
 
-inline constexpr int kSchemaVersion = 1;
+// The version a new database is created at and every older one is upgraded to: the
+// version of the last step of upgrade_steps.cpp (raise both together).
+inline constexpr int kSchemaVersion = 2;
 inline constexpr const char* kInfoTable = "folium_info";
 
 enum class SchemaState {
@@ -20,16 +23,21 @@ enum class SchemaState {
     Empty,     // no tables at all: a new database, ready for createDatabase()
     NotOurs,   // tables, but no folium_info marker
     Newer,     // ours, written by a newer program
+    Older,     // ours, an older version: upgradeSchema() brings it up to date
 };
 
-// Creates every table of allTables() and folium_info (marker and version rows) in one
-// transaction. Throws DbError; nothing is left behind on failure.
+// Creates every table of allTables(), the trigram indexes (text_search.h) and
+// folium_info (marker and version rows) in one transaction. Throws DbError; nothing is left behind on failure.
 void createSchema(Database& db);
 // createSchema, then the seed rows (seed/seed.h) and the library name, in one transaction.
 void createDatabase(Database& db, const QString& libraryName);
 
 SchemaState checkSchema(Database& db, int programVersion = kSchemaVersion);
 QString schemaStateMessage(SchemaState state);  // a sentence for the user; empty for Ok
+
+// The schema_version row of folium_info; 0 when there is none or it is no number.
+int storedSchemaVersion(Database& db);
+void setStoredSchemaVersion(Database& db, int version);
 
 QString libraryName(Database& db);   // empty when not set
 void setLibraryName(Database& db, const QString& name);

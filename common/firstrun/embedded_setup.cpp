@@ -2,7 +2,7 @@
 
 #include "auth/password_hash.h"
 #include "db/database.h"
-#include "db/setup.h"
+#include "db/upgrade.h"
 #include "platform/programs.h"
 #include "settings/store.h"
 
@@ -31,7 +31,7 @@ DatabaseFile inspectDatabase(const QString& path, QString* why) {
     }
     db::SchemaState state;
     try {
-        state = db::checkSchema(*db);
+        state = db::checkAndUpgradeSchema(*db);
     } catch (const db::DbError& e) {  // a table of that name, but not ours
         if (why) *why = e.message();
         return DatabaseFile::Unusable;

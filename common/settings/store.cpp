@@ -23,7 +23,7 @@ WriteResult writeError(const QString& path, int err) {
 
 // Writes `data` to `path` through a temporary file in the same folder that is
 // renamed over the target: readers see the old file or the new one, never a part.
-WriteResult replaceFile(const QString& path, const QByteArray& data) {
+WriteResult replaceFile(const QString& path, const QByteArray& data, Sharing sharing) {
     const QFileInfo info(path);
     const QString dir = info.absolutePath();
     if (!QDir().mkpath(dir))
@@ -38,7 +38,15 @@ WriteResult replaceFile(const QString& path, const QByteArray& data) {
         ::unlink(tmp.constData());
         return writeError(path, err);
     };
-    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) return fail(errno);
+    if (sharing == Sharing::FolderGroup) {
+        // The folder's group is the staff who may read the machine's settings.
+        struct stat folder {};
+        if (::stat(QFile::encodeName(dir).constData(), &folder) != 0) return fail(errno);
+        if (::fchown(fd, uid_t(-1), folder.st_gid) != 0) return fail(errno);
+        if (::fchmod(fd, S_IRUSR | S_IWUSR | S_IRGRP) != 0) return fail(errno);
+    } else if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+        return fail(errno);
+    }
     for (qsizetype done = 0; done < data.size();) {
         const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
         if (n < 0) {
@@ -69,9 +77,30 @@ WriteResult replaceFile(const QString& path, const QByteArray& data) {
 
 }  // namespace
 
+QString userFilePath() {
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QLatin1Char('/') + QString::fromLatin1(kUserFile);
+}
+
+QString choosePath(const QString& environment, bool root, const QString& systemPath, const QString& userPath) {
+    if (!environment.isEmpty()) return environment;
+    if (root) return systemPath;
+    if (QFileInfo::exists(userPath)) return userPath;
+    if (QFileInfo::exists(systemPath)) return systemPath;
+    const QFileInfo folder(QFileInfo(systemPath).absolutePath());
+    if (folder.isDir() && ::access(QFile::encodeName(folder.absoluteFilePath()).constData(), W_OK) == 0)
+        return systemPath;
+    return userPath;
+}
+
 QString filePath() {
-    const QString env = qEnvironmentVariable(kEnvironmentVariable);
-    return env.isEmpty() ? QString::fromLatin1(kDefaultPath) : env;
+    return choosePath(qEnvironmentVariable(kEnvironmentVariable), ::geteuid() == 0,
+                      QString::fromLatin1(kDefaultPath), userFilePath());
+}
+
+Sharing sharingFor(const QString& path) {
+    return QFileInfo(path).absoluteFilePath() == QLatin1String(kDefaultPath) ? Sharing::FolderGroup : Sharing::Owner;
 }
 
 QString trimBlanks(QStringView text) {
@@ -130,6 +159,10 @@ QString Settings::value(const QString& name) const {
 }
 
 WriteResult writeValues(const QList<QPair<QString, QString>>& values, const QString& path) {
+    return writeValues(values, path, sharingFor(path));
+}
+
+WriteResult writeValues(const QList<QPair<QString, QString>>& values, const QString& path, Sharing sharing) {
     for (const auto& v : values)
         if (!conf::isValidName(v.first))
             return {false, QStringLiteral("设置名称无效：%1").arg(v.first)};
@@ -148,7 +181,7 @@ WriteResult writeValues(const QList<QPair<QString, QString>>& values, const QStr
         }
         if (!replaced) entries.append({name, data});
     }
-    return replaceFile(path, conf::serialize(entries));
+    return replaceFile(path, conf::serialize(entries), sharing);
 }
 
 WriteResult writeValue(const QString& name, const QString& data, const QString& path) {

@@ -4,10 +4,12 @@
 // One file per machine holds what the settings tool stores and the launcher and
 // the search program read: the database server, its login and password, the
 // complete connection string, the settings tool's folder, the web-catalogue
-// address and the backup reminder. The file lives in the system configuration
-// folder; FOLIUM_SETTINGS names another file (tests, users without root rights).
-// It holds the database password, so it is written readable by its owner only,
-// and it is replaced as a whole, never left half-written.
+// address and the backup reminder. Every program finds it by the one rule of
+// filePath(): the system-wide file in the system configuration folder, or the
+// user's own when he has no system-wide one and cannot make it. It holds the
+// database password: the system-wide file is readable by the owner and the group
+// of its folder (the library's staff), a user's own file by him only. A file is
+// replaced as a whole, never left half-written.
 
 #include <QList>
 #include <QPair>
@@ -24,13 +26,28 @@ inline constexpr char kConStr[] = "ConStr";  // complete connection string
 inline constexpr char kPath[] = "path";      // the settings tool's program folder
 inline constexpr char kFolium[] = "folium";  // web-catalogue address
 inline constexpr char kPrompt[] = "prompt";  // backup reminder: "1" on, "0" off
+inline constexpr char kSslMode[] = "sslmode";    // optional: PostgreSQL's sslmode for the connection
+inline constexpr char kLockWait[] = "lockwait";  // optional: seconds a statement waits for a lock
 
 inline constexpr char kEnvironmentVariable[] = "FOLIUM_SETTINGS";
-inline constexpr char kDefaultPath[] = "/etc/folium/connect.conf";
+inline constexpr char kDefaultPath[] = "/etc/folium/connect.conf";  // the system-wide file
+inline constexpr char kUserFile[] = "folium/connect.conf";          // under the user's configuration folder
 
-// The settings file of this machine: $FOLIUM_SETTINGS when set and not empty,
-// otherwise kDefaultPath.
+// The settings file the programs use:
+//   1. $FOLIUM_SETTINGS when set and not empty;
+//   2. for root, kDefaultPath;
+//   3. the user's own file ($XDG_CONFIG_HOME or ~/.config, then kUserFile) when it exists;
+//   4. kDefaultPath when it exists or its folder can be written;
+//   5. otherwise the user's own file (where a user without root rights saves).
 QString filePath();
+// The same rule with its facts given (tests): `environment` is $FOLIUM_SETTINGS.
+QString choosePath(const QString& environment, bool root, const QString& systemPath, const QString& userPath);
+QString userFilePath();
+
+// Who may read a settings file: its owner, or its owner and the group of its folder.
+enum class Sharing { Owner, FolderGroup };
+// FolderGroup for the system-wide file, Owner for every other.
+Sharing sharingFor(const QString& path);
 
 // Text with blanks (U+0020 only) removed at both ends.
 QString trimBlanks(QStringView text);
@@ -78,8 +95,10 @@ struct WriteResult {
 // Stores the values (name, text exactly as given) in one step: values already in
 // the file keep their place, new ones are added at the end, other values stay.
 // Either all are stored or none. The file and a missing folder are created; the
-// file is readable and writable by its owner only.
+// file is readable and writable by its owner, and with Sharing::FolderGroup also
+// readable by the group of its folder (mode 0640, that group).
 WriteResult writeValues(const QList<QPair<QString, QString>>& values, const QString& path = filePath());
+WriteResult writeValues(const QList<QPair<QString, QString>>& values, const QString& path, Sharing sharing);
 WriteResult writeValue(const QString& name, const QString& data, const QString& path = filePath());
 
 }  // namespace folium::settings

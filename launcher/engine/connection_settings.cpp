@@ -2,7 +2,7 @@
 
 #include "db/database.h"
 #include "db/open_existing.h"
-#include "db/setup.h"
+#include "db/upgrade.h"
 
 namespace folium::launcher {
 
@@ -39,6 +39,28 @@ db::ConnectionString connectionFor(const ServerLogin& login) {
     return db::ConnectionString::postgres(host, port, login.user, login.pass);
 }
 
+QString applyConnectionOptions(const settings::Settings& stored, db::ConnectionString* cs) {
+    QString problem;
+    const QString mode = stored.value(QString::fromLatin1(settings::kSslMode)).toLower();
+    if (!mode.isEmpty()) {
+        if (!cs->isPostgres() || !db::ConnectionString::isSslMode(mode))
+            problem = QStringLiteral("设置项 sslmode 的值无效：%1").arg(mode);
+        else
+            cs->sslMode = mode;
+    }
+    const QString wait = stored.value(QString::fromLatin1(settings::kLockWait));
+    if (!wait.isEmpty()) {
+        bool ok = false;
+        const int seconds = wait.toInt(&ok);
+        if (!ok || !db::ConnectionString::isLockWait(seconds)) {
+            if (problem.isEmpty()) problem = QStringLiteral("设置项 lockwait 的值无效：%1（1 到 3600 秒）").arg(wait);
+        } else {
+            cs->lockWait = seconds;
+        }
+    }
+    return problem;
+}
+
 std::unique_ptr<db::Database> openLauncherDatabase(const db::ConnectionString& cs, QString* error) {
     QString reason;
     std::unique_ptr<db::Database> db = db::openExisting(cs, &reason);
@@ -47,7 +69,7 @@ std::unique_ptr<db::Database> openLauncherDatabase(const db::ConnectionString& c
         return nullptr;
     }
     try {
-        const db::SchemaState state = db::checkSchema(*db);
+        const db::SchemaState state = db::checkAndUpgradeSchema(*db);
         if (state != db::SchemaState::Ok) {
             if (error) *error = db::schemaStateMessage(state);
             return nullptr;

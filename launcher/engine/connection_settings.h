@@ -7,6 +7,7 @@
 // ("[v6-address]:port" for an IPv6 address), whose database is "folium".
 
 #include "db/connection_string.h"
+#include "settings/store.h"
 
 #include <QString>
 #include <memory>
@@ -26,6 +27,13 @@ bool namesSqliteFile(const QString& server);
 
 // The connection string for the values as given (the caller trims them).
 db::ConnectionString connectionFor(const ServerLogin& login);
+
+// The connection options the settings file may hold besides server, login and
+// password (written there by hand; the settings tool keeps them): sslmode
+// (PostgreSQL's values, disable ... verify-full) and lockwait (seconds a statement
+// waits for another workstation's lock). Puts the valid ones into *cs and returns
+// the reason for the first that is not valid, or an empty text.
+QString applyConnectionOptions(const settings::Settings& stored, db::ConnectionString* cs);
 
 // Opens the launcher's database: a SQLite file must exist (it is not created
 // here), and the database must be one of ours in a version this program knows.

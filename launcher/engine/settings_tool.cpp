@@ -27,7 +27,9 @@ QList<QPair<QString, QString>> valuesToSave(const SettingsForm& form, const QStr
 }
 
 db::ConnectionString connectionOf(const SettingsForm& form) {
-    return connectionFor({form.server.trimmed(), form.user.trimmed(), form.pass});
+    db::ConnectionString cs = connectionFor({form.server.trimmed(), form.user.trimmed(), form.pass});
+    applyConnectionOptions(settings::Settings::read(), &cs);  // the launcher reports a bad one
+    return cs;
 }
 
 QString tryConnection(const db::ConnectionString& cs) {

@@ -23,7 +23,7 @@ struct SettingsForm {
 QList<QPair<QString, QString>> valuesToSave(const SettingsForm& form, const QString& programFolder);
 
 // The connection the form's values describe (server and login trimmed,
-// password as typed).
+// password as typed), with the stored connection options (applyConnectionOptions).
 db::ConnectionString connectionOf(const SettingsForm& form);
 
 // Tries to open the database `cs` names and closes it again. Returns the

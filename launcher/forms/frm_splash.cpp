@@ -8,8 +8,10 @@
 
 namespace folium::launcher {
 
+// Not kept on top: the login dialog and the start-up messages open while it is
+// on screen and must come up in front of it.
 frm_splash::frm_splash(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frm_splash"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(480, 300);

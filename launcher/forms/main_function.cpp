@@ -69,7 +69,9 @@ void MainFunction::OpenConnection() {
         server = GetSet(QString::fromLatin1(settings::kServer));
         user = GetSet(QString::fromLatin1(settings::kUser));
         pass = GetSet(QString::fromLatin1(settings::kPass));
-        const db::ConnectionString cs = connectionFor({server, user, pass});
+        db::ConnectionString cs = connectionFor({server, user, pass});
+        const QString badOption = applyConnectionOptions(settings::Settings::read(), &cs);
+        if (!badOption.isEmpty()) throw db::DbError(badOption);
         gConnectString = cs.toString();
 
         gConn.reset();

@@ -227,6 +227,42 @@ TEST(ConnectionSettings, AnEmptyPasswordStaysEmpty) {
     EXPECT_EQ(back.user, QStringLiteral("lib"));
 }
 
+TEST(ConnectionSettings, TheSslModeAndTheLockWaitComeFromTheSettingsFile) {
+    TestMachine machine;
+    struct Case {
+        const char* server;
+        const char* sslmode;
+        const char* lockwait;
+        const char* wantMode;
+        int wantWait;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"db1", "", "", "", 10, true},
+        {"db1", " Require ", "30", "require", 30, true},
+        {"db1", "verify-full", "", "verify-full", 10, true},
+        {"db1", "sometimes", "", "", 10, false},
+        {"db1", "", "0", "", 10, false},
+        {"db1", "", "ten", "", 10, false},
+        {"/var/lib/folium/folium.db", "require", "5", "", 5, false},  // no SSL for a file
+    };
+    for (const Case& c : cases) {
+        machine.store({{settings::kSslMode, c.sslmode}, {settings::kLockWait, c.lockwait}});
+        db::ConnectionString cs = connectionFor({c.server, QStringLiteral("lib"), QStringLiteral("pw")});
+        const QString problem = applyConnectionOptions(settings::Settings::read(), &cs);
+        EXPECT_EQ(problem.isEmpty(), c.valid) << c.sslmode << "/" << c.lockwait;
+        EXPECT_EQ(cs.sslMode, QString::fromLatin1(c.wantMode)) << c.sslmode;
+        EXPECT_EQ(cs.lockWait, c.wantWait) << c.lockwait;
+    }
+    // What the settings tool saves keeps them in the connection string.
+    machine.store({{settings::kSslMode, "require"}, {settings::kLockWait, "20"}});
+    const auto values = valuesToSave({QStringLiteral("db1"), QStringLiteral("lib"), QStringLiteral("pw"), {}}, {});
+    db::ConnectionString saved;
+    ASSERT_TRUE(db::ConnectionString::parse(values[0].second, &saved));
+    EXPECT_EQ(saved.sslMode, QStringLiteral("require"));
+    EXPECT_EQ(saved.lockWait, 20);
+}
+
 TEST(SettingsTool, SaveStoresTrimmedNamesAndThePasswordAsTyped) {
     const SettingsForm form{QStringLiteral(" db.example.org "), QStringLiteral(" lib "), QStringLiteral(" pw "),
                             QStringLiteral(" http://opac ")};

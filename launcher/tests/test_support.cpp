@@ -2,13 +2,13 @@
 
 #include "auth/password_hash.h"
 #include "db/database.h"
+#include "dialogs/testing/window_watch.h"
 #include "settings/store.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QTimer>
 
 namespace folium::launcher::testing {
 
@@ -65,19 +65,7 @@ QString hashOf(const QString& password) {
 }
 
 void whenWindowShows(const QString& objectName, std::function<void(QWidget*)> action) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, objectName, action] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->isVisible() && widget->objectName() == objectName) {
-                timer->stop();
-                timer->deleteLater();
-                action(widget);
-                return;
-            }
-        }
-    });
-    timer->start();
+    ui::testing::whenWindow([objectName] { return ui::testing::visibleWindowNamed(objectName); }, std::move(action));
 }
 
 }  // namespace folium::launcher::testing

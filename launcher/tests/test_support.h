@@ -64,7 +64,8 @@ void addOperator(db::Database& db, const OperatorRow& row);
 QString hashOf(const QString& password);
 
 // Runs `action` on the first visible top-level widget named `objectName` once
-// it appears (for modal dialogs opened by the code under test).
+// it appears (for modal dialogs opened by the code under test); a window the
+// action leaves open fails the test and is closed.
 void whenWindowShows(const QString& objectName, std::function<void(QWidget*)> action);
 
 }  // namespace folium::launcher::testing

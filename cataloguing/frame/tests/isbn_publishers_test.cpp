@@ -130,10 +130,35 @@ TEST_P(PublisherTest, CvtisbnFailsOnAMatchingOneHyphenPrefixAndAnEmptyTable) {
     EXPECT_TRUE(r.message().startsWith("CVTISBN:"));
     EXPECT_EQ(r.value, "7040123452");
 
-    add("7-0-");  // tried first (prefix order), two hyphens: it wins
+    add("7-0-");  // shorter: the longer one-hyphen row is still tried first
+    r = CVTISBN(db(), t);
+    EXPECT_TRUE(r.message().startsWith("CVTISBN:"));
+
+    add("7-040-");  // longer still, two hyphens: it wins
     r = CVTISBN(db(), t);
     EXPECT_FALSE(r.hasNotice());
-    EXPECT_EQ(r.value, "7-0-4012345-2");
+    EXPECT_EQ(r.value, "7-040-12345-2");
+}
+
+TEST_P(PublisherTest, CvtisbnTriesTheLongestPrefixFirst) {
+    add("7-");  // the group alone: one hyphen, fails wherever it is tried
+    add("7-04-");
+    add("7-5-");
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    for (const Case& c : {Case{"9787040123458", "7-04-012345-2"}, Case{"7040123452", "7-04-012345-2"},
+                          Case{"750061234X", "7-5-0061234-X"}}) {
+        QString t = c.in;
+        const auto r = CVTISBN(db(), t);
+        EXPECT_EQ(r.value, c.out) << c.in;
+        EXPECT_FALSE(r.hasNotice()) << c.in;
+    }
+    QString other = "7300123452";  // only the group matches
+    const auto r = CVTISBN(db(), other);
+    EXPECT_TRUE(r.message().startsWith("CVTISBN:"));
+    EXPECT_EQ(r.value, "7300123452");
 }
 
 // ---- publishers ----------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "frame/label_params.h"
 #include "frame/operator_settings.h"
 
+#include "db/lock_wait.h"
 #include "db/testing/test_database.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,25 @@ TEST_P(OperatorTest, ControlNumberIsTheLargestPlusOne) {
     EXPECT_EQ(GetControlNo(db(), s).value, "14");
 }
 
+TEST_P(OperatorTest, AControlNumberThatIsNoNumberFailsOnBothDatabases) {
+    db().execute("insert into sm (kzh) values (?)", {"7"});
+    for (const char* bad : {"abc", "12x", "", "99999999999"}) {
+        SCOPED_TRACE(bad);
+        db().execute("insert into sm (kzh) values (?)", {bad});
+        s.curKzh = 5;
+        const Outcome<QString> r = GetControlNo(db(), s);
+        EXPECT_EQ(r.value, "0");
+        ASSERT_TRUE(r.hasNotice());
+        EXPECT_TRUE(r.message().startsWith("取书目控制号错误：")) << r.message().toStdString();
+        EXPECT_EQ(s.curKzh, 5);
+        db().execute("delete from sm where kzh = ?", {bad});
+    }
+    // Blanks around and a sign read as a number on both.
+    db().execute("insert into sm (kzh) values (?)", {" 15 "});
+    db().execute("insert into sm (kzh) values (?)", {"+3"});
+    EXPECT_EQ(GetControlNo(db(), s).value, "16");
+}
+
 TEST_P(OperatorTest, ASecondSaverWaitsOrFailsButNeverGetsTheSameNumber) {
     auto other = testDatabase().openAnother();
     folium::db::Transaction tx(db());
@@ -127,18 +147,22 @@ TEST_P(OperatorTest, ASecondSaverWaitsOrFailsButNeverGetsTheSameNumber) {
     EXPECT_EQ(mine, "1");
     db().execute("insert into sm (kzh) values (?)", {mine});
     // The other workstation cannot get a number while this save is open: it
-    // waits for the lock and gives up (SQLite: at the start of its transaction,
-    // busy; PostgreSQL: at GetControlNo, lock timeout).
+    // waits for the lock and gives up after its lock wait (SQLite: at the start of
+    // its transaction; PostgreSQL: at GetControlNo's lock).
+    other->setLockWait(200);
     if (isSqlite()) {
-        other->execute("pragma busy_timeout = 100");
-        EXPECT_THROW(folium::db::Transaction{*other}, folium::db::DbError);
+        try {
+            folium::db::Transaction tx2(*other);
+            ADD_FAILURE() << "the second transaction began";
+        } catch (const folium::db::DbError& e) {
+            EXPECT_EQ(e.message(), folium::db::lockWaitMessage(200));
+        }
     } else {
-        other->execute("set lock_timeout = '200ms'");
         CatalogueSession s2;
         folium::db::Transaction tx2(*other);
         const Outcome<QString> theirs = GetControlNo(*other, s2);
         EXPECT_EQ(theirs.value, "0");
-        EXPECT_TRUE(theirs.message().startsWith("取书目控制号错误："));
+        EXPECT_EQ(theirs.message(), "取书目控制号错误：" + folium::db::lockWaitMessage(200));
         tx2.rollback();
     }
     tx.commit();

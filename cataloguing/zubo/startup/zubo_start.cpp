@@ -5,7 +5,7 @@
 #include "own_connection.h"
 
 #include "db/database.h"
-#include "db/setup.h"
+#include "db/upgrade.h"
 #include "dialogs/dialogs.h"
 #include "launch/launch_line.h"
 #include "launch/operator_lookup.h"
@@ -93,7 +93,7 @@ bool ZuboStart::openDatabase() {
         return end(1);
     }
     try {
-        const db::SchemaState state = db::checkSchema(*gConn);
+        const db::SchemaState state = db::checkAndUpgradeSchema(*gConn);
         if (state != db::SchemaState::Ok) {
             ui::dialogs().error(db::schemaStateMessage(state));
             return end(1);

@@ -1,8 +1,9 @@
 #pragma once
 // Answers the next modal window a handler opens: `look` sees it, then it is closed.
+// When none opens, `look` sees nullptr; a window that does not close fails the test.
 
-#include <QApplication>
-#include <QTimer>
+#include "dialogs/testing/window_watch.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -10,11 +11,16 @@
 namespace folium::zubo::testing {
 
 inline void whenModalOpens(std::function<void(QWidget*)> look) {
-    QTimer::singleShot(0, [look] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (look) look(modal);
-        if (modal) modal->close();
-    });
+    ui::testing::whenWindow(
+        ui::testing::activeModal,
+        [look](QWidget* modal) {
+            if (look) look(modal);
+            modal->close();
+        },
+        {.showWithinMs = 10000},
+        [look] {
+            if (look) look(nullptr);
+        });
 }
 
 }  // namespace folium::zubo::testing

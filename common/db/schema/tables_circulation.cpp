@@ -91,7 +91,7 @@ QList<TableDef> circulationTables() {
         },
         .primaryKey = {},
         .uniqueKeys = {},
-        .indexes = {{"tmh"}, {"jsrq"}, {"hsrq"}},
+        .indexes = {{"tmh"}, {"jsrq"}, {"hsrq"}, {"dzzh"}},
     };
 
     return tables;

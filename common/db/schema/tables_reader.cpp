@@ -37,7 +37,7 @@ QList<TableDef> readerTables() {
         },
         .primaryKey = {"dzzh"},
         .uniqueKeys = {},
-        .indexes = {{"dzdw"}, {"dzlx"}, {"bzrq"}},
+        .indexes = {{"dzdw"}, {"dzlx"}, {"bzrq"}, {"dzxm"}},
     };
 
     // Reader cards issued again: a copy of the card's reader columns taken

@@ -4,7 +4,7 @@
 
 namespace folium::db {
 
-void seedDatabase(QSqlDatabase& db) {
+void seedDatabase(Database& db) {
     seed::seedParameters(db);
     seed::seedMarcDefinitions(db);
     seed::seedClassification(db);

@@ -6,13 +6,13 @@
 // with the general auxiliary table. No operator: the first one is made when the
 // database is set up.
 
-#include <QSqlDatabase>
+#include "db/database.h"
 
 namespace folium::db {
 
 // Writes the seed rows into a database whose tables were just created. The
 // caller holds the transaction (createDatabase does). Throws DbError (a
 // std::runtime_error) with the database's message when a row cannot be written.
-void seedDatabase(QSqlDatabase& db);
+void seedDatabase(Database& db);
 
 }  // namespace folium::db

@@ -110,7 +110,7 @@ void addSecondLevel(QList<QVariantList>& rows, const char* mainClass, const QLis
 
 }  // namespace
 
-void seedClassification(QSqlDatabase& db) {
+void seedClassification(Database& db) {
     QList<QVariantList> schedule;
     for (const Entry& e : kMainClasses)
         schedule << QVariantList{text(e.number), text(e.description), QVariant(), QVariant(),

@@ -148,7 +148,7 @@ int flag(int flags, Flag f) { return (flags & f) ? 1 : 0; }
 
 }  // namespace
 
-void seedMarcDefinitions(QSqlDatabase& db) {
+void seedMarcDefinitions(Database& db) {
     QList<QVariantList> fields;
     QList<QVariantList> subfields;
     for (const Field& f : kFields) {

@@ -8,8 +8,6 @@
 #include "db/db_error.h"
 #include "db/seed/seed_rows.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace folium::db::seed {
 
@@ -73,7 +71,7 @@ QVariant item(const QStringList& list, int k) {
 
 }  // namespace
 
-void seedParameters(QSqlDatabase& db) {
+void seedParameters(Database& db) {
     const QStringList columns = {
         QStringLiteral("hmcd"), QStringLiteral("gcdz"), QStringLiteral("kb"),
         QStringLiteral("wxlx"), QStringLiteral("yz"),   QStringLiteral("bb"),
@@ -112,13 +110,11 @@ void seedParameters(QSqlDatabase& db) {
 
     // The number lengths are looked up by id 1 and 2; a table that did not
     // number its rows from 1 would leave every program without them.
-    QSqlQuery check(db);
     const QString sql = QStringLiteral("select id, hmcd from para where id in (1, 2) order by id");
-    if (!check.exec(sql)) throw DbError(check.lastError().text(), sql);
     int found = 0;
-    while (check.next()) {
-        const int expected = check.value(0).toInt() == 1 ? kBookBarcodeLength : kReaderCardLength;
-        if (check.value(1).toInt() != expected) break;
+    for (const QVariantList& row : db.select(sql).rows) {
+        const int expected = row.value(0).toInt() == 1 ? kBookBarcodeLength : kReaderCardLength;
+        if (row.value(1).toInt() != expected) break;
         ++found;
     }
     if (found != 2)

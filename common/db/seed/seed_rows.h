@@ -1,8 +1,9 @@
 #pragma once
-// Writing seed rows: one prepared insert per table, every value bound.
+// Writing seed rows: one prepared insert per table through the database class, every value bound.
 
 #include <QList>
-#include <QSqlDatabase>
+#include "db/database.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -11,12 +12,12 @@ namespace folium::db::seed {
 
 // Inserts `rows` into `table`, each row holding one value per name of `columns`
 // (a null QVariant writes Null). Throws DbError with the database's message.
-void insertRows(QSqlDatabase& db, const QString& table, const QStringList& columns,
+void insertRows(Database& db, const QString& table, const QStringList& columns,
                 const QList<QVariantList>& rows);
 
 // The parts of a new database's seed, in the order seedDatabase() writes them.
-void seedParameters(QSqlDatabase& db);       // para: number lengths and lists
-void seedMarcDefinitions(QSqlDatabase& db);  // mrc, mrcsub
-void seedClassification(QSqlDatabase& db);   // fzfl, zlffb
+void seedParameters(Database& db);       // para: number lengths and lists
+void seedMarcDefinitions(Database& db);  // mrc, mrcsub
+void seedClassification(Database& db);   // fzfl, zlffb
 
 }  // namespace folium::db::seed

@@ -53,11 +53,28 @@ TEST(ConnectionString, ParsesHandWrittenTextWithDefaults) {
     EXPECT_EQ(cs.database, QStringLiteral("/var/lib/folium/图书.db"));
 }
 
+TEST(ConnectionString, TakesTheSslModeAndTheLockWait) {
+    ConnectionString cs;
+    ASSERT_TRUE(ConnectionString::parse(QStringLiteral("driver=postgres;host=h;sslmode=Verify-Full;lockwait=25"), &cs));
+    EXPECT_EQ(cs.sslMode, QStringLiteral("verify-full"));
+    EXPECT_EQ(cs.lockWait, 25);
+    ConnectionString again;
+    ASSERT_TRUE(ConnectionString::parse(cs.toString(), &again));
+    EXPECT_EQ(again, cs);
+    // Left at their defaults they are not written: the text stays as it was.
+    const ConnectionString plain = ConnectionString::postgres(QStringLiteral("h"), 5432, QStringLiteral("u"), {});
+    EXPECT_EQ(plain.lockWait, ConnectionString::kDefaultLockWait);
+    EXPECT_FALSE(plain.toString().contains(QStringLiteral("sslmode")));
+    EXPECT_FALSE(plain.toString().contains(QStringLiteral("lockwait")));
+}
+
 TEST(ConnectionString, RejectsBadText) {
     const char* bad[] = {"", "driver=mssql;database=x", "driver=sqlite", "driver=postgres;database=folium",
                          "driver=sqlite;database=a;database=b", "driver=sqlite;database=a;colour=red",
                          "driver=sqlite;database=%4", "driver=sqlite;database=%-1", "driver=sqlite;database=a%+f",
-                         "driver=postgres;host=h;port=99999", "driver=sqlite;database"};
+                         "driver=postgres;host=h;port=99999", "driver=sqlite;database",
+                         "driver=postgres;host=h;sslmode=always", "driver=sqlite;database=a;sslmode=require",
+                         "driver=sqlite;database=a;lockwait=0", "driver=sqlite;database=a;lockwait=soon"};
     for (const char* text : bad) {
         ConnectionString cs;
         QString error;

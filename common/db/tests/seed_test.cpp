@@ -220,7 +220,7 @@ class SeedIntoUsedTablesTest : public DbTest {};
 TEST_P(SeedIntoUsedTablesTest, ParameterRowsNotNumberedFromOneAreRefused) {
     db().execute("insert into para (gczt) values (?)", {"x"});
     db().execute("delete from para");
-    EXPECT_THROW(folium::db::seedDatabase(db().sql()), DbError);
+    EXPECT_THROW(folium::db::seedDatabase(db()), DbError);
 }
 
 FOLIUM_DB_TEST_BACKENDS(SeedIntoUsedTablesTest);

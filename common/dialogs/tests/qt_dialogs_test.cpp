@@ -1,10 +1,12 @@
 // The real dialogs, shown offscreen and answered from a timer.
 #include "dialogs/qt_dialogs.h"
+#include "dialogs/testing/window_watch.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -13,30 +15,23 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 using namespace folium::ui;
+using folium::ui::testing::whenWindow;
 
 namespace {
 
-// Runs `act` on the first modal dialog of type W once it is shown.
+// Runs `act` on the first modal dialog of type W once it is shown; a dialog
+// that `act` leaves open fails the test and is closed.
 template <typename W>
 void whenShown(std::function<void(W*)> act)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(w);
-        }
-    });
-    timer->start();
+    whenWindow([] { return qobject_cast<W*>(QApplication::activeModalWidget()); },
+               [act](QWidget* w) { act(static_cast<W*>(w)); });
 }
 
 QPushButton* buttonLabelled(QMessageBox* box, const QString& text)
@@ -191,7 +186,12 @@ TEST(QtDialogs, SaveDialogUsesTheFilterAndAddsTheDefaultSuffix)
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("数据备份"));
         EXPECT_EQ(dialog->nameFilters(),
                   (QStringList{QStringLiteral("数据文件 (*.bak)"), QStringLiteral("全部文件 (*.*)")}));
-        dialog->selectFile(dir.filePath(QStringLiteral("folium")));
+        // Typed into the name box as a user would: selectFile() leaves the box
+        // as it is while it has the keyboard focus, and accepting an empty box
+        // only opens the folder.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("folium"));
         static_cast<QDialog*>(dialog)->accept();
     });
     const auto name = real.saveFileName({QStringLiteral("数据备份"), QStringLiteral("数据文件|*.bak|全部文件|*.*"),

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -30,10 +31,48 @@ TEST(SettingsPath, EnvironmentNamesTheFile) {
     qputenv(kEnvironmentVariable, "/tmp/elsewhere.conf");
     EXPECT_EQ(filePath(), "/tmp/elsewhere.conf");
     qputenv(kEnvironmentVariable, "");
-    EXPECT_EQ(filePath(), "/etc/folium/connect.conf");
-    qunsetenv(kEnvironmentVariable);
-    EXPECT_EQ(filePath(), "/etc/folium/connect.conf");
+    EXPECT_EQ(filePath(), choosePath({}, ::geteuid() == 0, kDefaultPath, userFilePath()));
     if (!saved.isNull()) qputenv(kEnvironmentVariable, saved);
+}
+
+TEST(SettingsPath, OneRuleForEveryProgram) {
+    QTemporaryDir dir;
+    const QString system = dir.filePath("etc/folium/connect.conf");
+    const QString user = dir.filePath("home/.config/folium/connect.conf");
+    auto touch = [](const QString& file) {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    // Nothing there and no system folder: a user saves his own file; root the system one.
+    EXPECT_EQ(choosePath("", false, system, user), user);
+    EXPECT_EQ(choosePath("", true, system, user), system);
+    EXPECT_EQ(choosePath("/x.conf", true, system, user), "/x.conf");
+    // A system folder he may write (an administrator's own machine): the system file.
+    QDir().mkpath(QFileInfo(system).absolutePath());
+    if (::geteuid() != 0) EXPECT_EQ(choosePath("", false, system, user), system);
+    QFile::setPermissions(QFileInfo(system).absolutePath(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (::geteuid() != 0) EXPECT_EQ(choosePath("", false, system, user), user);
+    QFile::setPermissions(QFileInfo(system).absolutePath(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // The machine's file, once there, serves every user without a file of his own.
+    touch(system);
+    EXPECT_EQ(choosePath("", false, system, user), system);
+    touch(user);
+    EXPECT_EQ(choosePath("", false, system, user), user);
+    EXPECT_EQ(choosePath("", true, system, user), system);
+}
+
+TEST(SettingsPath, UserFileFollowsTheConfigurationFolder) {
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", "/srv/cfg");
+    EXPECT_EQ(userFilePath(), "/srv/cfg/folium/connect.conf");
+    qputenv("XDG_CONFIG_HOME", "relative");  // not absolute: ignored, as the standard asks
+    EXPECT_EQ(userFilePath(), QDir::homePath() + "/.config/folium/connect.conf");
+    if (saved.isNull()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", saved);
+    EXPECT_EQ(sharingFor(kDefaultPath), Sharing::FolderGroup);
+    EXPECT_EQ(sharingFor(userFilePath()), Sharing::Owner);
 }
 
 TEST_F(SettingsStore, NoFileMeansNoSettings) {
@@ -83,6 +122,21 @@ TEST_F(SettingsStore, FileIsReadableByItsOwnerOnly) {
     EXPECT_EQ(mode(), mode_t(0600));
     // No temporary file is left beside it.
     EXPECT_EQ(QDir(dir.filePath("etc/folium")).entryList(QDir::Files | QDir::Hidden), QStringList{"connect.conf"});
+}
+
+TEST_F(SettingsStore, TheMachinesFileIsReadableByTheGroupOfItsFolder) {
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("etc/folium")));
+    // A group of this user's other than his primary one, when he has one; else his own.
+    gid_t groups[64];
+    const int n = ::getgroups(64, groups);
+    const gid_t staff = n > 1 && groups[n - 1] != ::getegid() ? groups[n - 1] : ::getegid();
+    ASSERT_EQ(::chown(QFile::encodeName(dir.filePath("etc/folium")).constData(), uid_t(-1), staff), 0);
+    ASSERT_TRUE(writeValues({{kPass, "secret"}}, path(), Sharing::FolderGroup));
+    EXPECT_EQ(mode(), mode_t(0640));
+    struct stat st {};
+    ::stat(QFile::encodeName(path()).constData(), &st);
+    EXPECT_EQ(st.st_gid, staff);
+    EXPECT_EQ(Settings::read(path()).value(kPass), "secret");
 }
 
 TEST_F(SettingsStore, UnreadableFileIsReportedNotTakenForMissing) {

@@ -1,0 +1,255 @@
+#include "backup/backup.h"
+
+#include "backup/backup_file.h"
+#include "backup/pg_tools.h"
+#include "backup/sqlite_copy.h"
+#include "backup/upgrade_hook.h"
+#include "db/database.h"
+#include "db/open_existing.h"
+#include "db/setup.h"
+#include "platform/clock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <climits>
+#include <memory>
+
+namespace folium::backup {
+
+namespace {
+
+bool fail(QString* error, const QString& why) {
+    if (error) *error = why;
+    return false;
+}
+
+QString quoted(const QString& name) {
+    QString inner = name;
+    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+// The database of ours that `cs` names, open, with its layout version.
+std::unique_ptr<db::Database> openOurs(const db::ConnectionString& cs, int* version, QString* error) {
+    std::unique_ptr<db::Database> db = db::openExisting(cs, error);
+    if (!db) return nullptr;
+    try {
+        const db::SchemaState state = db::checkSchema(*db, INT_MAX);
+        if (state != db::SchemaState::Ok) {
+            fail(error, db::schemaStateMessage(state));
+            return nullptr;
+        }
+        *version = storedSchemaVersion(*db);
+    } catch (const db::DbError& e) {
+        fail(error, e.message());
+        return nullptr;
+    }
+    return db;
+}
+
+int serverMajor(db::Database& db) {
+    return db.scalar(QStringLiteral("show server_version_num")).toInt() / 10000;
+}
+
+// Checks a restored copy before it takes the database's place: ours, of the
+// version the header gives, and brought up to date.
+bool checkRestoredCopy(db::Database& copy, const BackupHeader& header, const QString& file, QString* error) {
+    try {
+        if (copy.kind() == db::Kind::SQLite &&
+            copy.scalar(QStringLiteral("pragma quick_check")).toString() != QLatin1String("ok"))
+            return fail(error, QStringLiteral("备份文件[%1]中的数据库已损坏。").arg(file));
+        if (db::checkSchema(copy, INT_MAX) != db::SchemaState::Ok || storedSchemaVersion(copy) != header.schemaVersion)
+            return fail(error, QStringLiteral("文件[%1]不是本系统的数据库备份文件。").arg(file));
+    } catch (const db::DbError& e) {
+        return fail(error, e.message());
+    }
+    return upgradeRestoredDatabase(copy, header.schemaVersion, error);
+}
+
+// A new empty file beside `file` that is removed again when the object goes.
+std::unique_ptr<QTemporaryFile> scratchBeside(const QString& file, QString* error) {
+    auto scratch = std::make_unique<QTemporaryFile>(QFileInfo(file).absolutePath() + QStringLiteral("/.folium-XXXXXX"));
+    if (!scratch->open()) {
+        fail(error, QStringLiteral("无法在文件夹[%1]中建立临时文件：%2").arg(QFileInfo(file).absolutePath(), scratch->errorString()));
+        return nullptr;
+    }
+    scratch->close();
+    return scratch;
+}
+
+bool backupSqlite(const db::ConnectionString& cs, const QString& file, QString* error) {
+    BackupHeader header;
+    header.kind = db::Kind::SQLite;
+    auto source = openOurs(cs, &header.schemaVersion, error);
+    if (!source) return false;
+    auto scratch = scratchBeside(file, error);
+    if (!scratch || !copySqliteInto(*source, scratch->fileName(), error)) return false;
+    source.reset();
+    header.created = platform::clock().now();
+    return writeBackupFile(file, header, scratch->fileName(), error);
+}
+
+bool backupPostgres(const db::ConnectionString& cs, const QString& file, QString* error) {
+    BackupHeader header;
+    header.kind = db::Kind::PostgreSQL;
+    int major = 0;
+    {
+        auto source = openOurs(cs, &header.schemaVersion, error);
+        if (!source) return false;
+        try {
+            major = serverMajor(*source);
+        } catch (const db::DbError& e) {
+            return fail(error, e.message());
+        }
+    }
+    const QString program = findPgTool(QStringLiteral("pg_dump"), major, error);
+    if (program.isEmpty()) return false;
+    auto scratch = scratchBeside(file, error);
+    if (!scratch) return false;
+    header.created = platform::clock().now();
+    QStringList args{QStringLiteral("--format=custom"), QStringLiteral("--file"), scratch->fileName()};
+    args << pgConnectionArgs(cs, cs.database);
+    if (!runPgTool(program, args, cs.password, error)) return false;
+    return writeBackupFile(file, header, scratch->fileName(), error);
+}
+
+bool restoreSqlite(const db::ConnectionString& cs, const QString& file, const BackupHeader& header, QString* error) {
+    const QString target = cs.database;
+    if (!QFileInfo(QFileInfo(target).absolutePath()).isDir())
+        return fail(error, QStringLiteral("文件夹[%1]不存在。").arg(QFileInfo(target).absolutePath()));
+    auto scratch = scratchBeside(target, error);
+    if (!scratch || !extractPayload(file, header, scratch->fileName(), error)) return false;
+    auto copy = db::Database::open(db::ConnectionString::sqlite(scratch->fileName()), error);
+    if (!copy || !checkRestoredCopy(*copy, header, file, error)) return false;
+
+    const bool created = !QFileInfo::exists(target);
+    if (created) {
+        // A new database file holds the operators' password hashes: its owner's alone.
+        QFile newFile(target);
+        if (!newFile.open(QIODevice::WriteOnly) || !newFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return fail(error, QStringLiteral("无法建立数据库文件：%1").arg(target));
+    }
+    bool ok = false;
+    {
+        auto live = db::Database::open(cs, error);
+        ok = live && replaceSqliteContent(*live, *copy, error);
+    }
+    if (!ok && created) QFile::remove(target);
+    return ok;
+}
+
+bool dropDatabase(db::Database& master, const QString& name) {
+    try {
+        master.execute(QStringLiteral("drop database if exists %1 with (force)").arg(quoted(name)));
+        return true;
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
+bool restorePostgres(const db::ConnectionString& cs, const QString& file, const BackupHeader& header, QString* error) {
+    db::ConnectionString masterCs = cs;
+    masterCs.database = QStringLiteral("postgres");
+    auto master = db::Database::open(masterCs, error);
+    if (!master) return false;
+
+    const QString target = cs.database;
+    const QString base = target.left(48);
+    const QString scratchName = base + QStringLiteral("_restoring");
+    const QString replacedName = base + QStringLiteral("_replaced");
+    QString program;
+    try {
+        program = findPgTool(QStringLiteral("pg_restore"), serverMajor(*master), error);
+        if (program.isEmpty()) return false;
+        // What an interrupted restore may have left behind.
+        master->execute(QStringLiteral("drop database if exists %1 with (force)").arg(quoted(scratchName)));
+        master->execute(QStringLiteral("drop database if exists %1 with (force)").arg(quoted(replacedName)));
+        // The new database belongs to whoever owns the one it replaces.
+        const QVariant owner = master->scalar(
+            QStringLiteral("select pg_get_userbyid(datdba) from pg_database where datname=?"), {target});
+        QString create = QStringLiteral("create database %1").arg(quoted(scratchName));
+        if (owner.isValid()) create += QStringLiteral(" owner %1").arg(quoted(owner.toString()));
+        master->execute(create + QStringLiteral(" encoding 'UTF8' template template0"));
+    } catch (const db::DbError& e) {
+        return fail(error, e.message());
+    }
+
+    const auto giveUp = [&](const QString& why) {
+        dropDatabase(*master, scratchName);
+        return fail(error, why);
+    };
+    QTemporaryDir work;
+    if (!work.isValid()) return giveUp(QStringLiteral("无法建立临时文件夹：%1").arg(work.errorString()));
+    const QString archive = work.filePath(QStringLiteral("archive"));
+    QString why;
+    if (!extractPayload(file, header, archive, &why)) return giveUp(why);
+    QStringList args{QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error")};
+    args << pgConnectionArgs(cs, scratchName) << archive;
+    if (!runPgTool(program, args, cs.password, &why)) return giveUp(why);
+    {
+        db::ConnectionString copyCs = cs;
+        copyCs.database = scratchName;
+        auto copy = db::Database::open(copyCs, &why);
+        if (!copy || !checkRestoredCopy(*copy, header, file, &why)) {
+            copy.reset();
+            return giveUp(why);
+        }
+    }
+
+    // Both names change in one transaction: the database is the old one or the restored one.
+    try {
+        db::Transaction tx(*master);
+        if (master->scalar(QStringLiteral("select 1 from pg_database where datname=?"), {target}).isValid())
+            master->execute(QStringLiteral("alter database %1 rename to %2").arg(quoted(target), quoted(replacedName)));
+        master->execute(QStringLiteral("alter database %1 rename to %2").arg(quoted(scratchName), quoted(target)));
+        tx.commit();
+    } catch (const db::DbError& e) {
+        return giveUp(e.message());
+    }
+    dropDatabase(*master, replacedName);
+    return true;
+}
+
+}  // namespace
+
+int storedSchemaVersion(db::Database& db) {
+    if (!db.tableExists(QString::fromLatin1(db::kInfoTable))) return 0;
+    return db.scalar(QStringLiteral("select value from folium_info where name=?"), {QStringLiteral("schema_version")})
+        .toString()
+        .toInt();
+}
+
+bool backupDatabase(const db::ConnectionString& cs, const QString& file, QString* error) {
+    if (file.trimmed().isEmpty()) return fail(error, QStringLiteral("没有给出备份文件名。"));
+    const QFileInfo info(file);
+    if (!QFileInfo(info.absolutePath()).isDir())
+        return fail(error, QStringLiteral("文件夹[%1]不存在。").arg(info.absolutePath()));
+    if (info.isDir()) return fail(error, QStringLiteral("[%1]是一个文件夹。").arg(file));
+    // Writing the backup over the database file itself would destroy the database.
+    if (cs.isSqlite() && info.exists() && info.canonicalFilePath() == QFileInfo(cs.database).canonicalFilePath())
+        return fail(error, QStringLiteral("备份文件不能是数据库文件[%1]本身。").arg(cs.database));
+    if (cs.isSqlite()) return backupSqlite(cs, file, error);
+    if (cs.isPostgres()) return backupPostgres(cs, file, error);
+    return fail(error, QStringLiteral("unknown database driver: %1").arg(cs.driver));
+}
+
+bool restoreDatabase(const db::ConnectionString& cs, const QString& file, QString* error) {
+    if (!cs.isSqlite() && !cs.isPostgres()) return fail(error, QStringLiteral("unknown database driver: %1").arg(cs.driver));
+    const auto header = readBackupHeader(file, error);
+    if (!header) return false;
+    const db::Kind kind = cs.isSqlite() ? db::Kind::SQLite : db::Kind::PostgreSQL;
+    if (header->kind != kind)
+        return fail(error, QStringLiteral("备份文件[%1]是%2数据库的备份，不能恢复到%3数据库。")
+                               .arg(file, db::kindName(header->kind), db::kindName(kind)));
+    if (header->schemaVersion > db::kSchemaVersion)
+        return fail(error, QStringLiteral("备份文件[%1]由更新版本的程序生成（数据结构版本%2），请升级本程序后再恢复。")
+                               .arg(file)
+                               .arg(header->schemaVersion));
+    return kind == db::Kind::SQLite ? restoreSqlite(cs, file, *header, error) : restorePostgres(cs, file, *header, error);
+}
+
+}  // namespace folium::backup

@@ -1,0 +1,40 @@
+#pragma once
+// Backing the system's database up to a file and restoring it from one; used
+// by the server utility and by system administration. No windows: the caller
+// shows the outcome.
+//
+//   QString error;
+//   if (!backup::backupDatabase(cs, "/var/backups/folium.bak", &error)) show(error);
+//   if (!backup::restoreDatabase(cs, "/var/backups/folium.bak", &error)) show(error);
+//
+// SQLite: the copy is taken in one read transaction while other programs keep
+// working; a restore replaces the file's whole content in one write transaction
+// (it waits briefly for other programs' transactions, then gives up).
+// PostgreSQL: pg_dump in its custom format, a consistent snapshot while other
+// workstations work. A restore loads the file into a new database on the server
+// with pg_restore in one transaction and then, in one step, puts it in place of
+// the old database, which is dropped. Like any restore of a whole database this
+// needs the database to itself: while other connections to it are open
+// (including the caller's own) the restore fails and nothing has changed.
+// Restoring needs a login that may create databases and owns the database.
+//
+// Either way a restore first checks that the file is a backup of ours, whole,
+// of this kind of database and not of a newer layout; an older one is brought up
+// to date (upgrade_hook.h) before it takes the database's place. Anything wrong
+// leaves the database untouched.
+
+#include "db/connection_string.h"
+
+#include <QString>
+
+namespace folium::db { class Database; }
+
+namespace folium::backup {
+
+bool backupDatabase(const db::ConnectionString& cs, const QString& file, QString* error);
+bool restoreDatabase(const db::ConnectionString& cs, const QString& file, QString* error);
+
+// The layout version stored in a database of ours; 0 when there is none.
+int storedSchemaVersion(db::Database& db);
+
+}  // namespace folium::backup

@@ -1,0 +1,50 @@
+#pragma once
+// The backup file: a short text header of our own, then the database's copy.
+//
+//   FOLIUM-BACKUP 1
+//   kind=sqlite                     sqlite | postgres: which database wrote it
+//   schema_version=1                version of the tables' layout in the copy
+//   created=2026-12-13T12:00:00     local time of the backup
+//   size=123456                     bytes of the copy after the header
+//   sha256=<64 hex digits>          checksum of those bytes
+//   (empty line)
+//   <the copy: a SQLite database file, or a pg_dump archive in custom format>
+//
+// A file is a backup of ours only when the header is there, whole and
+// consistent, and the copy after it has exactly that size and checksum: a
+// foreign or truncated file is refused before any database is touched.
+
+#include "db/dialect.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace folium::backup {
+
+inline constexpr char kMagic[] = "FOLIUM-BACKUP 1";
+
+struct BackupHeader {
+    db::Kind kind = db::Kind::SQLite;
+    int schemaVersion = 0;
+    QDateTime created;
+    qint64 payloadSize = 0;
+    QByteArray sha256;       // raw 32 bytes
+    qint64 payloadOffset = 0;  // where the copy starts in the file (read only)
+};
+
+QByteArray headerText(const BackupHeader& header);
+
+// Writes `file` as header + the bytes of `payloadFile`, replacing it as a whole
+// (a failed write leaves an earlier file of that name as it was). Size and
+// checksum are taken from `payloadFile`; kind, version and time from `header`.
+bool writeBackupFile(const QString& file, BackupHeader header, const QString& payloadFile, QString* error);
+
+// Reads and checks the header and the copy's size and checksum. On failure
+// returns nothing and the reason (a sentence for the operator) in *error.
+std::optional<BackupHeader> readBackupHeader(const QString& file, QString* error);
+
+// Copies the copy out of a checked backup file into `target`.
+bool extractPayload(const QString& file, const BackupHeader& header, const QString& target, QString* error);
+
+}  // namespace folium::backup

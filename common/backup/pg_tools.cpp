@@ -1,0 +1,95 @@
+#include "backup/pg_tools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace folium::backup {
+
+QString findPgTool(const QString& name, int serverMajor, QString* error) {
+    const QString root = QStringLiteral("/usr/lib/postgresql");
+    QList<int> majors;
+    for (const QString& entry : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const int major = entry.toInt(&ok);
+        if (ok && QFileInfo(root + QLatin1Char('/') + entry + QStringLiteral("/bin/") + name).isExecutable())
+            majors << major;
+    }
+    std::sort(majors.begin(), majors.end());
+    const auto path = [&](int major) { return QStringLiteral("%1/%2/bin/%3").arg(root).arg(major).arg(name); };
+    if (majors.contains(serverMajor)) return path(serverMajor);
+    if (!majors.isEmpty() && majors.last() > serverMajor) return path(majors.last());
+    const QString onPath = QStandardPaths::findExecutable(name);
+    if (!onPath.isEmpty() && majors.isEmpty()) return onPath;
+    if (error)
+        *error = QStringLiteral("没有找到与数据库服务器（版本%1）相配的%2程序，请安装PostgreSQL客户端程序。")
+                     .arg(serverMajor)
+                     .arg(name);
+    return {};
+}
+
+QStringList pgConnectionArgs(const db::ConnectionString& cs, const QString& database) {
+    QStringList args{QStringLiteral("--no-password"), QStringLiteral("--host"), cs.host, QStringLiteral("--port"),
+                     QString::number(cs.port)};
+    if (!cs.user.isEmpty()) args << QStringLiteral("--username") << cs.user;
+    args << QStringLiteral("--dbname") << database;
+    return args;
+}
+
+QByteArray pgPassLine(const QString& password) {
+    QString escaped;
+    for (const QChar c : password) {
+        if (c == QLatin1Char(':') || c == QLatin1Char('\\')) escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return "*:*:*:*:" + escaped.toUtf8() + '\n';
+}
+
+bool runPgTool(const QString& program, const QStringList& args, const QString& password, QString* error) {
+    QTemporaryDir dir;  // private to this user (0700)
+    if (!dir.isValid()) {
+        if (error) *error = QStringLiteral("无法建立临时文件夹：%1").arg(dir.errorString());
+        return false;
+    }
+    const QString passFile = dir.filePath(QStringLiteral("pgpass"));
+    {
+        QFile file(passFile);
+        if (!file.open(QIODevice::WriteOnly) ||
+            !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+            file.write(pgPassLine(password)) < 0) {
+            if (error) *error = QStringLiteral("无法建立临时文件：%1").arg(passFile);
+            return false;
+        }
+    }
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Nothing inherited may carry another password or redirect the connection.
+    for (const char* name : {"PGPASSWORD", "PGSERVICE", "PGSERVICEFILE", "PGOPTIONS"}) env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("PGPASSFILE"), passFile);
+    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
+
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(program, args);
+    if (!process.waitForStarted(-1)) {
+        if (error) *error = QStringLiteral("无法启动%1：%2").arg(program, process.errorString());
+        return false;
+    }
+    process.waitForFinished(-1);  // a dump or restore takes as long as it takes
+    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) return true;
+    if (error) {
+        QString text = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        if (text.isEmpty()) text = QStringLiteral("%1 ended with code %2").arg(QFileInfo(program).fileName()).arg(process.exitCode());
+        *error = text;
+    }
+    return false;
+}
+
+}  // namespace folium::backup

@@ -1,0 +1,34 @@
+#pragma once
+// Running PostgreSQL's own dump and restore programs.
+//
+// The program is chosen to match the server: /usr/lib/postgresql/<major>/bin of
+// the server's major version, else the newest installed one that is not older
+// (a dump program cannot read a newer server), else the one on PATH. It is
+// started directly with its arguments as a list (no shell), never prompts, and
+// gets the password only through a password file readable by its owner alone,
+// named in its environment; the password never appears on its command line.
+
+#include "db/connection_string.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace folium::backup {
+
+// The program `name` ("pg_dump", "pg_restore") for a server of major version
+// `serverMajor`; empty and *error when there is none.
+QString findPgTool(const QString& name, int serverMajor, QString* error);
+
+// The connection arguments for `cs` (host, port, user, database), without the password.
+QStringList pgConnectionArgs(const db::ConnectionString& cs, const QString& database);
+
+// A line of a password file (host:port:database:user:password) matching every
+// connection, with ':' and '\' of the password escaped.
+QByteArray pgPassLine(const QString& password);
+
+// Runs `program` with `args`; `password` reaches it through a private password
+// file. Returns false and the program's own error output (or why it could not
+// start) in *error.
+bool runPgTool(const QString& program, const QStringList& args, const QString& password, QString* error);
+
+}  // namespace folium::backup

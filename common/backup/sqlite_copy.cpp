@@ -1,0 +1,64 @@
+#include "backup/sqlite_copy.h"
+
+#include "db/database.h"
+
+#include <QSqlDriver>
+#include <QThread>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+namespace folium::backup {
+
+namespace {
+
+sqlite3* handleOf(db::Database& db) {
+    const QVariant handle = db.sql().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(handle.data());
+}
+
+}  // namespace
+
+bool copySqliteInto(db::Database& source, const QString& target, QString* error) {
+    try {
+        source.exec(QStringLiteral("vacuum into ?"), {target});
+        return true;
+    } catch (const db::DbError& e) {
+        if (error) *error = e.message();
+        return false;
+    }
+}
+
+bool replaceSqliteContent(db::Database& target, db::Database& source, QString* error) {
+    sqlite3* to = handleOf(target);
+    sqlite3* from = handleOf(source);
+    if (!to || !from) {
+        if (error) *error = QStringLiteral("not a SQLite connection");
+        return false;
+    }
+    sqlite3_backup* copy = sqlite3_backup_init(to, "main", from, "main");
+    if (!copy) {
+        if (error) *error = QString::fromUtf8(sqlite3_errmsg(to));
+        return false;
+    }
+    // The destination's busy handler waits for the lock on each step: about ten seconds in all.
+    sqlite3_busy_timeout(to, 2000);
+    int rc = SQLITE_OK;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        rc = sqlite3_backup_step(copy, -1);
+        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
+        QThread::msleep(50);
+    }
+    const int finished = sqlite3_backup_finish(copy);
+    sqlite3_busy_timeout(to, 10000);  // as the connection was opened (database.cpp)
+    if (rc == SQLITE_DONE && finished == SQLITE_OK) return true;
+    if (error) {
+        *error = (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                     ? QStringLiteral("数据库正被其它程序使用")
+                     : QString::fromUtf8(sqlite3_errstr(rc == SQLITE_DONE ? finished : rc));
+    }
+    return false;
+}
+
+}  // namespace folium::backup

@@ -1,0 +1,219 @@
+// Backup and restore on SQLite and PostgreSQL: a round trip while another
+// workstation writes, files that are not backups of ours, newer backups, and a
+// restore that cannot have the database to itself.
+
+#include "backup/backup.h"
+#include "backup/backup_file.h"
+#include "db/setup.h"
+#include "db/testing/test_database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace folium::backup {
+namespace {
+
+using db::testing::Backend;
+
+// A database of the test's own (the restore must have it to itself, so the
+// shared fixture's open connection would be in the way).
+class OwnDatabase {
+public:
+    OwnDatabase(Backend backend, const QString& dir) {
+        if (backend == Backend::SQLite) {
+            cs = db::ConnectionString::sqlite(QDir(dir).filePath(QStringLiteral("folium.db")));
+        } else {
+            QString error;
+            if (!db::testing::testServer(&cs, &error)) throw std::runtime_error(error.toStdString());
+            static int counter = 0;
+            cs.database = QStringLiteral("folium_bk_%1_%2").arg(::getpid()).arg(++counter);
+            if (!db::createServerDatabase(cs, &error)) throw std::runtime_error(error.toStdString());
+        }
+        auto db = open();
+        db::createDatabase(*db, QStringLiteral("测试图书馆"));
+    }
+    ~OwnDatabase() {
+        if (!cs.isPostgres()) return;
+        for (const QString& suffix : {QString(), QStringLiteral("_restoring"), QStringLiteral("_replaced")}) {
+            db::ConnectionString other = cs;
+            other.database += suffix;
+            db::dropServerDatabase(other);
+        }
+    }
+    std::unique_ptr<db::Database> open() {
+        QString error;
+        auto db = db::Database::open(cs, &error);
+        if (!db) throw std::runtime_error(error.toStdString());
+        return db;
+    }
+    db::ConnectionString cs;
+};
+
+// Record texts with the ISO 2709 separators, GBK-only characters and blanks at the end.
+const QString kMarc[] = {
+    QStringLiteral("00123nam0 2200061   450 \x1e" "2001 \x1f" "a图书馆学\x1f" "f王　五\x1e\x1d"),
+    QStringLiteral("00456nam0 2200061   450 \x1e" "010  \x1f" "a7-5600-0000-0\x1f" "dCNY12.50\x1e\x1d  "),
+    QStringLiteral("bkg: 镕堃\x1f'quote' \"double\" \\ back\x1e\x1d"),
+};
+
+class BackupRestore : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        db::testing::ensureQtApplication();
+        ASSERT_TRUE(dir.isValid());
+        database = std::make_unique<OwnDatabase>(GetParam(), dir.path());
+    }
+    QString file(const QString& name) const { return QDir(dir.path()).filePath(name); }
+    void addRecord(db::Database& db, const QString& kzh, const QString& marc) {
+        db.execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"), {kzh, QStringLiteral("题名") + kzh, marc});
+    }
+    // kzh -> marc of every record, in control-number order.
+    QList<QPair<QString, QString>> records() {
+        auto db = database->open();
+        QList<QPair<QString, QString>> rows;
+        QSqlQuery q = db->exec(QStringLiteral("select kzh, marc from sm order by kzh"));
+        while (q.next()) rows << qMakePair(q.value(0).toString(), q.value(1).toString());
+        return rows;
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<OwnDatabase> database;
+};
+
+TEST_P(BackupRestore, RoundTripWhileAnotherWorkstationWrites) {
+    {
+        auto db = database->open();
+        for (int i = 0; i < 3; ++i) addRecord(*db, QStringLiteral("000%1").arg(i + 1), kMarc[i]);
+    }
+    const auto before = records();
+    ASSERT_EQ(before.size(), 3);
+
+    // Another workstation is in the middle of a transaction while the backup runs.
+    auto other = database->open();
+    other->begin();
+    addRecord(*other, QStringLiteral("0009"), QStringLiteral("uncommitted"));
+    QString error;
+    ASSERT_TRUE(backupDatabase(database->cs, file(QStringLiteral("folium.bak")), &error)) << error.toStdString();
+    other->commit();
+    other.reset();
+
+    // Work after the backup: a new record, a changed one, a deleted one.
+    {
+        auto db = database->open();
+        addRecord(*db, QStringLiteral("0004"), QStringLiteral("after"));
+        db->execute(QStringLiteral("update sm set marc=? where kzh=?"), {QStringLiteral("changed"), QStringLiteral("0001")});
+        db->execute(QStringLiteral("delete from sm where kzh=?"), {QStringLiteral("0002")});
+    }
+    ASSERT_NE(records(), before);
+
+    ASSERT_TRUE(restoreDatabase(database->cs, file(QStringLiteral("folium.bak")), &error)) << error.toStdString();
+    const auto after = records();
+    EXPECT_EQ(after, before);
+    for (int i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].second.toUtf8(), kMarc[i].toUtf8()) << i;
+
+    // The restored database is still one of ours, with its seed rows and name.
+    auto db = database->open();
+    EXPECT_EQ(db::checkSchema(*db), db::SchemaState::Ok);
+    EXPECT_EQ(db::libraryName(*db), QStringLiteral("测试图书馆"));
+    EXPECT_EQ(storedSchemaVersion(*db), db::kSchemaVersion);
+}
+
+TEST_P(BackupRestore, RefusesFilesThatAreNotBackupsOfOursAndLeavesTheDatabase) {
+    {
+        auto db = database->open();
+        addRecord(*db, QStringLiteral("0001"), kMarc[0]);
+    }
+    const auto before = records();
+    QString error;
+    ASSERT_TRUE(backupDatabase(database->cs, file(QStringLiteral("good.bak")), &error)) << error.toStdString();
+    QFile goodFile(file(QStringLiteral("good.bak")));
+    ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+    const QByteArray good = goodFile.readAll();
+
+    // The database file itself, and a bare dump, are not backups of ours.
+    QByteArray newer = good;
+    newer.replace(QByteArray("schema_version=") + QByteArray::number(db::kSchemaVersion),
+                  QByteArray("schema_version=") + QByteArray::number(db::kSchemaVersion + 1));
+    QByteArray otherKind = good;
+    if (GetParam() == Backend::SQLite) otherKind.replace("kind=sqlite", "kind=postgres");
+    else otherKind.replace("kind=postgres", "kind=sqlite");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"text", "backup database folium to disk='x'", "不是本系统的数据库备份文件"},
+        {"payload alone", good.mid(good.indexOf("\n\n") + 2), "不是本系统的数据库备份文件"},
+        {"truncated", good.left(good.size() - 100), "不完整或已损坏"},
+        {"newer layout", newer, "更新版本"},
+        {"other database kind", otherKind, "不能恢复到"},
+    };
+    for (const auto& c : cases) {
+        QFile f(file(QStringLiteral("case.bak")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        EXPECT_FALSE(restoreDatabase(database->cs, file(QStringLiteral("case.bak")), &error)) << c.name;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << c.name << ": " << error.toStdString();
+        EXPECT_EQ(records(), before) << c.name;
+    }
+    EXPECT_FALSE(restoreDatabase(database->cs, file(QStringLiteral("missing.bak")), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("不存在")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".folium-")), QStringList());
+}
+
+TEST_P(BackupRestore, BackupOfAForeignDatabaseOrIntoAMissingFolderIsRefused) {
+    QString error;
+    if (GetParam() == Backend::SQLite) {
+        // Not over the database file itself.
+        EXPECT_FALSE(backupDatabase(database->cs, database->cs.database, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("本身"))) << error.toStdString();
+        auto db = database->open();
+        EXPECT_EQ(db::checkSchema(*db), db::SchemaState::Ok);
+    }
+    EXPECT_FALSE(backupDatabase(database->cs, file(QStringLiteral("no/such/folder/x.bak")), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("不存在"))) << error.toStdString();
+    {
+        auto db = database->open();
+        db->execute(QStringLiteral("update folium_info set value=? where name=?"), {QStringLiteral("other"), QStringLiteral("marker")});
+    }
+    EXPECT_FALSE(backupDatabase(database->cs, file(QStringLiteral("x.bak")), &error));
+    EXPECT_EQ(error, db::schemaStateMessage(db::SchemaState::NotOurs));
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("x.bak"))));
+}
+
+TEST_P(BackupRestore, RestoreWhileTheDatabaseIsInUse) {
+    {
+        auto db = database->open();
+        addRecord(*db, QStringLiteral("0001"), kMarc[0]);
+    }
+    QString error;
+    ASSERT_TRUE(backupDatabase(database->cs, file(QStringLiteral("folium.bak")), &error)) << error.toStdString();
+    {
+        auto db = database->open();
+        addRecord(*db, QStringLiteral("0002"), kMarc[1]);
+    }
+    const auto before = records();
+    auto user = database->open();
+    if (GetParam() == Backend::SQLite) {
+        // A reader in the middle of a transaction only delays SQLite; a writer stops it.
+        user->begin();
+        user->execute(QStringLiteral("update sm set sm=sm where kzh=?"), {QStringLiteral("0001")});
+    }
+    EXPECT_FALSE(restoreDatabase(database->cs, file(QStringLiteral("folium.bak")), &error));
+    EXPECT_FALSE(error.isEmpty());
+    if (GetParam() == Backend::SQLite) user->rollback();
+    user.reset();
+    EXPECT_EQ(records(), before);
+    ASSERT_TRUE(restoreDatabase(database->cs, file(QStringLiteral("folium.bak")), &error)) << error.toStdString();
+    EXPECT_EQ(records().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, BackupRestore, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         db::testing::BackendParamName());
+
+}  // namespace
+}  // namespace folium::backup

@@ -1,0 +1,29 @@
+#pragma once
+// One way to "allocate the next number" and to "check, then act" (control numbers,
+// barcodes, loan quotas) that is safe when several workstations do it at once, on
+// both databases.
+//
+//   db::Transaction tx(db);
+//   db::lockNamed(db, QStringLiteral("sm.kzh"));      // waits for the other holders
+//   const int next = db.scalar("select max(cast(kzh as int)) from sm").toInt() + 1;
+//   db.execute("insert into sm (kzh, ...) values (?, ...)", {QString::number(next), ...});
+//   tx.commit();                                     // the lock ends with the transaction
+//
+// Everyone who reads and then writes the same thing takes the same name first;
+// the lock is held until the transaction ends (commit or rollback), so a second
+// workstation reads only after the first has committed. A wait longer than the
+// connection's lock wait ends in DbError with lockWaitMessage() (lock_wait.h).
+//
+// SQLite: a transaction of ours holds the database's write lock from its start
+// (begin immediate), which already serves every name one after the other.
+// PostgreSQL: a transaction-scoped advisory lock on the name.
+
+#include "db/database.h"
+
+namespace folium::db {
+
+// Takes the lock `name` for the rest of the current transaction. Throws DbError
+// when no transaction is open (the lock would end at once) or the wait runs out.
+void lockNamed(Database& db, const QString& name);
+
+}  // namespace folium::db

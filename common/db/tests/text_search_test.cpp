@@ -1,0 +1,101 @@
+// Look-ups by part of a title or an author through the trigram indexes, on both databases.
+#include "db/text_search.h"
+#include "db/testing/test_database.h"
+
+#include <gtest/gtest.h>
+
+using namespace folium::db;
+using folium::db::testing::DbTest;
+
+namespace {
+
+class TextSearchTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (HasFatalFailure()) return;
+        const QString sm = QStringLiteral("insert into sm (kzh, sm, zzmc) values (?, ?, ?)");
+        db().execute(sm, {"1", "红楼梦研究", "俞平伯"});
+        db().execute(sm, {"2", "红楼梦", "曹雪芹"});
+        db().execute(sm, {"3", "Database System Concepts", "Silberschatz"});
+        db().execute(sm, {"4", "50% off: a_b", "O'Brien"});
+        db().execute(sm, {"5", QVariant(QMetaType(QMetaType::QString)), "无题名"});
+    }
+    QStringList found(const QString& column, const QString& pattern, bool indexed = true) {
+        const SqlCondition c = indexed ? likeCondition(db().kind(), "sm", column, pattern, "a")
+                                       : SqlCondition{QStringLiteral("a.%1 like ?").arg(column), {pattern}};
+        const ResultTable t =
+            db().select(QStringLiteral("select a.kzh from sm a where %1 order by a.kzh").arg(c.sql), c.binds);
+        QStringList keys;
+        for (const QVariantList& row : t.rows) keys << row[0].toString();
+        return keys;
+    }
+};
+
+TEST_P(TextSearchTest, FindsTheRowsThatLikeFinds) {
+    struct Case {
+        const char* column;
+        const char* pattern;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"sm", "%红楼梦%", {"1", "2"}},
+        {"sm", "%梦研%", {"1"}},          // two characters: no trigram to look up
+        {"sm", "红楼梦", {"2"}},          // no wildcard: the whole title
+        {"sm", "%System%", {"3"}},
+        {"sm", "%a_b%", {"4"}},            // _ is any one character
+        {"sm", "%", {"1", "2", "3", "4"}}, // a Null title is not like anything
+        {"zzmc", "%schatz", {"3"}},
+        {"zzmc", "%'Br%", {"4"}},
+        {"zzmc", "%无题%", {"5"}},
+        {"sm", "%没有这本书%", {}},
+    };
+    for (const Case& c : cases) {
+        const QString column = QString::fromLatin1(c.column);
+        const QString pattern = QString::fromUtf8(c.pattern);
+        EXPECT_EQ(found(column, pattern), found(column, pattern, false)) << c.pattern;
+        if (QString::fromUtf8(c.pattern) != QLatin1String("%System%"))  // ASCII case folding differs by database
+            EXPECT_EQ(found(column, pattern), c.expected) << c.pattern;
+    }
+}
+
+TEST_P(TextSearchTest, TheIndexFollowsInsertsUpdatesAndDeletes) {
+    db().execute(QStringLiteral("update sm set sm = ? where kzh = ?"), {"石头记", "2"});
+    EXPECT_EQ(found("sm", "%红楼梦%"), QStringList({"1"}));
+    EXPECT_EQ(found("sm", "%石头记%"), QStringList({"2"}));
+    db().execute(QStringLiteral("update sm set kzh = ? where kzh = ?"), {"20", "2"});
+    EXPECT_EQ(found("sm", "%石头记%"), QStringList({"20"}));
+    db().execute(QStringLiteral("delete from sm where kzh = ?"), {"1"});
+    EXPECT_EQ(found("sm", "%红楼梦%"), QStringList());
+    db().execute(QStringLiteral("insert into sm (kzh, sm) values (?, ?)"), {"6", "红楼梦新证"});
+    EXPECT_EQ(found("sm", "%红楼梦%"), QStringList({"6"}));
+    if (isSqlite()) {  // a row put in place of another
+        db().execute(QStringLiteral("insert or replace into sm (kzh, sm) values (?, ?)"), {"6", "脂砚斋重评石头记"});
+        EXPECT_EQ(found("sm", "%红楼梦%"), QStringList());
+        EXPECT_EQ(found("sm", "%石头记%"), QStringList({"20", "6"}));
+    }
+}
+
+TEST_P(TextSearchTest, RebuiltAfterItsTableWasRebuilt) {
+    if (isSqlite()) {  // as an upgrade changing a column's type does it
+        db().execute(QStringLiteral("create table sm_copy as select * from sm"));
+        db().execute(QStringLiteral("drop table sm"));
+        db().execute(QStringLiteral("alter table sm_copy rename to sm"));
+    }
+    rebuildTextSearch(db());
+    EXPECT_EQ(found("sm", "%红楼梦%"), QStringList({"1", "2"}));
+    db().execute(QStringLiteral("insert into sm (kzh, sm) values (?, ?)"), {"7", "红楼梦魇"});
+    db().execute(QStringLiteral("delete from sm where kzh = ?"), {"1"});
+    EXPECT_EQ(found("sm", "%红楼梦%"), QStringList({"2", "7"}));
+}
+
+TEST_P(TextSearchTest, AColumnWithoutTrigramIndexIsAPlainLike) {
+    const SqlCondition c = likeCondition(db().kind(), "sm", "isbn", "%7-02%");
+    EXPECT_EQ(c.sql, "sm.isbn like ?");
+    EXPECT_EQ(c.binds, QVariantList({"%7-02%"}));
+    EXPECT_THROW(likeCondition(db().kind(), "sm; drop table sm", "sm", "%"), DbError);
+}
+
+FOLIUM_DB_TEST_BACKENDS(TextSearchTest);
+
+}  // namespace

@@ -1,0 +1,244 @@
+// Upgrading a database of an older schema version, on both databases.
+#include "db/setup.h"
+#include "db/text_search.h"
+#include "db/upgrade.h"
+#include "db/testing/test_database.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMap>
+
+#include <atomic>
+#include <thread>
+
+using namespace folium::db;
+using folium::db::testing::Backend;
+using folium::db::testing::DbTest;
+using folium::db::testing::Schema;
+using folium::db::testing::TestDatabase;
+
+namespace {
+
+TEST(UpgradeSteps, AreNumberedOneAfterAnotherUpToTheProgramsVersion) {
+    int expected = 2;
+    for (const UpgradeStep& step : upgradeSteps()) {
+        EXPECT_EQ(step.version, expected++);
+        EXPECT_NE(step.run, nullptr);
+    }
+    EXPECT_EQ(expected - 1, kSchemaVersion);
+}
+
+// The tables, columns and indexes of a database, as text to compare.
+QStringList describeSchema(Database& db) {
+    QStringList out;
+    if (db.kind() == Kind::SQLite) {
+        const ResultTable objects = db.select(QStringLiteral(
+            "select type, name, tbl_name from sqlite_master where name not like 'sqlite%' order by type, name"));
+        for (const QVariantList& o : objects.rows) {
+            out << QStringLiteral("%1 %2 on %3").arg(o[0].toString(), o[1].toString(), o[2].toString());
+            if (o[0].toString() != QLatin1String("table")) continue;
+            const ResultTable cols = db.select(QStringLiteral("select name, type, \"notnull\", dflt_value, pk "
+                                                              "from pragma_table_info(?) order by cid"),
+                                               {o[1]});
+            for (const QVariantList& c : cols.rows) {
+                QStringList parts;
+                for (const QVariant& v : c) parts << v.toString();
+                out << QStringLiteral("  ") + parts.join(QLatin1Char(' '));
+            }
+        }
+    } else {
+        const ResultTable cols = db.select(QStringLiteral(
+            "select table_name, column_name, data_type, character_maximum_length, numeric_precision, "
+            "numeric_scale, is_nullable, column_default, is_identity from information_schema.columns "
+            "where table_schema = 'public' order by table_name, ordinal_position"));
+        for (const QVariantList& c : cols.rows) {
+            QStringList parts;
+            for (const QVariant& v : c) parts << v.toString();
+            out << parts.join(QLatin1Char(' '));
+        }
+        const ResultTable indexes = db.select(QStringLiteral(
+            "select indexname, indexdef from pg_indexes where schemaname = 'public' order by indexname"));
+        for (const QVariantList& i : indexes.rows) out << i[0].toString() + QLatin1Char(' ') + i[1].toString();
+        const ResultTable extensions = db.select(QStringLiteral("select extname from pg_extension order by 1"));
+        for (const QVariantList& e : extensions.rows) out << QStringLiteral("extension ") + e[0].toString();
+    }
+    return out;
+}
+
+class UpgradeTest : public DbTest {
+protected:
+    Schema schema() const override { return Schema::None; }
+
+    // The tables of version 1 exactly as its programs created them.
+    void createVersion1() {
+        const QString path = qEnvironmentVariable("FOLIUM_SOURCE_DIR") +
+                             QStringLiteral("/common/db/tests/fixtures/schema_v1_%1.sql")
+                                 .arg(isSqlite() ? QStringLiteral("sqlite") : QStringLiteral("postgres"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        QStringList lines;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+            if (!line.startsWith(QLatin1String("--"))) lines << line;
+        Transaction tx(db());
+        for (const QString& statement : lines.join(QLatin1Char('\n')).split(QStringLiteral(";\n")))
+            if (!statement.trimmed().isEmpty()) db().execute(statement);
+        tx.commit();
+    }
+
+    void fillVersion1() {
+        const QString sm = QStringLiteral("insert into sm (kzh, sm, zzmc, isbn, jg, bmrq) values (?, ?, ?, ?, ?, ?)");
+        db().execute(sm, {"1", "红楼梦研究", "俞平伯", "7-02-000220-X", "12.50", QDate(2004, 3, 1)});
+        db().execute(sm, {"2", "Database System Concepts", "Silberschatz", "7-111-07560-2", "88.00", QDate(2005, 1, 2)});
+        db().execute(sm, {"3", "红楼梦", "曹雪芹", "7-02-000220-1", "59.70", QDate(2006, 7, 8)});
+        const QString tsm = QStringLiteral("insert into tsm (kzh, sm, zzmc, isbn) values (?, ?, ?, ?)");
+        db().execute(tsm, {"9", "三国演义", "罗贯中", "7-02-000221-8"});
+        db().execute(tsm, {"", "水浒传", "施耐庵", ""});
+        const QString reader = QStringLiteral("insert into reader (dzzh, dzxm, dzdw) values (?, ?, ?)");
+        db().execute(reader, {"R001", "张三", "一班"});
+        db().execute(reader, {"R002", "李四", "二班"});
+        const QString ltjl = QStringLiteral("insert into ltjl (tmh, dzzh, jsrq, hsrq) values (?, ?, ?, ?)");
+        db().execute(ltjl, {"0000001", "R001", QDate(2025, 1, 2), QDate(2025, 1, 20)});
+        db().execute(ltjl, {"0000002", "R002", QDate(2025, 2, 3), QDate(2025, 2, 21)});
+        db().execute(QStringLiteral("insert into scxx (kzh, tmh, jg, zt) values (?, ?, ?, ?)"),
+                     {"1", "0000001", "12.50", "馆藏"});
+    }
+
+    QStringList tableNames() {
+        const ResultTable t = db().select(
+            isSqlite() ? QStringLiteral("select name from sqlite_master where type = 'table' and name not like "
+                                        "'sqlite%' order by name")
+                       : QStringLiteral("select table_name from information_schema.tables where table_schema = "
+                                        "'public' order by table_name"));
+        QStringList names;
+        for (const QVariantList& row : t.rows) names << row[0].toString();
+        return names;
+    }
+
+    // Every row of every table, as text, by table.
+    QMap<QString, QStringList> allRows(const QStringList& tables) {
+        QMap<QString, QStringList> rows;
+        for (const QString& table : tables) {
+            const ResultTable t = db().select(QStringLiteral("select * from \"%1\"").arg(table));
+            QStringList texts;
+            for (const QVariantList& row : t.rows) {
+                QStringList cells;
+                for (const QVariant& v : row) cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+                texts << cells.join(QLatin1Char('|'));
+            }
+            texts.sort();
+            rows.insert(table, texts);
+        }
+        return rows;
+    }
+
+    QStringList titlesLike(const QString& table, const QString& column, const QString& pattern) {
+        const SqlCondition c = likeCondition(db().kind(), table, column, pattern, QStringLiteral("a"));
+        const ResultTable t =
+            db().select(QStringLiteral("select a.sm from %1 a where %2 order by a.sm").arg(table, c.sql), c.binds);
+        QStringList titles;
+        for (const QVariantList& row : t.rows) titles << row[0].toString();
+        return titles;
+    }
+};
+
+TEST_P(UpgradeTest, AVersion1DatabaseIsUpgradedAndKeepsEveryRow) {
+    createVersion1();
+    fillVersion1();
+    EXPECT_EQ(checkSchema(db()), SchemaState::Older);
+    EXPECT_FALSE(schemaStateMessage(SchemaState::Older).isEmpty());
+    const QStringList tablesBefore = tableNames();
+    const QMap<QString, QStringList> before = allRows(tablesBefore);
+
+    EXPECT_EQ(checkAndUpgradeSchema(db()), SchemaState::Ok);
+    EXPECT_EQ(storedSchemaVersion(db()), kSchemaVersion);
+    EXPECT_EQ(db().transactionDepth(), 0);
+
+    QMap<QString, QStringList> after = allRows(tablesBefore);
+    after[QStringLiteral("folium_info")] = before.value(QStringLiteral("folium_info"));  // its version row moved on
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(db().scalar(QStringLiteral("select value from folium_info where name = 'marker'")).toString(),
+              "folium");
+
+    // The rows that were there before the upgrade are in the new indexes.
+    EXPECT_EQ(titlesLike("sm", "sm", "%红楼梦%"), QStringList({"红楼梦", "红楼梦研究"}));
+    EXPECT_EQ(titlesLike("sm", "zzmc", "%schatz%"), QStringList({"Database System Concepts"}));
+    EXPECT_EQ(titlesLike("tsm", "sm", "%浒传%"), QStringList({"水浒传"}));
+
+    // Upgrading again does nothing.
+    EXPECT_EQ(checkAndUpgradeSchema(db()), SchemaState::Ok);
+}
+
+TEST_P(UpgradeTest, AnUpgradedDatabaseHasTheSchemaOfANewOne) {
+    createVersion1();
+    upgradeSchema(db());
+    QString error;
+    auto fresh = TestDatabase::create(backend(), Schema::Tables, &error);
+    ASSERT_TRUE(fresh) << error.toStdString();
+    EXPECT_EQ(describeSchema(db()), describeSchema(fresh->db()));
+}
+
+TEST_P(UpgradeTest, AFailedStepIsUndoneAndTheStepsBeforeItStay) {
+    createVersion1();
+    const QList<UpgradeStep> steps{
+        {2, "二", [](Database& d) { d.execute(QStringLiteral("create table step_two (n integer)")); }},
+        {3, "三",
+         [](Database& d) {
+             d.execute(QStringLiteral("create table step_three (n integer)"));
+             d.execute(QStringLiteral("insert into no_such_table values (1)"));
+         }},
+    };
+    try {
+        upgradeSchema(db(), steps);
+        ADD_FAILURE() << "the failing step passed";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().startsWith("数据库升级到第 3 版失败（三）：")) << e.message().toStdString();
+    }
+    EXPECT_EQ(storedSchemaVersion(db()), 2);
+    EXPECT_TRUE(db().tableExists("step_two"));
+    EXPECT_FALSE(db().tableExists("step_three"));
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+TEST_P(UpgradeTest, TwoProgramsStartingAtOnceUpgradeOnce) {
+    createVersion1();
+    fillVersion1();
+    std::atomic<bool> go{false};
+    SchemaState states[2] = {SchemaState::NotOurs, SchemaState::NotOurs};
+    QString errors[2];
+    auto start = [&](int i) {
+        QString error;
+        auto conn = Database::open(testDatabase().connectionString(), &error);
+        if (!conn) {
+            errors[i] = error;
+            return;
+        }
+        while (!go) std::this_thread::yield();
+        try {
+            states[i] = checkAndUpgradeSchema(*conn);
+        } catch (const DbError& e) {
+            errors[i] = e.message();
+        }
+    };
+    std::thread a(start, 0), b(start, 1);
+    go = true;
+    a.join();
+    b.join();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(states[i], SchemaState::Ok) << errors[i].toStdString();
+        EXPECT_TRUE(errors[i].isEmpty()) << errors[i].toStdString();
+    }
+    EXPECT_EQ(storedSchemaVersion(db()), kSchemaVersion);
+    EXPECT_EQ(titlesLike("sm", "sm", "%红楼梦%"), QStringList({"红楼梦", "红楼梦研究"}));  // each row indexed once
+}
+
+TEST_P(UpgradeTest, ANewerDatabaseIsLeftAlone) {
+    createVersion1();
+    setStoredSchemaVersion(db(), kSchemaVersion + 1);
+    EXPECT_EQ(checkAndUpgradeSchema(db()), SchemaState::Newer);
+    EXPECT_EQ(storedSchemaVersion(db()), kSchemaVersion + 1);
+}
+
+FOLIUM_DB_TEST_BACKENDS(UpgradeTest);
+
+}  // namespace

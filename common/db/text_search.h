@@ -1,0 +1,61 @@
+#pragma once
+// Look-ups by a part of a title or an author ("like '%' + text + '%'") that use an
+// index instead of reading the whole catalogue.
+//
+// The title and author columns of the catalogue (sm) and of the copy-cataloguing
+// pool (tsm) have trigram indexes:
+//   PostgreSQL  GIN indexes with pg_trgm's gin_trgm_ops, which the server uses for
+//               `column like ?` by itself;
+//   SQLite      an FTS5 table with the trigram tokenizer, <table>_trgm, over a copy
+//               of the columns in <table>_trgm_doc, both kept by triggers on the
+//               table; a look-up must name it, which likeCondition() does.
+//
+//   const db::SqlCondition c = db::likeCondition(db.kind(), "sm", "sm", "%" + text + "%", "a");
+//   db.select("select a.kzh, a.sm from sm a where " + c.sql, c.binds);
+//
+// The rows found are exactly those of "a.sm like ?" on either database: the index
+// only narrows the rows that like then tests. A pattern without three characters
+// in a row between its wildcards cannot use it: such a look-up reads the table.
+
+#include "db/dialect.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace folium::db {
+
+class Database;
+
+// A trigram-indexed table: the key that finds its rows and the indexed columns.
+struct TextSearchTable {
+    QString table;
+    QString key;
+    QStringList columns;
+};
+const QList<TextSearchTable>& textSearchTables();
+
+// Creates the trigram indexes of textSearchTables() and indexes the rows already
+// there. PostgreSQL: when the pg_trgm extension cannot be created (not installed,
+// no right to), no trigram index is made and look-ups read the table. Run it
+// inside the transaction that creates or upgrades the schema.
+void createTextSearch(Database& db);
+
+// Drops the trigram indexes and makes them anew from the rows there. For an upgrade
+// step that rebuilds sm or tsm (SQLite drops a table's triggers with it): call it
+// once the table is back.
+void rebuildTextSearch(Database& db);
+
+struct SqlCondition {
+    QString sql;         // a condition with "?" markers
+    QVariantList binds;  // their values, in order
+};
+
+// "<alias>.<column> like <pattern>", through the trigram index where `table`.`column`
+// has one. `alias` is the name the statement gives the table (the table's own name
+// when empty). The names are our own code's, never input: a name that is not a
+// plain SQL name throws DbError.
+SqlCondition likeCondition(Kind kind, const QString& table, const QString& column, const QString& pattern,
+                           const QString& alias = {});
+
+}  // namespace folium::db

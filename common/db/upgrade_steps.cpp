@@ -1,0 +1,32 @@
+// The schema's history after version 1, one function per step. A step is written
+// against the schema of the version before it and never changed once released:
+// a database may meet it years later.
+#include "db/upgrade.h"
+
+#include "db/text_search.h"
+
+namespace folium::db {
+
+namespace {
+
+// 2: indexes for the look-ups of loan history by card number and readers by name,
+// and the trigram indexes of titles and authors (text_search.h), filled from the
+// rows already there.
+void addLookupIndexes(Database& db) {
+    db.execute(QStringLiteral("create index \"ix_ltjl_4\" on \"ltjl\" (\"dzzh\")"));
+    db.execute(QStringLiteral("create index \"ix_reader_4\" on \"reader\" (\"dzxm\")"));
+    createTextSearch(db);
+}
+
+}  // namespace
+
+QList<UpgradeStep> upgradeSteps() {
+    return {
+        {2, "查找索引", &addLookupIndexes},
+        // 3: money in whole cents and date-time text in date columns turned into
+        //    dates goes here: {3, "金额与日期", &convertMoneyAndDates}, with
+        //    kSchemaVersion raised to 3.
+    };
+}
+
+}  // namespace folium::db

@@ -1,0 +1,93 @@
+#include "dialogs/testing/window_watch.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace folium::ui::testing {
+
+namespace {
+
+constexpr int kPollMs = 10;
+
+void forceClose(QWidget* window) {
+    if (auto* dialog = qobject_cast<QDialog*>(window))
+        dialog->done(QDialog::Rejected);  // also a box that refuses to be closed
+    else
+        window->close();
+    if (window->isVisible()) window->hide();
+}
+
+struct Watch {
+    std::function<QWidget*()> find;
+    std::function<void(QWidget*)> answer;
+    std::function<void()> missing;
+    WatchLimits limits;
+    QElapsedTimer clock;        // since the watch began, then since the answer
+    bool found = false;
+    QPointer<QWidget> window;   // the answered window
+    std::string name;
+};
+
+}  // namespace
+
+void whenWindow(std::function<QWidget*()> find, std::function<void(QWidget*)> answer, WatchLimits limits,
+                std::function<void()> missing) {
+    auto watch = std::make_shared<Watch>();
+    watch->find = std::move(find);
+    watch->answer = std::move(answer);
+    watch->missing = std::move(missing);
+    watch->limits = limits;
+    watch->clock.start();
+
+    auto* timer = new QTimer;
+    timer->setInterval(kPollMs);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, watch] {
+        auto finish = [timer] {
+            timer->stop();
+            timer->deleteLater();
+        };
+        if (!watch->found) {
+            if (QWidget* window = watch->find()) {
+                watch->found = true;
+                watch->window = window;
+                watch->name = (window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                                              : window->objectName())
+                                  .toStdString();
+                watch->clock.restart();
+                watch->answer(window);  // may run a nested event loop, in which this timer goes on
+            } else if (watch->clock.elapsed() > watch->limits.showWithinMs) {
+                finish();
+                if (watch->missing) watch->missing();
+            }
+            return;
+        }
+        if (!watch->window || !watch->window->isVisible()) {
+            finish();
+        } else if (watch->clock.elapsed() > watch->limits.closeWithinMs) {
+            finish();
+            ADD_FAILURE() << "window " << watch->name << " still open " << watch->limits.closeWithinMs
+                          << " ms after it was answered: closed by the test";
+            forceClose(watch->window);
+        }
+    });
+    timer->start();
+}
+
+QWidget* activeModal() {
+    return QApplication::activeModalWidget();
+}
+
+QWidget* visibleWindowNamed(const QString& objectName) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->objectName() == objectName) return widget;
+    return nullptr;
+}
+
+}  // namespace folium::ui::testing

@@ -1,0 +1,38 @@
+#pragma once
+// Test harness: answering the windows the code under test opens.
+//
+// A test that drives a modal window answers it from a timer, because the code
+// under test waits inside the window's event loop. Should the answer leave the
+// window open (a slow machine, a widget that was not ready), the test would wait
+// for ever; here such a window fails the running test and is closed.
+//
+//   using folium::ui::testing::whenWindow;
+//   whenWindow(folium::ui::testing::activeModal, [](QWidget* w) { ... answer it ... });
+//   codeThatOpensTheModalWindow();
+
+#include <QWidget>
+
+#include <functional>
+
+namespace folium::ui::testing {
+
+struct WatchLimits {
+    int showWithinMs = 30000;   // the window is looked for this long, then the watch ends
+    int closeWithinMs = 30000;  // once answered, the window must close within this time
+};
+
+// Looks for the window `find` returns (nullptr while there is none) every few
+// milliseconds; once there, runs `answer` on it once. A window still visible
+// closeWithinMs after its answer fails the running test and is closed (a dialog
+// is rejected). When no window turns up within showWithinMs, `missing` runs
+// (when given) and the watch ends.
+void whenWindow(std::function<QWidget*()> find, std::function<void(QWidget*)> answer,
+                WatchLimits limits = {}, std::function<void()> missing = {});
+
+// The application's active modal window, or nullptr.
+QWidget* activeModal();
+
+// The first visible top-level window with this object name, or nullptr.
+QWidget* visibleWindowNamed(const QString& objectName);
+
+}  // namespace folium::ui::testing

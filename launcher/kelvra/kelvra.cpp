@@ -1,0 +1,373 @@
+#include "kelvra.h"
+
+#include "program_start.h"
+#include "server_utility.h"
+#include "set_pic.h"
+#include "web_catalogue.h"
+
+#include "backup/backup.h"
+#include "db/open_existing.h"
+#include "dialogs/dialogs.h"
+#include "settings/store.h"
+#include "widgets/entry_keys.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCursor>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace folium::launcher {
+
+namespace {
+
+// The hourglass pointer for the lifetime of the scope.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& tip) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(tip);
+    ui::pressOnEnter(button);
+    return button;
+}
+
+}  // namespace
+
+kelvra::kelvra(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    setObjectName(QStringLiteral("kelvra"));
+    setWindowTitle(QStringLiteral("服务器配置工具"));
+
+    auto makeBox = [](QWidget* parent, const char* name) {
+        auto* box = new QLineEdit(parent);
+        box->setObjectName(QString::fromLatin1(name));
+        return box;
+    };
+    auto caption = [](QWidget* parent, const QString& text, QWidget* buddy) {
+        auto* label = new QLabel(text, parent);
+        label->setBuddy(buddy);
+        return label;
+    };
+
+    // 配置数据库
+    Frame1 = new QGroupBox(QStringLiteral("配置数据库"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Text1 = makeBox(Frame1, "Text1");
+    Text2 = makeBox(Frame1, "Text2");
+    Text3 = makeBox(Frame1, "Text3");
+    Text3->setEchoMode(QLineEdit::Password);
+    Check1 = new QCheckBox(QStringLiteral("使用Windows系统验证"), Frame1);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setEnabled(false);
+    auto* grid1 = new QGridLayout(Frame1);
+    grid1->addWidget(caption(Frame1, QStringLiteral("SQL实例名："), Text1), 0, 0, Qt::AlignRight);
+    grid1->addWidget(Text1, 0, 1);
+    grid1->addWidget(caption(Frame1, QStringLiteral("SQL账  号："), Text2), 1, 0, Qt::AlignRight);
+    grid1->addWidget(Text2, 1, 1);
+    grid1->addWidget(caption(Frame1, QStringLiteral("SQL密  码："), Text3), 2, 0, Qt::AlignRight);
+    grid1->addWidget(Text3, 2, 1);
+    grid1->addWidget(Check1, 3, 1);
+    grid1->setColumnMinimumWidth(1, 300);
+
+    // 数据备份及恢复
+    Frame2 = new QGroupBox(QStringLiteral("数据备份及恢复（配置自动备份及手动备份）"), this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Text4 = makeBox(Frame2, "Text4");
+    Command3 = makeButton(Frame2, "Command3", QStringLiteral("选择(&B)"), QStringLiteral("选择要备份或恢复的数据文件！"));
+    msk = makeBox(Frame2, "msk");
+    msk->setInputMask(QStringLiteral("99:99;_"));
+    msk->setFixedWidth(msk->fontMetrics().horizontalAdvance(QStringLiteral("00:00")) + 24);
+    Command5 = makeButton(Frame2, "Command5", QStringLiteral("配置(&S)"), QStringLiteral("配置系统，使数据库每天自动备份！"));
+    Label3 = new QLabel(Frame2);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setWordWrap(true);
+    auto* grid2 = new QGridLayout(Frame2);
+    grid2->addWidget(caption(Frame2, QStringLiteral("备份文件："), Text4), 0, 0, Qt::AlignRight);
+    grid2->addWidget(Text4, 0, 1, 1, 2);
+    grid2->addWidget(Command3, 0, 3);
+    grid2->addWidget(caption(Frame2, QStringLiteral("每天自动备份时间："), msk), 1, 0, Qt::AlignRight);
+    grid2->addWidget(msk, 1, 1);
+    grid2->addWidget(Command5, 1, 3);
+    grid2->addWidget(Label3, 2, 0, 1, 4);
+    grid2->setColumnStretch(2, 1);
+
+    // 操作状态
+    Frame3 = new QGroupBox(QStringLiteral("操作状态"), this);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    Label2 = new QLabel(Frame3);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
+    Label2->setWordWrap(true);
+    Label2->setMinimumHeight(Label2->fontMetrics().height() * 2);
+    auto* box3 = new QVBoxLayout(Frame3);
+    box3->addWidget(Label2);
+
+    Command1 = makeButton(this, "Command1", QStringLiteral("配置数据库"), QStringLiteral("配置系统数据库，初次安装系统时使用！"));
+    Command2 = makeButton(this, "Command2", QStringLiteral("备份数据库"), QStringLiteral("将系统整个数据库备份到文件中"));
+    Command4 = makeButton(this, "Command4", QStringLiteral("恢复数据库"), QStringLiteral("从备份文件中恢复系统数据库"));
+    Command6 = makeButton(this, "Command6", QStringLiteral("配置网上图书馆"), QStringLiteral("配置网上图书馆系统，使用前请先安装好IIS"));
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {Command1, Command2, Command4, Command6}) buttons->addWidget(b);
+
+    ConfigWeb = new QMenu(this);
+    ConfigWeb->setObjectName(QStringLiteral("ConfigWeb"));
+    pzwstsg = ConfigWeb->addAction(QStringLiteral("配置网上图书馆"));
+    pzwstsg->setObjectName(QStringLiteral("pzwstsg"));
+    ConfigWeb->addSeparator();
+    xztp = ConfigWeb->addAction(QStringLiteral("设置网上图书馆LOGO"));
+    xztp->setObjectName(QStringLiteral("xztp"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 14, 14, 12);
+    layout->setSpacing(10);
+    layout->addWidget(Frame1);
+    layout->addWidget(Frame2);
+    layout->addWidget(Frame3);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    Text1->setText(QString::fromLatin1(kLocalInstance));
+    Text2->setText(QStringLiteral("sa"));
+    Text4->setText(QStringLiteral("/var/backups/folium.bak"));
+    for (QLineEdit* box : {Text1, Text2, Text3, Text4, msk}) ui::selectAllOnEntry(box);
+
+    connect(Command1, &QPushButton::clicked, this, &kelvra::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &kelvra::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &kelvra::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &kelvra::Command4_Click);
+    connect(Command5, &QPushButton::clicked, this, &kelvra::Command5_Click);
+    connect(Command6, &QPushButton::clicked, this, &kelvra::Command6_Click);
+    connect(pzwstsg, &QAction::triggered, this, &kelvra::pzwstsg_Click);
+    connect(xztp, &QAction::triggered, this, &kelvra::xztp_Click);
+
+    Form_Load();
+    adjustSize();
+    if (QScreen* screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+kelvra::~kelvra() = default;
+
+void kelvra::Form_Load() {
+    msk->setText(QStringLiteral("12:00"));
+    Label3->setText(QStringLiteral("注意：\n      配置自动备份前请先开启[SQL Server Agent服务],并使之与操作系统同时启动。"));
+}
+
+bool kelvra::ConnectMaster(const QString& instance, const QString& login, const QString& password) {
+    if (instance.trimmed().isEmpty()) {
+        ui::dialogs().info(QStringLiteral("SQL实例名称不能为空！"), kSystemPromptTitle);
+        return false;
+    }
+    if (login.trimmed().isEmpty()) {
+        ui::dialogs().info(QStringLiteral("系统账号不能为空！"), kSystemPromptTitle);
+        return false;
+    }
+    gConn = std::make_unique<ServerSession>();
+    QString error;
+    if (!connectServer(serverConnection(instance, login, password), gConn.get(), &error)) {
+        ui::dialogs().warning(QStringLiteral("数据库连接错误：") + error);
+        gConn.reset();
+        return false;
+    }
+    return true;
+}
+
+bool kelvra::connectFromBoxes() {
+    return ConnectMaster(Text1->text(), Text2->text(), Text3->text());
+}
+
+void kelvra::writeConStr() {
+    const settings::WriteResult stored = settings::writeValue(
+        QString::fromLatin1(settings::kConStr), serverConnection(Text1->text(), Text2->text(), Text3->text()).toString());
+    if (!stored) ui::dialogs().info(stored.errorText);
+}
+
+void kelvra::Command1_Click() {
+    if (!connectFromBoxes()) return;
+    QString error;
+    bool ok;
+    {
+        WaitCursor wait;
+        Label2->setText(QStringLiteral("正在配置数据库；请稍候..."));
+        ok = attachDatabase(*gConn, &error);
+    }
+    if (!ok) {
+        ui::dialogs().info(QStringLiteral("配置数据库错误:") + error);
+        Label2->setText(QStringLiteral("配置数据库错误!"));
+        gConn.reset();
+        return;
+    }
+    ui::dialogs().info(QStringLiteral("数据库配置成功!"));
+    Label2->setText(QStringLiteral("数据库配置成功！"));
+    writeConStr();
+}
+
+void kelvra::Command2_Click() {
+    if (!connectFromBoxes()) return;
+    if (Text4->text().trimmed().isEmpty()) {
+        ui::dialogs().info(QStringLiteral("没有选择数据文件！"));
+        Text4->setFocus();
+        return;
+    }
+    const QString file = Text4->text();
+    if (!ui::dialogs().askYesNo(QStringLiteral("您确定要将数据库备份到[") + file + QStringLiteral("]吗？"), {},
+                                ui::Icon::Information))
+        return;
+    QString error;
+    bool ok;
+    {
+        Label2->setText(QStringLiteral("正在备份数据库，请稍候┅"));
+        WaitCursor wait;
+        ok = backup::backupDatabase(gConn->folium, file, &error);
+    }
+    if (!ok) {
+        Label2->setText(QStringLiteral("数据库备份失败,请参考错误信息[") + error + QStringLiteral("]"));
+        ui::dialogs().messageBox(QStringLiteral("数据库操作错误：") + error +
+                                 QStringLiteral("请关闭其它客户端程序(包括本机主界面程序)重试!"));
+        return;
+    }
+    Label2->setText(QStringLiteral("数据库备份成功,备份文件[") + file + QStringLiteral("]"));
+    ui::dialogs().info(QStringLiteral("数据库操作成功！"));
+    close();
+}
+
+void kelvra::Command3_Click() {
+    const auto chosen = ui::dialogs().openFileName(
+        {QStringLiteral("选择Folium系统数据备份文件"), QStringLiteral("数据文件|*.bak|所有文件|*.*"), QStringLiteral("Folium"), {}});
+    // A cancelled dialog still holds its initial name.
+    Text4->setText(chosen.value_or(QStringLiteral("Folium")));
+}
+
+void kelvra::Command4_Click() {
+    Text4->setText(Text4->text().trimmed());
+    if (Text4->text().isEmpty()) {
+        ui::dialogs().info(QStringLiteral("备份文件名不能为空！"), kSystemPromptTitle);
+        Text4->setFocus();
+        return;
+    }
+    if (!connectFromBoxes()) return;
+    const QString file = Text4->text();
+    if (!ui::dialogs().askYesNo(QStringLiteral("你确定要恢复位于[") + file + QStringLiteral("]的数据库备份吗？"))) {
+        gConn.reset();
+        return;
+    }
+    QString error;
+    bool ok;
+    {
+        WaitCursor wait;
+        Label2->setText(QStringLiteral("正在恢复数据库，请稍候..."));
+        // The server login stays out of the way: a restore needs the database to itself.
+        const db::ConnectionString folium = gConn->folium;
+        gConn->master.reset();
+        ok = backup::restoreDatabase(folium, file, &error);
+    }
+    if (!ok) {
+        const QString text = QStringLiteral("恢复数据库错误：") + error;
+        ui::dialogs().info(text);
+        Label2->setText(text);
+    } else {
+        Label2->setText(QStringLiteral("恢复数据库成功!"));
+        ui::dialogs().info(QStringLiteral("恢复数据库成功!"));
+    }
+    gConn.reset();
+}
+
+void kelvra::Command5_Click() {
+    Text4->setText(Text4->text().trimmed());
+    if (Text4->text().isEmpty()) {
+        ui::dialogs().info(QStringLiteral("备份文件名不能为空！"), kSystemPromptTitle);
+        Text4->setFocus();
+        return;
+    }
+    const QString t = msk->displayText();
+    const std::optional<QString> time = backupTimeParameter(t);
+    if (!time) {
+        ui::dialogs().info(QStringLiteral("备份时间错误！"), kSystemPromptTitle);
+        msk->setFocus();
+        return;
+    }
+    if (!connectFromBoxes()) return;
+
+    QString error;
+    ScheduleResult result = ScheduleResult::Failed;
+    bool reachable;
+    {
+        WaitCursor wait;
+        // The job backs up the system's database: it has to be there.
+        auto folium = db::openExisting(gConn->folium, &error);
+        reachable = folium != nullptr;
+        if (reachable) {
+            Label2->setText(QStringLiteral("正在配置数据库自动备份；请稍候..."));
+            result = Foliumbackup({gConn->folium, Text4->text(), *time}, &error);
+        }
+    }
+    if (!reachable || result == ScheduleResult::Failed) {
+        Label2->setText(QStringLiteral("配置自动备份错误：") + error);
+        ui::dialogs().info(QStringLiteral("配置自动备份错误：") + error + QStringLiteral("您可以选择其它备份目录再试一次！"));
+    } else if (result == ScheduleResult::NoScheduler) {
+        Label2->setText(QStringLiteral("数据库自动备份配置错误，请检查[SQL Server Agent服务]是否启动！"));
+        ui::dialogs().info(QStringLiteral("自动备份配置错误，请检查[SQL Server Agent服务]是否启动！"));
+    } else {
+        Label2->setText(QStringLiteral("数据库自动备份配置成功!"));
+        ui::dialogs().info(QStringLiteral("自动备份配置成功!在不关闭服务器并启动了[SQL Server Agent服务]的情况下系统每天[") + t +
+                           QStringLiteral("]自动进行数据库备份。"));
+    }
+    gConn.reset();
+}
+
+void kelvra::Command6_Click() {
+    ConfigWeb->popup(QCursor::pos());
+}
+
+void kelvra::pzwstsg_Click() {
+    if (!connectFromBoxes()) return;
+    Label2->setText(QStringLiteral("正在配置网上图书馆，请稍候..."));
+    writeConStr();
+    if (SetIIS()) {
+        Label2->setText(QStringLiteral("网上图书馆配置成功！"));
+        ui::dialogs().info(QStringLiteral("网上图书馆配置成功！本机可以在IE中输入[localhost/folium]访问；其它机器可以通过[服务器名称或IP地址/folium]访问。"));
+    } else {
+        Label2->setText(QStringLiteral("网上图书馆配置失败！"));
+        ui::dialogs().info(QStringLiteral("网上图书馆配置失败！请检查IIS并重新配置。"));
+    }
+}
+
+bool kelvra::SetIIS() {
+    QString error;
+    switch (publishWebCatalogue(&error)) {
+    case WebSetup::Ok:
+        return true;
+    case WebSetup::NoWebServer:
+        ui::dialogs().error(QStringLiteral("IIS不存在,\r\n请验证IIS是否已正确安装!"));
+        return false;
+    case WebSetup::MissingFolder:
+        ui::dialogs().error(QStringLiteral("网上图书馆目录[") + error + QStringLiteral("]不存在!"));
+        return false;
+    case WebSetup::Failed:
+        ui::dialogs().error(error);
+        return false;
+    }
+    return false;
+}
+
+void kelvra::xztp_Click() {
+    SetPic form(this);
+    form.exec();
+}
+
+}  // namespace folium::launcher

@@ -1,0 +1,69 @@
+#pragma once
+// The server utility's form: creates the system's database, backs it up,
+// restores it, schedules the daily backup and publishes the web catalogue.
+
+#include "server_utility.h"
+
+#include <QDialog>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+namespace folium::launcher {
+
+class kelvra : public QDialog {
+    Q_OBJECT
+public:
+    explicit kelvra(QWidget* parent = nullptr);
+    ~kelvra() override;
+
+    QGroupBox* Frame1;      // 配置数据库
+    QLineEdit* Text1;       // instance
+    QLineEdit* Text2;       // login
+    QLineEdit* Text3;       // password
+    QCheckBox* Check1;      // 使用Windows系统验证 (shown disabled)
+    QGroupBox* Frame2;      // 数据备份及恢复
+    QLineEdit* Text4;       // backup file
+    QPushButton* Command3;  // 选择(&B)
+    QLineEdit* msk;         // daily time, "##:##"
+    QPushButton* Command5;  // 配置(&S)
+    QLabel* Label3;         // note
+    QGroupBox* Frame3;      // 操作状态
+    QLabel* Label2;         // status line
+    QPushButton* Command1;  // 配置数据库
+    QPushButton* Command2;  // 备份数据库
+    QPushButton* Command4;  // 恢复数据库
+    QPushButton* Command6;  // 配置网上图书馆
+    QMenu* ConfigWeb;
+    QAction* pzwstsg;       // 配置网上图书馆
+    QAction* xztp;          // 设置网上图书馆LOGO
+
+    // The utility's one server login, replaced by each ConnectMaster.
+    std::unique_ptr<ServerSession> gConn;
+
+    bool ConnectMaster(const QString& instance, const QString& login, const QString& password);
+    bool SetIIS();
+
+public slots:
+    void Form_Load();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void Command6_Click();
+    void pzwstsg_Click();
+    void xztp_Click();
+
+private:
+    bool connectFromBoxes();
+    void writeConStr();
+};
+
+}  // namespace folium::launcher

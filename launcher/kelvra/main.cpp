@@ -1,0 +1,47 @@
+// The server utility: creates, backs up and restores the system's database,
+// schedules its daily backup and publishes the web catalogue.
+//
+//   kelvra                       the form
+//   kelvra --scheduled-backup    the daily backup as the scheduler starts it: no
+//                                windows; writes the dated backup file, says what
+//                                went wrong on stderr and ends with code 1
+
+#include "kelvra_start.h"
+#include "server_utility.h"
+
+#include "dialogs/translations.h"
+#include "platform/single_instance.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+int scheduledBackup(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kelvra"));
+    QString written, error;
+    if (!folium::launcher::runScheduledBackup(&written, &error)) {
+        std::fprintf(stderr, "kelvra: backup to %s failed: %s\n", qPrintable(written), qPrintable(error));
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc == 2 && std::strcmp(argv[1], folium::launcher::kScheduledOption) == 0) return scheduledBackup(argc, argv);
+
+    QApplication app(argc, argv);
+    folium::ui::installTranslations(app);
+    QApplication::setApplicationName(QStringLiteral("kelvra"));
+
+    std::unique_ptr<folium::platform::SingleInstance> instance;
+    std::unique_ptr<folium::launcher::kelvra> form = folium::launcher::openServerUtility(instance);
+    if (!form) return 0;
+    form->show();
+    return app.exec();
+}

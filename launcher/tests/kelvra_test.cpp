@@ -1,0 +1,480 @@
+// The server utility: its checks and messages, attach, backup and restore
+// through the form on SQLite and PostgreSQL, the daily backup's scheduler entry
+// run as the scheduler runs it, and the web catalogue's alias and logo.
+
+#include "kelvra.h"
+#include "kelvra_start.h"
+#include "server_utility.h"
+#include "set_pic.h"
+#include "test_support.h"
+#include "web_catalogue.h"
+
+#include "backup/backup.h"
+#include "db/setup.h"
+#include "db/testing/test_database.h"
+#include "dialogs/scripted_dialogs.h"
+#include "platform/single_instance.h"
+#include "settings/store.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+namespace folium::launcher {
+namespace {
+
+using db::testing::Backend;
+using testing::ScopedEnv;
+using testing::TestMachine;
+
+TEST(ServerUtilityRules, BackupTimeIsATimeOfDay) {
+    const struct {
+        const char* box;
+        const char* parameter;  // nullptr: refused
+    } cases[] = {
+        {"12:00", "120000"}, {"00:00", "000000"}, {"07:30", "073000"}, {"23:59", "235900"},
+        {"25:00", nullptr},  {"12:60", nullptr},  {"24:30", nullptr},  {"24:00", nullptr},
+        {"1_:30", nullptr},  {"12:3_", nullptr},  {"__:__", nullptr},  {"_2:30", nullptr},
+        {"12:_0", nullptr},  {"", nullptr},       {"1230", nullptr},   {"12:300", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto parameter = backupTimeParameter(QString::fromLatin1(c.box));
+        if (c.parameter) {
+            ASSERT_TRUE(parameter) << c.box;
+            EXPECT_EQ(*parameter, QString::fromLatin1(c.parameter)) << c.box;
+        } else {
+            EXPECT_FALSE(parameter) << c.box;
+        }
+    }
+}
+
+TEST(ServerUtilityRules, DatedFilesAndInstances) {
+    const QDate day(2026, 12, 13);
+    EXPECT_EQ(datedBackupFile("/var/backups/folium.bak", day), "/var/backups/folium_20261213.bak");
+    EXPECT_EQ(datedBackupFile("/b/图书馆 数据/a.b.bak", day), "/b/图书馆 数据/a.b_20261213.bak");
+    EXPECT_EQ(datedBackupFile("/b/folium", day), "/b/folium_20261213");
+
+    const db::ConnectionString local = serverConnection(" (local) ", " sa ", " pw ");
+    EXPECT_TRUE(local.isPostgres());
+    EXPECT_EQ(local.host, "localhost");
+    EXPECT_EQ(local.user, "sa");
+    EXPECT_EQ(local.password, " pw ");
+    EXPECT_EQ(local.database, "folium");
+    EXPECT_EQ(serverConnection("db.example.org:5433", "lib", "").port, 5433);
+    EXPECT_TRUE(serverConnection("/srv/folium.db", "sa", "").isSqlite());
+}
+
+TEST(ServerUtilityRules, SchedulerEntryKeepsPathsOutOfTheCommand) {
+    const QString entry = cronEntry("073000", "/opt/图书 馆/kelvra", "/etc/folium/connect.conf", "root");
+    EXPECT_TRUE(entry.contains("\nFOLIUM_KELVRA=/opt/图书 馆/kelvra\n"));
+    EXPECT_TRUE(entry.contains("\nFOLIUM_SETTINGS=/etc/folium/connect.conf\n"));
+    EXPECT_TRUE(entry.endsWith("\n30 7 * * * root \"$FOLIUM_KELVRA\" --scheduled-backup\n")) << entry.toStdString();
+    EXPECT_TRUE(cronEntry("073000", "/opt/x\n* * * * * root rm", "/etc/f.conf", "root").isEmpty());
+}
+
+TEST(ServerUtilityRules, AliasIsReadOnly) {
+    const QString text = aliasFileText("/opt/folium/foliumweb");
+    EXPECT_TRUE(text.contains("Alias /folium \"/opt/folium/foliumweb\"\n"));
+    EXPECT_TRUE(text.contains("<Directory \"/opt/folium/foliumweb\">"));
+    EXPECT_TRUE(text.contains("-ExecCGI"));
+    EXPECT_TRUE(text.contains("SetHandler None"));
+    EXPECT_TRUE(text.contains("<LimitExcept GET HEAD OPTIONS>\n        Require all denied"));
+    EXPECT_TRUE(text.contains("default.asp\n"));
+    EXPECT_FALSE(text.contains("+ExecCGI"));
+    EXPECT_TRUE(aliasFileText("/opt/a\"b").isEmpty());
+}
+
+// The form on a machine of the test's own.
+class KelvraForm : public ::testing::Test {
+protected:
+    KelvraForm() { testing::ensureApp(); }
+    void open() {
+        form = std::make_unique<kelvra>();
+        form->show();
+    }
+    void press(QPushButton* button) {
+        dialogs.clear();
+        button->click();
+    }
+    void trigger(QAction* action) {
+        dialogs.clear();
+        action->trigger();
+    }
+    QString stored(const char* name) {
+        return settings::Settings::read().stored(QString::fromLatin1(name)).value_or(QStringLiteral("<none>"));
+    }
+    static QByteArray read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    TestMachine machine;
+    ui::ScriptedDialogs dialogs;
+    ui::DialogsScope dialogsScope{dialogs};
+    std::unique_ptr<kelvra> form;
+};
+
+TEST_F(KelvraForm, LoadsWithThePartsTextsAndRefusesASecondInstance) {
+    std::unique_ptr<platform::SingleInstance> guard;
+    auto first = openServerUtility(guard);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->windowTitle(), "服务器配置工具");
+    EXPECT_EQ(first->Text1->text(), "(local)");
+    EXPECT_EQ(first->Text2->text(), "sa");
+    EXPECT_EQ(first->Text3->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(first->Check1->isEnabled());
+    EXPECT_EQ(first->msk->displayText(), "12:00");
+    EXPECT_EQ(first->Label3->text(), "注意：\n      配置自动备份前请先开启[SQL Server Agent服务],并使之与操作系统同时启动。");
+    EXPECT_EQ(first->Command3->toolTip(), "选择要备份或恢复的数据文件！");
+
+    std::unique_ptr<platform::SingleInstance> second;
+    EXPECT_FALSE(openServerUtility(second));
+    EXPECT_EQ(dialogs.messages(), QStringList{"数据库配置工具已经运行!"});
+}
+
+TEST_F(KelvraForm, EmptyBoxesGiveTheirMessages) {
+    open();
+    form->Text1->setText("  ");
+    press(form->Command1);
+    EXPECT_EQ(dialogs.messages(), QStringList{"SQL实例名称不能为空！"});
+    EXPECT_EQ(dialogs.asked().first().title, "系统提示");
+    form->Text1->setText(machine.path("folium.db"));
+    form->Text2->setText("");
+    press(form->Command2);
+    EXPECT_EQ(dialogs.messages(), QStringList{"系统账号不能为空！"});
+
+    form->Text2->setText("sa");
+    form->Text4->setText("   ");
+    press(form->Command2);
+    EXPECT_EQ(dialogs.messages(), QStringList{"没有选择数据文件！"});
+    EXPECT_EQ(form->Text4->text(), "   ");
+    for (QPushButton* button : {form->Command4, form->Command5}) {
+        form->Text4->setText("   ");
+        press(button);
+        EXPECT_EQ(dialogs.messages(), QStringList{"备份文件名不能为空！"});
+        EXPECT_EQ(dialogs.asked().first().title, "系统提示");
+        EXPECT_EQ(form->Text4->text(), "");
+    }
+
+    // A cancelled file dialog leaves its initial name.
+    form->Text4->setText("/x/y.bak");
+    dialogs.clear();
+    dialogs.answerFile(std::nullopt);
+    form->Command3->click();
+    EXPECT_EQ(form->Text4->text(), "Folium");
+    EXPECT_EQ(dialogs.asked().first().file.title, "选择Folium系统数据备份文件");
+    EXPECT_EQ(dialogs.asked().first().file.filter, "数据文件|*.bak|所有文件|*.*");
+    dialogs.clear();
+    dialogs.answerFile(machine.path("chosen.bak"));
+    form->Command3->click();
+    EXPECT_EQ(form->Text4->text(), machine.path("chosen.bak"));
+}
+
+TEST_F(KelvraForm, TheTimeBoxRefusesWhatIsNoTimeOfDay) {
+    ScopedEnv cron(kCronDirVariable, machine.path("cron.d"));
+    QDir().mkpath(machine.path("cron.d"));
+    open();
+    form->Text1->setText(machine.path("folium.db"));
+    form->Text4->setText(machine.path("folium.bak"));
+    for (const char* typed : {"25:00", "12:60", "24:30", "1_:30", "12:3_", "__:__"}) {
+        form->msk->setText(QString::fromLatin1(typed));
+        EXPECT_EQ(form->msk->displayText(), QString::fromLatin1(typed));
+        press(form->Command5);
+        EXPECT_EQ(dialogs.messages(), QStringList{"备份时间错误！"}) << typed << " shown as " << form->msk->displayText().toStdString();
+        EXPECT_TRUE(form->msk->hasFocus() || !form->isActiveWindow());
+    }
+    EXPECT_FALSE(QFile::exists(machine.path("cron.d/folium-backup")));
+}
+
+TEST_F(KelvraForm, WebCatalogueAliasAndLogo) {
+    ScopedEnv conf(kWebConfDirVariable, machine.path("apache"));
+    open();
+    form->Text1->setText(machine.path("folium.db"));
+    form->Text3->setText(" p ");
+
+    // No web server.
+    trigger(form->pzwstsg);
+    EXPECT_EQ(dialogs.messages(), (QStringList{"IIS不存在,\r\n请验证IIS是否已正确安装!", "网上图书馆配置失败！请检查IIS并重新配置。"}));
+    EXPECT_EQ(dialogs.asked().first().icon, ui::Icon::Critical);
+    // The connection string is stored before the web server is touched.
+    EXPECT_EQ(stored(settings::kConStr), serverConnection(machine.path("folium.db"), "sa", " p ").toString());
+
+    // A missing folder keeps the previous alias.
+    QDir().mkpath(machine.path("apache"));
+    const QString alias = machine.path("apache/folium.conf");
+    {
+        QFile previous(alias);
+        ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+        previous.write("previous alias\n");
+    }
+    trigger(form->pzwstsg);
+    const QString folder = machine.programDir() + "/foliumweb";
+    EXPECT_EQ(dialogs.messages(), (QStringList{"网上图书馆目录[" + folder + "]不存在!", "网上图书馆配置失败！请检查IIS并重新配置。"}));
+    EXPECT_EQ(read(alias), "previous alias\n");
+    EXPECT_EQ(form->Label2->text(), "网上图书馆配置失败！");
+
+    // Twice over: one alias, read-only, for the folder.
+    QDir().mkpath(folder + "/images");
+    trigger(form->pzwstsg);
+    trigger(form->pzwstsg);
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{"网上图书馆配置成功！本机可以在IE中输入[localhost/folium]访问；其它机器可以通过[服务器名称或IP地址/folium]访问。"});
+    EXPECT_EQ(form->Label2->text(), "网上图书馆配置成功！");
+    EXPECT_EQ(QString::fromUtf8(read(alias)), aliasFileText(folder));
+    EXPECT_EQ(QDir(machine.path("apache")).entryList(QDir::Files), QStringList{"folium.conf"});
+
+    // The logo: a picture of any size is written as it is, as JPEG.
+    QImage picture(400, 60, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(machine.path("logo.bmp")));
+    SetPic pic(form.get());
+    dialogs.clear();
+    dialogs.answerFile(machine.path("logo.bmp"));
+    pic.CmdSel->click();
+    EXPECT_EQ(dialogs.asked().first().file.filter, "图片文件|*.jpg;*.gif;*.bmp;*.ico");
+    pic.CmdSav->click();
+    const QImage logo(folder + "/images/logo.jpg", "JPG");
+    EXPECT_EQ(logo.size(), QSize(400, 60));
+    EXPECT_EQ(pic.result(), QDialog::Accepted);
+
+    // No images folder: the form says why and stays.
+    QDir(folder + "/images").removeRecursively();
+    SetPic again(form.get());
+    again.show();
+    dialogs.clear();
+    dialogs.answerFile(machine.path("logo.bmp"));
+    again.CmdSel->click();
+    again.CmdSav->click();
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().first().contains(folder + "/images"));
+    EXPECT_TRUE(again.isVisible());
+}
+
+// The database operations, on SQLite and on PostgreSQL.
+class KelvraDatabase : public KelvraForm, public ::testing::WithParamInterface<Backend> {
+protected:
+    void SetUp() override {
+        db::testing::ensureQtApplication();
+        if (GetParam() == Backend::SQLite) {
+            instance = machine.path("data/folium.db");
+            QDir().mkpath(machine.path("data"));
+            login = "sa";
+        } else {
+            db::ConnectionString server;
+            QString error;
+            ASSERT_TRUE(db::testing::testServer(&server, &error)) << error.toStdString();
+            instance = QStringLiteral("%1:%2").arg(server.host).arg(server.port);
+            login = server.user;
+            password = server.password;
+            dropFolium();
+        }
+        open();
+        form->Text1->setText(instance);
+        form->Text2->setText(login);
+        form->Text3->setText(password);
+    }
+    void TearDown() override {
+        form.reset();
+        if (GetParam() == Backend::PostgreSQL) dropFolium();
+    }
+    void dropFolium() {
+        db::ConnectionString cs = folium();
+        db::dropServerDatabase(cs);
+        for (const char* suffix : {"_restoring", "_replaced"}) {
+            db::ConnectionString other = cs;
+            other.database += QLatin1String(suffix);
+            db::dropServerDatabase(other);
+        }
+    }
+    db::ConnectionString folium() const { return serverConnection(instance, login, password); }
+    std::unique_ptr<db::Database> openFolium() {
+        QString error;
+        auto db = db::Database::open(folium(), &error);
+        EXPECT_TRUE(db) << error.toStdString();
+        return db;
+    }
+    QStringList titles() {
+        auto db = openFolium();
+        QStringList rows;
+        QSqlQuery q = db->exec("select kzh from sm order by kzh");
+        while (q.next()) rows << q.value(0).toString();
+        return rows;
+    }
+    void attach() {
+        press(form->Command1);
+        ASSERT_EQ(dialogs.messages(), QStringList{"数据库配置成功!"});
+    }
+
+    QString instance, login, password;
+};
+
+TEST_P(KelvraDatabase, AttachCreatesTheDatabaseOnceAndStoresTheConnection) {
+    attach();
+    EXPECT_EQ(form->Label2->text(), "数据库配置成功！");
+    EXPECT_EQ(stored(settings::kConStr), folium().toString());
+    {
+        auto db = openFolium();
+        EXPECT_EQ(db::checkSchema(*db), db::SchemaState::Ok);
+        EXPECT_GT(db->scalar("select count(*) from para").toInt(), 0);  // the seed rows
+    }
+
+    // Again: the database is there, so nothing is created and no ConStr is stored.
+    ASSERT_TRUE(settings::writeValue(settings::kConStr, "earlier"));
+    press(form->Command1);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().first().startsWith("配置数据库错误:")) << dialogs.messages().first().toStdString();
+    EXPECT_TRUE(dialogs.messages().first().contains("已经存在"));
+    EXPECT_EQ(form->Label2->text(), "配置数据库错误!");
+    EXPECT_EQ(stored(settings::kConStr), "earlier");
+    EXPECT_FALSE(form->gConn);
+}
+
+TEST_P(KelvraDatabase, BackupClosesTheUtilityAndRestoreBringsTheRowsBack) {
+    attach();
+    {
+        auto db = openFolium();
+        db->execute("insert into sm (kzh, marc) values (?, ?)", {"0001", "a\x1e"});
+    }
+    const QString file = machine.path("备份 文件/folium.bak");
+    QDir().mkpath(machine.path("备份 文件"));
+    form->Text4->setText(file);
+
+    dialogs.clear();
+    dialogs.answer(ui::Button::No);
+    form->Command2->click();
+    EXPECT_EQ(dialogs.messages(), QStringList{"您确定要将数据库备份到[" + file + "]吗？"});
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(form->isVisible());
+
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    form->Command2->click();
+    EXPECT_EQ(dialogs.messages(), (QStringList{"您确定要将数据库备份到[" + file + "]吗？", "数据库操作成功！"}));
+    EXPECT_EQ(form->Label2->text(), "数据库备份成功,备份文件[" + file + "]");
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(QFile::exists(file));
+
+    {
+        auto db = openFolium();
+        db->execute("insert into sm (kzh, marc) values (?, ?)", {"0002", "b"});
+    }
+    form->show();
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    form->Command4->click();
+    EXPECT_EQ(dialogs.messages(), (QStringList{"你确定要恢复位于[" + file + "]的数据库备份吗？", "恢复数据库成功!"}));
+    EXPECT_EQ(form->Label2->text(), "恢复数据库成功!");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(titles(), QStringList{"0001"});
+
+    // Not a backup of ours: refused, the database as it was.
+    {
+        QFile other(machine.path("other.bak"));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("SQLite format 3");
+    }
+    form->Text4->setText(machine.path("other.bak"));
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    form->Command4->click();
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    EXPECT_EQ(dialogs.messages().last(), "恢复数据库错误：文件[" + machine.path("other.bak") + "]不是本系统的数据库备份文件。");
+    EXPECT_EQ(form->Label2->text(), dialogs.messages().last());
+    EXPECT_EQ(titles(), QStringList{"0001"});
+
+    // A backup that fails says why and keeps the utility open.
+    form->Text4->setText(machine.path("no/such/folder/x.bak"));
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    form->Command2->click();
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    EXPECT_TRUE(dialogs.messages().last().startsWith("数据库操作错误：文件夹["));
+    EXPECT_TRUE(dialogs.messages().last().endsWith("请关闭其它客户端程序(包括本机主界面程序)重试!"));
+    EXPECT_TRUE(form->Label2->text().startsWith("数据库备份失败,请参考错误信息["));
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_P(KelvraDatabase, DailyBackupEntryRunsABackupAsTheSchedulerWould) {
+    attach();
+    {
+        auto db = openFolium();
+        db->execute("insert into sm (kzh, marc) values (?, ?)", {"0001", "每天"});
+    }
+    form->Text4->setText(" " + machine.path("folium.bak") + " ");
+
+    // No scheduler on the machine.
+    ScopedEnv noCron(kCronDirVariable, machine.path("no-cron"));
+    press(form->Command5);
+    EXPECT_EQ(dialogs.messages(), QStringList{"自动备份配置错误，请检查[SQL Server Agent服务]是否启动！"});
+
+    ScopedEnv cron(kCronDirVariable, machine.path("cron.d"));
+    QDir().mkpath(machine.path("cron.d"));
+    form->msk->setText("07:05");
+    press(form->Command5);
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{"自动备份配置成功!在不关闭服务器并启动了[SQL Server Agent服务]的情况下系统每天[07:05]自动进行数据库备份。"});
+    EXPECT_EQ(form->Label2->text(), "数据库自动备份配置成功!");
+    EXPECT_EQ(form->Text4->text(), machine.path("folium.bak"));
+    EXPECT_EQ(stored(kBackupTime), "070500");
+    form->msk->setText("12:00");
+    press(form->Command5);
+    EXPECT_EQ(stored(kBackupTime), "120000");
+    EXPECT_EQ(stored(kBackupFile), machine.path("folium.bak"));
+
+    // The entry, read and run the way the scheduler does: environment lines, then
+    // minute, hour, day, month, weekday, user and the command for /bin/sh.
+    const QString entry = QString::fromUtf8(read(machine.path("cron.d/folium-backup")));
+    QProcessEnvironment env;
+    env.insert("HOME", machine.path(""));
+    env.insert("PATH", "/usr/bin:/bin");
+    QString command;
+    for (const QString& line : entry.split('\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith('#')) continue;
+        static const QRegularExpression assignment("^([A-Z_]+)=(.*)$");
+        const auto m = assignment.match(line);
+        if (m.hasMatch()) {
+            env.insert(m.captured(1), m.captured(2));
+            continue;
+        }
+        const QStringList fields = line.split(' ');
+        ASSERT_GE(fields.size(), 7) << line.toStdString();
+        EXPECT_EQ(fields.mid(0, 5), (QStringList{"0", "12", "*", "*", "*"}));
+        command = fields.mid(6).join(' ');
+    }
+    EXPECT_EQ(command, "\"$FOLIUM_KELVRA\" --scheduled-backup");
+    EXPECT_EQ(env.value("FOLIUM_KELVRA"), machine.programDir() + "/kelvra");
+    EXPECT_EQ(env.value("FOLIUM_SETTINGS"), machine.settingsFile());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KELVRA_PROGRAM), env.value("FOLIUM_KELVRA")));
+
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.start("/bin/sh", {"-c", command});
+    ASSERT_TRUE(run.waitForFinished(120000));
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    const QString dated = datedBackupFile(machine.path("folium.bak"), QDate::currentDate());
+    ASSERT_TRUE(QFile::exists(dated)) << dated.toStdString();
+
+    {
+        auto db = openFolium();
+        db->execute("delete from sm");
+    }
+    QString error;
+    ASSERT_TRUE(backup::restoreDatabase(folium(), dated, &error)) << error.toStdString();
+    EXPECT_EQ(titles(), QStringList{"0001"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, KelvraDatabase, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         db::testing::BackendParamName());
+
+}  // namespace
+}  // namespace folium::launcher

@@ -1,0 +1,31 @@
+#pragma once
+// The reader program's values for its whole run: the login data of the launch
+// line, the operator's id and reader input template, and the card length.
+// The forms get it from the main window.
+
+#include "engine/card_number.h"
+#include "engine/reader_template.h"
+#include "frame/catalogue_session.h"
+
+#include <QString>
+
+namespace folium::db {
+class Database;
+}
+
+namespace folium::jimu {
+
+struct JimuSession {
+    QString loginName;      // gLoginName
+    QString operatorName;   // gOperatorName: log rows and the status bar
+    QString password;       // gPassword, the stored password of the launch line
+    QString connectString;  // gConnectString
+    QString libraryName;    // gLibraryName: title of printed lists
+    qint16 userId = 0;      // gUserId
+    qint16 cardLen = readers::kDefaultCardLength;  // gCardLen
+    readers::ReaderTemplate readerTemplate;          // gReaderTemplate
+    // The barcode font chooser keeps its choice here (gBarcodeFont, gBarcodeFontSize).
+    cat::CatalogueSession fontChoice;
+};
+
+}  // namespace folium::jimu

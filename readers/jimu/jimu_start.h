@@ -1,0 +1,58 @@
+#pragma once
+// The reader program's start: it refuses a second instance, reads the comma
+// launch line from the environment, opens the program's connection, checks
+// the database and the operator, reads the card length and shows the main window.
+//
+//   JimuStart start;
+//   int code = start.Main();        // kKeepRunning: the main window is open
+//   if (code != JimuStart::kKeepRunning) return code;
+//   return app.exec();
+
+#include "jimu_session.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace folium::platform {
+class SingleInstance;
+}
+
+namespace folium::jimu {
+
+class MDI_main;
+
+inline constexpr char kProgramName[] = "jimu";
+inline constexpr char kAlreadyRunning[] = "此子系统已经运行！";
+
+class JimuStart {
+public:
+    JimuStart();
+    ~JimuStart();
+    JimuStart(const JimuStart&) = delete;
+    JimuStart& operator=(const JimuStart&) = delete;
+
+    static constexpr int kKeepRunning = -1;
+
+    int Main();
+    // The launch line from the environment; false when the program is to end.
+    bool ParseCmdLine();
+    bool ParseLine(const QString& line);
+    // Connection, start-up check, operator id and card length.
+    bool openDatabase();
+
+    int exitCode() const { return m_exitCode; }
+
+    JimuSession session;
+    std::unique_ptr<db::Database> gConn;
+    MDI_main* mainWindow() const { return m_main.get(); }
+
+private:
+    bool end(int code);
+
+    std::unique_ptr<platform::SingleInstance> m_instance;
+    std::unique_ptr<MDI_main> m_main;
+    int m_exitCode = 0;
+};
+
+}  // namespace folium::jimu

@@ -1,0 +1,238 @@
+#include "mdi_main.h"
+
+#include "forms.h"
+#include "jimu_session.h"
+#include "notices.h"
+#include "select_barcode_font.h"
+
+#include "artwork/tile.h"
+#include "db/database.h"
+#include "dialogs/dialogs.h"
+#include "engine/photo.h"
+#include "engine/reader_template.h"
+#include "frame/operation_log.h"
+#include "platform/clock.h"
+#include "platform/starter.h"
+#include "widgets/help_file.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace folium::jimu {
+
+namespace {
+
+struct Entry {
+    const char* name;
+    const char* caption;
+    const char* shortcut;
+};
+
+struct Menu {
+    const char* name;
+    const char* caption;
+    QList<Entry> entries;
+};
+
+const QList<Menu>& menus() {
+    static const QList<Menu> list = {
+        {"dzgl", "读者管理(&B)", {{"jimu", "读者管理(&G)", "Ctrl+N"}, {"drdz", "导入读者资料", ""},
+                                  {"tcdz", "退出读者管理", "Ctrl+Q"}}},
+        {"dy", "打印(&D)", {{"dydzz", "打印读者证", "Ctrl+D"}, {"dydzqd", "打印读者清单", "Ctrl+G"},
+                            {"bbdzz", "补办读者证", ""}}},
+        {"sz", "设置(&S)", {{"dzlxsz", "读者类型设置", "Ctrl+Z"}, {"dzdwsz", "读者单位设置", "Ctrl+E"},
+                            {"lrmb", "录入模板设置", "Ctrl+P"}, {"srf", "设置默认输入法", ""},
+                            {"setfnt", "设置条码字体", ""}, {"xgmm", "修改密码", ""}}},
+        {"bz", "帮助(&H)", {{"ljbz", "联机帮助", "Ctrl+H"}, {"gyxt", "关于系统", ""}}},
+    };
+    return list;
+}
+
+struct Key {
+    const char* key;
+    const char* caption;
+    const char* entry;
+    const char* glyph;
+};
+
+const QList<Key>& toolbarKeys() {
+    static const QList<Key> keys = {
+        {"zubo", "读者管理", "jimu", "读"},   {"dzzdy", "打印书证", "dydzz", "证"},
+        {"bbz", "补办书证", "bbdzz", "补"},   {"dzqd", "读者清单", "dydzqd", "单"},
+        {"dzdw", "读者单位", "dzdwsz", "位"}, {"dzlx", "读者类型", "dzlxsz", "类"},
+        {"dzmb", "录入模板", "lrmb", "模"},   {"xgmm", "修改密码", "xgmm", "密"},
+        {"gyxt", "系统帮助", "ljbz", "助"},   {"dysz", "退出系统", "tcdz", "退"},
+    };
+    return keys;
+}
+
+const char* const kInputMethodTools[] = {"fcitx5-configtool", "fcitx-configtool", "ibus-setup", "im-config"};
+
+}  // namespace
+
+MDI_main::MDI_main(JimuSession& session, db::Database& db, QWidget* parent)
+    : QMainWindow(parent), m_session(session), m_db(db), m_endProcess([] { QCoreApplication::quit(); }) {
+    setObjectName(QStringLiteral("MDI_main"));
+    setWindowTitle(QStringLiteral("读者管理"));
+    setWindowIcon(ui::tileIcon(QColor(0x2e, 0x7d, 0x5b), QStringLiteral("读"), {16, 32, 48}));
+    m_workspace = new QMdiArea(this);
+    m_workspace->setBackground(QColor(0xe8, 0xee, 0xe9));
+    setCentralWidget(m_workspace);
+    buildMenus();
+    buildToolbar();
+    stbLibrary = new QLabel(this);
+    stbOperator = new QLabel(this);
+    stbDate = new QLabel(this);
+    stbTime = new QLabel(this);
+    for (QLabel* label : {stbLibrary, stbOperator, stbDate, stbTime}) statusBar()->addWidget(label, 1);
+}
+
+MDI_main::~MDI_main() = default;
+
+void MDI_main::buildMenus() {
+    for (const Menu& def : menus()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(def.caption));
+        menu->setObjectName(QString::fromLatin1(def.name));
+        m_menus.insert(menu->objectName(), menu);
+        bool first = true;
+        for (const Entry& e : def.entries) {
+            if (!first) menu->addSeparator();
+            first = false;
+            QAction* action = menu->addAction(QString::fromUtf8(e.caption));
+            const QString name = QString::fromLatin1(e.name);
+            action->setObjectName(name);
+            if (*e.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
+            connect(action, &QAction::triggered, this, [this, name] { runEntry(name); });
+            m_entries.insert(name, action);
+        }
+    }
+    // The import wizard belongs to a program part of its own, not yet here.
+    m_entries.value(QStringLiteral("drdz"))->setEnabled(false);
+}
+
+void MDI_main::buildToolbar() {
+    Tlbr = addToolBar(QStringLiteral("Tlbr"));
+    Tlbr->setObjectName(QStringLiteral("Tlbr"));
+    Tlbr->setMovable(false);
+    Tlbr->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    Tlbr->setIconSize(QSize(32, 32));
+    for (const Key& k : toolbarKeys()) {
+        Tlbr->addSeparator();
+        QAction* action = Tlbr->addAction(QString::fromUtf8(k.caption));
+        action->setIcon(ui::tileIcon(QColor(0x2e, 0x7d, 0x5b), QString::fromUtf8(k.glyph), {32}));
+        const QString key = QString::fromLatin1(k.key);
+        connect(action, &QAction::triggered, this, [this, key] { Tlbr_ButtonClick(key); });
+        if (auto* button = qobject_cast<QToolButton*>(Tlbr->widgetForAction(action))) {
+            button->setObjectName(key);
+            m_buttons.insert(key, button);
+        }
+    }
+}
+
+void MDI_main::Form_Load() {
+    const QDateTime now = platform::clock().now();
+    stbLibrary->setText(QStringLiteral("授权用户：") + m_session.libraryName);
+    stbOperator->setText(QStringLiteral("操作员：") + m_session.operatorName);
+    stbDate->setText(QStringLiteral("登录日期：") + now.date().toString(QStringLiteral("yyyy-MM-dd")));
+    stbTime->setText(QStringLiteral("登录时间：") + now.time().toString(QStringLiteral("HH:mm:ss")));
+    try {
+        if (!readers::LoadReaderTemplate(m_db, m_session.userId, now.date(), &m_session.readerTemplate))
+            ui::dialogs().info(QStringLiteral("读者模板格式错误。"));
+    } catch (const std::exception& e) {
+        zubo::showFailure(e);
+    }
+    if (auto notice = cat::WriteLog(m_db, cat::LogProgram::Readers, m_session.operatorName, cat::LogAction::Enter))
+        zubo::showNotice(*notice);
+}
+
+void MDI_main::Tlbr_ButtonClick(const QString& key) {
+    for (const Key& k : toolbarKeys())
+        if (key == QLatin1String(k.key)) runEntry(QString::fromLatin1(k.entry));
+}
+
+void MDI_main::runEntry(const QString& name) {
+    if (QAction* action = m_entries.value(name); !action || !action->isEnabled()) return;
+    FormContext context{this, m_session, m_db};
+    if (name == u"jimu") {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        openReaderEditor(context);
+    } else if (name == u"tcdz") {
+        close();
+    } else if (name == u"dydzz") {
+        openCardDialog(context);
+    } else if (name == u"dydzqd") {
+        openReaderListDialog(context);
+    } else if (name == u"bbdzz") {
+        openReissueForm(context);
+    } else if (name == u"dzlxsz") {
+        openTypeList(context);
+    } else if (name == u"dzdwsz") {
+        openUnitList(context);
+    } else if (name == u"lrmb") {
+        openTemplateForm(context);
+    } else if (name == u"srf") {
+        inputMethodSettings();
+    } else if (name == u"setfnt") {
+        zubo::SelectBarcodeFont(m_session.fontChoice);
+    } else if (name == u"xgmm") {
+        openPasswordDialog(context);
+    } else if (name == u"ljbz" || name == u"gyxt") {
+        show_hlp();
+    }
+}
+
+void MDI_main::changeEvent(QEvent* event) {
+    // Activated again after a form: the pointer returns to the arrow.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    QMainWindow::changeEvent(event);
+}
+
+void MDI_main::show_hlp() {
+    ui::showHelpFile();
+}
+
+void MDI_main::inputMethodSettings() {
+    for (const char* tool : kInputMethodTools) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(tool));
+        if (path.isEmpty()) continue;
+        platform::StartRequest request;
+        request.program = path;
+        if (!platform::starter().start(request))
+            ui::dialogs().info(QStringLiteral("无法启动输入法设置程序：%1").arg(path));
+        return;
+    }
+    ui::dialogs().info(QStringLiteral("本机没有可以设置输入法的程序，请在桌面的系统设置中设置默认输入法。"));
+}
+
+void MDI_main::closeEvent(QCloseEvent* event) {
+    if (m_leaving) {
+        event->accept();
+        return;
+    }
+    if (ui::dialogs().messageBox(QString::fromUtf8(kLeaveQuestion), {}, ui::Icon::Information, ui::Buttons::YesNo) !=
+        ui::Button::Yes) {
+        event->ignore();
+        return;
+    }
+    try {
+        if (auto notice = cat::WriteLog(m_db, cat::LogProgram::Readers, m_session.operatorName, cat::LogAction::Leave))
+            zubo::showNotice(*notice);
+    } catch (...) {
+    }
+    readers::RemoveTransferFile();
+    m_leaving = true;
+    event->accept();
+    m_endProcess();
+}
+
+}  // namespace folium::jimu

@@ -1,0 +1,28 @@
+#include "set_combo.h"
+
+#include "notices.h"
+
+#include "dialogs/dialogs.h"
+#include "engine/reader_lists.h"
+
+#include <QComboBox>
+
+namespace folium::jimu {
+
+void SetCombo(QComboBox* box, db::Database& db, const QString& column) {
+    try {
+        const readers::ComboFill fill = readers::ReadCombo(db, column);
+        if (fill.notice) zubo::showNotice(*fill.notice);
+        if (!fill.refill) return;
+        box->clear();
+        box->addItems(fill.items);
+        if (box->isEditable())
+            box->setEditText(fill.items.value(0));
+        else
+            box->setCurrentIndex(fill.items.isEmpty() ? -1 : 0);
+    } catch (const std::exception&) {
+        ui::dialogs().info(QString::fromUtf8(readers::kComboError));
+    }
+}
+
+}  // namespace folium::jimu

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Runs a command on a virtual screen of its own (Xvfb) with a window manager
+# (openbox), as a user's desktop would run the programs: window stacking and
+# keyboard focus are the window manager's, not the test's.
+#
+#   scripts/with-window-manager.sh build/tests/launcher_screen_tests
+#
+# The screen takes the first free display from :200 on; both servers end with
+# the command. FOLIUM_TEST_DISPLAY names a display to use instead.
+set -euo pipefail
+
+for tool in Xvfb openbox xprop; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "with-window-manager.sh: $tool is missing (scripts/setup.sh installs it)" >&2
+    exit 1
+  fi
+done
+
+work=$(mktemp -d)
+xvfb="" wm=""
+cleanup() {
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_screen() {  # display number; succeeds when the server answers
+  Xvfb ":$1" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  for _ in $(seq 100); do
+    kill -0 "$xvfb" 2>/dev/null || { xvfb=""; return 1; }
+    # Ours when its lock file names our server (not another one that took the number).
+    if xprop -display ":$1" -root >/dev/null 2>&1; then
+      [ "$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null)" = "$xvfb" ] && return 0
+      kill "$xvfb" 2>/dev/null || true
+      xvfb=""
+      return 1
+    fi
+    sleep 0.1
+  done
+  kill "$xvfb" 2>/dev/null || true
+  xvfb=""
+  return 1
+}
+
+if [ -n "${FOLIUM_TEST_DISPLAY:-}" ]; then
+  display=${FOLIUM_TEST_DISPLAY#:}
+  start_screen "$display" || { echo "with-window-manager.sh: no screen on :$display" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+else
+  display=""
+  for n in $(seq 200 299); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    if start_screen "$n"; then display=$n; break; fi
+  done
+  [ -n "$display" ] || { echo "with-window-manager.sh: no free display" >&2; exit 1; }
+fi
+export DISPLAY=":$display"
+
+openbox --sm-disable >"$work/wm.log" 2>&1 &
+wm=$!
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  kill -0 "$wm" 2>/dev/null || { echo "with-window-manager.sh: openbox ended" >&2; cat "$work/wm.log" >&2; exit 1; }
+  sleep 0.1
+done
+
+QT_QPA_PLATFORM=xcb "$@"
