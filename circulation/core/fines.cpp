@@ -4,6 +4,7 @@
 
 #include "db/database.h"
 #include "db/dates.h"
+#include "db/named_lock.h"
 
 namespace folium::lending {
 
@@ -78,6 +79,7 @@ ChargeResult chargeFine(db::Database& db, const ChargeInput& in) {
     if (charge == 0 && paid == 0) return result;
 
     db::Transaction tx(db);
+    db::lockNamed(db, QStringLiteral("reader.qkje:") + card);
     const qint64 before = readerOwes(db, card);
     const qint64 fromRows = moneyFromDb(db.scalar(QStringLiteral("select sum(qkje) from fk where dzzh=?"), {card}));
     const qint64 after = before + charge - paid;
@@ -111,6 +113,7 @@ PaymentResult payArrears(db::Database& db, const PaymentInput& in) {
     const QString card = in.card.trimmed();
     const qint64 paid = parseMoney(in.paidText).value_or(0);
     db::Transaction tx(db);
+    db::lockNamed(db, QStringLiteral("reader.qkje:") + card);
     const qint64 owed = readerOwes(db, card);
     result.owed = owed;
     if (owed <= 0 || paid <= 0) return result;

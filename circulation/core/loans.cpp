@@ -4,6 +4,7 @@
 
 #include "db/database.h"
 #include "db/dates.h"
+#include "db/named_lock.h"
 #include "db/procedures.h"
 
 namespace folium::lending {
@@ -21,6 +22,8 @@ QString fieldText(const QVariant& v, int field) {
 // The loan row and the status, written together; the status changes only from `from`.
 LoanResult writeLoan(db::Database& db, const QString& barcode, const QString& card, const LendingRules& rules,
                      const QDate& today, const QString& from) {
+    // The reader's loans are counted and added to by one desk at a time.
+    db::lockNamed(db, QStringLiteral("lt.dzzh:") + card);
     const int held = db.scalar(QStringLiteral("select count(*) from lt where dzzh=?"), {card}).toInt();
     if (held >= rules.maxLoans) return {LoanOutcome::QuotaFull, std::nullopt};
     const int changed = db.execute(QStringLiteral("update scxx set zt=? where tmh=? and zt=?"), {kOnLoan, barcode, from});
@@ -148,6 +151,7 @@ RenewResult renewCopy(db::Database& db, const QString& barcode, const QString& b
         result.outcome = RenewOutcome::NotOnLoan;
         return result;
     }
+    db::lockNamed(db, QStringLiteral("tsxj:") + barcode);
     const db::ResultTable counter =
         db.select(QStringLiteral("select cnt from tsxj where tmh=? and dzzh=?"), {barcode, borrower});
     if (counter.rowCount() == 0) {
