@@ -8,13 +8,23 @@
 
 namespace folium::lending {
 
-QString overdueMessage(const QString& barcode, int days, qint64 rate, qint64 fine) {
+namespace {
+
+QString shortOverdueMessage(const QString& barcode, int days) {
+    return QStringLiteral("图书[") + barcode + QStringLiteral("]超期[") + QString::number(days) + QStringLiteral("]天!");
+}
+
+}  // namespace
+
+QString overdueMessage(const QString& barcode, int days, qint64 rate, qint64 fine, DeskKind desk) {
+    if (desk == DeskKind::OneBox && rate <= 0) return shortOverdueMessage(barcode, days);
     return QStringLiteral("图书[") + barcode + QStringLiteral("]超期[") + QString::number(days) +
            QStringLiteral("]天，按每天[") + plainRate(rate) + QStringLiteral("]元计算，读者应处以[") +
            plainMoney(fine) + QStringLiteral("]元罚款!");
 }
 
-CopyLoan examineCopyLoan(db::Database& db, const QString& barcode, const QDate& today, const FineRates& ratesInUse) {
+CopyLoan examineCopyLoan(db::Database& db, const QString& barcode, const QDate& today, const FineRates& ratesInUse,
+                         DeskKind desk) {
     CopyLoan loan;
     loan.barcode = barcode;
     const db::ResultTable t = db.select(
@@ -35,7 +45,8 @@ CopyLoan examineCopyLoan(db::Database& db, const QString& barcode, const QDate& 
         loan.overdue = true;
         loan.overdueDays = int(loan.dueDate.daysTo(today));
         loan.fine = overdueFine(loan.overdueDays, loan.rates.overdue);
-        loan.notice = Notice{overdueMessage(loan.barcode, loan.overdueDays, loan.rates.overdue, loan.fine), {}};
+        loan.notice = Notice{overdueMessage(loan.barcode, loan.overdueDays, loan.rates.overdue, loan.fine, desk), {}};
+        loan.openFines = desk == DeskKind::TwoBox || loan.rates.overdue > 0;
     } else if (loan.dueDate == today) {
         loan.dueToday = true;
     }
@@ -54,7 +65,11 @@ LoanList listLoans(db::Database& db, const QString& number, ListBy by, const QDa
             const QDate due = db::readDate(list.rows.value(r, QStringLiteral("yhrq")));
             if (!due.isValid() || due > today) continue;
             const QString title = list.rows.value(r, QStringLiteral("sm")).toString();
-            if (due < today) {
+            if (due < today && checks.desk == DeskKind::OneBox && checks.overdueRate <= 0) {
+                list.notice = Notice{shortOverdueMessage(list.rows.value(r, QStringLiteral("tmh")).toString(),
+                                                         int(due.daysTo(today))),
+                                     {}};
+            } else if (due < today) {
                 const int days = int(due.daysTo(today));
                 const qint64 fine = overdueFine(days, checks.overdueRate);
                 list.notice = Notice{QStringLiteral("图书《") + title + QStringLiteral("》超期[") + QString::number(days) +

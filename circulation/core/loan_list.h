@@ -23,12 +23,18 @@ class Database;
 
 namespace folium::lending {
 
+// Where the two desks' descriptions differ: the one-box desk reports an overdue
+// copy at a rate of 0 or less without a fine ("图书[b]超期[d]天!") and opens no
+// fines form; the two-box desk always prices it and opens the form.
+enum class DeskKind { TwoBox, OneBox };
+
 struct CopyLoan {
     bool found = false;
     QString barcode;
     QString borrower;        // lt.dzzh
     QDate loanDate, dueDate;
-    bool overdue = false;    // due before today: announce the fine and open the fines form
+    bool overdue = false;    // due before today
+    bool openFines = false;  // announce the fine and open the fines form
     bool dueToday = false;
     int overdueDays = 0;
     qint64 fine = 0;         // cents
@@ -37,7 +43,8 @@ struct CopyLoan {
 };
 
 // The copy's loan row; overdue days and fine with the borrower's own rates.
-CopyLoan examineCopyLoan(db::Database& db, const QString& barcode, const QDate& today, const FineRates& ratesInUse);
+CopyLoan examineCopyLoan(db::Database& db, const QString& barcode, const QDate& today, const FineRates& ratesInUse,
+                         DeskKind desk = DeskKind::TwoBox);
 
 enum class ListBy { Card, Barcode };
 
@@ -46,6 +53,7 @@ struct ListChecks {
     bool dueSeen = false;     // the copy being returned was due or overdue: no due scan
     bool quotaPause = false;  // return or renewal: no loan-limit test
     qint16 maxLoans = 0;
+    DeskKind desk = DeskKind::TwoBox;
 };
 
 struct LoanList {
@@ -58,7 +66,8 @@ struct LoanList {
 
 LoanList listLoans(db::Database& db, const QString& number, ListBy by, const QDate& today, const ListChecks& checks);
 
-// "图书[b]超期[d]天，按每天[r]元计算，读者应处以[f]元罚款!"
-QString overdueMessage(const QString& barcode, int days, qint64 rate, qint64 fine);
+// "图书[b]超期[d]天，按每天[r]元计算，读者应处以[f]元罚款!" (or "图书[b]超期[d]天!"
+// on the one-box desk at a rate of 0 or less)
+QString overdueMessage(const QString& barcode, int days, qint64 rate, qint64 fine, DeskKind desk = DeskKind::TwoBox);
 
 }  // namespace folium::lending

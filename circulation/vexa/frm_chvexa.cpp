@@ -342,8 +342,8 @@ void frm_CHvexa::returnOrRenew() {
     } else {
         // The borrower's own rates price his fine, whoever stood at the desk before.
         m_session.rates = loan.rates;
-        if (loan.overdue) {
-            tell(*loan.notice);
+        if (loan.overdue) tell(*loan.notice);
+        if (loan.openFines) {
             m_openFines(loan);  // before the loan row goes: no transaction waits for the operator
         }
         cq_flag = loan.overdue || loan.dueToday;

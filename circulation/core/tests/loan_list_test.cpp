@@ -101,6 +101,21 @@ TEST_P(LoanListTest, ListFieldsAndAnEmptyList) {
     EXPECT_FALSE(none.dropReader);
 }
 
+TEST_P(LoanListTest, AtRateZeroTheTwoDesksDiffer) {
+    addType(QStringLiteral("免罚"), 3, 30, 2, "0", "0", 0);
+    addReader("R1", QStringLiteral("免罚"));
+    addCopy("B1", "借出", 2000, "旧书");
+    addLoan("B1", "R1", kToday.addDays(-32), kToday.addDays(-2));
+    const CopyLoan twoBox = examineCopyLoan(db(), "B1", kToday, {});
+    EXPECT_TRUE(twoBox.openFines);  // the fines form opens also at a rate of 0
+    EXPECT_EQ(twoBox.notice->text, QStringLiteral("图书[B1]超期[2]天，按每天[0]元计算，读者应处以[0]元罚款!"));
+    const CopyLoan oneBox = examineCopyLoan(db(), "B1", kToday, {}, DeskKind::OneBox);
+    EXPECT_FALSE(oneBox.openFines);
+    EXPECT_EQ(oneBox.notice->text, QStringLiteral("图书[B1]超期[2]天!"));
+    ListChecks checks{0, false, false, 3, DeskKind::OneBox};
+    EXPECT_EQ(listLoans(db(), "R1", ListBy::Card, kToday, checks).notice->text, QStringLiteral("图书[B1]超期[2]天!"));
+}
+
 FOLIUM_DB_TEST_BACKENDS(LoanListTest);
 
 }  // namespace
