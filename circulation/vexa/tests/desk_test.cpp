@@ -160,7 +160,7 @@ TEST_P(DeskTest, PrintedListIsTheGridWithItsTotals) {
     const QString pdf = QDir::temp().filePath(QStringLiteral("vexa-loan-list-%1.pdf").arg(QCoreApplication::applicationPid()));
     drp->writePdf(pdf);
     EXPECT_GT(QFileInfo(pdf).size(), 0);
-    QFile::remove(pdf);
+    if (qEnvironmentVariableIsEmpty("VEXA_KEEP_PDF")) QFile::remove(pdf);
 }
 
 FOLIUM_DB_TEST_BACKENDS(DeskTest);

@@ -11,7 +11,9 @@
 #include "platform/starter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QTimer>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -77,6 +79,17 @@ TEST_P(StartWindowTest, StartCleansUpWritesEnterAndLeavesOnlyOnYes) {
     EXPECT_TRUE(main->entry("chvexa")->isEnabled());
     EXPECT_EQ(main->entry("chvexa")->shortcut(), QKeySequence("Ctrl+A"));
     EXPECT_EQ(main->menu("gl")->title(), QStringLiteral("管理 (&S)"));
+
+    // The desk opens on a connection of its own and closes again.
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = modal->objectName() + QLatin1Char('|') + modal->windowTitle();
+            modal->close();
+        }
+    });
+    main->runEntry("chvexa");
+    EXPECT_EQ(opened, QStringLiteral("frm_CHvexa|重号流通"));
 
     bool ended = false;
     main->setEndProcess([&] { ended = true; });
