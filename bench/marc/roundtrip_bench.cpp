@@ -1,19 +1,26 @@
 // Reads every record of an ISO 2709 file into the MARC field table and writes
-// it back, beside yaz-marcdump reading and writing the same file.
+// it back, beside yaz-marcdump reading and writing the same file
+// (yaz-marcdump -i marc -o marc), and compares the two outputs.
 //
 //   build/bench/marc_roundtrip_bench INPUT.iso OUTPUT.iso [benchmark flags]
 //
-// OUTPUT.iso receives our records, OUTPUT.iso.yaz those of yaz-marcdump, so
-// the two can be compared. Both report records per second ("records").
-// make-input.sh builds a file of 100,000 records from the Debian samples.
+// OUTPUT.iso receives our records, OUTPUT.iso.yaz those of yaz-marcdump. Both
+// report records per second of elapsed time ("records") and of processor
+// time ("records_cpu": ours in this process, yaz-marcdump's as its child),
+// the fairer figure on a busy machine. At the end the two rates are printed
+// side by side (median and best run), with whether the outputs are the same
+// bytes.
+// make-input.sh builds a file of 102,000 CNMARC records in GBK.
 
-#include "marc/field_table.h"
 #include "marc/record_file.h"
 
 #include <QFile>
 #include <QProcess>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <sys/resource.h>
+#include <vector>
 
 using namespace folium::marc;
 
@@ -21,43 +28,45 @@ namespace {
 
 QString gInput, gOutput;
 int gRecords = 0;
+std::vector<double> gOurs, gYaz;  // records per processor second, one per iteration
 
-// Like yaz-marcdump: one pass through the file, each record written as it
-// is made. The file is mapped, not copied, and each record is found just
-// before it is read, so its bytes are still in the cache when it is taken apart.
+double seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
+
+double cpuSeconds(int who) {
+    rusage u{};
+    getrusage(who, &u);
+    return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Like yaz-marcdump: one pass through the file, read and written in blocks.
 void FieldTableRoundTrip(benchmark::State& state) {
-    int refused = 0;
+    size_t problems = 0;
     for (auto _ : state) {
+        const double cpu0 = cpuSeconds(RUSAGE_SELF);
         QFile in(gInput), out(gOutput);
-        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ||
+            !out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
             state.SkipWithError("cannot open the input or output file");
             return;
         }
-        const uchar* mapped = in.map(0, in.size());
-        if (!mapped) {
-            state.SkipWithError("cannot map the input file");
-            return;
-        }
-        const QByteArrayView file(reinterpret_cast<const char*>(mapped), in.size());
-        refused = 0;
-        MarcFieldTable table;
-        Leader leader;
-        for (qsizetype from = 0; from < file.size();) {
-            qsizetype end = file.indexOf(kRecordTerminator, from);
-            end = end < 0 ? file.size() : end + 1;
-            if (!table.loadMarcBytes(file.sliced(from, end - from), leader).isEmpty())
-                ++refused;
-            else
-                out.write(table.makeMarcRecordBytes(leader));
-            from = end;
-        }
+        problems = copyRecords(in, out).size();
+        out.close();
+        gOurs.push_back(gRecords / (cpuSeconds(RUSAGE_SELF) - cpu0));
     }
     state.counters["records"] = benchmark::Counter(double(gRecords) * state.iterations(), benchmark::Counter::kIsRate);
-    state.counters["refused"] = refused;
+    state.counters["records_cpu"] = median(gOurs);
+    state.counters["left_out"] = double(problems);
 }
 
 void YazMarcdump(benchmark::State& state) {
     for (auto _ : state) {
+        const double cpu0 = cpuSeconds(RUSAGE_CHILDREN);
         QProcess p;
         p.setStandardOutputFile(gOutput + ".yaz");
         p.start("yaz-marcdump", {"-i", "marc", "-o", "marc", gInput});
@@ -65,8 +74,15 @@ void YazMarcdump(benchmark::State& state) {
             state.SkipWithError("yaz-marcdump failed (Debian package yaz)");
             return;
         }
+        gYaz.push_back(gRecords / (cpuSeconds(RUSAGE_CHILDREN) - cpu0));
     }
     state.counters["records"] = benchmark::Counter(double(gRecords) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["records_cpu"] = median(gYaz);
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -97,5 +113,20 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("YazMarcdump", YazMarcdump)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
+    if (!gOurs.empty() && !gYaz.empty()) {
+        const double ours = median(gOurs), yaz = median(gYaz);
+        const QByteArray a = readAll(gOutput), b = readAll(gOutput + ".yaz");
+        const double oursBest = *std::max_element(gOurs.begin(), gOurs.end());
+        const double yazBest = *std::max_element(gYaz.begin(), gYaz.end());
+        std::printf("\nrecords per processor second, median: ours %.0f, yaz-marcdump %.0f, ratio %.2f\n", ours, yaz,
+                    yaz > 0 ? ours / yaz : 0.0);
+        // On a busy machine the least disturbed run of each is the fairer figure.
+        std::printf("records per processor second, best:   ours %.0f, yaz-marcdump %.0f, ratio %.2f\n", oursBest,
+                    yazBest, yazBest > 0 ? oursBest / yazBest : 0.0);
+        std::printf("output: %s (%lld and %lld bytes)\n", a == b ? "byte-exact, same as yaz-marcdump's" : "DIFFERS from yaz-marcdump's",
+                    static_cast<long long>(a.size()), static_cast<long long>(b.size()));
+        return a == b ? 0 : 3;
+    }
     return 0;
 }

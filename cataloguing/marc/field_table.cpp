@@ -3,7 +3,6 @@
 
 namespace folium::marc {
 
-bool isControlTag(QStringView tag) { return tag == u"001" || tag == u"005"; }
 
 QString& MarcRow::column(int c) {
     switch (c) {
@@ -63,12 +62,6 @@ void MarcFieldTable::removeRow(int at) {
     if (passMark) rows_[at + 1].fieldStart = true;
     rows_.erase(rows_.begin() + at);
     renumberFrom(at);
-}
-
-const QByteArray* MarcFieldTable::readBytes(int row) const {
-    if (size_t(row) >= readBytes_.size()) return nullptr;
-    const ReadBytes& r = readBytes_[row];
-    return !r.bytes.isEmpty() && r.text.isSharedWith(rows_[row].data) ? &r.bytes : nullptr;
 }
 
 void MarcFieldTable::renumberFrom(int index) {

@@ -24,7 +24,9 @@ inline constexpr char kFieldTerminator = 0x1E;
 inline constexpr char kSubfieldDelimiter = 0x1F;
 
 // The tags written without indicators and subfield codes.
-bool isControlTag(QStringView tag);
+inline bool isControlTag(QStringView tag) {
+    return tag.size() == 3 && tag[0] == u'0' && tag[1] == u'0' && (tag[2] == u'1' || tag[2] == u'5');
+}
 
 // One row of the table: its ten text columns, in column order, and where
 // a field begins.
@@ -134,8 +136,16 @@ public:
     // and the base address; the first row of each field carries the start
     // mark. Returns an empty text on success, otherwise one of
     // "Invalid Marc Head Error!", "Invalid Marc Base Address !",
-    // "Invalid Marc Data!", "Invalid Marc Structure!" (the table is untouched
-    // when the outer form is wrong; what was read stays when a field is).
+    // "Invalid Marc Data!", "Invalid Marc Structure!"; a refused record
+    // leaves the table and the leader untouched.
+    //
+    // Lengths and starts are read as bytes. A field whose stated bytes do
+    // not end in a field terminator (a directory that counts characters, a
+    // length too short or too long) ends at its first terminator, and the
+    // next field starts just past it. A field never runs past its own
+    // terminator or the record's end; one that is not there, or a data field
+    // with nothing after its indicators, refuses the record with
+    // "Invalid Marc Data!", as does a record terminator inside the record.
     // Names and value lists stay empty, and mandatory flags too except "1"
     // on control fields: the look-up in field_memo.h fills them.
     QString LoadMarcRecord(QStringView text, Leader& leader);
@@ -143,20 +153,15 @@ public:
 
 private:
     void renumberFrom(int index);
-    // Append the directory (with its terminator) / the data area to `out`.
-    bool appendDirectory(QByteArray& out, Leader& leader);
-    void appendData(QByteArray& out);
-
-    // GBK bytes of the non-ASCII data the reader decoded, by row: written
-    // back as they came while the row's data is still that very string.
-    struct ReadBytes {
-        QString text;
-        QByteArray bytes;
-    };
-    const QByteArray* readBytes(int row) const;
+    // The writer's steps (record_writer.cpp).
+    void openEntries();
+    bool openDirectory();
+    int lastRowOf(int entry) const;
+    qsizetype fieldBound(int entry) const;
+    qsizetype writeField(int entry, char* out) const;
+    void writeDirectory(char* out, Leader& leader);
 
     std::vector<MarcRow> rows_;
-    std::vector<ReadBytes> readBytes_;
     std::vector<DirectoryEntry> directory_;
     int baseAddress_ = 0;
 };

@@ -10,12 +10,6 @@ QString Leader::defaultValue(int element) {
     return QString::fromLatin1(defaults.at(element));
 }
 
-int Leader::position(int element) {
-    int pos = 0;
-    for (int i = 0; i < element; ++i) pos += kWidths[i];
-    return pos;
-}
-
 void Leader::setText(QStringView text) {
     for (int i = 0; i < kElements; ++i) {
         const int pos = position(i);
@@ -33,7 +27,13 @@ QString Leader::text() const {
 void Leader::SetDefaultLeader() {
     for (int i = 0; i < kElements; ++i) {
         const QString& e = elements_[i];
-        if (e.size() != kWidths[i] || gbk::byteLength(e) != kWidths[i]) elements_[i] = defaultValue(i);
+        if (e.size() != kWidths[i]) {
+            elements_[i] = defaultValue(i);
+            continue;
+        }
+        bool ascii = true;
+        for (QChar c : e) ascii = ascii && c.unicode() < 0x80;
+        if (!ascii && gbk::byteLength(e) != kWidths[i]) elements_[i] = defaultValue(i);
     }
 }
 

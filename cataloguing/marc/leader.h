@@ -35,8 +35,9 @@ public:
 
     // Value SetDefaultLeader puts into an element of the wrong length.
     static QString defaultValue(int element);
+    static constexpr std::array<int, kElements> kPositions{0, 5, 6, 7, 8, 9, 10, 11, 12, 17, 18, 19, 20};
     // First leader position of an element.
-    static int position(int element);
+    static int position(int element) { return kPositions.at(element); }
 
     // A new leader has all elements empty.
     Leader() = default;

@@ -6,68 +6,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <algorithm>
 
 namespace folium::marc::detail {
-
-inline bool isAscii(QByteArrayView bytes) {
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
-inline bool isAscii(QStringView text) {
-    for (QChar c : text)
-        if (c.unicode() >= 0x80) return false;
-    return true;
-}
-
-// GBK bytes -> text (ASCII without the converter).
-inline QString decode(QByteArrayView bytes) {
-    if (isAscii(bytes)) return QString::fromLatin1(bytes.data(), bytes.size());
-    return gbk::decode(bytes);
-}
-
-// GBK bytes of `text`: ASCII, kept bytes and the unified ideographs (all of
-// which GBK holds, two bytes each) are counted directly, anything else by
-// encoding.
-inline qsizetype byteCount(QStringView text) {
-    qsizetype n = 0;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || gbk::isEscapedByte(c))
-            n += 1;
-        else if (u >= 0x4E00 && u <= 0x9FA5)
-            n += 2;
-        else
-            return gbk::byteLength(text);
-    }
-    return n;
-}
-
-// Sets `out` to the text of the bytes, reusing its buffer when it can: the
-// reader fills the same table record after record.
-inline void assignDecoded(QString& out, QByteArrayView bytes) {
-    if (!isAscii(bytes)) {
-        out = gbk::decode(bytes);
-        return;
-    }
-    out.resize(bytes.size());
-    char16_t* p = reinterpret_cast<char16_t*>(out.data());
-    for (char c : bytes) *p++ = char16_t(c);
-}
-
-// Sets `out` to the decimal digits of n >= 0, reusing its buffer.
-inline void assignNumber(QString& out, int n) {
-    char buf[12];
-    int len = 0;
-    do {
-        buf[len++] = char('0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    out.resize(len);
-    char16_t* p = reinterpret_cast<char16_t*>(out.data());
-    while (len > 0) *p++ = char16_t(buf[--len]);
-}
 
 // Empties `out` and keeps its buffer.
 inline void blank(QString& out) {
@@ -78,23 +19,50 @@ inline void blank(QString& out) {
         out = QString();
 }
 
-// Appends the GBK bytes of `text`.
-inline void appendEncoded(QByteArray& out, QStringView text) {
-    if (isAscii(text)) {
-        const qsizetype at = out.size();
-        out.resize(at + text.size());
-        char* p = out.data() + at;
-        for (QChar c : text) *p++ = char(c.unicode());
-    } else {
-        out += gbk::encode(text);
+// Room for exactly n > 0 characters in `out`, its own buffer reused (no
+// call into the string when the size is already right).
+inline char16_t* sized(QString& out, qsizetype n) {
+    QString::DataPointer& d = out.data_ptr();
+    if (d.size != n || d.needsDetach()) out.resize(n);
+    return d.data();
+}
+
+// GBK bytes -> text.
+inline QString decode(QByteArrayView bytes) { return gbk::decode(bytes); }
+
+// Sets `out` to the text of the bytes, reusing its buffer when it can: the
+// reader fills the same table record after record.
+inline void assignDecoded(QString& out, QByteArrayView bytes) { gbk::decodeInto(bytes, out); }
+
+// Sets `out` to one character per byte: ASCII as it is, any other byte kept
+// as the character that stands for it. For the parts of a record that are
+// counted in bytes (leader, tags, indicators, subfield codes), so that they
+// keep their width and are written back as they came.
+inline void assignBytes(QString& out, QByteArrayView bytes) {
+    if (bytes.isEmpty()) {
+        blank(out);
+        return;
+    }
+    char16_t* p = sized(out, bytes.size());
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        *p++ = b < 0x80 ? char16_t(b) : char16_t(gbk::kEscapeBase + b);
     }
 }
 
-inline QByteArray encode(QStringView text) {
-    QByteArray out;
-    appendEncoded(out, text);
-    return out;
+// Sets `out` to the decimal digits of n >= 0, reusing its buffer.
+inline void assignNumber(QString& out, int n) {
+    char buf[12];
+    int len = 0;
+    do {
+        buf[len++] = char('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    char16_t* p = sized(out, len);
+    while (len > 0) *p++ = char16_t(buf[--len]);
 }
+
+inline QByteArray encode(QStringView text) { return gbk::encode(text); }
 
 // Bytes from `pos`, at most `len`, clipped to the text (never out of range).
 inline QByteArrayView mid(QByteArrayView s, qsizetype pos, qsizetype len) {

@@ -31,7 +31,7 @@ bool isSet(const QString& flag) {
     if (ok) return n != 0;
     if (flag.trimmed().compare(u"true", Qt::CaseInsensitive) == 0) return true;
     if (flag.trimmed().compare(u"false", Qt::CaseInsensitive) == 0) return false;
-    throw MarcError(QStringLiteral("mandatory flag \"%1\" is neither a number nor true/false").arg(flag));
+    throw MarcError(QStringLiteral("必备标志“%1”既不是数字也不是真假值").arg(flag));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ namespace folium::marc {
 namespace {
 
 QString required(const std::optional<QString>& v, const QString& tag, const char* column) {
-    if (!v) throw MarcError(QStringLiteral("the definition of %1 has no %2 (Null)").arg(tag, column));
+    if (!v) throw MarcError(QStringLiteral("字段%1的定义缺少%2（Null）").arg(tag, column));
     return *v;
 }
 
@@ -14,7 +14,7 @@ QString required(const std::optional<QString>& v, const QString& tag, const char
 int tagNumber(const QString& tag) {
     bool ok = false;
     const int n = tag.trimmed().toInt(&ok);
-    if (!ok) throw MarcError(QStringLiteral("tag \"%1\" is not a number").arg(tag));
+    if (!ok) throw MarcError(QStringLiteral("字段标识“%1”不是数字").arg(tag));
     return n;
 }
 

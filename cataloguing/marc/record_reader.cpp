@@ -4,6 +4,9 @@
 #include "marc/field_table.h"
 #include "marc/record_bytes.h"
 
+#include <climits>
+#include <cstring>
+
 namespace folium::marc {
 namespace {
 
@@ -37,6 +40,28 @@ int leadingNumber(QByteArrayView s) {
     return n;
 }
 
+// The length and start of the directory entry at `at` when both are all
+// digits, as they nearly always are.
+bool entryNumbers(QByteArrayView rec, qsizetype at, int& length, int& start) {
+    if (at + 12 > rec.size()) return false;
+    const char* p = rec.data() + at + 3;
+    unsigned bad = 0;
+    int l = 0, s = 0;
+    for (int i = 0; i < 4; ++i) {
+        const unsigned d = unsigned(p[i] - '0');
+        bad |= d > 9;
+        l = l * 10 + int(d);
+    }
+    for (int i = 4; i < 9; ++i) {
+        const unsigned d = unsigned(p[i] - '0');
+        bad |= d > 9;
+        s = s * 10 + int(d);
+    }
+    length = l;
+    start = s;
+    return !bad;
+}
+
 // (base - 25) / 12 to the nearest whole number, a half to the even one.
 int entryCount(int base) {
     const int r = base - 25;
@@ -53,37 +78,86 @@ struct RawRow {
     bool control = false;
 };
 
-bool isControlTag(QByteArrayView tag) { return tag == "001" || tag == "005"; }
+bool isControlTag(QByteArrayView tag) {
+    return tag.size() == 3 && tag[0] == '0' && tag[1] == '0' && (tag[2] == '1' || tag[2] == '5');
+}
 
 // One directory entry as read, with the index of its field's first row.
 struct RawEntry {
     int length, start, firstRawRow;
 };
 
-// Takes the directory and the fields apart into rows. Each field is the
-// bytes its directory entry names (lengths and starts count bytes, so they
-// are exact even with Chinese text, and a data area in another order than
-// the directory is read right). In strict mode an
-// empty field ends the reading with the reader's message (the field's tag
-// row is kept); otherwise such a field is passed over.
+// Where the content of a field lies in the data area: [begin, end), the
+// field terminator at `end`.
+struct FieldSpan {
+    qsizetype begin = 0, end = 0;
+    bool found = false;  // false: no field there (past the data or no terminator)
+    bool fits = true;    // the stated length ends on a field terminator
+};
+
+// The field of a directory entry. The length and start count bytes; when
+// the stated bytes do not end in a field terminator (a directory that
+// counts characters, a length too short or too long) the field ends at its
+// first terminator instead. A field never runs past its own terminator nor
+// past the data area.
+FieldSpan locateField(QByteArrayView data, qsizetype at, qsizetype length) {
+    FieldSpan span;
+    if (at < 0 || at >= data.size()) return span;
+    const char* base = data.data();
+    const void* hit = std::memchr(base + at, kFieldTerminator, size_t(data.size() - at));
+    if (!hit) return span;
+    span.begin = at;
+    span.end = static_cast<const char*>(hit) - base;
+    span.found = true;
+    const qsizetype statedEnd = at + length - 1;
+    span.fits = length > 0 && statedEnd < data.size() && base[statedEnd] == kFieldTerminator;
+    return span;
+}
+
+// Takes the directory and the fields apart into rows. Each field is found
+// by its directory entry (see locateField), so a data area in another order
+// than the directory is read right. A field found by its terminator rather
+// than by its stated length moves the fields after it: the next one starts
+// just past its terminator, and the ones after that keep the same offset
+// from their stated starts (as in a record whose directory counts
+// characters, where every start after a Chinese field falls short). In
+// strict mode a field that is not there or is empty ends the reading with
+// the reader's message; otherwise it is passed over.
 QString scanFields(QByteArrayView rec, int base, bool strict, std::vector<RawRow>& rows,
                    std::vector<RawEntry>* directory) {
     const int n = entryCount(base);
+    // The data area, up to the record terminator.
+    QByteArrayView data;
+    if (base >= 0 && base < rec.size()) {
+        data = rec.sliced(base);
+        if (const void* rt = std::memchr(data.data(), kRecordTerminator, size_t(data.size())))
+            data = data.first(static_cast<const char*>(rt) - data.data());
+    }
+    qsizetype shift = 0;    // found start - stated start
+    qsizetype nextAt = -1;  // start just past a field found by its terminator
     for (int j = 0; j < n; ++j) {
         const QByteArrayView tag = mid(rec, 24 + 12 * j, 3);
-        const int length = leadingNumber(mid(rec, 27 + 12 * j, 4));
-        const int start = leadingNumber(mid(rec, 31 + 12 * j, 5));
-        if (directory) directory->push_back({length, start, int(rows.size())});
+        int length = 0, start = 0;
+        if (!entryNumbers(rec, 24 + 12 * j, length, start)) {
+            length = leadingNumber(mid(rec, 27 + 12 * j, 4));
+            start = leadingNumber(mid(rec, 31 + 12 * j, 5));
+        }
+        qsizetype at = start + shift;
+        if (nextAt >= 0) {
+            at = nextAt;
+            shift = at - start;
+        }
+        const FieldSpan span = locateField(data, at, length);
+        nextAt = span.found && !span.fits ? span.end + 1 : -1;
+        if (directory) directory->push_back({length, int(std::min<qsizetype>(at, INT_MAX)), int(rows.size())});
 
-        const QByteArrayView field = mid(rec, qsizetype(base) + start, length);
+        const QByteArrayView field = span.found ? data.sliced(span.begin, span.end - span.begin) : QByteArrayView();
         if (isControlTag(tag)) {
-            if (field.isEmpty()) {
+            if (!span.found) {
                 if (!strict) continue;
-                rows.push_back({tag, {}, {}, {}, true});
                 return kBadData;
             }
-            const qsizetype end = field.indexOf(kFieldTerminator);
-            rows.push_back({tag, {}, end >= 0 ? field.first(end) : field.chopped(1), "  ", true});
+            rows.push_back({tag, {}, field, "  ", true});
             continue;
         }
 
@@ -91,40 +165,31 @@ QString scanFields(QByteArrayView rec, int base, bool strict, std::vector<RawRow
         const QByteArrayView rest = field.size() > 2 ? field.sliced(2) : QByteArrayView();
         if (rest.isEmpty()) {
             if (!strict) continue;
-            rows.push_back({tag, {}, {}, indicators, false});
             return kBadData;
         }
         rows.push_back({tag, {}, {}, indicators, false});
+        // The content holds no terminator: split it at the subfield delimiters.
+        const char* p = rest.data();
+        const qsizetype size = rest.size();
         qsizetype pending = 0;
-        qsizetype i = 0;
-        bool terminated = false;
-        while (i < rest.size()) {
-            const char b = rest[i];
-            if (b == kSubfieldDelimiter) {
-                const bool hasCode = i + 1 < rest.size() && rest[i + 1] != kFieldTerminator &&
-                                     rest[i + 1] != kSubfieldDelimiter;
-                const QByteArrayView code = hasCode ? rest.sliced(i + 1, 1) : QByteArrayView();
-                RawRow& current = rows.back();
-                if (current.code.isEmpty() && i == pending) {
-                    current.code = code;
-                } else {
-                    // Text before the first delimiter keeps its own row without code.
-                    current.data = rest.sliced(pending, i - pending);
-                    rows.push_back({tag, code, {}, indicators, false});
-                }
-                i += hasCode ? 2 : 1;
-                pending = i;
-            } else if (b == kFieldTerminator) {
-                rows.back().data = rest.sliced(pending, i - pending);
-                terminated = true;
-                break;
+        for (;;) {
+            // Subfields are short: a plain loop finds the delimiter sooner than memchr.
+            qsizetype i = pending;
+            while (i < size && p[i] != kSubfieldDelimiter) ++i;
+            if (i == size) break;
+            const bool hasCode = i + 1 < size && p[i + 1] != kSubfieldDelimiter;
+            const QByteArrayView code = hasCode ? rest.sliced(i + 1, 1) : QByteArrayView();
+            RawRow& current = rows.back();
+            if (current.code.isEmpty() && i == pending) {
+                current.code = code;
             } else {
-                ++i;
+                // Text before the first delimiter keeps its own row without code.
+                current.data = rest.sliced(pending, i - pending);
+                rows.push_back({tag, code, {}, indicators, false});
             }
+            pending = i + (hasCode ? 2 : 1);
         }
-        // A stored length too short to reach the terminator: keep what was
-        // taken; the other fields are found by their own starts.
-        if (!terminated) rows.back().data = rest.sliced(pending);
+        rows.back().data = rest.sliced(pending);
     }
     return {};
 }
@@ -147,20 +212,28 @@ QString MarcFieldTable::loadMarcBytes(QByteArrayView r, Leader& leader) {
     if (!isNumeric(mid(r, 12, 5))) return kBadBase;
     if (r.back() != kRecordTerminator) return kBadData;
     if (r.size() < 2 || r[r.size() - 2] != kFieldTerminator) return kBadStructure;
+    // A record ends at its first record terminator: one inside it would cut
+    // the file it is written to in two.
+    if (std::memchr(r.data(), kRecordTerminator, size_t(r.size() - 1))) return kBadData;
 
-    for (int i = 0; i < Leader::kElements; ++i)
-        detail::assignDecoded(leader[i], mid(r, Leader::position(i), Leader::kWidths[i]));
-    baseAddress_ = leadingNumber(mid(r, 12, 5));
-
+    const int base = leadingNumber(mid(r, 12, 5));
     thread_local std::vector<RawRow> raw;
     thread_local std::vector<RawEntry> entries;
     raw.clear();
     entries.clear();
-    const QString message = scanFields(r, baseAddress_, true, raw, &entries);
+    // A field that cannot be read refuses the whole record: nothing is
+    // loaded, so no caller shows half a record.
+    const QString message = scanFields(r, base, true, raw, &entries);
+    if (!message.isEmpty()) return message;
+
+    // The leader is counted in bytes: one character each, written back as read.
+    for (int i = 0; i < Leader::kElements; ++i)
+        detail::assignBytes(leader[i], mid(r, Leader::position(i), Leader::kWidths[i]));
+    baseAddress_ = base;
     if (raw.empty()) {
         clear();
         directory_.clear();
-        return message;
+        return {};
     }
     // The rows are filled in place, so a table that reads record after
     // record keeps its strings' buffers (the directory lets go of the tags
@@ -182,41 +255,37 @@ QString MarcFieldTable::loadMarcBytes(QByteArrayView r, Leader& leader) {
     for (size_t i = 0; i < raw.size(); ++i) {
         const RawRow& rr = raw[i];
         MarcRow& row = rows_[i];
-        detail::assignDecoded(row.tag, rr.tag);
+        detail::assignBytes(row.tag, rr.tag);
         detail::blank(row.fieldName);
         detail::blank(row.fieldValueList);
         detail::assignNumber(row.rowNumber, int(i));
-        detail::assignDecoded(row.code, rr.code);
+        detail::assignBytes(row.code, rr.code);
         detail::blank(row.subfieldName);
         detail::blank(row.subfieldValueList);
         detail::assignDecoded(row.data, rr.data);
-        if (!detail::isAscii(rr.data)) {
-            if (readBytes_.size() < rows_.size()) readBytes_.resize(rows_.size());
-            readBytes_[i] = {row.data, rr.data.toByteArray()};
-        }
-        detail::assignDecoded(row.indicators, rr.indicators);
+        detail::assignBytes(row.indicators, rr.indicators);
         if (rr.control)
             row.mandatory = QStringLiteral("1");
         else
             detail::blank(row.mandatory);
         row.fieldStart = false;
     }
-    // Every entry read opened a row (strict reading stops at the first that
-    // does not), whose tag the entry shares and which begins the field.
+    // Every entry opened a row (strict reading refuses a record with one
+    // that does not), whose tag the entry shares and which begins the field.
     directory_.resize(entries.size());
     for (size_t j = 0; j < entries.size(); ++j) {
         MarcRow& first = rows_[entries[j].firstRawRow];
         first.fieldStart = true;
         directory_[j] = {first.tag, entries[j].length, entries[j].start, 0};
     }
-    return message;
+    return {};
 }
 
 QString MarcGetField(QByteArrayView r, QStringView tag, QStringView code, QString* error) {
     if (!isNumeric(mid(r, 12, 5))) {
         if (error)
             *error = QStringLiteral("Marc Get Field Error:") + tag.toString() + code.toString() +
-                     QStringLiteral(" the base address is not a number");
+                     QStringLiteral(" 基地址不是数字");
         return {};
     }
     std::vector<RawRow> raw;

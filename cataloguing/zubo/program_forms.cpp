@@ -1,15 +1,63 @@
 #include "program_forms.h"
 
+#include "bm_cs.h"
 #include "form_registry.h"
+#include "frm_fzfl.h"
 #include "frm_mrcedit.h"
+#include "frm_mrchead.h"
+#include "frm_recflg.h"
+#include "mrcedit_dialogs.h"
+
+#include "catalog_save/catalog_routines.h"
+#include "db/procedures.h"
+#include "frame/catalogue_session.h"
+#include "frame/isbn.h"
 
 namespace folium::zubo {
+
+namespace {
+
+// The MARC editor's small dialogs; the class browser reads through the
+// program's connection and hands the number back in the session.
+void installEditorDialogs(cat::CatalogueSession& session, db::Database& db) {
+    MarcEditorDialogs& d = marcEditorDialogs();
+    d.indicators = [](QWidget* parent, const QString& caption, const QString& indicators) -> std::optional<QString> {
+        frm_recflg dialog(caption, indicators, parent);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return dialog.value();
+    };
+    d.viewRecord = [](QWidget* parent, const QString& text) {
+        frm_view view(text, parent);
+        view.exec();
+    };
+    d.leader = [](QWidget* parent, marc::Leader& leader) {
+        frm_MrcHead dialog(leader, parent);
+        dialog.exec();
+    };
+    d.classPicker = [&session, &db](QWidget* parent, const QString& classNo) -> std::optional<QString> {
+        session.classNo = classNo;
+        frm_fzfl browser(session, db, parent);
+        browser.exec();
+        return session.classNo;
+    };
+}
+
+}  // namespace
 
 // Each form that joins the program adds one line here, for instance
 //   registerForm("frm_bmdy", [](FormContext& c) { return new frm_bmdy(c.session, c.db, c.parent); });
 // Until then its menu entries and toolbar keys stay disabled.
 void registerProgramForms() {
-    registerForm("frm_MrcEdit", [](FormContext& c) { return new frm_MrcEdit(c.session, c.db, c.parent); });
+    // The database routines the forms call.
+    cat::registerIsbnRoutines(db::ProcedureRegistry::instance());
+    catsave::registerCatalogueRoutines(db::ProcedureRegistry::instance());
+
+    registerForm("bm_cs", [](FormContext& c) { return new bm_cs(c.session, c.db, c.parent); });
+    registerForm("frm_fzfl", [](FormContext& c) { return new frm_fzfl(c.session, c.db, c.parent); });
+    registerForm("frm_MrcEdit", [](FormContext& c) {
+        installEditorDialogs(c.session, c.db);
+        return new frm_MrcEdit(c.session, c.db, c.parent);
+    });
 }
 
 }  // namespace folium::zubo

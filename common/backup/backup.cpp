@@ -38,12 +38,13 @@ std::unique_ptr<db::Database> openOurs(const db::ConnectionString& cs, int* vers
     std::unique_ptr<db::Database> db = db::openExisting(cs, error);
     if (!db) return nullptr;
     try {
+        // Any version of ours (an older one is backed up as it stands).
         const db::SchemaState state = db::checkSchema(*db, INT_MAX);
-        if (state != db::SchemaState::Ok) {
+        if (state != db::SchemaState::Ok && state != db::SchemaState::Older) {
             fail(error, db::schemaStateMessage(state));
             return nullptr;
         }
-        *version = storedSchemaVersion(*db);
+        *version = db::storedSchemaVersion(*db);
     } catch (const db::DbError& e) {
         fail(error, e.message());
         return nullptr;
@@ -62,7 +63,7 @@ bool checkRestoredCopy(db::Database& copy, const BackupHeader& header, const QSt
         if (copy.kind() == db::Kind::SQLite &&
             copy.scalar(QStringLiteral("pragma quick_check")).toString() != QLatin1String("ok"))
             return fail(error, QStringLiteral("备份文件[%1]中的数据库已损坏。").arg(file));
-        if (db::checkSchema(copy, INT_MAX) != db::SchemaState::Ok || storedSchemaVersion(copy) != header.schemaVersion)
+        if (db::checkSchema(copy, header.schemaVersion) != db::SchemaState::Ok)
             return fail(error, QStringLiteral("文件[%1]不是本系统的数据库备份文件。").arg(file));
     } catch (const db::DbError& e) {
         return fail(error, e.message());
@@ -215,13 +216,6 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
 }
 
 }  // namespace
-
-int storedSchemaVersion(db::Database& db) {
-    if (!db.tableExists(QString::fromLatin1(db::kInfoTable))) return 0;
-    return db.scalar(QStringLiteral("select value from folium_info where name=?"), {QStringLiteral("schema_version")})
-        .toString()
-        .toInt();
-}
 
 bool backupDatabase(const db::ConnectionString& cs, const QString& file, QString* error) {
     if (file.trimmed().isEmpty()) return fail(error, QStringLiteral("没有给出备份文件名。"));

@@ -34,7 +34,4 @@ namespace folium::backup {
 bool backupDatabase(const db::ConnectionString& cs, const QString& file, QString* error);
 bool restoreDatabase(const db::ConnectionString& cs, const QString& file, QString* error);
 
-// The layout version stored in a database of ours; 0 when there is none.
-int storedSchemaVersion(db::Database& db);
-
 }  // namespace folium::backup

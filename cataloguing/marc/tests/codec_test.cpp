@@ -5,6 +5,7 @@
 #include "qt_printers.h"
 #include "text/gbk.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -120,6 +121,14 @@ TEST(MarcWriter, FieldLimits) {
         MarcFieldTable f = tableOf(c.rows);
         EXPECT_THROW(f.MakeContent(leader), MarcError) << c.what;
     }
+    // The reasons are shown to staff as they stand.
+    MarcFieldTable tooLong = tableOf(failing[0].rows);
+    try {
+        tooLong.makeMarcRecordBytes(leader);
+        ADD_FAILURE() << "a field of 10000 bytes was written";
+    } catch (const MarcError& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf16(u"MakeContent Error:字段200的长度超过9999字节"));
+    }
     // 9994 bytes of data is a field of exactly 9999 bytes.
     MarcFieldTable edge = tableOf({row("200", "a", QString(9994, 'x'))});
     EXPECT_EQ(edge.MakeContent(leader).mid(3, 4), "9999");
@@ -175,6 +184,12 @@ TEST(MarcWriter, LeaderElementsOfWrongLengthTakeDefaults) {
     leader[Leader::RecordType] = QString::fromUtf16(u"中");  // one character, two bytes
     const QByteArray rec = t.makeMarcRecordBytes(leader);
     EXPECT_EQ(rec.left(24), "00040nam0 2200037ab 450 ");
+
+    // A one-byte character other than ASCII keeps its place: the euro sign is
+    // the byte 0x80, a kept byte is itself.
+    leader[Leader::Undefined9] = QString::fromUtf16(u"\u20AC");
+    leader[Leader::Undefined19] = gbk::decode(QByteArray("\xFF"));
+    EXPECT_EQ(t.makeMarcRecordBytes(leader).left(24), QByteArray("00040nam0\x80" "2200037ab\xFF" "450 "));
 }
 
 TEST(MarcReader, RefusesInOrder) {
@@ -193,17 +208,23 @@ TEST(MarcReader, RefusesInOrder) {
         {good.chopped(2) + RT, "Invalid Marc Structure!", false},
         {QByteArray("00026nam  2200025   450 ") + FT + RT, "", true},
         {QByteArray(" 0041nam  22 0037   450 ") + "001000300000" + FT + "56" + FT + RT, "", true},
-        // The outer form is right, a field is not.
-        {QByteArray("00041nam  2200037   450 ") + "001000000000" + FT + "56" + FT + RT, "Invalid Marc Data!", true},
+        // The outer form is right, a field is not: past the data, only
+        // indicators, a record terminator inside.
+        {QByteArray("00041nam  2200037   450 ") + "001000300009" + FT + "56" + FT + RT, "Invalid Marc Data!", true},
         {QByteArray("00041nam  2200037   450 ") + "200000200000" + FT + "  " + FT + RT, "Invalid Marc Data!", true},
+        {QByteArray("00041nam  2200037   450 ") + "001000300000" + FT + "5" + RT + FT + RT, "Invalid Marc Data!", true},
+        {QByteArray("00041nam  2200037") + RT + "  450 " + "001000300000" + FT + "56" + FT + RT, "Invalid Marc Data!",
+         true},
     };
     for (const auto& c : cases) {
         MarcFieldTable t = tableOf({row("999", "a", "untouched")});
         Leader leader;
         EXPECT_EQ(t.loadMarcBytes(c.text, leader), QString::fromLatin1(c.message)) << c.text.toHex().constData();
         EXPECT_EQ(IsMarc(c.text), c.isMarc) << c.text.toHex().constData();
-        if (!c.isMarc) {
+        if (c.message[0]) {
+            EXPECT_EQ(t.rowCount(), 1);
             EXPECT_EQ(t.row(0).data, "untouched");
+            EXPECT_EQ(leader, Leader());
         }
     }
     EXPECT_TRUE(IsMarc(QByteArray("00000nam  22000000000") + "45" + FT + RT));  // 26 characters
@@ -239,8 +260,8 @@ TEST(MarcReader, ReadsRowsLeaderAndDirectory) {
 
 TEST(MarcReader, MalformedFieldsStayInTheirOwnRows) {
     // Text between the indicators and the first delimiter keeps a row without
-    // code; a field whose stored length stops before its terminator keeps its
-    // text and the next field is still read.
+    // code; a field whose stored length stops before its terminator is read
+    // up to its terminator, and the next field is still read.
     const QByteArray data = QByteArray("1 lead") + SD + "aA" + FT + "  " + SD + "bB" + FT;
     const QByteArray rec = QByteArray("00066nam  2200049   450 ") + "200001000000" + "300000600010" + FT + data + RT;
     MarcFieldTable t;
@@ -253,14 +274,116 @@ TEST(MarcReader, MalformedFieldsStayInTheirOwnRows) {
     EXPECT_EQ(t.row(1).data, "A");
     EXPECT_EQ(t.row(2).tag, "300");
     EXPECT_EQ(t.row(2).data, "B");
-    // A length too short: the 200 data is cut, 300 still found at its stored start.
-    QByteArray shortLen = rec;
-    shortLen.replace(27, 4, "0005");
-    ASSERT_EQ(t.loadMarcBytes(shortLen, leader), "");
-    ASSERT_EQ(t.rowCount(), 2);
-    EXPECT_EQ(t.row(0).data, "lea");
-    EXPECT_EQ(t.row(1).tag, "300");
-    EXPECT_EQ(t.row(1).data, "B");
+    // A length too short or too long: 200 still ends at its terminator, 300 is still found.
+    for (const char* length : {"0005", "0014"}) {
+        QByteArray wrongLength = rec;
+        wrongLength.replace(27, 4, length);
+        ASSERT_EQ(t.loadMarcBytes(wrongLength, leader), "") << length;
+        ASSERT_EQ(t.rowCount(), 3) << length;
+        EXPECT_EQ(t.row(0).data, "lead") << length;
+        EXPECT_EQ(t.row(1).data, "A") << length;
+        EXPECT_EQ(t.row(2).tag, "300") << length;
+        EXPECT_EQ(t.row(2).data, "B") << length;
+    }
+}
+
+namespace {
+
+// A record whose directory counts characters, as tools that handle the text
+// as characters write it: each field's length and start in characters of
+// `fields` (each field with its terminator), the data in GBK bytes.
+QByteArray characterCounted(const std::vector<std::pair<const char*, QString>>& fields) {
+    QByteArray directory, data;
+    int start = 0;
+    for (const auto& [tag, text] : fields) {
+        directory += QByteArray(tag) + QByteArray::number(text.size()).rightJustified(4, '0') +
+                     QByteArray::number(start).rightJustified(5, '0');
+        start += int(text.size());
+        data += gbk::encode(text);
+    }
+    const QByteArray base = QByteArray::number(24 + directory.size() + 1).rightJustified(5, '0');
+    QByteArray rec = "00000nam  22" + base + "   450 " + directory + FT + data + RT;
+    return rec.replace(0, 5, QByteArray::number(rec.size()).rightJustified(5, '0'));
+}
+
+}  // namespace
+
+TEST(MarcReader, DirectoryCountingCharactersReadsWhole) {
+    const QString f(QChar(0x1E)), d(QChar(0x1F));
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, QString>> fields;
+    } cases[] = {
+        {"Chinese field first", {{"200", "  " + d + QString::fromUtf16(u"a中文") + f}, {"300", "  " + d + "ab" + f}}},
+        {"several Chinese fields and a control field after them",
+         {{"001", "12" + f},
+          {"200", "1 " + d + QString::fromUtf16(u"a红楼梦") + d + QString::fromUtf16(u"f曹雪芹著") + f},
+          {"210", "  " + d + QString::fromUtf16(u"a北京") + d + QString::fromUtf16(u"c人民文学出版社") + f},
+          {"005", "20040506120000.0" + f},
+          {"701", " 0" + d + QString::fromUtf16(u"a曹雪芹") + f},
+          {"801", " 0" + d + "aCN" + f}}},
+        {"Chinese field last", {{"001", "7" + f}, {"330", "  " + d + QString::fromUtf16(u"a本书系统介绍了数据结构。") + f}}},
+    };
+    for (const auto& c : cases) {
+        const QByteArray rec = characterCounted(c.fields);
+        MarcFieldTable t;
+        Leader leader;
+        ASSERT_EQ(t.loadMarcBytes(rec, leader), "") << c.what;
+        // Every field as it was, each in its own run of rows.
+        QStringList read;
+        for (const MarcRow& r : t.rows()) {
+            if (r.fieldStart) read << r.tag + (isControlTag(r.tag) ? QString() : r.indicators);
+            read.last() += (r.code.isEmpty() ? QString() : d + r.code) + r.data;
+        }
+        QStringList expected;
+        for (const auto& [tag, text] : c.fields) expected << QString::fromLatin1(tag) + text.chopped(1);
+        EXPECT_EQ(read, expected) << c.what;
+        // Written back with lengths in bytes, which read the same.
+        const QByteArray written = t.makeMarcRecordBytes(leader);
+        MarcFieldTable again;
+        ASSERT_EQ(again.loadMarcBytes(written, leader), "") << c.what;
+        EXPECT_EQ(again.rows(), t.rows()) << c.what;
+        EXPECT_EQ(again.makeMarcRecordBytes(leader), written) << c.what;
+    }
+    // The record of the example: 200$a is all of "中文", 300$a is there.
+    const QByteArray rec = characterCounted(cases[0].fields);
+    EXPECT_EQ(rec.mid(24, 24), "200000700000300000600007");
+    EXPECT_EQ(MarcGetField(rec, u"200", u"a"), QString::fromUtf16(u"中文"));
+    EXPECT_EQ(MarcGetField(rec, u"300", u"a"), "b");
+}
+
+TEST(MarcReader, BrokenTerminatorRefusesOrReadsWhole) {
+    // Each field terminator but the last, replaced by another byte: the
+    // record is refused with the reader's message and nothing is loaded, or
+    // it is read whole, every field's bytes in the rows.
+    MarcFieldTable source = tableOf({row("001", "", "0123"), row("200", "a", QString::fromUtf16(u"红楼梦"), "1 "),
+                                     row("200", "f", QString::fromUtf16(u"曹雪芹"), "1 "), row("210", "c", "x"),
+                                     row("801", "a", "CN", " 0")});
+    const QByteArray rec = write(source);
+    const int base = rec.mid(12, 5).toInt();
+    int cases = 0;
+    for (int at = base; at < rec.size() - 2; ++at) {
+        if (rec[at] != FT[0]) continue;
+        for (char replacement : {'X', SD[0], ' ', char(0xD6)}) {
+            ++cases;
+            QByteArray broken = rec;
+            broken[at] = replacement;
+            MarcFieldTable t = tableOf({row("999", "a", "untouched")});
+            Leader leader;
+            const QString message = t.loadMarcBytes(broken, leader);
+            if (!message.isEmpty()) {
+                EXPECT_EQ(message, "Invalid Marc Data!");
+                EXPECT_EQ(t.row(0).data, "untouched");
+                continue;
+            }
+            for (const MarcRow& wanted : source.rows()) {
+                const bool kept = std::any_of(t.rows().begin(), t.rows().end(),
+                                              [&](const MarcRow& r) { return r.data.contains(wanted.data); });
+                EXPECT_TRUE(kept) << wanted.data.toStdString() << " lost from " << broken.toHex().constData();
+            }
+        }
+    }
+    EXPECT_EQ(cases, 12);
 }
 
 TEST(MarcGetFieldTest, FindsFirstExactMatch) {

@@ -197,7 +197,7 @@ TEST(DefaultRows, CheckFieldFillsOrInserts) {
     CheckField(bad, "010", "ISBN", "d", "", "0", prompts);
     EXPECT_EQ(bad.rowCount(), 3);
     ASSERT_EQ(prompts.informed.size(), 1);
-    EXPECT_TRUE(prompts.informed[0].startsWith("Check Field Error:"));
+    EXPECT_EQ(prompts.informed[0], QString::fromUtf16(u"Check Field Error:字段标识“9XX”不是数字"));
 }
 
 TEST(DefaultRows, SetDefaultValueDatesAndIndicators) {
@@ -265,7 +265,7 @@ TEST(RecordCheck, BlocksAsksOrPasses) {
         {"flag that is no number", [](MarcFieldTable& t) {
              t.row(indexOf(t, "215", "d")).data.clear();
              t.row(indexOf(t, "215", "d")).mandatory = "yes";
-         }, {}, true, {"CheckMarc Error:mandatory flag \"yes\" is neither a number nor true/false"}, {}},
+         }, {}, true, {"CheckMarc Error:必备标志“yes”既不是数字也不是真假值"}, {}},
     };
     for (const auto& c : cases) {
         MarcFieldTable t = tableOf(completeRecord());

@@ -143,6 +143,7 @@ void frm_MrcEdit::buildCommandFrame() {
     connect(CmdMdf, &QPushButton::clicked, this, &frm_MrcEdit::CmdMdf_Click);
     connect(CmdDel, &QPushButton::clicked, this, &frm_MrcEdit::CmdDel_Click);
     connect(CmdMout, &QPushButton::clicked, this, &frm_MrcEdit::CmdMout_Click);
+    connect(CmdSave, &QPushButton::clicked, this, &frm_MrcEdit::CmdSave_Click);
     connect(CmdCancel, &QPushButton::clicked, this, &frm_MrcEdit::CmdCancel_Click);
     connect(CmdClose, &QPushButton::clicked, this, &frm_MrcEdit::CmdClose_Click);
     connect(CmdMin, &QPushButton::clicked, this, &frm_MrcEdit::CmdMin_Click);

@@ -107,6 +107,7 @@ public:
     void CmdMout_Click();
     void CmdMin_Click();
     void CmdAdd_Click();
+    void CmdSave_Click();
     void CmbCz_KeyPress();  // Enter in the location box
 
     // The field grid: a click on a cell, and the commits of the cell editors.

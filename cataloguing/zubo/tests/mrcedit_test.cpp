@@ -10,6 +10,8 @@
 #include "mrcedit_dialogs.h"
 
 #include "auth/scramble.h"
+#include "catalog_save/catalog_routines.h"
+#include "db/procedures.h"
 #include "db/dates.h"
 #include "editor/field_grid.h"
 #include "platform/clock.h"
@@ -670,6 +672,98 @@ TEST_P(MrcEditTest, ClickingAnotherCellCommitsTheOpenEditor) {
     w.Txtjc->setFocus();
     EXPECT_EQ(w.table().row(author).data, "Cao Xueqin");
     EXPECT_FALSE(w.Vtxt->isVisible());
+}
+
+// ---- the save ----------------------------------------------------------------
+
+// The road of one title: a new record from the default template with two
+// copies from the operator's range, saved, edited and saved again, then
+// given another class.
+TEST_P(MrcEditTest, SaveANewTitleWithItsCopiesThenEditIt) {
+    catsave::registerCatalogueRoutines(db::ProcedureRegistry::instance());
+    db().execute("update \"user\" set zdtm = 1, tmh1 = '0000001', tmh2 = '0000100', tmh3 = '0000010' where id = 4");
+    db().execute("insert into sm (kzh, flh, zch) values ('7', 'TP311', '4')");
+    frm_MrcEdit w(session, db());
+    w.CmdXs_Click();
+    add010(w);
+    auto set = [&](const char* tag, const char* code, const QString& value) {
+        const int r = rowOf(w, tag, code);
+        ASSERT_GE(r, 0) << tag << code;
+        w.table().row(r).data = value;
+    };
+    set("010", "a", "7-5000-4568-9");
+    set("010", "d", "CNY25.00");
+    set("200", "a", QStringLiteral("数据库原理"));
+    set("200", "f", QStringLiteral("张三著"));
+    set("690", "a", "TP311");
+    set("100", "a", "20261213d2004    em y0chiy0121    ea");
+    w.ShowMarcGrid();
+    w.Txtsl->setText("2");
+    w.CmbCz_KeyPress();
+    ASSERT_EQ(w.copies().recordCount(), 2);
+
+    w.CmdSave_Click();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toUtf8().constData();
+    const db::ResultTable row = db().select("select kzh, zch, bkcnt, marc, sm from sm where kzh = '8'");
+    ASSERT_EQ(row.rowCount(), 1);
+    EXPECT_EQ(row.value(0, 1).toString(), "5");
+    EXPECT_EQ(row.value(0, 2).toInt(), 2);
+    const QString text = row.value(0, 3).toString();
+    EXPECT_EQ(marc::MarcGetField(text, u"001", u""), "8");
+    EXPECT_EQ(marc::MarcGetField(text, u"005", u""), "20261213103000.0");
+    const db::ResultTable copies = db().select("select tmh, kzh, zt from scxx order by tmh");
+    ASSERT_EQ(copies.rowCount(), 2);
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(copies.value(r, 0).toString(), QStringLiteral("000001%1").arg(r + 1));
+        EXPECT_EQ(copies.value(r, 1).toString(), "8");
+        EXPECT_EQ(copies.value(r, 2).toString(), QStringLiteral("馆藏"));
+    }
+    EXPECT_EQ(db().scalar("select tmh3 from \"user\" where id = 4").toString(), "0000012");
+    EXPECT_EQ(w.EditState, "xg");
+    EXPECT_TRUE(w.FromCatalogue);
+    EXPECT_EQ(modeOf(w).right(2), "LL");
+    ASSERT_EQ(w.hits().recordCount(), 1);
+    EXPECT_EQ(w.hits().value(0).toString(), "8");
+
+    // Edited and saved again: the same row and call number.
+    w.CmdMdf_Click();
+    set("200", "a", QStringLiteral("数据库原理（第二版）"));
+    w.CmdSave_Click();
+    EXPECT_EQ(count("select count(*) from sm"), 2);
+    EXPECT_EQ(db().scalar("select zch from sm where kzh = '8'").toString(), "5");
+    EXPECT_EQ(db().scalar("select sm from sm where kzh = '8'").toString(), QStringLiteral("数据库原理（第二版）"));
+
+    // Another class number: a new sequence number of that class.
+    w.CmdMdf_Click();
+    set("690", "a", "TP312");
+    w.CmdSave_Click();
+    EXPECT_EQ(count("select count(*) from sm"), 2);
+    EXPECT_EQ(db().scalar("select zch from sm where kzh = '8'").toString(), "1");
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toUtf8().constData();
+}
+
+TEST_P(MrcEditTest, ABadBarcodeStopsTheSaveAtItsCell) {
+    catsave::registerCatalogueRoutines(db::ProcedureRegistry::instance());
+    db().execute("update \"user\" set zdtm = 1, tmh1 = '0000001', tmh2 = '0000100', tmh3 = '0000010' where id = 4");
+    frm_MrcEdit w(session, db());
+    w.show();
+    w.CmdXs_Click();
+    w.table().row(rowOf(w, "200", "a")).data = QStringLiteral("书名");
+    w.table().row(rowOf(w, "200", "f")).data = QStringLiteral("著者");
+    w.table().row(rowOf(w, "690", "a")).data = "I24";
+    w.table().row(rowOf(w, "100", "a")).data = "20261213d2004    em y0chiy0121    ea";
+    w.Txtsl->setText("2");
+    w.CmbCz_KeyPress();
+    w.copies().setPosition(1);
+    w.copies().setValue("tmh", "000012");
+    w.CmdSave_Click();
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("图书条码号[000012]错误！")});
+    EXPECT_EQ(count("select count(*) from sm"), 1);  // the record row is written
+    EXPECT_EQ(count("select count(*) from scxx"), 0);
+    EXPECT_EQ(w.TsGrd->currentRow(), 1);
+    EXPECT_EQ(w.TsGrd->currentColumn(), 1);
+    EXPECT_TRUE(w.TxtEd->isVisible());
+    EXPECT_EQ(w.EditState, "xg");
 }
 
 FOLIUM_DB_TEST_BACKENDS(MrcEditTest);

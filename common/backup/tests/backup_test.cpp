@@ -118,7 +118,7 @@ TEST_P(BackupRestore, RoundTripWhileAnotherWorkstationWrites) {
     auto db = database->open();
     EXPECT_EQ(db::checkSchema(*db), db::SchemaState::Ok);
     EXPECT_EQ(db::libraryName(*db), QStringLiteral("测试图书馆"));
-    EXPECT_EQ(storedSchemaVersion(*db), db::kSchemaVersion);
+    EXPECT_EQ(db::storedSchemaVersion(*db), db::kSchemaVersion);
 }
 
 TEST_P(BackupRestore, RefusesFilesThatAreNotBackupsOfOursAndLeavesTheDatabase) {

@@ -1,0 +1,191 @@
+#include "catalog_save/catalog_row.h"
+
+#include "catalog_save/catalog_routines.h"
+
+#include "db/database.h"
+#include "db/dates.h"
+#include "editor/value_parsers.h"
+#include "frame/control_number.h"
+#include "frame/money.h"
+#include "marc/marc_error.h"
+#include "platform/clock.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace folium::catsave {
+
+namespace {
+
+// Subfields that fill a text column: tag, code, column.
+struct TextSource {
+    const char* tag;
+    const char* code;
+    const char* column;
+};
+constexpr TextSource kTextSources[] = {
+    {"010", "a", "isbn"}, {"200", "a", "sm"},  {"200", "f", "zzmc"}, {"210", "a", "cbd"},
+    {"210", "c", "cbs"},  {"210", "d", "cbn"}, {"215", "a", "ym"},   {"215", "c", "lx"},
+    {"215", "d", "kb"},   {"215", "e", "fj"},  {"225", "a", "csm"},  {"225", "f", "cszz"},
+    {"330", "a", "fz"},   {"690", "a", "flh"},
+};
+
+// The digits and points of a typed price, read as an amount; a text
+// without digits is 0.
+cat::Money parsePrice(const QString& text, QList<cat::Notice>* notices) {
+    if (!std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) return {};
+    const auto price = editor::ParsePrice(text);
+    if (price.notice && notices) notices->append(*price.notice);
+    return price.value;
+}
+
+// An 801$c the date parser accepts (year, month and day with "-", "/" or
+// "."), read by ParseDate; anything else is today.
+QDate cataloguingDate(const QString& text, const QDate& today) {
+    static const QRegularExpression form(QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})$"));
+    const auto m = form.match(text.trimmed());
+    if (m.hasMatch() && QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).isValid())
+        return editor::ParseDate(text);
+    return today;
+}
+
+// The 001 row of the table, or -1.
+int controlRow(const marc::MarcFieldTable& table) {
+    for (int i = 0; i < table.rowCount(); ++i)
+        if (table.row(i).tag == QLatin1String("001")) return i;
+    return -1;
+}
+
+}  // namespace
+
+const QStringList& catalogueColumns() {
+    static const QStringList columns = {
+        "kzh", "sm", "zzmc", "isbn", "cbd", "cbs", "cbn", "bc",  "csm", "cszz", "flh",  "zch",  "fzqfh",
+        "zzm", "lx", "kb",   "yz",   "jg",  "ym",  "fz",  "fj", "ztc", "czy",  "bmrq", "marc", "bkcnt",
+    };
+    return columns;
+}
+
+QVariantMap MarcColumns(const marc::MarcFieldTable& table, const QDate& today, QList<cat::Notice>* notices) {
+    QVariantMap v;
+    // What a record without the field stores.
+    for (const TextSource& s : kTextSources) v.insert(QString::fromLatin1(s.column), QString());
+    v.insert(QStringLiteral("jg"), cat::Money().toDbValue());
+    v.insert(QStringLiteral("yz"), QStringLiteral("chi"));
+    v.insert(QStringLiteral("bmrq"), today);
+
+    // Later rows of one tag and code overwrite earlier ones.
+    for (const marc::MarcRow& row : table.rows()) {
+        for (const TextSource& s : kTextSources)
+            if (row.tag == QLatin1String(s.tag) && row.code == QLatin1String(s.code))
+                v.insert(QString::fromLatin1(s.column), row.data);
+        if (row.tag == QLatin1String("010") && row.code == QLatin1String("d"))
+            v.insert(QStringLiteral("jg"),
+                     row.data.isEmpty() ? cat::Money().toDbValue() : parsePrice(row.data, notices).toDbValue());
+        else if (row.tag == QLatin1String("101") && row.code == QLatin1String("a"))
+            v.insert(QStringLiteral("yz"), row.data.isEmpty() ? QStringLiteral("chi") : row.data);
+        else if (row.tag == QLatin1String("801") && row.code == QLatin1String("c"))
+            v.insert(QStringLiteral("bmrq"), cataloguingDate(row.data, today));
+    }
+    return v;
+}
+
+QString RecordClassNumber(const marc::MarcFieldTable& table) {
+    QString flh;
+    for (const marc::MarcRow& row : table.rows())
+        if (row.tag == QLatin1String("690") && row.code == QLatin1String("a")) flh = row.data;
+    return flh;
+}
+
+CatalogRecordResult CreateCatalogRecord(db::Database& db, cat::CatalogueSession& session,
+                                        marc::MarcFieldTable& table, marc::Leader& leader,
+                                        const CatalogRecordRequest& request) {
+    CatalogRecordResult result;
+    const bool isNew = request.kzh.isEmpty() || request.kzh == QLatin1String("0");
+    const int row001 = controlRow(table);
+    const QString old001 = row001 >= 0 ? table.row(row001).data : QString();
+    const marc::Leader oldLeader = leader;
+    try {
+        if (request.kzh == QLatin1String("0"))
+            db.execute(QStringLiteral("delete from sm where kzh=?"), {QStringLiteral("0")});
+
+        QVariantMap v = MarcColumns(table, platform::clock().today(), &result.notices);
+        // Author number and subject words are read before the catalogue is locked.
+        const auto zzm = GetZzm(db, v.value("zzmc").toString());
+        if (zzm.notice) result.notices.append(*zzm.notice);
+        v.insert("zzm", zzm.value);
+        const auto ztc = GetZtc(db, v.value("flh").toString());
+        if (ztc.notice) result.notices.append(*ztc.notice);
+        v.insert("ztc", ztc.value);
+        v.insert("czy", session.operatorName);
+        v.insert("fzqfh", QString());
+        v.insert("bkcnt", request.copyCount);
+
+        db::Transaction tx(db);
+        QString kzh = request.kzh;
+        if (isNew) {
+            const auto number = cat::GetControlNo(db, session);
+            if (number.notice) result.notices.append(*number.notice);
+            kzh = number.value;
+            if (kzh == QLatin1String("0")) return result;  // rolled back: nothing written
+        }
+        v.insert("kzh", kzh);
+        // The sequence number is drawn after the control number, under the
+        // same lock, so two titles of one class saved at once get two numbers.
+        if (request.newSequence) {
+            const auto zch = get_zch(db, v.value("flh").toString());
+            if (zch.notice) result.notices.append(*zch.notice);
+            v.insert("zch", QString::number(zch.value));
+        } else {
+            v.insert("zch", request.hitZch.isNull() ? QVariant(QString()) : QVariant(request.hitZch.toString()));
+        }
+        if (row001 >= 0) table.row(row001).data = kzh;
+        const QString marcText = table.MakeMarcRecord(leader);
+        v.insert("marc", marcText);
+
+        QStringList columns = catalogueColumns();
+        columns.removeAll(QStringLiteral("bc"));
+        QVariantList binds;
+        const bool exists =
+            !isNew && db.scalar(QStringLiteral("select count(*) from sm where kzh=?"), {kzh}).toInt() > 0;
+        if (exists) {
+            columns.removeAll(QStringLiteral("kzh"));
+            QStringList sets;
+            for (const QString& c : columns) {
+                sets << c + QStringLiteral("=?");
+                binds << v.value(c);
+            }
+            binds << kzh;
+            db.execute(QStringLiteral("update sm set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where kzh=?"),
+                       binds);
+        } else {
+            for (const QString& c : columns) binds << v.value(c);
+            db.execute(QStringLiteral("insert into sm (") + columns.join(QLatin1Char(',')) + QStringLiteral(") values (") +
+                           QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
+                       binds);
+        }
+        tx.commit();
+
+        const db::ResultTable saved = db.select(QStringLiteral("select * from sm where kzh=?"), {kzh});
+        result.kzh = kzh;
+        if (saved.rowCount() > 0) result.row = saved.rows.first();
+        result.written = true;
+        return result;
+    } catch (const std::exception& e) {
+        QString reason;
+        if (const auto* d = dynamic_cast<const db::DbError*>(&e))
+            reason = d->message();
+        else if (const auto* m = dynamic_cast<const marc::MarcError*>(&e))
+            reason = m->message();
+        else
+            reason = QString::fromUtf8(e.what());
+        result.notices.append(cat::info(QString::fromUtf8(kCreateError) + reason));
+        // Nothing was written: the record keeps what it held.
+        if (row001 >= 0) table.row(row001).data = old001;
+        leader = oldLeader;
+        return result;
+    }
+}
+
+}  // namespace folium::catsave

@@ -1,0 +1,69 @@
+#pragma once
+// The record being catalogued as one row of the catalogue table sm.
+//
+//   CatalogRecordRequest r{kzh, newSequence, hitZch, copies};
+//   CatalogRecordResult w = CreateCatalogRecord(db, session, table, leader, r);
+//   for (auto& n : w.notices) show(n);
+//   if (w.written) { w.row holds the 26 columns of sm as written; w.kzh the number }
+//
+// A new record (kzh "0" or empty) first removes the rows left with kzh "0",
+// then draws its control number (GetControlNo) and is inserted in one
+// transaction, so two workstations saving at once are served one after the
+// other and never share a number; the sequence number is drawn under the
+// same lock. A record with a number rewrites its row
+// (or inserts it when the row has gone). The number goes into the record's
+// 001 before the record text is made, so the stored text carries it.
+//
+// The columns taken from the record follow it: a field that is no longer in
+// the record leaves its columns empty (a removed 225 empties csm and cszz);
+// a missing or empty 010$d stores price 0, a missing or empty 101$a "chi",
+// an 801$c that is no date stores today. bc is not written here.
+
+#include "frame/catalogue_session.h"
+#include "frame/notice.h"
+#include "marc/field_table.h"
+
+#include <QDate>
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+
+namespace folium::db {
+class Database;
+}
+
+namespace folium::catsave {
+
+// The columns of sm, in their fixed order (positions 0 to 25).
+const QStringList& catalogueColumns();
+
+// The columns that follow the record's fields, by name: isbn, jg, yz, sm,
+// zzmc, cbd, cbs, cbn, ym, lx, kb, fj, csm, cszz, fz, flh, bmrq. `today` is
+// the date for an 801$c that is no date. A price that is no amount adds its
+// notice.
+QVariantMap MarcColumns(const marc::MarcFieldTable& table, const QDate& today, QList<cat::Notice>* notices);
+
+// The class number the record carries (the last 690$a row), as stored in flh.
+QString RecordClassNumber(const marc::MarcFieldTable& table);
+
+struct CatalogRecordRequest {
+    QString kzh;               // "0" or empty: a new record
+    bool newSequence = true;   // true: zch from get_zch; false: hitZch
+    QVariant hitZch;           // the current hit row's zch
+    int copyCount = 0;         // rows of the copies recordset (0 when it is closed)
+};
+
+struct CatalogRecordResult {
+    bool written = false;
+    QString kzh;                // the row's control number
+    QVariantList row;           // the 26 columns as written, in column order
+    QList<cat::Notice> notices; // in the order they arose
+};
+
+inline constexpr const char* kCreateError = "Creat New Catalog Record Error:";
+
+CatalogRecordResult CreateCatalogRecord(db::Database& db, cat::CatalogueSession& session,
+                                        marc::MarcFieldTable& table, marc::Leader& leader,
+                                        const CatalogRecordRequest& request);
+
+}  // namespace folium::catsave

@@ -1,0 +1,114 @@
+#include "catalog_save/cataloguing_params.h"
+
+#include "db/database.h"
+
+#include <limits>
+#include <stdexcept>
+
+namespace folium::catsave {
+
+namespace {
+
+qint64 number(const QString& text) { return text.toLongLong(); }
+
+// A typed count: its number when it is one, else 5; beyond 16 bits is an error.
+qint16 typedCount(const QString& text) {
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    if (!ok) return 5;
+    if (n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max())
+        throw std::overflow_error("溢出");
+    return qint16(n);
+}
+
+}  // namespace
+
+std::optional<ParamProblem> CheckBarcodeRange(const QString& start, const QString& end, const QString& current,
+                                              int barcodeLen) {
+    if (start.size() != barcodeLen) return ParamProblem{QString::fromUtf8(kStartWrong), ParamBox::Start};
+    // All three have the barcode length when compared, so text order is number order.
+    if (end.size() != barcodeLen || end < start) return ParamProblem{QString::fromUtf8(kEndWrong), ParamBox::End};
+    // The current may stand one below the start: the generator steps before it issues.
+    if (number(start) - number(current) > 1 || current.size() != barcodeLen)
+        return ParamProblem{QString::fromUtf8(kCurrentWrong), ParamBox::Current};
+    if (current > end) return ParamProblem{QString::fromUtf8(kCurrentWrong), ParamBox::Current};
+    return std::nullopt;
+}
+
+int EncodeMserver(bool remote, int listIndex) { return listIndex + (remote ? 100 : 0); }
+
+std::optional<ServerChoice> DecodeMserver(const QVariant& mserver) {
+    if (mserver.isNull()) return std::nullopt;
+    bool ok = false;
+    const int v = mserver.toString().trimmed().toInt(&ok);
+    if (!ok || v < 0) return std::nullopt;
+    return ServerChoice{v / 100 != 0, v % 100};
+}
+
+StoredParams LoadCataloguingParams(db::Database& db, int userId) {
+    const db::ResultTable t =
+        db.select(QStringLiteral("select tmh1,tmh2,tmh3,zdtm,mserver from [user] where id=?"), {userId});
+    if (t.rowCount() == 0) throw db::DbError(QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前记录已被删除"));
+    const QVariantList& r = t.rows.first();
+    return {r.value(0), r.value(1), r.value(2), r.value(3), r.value(4)};
+}
+
+QStringList ServerNames(db::Database& db) {
+    QStringList names;
+    for (const QVariantList& r : db.select(QStringLiteral("select mc from marc_server order by id")).rows)
+        names << r.value(0).toString().trimmed();
+    return names;
+}
+
+std::optional<cat::Z39Server> ServerAt(db::Database& db, int position) {
+    if (position < 0) return std::nullopt;
+    const db::ResultTable t = db.select(QStringLiteral("select mc,ip,port,sjk,usr,pass from marc_server order by id"));
+    if (position >= t.rowCount()) return std::nullopt;
+    const QVariantList& r = t.rows[position];
+    cat::Z39Server s;
+    s.name = r[0].toString().trimmed();
+    s.host = r[1].toString().trimmed();
+    s.port = r[2].toString();
+    s.database = r[3].toString().trimmed();
+    s.user = r[4].toString().trimmed();
+    s.password = r[5].toString().trimmed();
+    return s;
+}
+
+StoreResult StoreCataloguingParams(db::Database& db, cat::CatalogueSession& session, const ParamsForm& form) {
+    StoreResult result;
+    const QString start = form.start.trimmed(), end = form.end.trimmed(), current = form.current.trimmed();
+    if (form.autoBarcode) {
+        result.problem = CheckBarcodeRange(start, end, current, session.barcodeLen);
+        if (result.problem) return result;
+    }
+    // A remote check needs its server: a stored position -1 (mserver 99) would
+    // name no server at the next start.
+    if (form.remote && form.serverIndex < 0) {
+        result.problem = ParamProblem{QString::fromUtf8(kNoServerChosen), ParamBox::Server};
+        return result;
+    }
+    const int userId = session.userId;
+    try {
+        if (form.autoBarcode) {
+            db.execute(QStringLiteral("update [user] set tmh1=?,tmh2=?,tmh3=? where id=?"), {start, end, current, userId});
+            session.barcodeCur = current;
+            session.barcodeEnd = end;
+        }
+        db.execute(QStringLiteral("update [user] set zdtm=? where id=?"), {form.autoBarcode ? 1 : 0, userId});
+        db.execute(QStringLiteral("update [user] set mserver=? where id=?"),
+                   {EncodeMserver(form.remote, form.serverIndex), userId});
+        session.maxRnt = typedCount(form.maxRnt);
+        db.execute(QStringLiteral("update [user] set maxrnt=? where id=?"), {int(session.maxRnt), userId});
+        session.zRnt = typedCount(form.zRnt);
+        db.execute(QStringLiteral("update [user] set zrnt=? where id=?"), {int(session.zRnt), userId});
+        if (!form.remote) session.z39.host.clear();
+    } catch (const db::DbError& e) {
+        result.failure = cat::plain(e.message());
+    } catch (const std::exception& e) {
+        result.failure = cat::plain(QString::fromUtf8(e.what()));
+    }
+    return result;
+}
+
+}  // namespace folium::catsave

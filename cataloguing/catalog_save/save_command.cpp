@@ -1,0 +1,129 @@
+#include "catalog_save/save_command.h"
+
+#include "db/database.h"
+#include "db/recordset.h"
+
+namespace folium::catsave {
+
+namespace {
+
+QString cellText(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+
+// A stored sequence number worth keeping: a number above 0.
+bool hasSequence(const QVariant& zch) {
+    bool ok = false;
+    return !zch.isNull() && zch.toString().trimmed().toLongLong(&ok) > 0 && ok;
+}
+
+cat::Notice cellNotice(const QString& text) { return cat::info(text); }
+
+}  // namespace
+
+SaveTarget ChooseSaveTarget(bool fromCatalogue, const QString& editState, const std::optional<HitRow>& hit,
+                            const QString& recordFlh) {
+    if (!fromCatalogue) return {true, QStringLiteral("0"), true};
+    const QString hitKzh = hit ? hit->kzh : QString();
+    if (editState == QLatin1String("xs") || editState == QLatin1String("tl")) return {true, QStringLiteral("0"), true};
+    if (editState == QLatin1String("fb")) return {true, hitKzh, false};
+    if (editState == QLatin1String("dj")) return {true, QStringLiteral("0"), false};
+    if (editState == QLatin1String("xg")) {
+        // A catalogued title keeps its call number while its class stays.
+        const bool keep = hit && hit->flh.trimmed() == recordFlh.trimmed() && hasSequence(hit->zch);
+        return {true, hitKzh, !keep};
+    }
+    return {false, QString(), false};
+}
+
+QList<CopyCells> CopyCellsOf(const db::Recordset& copies) {
+    QList<CopyCells> rows;
+    if (!copies.isOpen()) return rows;
+    const int tmh = copies.columnIndex(QStringLiteral("tmh"));
+    const int jg = copies.columnIndex(QStringLiteral("jg"));
+    const int tj = copies.columnIndex(QStringLiteral("tj"));
+    for (int r = 0; r < copies.recordCount(); ++r)
+        rows.append({cellText(copies.valueAt(r, tmh)), cellText(copies.valueAt(r, jg)), cellText(copies.valueAt(r, tj))});
+    return rows;
+}
+
+std::optional<CellProblem> CheckCopies(db::Database& db, const QList<CopyCells>& rows, int barcodeLen,
+                                       const QList<QPair<QString, QString>>& newBarcodes) {
+    for (int i = 0; i < rows.size(); ++i) {
+        const CopyCells& c = rows[i];
+        const int row = i + 1;
+        if (c.barcode.isEmpty() || c.barcode.size() != barcodeLen)
+            return CellProblem{cellNotice(QStringLiteral("图书条码号[") + c.barcode + QStringLiteral("]错误！")), row, 1};
+        if (c.price.isEmpty())
+            return CellProblem{cellNotice(QStringLiteral("图书[") + c.barcode + QStringLiteral("]单价错误！")), row, 4};
+        if (c.setPrice.isEmpty())
+            return CellProblem{cellNotice(QStringLiteral("图书[") + c.barcode + QStringLiteral("]套价错误！")), row, 5};
+    }
+    for (int i = 0; i < rows.size(); ++i)
+        for (int j = i + 1; j < rows.size(); ++j)
+            if (rows[i].barcode == rows[j].barcode)
+                return CellProblem{cellNotice(QStringLiteral("图书条码号[") + rows[j].barcode + QStringLiteral("]重复！")),
+                                   j + 1, 1};
+    for (const auto& [row, barcode] : newBarcodes) {
+        if (barcode.isEmpty()) continue;
+        if (db.select(QStringLiteral("select tmh from scxx where tmh=?"), {barcode}).rowCount() > 0)
+            return CellProblem{cellNotice(QStringLiteral("图书条码号[") + barcode + QStringLiteral("]重复！")), row.toInt(),
+                               1};
+    }
+    return std::nullopt;
+}
+
+SaveOutcome SaveCatalogue(db::Database& db, cat::CatalogueSession& session, marc::MarcFieldTable& table,
+                          marc::Leader& leader, const SaveRequest& request, db::Recordset& copies) {
+    SaveOutcome out;
+    try {
+        const SaveTarget target =
+            ChooseSaveTarget(request.fromCatalogue, request.editState, request.hit, RecordClassNumber(table));
+        if (!target.known) {
+            out.notices.append(cat::info(QString::fromUtf8(kBadEditState)));
+            return out;
+        }
+        CatalogRecordRequest r;
+        r.kzh = target.kzh;
+        r.newSequence = target.newSequence;
+        r.hitZch = request.hit ? request.hit->zch : QVariant();
+        r.copyCount = copies.isOpen() ? copies.recordCount() : 0;
+        out.record = CreateCatalogRecord(db, session, table, leader, r);
+        out.notices += out.record.notices;
+        if (!out.record.written) {
+            out.stage = SaveOutcome::RecordFailed;
+            return out;
+        }
+        out.stage = SaveOutcome::RecordWritten;
+
+        if (!copies.isOpen() || copies.recordCount() == 0) {
+            if (copies.isOpen()) copies.updateBatch();  // deletions of every copy
+            out.stage = SaveOutcome::Saved;
+            return out;
+        }
+        out.problem = CheckCopies(db, CopyCellsOf(copies), session.barcodeLen, request.newBarcodes);
+        if (out.problem) {
+            out.notices.append(out.problem->notice);
+            out.stage = SaveOutcome::CopiesRefused;
+            return out;
+        }
+        // Copies added before the record had a number take the saved one.
+        if (copies.bof() || copies.eof()) copies.moveFirst();
+        const QVariant first = copies.value(QStringLiteral("kzh"));
+        const QString currentKzh = first.isNull() ? QString() : first.toString().trimmed();
+        if (currentKzh.isEmpty() || currentKzh == QLatin1String("0")) {
+            for (copies.moveFirst(); !copies.eof(); copies.moveNext())
+                copies.setValue(QStringLiteral("kzh"), out.record.kzh);
+            copies.moveFirst();
+        }
+        copies.updateBatch();
+        if (session.autoBarcode)
+            db.execute(QStringLiteral("update [user] set tmh3=? where id=?"), {session.barcodeCur, int(session.userId)});
+        out.stage = SaveOutcome::Saved;
+        return out;
+    } catch (const std::exception& e) {
+        const auto* d = dynamic_cast<const db::DbError*>(&e);
+        out.notices.append(cat::info(QString::fromUtf8(kSaveError) + (d ? d->message() : QString::fromUtf8(e.what()))));
+        return out;
+    }
+}
+
+}  // namespace folium::catsave

@@ -1,0 +1,106 @@
+#pragma once
+// The MARC editor's save: the record row, then the copies.
+//
+//   SaveTarget t = ChooseSaveTarget(fromCatalogue, editState, hit, recordFlh);
+//   SaveOutcome o = SaveCatalogue(db, session, table, leader, request, copies);
+//
+// The window runs the record check first and calls SaveCatalogue only when
+// it lets the save go on; it shows o.notices in order, and then:
+//   o.stage == Refused        nothing written (a state the table does not know)
+//   o.stage == RecordFailed   nothing written
+//   o.stage >= RecordWritten  the sm row is written: the hit list shows o.record.row,
+//                             the state becomes "xg"
+//   o.stage == CopiesRefused  o.problem names the grid cell to open; the copies stay pending
+//   o.stage == Saved          the copies are stored (the list of new barcodes is
+//                             to be emptied) and the editor returns to browsing
+//
+// Which row a save writes, by where the hit came from and the editing state:
+//   catalogue hit, "xs" / "tl"   a new record, new sequence number
+//   catalogue hit, "fb"          the hit's row, its sequence number kept
+//   catalogue hit, "dj"          a new record with the hit's sequence number
+//   catalogue hit, "xg"          the hit's row; a new sequence number only when
+//                                the class number changed (or none is stored)
+//   pool hit, any state          a new record, new sequence number
+// Another state on a catalogue hit: "书目编辑状态错误，请与管理员联系！".
+
+#include "catalog_save/catalog_row.h"
+
+#include "frame/catalogue_session.h"
+#include "frame/notice.h"
+#include "marc/field_table.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <optional>
+
+namespace folium::db {
+class Database;
+class Recordset;
+}  // namespace folium::db
+
+namespace folium::catsave {
+
+inline constexpr const char* kBadEditState = "书目编辑状态错误，请与管理员联系！";
+
+// The current hit row's control number (column 0), class number (10) and
+// sequence number (11).
+struct HitRow {
+    QString kzh;
+    QString flh;
+    QVariant zch;
+};
+
+struct SaveTarget {
+    bool known = false;       // false: the state is not one the save knows
+    QString kzh;              // "0" for a new record
+    bool newSequence = true;  // false: the hit's zch is kept
+};
+
+SaveTarget ChooseSaveTarget(bool fromCatalogue, const QString& editState, const std::optional<HitRow>& hit,
+                            const QString& recordFlh);
+
+// One copy as the holdings grid shows it: barcode (grid column 1), price (4)
+// and set price (5).
+struct CopyCells {
+    QString barcode, price, setPrice;
+};
+
+// A grid cell the save stops at (grid row 1 = first copy) and its message.
+struct CellProblem {
+    cat::Notice notice;
+    int row = 0;
+    int column = 0;
+};
+
+// The copies' checks in their order: each row's barcode length and prices,
+// then equal barcodes among the rows (the later row is named), then the new
+// barcodes against the copies table. `newBarcodes` are (grid row, barcode)
+// pairs in list order; pairs with an empty barcode are skipped.
+std::optional<CellProblem> CheckCopies(db::Database& db, const QList<CopyCells>& rows, int barcodeLen,
+                                       const QList<QPair<QString, QString>>& newBarcodes);
+
+// The copies recordset (columns kzh, tmh, jc, cz, jg, tj, czy, rkrq, zt) as the grid shows it.
+QList<CopyCells> CopyCellsOf(const db::Recordset& copies);
+
+struct SaveRequest {
+    bool fromCatalogue = false;
+    QString editState;
+    std::optional<HitRow> hit;
+    QList<QPair<QString, QString>> newBarcodes;  // chkbk
+};
+
+struct SaveOutcome {
+    enum Stage { Refused, RecordFailed, RecordWritten, CopiesRefused, Saved };
+    Stage stage = Refused;
+    CatalogRecordResult record;
+    std::optional<CellProblem> problem;
+    QList<cat::Notice> notices;
+};
+
+inline constexpr const char* kSaveError = "Save Error:";
+
+SaveOutcome SaveCatalogue(db::Database& db, cat::CatalogueSession& session, marc::MarcFieldTable& table,
+                          marc::Leader& leader, const SaveRequest& request, db::Recordset& copies);
+
+}  // namespace folium::catsave

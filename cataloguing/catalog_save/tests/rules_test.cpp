@@ -1,0 +1,168 @@
+// Rules without a database: the leader's elements, indicators, the barcode
+// range, mserver, which row a save writes, the record's columns.
+
+#include "catalog_save/catalog_row.h"
+#include "catalog_save/cataloguing_params.h"
+#include "catalog_save/class_schedule.h"
+#include "catalog_save/leader_elements.h"
+#include "catalog_save/save_command.h"
+#include "marc_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace folium::catsave {
+namespace {
+
+TEST(LeaderElements, TableWidthsAndLists) {
+    int total = 0;
+    for (const HeadElement& e : HeadDef()) total += e.width;
+    EXPECT_EQ(total, 24);
+    EXPECT_EQ(ListItems(HeadDef()[1].valueList).size(), 5);
+    EXPECT_EQ(ListItems(HeadDef()[1].valueList).first(), QStringLiteral("c=经修改过的记录"));
+    EXPECT_EQ(ItemCode(ListItems(HeadDef()[4].valueList).first()), QStringLiteral(" "));
+    EXPECT_TRUE(HeadDef()[0].readOnly());
+    EXPECT_FALSE(HeadDef()[5].readOnly());
+    EXPECT_FALSE(HeadDef()[1].readOnly());
+}
+
+TEST(LeaderElements, WrongLengthsFallBack) {
+    struct Case {
+        int element;
+        bool list;
+        QString typed;
+        QString stored;
+    };
+    const Case cases[] = {
+        {1, true, "", "c"},      {1, true, "xy", "c"},  {2, true, "", "a"},   {3, true, "", "a"},
+        {4, true, " ", " "},     {9, true, "", " "},    {10, true, "", " "},  {1, true, "z", "z"},
+        {5, false, "", " "},     {11, false, "q", "q"}, {11, false, "qq", " "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        EXPECT_EQ(c.list ? CommitListValue(c.element, c.typed) : CommitTextValue(c.element, c.typed), c.stored);
+    }
+}
+
+TEST(LeaderElements, LoadAndWriteBack) {
+    marc::Leader empty;
+    const LeaderValues d = LoadLeaderValues(empty);
+    EXPECT_EQ(d.working[0], "00000");
+    EXPECT_EQ(d.working[3], "a");
+    EXPECT_EQ(d.working[8], "00000");
+    marc::Leader out;
+    WriteLeader(d.working, out);
+    EXPECT_EQ(out.text(), QStringLiteral("00000naa  2200000   450 "));
+
+    marc::Leader stored;
+    stored.setText(QStringLiteral("01234cam0 2200289   450 "));
+    LeaderValues v = LoadLeaderValues(stored);
+    EXPECT_EQ(v.working[3], "m");
+    v.working[1] = "cx";  // longer than its width: cut
+    WriteLeader(v.working, stored);
+    EXPECT_EQ(stored.text(), QStringLiteral("01234cam0 2200289   450 "));
+}
+
+TEST(Indicators, ExactlyTwoCharacters) {
+    EXPECT_TRUE(IndicatorsValid("  "));
+    EXPECT_TRUE(IndicatorsValid(" 1"));
+    EXPECT_FALSE(IndicatorsValid("1"));
+    EXPECT_FALSE(IndicatorsValid(""));
+}
+
+TEST(BarcodeRange, Checks) {
+    struct Case {
+        const char *start, *end, *current;
+        std::optional<ParamBox> refused;
+    };
+    const Case cases[] = {
+        {"0000001", "0000100", "0000000", std::nullopt},
+        {"0000001", "0000100", "0000100", std::nullopt},
+        {"0000002", "0000100", "0000000", ParamBox::Current},
+        {"000001", "0000100", "0000000", ParamBox::Start},
+        {"0000001", "000100", "0000000", ParamBox::End},
+        {"0000050", "0000010", "0000049", ParamBox::End},
+        {"0000001", "0000100", "0000101", ParamBox::Current},
+        {"0000001", "0000100", "00001", ParamBox::Current},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " " + c.end + " " + c.current);
+        const auto p = CheckBarcodeRange(c.start, c.end, c.current, 7);
+        ASSERT_EQ(p.has_value(), c.refused.has_value());
+        if (p) EXPECT_EQ(p->box, *c.refused);
+    }
+    EXPECT_EQ(CheckBarcodeRange("0000002", "0000100", "0000000", 7)->message, QStringLiteral("当前条码号设置错误，请重新设置！"));
+    EXPECT_EQ(CheckBarcodeRange("0000001", "000100", "0000000", 7)->message, QStringLiteral("结束条码号设置错误，请重新设置！"));
+}
+
+TEST(Mserver, EncodeAndDecode) {
+    EXPECT_EQ(EncodeMserver(true, 3), 103);
+    EXPECT_EQ(EncodeMserver(false, 1), 1);
+    const auto c = DecodeMserver(103);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->remote);
+    EXPECT_EQ(c->position, 3);
+    EXPECT_FALSE(DecodeMserver(QVariant()).has_value());
+    EXPECT_FALSE(DecodeMserver(-1).has_value());
+    EXPECT_FALSE(DecodeMserver(2)->remote);
+}
+
+TEST(SaveTargets, ByStateAndOrigin) {
+    const HitRow hit{QStringLiteral("12"), QStringLiteral("TP311"), QStringLiteral("3")};
+    struct Case {
+        bool fromCatalogue;
+        const char* state;
+        QString recordFlh;
+        bool known;
+        QString kzh;
+        bool newSequence;
+    };
+    const Case cases[] = {
+        {true, "xs", "TP311", true, "0", true},   {true, "fb", "TP311", true, "12", false},
+        {true, "tl", "TP311", true, "0", true},   {true, "dj", "TP311", true, "0", false},
+        {true, "xg", "TP311", true, "12", false}, {true, "xg", " TP311 ", true, "12", false},
+        {true, "xg", "TP312", true, "12", true},  {true, "zz", "TP311", false, "", false},
+        {false, "xg", "TP311", true, "0", true},  {false, "", "TP311", true, "0", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.state) + (c.fromCatalogue ? " catalogue" : " pool"));
+        const SaveTarget t = ChooseSaveTarget(c.fromCatalogue, QString::fromLatin1(c.state), hit, c.recordFlh);
+        EXPECT_EQ(t.known, c.known);
+        if (!c.known) continue;
+        EXPECT_EQ(t.kzh, c.kzh);
+        EXPECT_EQ(t.newSequence, c.newSequence);
+    }
+    // Modifying a title that has no sequence number yet asks for one.
+    EXPECT_TRUE(ChooseSaveTarget(true, "xg", HitRow{"12", "TP311", "0"}, "TP311").newSequence);
+}
+
+TEST(RecordColumns, FollowTheRecord) {
+    const QDate today(2026, 12, 13);
+    QList<cat::Notice> notices;
+    QVariantMap v = MarcColumns(testing::bookRecord("TP311", "计算机丛书"), today, &notices);
+    EXPECT_EQ(v["csm"], QStringLiteral("计算机丛书"));
+    EXPECT_EQ(v["yz"], QStringLiteral("chi"));
+    EXPECT_EQ(v["jg"].toString(), QStringLiteral("25.50"));
+    EXPECT_EQ(v["bmrq"].toDate(), QDate(2004, 3, 15));
+    EXPECT_EQ(v["flh"], QStringLiteral("TP311"));
+    EXPECT_TRUE(notices.isEmpty());
+
+    // Without 225 its columns are empty; eight digits in 801$c are no date.
+    auto t = testing::recordOf({{"010", "d", ""}, {"801", "c", "20040315"}, {"101", "a", "eng"}});
+    v = MarcColumns(t, today, &notices);
+    EXPECT_EQ(v["csm"], QString());
+    EXPECT_EQ(v["jg"].toString(), QStringLiteral("0.00"));
+    EXPECT_EQ(v["bmrq"].toDate(), today);
+    EXPECT_EQ(v["yz"], QStringLiteral("eng"));
+
+    v = MarcColumns(testing::recordOf({{"010", "d", "CNY2.5.0"}}), today, &notices);
+    EXPECT_EQ(v["jg"].toString(), QStringLiteral("0.00"));
+    EXPECT_EQ(notices.size(), 1);
+}
+
+TEST(Pickers, AppendTheAuxiliaryNumber) {
+    EXPECT_EQ(AppendAuxiliary("TP311", "-61"), QStringLiteral("TP311-61"));
+    EXPECT_EQ(AppendAuxiliary("TP311", ""), QStringLiteral("TP311"));
+}
+
+}  // namespace
+}  // namespace folium::catsave

@@ -1,0 +1,61 @@
+#include "book_search.h"
+
+#include "like_pattern.h"
+
+#include "db/database.h"
+
+namespace folium::circ {
+
+bool barcodeKeyAccepted(SearchOption option, QChar key) {
+    if (option != SearchOption::Barcode) return true;
+    return (key >= u'0' && key <= u'9') || key == QChar(13) || key == QChar(8);
+}
+
+db::ResultTable searchTitles(db::Database& db, SearchOption option, const QString& text) {
+    static const QString columns =
+        QStringLiteral("select distinct a.sm,a.csm,a.zzmc,a.cbn,a.flh || '/' || a.zch as ssh,a.kzh,a.ym "
+                       "from sm a,scxx b where b.kzh=a.kzh ");
+    if (option == SearchOption::Barcode)
+        return db.select(columns + QStringLiteral("and b.tmh=? order by a.kzh"), {text});
+    QString field;
+    switch (option) {
+    case SearchOption::Title: field = QStringLiteral("a.sm"); break;
+    case SearchOption::ClassNumber: field = QStringLiteral("a.flh"); break;
+    case SearchOption::Author: field = QStringLiteral("a.zzmc"); break;
+    case SearchOption::Series: field = QStringLiteral("a.csm"); break;
+    case SearchOption::Isbn: field = QStringLiteral("a.isbn"); break;
+    case SearchOption::Barcode: break;
+    }
+    return db.select(columns + QStringLiteral("and b.tmh<>'' and %1 like ? escape '\\' order by a.kzh").arg(field),
+                     {containsPattern(text)});
+}
+
+db::ResultTable copiesOf(db::Database& db, const QString& kzh) {
+    return db.select(QStringLiteral("select tmh,zt,cz,jg,tj,jc from scxx where kzh=? order by tmh"), {kzh});
+}
+
+db::ResultTable currentLoan(db::Database& db, const QString& tmh) {
+    return db.select(QStringLiteral("select a.dzzh,a.dzxm,a.dzdw,b.jcrq,b.yhrq from reader a,lt b "
+                                    "where a.dzzh=b.dzzh and b.tmh=? order by b.jcrq"),
+                     {tmh});
+}
+
+QString statusNotInListMessage(const QString& status, const QStringList& statuses) {
+    return QStringLiteral("图书状态[") + status + QStringLiteral("]不在馆藏状态列表中，请从列表中选择：") +
+           statuses.join(QStringLiteral("、"));
+}
+
+StatusChange changeCopyStatus(db::Database& db, const QString& tmh, const QVariant& readStatus,
+                              const QString& status, const QStringList& statuses) {
+    if (!statuses.contains(status)) return {StatusOutcome::NotInList, statusNotInListMessage(status, statuses)};
+    const int changed =
+        readStatus.isNull()
+            ? db.execute(QStringLiteral("update scxx set zt=? where tmh=? and zt is null"), {status, tmh})
+            : db.execute(QStringLiteral("update scxx set zt=? where tmh=? and zt=?"), {status, tmh, readStatus});
+    if (changed == 0)
+        return {StatusOutcome::Changed,
+                QStringLiteral("图书[") + tmh + QStringLiteral("]的状态已被其他工作站修改或该图书已被删除，请重新检索！")};
+    return {};
+}
+
+}  // namespace folium::circ

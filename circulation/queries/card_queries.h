@@ -1,0 +1,60 @@
+#pragma once
+// The reader card form's database work.
+//
+//   ResultTable r = firstReaders(db);                       // at most 100, by card number
+//   ResultTable r = searchReaders(db, ReaderField::Name, "王");
+//   QList<ReaderLoan> l = readerLoans(db, card, platform::clock().today());
+//   saveReader(db, oldCard, values);                        // values in kReaderColumns order
+//
+// Reader rows carry the columns of kReaderColumns in that order. Search texts are
+// values like any other: quotes and %, _ in them are only text. Database failures
+// throw db::DbError.
+
+#include "db/result_table.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace folium::db {
+class Database;
+}
+
+namespace folium::circ {
+
+extern const QStringList kReaderColumns;  // dzzh,pass,dzxm,qkje,dzyj,dh,dz,bz,zt,sex,dzdw,szg,dzlx,csrq,bzrq,yxq,zp
+inline constexpr int kReaderLimit = 100;
+
+// The search type list's entries, in its order: 证号, 姓名, 读者单位.
+enum class ReaderField { Card = 0, Name = 1, Unit = 2 };
+
+db::ResultTable firstReaders(db::Database& db);
+db::ResultTable searchReaders(db::Database& db, ReaderField field, const QString& text);
+
+struct ReaderLoan {
+    QString tmh;
+    QString title;
+    QVariant price;
+    QDate loanDate;
+    QDate dueDate;
+    int overdueDays = 0;  // days from the due date to today: > 0 overdue, 0 due today
+};
+
+// The reader's open loans whose copy and title are on file, earliest loan first.
+QList<ReaderLoan> readerLoans(db::Database& db, const QString& card, const QDate& today);
+
+// An amount from a money column with two decimals ("0.00" for Null), without
+// passing through binary floating point.
+QString moneyText(const QVariant& value);
+// Whether the typed arrears are a number: optional sign, digits, at most one point.
+bool isAmount(const QString& text);
+
+// Writes all reader columns of the reader whose card number was `oldCard`.
+// A changed card number carries to the reader's rows in lt, fk, tsxj and tsyj in
+// the same transaction. Throws db::DbError, changing nothing, when the reader is
+// no longer on file or the new card number belongs to another reader.
+void saveReader(db::Database& db, const QString& oldCard, const QVariantList& values);
+
+}  // namespace folium::circ

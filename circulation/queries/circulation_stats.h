@@ -1,0 +1,42 @@
+#pragma once
+// Circulation statistics per main class of the classification.
+//
+//   sel_lttj(rq1 date, rq2 date, dzlx pattern)
+//     one row per class letter of kClassLetters, in that order, with the columns
+//     lb   the class letter
+//     jcs  copies lent in the period
+//     jrs  lending person-times: a reader borrowing on one day counts once
+//     hcs  copies returned in the period
+//     hrs  returning person-times, counted the same way
+//   The period runs from the start of rq1 to the end of rq2 (whole days). A loan is
+//   counted on its loan date, from the open loans (lt) and the loan history (ltjl);
+//   an open loan row carrying a renewal count is a renewal, not a new loan. A return
+//   is a history row's return date. A copy's class is the first letter of its
+//   title's class number; copies of other letters, or without a title, are not
+//   counted. The reader's type is compared with dzlx by LIKE ("%" for all types;
+//   a reader without a type, or no longer on file, counts only under "%").
+//
+//   registerCirculationQueryRoutines(db::ProcedureRegistry::instance());   once at start
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace folium::db {
+class Database;
+class ProcedureRegistry;
+}
+
+namespace folium::circ {
+
+// A B C D E F G H I J K N O P Q R S T U V X Z: "A" to "Z" without L, M, W and Y.
+inline constexpr const char kClassLetters[] = "ABCDEFGHIJKNOPQRSTUVXZ";
+inline constexpr int kClassCount = 22;
+
+void registerCirculationQueryRoutines(db::ProcedureRegistry& registry);
+
+// The pattern the statistics pass for a reader type: "%" for all types (an empty
+// type), otherwise "%" + type + "%".
+QString readerTypePattern(const QString& type);
+
+}  // namespace folium::circ

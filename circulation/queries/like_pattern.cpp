@@ -1,0 +1,15 @@
+#include "like_pattern.h"
+
+namespace folium::circ {
+
+QString containsPattern(const QString& text) {
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_') escaped += u'\\';
+        escaped += c;
+    }
+    return QStringLiteral("%") + escaped + QStringLiteral("%");
+}
+
+}  // namespace folium::circ

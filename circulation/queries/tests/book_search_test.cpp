@@ -1,0 +1,100 @@
+// The book search statements and the manual status change.
+#include "book_search.h"
+
+#include "db/testing/test_database.h"
+
+using folium::db::testing::DbTest;
+namespace circ = folium::circ;
+using circ::SearchOption;
+
+namespace {
+
+class BookSearchTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        db().execute("insert into sm (kzh,sm,csm,zzmc,cbn,flh,zch,ym,isbn) values"
+                     "('1','O''Brien 100% 读本','丛书_甲','张三','2001','I247','1','300','7-101-00001-1'),"
+                     "('2','100本书','丛书乙','李四',null,'I248',null,'120','7-101-00002-X'),"
+                     "('3','无书册的书','','王五','2003','K1','2','10','')");
+        db().execute("insert into scxx (tmh,kzh,zt,cz,jg,tj,jc) values"
+                     "('0000001','1','馆藏','一楼',12.5,null,'上'),('0000002','1','借出','二楼',12.5,null,'下'),"
+                     "('0000003','2','馆藏','一楼',8,null,null),('','3','馆藏',null,null,null,null)");
+        db().execute("insert into reader (dzzh,dzxm,dzdw) values('R1','甲','一系')");
+        db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values('0000002','R1','2026-03-01','2026-03-31')");
+        db().execute("insert into para (id,gczt) values(1,'馆藏'),(2,'借出'),(3,'损坏'),(4,null)");
+    }
+    QStringList titles(SearchOption option, const QString& text) {
+        QStringList kzh;
+        const auto t = circ::searchTitles(db(), option, text);
+        for (int r = 0; r < t.rowCount(); ++r) kzh << t.value(r, 5).toString();
+        return kzh;
+    }
+};
+
+TEST_P(BookSearchTest, QuotesAndPercentSignsAreOnlyText) {
+    EXPECT_EQ(titles(SearchOption::Title, "O'Brien"), QStringList{"1"});
+    EXPECT_EQ(titles(SearchOption::Title, "100%"), QStringList{"1"});  // not "100本书"
+    EXPECT_EQ(titles(SearchOption::Title, "100"), (QStringList{"1", "2"}));
+    EXPECT_EQ(titles(SearchOption::Series, "丛书_"), QStringList{"1"});
+    EXPECT_EQ(titles(SearchOption::Author, "'; drop table sm; --"), QStringList{});
+    EXPECT_EQ(db().scalar("select count(*) from sm").toInt(), 3);
+}
+
+TEST_P(BookSearchTest, EachOptionSearchesItsFieldOnceForTitlesWithBarcodedCopies) {
+    EXPECT_EQ(titles(SearchOption::ClassNumber, "i24"), (QStringList{"1", "2"}));  // any case, once each
+    EXPECT_EQ(titles(SearchOption::Author, "李"), QStringList{"2"});
+    EXPECT_EQ(titles(SearchOption::Isbn, "00002"), QStringList{"2"});
+    EXPECT_EQ(titles(SearchOption::Author, "王五"), QStringList{});  // its only copy has no barcode
+    // The barcode is the whole barcode as stored.
+    EXPECT_EQ(titles(SearchOption::Barcode, "0000003"), QStringList{"2"});
+    EXPECT_EQ(titles(SearchOption::Barcode, "3"), QStringList{});
+    const auto t = circ::searchTitles(db(), SearchOption::Barcode, "0000001");
+    EXPECT_EQ(t.columnCount(), 7);
+    EXPECT_EQ(t.value(0, 4).toString(), "I247/1");
+    EXPECT_TRUE(circ::searchTitles(db(), SearchOption::Barcode, "0000003").value(0, 4).isNull());  // no zch
+}
+
+TEST(BarcodeKeys, OnlyDigitsEnterAndBackspaceWithTheBarcodeOption) {
+    for (QChar c : QString("0123456789\r\b")) EXPECT_TRUE(circ::barcodeKeyAccepted(SearchOption::Barcode, c));
+    for (QChar c : QString("aZ %'-.")) EXPECT_FALSE(circ::barcodeKeyAccepted(SearchOption::Barcode, c)) << int(c.unicode());
+    EXPECT_TRUE(circ::barcodeKeyAccepted(SearchOption::Title, u'%'));
+}
+
+TEST_P(BookSearchTest, CopiesAndTheCurrentLoan) {
+    const auto copies = circ::copiesOf(db(), "1");
+    ASSERT_EQ(copies.rowCount(), 2);
+    EXPECT_EQ(copies.columns, (QStringList{"tmh", "zt", "cz", "jg", "tj", "jc"}));
+    const auto loan = circ::currentLoan(db(), "0000002");
+    ASSERT_EQ(loan.rowCount(), 1);
+    EXPECT_EQ(loan.value(0, 0).toString(), "R1");
+    EXPECT_EQ(loan.value(0, 2).toString(), "一系");
+    EXPECT_EQ(circ::currentLoan(db(), "0000001").rowCount(), 0);
+}
+
+TEST_P(BookSearchTest, AStatusChangeWritesOnlyThatCopysStatus) {
+    const QStringList statuses{"馆藏", "借出", "损坏"};
+    // "馆藏" on a lent copy leaves its loan row.
+    EXPECT_EQ(circ::changeCopyStatus(db(), "0000002", "借出", "馆藏", statuses).outcome, circ::StatusOutcome::Saved);
+    EXPECT_EQ(db().scalar("select zt from scxx where tmh='0000002'").toString(), "馆藏");
+    EXPECT_EQ(db().scalar("select zt from scxx where tmh='0000001'").toString(), "馆藏");
+    EXPECT_EQ(db().scalar("select count(*) from lt where tmh='0000002'").toInt(), 1);
+    // "借出" by hand makes no loan.
+    EXPECT_EQ(circ::changeCopyStatus(db(), "0000001", "馆藏", "借出", statuses).outcome, circ::StatusOutcome::Saved);
+    EXPECT_EQ(db().scalar("select count(*) from lt where tmh='0000001'").toInt(), 0);
+}
+
+TEST_P(BookSearchTest, AStatusOutsideTheListOrAChangedCopyIsRefused) {
+    const QStringList statuses{"馆藏", "借出", "损坏"};
+    const auto typo = circ::changeCopyStatus(db(), "0000001", "馆藏", "馆 藏", statuses);
+    EXPECT_EQ(typo.outcome, circ::StatusOutcome::NotInList);
+    EXPECT_EQ(typo.message, "图书状态[馆 藏]不在馆藏状态列表中，请从列表中选择：馆藏、借出、损坏");
+    // Another workstation lent it since it was read.
+    const auto stale = circ::changeCopyStatus(db(), "0000001", "借出", "损坏", statuses);
+    EXPECT_EQ(stale.outcome, circ::StatusOutcome::Changed);
+    EXPECT_EQ(db().scalar("select zt from scxx where tmh='0000001'").toString(), "馆藏");
+}
+
+FOLIUM_DB_TEST_BACKENDS(BookSearchTest);
+
+}  // namespace

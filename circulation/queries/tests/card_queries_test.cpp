@@ -1,0 +1,91 @@
+// Reader card queries: searches, loans with overdue days, saving a changed card.
+#include "card_queries.h"
+
+#include "db/testing/test_database.h"
+
+using folium::db::testing::DbTest;
+namespace circ = folium::circ;
+
+namespace {
+
+class CardQueriesTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        db().execute("insert into reader (dzzh,dzxm,dzdw,zt,qkje) values"
+                     "('000001','王小明','一系','有效',null),('000002','老王','二系','挂失',3.5),"
+                     "('000003','O''Neil 50%','一系','有效',0)");
+        db().execute("insert into sm (kzh,sm) values('1','书一'),('2','书二')");
+        db().execute("insert into scxx (tmh,kzh,jg) values('T1','1',12.5),('T2','2',8),('T3','9',1)");
+        db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values"
+                     "('T1','000001','2026-02-01','2026-03-09'),('T2','000001','2026-02-05','2026-03-10'),"
+                     "('T3','000001','2026-02-06','2026-03-01'),('T9','000001','2026-02-06','2026-03-01')");
+        db().execute("insert into fk (tmh,dzzh,fklb,fkje,qkje) values('T0','000001','图书超期',1,1)");
+        db().execute("insert into tsxj (dzzh,tmh,cnt) values('000001','T1',1)");
+        db().execute("insert into tsyj (dzzh,tmh) values('000001','T5')");
+    }
+    QStringList cards(const folium::db::ResultTable& t) {
+        QStringList c;
+        for (int r = 0; r < t.rowCount(); ++r) c << t.value(r, 0).toString();
+        return c;
+    }
+    QVariantList row(const QString& card) {
+        const auto t = db().select("select " + circ::kReaderColumns.join(',') + " from reader where dzzh=?", {card});
+        return t.rows.value(0);
+    }
+};
+
+TEST_P(CardQueriesTest, SearchesMatchAnywhereAndTakeTheTextAsText) {
+    EXPECT_EQ(cards(circ::firstReaders(db())), (QStringList{"000001", "000002", "000003"}));
+    EXPECT_EQ(circ::firstReaders(db()).columns.size(), 17);
+    EXPECT_EQ(cards(circ::searchReaders(db(), circ::ReaderField::Name, "王")), (QStringList{"000001", "000002"}));
+    EXPECT_EQ(cards(circ::searchReaders(db(), circ::ReaderField::Unit, "一")), (QStringList{"000001", "000003"}));
+    EXPECT_EQ(cards(circ::searchReaders(db(), circ::ReaderField::Card, "02")), QStringList{"000002"});
+    EXPECT_EQ(cards(circ::searchReaders(db(), circ::ReaderField::Name, "O'Neil 50%")), QStringList{"000003"});
+    EXPECT_EQ(cards(circ::searchReaders(db(), circ::ReaderField::Name, "5_%")), QStringList{});
+}
+
+TEST_P(CardQueriesTest, LoansCountOverdueDaysFromTheDueDateToToday) {
+    const auto loans = circ::readerLoans(db(), "000001", QDate(2026, 3, 10));
+    ASSERT_EQ(loans.size(), 2);  // copy T3 has no title, T9 no copy: neither is listed
+    EXPECT_EQ(loans[0].tmh, "T1");
+    EXPECT_EQ(loans[0].title, "书一");
+    EXPECT_EQ(loans[0].overdueDays, 1);  // due yesterday
+    EXPECT_EQ(loans[1].overdueDays, 0);  // due today
+    EXPECT_EQ(circ::readerLoans(db(), "000001", QDate(2026, 3, 1))[1].overdueDays, -9);
+    EXPECT_EQ(circ::moneyText(loans[0].price), "12.50");
+}
+
+TEST(CardMoney, AmountsAndTheirText) {
+    EXPECT_EQ(circ::moneyText(QVariant()), "0.00");
+    EXPECT_EQ(circ::moneyText(QVariant("3.5")), "3.50");
+    EXPECT_EQ(circ::moneyText(QVariant("-0.125")), "-0.13");
+    EXPECT_EQ(circ::moneyText(QVariant("7")), "7.00");
+    for (const char* ok : {"0", "12.5", " -3 ", ".5", "4."}) EXPECT_TRUE(circ::isAmount(ok)) << ok;
+    for (const char* bad : {"", "abc", "1.2.3", "1e3", "- 1"}) EXPECT_FALSE(circ::isAmount(bad)) << bad;
+}
+
+TEST_P(CardQueriesTest, AChangedCardNumberCarriesToTheReadersRowsAtOnce) {
+    QVariantList values = row("000001");
+    values[0] = "000009";
+    values[8] = "挂失";
+    circ::saveReader(db(), "000001", values);
+    EXPECT_EQ(row("000009").value(8).toString(), "挂失");
+    for (const char* table : {"lt", "fk", "tsxj", "tsyj"}) {
+        EXPECT_EQ(db().scalar(QString("select count(*) from %1 where dzzh='000001'").arg(table)).toInt(), 0) << table;
+        EXPECT_GT(db().scalar(QString("select count(*) from %1 where dzzh='000009'").arg(table)).toInt(), 0) << table;
+    }
+}
+
+TEST_P(CardQueriesTest, ACardNumberOfAnotherReaderChangesNothing) {
+    QVariantList values = row("000001");
+    values[0] = "000002";
+    EXPECT_THROW(circ::saveReader(db(), "000001", values), folium::db::DbError);
+    EXPECT_EQ(db().scalar("select count(*) from lt where dzzh='000001'").toInt(), 4);
+    EXPECT_EQ(row("000002").value(2).toString(), "老王");
+    EXPECT_THROW(circ::saveReader(db(), "000404", row("000003")), folium::db::DbError);  // reader gone
+}
+
+FOLIUM_DB_TEST_BACKENDS(CardQueriesTest);
+
+}  // namespace
