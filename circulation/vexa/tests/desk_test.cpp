@@ -145,6 +145,23 @@ TEST_P(DeskTest, RenewalRefusedForTheReaderKeepsTheLoan) {
     EXPECT_EQ(count("select count(*) from tsxj"), 0);
 }
 
+TEST_P(DeskTest, NextReadersOverdueLoansAreStillChecked) {
+    addReader("R1");
+    addReader("R2");
+    addCopy("B1", QStringLiteral("借出"));
+    addCopy("B2", QStringLiteral("借出"));
+    addLoan("B1", "R1", kToday.addDays(-30), kToday);  // due today: the return sets the overdue flag
+    addLoan("B2", "R2", kToday.addDays(-35), kToday.addDays(-5));
+    operation(1);
+    scan("B1");
+    ASSERT_TRUE(desk->cq_flag);
+    operation(0);
+    reader("R2");
+    EXPECT_EQ(desk->Label7->text(), QStringLiteral("图书超期!"));
+    EXPECT_TRUE(desk->mCurrentReader.isEmpty());
+    EXPECT_TRUE(dialogs.messages().last().startsWith(QStringLiteral("图书《书B2》超期[5]天")));
+}
+
 TEST_P(DeskTest, ReturnOfACopyOutWithoutLoanPutsItBack) {
     addCopy("B1", QStringLiteral("借出"));
     operation(1);
