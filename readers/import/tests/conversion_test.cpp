@@ -63,7 +63,7 @@ TEST_P(ImportTest, AReaderSheetWithCardNameAndSexTakesTheDefaultsForTheRest) {
     EXPECT_EQ(a["zt"].toString(), "有效");
     EXPECT_EQ(a["szg"].toString(), "本馆");
     EXPECT_EQ(a["dzdw"].toString(), "");
-    EXPECT_EQ(a["qkje"].toDouble(), 0.0) << "columns the map does not name keep the database's defaults";
+    EXPECT_EQ(a["qkje"].toLongLong(), 0) << "columns the map does not name keep the database's defaults";
 
     // A number typed as the card is stored as the sheet shows it; a Null sex takes "男".
     const QVariantMap b = readerRow("2");
@@ -167,7 +167,7 @@ TEST_P(ImportTest, APoolImportStoresControlNumberZeroAndConvertsIsbns) {
     ASSERT_EQ(rows.rowCount(), 3);
     EXPECT_EQ(rows.value(0, 2).toString(), "7-04-000000-1");
     EXPECT_EQ(rows.value(1, 2).toString(), "7-04-000000-8") << "an EAN: its nine digits and a computed check character";
-    EXPECT_EQ(rows.value(0, 3).toString().toDouble(), 36.5);
+    EXPECT_EQ(rows.row(0).money("jg"), Money::fromCents(3650));
     EXPECT_EQ(rows.value(0, 4).toString(), "1998");
     EXPECT_EQ(rows.value(1, 1).toString(), "不详");
     EXPECT_EQ(rows.value(2, 4).toString(), "2026");
