@@ -180,6 +180,40 @@ TEST_P(ImportTest, APoolImportStoresControlNumberZeroAndConvertsIsbns) {
     }
 }
 
+TEST_P(ImportTest, PricesAreStoredAsWholeCentsRoundedOnceFromTheDigitsAsWritten) {
+    struct Case {
+        QVariant price;
+        qint64 cents;
+    };
+    const Case cases[] = {
+        {QVariant("12.345"), 1235}, {QVariant(" 8.1 "), 810},   {QVariant(36.5), 3650},
+        {QVariant(1.005), 101},     {QVariant(0.1 + 0.2), 30},  {QVariant(qlonglong(7)), 700},
+        {QVariant("-0.005"), -1},   {QVariant("12.5000"), 1250},
+    };
+    SourceTable t{"s", {"sm", "jg"}, {}};
+    for (const Case& c : cases)
+        t.rows << QVariantList{"书", c.price};
+    ImportJob j = job(ImportTarget::Tsm, t);
+    pairByPosition(j.map, 0);
+    j.map[0].source = 0;
+    j.map[3].source = 1;
+    const ImportReport r = runImport(db(), j);
+    ASSERT_FALSE(r.failure) << r.failure->toStdString();
+    const auto rows = db().select("select jg, bmrq from tsm order by id");
+    ASSERT_EQ(rows.rowCount(), int(std::size(cases)));
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        EXPECT_EQ(rows.row(i).money("jg"), Money::fromCents(cases[i].cents)) << cases[i].price.toString().toStdString();
+        EXPECT_EQ(rows.row(i).date("bmrq"), kToday);
+    }
+
+    // Text that is no amount stops the run.
+    t.rows = {{"书", "12元"}};
+    j.source = t;
+    const ImportReport bad = runImport(db(), j);
+    ASSERT_TRUE(bad.failure);
+    EXPECT_EQ(*bad.failure, "第[1]条数据，源字段[jg]到目标字段[单价]出错：[12元]不是有效的金额");
+}
+
 TEST_P(ImportTest, AGbkFoxProTableImportsItsChineseText) {
     ImportJob j = job(ImportTarget::Reader, sheet(SourceKind::FoxPro, "duzhe.dbf"));
     // Card and name from the table; the address from its memo; the birth date from its date field.
