@@ -1,8 +1,9 @@
 #include "reader_store.h"
 
 #include "db/database.h"
-#include "db/dates.h"
 #include "db/db_error.h"
+#include "db/dialect.h"
+#include "db/row.h"
 
 namespace folium::readers {
 
@@ -24,29 +25,25 @@ QString selectList() {
     return kReaderColumns.join(QLatin1Char(','));
 }
 
-QString text(const QVariant& v) {
-    return v.isNull() ? QString() : v.toString();
-}
-
-ReaderRecord fromRow(const QVariantList& row) {
+ReaderRecord fromRow(const db::Row& row) {
     ReaderRecord r;
-    r.dzzh = text(row.value(0));
-    r.pass = text(row.value(1));
-    r.dzxm = text(row.value(2));
-    r.qkje = cat::Money::parse(text(row.value(3))).value_or(cat::Money());
-    r.dzyj = text(row.value(4));
-    r.dh = text(row.value(5));
-    r.dz = text(row.value(6));
-    r.bz = text(row.value(7));
-    r.zt = text(row.value(8));
-    r.sex = text(row.value(9));
-    r.dzdw = text(row.value(10));
-    r.szg = text(row.value(11));
-    r.dzlx = text(row.value(12));
-    r.csrq = db::readDate(row.value(13));
-    r.bzrq = db::readDate(row.value(14));
-    r.yxq = db::readDate(row.value(15));
-    r.zp = row.value(16).isNull() ? QByteArray() : row.value(16).toByteArray();
+    r.dzzh = row.text(0);
+    r.pass = row.text(1);
+    r.dzxm = row.text(2);
+    r.qkje = row.isNull(3) ? Money() : row.money(3);
+    r.dzyj = row.text(4);
+    r.dh = row.text(5);
+    r.dz = row.text(6);
+    r.bz = row.text(7);
+    r.zt = row.text(8);
+    r.sex = row.text(9);
+    r.dzdw = row.text(10);
+    r.szg = row.text(11);
+    r.dzlx = row.text(12);
+    r.csrq = row.date(13);
+    r.bzrq = row.date(14);
+    r.yxq = row.date(15);
+    r.zp = row.isNull(16) ? QByteArray() : row.value(16).toByteArray();
     return r;
 }
 
@@ -65,15 +62,8 @@ QList<ReaderRecord> readAll(db::Database& db, const QString& where, const QVaria
         QStringLiteral("select top %1 %2 from reader%3 order by dzzh").arg(kReaderLimit).arg(selectList(), where),
         values);
     QList<ReaderRecord> records;
-    for (const QVariantList& row : t.rows) records << fromRow(row);
+    for (int i = 0; i < t.rowCount(); ++i) records << fromRow(t.row(i));
     return records;
-}
-
-QString escapeLike(QString s) {
-    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    s.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    s.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return s;
 }
 
 }  // namespace
@@ -87,7 +77,7 @@ QList<ReaderRecord> SearchReaders(db::Database& db, SearchField field, const QSt
     case SearchField::Unit: column = QStringLiteral("dzdw"); break;
     }
     return readAll(db, QStringLiteral(" where %1 like ? escape '\\'").arg(column),
-                   {QStringLiteral("%") + escapeLike(text) + QStringLiteral("%")});
+                   {db::likeLiteral(text, true)});
 }
 
 QList<ReaderRecord> FirstReaders(db::Database& db) {
@@ -98,7 +88,7 @@ std::optional<ReaderRecord> ReadReader(db::Database& db, const QString& card) {
     const db::ResultTable t =
         db.select(QStringLiteral("select %1 from reader where dzzh=?").arg(selectList()), {card});
     if (t.rowCount() == 0) return std::nullopt;
-    return fromRow(t.rows.first());
+    return fromRow(t.row(0));
 }
 
 bool CardExists(db::Database& db, const QString& card) {

@@ -10,7 +10,7 @@
 //   DeleteReader(db, card)
 // Every value is bound; database failures throw db::DbError.
 
-#include "frame/money.h"
+#include "money/money.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -34,7 +34,7 @@ struct ReaderRecord {
     QString dzzh;  // 0 card number
     QString pass;  // 1 the reader's own password
     QString dzxm;  // 2 name
-    cat::Money qkje;  // 3 arrears
+    Money qkje;    // 3 arrears
     QString dzyj;  // 4 e-mail
     QString dh;    // 5 phone
     QString dz;    // 6 address

@@ -3,9 +3,10 @@
 #include "db/database.h"
 #include "db/dates.h"
 #include "db/schema/table.h"
-#include "frame/money.h"
+#include "money/money.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace folium::import {
@@ -66,19 +67,32 @@ QVariant toColumn(const QVariant& v, const db::Column& column) {
             throw ValueError{QStringLiteral("[%1]不是有效的日期").arg(v.toString())};
         return column.type == db::ColumnType::Date ? QVariant(d) : QVariant(QDateTime(d, QTime(0, 0)));
     }
-    case db::ColumnType::Money:
-    case db::ColumnType::Decimal: {
+    case db::ColumnType::Money: {
+        // An amount goes in as whole cents, rounded once from the digits as written
+        // (a number cell from the shortest text that gives back the same number).
         QString text;
         if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-            text = QString::number(v.toDouble(), 'f', 6);
+            text = QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);
         else
             text = v.toString();
         if (text.trimmed().isEmpty())
             return QVariant();
-        const auto money = cat::Money::parse(text);
+        const auto money = Money::parse(text);
         if (!money)
             throw ValueError{QStringLiteral("[%1]不是有效的金额").arg(v.toString())};
         return money->toDbValue();
+    }
+    case db::ColumnType::Decimal: {
+        // An exact decimal keeps its digits as written.
+        static const QRegularExpression number(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)$)"));
+        const QString text = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float
+            ? QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest)
+            : v.toString().trimmed();
+        if (text.isEmpty())
+            return QVariant();
+        if (!number.match(text).hasMatch())
+            throw ValueError{QStringLiteral("[%1]不是有效的数值").arg(v.toString())};
+        return QVariant(text);
     }
     case db::ColumnType::Integer:
     case db::ColumnType::SmallInt:

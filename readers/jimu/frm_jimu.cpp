@@ -357,7 +357,7 @@ ReaderRecord frmJIMU::fromBoxes() const {
     r.dzzh = Text2[0]->text().trimmed();
     r.pass = Text2[1]->text();
     r.dzxm = Text2[2]->text();
-    r.qkje = cat::Money::parse(Text2[3]->text()).value_or(cat::Money());
+    r.qkje = Money::parse(Text2[3]->text()).value_or(Money());
     r.dzyj = Text2[4]->text();
     r.dh = Text2[5]->text();
     r.dz = Text2[6]->text();
@@ -384,7 +384,7 @@ void frmJIMU::Save() {
         Text2[2]->setFocus();
         return;
     }
-    if (!cat::Money::parse(Text2[3]->text())) {
+    if (!Money::parse(Text2[3]->text())) {
         ui::dialogs().info(QStringLiteral("欠款金额只能是数字!"));
         Text2[3]->setFocus();
         return;

@@ -74,6 +74,8 @@ TEST_P(EditorTest, AddProposesTheNextCardAndSaveChecksLengthAndDuplicates) {
     f->Save();
     EXPECT_FALSE(f->editing());
     EXPECT_EQ(db().scalar("select dzxm from reader where dzzh='000600'").toString(), QStringLiteral("丁"));
+    EXPECT_EQ(db().select("select qkje from reader where dzzh='000600'").row(0).money("qkje"), Money::fromCents(150));
+    EXPECT_EQ(f->Text2[3]->text(), QStringLiteral("1.50")) << "arrears are shown with two places";
 
     f->Text2[0]->setText(QStringLiteral("A12"));
     f->Add();

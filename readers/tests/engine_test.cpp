@@ -189,7 +189,7 @@ TEST_P(ReadersDb, EveryColumnIsWrittenAndTheSearchStopsAtOneHundred) {
     r.dzzh = QStringLiteral("000001");
     r.pass = QStringLiteral("pw");
     r.dzxm = QStringLiteral("张三");
-    r.qkje = *cat::Money::parse(QStringLiteral("12.5"));
+    r.qkje = *Money::parse(QStringLiteral("12.5"));
     r.dzyj = QStringLiteral("z@example.org");
     r.dh = QStringLiteral("123");
     r.dz = QStringLiteral("路");
@@ -205,6 +205,7 @@ TEST_P(ReadersDb, EveryColumnIsWrittenAndTheSearchStopsAtOneHundred) {
     r.zp = PhotoBytes(QImage(4, 4, QImage::Format_RGB32));
     ASSERT_EQ(AddReader(db(), r), SaveOutcome::Saved);
     EXPECT_EQ(ReadReader(db(), r.dzzh), r);
+    EXPECT_EQ(db().select("select qkje from reader where dzzh=?", {r.dzzh}).row(0).money("qkje"), Money::fromCents(1250));
     ReaderRecord cleared = r;
     cleared.dh.clear();
     cleared.zp.clear();

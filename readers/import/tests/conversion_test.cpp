@@ -63,7 +63,7 @@ TEST_P(ImportTest, AReaderSheetWithCardNameAndSexTakesTheDefaultsForTheRest) {
     EXPECT_EQ(a["zt"].toString(), "有效");
     EXPECT_EQ(a["szg"].toString(), "本馆");
     EXPECT_EQ(a["dzdw"].toString(), "");
-    EXPECT_EQ(a["qkje"].toDouble(), 0.0) << "columns the map does not name keep the database's defaults";
+    EXPECT_EQ(a["qkje"].toLongLong(), 0) << "columns the map does not name keep the database's defaults";
 
     // A number typed as the card is stored as the sheet shows it; a Null sex takes "男".
     const QVariantMap b = readerRow("2");
@@ -167,7 +167,7 @@ TEST_P(ImportTest, APoolImportStoresControlNumberZeroAndConvertsIsbns) {
     ASSERT_EQ(rows.rowCount(), 3);
     EXPECT_EQ(rows.value(0, 2).toString(), "7-04-000000-1");
     EXPECT_EQ(rows.value(1, 2).toString(), "7-04-000000-8") << "an EAN: its nine digits and a computed check character";
-    EXPECT_EQ(rows.value(0, 3).toString().toDouble(), 36.5);
+    EXPECT_EQ(rows.row(0).money("jg"), Money::fromCents(3650));
     EXPECT_EQ(rows.value(0, 4).toString(), "1998");
     EXPECT_EQ(rows.value(1, 1).toString(), "不详");
     EXPECT_EQ(rows.value(2, 4).toString(), "2026");
@@ -178,6 +178,40 @@ TEST_P(ImportTest, APoolImportStoresControlNumberZeroAndConvertsIsbns) {
         EXPECT_EQ(rows.value(i, 8).toString(), "32开");
         EXPECT_EQ(db::readDate(rows.value(i, 10)), kToday);
     }
+}
+
+TEST_P(ImportTest, PricesAreStoredAsWholeCentsRoundedOnceFromTheDigitsAsWritten) {
+    struct Case {
+        QVariant price;
+        qint64 cents;
+    };
+    const Case cases[] = {
+        {QVariant("12.345"), 1235}, {QVariant(" 8.1 "), 810},   {QVariant(36.5), 3650},
+        {QVariant(1.005), 101},     {QVariant(0.1 + 0.2), 30},  {QVariant(qlonglong(7)), 700},
+        {QVariant("-0.005"), -1},   {QVariant("12.5000"), 1250},
+    };
+    SourceTable t{"s", {"sm", "jg"}, {}};
+    for (const Case& c : cases)
+        t.rows << QVariantList{"书", c.price};
+    ImportJob j = job(ImportTarget::Tsm, t);
+    pairByPosition(j.map, 0);
+    j.map[0].source = 0;
+    j.map[3].source = 1;
+    const ImportReport r = runImport(db(), j);
+    ASSERT_FALSE(r.failure) << r.failure->toStdString();
+    const auto rows = db().select("select jg, bmrq from tsm order by id");
+    ASSERT_EQ(rows.rowCount(), int(std::size(cases)));
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        EXPECT_EQ(rows.row(i).money("jg"), Money::fromCents(cases[i].cents)) << cases[i].price.toString().toStdString();
+        EXPECT_EQ(rows.row(i).date("bmrq"), kToday);
+    }
+
+    // Text that is no amount stops the run.
+    t.rows = {{"书", "12元"}};
+    j.source = t;
+    const ImportReport bad = runImport(db(), j);
+    ASSERT_TRUE(bad.failure);
+    EXPECT_EQ(*bad.failure, "第[1]条数据，源字段[jg]到目标字段[单价]出错：[12元]不是有效的金额");
 }
 
 TEST_P(ImportTest, AGbkFoxProTableImportsItsChineseText) {
