@@ -117,7 +117,13 @@ Money exactMoneySum(const QList<QVariant>& values)
 {
     Wide sum = 0;
     for (const QVariant& value : values) {
-        if (const std::optional<Money> m = moneyValue(value))
+        std::optional<Money> m;
+        try {
+            m = moneyValue(value);
+        } catch (const ReportError&) {
+            notANumber(displayText(value));
+        }
+        if (m)
             sum += m->cents();
         if (sum > std::numeric_limits<qint64>::max() || sum < std::numeric_limits<qint64>::min())
             tooLarge();
