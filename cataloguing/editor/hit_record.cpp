@@ -1,6 +1,7 @@
 #include "editor/hit_record.h"
 
 #include "db/dates.h"
+#include "db/row.h"
 #include "frame/marc_date.h"
 
 #include <QHash>
@@ -37,6 +38,12 @@ QString text(const QVariantMap& hit, const char* column) {
     if (v.isNull() || !v.isValid()) return {};
     if (v.typeId() == QMetaType::QDate) return db::dateText(v.toDate());
     if (v.typeId() == QMetaType::QDateTime) return db::dateText(v.toDateTime().date());
+    if (qstrcmp(column, "jg") == 0) {
+        // The price is whole cents, as the money column stores it: the record shows the amount.
+        const QStringList names{QStringLiteral("jg")};
+        const QVariantList values{v};
+        return db::Row(names, values).money(0).toString();
+    }
     return v.toString();
 }
 

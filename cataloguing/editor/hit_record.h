@@ -20,6 +20,7 @@ void NewRecordData(marc::MarcFieldTable& table, const QDateTime& now);
 
 // `hit` holds the row's columns by lower-case name (kzh, bmrq, isbn, jg, yz,
 // sm, zzmc, cbd, cbs, cbn, ym, lx, kb, fj, csm, cszz, fz, flh); Null gives "".
+// jg is money in whole cents and shows as an amount ("25.00").
 void MapHitColumns(marc::MarcFieldTable& table, const QVariantMap& hit);
 
 }  // namespace folium::editor

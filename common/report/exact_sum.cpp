@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 
 namespace folium::report {
 
@@ -110,6 +111,24 @@ QString exactSum(const QList<QVariant>& values)
             tooLarge();
     }
     return format(sum, scale);
+}
+
+Money exactMoneySum(const QList<QVariant>& values)
+{
+    Wide sum = 0;
+    for (const QVariant& value : values) {
+        std::optional<Money> m;
+        try {
+            m = moneyValue(value);
+        } catch (const ReportError&) {
+            notANumber(displayText(value));
+        }
+        if (m)
+            sum += m->cents();
+        if (sum > std::numeric_limits<qint64>::max() || sum < std::numeric_limits<qint64>::min())
+            tooLarge();
+    }
+    return Money::fromCents(qint64(sum));
 }
 
 }  // namespace folium::report

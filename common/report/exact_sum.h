@@ -10,6 +10,11 @@
 //
 // A value that is no decimal number (or a sum beyond 36 digits) throws
 // ReportError naming it.
+//
+// Money fields hold whole cents (see moneyValue in value_text.h) and add as Money:
+//   exactMoneySum({2000, 3050, QVariant()}) -> 50.50
+
+#include "money/money.h"
 
 #include <QList>
 #include <QString>
@@ -18,5 +23,6 @@
 namespace folium::report {
 
 QString exactSum(const QList<QVariant>& values);
+Money exactMoneySum(const QList<QVariant>& values);
 
 }  // namespace folium::report

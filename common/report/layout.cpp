@@ -138,6 +138,8 @@ private:
         for (const QVariantList& row : m_data.rows)
             values.append(row.value(column));
         try {
+            if (control.isMoney())
+                return exactMoneySum(values).toString();
             return exactSum(values);
         } catch (const ReportError& e) {
             throw ReportError(QStringLiteral("函数“%1”：%2").arg(control.name(), e.message()));
@@ -183,7 +185,8 @@ private:
             case ControlKind::TextBox: {
                 const int column = m_columns.at(&control);
                 if (column >= 0 && row >= 0 && row < m_data.rowCount())
-                    item.text = displayText(m_data.rows[row].value(column));
+                    item.text = control.isMoney() ? moneyText(m_data.rows[row].value(column))
+                                                  : displayText(m_data.rows[row].value(column));
                 if (control.isBarcode())
                     item.kind = ItemKind::Barcode;
                 break;

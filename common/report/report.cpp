@@ -62,6 +62,13 @@ Control& Control::setDataField(const QString& field)
     return *this;
 }
 
+Control& Control::setMoney(bool money)
+{
+    require(m_kind == ControlKind::TextBox || m_kind == ControlKind::Function, "Money");
+    m_money = money;
+    return *this;
+}
+
 Control& Control::setFunctionType(FunctionType type)
 {
     require(m_kind == ControlKind::Function, "FunctionType");

@@ -28,7 +28,8 @@
 // Lengths are twips, font sizes points. Label captions "%p" and "%P" print the
 // page number and the number of pages. A detail text box prints its field for
 // every row; a function computes its total once over all rows (Sum: the exact
-// decimal sum of the field; Count: the number of rows).
+// decimal sum of the field; Count: the number of rows). A money field is marked
+// on its controls with setMoney(true): the data source delivers cents.
 //
 // Errors (ReportError, at the call): a section or control number or name the
 // report lacks; a property the control does not have (a caption on a text box,
@@ -119,6 +120,12 @@ public:
     bool visible() const { return m_visible; }
     Control& setVisible(bool visible);
 
+    // Text boxes and functions: the field is money, held as whole cents as the money
+    // columns store them (or a folium::Money). It prints as an amount with two places
+    // ("24.00", "-0.50"); a Sum adds the cents exactly and prints the same way.
+    bool isMoney() const { return m_money; }
+    Control& setMoney(bool money);
+
     // Text boxes only: the text is a Code 39 barcode ("*digits*").
     bool isBarcode() const { return m_barcode; }
     Control& setBarcode(bool barcode);
@@ -138,6 +145,7 @@ private:
     int m_left, m_top, m_width, m_height;
     bool m_visible = true;
     bool m_barcode = false;
+    bool m_money = false;
 };
 
 class Report;

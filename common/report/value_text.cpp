@@ -1,6 +1,8 @@
 #include "report/value_text.h"
 
 #include "db/dates.h"
+#include "db/row.h"
+#include "report/report_error.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -11,6 +13,8 @@ QString displayText(const QVariant& value)
 {
     if (value.isNull())
         return {};
+    if (value.metaType() == QMetaType::fromType<Money>())
+        return value.value<Money>().toString();
     switch (value.typeId()) {
     case QMetaType::QDate:
         return db::dateText(value.toDate());
@@ -24,6 +28,29 @@ QString displayText(const QVariant& value)
     default:
         return value.toString();
     }
+}
+
+std::optional<Money> moneyValue(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
+        return std::nullopt;
+    if (value.typeId() == QMetaType::Bool)
+        throw ReportError(QStringLiteral("不是金额的值：%1").arg(value.toString()));
+    const QStringList names{QStringLiteral("money")};
+    const QVariantList values{value};
+    try {
+        return db::Row(names, values).money(0);
+    } catch (const db::DbError&) {
+        throw ReportError(QStringLiteral("不是金额的值：%1").arg(displayText(value)));
+    }
+}
+
+QString moneyText(const QVariant& value)
+{
+    const std::optional<Money> m = moneyValue(value);
+    return m ? m->toString() : QString();
 }
 
 }  // namespace folium::report

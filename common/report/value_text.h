@@ -8,11 +8,24 @@
 //   displayText(QDateTime(date, 14:05:09))     "2026-03-01 14:05:09"
 //   displayText(20.5) / displayText(20.0)      "20.5" / "20" (the shortest text of a double)
 //   displayText("20.50")                       "20.50" (text as it is)
+//   displayText(QVariant::fromValue(Money))    "20.50"
+//
+// A money field (a control marked setMoney) holds whole cents:
+//   moneyValue(2050) / moneyValue("2050")      20.50; moneyValue(QVariant()) nullopt
+//   moneyText(2050)                            "20.50"; moneyText(QVariant()) ""
+// A value that is no number of cents throws ReportError naming it.
+
+#include "money/money.h"
 
 #include <QVariant>
+
+#include <optional>
 
 namespace folium::report {
 
 QString displayText(const QVariant& value);
+
+std::optional<Money> moneyValue(const QVariant& value);
+QString moneyText(const QVariant& value);
 
 }  // namespace folium::report

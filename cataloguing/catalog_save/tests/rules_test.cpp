@@ -141,7 +141,7 @@ TEST(RecordColumns, FollowTheRecord) {
     QVariantMap v = MarcColumns(testing::bookRecord("TP311", "计算机丛书"), today, &notices);
     EXPECT_EQ(v["csm"], QStringLiteral("计算机丛书"));
     EXPECT_EQ(v["yz"], QStringLiteral("chi"));
-    EXPECT_EQ(v["jg"].toString(), QStringLiteral("25.50"));
+    EXPECT_EQ(v["jg"].toLongLong(), 2550);  // cents
     EXPECT_EQ(v["bmrq"].toDate(), QDate(2004, 3, 15));
     EXPECT_EQ(v["flh"], QStringLiteral("TP311"));
     EXPECT_TRUE(notices.isEmpty());
@@ -150,12 +150,12 @@ TEST(RecordColumns, FollowTheRecord) {
     auto t = testing::recordOf({{"010", "d", ""}, {"801", "c", "20040315"}, {"101", "a", "eng"}});
     v = MarcColumns(t, today, &notices);
     EXPECT_EQ(v["csm"], QString());
-    EXPECT_EQ(v["jg"].toString(), QStringLiteral("0.00"));
+    EXPECT_EQ(v["jg"].toLongLong(), 0);
     EXPECT_EQ(v["bmrq"].toDate(), today);
     EXPECT_EQ(v["yz"], QStringLiteral("eng"));
 
     v = MarcColumns(testing::recordOf({{"010", "d", "CNY2.5.0"}}), today, &notices);
-    EXPECT_EQ(v["jg"].toString(), QStringLiteral("0.00"));
+    EXPECT_EQ(v["jg"].toLongLong(), 0);
     EXPECT_EQ(notices.size(), 1);
 }
 

@@ -36,7 +36,7 @@ protected:
                                      "scxx", {"tmh"});
     }
     // A copy as the holdings grid adds it.
-    void addCopy(const QString& barcode, const QVariant& price = "25.50") {
+    void addCopy(const QString& barcode, const QVariant& price = Money::fromCents(2550).toDbValue()) {
         copies.addNew({{"kzh", QString::number(session.curKzh)}, {"tmh", barcode}, {"jc", ""}, {"cz", QStringLiteral("一楼")},
                        {"jg", price}, {"tj", price}, {"czy", session.operatorName},
                        {"rkrq", QDateTime(QDate(2026, 12, 13), QTime(10, 0))}, {"zt", QStringLiteral("馆藏")}});
@@ -143,7 +143,7 @@ TEST_P(SaveTest, CopyChecksStopAtTheirCellAfterTheRecordIsWritten) {
     EXPECT_EQ(o.problem->notice.text, QStringLiteral("图书[0000014]套价错误！"));
     EXPECT_EQ(o.problem->column, 5);
 
-    copies.setValue("tj", "10");
+    copies.setValue("tj", Money::fromCents(1000).toDbValue());
     o = save(true, "xg");
     ASSERT_EQ(o.stage, SaveOutcome::Saved);
     EXPECT_EQ(db().scalar("select count(*) from sm").toInt(), 1);

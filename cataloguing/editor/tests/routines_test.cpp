@@ -5,6 +5,7 @@
 #include "marc_rows.h"
 
 #include "editor/copies.h"
+#include "editor/hit_record.h"
 #include "editor/isbn_check.h"
 #include "editor/user_template.h"
 #include "editor/value_list.h"
@@ -106,6 +107,16 @@ TEST(Copies, PriceFromFirst010d) {
     const auto two = GetJg(tableOf({{"010", "d", "1.2.3"}}));
     EXPECT_EQ(two.value.cents(), 0);
     EXPECT_TRUE(two.hasNotice());
+}
+
+TEST(Copies, HitColumnsShowThePriceAsAnAmount) {
+    auto table = tableOf({{"010", "d"}, {"200", "a"}, {"801", "c"}});
+    MapHitColumns(table, {{"jg", qlonglong(2550)}, {"sm", "红楼梦"}, {"bmrq", QDate(2004, 5, 1)}});
+    EXPECT_EQ(table.row(0).data, "25.50");
+    EXPECT_EQ(table.row(1).data, "红楼梦");
+    EXPECT_EQ(table.row(2).data, "2004-05-01");
+    MapHitColumns(table, {{"jg", QVariant()}});
+    EXPECT_EQ(table.row(0).data, "");
 }
 
 TEST(Z39Query, UseAttributesAndAnEscapedTerm) {

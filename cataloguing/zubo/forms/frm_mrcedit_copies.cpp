@@ -6,6 +6,7 @@
 #include "notices.h"
 
 #include "db/dates.h"
+#include "db/row.h"
 #include "dialogs/dialogs.h"
 #include "frame/operator_settings.h"
 #include "frame/para_lists.h"
@@ -89,8 +90,14 @@ void frm_MrcEdit::buildCopiesFrame() {
 QString frm_MrcEdit::displayValue(const QVariant& v, int column) {
     if (v.isNull() || !v.isValid()) return {};
     if (isPriceColumn(column)) {
-        const auto money = cat::Money::parse(v.toString());
-        return money ? money->toString() : v.toString();
+        // The copies hold whole cents, as the money columns store them.
+        const QStringList names{QStringLiteral("jg")};
+        const QVariantList values{v};
+        try {
+            return db::Row(names, values).money(0).toString();
+        } catch (const db::ValueError&) {
+            return v.toString();
+        }
     }
     if (column == 7) return db::dateText(db::readDate(v));
     return v.toString();

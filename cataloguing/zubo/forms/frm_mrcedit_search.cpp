@@ -7,6 +7,7 @@
 
 #include "db/database.h"
 #include "db/dates.h"
+#include "db/row.h"
 #include "dialogs/dialogs.h"
 #include "editor/duplicate_search.h"
 #include "editor/hit_record.h"
@@ -39,6 +40,18 @@ QString cellText(const QVariant& v) {
     if (v.typeId() == QMetaType::QDate) return db::dateText(v.toDate());
     if (v.typeId() == QMetaType::QDateTime) return db::dateTimeText(v.toDateTime());
     return v.toString();
+}
+
+// The stored price (whole cents) as an amount.
+QString priceText(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return {};
+    const QStringList names{QStringLiteral("jg")};
+    const QVariantList values{v};
+    try {
+        return db::Row(names, values).money(0).toString();
+    } catch (const db::ValueError&) {
+        return v.toString();
+    }
 }
 
 }  // namespace
@@ -137,9 +150,11 @@ void frm_MrcEdit::BandHits() {
         } else {
             BibGrd->setColumnCount(m_hits.columnCount());
             BibGrd->setRowCount(m_hits.recordCount());
+            const int priceColumn = m_hits.columnIndex(QStringLiteral("jg"));
             for (int r = 0; r < m_hits.recordCount(); ++r)
                 for (int c = 0; c < m_hits.columnCount(); ++c)
-                    BibGrd->setItem(r, c, new QTableWidgetItem(cellText(m_hits.valueAt(r, c))));
+                    BibGrd->setItem(r, c, new QTableWidgetItem(c == priceColumn ? priceText(m_hits.valueAt(r, c))
+                                                                                : cellText(m_hits.valueAt(r, c))));
             BibGrd->setCurrentCell(0, 1);
         }
         if (FraCc->isEnabled()) BibGrd_Click();

@@ -392,6 +392,17 @@ TEST_P(MrcEditTest, CtrlTNumbersBarcodesAndFillsDown) {
         w.TxtEd_FillDown();
         EXPECT_EQ(w.copies().valueAt(4, 2).toString(), QStringLiteral("上册"));
         EXPECT_EQ(w.copies().valueAt(0, 2).toString(), "");
+        // A price typed as an amount is held as cents and shown with two places.
+        w.TxtEd_LostFocus();
+        w.TsGrd_Click(2, 4);
+        w.TxtEd->setText(QStringLiteral("30.5"));
+        w.TxtEd_FillDown();
+        w.TxtEd_LostFocus();
+        EXPECT_EQ(w.copies().valueAt(1, 4).toLongLong(), 3050);
+        EXPECT_EQ(w.copies().valueAt(4, 4).toLongLong(), 3050);
+        EXPECT_EQ(w.TsGrd->item(1, 4)->text(), "30.50");
+        EXPECT_EQ(w.TsGrd->item(4, 4)->text(), "30.50");
+        EXPECT_EQ(w.TsGrd->item(0, 4)->text(), "0.00");
         // Columns 操作员 and 入库日期 open no editor.
         w.TxtEd_LostFocus();
         w.TsGrd_Click(1, 6);

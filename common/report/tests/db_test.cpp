@@ -1,10 +1,11 @@
 // Totals over rows as the databases deliver them: money columns come back as
-// doubles or decimal text depending on the database, and the sums are exact
-// on both.
+// whole cents, print as amounts with two places, and the sums are exact on both.
 #include "db/recordset.h"
 #include "db/testing/test_database.h"
 #include "report/layout.h"
 #include "order_list.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -33,12 +34,12 @@ TEST_P(ReportDbTest, AcceptanceListTotalsEqualTheLinesPrinted)
     const QString head = db().scalar(QStringLiteral("select id from tsdd")).toString();
     qint64 copies = 0, amount = 0;
     for (int i = 1; i <= 120; ++i) {
-        // Prices such as 0.10, 0.20 … 12.00 add up with binary drift in doubles.
+        // Prices such as 0.10, 0.20 … 12.00: exact as cents, with binary drift in doubles.
         const qint64 price = 10 * i;
         const int accepted = i % 3;  // a third of the lines have nothing accepted yet
         db().execute(QStringLiteral("insert into yelk (ddph,sm,cbs,jg,sl,je,yssl) values (?,?,?,?,?,?,?)"),
-                     {head, QStringLiteral("书名%1").arg(i), QStringLiteral("出版社"), price / 100.0, 3,
-                      price * 3 / 100.0, accepted});
+                     {head, QStringLiteral("书名%1").arg(i), QStringLiteral("出版社"), Money::fromCents(price).toDbValue(), 3,
+                      Money::fromCents(price * 3).toDbValue(), accepted});
         if (accepted > 0) {
             copies += accepted;
             amount += price * accepted;
@@ -56,9 +57,9 @@ TEST_P(ReportDbTest, AcceptanceListTotalsEqualTheLinesPrinted)
     report->setDataSource(rs);
     report->sections(3).controls(QStringLiteral("text1")).setDataField(QStringLiteral("sm"));
     report->sections(3).controls(QStringLiteral("text2")).setDataField(QStringLiteral("yssl"));
-    report->sections(3).controls(QStringLiteral("text3")).setDataField(QStringLiteral("je"));
+    report->sections(3).controls(QStringLiteral("text3")).setDataField(QStringLiteral("je")).setMoney(true);
     report->sections(5).controls(3).setDataField(QStringLiteral("yssl"));
-    report->sections(5).controls(4).setDataField(QStringLiteral("je"));
+    report->sections(5).controls(4).setDataField(QStringLiteral("je")).setMoney(true);
     const LaidOutReport out = layOut(*report);
 
     qint64 printed = 0;
@@ -71,6 +72,8 @@ TEST_P(ReportDbTest, AcceptanceListTotalsEqualTheLinesPrinted)
     ASSERT_EQ(last.texts(QStringLiteral("Function3")).size(), 1);
     EXPECT_EQ(cents(last.texts(QStringLiteral("Function3"))[0]), amount);
     EXPECT_EQ(printed, amount);
+    for (const QString& line : out.pages.front().texts(QStringLiteral("Text3")))
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d\\d$")).match(line).hasMatch()) << line.toStdString();
 }
 
 FOLIUM_DB_TEST_BACKENDS(ReportDbTest);

@@ -90,7 +90,7 @@ TEST(Layout, WithoutRowsOnePageAndZeroTotals)
     EXPECT_TRUE(out.pages[0].itemsOf(SectionKind::Detail).isEmpty());
     EXPECT_EQ(out.pages[0].texts(QStringLiteral("Label9")), QStringList{QStringLiteral("第1页，共1页")});
     EXPECT_EQ(out.pages[0].texts(QStringLiteral("Function1")), QStringList{QStringLiteral("0")});
-    EXPECT_EQ(out.pages[0].texts(QStringLiteral("Function3")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(out.pages[0].texts(QStringLiteral("Function3")), QStringList{QStringLiteral("0.00")});  // money
 }
 
 TEST(Layout, ARecordsetPrintsFromItsFirstRowWhereverItStands)

@@ -55,8 +55,8 @@ struct OrderRows {
     qint64 amountCents = 0;
 };
 
-// Row i: title "书名i", quantity 1 to 5, unit price 10.00 + 0.37 i as a double,
-// amount as the database's decimal text ("36.90").
+// Row i: title "书名i", quantity 1 to 5, unit price 10.00 + 0.37 i and the amount,
+// both in whole cents as the money columns deliver them.
 inline OrderRows orderRows(int count)
 {
     OrderRows out;
@@ -65,8 +65,7 @@ inline OrderRows orderRows(int count)
         const qint64 price = 1000 + 37 * i;
         const int quantity = i % 5 + 1;
         const qint64 amount = price * quantity;
-        out.table.rows.append(QVariantList{QStringLiteral("书名%1").arg(i), price / 100.0, quantity,
-                                           QStringLiteral("%1.%2").arg(amount / 100).arg(amount % 100, 2, 10, QLatin1Char('0'))});
+        out.table.rows.append(QVariantList{QStringLiteral("书名%1").arg(i), qlonglong(price), quantity, qlonglong(amount)});
         out.copies += quantity;
         out.amountCents += amount;
     }
@@ -82,9 +81,9 @@ inline void bindOrderList(Report& r, const db::ResultTable& rows)
     r.sections(1).controls(5).setCaption(QStringLiteral("DD001"));
     r.sections(3).controls(QStringLiteral("Text1")).setDataField(QStringLiteral("sm"));
     r.sections(3).controls(QStringLiteral("Text2")).setDataField(QStringLiteral("sl"));
-    r.sections(3).controls(QStringLiteral("Text3")).setDataField(QStringLiteral("je"));
+    r.sections(3).controls(QStringLiteral("Text3")).setDataField(QStringLiteral("je")).setMoney(true);
     r.sections(5).controls(3).setDataField(QStringLiteral("sl"));
-    r.sections(5).controls(4).setDataField(QStringLiteral("je"));
+    r.sections(5).controls(4).setDataField(QStringLiteral("je")).setMoney(true);
 }
 
 inline QString centsText(qint64 cents)

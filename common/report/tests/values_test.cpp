@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace folium::report;
@@ -39,6 +41,24 @@ TEST(ExactSum, ValuesThatAreNoNumbersAreRefused)
                                 QVariant(QString(40, QLatin1Char('9')))})
         EXPECT_THROW(exactSum({1, bad}), ReportError) << bad.toString().toStdString();
     EXPECT_THROW(exactSum({QStringLiteral("9").repeated(36), QStringLiteral("9").repeated(36)}), ReportError);
+}
+
+TEST(ExactSum, MoneyFieldsAddTheirCents)
+{
+    using folium::Money;
+    // Cents as either database delivers them: a whole number, its text, a Money.
+    EXPECT_EQ(exactMoneySum({qlonglong(2000), QStringLiteral("3050"), QVariant(), QString(),
+                             QVariant::fromValue(Money::fromCents(-5))}),
+              Money::fromCents(5045));
+    EXPECT_EQ(exactMoneySum({}), Money());
+    EXPECT_THROW(exactMoneySum({1, QStringLiteral("abc")}), ReportError);
+    EXPECT_THROW(exactMoneySum({1, true}), ReportError);
+    EXPECT_THROW(exactMoneySum({std::numeric_limits<qlonglong>::max(), 1}), ReportError);
+
+    EXPECT_EQ(moneyText(qlonglong(2050)), QStringLiteral("20.50"));
+    EXPECT_EQ(moneyText(-5), QStringLiteral("-0.05"));
+    EXPECT_EQ(moneyText(QVariant()), QString());
+    EXPECT_EQ(displayText(QVariant::fromValue(Money::fromCents(100))), QStringLiteral("1.00"));
 }
 
 TEST(DisplayText, ValuesPrintAsTheResultDeliversThem)
