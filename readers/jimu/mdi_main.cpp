@@ -1,6 +1,7 @@
 #include "mdi_main.h"
 
 #include "forms.h"
+#include "import_wizard.h"
 #include "jimu_session.h"
 #include "notices.h"
 #include "select_barcode_font.h"
@@ -115,8 +116,6 @@ void MDI_main::buildMenus() {
             m_entries.insert(name, action);
         }
     }
-    // The import wizard belongs to a program part of its own, not yet here.
-    m_entries.value(QStringLiteral("drdz"))->setEnabled(false);
 }
 
 void MDI_main::buildToolbar() {
@@ -165,6 +164,8 @@ void MDI_main::runEntry(const QString& name) {
     if (name == u"jimu") {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         openReaderEditor(context);
+    } else if (name == u"drdz") {
+        import_forms::openReaderImportWizard(m_db, m_session.operatorName, this);
     } else if (name == u"tcdz") {
         close();
     } else if (name == u"dydzz") {

@@ -103,7 +103,7 @@ TEST_P(StartTest, MenuEntriesAndToolbarKeysOpenTheirForms) {
     struct Case { const char* entry; const char* form; };
     const Case cases[] = {
         {"jimu", "frmJIMU"},   {"dydzz", "frmdzz"},   {"dydzqd", "frmdzqd"}, {"bbdzz", "frmbz"},
-        {"dzlxsz", "frmdzlx"}, {"dzdwsz", "frmdzdw"}, {"lrmb", "frmDZLR"},
+        {"dzlxsz", "frmdzlx"}, {"dzdwsz", "frmdzdw"}, {"lrmb", "frmDZLR"}, {"drdz", "Frm_import"},
     };
     for (const Case& c : cases) {
         QString opened;
