@@ -1,6 +1,5 @@
 #include "firstrun/embedded_setup.h"
 
-#include "auth/password_hash.h"
 #include "db/database.h"
 #include "db/upgrade.h"
 #include "platform/programs.h"
@@ -44,11 +43,7 @@ DatabaseFile inspectDatabase(const QString& path, QString* why) {
 
 QString validate(const QString& libraryName, const FirstOperator& op, const QString& repeatedPassword) {
     if (libraryName.trimmed().isEmpty()) return QStringLiteral("图书馆名称不能为空！");
-    if (op.login.trimmed().isEmpty()) return QStringLiteral("登录名不能为空！");
-    if (op.name.trimmed().isEmpty()) return QStringLiteral("操作员姓名不能为空！");
-    if (op.password.trimmed().isEmpty()) return QStringLiteral("密码不能为空！");
-    if (op.password != repeatedPassword) return QStringLiteral("两次输入的密码不一致！");
-    return {};
+    return validateOperator(op, repeatedPassword);
 }
 
 bool createEmbeddedDatabase(const QString& path, const QString& libraryName,
@@ -75,10 +70,7 @@ bool createEmbeddedDatabase(const QString& path, const QString& libraryName,
             try {
                 db::Transaction tx(*db);
                 db::createDatabase(*db, libraryName.trimmed());
-                db->execute(
-                    "insert into \"user\" (id, dlm, yhxm, yhmm, zt, cg, bm, jimu, lt, gaxu, qiro, wopa) "
-                    "values (?, ?, ?, ?, 0, 1, 1, 1, 1, 1, 1, 1)",
-                    {1, op.login.trimmed(), op.name.trimmed(), auth::hashPassword(op.password)});
+                insertFirstOperator(*db, op);
                 tx.commit();
                 ok = true;
             } catch (const std::exception& e) {

@@ -4,15 +4,11 @@
 // launcher at it. The start program (start_main.cpp) asks for the values; this
 // part does the work and is tested without windows.
 
+#include "firstrun/first_operator.h"
+
 #include <QString>
 
 namespace folium::firstrun {
-
-struct FirstOperator {
-    QString login;     // "user".dlm
-    QString name;      // "user".yhxm
-    QString password;  // stored only as a hash
-};
 
 // Where the embedded database lives: /var/lib/folium/folium.db for root, otherwise
 // the user's data folder (~/.local/share/folium/folium.db).
@@ -34,7 +30,7 @@ bool createEmbeddedDatabase(const QString& path, const QString& libraryName,
 // Stores the connection settings that name the database file.
 bool writeEmbeddedSettings(const QString& path, QString* error);
 
-// Checks the typed values; returns the message to show, or an empty text.
+// Checks the library name, then the operator; returns the message to show, or an empty text.
 QString validate(const QString& libraryName, const FirstOperator& op, const QString& repeatedPassword);
 
 }  // namespace folium::firstrun

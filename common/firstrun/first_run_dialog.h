@@ -2,6 +2,7 @@
 // The first-run form: the library's name and the first operator.
 
 #include "firstrun/embedded_setup.h"
+#include "firstrun/first_operator_dialog.h"
 
 #include <QDialog>
 
@@ -22,10 +23,8 @@ public:
 private:
     QString path_;
     QLineEdit* library_;
-    QLineEdit* login_;
-    QLineEdit* name_;
-    QLineEdit* password_;
-    QLineEdit* repeat_;
+    QFormLayout* form_;
+    OperatorFields fields_;
 };
 
 }  // namespace folium::firstrun

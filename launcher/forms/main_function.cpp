@@ -9,6 +9,7 @@
 #include "auth/scramble.h"
 #include "db/database.h"
 #include "dialogs/dialogs.h"
+#include "firstrun/first_operator_dialog.h"
 #include "platform/programs.h"
 #include "platform/single_instance.h"
 #include "platform/starter.h"
@@ -48,6 +49,7 @@ int MainFunction::Main() {
         QCoreApplication::processEvents();
 
         OpenConnection();
+        AskFirstOperator();
 
         frm_login login(*this);
         login.exec();
@@ -88,6 +90,12 @@ void MainFunction::OpenConnection() {
                             QStringLiteral(" 请参考帮助文件中的文档《常见故障及处理》。"));
         throw ProcessEnd{1};
     }
+}
+
+void MainFunction::AskFirstOperator() {
+    if (!firstrun::hasNoOperator(*gConn)) return;
+    firstrun::FirstOperatorDialog dialog(*gConn);
+    if (dialog.exec() != QDialog::Accepted) throw ProcessEnd{0};
 }
 
 QString MainFunction::GetSet(const QString& name) {

@@ -35,12 +35,18 @@ public:
     static constexpr int kKeepRunning = -1;
 
     // The start procedure. Returns kKeepRunning, or the exit code when the
-    // launcher ends (second instance, no settings, no connection, login cancelled).
+    // launcher ends (second instance, no settings, no connection, first operator
+    // or login cancelled).
     int Main();
 
     // Reads the server, login and password, opens gConn and holds the splash
     // for two seconds. On failure tells the operator and throws ProcessEnd.
     void OpenConnection();
+
+    // Over a database without any operator (one the server utility made), asks
+    // for the first operator and stores it, so that someone can log in.
+    // Cancelling throws ProcessEnd: the launcher ends and the database stays as it was.
+    void AskFirstOperator();
 
     // One settings value by the readers' rule (trimmed, missing = empty). With
     // no settings stored on this machine runs the settings-missing procedure

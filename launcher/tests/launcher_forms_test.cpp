@@ -10,8 +10,10 @@
 #include "test_support.h"
 
 #include "auth/password_hash.h"
+#include "db/row.h"
 #include "db/testing/test_database.h"
 #include "dialogs/scripted_dialogs.h"
+#include "dialogs/testing/window_watch.h"
 #include "launch/launch_line.h"
 #include "platform/clock.h"
 #include "platform/single_instance.h"
@@ -213,6 +215,133 @@ TEST_P(LoginForm, CancelReleasesTheConnectionAndKeepsNothing) {
 }
 
 FOLIUM_DB_TEST_BACKENDS(LoginForm);
+
+// ---------------------------------------------------------------------------
+// A database without operators (made by the server utility): the first
+// operator is asked for before the login, on both databases.
+
+// Fills the first-operator dialog that is about to show and presses 确定(&O).
+void firstOperatorWhenAsked(const QString& login, const QString& name, const QString& password,
+                            const std::function<void(QWidget*)>& beforeOk = {}) {
+    whenWindowShows(QStringLiteral("frm_firstoperator"), [=](QWidget* dialog) {
+        child<QLineEdit>(dialog, "TxtLogin")->setText(login);
+        child<QLineEdit>(dialog, "TxtName")->setText(name);
+        child<QLineEdit>(dialog, "TxtPassword")->setText(password);
+        child<QLineEdit>(dialog, "TxtRepeat")->setText(password);
+        if (beforeOk) beforeOk(dialog);
+        child<QPushButton>(dialog, "CmdOk")->click();
+    });
+}
+
+class FirstOperatorStart : public db::testing::DbTest {
+protected:
+    db::testing::Schema schema() const override { return db::testing::Schema::Seeded; }
+    void SetUp() override {
+        testing::ensureApp();
+        DbTest::SetUp();
+        module.gConn = testDatabase().openAnother();
+    }
+    qint64 operatorCount() { return db().scalar(QStringLiteral("select count(*) from \"user\"")).toLongLong(); }
+    // Runs the start's step; the exit code it ends the launcher with, or -1 when it goes on.
+    int ask() {
+        try {
+            module.AskFirstOperator();
+            return -1;
+        } catch (const ProcessEnd& end) {
+            return end.code;
+        }
+    }
+
+    Seams seams;
+    ui::ScriptedDialogs& dialogs = seams.dialogs;
+    MainFunction module;
+};
+
+TEST_P(FirstOperatorStart, IsStoredWithAHashAndEveryRightAndThenLogsIn) {
+    QString title;
+    firstOperatorWhenAsked(QStringLiteral(" admin "), QStringLiteral(" 王馆长 "), QStringLiteral("s3cret pw"),
+                           [&](QWidget* dialog) {
+                               title = dialog->windowTitle();
+                               // Two passwords that differ: said so, and the dialog stays.
+                               child<QLineEdit>(dialog, "TxtRepeat")->setText(QStringLiteral("s3cret"));
+                               child<QPushButton>(dialog, "CmdOk")->click();
+                               EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("两次输入的密码不一致！")});
+                               EXPECT_TRUE(dialog->isVisible());
+                               EXPECT_EQ(operatorCount(), 0);
+                               dialogs.clear();
+                               child<QLineEdit>(dialog, "TxtRepeat")->setText(QStringLiteral("s3cret pw"));
+                           });
+    EXPECT_EQ(ask(), -1);
+    EXPECT_EQ(title, QStringLiteral("建立第一位操作员"));
+    EXPECT_TRUE(dialogs.asked().isEmpty()) << dialogs.messages().join('\n').toStdString();
+
+    const db::ResultTable rows = db().select(QStringLiteral(
+        "select id, dlm, yhxm, yhmm, zt, cg, bm, jimu, lt, gaxu, qiro, wopa from \"user\""));
+    ASSERT_EQ(rows.rowCount(), 1);
+    const db::Row row = rows.row(0);
+    EXPECT_EQ(row.integer("id"), 1);
+    EXPECT_EQ(row.text("dlm"), QStringLiteral("admin"));
+    EXPECT_EQ(row.text("yhxm"), QStringLiteral("王馆长"));
+    EXPECT_TRUE(auth::isPasswordHash(row.text("yhmm")));
+    EXPECT_EQ(auth::checkPassword(QStringLiteral("s3cret pw"), row.text("yhmm")), auth::PasswordCheck::Accepted);
+    EXPECT_EQ(row.integer("zt"), 0);
+    for (const char* right : {"cg", "bm", "jimu", "lt", "gaxu", "qiro", "wopa"})
+        EXPECT_EQ(row.integer(QString::fromLatin1(right)), 1) << right;
+
+    // The login that follows accepts the new operator.
+    frm_login login(module);
+    login.show();
+    login.Text1->setText(QStringLiteral("admin"));
+    login.Text2->setText(QStringLiteral("s3cret pw"));
+    login.Command1->click();
+    EXPECT_TRUE(dialogs.asked().isEmpty()) << dialogs.messages().join('\n').toStdString();
+    EXPECT_EQ(login.result(), QDialog::Accepted);
+    EXPECT_EQ(module.session.userId, 1);
+    EXPECT_EQ(module.session.operatorName, QStringLiteral("王馆长"));
+    if (module.mainWindow()) module.endProcess(0);
+}
+
+TEST_P(FirstOperatorStart, AnOperatorPresentMeansNoDialog) {
+    addOperator(db(), {7, "zhang", QStringLiteral("张三"), testing::hashOf("abc"), 1});  // even a stopped one
+    // Were the dialog to show, it is noted and cancelled (the watch ends with the test).
+    auto watching = std::make_shared<bool>(true);
+    bool shown = false;
+    ui::testing::whenWindow(
+        [watching] {
+            return *watching ? ui::testing::visibleWindowNamed(QStringLiteral("frm_firstoperator")) : nullptr;
+        },
+        [&shown](QWidget* dialog) {
+            shown = true;
+            child<QPushButton>(dialog, "CmdCancel")->click();
+        });
+    EXPECT_EQ(ask(), -1);
+    *watching = false;
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(dialogs.asked().isEmpty());
+    EXPECT_EQ(operatorCount(), 1);
+}
+
+TEST_P(FirstOperatorStart, CancelEndsTheLauncherAndStoresNothing) {
+    whenWindowShows(QStringLiteral("frm_firstoperator"), [](QWidget* dialog) {
+        child<QLineEdit>(dialog, "TxtLogin")->setText(QStringLiteral("admin"));
+        child<QPushButton>(dialog, "CmdCancel")->click();
+    });
+    EXPECT_EQ(ask(), 0);
+    EXPECT_EQ(operatorCount(), 0);
+    EXPECT_TRUE(dialogs.asked().isEmpty());
+}
+
+TEST_P(FirstOperatorStart, AnotherWorkstationFirstKeepsItsOperatorAndGoesOnToTheLogin) {
+    firstOperatorWhenAsked(QStringLiteral("admin"), QStringLiteral("王馆长"), QStringLiteral("pw"), [&](QWidget*) {
+        addOperator(db(), {1, "li", QStringLiteral("李四"), testing::hashOf("xyz"), 0});
+    });
+    EXPECT_EQ(ask(), -1);
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("另一台工作站已经建立了操作员，请用该操作员登录。")});
+    EXPECT_EQ(db().scalar(QStringLiteral("select dlm from \"user\"")).toString(), QStringLiteral("li"));
+    EXPECT_EQ(operatorCount(), 1);
+}
+
+FOLIUM_DB_TEST_BACKENDS(FirstOperatorStart);
 
 // ---------------------------------------------------------------------------
 // Start-up and the main window over a settings file naming a SQLite database.
@@ -471,6 +600,36 @@ TEST_F(LauncherRun, HelpOpensTheHtmlHelpFileOrSaysItIsMissing) {
     module.mainWindow()->guanyu->trigger();
     EXPECT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(starter.opened().size(), 1);
+}
+
+TEST(LauncherFirstStart, AnEmptyOperatorTableAsksForTheFirstOperatorBeforeTheLogin) {
+    Seams seams;
+    QString error;
+    auto database = db::testing::TestDatabase::create(db::testing::Backend::SQLite, db::testing::Schema::Seeded, &error);
+    ASSERT_NE(database, nullptr) << error.toStdString();
+    seams.machine.store({{"server", database->connectionString().database}, {"user", ""}, {"pass", ""}});
+
+    // Cancelled: the launcher ends before any login, and the table stays empty.
+    {
+        MainFunction module;
+        seams.quickHold(module);
+        whenWindowShows(QStringLiteral("frm_firstoperator"),
+                        [](QWidget* dialog) { child<QPushButton>(dialog, "CmdCancel")->click(); });
+        EXPECT_EQ(module.Main(), 0);
+        EXPECT_EQ(module.gConn, nullptr);
+        EXPECT_FALSE(anyVisibleWindow());
+        EXPECT_EQ(database->db().scalar(QStringLiteral("select count(*) from \"user\"")).toInt(), 0);
+    }
+    // Filled in: the login follows, and the new operator reaches the main window.
+    MainFunction module;
+    seams.quickHold(module);
+    firstOperatorWhenAsked(QStringLiteral("admin"), QStringLiteral("王馆长"), QStringLiteral("pw"));
+    loginWhenAsked(QStringLiteral("admin"), QStringLiteral("pw"));
+    ASSERT_EQ(module.Main(), MainFunction::kKeepRunning) << seams.dialogs.messages().join('\n').toStdString();
+    EXPECT_TRUE(seams.dialogs.asked().isEmpty());
+    ASSERT_NE(module.mainWindow(), nullptr);
+    EXPECT_EQ(module.mainWindow()->panels[1]->text(), QStringLiteral("操作员：王馆长"));
+    module.endProcess(0);
 }
 
 // ---------------------------------------------------------------------------
