@@ -3,6 +3,7 @@
 #include "dialogs/dialogs.h"
 #include "platform/starter.h"
 
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QLabel>
 #include <QStandardPaths>
@@ -21,8 +22,20 @@ void showLoginTime(QLabel& date, QLabel& time, const QDateTime& now) {
     time.setText(QStringLiteral("登录时间：") + now.time().toString(QStringLiteral("HH:mm:ss")));
 }
 
-bool askToLeave(const QString& question) {
-    return dialogs().messageBox(question, {}, Icon::Information, Buttons::YesNo) == Button::Yes;
+void closeMainWindow(QCloseEvent& event, bool& leaving, const QString& question, const std::function<void()>& leave,
+                     const std::function<void()>& end) {
+    if (leaving) {
+        event.accept();
+        return;
+    }
+    if (dialogs().messageBox(question, {}, Icon::Information, Buttons::YesNo) != Button::Yes) {
+        event.ignore();
+        return;
+    }
+    leave();
+    leaving = true;
+    event.accept();
+    end();
 }
 
 void openInputMethodSettings() {

@@ -199,23 +199,15 @@ void MDI_main::show_hlp() {
 }
 
 void MDI_main::closeEvent(QCloseEvent* event) {
-    if (m_leaving) {
-        event->accept();
-        return;
-    }
-    if (!ui::askToLeave(QString::fromUtf8(kLeaveQuestion))) {
-        event->ignore();
-        return;
-    }
-    try {
-        if (auto notice = cat::WriteLog(m_db, cat::LogProgram::Readers, m_session.operatorName, cat::LogAction::Leave))
-            zubo::showNotice(*notice);
-    } catch (...) {
-    }
-    readers::RemoveTransferFile();
-    m_leaving = true;
-    event->accept();
-    m_endProcess();
+    ui::closeMainWindow(*event, m_leaving, QString::fromUtf8(kLeaveQuestion), [this] {
+        try {
+            if (auto notice =
+                    cat::WriteLog(m_db, cat::LogProgram::Readers, m_session.operatorName, cat::LogAction::Leave))
+                zubo::showNotice(*notice);
+        } catch (...) {
+        }
+        readers::RemoveTransferFile();
+    }, m_endProcess);
 }
 
 }  // namespace folium::jimu

@@ -244,22 +244,13 @@ void MDI_main::labelSettings() {
 }
 
 void MDI_main::closeEvent(QCloseEvent* event) {
-    if (m_leaving) {
-        event->accept();
-        return;
-    }
-    if (!ui::askToLeave(QString::fromUtf8(kLeaveQuestion))) {
-        event->ignore();
-        return;
-    }
-    try {
-        cat::WriteLog(m_db, cat::LogProgram::Cataloguing, m_session.operatorName, cat::LogAction::Leave);
-    } catch (const std::exception& e) {
-        showFailure(e);
-    }
-    m_leaving = true;
-    event->accept();
-    m_endProcess();
+    ui::closeMainWindow(*event, m_leaving, QString::fromUtf8(kLeaveQuestion), [this] {
+        try {
+            cat::WriteLog(m_db, cat::LogProgram::Cataloguing, m_session.operatorName, cat::LogAction::Leave);
+        } catch (const std::exception& e) {
+            showFailure(e);
+        }
+    }, m_endProcess);
 }
 
 }  // namespace folium::zubo
