@@ -5,13 +5,12 @@
 
 #include "vexa_session.h"
 
+#include "launch/program_start.h"
+
 #include <memory>
 
 namespace folium::db {
 class Database;
-}
-namespace folium::platform {
-class SingleInstance;
 }
 
 namespace folium::vexa {
@@ -19,7 +18,6 @@ namespace folium::vexa {
 class MDI_main;
 
 inline constexpr char kProgramName[] = "vexa";
-inline constexpr char kAlreadyRunning[] = "此子系统已经运行！";
 
 class VexaStart {
 public:
@@ -33,20 +31,15 @@ public:
     int Main();
     bool ParseCmdLine();
     bool ParseLine(const QString& line);
-    int exitCode() const { return m_exitCode; }
+    int exitCode() const { return m_start.exitCode(); }
 
     VexaSession session;
     std::unique_ptr<db::Database> gConn;
     MDI_main* mainWindow() const { return m_main.get(); }
 
 private:
-    bool end(int code);
-    bool openDatabase();
-    bool checkOperator();
-
-    std::unique_ptr<platform::SingleInstance> m_instance;
+    launch::ProgramStart m_start;
     std::unique_ptr<MDI_main> m_main;
-    int m_exitCode = 0;
 };
 
 }  // namespace folium::vexa

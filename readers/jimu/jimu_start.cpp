@@ -1,105 +1,53 @@
 #include "jimu_start.h"
 
 #include "mdi_main.h"
-#include "notices.h"
 #include "own_connection.h"
 
 #include "db/database.h"
 #include "db/procedures.h"
-#include "db/setup.h"
-#include "dialogs/dialogs.h"
 #include "engine/reader_routines.h"
-#include "launch/launch_line.h"
-#include "launch/operator_lookup.h"
-#include "platform/single_instance.h"
-#include "platform/starter.h"
-
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace folium::jimu {
 
-using zubo::describe;
-
-JimuStart::JimuStart() = default;
+JimuStart::JimuStart()
+    : m_start({QString::fromLatin1(kProgramName), launch::Form::C, launch::SchemaCheck::Upgrade,
+               zubo::openOwnConnection}) {}
 
 JimuStart::~JimuStart() {
     m_main.reset();
     gConn.reset();
 }
 
-bool JimuStart::end(int code) {
-    m_exitCode = code;
-    return false;
-}
-
 int JimuStart::Main() {
-    if (!ParseCmdLine()) return m_exitCode;
-    if (!openDatabase()) return m_exitCode;
+    if (!ParseCmdLine()) return exitCode();
+    if (!openDatabase()) return exitCode();
     readers::registerReaderRoutines(db::ProcedureRegistry::instance());
     m_main = std::make_unique<MDI_main>(session, *gConn);
     m_main->Form_Load();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) m_main->setGeometry(screen->availableGeometry());
-    m_main->showMaximized();
+    launch::showOnWholeScreen(*m_main);
     return kKeepRunning;
 }
 
 bool JimuStart::ParseCmdLine() {
-    m_instance = std::make_unique<platform::SingleInstance>(QString::fromLatin1(kProgramName));
-    if (m_instance->alreadyRunning()) {
-        m_instance.reset();
-        ui::dialogs().info(QString::fromUtf8(kAlreadyRunning));
-        return end(0);
-    }
-    return ParseLine(launch::fromEnvironment());
+    return m_start.claimInstance() && ParseLine(launch::fromEnvironment());
 }
 
 bool JimuStart::ParseLine(const QString& line) {
-    const launch::ReadResult read = launch::readLine(launch::Form::C, line);
-    switch (read.status) {
-    case launch::ReadStatus::Ok:
-        break;
-    case launch::ReadStatus::StartLauncher:
-        platform::startProgram(QStringLiteral("main"));
-        return end(0);
-    case launch::ReadStatus::TooManyFields:
-    case launch::ReadStatus::BadUserId:
-        ui::dialogs().info(read.message);
-        return end(1);
-    }
-    session.loginName = read.data.loginName;
-    session.operatorName = read.data.operatorName;
-    session.password = read.data.storedPassword;
-    session.connectString = read.data.connectString;
-    session.libraryName = read.data.libraryName;
+    if (!m_start.readLine(line)) return false;
+    launch::takeLaunchFields(session, m_start.data());
     return true;
 }
 
 bool JimuStart::openDatabase() {
+    gConn = m_start.openDatabase(session.connectString);
+    if (!gConn) return false;
+    const std::optional<int> userId = m_start.checkOperator(*gConn, session.loginName, session.password);
+    if (!userId) return false;
+    session.userId = qint16(*userId);
     try {
-        gConn = zubo::openOwnConnection(session.connectString);
-        const db::SchemaState state = db::checkSchema(*gConn);
-        if (state != db::SchemaState::Ok) {
-            ui::dialogs().error(db::schemaStateMessage(state));
-            return end(1);
-        }
-    } catch (const std::exception& e) {
-        ui::dialogs().error(QStringLiteral("无法连接数据库：") + describe(e));
-        return end(1);
-    }
-    try {
-        const std::optional<launch::OperatorRow> row = launch::readOperator(*gConn, session.loginName);
-        const launch::CheckResult check =
-            launch::checkOperator(row, session.password, QString::fromLatin1(kProgramName));
-        if (!check.allowed()) {
-            ui::dialogs().info(check.message, QString::fromUtf8(launch::kMessageTitle));
-            return end(1);
-        }
-        session.userId = qint16(row->id);
         session.cardLen = readers::ReadCardLength(*gConn);
     } catch (const std::exception& e) {
-        ui::dialogs().info(describe(e), QString::fromUtf8(launch::kMessageTitle));
-        return end(1);
+        return m_start.failChecking(e);
     }
     return true;
 }

@@ -10,20 +10,17 @@
 
 #include "jimu_session.h"
 
+#include "launch/program_start.h"
+
 #include <QString>
 
 #include <memory>
-
-namespace folium::platform {
-class SingleInstance;
-}
 
 namespace folium::jimu {
 
 class MDI_main;
 
 inline constexpr char kProgramName[] = "jimu";
-inline constexpr char kAlreadyRunning[] = "此子系统已经运行！";
 
 class JimuStart {
 public:
@@ -41,18 +38,15 @@ public:
     // Connection, start-up check, operator id and card length.
     bool openDatabase();
 
-    int exitCode() const { return m_exitCode; }
+    int exitCode() const { return m_start.exitCode(); }
 
     JimuSession session;
     std::unique_ptr<db::Database> gConn;
     MDI_main* mainWindow() const { return m_main.get(); }
 
 private:
-    bool end(int code);
-
-    std::unique_ptr<platform::SingleInstance> m_instance;
+    launch::ProgramStart m_start;
     std::unique_ptr<MDI_main> m_main;
-    int m_exitCode = 0;
 };
 
 }  // namespace folium::jimu

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/starter.h"
 #include "widgets/help_file.h"
+#include "widgets/main_window_parts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -75,8 +75,6 @@ const QList<Key>& toolbarKeys() {
     };
     return keys;
 }
-
-const char* const kInputMethodTools[] = {"fcitx5-configtool", "fcitx-configtool", "ibus-setup", "im-config"};
 
 }  // namespace
 
@@ -141,8 +139,7 @@ void MDI_main::Form_Load() {
     const QDateTime now = platform::clock().now();
     stbLibrary->setText(QStringLiteral("授权用户：") + m_session.libraryName);
     stbOperator->setText(QStringLiteral("操作员：") + m_session.operatorName);
-    stbDate->setText(QStringLiteral("登录日期：") + now.date().toString(QStringLiteral("yyyy-MM-dd")));
-    stbTime->setText(QStringLiteral("登录时间：") + now.time().toString(QStringLiteral("HH:mm:ss")));
+    ui::showLoginTime(*stbDate, *stbTime, now);
     try {
         if (!readers::LoadReaderTemplate(m_db, m_session.userId, now.date(), &m_session.readerTemplate))
             ui::dialogs().info(QStringLiteral("读者模板格式错误。"));
@@ -181,7 +178,7 @@ void MDI_main::runEntry(const QString& name) {
     } else if (name == u"lrmb") {
         openTemplateForm(context);
     } else if (name == u"srf") {
-        inputMethodSettings();
+        ui::openInputMethodSettings();
     } else if (name == u"setfnt") {
         zubo::SelectBarcodeFont(m_session.fontChoice);
     } else if (name == u"xgmm") {
@@ -202,38 +199,16 @@ void MDI_main::show_hlp() {
     ui::showHelpFile();
 }
 
-void MDI_main::inputMethodSettings() {
-    for (const char* tool : kInputMethodTools) {
-        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(tool));
-        if (path.isEmpty()) continue;
-        platform::StartRequest request;
-        request.program = path;
-        if (!platform::starter().start(request))
-            ui::dialogs().info(QStringLiteral("无法启动输入法设置程序：%1").arg(path));
-        return;
-    }
-    ui::dialogs().info(QStringLiteral("本机没有可以设置输入法的程序，请在桌面的系统设置中设置默认输入法。"));
-}
-
 void MDI_main::closeEvent(QCloseEvent* event) {
-    if (m_leaving) {
-        event->accept();
-        return;
-    }
-    if (ui::dialogs().messageBox(QString::fromUtf8(kLeaveQuestion), {}, ui::Icon::Information, ui::Buttons::YesNo) !=
-        ui::Button::Yes) {
-        event->ignore();
-        return;
-    }
-    try {
-        if (auto notice = cat::WriteLog(m_db, cat::LogProgram::Readers, m_session.operatorName, cat::LogAction::Leave))
-            zubo::showNotice(*notice);
-    } catch (...) {
-    }
-    readers::RemoveTransferFile();
-    m_leaving = true;
-    event->accept();
-    m_endProcess();
+    ui::closeMainWindow(*event, m_leaving, QString::fromUtf8(kLeaveQuestion), [this] {
+        try {
+            if (auto notice =
+                    cat::WriteLog(m_db, cat::LogProgram::Readers, m_session.operatorName, cat::LogAction::Leave))
+                zubo::showNotice(*notice);
+        } catch (...) {
+        }
+        readers::RemoveTransferFile();
+    }, m_endProcess);
 }
 
 }  // namespace folium::jimu

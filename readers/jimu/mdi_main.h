@@ -61,7 +61,6 @@ protected:
 private:
     void buildMenus();
     void buildToolbar();
-    void inputMethodSettings();
 
     JimuSession& m_session;
     db::Database& m_db;

@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/starter.h"
 #include "widgets/help_file.h"
+#include "widgets/main_window_parts.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -29,7 +30,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -37,9 +37,6 @@
 namespace folium::zubo {
 
 namespace {
-
-// The desktop's input-method settings, the first one found on this machine.
-const char* const kInputMethodTools[] = {"fcitx5-configtool", "fcitx-configtool", "ibus-setup", "im-config"};
 
 // The workspace of the frame, with the program's background picture.
 class Workspace : public QMdiArea {
@@ -154,8 +151,7 @@ void MDI_main::Form_Load() {
     try {
         const QDateTime now = platform::clock().now();
         stbOperator->setText(QStringLiteral("操作员：") + m_session.operatorName);
-        stbDate->setText(QStringLiteral("登录日期：") + now.date().toString(QStringLiteral("yyyy-MM-dd")));
-        stbTime->setText(QStringLiteral("登录时间：") + now.time().toString(QStringLiteral("HH:mm:ss")));
+        ui::showLoginTime(*stbDate, *stbTime, now);
         cat::CleanPublisherPrefixes(m_db);
         cat::WriteLog(m_db, cat::LogProgram::Cataloguing, m_session.operatorName, cat::LogAction::Enter);
     } catch (const std::exception& e) {
@@ -238,16 +234,7 @@ void MDI_main::printerSetup() {
 }
 
 void MDI_main::inputMethodSettings() {
-    for (const char* tool : kInputMethodTools) {
-        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(tool));
-        if (path.isEmpty()) continue;
-        platform::StartRequest request;
-        request.program = path;
-        if (!platform::starter().start(request))
-            ui::dialogs().info(QStringLiteral("无法启动输入法设置程序：%1").arg(path));
-        return;
-    }
-    ui::dialogs().info(QStringLiteral("本机没有可以设置输入法的程序，请在桌面的系统设置中设置默认输入法。"));
+    ui::openInputMethodSettings();
 }
 
 void MDI_main::labelSettings() {
@@ -257,24 +244,13 @@ void MDI_main::labelSettings() {
 }
 
 void MDI_main::closeEvent(QCloseEvent* event) {
-    if (m_leaving) {
-        event->accept();
-        return;
-    }
-    const ui::Button answer = ui::dialogs().messageBox(QString::fromUtf8(kLeaveQuestion), {}, ui::Icon::Information,
-                                                       ui::Buttons::YesNo);
-    if (answer != ui::Button::Yes) {
-        event->ignore();
-        return;
-    }
-    try {
-        cat::WriteLog(m_db, cat::LogProgram::Cataloguing, m_session.operatorName, cat::LogAction::Leave);
-    } catch (const std::exception& e) {
-        showFailure(e);
-    }
-    m_leaving = true;
-    event->accept();
-    m_endProcess();
+    ui::closeMainWindow(*event, m_leaving, QString::fromUtf8(kLeaveQuestion), [this] {
+        try {
+            cat::WriteLog(m_db, cat::LogProgram::Cataloguing, m_session.operatorName, cat::LogAction::Leave);
+        } catch (const std::exception& e) {
+            showFailure(e);
+        }
+    }, m_endProcess);
 }
 
 }  // namespace folium::zubo

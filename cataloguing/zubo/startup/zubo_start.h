@@ -10,6 +10,7 @@
 //   return app.exec();
 
 #include "frame/catalogue_session.h"
+#include "launch/program_start.h"
 
 #include <QString>
 
@@ -17,9 +18,6 @@
 
 namespace folium::db {
 class Database;
-}
-namespace folium::platform {
-class SingleInstance;
 }
 
 namespace folium::zubo {
@@ -46,7 +44,7 @@ public:
     // The same for a given line (what ParseCmdLine reads from the environment).
     bool ParseLine(const QString& line);
 
-    int exitCode() const { return m_exitCode; }
+    int exitCode() const { return m_start.exitCode(); }
 
     // The values of the run and the program's connection.
     cat::CatalogueSession session;
@@ -55,17 +53,11 @@ public:
     MDI_main* mainWindow() const { return m_main.get(); }
 
 private:
-    bool end(int code);
-    bool openDatabase();
-    bool checkOperator();
-
-    std::unique_ptr<platform::SingleInstance> m_instance;
+    launch::ProgramStart m_start;
     std::unique_ptr<MDI_main> m_main;
-    int m_exitCode = 0;
 };
 
 // The program name used for the single-instance lock and the start-up check.
 inline constexpr char kProgramName[] = "zubo";
-inline constexpr char kAlreadyRunning[] = "此子系统已经运行！";
 
 }  // namespace folium::zubo
