@@ -25,7 +25,8 @@ QString checkedColumn(const QString& column) {
 QList<int> visitOrder(db::Database& db, const QString& column) {
     const QString sql = column == QLatin1String(kTypeColumn)
         ? QStringLiteral("select id from para order by id")
-        : QStringLiteral("select id from para order by case when dzdw is null then 0 else 1 end, dzdw, id");
+        : QStringLiteral("select id from para order by case when dzdw is null then 0 else 1 end, "
+                         "dzdw collate pinyin, id");
     const db::ResultTable t = db.select(sql);
     QList<int> ids;
     for (const QVariantList& row : t.rows) ids << row.value(0).toInt();
@@ -35,7 +36,8 @@ QList<int> visitOrder(db::Database& db, const QString& column) {
 QList<ListEntry> readEntries(db::Database& db, const QString& column) {
     const QString sql = column == QLatin1String(kTypeColumn)
         ? QStringLiteral("select dzlx, id from para order by id")
-        : QStringLiteral("select dzdw, id from para order by case when dzdw is null then 0 else 1 end, dzdw, id");
+        : QStringLiteral("select dzdw, id from para order by case when dzdw is null then 0 else 1 end, "
+                         "dzdw collate pinyin, id");
     QList<ListEntry> entries;
     for (const QVariantList& row : db.select(sql).rows) {
         const QString text = row.value(0).toString().trimmed();
@@ -83,7 +85,10 @@ QList<ListEntry> ReadListInUse(db::Database& db, const QString& column) {
     if (c == QLatin1String(kTypeColumn))
         for (const ListEntry& e : ReadTypeList(db)) typeRows.insert(e.text, e.sourceId);
     QList<ListEntry> entries;
-    const db::ResultTable t = db.select(QStringLiteral("select distinct %1 from reader order by %1").arg(c));
+    // Grouped rather than distinct: PostgreSQL orders a distinct list only by the
+    // selected expression itself, not by it under another collation.
+    const db::ResultTable t =
+        db.select(QStringLiteral("select %1 from reader group by %1 order by %1 collate pinyin").arg(c));
     for (const QVariantList& row : t.rows) {
         if (row.value(0).isNull()) continue;
         const QString text = row.value(0).toString().trimmed();

@@ -8,8 +8,9 @@
 //
 //   ReadCombo(db, "dzlx")      the list as the forms' boxes offer it (trimmed, in row order)
 //   ReadTypeList(db)           the type editor's entries, each knowing the row it came from
-//   ReadUnitList(db)           the unit editor's entries (rows by unit name, empty rows first)
-//   ReadListInUse(db, column)  the distinct values the reader table holds
+//   ReadUnitList(db)           the unit editor's entries (rows by unit name in pinyin
+//                              order, empty rows first)
+//   ReadListInUse(db, column)  the distinct values the reader table holds, in pinyin order
 //   SaveTypeList / SaveUnitList  one transaction; a list longer than para stores nothing
 
 #include "frame/notice.h"
@@ -51,7 +52,7 @@ struct ListEntry {
 QList<ListEntry> ReadTypeList(db::Database& db);
 QList<ListEntry> ReadUnitList(db::Database& db);
 
-// The values in use: "select distinct <column> from reader", Null left out, trimmed.
+// The values in use: each distinct <column> of reader once, in pinyin order, Null left out, trimmed.
 // For the type list each value that names a type of para carries that row.
 QList<ListEntry> ReadListInUse(db::Database& db, const QString& column);
 inline constexpr char kNothingInUse[] = "读者数据库中无相关信息！";

@@ -12,6 +12,7 @@
 #include "widgets/entry_keys.h"
 
 #include <QApplication>
+#include <QCollator>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -20,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -176,8 +178,15 @@ frmdzz::frmdzz(JimuSession& session, db::Database& db, QWidget* parent)
 
 void frmdzz::Form_Load() {
     SetCombo(cmbUnit, m_db, QStringLiteral("dzdw"));
-    // The unit box keeps its entries sorted; it shows the first of them.
-    cmbUnit->model()->sort(0);
+    // The unit box keeps its entries sorted, in pinyin order as the unit list is;
+    // it shows the first of them.
+    QStringList units;
+    for (int i = 0; i < cmbUnit->count(); ++i) units << cmbUnit->itemText(i);
+    const QCollator pinyin(QLocale(QLocale::Chinese, QLocale::China));
+    std::stable_sort(units.begin(), units.end(),
+                     [&pinyin](const QString& a, const QString& b) { return pinyin.compare(a, b) < 0; });
+    cmbUnit->clear();
+    cmbUnit->addItems(units);
     cmbUnit->setCurrentIndex(cmbUnit->count() > 0 ? 0 : -1);
     SetCombo(cmbType, m_db, QStringLiteral("dzlx"));
     cmbType->hide();

@@ -165,7 +165,30 @@ TEST_P(ReadersDb, ListInUseComesFromReadersAndTypesKeepTheirRow) {
     reader("000001", "甲", "一系", "学生");
     reader("000002", "乙", "二系", "访客");
     const QList<ListEntry> inUse = ReadListInUse(db(), QStringLiteral("dzlx"));
-    EXPECT_EQ(inUse, (QList<ListEntry>{{QStringLiteral("学生"), 2}, {QStringLiteral("访客"), -1}}));
+    EXPECT_EQ(inUse, (QList<ListEntry>{{QStringLiteral("访客"), -1}, {QStringLiteral("学生"), 2}}));
+}
+
+TEST_P(ReadersDb, UnitsAndValuesInUseComeInPinyinOrder) {
+    // Code-point order would give 北 安 张.
+    paraRows(4);
+    db().execute("update para set dzdw='张庄' where id=1");
+    db().execute("update para set dzdw='北京' where id=2");
+    db().execute("update para set dzdw='安徽' where id=4");
+    QStringList units;
+    for (const ListEntry& e : ReadUnitList(db())) units << e.text;
+    EXPECT_EQ(units, (QStringList{QStringLiteral("安徽"), QStringLiteral("北京"), QStringLiteral("张庄")}));
+    SaveUnitList(db(), ReadUnitList(db()));
+    EXPECT_TRUE(db().scalar("select dzdw from para where id=1").isNull());
+    EXPECT_EQ(db().scalar("select dzdw from para where id=3").toString(), QStringLiteral("安徽"));
+    EXPECT_EQ(ReadUnitList(db()).value(2).text, QStringLiteral("张庄"));
+
+    reader("000001", "甲", "张庄");
+    reader("000002", "乙", "北京");
+    reader("000003", "丙", "安徽");
+    reader("000004", "丁", "北京");
+    QStringList inUse;
+    for (const ListEntry& e : ReadListInUse(db(), QStringLiteral("dzdw"))) inUse << e.text;
+    EXPECT_EQ(inUse, units);
 }
 
 TEST_P(ReadersDb, AddRefusesADuplicateAndSearchBindsItsText) {

@@ -92,6 +92,24 @@ TEST_P(ListsTest, ReaderListOfATypeCountsItsReaders) {
     EXPECT_TRUE(all.contains(QStringLiteral("第1页，共")));
 }
 
+TEST_P(ListsTest, UnitsAreListedInPinyinOrder) {
+    // Code-point order would put 中文系 first.
+    db().execute("update para set dzdw='安全处' where id=3");
+    frmParaList editor(ListKind::Units, db());
+    editor.Form_Load();
+    QStringList listed;
+    for (int i = 0; i < editor.List1->count(); ++i) listed << editor.List1->item(i)->text();
+    const QStringList pinyin{QStringLiteral("安全处"), QStringLiteral("物理系"), QStringLiteral("中文系")};
+    EXPECT_EQ(listed, pinyin);
+
+    frmdzz cards(session, db());
+    cards.Form_Load();
+    QStringList offered;
+    for (int i = 0; i < cards.cmbUnit->count(); ++i) offered << cards.cmbUnit->itemText(i);
+    EXPECT_EQ(offered, pinyin);
+    EXPECT_EQ(cards.cmbUnit->currentText(), QStringLiteral("安全处"));
+}
+
 TEST_P(ListsTest, CardDialogChecksTheRange) {
     frmdzz f(session, db());
     f.Form_Load();
