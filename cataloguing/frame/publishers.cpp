@@ -74,13 +74,24 @@ QList<Publisher> SearchPublishers(db::Database& db, const QString& field, const 
                                   {text.trimmed()}));
 }
 
+namespace {
+
+// A prefix the program keeps: it begins with a digit and ends with "-"; the
+// start of the program removes every other row.
+bool keptPrefix(const QString& key) {
+    return !key.isEmpty() && key.front() >= QLatin1Char('0') && key.front() <= QLatin1Char('9') &&
+           key.endsWith(QLatin1Char('-'));
+}
+
+}  // namespace
+
 PublisherCheck CheckPublisher(Publisher& p) {
     const QString* required[] = {&p.sbookno, &p.publish, &p.pplace};
     for (int i = 0; i < 3; ++i)
         if (required[i]->isEmpty())
             return {info(QStringLiteral("输入内容不能为空，请重新输入!"), QStringLiteral("输入提示")), i};
     if (p.sbookno.size() > 9) p.sbookno = p.sbookno.left(9);
-    if (!p.sbookno.contains(QLatin1Char('-')))
+    if (!p.sbookno.contains(QLatin1Char('-')) || !keptPrefix(p.sbookno))
         return {info(QStringLiteral("ISBN输入错误，请重新输入!"), QStringLiteral("输入提示")), 0};
     return {};
 }
@@ -114,9 +125,7 @@ int CleanPublisherPrefixes(db::Database& db) {
     int removed = 0;
     for (int i = 0; i < t.rowCount(); ++i) {
         const QString key = t.row(i).text(0);
-        const bool good = !key.isEmpty() && key.front() >= QLatin1Char('0') && key.front() <= QLatin1Char('9') &&
-                          key.endsWith(QLatin1Char('-'));
-        if (!good) removed += db.execute(QStringLiteral("delete from chuban where cb_sbookno=?"), {key});
+        if (!keptPrefix(key)) removed += db.execute(QStringLiteral("delete from chuban where cb_sbookno=?"), {key});
     }
     return removed;
 }

@@ -11,7 +11,8 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     folium::ui::installTranslations(app);
-    QApplication::setApplicationName(QStringLiteral("zubo"));
+    // The name titles every message box that has no title of its own.
+    QApplication::setApplicationName(QStringLiteral("图书编目"));
     folium::platform::useDesktopServices();
 
     folium::zubo::registerProgramForms();

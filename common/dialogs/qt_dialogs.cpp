@@ -6,6 +6,8 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QFontDialog>
 #include <QHash>
 #include <QInputDialog>
@@ -15,6 +17,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace folium::ui {
 
@@ -83,6 +86,21 @@ protected:
     }
 };
 
+// A message box is as wide as its title needs, so that a short message does
+// not leave the window manager to cut the title off. The room beside the
+// title (window icon and the three title-bar buttons) is an estimate.
+void fitTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont font = box.font();
+    font.setBold(true);
+    const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + 120;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 std::optional<QString> runFileDialog(QFileDialog& dialog)
 {
     if (dialog.exec() != QDialog::Accepted)
@@ -145,6 +163,7 @@ Button QtDialogs::messageBox(const QString& text, const QString& title, Icon ico
         box.setWindowFlag(Qt::WindowCloseButtonHint, false);
     }
 
+    fitTitle(box);
     box.exec();
     if (QAbstractButton* clicked = box.clickedButton(); pressed.contains(clicked))
         return pressed.value(clicked);

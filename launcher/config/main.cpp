@@ -11,7 +11,8 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     folium::ui::installTranslations(app);
-    QApplication::setApplicationName(QStringLiteral("config"));
+    // The name titles every message box that has no title of its own.
+    QApplication::setApplicationName(QStringLiteral("客户端配置工具"));
     folium::platform::useDesktopServices();
 
     std::unique_ptr<folium::platform::SingleInstance> instance;

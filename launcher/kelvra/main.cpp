@@ -37,7 +37,8 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     folium::ui::installTranslations(app);
-    QApplication::setApplicationName(QStringLiteral("kelvra"));
+    // The name titles every message box that has no title of its own.
+    QApplication::setApplicationName(QStringLiteral("服务器配置工具"));
 
     std::unique_ptr<folium::platform::SingleInstance> instance;
     std::unique_ptr<folium::launcher::kelvra> form = folium::launcher::openServerUtility(instance);

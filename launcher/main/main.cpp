@@ -10,7 +10,8 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     folium::ui::installTranslations(app);
-    QApplication::setApplicationName(QStringLiteral("main"));
+    // The name titles every message box that has no title of its own.
+    QApplication::setApplicationName(QStringLiteral("Kavio图书文献综合管理系统"));
     folium::platform::useDesktopServices();
 
     folium::launcher::MainFunction module;

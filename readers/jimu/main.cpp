@@ -10,7 +10,8 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     folium::ui::installTranslations(app);
-    QApplication::setApplicationName(QStringLiteral("jimu"));
+    // The name titles every message box that has no title of its own.
+    QApplication::setApplicationName(QStringLiteral("读者管理"));
     folium::platform::useDesktopServices();
 
     folium::jimu::JimuStart start;

@@ -197,7 +197,11 @@ TEST_P(PublisherTest, EntryChecks) {
         {{"7-04-", "", "北京"}, "输入内容不能为空，请重新输入!", 1, "7-04-"},
         {{"7-04-", "高教", ""}, "输入内容不能为空，请重新输入!", 2, "7-04-"},
         {{"704", "高教", "北京"}, "ISBN输入错误，请重新输入!", 0, "704"},
-        {{"7-5006-123", "高教", "北京"}, nullptr, -1, "7-5006-12"},  // cut to nine characters
+        // Cut to nine characters; a prefix that does not end with "-" (which the
+        // program's start would remove again) is refused.
+        {{"7-5006-123", "高教", "北京"}, "ISBN输入错误，请重新输入!", 0, "7-5006-12"},
+        {{"7-02", "人民文学", "北京"}, "ISBN输入错误，请重新输入!", 0, "7-02"},
+        {{"x7-02-", "人民文学", "北京"}, "ISBN输入错误，请重新输入!", 0, "x7-02-"},
     };
     for (Case c : cases) {
         const PublisherCheck check = CheckPublisher(c.p);

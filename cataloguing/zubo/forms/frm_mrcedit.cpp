@@ -179,6 +179,11 @@ void frm_MrcEdit::showEvent(QShowEvent* event) {
     if (CmbTj->currentIndex() < 0) CmbTj->setCurrentIndex(0);
 }
 
+void frm_MrcEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) return;  // no cancel button
+    QDialog::keyPressEvent(event);
+}
+
 // ---- modes ---------------------------------------------------------------
 
 void frm_MrcEdit::SetBrowseMode() {

@@ -144,6 +144,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Esc neither closes the editor nor drops the record being worked on.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     class Prompts;

@@ -683,6 +683,12 @@ TEST_P(MrcEditTest, ClickingAnotherCellCommitsTheOpenEditor) {
     w.Txtjc->setFocus();
     EXPECT_EQ(w.table().row(author).data, "Cao Xueqin");
     EXPECT_FALSE(w.Vtxt->isVisible());
+    // Esc, in a cell editor or elsewhere, keeps the window and the record.
+    click(title);
+    QTest::keyClick(w.Vtxt, Qt::Key_Escape);
+    QTest::keyClick(w.Txtjc, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.table().row(title).data, "Hong lou meng");
 }
 
 // ---- the save ----------------------------------------------------------------

@@ -112,18 +112,25 @@ TEST_P(PublishersFormTest, AddThroughTheEntryForm) {
               QStringLiteral("备注"));
 }
 
-TEST_P(PublishersFormTest, AddRefusesAPrefixWithoutHyphenAndCutsALongOne) {
+TEST_P(PublishersFormTest, AddRefusesAPrefixWithoutTrailingHyphenAndCutsALongOne) {
     session.publisherMode = "ADD";
     cbs_tj form(session);
     type(form, {"73021", "n", "p"});
     form.cmd_cp->click();
     EXPECT_EQ(dialogs.messages().value(0), QStringLiteral("ISBN输入错误，请重新输入!"));
     EXPECT_FALSE(form.saved());
+    // Cut to nine characters, a prefix must still end with "-".
+    dialogs.clear();
     type(form, {"7-302-1234-5", "n", "p"});
     form.cmd_cp->click();
+    EXPECT_EQ(dialogs.messages().value(0), QStringLiteral("ISBN输入错误，请重新输入!"));
+    EXPECT_FALSE(form.saved());
+    EXPECT_FALSE(tableKeys().contains("7-302-123"));
+    type(form, {"7-302100-12", "n", "p"});
+    form.cmd_cp->click();
     EXPECT_TRUE(form.saved());
-    EXPECT_EQ(form.boxText(0), "7-302-123");
-    EXPECT_TRUE(tableKeys().contains("7-302-123"));
+    EXPECT_EQ(form.boxText(0), "7-302100-");
+    EXPECT_TRUE(tableKeys().contains("7-302100-"));
 
     // A prefix that is already there is refused by the key; the form stays open.
     cbs_tj again(session);
