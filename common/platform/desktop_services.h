@@ -12,7 +12,7 @@ namespace folium::platform {
 
 inline void useDesktopServices()
 {
-    setDesktopOpener([](const QUrl& target) { return QDesktopServices::openUrl(target); });
+    setDesktopOpener([](const QUrl& target) { return desktopHasHandler(target) && QDesktopServices::openUrl(target); });
 }
 
 }  // namespace folium::platform

@@ -2,8 +2,10 @@
 
 #include "platform/programs.h"
 
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 
 #include <atomic>
 
@@ -24,6 +26,33 @@ bool openWithXdg(const QUrl& target)
 }
 
 }  // namespace
+
+bool desktopHasHandler(const QUrl& target)
+{
+    // xdg-open and QDesktopServices start the handler detached and say yes even when
+    // the desktop has none; ask the desktop's own database first, so a missing
+    // browser is reported instead of silently doing nothing.
+    if (!qEnvironmentVariableIsEmpty("BROWSER"))
+        return true;
+    const QString type = target.isLocalFile()
+                             ? QMimeDatabase().mimeTypeForFile(target.toLocalFile()).name()
+                             : QStringLiteral("x-scheme-handler/") + target.scheme();
+    const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (!query.isEmpty()) {
+        QProcess process;
+        process.start(query, {QStringLiteral("query"), QStringLiteral("default"), type});
+        if (process.waitForFinished(5000) && !process.readAllStandardOutput().trimmed().isEmpty())
+            return true;
+    }
+    // Debian's alternatives for "the browser" also serve web pages and help files.
+    const bool webPage = type == QLatin1String("text/html") || type == QLatin1String("x-scheme-handler/http") ||
+                         type == QLatin1String("x-scheme-handler/https");
+    if (webPage)
+        for (const char* browser : {"x-www-browser", "www-browser", "sensible-browser"})
+            if (!QStandardPaths::findExecutable(QString::fromLatin1(browser)).isEmpty())
+                return true;
+    return false;
+}
 
 bool SystemStarter::start(const StartRequest& request)
 {
@@ -54,7 +83,9 @@ bool SystemStarter::openExternal(const QUrl& target)
         QMutexLocker lock(&openerMutex);
         opener = desktopOpener;
     }
-    return opener ? opener(target) : openWithXdg(target);
+    if (opener)
+        return opener(target);
+    return desktopHasHandler(target) && openWithXdg(target);
 }
 
 void setDesktopOpener(std::function<bool(const QUrl&)> opener)

@@ -67,6 +67,10 @@ public:
 // An empty function restores the default.
 void setDesktopOpener(std::function<bool(const QUrl&)> opener);
 
+// Whether the desktop names a program that opens `target` ($BROWSER, the desktop's
+// default for its type, or the system's browser for web pages and help files).
+bool desktopHasHandler(const QUrl& target);
+
 // Test double. Each start and open is recorded in order; the answer is taken
 // from the front of the script, or is the default answer when the script is empty.
 class ScriptedStarter final : public ProgramStarter {

@@ -119,6 +119,40 @@ TEST(SystemStarter, OpenExternalGoesThroughTheInstalledOpener)
     EXPECT_EQ(seen[1].toLocalFile(), QStringLiteral("/opt/folium/bin/folium.chm"));
 }
 
+// A desktop without a handler for a type is told apart from one that has one: the
+// detached opener would otherwise report success and nothing would open.
+TEST(SystemStarter, ADesktopWithoutAHandlerIsReported)
+{
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    qunsetenv("BROWSER");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    const QUrl help = QUrl::fromLocalFile(QStringLiteral("/opt/folium/bin/folium.html"));
+    const QUrl web(QStringLiteral("http://opac.example/folium"));
+    auto writeQuery = [&](const QByteArray& answer) {
+        QFile script(bin.filePath(QStringLiteral("xdg-mime")));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write("#!/bin/sh\necho '" + answer + "'\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    EXPECT_FALSE(desktopHasHandler(help));  // no desktop tools at all
+    writeQuery("");
+    EXPECT_FALSE(desktopHasHandler(help));
+    EXPECT_FALSE(desktopHasHandler(web));
+    EXPECT_FALSE(SystemStarter().openExternal(help));
+    writeQuery("reader.desktop");
+    EXPECT_TRUE(desktopHasHandler(help));
+    writeQuery("");
+    qputenv("BROWSER", "reader");
+    EXPECT_TRUE(desktopHasHandler(web));
+    qputenv("PATH", path);
+    if (browser.isNull()) qunsetenv("BROWSER");
+    else qputenv("BROWSER", browser);
+}
+
 TEST(ScriptedStarter, RecordsEachStartAndAnswersFromTheScript)
 {
     qputenv(kBinDirVariable, "/opt/folium/bin");
