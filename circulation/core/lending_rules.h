@@ -1,0 +1,47 @@
+#pragma once
+// The lending rules of a reader type and the number lengths, from table para.
+//
+//   numberLength(db, 1)            book barcode length (row id 1), 7 when the row is missing
+//   readFineRates(db, "学生")       damage, loss and overdue rates; nullopt when the type has no row
+//   readRules(db, "学生", &rules)   loan limit, loan days, renewals; NoRow / Invalid / Ok
+
+#include <QString>
+
+#include <optional>
+
+namespace folium::db {
+class Database;
+}
+
+namespace folium::lending {
+
+// Rates in hundredths: damage and loss as multiples of the unit price, overdue as money per day.
+struct FineRates {
+    qint64 damage = 0;
+    qint64 loss = 0;
+    qint64 overdue = 0;
+};
+
+struct LendingRules {
+    qint16 maxLoans = 0;     // zdjs
+    qint16 loanDays = 0;     // jrrq
+    qint16 maxRenewals = 0;  // xjcs
+};
+
+enum class RulesStatus { Ok, NoRow, Invalid };
+
+inline constexpr qint16 kDefaultNumberLength = 7;
+
+// hmcd of the para row with this id; 7 when there is no such row. A Null or
+// unreadable value throws db::DbError (the program cannot start with it).
+qint16 numberLength(db::Database& db, int id);
+
+std::optional<FineRates> readFineRates(db::Database& db, const QString& readerType);
+
+// The rule row is valid when zdjs, jrrq and xjcs are all set, zdjs >= 1 and jrrq >= 1.
+RulesStatus readRules(db::Database& db, const QString& readerType, LendingRules* rules);
+
+// The messages that go with them.
+QString fineRatesMessage(const QString& readerType);  // "读者类型[t]参数设置错误，请重新设置!"
+
+}  // namespace folium::lending

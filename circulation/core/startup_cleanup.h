@@ -1,0 +1,18 @@
+#pragma once
+// What the circulation program puts right each time it starts, before any desk
+// opens: barcodes with more than one loan row lose all of them and their copies
+// go back to 馆藏 (no copy stays 借出 without a loan), and reservations whose
+// last day has passed (by the database's date) are deleted.
+
+namespace folium::db {
+class Database;
+}
+
+namespace folium::lending {
+
+// Returns the number of loan rows deleted.
+int clearDuplicatedLoans(db::Database& db);
+// Returns the number of reservations deleted.
+int clearExpiredReservations(db::Database& db);
+
+}  // namespace folium::lending

@@ -1,0 +1,104 @@
+#include "drp_jylb.h"
+
+#include "report/report.h"
+
+#include <QTableWidget>
+
+namespace folium::vexa {
+
+using report::Alignment;
+using report::FunctionType;
+using report::Report;
+using report::Section;
+using report::SectionKind;
+
+std::unique_ptr<Report> makeDrp_jylb() {
+    auto drp = std::make_unique<Report>(QStringLiteral("打印单个读者借阅明细表"));
+    drp->setFont({QStringLiteral("宋体"), 10, false});
+    Section& head = drp->addSection(SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 1500);
+    head.addLabel(QStringLiteral("label1"), 0, 100, 9900, 450, QStringLiteral("图书借阅明细表"))
+        .setFont({QStringLiteral("宋体"), 16, true})
+        .setAlignment(Alignment::Center);
+    head.addLabel(QStringLiteral("label15"), 200, 700, 1100, 300, QStringLiteral("读者姓名："));
+    head.addLabel(QStringLiteral("label16"), 1300, 700, 2400, 300);
+    head.addLabel(QStringLiteral("label17"), 5200, 700, 1100, 300, QStringLiteral("读者单位："));
+    head.addLabel(QStringLiteral("label18"), 6300, 700, 3600, 300);
+    head.addLine(QStringLiteral("Line1"), 100, 1030, 9800);
+    head.addLabel(QStringLiteral("label19"), 200, 1120, 1100, 300, QStringLiteral("读者类型："));
+    head.addLabel(QStringLiteral("label20"), 1300, 1120, 2400, 300);
+    head.addLabel(QStringLiteral("label21"), 5200, 1120, 1100, 300, QStringLiteral("读者证号："));
+    head.addLabel(QStringLiteral("label22"), 6300, 1120, 3600, 300);
+
+    Section& page = drp->addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 400);
+    const char* captions[] = {"题　　　名", "条码号", "索书号", "借出日期", "应还日期", "单　　价"};
+    const int lefts[] = {100, 3900, 5150, 6500, 7700, 8900};
+    const int widths[] = {3700, 1200, 1300, 1150, 1150, 1000};
+    for (int i = 0; i < 6; ++i)
+        page.addLabel(QStringLiteral("Label%1").arg(30 + i), lefts[i], 50, widths[i], 300, QString::fromUtf8(captions[i]))
+            .setFontBold(true);
+    page.addLine(QStringLiteral("Line2"), 100, 380, 9800);
+
+    Section& detail = drp->addSection(SectionKind::Detail, QStringLiteral("Detail"), 360);
+    const char* fields[] = {"text1", "text3", "text4", "text5", "text2", "text6"};
+    for (int i = 0; i < 6; ++i) detail.addTextBox(QString::fromLatin1(fields[i]), lefts[i], 40, widths[i], 280);
+    detail.controls(QStringLiteral("text6")).setAlignment(Alignment::Right);
+    detail.addLine(QStringLiteral("Line3"), 100, 350, 9800);
+
+    Section& foot = drp->addSection(SectionKind::PageFooter, QStringLiteral("PageFooter"), 400);
+    foot.addLine(QStringLiteral("Line4"), 100, 20, 9800);
+    foot.addLabel(QStringLiteral("Label40"), 4000, 80, 600, 280, QStringLiteral("第")).setAlignment(Alignment::Right);
+    foot.addLabel(QStringLiteral("Label41"), 4600, 80, 500, 280, QStringLiteral("%p")).setAlignment(Alignment::Center);
+    foot.addLabel(QStringLiteral("Label42"), 5100, 80, 700, 280, QStringLiteral("页，共"));
+    foot.addLabel(QStringLiteral("Label43"), 5800, 80, 500, 280, QStringLiteral("%P")).setAlignment(Alignment::Center);
+    foot.addLabel(QStringLiteral("Label44"), 6300, 80, 400, 280, QStringLiteral("页"));
+
+    Section& total = drp->addSection(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 450);
+    total.addLabel(QStringLiteral("Label50"), 6600, 80, 1100, 300, QStringLiteral("合计金额："));
+    total.addFunction(QStringLiteral("Function1"), 7700, 80, 2200, 300).setAlignment(Alignment::Right);
+    total.addLabel(QStringLiteral("Label51"), 200, 80, 1100, 300, QStringLiteral("合计数量："));
+    total.addFunction(QStringLiteral("Function2"), 1300, 80, 1200, 300).setFunctionType(FunctionType::Count);
+    return drp;
+}
+
+db::ResultTable loanListRows(const QTableWidget& grid) {
+    db::ResultTable rows;
+    rows.columns = {QStringLiteral("sm"), QStringLiteral("tmh"), QStringLiteral("jc"),
+                    QStringLiteral("jcrq"), QStringLiteral("yhrq"), QStringLiteral("jg")};
+    auto cell = [&grid](int r, int c) {
+        const QTableWidgetItem* item = grid.item(r, c);
+        return item ? item->text() : QString();
+    };
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        if (cell(r, 1).isEmpty()) continue;  // the grid's empty design rows
+        rows.rows << QVariantList{cell(r, 2), cell(r, 1), cell(r, 4), cell(r, 8), cell(r, 9), cell(r, 7)};
+    }
+    return rows;
+}
+
+std::unique_ptr<Report> boundLoanList(const QTableWidget& grid, const ListReader& reader, const QString& libraryName) {
+    std::unique_ptr<Report> drp = makeDrp_jylb();
+    drp->setDataSource(loanListRows(grid));
+    Section& detail = drp->sections(3);
+    detail.controls(QStringLiteral("text1")).setDataField(QStringLiteral("sm"));
+    detail.controls(QStringLiteral("text3")).setDataField(QStringLiteral("tmh"));
+    detail.controls(QStringLiteral("text4")).setDataField(QStringLiteral("jc"));
+    detail.controls(QStringLiteral("text5")).setDataField(QStringLiteral("jcrq"));
+    detail.controls(QStringLiteral("text2")).setDataField(QStringLiteral("yhrq"));
+    detail.controls(QStringLiteral("text6")).setDataField(QStringLiteral("jg"));
+    Section& total = drp->sections(5);
+    total.controls(2).setDataField(QStringLiteral("jg"));
+    total.controls(QStringLiteral("Function2")).setDataField(QStringLiteral("tmh"));
+    Section& head = drp->sections(1);
+    head.controls(QStringLiteral("label1")).setCaption(libraryName + QStringLiteral("图书借阅明细表"));
+    head.controls(QStringLiteral("label16")).setCaption(reader.name);
+    head.controls(QStringLiteral("label18")).setCaption(reader.unit);
+    head.controls(QStringLiteral("label20")).setCaption(reader.type);
+    head.controls(QStringLiteral("label22")).setCaption(reader.card);
+    return drp;
+}
+
+void printLoanList(const QTableWidget& grid, const ListReader& reader, const QString& libraryName) {
+    boundLoanList(grid, reader, libraryName)->show();
+}
+
+}  // namespace folium::vexa

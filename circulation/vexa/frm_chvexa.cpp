@@ -1,0 +1,446 @@
+#include "frm_chvexa.h"
+
+#include "drp_jylb.h"
+#include "frm_fkcl.h"
+#include "lending_money.h"
+#include "own_connection.h"
+
+#include "db/database.h"
+#include "dialogs/dialogs.h"
+#include "platform/clock.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace folium::vexa {
+
+namespace {
+
+QString describe(const std::exception& e) {
+    if (const auto* dbe = dynamic_cast<const db::DbError*>(&e)) return dbe->message();
+    return QString::fromUtf8(e.what());
+}
+
+void tell(const lending::Notice& n) { ui::dialogs().info(n.text, n.title); }
+
+QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
+
+// Column widths in twips, shown a little wider than 15 twips a pixel: the
+// list's font is larger than the one the widths were measured for.
+int px(int twips) { return twips / 12; }
+
+const char* const kHeadings[] = {"", "条码号", "题　名", "著　者", "索书号", "卷次", "藏　址", "单价", "借书日期　", "应还日期", "", "", "套价"};
+const int kWidths[] = {300, 1200, 3050, 800, 1100, 500, 1000, 700, 1000, 1000, 0, 0, 600};
+
+}  // namespace
+
+frm_CHvexa::frm_CHvexa(VexaSession& session, QWidget* parent)
+    : QDialog(parent), m_session(session), m_own(zubo::openOwnConnection(session.connectString)), m_db(*m_own) {
+    build();
+}
+
+frm_CHvexa::frm_CHvexa(VexaSession& session, db::Database& db, QWidget* parent)
+    : QDialog(parent), m_session(session), m_db(db) {
+    build();
+}
+
+frm_CHvexa::~frm_CHvexa() = default;
+
+void frm_CHvexa::build() {
+    setObjectName(QStringLiteral("frm_CHvexa"));
+    setWindowTitle(QStringLiteral("重号流通"));
+    m_openFines = [this](const lending::CopyLoan& loan) { openFines(loan); };
+    auto* layout = new QGridLayout(this);
+
+    // Reader panel.
+    auto* readerBox = new QGroupBox(QStringLiteral("读者信息"), this);
+    auto* readerGrid = new QGridLayout(readerBox);
+    const char* captions[] = {"读者证号：", "状　态：", "姓　　名：", "性　别：", "读者单位：", "读者类型：",
+                              "欠　　款：", "有效期至：", "已借数量：", "可借数量：", "可借天数："};
+    for (int i = 0; i < 11; ++i) {
+        Label3[i] = new QLabel(readerBox);
+        Label3[i]->setObjectName(QStringLiteral("Label3_%1").arg(i));
+        Label3[i]->setMinimumWidth(110);
+        readerGrid->addWidget(new QLabel(QString::fromUtf8(captions[i]), readerBox), i / 2, (i % 2) * 2);
+        readerGrid->addWidget(Label3[i], i / 2, (i % 2) * 2 + 1);
+    }
+    Label7 = new QLabel(readerBox);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    Label7->setStyleSheet(QStringLiteral("color: red; font-size: 16pt; font-weight: bold"));
+    readerGrid->addWidget(Label7, 6, 0, 1, 4);
+    Img = new QLabel(readerBox);
+    Img->setObjectName(QStringLiteral("Img"));
+    Img->setFixedSize(110, 140);
+    Img->setFrameShape(QFrame::Box);
+    Img->setScaledContents(true);
+    readerGrid->addWidget(Img, 0, 4, 6, 1);
+    layout->addWidget(readerBox, 0, 0);
+
+    // Copy panel.
+    auto* copyBox = new QGroupBox(QStringLiteral("图书信息"), this);
+    auto* copyGrid = new QGridLayout(copyBox);
+    const char* copyCaptions[] = {"题　名：", "丛书名：", "著　者：", "索书号：", "条码号：", "卷　次：",
+                                  "藏　址：", "单　价：", "套　价：", "借书日期：", "应还日期："};
+    for (int i = 0; i < 11; ++i) {
+        Label5[i] = new QLabel(i == 8 ? QStringLiteral("0.00") : QString(), copyBox);
+        Label5[i]->setObjectName(QStringLiteral("Label5_%1").arg(i));
+        Label5[i]->setMinimumWidth(110);
+        copyGrid->addWidget(new QLabel(QString::fromUtf8(copyCaptions[i]), copyBox), i < 3 ? i : 3 + (i - 3) / 2,
+                            i < 3 ? 0 : ((i - 3) % 2) * 2);
+        copyGrid->addWidget(Label5[i], i < 3 ? i : 3 + (i - 3) / 2, i < 3 ? 1 : ((i - 3) % 2) * 2 + 1,
+                            1, i < 3 ? 3 : 1);
+    }
+    layout->addWidget(copyBox, 0, 1);
+
+    // Input, operation and commands.
+    auto* inputRow = new QHBoxLayout;
+    auto* stateBox = new QGroupBox(QStringLiteral("状态"), this);
+    auto* stateRow = new QHBoxLayout(stateBox);
+    Combo1 = new QComboBox(stateBox);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->addItems({QStringLiteral("借书"), QStringLiteral("还书"), QStringLiteral("续借")});
+    stateRow->addWidget(new QLabel(QStringLiteral("操作："), stateBox));
+    stateRow->addWidget(Combo1);
+    inputRow->addWidget(stateBox);
+    auto* inputBox = new QGroupBox(QStringLiteral("输入区"), this);
+    auto* inputGrid = new QGridLayout(inputBox);
+    Text1 = new QLineEdit(inputBox);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setToolTip(QStringLiteral("按空格键切换借书与还书操作"));
+    TxtTmh = new QLineEdit(inputBox);
+    TxtTmh->setObjectName(QStringLiteral("TxtTmh"));
+    TxtTmh->setToolTip(QStringLiteral("按空格键继续下一位借书！ "));
+    inputGrid->addWidget(new QLabel(QStringLiteral("读者证号："), inputBox), 0, 0);
+    inputGrid->addWidget(Text1, 0, 1);
+    inputGrid->addWidget(new QLabel(QStringLiteral("条码号："), inputBox), 0, 2);
+    inputGrid->addWidget(TxtTmh, 0, 3);
+    inputRow->addWidget(inputBox, 1);
+    auto* commandBox = new QGroupBox(QStringLiteral("功能"), this);
+    auto* commandRow = new QHBoxLayout(commandBox);
+    Command1 = new QPushButton(QStringLiteral("关闭(&C)"), commandBox);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2 = new QPushButton(QStringLiteral("无证借书(&W)"), commandBox);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setEnabled(false);  // the reader picker is not part of this program yet
+    Command3 = new QPushButton(QStringLiteral("打印列表(&P)"), commandBox);
+    Command3->setObjectName(QStringLiteral("Command3"));
+    for (QPushButton* b : {Command2, Command3, Command1}) {
+        b->setAutoDefault(false);
+        commandRow->addWidget(b);
+    }
+    inputRow->addWidget(commandBox);
+    layout->addLayout(inputRow, 1, 0, 1, 2);
+
+    auto* listBox = new QGroupBox(QStringLiteral("借阅列表"), this);
+    auto* listLayout = new QVBoxLayout(listBox);
+    msgrd = new QTableWidget(5, 13, listBox);
+    msgrd->setObjectName(QStringLiteral("msgrd"));
+    msgrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    msgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
+    msgrd->verticalHeader()->hide();
+    listLayout->addWidget(msgrd);
+    layout->addWidget(listBox, 2, 0, 1, 2);
+    show_head();
+
+    connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Command3, &QPushButton::clicked, this, &frm_CHvexa::Command3_Click);
+    connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
+    connect(msgrd, &QTableWidget::cellClicked, this, [this] { Text1->setFocus(); });
+    for (QWidget* w : {static_cast<QWidget*>(Text1), static_cast<QWidget*>(TxtTmh), static_cast<QWidget*>(Combo1)})
+        w->installEventFilter(this);
+    resize(1000, 680);
+}
+
+void frm_CHvexa::show_head() {
+    msgrd->setColumnCount(13);
+    QStringList headings;
+    for (const char* h : kHeadings) headings << QString::fromUtf8(h);
+    msgrd->setHorizontalHeaderLabels(headings);
+    for (int c = 0; c < 13; ++c) {
+        msgrd->setColumnWidth(c, px(kWidths[c]));
+        msgrd->setColumnHidden(c, kWidths[c] == 0);
+    }
+    msgrd->verticalHeader()->setMinimumSectionSize(px(300));
+}
+
+void frm_CHvexa::clearAndFocus(QLineEdit* box) {
+    box->clear();
+    box->setFocus();
+}
+
+bool frm_CHvexa::applyReader(const lending::ReaderCheck& check) {
+    for (const lending::Notice& n : check.notices) tell(n);
+    if (check.shown) {
+        for (int i = 0; i < 8; ++i) Label3[i]->setText(check.panel.values.value(i));
+        QPixmap photo;
+        if (check.panel.hasPhoto) photo.loadFromData(check.panel.photo);
+        Img->setPixmap(photo);
+    }
+    if (check.rates) m_session.rates = *check.rates;
+    if (check.rules) {
+        rules = *check.rules;
+        Label3[9]->setText(QString::number(rules.maxLoans));
+        Label3[10]->setText(QString::number(rules.loanDays));
+    }
+    return check.accepted();
+}
+
+void frm_CHvexa::Text1_Enter() {
+    Label7->clear();
+    try {
+        const QString card = Text1->text().trimmed();
+        Text1->setText(card);
+        cq_flag = false;  // a new reader's overdue loans are always looked at
+        const lending::ReaderCheck check = lending::identifyReader(m_db, card, platform::clock().today());
+        if (!applyReader(check)) {
+            // No reader is served while the panel shows one who was refused.
+            mCurrentReader.clear();
+            clearAndFocus(Text1);
+            return;
+        }
+        mCurrentReader = card;
+        show_list(card, lending::ListBy::Card);
+        if (Label7->text().isEmpty())
+            clearAndFocus(TxtTmh);
+        else
+            clearAndFocus(Text1);
+    } catch (const std::exception& e) {
+        ui::dialogs().messageBox(QStringLiteral("T1KPS:") + describe(e));
+    }
+}
+
+QString frm_CHvexa::show_list(const QString& number, lending::ListBy by) {
+    try {
+        const lending::LoanList list = lending::listLoans(m_db, number, by, platform::clock().today(),
+                                                          {m_session.rates.overdue, cq_flag, hs_flag, rules.maxLoans});
+        const int count = list.rows.rowCount();
+        msgrd->clearContents();
+        msgrd->setRowCount(std::max(count, 5));
+        for (int r = 0; r < count; ++r) {
+            for (int f = 0; f < 12; ++f) {
+                QVariant v = list.rows.value(r, f);
+                QString text;
+                if (f == 6 || f == 11)
+                    text = v.isNull() ? QString() : lending::twoPlaces(lending::moneyFromDb(v));
+                else if (f == 7 || f == 8)
+                    text = dateText(v.toDate());
+                else
+                    text = v.toString();
+                msgrd->setItem(r, f + 1, new QTableWidgetItem(text));
+            }
+        }
+        show_head();
+        old_flag = count > 0;
+        Label3[8]->setText(QString::number(count));
+        if (list.notice) tell(*list.notice);
+        if (list.dropReader) {
+            Label7->setText(list.status);
+            clearAndFocus(Text1);
+            hs_flag = false;
+            mCurrentReader.clear();
+            return list.card;
+        }
+        Text1->selectAll();
+        return list.card;
+    } catch (const std::exception& e) {
+        ui::dialogs().messageBox(QStringLiteral("ShowList:") + describe(e));
+        Text1->clear();
+        return {};
+    }
+}
+
+void frm_CHvexa::show_tsxx(const lending::CopyInfo& copy) {
+    for (int i = 0; i < 9; ++i) Label5[i]->setText(copy.labels.value(i));
+    if (copy.loanDate.isValid()) Label5[9]->setText(dateText(copy.loanDate));
+    if (copy.dueDate.isValid()) Label5[10]->setText(dateText(copy.dueDate));
+}
+
+void frm_CHvexa::TxtTmh_Enter() {
+    try {
+        const QString barcode = TxtTmh->text().trimmed();
+        TxtTmh->setText(barcode);
+        if (barcode.isEmpty()) return;
+        mBarcode = barcode;
+        const std::optional<lending::CopyInfo> copy = lending::lookupCopy(m_db, mBarcode);
+        if (!copy) {
+            tell(lending::unregisteredCopyNotice());
+            clearAndFocus(TxtTmh);
+            return;
+        }
+        show_tsxx(*copy);
+        const auto operation = lending::Operation(std::max(0, Combo1->currentIndex()));
+        const lending::CopyDecision decision = lending::decideCopy(copy->status, operation, mBarcode);
+        const QDate today = platform::clock().today();
+        switch (decision.action) {
+        case lending::CopyAction::Refuse:
+            tell(*decision.refusal);
+            clearAndFocus(TxtTmh);
+            return;
+        case lending::CopyAction::ReturnOrRenew:
+            returnOrRenew();
+            return;
+        case lending::CopyAction::Lend:
+        case lending::CopyAction::LendReserved: {
+            const bool reserved = decision.action == lending::CopyAction::LendReserved;
+            const QString card = mCurrentReader;
+            const lending::LoanResult r = reserved ? lending::lendReservedCopy(m_db, mBarcode, card, rules, today)
+                                                   : lending::lendCopy(m_db, mBarcode, card, rules, today);
+            if (r.outcome == lending::LoanOutcome::QuotaFull) {
+                Label7->setText(QStringLiteral("借书量已满!"));
+                hs_flag = false;
+                mCurrentReader.clear();
+                clearAndFocus(Text1);
+                return;
+            }
+            if (!r.lent()) {
+                tell(*r.notice);
+                clearAndFocus(r.outcome == lending::LoanOutcome::NoReader && !reserved ? Text1 : TxtTmh);
+                return;
+            }
+            show_list(mBarcode, lending::ListBy::Barcode);
+            if (reserved)
+                TxtTmh->setFocus();
+            else if (!Label7->text().isEmpty())
+                clearAndFocus(Text1);
+            else
+                clearAndFocus(TxtTmh);
+            return;
+        }
+        }
+    } catch (const std::exception& e) {
+        ui::dialogs().info(QStringLiteral("TxtTmh Error:") + describe(e));
+    }
+}
+
+void frm_CHvexa::openFines(const lending::CopyLoan& loan) {
+    frm_fkcl fines(m_session, m_db, this);
+    fines.Combo1->setCurrentIndex(0);
+    fines.ShowTs(loan.barcode);
+    fines.ShowDz(loan.borrower);
+    fines.ShowCq(loan.barcode);
+    fines.exec();
+}
+
+void frm_CHvexa::returnOrRenew() {
+    const QDate today = platform::clock().today();
+    cq_flag = false;
+    hs_flag = true;
+    const lending::CopyLoan loan = lending::examineCopyLoan(m_db, mBarcode, today, m_session.rates);
+    QString borrower;
+    if (!loan.found) {
+        tell(*loan.notice);
+    } else {
+        // The borrower's own rates price his fine, whoever stood at the desk before.
+        m_session.rates = loan.rates;
+        if (loan.overdue) tell(*loan.notice);
+        if (loan.openFines) {
+            m_openFines(loan);  // before the loan row goes: no transaction waits for the operator
+        }
+        cq_flag = loan.overdue || loan.dueToday;
+        borrower = show_list(mBarcode, lending::ListBy::Barcode);
+        if (borrower.isEmpty()) borrower = loan.borrower;
+    }
+    mCurrentReader = borrower;
+    const lending::ReaderCheck check = lending::showReader(m_db, mCurrentReader, today);
+    if (!applyReader(check)) mCurrentReader.clear();
+
+    if (Combo1->currentIndex() == int(lending::Operation::Return)) {
+        lending::returnCopy(m_db, mBarcode, today);
+        show_list(mCurrentReader, lending::ListBy::Card);
+        const QString name = lending::firstReserverName(m_db, mBarcode);
+        if (!name.isEmpty()) tell(lending::reservedReturnNotice(name));
+    } else {
+        // A borrower refused by the reader check has been told why; his loan stays as it was.
+        if (mCurrentReader.isEmpty()) {
+            clearAndFocus(TxtTmh);
+            return;
+        }
+        const lending::RenewResult r = lending::renewCopy(m_db, mBarcode, mCurrentReader, rules, today);
+        if (r.outcome == lending::RenewOutcome::LimitReached) {
+            tell(*r.notice);
+            clearAndFocus(Text1);
+            return;
+        }
+        if (r.renewed()) show_list(mBarcode, lending::ListBy::Barcode);
+    }
+    clearAndFocus(TxtTmh);
+}
+
+void frm_CHvexa::Combo1_Click() {
+    if (Combo1->currentIndex() <= 0) {
+        hs_flag = false;
+        clearAndFocus(Text1);
+    } else {
+        hs_flag = true;
+        mBarcode.clear();
+        clearAndFocus(TxtTmh);
+    }
+}
+
+void frm_CHvexa::Command3_Click() {
+    const QTableWidgetItem* first = msgrd->item(0, 1);
+    if (!first || first->text().isEmpty()) return;
+    try {
+        printLoanList(*msgrd, {Label3[0]->text(), Label3[2]->text(), Label3[4]->text(), Label3[5]->text()},
+                      m_session.libraryName);
+    } catch (const std::exception& e) {
+        ui::dialogs().info(describe(e));
+    }
+}
+
+void frm_CHvexa::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Activation: in loan mode with the reader box ready.
+    if (Combo1->currentIndex() < 0) {
+        Combo1->setCurrentIndex(0);
+        hs_flag = false;
+    }
+    Text1->setFocus();
+}
+
+bool frm_CHvexa::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && (watched == Text1 || watched == TxtTmh)) {
+        auto* box = static_cast<QLineEdit*>(watched);
+        QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
+    }
+    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (watched == Text1) {
+        if (key == Qt::Key_Space) {
+            Combo1->setCurrentIndex(std::abs(Combo1->currentIndex() - 1));
+            Combo1_Click();
+            return true;
+        }
+        if (enter) {
+            Text1_Enter();
+            return true;
+        }
+    } else if (watched == TxtTmh) {
+        if (key == Qt::Key_Space) {
+            Combo1->setCurrentIndex(0);
+            Combo1_Click();
+            return true;
+        }
+        if (enter) {
+            TxtTmh_Enter();
+            return true;
+        }
+    } else if (watched == Combo1 && enter) {
+        Text1->setFocus();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace folium::vexa

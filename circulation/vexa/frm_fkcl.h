@@ -1,0 +1,71 @@
+#pragma once
+// The fines form "罚款处理": charges a reader for a copy returned late, damaged
+// or lost, and takes payments of his arrears. The desks fill it through
+// ShowTs, ShowDz and ShowCq before showing it for an overdue return.
+
+#include "vexa_session.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace folium::db {
+class Database;
+}
+
+namespace folium::vexa {
+
+class frm_fkcl : public QDialog {
+    Q_OBJECT
+public:
+    frm_fkcl(VexaSession& session, db::Database& db, QWidget* parent = nullptr);
+
+    QLineEdit* Text1;     // barcode
+    QLabel* Label2[5];    // title, series title, author, price, set price
+    QLineEdit* Text2;     // card number
+    QLabel* Label4[5];    // name, sex, unit, arrears, card status
+    QComboBox* Combo1;    // 图书超期, 图书损坏, 图书丢失
+    QLabel* Label7;       // rate
+    QLineEdit* Text4;     // amount due
+    QLineEdit* Text3;     // amount paid
+    QGroupBox* Frame5;    // 借书信息
+    QLabel* Label11[3];   // loan date, due date, overdue days
+    QPushButton* Command1;  // 罚款(&O)
+    QPushButton* Command2;  // 取消(&C)
+    QPushButton* Command3;  // 补交罚款(&B)
+
+    // Look-ups: true when nothing was found; a blank argument does nothing.
+    bool ShowTs(const QString& barcode);
+    bool ShowDz(const QString& card);
+    bool ShowCq(const QString& barcode);
+
+    void Combo1_Click();
+    void Command1_Click();
+    void Command3_Click();
+    void Text1_Enter();
+    void Text2_Enter();
+
+    qint64 arrears() const { return m_arrears; }
+    qint64 fine() const { return m_fine; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setDue(qint64 cents);
+    void focusField(int field);
+
+    VexaSession& m_session;
+    db::Database& m_db;
+    qint64 m_arrears = 0;
+    qint64 m_price = 0;
+    int m_days = 0;
+    qint64 m_fine = 0;
+};
+
+}  // namespace folium::vexa

@@ -1,0 +1,20 @@
+// The circulation program: started by the launcher with the operator's launch line.
+
+#include "vexa_start.h"
+
+#include "dialogs/translations.h"
+#include "platform/desktop_services.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    folium::ui::installTranslations(app);
+    QApplication::setApplicationName(QStringLiteral("图书流通"));
+    folium::platform::useDesktopServices();
+
+    folium::vexa::VexaStart start;
+    const int code = start.Main();
+    if (code != folium::vexa::VexaStart::kKeepRunning) return code;
+    return app.exec();
+}

@@ -1,0 +1,71 @@
+#include "vexa_fixture.h"
+
+#include "lending_money.h"
+#include "routines.h"
+
+#include "db/procedures.h"
+
+namespace folium::vexa::testing {
+
+void VexaTest::SetUp() {
+    DbTest::SetUp();
+    dialogsScope = std::make_unique<ui::DialogsScope>(dialogs);
+    clockScope = std::make_unique<platform::ClockScope>(clock);
+    lending::registerLendingRoutines(db::ProcedureRegistry::instance());
+    addType(QStringLiteral("学生"));
+}
+
+void VexaTest::TearDown() {
+    clockScope.reset();
+    dialogsScope.reset();
+    DbTest::TearDown();
+}
+
+void VexaTest::addOperator() {
+    db().execute("insert into \"user\" (yhxm, dlm, yhmm, zt, lt, id) values (?, ?, ?, ?, ?, ?)",
+                 {QStringLiteral("李流通"), "li", "stored-pass", 0, 1, 5});
+}
+
+void VexaTest::addType(const QString& type, int zdjs, int jrrq, int xjcs, qint64 overdueCents) {
+    db().execute("insert into para (dzlx,zdjs,jrrq,xjcs,pl,pl1,pl2) values (?,?,?,?,?,?,?)",
+                 {type, zdjs, jrrq, xjcs, "1.5", "3", lending::moneyToDb(overdueCents)});
+}
+
+void VexaTest::addReader(const QString& card, std::optional<qint64> arrearsCents, const QString& status,
+                         const QString& type) {
+    db().execute("insert into reader (dzzh,dzxm,dzlx,zt,qkje,yxq,sex,dzdw) values (?,?,?,?,?,?,?,?)",
+                 {card, QStringLiteral("读者") + card, type, status,
+                  arrearsCents ? lending::moneyToDb(*arrearsCents) : QVariant(), QDate(2027, 1, 1),
+                  QStringLiteral("女"), QStringLiteral("二系")});
+}
+
+void VexaTest::addCopy(const QString& barcode, const QString& status, qint64 priceCents) {
+    db().execute("insert into sm (kzh,sm,zzmc,flh,zch) values (?,?,?,?,?)",
+                 {QStringLiteral("K") + barcode, QStringLiteral("书") + barcode, QStringLiteral("著者"),
+                  QStringLiteral("I247"), QStringLiteral("3")});
+    db().execute("insert into scxx (kzh,tmh,jg,tj,zt) values (?,?,?,?,?)",
+                 {QStringLiteral("K") + barcode, barcode, lending::moneyToDb(priceCents), lending::moneyToDb(0), status});
+}
+
+void VexaTest::addLoan(const QString& barcode, const QString& card, QDate lent, QDate due) {
+    db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values (?,?,?,?)", {barcode, card, lent, due});
+}
+
+int VexaTest::count(const QString& sql, const QVariantList& binds) { return db().scalar(sql, binds).toInt(); }
+
+QString VexaTest::statusOf(const QString& barcode) {
+    return db().scalar("select zt from scxx where tmh=?", {barcode}).toString();
+}
+
+VexaSession VexaTest::session() {
+    VexaSession s;
+    s.loginName = "li";
+    s.operatorName = QStringLiteral("李流通");
+    s.password = "stored-pass";
+    s.connectString = testDatabase().connectionString().toString();
+    s.libraryName = QString::fromUtf8(db::testing::kTestLibraryName);
+    s.userId = 5;
+    return s;
+}
+
+}  // namespace folium::vexa::testing

@@ -1,0 +1,52 @@
+#pragma once
+// The circulation program's start: one instance, the launch line (comma form)
+// from the environment, the program's connection, the start-up check of the
+// operator, his id, the two number lengths, and the main window.
+
+#include "vexa_session.h"
+
+#include <memory>
+
+namespace folium::db {
+class Database;
+}
+namespace folium::platform {
+class SingleInstance;
+}
+
+namespace folium::vexa {
+
+class MDI_main;
+
+inline constexpr char kProgramName[] = "vexa";
+inline constexpr char kAlreadyRunning[] = "此子系统已经运行！";
+
+class VexaStart {
+public:
+    VexaStart();
+    ~VexaStart();
+    VexaStart(const VexaStart&) = delete;
+    VexaStart& operator=(const VexaStart&) = delete;
+
+    static constexpr int kKeepRunning = -1;
+
+    int Main();
+    bool ParseCmdLine();
+    bool ParseLine(const QString& line);
+    int exitCode() const { return m_exitCode; }
+
+    VexaSession session;
+    std::unique_ptr<db::Database> gConn;
+    MDI_main* mainWindow() const { return m_main.get(); }
+
+private:
+    bool end(int code);
+    bool openDatabase();
+    bool checkOperator();
+
+    std::unique_ptr<platform::SingleInstance> m_instance;
+    std::unique_ptr<MDI_main> m_main;
+    int m_exitCode = 0;
+};
+
+}  // namespace folium::vexa
