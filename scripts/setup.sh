@@ -16,6 +16,8 @@ PACKAGES=(
   # SQLite's own interface: the online backup that restores a database in place
   libsqlite3-dev
   # libraries the programs link
+  # SQLite's own interface: the pinyin collation and like on each SQLite connection
+  libsqlite3-dev
   libyaz-dev libxml2-dev libxslt1-dev libsodium-dev libxlsxwriter-dev libzint-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -5,6 +5,7 @@
 #include "db/dates.h"
 #include "db/recordset.h"
 #include "db/testing/test_database.h"
+#include "money/money.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,7 +28,7 @@ QVariantList smRow(int i) {
             QStringLiteral("978-7-302-%1").arg(i % 99999, 5, 10, QLatin1Char('0')), QStringLiteral("北京"),
             QStringLiteral("清华大学出版社"), QStringLiteral("2004"), QString(), QStringLiteral("计算机丛书"), QString(),
             QStringLiteral("TP311.%1").arg(i % 100), QString::number(i % 300 + 1), QString(), QStringLiteral("Z12"),
-            QStringLiteral("图"), QStringLiteral("26cm"), QStringLiteral("chi"), QStringLiteral("%1.50").arg(i % 90 + 10),
+            QStringLiteral("图"), QStringLiteral("26cm"), QStringLiteral("chi"), folium::Money::fromCents((i % 90 + 10) * 100 + 50).toDbValue(),
             QStringLiteral("312页"), QStringLiteral("本书介绍图书馆自动化。"), QString(), QStringLiteral("自动化技术"),
             QStringLiteral("李四"), QDate(2004, 1, 1).addDays(i % 3000), marc, 2};
 }

@@ -9,8 +9,8 @@ namespace {
 // The operator's count in `column`: 5 when there is no row or the value is Null.
 qint16 operatorCount(db::Database& db, const char* sql, qint16 userId) {
     const db::ResultTable t = db.select(QString::fromLatin1(sql), {userId});
-    if (t.rowCount() == 0 || t.value(0, 0).isNull()) return 5;
-    return qint16(t.value(0, 0).toInt());
+    if (t.rowCount() == 0 || t.row(0).isNull(0)) return 5;
+    return t.row(0).int16(0);
 }
 
 }  // namespace
@@ -20,7 +20,7 @@ Outcome<qint16> LoadUserParams(db::Database& db, CatalogueSession& session) {
     try {
         const db::ResultTable t = db.select(QStringLiteral("select hmcd from para where id=1"));
         // No row, or a row 1 without a length, gives the default length.
-        out.value = (t.rowCount() == 0 || t.value(0, 0).isNull()) ? 7 : qint16(t.value(0, 0).toInt());
+        out.value = (t.rowCount() == 0 || t.row(0).isNull(0)) ? 7 : t.row(0).int16(0);
         session.maxRnt = operatorCount(db, "select maxrnt from [user] where id=?", session.userId);
         session.zRnt = operatorCount(db, "select zrnt from [user] where id=?", session.userId);
     } catch (const db::DbError& e) {

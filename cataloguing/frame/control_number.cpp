@@ -50,8 +50,8 @@ Outcome<QString> GetControlNo(db::Database& db, CatalogueSession& s) {
         const db::ResultTable t = db.select(QStringLiteral("select max(cast(kzh as int )) from sm"));
         if (t.rowCount() == 0)
             return {QStringLiteral("0"), warning(QStringLiteral("取书目控制号失败[5]：系统参数表设置错误！"))};
-        const QVariant max = t.value(0, 0);
-        s.curKzh = max.isNull() ? 1 : qint32(max.toLongLong() + 1);
+        const db::Row max = t.row(0);
+        s.curKzh = max.isNull(0) ? 1 : max.int32(0) + 1;
         return {QString::number(s.curKzh), std::nullopt};
     } catch (const db::DbError& e) {
         return {QStringLiteral("0"), warning(QStringLiteral("取书目控制号错误：") + e.message())};

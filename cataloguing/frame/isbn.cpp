@@ -63,7 +63,7 @@ Outcome<QString> CVT_ISBN(db::Database& db, QString& text) {
             db::ProcedureRegistry::instance().call(db, QStringLiteral("sel_isbn"), {{QStringLiteral("@isbn"), text}});
         if (t.rowCount() == 0 || t.columnCount() == 0)
             throw db::DbError(QStringLiteral("sel_isbn 没有返回结果"));
-        const QString r = t.value(0, 0).toString().trimmed();
+        const QString r = t.row(0).text(0).trimmed();
         if (r.size() == 1) return {QString(), info(QString::fromUtf8(kIsbnUnknownPrefix))};
         if (r.isEmpty() || !r.back().isDigit()) throw db::DbError(QStringLiteral("类型不匹配"));
         const int n = digitValue(r.back());

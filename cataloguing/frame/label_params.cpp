@@ -33,15 +33,6 @@ LabelParams LabelParams::defaults() {
 
 namespace {
 
-// A stored number as a 16-bit whole number, rounded to the nearest (halves to even,
-// as the label settings were always read).
-qint16 toShort(const QVariant& v) {
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!ok || d > 32767.5 || d < -32768.5) throw db::DbError(QStringLiteral("溢出"));
-    return qint16(std::nearbyint(d));
-}
-
 bool isTrue(const QVariant& v) {
     if (v.isNull()) return false;
     if (v.typeId() == QMetaType::QString) {
@@ -61,18 +52,20 @@ std::optional<Notice> GetBqcs(db::Database& db, LabelParams& params) {
             params = LabelParams::defaults();
             return std::nullopt;
         }
-        const QVariantList& r = t.rows.first();
-        params.dyfx = isTrue(r[0]);
+        // Numbers as 16-bit whole numbers, rounded to the nearest (halves to even, as the
+        // label settings were always read).
+        const db::Row r = t.row(0);
+        params.dyfx = isTrue(r.value(0));
         qint16* numbers[] = {&params.zzkd, &params.zzcd, &params.hs, &params.ls, &params.hj, &params.jj,
                              &params.dycd, &params.dygd, &params.tp, &params.bt, &params.lf, &params.rt};
         for (int i = 0; i < 12; ++i)
-            if (!r[1 + i].isNull()) *numbers[i] = toShort(r[1 + i]);  // Null keeps the previous value
-        params.frnt = r[13].isNull() ? QString::fromUtf8(kDefaultLabelFont) : r[13].toString();
-        params.ftbd = r[14].isNull() ? true : isTrue(r[14]);
-        params.ftsz = r[15].isNull() ? qint16(12) : toShort(r[15]);
-        params.fa = r[16].isNull() ? qint16(0) : toShort(r[16]);
-        params.za = r[17].isNull() ? qint16(0) : toShort(r[17]);
-        params.ja = r[18].isNull() ? qint16(0) : toShort(r[18]);
+            if (!r.isNull(1 + i)) *numbers[i] = r.int16(1 + i);  // Null keeps the previous value
+        params.frnt = r.isNull(13) ? QString::fromUtf8(kDefaultLabelFont) : r.text(13);
+        params.ftbd = r.isNull(14) ? true : isTrue(r.value(14));
+        params.ftsz = r.isNull(15) ? qint16(12) : r.int16(15);
+        params.fa = r.isNull(16) ? qint16(0) : r.int16(16);
+        params.za = r.isNull(17) ? qint16(0) : r.int16(17);
+        params.ja = r.isNull(18) ? qint16(0) : r.int16(18);
     } catch (const db::DbError& e) {
         return info(QStringLiteral("GetBqcs Error:") + e.message());
     }

@@ -1,32 +1,6 @@
 #include "frame/money.h"
 
-#include <cstdlib>
-
 namespace folium::cat {
-
-namespace {
-
-// n / d rounded half away from zero (d > 0 or < 0).
-qint64 divideRounded(__int128 n, __int128 d) {
-    if (d < 0) { n = -n; d = -d; }
-    const bool negative = n < 0;
-    if (negative) n = -n;
-    __int128 q = n / d;
-    if ((n % d) * 2 >= d) ++q;
-    return qint64(negative ? -q : q);
-}
-
-}  // namespace
-
-QString Money::toString() const {
-    const qint64 a = m_cents < 0 ? -m_cents : m_cents;
-    return QStringLiteral("%1%2.%3")
-        .arg(m_cents < 0 ? QStringLiteral("-") : QString())
-        .arg(a / 100)
-        .arg(a % 100, 2, 10, QLatin1Char('0'));
-}
-
-QVariant Money::toDbValue() const { return toString(); }
 
 std::optional<qint64> parseUnits(const QString& text) {
     const QString t = text.trimmed();
@@ -63,17 +37,11 @@ std::optional<qint64> parseUnits(const QString& text) {
     return qint64(negative ? -units : units);
 }
 
-Money unitsToMoney(qint64 units) { return Money::fromCents(divideRounded(units, 100)); }
+Money unitsToMoney(qint64 units) { return Money::fromCents(divideHalfAwayFromZero(units, 100)); }
 
 Money roundedDivide(qint64 a, qint64 b) {
     // (a / 10^4) / (b / 10^4) in cents = a * 100 / b.
-    return Money::fromCents(divideRounded(__int128(a) * 100, b));
-}
-
-std::optional<Money> Money::parse(const QString& text) {
-    const auto units = parseUnits(text);
-    if (!units) return std::nullopt;
-    return unitsToMoney(*units);
+    return Money::fromCents(divideHalfAwayFromZero(__int128(a) * 100, b));
 }
 
 }  // namespace folium::cat

@@ -1,39 +1,19 @@
 #pragma once
-// An exact amount of money in cents: prices never pass through binary
-// floating point.
+// Prices as the cataloguing forms read them: the typed amount kept to four places
+// first (as the currency type of the forms keeps it), then rounded to cents.
 //
-//   Money::fromCents(2250).toString()  -> "22.50"
-//   Money::parse(" 36.5 ")             -> 36.50 (nullopt for text that is no amount)
-//   Money::parseUnits(text)            -> the amount in ten-thousandths (4 places kept)
-//   roundedDivide(a, b)                -> a / b rounded half away from zero to cents
+//   parseUnits(text)      -> the amount in ten-thousandths (4 places kept)
+//   unitsToMoney(units)   -> cents, half away from zero
+//   roundedDivide(a, b)   -> a / b rounded half away from zero to cents
+
+#include "money/money.h"
 
 #include <QString>
-#include <QVariant>
 #include <optional>
 
 namespace folium::cat {
 
-class Money {
-public:
-    Money() = default;
-    static Money fromCents(qint64 cents) { return Money(cents); }
-
-    qint64 cents() const { return m_cents; }
-    QString toString() const;   // "-12.05", "0.00"
-    QVariant toDbValue() const; // the amount as decimal text, for a money column
-
-    // An amount as typed: optional blanks, optional sign, digits with at most one
-    // point, or a point followed by digits. More than two places are rounded half
-    // away from zero. nullopt for anything else.
-    static std::optional<Money> parse(const QString& text);
-
-    bool operator==(const Money&) const = default;
-    auto operator<=>(const Money&) const = default;
-
-private:
-    explicit Money(qint64 cents) : m_cents(cents) {}
-    qint64 m_cents = 0;
-};
+using folium::Money;  // money/money.h: the one money type
 
 // The typed amount in ten-thousandths (up to four places, as the currency type
 // keeps them; further places rounded half away from zero); nullopt when not an amount.

@@ -11,8 +11,8 @@ std::optional<Notice> LoadBarcodeRange(db::Database& db, CatalogueSession& s) {
             s.barcodeEnd.clear();
             s.barcodeCur.clear();
         } else {
-            s.barcodeEnd = t.value(0, 0).toString();
-            s.barcodeCur = t.value(0, 1).toString();
+            s.barcodeEnd = t.row(0).text(0);
+            s.barcodeCur = t.row(0).text(1);
         }
     } catch (const db::DbError& e) {
         return info(e.message());
@@ -25,7 +25,7 @@ QList<Notice> InitParameter(db::Database& db, CatalogueSession& s) {
     const QString prefix = QStringLiteral("INIT PARAMETRE ERROR:");
     try {
         const db::ResultTable z = db.select(QStringLiteral("select zdtm from [user] where id=?"), {s.userId});
-        if (z.rowCount() == 0 || (!z.value(0, 0).isNull() && z.value(0, 0).toInt() == 0)) {
+        if (z.rowCount() == 0 || (!z.row(0).isNull(0) && z.row(0).integer(0) == 0)) {
             s.autoBarcode = false;
         } else {
             s.autoBarcode = true;
@@ -33,22 +33,22 @@ QList<Notice> InitParameter(db::Database& db, CatalogueSession& s) {
         }
         const db::ResultTable m = db.select(QStringLiteral("select mserver from [user] where id=?"), {s.userId});
         if (m.rowCount() == 0) throw db::DbError(QStringLiteral("没有当前操作员的记录"));
-        const QVariant v = m.value(0, 0);
-        if (v.isNull() || v.toString().trimmed().isEmpty()) return notices;
-        const qint64 mserver = v.toLongLong();
+        const db::Row v = m.row(0);
+        if (v.text(0).trimmed().isEmpty()) return notices;
+        const qint64 mserver = v.integer(0);
         if (mserver < 100) return notices;
         const int n = int(mserver % 100);
         const db::ResultTable servers =
             db.select(QStringLiteral("select mc,ip,port,sjk,usr,pass from marc_server order by id"));
         if (servers.rowCount() == 0) return notices;
         if (n >= servers.rowCount()) throw db::DbError(QStringLiteral("Z39.50 服务器第 %1 行不存在").arg(n + 1));
-        const QVariantList& r = servers.rows[n];
-        s.z39.name = r[0].toString().trimmed();
-        s.z39.host = r[1].toString().trimmed();
-        s.z39.port = r[2].toString();
-        s.z39.database = r[3].toString().trimmed();
-        s.z39.user = r[4].toString().trimmed();
-        s.z39.password = r[5].toString().trimmed();
+        const db::Row r = servers.row(n);
+        s.z39.name = r.text(0).trimmed();
+        s.z39.host = r.text(1).trimmed();
+        s.z39.port = r.text(2);
+        s.z39.database = r.text(3).trimmed();
+        s.z39.user = r.text(4).trimmed();
+        s.z39.password = r.text(5).trimmed();
     } catch (const db::DbError& e) {
         notices << info(prefix + e.message());
     }

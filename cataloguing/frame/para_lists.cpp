@@ -27,8 +27,6 @@ QString checkedParaColumn(const QString& column) {
 
 namespace {
 
-bool isItem(const QVariant& v) { return !v.isNull() && !v.toString().isEmpty(); }
-
 }  // namespace
 
 ComboItems SetCombo(db::Database& db, const QString& column) {
@@ -40,8 +38,8 @@ ComboItems SetCombo(db::Database& db, const QString& column) {
         return out;
     }
     out.refill = true;
-    for (const QVariantList& row : t.rows)
-        if (isItem(row[0])) out.items << row[0].toString();
+    for (int i = 0; i < t.rowCount(); ++i)
+        if (const QString item = t.row(i).text(0); !item.isEmpty()) out.items << item;
     if (out.items.isEmpty()) out.notice = plain(QString::fromUtf8(kNoFirstItem));
     return out;
 }
@@ -49,7 +47,7 @@ ComboItems SetCombo(db::Database& db, const QString& column) {
 QStringList FillUserCombo(db::Database& db) {
     QStringList names{QString()};
     const db::ResultTable t = db.select(QStringLiteral("select yhxm from [user] order by id"));
-    for (const QVariantList& row : t.rows) names << row[0].toString().trimmed();
+    for (int i = 0; i < t.rowCount(); ++i) names << t.row(i).text(0).trimmed();
     return names;
 }
 
@@ -57,8 +55,8 @@ QStringList ReadParaList(db::Database& db, const QString& column) {
     const QString col = checkedParaColumn(column);
     const db::ResultTable t = db.select(QStringLiteral("select %1, id from para order by id").arg(col));
     QStringList items;
-    for (const QVariantList& row : t.rows)
-        if (isItem(row[0])) items << row[0].toString().trimmed();
+    for (int i = 0; i < t.rowCount(); ++i)
+        if (const QString item = t.row(i).text(0); !item.isEmpty()) items << item.trimmed();
     return items;
 }
 
@@ -72,7 +70,7 @@ void SaveParaList(db::Database& db, const QString& column, const QStringList& it
     bool appended = false;
     for (int k = 0; k < items.size(); ++k) {
         if (k < ids.rowCount()) {
-            lastId = ids.value(k, 0).toLongLong();
+            lastId = ids.row(k).integer(0);
             db.execute(update, {items[k], lastId});
         } else {
             db.execute(insert, {items[k]});

@@ -29,9 +29,10 @@ const QString kSelectAll = QStringLiteral(
 
 QList<Publisher> toPublishers(const db::ResultTable& t) {
     QList<Publisher> out;
-    for (const QVariantList& row : t.rows) {
+    for (int i = 0; i < t.rowCount(); ++i) {
+        const db::Row row = t.row(i);
         QStringList f;
-        for (const QVariant& v : row) f << v.toString();
+        for (int c = 0; c < row.columnCount(); ++c) f << row.text(c);
         out << Publisher::fromFields(f);
     }
     return out;
@@ -111,8 +112,8 @@ void DeletePublisher(db::Database& db, const QString& key) {
 int CleanPublisherPrefixes(db::Database& db) {
     const db::ResultTable t = db.select(QStringLiteral("select cb_sbookno from chuban"));
     int removed = 0;
-    for (const QVariantList& row : t.rows) {
-        const QString key = row[0].toString();
+    for (int i = 0; i < t.rowCount(); ++i) {
+        const QString key = t.row(i).text(0);
         const bool good = !key.isEmpty() && key.front() >= QLatin1Char('0') && key.front() <= QLatin1Char('9') &&
                           key.endsWith(QLatin1Char('-'));
         if (!good) removed += db.execute(QStringLiteral("delete from chuban where cb_sbookno=?"), {key});

@@ -5,6 +5,12 @@
 namespace folium::marc {
 namespace {
 
+// A cell as text, read through the typed row (null stays null for the callers below).
+QVariant cell(const db::ResultTable& t, int row, int column) {
+    const db::Row r = t.row(row);
+    return r.isNull(column) ? QVariant() : QVariant(r.text(column));
+}
+
 std::optional<QString> text(const QVariant& v) {
     if (v.isNull()) return std::nullopt;
     return v.toString();
@@ -23,20 +29,20 @@ bool isZero(const QVariant& v) { return !v.isNull() && v.toLongLong() == 0; }
 std::optional<FieldDef> DbFieldDefinitions::field(const QString& tag) const {
     const db::ResultTable t = db_.select("select fms,fbl,fbb from mrc where fno=?", {tag});
     if (t.rowCount() == 0) return std::nullopt;
-    return FieldDef{tag, text(t.value(0, 0)), text(t.value(0, 1)), flag(t.value(0, 2))};
+    return FieldDef{tag, text(cell(t, 0, 0)), text(cell(t, 0, 1)), flag(cell(t, 0, 2))};
 }
 
 std::optional<SubfieldDef> DbFieldDefinitions::subfield(const QString& tag, const QString& code) const {
     const db::ResultTable t = db_.select("select sms,sbl,sbb from mrcsub where fno=? and sno=?", {tag, code});
     if (t.rowCount() == 0) return std::nullopt;
-    return SubfieldDef{tag, code, text(t.value(0, 0)), text(t.value(0, 1)), flag(t.value(0, 2))};
+    return SubfieldDef{tag, code, text(cell(t, 0, 0)), text(cell(t, 0, 1)), flag(cell(t, 0, 2))};
 }
 
 std::vector<FieldDef> DbFieldDefinitions::templateFields() const {
     const db::ResultTable t = db_.select("select fno,fms,fbl,fbb from mrc where fmr=1 order by fno");
     std::vector<FieldDef> out;
     for (int r = 0; r < t.rowCount(); ++r)
-        out.push_back({t.value(r, 0).toString(), text(t.value(r, 1)), text(t.value(r, 2)), flag(t.value(r, 3))});
+        out.push_back({cell(t, r, 0).toString(), text(cell(t, r, 1)), text(cell(t, r, 2)), flag(cell(t, r, 3))});
     return out;
 }
 
@@ -46,7 +52,7 @@ std::vector<SubfieldDef> DbFieldDefinitions::templateSubfields(const QString& ta
     std::vector<SubfieldDef> out;
     for (int r = 0; r < t.rowCount(); ++r)
         out.push_back(
-            {tag, t.value(r, 0).toString(), text(t.value(r, 1)), text(t.value(r, 2)), flag(t.value(r, 3))});
+            {tag, cell(t, r, 0).toString(), text(cell(t, r, 1)), text(cell(t, r, 2)), flag(cell(t, r, 3))});
     return out;
 }
 
@@ -55,12 +61,12 @@ std::vector<FieldDef> DbFieldDefinitions::addableFields(const QStringList& prese
     const db::ResultTable t = db_.select("select fno,fms,fbl,fcf from mrc order by fno");
     QStringList excluded;
     for (int r = 0; r < t.rowCount(); ++r)
-        if (isZero(t.value(r, 3)) && present.contains(t.value(r, 0).toString()))
-            excluded << t.value(r, 0).toString();
+        if (isZero(cell(t, r, 3)) && present.contains(cell(t, r, 0).toString()))
+            excluded << cell(t, r, 0).toString();
     std::vector<FieldDef> out;
     for (int r = 0; r < t.rowCount(); ++r) {
-        const QString tag = t.value(r, 0).toString();
-        if (!excluded.contains(tag)) out.push_back({tag, text(t.value(r, 1)), text(t.value(r, 2)), std::nullopt});
+        const QString tag = cell(t, r, 0).toString();
+        if (!excluded.contains(tag)) out.push_back({tag, text(cell(t, r, 1)), text(cell(t, r, 2)), std::nullopt});
     }
     return out;
 }
@@ -69,13 +75,13 @@ std::vector<SubfieldDef> DbFieldDefinitions::addableSubfields(const QString& tag
     const db::ResultTable t = db_.select("select sno,sms,sbl,scf from mrcsub where fno=? order by sno", {tag});
     QStringList excluded;
     for (int r = 0; r < t.rowCount(); ++r)
-        if (isZero(t.value(r, 3)) && present.contains(t.value(r, 0).toString()))
-            excluded << t.value(r, 0).toString();
+        if (isZero(cell(t, r, 3)) && present.contains(cell(t, r, 0).toString()))
+            excluded << cell(t, r, 0).toString();
     std::vector<SubfieldDef> out;
     for (int r = 0; r < t.rowCount(); ++r) {
-        const QString code = t.value(r, 0).toString();
+        const QString code = cell(t, r, 0).toString();
         if (!excluded.contains(code))
-            out.push_back({tag, code, text(t.value(r, 1)), text(t.value(r, 2)), std::nullopt});
+            out.push_back({tag, code, text(cell(t, r, 1)), text(cell(t, r, 2)), std::nullopt});
     }
     return out;
 }

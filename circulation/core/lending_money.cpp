@@ -1,18 +1,15 @@
 #include "lending_money.h"
 
+#include "db/row.h"
+#include "money/money.h"
+
 #include <QMetaType>
 
 namespace folium::lending {
 
 namespace {
 
-// n / d rounded half away from zero (d > 0).
-qint64 divideRounded(qint64 n, qint64 d) {
-    const qint64 half = d / 2;
-    return n >= 0 ? (n + half) / d : -((-n + half) / d);
-}
-
-// Decimal text with at most `places` digits kept after rounding.
+// Decimal text (a rate column) with `places` digits kept, half away from zero.
 std::optional<qint64> parseScaled(QString text, int places) {
     text = text.trimmed();
     if (text.isEmpty()) return std::nullopt;
@@ -63,11 +60,17 @@ QString plain(qint64 hundredths) {
 
 }  // namespace
 
-qint64 moneyFromDb(const QVariant& value) { return scaledFromDb(value, 2).value_or(0); }
+qint64 moneyFromDb(const QVariant& value) {
+    if (isNullMoney(value)) return 0;
+    // The typed row getter reads whatever either driver hands over as cents.
+    static const QStringList columns{QStringLiteral("amount")};
+    const QVariantList values{value};
+    return db::Row(columns, values).money(0).cents();
+}
 
 bool isNullMoney(const QVariant& value) { return value.isNull() || !value.isValid(); }
 
-QVariant moneyToDb(qint64 cents) { return twoPlaces(cents); }
+QVariant moneyToDb(qint64 cents) { return Money::fromCents(cents).toDbValue(); }
 
 qint64 rateFromDb(const QVariant& value) { return scaledFromDb(value, 2).value_or(0); }
 
@@ -75,20 +78,17 @@ QString plainMoney(qint64 cents) { return plain(cents); }
 
 QString plainRate(qint64 hundredths) { return plain(hundredths); }
 
-QString twoPlaces(qint64 cents) {
-    const qint64 magnitude = cents < 0 ? -cents : cents;
-    return QStringLiteral("%1%2.%3")
-        .arg(cents < 0 ? QStringLiteral("-") : QString())
-        .arg(magnitude / 100)
-        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
-}
+QString twoPlaces(qint64 cents) { return Money::fromCents(cents).toString(); }
 
-std::optional<qint64> parseMoney(const QString& text) { return parseScaled(text, 2); }
+std::optional<qint64> parseMoney(const QString& text) {
+    const std::optional<Money> amount = Money::parse(text);
+    return amount ? std::optional<qint64>(amount->cents()) : std::nullopt;
+}
 
 qint64 overdueFine(int days, qint64 ratePerDayHundredths) { return qint64(days) * ratePerDayHundredths; }
 
 qint64 multipleFine(qint64 priceCents, qint64 rateHundredths) {
-    return divideRounded(priceCents * rateHundredths, 100);
+    return divideHalfAwayFromZero(__int128(priceCents) * rateHundredths, 100);
 }
 
 }  // namespace folium::lending

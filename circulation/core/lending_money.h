@@ -1,7 +1,8 @@
 #pragma once
 // Every amount the lending core reads, computes, shows or writes passes through
-// this file: prices, fines, arrears and payments as whole cents (qint64), rates
-// as hundredths, and one rounding rule (half away from zero).
+// this file: prices, fines, arrears and payments as whole cents (qint64, stored
+// as the money columns' cents through folium::Money), rates as hundredths, and
+// one rounding rule (half away from zero).
 //
 //   qint64 owed = moneyFromDb(row value);          // null: 0
 //   db.execute("... qkje=? ...", {moneyToDb(owed)});
@@ -18,7 +19,7 @@
 
 namespace folium::lending {
 
-// A money column's value in cents (null or unreadable: 0).
+// A money column's value in cents (null: 0; a value that is no amount throws db::DbError).
 qint64 moneyFromDb(const QVariant& value);
 bool isNullMoney(const QVariant& value);
 // The value bound for a money column.

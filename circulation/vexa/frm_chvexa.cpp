@@ -179,7 +179,7 @@ void frm_CHvexa::clearAndFocus(QLineEdit* box) {
 }
 
 bool frm_CHvexa::applyReader(const lending::ReaderCheck& check) {
-    for (const lending::Notice& n : check.notices) tell(n);
+    // The panel first: a refused reader's data stay in view behind the message.
     if (check.shown) {
         for (int i = 0; i < 8; ++i) Label3[i]->setText(check.panel.values.value(i));
         QPixmap photo;
@@ -192,6 +192,7 @@ bool frm_CHvexa::applyReader(const lending::ReaderCheck& check) {
         Label3[9]->setText(QString::number(rules.maxLoans));
         Label3[10]->setText(QString::number(rules.loanDays));
     }
+    for (const lending::Notice& n : check.notices) tell(n);
     return check.accepted();
 }
 

@@ -1,7 +1,10 @@
 #include "mdi_main.h"
 
 #include "frm_chvexa.h"
+#include "frm_dzzgl.h"
 #include "frm_fkcl.h"
+#include "frm_lttj.h"
+#include "frm_tscl.h"
 #include "frm_tsyj.h"
 #include "frm_vexa.h"
 #include "frm_yjqd.h"
@@ -103,8 +106,9 @@ MDI_main::~MDI_main() = default;
 
 bool MDI_main::available(const QString& name) const {
     static const QStringList built = {QStringLiteral("vexa"), QStringLiteral("chvexa"), QStringLiteral("yyjs"),
-                                      QStringLiteral("yyqd"), QStringLiteral("tclt"),   QStringLiteral("fkcl"),
-                                      QStringLiteral("xgmm"), QStringLiteral("ljbz"),   QStringLiteral("gyxt")};
+                                      QStringLiteral("tclt"), QStringLiteral("czsz"),   QStringLiteral("cbs"),
+                                      QStringLiteral("fkcl"), QStringLiteral("xgmm"),   QStringLiteral("lttj"),
+                                      QStringLiteral("yyqd"), QStringLiteral("ljbz"),   QStringLiteral("gyxt")};
     return built.contains(name);
 }
 
@@ -169,10 +173,10 @@ void MDI_main::Form_Load() {
 
 void MDI_main::Tlbr_ButtonClick(const QString& key) {
     for (const Key& k : kKeys)
-        if (key == QLatin1String(k.key)) runEntry(QString::fromLatin1(k.entry));
+        if (key == QLatin1String(k.key)) runEntry(QString::fromLatin1(k.entry), true);
 }
 
-void MDI_main::runEntry(const QString& name) {
+void MDI_main::runEntry(const QString& name, bool forceModal) {
     if (!available(name)) return;
     try {
         if (name == u"vexa") {
@@ -187,6 +191,18 @@ void MDI_main::runEntry(const QString& name) {
         } else if (name == u"chvexa") {
             frm_CHvexa desk(m_session, this);
             desk.exec();
+        } else if (name == u"czsz") {
+            circ::showReaderCards(this, m_db, m_session.cardLen);
+        } else if (name == u"cbs") {
+            // Beside the main window from the menu; the toolbar's button waits for it.
+            circ::FrmTscl* search = circ::showBookSearch(this, m_db);
+            if (forceModal && search) {
+                search->hide();
+                search->setModal(true);
+                search->exec();
+            }
+        } else if (name == u"lttj") {
+            circ::showCirculationStats(this, m_db, m_session.libraryName);
         } else if (name == u"fkcl") {
             frm_fkcl fines(m_session, m_db, this);
             fines.exec();

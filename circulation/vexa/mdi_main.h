@@ -36,7 +36,8 @@ public:
     void Form_Load();
 
     // A menu entry by its name, a toolbar button by its key, as their clicks run them.
-    void runEntry(const QString& name);
+    // forceModal: the toolbar opens the book search modally, the menu beside the window.
+    void runEntry(const QString& name, bool forceModal = false);
     void Tlbr_ButtonClick(const QString& key);
 
     void setEndProcess(std::function<void()> end) { m_endProcess = std::move(end); }

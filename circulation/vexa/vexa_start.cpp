@@ -9,6 +9,7 @@
 #include "dialogs/dialogs.h"
 #include "launch/launch_line.h"
 #include "launch/operator_lookup.h"
+#include "circulation_stats.h"
 #include "lending_rules.h"
 #include "platform/single_instance.h"
 #include "platform/starter.h"
@@ -54,6 +55,7 @@ int VexaStart::Main() {
         return m_exitCode = 1;
     }
     lending::registerLendingRoutines(db::ProcedureRegistry::instance());
+    circ::registerCirculationQueryRoutines(db::ProcedureRegistry::instance());
 
     m_main = std::make_unique<MDI_main>(session, *gConn);
     m_main->Form_Load();

@@ -1,6 +1,7 @@
 #include "auth/password_hash.h"
 
 #include "auth/scramble.h"
+#include "text/blanks.h"
 
 #include <QByteArray>
 #include <mutex>
@@ -17,12 +18,7 @@ void ensureSodium() {
     });
 }
 
-QString trimBlanks(const QString& text) {
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b] == u' ') ++b;
-    while (e > b && text[e - 1] == u' ') --e;
-    return text.sliced(b, e - b);
-}
+using text::trimBlanks;
 
 // The password's bytes, wiped when they go out of scope.
 class SecretBytes {

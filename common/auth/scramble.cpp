@@ -1,5 +1,6 @@
 #include "auth/scramble.h"
 
+#include "text/blanks.h"
 #include "text/gbk.h"
 
 #include <QList>
@@ -10,12 +11,7 @@ namespace {
 constexpr char32_t kCodeBase = 0xF0000;  // private-use planes 15 and 16: U+F0000 + code
 constexpr qint64 kMaxKeptCode = 0x10FFFF - kCodeBase;
 
-void trimBlanks(QString& text) {
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b] == u' ') ++b;
-    while (e > b && text[e - 1] == u' ') --e;
-    text = text.sliced(b, e - b);
-}
+void trimBlanks(QString& text) { text = text::trimBlanks(text); }
 
 qint64 codeOf(char32_t c) {
     if (c < 0x80) return c;

@@ -2,11 +2,14 @@
 
 #include "db/dates.h"
 #include "db/lock_wait.h"
+#include "db/sqlite_functions.h"
+#include "platform/clock.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QTimeZone>
 
 namespace folium::db {
 
@@ -15,6 +18,35 @@ namespace {
 QString nextConnectionName() {
     static QAtomicInt counter;
     return QStringLiteral("folium-db-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+// create / alter / drop: prepared plans of the tables may no longer hold.
+bool changesSchema(const QString& text) {
+    const QString head = text.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
+    return head == QLatin1String("create") || head == QLatin1String("alter") || head == QLatin1String("drop");
+}
+
+// The value for one "?" of a translated statement: the caller's value or the clock,
+// as the column it is compared with keeps it.
+QVariant slotValue(const ValueSlot& slot, const QVariantList& binds, const QDateTime& now) {
+    QVariant v = slot.value == kClockNow     ? QVariant(now)
+                 : slot.value == kClockToday ? QVariant(now.date())
+                                             : binds.at(slot.value);
+    if (!v.isNull() && slot.as == DateKind::Date) {
+        if (v.metaType().id() == QMetaType::QDateTime) {
+            v = v.toDateTime().toLocalTime().date();
+        } else if (v.metaType().id() == QMetaType::QString) {
+            const QDate d = readDate(v);  // "yyyy-MM-dd HH:mm:ss" compares as its day, as on PostgreSQL
+            if (d.isValid()) v = d;
+        }
+    } else if (!v.isNull() && slot.as == DateKind::DateTime) {
+        if (v.metaType().id() == QMetaType::QDate) v = QDateTime(v.toDate(), QTime(0, 0));
+        else if (v.metaType().id() == QMetaType::QString) {
+            const QDateTime dt = readDateTime(v);
+            if (dt.isValid()) v = dt;
+        }
+    }
+    return toDbValue(v);
 }
 
 QString errorText(const QSqlError& e) {
@@ -61,6 +93,7 @@ std::unique_ptr<Database> Database::open(const ConnectionString& cs, QString* er
         QString options = QStringLiteral("connect_timeout=10");
         if (!cs.sslMode.isEmpty()) options += QStringLiteral(";sslmode=") + cs.sslMode;  // checked by parse()
         db->m_db.setConnectOptions(options);
+        db->m_db.setNumericalPrecisionPolicy(QSql::HighPrecision);  // numeric (a sum of cents) as exact text
     }
     if (!db->m_db.open()) {
         if (error) *error = errorText(db->m_db.lastError());
@@ -86,9 +119,12 @@ void Database::configure() {
         exec(QStringLiteral("pragma journal_mode=wal"));
         exec(QStringLiteral("pragma synchronous=normal"));
         exec(QStringLiteral("pragma foreign_keys=off"));
+        registerSqliteFunctions(m_db);  // pinyin order, like as on PostgreSQL
     } else {
         exec(QStringLiteral("set client_encoding to 'UTF8'"));
         exec(QStringLiteral("set client_min_messages to warning"));  // no NOTICE chatter on stderr
+        exec(QStringLiteral("set datestyle to iso"));
+        setSessionTimeZone();
     }
     setLockWait(m_lockWaitMs);
 }
@@ -110,6 +146,32 @@ void Database::checkUsable(const QString& statement) const {
     if (m_spoiled) throw DbError(transactionSpoiledMessage(), statement);
 }
 
+void Database::setSessionTimeZone() {
+    // The server's own clock and its current_date read the workstation's zone, as
+    // the programs and SQLite do. A zone the server does not know by name goes by
+    // its present offset (POSIX form: east of Greenwich is negative).
+    const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    if (!zone.isEmpty()) {
+        try {
+            Transaction probe(*this);  // an unknown name must not spoil a transaction
+            exec(QStringLiteral("select set_config('TimeZone', ?, false)"), {zone});
+            probe.commit();
+            return;
+        } catch (const DbError&) {
+        }
+    }
+    const int offset = QDateTime::currentDateTime().offsetFromUtc();
+    const int a = qAbs(offset);
+    const QString posix = QStringLiteral("<%1%2%3>%4%5:%6")
+                              .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                              .arg(a / 3600, 2, 10, QLatin1Char('0'))
+                              .arg((a % 3600) / 60, 2, 10, QLatin1Char('0'))
+                              .arg(offset < 0 ? QLatin1Char('+') : QLatin1Char('-'))
+                              .arg(a / 3600, 2, 10, QLatin1Char('0'))
+                              .arg((a % 3600) / 60, 2, 10, QLatin1Char('0'));
+    exec(QStringLiteral("select set_config('TimeZone', ?, false)"), {posix});
+}
+
 Database::~Database() {
     while (m_depth > 0) {
         try {
@@ -118,6 +180,7 @@ Database::~Database() {
             break;
         }
     }
+    m_statements.clear();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);
@@ -149,6 +212,7 @@ QSqlQuery Database::prepare(const QString& sql) {
 
 QSqlQuery Database::prepareTranslated(const QString& text) {
     checkUsable(text);
+    syncSchema();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(text)) fail(q, text);
@@ -160,24 +224,61 @@ void Database::run(QSqlQuery& query) {
     if (!query.exec()) fail(query, query.lastQuery());
 }
 
-QSqlQuery Database::exec(const QString& sql, const QVariantList& binds) {
-    if (binds.isEmpty()) {
+QSqlQuery Database::exec(const QString& sql, const QVariantList& binds) { return runStatement(sql, binds, false); }
+
+QSqlQuery Database::runStatement(const QString& sql, const QVariantList& binds, bool reuse) {
+    const Statement st = m_dialect.translateStatement(sql);
+    checkUsable(st.text);  // a spoiled transaction runs nothing more
+    if (binds.size() != st.valuesTaken)
+        throw DbError(QStringLiteral("the statement takes %1 value(s), %2 given").arg(st.valuesTaken).arg(binds.size()),
+                      st.text);
+    if (st.places.isEmpty()) {
         // Without values the text runs as it is: PostgreSQL cannot prepare DDL.
-        const QString text = m_dialect.translate(sql);
-        checkUsable(text);
+        if (changesSchema(st.text)) m_statements.clear();  // PostgreSQL would refuse plans made before
+        syncSchema();
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
-        if (!q.exec(text)) fail(q, text);
+        if (!q.exec(st.text)) fail(q, st.text);
         return q;
     }
-    QList<int> order;
-    const QString text = m_dialect.translate(sql, &order);
-    QSqlQuery q = prepareTranslated(text);
-    QVariantList ordered;
-    ordered.reserve(order.size());
-    for (int i : order) ordered << binds.value(i);
-    bind(q, isIdentityOrder(order) ? binds : ordered);
+    QSqlQuery q = reuse ? cachedQuery(st.text) : prepareTranslated(st.text);
+    const QDateTime now = st.places.size() > binds.size() ? platform::clock().now() : QDateTime();
+    for (int i = 0; i < st.places.size(); ++i) q.bindValue(i, slotValue(st.places[i], binds, now));
+    if (q.exec()) return q;
+    // Another program changed the table under a plan this connection kept: the server
+    // refuses the old plan once. Outside a transaction the statement is prepared anew.
+    const bool stalePlan = reuse && kind() == Kind::PostgreSQL && m_depth == 0 &&
+                           q.lastError().databaseText().contains(QLatin1String("cached plan must not change result type"));
+    if (!stalePlan) fail(q, st.text);
+    m_statements.remove(st.text);
+    q = cachedQuery(st.text);
+    for (int i = 0; i < st.places.size(); ++i) q.bindValue(i, slotValue(st.places[i], binds, now));
     run(q);
+    return q;
+}
+
+void Database::syncSchema() {
+    if (kind() != Kind::SQLite) return;
+    // SQLite prepares a statement again by itself when the schema changed under it, but
+    // the driver goes on with the columns it first saw and does not survive other ones:
+    // after any change of the schema (by this program or another) the schema is read
+    // again before preparing, and every kept statement goes.
+    const int version = sqliteSchemaVersion(m_db);
+    if (version == m_schemaVersion) return;
+    sqliteReloadSchema(m_db);
+    m_statements.clear();
+    m_schemaVersion = version;
+}
+
+QSqlQuery Database::cachedQuery(const QString& text) {
+    // A statement is prepared once per connection. A query still being read (a caller
+    // holds its rows) is not taken for another run: that one gets a fresh query.
+    syncSchema();
+    auto it = m_statements.find(text);
+    if (it != m_statements.end() && !it->isActive()) return *it;
+    if (m_statements.size() >= kStatementCacheSize) m_statements.clear();
+    QSqlQuery q = prepareTranslated(text);
+    m_statements.insert(text, q);
     return q;
 }
 
@@ -192,12 +293,17 @@ QSqlQuery Database::execNamed(const QString& sql, const QVariantMap& binds) {
 }
 
 int Database::execute(const QString& sql, const QVariantList& binds) {
-    return exec(sql, binds).numRowsAffected();
+    QSqlQuery q = runStatement(sql, binds, true);
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& binds) {
-    QSqlQuery q = exec(sql, binds);
-    return q.next() ? q.value(0) : QVariant();
+    QSqlQuery q = runStatement(sql, binds, true);
+    const QVariant v = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return v;
 }
 
 namespace {
@@ -212,13 +318,14 @@ ResultTable collect(QSqlQuery& q) {
         for (int i = 0; i < rec.count(); ++i) row << q.value(i);
         t.rows << row;
     }
+    q.finish();
     return t;
 }
 
 }  // namespace
 
 ResultTable Database::select(const QString& sql, const QVariantList& binds) {
-    QSqlQuery q = exec(sql, binds);
+    QSqlQuery q = runStatement(sql, binds, true);
     return collect(q);
 }
 

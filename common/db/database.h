@@ -18,14 +18,22 @@
 // Every statement goes through dialect().translate() first (SQL Server shapes become
 // ours; our own SQL passes unchanged) and takes its values only as bound parameters:
 // positional "?" with a QVariantList, or ":name" with a QVariantMap. QDate and
-// QDateTime are bound as ISO text, bool as 0/1 (see dates.h). Failures throw DbError
-// with the driver's message.
+// QDateTime are bound as ISO text, bool as 0/1, Money as its cents (see dates.h);
+// getdate() takes platform::clock(). A statement given fewer or more values than it
+// takes, or two statements in one call, are refused. Failures throw DbError with the
+// driver's message.
+//
+// execute(), scalar() and select() prepare a statement with values once per
+// connection and run it again from then on (exec(), whose rows the caller reads at its
+// own pace, prepares its own); rows are read with the typed getters of db/row.h
+// (ResultTable::row()).
 
 #include "db/connection_string.h"
 #include "db/db_error.h"
 #include "db/dialect.h"
 #include "db/result_table.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantList>
@@ -62,8 +70,9 @@ public:
     ResultTable selectNamed(const QString& sql, const QVariantMap& binds);
 
     // For loops over many rows: prepare once, then bind and run each time.
-    // (A statement whose translation moves its values, such as "select top ? ...",
-    // is refused here: run it with exec().)
+    // (A statement whose translation moves its values, such as "select top ? ...", or
+    // that reads the clock, is refused here: run it with exec(). Values are bound as
+    // given: a date-time compared with a date column is not cut to its day here.)
     QSqlQuery prepare(const QString& sql);
     static void bind(QSqlQuery& query, const QVariantList& binds);
     void run(QSqlQuery& query);  // exec() of a prepared query; throws DbError
@@ -93,6 +102,12 @@ private:
     Database(const ConnectionString& cs, Kind kind, const QString& name);
     void configure();
     QSqlQuery prepareTranslated(const QString& text);
+    QSqlQuery cachedQuery(const QString& text);
+    void syncSchema();
+    // exec(), reusing this connection's prepared statement when `reuse` (the caller
+    // reads the rows at once and finishes the query).
+    QSqlQuery runStatement(const QString& sql, const QVariantList& binds, bool reuse);
+    void setSessionTimeZone();
     [[noreturn]] void fail(const QSqlQuery& query, const QString& statement);
     [[noreturn]] void fail(const QSqlError& error, const QString& statement);
     void checkUsable(const QString& statement) const;
@@ -104,6 +119,10 @@ private:
     int m_depth = 0;
     bool m_spoiled = false;
     int m_lockWaitMs = ConnectionString::kDefaultLockWait * 1000;
+    // Statements prepared on this connection, by their translated text.
+    static constexpr int kStatementCacheSize = 256;
+    QHash<QString, QSqlQuery> m_statements;
+    int m_schemaVersion = -1;  // SQLite: the schema the kept statements were prepared under
 };
 
 // Scope guard: begins on construction, rolls back on destruction unless committed.

@@ -1,5 +1,7 @@
 #include "db/dates.h"
 
+#include "money/money.h"
+
 namespace folium::db {
 
 QString dateText(const QDate& date) {
@@ -25,8 +27,10 @@ QVariant toDbValue(const QVariant& value) {
     case QMetaType::QDateTime:
         return value.toDateTime().isValid() ? QVariant(dateTimeText(value.toDateTime())) : nullText;
     case QMetaType::Bool: return value.toBool() ? 1 : 0;
-    default: return value;
+    default: break;
     }
+    if (value.metaType() == QMetaType::fromType<Money>()) return value.value<Money>().toDbValue();
+    return value;
 }
 
 QDate readDate(const QVariant& value) {

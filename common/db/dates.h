@@ -8,6 +8,9 @@
 //           Database binds every QDate / QDateTime this way on both databases
 //           (PostgreSQL reads the text into its date or timestamp column).
 // Read:     readDate / readDateTime accept what either database gives back.
+// Kept:     a date column holds a date on both databases whatever was bound (a
+//           date-time keeps its day; SQLite's columns are guarded, ddl.h), and a "?"
+//           compared with a date column takes a date (dialect.h).
 
 #include "db/dialect.h"
 
@@ -24,7 +27,8 @@ QString dateText(const QDate& date);              // "" for an invalid date
 QString dateTimeText(const QDateTime& dateTime);  // "" for an invalid value
 
 // The value as it is bound: QDate / QDateTime -> ISO text (an invalid one -> null),
-// bool -> 0 / 1 (flags are small integers on both databases); everything else unchanged.
+// bool -> 0 / 1 (flags are small integers on both databases), Money -> its cents;
+// everything else unchanged.
 QVariant toDbValue(const QVariant& value);
 
 // A value read back from either database: QDate / QDateTime as they are, ISO text

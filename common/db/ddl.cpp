@@ -51,7 +51,7 @@ QString columnTypeSql(Kind kind, const Column& c) {
     case ColumnType::Text:
         return c.length > 0 ? QStringLiteral("varchar(%1)").arg(c.length) : QStringLiteral("text");
     case ColumnType::LongText: return QStringLiteral("text");
-    case ColumnType::Money: return QStringLiteral("numeric(14,2)");
+    case ColumnType::Money: return QStringLiteral("bigint");
     case ColumnType::Decimal:
         return QStringLiteral("numeric(%1,%2)").arg(c.length > 0 ? c.length : 18).arg(c.scale);
     case ColumnType::Real: return pg ? QStringLiteral("double precision") : QStringLiteral("real");
@@ -80,6 +80,72 @@ QStringList createTableSql(Kind kind, const TableDef& t) {
         sql << QStringLiteral("create index %1 on %2 (%3)")
                    .arg(quoted(QStringLiteral("ix_%1_%2").arg(t.name).arg(i + 1)), quoted(t.name),
                         columnList(t.indexes[i]));
+    if (kind == Kind::SQLite) sql << sqliteGuardSql(t);
+    return sql;
+}
+
+QStringList sqliteGuardSql(const TableDef& t) {
+    QStringList checks;      // statements that refuse the new row
+    QStringList updateChecks;  // the same for a changed value only (an old value is left alone)
+    QStringList normalised;  // column = its normal form
+    QStringList differs;     // the new row is not in normal form
+    QStringList dateColumns;
+    QStringList limitedColumns;
+    for (const Column& c : t.columns) {
+        const QString n = quoted(c.name);
+        const QString where = QStringLiteral("%1.%2").arg(t.name, c.name);
+        if (c.type == ColumnType::Text && c.length > 0) {
+            limitedColumns << n;
+            const QString check = QStringLiteral("select raise(abort, 'value too long for type character varying(%1) (%2)') "
+                                                 "where %4length(new.%3) > %1;")
+                                      .arg(c.length).arg(where, n);
+            checks << check.arg(QString());
+            updateChecks << check.arg(QStringLiteral("new.%1 is not old.%1 and ").arg(n));
+        } else if (c.type == ColumnType::Money) {
+            // Whole cents only: 12.5 or '12.50' is refused, as by the server's bigint.
+            limitedColumns << n;
+            const QString check = QStringLiteral("select raise(abort, 'invalid input syntax for type bigint (%1)') "
+                                                 "where %3new.%2 is not null and (typeof(new.%2) not in ('integer', 'text') "
+                                                 "or cast(cast(new.%2 as integer) as text) <> cast(new.%2 as text));")
+                                      .arg(where, n);
+            checks << check.arg(QString());
+            updateChecks << check.arg(QStringLiteral("new.%1 is not old.%1 and ").arg(n));
+        } else if (c.type == ColumnType::Date || c.type == ColumnType::DateTime) {
+            const QString fn = c.type == ColumnType::Date ? QStringLiteral("date") : QStringLiteral("datetime");
+            limitedColumns << n;
+            dateColumns << n;
+            // A value that is no calendar date (2025-02-30 too, which date() would move on) is refused.
+            const QString check = QStringLiteral("select raise(abort, 'invalid input syntax for type %1 (%2)') "
+                                                 "where %4new.%3 is not null and (typeof(new.%3) <> 'text' "
+                                                 "or date(new.%3) is null or date(new.%3) <> substr(new.%3, 1, 10));")
+                                      .arg(c.type == ColumnType::Date ? QStringLiteral("date") : QStringLiteral("timestamp"),
+                                           where, n);
+            checks << check.arg(QString());
+            updateChecks << check.arg(QStringLiteral("new.%1 is not old.%1 and ").arg(n));
+            // An unreadable value kept from an older database stays as it was.
+            normalised << QStringLiteral("%1 = coalesce(%2(%1), %1)").arg(n, fn);
+            differs << QStringLiteral("new.%1 is not coalesce(%2(new.%1), new.%1)").arg(n, fn);
+        }
+    }
+    QStringList sql;
+    if (checks.isEmpty()) return sql;
+    const QString table = quoted(t.name);
+    sql << QStringLiteral("create trigger %1 before insert on %2 for each row begin\n  %3\nend")
+               .arg(quoted(QStringLiteral("tg_%1_check_insert").arg(t.name)), table,
+                    checks.join(QStringLiteral("\n  ")))
+        << QStringLiteral("create trigger %1 before update of %2 on %3 for each row begin\n  %4\nend")
+               .arg(quoted(QStringLiteral("tg_%1_check_update").arg(t.name)), limitedColumns.join(QStringLiteral(", ")),
+                    table, updateChecks.join(QStringLiteral("\n  ")));
+    if (!dateColumns.isEmpty()) {
+        const QString set = QStringLiteral("update %1 set %2 where rowid = new.rowid;")
+                                .arg(table, normalised.join(QStringLiteral(", ")));
+        const QString when = differs.join(QStringLiteral(" or "));
+        sql << QStringLiteral("create trigger %1 after insert on %2 for each row when %3 begin\n  %4\nend")
+                   .arg(quoted(QStringLiteral("tg_%1_dates_insert").arg(t.name)), table, when, set)
+            << QStringLiteral("create trigger %1 after update of %2 on %3 for each row when %4 begin\n  %5\nend")
+                   .arg(quoted(QStringLiteral("tg_%1_dates_update").arg(t.name)), dateColumns.join(QStringLiteral(", ")),
+                        table, when, set);
+    }
     return sql;
 }
 

@@ -8,7 +8,7 @@
 //   Integer/SmallInt/BigInt  integer/smallint/bigint          integer/smallint/bigint
 //   Text(n) / Text(0)    varchar(n) / text                    varchar(n) / text
 //   LongText             text                                 text
-//   Money                numeric(14,2)                        numeric(14,2)
+//   Money                bigint (whole cents)                 bigint (whole cents)
 //   Decimal(p,s)         numeric(p,s)                         numeric(p,s)
 //   Real                 real                                 double precision
 //   Boolean              smallint (0/1: the programs test flags with =1)
@@ -25,8 +25,16 @@
 namespace folium::db {
 
 QString columnTypeSql(Kind kind, const Column& column);
-// The statements that create one table: create table, then its indexes.
+// The statements that create one table: create table, then its indexes (and on
+// SQLite its guard triggers, below).
 QStringList createTableSql(Kind kind, const TableDef& table);
+// SQLite keeps what the column types promise on PostgreSQL with triggers: a text longer
+// than varchar(n) allows and a value that is no date are refused with PostgreSQL's
+// words, and a date column keeps a date ("yyyy-MM-dd") and a date-time column
+// "yyyy-MM-dd HH:mm:ss" whatever form was bound (a date-time bound into a date column
+// keeps its date, as on PostgreSQL). Part of createTableSql; empty when the table
+// needs none.
+QStringList sqliteGuardSql(const TableDef& table);
 QStringList dropTableSql(Kind kind, const TableDef& table);
 
 }  // namespace folium::db

@@ -1,6 +1,10 @@
 #include "db/dialect.h"
 
 #include "db/db_error.h"
+#include "db/schema/table.h"
+
+#include <QHash>
+#include <QSet>
 
 
 namespace folium::db {
@@ -26,14 +30,64 @@ QString checkedIdentifier(const QString& value, const QStringList& allowed, cons
     throw DbError(QStringLiteral("not an allowed %1: %2").arg(what, value.left(64)));
 }
 
-QString Dialect::now() const {
-    return m_kind == Kind::SQLite ? QStringLiteral("datetime('now','localtime')")
-                                  : QStringLiteral("localtimestamp(0)");
+QString Dialect::now() const { return QStringLiteral("getdate()"); }
+
+QString Dialect::today() const { return QStringLiteral("cast(getdate() as date)"); }
+
+QString Dialect::addDays(const QString& expr, const QString& days, DateKind kind) const {
+    if (m_kind == Kind::SQLite) {
+        const QString modifier = QStringLiteral("cast(%1 as text) || ' days'").arg(days);
+        switch (kind) {
+        case DateKind::Date: return QStringLiteral("date(%1, %2)").arg(expr, modifier);
+        case DateKind::DateTime: return QStringLiteral("datetime(%1, %2)").arg(expr, modifier);
+        case DateKind::None: break;
+        }
+        // A date stays a date, a date-time a date-time.
+        return QStringLiteral("substr(datetime(%1, %2), 1, max(length(%1), 10))").arg(expr, modifier);
+    }
+    switch (kind) {
+    case DateKind::Date: return QStringLiteral("(%1 + cast(%2 as integer))").arg(expr, days);
+    case DateKind::DateTime: return QStringLiteral("(%1 + cast(%2 as integer) * interval '1 day')").arg(expr, days);
+    case DateKind::None: break;
+    }
+    return QStringLiteral("(cast(%1 as timestamp(0)) + cast(%2 as integer) * interval '1 day')").arg(expr, days);
 }
 
-QString Dialect::today() const {
-    return m_kind == Kind::SQLite ? QStringLiteral("date('now','localtime')")
-                                  : QStringLiteral("current_date");
+QString Dialect::castDate(const QString& expr) const {
+    return m_kind == Kind::SQLite ? QStringLiteral("date(%1)").arg(expr) : QStringLiteral("cast(%1 as date)").arg(expr);
+}
+
+QString Dialect::pinyin(const QString& expr) const { return QStringLiteral("%1 collate pinyin").arg(expr); }
+
+QString likeLiteral(const QString& typed, bool surround) {
+    QString out;
+    out.reserve(typed.size() + 4);
+    if (surround) out += QLatin1Char('%');
+    for (QChar c : typed) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) out += QLatin1Char('\\');
+        out += c;
+    }
+    if (surround) out += QLatin1Char('%');
+    return out;
+}
+
+DateKind dateColumnKind(const QString& name) {
+    static const QHash<QString, DateKind> kinds = [] {
+        QHash<QString, DateKind> k;
+        QSet<QString> mixed;
+        for (const TableDef& t : allTables())
+            for (const Column& c : t.columns) {
+                const QString n = c.name.toLower();
+                const DateKind kind = c.type == ColumnType::Date       ? DateKind::Date
+                                      : c.type == ColumnType::DateTime ? DateKind::DateTime
+                                                                       : DateKind::None;
+                if (k.contains(n) && k.value(n) != kind) mixed.insert(n);
+                k.insert(n, kind);
+            }
+        for (const QString& n : mixed) k.insert(n, DateKind::None);
+        return k;
+    }();
+    return kinds.value(name.toLower(), DateKind::None);
 }
 
 QString Dialect::limit(int n) const { return QStringLiteral("limit %1").arg(qMax(0, n)); }

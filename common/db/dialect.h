@@ -2,24 +2,37 @@
 // What differs between SQLite and PostgreSQL, and the translation of the SQL
 // Server statement shapes the programs were written in, done in this one place.
 //
-// translate() rewrites, token by token (string literals and quoted names are never
-// touched inside):
-//   [user]                      -> "user"   (any bracketed name, lower-cased)
+// translate() rewrites, token by token (string literals, $$ bodies, E'' strings and
+// quoted names are never touched inside; comments are dropped, so that a "?" in a
+// comment is no value):
+//   [user], bare user after from/join/into/update -> "user"   (the table, on both)
 //   select [distinct] top n ... -> select [distinct] ... limit n   (n a number, ? or (n);
-//                                  limit goes to the end of the select's own parentheses)
-//   getdate()                   -> now()
+//                                  limit goes to the end of the select's own parentheses;
+//                                  top n percent / with ties are refused)
+//   getdate(), now(), current_timestamp, localtimestamp, current_date
+//                               -> the clock's time (date), bound as a value (platform::clock());
+//                                  its date when compared with a date column
+//   dateadd(day, n, x), x + n, x - n   (x getdate() or a date / date-time column)
+//                               -> the dialect's addDays; date - date is refused (datediff)
 //   datediff(day, a, b)         -> daysBetween(a, b)   (calendar days, as SQL Server counts)
 //   year(x) month(x) day(x)     -> year(x) ...
-//   cast(x as datetime)         -> castDateTime(x)
+//   cast(x as datetime / date)  -> castDateTime(x) / castDate(x)
 //   cast(x as [n]varchar(n))    -> cast to text
 //   len(x) isnull(a,b) left/right/substring/charindex -> the database's own functions
 //   N'text'                     -> 'text'
-//   'a' + x + y                 -> 'a' || x || y   (a + next to a string literal starts a
-//                                  text join that runs to the end of the expression)
-//   like                        -> ilike on PostgreSQL (SQLite's like ignores case, as
-//                                  the programs expect; so the two behave alike)
+//   'a' + x + y                 -> 'a' || x || y   (a + next to text starts a text join
+//                                  that runs to the end of the expression; text is a
+//                                  literal, a text function such as rtrim, or isnull(x, '...'))
+//   like                        -> the same rows on both: no escape character unless the
+//                                  statement names one (likeLiteral() for typed text), letters
+//                                  of every script compared without case
+//   collate pinyin              -> the Chinese (pinyin) order of the database
+//   ? is [not] null             -> typed on PostgreSQL, which cannot guess the value's type
+// A "?" compared with a date column takes a date (a QDateTime bound there gives its day),
+// compared with a date-time column a date-time (a QDate gives its midnight).
 // A + between two bound values or columns cannot be told from an addition: write
-// concat() for those. Statements already written for our databases pass unchanged.
+// concat() for those. Two statements in one call are refused. Statements already
+// written for our databases pass unchanged.
 
 #include <QList>
 #include <QString>
@@ -28,6 +41,26 @@
 namespace folium::db {
 
 enum class Kind { SQLite, PostgreSQL };
+
+// What a value or expression is, as far as dates go.
+enum class DateKind { None, Date, DateTime };
+
+// Special values of ValueSlot::value: the clock, read once per statement.
+inline constexpr int kClockNow = -1;    // platform::clock().now()
+inline constexpr int kClockToday = -2;  // platform::clock().today()
+
+// One "?" of a translated statement.
+struct ValueSlot {
+    int value = 0;                   // the caller's value at this index, or kClockNow / kClockToday
+    DateKind as = DateKind::None;    // compared with a date (date-time) column: bound as one
+    bool operator==(const ValueSlot&) const = default;
+};
+
+struct Statement {
+    QString text;                // the statement for the database, values as "?"
+    QList<ValueSlot> places;      // one per "?" of text, in order
+    int valuesTaken = 0;         // how many of the caller's values the statement uses
+};
 
 QString kindName(Kind kind);  // "SQLite" / "PostgreSQL"
 
@@ -39,12 +72,22 @@ public:
     // Throws DbError for a shape it recognises but cannot translate
     // (datediff with another unit than day, charindex with a start position).
     // Some rewrites move a positional "?" (select top ? ... becomes ... limit ?;
-    // datediff and charindex swap their arguments): *valueOrder then tells, for each
-    // "?" of the result, which of the original statement's values it takes.
+    // datediff and charindex swap their arguments) or add one (the clock): the
+    // statement's places tell, for each "?" of the text, which value it takes.
+    Statement translateStatement(const QString& sql) const;
+    // The text alone; *valueOrder as Statement::places' values (kClockNow / kClockToday
+    // for the clock).
     QString translate(const QString& sql, QList<int>* valueOrder = nullptr) const;
 
+    // The clock of the workstation as SQL: translated into a bound value of
+    // platform::clock() (both are spelt with getdate(), which translate() binds).
     QString now() const;                                   // local date and time of day, seconds
     QString today() const;                                 // local date
+    // expr + days (days an SQL expression of whole days, may be negative).
+    QString addDays(const QString& expr, const QString& days, DateKind kind) const;
+    QString castDate(const QString& expr) const;
+    // An order by a name or title in pinyin order: "xm collate pinyin" on both.
+    QString pinyin(const QString& expr) const;
     QString limit(int n) const;                            // "limit n"
     QString concat(const QStringList& exprs) const;        // text join
     QString year(const QString& expr) const;
@@ -66,6 +109,16 @@ private:
 // `allowed`; throws DbError naming `what` otherwise.
 QString checkedIdentifier(const QString& value, const QStringList& allowed,
                           const QString& what = QStringLiteral("name"));
+
+// The pattern of a LIKE that finds `typed` literally inside a text (% and _ and the
+// escape character itself escaped with "\"), to be used as
+//   "where sm like ? escape '\\'" with likeLiteral(typed, true)
+// (surround: % before and after).
+QString likeLiteral(const QString& typed, bool surround = false);
+
+// The kind of a column of our tables by its name: Date or DateTime when every table
+// that has a column of that name holds a date (date-time) there, None otherwise.
+DateKind dateColumnKind(const QString& name);
 
 // True when the values keep their places (order[i] == i).
 bool isIdentityOrder(const QList<int>& order);

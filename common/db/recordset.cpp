@@ -4,7 +4,6 @@
 #include "db/schema/table.h"
 
 #include <QHash>
-#include <QSqlRecord>
 #include <algorithm>
 
 namespace folium::db {
@@ -22,24 +21,17 @@ bool sameValue(const QVariant& a, const QVariant& b) {
 }  // namespace
 
 Recordset Recordset::read(Database& db, const QString& sql, const QVariantList& binds) {
-    QSqlQuery q = db.exec(sql, binds);
+    ResultTable t = db.select(sql, binds);
     Recordset rs;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i) rs.m_columns << rec.fieldName(i);
-    const int n = rec.count();
-    while (q.next()) {
-        QVariantList values;
-        values.reserve(n);
-        for (int i = 0; i < n; ++i) values << q.value(i);
-        rs.appendRead(std::move(values));
-    }
+    rs.m_columns = t.columns;
+    for (QVariantList& values : t.rows) rs.appendRead(std::move(values));
     rs.openRead();
     return rs;
 }
 
 void Recordset::appendRead(QVariantList values) {
     const int n = columnCount();
-    Row row;
+    Record row;
     row.values = std::move(values);
     while (row.values.size() < n) row.values << QVariant();
     row.original = row.values;
@@ -119,24 +111,26 @@ int Recordset::requireColumn(const QString& name) const {
 bool Recordset::bof() const { return m_rows.isEmpty() || m_pos < 0; }
 bool Recordset::eof() const { return m_rows.isEmpty() || m_pos >= m_rows.size(); }
 
-Recordset::Row& Recordset::current() {
+Recordset::Record& Recordset::current() {
     if (!m_open || m_onDeleted || bof() || eof()) throw DbError(QString::fromUtf8(kNoCurrentRow));
     return m_rows[m_pos];
 }
 
-const Recordset::Row& Recordset::current() const {
+const Recordset::Record& Recordset::current() const {
     if (!m_open || m_onDeleted || bof() || eof()) throw DbError(QString::fromUtf8(kNoCurrentRow));
     return m_rows[m_pos];
 }
 
 QVariant Recordset::value(int column) const {
-    const Row& row = current();
+    const Record& row = current();
     if (column < 0 || column >= m_columns.size())
         throw DbError(QStringLiteral("记录集中没有第 %1 个字段").arg(column));
     return row.values[column];
 }
 
 QVariant Recordset::value(const QString& column) const { return value(requireColumn(column)); }
+
+Row Recordset::row() const { return Row(m_columns, current().values); }
 
 QVariant Recordset::valueAt(int row, int column) const {
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
@@ -145,7 +139,7 @@ QVariant Recordset::valueAt(int row, int column) const {
 }
 
 void Recordset::setValue(int column, const QVariant& value) {
-    Row& row = current();
+    Record& row = current();
     if (column < 0 || column >= m_columns.size())
         throw DbError(QStringLiteral("记录集中没有第 %1 个字段").arg(column));
     row.values[column] = value;
@@ -184,7 +178,7 @@ bool Recordset::find(const QString& column, const QVariant& value) {
 
 void Recordset::addNew() {
     if (!m_open) throw DbError(QStringLiteral("记录集未打开"));
-    Row row;
+    Record row;
     const int n = int(m_columns.size());
     row.values = QVariantList(n);
     row.original = row.values;
@@ -202,7 +196,7 @@ void Recordset::addNew(const QVariantMap& values) {
 
 void Recordset::deleteCurrent() {
     current();  // throws without a current row
-    Row row = m_rows.takeAt(m_pos);
+    Record row = m_rows.takeAt(m_pos);
     if (row.state != RowState::New) m_deleted << std::move(row);
     m_onDeleted = true;
 }
@@ -214,23 +208,23 @@ RowState Recordset::rowState(int row) const {
 
 int Recordset::pendingCount() const {
     int n = int(m_deleted.size());
-    for (const Row& r : m_rows) n += r.state != RowState::Unchanged;
+    for (const Record& r : m_rows) n += r.state != RowState::Unchanged;
     return n;
 }
 
 bool Recordset::hasPendingChanges() const { return pendingCount() > 0; }
 
 void Recordset::cancelBatch() {
-    QList<Row> rows;
-    for (Row& r : m_rows)
+    QList<Record> rows;
+    for (Record& r : m_rows)
         if (r.state != RowState::New) rows << std::move(r);
-    for (Row& r : m_deleted) rows << std::move(r);  // a deleted row may have been changed first
-    for (Row& r : rows) {
+    for (Record& r : m_deleted) rows << std::move(r);  // a deleted row may have been changed first
+    for (Record& r : rows) {
         r.values = r.original;
         r.touched.fill(false);
         r.state = RowState::Unchanged;
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.ordinal < b.ordinal; });
+    std::stable_sort(rows.begin(), rows.end(), [](const Record& a, const Record& b) { return a.ordinal < b.ordinal; });
     m_rows = std::move(rows);
     m_deleted.clear();
     moveFirst();
@@ -238,7 +232,7 @@ void Recordset::cancelBatch() {
 
 bool Recordset::writable(int column) const { return m_writable.value(column, false); }
 
-QString Recordset::whereKey(const Row& row, QVariantList* binds) const {
+QString Recordset::whereKey(const Record& row, QVariantList* binds) const {
     QStringList terms;
     for (int k : m_keys) {
         const QVariant v = row.original[k];
@@ -280,13 +274,13 @@ void Recordset::updateBatch() {
 
     QList<std::pair<int, QVariant>> newIds;
     Transaction tx(*m_db);
-    for (const Row& row : std::as_const(m_deleted)) {
+    for (const Record& row : std::as_const(m_deleted)) {
         QVariantList binds;
         const QString sql = QStringLiteral("delete from %1 where %2").arg(table, whereKey(row, &binds));
-        if (run(sql, binds, -1).numRowsAffected() == 0) throw BatchError(conflict, -1, true, sql);
+        if (run(sql, binds, -1).numRowsAffected() != 1) throw BatchError(conflict, -1, true, sql);
     }
     for (int r = 0; r < m_rows.size(); ++r) {
-        const Row& row = m_rows[r];
+        const Record& row = m_rows[r];
         if (row.state != RowState::Modified) continue;
         QStringList sets, checks;
         QVariantList setBinds, checkBinds;
@@ -304,10 +298,10 @@ void Recordset::updateBatch() {
         for (const QString& check : checks) where += QStringLiteral(" and ") + check;
         binds += checkBinds;
         const QString sql = QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(QStringLiteral(", ")), where);
-        if (run(sql, binds, r).numRowsAffected() == 0) throw BatchError(conflict, r, true, sql);
+        if (run(sql, binds, r).numRowsAffected() != 1) throw BatchError(conflict, r, true, sql);
     }
     for (int r = 0; r < m_rows.size(); ++r) {
-        const Row& row = m_rows[r];
+        const Record& row = m_rows[r];
         if (row.state != RowState::New) continue;
         QStringList cols, marks;
         QVariantList binds;
@@ -341,7 +335,7 @@ void Recordset::updateBatch() {
     }
 
     for (const auto& [r, id] : newIds) m_rows[r].values[m_idColumn] = id;
-    for (Row& row : m_rows) {
+    for (Record& row : m_rows) {
         row.original = row.values;
         row.touched.fill(false);
         row.state = RowState::Unchanged;

@@ -11,8 +11,9 @@
 //   rs.cancelBatch();   // or: forget them all
 //
 // Updates and deletes find their row by the key columns' values as read (optimistic:
-// an update also requires the changed columns to still hold the values read). A row
-// that another writer changed or removed meanwhile is a conflict: the whole batch is
+// an update also requires the changed columns to still hold the values read), and
+// each must touch exactly one row. A row that another writer changed or removed
+// meanwhile, or a key that matches more than one row, is a conflict: the whole batch is
 // rolled back, BatchError names the row, and the changes stay pending.
 // A new row of a table whose key is a generated id gets its id after updateBatch().
 // Deleted rows leave the visible rows at once; like ADO, the position stays "on" the
@@ -42,6 +43,8 @@ private:
     bool m_conflict;
 };
 
+
+
 class Recordset {
 public:
     Recordset() = default;  // closed
@@ -68,6 +71,8 @@ public:
     void setValue(int column, const QVariant& value);
     void setValue(const QString& column, const QVariant& value);
     QVariant valueAt(int row, int column) const;  // any visible row, without moving
+    // The current row with typed getters (db/row.h); valid until the row changes.
+    Row row() const;
 
     // Rows and position.
     int recordCount() const { return int(m_rows.size()); }
@@ -94,7 +99,7 @@ public:
     void cancelBatch();
 
 private:
-    struct Row {
+    struct Record {
         QVariantList values;
         QVariantList original;
         QBitArray touched;
@@ -107,12 +112,12 @@ private:
     void appendRead(QVariantList values);
     // Opens on the rows read: nothing writable yet, positioned on the first row.
     void openRead();
-    Row& current();
-    const Row& current() const;
+    Record& current();
+    const Record& current() const;
     int requireColumn(const QString& name) const;
     bool writable(int column) const;
     bool generatedKey(int column) const;
-    QString whereKey(const Row& row, QVariantList* binds) const;
+    QString whereKey(const Record& row, QVariantList* binds) const;
 
     Database* m_db = nullptr;
     QString m_table;
@@ -120,8 +125,8 @@ private:
     int m_idColumn = -1;  // generated id column, or -1
     QStringList m_columns;
     QList<bool> m_writable;
-    QList<Row> m_rows;
-    QList<Row> m_deleted;
+    QList<Record> m_rows;
+    QList<Record> m_deleted;
     qint64 m_nextOrdinal = 0;
     int m_pos = -1;
     bool m_onDeleted = false;

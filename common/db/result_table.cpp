@@ -16,6 +16,11 @@ QVariant ResultTable::value(int row, int column) const {
     return rows[row].value(column);
 }
 
+Row ResultTable::row(int r) const {
+    if (r < 0 || r >= rows.size()) throw DbError(QStringLiteral("result table: no row %1").arg(r));
+    return Row(columns, rows[r]);
+}
+
 QVariant ResultTable::value(int row, const QString& column) const {
     const int c = columnIndex(column);
     if (c < 0) throw DbError(QStringLiteral("result table: no column %1").arg(column));

@@ -1,5 +1,9 @@
 #pragma once
 // A query result held in memory: column names and rows of values.
+//
+//   for (int i = 0; i < t.rowCount(); ++i) { const Row r = t.row(i); r.text("xm"); ... }
+
+#include "db/row.h"
 
 #include <QList>
 #include <QStringList>
@@ -16,6 +20,9 @@ struct ResultTable {
     int columnIndex(const QString& name) const;  // case-insensitive; -1 when absent
     QVariant value(int row, int column) const;   // throws DbError out of range
     QVariant value(int row, const QString& column) const;  // throws DbError for an unknown column
+    // A row read with typed getters (db/row.h); throws DbError out of range. The Row
+    // refers to this table: keep the table while reading it.
+    Row row(int row) const;
 };
 
 }  // namespace folium::db

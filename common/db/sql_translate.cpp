@@ -27,6 +27,30 @@ constexpr char16_t kMarkClose = 0xFDD1;
 bool isWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#'); }
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('@') || c == QLatin1Char('#'); }
 
+// The length of a dollar-quote tag ($$ or $name$) starting at i, or 0.
+qsizetype dollarTag(const QString& s, qsizetype i) {
+    if (i > 0 && isWordChar(s[i - 1])) return 0;  // a$b: part of a name
+    qsizetype j = i + 1;
+    while (j < s.size() && (s[j].isLetterOrNumber() || s[j] == QLatin1Char('_'))) ++j;
+    return j < s.size() && s[j] == QLatin1Char('$') ? j - i + 1 : 0;
+}
+
+// A "[" right after a name, a ")" or a "]" subscripts an array (SQL Server's
+// bracketed names follow a blank, a comma, a point or a keyword).
+bool isSubscript(const QString& s, qsizetype i) {
+    if (i == 0) return false;
+    const QChar p = s[i - 1];
+    if (p == QLatin1Char(')') || p == QLatin1Char(']')) return true;
+    if (!isWordChar(p)) return false;
+    qsizetype b = i - 1;
+    while (b > 0 && isWordChar(s[b - 1])) --b;
+    static const QStringList keywords{QStringLiteral("from"), QStringLiteral("join"), QStringLiteral("into"),
+                                      QStringLiteral("update"), QStringLiteral("table"), QStringLiteral("select"),
+                                      QStringLiteral("where"), QStringLiteral("and"), QStringLiteral("or"),
+                                      QStringLiteral("on"), QStringLiteral("by"), QStringLiteral("set")};
+    return !keywords.contains(s.mid(b, i - b).toLower());
+}
+
 QList<Tok> tokenize(const QString& s) {
     QList<Tok> out;
     const qsizetype n = s.size();
@@ -46,6 +70,30 @@ QList<Tok> tokenize(const QString& s) {
             const qsizetype end = s.indexOf(QStringLiteral("*/"), j + 1);
             j = end < 0 ? n : end + 2;
             type = T::Comment;
+        } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && j < n && s[j] == QLatin1Char('\'') &&
+                   (i == 0 || !isWordChar(s[i - 1]))) {
+            // E'...': a backslash escapes the next character.
+            ++j;
+            while (j < n) {
+                if (s[j] == QLatin1Char('\\')) { j += 2; continue; }
+                if (s[j] == QLatin1Char('\'')) {
+                    if (j + 1 < n && s[j + 1] == QLatin1Char('\'')) { j += 2; continue; }
+                    ++j;
+                    break;
+                }
+                ++j;
+            }
+            j = qMin(j, n);
+            type = T::String;
+        } else if (c == QLatin1Char('$') && dollarTag(s, i) > 0) {
+            // $$...$$ or $tag$...$tag$: a body left as it is.
+            const qsizetype tagLength = dollarTag(s, i);
+            const QString tag = s.mid(i, tagLength);
+            const qsizetype end = s.indexOf(tag, i + tagLength);
+            j = end < 0 ? n : end + tagLength;
+            type = T::String;
+        } else if (c == QLatin1Char('[') && isSubscript(s, i)) {
+            type = T::Punct;  // a[1]: an array subscript, not a [name]
         } else if (c == QLatin1Char('\'')) {
             while (j < n) {
                 if (s[j] == QLatin1Char('\'')) {
@@ -91,6 +139,43 @@ bool isWord(const Tok& t, const char* w) {
 
 bool isPunct(const Tok& t, const char* p) { return t.type == T::Punct && t.text == QLatin1String(p); }
 
+bool isComparison(const Tok& t) {
+    static const QStringList ops{QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("<"),
+                                 QStringLiteral("<="), QStringLiteral(">"), QStringLiteral(">=")};
+    return t.type == T::Punct && ops.contains(t.text);
+}
+
+bool isKeyword(const Tok& t) {
+    static const QStringList keywords{
+        QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("as"), QStringLiteral("from"),
+        QStringLiteral("where"), QStringLiteral("select"), QStringLiteral("when"), QStringLiteral("then"),
+        QStringLiteral("else"), QStringLiteral("end"), QStringLiteral("on"), QStringLiteral("like"),
+        QStringLiteral("in"), QStringLiteral("not"), QStringLiteral("is"), QStringLiteral("between"),
+        QStringLiteral("order"), QStringLiteral("group"), QStringLiteral("by"), QStringLiteral("having"),
+        QStringLiteral("set"), QStringLiteral("values"), QStringLiteral("union"), QStringLiteral("limit"),
+        QStringLiteral("escape"), QStringLiteral("case"), QStringLiteral("null"), QStringLiteral("desc"),
+        QStringLiteral("asc"), QStringLiteral("join"), QStringLiteral("into"), QStringLiteral("exists")};
+    return t.type == T::Word && keywords.contains(t.text.toLower());
+}
+
+// Functions whose result is text: a + next to one joins text.
+bool isTextFunction(const QString& lowerName) {
+    static const QStringList names{QStringLiteral("rtrim"), QStringLiteral("ltrim"), QStringLiteral("trim"),
+                                   QStringLiteral("upper"), QStringLiteral("lower"), QStringLiteral("replace"),
+                                   QStringLiteral("substring"), QStringLiteral("substr"), QStringLiteral("left"),
+                                   QStringLiteral("right"), QStringLiteral("concat"), QStringLiteral("str")};
+    return names.contains(lowerName);
+}
+
+// The marker of a value slot: its value ("12", or N / T for the clock) and what it
+// is compared with (d: a date column, s: a date-time column).
+QString marker(const QString& value, DateKind as) {
+    QString m = QChar(kMarkOpen) + value;
+    if (as == DateKind::Date) m += QLatin1Char('d');
+    if (as == DateKind::DateTime) m += QLatin1Char('s');
+    return m + QChar(kMarkClose);
+}
+
 class Translator {
 public:
     Translator(const Dialect& d, QList<Tok> toks) : m_d(d), m_t(std::move(toks)) {}
@@ -105,6 +190,13 @@ private:
 
     qsizetype nextSig(qsizetype i, qsizetype end) const {
         while (i < end && (m_t[i].type == T::Space || m_t[i].type == T::Comment)) ++i;
+        return i;
+    }
+
+    // The significant token before i, or -1.
+    qsizetype prevSig(qsizetype i) const {
+        --i;
+        while (i >= 0 && (m_t[i].type == T::Space || m_t[i].type == T::Comment)) --i;
         return i;
     }
 
@@ -169,31 +261,123 @@ private:
                i + 1 < end && m_t[i + 1].type == T::String;
     }
 
-    static bool endsTextJoin(const Tok& t) {
-        static const QStringList keywords{
-            QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("as"), QStringLiteral("from"),
-            QStringLiteral("where"), QStringLiteral("select"), QStringLiteral("when"), QStringLiteral("then"),
-            QStringLiteral("else"), QStringLiteral("end"), QStringLiteral("on"), QStringLiteral("like"),
-            QStringLiteral("in"), QStringLiteral("not"), QStringLiteral("is"), QStringLiteral("between"),
-            QStringLiteral("order"), QStringLiteral("group"), QStringLiteral("by"), QStringLiteral("having"),
-            QStringLiteral("set"), QStringLiteral("values"), QStringLiteral("union")};
-        if (t.type == T::Word) return keywords.contains(t.text.toLower());
-        return t.type == T::Punct && t.text != QLatin1String("+") && t.text != QLatin1String(".");
+    // A plain column name at i (a word that is no keyword and calls nothing).
+    bool isColumnAt(qsizetype i, qsizetype end) const {
+        if (i < 0 || i >= end || m_t[i].type != T::Word || isKeyword(m_t[i])) return false;
+        const qsizetype k = nextSig(i + 1, end);
+        return !(k < end && (isPunct(m_t[k], "(") || isPunct(m_t[k], ".")));
+    }
+
+    DateKind columnKind(qsizetype i, qsizetype end) const {
+        return isColumnAt(i, end) ? dateColumnKind(m_t[i].text) : DateKind::None;
+    }
+
+    // A call of getdate() at i.
+    bool isClockCall(qsizetype i, qsizetype end) const {
+        if (isWord(m_t[i], "current_date") || isWord(m_t[i], "current_timestamp") ||
+            isWord(m_t[i], "localtimestamp"))
+            return true;
+        if (!isWord(m_t[i], "getdate") && !isWord(m_t[i], "now")) return false;
+        const qsizetype open = nextSig(i + 1, end);
+        if (open >= end || !isPunct(m_t[open], "(")) return false;
+        const qsizetype close = nextSig(open + 1, end);
+        return close < end && isPunct(m_t[close], ")");
+    }
+
+    // What the operand [b, e) is as far as dates go: a date column, a date-time column,
+    // the clock or a cast to one of them.
+    DateKind operandKind(qsizetype b, qsizetype e) const {
+        b = nextSig(b, e);
+        if (b >= e) return DateKind::None;
+        qsizetype last = e - 1;
+        while (last > b && (m_t[last].type == T::Space || m_t[last].type == T::Comment)) --last;
+        if (isClockCall(b, e)) return DateKind::DateTime;
+        // a.col: the name after the last point
+        qsizetype k = b;
+        while (k + 2 <= last && m_t[k].type == T::Word && isPunct(m_t[k + 1], ".")) k += 2;
+        if (k == last) return columnKind(k, e);
+        return DateKind::None;
+    }
+
+    // What a value (or the clock) at [b, e] is compared with: the kind of the date
+    // column on the other side of a comparison or a between, None otherwise.
+    DateKind comparedWith(qsizetype b, qsizetype e, qsizetype end) const {
+        qsizetype p = prevSig(b);
+        if (p >= 0 && isWord(m_t[p], "and")) {  // x between v and ?
+            const qsizetype v = prevSig(p);
+            const qsizetype between = v >= 0 ? prevSig(v) : -1;
+            if (between >= 0 && isWord(m_t[between], "between")) p = between;
+        }
+        if (p >= 0 && (isComparison(m_t[p]) || isWord(m_t[p], "between"))) {
+            const qsizetype c = prevSig(p);
+            if (c >= 0 && m_t[c].type == T::Word) {
+                const DateKind k = dateColumnKind(m_t[c].text);
+                if (k != DateKind::None && !isKeyword(m_t[c])) return k;
+            }
+        }
+        const qsizetype n = nextSig(e + 1, end);
+        if (n < end && isComparison(m_t[n])) {
+            qsizetype c = nextSig(n + 1, end);
+            while (c + 2 < end && m_t[c].type == T::Word && isPunct(m_t[c + 1], ".")) c += 2;
+            return columnKind(c, end);
+        }
+        return DateKind::None;
+    }
+
+    // The clock as bound values: today where a date column is compared, else now.
+    QString clock(DateKind context) const {
+        if (context == DateKind::Date)
+            return sqlite() ? marker(QStringLiteral("T"), DateKind::None)
+                            : QStringLiteral("cast(%1 as date)").arg(marker(QStringLiteral("T"), DateKind::None));
+        return sqlite() ? marker(QStringLiteral("N"), DateKind::None)
+                        : QStringLiteral("cast(%1 as timestamp(0))").arg(marker(QStringLiteral("N"), DateKind::None));
+    }
+
+    // A call whose result is text: a text function, a cast to text, isnull(x, 'text').
+    bool callIsText(qsizetype k, qsizetype end) const {
+        if (k >= end || m_t[k].type != T::Word) return false;
+        const QString w = m_t[k].text.toLower();
+        const qsizetype p = nextSig(k + 1, end);
+        if (p >= end || !isPunct(m_t[p], "(")) return false;
+        if (isTextFunction(w)) return true;
+        const qsizetype close = matching(p, end);
+        if (w == QLatin1String("cast")) {
+            const qsizetype as = castAs(p, close);
+            return as >= 0 && isTextType(castType(as, close));
+        }
+        if (w == QLatin1String("isnull") || w == QLatin1String("coalesce")) {
+            const auto args = splitArgs(p + 1, close);
+            if (args.isEmpty()) return false;
+            const qsizetype a = nextSig(args.last().first, args.last().second);
+            return a < args.last().second && (m_t[a].type == T::String || isUnicodePrefix(a, end));
+        }
+        return false;
     }
 
     // A function call the dialect rewrites; returns false when `name` is not one.
-    bool function(const QString& name, qsizetype open, qsizetype close, QString* out, bool* isText) {
+    bool function(const QString& name, qsizetype at, qsizetype open, qsizetype close, qsizetype end, QString* out,
+                  bool* isText, DateKind* kind) {
         const auto args = splitArgs(open + 1, close);
         auto arg = [&](int k) { return scope(args[k].first, args[k].second).trimmed(); };
         const auto n = args.size();
         *isText = false;
-        if (name == QLatin1String("getdate") && n == 0) {
-            *out = m_d.now();
-        } else if (name == QLatin1String("datediff") && n == 3) {
+        *kind = DateKind::None;
+        auto dayUnit = [&](const char* fn) {
             const QString unit = raw(args[0].first, args[0].second).toLower();
             if (unit != QLatin1String("day") && unit != QLatin1String("dd") && unit != QLatin1String("d"))
-                throw DbError(QStringLiteral("datediff: only the day unit is supported, not %1").arg(unit));
+                throw DbError(QStringLiteral("%1: only the day unit is supported, not %2").arg(QLatin1String(fn), unit));
+        };
+        if ((name == QLatin1String("getdate") || name == QLatin1String("now")) && n == 0) {
+            *kind = comparedWith(at, close, end) == DateKind::Date ? DateKind::Date : DateKind::DateTime;
+            *out = clock(*kind);
+        } else if (name == QLatin1String("datediff") && n == 3) {
+            dayUnit("datediff");
             *out = m_d.daysBetween(arg(1), arg(2));
+        } else if (name == QLatin1String("dateadd") && n == 3) {
+            dayUnit("dateadd");
+            const QString days = arg(1);
+            *kind = operandKind(args[2].first, args[2].second);
+            *out = m_d.addDays(arg(2), days, *kind);
         } else if (name == QLatin1String("year") && n == 1) {
             *out = m_d.year(arg(0));
         } else if (name == QLatin1String("month") && n == 1) {
@@ -202,14 +386,16 @@ private:
             *out = m_d.day(arg(0));
         } else if (name == QLatin1String("len") && n == 1) {
             *out = QStringLiteral("length(rtrim(%1))").arg(arg(0));
-        } else if (name == QLatin1String("isnull") && n == 2) {
+        } else if ((name == QLatin1String("isnull") || name == QLatin1String("coalesce")) && n == 2) {
             *out = QStringLiteral("coalesce(%1, %2)").arg(arg(0), arg(1));
+            *isText = callIsText(at, end);
         } else if (name == QLatin1String("left") && n == 2) {
             *out = sqlite() ? QStringLiteral("substr(%1, 1, %2)").arg(arg(0), arg(1))
                             : QStringLiteral("left(%1, %2)").arg(arg(0), arg(1));
             *isText = true;
         } else if (name == QLatin1String("right") && n == 2) {
-            *out = sqlite() ? QStringLiteral("substr(%1, -(%2))").arg(arg(0), arg(1))
+            // right(x, 0) is empty, right(x, n) beyond the length is all of x.
+            *out = sqlite() ? QStringLiteral("substr(%1, max(length(%1) - (%2) + 1, 1))").arg(arg(0), arg(1))
                             : QStringLiteral("right(%1, %2)").arg(arg(0), arg(1));
             *isText = true;
         } else if (name == QLatin1String("substring") && n == 3) {
@@ -228,6 +414,10 @@ private:
             if (type == QLatin1String("datetime") || type == QLatin1String("smalldatetime") ||
                 type == QLatin1String("datetime2")) {
                 *out = m_d.castDateTime(expr);
+                *kind = DateKind::DateTime;
+            } else if (type == QLatin1String("date")) {
+                *out = m_d.castDate(expr);
+                *kind = DateKind::Date;
             } else if (isTextType(type)) {
                 if (sqlite()) {
                     *out = QStringLiteral("cast(%1 as text)").arg(expr);
@@ -241,10 +431,61 @@ private:
             } else {
                 *out = QStringLiteral("cast(%1 as %2)").arg(expr, raw(as + 1, close));
             }
+        } else if (isTextFunction(name)) {
+            *out = m_t[at].text + QLatin1Char('(') + scope(open + 1, close) + QLatin1Char(')');
+            *isText = true;
         } else {
             return false;
         }
         return true;
+    }
+
+    // The operand right of a + or - at i, for date arithmetic: its text and last token.
+    // False when it is not one that adds days.
+    bool daysOperand(qsizetype i, qsizetype e, QString* text, qsizetype* last) {
+        const qsizetype k = nextSig(i + 1, e);
+        if (k >= e) return false;
+        const Tok& t = m_t[k];
+        auto refuseDates = [] {
+            throw DbError(QStringLiteral("date arithmetic: the days between two dates are datediff(day, a, b)"));
+        };
+        if (t.type == T::Number) {
+            if (t.text.contains(QLatin1Char('.')))
+                throw DbError(QStringLiteral("date arithmetic: only whole days can be added (%1)").arg(t.text));
+            *text = t.text;
+            *last = k;
+            return true;
+        }
+        if (t.type == T::Param) {
+            *text = scope(k, k + 1);
+            *last = k;
+            return true;
+        }
+        if (isPunct(t, "(")) {
+            const qsizetype close = matching(k, e);
+            if (operandKind(k + 1, close) != DateKind::None) refuseDates();
+            *text = QLatin1Char('(') + scope(k + 1, close) + QLatin1Char(')');
+            *last = close;
+            return true;
+        }
+        if (t.type == T::Word && !isKeyword(t)) {
+            const qsizetype p = nextSig(k + 1, e);
+            if (p < e && isPunct(m_t[p], "(")) {
+                if (isClockCall(k, e)) refuseDates();
+                const qsizetype close = matching(p, e);
+                *text = scope(k, close + 1).trimmed();
+                *last = close;
+                return true;
+            }
+            if (isClockCall(k, e)) refuseDates();
+            qsizetype c = k;
+            while (c + 2 < e && m_t[c].type == T::Word && isPunct(m_t[c + 1], ".")) c += 2;
+            if (columnKind(c, e) != DateKind::None) refuseDates();
+            *text = raw(k, c + 1);
+            *last = c;
+            return true;
+        }
+        return false;
     }
 
     QString scope(qsizetype b, qsizetype e) {
@@ -254,20 +495,44 @@ private:
         bool wrote = false;       // such a token was the last one handled
         bool lastIsText = false;  // the last operand emitted is text
         bool textJoin = false;    // inside a text join begun by a + next to text
+        qsizetype operandAt = 0;  // where the last operand begins in out
+        DateKind operand = DateKind::None;  // what the last operand is, as far as dates go
+        bool afterPoint = false;  // the last token was the "." of a qualified name
+        bool likeOpen = false;    // PostgreSQL: a like whose pattern still runs
+        qsizetype likeAt = 0;     // where its pattern begins in out
+        qsizetype sigEnd = 0;     // the end of the last significant text in out
+        auto closeLike = [&] {
+            if (!likeOpen || sigEnd <= likeAt) return;
+            out.insert(sigEnd, QStringLiteral(" escape ''"));  // a backslash is a character, as on SQLite
+            likeOpen = false;
+        };
         for (qsizetype i = b; i < e; ++i) {
             const Tok& t = m_t[i];
             if (wrote) limitAt = out.size();
             wrote = false;
-            if (t.type == T::Space || t.type == T::Comment) {
+            if (t.type == T::Comment) {
+                // Dropped: the driver would read a "?" in it as a value.
+                if (t.text.startsWith(QLatin1String("/*"))) out += QLatin1Char(' ');
+                continue;
+            }
+            if (t.type == T::Space) {
                 out += t.text;
                 continue;
             }
             wrote = !isPunct(t, ";");
+            const bool pointBefore = afterPoint;
+            afterPoint = false;
             if (endsTextJoin(t)) textJoin = false;
+            if (likeOpen && (isKeyword(t) || isPunct(t, ",") || isPunct(t, ";"))) {
+                if (isWord(t, "escape")) likeOpen = false;
+                else closeLike();
+            }
+            const qsizetype start = out.size();
 
             if (isWord(t, "select")) {
                 out += t.text;
                 lastIsText = false;
+                operand = DateKind::None;
                 qsizetype k = nextSig(i + 1, e);
                 if (k < e && (isWord(m_t[k], "distinct") || isWord(m_t[k], "all"))) {
                     for (qsizetype x = i + 1; x <= k; ++x) out += m_t[x].text;
@@ -288,10 +553,15 @@ private:
                     } else {
                         throw DbError(QStringLiteral("select top without a row count"));
                     }
+                    const qsizetype after = nextSig(last + 1, e);
+                    if (after < e && (isWord(m_t[after], "percent") || isWord(m_t[after], "with")))
+                        throw DbError(QStringLiteral("select top ... %1 is not supported: give a row count")
+                                          .arg(m_t[after].text.toLower()));
                     if (!limit.isEmpty()) throw DbError(QStringLiteral("two select top in one scope: write limit"));
                     limit = n;
                     i = last;  // the blank after the count stays
                 }
+                sigEnd = out.size();
                 continue;
             }
             if (t.type == T::Word) {
@@ -300,23 +570,64 @@ private:
                     const qsizetype close = matching(k, e);
                     QString rewritten;
                     bool isText = false;
-                    if (function(t.text.toLower(), k, close, &rewritten, &isText)) {
+                    DateKind kind = DateKind::None;
+                    if (function(t.text.toLower(), i, k, close, e, &rewritten, &isText, &kind)) {
                         out += rewritten;
                         lastIsText = isText;
+                        operandAt = start;
+                        operand = kind;
                         i = close;
+                        sigEnd = out.size();
                         continue;
                     }
                 }
                 if (isUnicodePrefix(i, e)) {
                     continue;  // N'text': our databases hold Unicode text anyway
                 }
-                if (isWord(t, "like") && !sqlite()) {
-                    out += m_d.like();
-                    lastIsText = false;
+                lastIsText = false;
+                if (isWord(t, "like") || isWord(t, "ilike")) {
+                    out += sqlite() ? t.text : m_d.like();
+                    likeOpen = !sqlite();
+                    likeAt = out.size();
+                    operand = DateKind::None;
+                    sigEnd = out.size();
+                    continue;
+                }
+                if (isWord(t, "user") && !pointBefore) {
+                    const qsizetype p = prevSig(i);
+                    const qsizetype n = nextSig(i + 1, e);
+                    const bool table = (p >= 0 && (isWord(m_t[p], "from") || isWord(m_t[p], "join") ||
+                                                   isWord(m_t[p], "into") || isWord(m_t[p], "update") ||
+                                                   isWord(m_t[p], "table"))) ||
+                                       (n < e && isPunct(m_t[n], "."));
+                    if (table) {
+                        out += QStringLiteral("\"user\"");
+                        operandAt = start;
+                        operand = DateKind::None;
+                        sigEnd = out.size();
+                        continue;
+                    }
+                }
+                if (isWord(t, "current_date") || isWord(t, "current_timestamp") || isWord(t, "localtimestamp")) {
+                    // The server's clock and SQLite's (which reads UTC here) give way to the workstation's.
+                    operand = isWord(t, "current_date") || comparedWith(i, i, e) == DateKind::Date ? DateKind::Date
+                                                                                                : DateKind::DateTime;
+                    out += clock(operand);
+                    if (k < e && isPunct(m_t[k], "(")) i = matching(k, e);  // localtimestamp(0): whole seconds anyway
+                    operandAt = start;
+                    sigEnd = out.size();
+                    continue;
+                }
+                if (isWord(t, "collate") && k < e && isWord(m_t[k], "pinyin")) {
+                    out += sqlite() ? QStringLiteral("collate pinyin") : QStringLiteral("collate \"zh-x-icu\"");
+                    i = k;
+                    sigEnd = out.size();
                     continue;
                 }
                 out += t.text;
-                lastIsText = false;
+                if (!pointBefore) operandAt = start;
+                operand = isKeyword(t) ? DateKind::None : columnKind(i, e);
+                sigEnd = out.size();
                 continue;
             }
             if (t.type == T::QName && t.text.startsWith(QLatin1Char('['))) {
@@ -324,81 +635,158 @@ private:
                 name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
                 out += QLatin1Char('"') + name + QLatin1Char('"');
                 lastIsText = false;
+                if (!pointBefore) operandAt = start;
+                operand = DateKind::None;
+                sigEnd = out.size();
                 continue;
             }
             if (isPunct(t, "(")) {
                 const qsizetype close = matching(i, e);
                 out += QLatin1Char('(') + scope(i + 1, close) + QLatin1Char(')');
                 lastIsText = false;
+                operandAt = start;
+                operand = DateKind::None;
                 i = close;
+                sigEnd = out.size();
                 continue;
+            }
+            if (isPunct(t, ".")) {
+                out += t.text;
+                afterPoint = true;
+                sigEnd = out.size();
+                continue;
+            }
+            if ((isPunct(t, "+") || isPunct(t, "-")) && operand != DateKind::None) {
+                QString days;
+                qsizetype last = i;
+                if (daysOperand(i, e, &days, &last)) {
+                    const QString left = out.mid(operandAt).trimmed();
+                    out.truncate(operandAt);
+                    out += m_d.addDays(left, isPunct(t, "-") ? QStringLiteral("0 - (%1)").arg(days) : days, operand);
+                    i = last;
+                    lastIsText = false;
+                    sigEnd = out.size();
+                    continue;
+                }
             }
             if (isPunct(t, "+")) {
                 const qsizetype k = nextSig(i + 1, e);
                 const bool nextIsText = k < e && (m_t[k].type == T::String || isUnicodePrefix(k, e));
-                bool nextIsTextCall = false;
-                if (k < e && m_t[k].type == T::Word) {
-                    const QString w = m_t[k].text.toLower();
-                    nextIsTextCall = w == QLatin1String("substring") || w == QLatin1String("left") ||
-                                     w == QLatin1String("right");
-                    if (w == QLatin1String("cast")) {
-                        const qsizetype p = nextSig(k + 1, e);
-                        if (p < e && isPunct(m_t[p], "(")) {
-                            const qsizetype close = matching(p, e);
-                            const qsizetype as = castAs(p, close);
-                            nextIsTextCall = as >= 0 && isTextType(castType(as, close));
-                        }
-                    }
-                }
-                if (lastIsText || nextIsText || nextIsTextCall || textJoin) {
+                if (lastIsText || nextIsText || callIsText(k, e) || textJoin) {
                     out += QStringLiteral("||");
                     textJoin = true;
                 } else {
                     out += t.text;
                 }
                 lastIsText = false;
+                operand = DateKind::None;
+                sigEnd = out.size();
                 continue;
             }
             if (t.type == T::String) {
                 out += t.text;
                 lastIsText = true;
+                operandAt = start;
+                operand = DateKind::None;
+                sigEnd = out.size();
                 continue;
             }
             if (t.type == T::Param && t.ordinal >= 0) {
-                out += QChar(kMarkOpen) + QString::number(t.ordinal) + QChar(kMarkClose);
+                QString m = marker(QString::number(t.ordinal), comparedWith(i, i, e));
+                // PostgreSQL cannot tell the type of a value that is only tested for null.
+                const qsizetype n = nextSig(i + 1, e);
+                if (!sqlite() && n < e && isWord(m_t[n], "is")) {
+                    qsizetype v = nextSig(n + 1, e);
+                    if (v < e && isWord(m_t[v], "not")) v = nextSig(v + 1, e);
+                    if (v < e && isWord(m_t[v], "null")) m = QStringLiteral("cast(%1 as text)").arg(m);
+                }
+                out += m;
                 lastIsText = false;
+                operandAt = start;
+                operand = DateKind::None;
+                sigEnd = out.size();
                 continue;
             }
             out += t.text;
             lastIsText = false;
+            operandAt = start;
+            operand = DateKind::None;
+            if (!isPunct(t, ";")) sigEnd = out.size();
         }
+        closeLike();
         if (wrote) limitAt = out.size();
         if (!limit.isEmpty()) out.insert(limitAt, QStringLiteral(" limit ") + limit);
         return out;
     }
+
+    static bool endsTextJoin(const Tok& t) {
+        if (t.type == T::Word) return isKeyword(t);
+        return t.type == T::Punct && t.text != QLatin1String("+") && t.text != QLatin1String(".");
+    }
 };
+
+// Two statements in one call: a ";" with more after it (a trigger's body excepted).
+void refuseSecondStatement(const QList<Tok>& toks) {
+    auto significant = [](const Tok& t) { return t.type != T::Space && t.type != T::Comment; };
+    QStringList words;
+    for (const Tok& t : toks) {
+        if (!significant(t)) continue;
+        words << t.text.toLower();
+        if (words.size() == 3) break;
+    }
+    if (!words.isEmpty() && words[0] == QLatin1String("create") && words.contains(QLatin1String("trigger"))) return;
+    bool ended = false;
+    for (const Tok& t : toks) {
+        if (!significant(t)) continue;
+        if (isPunct(t, ";")) {
+            ended = true;
+        } else if (ended) {
+            throw DbError(QStringLiteral("two statements in one call: run each statement on its own"));
+        }
+    }
+}
 
 }  // namespace
 
-QString Dialect::translate(const QString& sql, QList<int>* valueOrder) const {
+Statement Dialect::translateStatement(const QString& sql) const {
     if (sql.contains(QChar(kMarkOpen)) || sql.contains(QChar(kMarkClose)))
         throw DbError(QStringLiteral("statement holds a noncharacter (U+FDD0/U+FDD1)"));
-    const QString marked = Translator(*this, tokenize(sql)).run();
-    QString out;
-    out.reserve(marked.size());
-    QList<int> order;
+    QList<Tok> toks = tokenize(sql);
+    refuseSecondStatement(toks);
+    const QString marked = Translator(*this, std::move(toks)).run();
+    Statement st;
+    st.text.reserve(marked.size());
     for (qsizetype i = 0; i < marked.size(); ++i) {
         if (marked[i] != QChar(kMarkOpen)) {
-            out += marked[i];
+            st.text += marked[i];
             continue;
         }
         const qsizetype close = marked.indexOf(QChar(kMarkClose), i);
-        order << marked.mid(i + 1, close - i - 1).toInt();
-        out += QLatin1Char('?');
+        QString spec = marked.mid(i + 1, close - i - 1);
+        ValueSlot slot;
+        if (spec.endsWith(QLatin1Char('d'))) slot.as = DateKind::Date;
+        if (spec.endsWith(QLatin1Char('s'))) slot.as = DateKind::DateTime;
+        if (slot.as != DateKind::None) spec.chop(1);
+        if (spec == QLatin1String("N")) slot.value = kClockNow;
+        else if (spec == QLatin1String("T")) slot.value = kClockToday;
+        else {
+            slot.value = spec.toInt();
+            st.valuesTaken = qMax(st.valuesTaken, slot.value + 1);
+        }
+        st.places << slot;
+        st.text += QLatin1Char('?');
         i = close;
     }
-    if (valueOrder) *valueOrder = order;
-    return out;
+    return st;
+}
+
+QString Dialect::translate(const QString& sql, QList<int>* valueOrder) const {
+    Statement st = translateStatement(sql);
+    if (valueOrder) {
+        valueOrder->clear();
+        for (const ValueSlot& s : st.places) *valueOrder << s.value;
+    }
+    return st.text;
 }
 
 bool isIdentityOrder(const QList<int>& order) {

@@ -4,6 +4,7 @@
 #include "db/upgrade.h"
 
 #include "db/text_search.h"
+#include "db/upgrade_money_dates.h"
 
 namespace folium::db {
 
@@ -18,14 +19,20 @@ void addLookupIndexes(Database& db) {
     createTextSearch(db);
 }
 
+// 3: money in whole cents on both databases, date-time text in date columns turned
+// into dates. On SQLite the rebuilt tables lose their triggers, so the title and
+// author search is rebuilt after them.
+void moneyInCentsAndDates(Database& db) {
+    convertMoneyAndDates(db);
+    rebuildTextSearch(db);
+}
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
     return {
         {2, "查找索引", &addLookupIndexes},
-        // 3: money in whole cents and date-time text in date columns turned into
-        //    dates goes here: {3, "金额与日期", &convertMoneyAndDates}, with
-        //    kSchemaVersion raised to 3.
+        {3, "金额与日期", &moneyInCentsAndDates},
     };
 }
 

@@ -1,5 +1,7 @@
 #include "launch/launch_line.h"
 
+#include "text/blanks.h"
+
 #include <QProcessEnvironment>
 #include <QStringList>
 
@@ -8,12 +10,7 @@ namespace {
 
 constexpr char16_t kEscape = u'\\';
 
-QString trimBlanks(QStringView text) {
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b] == u' ') ++b;
-    while (e > b && text[e - 1] == u' ') --e;
-    return text.sliced(b, e - b).toString();
-}
+using text::trimBlanks;
 
 QString escapeField(const QString& field, QChar sep) {
     if (!field.contains(sep) && !field.contains(kEscape)) return field;

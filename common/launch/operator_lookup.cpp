@@ -7,11 +7,13 @@ namespace {
 
 // A Null gives nothing; a value that is no number counts as -1, which neither
 // marks an operator in use nor allows a program.
-std::optional<qint64> number(const QVariant& v) {
-    if (v.isNull()) return std::nullopt;
-    bool ok = false;
-    const qint64 n = v.toLongLong(&ok);
-    return ok ? n : -1;
+std::optional<qint64> number(const db::Row& r, int column) {
+    if (r.isNull(column)) return std::nullopt;
+    try {
+        return r.integer(column);
+    } catch (const db::ValueError&) {
+        return -1;
+    }
 }
 
 }  // namespace
@@ -21,11 +23,11 @@ std::optional<OperatorRow> readOperator(db::Database& db, const QString& loginNa
         "select id, zt, yhmm, cg, bm, jimu, lt, gaxu, qiro, wopa from \"user\" where dlm = ?", {loginName});
     if (t.rowCount() == 0) return std::nullopt;
     OperatorRow row;
-    row.id = t.value(0, 0).toInt();
-    row.zt = number(t.value(0, 1));
-    const QVariant yhmm = t.value(0, 2);
-    if (!yhmm.isNull()) row.yhmm = yhmm.toString();
-    for (int i = 0; i < kRightFlagCount; ++i) row.rights[size_t(i)] = number(t.value(0, 3 + i));
+    const db::Row r = t.row(0);
+    row.id = r.int32(0);
+    row.zt = number(r, 1);
+    if (!r.isNull(2)) row.yhmm = r.text(2);
+    for (int i = 0; i < kRightFlagCount; ++i) row.rights[size_t(i)] = number(r, 3 + i);
     return row;
 }
 

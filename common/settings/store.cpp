@@ -103,13 +103,6 @@ Sharing sharingFor(const QString& path) {
     return QFileInfo(path).absoluteFilePath() == QLatin1String(kDefaultPath) ? Sharing::FolderGroup : Sharing::Owner;
 }
 
-QString trimBlanks(QStringView text) {
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b] == u' ') ++b;
-    while (e > b && text[e - 1] == u' ') --e;
-    return text.sliced(b, e - b).toString();
-}
-
 Settings Settings::read(const QString& path) {
     Settings s;
     struct stat st {};

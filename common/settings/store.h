@@ -11,6 +11,8 @@
 // of its folder (the library's staff), a user's own file by him only. A file is
 // replaced as a whole, never left half-written.
 
+#include "text/blanks.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -49,8 +51,7 @@ enum class Sharing { Owner, FolderGroup };
 // FolderGroup for the system-wide file, Owner for every other.
 Sharing sharingFor(const QString& path);
 
-// Text with blanks (U+0020 only) removed at both ends.
-QString trimBlanks(QStringView text);
+using text::trimBlanks;  // text/blanks.h
 
 enum class FileState {
     Present,     // the file was read

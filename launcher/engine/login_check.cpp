@@ -1,7 +1,5 @@
 #include "login_check.h"
 
-#include "value_conversion.h"
-
 #include "auth/password_hash.h"
 #include "db/database.h"
 #include "db/setup.h"
@@ -29,18 +27,15 @@ LoginOutcome failure(const QString& description) {
 }
 
 // The operator's values, read from the row: rights by column position.
-OperatorSession sessionFromRow(const db::ResultTable& table) {
+OperatorSession sessionFromRow(const db::Row& row) {
     OperatorSession session;
-    session.userId = toInt16(table.value(0, QStringLiteral("id")), QStringLiteral("id"));
-    session.loginName = toText(table.value(0, QStringLiteral("dlm")), QStringLiteral("dlm")).trimmed();
-    session.storedPassword = toText(table.value(0, QStringLiteral("yhmm")), QStringLiteral("yhmm"));
-    session.operatorName = toText(table.value(0, QStringLiteral("yhxm")), QStringLiteral("yhxm")).trimmed();
-    if (table.columnCount() < kFirstRightColumn + kRightFlagCount)
-        throw ConversionError(QStringLiteral("操作员表缺少权限列"));
-    for (int i = 0; i < kRightFlagCount; ++i) {
-        const int column = kFirstRightColumn + i;
-        session.rightFlags[i] = toInt16(table.value(0, column), table.columns.at(column));
-    }
+    session.userId = row.int16(QStringLiteral("id"));
+    session.loginName = row.requiredText(QStringLiteral("dlm")).trimmed();
+    session.storedPassword = row.requiredText(QStringLiteral("yhmm"));
+    session.operatorName = row.requiredText(QStringLiteral("yhxm")).trimmed();
+    if (row.columnCount() < kFirstRightColumn + kRightFlagCount)
+        throw db::ValueError(QStringLiteral("操作员表缺少权限列"));
+    for (int i = 0; i < kRightFlagCount; ++i) session.rightFlags[i] = row.int16(kFirstRightColumn + i);
     return session;
 }
 
@@ -57,17 +52,17 @@ LoginOutcome checkLogin(db::Database& db, const QString& typedName, const QStrin
         if (table.rowCount() == 0)
             return refuse(LoginResult::UnknownName, QStringLiteral("登录名称错误！"), kLoginPromptTitle, false);
 
-        const QVariant status = table.value(0, QStringLiteral("zt"));
-        if (!status.isNull() && toInt16(status, QStringLiteral("zt")) != 0)
+        const db::Row row = table.row(0);
+        if (!row.isNull(QStringLiteral("zt")) && row.int16(QStringLiteral("zt")) != 0)
             return refuse(LoginResult::AccountStopped, QStringLiteral("用户账号已经停用！"), kLoginPromptTitle,
                           false);
 
-        const QString stored = toText(table.value(0, QStringLiteral("yhmm")), QStringLiteral("yhmm"));
+        const QString stored = row.requiredText(QStringLiteral("yhmm"));
         const auth::PasswordCheck check = auth::checkPassword(typedPassword, stored);
         if (check == auth::PasswordCheck::Rejected)
             return refuse(LoginResult::WrongPassword, QStringLiteral("密码错误！"), kLoginPromptTitle, true);
 
-        OperatorSession session = sessionFromRow(table);
+        OperatorSession session = sessionFromRow(row);
         if (check == auth::PasswordCheck::AcceptedNeedsRehash) {
             const QString hash = auth::hashPassword(typedPassword);
             db.execute(QStringLiteral("update \"user\" set yhmm = ? where id = ?"), {hash, session.userId});
@@ -80,8 +75,8 @@ LoginOutcome checkLogin(db::Database& db, const QString& typedName, const QStrin
         outcome.result = LoginResult::Ok;
         outcome.session = session;
         return outcome;
-    } catch (const ConversionError& e) {
-        return failure(e.description());
+    } catch (const db::DbError& e) {
+        return failure(e.message());
     } catch (const std::exception& e) {
         return failure(QString::fromStdString(e.what()));
     }

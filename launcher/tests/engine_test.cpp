@@ -8,7 +8,6 @@
 #include "program_start.h"
 #include "settings_tool.h"
 #include "test_support.h"
-#include "value_conversion.h"
 
 #include "launch/launch_line.h"
 #include "platform/starter.h"
@@ -176,19 +175,6 @@ TEST(BackupReminder, AsksFromHalfPastFourWithTheSettingOn) {
     for (const Case& c : cases)
         EXPECT_EQ(shouldAskBackup(QString::fromLatin1(c.prompt), c.time), c.asks)
             << c.prompt << " " << c.time.toString().toStdString();
-}
-
-TEST(ValueConversion, SixteenBitIntegersAndTexts) {
-    EXPECT_EQ(toInt16(QVariant(1), "x"), 1);
-    EXPECT_EQ(toInt16(QVariant(-1), "x"), -1);
-    EXPECT_EQ(toInt16(QVariant(true), "x"), -1);
-    EXPECT_EQ(toInt16(QVariant(QStringLiteral(" 12 ")), "x"), 12);
-    EXPECT_EQ(toInt16(QVariant(32767), "x"), 32767);
-    EXPECT_THROW(toInt16(QVariant(32768), "x"), ConversionError);
-    EXPECT_THROW(toInt16(QVariant(), "x"), ConversionError);
-    EXPECT_THROW(toInt16(QVariant(QStringLiteral("abc")), "x"), ConversionError);
-    EXPECT_THROW(toText(QVariant(), "yhxm"), ConversionError);
-    EXPECT_EQ(toText(QVariant(QStringLiteral(" a ")), "x"), QStringLiteral(" a "));
 }
 
 TEST(ConnectionSettings, ServerNamesAFileOrAHost) {

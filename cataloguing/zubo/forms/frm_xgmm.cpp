@@ -85,7 +85,7 @@ frm_xgmm::frm_xgmm(const QString& connectString, int userId, const QString& oper
         m_conn = openOwnConnection(connectString);
         const db::ResultTable t = m_conn->select("select yhmm from \"user\" where id = ?", {m_userId});
         // A missing row or a Null password matches no typed password.
-        if (t.rowCount() > 0 && !t.value(0, 0).isNull()) m_stored = t.value(0, 0).toString();
+        if (t.rowCount() > 0 && !t.row(0).isNull(0)) m_stored = t.row(0).text(0);
         Frame1->setTitle(QStringLiteral("用户姓名：") + operatorName);
     } catch (const std::exception& e) {
         showFailure(e);

@@ -28,13 +28,15 @@ TEST(LendingMoney, TypedAmounts) {
 }
 
 TEST(LendingMoney, DatabaseValuesOfEitherDriver) {
-    EXPECT_EQ(moneyFromDb(QVariant(QStringLiteral("20.50"))), 2050);
-    EXPECT_EQ(moneyFromDb(QVariant(20.5)), 2050);
-    EXPECT_EQ(moneyFromDb(QVariant(0.1 + 0.2)), 30);  // a sum of floating values stays exact to the cent
-    EXPECT_EQ(moneyFromDb(QVariant(qlonglong(20))), 2000);
+    EXPECT_EQ(moneyFromDb(QVariant(qlonglong(2050))), 2050);
+    EXPECT_EQ(moneyFromDb(QVariant(qulonglong(2050))), 2050);
+    EXPECT_EQ(moneyFromDb(QVariant(QStringLiteral("2050"))), 2050);  // a sum as numeric text
     EXPECT_EQ(moneyFromDb(QVariant()), 0);
     EXPECT_TRUE(isNullMoney(QVariant()));
     EXPECT_EQ(moneyFromDb(moneyToDb(1234)), 1234);
+    EXPECT_EQ(rateFromDb(QVariant(QStringLiteral("1.50"))), 150);
+    EXPECT_EQ(rateFromDb(QVariant(1.5)), 150);
+    EXPECT_EQ(rateFromDb(QVariant()), 0);
 }
 
 TEST(LendingMoney, Fines) {

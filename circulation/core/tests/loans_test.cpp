@@ -56,6 +56,19 @@ TEST_P(LoansTest, RefusalsChangeNothing) {
     EXPECT_EQ(count("select count(*) from lt"), 1);
 }
 
+TEST_P(LoansTest, CopyLookupThroughSelTsxx) {
+    addReader("R1");
+    addCopy("B1", "借出", 2550, "红楼梦");
+    addLoan("B1", "R1", kToday, kToday.addDays(30));
+    EXPECT_FALSE(lookupCopy(db(), "B9"));
+    EXPECT_FALSE(lookupCopy(db(), "b1 "));  // as typed: no trimming or padding here
+    const std::optional<CopyInfo> copy = lookupCopy(db(), "B1");
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->labels, (QStringList{"红楼梦", "", "著者", "I247/12", "B1", "1", "一楼", "25.50", "0.00"}));
+    EXPECT_EQ(copy->status, "借出");
+    EXPECT_EQ(copy->dueDate, kToday.addDays(30));
+}
+
 TEST_P(LoansTest, StatusDecisions) {
     struct Case { const char* status; Operation op; CopyAction action; const char* text; };
     const Case cases[] = {

@@ -5,6 +5,7 @@
 
 #include "drp_jylb.h"
 #include "frm_chvexa.h"
+#include "lending_money.h"
 
 #include "db/dates.h"
 #include "report/report.h"
@@ -126,6 +127,47 @@ TEST_P(DeskTest, RenewalsThroughTheDesk) {
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("对不起，本书已超过续借次数；请归还后再借!"));
     EXPECT_EQ(count("select count(*) from lt where tmh='B1'"), 1);
     EXPECT_EQ(desk->TxtTmh->text(), "B1");  // the barcode box keeps its text
+}
+
+TEST_P(DeskTest, RenewalRefusedForTheReaderKeepsTheLoan) {
+    addReader("R1");
+    addCopy("B1", QStringLiteral("借出"));
+    addLoan("B1", "R1", kToday.addDays(-33), kToday.addDays(-3));
+    // The operator records the fine unpaid: the borrower now owes money.
+    desk->setFinesOpener([this](const lending::CopyLoan&) {
+        db().execute("update reader set qkje=?,zt=? where dzzh='R1'", {lending::moneyToDb(150), QStringLiteral("停用")});
+    });
+    operation(2);
+    scan("B1");
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("读者[R1]有[1.5］元欠款，缴清之前不能借书！"));
+    EXPECT_EQ(count("select count(*) from lt where tmh='B1' and dzzh='R1'"), 1);
+    EXPECT_EQ(db::readDate(db().scalar("select yhrq from lt where tmh='B1'")), kToday.addDays(-3));
+    EXPECT_EQ(count("select count(*) from tsxj"), 0);
+}
+
+TEST_P(DeskTest, NextReadersOverdueLoansAreStillChecked) {
+    addReader("R1");
+    addReader("R2");
+    addCopy("B1", QStringLiteral("借出"));
+    addCopy("B2", QStringLiteral("借出"));
+    addLoan("B1", "R1", kToday.addDays(-30), kToday);  // due today: the return sets the overdue flag
+    addLoan("B2", "R2", kToday.addDays(-35), kToday.addDays(-5));
+    operation(1);
+    scan("B1");
+    ASSERT_TRUE(desk->cq_flag);
+    operation(0);
+    reader("R2");
+    EXPECT_EQ(desk->Label7->text(), QStringLiteral("图书超期!"));
+    EXPECT_TRUE(desk->mCurrentReader.isEmpty());
+    EXPECT_TRUE(dialogs.messages().last().startsWith(QStringLiteral("图书《书B2》超期[5]天")));
+}
+
+TEST_P(DeskTest, ReturnOfACopyOutWithoutLoanPutsItBack) {
+    addCopy("B1", QStringLiteral("借出"));
+    operation(1);
+    scan("B1");
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("图书条码号可能有误，请检查！"));
+    EXPECT_EQ(statusOf("B1"), QStringLiteral("馆藏"));
 }
 
 TEST_P(DeskTest, SpaceSwitchesTheOperation) {

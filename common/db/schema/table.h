@@ -17,7 +17,7 @@ enum class ColumnType {
     BigInt,    // 64-bit whole number
     Text,      // character text; length = most characters (0 = no limit)
     LongText,  // text without practical limit (records, templates, memos)
-    Money,     // exact decimal with two places
+    Money,     // whole cents in a 64-bit integer (money/money.h reads and writes them)
     Decimal,   // exact decimal; length = precision, scale = places
     Real,      // binary floating point (measurements only, never money)
     Boolean,   // true / false

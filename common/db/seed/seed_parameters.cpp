@@ -7,9 +7,12 @@
 
 #include "db/db_error.h"
 #include "db/seed/seed_rows.h"
+#include "money/money.h"
 
 
 namespace folium::db::seed {
+
+using folium::Money;
 
 namespace {
 
@@ -37,14 +40,14 @@ struct ReaderType {
     int reservationDays;   // yjts
     QString damageFactor;  // pl: fine = price x factor
     QString lossFactor;    // pl1
-    QString overduePerDay; // pl2, yuan
+    Money overduePerDay;   // pl2
     int withoutCard;       // wz
     int mayReserve;        // ws
 };
 
 const QList<ReaderType> kReaderTypes = {
     {QStringLiteral("普通读者"), 5, 30, 1, 3, 7, QStringLiteral("1.00"), QStringLiteral("2.00"),
-     QStringLiteral("0.10"), 0, 1},
+     Money::fromCents(10), 0, 1},
 };
 
 // Main classes of the Chinese Library Classification, as patterns of their
@@ -93,7 +96,7 @@ void seedParameters(Database& db) {
             const ReaderType& t = kReaderTypes.at(k);
             type = {t.name,         t.loanQuota,    t.loanDays,      t.renewals,
                     t.reservations, t.reservationDays, t.damageFactor, t.lossFactor,
-                    t.overduePerDay, t.withoutCard, t.mayReserve};
+                    t.overduePerDay.toDbValue(), t.withoutCard, t.mayReserve};
         }
 
         QVariant pattern;

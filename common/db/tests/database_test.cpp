@@ -101,6 +101,17 @@ TEST_P(DatabaseTest, TransactionsRollBackUnlessCommittedAndNest) {
     EXPECT_EQ(db().transactionDepth(), 0);
 }
 
+// A statement this connection keeps prepared still runs after another program added
+// a column to its table.
+TEST_P(DatabaseTest, AKeptStatementSurvivesAnotherProgramsTableChange) {
+    db().execute(QStringLiteral("insert into probe (id, txt) values (1, 'a')"));
+    const QString all = QStringLiteral("select * from probe where id = ?");
+    EXPECT_EQ(db().select(all, {1}).columnCount(), 7);
+    auto other = testDatabase().openAnother();
+    other->execute(QStringLiteral("alter table probe add column extra integer"));
+    EXPECT_EQ(db().select(all, {1}).columnCount(), 8);
+}
+
 FOLIUM_DB_TEST_BACKENDS(DatabaseTest);
 
 }  // namespace

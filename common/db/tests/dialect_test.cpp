@@ -17,15 +17,30 @@ const Case kCases[] = {
     {"select * from [user] where dlm=?", "select * from \"user\" where dlm=?", "select * from \"user\" where dlm=?"},
     {"select top 0 * from tsm", "select * from tsm limit 0", "select * from tsm limit 0"},
     {"select top 1 jbsm from fzfl where jb like ? order by id", "select jbsm from fzfl where jb like ? order by id limit 1",
-     "select jbsm from fzfl where jb ilike ? order by id limit 1"},
+     "select jbsm from fzfl where jb ilike ? escape '' order by id limit 1"},
     {"select * from sm where kzh in (select distinct top ? kzh from scxx where rkrq = ?)",
      "select * from sm where kzh in (select distinct kzh from scxx where rkrq = ? limit ?)",
      "select * from sm where kzh in (select distinct kzh from scxx where rkrq = ? limit ?)"},
-    {"delete from tsyj where sxrq < getdate()", "delete from tsyj where sxrq < datetime('now','localtime')",
-     "delete from tsyj where sxrq < localtimestamp(0)"},
+    // The clock is a bound value; compared with a date column it is today's date.
+    {"delete from tsyj where sxrq < getdate()", "delete from tsyj where sxrq < ?",
+     "delete from tsyj where sxrq < cast(? as date)"},
     {"select datediff(day,a.yhrq,getdate()) as cq from lt a",
-     "select cast(julianday(date(datetime('now','localtime'))) - julianday(date(a.yhrq)) as integer) as cq from lt a",
-     "select (cast(localtimestamp(0) as date) - cast(a.yhrq as date)) as cq from lt a"},
+     "select cast(julianday(date(?)) - julianday(date(a.yhrq)) as integer) as cq from lt a",
+     "select (cast(cast(? as timestamp(0)) as date) - cast(a.yhrq as date)) as cq from lt a"},
+    {"select getdate() + 1, bmrq - ?, dateadd(day, 2, a.yhrq) from sm, lt a",
+     "select datetime(?, cast(1 as text) || ' days'), date(bmrq, cast(0 - (?) as text) || ' days'), "
+     "date(a.yhrq, cast(2 as text) || ' days') from sm, lt a",
+     "select (cast(? as timestamp(0)) + cast(1 as integer) * interval '1 day'), (bmrq + cast(0 - (?) as integer)), "
+     "(a.yhrq + cast(2 as integer)) from sm, lt a"},
+    {"select isnull(a,'') + isnull(b,''), rtrim(a) + ltrim(b) from user where user.id = 1",
+     "select coalesce(a, '') || coalesce(b, ''), rtrim(a) || ltrim(b) from \"user\" where \"user\".id = 1",
+     "select coalesce(a, '') || coalesce(b, ''), rtrim(a) || ltrim(b) from \"user\" where \"user\".id = 1"},
+    {"select $$a + 'b' [x]$$, E'it\\'s + ''', arr[1], xm from reader order by xm collate pinyin",
+     "select $$a + 'b' [x]$$, E'it\\'s + ''', arr[1], xm from reader order by xm collate pinyin",
+     "select $$a + 'b' [x]$$, E'it\\'s + ''', arr[1], xm from reader order by xm collate \"zh-x-icu\""},
+    {"select 1 from t where ? is null and x like ? escape '!' and y like ? /* a ? here */",
+     "select 1 from t where ? is null and x like ? escape '!' and y like ?  ",
+     "select 1 from t where cast(? as text) is null and x ilike ? escape '!' and y ilike ? escape ''  "},
     {"select c.flh +'/'+ cast(c.zch as nvarchar(50)) zch from sm c",
      "select c.flh ||'/'|| cast(c.zch as text) zch from sm c",
      "select c.flh ||'/'|| cast(c.zch as varchar(50)) zch from sm c"},
@@ -36,7 +51,7 @@ const Case kCases[] = {
     {"select max(cast(kzh as int )) from sm", "select max(cast(kzh as int)) from sm",
      "select max(cast(kzh as int)) from sm"},
     {"select right(a.sm,9), len(x), isnull(y,'') from sm a",
-     "select substr(a.sm, -(9)), length(rtrim(x)), coalesce(y, '') from sm a",
+     "select substr(a.sm, max(length(a.sm) - (9) + 1, 1)), length(rtrim(x)), coalesce(y, '') from sm a",
      "select right(a.sm, 9), length(rtrim(x)), coalesce(y, '') from sm a"},
     {"set dzdw=substring(dzdw,1,charindex(?,dzdw,1)-1) + ? + x", "set dzdw=substr(dzdw, 1, instr(dzdw, ?)-1) || ? || x",
      "set dzdw=substr(dzdw, 1, strpos(dzdw, ?)-1) || ? || x"},
@@ -51,9 +66,9 @@ const Case kCases[] = {
     {"select flh + N'/' + zch from sm", "select flh || '/' || zch from sm", "select flh || '/' || zch from sm"},
     {"select kcs + cast(charge as int) from t", "select kcs + cast(charge as int) from t",
      "select kcs + cast(charge as int) from t"},
-    // The limit stays in front of a comment that ends the statement.
-    {"select top 1 kzh from sm -- newest first\n", "select kzh from sm limit 1 -- newest first\n",
-     "select kzh from sm limit 1 -- newest first\n"},
+    // The limit stays in front of a comment that ends the statement; the comment goes.
+    {"select top 1 kzh from sm -- newest first?\n", "select kzh from sm limit 1 \n",
+     "select kzh from sm limit 1 \n"},
     {"select stop, top_n from [a\"b]", "select stop, top_n from \"a\"\"b\"", "select stop, top_n from \"a\"\"b\""},
 };
 
@@ -75,6 +90,9 @@ TEST(Dialect, ReportsValuesThatMovedPlace) {
         {"select datediff(day, ?, ?), ? from t", {1, 0, 2}},
         {"select charindex(?, ?) from t", {1, 0}},
         {"select a from t where b = ? and c = ?", {0, 1}},
+        {"select dateadd(day, ?, a.yhrq), ?, getdate() from lt a", {0, 1, kClockNow}},
+        {"select 1 from lt where yhrq < getdate() -- ?\n", {kClockToday}},
+        {"select current_date, now(), localtimestamp(0) from t", {kClockToday, kClockNow, kClockNow}},
     };
     for (Kind kind : {Kind::SQLite, Kind::PostgreSQL})
         for (const OrderCase& c : cases) {
@@ -87,7 +105,10 @@ TEST(Dialect, ReportsValuesThatMovedPlace) {
 TEST(Dialect, RefusesShapesItCannotTranslate) {
     const Dialect d(Kind::SQLite);
     for (const char* sql : {"select datediff(month, a, b) from t", "select charindex('a', b, 3) from t",
-                            "select top from t", "select (a from t",
+                            "select top from t", "select (a from t", "select top 10 percent * from sm",
+                            "select top 5 with ties * from sm order by kzh", "select bmrq - bmrq from sm",
+                            "select getdate() + 0.5", "select 1; select 2", "delete from sm; drop table sm",
+                            "select dateadd(month, 1, bmrq) from sm",
                             "select '\xEF\xB7\x90' from t"})  // U+FDD0, the translation's own marker
         EXPECT_THROW(d.translate(QString::fromUtf8(sql)), DbError) << sql;
 }

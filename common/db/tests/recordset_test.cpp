@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace folium::db;
+using folium::Money;
 using folium::db::testing::DbTest;
 
 namespace {
@@ -20,7 +21,7 @@ protected:
         if (HasFatalFailure()) return;
         for (int i = 1; i <= 3; ++i)
             db().execute(QStringLiteral("insert into scxx (kzh,tmh,cz,jg,rkrq,zt) values (?,?,?,?,?,?)"),
-                         {QStringLiteral("1"), QStringLiteral("000000%1").arg(i), QStringLiteral("一楼"), 10 * i,
+                         {QStringLiteral("1"), QStringLiteral("000000%1").arg(i), QStringLiteral("一楼"), Money::fromCents(1000 * i).toDbValue(),
                           QDateTime(QDate(2024, 1, i), QTime(9, 0)), QStringLiteral("馆藏")});
     }
     Recordset copies() { return Recordset::open(db(), kCopies, {QStringLiteral("1")}, QStringLiteral("scxx"), {QStringLiteral("tmh")}); }
@@ -41,7 +42,7 @@ TEST_P(RecordsetTest, ReadsFieldsByNameAndPositionAndMoves) {
     EXPECT_EQ(rs.value(QStringLiteral("TMH")).toString(), QStringLiteral("0000001"));
     EXPECT_EQ(readDateTime(rs.value(QStringLiteral("rkrq"))), QDateTime(QDate(2024, 1, 1), QTime(9, 0)));
     rs.moveLast();
-    EXPECT_DOUBLE_EQ(rs.value(QStringLiteral("jg")).toDouble(), 30.0);
+    EXPECT_EQ(rs.row().money(QStringLiteral("jg")), Money::fromCents(3000));
     rs.moveNext();
     EXPECT_TRUE(rs.eof());
     EXPECT_THROW(rs.value(0), DbError);
@@ -64,7 +65,7 @@ TEST_P(RecordsetTest, ReadsFieldsByNameAndPositionAndMoves) {
 TEST_P(RecordsetTest, PendingChangesStayInMemoryUntilUpdateBatch) {
     Recordset rs = copies();
     rs.addNew({{QStringLiteral("kzh"), QStringLiteral("1")}, {QStringLiteral("tmh"), QStringLiteral("0000009")},
-               {QStringLiteral("jg"), QStringLiteral("12.50")}, {QStringLiteral("rkrq"), QDateTime(QDate(2024, 2, 1), QTime(8, 0))}});
+               {QStringLiteral("jg"), QVariant::fromValue(*Money::parse(QStringLiteral("12.50")))}, {QStringLiteral("rkrq"), QDateTime(QDate(2024, 2, 1), QTime(8, 0))}});
     EXPECT_EQ(rs.recordCount(), 4);  // the new row is visible at once
     rs.moveFirst();
     rs.setValue(QStringLiteral("cz"), QStringLiteral("二楼"));
@@ -79,7 +80,8 @@ TEST_P(RecordsetTest, PendingChangesStayInMemoryUntilUpdateBatch) {
     EXPECT_EQ(barcodes(), (QStringList{"0000001", "0000003", "0000009"}));
     EXPECT_EQ(db().scalar(QStringLiteral("select cz from scxx where tmh=?"), {QStringLiteral("0000001")}).toString(),
               QStringLiteral("二楼"));
-    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("select jg from scxx where tmh=?"), {QStringLiteral("0000009")}).toDouble(), 12.5);
+    EXPECT_EQ(db().select(QStringLiteral("select jg from scxx where tmh=?"), {QStringLiteral("0000009")}).row(0).money(0),
+              Money::fromCents(1250));
     EXPECT_EQ(db().scalar(QStringLiteral("select dybj from scxx where tmh=?"), {QStringLiteral("0000009")}).toInt(), 0);
 
     rs.updateBatch();  // nothing pending: nothing happens

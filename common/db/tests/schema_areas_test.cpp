@@ -86,7 +86,8 @@ TEST_P(AreaSchemaTest, DefaultsAndGeneratedIdsTheWritersLeaveToTheDatabase) {
     const int head1 = db().scalar("select id from tsdd where ddbh=?", {"001"}).toInt();
     const int head2 = db().scalar("select id from tsdd where ddbh=?", {"002"}).toInt();
     EXPECT_GT(head2, head1);
-    db().execute("insert into yelk (ddph,sm,jg,sl,je) values (?,?,?,?,?)", {QString::number(head1), "题名", "12.50", 3, "37.50"});
+    db().execute("insert into yelk (ddph,sm,jg,sl,je) values (?,?,?,?,?)", {QString::number(head1), "题名", folium::Money::fromCents(1250).toDbValue(), 3,
+                 folium::Money::fromCents(3750).toDbValue()});
     db().execute("update yelk set yssl=yssl+? where ddph=?", {2, QString::number(head1)});
     EXPECT_EQ(db().scalar("select yssl from yelk where ddph=?", {QString::number(head1)}).toInt(), 2);
     EXPECT_FALSE(db().scalar("select id from yelk where ddph=?", {QString::number(head1)}).isNull());
@@ -97,7 +98,7 @@ TEST_P(AreaSchemaTest, DefaultsAndGeneratedIdsTheWritersLeaveToTheDatabase) {
 
     // A reader imported without arrears owes nothing.
     db().execute("insert into reader (dzzh,dzxm) values (?,?)", {"000010", "王五"});
-    EXPECT_EQ(db().scalar("select qkje from reader where dzzh=?", {"000010"}).toDouble(), 0.0);
+    EXPECT_EQ(db().select("select qkje from reader where dzzh=?", {"000010"}).row(0).money(0), folium::Money());
 }
 
 TEST_P(AreaSchemaTest, PhotographsMoneyAndDatesComeBackExactly) {
@@ -111,9 +112,11 @@ TEST_P(AreaSchemaTest, PhotographsMoneyAndDatesComeBackExactly) {
     // Arrears are the exact sum of what the reader's fines still owe.
     for (const char* owed : {"0.10", "0.20", "12.5"})
         db().execute("insert into fk (tmh,dzzh,fklb,fkje,fkrq,qkje,jkrq) values (?,?,?,?,?,?,?)",
-                     {"0000001", "000457", "图书超期", owed, QDate(2004, 5, 6), owed, QDate(2004, 5, 6)});
+                     {"0000001", "000457", "图书超期", QVariant::fromValue(*folium::Money::parse(QString::fromLatin1(owed))), QDate(2004, 5, 6),
+                      QVariant::fromValue(*folium::Money::parse(QString::fromLatin1(owed))), QDate(2004, 5, 6)});
     db().execute("update reader set qkje=(select sum(qkje) from fk where dzzh=?) where dzzh=?", {"000457", "000457"});
-    EXPECT_EQ(db().scalar("select count(*) from reader where dzzh=? and qkje=12.80", {"000457"}).toInt(), 1);
+    EXPECT_EQ(db().scalar("select count(*) from reader where dzzh=? and qkje=?",
+                          {"000457", folium::Money::fromCents(1280).toDbValue()}).toInt(), 1);
 
     // Date ranges include both days.
     for (int day : {5, 6, 7, 8})

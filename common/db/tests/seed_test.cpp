@@ -75,7 +75,7 @@ TEST_P(SeedTest, ReaderTypeHasLendingRulesTheDesksAccept) {
     EXPECT_FALSE(rules.value(0, "xjcs").isNull());
     const ResultTable fines = db().select("select pl,pl1,pl2 from para where dzlx=?", {type});
     for (int c = 0; c < 3; ++c) EXPECT_FALSE(fines.value(0, c).isNull());
-    EXPECT_EQ(fines.value(0, "pl2").toString().toDouble(), 0.10);
+    EXPECT_EQ(fines.row(0).money("pl2"), folium::Money::fromCents(10));
     // Reservations are allowed for the type, loans without the card are not.
     EXPECT_EQ(db().select("select dzlx from para where ws=1 and dzlx is not null").rowCount(), 1);
     EXPECT_EQ(db().select("select dzlx from para where wz=1 and dzlx is not null").rowCount(), 0);

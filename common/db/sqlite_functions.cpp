@@ -1,0 +1,153 @@
+#include "db/sqlite_functions.h"
+
+#include "db/db_error.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QSqlDriver>
+#include <sqlite3.h>
+#include <string>
+
+namespace folium::db {
+
+namespace {
+
+int comparePinyin(void* collator, int n1, const void* s1, int n2, const void* s2) {
+    const QStringView a(static_cast<const char16_t*>(s1), n1 / 2);
+    const QStringView b(static_cast<const char16_t*>(s2), n2 / 2);
+    const int c = static_cast<QCollator*>(collator)->compare(a, b);
+    if (c != 0) return c;
+    return QStringView(a).compare(b);  // a total order, as the server's deterministic collation
+}
+
+void dropCollator(void* collator) { delete static_cast<QCollator*>(collator); }
+
+// The text in lower case, as code points. ASCII text (most of a scan) is folded
+// byte by byte; other text through Qt's Unicode case mapping.
+void fold(const unsigned char* text, int bytes, std::u32string* out) {
+    out->clear();
+    out->reserve(size_t(bytes));
+    for (int i = 0; i < bytes; ++i) {
+        const unsigned char c = text[i];
+        if (c >= 0x80) {
+            const QString s = QString::fromUtf8(reinterpret_cast<const char*>(text), bytes).toLower();
+            const QList<uint> ucs = s.toUcs4();
+            out->assign(ucs.begin(), ucs.end());
+            return;
+        }
+        out->push_back(c >= 'A' && c <= 'Z' ? char32_t(c + ('a' - 'A')) : char32_t(c));
+    }
+}
+
+std::u32string folded(const unsigned char* text, int bytes) {
+    std::u32string out;
+    fold(text, bytes, &out);
+    return out;
+}
+
+void dropPattern(void* pattern) { delete static_cast<std::u32string*>(pattern); }
+
+// SQL LIKE on code points: % any run, _ one character, `escape` (0: none) takes the
+// next character literally.
+bool likeMatch(const std::u32string& p, const std::u32string& s, char32_t escape) {
+    size_t pi = 0, si = 0;
+    size_t starP = std::u32string::npos, starS = 0;
+    while (si < s.size()) {
+        if (pi < p.size()) {
+            const char32_t c = p[pi];
+            if (escape && c == escape && pi + 1 < p.size()) {
+                if (p[pi + 1] == s[si]) {
+                    pi += 2;
+                    ++si;
+                    continue;
+                }
+            } else if (c == U'%') {
+                starP = pi++;
+                starS = si;
+                continue;
+            } else if (c == U'_' || c == s[si]) {
+                ++pi;
+                ++si;
+                continue;
+            }
+        }
+        if (starP == std::u32string::npos) return false;
+        pi = starP + 1;
+        si = ++starS;
+    }
+    while (pi < p.size() && p[pi] == U'%') ++pi;
+    return pi == p.size();
+}
+
+// like(pattern, text [, escape]): "text like pattern" as SQLite calls it.
+void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return;  // null: the result is null
+    char32_t escape = 0;
+    if (argc == 3) {
+        const std::u32string e = folded(sqlite3_value_text(argv[2]), sqlite3_value_bytes(argv[2]));
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e[0];
+    }
+    // A pattern that stays the same for the statement is folded once.
+    std::u32string local;
+    const auto* pattern = static_cast<const std::u32string*>(sqlite3_get_auxdata(ctx, 0));
+    if (!pattern) {
+        local = folded(sqlite3_value_text(argv[0]), sqlite3_value_bytes(argv[0]));
+        sqlite3_set_auxdata(ctx, 0, new std::u32string(local), dropPattern);  // SQLite keeps or drops it
+        pattern = &local;
+    }
+    thread_local std::u32string text;
+    fold(sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]), &text);
+    sqlite3_result_int(ctx, likeMatch(*pattern, text, escape) ? 1 : 0);
+}
+
+sqlite3* handleOf(QSqlDatabase& db) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DbError(QStringLiteral("not an SQLite connection"));
+    sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+    if (!h) throw DbError(QStringLiteral("the SQLite connection is not open"));
+    return h;
+}
+
+}  // namespace
+
+int sqliteSchemaVersion(QSqlDatabase& db) {
+    sqlite3* h = handleOf(db);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, "pragma schema_version", -1, &st, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QStringLiteral("pragma schema_version"));
+    const int rc = sqlite3_step(st);
+    const int version = rc == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QStringLiteral("pragma schema_version"));
+    return version;
+}
+
+void sqliteReloadSchema(QSqlDatabase& db) {
+    sqlite3* h = handleOf(db);
+    // Stepping any statement on a table checks the schema cookie and, when it moved,
+    // reads the schema again.
+    if (sqlite3_exec(h, "select 1 from sqlite_master limit 1", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QStringLiteral("select 1 from sqlite_master"));
+}
+
+void registerSqliteFunctions(QSqlDatabase& db) {
+    sqlite3* h = handleOf(db);
+    auto* collator = new QCollator(QLocale(QLocale::Chinese, QLocale::China));
+    if (sqlite3_create_collation_v2(h, "pinyin", SQLITE_UTF16_ALIGNED, collator, comparePinyin, dropCollator) !=
+        SQLITE_OK) {
+        delete collator;
+        throw DbError(QStringLiteral("cannot register the pinyin collation: %1").arg(QString::fromUtf8(sqlite3_errmsg(h))));
+    }
+    for (int args : {2, 3})
+        if (sqlite3_create_function_v2(h, "like", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction,
+                                       nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw DbError(QStringLiteral("cannot register like: %1").arg(QString::fromUtf8(sqlite3_errmsg(h))));
+}
+
+}  // namespace folium::db
