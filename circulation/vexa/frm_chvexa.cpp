@@ -216,6 +216,8 @@ void frm_CHvexa::Text1_Enter() {
         else
             clearAndFocus(Text1);
     } catch (const std::exception& e) {
+        // A reader whose check could not finish is not served, nor is the one before him.
+        mCurrentReader.clear();
         ui::dialogs().messageBox(QStringLiteral("T1KPS:") + describe(e));
     }
 }

@@ -1,6 +1,7 @@
 #include "frm_wzjs.h"
 
 #include "flex_grid.h"
+#include "lending_money.h"
 #include "para_list.h"
 
 #include "db/database.h"
@@ -36,7 +37,7 @@ QString describe(const std::exception& e) {
 QString cellText(const QVariant& v, int column) {
     if (v.isNull() || !v.isValid()) return {};
     if (column >= 13 && column <= 15) return db::readDate(v).toString(QStringLiteral("yyyy-MM-dd"));
-    if (column == 3) return QString::number(v.toDouble(), 'f', 2);
+    if (column == 3) return lending::twoPlaces(lending::moneyFromDb(v));
     return v.toString();
 }
 

@@ -195,6 +195,20 @@ TEST_P(OneBoxDeskTest, AReaderCheckThatFailsRefusesTheReader) {
     EXPECT_TRUE(desk->mCurrentReader.isEmpty());
 }
 
+TEST_P(OneBoxDeskTest, TheTwoBoxDeskLikewiseRefusesAReaderWhoseCheckFails) {
+    addReader("R1");
+    addReader("R2");
+    frm_CHvexa two(s, db());
+    two.Text1->setText("R1");
+    two.Text1_Enter();
+    ASSERT_EQ(two.mCurrentReader, "R1");
+    db().execute("drop table para");
+    two.Text1->setText("R2");
+    two.Text1_Enter();
+    EXPECT_TRUE(lastAsked().text.startsWith(QStringLiteral("T1KPS:")));
+    EXPECT_TRUE(two.mCurrentReader.isEmpty());
+}
+
 TEST_P(OneBoxDeskTest, AnOverdueReturnAtRateZeroOnlyTellsTheDays) {
     addType(QStringLiteral("教师"), 3, 30, 2, 0);
     addReader("T1", 0, QStringLiteral("有效"), QStringLiteral("教师"));

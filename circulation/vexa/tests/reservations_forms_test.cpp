@@ -142,7 +142,7 @@ TEST_P(ReservationFormsTest, ThePickersFeedTheDesk) {
 TEST_P(ReservationFormsTest, ReaderPickerListsOnlyAdmittedTypesAndReturnsTheReaderShown) {
     addType(QStringLiteral("教师"));
     db().execute("update para set wz=1 where dzlx=?", {QStringLiteral("教师")});
-    addReader("T1", 0, QStringLiteral("有效"), QStringLiteral("教师"));
+    addReader("T1", 150, QStringLiteral("有效"), QStringLiteral("教师"));
     addReader("T2", std::nullopt, QStringLiteral("有效"), QStringLiteral("教师"));
     addReader("S1");
     frm_wzjs picker(s, db(), frm_wzjs::Kind::LoanWithoutCard);
@@ -150,6 +150,7 @@ TEST_P(ReservationFormsTest, ReaderPickerListsOnlyAdmittedTypesAndReturnsTheRead
     EXPECT_EQ(picker.rowCount(), 2);
     EXPECT_EQ(s.gPickedLoanCard, "T1");  // the first listed is selected at once
     EXPECT_EQ(picker.mf1->text(1, 0), QStringLiteral("→"));
+    EXPECT_EQ(picker.Text2[3]->text(), "1.50");
     picker.Combo1->setCurrentIndex(0);
     picker.Text1->setText(" T2 ");
     picker.Command1_Click();
