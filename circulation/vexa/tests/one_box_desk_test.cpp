@@ -162,6 +162,30 @@ TEST_P(OneBoxDeskTest, LoansReturnsAndRenewalsAsAtTheTwoBoxDesk) {
     EXPECT_EQ(statusOf("C2"), QStringLiteral("馆藏"));
 }
 
+TEST_P(OneBoxDeskTest, RenewalsStopAtTheLimitAndAReturnRepairsACopyWithoutLoan) {
+    addType(QStringLiteral("一次"), 3, 30, 1);
+    addReader("R1", 0, QStringLiteral("有效"), QStringLiteral("一次"));
+    addCopy("B1");
+    addCopy("B2", QStringLiteral("借出"));  // marked out, no loan row
+    enter("R1");
+    enter("B1");
+    operation(2);
+    enter("B1");  // the first renewal always passes
+    enter("B1");
+    EXPECT_EQ(count("select cnt from tsxj where tmh='B1'"), 1);
+    enter("B1");
+    EXPECT_EQ(lastAsked().text, QStringLiteral("对不起，本书已超过续借次数；请归还后再借!"));
+    EXPECT_EQ(count("select cnt from tsxj where tmh='B1'"), 1);
+    operation(1);
+    enter("B1");
+    EXPECT_EQ(count("select count(*) from tsxj"), 0);
+    enter("B2");
+    EXPECT_EQ(lastAsked().text, QStringLiteral("图书条码号可能有误，请检查！"));
+    EXPECT_EQ(statusOf("B2"), QStringLiteral("馆藏"));
+    enter("B2");  // now on the shelf
+    EXPECT_EQ(lastAsked().text, QStringLiteral("您选择的图书未[借出]！"));
+}
+
 TEST_P(OneBoxDeskTest, ARefusalAtTheReaderStepEndsThePreviousReadersTurn) {
     addReader("R1");
     addReader("R2", 150);  // owes 1.50
