@@ -286,6 +286,24 @@ TEST_P(OneBoxDeskTest, LoanWithoutCardTakesThePickedReader) {
     EXPECT_EQ(desk->mCurrentReader, "R1");
 }
 
+TEST_P(OneBoxDeskTest, TheTwoBoxDeskTakesThePickedReaderToo) {
+    addReader("R1");
+    frm_CHvexa two(s, db());
+    int opened = 0;
+    two.setPickerOpener([&] {
+        ++opened;
+        s.gPickedLoanCard = "R1";
+    });
+    two.Combo1->setCurrentIndex(1);
+    two.Command2_Click();
+    EXPECT_EQ(opened, 0);
+    two.Combo1->setCurrentIndex(0);
+    s.gPickedLoanCard = "old";
+    two.Command2_Click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(two.mCurrentReader, "R1");
+}
+
 TEST_P(OneBoxDeskTest, PrintingAnEmptyListDoesNothing) {
     addReader("R1");
     addCopy("B1");
