@@ -104,6 +104,9 @@ LoanResult lendReservedCopy(db::Database& db, const QString& barcode, const QStr
                 refusal(QStringLiteral("您选择的图书已被[") + reserver + QStringLiteral("][预借]！"))};
     LoanResult result = writeLoan(db, barcode, card, rules, today, kReserved);
     if (!result.lent()) return result;
+    // The reservation is fulfilled: it no longer counts against his quota nor
+    // names him when the copy comes back.
+    db.execute(QStringLiteral("delete from tsyj where dzzh=? and tmh=?"), {card, barcode});
     tx.commit();
     return result;
 }

@@ -67,8 +67,8 @@ struct LoanResult {
 // the copy is no longer 馆藏, or when the reader already holds his limit.
 LoanResult lendCopy(db::Database& db, const QString& barcode, const QString& card, const LendingRules& rules,
                     const QDate& today);
-// A copy held for a reservation: lent only to the first reserver; the
-// reservation row stays.
+// A copy held for a reservation: lent only to the first reserver, whose
+// reservation of it goes with the loan.
 LoanResult lendReservedCopy(db::Database& db, const QString& barcode, const QString& card, const LendingRules& rules,
                             const QDate& today);
 

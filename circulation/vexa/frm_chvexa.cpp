@@ -2,6 +2,7 @@
 
 #include "drp_jylb.h"
 #include "frm_fkcl.h"
+#include "frm_wzjs.h"
 #include "lending_money.h"
 #include "own_connection.h"
 
@@ -60,6 +61,10 @@ void frm_CHvexa::build() {
     setObjectName(QStringLiteral("frm_CHvexa"));
     setWindowTitle(QStringLiteral("重号流通"));
     m_openFines = [this](const lending::CopyLoan& loan) { openFines(loan); };
+    m_openPicker = [this] {
+        frm_wzjs picker(m_session, m_db, frm_wzjs::Kind::LoanWithoutCard, this);
+        picker.exec();
+    };
     auto* layout = new QGridLayout(this);
 
     // Reader panel.
@@ -131,7 +136,6 @@ void frm_CHvexa::build() {
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2 = new QPushButton(QStringLiteral("无证借书(&W)"), commandBox);
     Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setEnabled(false);  // the reader picker is not part of this program yet
     Command3 = new QPushButton(QStringLiteral("打印列表(&P)"), commandBox);
     Command3->setObjectName(QStringLiteral("Command3"));
     for (QPushButton* b : {Command2, Command3, Command1}) {
@@ -154,6 +158,7 @@ void frm_CHvexa::build() {
 
     connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Command3, &QPushButton::clicked, this, &frm_CHvexa::Command3_Click);
+    connect(Command2, &QPushButton::clicked, this, &frm_CHvexa::Command2_Click);
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(msgrd, &QTableWidget::cellClicked, this, [this] { Text1->setFocus(); });
     for (QWidget* w : {static_cast<QWidget*>(Text1), static_cast<QWidget*>(TxtTmh), static_cast<QWidget*>(Combo1)})
@@ -216,6 +221,8 @@ void frm_CHvexa::Text1_Enter() {
         else
             clearAndFocus(Text1);
     } catch (const std::exception& e) {
+        // A reader whose check could not finish is not served, nor is the one before him.
+        mCurrentReader.clear();
         ui::dialogs().messageBox(QStringLiteral("T1KPS:") + describe(e));
     }
 }
@@ -386,6 +393,18 @@ void frm_CHvexa::Combo1_Click() {
         mBarcode.clear();
         clearAndFocus(TxtTmh);
     }
+}
+
+void frm_CHvexa::Command2_Click() {
+    if (Combo1->currentIndex() == int(lending::Operation::Lend)) {
+        m_session.gPickedLoanCard.clear();
+        m_openPicker();
+        if (!m_session.gPickedLoanCard.isEmpty()) {
+            Text1->setText(m_session.gPickedLoanCard);
+            Text1_Enter();
+        }
+    }
+    Text1->setFocus();
 }
 
 void frm_CHvexa::Command3_Click() {

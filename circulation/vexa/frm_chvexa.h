@@ -53,6 +53,10 @@ public:
     void TxtTmh_Enter();
     void Combo1_Click();
     void Command3_Click();
+    void Command2_Click();  // loan without card
+
+    // How the reader picker is shown (default: frm_wzjs modally); it leaves its choice in gPickedLoanCard.
+    void setPickerOpener(std::function<void()> open) { m_openPicker = std::move(open); }
 
     // What the fines form does when a returned copy is overdue (default: fill it
     // and show it modally).
@@ -84,6 +88,7 @@ private:
     std::unique_ptr<db::Database> m_own;
     db::Database& m_db;
     std::function<void(const lending::CopyLoan&)> m_openFines;
+    std::function<void()> m_openPicker;
 };
 
 }  // namespace folium::vexa

@@ -5,6 +5,9 @@
 #include "frm_fkcl.h"
 #include "frm_lttj.h"
 #include "frm_tscl.h"
+#include "frm_tsyj.h"
+#include "frm_vexa.h"
+#include "frm_yjqd.h"
 #include "frm_xgmm.h"
 #include "startup_cleanup.h"
 
@@ -102,9 +105,10 @@ MDI_main::MDI_main(VexaSession& session, db::Database& db, QWidget* parent)
 MDI_main::~MDI_main() = default;
 
 bool MDI_main::available(const QString& name) const {
-    static const QStringList built = {QStringLiteral("chvexa"), QStringLiteral("tclt"), QStringLiteral("czsz"),
-                                      QStringLiteral("cbs"),    QStringLiteral("fkcl"), QStringLiteral("xgmm"),
-                                      QStringLiteral("lttj"),   QStringLiteral("ljbz"), QStringLiteral("gyxt")};
+    static const QStringList built = {QStringLiteral("vexa"), QStringLiteral("chvexa"), QStringLiteral("yyjs"),
+                                      QStringLiteral("tclt"), QStringLiteral("czsz"),   QStringLiteral("cbs"),
+                                      QStringLiteral("fkcl"), QStringLiteral("xgmm"),   QStringLiteral("lttj"),
+                                      QStringLiteral("yyqd"), QStringLiteral("ljbz"),   QStringLiteral("gyxt")};
     return built.contains(name);
 }
 
@@ -175,7 +179,16 @@ void MDI_main::Tlbr_ButtonClick(const QString& key) {
 void MDI_main::runEntry(const QString& name, bool forceModal) {
     if (!available(name)) return;
     try {
-        if (name == u"chvexa") {
+        if (name == u"vexa") {
+            frm_vexa desk(m_session, this);
+            desk.exec();
+        } else if (name == u"yyjs") {
+            frm_tsyj reservations(m_session, m_db, this);
+            reservations.exec();
+        } else if (name == u"yyqd") {
+            frm_yjqd lists(m_session, m_db, this);
+            lists.exec();
+        } else if (name == u"chvexa") {
             frm_CHvexa desk(m_session, this);
             desk.exec();
         } else if (name == u"czsz") {

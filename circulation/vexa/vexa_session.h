@@ -19,7 +19,12 @@ struct VexaSession {
     qint16 barcodeLen = lending::kDefaultNumberLength;
     qint16 cardLen = lending::kDefaultNumberLength;
     lending::FineRates rates;  // 0 until a desk accepts a reader
-    QString pickedCard;        // the reader picker's choice
+    // The reader pickers' choices: the card number last selected, empty when
+    // nothing was chosen (无证借书 and 预约借书).
+    QString gPickedLoanCard;
+    QString gPickedReserveCard;
+    // The reservation book picker's choice (a barcode).
+    QString gReserveBarcode;
 };
 
 }  // namespace folium::vexa

@@ -104,7 +104,9 @@ TEST_P(LoansTest, ReservedCopyGoesOnlyToTheFirstReserver) {
     EXPECT_EQ(lendReservedCopy(db(), "B1", "R1", rules, kToday).notice->text, QStringLiteral("您选择的图书已被[R2][预借]！"));
     ASSERT_TRUE(lendReservedCopy(db(), "B1", "R2", rules, kToday).lent());
     EXPECT_EQ(statusOf("B1"), "借出");
-    EXPECT_EQ(count("select count(*) from tsyj"), 2);  // the reservation stays
+    // The reserver's row goes with the loan; the next reader's stays, now first.
+    EXPECT_EQ(count("select count(*) from tsyj"), 1);
+    EXPECT_EQ(db().scalar("select dzzh from tsyj").toString(), "R1");
 }
 
 TEST_P(LoansTest, ReturnWritesHistoryDeletesCounterAndNamesFirstReserver) {

@@ -76,8 +76,8 @@ TEST_P(StartWindowTest, StartCleansUpWritesEnterAndLeavesOnlyOnYes) {
     EXPECT_EQ(count("select count(*) from lt"), 0);
     EXPECT_EQ(statusOf("B1"), QStringLiteral("馆藏"));
     EXPECT_EQ(count("select count(*) from log where cz=? and xt=?", {QStringLiteral("进入"), QStringLiteral("图书流通")}), 1);
-    for (const char* name : {"chvexa", "czsz", "cbs", "fkcl", "xgmm", "lttj"}) EXPECT_TRUE(main->entry(name)->isEnabled()) << name;
-    for (const char* name : {"vexa", "yyjs", "yyqd"}) EXPECT_FALSE(main->entry(name)->isEnabled()) << name;
+    for (const char* name : {"vexa", "chvexa", "yyjs", "czsz", "cbs", "fkcl", "xgmm", "lttj", "yyqd"})
+        EXPECT_TRUE(main->entry(name)->isEnabled()) << name;
     EXPECT_EQ(main->entry("chvexa")->shortcut(), QKeySequence("Ctrl+A"));
     EXPECT_EQ(main->menu("gl")->title(), QStringLiteral("管理 (&S)"));
 

@@ -1,0 +1,254 @@
+// The reservations desk, the reader and book pickers and the reservation lists,
+// driven by their controls; the main window's entries that open them.
+
+#include "vexa_fixture.h"
+
+#include "drp_yjqd.h"
+#include "flex_grid.h"
+#include "frm_tsyj.h"
+#include "frm_wzjs.h"
+#include "frm_yjqd.h"
+#include "frm_yjts.h"
+#include "mdi_main.h"
+
+#include "db/dates.h"
+#include "report/report.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace folium::vexa::testing {
+namespace {
+
+class ReservationFormsTest : public VexaTest {
+protected:
+    void SetUp() override {
+        VexaTest::SetUp();
+        s = session();
+        db().execute("update para set yjsl=10,yjts=7,ws=1,wz=0 where dzlx=?", {QStringLiteral("学生")});
+    }
+    void reader(frm_tsyj& desk, const QString& card) {
+        desk.Text1->setText(card);
+        desk.Text1_Enter();
+    }
+    void barcode(frm_tsyj& desk, const QString& b) {
+        desk.Text2->setText(b);
+        desk.Text2_Enter();
+    }
+    VexaSession s;
+};
+
+TEST_P(ReservationFormsTest, TenReservationsThenTheQuotaIsFull) {
+    addReader("R1");
+    for (int i = 0; i < 11; ++i) addCopy(QStringLiteral("B%1").arg(i));
+    frm_tsyj desk(s, db());
+    reader(desk, " R1 ");
+    EXPECT_EQ(desk.Lbl[0]->text(), QStringLiteral("读者R1"));
+    EXPECT_EQ(desk.Lbl[4]->text(), "10");
+    EXPECT_EQ(desk.Lbl[5]->text(), "7");
+    for (int i = 0; i < 10; ++i) barcode(desk, QStringLiteral("B%1").arg(i));
+    EXPECT_EQ(desk.Lbl[6]->text(), "10");
+    EXPECT_TRUE(dialogs.asked().isEmpty());
+    barcode(desk, "B10");
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("读者[R1]预约数量已满！"));
+    EXPECT_TRUE(desk.gReserveReader.isEmpty());
+    EXPECT_EQ(count("select count(*) from tsyj"), 0);
+    desk.Command2_Click();  // the ten pending rows still save
+    EXPECT_EQ(count("select count(*) from tsyj where dzzh='R1' and yyrq=? and sxrq=?", {kToday, kToday.addDays(7)}), 10);
+    EXPECT_EQ(db().scalar("select ssh from tsyj where tmh='B3'").toString(), QString());  // no volume: no call number
+    EXPECT_FALSE(desk.Command2->isEnabled());
+}
+
+TEST_P(ReservationFormsTest, ReadersWithoutTheRightAreRefused) {
+    addType(QStringLiteral("教师"));
+    db().execute("update para set yjsl=5,yjts=7,ws=0 where dzlx=?", {QStringLiteral("教师")});
+    addReader("T1", 0, QStringLiteral("有效"), QStringLiteral("教师"));
+    addCopy("B1");
+    frm_tsyj desk(s, db());
+    reader(desk, "T1");
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("此读者无[预约借书]权限!"));
+    EXPECT_TRUE(desk.gReserveReader.isEmpty());
+    barcode(desk, "B1");
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("请先输入读者证号再预约借书!"));
+    reader(desk, "nobody");
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("您输入的读者未找到，请重新输入!"));
+}
+
+TEST_P(ReservationFormsTest, ASavedRowRemovedFromTheListIsDeletedAtTheNextSave) {
+    db().execute("update para set yjsl=3 where dzlx=?", {QStringLiteral("学生")});
+    addReader("R1");
+    for (const char* b : {"B1", "B2", "B3"}) addCopy(b);
+    frm_tsyj desk(s, db());
+    reader(desk, "R1");
+    barcode(desk, "B1");
+    barcode(desk, "B1");  // the same copy twice: two rows
+    barcode(desk, "B2");
+    desk.Command2_Click();
+    const qint64 secondB1 = db().scalar("select max(id) from tsyj where tmh='B1'").toLongLong();
+    barcode(desk, "B3");
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("读者[R1]预约数量已满！"));
+
+    reader(desk, "R1");
+    EXPECT_EQ(desk.Lbl[6]->text(), "3");
+    desk.msgrd_Click(2);
+    desk.Command1_Click();
+    EXPECT_EQ(desk.Lbl[6]->text(), "2");
+    EXPECT_EQ(count("select count(*) from tsyj"), 3);  // not yet
+    barcode(desk, "B3");
+    desk.Command2_Click();
+    EXPECT_EQ(count("select count(*) from tsyj"), 3);
+    EXPECT_EQ(count("select count(*) from tsyj where id=?", {secondB1}), 0);
+    EXPECT_EQ(count("select count(*) from tsyj where tmh='B1'"), 1);
+    EXPECT_EQ(count("select count(*) from tsyj where tmh='B3'"), 1);
+    // Saved rows just added can be removed again by id too.
+    desk.msgrd_Click(3);
+    desk.Command1_Click();
+    desk.Command2_Click();
+    EXPECT_EQ(count("select count(*) from tsyj where tmh='B3'"), 0);
+}
+
+TEST_P(ReservationFormsTest, ThePickersFeedTheDesk) {
+    addReader("R1");
+    addReader("R2");
+    addCopy("0000001");
+    frm_tsyj desk(s, db());
+    QString pickedReader, pickedBook;
+    desk.setReaderPicker([&] {
+        if (!pickedReader.isNull()) s.gPickedReserveCard = pickedReader;
+    });
+    desk.setBookPicker([&] { s.gReserveBarcode = pickedBook; });
+    pickedReader = "";  // 关闭: the picker emptied it, nothing happens
+    s.gPickedReserveCard = "";
+    desk.CmdReader_Click();
+    EXPECT_TRUE(desk.gReserveReader.isEmpty());
+    pickedReader = "R2";
+    desk.CmdReader_Click();
+    EXPECT_EQ(desk.gReserveReader, "R2");
+    pickedBook = "0000001";
+    desk.CmdBook_Click();
+    EXPECT_EQ(desk.list().size(), 1);
+    desk.CmdBook_Click();  // already listed: nothing added
+    EXPECT_EQ(desk.list().size(), 1);
+}
+
+TEST_P(ReservationFormsTest, ReaderPickerListsOnlyAdmittedTypesAndReturnsTheReaderShown) {
+    addType(QStringLiteral("教师"));
+    db().execute("update para set wz=1 where dzlx=?", {QStringLiteral("教师")});
+    addReader("T1", 150, QStringLiteral("有效"), QStringLiteral("教师"));
+    addReader("T2", std::nullopt, QStringLiteral("有效"), QStringLiteral("教师"));
+    addReader("S1");
+    frm_wzjs picker(s, db(), frm_wzjs::Kind::LoanWithoutCard);
+    EXPECT_EQ(picker.windowTitle(), QStringLiteral("无证借书＞＞选择读者"));
+    EXPECT_EQ(picker.rowCount(), 2);
+    EXPECT_EQ(s.gPickedLoanCard, "T1");  // the first listed is selected at once
+    EXPECT_EQ(picker.mf1->text(1, 0), QStringLiteral("→"));
+    EXPECT_EQ(picker.Text2[3]->text(), "1.50");
+    picker.Combo1->setCurrentIndex(0);
+    picker.Text1->setText(" T2 ");
+    picker.Command1_Click();
+    EXPECT_EQ(picker.Text2[0]->text(), "T2");
+    EXPECT_EQ(picker.Text2[3]->text(), "0.00");  // Null arrears
+    EXPECT_EQ(s.gPickedLoanCard, "T2");         // the reader shown is the reader chosen
+    picker.Text1->setText("S1");  // a type without the flag
+    picker.Command1_Click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("找不到读者记录或该读者无权使用[无证借书]功能！"));
+    EXPECT_EQ(s.gPickedLoanCard, "T2");
+    picker.Text1->setText("  ");
+    picker.Command1_Click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("查询内容不能为空！"));
+    picker.Command7_Click();
+    EXPECT_TRUE(s.gPickedLoanCard.isEmpty());
+
+    frm_wzjs reserve(s, db(), frm_wzjs::Kind::Reservation);
+    EXPECT_EQ(reserve.rowCount(), 1);  // S1: 学生 may reserve
+    EXPECT_EQ(s.gPickedReserveCard, "S1");
+    reserve.Combo1->setCurrentIndex(0);
+    reserve.Text1->setText("T");
+    reserve.Command1_Click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("找不到读者记录或该读者无权使用[预约借书]功能！！"));
+
+    db().execute("update para set wz=0");
+    frm_wzjs empty(s, db(), frm_wzjs::Kind::LoanWithoutCard);
+    EXPECT_EQ(empty.rowCount(), 0);
+    s.gPickedLoanCard.clear();
+    empty.Command2_Click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("您没有选择读者！"));
+}
+
+TEST_P(ReservationFormsTest, BookPickerChoosesACopyByTheBarcodeLength) {
+    addReader("R1");
+    addCopy("0000001", QStringLiteral("借出"));
+    addLoan("0000001", "R1", kToday, kToday.addDays(30));
+    s.gReserveBarcode = "before";
+    frm_yjts picker(s, db());
+    picker.Option[1]->setChecked(true);
+    picker.Text1->setText("1");
+    picker.search();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("输入错误：图书条码号为[7]位数字!"));
+    picker.Command2->click();
+    EXPECT_EQ(s.gReserveBarcode, "before");
+    picker.Text1->setText("0000001");
+    picker.search();
+    EXPECT_EQ(picker.status->text(), QStringLiteral("借出"));  // a copy on loan can be chosen
+    EXPECT_EQ(picker.jrd->text(1, 1), "R1");
+    picker.Command1_Click();
+    EXPECT_EQ(s.gReserveBarcode, "0000001");
+}
+
+TEST_P(ReservationFormsTest, ListsCheckTheRangeAndPrintTheLastQuery) {
+    addReader("R1");
+    addCopy("B1");
+    db().execute("insert into tsyj (dzzh,tmh,tm,ssh,yyrq,sxrq) values ('R1','B1',?,'I247/3/1',?,?)",
+                 {QStringLiteral("书B1"), kToday, kToday.addDays(1)});
+    frm_yjqd lists(s, db());
+    EXPECT_EQ(lists.dtpk1->date(), kToday);
+    lists.Command2_Click();  // nothing queried yet
+    EXPECT_TRUE(dialogs.asked().isEmpty());
+    lists.dtpk1->setDate(kToday.addDays(1));
+    lists.Command1_Click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("日期范围设置错误!"));
+    lists.dtpk1->setDate(kToday);
+    lists.Command1_Click();  // equal dates: the whole day
+    ASSERT_EQ(lists.rows().rowCount(), 1);
+    EXPECT_EQ(lists.msgrd->text(1, 4), QStringLiteral("读者R1"));
+    EXPECT_EQ(lists.msgrd->text(1, 6), kToday.addDays(1).toString("yyyy-MM-dd"));
+    lists.Option2->setChecked(true);  // printed under the title chosen now
+    lists.Command2_Click();
+    EXPECT_EQ(dialogs.asked(ui::DialogKind::Preview).size(), 1);
+    auto drp = boundReservationList(lists.rows(), s.libraryName, QStringLiteral("图书预约回库清单"), "a", "b", kToday);
+    EXPECT_EQ(drp->sections(1).controls("label1").caption(), s.libraryName + QStringLiteral("图书预约回库清单"));
+    lists.Command1_Click();  // the returned list: nothing returned
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("无符合条件的记录!"));
+    EXPECT_EQ(lists.msgrd->rowCount(), 2);
+}
+
+TEST_P(ReservationFormsTest, TheMainWindowOpensTheNewWindows) {
+    addOperator();
+    MDI_main main(s, db());
+    for (const auto& [entry, expected] : {std::pair{"vexa", "frm_vexa|图书流通"}, std::pair{"yyjs", "frm_tsyj|预约借书"},
+                                          std::pair{"yyqd", "frm_yjqd|预约回库清单"}}) {
+        EXPECT_TRUE(main.entry(entry)->isEnabled());
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = modal->objectName() + QLatin1Char('|') + modal->windowTitle();
+                modal->close();
+            }
+        });
+        main.runEntry(entry);
+        EXPECT_EQ(opened, QString::fromUtf8(expected));
+    }
+}
+
+FOLIUM_DB_TEST_BACKENDS(ReservationFormsTest);
+
+}  // namespace
+}  // namespace folium::vexa::testing
