@@ -212,6 +212,60 @@ TEST_P(BackupRestore, RestoreWhileTheDatabaseIsInUse) {
     EXPECT_EQ(records().size(), 1);
 }
 
+// An older backup (taken by an earlier version of the programs) is brought up to
+// this version's tables as it is restored, keeping its rows.
+TEST_P(BackupRestore, AnOlderBackupIsUpgradedAsItIsRestored) {
+    // Empties the database: a new file, or a new public schema on the server.
+    auto emptyDatabase = [&] {
+        if (GetParam() == Backend::SQLite) {
+            QFile::remove(database->cs.database);
+            QFile::remove(database->cs.database + QStringLiteral("-wal"));
+            QFile::remove(database->cs.database + QStringLiteral("-shm"));
+        } else {
+            auto db = database->open();
+            db->execute(QStringLiteral("drop schema public cascade"));
+            db->execute(QStringLiteral("create schema public"));
+        }
+    };
+    emptyDatabase();
+    {
+        // The tables exactly as the first version of the programs made them.
+        QFile fixture(qEnvironmentVariable("FOLIUM_SOURCE_DIR") +
+                      QStringLiteral("/common/db/tests/fixtures/schema_v1_%1.sql")
+                          .arg(GetParam() == Backend::SQLite ? QStringLiteral("sqlite") : QStringLiteral("postgres")));
+        ASSERT_TRUE(fixture.open(QIODevice::ReadOnly)) << fixture.fileName().toStdString();
+        QStringList lines;
+        for (const QString& line : QString::fromUtf8(fixture.readAll()).split(QLatin1Char('\n')))
+            if (!line.startsWith(QLatin1String("--"))) lines << line;
+        auto db = database->open();
+        for (const QString& statement : lines.join(QLatin1Char('\n')).split(QStringLiteral(";\n")))
+            if (!statement.trimmed().isEmpty()) db->execute(statement);
+        // Version 1 kept amounts as decimals.
+        db->execute(QStringLiteral("insert into sm (kzh, sm, marc, jg) values (?, ?, ?, ?)"),
+                    {QStringLiteral("0001"), QStringLiteral("旧版题名"), kMarc[0], QStringLiteral("12.50")});
+        ASSERT_EQ(db::storedSchemaVersion(*db), 1);
+    }
+    QString error;
+    ASSERT_TRUE(backupDatabase(database->cs, file(QStringLiteral("v1.bak")), &error)) << error.toStdString();
+
+    // The live database is of this version when the old backup comes back.
+    emptyDatabase();
+    {
+        auto db = database->open();
+        db::createDatabase(*db, QStringLiteral("测试图书馆"));
+    }
+    ASSERT_TRUE(restoreDatabase(database->cs, file(QStringLiteral("v1.bak")), &error)) << error.toStdString();
+
+    auto db = database->open();
+    EXPECT_EQ(db::storedSchemaVersion(*db), db::kSchemaVersion);
+    EXPECT_EQ(db::checkSchema(*db), db::SchemaState::Ok);
+    const db::ResultTable t = db->select(QStringLiteral("select kzh, marc, jg from sm"));
+    ASSERT_EQ(t.rowCount(), 1);
+    EXPECT_EQ(t.row(0).text(0), QStringLiteral("0001"));
+    EXPECT_EQ(t.row(0).text(1).toUtf8(), kMarc[0].toUtf8());
+    EXPECT_EQ(t.row(0).money(2).cents(), 1250);  // whole cents since version 3
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, BackupRestore, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          db::testing::BackendParamName());
 
