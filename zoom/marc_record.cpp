@@ -31,7 +31,7 @@ qint64 toNumber(QByteArrayView part, const char* what) {
 }
 
 // A field query's number: digits only, at most 32767.
-bool specNumber(const QString& text, qint32* value) {
+bool queryNumber(const QString& text, qint32* value) {
     if (text.isEmpty()) return false;
     for (QChar c : text)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
@@ -182,20 +182,20 @@ priMARCRecord::ParsedRecord priMARCRecord::Parse(const QByteArray& r) {
     return p;
 }
 
-QString priMARCRecord::GetField(const QString& spec) const {
+QString priMARCRecord::GetField(const QString& query) const {
     CheckLoaded();
-    const QString trimmed = spec.trimmed();
+    const QString trimmed = query.trimmed();
     if (trimmed.isEmpty() || !trimmed[0].isDigit() || trimmed[0].unicode() > '9') {
         QString result;
-        for (const XmlNode& node : dom_.selectNodes(spec)) result += node.xml() + QStringLiteral("\r\n");
+        for (const XmlNode& node : dom_.selectNodes(query)) result += node.xml() + QStringLiteral("\r\n");
         return result;
     }
 
-    auto reject = [&spec] { RaiseZoomError(kClassName, kErrFieldSpec, {spec}); };
+    auto reject = [&query] { RaiseZoomError(kClassName, kErrFieldQuery, {query}); };
     QString tag, code, positions;
-    const qsizetype dollar = spec.indexOf(QLatin1Char('$'));
-    QString rest = dollar >= 0 ? spec.mid(dollar + 1) : QString();
-    tag = dollar >= 0 ? spec.left(dollar) : spec;
+    const qsizetype dollar = query.indexOf(QLatin1Char('$'));
+    QString rest = dollar >= 0 ? query.mid(dollar + 1) : QString();
+    tag = dollar >= 0 ? query.left(dollar) : query;
     QString& split = dollar >= 0 ? rest : tag;
     if (const qsizetype slash = split.indexOf(QLatin1Char('/')); slash >= 0) {
         positions = split.mid(slash + 1);
@@ -212,15 +212,15 @@ QString priMARCRecord::GetField(const QString& spec) const {
     }
 
     qint32 tagNumber = 0;
-    if (tag.size() != 3 || !specNumber(tag, &tagNumber)) reject();
+    if (tag.size() != 3 || !queryNumber(tag, &tagNumber)) reject();
     const bool controlTag = tag.startsWith(QLatin1String("00"));
     if (controlTag && !code.isEmpty()) reject();
     if (!controlTag && !positions.isEmpty() && code.isEmpty()) reject();
     if (code.size() > 1) reject();
     qint32 start = 0, end = 0;
     const bool hasStart = !startText.isEmpty(), hasEnd = !endText.isEmpty();
-    if (hasStart && !specNumber(startText, &start)) reject();
-    if (hasEnd && !specNumber(endText, &end)) reject();
+    if (hasStart && !queryNumber(startText, &start)) reject();
+    if (hasEnd && !queryNumber(endText, &end)) reject();
     if (hasEnd && !hasStart) reject();
     if (hasStart && hasEnd && end < start) reject();
 

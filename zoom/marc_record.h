@@ -38,8 +38,8 @@ public:
     // A field query: "tag[$c][/start[-end]]" (blanks around the parts are
     // ignored), or an XPath expression (prefix marc) when it does not begin
     // with a digit. Lines are joined with CR LF; XPath results end with CR LF.
-    // Error 137 without record text, 107 for a specification not accepted.
-    QString GetField(const QString& spec) const;
+    // Error 137 without record text, 107 for a field query not accepted.
+    QString GetField(const QString& query) const;
     // Control fields plus the subfields of all data fields, plus 1; -1 without record text.
     qint32 GetNumberOfFields() const;
 

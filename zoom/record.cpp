@@ -82,10 +82,10 @@ void ZoomRecord::CheckXmlParsed() const {
         RaiseZoomError(kClassName, kErrXmlParse, {e.errorCode, e.line, e.linepos, e.reason});
 }
 
-QString ZoomRecord::GetField(const QString& spec, const QString& opt) {
+QString ZoomRecord::GetField(const QString& query, const QString& opt) {
     XmlDocument* document = nullptr;
     switch (form()) {
-    case Form::Marc: return marc_->GetField(spec);
+    case Form::Marc: return marc_->GetField(query);
     case Form::Xml:
         CheckXmlParsed();
         document = xml_.get();
@@ -98,7 +98,7 @@ QString ZoomRecord::GetField(const QString& spec, const QString& opt) {
     }
     if (!opt.isEmpty()) document->setSelectionNamespaces(opt);
     QString result;
-    for (const XmlNode& node : document->selectNodes(spec)) result += node.xml() + QStringLiteral("\r\n");
+    for (const XmlNode& node : document->selectNodes(query)) result += node.xml() + QStringLiteral("\r\n");
     return result;
 }
 

@@ -53,10 +53,10 @@ public:
 
     // A field: for UNIMARC the MARC field query (tag[$c][/start[-end]] or
     // XPath); for XML and OPAC records the XML of every node that the XPath
-    // `spec` selects, each followed by CR LF, with `opt` (when not empty)
+    // `query` selects, each followed by CR LF, with `opt` (when not empty)
     // the namespace declarations to select with, kept for later calls.
     // Error 108 for another syntax, 136 when an XML record did not parse.
-    QString GetField(const QString& spec, const QString& opt = QString());
+    QString GetField(const QString& query, const QString& opt = QString());
     // For UNIMARC the MARC record's count; for XML and OPAC records the
     // number of elements (-1 when an XML record did not parse); otherwise -1.
     qint32 GetNumberOfFields() const;

@@ -23,7 +23,7 @@ enum ZoomErrorCode : int {
     kErrNoRecord = 104,          // GetRecord: no record at that position
     kErrOptionName = 105,        // the option name is not in the list
     kErrScanField = 106,         // ZoomScanSet.GetField: unknown field name
-    kErrFieldSpec = 107,         // MARC field access: the requested field is not understood
+    kErrFieldQuery = 107,         // MARC field access: the requested field is not understood
     kErrSyntax = 108,            // the record syntax has no parsed form
     kErrRawDataType = 111,       // RawData: the type is not a ZoomRawDataType
     kErrMarcStructure1 = 131,    // 131..134 and 141: broken ISO 2709 structure

@@ -762,15 +762,15 @@ Statement Dialect::translateStatement(const QString& sql) const {
             continue;
         }
         const qsizetype close = marked.indexOf(QChar(kMarkClose), i);
-        QString spec = marked.mid(i + 1, close - i - 1);
+        QString marker = marked.mid(i + 1, close - i - 1);
         ValueSlot slot;
-        if (spec.endsWith(QLatin1Char('d'))) slot.as = DateKind::Date;
-        if (spec.endsWith(QLatin1Char('s'))) slot.as = DateKind::DateTime;
-        if (slot.as != DateKind::None) spec.chop(1);
-        if (spec == QLatin1String("N")) slot.value = kClockNow;
-        else if (spec == QLatin1String("T")) slot.value = kClockToday;
+        if (marker.endsWith(QLatin1Char('d'))) slot.as = DateKind::Date;
+        if (marker.endsWith(QLatin1Char('s'))) slot.as = DateKind::DateTime;
+        if (slot.as != DateKind::None) marker.chop(1);
+        if (marker == QLatin1String("N")) slot.value = kClockNow;
+        else if (marker == QLatin1String("T")) slot.value = kClockToday;
         else {
-            slot.value = spec.toInt();
+            slot.value = marker.toInt();
             st.valuesTaken = qMax(st.valuesTaken, slot.value + 1);
         }
         st.places << slot;

@@ -80,11 +80,11 @@ TEST(MarcRecord, NewObjectHoldsNoRecord) {
     EXPECT_THROW(record.Warning(1), std::out_of_range);
 }
 
-TEST(MarcRecord, FieldSpecificationsGiveLines) {
+TEST(MarcRecord, FieldQueriesGiveLines) {
     auto record = identityRecord();
     record->SetMarc(text(twoTitles()));
     EXPECT_EQ(record->WarningCount(), 0);
-    struct Case { const char* spec; QString want; };
+    struct Case { const char* query; QString want; };
     const Case cases[] = {
         {"245", "245 10 $a Title $c Author\r\n245 00 $a Other"},
         {"245$a", "245 10 $a Title\r\n245 00 $a Other"},
@@ -99,23 +99,23 @@ TEST(MarcRecord, FieldSpecificationsGiveLines) {
         {"245$z", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
-        EXPECT_EQ(record->GetField(c.spec), c.want);
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(record->GetField(c.query), c.want);
     }
 }
 
-TEST(MarcRecord, FieldSpecificationsNotAcceptedRaise107) {
+TEST(MarcRecord, FieldQueriesNotAcceptedRaise107) {
     auto record = identityRecord();
     record->SetMarc(text(twoTitles()));
-    for (const char* spec : {"245$ab", "001$a", "245/0-3", "24", "2451", "24x", "245$a/x",
+    for (const char* query : {"245$ab", "001$a", "245/0-3", "24", "2451", "24x", "245$a/x",
                              "245$a/-3", "245$a/5-3", "008/1-y", "008/99999"}) {
-        SCOPED_TRACE(spec);
-        const ZoomError e = raised([&] { record->GetField(spec); });
+        SCOPED_TRACE(query);
+        const ZoomError e = raised([&] { record->GetField(query); });
         expectError(e, 107, kSource);
     }
 }
 
-TEST(MarcRecord, XPathSpecificationsGiveEachNodeFollowedByCrLf) {
+TEST(MarcRecord, XPathQueriesGiveEachNodeFollowedByCrLf) {
     auto record = identityRecord();
     record->SetMarc(text(twoTitles()));
     const QString all = record->GetField("//marc:subfield[@code='a']");
