@@ -124,4 +124,11 @@ void ServerProcess::stop() {
     pid_ = -1;
 }
 
+ZtestServer::ZtestServer() : port_(freePort()) {
+    process_.start(QStringLiteral("yaz-ztest"),
+                   {QStringLiteral("-l"), dir_.filePath(QStringLiteral("ztest.log")),
+                    QStringLiteral("tcp:127.0.0.1:%1").arg(port_)},
+                   dir_.path(), dir_.filePath(QStringLiteral("ztest.out")), port_, &error_);
+}
+
 }  // namespace folium::zoom::test

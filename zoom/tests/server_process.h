@@ -2,6 +2,7 @@
 // A Z39.50 server run by a test as a child process on 127.0.0.1.
 
 #include <QString>
+#include <QTemporaryDir>
 #include <QStringList>
 
 #include <sys/types.h>
@@ -33,6 +34,22 @@ public:
 
 private:
     pid_t pid_ = -1;
+};
+
+// yaz-ztest serving on a free port of 127.0.0.1 from a folder of its own, for the
+// length of a test suite; stopped when the object goes.
+class ZtestServer {
+public:
+    ZtestServer();
+    quint16 port() const { return port_; }
+    // Why it did not start; empty when it runs.
+    const QString& error() const { return error_; }
+
+private:
+    QTemporaryDir dir_;
+    ServerProcess process_;
+    quint16 port_ = 0;
+    QString error_;
 };
 
 }  // namespace folium::zoom::test

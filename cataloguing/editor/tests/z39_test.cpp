@@ -20,30 +20,18 @@ namespace {
 
 class Z39Test_ : public db::testing::DbTest {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new QTemporaryDir();
-        port_ = zoom::test::freePort();
-        server_ = new zoom::test::ServerProcess();
-        QString error;
-        if (!server_->start("yaz-ztest", {"-l", dir_->filePath("ztest.log"), QStringLiteral("tcp:127.0.0.1:%1").arg(port_)},
-                            dir_->path(), dir_->filePath("ztest.out"), port_, &error))
-            startError_ = new QString(error);
-    }
+    static void SetUpTestSuite() { ztest_ = new zoom::test::ZtestServer(); }
     static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-        delete dir_;
-        dir_ = nullptr;
-        delete startError_;
-        startError_ = nullptr;
+        delete ztest_;
+        ztest_ = nullptr;
     }
     void SetUp() override {
         DbTest::SetUp();
-        if (startError_) GTEST_FAIL() << startError_->toStdString();
+        if (!ztest_->error().isEmpty()) GTEST_FAIL() << ztest_->error().toStdString();
         session.operatorName = QStringLiteral("王编目");
         session.zRnt = 5;
         session.z39.host = "127.0.0.1";
-        session.z39.port = QString::number(port_);
+        session.z39.port = QString::number(ztest_->port());
         session.z39.database = "Default";
         session.z39.user = "reader";
         QString plain = "secret";
@@ -51,10 +39,7 @@ protected:
     }
 
     cat::CatalogueSession session;
-    static inline QTemporaryDir* dir_ = nullptr;
-    static inline zoom::test::ServerProcess* server_ = nullptr;
-    static inline QString* startError_ = nullptr;
-    static inline quint16 port_ = 0;
+    static inline zoom::test::ZtestServer* ztest_ = nullptr;
 };
 
 TEST_P(Z39Test_, HitsBecomePoolRowsUpToTheFetchCount) {

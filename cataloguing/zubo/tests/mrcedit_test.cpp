@@ -36,22 +36,10 @@ class MrcEditTest : public ZuboDbTest {
 protected:
     db::testing::Schema schema() const override { return db::testing::Schema::Seeded; }
 
-    static void SetUpTestSuite() {
-        dir_ = new QTemporaryDir();
-        port_ = zoom::test::freePort();
-        server_ = new zoom::test::ServerProcess();
-        QString error;
-        if (!server_->start("yaz-ztest", {"-l", dir_->filePath("ztest.log"), QStringLiteral("tcp:127.0.0.1:%1").arg(port_)},
-                            dir_->path(), dir_->filePath("ztest.out"), port_, &error))
-            startError_ = new QString(error);
-    }
+    static void SetUpTestSuite() { ztest_ = new zoom::test::ZtestServer(); }
     static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-        delete dir_;
-        dir_ = nullptr;
-        delete startError_;
-        startError_ = nullptr;
+        delete ztest_;
+        ztest_ = nullptr;
     }
 
     void SetUp() override {
@@ -70,11 +58,11 @@ protected:
 
     // The operator's server is the test server (stored with its scrambled password).
     void useServer() {
-        ASSERT_EQ(startError_, nullptr) << startError_->toStdString();
+        ASSERT_TRUE(ztest_->error().isEmpty()) << ztest_->error().toStdString();
         QString plain = "secret";
         db().execute("delete from marc_server");
         db().execute("insert into marc_server (mc, ip, port, sjk, usr, pass) values (?, ?, ?, ?, ?, ?)",
-                     {QStringLiteral("测试服务器"), "127.0.0.1", QString::number(port_), "Default", "reader",
+                     {QStringLiteral("测试服务器"), "127.0.0.1", QString::number(ztest_->port()), "Default", "reader",
                       auth::User_jm(plain)});
         db().execute("update \"user\" set mserver = 100 where id = 4");
     }
@@ -130,10 +118,7 @@ protected:
     cat::CatalogueSession session;
     platform::TestClock clock{QDate(2026, 12, 13), QTime(10, 30)};
     std::unique_ptr<platform::ClockScope> clockScope;
-    static inline QTemporaryDir* dir_ = nullptr;
-    static inline zoom::test::ServerProcess* server_ = nullptr;
-    static inline QString* startError_ = nullptr;
-    static inline quint16 port_ = 0;
+    static inline zoom::test::ZtestServer* ztest_ = nullptr;
 };
 
 // Modes table: search frame, 多卷套录, 套录, 复本, 新书, 增加, 删除, 修改, 保存, 取消, 载入模板, location box; locks.
