@@ -248,14 +248,18 @@ void frm_MrcEdit::CmdXs_Click() {
     }
 }
 
+void frm_MrcEdit::EditFromHit(const QString& state) {
+    if (!hasHit()) return;
+    EditState = state;
+    m_session.curKzh = 0;
+    ShowCopies(QStringLiteral("0"));
+    SetEditMode();
+    FraCc->setEnabled(false);
+}
+
 void frm_MrcEdit::CmdTl_Click() {
     try {
-        if (!hasHit()) return;
-        EditState = QStringLiteral("tl");
-        m_session.curKzh = 0;
-        ShowCopies(QStringLiteral("0"));
-        SetEditMode();
-        FraCc->setEnabled(false);
+        EditFromHit(QStringLiteral("tl"));
     } catch (const std::exception& e) {
         showFailure(e);
     }
@@ -276,12 +280,7 @@ void frm_MrcEdit::CmdFb_Click() {
 
 void frm_MrcEdit::CmdDj_Click() {
     try {
-        if (!hasHit()) return;
-        EditState = QStringLiteral("dj");
-        m_session.curKzh = 0;
-        ShowCopies(QStringLiteral("0"));
-        SetEditMode();
-        FraCc->setEnabled(false);
+        EditFromHit(QStringLiteral("dj"));
     } catch (const std::exception& e) {
         showFailure(e);
     }

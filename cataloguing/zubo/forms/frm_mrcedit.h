@@ -148,6 +148,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // 套录 and 多卷套录: a new record from the listed hit, in `state`, without copies.
+    void EditFromHit(const QString& state);
     class Prompts;
 
     void buildWindow();
