@@ -3,7 +3,7 @@
 #include "drp_jylb.h"
 #include "frm_fkcl.h"
 #include "frm_wzjs.h"
-#include "lending_money.h"
+#include "desk_panels.h"
 #include "own_connection.h"
 
 #include "db/database.h"
@@ -14,34 +14,17 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace folium::vexa {
 
 namespace {
 
-QString describe(const std::exception& e) {
-    if (const auto* dbe = dynamic_cast<const db::DbError*>(&e)) return dbe->message();
-    return QString::fromUtf8(e.what());
-}
-
 void tell(const lending::Notice& n) { ui::dialogs().info(n.text, n.title); }
-
-QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
-
-// Column widths in twips, shown a little wider than 15 twips a pixel: the
-// list's font is larger than the one the widths were measured for.
-int px(int twips) { return twips / 12; }
-
-const char* const kHeadings[] = {"", "条码号", "题　名", "著　者", "索书号", "卷次", "藏　址", "单价", "借书日期　", "应还日期", "", "", "套价"};
-const int kWidths[] = {300, 1200, 3050, 800, 1100, 500, 1000, 700, 1000, 1000, 0, 0, 600};
 
 }  // namespace
 
@@ -68,43 +51,12 @@ void frm_CHvexa::build() {
     auto* layout = new QGridLayout(this);
 
     // Reader panel.
-    auto* readerBox = new QGroupBox(QStringLiteral("读者信息"), this);
-    auto* readerGrid = new QGridLayout(readerBox);
-    const char* captions[] = {"读者证号：", "状　态：", "姓　　名：", "性　别：", "读者单位：", "读者类型：",
-                              "欠　　款：", "有效期至：", "已借数量：", "可借数量：", "可借天数："};
-    for (int i = 0; i < 11; ++i) {
-        Label3[i] = new QLabel(readerBox);
-        Label3[i]->setObjectName(QStringLiteral("Label3_%1").arg(i));
-        Label3[i]->setMinimumWidth(110);
-        readerGrid->addWidget(new QLabel(QString::fromUtf8(captions[i]), readerBox), i / 2, (i % 2) * 2);
-        readerGrid->addWidget(Label3[i], i / 2, (i % 2) * 2 + 1);
-    }
-    Label7 = new QLabel(readerBox);
-    Label7->setObjectName(QStringLiteral("Label7"));
-    Label7->setStyleSheet(QStringLiteral("color: red; font-size: 16pt; font-weight: bold"));
-    readerGrid->addWidget(Label7, 6, 0, 1, 4);
-    Img = new QLabel(readerBox);
-    Img->setObjectName(QStringLiteral("Img"));
-    Img->setFixedSize(110, 140);
-    Img->setFrameShape(QFrame::Box);
-    Img->setScaledContents(true);
-    readerGrid->addWidget(Img, 0, 4, 6, 1);
+    auto* readerBox = buildReaderPanel(
+        this, Label3, Label7, Img, QStringLiteral("color: red; font-size: 16pt; font-weight: bold"));
     layout->addWidget(readerBox, 0, 0);
 
     // Copy panel.
-    auto* copyBox = new QGroupBox(QStringLiteral("图书信息"), this);
-    auto* copyGrid = new QGridLayout(copyBox);
-    const char* copyCaptions[] = {"题　名：", "丛书名：", "著　者：", "索书号：", "条码号：", "卷　次：",
-                                  "藏　址：", "单　价：", "套　价：", "借书日期：", "应还日期："};
-    for (int i = 0; i < 11; ++i) {
-        Label5[i] = new QLabel(i == 8 ? QStringLiteral("0.00") : QString(), copyBox);
-        Label5[i]->setObjectName(QStringLiteral("Label5_%1").arg(i));
-        Label5[i]->setMinimumWidth(110);
-        copyGrid->addWidget(new QLabel(QString::fromUtf8(copyCaptions[i]), copyBox), i < 3 ? i : 3 + (i - 3) / 2,
-                            i < 3 ? 0 : ((i - 3) % 2) * 2);
-        copyGrid->addWidget(Label5[i], i < 3 ? i : 3 + (i - 3) / 2, i < 3 ? 1 : ((i - 3) % 2) * 2 + 1,
-                            1, i < 3 ? 3 : 1);
-    }
+    auto* copyBox = buildCopyPanel(this, Label5);
     layout->addWidget(copyBox, 0, 1);
 
     // Input, operation and commands.
@@ -145,16 +97,9 @@ void frm_CHvexa::build() {
     inputRow->addWidget(commandBox);
     layout->addLayout(inputRow, 1, 0, 1, 2);
 
-    auto* listBox = new QGroupBox(QStringLiteral("借阅列表"), this);
-    auto* listLayout = new QVBoxLayout(listBox);
-    msgrd = new QTableWidget(5, 13, listBox);
-    msgrd->setObjectName(QStringLiteral("msgrd"));
-    msgrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    msgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
-    msgrd->verticalHeader()->hide();
-    listLayout->addWidget(msgrd);
+    auto* listBox = buildLoanList(this, msgrd, 5);
     layout->addWidget(listBox, 2, 0, 1, 2);
-    show_head();
+    showLoanHead(*msgrd);
 
     connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Command3, &QPushButton::clicked, this, &frm_CHvexa::Command3_Click);
@@ -166,18 +111,6 @@ void frm_CHvexa::build() {
     resize(1000, 680);
 }
 
-void frm_CHvexa::show_head() {
-    msgrd->setColumnCount(13);
-    QStringList headings;
-    for (const char* h : kHeadings) headings << QString::fromUtf8(h);
-    msgrd->setHorizontalHeaderLabels(headings);
-    for (int c = 0; c < 13; ++c) {
-        msgrd->setColumnWidth(c, px(kWidths[c]));
-        msgrd->setColumnHidden(c, kWidths[c] == 0);
-    }
-    msgrd->verticalHeader()->setMinimumSectionSize(px(300));
-}
-
 void frm_CHvexa::clearAndFocus(QLineEdit* box) {
     box->clear();
     box->setFocus();
@@ -185,18 +118,9 @@ void frm_CHvexa::clearAndFocus(QLineEdit* box) {
 
 bool frm_CHvexa::applyReader(const lending::ReaderCheck& check) {
     // The panel first: a refused reader's data stay in view behind the message.
-    if (check.shown) {
-        for (int i = 0; i < 8; ++i) Label3[i]->setText(check.panel.values.value(i));
-        QPixmap photo;
-        if (check.panel.hasPhoto) photo.loadFromData(check.panel.photo);
-        Img->setPixmap(photo);
-    }
+    showReaderPanel(check, Label3, Img);
     if (check.rates) m_session.rates = *check.rates;
-    if (check.rules) {
-        rules = *check.rules;
-        Label3[9]->setText(QString::number(rules.maxLoans));
-        Label3[10]->setText(QString::number(rules.loanDays));
-    }
+    if (check.rules) rules = *check.rules;
     for (const lending::Notice& n : check.notices) tell(n);
     return check.accepted();
 }
@@ -223,7 +147,7 @@ void frm_CHvexa::Text1_Enter() {
     } catch (const std::exception& e) {
         // A reader whose check could not finish is not served, nor is the one before him.
         mCurrentReader.clear();
-        ui::dialogs().messageBox(QStringLiteral("T1KPS:") + describe(e));
+        ui::dialogs().messageBox(QStringLiteral("T1KPS:") + describeError(e));
     }
 }
 
@@ -231,25 +155,8 @@ QString frm_CHvexa::show_list(const QString& number, lending::ListBy by) {
     try {
         const lending::LoanList list = lending::listLoans(m_db, number, by, platform::clock().today(),
                                                           {m_session.rates.overdue, cq_flag, hs_flag, rules.maxLoans});
-        const int count = list.rows.rowCount();
-        msgrd->clearContents();
-        msgrd->setRowCount(std::max(count, 5));
-        for (int r = 0; r < count; ++r) {
-            for (int f = 0; f < 12; ++f) {
-                QVariant v = list.rows.value(r, f);
-                QString text;
-                if (f == 6 || f == 11)
-                    text = v.isNull() ? QString() : lending::twoPlaces(lending::moneyFromDb(v));
-                else if (f == 7 || f == 8)
-                    text = dateText(v.toDate());
-                else
-                    text = v.toString();
-                msgrd->setItem(r, f + 1, new QTableWidgetItem(text));
-            }
-        }
-        show_head();
+        const int count = showLoanRows(list, *msgrd, 5, Label3[8]);
         old_flag = count > 0;
-        Label3[8]->setText(QString::number(count));
         if (list.notice) tell(*list.notice);
         if (list.dropReader) {
             Label7->setText(list.status);
@@ -261,16 +168,10 @@ QString frm_CHvexa::show_list(const QString& number, lending::ListBy by) {
         Text1->selectAll();
         return list.card;
     } catch (const std::exception& e) {
-        ui::dialogs().messageBox(QStringLiteral("ShowList:") + describe(e));
+        ui::dialogs().messageBox(QStringLiteral("ShowList:") + describeError(e));
         Text1->clear();
         return {};
     }
-}
-
-void frm_CHvexa::show_tsxx(const lending::CopyInfo& copy) {
-    for (int i = 0; i < 9; ++i) Label5[i]->setText(copy.labels.value(i));
-    if (copy.loanDate.isValid()) Label5[9]->setText(dateText(copy.loanDate));
-    if (copy.dueDate.isValid()) Label5[10]->setText(dateText(copy.dueDate));
 }
 
 void frm_CHvexa::TxtTmh_Enter() {
@@ -285,7 +186,7 @@ void frm_CHvexa::TxtTmh_Enter() {
             clearAndFocus(TxtTmh);
             return;
         }
-        show_tsxx(*copy);
+        showCopyPanel(*copy, Label5);
         const auto operation = lending::Operation(std::max(0, Combo1->currentIndex()));
         const lending::CopyDecision decision = lending::decideCopy(copy->status, operation, mBarcode);
         const QDate today = platform::clock().today();
@@ -326,7 +227,7 @@ void frm_CHvexa::TxtTmh_Enter() {
         }
         }
     } catch (const std::exception& e) {
-        ui::dialogs().info(QStringLiteral("TxtTmh Error:") + describe(e));
+        ui::dialogs().info(QStringLiteral("TxtTmh Error:") + describeError(e));
     }
 }
 
@@ -414,7 +315,7 @@ void frm_CHvexa::Command3_Click() {
         printLoanList(*msgrd, {Label3[0]->text(), Label3[2]->text(), Label3[4]->text(), Label3[5]->text()},
                       m_session.libraryName);
     } catch (const std::exception& e) {
-        ui::dialogs().info(describe(e));
+        ui::dialogs().info(describeError(e));
     }
 }
 

@@ -78,8 +78,6 @@ private:
     void build();
     QString show_list(const QString& number, lending::ListBy by);
     bool applyReader(const lending::ReaderCheck& check);
-    void show_tsxx(const lending::CopyInfo& copy);
-    void show_head();
     void clearAndFocus(QLineEdit* box);
     void returnOrRenew();
     void openFines(const lending::CopyLoan& loan);

@@ -3,7 +3,7 @@
 #include "drp_jylb.h"
 #include "frm_fkcl.h"
 #include "frm_wzjs.h"
-#include "lending_money.h"
+#include "desk_panels.h"
 #include "own_connection.h"
 
 #include "db/database.h"
@@ -15,35 +15,20 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace folium::vexa {
 
 namespace {
 
-QString describe(const std::exception& e) {
-    if (const auto* dbe = dynamic_cast<const db::DbError*>(&e)) return dbe->message();
-    return QString::fromUtf8(e.what());
-}
-
 void tell(const lending::Notice& n) { ui::dialogs().info(n.text, n.title); }
 void tell(const std::optional<lending::Notice>& n) {
     if (n) tell(*n);
 }
-
-QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
-
-int px(int twips) { return twips / 12; }
-
-const char* const kHeadings[] = {"", "条码号", "题　名", "著　者", "索书号", "卷次", "藏　址", "单价", "借书日期　", "应还日期", "", "", "套价"};
-const int kWidths[] = {300, 1200, 3050, 800, 1100, 500, 1000, 700, 1000, 1000, 0, 0, 600};
 
 const QString kReaderPrompt = QStringLiteral("请输入读者证号：");
 const QString kBookPrompt = QStringLiteral("请输入图书条码号：");
@@ -118,55 +103,18 @@ void frm_vexa::build() {
     layout->addLayout(topRow, 0, 0, 1, 2);
 
     // Reader panel.
-    auto* readerBox = new QGroupBox(QStringLiteral("读者信息"), this);
-    auto* readerGrid = new QGridLayout(readerBox);
-    const char* captions[] = {"读者证号：", "状　态：", "姓　　名：", "性　别：", "读者单位：", "读者类型：",
-                              "欠　　款：", "有效期至：", "已借数量：", "可借数量：", "可借天数："};
-    for (int i = 0; i < 11; ++i) {
-        Label3[i] = new QLabel(readerBox);
-        Label3[i]->setObjectName(QStringLiteral("Label3_%1").arg(i));
-        Label3[i]->setMinimumWidth(110);
-        readerGrid->addWidget(new QLabel(QString::fromUtf8(captions[i]), readerBox), i / 2, (i % 2) * 2);
-        readerGrid->addWidget(Label3[i], i / 2, (i % 2) * 2 + 1);
-    }
-    Label7 = new QLabel(readerBox);
-    Label7->setObjectName(QStringLiteral("Label7"));
-    Label7->setStyleSheet(QStringLiteral("color: red; font-family: '黑体'; font-size: 16pt; font-weight: bold"));
-    readerGrid->addWidget(Label7, 6, 0, 1, 4);
-    Img = new QLabel(readerBox);
-    Img->setObjectName(QStringLiteral("Img"));
-    Img->setFixedSize(110, 140);
-    Img->setFrameShape(QFrame::Box);
-    Img->setScaledContents(true);
-    readerGrid->addWidget(Img, 0, 4, 6, 1);
+    auto* readerBox = buildReaderPanel(
+        this, Label3, Label7, Img,
+        QStringLiteral("color: red; font-family: '黑体'; font-size: 16pt; font-weight: bold"));
     layout->addWidget(readerBox, 1, 0);
 
     // Copy panel.
-    auto* copyBox = new QGroupBox(QStringLiteral("图书信息"), this);
-    auto* copyGrid = new QGridLayout(copyBox);
-    const char* copyCaptions[] = {"题　名：", "丛书名：", "著　者：", "索书号：", "条码号：", "卷　次：",
-                                  "藏　址：", "单　价：", "套　价：", "借书日期：", "应还日期："};
-    for (int i = 0; i < 11; ++i) {
-        Label5[i] = new QLabel(i == 8 ? QStringLiteral("0.00") : QString(), copyBox);
-        Label5[i]->setObjectName(QStringLiteral("Label5_%1").arg(i));
-        Label5[i]->setMinimumWidth(110);
-        const int row = i < 3 ? i : 3 + (i - 3) / 2;
-        const int column = i < 3 ? 0 : ((i - 3) % 2) * 2;
-        copyGrid->addWidget(new QLabel(QString::fromUtf8(copyCaptions[i]), copyBox), row, column);
-        copyGrid->addWidget(Label5[i], row, column + 1, 1, i < 3 ? 3 : 1);
-    }
+    auto* copyBox = buildCopyPanel(this, Label5);
     layout->addWidget(copyBox, 1, 1);
 
-    auto* listBox = new QGroupBox(QStringLiteral("借阅列表"), this);
-    auto* listLayout = new QVBoxLayout(listBox);
-    msgrd = new QTableWidget(6, 13, listBox);
-    msgrd->setObjectName(QStringLiteral("msgrd"));
-    msgrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    msgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
-    msgrd->verticalHeader()->hide();
-    listLayout->addWidget(msgrd);
+    auto* listBox = buildLoanList(this, msgrd, 6);
     layout->addWidget(listBox, 2, 0, 1, 2);
-    show_head();
+    showLoanHead(*msgrd);
     setPrompt(true);
 
     connect(Command1, &QPushButton::clicked, this, &frm_vexa::Command1_Click);
@@ -180,18 +128,6 @@ void frm_vexa::build() {
     Text1->installEventFilter(this);
     Combo1->installEventFilter(this);
     resize(1000, 680);
-}
-
-void frm_vexa::show_head() {
-    msgrd->setColumnCount(13);
-    QStringList headings;
-    for (const char* h : kHeadings) headings << QString::fromUtf8(h);
-    msgrd->setHorizontalHeaderLabels(headings);
-    for (int c = 0; c < 13; ++c) {
-        msgrd->setColumnWidth(c, px(kWidths[c]));
-        msgrd->setColumnHidden(c, kWidths[c] == 0);
-    }
-    msgrd->verticalHeader()->setMinimumSectionSize(px(300));
 }
 
 void frm_vexa::setPrompt(bool reader) {
@@ -211,18 +147,9 @@ void frm_vexa::dropReader() {
 
 bool frm_vexa::applyReader(const lending::ReaderCheck& check) {
     for (const lending::Notice& n : check.notices) tell(n);
-    if (check.shown) {
-        for (int i = 0; i < 8; ++i) Label3[i]->setText(check.panel.values.value(i));
-        QPixmap photo;
-        if (check.panel.hasPhoto) photo.loadFromData(check.panel.photo);
-        Img->setPixmap(photo);
-    }
+    showReaderPanel(check, Label3, Img);
     if (check.rates) m_session.rates = *check.rates;
-    if (check.rules) {
-        rules = *check.rules;
-        Label3[9]->setText(QString::number(rules.maxLoans));
-        Label3[10]->setText(QString::number(rules.loanDays));
-    }
+    if (check.rules) rules = *check.rules;
     return check.accepted();
 }
 
@@ -241,7 +168,7 @@ void frm_vexa::Text1_Enter() {
         try {
             card = lending::isRegistered(m_db, enteredNumber);
         } catch (const std::exception& e) {
-            ui::dialogs().info(describe(e));
+            ui::dialogs().info(describeError(e));
             return;
         }
         readerStep = card;
@@ -252,7 +179,7 @@ void frm_vexa::Text1_Enter() {
     } catch (const std::exception& e) {
         // A reader whose check could not finish is not served.
         if (readerStep) dropReader();
-        ui::dialogs().messageBox(QStringLiteral("T1KPS:") + describe(e));
+        ui::dialogs().messageBox(QStringLiteral("T1KPS:") + describeError(e));
     }
 }
 
@@ -277,7 +204,7 @@ void frm_vexa::copyEntry() {
         clearInput();
         return;
     }
-    show_tsxx(*copy);
+    showCopyPanel(*copy, Label5);
     const auto operation = lending::Operation(std::max(0, Combo1->currentIndex()));
     const lending::CopyDecision decision = lending::decideCopy(copy->status, operation, enteredNumber);
     const QDate today = platform::clock().today();
@@ -378,25 +305,8 @@ QString frm_vexa::show_list(const QString& number, lending::ListBy by) {
         lending::ListChecks checks{m_session.rates.overdue, dueSeen, quotaPause, rules.maxLoans,
                                    lending::DeskKind::OneBox};
         const lending::LoanList list = lending::listLoans(m_db, number, by, platform::clock().today(), checks);
-        const int count = list.rows.rowCount();
-        msgrd->clearContents();
-        msgrd->setRowCount(std::max(count, 6));
-        for (int r = 0; r < count; ++r) {
-            for (int f = 0; f < 12; ++f) {
-                const QVariant v = list.rows.value(r, f);
-                QString text;
-                if (f == 6 || f == 11)
-                    text = v.isNull() ? QString() : lending::twoPlaces(lending::moneyFromDb(v));
-                else if (f == 7 || f == 8)
-                    text = dateText(v.toDate());
-                else
-                    text = v.toString();
-                msgrd->setItem(r, f + 1, new QTableWidgetItem(text));
-            }
-        }
-        show_head();
+        const int count = showLoanRows(list, *msgrd, 6, Label3[8]);
         listHasRows = count > 0;
-        Label3[8]->setText(QString::number(count));
         tell(list.notice);
         if (list.dropReader) {
             Label7->setText(list.status);
@@ -409,16 +319,10 @@ QString frm_vexa::show_list(const QString& number, lending::ListBy by) {
         Text1->selectAll();
         return list.card;
     } catch (const std::exception& e) {
-        ui::dialogs().messageBox(QStringLiteral("ShowList:") + describe(e));
+        ui::dialogs().messageBox(QStringLiteral("ShowList:") + describeError(e));
         Text1->clear();
         return {};
     }
-}
-
-void frm_vexa::show_tsxx(const lending::CopyInfo& copy) {
-    for (int i = 0; i < 9; ++i) Label5[i]->setText(copy.labels.value(i));
-    if (copy.loanDate.isValid()) Label5[9]->setText(dateText(copy.loanDate));
-    if (copy.dueDate.isValid()) Label5[10]->setText(dateText(copy.dueDate));
 }
 
 void frm_vexa::Combo1_Click() {
@@ -455,7 +359,7 @@ void frm_vexa::Command1_Click() {
         printLoanList(*msgrd, {Label3[0]->text(), Label3[2]->text(), Label3[4]->text(), Label3[5]->text()},
                       m_session.libraryName);
     } catch (const std::exception& e) {
-        ui::dialogs().info(describe(e));
+        ui::dialogs().info(describeError(e));
     }
     QApplication::restoreOverrideCursor();
 }

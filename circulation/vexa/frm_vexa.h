@@ -83,8 +83,6 @@ private:
     void returnOrRenew();
     QString show_list(const QString& number, lending::ListBy by);
     bool applyReader(const lending::ReaderCheck& check);
-    void show_tsxx(const lending::CopyInfo& copy);
-    void show_head();
     void setPrompt(bool reader);
     void dropReader();
     void clearInput();
