@@ -2,8 +2,8 @@
 
 #include "capture/profile_file.h"
 #include "capture/recording_stamp.h"
-#include "dialogs/dialogs.h"
-#include "platform/clock.h"
+#include "common/dialogs/dialogs.h"
+#include "common/platform/clock.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #include "capture/dib_image.h"
 
 #include "capture/packed_dib.h"
-#include "dialogs/dialogs.h"
+#include "common/dialogs/dialogs.h"
 
 #include <QSaveFile>
 

@@ -1,6 +1,6 @@
 #include "zoom/c_strings.h"
 
-#include "text/gbk.h"
+#include "common/text/gbk.h"
 #include "zoom/zoom_error.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "zoom/marc_record.h"
 
-#include "text/gbk.h"
+#include "common/text/gbk.h"
 #include "zoom/xml_text.h"
 #include "zoom/zoom_error.h"
 

@@ -1,6 +1,6 @@
 #include "zoom/yaz_text.h"
 
-#include "text/gbk.h"
+#include "common/text/gbk.h"
 
 namespace folium::zoom::detail {
 

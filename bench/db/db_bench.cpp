@@ -2,10 +2,10 @@
 //   scripts/pg-test-server.sh start /tmp/pg-bench
 //   FOLIUM_PG_DIR=/tmp/pg-bench build/bench/db_bench
 //   scripts/pg-test-server.sh stop /tmp/pg-bench
-#include "db/dates.h"
-#include "db/recordset.h"
-#include "db/testing/test_database.h"
-#include "money/money.h"
+#include "common/db/dates.h"
+#include "common/db/recordset.h"
+#include "common/db/testing/test_database.h"
+#include "common/money/money.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 //   scripts/pg-test-server.sh start /tmp/pg-bench
 //   FOLIUM_PG_DIR=/tmp/pg-bench build/bench/db_lookup_bench
 //   scripts/pg-test-server.sh stop /tmp/pg-bench
-#include "db/testing/test_database.h"
+#include "common/db/testing/test_database.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,7 +12,7 @@
 // bytes.
 // make-input.sh builds a file of 102,000 CNMARC records in GBK.
 
-#include "marc/record_file.h"
+#include "cataloguing/marc/record_file.h"
 
 #include <QFile>
 #include <QProcess>

@@ -4,8 +4,8 @@
 //   FOLIUM_PG_DIR=/tmp/pg-bench build/bench/search_bench
 //   scripts/pg-test-server.sh stop /tmp/pg-bench
 // Filling the catalogue takes a minute or two per database; it is done once.
-#include "db/text_search.h"
-#include "db/testing/test_database.h"
+#include "common/db/text_search.h"
+#include "common/db/testing/test_database.h"
 
 #include <benchmark/benchmark.h>
 

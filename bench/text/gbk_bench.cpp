@@ -1,5 +1,5 @@
 // GBK conversion speed: encoding, decoding and byte counting of record-sized text.
-#include "text/gbk.h"
+#include "common/text/gbk.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 #include "capture/dib_image.h"
 #include "capture/packed_dib.h"
 #include "capture/test_source.h"
-#include "dialogs/scripted_dialogs.h"
+#include "common/dialogs/scripted_dialogs.h"
 
 #include <QDir>
 #include <QFileInfo>

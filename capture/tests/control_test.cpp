@@ -4,8 +4,8 @@
 #include "capture/profile_file.h"
 #include "capture/recording_stamp.h"
 #include "capture/test_source.h"
-#include "dialogs/scripted_dialogs.h"
-#include "platform/clock.h"
+#include "common/dialogs/scripted_dialogs.h"
+#include "common/platform/clock.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,8 +1,8 @@
-#include "catalog_save/catalog_routines.h"
+#include "cataloguing/catalog_save/catalog_routines.h"
 
-#include "db/database.h"
-#include "db/procedures.h"
-#include "text/gbk.h"
+#include "common/db/database.h"
+#include "common/db/procedures.h"
+#include "common/text/gbk.h"
 
 #include <limits>
 

@@ -18,7 +18,7 @@
 // get_zch is a routine of the database's registry; a program registers it at
 // start with registerCatalogueRoutines(ProcedureRegistry::instance()).
 
-#include "frame/notice.h"
+#include "cataloguing/frame/notice.h"
 
 #include <QString>
 

@@ -1,14 +1,14 @@
-#include "catalog_save/catalog_row.h"
+#include "cataloguing/catalog_save/catalog_row.h"
 
-#include "catalog_save/catalog_routines.h"
+#include "cataloguing/catalog_save/catalog_routines.h"
 
-#include "db/database.h"
-#include "db/dates.h"
-#include "editor/value_parsers.h"
-#include "frame/control_number.h"
-#include "frame/money.h"
-#include "marc/marc_error.h"
-#include "platform/clock.h"
+#include "common/db/database.h"
+#include "common/db/dates.h"
+#include "cataloguing/editor/value_parsers.h"
+#include "cataloguing/frame/control_number.h"
+#include "cataloguing/frame/money.h"
+#include "cataloguing/marc/marc_error.h"
+#include "common/platform/clock.h"
 
 #include <QRegularExpression>
 

@@ -19,9 +19,9 @@
 // a missing or empty 010$d stores price 0, a missing or empty 101$a "chi",
 // an 801$c that is no date stores today. bc is not written here.
 
-#include "frame/catalogue_session.h"
-#include "frame/notice.h"
-#include "marc/field_table.h"
+#include "cataloguing/frame/catalogue_session.h"
+#include "cataloguing/frame/notice.h"
+#include "cataloguing/marc/field_table.h"
 
 #include <QDate>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "catalog_save/cataloguing_params.h"
+#include "cataloguing/catalog_save/cataloguing_params.h"
 
-#include "db/database.h"
+#include "common/db/database.h"
 
 #include <limits>
 #include <stdexcept>

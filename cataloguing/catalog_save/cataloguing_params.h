@@ -11,8 +11,8 @@
 //   StoreCataloguingParams(db, session, form) the "确定" of the dialog
 //   (the connection test itself is editor::Z39Test)
 
-#include "frame/catalogue_session.h"
-#include "frame/notice.h"
+#include "cataloguing/frame/catalogue_session.h"
+#include "cataloguing/frame/notice.h"
 
 #include <QStringList>
 #include <QVariant>

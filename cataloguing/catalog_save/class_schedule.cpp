@@ -1,6 +1,6 @@
-#include "catalog_save/class_schedule.h"
+#include "cataloguing/catalog_save/class_schedule.h"
 
-#include "db/database.h"
+#include "common/db/database.h"
 
 namespace folium::catsave {
 

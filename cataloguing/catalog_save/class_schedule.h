@@ -10,7 +10,7 @@
 //   Categories(db) / AuxiliaryNumbers(db, "-0", withCategory)
 //   AppendAuxiliary("TP311", "-61")    "TP311-61"
 
-#include "db/result_table.h"
+#include "common/db/result_table.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "catalog_save/leader_elements.h"
+#include "cataloguing/catalog_save/leader_elements.h"
 
 namespace folium::catsave {
 

@@ -11,7 +11,7 @@
 //   WriteLeader(values, gLeader)  each element cut to its width
 //   IndicatorsValid("  ") -> true; "1" and "" -> false
 
-#include "marc/leader.h"
+#include "cataloguing/marc/leader.h"
 
 #include <QString>
 #include <QStringList>

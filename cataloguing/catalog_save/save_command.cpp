@@ -1,7 +1,7 @@
-#include "catalog_save/save_command.h"
+#include "cataloguing/catalog_save/save_command.h"
 
-#include "db/database.h"
-#include "db/recordset.h"
+#include "common/db/database.h"
+#include "common/db/recordset.h"
 
 namespace folium::catsave {
 

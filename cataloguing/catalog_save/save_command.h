@@ -23,11 +23,11 @@
 //   pool hit, any state          a new record, new sequence number
 // Another state on a catalogue hit: "书目编辑状态错误，请与管理员联系！".
 
-#include "catalog_save/catalog_row.h"
+#include "cataloguing/catalog_save/catalog_row.h"
 
-#include "frame/catalogue_session.h"
-#include "frame/notice.h"
-#include "marc/field_table.h"
+#include "cataloguing/frame/catalogue_session.h"
+#include "cataloguing/frame/notice.h"
+#include "cataloguing/marc/field_table.h"
 
 #include <QList>
 #include <QPair>

@@ -1,4 +1,4 @@
-#include "editor/copies.h"
+#include "cataloguing/editor/copies.h"
 
 #include <stdexcept>
 

@@ -10,10 +10,10 @@
 //   NumberBarcodes("004560", 4, 1) -> 004561 … 004564; step -1 -> 004559 … 004556
 //   NewCopyValues(...)             the nine fields of a new scxx row
 
-#include "frame/catalogue_session.h"
-#include "frame/money.h"
-#include "frame/notice.h"
-#include "marc/field_table.h"
+#include "cataloguing/frame/catalogue_session.h"
+#include "cataloguing/frame/money.h"
+#include "cataloguing/frame/notice.h"
+#include "cataloguing/marc/field_table.h"
 
 #include <QDate>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "editor/duplicate_search.h"
+#include "cataloguing/editor/duplicate_search.h"
 
-#include "db/dates.h"
+#include "common/db/dates.h"
 
 namespace folium::editor {
 

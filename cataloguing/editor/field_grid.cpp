@@ -1,4 +1,4 @@
-#include "editor/field_grid.h"
+#include "cataloguing/editor/field_grid.h"
 
 #include <stdexcept>
 

@@ -19,7 +19,7 @@
 //   DeleteFieldRows(table, row) / DeleteSubfieldRow(table, row)
 //   SetFieldIndicators(table, row, ind)  the field of `row` only
 
-#include "marc/field_table.h"
+#include "cataloguing/marc/field_table.h"
 
 #include <QString>
 #include <utility>

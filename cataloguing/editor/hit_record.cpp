@@ -1,8 +1,8 @@
-#include "editor/hit_record.h"
+#include "cataloguing/editor/hit_record.h"
 
-#include "db/dates.h"
-#include "db/row.h"
-#include "frame/marc_date.h"
+#include "common/db/dates.h"
+#include "common/db/row.h"
+#include "cataloguing/frame/marc_date.h"
 
 #include <QHash>
 

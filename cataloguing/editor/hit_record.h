@@ -9,7 +9,7 @@
 //   MapHitColumns(table, hit)  the rows keep tags and codes and get the hit's
 //                              columns (by name; kzh as column 0)
 
-#include "marc/field_table.h"
+#include "cataloguing/marc/field_table.h"
 
 #include <QDateTime>
 #include <QVariantMap>

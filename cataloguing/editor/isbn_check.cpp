@@ -1,6 +1,6 @@
-#include "editor/isbn_check.h"
+#include "cataloguing/editor/isbn_check.h"
 
-#include "db/database.h"
+#include "common/db/database.h"
 
 #include <array>
 

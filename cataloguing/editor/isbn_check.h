@@ -12,7 +12,7 @@
 //                              place; returns the rows changed
 // Database failures throw db::DbError.
 
-#include "marc/field_table.h"
+#include "cataloguing/marc/field_table.h"
 
 #include <QList>
 #include <QString>

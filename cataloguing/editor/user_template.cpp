@@ -1,7 +1,7 @@
-#include "editor/user_template.h"
+#include "cataloguing/editor/user_template.h"
 
-#include "db/database.h"
-#include "editor/field_grid.h"
+#include "common/db/database.h"
+#include "cataloguing/editor/field_grid.h"
 
 namespace folium::editor {
 

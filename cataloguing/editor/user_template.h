@@ -14,7 +14,7 @@
 //   StoreUserTemplate(db, id, t) / LoadUserTemplate(db, id)  (bound values;
 //                                  nullopt for no row, Null or blank text)
 
-#include "marc/field_table.h"
+#include "cataloguing/marc/field_table.h"
 
 #include <QString>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "editor/value_list.h"
+#include "cataloguing/editor/value_list.h"
 
 namespace folium::editor {
 

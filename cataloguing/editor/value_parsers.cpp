@@ -1,6 +1,6 @@
-#include "editor/value_parsers.h"
+#include "cataloguing/editor/value_parsers.h"
 
-#include "platform/clock.h"
+#include "common/platform/clock.h"
 
 #include <QRegularExpression>
 

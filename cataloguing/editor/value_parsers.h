@@ -9,8 +9,8 @@
 //
 // Today is platform::clock()'s.
 
-#include "frame/money.h"
-#include "frame/notice.h"
+#include "cataloguing/frame/money.h"
+#include "cataloguing/frame/notice.h"
 
 #include <QDate>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "editor/z39_client.h"
+#include "cataloguing/editor/z39_client.h"
 
-#include "auth/scramble.h"
-#include "db/database.h"
-#include "db/recordset.h"
-#include "editor/value_parsers.h"
-#include "marc/field_table.h"
+#include "common/auth/scramble.h"
+#include "common/db/database.h"
+#include "common/db/recordset.h"
+#include "cataloguing/editor/value_parsers.h"
+#include "cataloguing/marc/field_table.h"
 #include "zoom/quelo.h"
 
 #include <limits>

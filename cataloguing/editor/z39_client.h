@@ -20,8 +20,8 @@
 // that cannot be made at all (zoom::ZoomError from the factory) is thrown to
 // the caller.
 
-#include "frame/catalogue_session.h"
-#include "frame/notice.h"
+#include "cataloguing/frame/catalogue_session.h"
+#include "cataloguing/frame/notice.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 // drawing in barcode/code39.h (the font "3 of 9 Barcode" where it is installed,
 // otherwise bars drawn with zint, so labels still scan).
 
-#include "barcode/code39.h"
+#include "common/barcode/code39.h"
 
 namespace folium::cat {
 

@@ -1,6 +1,6 @@
-#include "frame/catalogue_session.h"
+#include "cataloguing/frame/catalogue_session.h"
 
-#include "db/database.h"
+#include "common/db/database.h"
 
 namespace folium::cat {
 

@@ -16,8 +16,8 @@
 // Members keep the names the forms know them by (gLoginName -> loginName ...).
 // The database connection itself is owned by the program, not by this object.
 
-#include "frame/label_params.h"
-#include "frame/notice.h"
+#include "cataloguing/frame/label_params.h"
+#include "cataloguing/frame/notice.h"
 
 #include <QString>
 

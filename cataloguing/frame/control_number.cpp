@@ -1,7 +1,7 @@
-#include "frame/control_number.h"
+#include "cataloguing/frame/control_number.h"
 
-#include "db/database.h"
-#include "db/named_lock.h"
+#include "common/db/database.h"
+#include "common/db/named_lock.h"
 
 #include <limits>
 

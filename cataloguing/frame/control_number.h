@@ -13,8 +13,8 @@
 // up. A wait for the lock that runs out is reported like any other error:
 // "取书目控制号错误：" + the lock-wait message.
 
-#include "frame/catalogue_session.h"
-#include "frame/notice.h"
+#include "cataloguing/frame/catalogue_session.h"
+#include "cataloguing/frame/notice.h"
 
 namespace folium::db {
 class Database;

@@ -1,4 +1,4 @@
-#include "frame/grid_stripe.h"
+#include "cataloguing/frame/grid_stripe.h"
 
 namespace folium::cat {
 

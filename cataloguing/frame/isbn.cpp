@@ -1,7 +1,7 @@
-#include "frame/isbn.h"
+#include "cataloguing/frame/isbn.h"
 
-#include "db/database.h"
-#include "db/procedures.h"
+#include "common/db/database.h"
+#include "common/db/procedures.h"
 
 #include <algorithm>
 

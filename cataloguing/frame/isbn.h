@@ -25,7 +25,7 @@
 //                                count ("7-04-3"); "0" when none matches
 //   registerIsbnRoutines(reg)    adds sel_isbn to a procedure registry
 
-#include "frame/notice.h"
+#include "cataloguing/frame/notice.h"
 
 #include <QString>
 

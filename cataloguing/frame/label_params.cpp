@@ -1,7 +1,7 @@
-#include "frame/label_params.h"
+#include "cataloguing/frame/label_params.h"
 
-#include "db/database.h"
-#include "frame/catalogue_session.h"
+#include "common/db/database.h"
+#include "cataloguing/frame/catalogue_session.h"
 
 #include <cmath>
 

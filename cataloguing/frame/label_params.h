@@ -13,7 +13,7 @@
 //   SelectBarcodeFont(session, font) stores the chosen font name and size (rounded)
 //                                    in the session; nullopt (cancelled) stores the preset.
 
-#include "frame/notice.h"
+#include "cataloguing/frame/notice.h"
 
 #include <QString>
 #include <optional>

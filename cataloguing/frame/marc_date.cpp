@@ -1,6 +1,6 @@
-#include "frame/marc_date.h"
+#include "cataloguing/frame/marc_date.h"
 
-#include "platform/clock.h"
+#include "common/platform/clock.h"
 
 #include <QDate>
 #include <QRegularExpression>

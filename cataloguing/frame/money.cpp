@@ -1,4 +1,4 @@
-#include "frame/money.h"
+#include "cataloguing/frame/money.h"
 
 namespace folium::cat {
 

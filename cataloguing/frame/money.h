@@ -6,7 +6,7 @@
 //   unitsToMoney(units)   -> cents, half away from zero
 //   roundedDivide(a, b)   -> a / b rounded half away from zero to cents
 
-#include "money/money.h"
+#include "common/money/money.h"
 
 #include <QString>
 #include <optional>

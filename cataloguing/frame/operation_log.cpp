@@ -1,7 +1,7 @@
-#include "frame/operation_log.h"
+#include "cataloguing/frame/operation_log.h"
 
-#include "db/database.h"
-#include "platform/clock.h"
+#include "common/db/database.h"
+#include "common/platform/clock.h"
 
 namespace folium::cat {
 

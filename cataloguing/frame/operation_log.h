@@ -13,7 +13,7 @@
 // A failing insert throws db::DbError, except in the reader-management variant,
 // which catches it and returns the notice "写日志错误：" + the reason.
 
-#include "frame/notice.h"
+#include "cataloguing/frame/notice.h"
 
 #include <QString>
 #include <optional>

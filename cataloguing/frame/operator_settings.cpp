@@ -1,6 +1,6 @@
-#include "frame/operator_settings.h"
+#include "cataloguing/frame/operator_settings.h"
 
-#include "db/database.h"
+#include "common/db/database.h"
 
 namespace folium::cat {
 

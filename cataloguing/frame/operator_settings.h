@@ -21,8 +21,8 @@
 //                            The caller writes s.barcodeCur back to [user].tmh3 when
 //                            the record is saved.
 
-#include "frame/catalogue_session.h"
-#include "frame/notice.h"
+#include "cataloguing/frame/catalogue_session.h"
+#include "cataloguing/frame/notice.h"
 
 #include <QList>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "frame/para_lists.h"
+#include "cataloguing/frame/para_lists.h"
 
-#include "db/database.h"
-#include "db/dialect.h"
+#include "common/db/database.h"
+#include "common/db/dialect.h"
 
 namespace folium::cat {
 

@@ -18,8 +18,8 @@
 //                                      last item; all or nothing (one transaction)
 // Database failures throw db::DbError; an unknown column throws db::DbError too.
 
-#include "frame/catalogue_session.h"
-#include "frame/notice.h"
+#include "cataloguing/frame/catalogue_session.h"
+#include "cataloguing/frame/notice.h"
 
 #include <QList>
 #include <QStringList>

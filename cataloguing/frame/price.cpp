@@ -1,4 +1,4 @@
-#include "frame/price.h"
+#include "cataloguing/frame/price.h"
 
 namespace folium::cat {
 

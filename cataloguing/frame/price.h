@@ -8,8 +8,8 @@
 //       "90/"   -> notice "价格输入错误：" + reason, 0.00 (as any text that is no amount)
 //   Rounding to cents is half away from zero; no binary floating point is used.
 
-#include "frame/money.h"
-#include "frame/notice.h"
+#include "cataloguing/frame/money.h"
+#include "cataloguing/frame/notice.h"
 
 namespace folium::cat {
 

@@ -20,7 +20,7 @@
 //                                   digit or does not end with "-"; returns the count
 // Database failures throw db::DbError.
 
-#include "frame/notice.h"
+#include "cataloguing/frame/notice.h"
 
 #include <QList>
 #include <QString>

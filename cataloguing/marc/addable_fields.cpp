@@ -1,4 +1,4 @@
-#include "marc/addable_fields.h"
+#include "cataloguing/marc/addable_fields.h"
 
 namespace folium::marc {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The fields, or subfields of the current field, that may be added at a row.
 
-#include "marc/field_definitions.h"
-#include "marc/field_table.h"
-#include "marc/marc_prompts.h"
+#include "cataloguing/marc/field_definitions.h"
+#include "cataloguing/marc/field_table.h"
+#include "cataloguing/marc/marc_prompts.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "marc/db_field_definitions.h"
+#include "cataloguing/marc/db_field_definitions.h"
 
-#include "db/database.h"
+#include "common/db/database.h"
 
 namespace folium::marc {
 namespace {

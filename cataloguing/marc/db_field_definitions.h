@@ -3,7 +3,7 @@
 // codes (which may come from a record, a file or a Z39.50 server) reach the
 // database only as bound values. Failures throw folium::db::DbError.
 
-#include "marc/field_definitions.h"
+#include "cataloguing/marc/field_definitions.h"
 
 namespace folium::db {
 class Database;

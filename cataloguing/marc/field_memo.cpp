@@ -1,4 +1,4 @@
-#include "marc/field_memo.h"
+#include "cataloguing/marc/field_memo.h"
 
 namespace folium::marc {
 

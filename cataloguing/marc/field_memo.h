@@ -2,9 +2,9 @@
 // Names, value lists and mandatory flags of the table's rows, from the field
 // definitions; and reading a record together with that look-up.
 
-#include "marc/field_definitions.h"
-#include "marc/field_table.h"
-#include "marc/marc_prompts.h"
+#include "cataloguing/marc/field_definitions.h"
+#include "cataloguing/marc/field_table.h"
+#include "cataloguing/marc/marc_prompts.h"
 
 namespace folium::marc {
 

@@ -1,4 +1,4 @@
-#include "marc/field_table.h"
+#include "cataloguing/marc/field_table.h"
 #include <stdexcept>
 
 namespace folium::marc {

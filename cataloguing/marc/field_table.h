@@ -8,7 +8,7 @@
 // the bytes, so text with Chinese characters is cut at the right places and a
 // well-formed record read and written back is the same, byte for byte.
 
-#include "marc/leader.h"
+#include "cataloguing/marc/leader.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,6 +1,6 @@
-#include "marc/leader.h"
+#include "cataloguing/marc/leader.h"
 
-#include "text/gbk.h"
+#include "common/text/gbk.h"
 
 namespace folium::marc {
 

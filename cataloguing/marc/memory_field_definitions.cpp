@@ -1,4 +1,4 @@
-#include "marc/memory_field_definitions.h"
+#include "cataloguing/marc/memory_field_definitions.h"
 
 #include <algorithm>
 

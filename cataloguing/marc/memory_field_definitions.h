@@ -1,7 +1,7 @@
 #pragma once
 // Field definitions held in memory: for tests and for tools without a database.
 
-#include "marc/field_definitions.h"
+#include "cataloguing/marc/field_definitions.h"
 
 namespace folium::marc {
 

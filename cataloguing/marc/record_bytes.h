@@ -1,7 +1,7 @@
 #pragma once
 // Small byte helpers shared by the record reader and writer (not installed API).
 
-#include "text/gbk.h"
+#include "common/text/gbk.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,7 +1,7 @@
-#include "marc/record_check.h"
+#include "cataloguing/marc/record_check.h"
 
-#include "marc/marc_error.h"
-#include "marc/record_defaults.h"
+#include "cataloguing/marc/marc_error.h"
+#include "cataloguing/marc/record_defaults.h"
 
 namespace folium::marc {
 namespace {

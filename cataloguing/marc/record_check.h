@@ -1,8 +1,8 @@
 #pragma once
 // The check before a record is saved.
 
-#include "marc/field_table.h"
-#include "marc/marc_prompts.h"
+#include "cataloguing/marc/field_table.h"
+#include "cataloguing/marc/marc_prompts.h"
 
 #include <QDateTime>
 

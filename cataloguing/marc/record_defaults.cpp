@@ -1,6 +1,6 @@
-#include "marc/record_defaults.h"
+#include "cataloguing/marc/record_defaults.h"
 
-#include "marc/marc_error.h"
+#include "cataloguing/marc/marc_error.h"
 
 namespace folium::marc {
 namespace {

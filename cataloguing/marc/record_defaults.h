@@ -2,9 +2,9 @@
 // The default template of a new record and the default rows every record
 // gets before it is checked.
 
-#include "marc/field_definitions.h"
-#include "marc/field_table.h"
-#include "marc/marc_prompts.h"
+#include "cataloguing/marc/field_definitions.h"
+#include "cataloguing/marc/field_table.h"
+#include "cataloguing/marc/marc_prompts.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
-#include "marc/record_file.h"
+#include "cataloguing/marc/record_file.h"
 
-#include "marc/field_table.h"
-#include "marc/marc_error.h"
+#include "cataloguing/marc/field_table.h"
+#include "cataloguing/marc/marc_error.h"
 
 #include <QIODevice>
 #include <cstring>

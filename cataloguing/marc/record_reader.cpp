@@ -1,8 +1,8 @@
 // Reading record text: the outer-form test, the reader into the field table,
 // and the single-subfield look-up.
 
-#include "marc/field_table.h"
-#include "marc/record_bytes.h"
+#include "cataloguing/marc/field_table.h"
+#include "cataloguing/marc/record_bytes.h"
 
 #include <climits>
 #include <cstring>

@@ -1,8 +1,8 @@
 // Writing record text from the field table: directory, data area, record.
 
-#include "marc/field_table.h"
-#include "marc/marc_error.h"
-#include "marc/record_bytes.h"
+#include "cataloguing/marc/field_table.h"
+#include "cataloguing/marc/marc_error.h"
+#include "cataloguing/marc/record_bytes.h"
 
 #include <climits>
 #include <cstring>

@@ -1,10 +1,10 @@
 // The cataloguing program: started by the launcher with the operator's launch line.
 
 #include "program_forms.h"
-#include "zubo_start.h"
+#include "cataloguing/zubo/startup/zubo_start.h"
 
-#include "dialogs/translations.h"
-#include "platform/desktop_services.h"
+#include "common/dialogs/translations.h"
+#include "common/platform/desktop_services.h"
 
 #include <QApplication>
 

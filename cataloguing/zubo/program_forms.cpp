@@ -1,18 +1,18 @@
 #include "program_forms.h"
 
-#include "bm_cs.h"
-#include "form_registry.h"
-#include "frm_fzfl.h"
-#include "frm_mrcedit.h"
-#include "frm_mrchead.h"
-#include "frm_recflg.h"
-#include "import_wizard.h"
-#include "mrcedit_dialogs.h"
+#include "cataloguing/zubo/forms/bm_cs.h"
+#include "cataloguing/zubo/forms/form_registry.h"
+#include "cataloguing/zubo/forms/frm_fzfl.h"
+#include "cataloguing/zubo/forms/frm_mrcedit.h"
+#include "cataloguing/zubo/forms/frm_mrchead.h"
+#include "cataloguing/zubo/forms/frm_recflg.h"
+#include "readers/forms/import_wizard.h"
+#include "cataloguing/zubo/forms/mrcedit_dialogs.h"
 
-#include "catalog_save/catalog_routines.h"
-#include "db/procedures.h"
-#include "frame/catalogue_session.h"
-#include "frame/isbn.h"
+#include "cataloguing/catalog_save/catalog_routines.h"
+#include "common/db/procedures.h"
+#include "cataloguing/frame/catalogue_session.h"
+#include "cataloguing/frame/isbn.h"
 
 namespace folium::zubo {
 

@@ -11,7 +11,7 @@
 // that field that have a copy with a barcode; the barcode option takes the whole
 // barcode as stored (digits only, see barcodeKeyAccepted).
 
-#include "db/result_table.h"
+#include "common/db/result_table.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "like_pattern.h"
 
-#include "db/database.h"
+#include "common/db/database.h"
 
 namespace folium::circ {
 

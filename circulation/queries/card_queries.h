@@ -11,8 +11,8 @@
 // values like any other: quotes and %, _ in them are only text. Database failures
 // throw db::DbError.
 
-#include "db/result_table.h"
-#include "money/money.h"
+#include "common/db/result_table.h"
+#include "common/money/money.h"
 
 #include <QDate>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "circulation_stats.h"
 
-#include "db/database.h"
-#include "db/dates.h"
-#include "db/procedures.h"
+#include "common/db/database.h"
+#include "common/db/dates.h"
+#include "common/db/procedures.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "para_list.h"
 
-#include "db/database.h"
-#include "db/dialect.h"
+#include "common/db/database.h"
+#include "common/db/dialect.h"
 
 namespace folium::circ {
 

@@ -1,8 +1,8 @@
 #include "desk_panels.h"
 
-#include "lending_money.h"
+#include "circulation/lending/lending_money.h"
 
-#include "db/database.h"
+#include "common/db/database.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -3,9 +3,9 @@
 // the loan list, with the routines that fill them from the lending core's
 // results. Each desk keeps its own members; these build and fill them.
 
-#include "loan_list.h"
-#include "loans.h"
-#include "reader_check.h"
+#include "circulation/lending/loan_list.h"
+#include "circulation/lending/loans.h"
+#include "circulation/lending/reader_check.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "drp_jylb.h"
 
-#include "report/report.h"
+#include "common/report/report.h"
 
 #include <QTableWidget>
 

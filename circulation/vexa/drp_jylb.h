@@ -3,7 +3,7 @@
 // what the desk's list shows, headed with the library and the reader, with the
 // total price and the number of loans.
 
-#include "db/result_table.h"
+#include "common/db/result_table.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "drp_yjqd.h"
 
-#include "report/report.h"
+#include "common/report/report.h"
 
 namespace folium::vexa {
 

@@ -3,7 +3,7 @@
 // the rows of the last query under the title of the list chosen, the date
 // range and the print date, with the number of rows.
 
-#include "db/result_table.h"
+#include "common/db/result_table.h"
 
 #include <QDate>
 #include <QString>

@@ -1,11 +1,11 @@
 #include "frm_fkcl.h"
 
-#include "fines.h"
-#include "lending_money.h"
+#include "circulation/lending/fines.h"
+#include "circulation/lending/lending_money.h"
 
-#include "db/database.h"
-#include "dialogs/dialogs.h"
-#include "platform/clock.h"
+#include "common/db/database.h"
+#include "common/dialogs/dialogs.h"
+#include "common/platform/clock.h"
 
 #include <QComboBox>
 #include <QGridLayout>

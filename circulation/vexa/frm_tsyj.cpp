@@ -1,12 +1,12 @@
 #include "frm_tsyj.h"
 
-#include "flex_grid.h"
+#include "circulation/vexa/flex_grid.h"
 #include "frm_wzjs.h"
 #include "frm_yjts.h"
 
-#include "db/database.h"
-#include "dialogs/dialogs.h"
-#include "platform/clock.h"
+#include "common/db/database.h"
+#include "common/dialogs/dialogs.h"
+#include "common/platform/clock.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

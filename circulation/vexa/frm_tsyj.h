@@ -5,7 +5,7 @@
 // quota, each valid from today for the type's reservation days; rows may be
 // removed; 保存预借 writes the additions and removals together.
 
-#include "reservations.h"
+#include "circulation/lending/reservations.h"
 #include "vexa_session.h"
 
 #include <QDialog>

@@ -4,11 +4,11 @@
 #include "frm_fkcl.h"
 #include "frm_wzjs.h"
 #include "desk_panels.h"
-#include "own_connection.h"
+#include "cataloguing/zubo/forms/own_connection.h"
 
-#include "db/database.h"
-#include "dialogs/dialogs.h"
-#include "platform/clock.h"
+#include "common/db/database.h"
+#include "common/dialogs/dialogs.h"
+#include "common/platform/clock.h"
 
 #include <QApplication>
 #include <QComboBox>

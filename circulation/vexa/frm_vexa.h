@@ -6,10 +6,10 @@
 // returning. The work is the lending core's; this window gathers the input
 // and shows the outcome.
 
-#include "lending_rules.h"
-#include "loan_list.h"
-#include "loans.h"
-#include "reader_check.h"
+#include "circulation/lending/lending_rules.h"
+#include "circulation/lending/loan_list.h"
+#include "circulation/lending/loans.h"
+#include "circulation/lending/reader_check.h"
 #include "vexa_session.h"
 
 #include <QDialog>

@@ -1,13 +1,13 @@
 #include "frm_wzjs.h"
 
-#include "flex_grid.h"
-#include "lending_money.h"
-#include "para_list.h"
+#include "circulation/vexa/flex_grid.h"
+#include "circulation/lending/lending_money.h"
+#include "circulation/queries/para_list.h"
 
-#include "db/database.h"
-#include "db/dates.h"
-#include "dialogs/dialogs.h"
-#include "frame/operation_log.h"
+#include "common/db/database.h"
+#include "common/db/dates.h"
+#include "common/dialogs/dialogs.h"
+#include "cataloguing/frame/operation_log.h"
 
 #include <QApplication>
 #include <QComboBox>

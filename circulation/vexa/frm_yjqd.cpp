@@ -1,14 +1,14 @@
 #include "frm_yjqd.h"
 
 #include "drp_yjqd.h"
-#include "flex_grid.h"
-#include "reservation_lists.h"
+#include "circulation/vexa/flex_grid.h"
+#include "circulation/lending/reservation_lists.h"
 
-#include "db/database.h"
-#include "db/dates.h"
-#include "dialogs/dialogs.h"
-#include "platform/clock.h"
-#include "report/report.h"
+#include "common/db/database.h"
+#include "common/db/dates.h"
+#include "common/dialogs/dialogs.h"
+#include "common/platform/clock.h"
+#include "common/report/report.h"
 
 #include <QApplication>
 #include <QDateEdit>

@@ -1,12 +1,12 @@
 #include "frm_yjts.h"
 
-#include "book_search.h"
-#include "flex_grid.h"
-#include "lending_money.h"
+#include "circulation/queries/book_search.h"
+#include "circulation/vexa/flex_grid.h"
+#include "circulation/lending/lending_money.h"
 
-#include "db/database.h"
-#include "db/dates.h"
-#include "dialogs/dialogs.h"
+#include "common/db/database.h"
+#include "common/db/dates.h"
+#include "common/dialogs/dialogs.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -7,7 +7,7 @@
 
 #include "vexa_session.h"
 
-#include "db/result_table.h"
+#include "common/db/result_table.h"
 
 #include <QDialog>
 

@@ -1,22 +1,22 @@
 #include "mdi_main.h"
 
 #include "frm_chvexa.h"
-#include "frm_dzzgl.h"
+#include "circulation/vexa/frm_dzzgl.h"
 #include "frm_fkcl.h"
-#include "frm_lttj.h"
-#include "frm_tscl.h"
+#include "circulation/vexa/frm_lttj.h"
+#include "circulation/vexa/frm_tscl.h"
 #include "frm_tsyj.h"
 #include "frm_vexa.h"
 #include "frm_yjqd.h"
-#include "frm_xgmm.h"
-#include "startup_cleanup.h"
+#include "cataloguing/zubo/forms/frm_xgmm.h"
+#include "circulation/lending/startup_cleanup.h"
 
-#include "artwork/tile.h"
-#include "db/database.h"
-#include "dialogs/dialogs.h"
-#include "frame/operation_log.h"
-#include "platform/clock.h"
-#include "widgets/help_file.h"
+#include "common/artwork/tile.h"
+#include "common/db/database.h"
+#include "common/dialogs/dialogs.h"
+#include "cataloguing/frame/operation_log.h"
+#include "common/platform/clock.h"
+#include "common/widgets/help_file.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -3,7 +3,7 @@
 // line's fields, the operator's id, the number lengths, and the fine rates of
 // the reader type the desk accepted last (the fines form prices with them).
 
-#include "lending_rules.h"
+#include "circulation/lending/lending_rules.h"
 
 #include <QString>
 

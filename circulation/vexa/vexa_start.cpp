@@ -1,14 +1,14 @@
 #include "vexa_start.h"
 
 #include "mdi_main.h"
-#include "own_connection.h"
+#include "cataloguing/zubo/forms/own_connection.h"
 
-#include "db/database.h"
-#include "db/procedures.h"
-#include "dialogs/dialogs.h"
-#include "circulation_stats.h"
-#include "lending_rules.h"
-#include "routines.h"
+#include "common/db/database.h"
+#include "common/db/procedures.h"
+#include "common/dialogs/dialogs.h"
+#include "circulation/queries/circulation_stats.h"
+#include "circulation/lending/lending_rules.h"
+#include "circulation/lending/routines.h"
 
 namespace folium::vexa {
 

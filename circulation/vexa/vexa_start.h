@@ -5,7 +5,7 @@
 
 #include "vexa_session.h"
 
-#include "launch/program_start.h"
+#include "common/launch/program_start.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "auth/password_hash.h"
+#include "common/auth/password_hash.h"
 
-#include "auth/scramble.h"
-#include "text/blanks.h"
+#include "common/auth/scramble.h"
+#include "common/text/blanks.h"
 
 #include <QByteArray>
 #include <mutex>

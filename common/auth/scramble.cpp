@@ -1,7 +1,7 @@
-#include "auth/scramble.h"
+#include "common/auth/scramble.h"
 
-#include "text/blanks.h"
-#include "text/gbk.h"
+#include "common/text/blanks.h"
+#include "common/text/gbk.h"
 
 #include <QList>
 

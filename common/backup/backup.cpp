@@ -1,13 +1,13 @@
-#include "backup/backup.h"
+#include "common/backup/backup.h"
 
-#include "backup/backup_file.h"
-#include "backup/pg_tools.h"
-#include "backup/sqlite_copy.h"
-#include "backup/upgrade_hook.h"
-#include "db/database.h"
-#include "db/open_existing.h"
-#include "db/setup.h"
-#include "platform/clock.h"
+#include "common/backup/backup_file.h"
+#include "common/backup/pg_tools.h"
+#include "common/backup/sqlite_copy.h"
+#include "common/backup/upgrade_hook.h"
+#include "common/db/database.h"
+#include "common/db/open_existing.h"
+#include "common/db/setup.h"
+#include "common/platform/clock.h"
 
 #include <QDir>
 #include <QFile>

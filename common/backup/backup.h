@@ -23,7 +23,7 @@
 // to date (upgrade_hook.h) before it takes the database's place. Anything wrong
 // leaves the database untouched.
 
-#include "db/connection_string.h"
+#include "common/db/connection_string.h"
 
 #include <QString>
 

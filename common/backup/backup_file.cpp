@@ -1,4 +1,4 @@
-#include "backup/backup_file.h"
+#include "common/backup/backup_file.h"
 
 #include <QCryptographicHash>
 #include <QFile>

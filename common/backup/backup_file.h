@@ -14,7 +14,7 @@
 // consistent, and the copy after it has exactly that size and checksum: a
 // foreign or truncated file is refused before any database is touched.
 
-#include "db/dialect.h"
+#include "common/db/dialect.h"
 
 #include <QDateTime>
 #include <QString>

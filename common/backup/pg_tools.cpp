@@ -1,4 +1,4 @@
-#include "backup/pg_tools.h"
+#include "common/backup/pg_tools.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,7 +8,7 @@
 // gets the password only through a password file readable by its owner alone,
 // named in its environment; the password never appears on its command line.
 
-#include "db/connection_string.h"
+#include "common/db/connection_string.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "backup/sqlite_copy.h"
+#include "common/backup/sqlite_copy.h"
 
-#include "db/database.h"
+#include "common/db/database.h"
 
 #include <QSqlDriver>
 #include <QThread>

@@ -1,8 +1,8 @@
-#include "backup/upgrade_hook.h"
+#include "common/backup/upgrade_hook.h"
 
-#include "db/db_error.h"
-#include "db/setup.h"
-#include "db/upgrade.h"
+#include "common/db/db_error.h"
+#include "common/db/setup.h"
+#include "common/db/upgrade.h"
 
 namespace folium::backup {
 

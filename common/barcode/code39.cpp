@@ -1,4 +1,4 @@
-#include "barcode/code39.h"
+#include "common/barcode/code39.h"
 
 #include <QFontDatabase>
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "db/database.h"
+#include "common/db/database.h"
 
-#include "db/dates.h"
-#include "db/lock_wait.h"
-#include "db/sqlite_functions.h"
-#include "platform/clock.h"
+#include "common/db/dates.h"
+#include "common/db/lock_wait.h"
+#include "common/db/sqlite_functions.h"
+#include "common/platform/clock.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>

@@ -28,10 +28,10 @@
 // own pace, prepares its own); rows are read with the typed getters of db/row.h
 // (ResultTable::row()).
 
-#include "db/connection_string.h"
-#include "db/db_error.h"
-#include "db/dialect.h"
-#include "db/result_table.h"
+#include "common/db/connection_string.h"
+#include "common/db/db_error.h"
+#include "common/db/dialect.h"
+#include "common/db/result_table.h"
 
 #include <QHash>
 #include <QSqlDatabase>

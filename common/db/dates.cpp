@@ -1,6 +1,6 @@
-#include "db/dates.h"
+#include "common/db/dates.h"
 
-#include "money/money.h"
+#include "common/money/money.h"
 
 namespace folium::db {
 

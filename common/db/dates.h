@@ -12,7 +12,7 @@
 //           date-time keeps its day; SQLite's columns are guarded, ddl.h), and a "?"
 //           compared with a date column takes a date (dialect.h).
 
-#include "db/dialect.h"
+#include "common/db/dialect.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "db/ddl.h"
+#include "common/db/ddl.h"
 
-#include "db/db_error.h"
+#include "common/db/db_error.h"
 
 namespace folium::db {
 

@@ -17,8 +17,8 @@
 //   Binary               blob                                 bytea
 // Every table and column name is written quoted and in lower case ("user" included).
 
-#include "db/dialect.h"
-#include "db/schema/table.h"
+#include "common/db/dialect.h"
+#include "common/db/schema/table.h"
 
 #include <QStringList>
 

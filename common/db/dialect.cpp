@@ -1,7 +1,7 @@
-#include "db/dialect.h"
+#include "common/db/dialect.h"
 
-#include "db/db_error.h"
-#include "db/schema/table.h"
+#include "common/db/db_error.h"
+#include "common/db/schema/table.h"
 
 #include <QHash>
 #include <QSet>

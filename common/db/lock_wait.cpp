@@ -1,6 +1,6 @@
-#include "db/lock_wait.h"
+#include "common/db/lock_wait.h"
 
-#include "db/dialect.h"
+#include "common/db/dialect.h"
 
 #include <QSqlError>
 

@@ -1,4 +1,4 @@
-#include "db/named_lock.h"
+#include "common/db/named_lock.h"
 
 namespace folium::db {
 

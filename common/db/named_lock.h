@@ -18,7 +18,7 @@
 // (begin immediate), which already serves every name one after the other.
 // PostgreSQL: a transaction-scoped advisory lock on the name.
 
-#include "db/database.h"
+#include "common/db/database.h"
 
 namespace folium::db {
 

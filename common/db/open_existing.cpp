@@ -1,4 +1,4 @@
-#include "db/open_existing.h"
+#include "common/db/open_existing.h"
 
 #include <QFileInfo>
 

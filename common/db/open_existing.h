@@ -3,7 +3,7 @@
 // that does not exist is refused instead of being created empty (a mistaken
 // path would otherwise leave an empty database file behind).
 
-#include "db/database.h"
+#include "common/db/database.h"
 
 #include <QString>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "db/procedures.h"
+#include "common/db/procedures.h"
 
 #include <algorithm>
 

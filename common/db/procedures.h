@@ -18,8 +18,8 @@
 //
 //   ResultTable t = ProcedureRegistry::instance().call(db, "GET_ZCH", {{"@flh", "I247.5"}});
 
-#include "db/database.h"
-#include "db/result_table.h"
+#include "common/db/database.h"
+#include "common/db/result_table.h"
 
 #include <QHash>
 #include <QMetaType>

@@ -1,7 +1,7 @@
-#include "db/recordset.h"
+#include "common/db/recordset.h"
 
-#include "db/dates.h"
-#include "db/schema/table.h"
+#include "common/db/dates.h"
+#include "common/db/schema/table.h"
 
 #include <QHash>
 #include <algorithm>

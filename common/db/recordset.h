@@ -19,8 +19,8 @@
 // Deleted rows leave the visible rows at once; like ADO, the position stays "on" the
 // deleted row until the next move (moveNext then reaches the row that followed it).
 
-#include "db/database.h"
-#include "db/result_table.h"
+#include "common/db/database.h"
+#include "common/db/result_table.h"
 
 #include <QBitArray>
 #include <QList>

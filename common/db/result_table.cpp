@@ -1,6 +1,6 @@
-#include "db/result_table.h"
+#include "common/db/result_table.h"
 
-#include "db/db_error.h"
+#include "common/db/db_error.h"
 
 namespace folium::db {
 

@@ -3,7 +3,7 @@
 //
 //   for (int i = 0; i < t.rowCount(); ++i) { const Row r = t.row(i); r.text("xm"); ... }
 
-#include "db/row.h"
+#include "common/db/row.h"
 
 #include <QList>
 #include <QStringList>

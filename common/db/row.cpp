@@ -1,6 +1,6 @@
-#include "db/row.h"
+#include "common/db/row.h"
 
-#include "db/dates.h"
+#include "common/db/dates.h"
 
 #include <cmath>
 #include <limits>

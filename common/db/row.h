@@ -18,8 +18,8 @@
 //   "无效使用 Null（col）", "类型不匹配（col）", "溢出（col）".
 // A Row refers to the columns and values it was made from: keep those while reading.
 
-#include "db/db_error.h"
-#include "money/money.h"
+#include "common/db/db_error.h"
+#include "common/money/money.h"
 
 #include <QDate>
 #include <QDateTime>

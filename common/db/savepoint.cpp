@@ -1,4 +1,4 @@
-#include "db/savepoint.h"
+#include "common/db/savepoint.h"
 
 namespace folium::db {
 

@@ -15,7 +15,7 @@
 // Outside a transaction the step runs in a transaction of its own (all of it or
 // nothing). A nested db::Transaction is the scope-guard form of the same savepoint.
 
-#include "db/database.h"
+#include "common/db/database.h"
 
 #include <functional>
 #include <optional>

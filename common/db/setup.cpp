@@ -1,9 +1,9 @@
-#include "db/setup.h"
+#include "common/db/setup.h"
 
-#include "db/ddl.h"
-#include "db/schema/table.h"
-#include "db/seed/seed.h"
-#include "db/text_search.h"
+#include "common/db/ddl.h"
+#include "common/db/schema/table.h"
+#include "common/db/seed/seed.h"
+#include "common/db/text_search.h"
 
 
 namespace folium::db {

@@ -9,7 +9,7 @@
 // A program refuses a database without the marker (not ours) or with a newer version;
 // an older one it upgrades (checkAndUpgradeSchema, upgrade.h).
 
-#include "db/database.h"
+#include "common/db/database.h"
 
 namespace folium::db {
 

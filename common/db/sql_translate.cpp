@@ -1,7 +1,7 @@
 // Dialect::translate: the SQL Server statement shapes rewritten token by token.
-#include "db/dialect.h"
+#include "common/db/dialect.h"
 
-#include "db/db_error.h"
+#include "common/db/db_error.h"
 
 #include <QList>
 

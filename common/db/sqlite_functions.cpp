@@ -1,6 +1,6 @@
-#include "db/sqlite_functions.h"
+#include "common/db/sqlite_functions.h"
 
-#include "db/db_error.h"
+#include "common/db/db_error.h"
 
 #include <QCollator>
 #include <QLocale>

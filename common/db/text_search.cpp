@@ -1,7 +1,7 @@
-#include "db/text_search.h"
+#include "common/db/text_search.h"
 
-#include "db/database.h"
-#include "db/savepoint.h"
+#include "common/db/database.h"
+#include "common/db/savepoint.h"
 
 namespace folium::db {
 

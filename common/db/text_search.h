@@ -17,7 +17,7 @@
 // only narrows the rows that like then tests. A pattern without three characters
 // in a row between its wildcards cannot use it: such a look-up reads the table.
 
-#include "db/dialect.h"
+#include "common/db/dialect.h"
 
 #include <QString>
 #include <QStringList>

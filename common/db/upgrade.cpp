@@ -1,6 +1,6 @@
-#include "db/upgrade.h"
+#include "common/db/upgrade.h"
 
-#include "db/named_lock.h"
+#include "common/db/named_lock.h"
 
 namespace folium::db {
 

@@ -1,9 +1,9 @@
-#include "db/upgrade_money_dates.h"
-#include "db/setup.h"
+#include "common/db/upgrade_money_dates.h"
+#include "common/db/setup.h"
 
-#include "db/ddl.h"
-#include "db/schema/table.h"
-#include "money/money.h"
+#include "common/db/ddl.h"
+#include "common/db/schema/table.h"
+#include "common/money/money.h"
 
 #include <QSqlQuery>
 

@@ -13,7 +13,7 @@
 // kept. A table or column that is not there is passed over; a database already
 // converted is left as it is. Throws DbError (the caller's transaction is then rolled back).
 
-#include "db/database.h"
+#include "common/db/database.h"
 
 namespace folium::db {
 

@@ -1,10 +1,10 @@
 // The schema's history after version 1, one function per step. A step is written
 // against the schema of the version before it and never changed once released:
 // a database may meet it years later.
-#include "db/upgrade.h"
+#include "common/db/upgrade.h"
 
-#include "db/text_search.h"
-#include "db/upgrade_money_dates.h"
+#include "common/db/text_search.h"
+#include "common/db/upgrade_money_dates.h"
 
 namespace folium::db {
 

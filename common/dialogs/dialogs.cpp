@@ -1,6 +1,6 @@
-#include "dialogs/dialogs.h"
+#include "common/dialogs/dialogs.h"
 
-#include "dialogs/qt_dialogs.h"
+#include "common/dialogs/qt_dialogs.h"
 
 #include <QPrinter>
 #include <QTextDocument>

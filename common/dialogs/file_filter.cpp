@@ -1,4 +1,4 @@
-#include "dialogs/file_filter.h"
+#include "common/dialogs/file_filter.h"
 
 #include <QStringList>
 

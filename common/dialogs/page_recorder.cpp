@@ -1,4 +1,4 @@
-#include "dialogs/page_recorder.h"
+#include "common/dialogs/page_recorder.h"
 
 #include <QPaintEngine>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "dialogs/qt_dialogs.h"
+#include "common/dialogs/qt_dialogs.h"
 
-#include "dialogs/file_filter.h"
+#include "common/dialogs/file_filter.h"
 
 #include <QApplication>
 #include <QCloseEvent>

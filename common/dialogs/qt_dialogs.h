@@ -9,7 +9,7 @@
 // print() draws on the system's default printer and fails when there is none.
 #pragma once
 
-#include "dialogs/dialogs.h"
+#include "common/dialogs/dialogs.h"
 
 namespace folium::ui {
 

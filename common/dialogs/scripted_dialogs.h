@@ -19,8 +19,8 @@
 //   print        printed
 #pragma once
 
-#include "dialogs/dialogs.h"
-#include "dialogs/page_recorder.h"
+#include "common/dialogs/dialogs.h"
+#include "common/dialogs/page_recorder.h"
 
 #include <QList>
 #include <QStringList>

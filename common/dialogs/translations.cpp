@@ -1,4 +1,4 @@
-#include "dialogs/translations.h"
+#include "common/dialogs/translations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,9 +1,9 @@
-#include "firstrun/embedded_setup.h"
+#include "common/firstrun/embedded_setup.h"
 
-#include "db/database.h"
-#include "db/upgrade.h"
-#include "platform/programs.h"
-#include "settings/store.h"
+#include "common/db/database.h"
+#include "common/db/upgrade.h"
+#include "common/platform/programs.h"
+#include "common/settings/store.h"
 
 #include <QDir>
 #include <QFile>

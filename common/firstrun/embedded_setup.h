@@ -4,7 +4,7 @@
 // launcher at it. The start program (start_main.cpp) asks for the values; this
 // part does the work and is tested without windows.
 
-#include "firstrun/first_operator.h"
+#include "common/firstrun/first_operator.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "firstrun/first_operator.h"
+#include "common/firstrun/first_operator.h"
 
-#include "auth/password_hash.h"
-#include "db/database.h"
-#include "db/named_lock.h"
+#include "common/auth/password_hash.h"
+#include "common/db/database.h"
+#include "common/db/named_lock.h"
 
 namespace folium::firstrun {
 

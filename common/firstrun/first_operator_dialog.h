@@ -2,7 +2,7 @@
 // The first operator's boxes (shared by the first-run form) and the form that
 // asks for the first operator of a database that has none.
 
-#include "firstrun/first_operator.h"
+#include "common/firstrun/first_operator.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
-#include "firstrun/first_run_dialog.h"
+#include "common/firstrun/first_run_dialog.h"
 
-#include "dialogs/dialogs.h"
+#include "common/dialogs/dialogs.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

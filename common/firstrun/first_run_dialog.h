@@ -1,8 +1,8 @@
 #pragma once
 // The first-run form: the library's name and the first operator.
 
-#include "firstrun/embedded_setup.h"
-#include "firstrun/first_operator_dialog.h"
+#include "common/firstrun/embedded_setup.h"
+#include "common/firstrun/first_operator_dialog.h"
 
 #include <QDialog>
 

@@ -5,12 +5,12 @@
 // for the library's name and the first operator, writes the settings, and then
 // starts the launcher.
 
-#include "dialogs/dialogs.h"
-#include "dialogs/translations.h"
-#include "firstrun/embedded_setup.h"
-#include "firstrun/first_run_dialog.h"
-#include "platform/programs.h"
-#include "settings/store.h"
+#include "common/dialogs/dialogs.h"
+#include "common/dialogs/translations.h"
+#include "common/firstrun/embedded_setup.h"
+#include "common/firstrun/first_run_dialog.h"
+#include "common/platform/programs.h"
+#include "common/settings/store.h"
 
 #include <QApplication>
 #include <QFile>

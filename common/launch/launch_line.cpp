@@ -1,6 +1,6 @@
-#include "launch/launch_line.h"
+#include "common/launch/launch_line.h"
 
-#include "text/blanks.h"
+#include "common/text/blanks.h"
 
 #include <QProcessEnvironment>
 #include <QStringList>

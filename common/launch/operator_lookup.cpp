@@ -1,6 +1,6 @@
-#include "launch/operator_lookup.h"
+#include "common/launch/operator_lookup.h"
 
-#include "db/database.h"
+#include "common/db/database.h"
 
 namespace folium::launch {
 namespace {

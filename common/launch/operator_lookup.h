@@ -1,7 +1,7 @@
 #pragma once
 // Reads the operator row of the start-up check from the database.
 
-#include "launch/startup_check.h"
+#include "common/launch/startup_check.h"
 
 #include <QString>
 #include <optional>

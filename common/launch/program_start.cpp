@@ -1,12 +1,12 @@
-#include "launch/program_start.h"
+#include "common/launch/program_start.h"
 
-#include "db/database.h"
-#include "db/setup.h"
-#include "db/upgrade.h"
-#include "dialogs/dialogs.h"
-#include "launch/operator_lookup.h"
-#include "platform/single_instance.h"
-#include "platform/starter.h"
+#include "common/db/database.h"
+#include "common/db/setup.h"
+#include "common/db/upgrade.h"
+#include "common/dialogs/dialogs.h"
+#include "common/launch/operator_lookup.h"
+#include "common/platform/single_instance.h"
+#include "common/platform/starter.h"
 
 #include <QGuiApplication>
 #include <QScreen>

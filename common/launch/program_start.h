@@ -16,7 +16,7 @@
 //   launch::ProgramStart start({"vexa", launch::Form::C, launch::SchemaCheck::CheckOnly, open});
 //   if (!start.claimInstance() || !start.readLine(launch::fromEnvironment())) return start.exitCode();
 
-#include "launch/launch_line.h"
+#include "common/launch/launch_line.h"
 
 #include <QString>
 

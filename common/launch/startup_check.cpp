@@ -1,4 +1,4 @@
-#include "launch/startup_check.h"
+#include "common/launch/startup_check.h"
 
 namespace folium::launch {
 

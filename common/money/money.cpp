@@ -1,4 +1,4 @@
-#include "money/money.h"
+#include "common/money/money.h"
 
 #include <limits>
 

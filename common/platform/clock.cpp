@@ -1,4 +1,4 @@
-#include "platform/clock.h"
+#include "common/platform/clock.h"
 
 #include <atomic>
 

@@ -4,7 +4,7 @@
 // platform::useDesktopServices() once in main().
 #pragma once
 
-#include "platform/starter.h"
+#include "common/platform/starter.h"
 
 #include <QDesktopServices>
 

@@ -1,4 +1,4 @@
-#include "platform/programs.h"
+#include "common/platform/programs.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "platform/starter.h"
+#include "common/platform/starter.h"
 
-#include "platform/programs.h"
+#include "common/platform/programs.h"
 
 #include <QMimeDatabase>
 #include <QProcess>

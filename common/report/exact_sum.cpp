@@ -1,7 +1,7 @@
-#include "report/exact_sum.h"
+#include "common/report/exact_sum.h"
 
-#include "report/report_error.h"
-#include "report/value_text.h"
+#include "common/report/report_error.h"
+#include "common/report/value_text.h"
 
 #include <QRegularExpression>
 

@@ -14,7 +14,7 @@
 // Money fields hold whole cents (see moneyValue in value_text.h) and add as Money:
 //   exactMoneySum({2000, 3050, QVariant()}) -> 50.50
 
-#include "money/money.h"
+#include "common/money/money.h"
 
 #include <QList>
 #include <QString>

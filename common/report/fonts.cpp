@@ -1,4 +1,4 @@
-#include "report/fonts.h"
+#include "common/report/fonts.h"
 
 #include <QFontDatabase>
 

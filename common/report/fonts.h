@@ -13,7 +13,7 @@
 // Barcode fonts never pass through here: a barcode prints in its own font or
 // as drawn bars (report.h).
 
-#include "report/report.h"
+#include "common/report/report.h"
 
 #include <QFont>
 

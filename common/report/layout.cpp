@@ -1,7 +1,7 @@
-#include "report/layout.h"
+#include "common/report/layout.h"
 
-#include "report/exact_sum.h"
-#include "report/value_text.h"
+#include "common/report/exact_sum.h"
+#include "common/report/value_text.h"
 
 #include <map>
 

@@ -14,8 +14,8 @@
 // the number of pages once all pages are known. Places are twips from the
 // paper's top left corner.
 
-#include "report/page_setup.h"
-#include "report/report.h"
+#include "common/report/page_setup.h"
+#include "common/report/report.h"
 
 #include <QList>
 #include <QRect>

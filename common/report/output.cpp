@@ -1,10 +1,10 @@
 // Showing a report: the preview of the dialogs seam, or a PDF file.
-#include "report/report.h"
+#include "common/report/report.h"
 
-#include "dialogs/dialogs.h"
-#include "report/layout.h"
-#include "report/painting.h"
-#include "report/pdf_text_map.h"
+#include "common/dialogs/dialogs.h"
+#include "common/report/layout.h"
+#include "common/report/painting.h"
+#include "common/report/pdf_text_map.h"
 
 #include <QBuffer>
 #include <QPdfWriter>

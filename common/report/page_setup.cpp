@@ -1,4 +1,4 @@
-#include "report/page_setup.h"
+#include "common/report/page_setup.h"
 
 #include <QMarginsF>
 

@@ -1,7 +1,7 @@
-#include "report/painting.h"
+#include "common/report/painting.h"
 
-#include "barcode/code39.h"
-#include "report/fonts.h"
+#include "common/barcode/code39.h"
+#include "common/report/fonts.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>

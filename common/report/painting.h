@@ -9,7 +9,7 @@
 // font where that font is installed, otherwise as Code 39 bars filling its box
 // (the "*" around the digits are the symbol's start and stop).
 
-#include "report/layout.h"
+#include "common/report/layout.h"
 
 class QPagedPaintDevice;
 class QPainter;

@@ -1,6 +1,6 @@
-#include "report/pdf_text_map.h"
+#include "common/report/pdf_text_map.h"
 
-#include "report/fonts.h"
+#include "common/report/fonts.h"
 
 #include <QByteArrayView>
 #include <QHash>

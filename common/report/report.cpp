@@ -1,7 +1,7 @@
-#include "report/report.h"
+#include "common/report/report.h"
 
-#include "db/recordset.h"
-#include "report/value_text.h"
+#include "common/db/recordset.h"
+#include "common/report/value_text.h"
 
 namespace folium::report {
 

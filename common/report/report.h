@@ -42,9 +42,9 @@
 // drawn as bars. Its font is never replaced by the Chinese font that stands in
 // for "宋体" and the other Chinese faces.
 
-#include "db/result_table.h"
-#include "report/page_setup.h"
-#include "report/report_error.h"
+#include "common/db/result_table.h"
+#include "common/report/page_setup.h"
+#include "common/report/report_error.h"
 
 #include <QDate>
 #include <QString>

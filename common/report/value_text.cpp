@@ -1,8 +1,8 @@
-#include "report/value_text.h"
+#include "common/report/value_text.h"
 
-#include "db/dates.h"
-#include "db/row.h"
-#include "report/report_error.h"
+#include "common/db/dates.h"
+#include "common/db/row.h"
+#include "common/report/report_error.h"
 
 #include <QDateTime>
 #include <QLocale>

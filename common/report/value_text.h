@@ -15,7 +15,7 @@
 //   moneyText(2050)                            "20.50"; moneyText(QVariant()) ""
 // A value that is no number of cents throws ReportError naming it.
 
-#include "money/money.h"
+#include "common/money/money.h"
 
 #include <QVariant>
 

@@ -1,6 +1,6 @@
-#include "settings/store.h"
+#include "common/settings/store.h"
 
-#include "settings/conf_file.h"
+#include "common/settings/conf_file.h"
 
 #include <QDir>
 #include <QFile>

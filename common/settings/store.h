@@ -11,7 +11,7 @@
 // of its folder (the library's staff), a user's own file by him only. A file is
 // replaced as a whole, never left half-written.
 
-#include "text/blanks.h"
+#include "common/text/blanks.h"
 
 #include <QList>
 #include <QPair>

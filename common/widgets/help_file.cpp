@@ -1,8 +1,8 @@
 #include "help_file.h"
 
-#include "dialogs/dialogs.h"
-#include "platform/programs.h"
-#include "platform/starter.h"
+#include "common/dialogs/dialogs.h"
+#include "common/platform/programs.h"
+#include "common/platform/starter.h"
 
 #include <QDir>
 #include <QFileInfo>

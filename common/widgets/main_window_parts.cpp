@@ -1,7 +1,7 @@
-#include "widgets/main_window_parts.h"
+#include "common/widgets/main_window_parts.h"
 
-#include "dialogs/dialogs.h"
-#include "platform/starter.h"
+#include "common/dialogs/dialogs.h"
+#include "common/platform/starter.h"
 
 #include <QCloseEvent>
 #include <QDateTime>

@@ -1,13 +1,13 @@
 #include "frm_set.h"
 
-#include "widgets/entry_keys.h"
-#include "program_start.h"
-#include "settings_tool.h"
+#include "common/widgets/entry_keys.h"
+#include "launcher/session/program_start.h"
+#include "launcher/session/settings_tool.h"
 
-#include "dialogs/dialogs.h"
-#include "platform/programs.h"
-#include "platform/starter.h"
-#include "settings/store.h"
+#include "common/dialogs/dialogs.h"
+#include "common/platform/programs.h"
+#include "common/platform/starter.h"
+#include "common/settings/store.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

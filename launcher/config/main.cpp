@@ -2,9 +2,9 @@
 
 #include "settings_tool_start.h"
 
-#include "dialogs/translations.h"
-#include "platform/desktop_services.h"
-#include "platform/single_instance.h"
+#include "common/dialogs/translations.h"
+#include "common/platform/desktop_services.h"
+#include "common/platform/single_instance.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #include "settings_tool_start.h"
 
-#include "dialogs/dialogs.h"
-#include "platform/single_instance.h"
+#include "common/dialogs/dialogs.h"
+#include "common/platform/single_instance.h"
 
 namespace folium::launcher {
 

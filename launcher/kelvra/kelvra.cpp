@@ -1,15 +1,15 @@
 #include "kelvra.h"
 
-#include "program_start.h"
-#include "server_utility.h"
+#include "launcher/session/program_start.h"
+#include "launcher/session/server_utility.h"
 #include "set_pic.h"
-#include "web_catalogue.h"
+#include "launcher/session/web_catalogue.h"
 
-#include "backup/backup.h"
-#include "db/open_existing.h"
-#include "dialogs/dialogs.h"
-#include "settings/store.h"
-#include "widgets/entry_keys.h"
+#include "common/backup/backup.h"
+#include "common/db/open_existing.h"
+#include "common/dialogs/dialogs.h"
+#include "common/settings/store.h"
+#include "common/widgets/entry_keys.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // The server utility's form: creates the system's database, backs it up,
 // restores it, schedules the daily backup and publishes the web catalogue.
 
-#include "server_utility.h"
+#include "launcher/session/server_utility.h"
 
 #include <QDialog>
 #include <memory>

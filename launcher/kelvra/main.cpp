@@ -7,10 +7,10 @@
 //                                went wrong on stderr and ends with code 1
 
 #include "kelvra_start.h"
-#include "server_utility.h"
+#include "launcher/session/server_utility.h"
 
-#include "dialogs/translations.h"
-#include "platform/single_instance.h"
+#include "common/dialogs/translations.h"
+#include "common/platform/single_instance.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "set_pic.h"
 
-#include "web_catalogue.h"
+#include "launcher/session/web_catalogue.h"
 
-#include "dialogs/dialogs.h"
+#include "common/dialogs/dialogs.h"
 
 #include <QFileInfo>
 #include <QGroupBox>

@@ -1,9 +1,9 @@
 // The launcher: logs an operator in and starts the working programs.
 
-#include "main_function.h"
+#include "launcher/main/main_function.h"
 
-#include "dialogs/translations.h"
-#include "platform/desktop_services.h"
+#include "common/dialogs/translations.h"
+#include "common/platform/desktop_services.h"
 
 #include <QApplication>
 

@@ -2,16 +2,16 @@
 // flags, launch lines and starts, the closing reminder, value conversion, the
 // connection settings and what the settings tool stores.
 
-#include "backup_reminder.h"
-#include "connection_settings.h"
-#include "program_list.h"
-#include "program_start.h"
-#include "settings_tool.h"
+#include "launcher/session/backup_reminder.h"
+#include "launcher/session/connection_settings.h"
+#include "launcher/session/program_list.h"
+#include "launcher/session/program_start.h"
+#include "launcher/session/settings_tool.h"
 #include "test_support.h"
 
-#include "launch/launch_line.h"
-#include "platform/starter.h"
-#include "settings/store.h"
+#include "common/launch/launch_line.h"
+#include "common/platform/starter.h"
+#include "common/settings/store.h"
 
 #include <gtest/gtest.h>
 

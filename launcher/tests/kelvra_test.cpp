@@ -2,19 +2,19 @@
 // through the form on SQLite and PostgreSQL, the daily backup's scheduler entry
 // run as the scheduler runs it, and the web catalogue's alias and logo.
 
-#include "kelvra.h"
-#include "kelvra_start.h"
-#include "server_utility.h"
-#include "set_pic.h"
+#include "launcher/kelvra/kelvra.h"
+#include "launcher/kelvra/kelvra_start.h"
+#include "launcher/session/server_utility.h"
+#include "launcher/kelvra/set_pic.h"
 #include "test_support.h"
-#include "web_catalogue.h"
+#include "launcher/session/web_catalogue.h"
 
-#include "backup/backup.h"
-#include "db/setup.h"
-#include "db/testing/test_database.h"
-#include "dialogs/scripted_dialogs.h"
-#include "platform/single_instance.h"
-#include "settings/store.h"
+#include "common/backup/backup.h"
+#include "common/db/setup.h"
+#include "common/db/testing/test_database.h"
+#include "common/dialogs/scripted_dialogs.h"
+#include "common/platform/single_instance.h"
+#include "common/settings/store.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,23 +2,23 @@
 // read back through the scripted dialogs, every start through the scripted
 // starter, and the time of day comes from the test clock.
 
-#include "frm_login.h"
-#include "frm_main.h"
-#include "frm_prt.h"
-#include "frm_splash.h"
-#include "main_function.h"
+#include "launcher/main/frm_login.h"
+#include "launcher/main/frm_main.h"
+#include "launcher/main/frm_prt.h"
+#include "launcher/main/frm_splash.h"
+#include "launcher/main/main_function.h"
 #include "test_support.h"
 
-#include "auth/password_hash.h"
-#include "db/row.h"
-#include "db/testing/test_database.h"
-#include "dialogs/scripted_dialogs.h"
-#include "dialogs/testing/window_watch.h"
-#include "launch/launch_line.h"
-#include "platform/clock.h"
-#include "platform/single_instance.h"
-#include "platform/starter.h"
-#include "settings/store.h"
+#include "common/auth/password_hash.h"
+#include "common/db/row.h"
+#include "common/db/testing/test_database.h"
+#include "common/dialogs/scripted_dialogs.h"
+#include "common/dialogs/testing/window_watch.h"
+#include "common/launch/launch_line.h"
+#include "common/platform/clock.h"
+#include "common/platform/single_instance.h"
+#include "common/platform/starter.h"
+#include "common/settings/store.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,12 +1,12 @@
 // The login check against the operator table, on SQLite and PostgreSQL.
 
-#include "login_check.h"
+#include "launcher/session/login_check.h"
 #include "test_support.h"
 
-#include "auth/password_hash.h"
-#include "auth/scramble.h"
-#include "db/setup.h"
-#include "db/testing/test_database.h"
+#include "common/auth/password_hash.h"
+#include "common/auth/scramble.h"
+#include "common/db/setup.h"
+#include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,12 @@
 // FOLIUM_TEST_SCREENS names a folder that receives a picture of the screen at
 // each check.
 
-#include "frm_splash.h"
-#include "main_function.h"
+#include "launcher/main/frm_splash.h"
+#include "launcher/main/main_function.h"
 #include "test_support.h"
 
-#include "db/testing/test_database.h"
-#include "dialogs/testing/window_watch.h"
+#include "common/db/testing/test_database.h"
+#include "common/dialogs/testing/window_watch.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

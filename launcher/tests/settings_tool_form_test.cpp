@@ -2,18 +2,18 @@
 // saving (and a save that cannot be written), and the connection test against
 // a real SQLite file and a real PostgreSQL server.
 
-#include "frm_set.h"
-#include "settings_tool_start.h"
-#include "platform/single_instance.h"
-#include "settings_tool.h"
-#include "main_function.h"
+#include "launcher/config/frm_set.h"
+#include "launcher/config/settings_tool_start.h"
+#include "common/platform/single_instance.h"
+#include "launcher/session/settings_tool.h"
+#include "launcher/main/main_function.h"
 #include "test_support.h"
 
-#include "db/setup.h"
-#include "db/testing/test_database.h"
-#include "dialogs/scripted_dialogs.h"
-#include "platform/starter.h"
-#include "settings/store.h"
+#include "common/db/setup.h"
+#include "common/db/testing/test_database.h"
+#include "common/dialogs/scripted_dialogs.h"
+#include "common/platform/starter.h"
+#include "common/settings/store.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "test_support.h"
 
-#include "auth/password_hash.h"
-#include "db/database.h"
-#include "dialogs/testing/window_watch.h"
-#include "settings/store.h"
+#include "common/auth/password_hash.h"
+#include "common/db/database.h"
+#include "common/dialogs/testing/window_watch.h"
+#include "common/settings/store.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 // file and programs' folder per test, operators in the database, and driving
 // modal windows.
 
-#include "operator_session.h"
+#include "launcher/session/operator_session.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "conversion.h"
 
-#include "db/database.h"
-#include "db/dates.h"
-#include "db/schema/table.h"
-#include "money/money.h"
+#include "common/db/database.h"
+#include "common/db/dates.h"
+#include "common/db/schema/table.h"
+#include "common/money/money.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "dbf_source.h"
 
-#include "text/gbk.h"
+#include "common/text/gbk.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -3,7 +3,7 @@
 #include "frm_dzlr.h"
 #include "frm_jimu.h"
 #include "frm_list_editor.h"
-#include "frm_xgmm.h"
+#include "cataloguing/zubo/forms/frm_xgmm.h"
 #include "jimu_session.h"
 #include "print_dialogs.h"
 

@@ -1,11 +1,11 @@
 #include "frm_dzlr.h"
 
 #include "jimu_session.h"
-#include "notices.h"
+#include "cataloguing/zubo/forms/notices.h"
 #include "set_combo.h"
 
-#include "engine/reader_template.h"
-#include "platform/clock.h"
+#include "readers/records/reader_template.h"
+#include "common/platform/clock.h"
 
 #include <QComboBox>
 #include <QDateEdit>

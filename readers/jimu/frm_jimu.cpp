@@ -2,15 +2,15 @@
 
 #include "frm_pzp.h"
 #include "jimu_session.h"
-#include "notices.h"
+#include "cataloguing/zubo/forms/notices.h"
 #include "set_combo.h"
 
-#include "db/database.h"
-#include "dialogs/dialogs.h"
-#include "engine/card_number.h"
-#include "engine/photo.h"
-#include "platform/clock.h"
-#include "widgets/entry_keys.h"
+#include "common/db/database.h"
+#include "common/dialogs/dialogs.h"
+#include "readers/records/card_number.h"
+#include "readers/records/photo.h"
+#include "common/platform/clock.h"
+#include "common/widgets/entry_keys.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -8,7 +8,7 @@
 // empty), so a save writes nothing of a reader shown before. A changed card
 // number carries the reader's loans, fines, renewals and reservations.
 
-#include "engine/reader_store.h"
+#include "readers/records/reader_store.h"
 
 #include <QDialog>
 #include <QImage>

@@ -1,9 +1,9 @@
 #include "frm_list_editor.h"
 
-#include "notices.h"
+#include "cataloguing/zubo/forms/notices.h"
 
-#include "dialogs/dialogs.h"
-#include "widgets/entry_keys.h"
+#include "common/dialogs/dialogs.h"
+#include "common/widgets/entry_keys.h"
 
 #include <QGridLayout>
 #include <QLabel>

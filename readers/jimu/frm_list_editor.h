@@ -3,7 +3,7 @@
 // "读者单位设置" edits para.dzdw. The list lives in the form until 保存(&S);
 // each type carries its lending rules wherever it moves in the list.
 
-#include "engine/reader_lists.h"
+#include "readers/records/reader_lists.h"
 
 #include <QDialog>
 

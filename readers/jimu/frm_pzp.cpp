@@ -1,8 +1,8 @@
 #include "frm_pzp.h"
 
 #include "capture/camlet_ctrl.h"
-#include "dialogs/dialogs.h"
-#include "engine/photo.h"
+#include "common/dialogs/dialogs.h"
+#include "readers/records/photo.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

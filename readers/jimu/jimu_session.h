@@ -3,9 +3,9 @@
 // line, the operator's id and reader input template, and the card length.
 // The forms get it from the main window.
 
-#include "engine/card_number.h"
-#include "engine/reader_template.h"
-#include "frame/catalogue_session.h"
+#include "readers/records/card_number.h"
+#include "readers/records/reader_template.h"
+#include "cataloguing/frame/catalogue_session.h"
 
 #include <QString>
 

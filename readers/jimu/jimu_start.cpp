@@ -1,11 +1,11 @@
 #include "jimu_start.h"
 
 #include "mdi_main.h"
-#include "own_connection.h"
+#include "cataloguing/zubo/forms/own_connection.h"
 
-#include "db/database.h"
-#include "db/procedures.h"
-#include "engine/reader_routines.h"
+#include "common/db/database.h"
+#include "common/db/procedures.h"
+#include "readers/records/reader_routines.h"
 
 namespace folium::jimu {
 

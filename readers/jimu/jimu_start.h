@@ -10,7 +10,7 @@
 
 #include "jimu_session.h"
 
-#include "launch/program_start.h"
+#include "common/launch/program_start.h"
 
 #include <QString>
 

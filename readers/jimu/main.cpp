@@ -2,8 +2,8 @@
 
 #include "jimu_start.h"
 
-#include "dialogs/translations.h"
-#include "platform/desktop_services.h"
+#include "common/dialogs/translations.h"
+#include "common/platform/desktop_services.h"
 
 #include <QApplication>
 

@@ -1,15 +1,15 @@
 #include "print_dialogs.h"
 
 #include "jimu_session.h"
-#include "notices.h"
+#include "cataloguing/zubo/forms/notices.h"
 #include "reader_list_print.h"
-#include "select_barcode_font.h"
+#include "cataloguing/zubo/forms/select_barcode_font.h"
 #include "set_combo.h"
 
-#include "db/procedures.h"
-#include "dialogs/dialogs.h"
-#include "platform/clock.h"
-#include "widgets/entry_keys.h"
+#include "common/db/procedures.h"
+#include "common/dialogs/dialogs.h"
+#include "common/platform/clock.h"
+#include "common/widgets/entry_keys.h"
 
 #include <QApplication>
 #include <QCollator>

@@ -8,7 +8,7 @@
 //           again into a list in memory; it prints and stores nothing.
 // A right click on the 打印(&P) buttons opens the barcode font chooser.
 
-#include "engine/reissue.h"
+#include "readers/records/reissue.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "reader_list_print.h"
 
-#include "report/report.h"
+#include "common/report/report.h"
 
 namespace folium::jimu {
 

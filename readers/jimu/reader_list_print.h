@@ -4,7 +4,7 @@
 // reader (证号, 姓名, 性别, type or unit, 办证日期, 有效期至), "第 n 页，共 m 页"
 // under each page and "合　　　　计：" with the count and "  人" at the end.
 
-#include "db/result_table.h"
+#include "common/db/result_table.h"
 
 #include <QString>
 

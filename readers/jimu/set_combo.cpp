@@ -1,9 +1,9 @@
 #include "set_combo.h"
 
-#include "notices.h"
+#include "cataloguing/zubo/forms/notices.h"
 
-#include "dialogs/dialogs.h"
-#include "engine/reader_lists.h"
+#include "common/dialogs/dialogs.h"
+#include "readers/records/reader_lists.h"
 
 #include <QComboBox>
 

@@ -1,6 +1,6 @@
 #include "zoom_test_util.h"
 
-#include "text/gbk.h"
+#include "common/text/gbk.h"
 
 namespace folium::zoom::test {
 

@@ -3,7 +3,7 @@
 #include "server_process.h"
 #include "zoom_test_util.h"
 
-#include "text/gbk.h"
+#include "common/text/gbk.h"
 #include "zoom/quelo.h"
 
 #include <QFile>

@@ -1,14 +1,14 @@
 // The record as a catalogue row: its look-ups, its control number and the
 // columns that follow the record; on SQLite and PostgreSQL.
 
-#include "catalog_save/catalog_routines.h"
-#include "catalog_save/catalog_row.h"
+#include "cataloguing/catalog_save/catalog_routines.h"
+#include "cataloguing/catalog_save/catalog_row.h"
 #include "marc_fixture.h"
 
-#include "db/dates.h"
-#include "db/procedures.h"
-#include "db/testing/test_database.h"
-#include "platform/clock.h"
+#include "common/db/dates.h"
+#include "common/db/procedures.h"
+#include "common/db/testing/test_database.h"
+#include "common/platform/clock.h"
 
 #include <gtest/gtest.h>
 

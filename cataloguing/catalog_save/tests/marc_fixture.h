@@ -1,7 +1,7 @@
 #pragma once
 // A record as the editor holds it: rows of the MARC field table.
 
-#include "marc/field_table.h"
+#include "cataloguing/marc/field_table.h"
 
 #include <initializer_list>
 #include <vector>

@@ -1,10 +1,10 @@
 // The operator's cataloguing settings and the connection test; on SQLite and
 // PostgreSQL, against a Zebra server, YAZ's test server and a dead port.
 
-#include "catalog_save/cataloguing_params.h"
-#include "editor/z39_client.h"
+#include "cataloguing/catalog_save/cataloguing_params.h"
+#include "cataloguing/editor/z39_client.h"
 
-#include "db/testing/test_database.h"
+#include "common/db/testing/test_database.h"
 #include "zoom/tests/server_process.h"
 
 #include <QDir>

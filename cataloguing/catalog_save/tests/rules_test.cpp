@@ -1,11 +1,11 @@
 // Rules without a database: the leader's elements, indicators, the barcode
 // range, mserver, which row a save writes, the record's columns.
 
-#include "catalog_save/catalog_row.h"
-#include "catalog_save/cataloguing_params.h"
-#include "catalog_save/class_schedule.h"
-#include "catalog_save/leader_elements.h"
-#include "catalog_save/save_command.h"
+#include "cataloguing/catalog_save/catalog_row.h"
+#include "cataloguing/catalog_save/cataloguing_params.h"
+#include "cataloguing/catalog_save/class_schedule.h"
+#include "cataloguing/catalog_save/leader_elements.h"
+#include "cataloguing/catalog_save/save_command.h"
 #include "marc_fixture.h"
 
 #include <gtest/gtest.h>

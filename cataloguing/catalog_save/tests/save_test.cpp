@@ -1,15 +1,15 @@
 // The save: which row it writes, the copies' checks and their batch, the
 // operator's counter; on SQLite and PostgreSQL.
 
-#include "catalog_save/catalog_routines.h"
-#include "catalog_save/save_command.h"
+#include "cataloguing/catalog_save/catalog_routines.h"
+#include "cataloguing/catalog_save/save_command.h"
 #include "marc_fixture.h"
 
-#include "db/procedures.h"
-#include "db/recordset.h"
-#include "db/testing/test_database.h"
-#include "frame/operator_settings.h"
-#include "platform/clock.h"
+#include "common/db/procedures.h"
+#include "common/db/recordset.h"
+#include "common/db/testing/test_database.h"
+#include "cataloguing/frame/operator_settings.h"
+#include "common/platform/clock.h"
 
 #include <gtest/gtest.h>
 

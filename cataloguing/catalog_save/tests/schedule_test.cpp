@@ -1,8 +1,8 @@
 // What the classification pickers read; on SQLite and PostgreSQL.
 
-#include "catalog_save/class_schedule.h"
+#include "cataloguing/catalog_save/class_schedule.h"
 
-#include "db/testing/test_database.h"
+#include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "marc_rows.h"
 
-#include "editor/field_grid.h"
+#include "cataloguing/editor/field_grid.h"
 
 #include <gtest/gtest.h>
 

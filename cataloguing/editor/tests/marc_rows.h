@@ -1,7 +1,7 @@
 #pragma once
 // Field tables written as lists of rows for the editor's tests.
 
-#include "marc/field_table.h"
+#include "cataloguing/marc/field_table.h"
 
 #include <QString>
 #include <QStringList>

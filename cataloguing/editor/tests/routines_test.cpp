@@ -4,14 +4,14 @@
 
 #include "marc_rows.h"
 
-#include "editor/copies.h"
-#include "editor/hit_record.h"
-#include "editor/isbn_check.h"
-#include "editor/user_template.h"
-#include "editor/value_list.h"
-#include "editor/value_parsers.h"
-#include "editor/z39_client.h"
-#include "platform/clock.h"
+#include "cataloguing/editor/copies.h"
+#include "cataloguing/editor/hit_record.h"
+#include "cataloguing/editor/isbn_check.h"
+#include "cataloguing/editor/user_template.h"
+#include "cataloguing/editor/value_list.h"
+#include "cataloguing/editor/value_parsers.h"
+#include "cataloguing/editor/z39_client.h"
+#include "common/platform/clock.h"
 
 #include <gtest/gtest.h>
 

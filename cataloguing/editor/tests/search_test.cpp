@@ -3,11 +3,11 @@
 
 #include "marc_rows.h"
 
-#include "db/recordset.h"
-#include "db/testing/test_database.h"
-#include "editor/duplicate_search.h"
-#include "editor/isbn_check.h"
-#include "editor/user_template.h"
+#include "common/db/recordset.h"
+#include "common/db/testing/test_database.h"
+#include "cataloguing/editor/duplicate_search.h"
+#include "cataloguing/editor/isbn_check.h"
+#include "cataloguing/editor/user_template.h"
 
 #include <gtest/gtest.h>
 

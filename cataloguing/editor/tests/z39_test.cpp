@@ -4,11 +4,11 @@
 #include "marc_rows.h"
 #include "zoom/tests/server_process.h"
 
-#include "auth/scramble.h"
-#include "db/dates.h"
-#include "db/recordset.h"
-#include "db/testing/test_database.h"
-#include "editor/z39_client.h"
+#include "common/auth/scramble.h"
+#include "common/db/dates.h"
+#include "common/db/recordset.h"
+#include "common/db/testing/test_database.h"
+#include "cataloguing/editor/z39_client.h"
 #include "zoom/quelo.h"
 
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // ISBN conversion with the publisher prefixes, and the publisher table's
 // operations, on both databases.
-#include "frame/isbn.h"
-#include "frame/publishers.h"
+#include "cataloguing/frame/isbn.h"
+#include "cataloguing/frame/publishers.h"
 
-#include "db/procedures.h"
-#include "db/testing/test_database.h"
+#include "common/db/procedures.h"
+#include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
 

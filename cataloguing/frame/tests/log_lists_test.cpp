@@ -1,10 +1,10 @@
 // Operation log rows and the para value lists, on both databases.
-#include "frame/operation_log.h"
-#include "frame/para_lists.h"
+#include "cataloguing/frame/operation_log.h"
+#include "cataloguing/frame/para_lists.h"
 
-#include "db/dates.h"
-#include "db/testing/test_database.h"
-#include "platform/clock.h"
+#include "common/db/dates.h"
+#include "common/db/testing/test_database.h"
+#include "common/platform/clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The operator's settings, control numbers and the label sheet, on both databases.
-#include "frame/catalogue_session.h"
-#include "frame/control_number.h"
-#include "frame/label_params.h"
-#include "frame/operator_settings.h"
+#include "cataloguing/frame/catalogue_session.h"
+#include "cataloguing/frame/control_number.h"
+#include "cataloguing/frame/label_params.h"
+#include "cataloguing/frame/operator_settings.h"
 
-#include "db/lock_wait.h"
-#include "db/testing/test_database.h"
+#include "common/db/lock_wait.h"
+#include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Routines of the cataloguing frame that need no database.
-#include "frame/barcode_drawing.h"
-#include "frame/catalogue_session.h"
-#include "frame/grid_stripe.h"
-#include "frame/isbn.h"
-#include "frame/label_params.h"
-#include "frame/marc_date.h"
-#include "frame/operation_log.h"
-#include "frame/operator_settings.h"
-#include "frame/price.h"
-#include "platform/clock.h"
+#include "cataloguing/frame/barcode_drawing.h"
+#include "cataloguing/frame/catalogue_session.h"
+#include "cataloguing/frame/grid_stripe.h"
+#include "cataloguing/frame/isbn.h"
+#include "cataloguing/frame/label_params.h"
+#include "cataloguing/frame/marc_date.h"
+#include "cataloguing/frame/operation_log.h"
+#include "cataloguing/frame/operator_settings.h"
+#include "cataloguing/frame/price.h"
+#include "common/platform/clock.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // message; what is written reads back to the same rows and writes again to
 // the same bytes (round_trip_check.h). A disagreement stops the run.
 
-#include "round_trip_check.h"
+#include "cataloguing/marc/tests/round_trip_check.h"
 
 #include <cstdint>
 #include <cstdio>

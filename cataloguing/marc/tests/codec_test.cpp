@@ -1,9 +1,9 @@
 // The record text: writer, reader and look-up on small hand-made tables.
 
-#include "marc/field_table.h"
-#include "marc/marc_error.h"
+#include "cataloguing/marc/field_table.h"
+#include "cataloguing/marc/marc_error.h"
 #include "qt_printers.h"
-#include "text/gbk.h"
+#include "common/text/gbk.h"
 
 #include <algorithm>
 #include <functional>

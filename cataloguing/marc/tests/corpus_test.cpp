@@ -1,11 +1,11 @@
 // Round trips over records nobody on this team wrote, and yaz-marcdump
 // reading what our writer makes.
 
-#include "marc/field_table.h"
-#include "marc/record_file.h"
+#include "cataloguing/marc/field_table.h"
+#include "cataloguing/marc/record_file.h"
 #include "system_tools.h"
 #include "qt_printers.h"
-#include "text/gbk.h"
+#include "common/text/gbk.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // Field definitions read from mrc and mrcsub, on SQLite and PostgreSQL.
 
-#include "db/testing/test_database.h"
+#include "common/db/testing/test_database.h"
 #include "fake_prompts.h"
 #include "qt_printers.h"
-#include "marc/addable_fields.h"
-#include "marc/db_field_definitions.h"
-#include "marc/field_memo.h"
-#include "marc/record_check.h"
-#include "marc/record_defaults.h"
+#include "cataloguing/marc/addable_fields.h"
+#include "cataloguing/marc/db_field_definitions.h"
+#include "cataloguing/marc/field_memo.h"
+#include "cataloguing/marc/record_check.h"
+#include "cataloguing/marc/record_defaults.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 
 #include "fake_prompts.h"
 #include "qt_printers.h"
-#include "marc/addable_fields.h"
-#include "marc/field_memo.h"
-#include "marc/memory_field_definitions.h"
-#include "marc/record_check.h"
-#include "marc/record_defaults.h"
+#include "cataloguing/marc/addable_fields.h"
+#include "cataloguing/marc/field_memo.h"
+#include "cataloguing/marc/memory_field_definitions.h"
+#include "cataloguing/marc/record_check.h"
+#include "cataloguing/marc/record_defaults.h"
 
 #include <gtest/gtest.h>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // Prompts answered from a script, remembering what was shown and asked.
 
-#include "marc/marc_prompts.h"
+#include "cataloguing/marc/marc_prompts.h"
 
 #include <QStringList>
 #include <deque>

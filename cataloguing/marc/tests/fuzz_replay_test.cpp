@@ -2,8 +2,8 @@
 // through the same round trip as ordinary tests; and a copy of many records
 // that goes on past the ones it cannot write.
 
-#include "marc/field_table.h"
-#include "marc/record_file.h"
+#include "cataloguing/marc/field_table.h"
+#include "cataloguing/marc/record_file.h"
 #include "qt_printers.h"
 #include "round_trip_check.h"
 

@@ -1,7 +1,7 @@
 #include "round_trip_check.h"
 
-#include "marc/field_table.h"
-#include "marc/marc_error.h"
+#include "cataloguing/marc/field_table.h"
+#include "cataloguing/marc/marc_error.h"
 
 #include <QStringList>
 

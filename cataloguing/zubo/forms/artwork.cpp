@@ -1,6 +1,6 @@
 #include "artwork.h"
 
-#include "artwork/tile.h"
+#include "common/artwork/tile.h"
 
 #include <QLinearGradient>
 #include <QPainter>

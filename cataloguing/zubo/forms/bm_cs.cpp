@@ -3,11 +3,11 @@
 #include "form_button.h"
 #include "notices.h"
 
-#include "catalog_save/cataloguing_params.h"
-#include "db/db_error.h"
-#include "dialogs/dialogs.h"
-#include "editor/z39_client.h"
-#include "frame/catalogue_session.h"
+#include "cataloguing/catalog_save/cataloguing_params.h"
+#include "common/db/db_error.h"
+#include "common/dialogs/dialogs.h"
+#include "cataloguing/editor/z39_client.h"
+#include "cataloguing/frame/catalogue_session.h"
 #include "zoom/zoom_error.h"
 
 #include <QApplication>

@@ -5,9 +5,9 @@
 #include "notices.h"
 #include "own_connection.h"
 
-#include "db/database.h"
-#include "dialogs/dialogs.h"
-#include "frame/catalogue_session.h"
+#include "common/db/database.h"
+#include "common/dialogs/dialogs.h"
+#include "cataloguing/frame/catalogue_session.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 // telephone; add, modify and delete them through the entry form cbs_tj.
 // It holds a connection of its own while it is open.
 
-#include "frame/publishers.h"
+#include "cataloguing/frame/publishers.h"
 
 #include <QDialog>
 

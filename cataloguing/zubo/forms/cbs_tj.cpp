@@ -1,12 +1,12 @@
 #include "cbs_tj.h"
 
-#include "widgets/entry_keys.h"
+#include "common/widgets/entry_keys.h"
 #include "form_button.h"
 #include "notices.h"
 #include "own_connection.h"
 
-#include "db/database.h"
-#include "frame/catalogue_session.h"
+#include "common/db/database.h"
+#include "cataloguing/frame/catalogue_session.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

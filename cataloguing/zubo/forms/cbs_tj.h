@@ -5,7 +5,7 @@
 // publisher list's current line, or with "存为新记录" adds the changed entry
 // beside it.
 
-#include "frame/publishers.h"
+#include "cataloguing/frame/publishers.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "class_grid.h"
 
-#include "frame/grid_stripe.h"
+#include "cataloguing/frame/grid_stripe.h"
 
 #include <QHeaderView>
 #include <QTableWidget>

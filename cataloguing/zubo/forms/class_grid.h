@@ -4,7 +4,7 @@
 // formatted with the headings "类别" and "描述", the widths of the grid
 // (twips; 0 hides a column) and striped rows.
 
-#include "db/result_table.h"
+#include "common/db/result_table.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #include "form_button.h"
 
-#include "widgets/entry_keys.h"
+#include "common/widgets/entry_keys.h"
 
 #include <QPushButton>
 

@@ -4,10 +4,10 @@
 #include "form_button.h"
 #include "notices.h"
 
-#include "catalog_save/class_schedule.h"
-#include "dialogs/dialogs.h"
-#include "frame/catalogue_session.h"
-#include "widgets/entry_keys.h"
+#include "cataloguing/catalog_save/class_schedule.h"
+#include "common/dialogs/dialogs.h"
+#include "cataloguing/frame/catalogue_session.h"
+#include "common/widgets/entry_keys.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

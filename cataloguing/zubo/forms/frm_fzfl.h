@@ -8,7 +8,7 @@
 // chosen; frm_ffb ("中图法第四版>>>总论复分表") appends an auxiliary number
 // of the general auxiliary table to it.
 
-#include "db/result_table.h"
+#include "common/db/result_table.h"
 
 #include <QDialog>
 

@@ -3,17 +3,17 @@
 #include "form_button.h"
 #include "notices.h"
 
-#include "db/database.h"
-#include "dialogs/dialogs.h"
-#include "editor/duplicate_search.h"
-#include "editor/hit_record.h"
-#include "editor/user_template.h"
-#include "frame/operator_settings.h"
-#include "frame/para_lists.h"
-#include "marc/field_memo.h"
-#include "marc/record_defaults.h"
-#include "platform/clock.h"
-#include "widgets/entry_keys.h"
+#include "common/db/database.h"
+#include "common/dialogs/dialogs.h"
+#include "cataloguing/editor/duplicate_search.h"
+#include "cataloguing/editor/hit_record.h"
+#include "cataloguing/editor/user_template.h"
+#include "cataloguing/frame/operator_settings.h"
+#include "cataloguing/frame/para_lists.h"
+#include "cataloguing/marc/field_memo.h"
+#include "cataloguing/marc/record_defaults.h"
+#include "common/platform/clock.h"
+#include "common/widgets/entry_keys.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,14 +6,14 @@
 // Grid rows are counted as the operator sees them: row 1 is the first data
 // row (table row 0 of the field table, the first hit, the first copy).
 
-#include "editor/copies.h"
-#include "frame/catalogue_session.h"
-#include "marc/addable_fields.h"
-#include "marc/db_field_definitions.h"
-#include "marc/field_table.h"
-#include "marc/marc_prompts.h"
+#include "cataloguing/editor/copies.h"
+#include "cataloguing/frame/catalogue_session.h"
+#include "cataloguing/marc/addable_fields.h"
+#include "cataloguing/marc/db_field_definitions.h"
+#include "cataloguing/marc/field_table.h"
+#include "cataloguing/marc/marc_prompts.h"
 
-#include "db/recordset.h"
+#include "common/db/recordset.h"
 
 #include <QDialog>
 

@@ -5,13 +5,13 @@
 
 #include "notices.h"
 
-#include "db/dates.h"
-#include "db/row.h"
-#include "dialogs/dialogs.h"
-#include "frame/operator_settings.h"
-#include "frame/para_lists.h"
-#include "platform/clock.h"
-#include "widgets/entry_keys.h"
+#include "common/db/dates.h"
+#include "common/db/row.h"
+#include "common/dialogs/dialogs.h"
+#include "cataloguing/frame/operator_settings.h"
+#include "cataloguing/frame/para_lists.h"
+#include "common/platform/clock.h"
+#include "common/widgets/entry_keys.h"
 
 #include <QApplication>
 #include <QComboBox>

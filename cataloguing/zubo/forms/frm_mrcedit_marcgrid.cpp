@@ -7,17 +7,17 @@
 #include "mrcedit_dialogs.h"
 #include "notices.h"
 
-#include "db/database.h"
-#include "dialogs/dialogs.h"
-#include "editor/field_grid.h"
-#include "editor/isbn_check.h"
-#include "editor/value_list.h"
-#include "frame/isbn.h"
-#include "frame/price.h"
-#include "marc/field_memo.h"
-#include "marc/marc_error.h"
-#include "marc/record_check.h"
-#include "platform/clock.h"
+#include "common/db/database.h"
+#include "common/dialogs/dialogs.h"
+#include "cataloguing/editor/field_grid.h"
+#include "cataloguing/editor/isbn_check.h"
+#include "cataloguing/editor/value_list.h"
+#include "cataloguing/frame/isbn.h"
+#include "cataloguing/frame/price.h"
+#include "cataloguing/marc/field_memo.h"
+#include "cataloguing/marc/marc_error.h"
+#include "cataloguing/marc/record_check.h"
+#include "common/platform/clock.h"
 
 #include <QAction>
 #include <QApplication>

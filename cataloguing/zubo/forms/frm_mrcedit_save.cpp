@@ -5,10 +5,10 @@
 #include "frm_mrcedit.h"
 #include "notices.h"
 
-#include "catalog_save/save_command.h"
-#include "dialogs/dialogs.h"
-#include "marc/record_check.h"
-#include "platform/clock.h"
+#include "cataloguing/catalog_save/save_command.h"
+#include "common/dialogs/dialogs.h"
+#include "cataloguing/marc/record_check.h"
+#include "common/platform/clock.h"
 
 #include <QPushButton>
 #include <QTableWidget>

@@ -5,16 +5,16 @@
 
 #include "notices.h"
 
-#include "db/database.h"
-#include "db/dates.h"
-#include "db/row.h"
-#include "dialogs/dialogs.h"
-#include "editor/duplicate_search.h"
-#include "editor/hit_record.h"
-#include "editor/z39_client.h"
-#include "frame/isbn.h"
-#include "marc/field_memo.h"
-#include "platform/clock.h"
+#include "common/db/database.h"
+#include "common/db/dates.h"
+#include "common/db/row.h"
+#include "common/dialogs/dialogs.h"
+#include "cataloguing/editor/duplicate_search.h"
+#include "cataloguing/editor/hit_record.h"
+#include "cataloguing/editor/z39_client.h"
+#include "cataloguing/frame/isbn.h"
+#include "cataloguing/marc/field_memo.h"
+#include "common/platform/clock.h"
 #include "zoom/zoom_error.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "form_button.h"
 
-#include "dialogs/dialogs.h"
+#include "common/dialogs/dialogs.h"
 
 #include <QApplication>
 #include <QComboBox>

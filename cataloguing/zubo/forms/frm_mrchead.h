@@ -4,8 +4,8 @@
 // or a text cell editor; "确定(&O)" writes all thirteen back into the
 // leader, "取消(&C)" leaves it as it was.
 
-#include "catalog_save/leader_elements.h"
-#include "marc/leader.h"
+#include "cataloguing/catalog_save/leader_elements.h"
+#include "cataloguing/marc/leader.h"
 
 #include <QDialog>
 

@@ -2,9 +2,9 @@
 
 #include "form_button.h"
 
-#include "catalog_save/leader_elements.h"
-#include "dialogs/dialogs.h"
-#include "widgets/entry_keys.h"
+#include "cataloguing/catalog_save/leader_elements.h"
+#include "common/dialogs/dialogs.h"
+#include "common/widgets/entry_keys.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

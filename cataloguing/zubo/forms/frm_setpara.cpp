@@ -3,9 +3,9 @@
 #include "form_button.h"
 #include "notices.h"
 
-#include "dialogs/dialogs.h"
-#include "frame/catalogue_session.h"
-#include "frame/para_lists.h"
+#include "common/dialogs/dialogs.h"
+#include "cataloguing/frame/catalogue_session.h"
+#include "cataloguing/frame/para_lists.h"
 
 #include <QGridLayout>
 #include <QListWidget>

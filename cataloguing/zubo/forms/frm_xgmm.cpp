@@ -1,11 +1,11 @@
 #include "frm_xgmm.h"
 
-#include "widgets/entry_keys.h"
+#include "common/widgets/entry_keys.h"
 #include "own_connection.h"
 
-#include "auth/password_hash.h"
-#include "db/database.h"
-#include "dialogs/dialogs.h"
+#include "common/auth/password_hash.h"
+#include "common/db/database.h"
+#include "common/dialogs/dialogs.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

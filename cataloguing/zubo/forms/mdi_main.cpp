@@ -10,16 +10,16 @@
 #include "program_printer.h"
 #include "select_barcode_font.h"
 
-#include "db/database.h"
-#include "dialogs/dialogs.h"
-#include "frame/catalogue_session.h"
-#include "frame/label_params.h"
-#include "frame/operation_log.h"
-#include "frame/publishers.h"
-#include "platform/clock.h"
-#include "platform/starter.h"
-#include "widgets/help_file.h"
-#include "widgets/main_window_parts.h"
+#include "common/db/database.h"
+#include "common/dialogs/dialogs.h"
+#include "cataloguing/frame/catalogue_session.h"
+#include "cataloguing/frame/label_params.h"
+#include "cataloguing/frame/operation_log.h"
+#include "cataloguing/frame/publishers.h"
+#include "common/platform/clock.h"
+#include "common/platform/starter.h"
+#include "common/widgets/help_file.h"
+#include "common/widgets/main_window_parts.h"
 
 #include <QAction>
 #include <QCloseEvent>

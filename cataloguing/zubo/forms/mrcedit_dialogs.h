@@ -4,7 +4,7 @@
 // installed by the form that provides it; the editor's command that needs an
 // uninstalled one stays disabled.
 
-#include "marc/leader.h"
+#include "cataloguing/marc/leader.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "notices.h"
 
-#include "db/db_error.h"
-#include "dialogs/dialogs.h"
+#include "common/db/db_error.h"
+#include "common/dialogs/dialogs.h"
 
 namespace folium::zubo {
 

@@ -2,7 +2,7 @@
 // Showing what the frame routines have to tell the operator, and the error
 // boxes of the forms' handlers, through the dialogs seam.
 
-#include "frame/notice.h"
+#include "cataloguing/frame/notice.h"
 
 #include <QString>
 

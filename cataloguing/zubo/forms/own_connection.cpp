@@ -1,7 +1,7 @@
 #include "own_connection.h"
 
-#include "db/database.h"
-#include "db/open_existing.h"
+#include "common/db/database.h"
+#include "common/db/open_existing.h"
 
 namespace folium::zubo {
 

@@ -2,9 +2,9 @@
 
 #include "notices.h"
 
-#include "dialogs/dialogs.h"
-#include "frame/catalogue_session.h"
-#include "frame/label_params.h"
+#include "common/dialogs/dialogs.h"
+#include "cataloguing/frame/catalogue_session.h"
+#include "cataloguing/frame/label_params.h"
 
 #include <QFont>
 

@@ -1,10 +1,10 @@
 #include "zubo_start.h"
 
-#include "mdi_main.h"
-#include "notices.h"
-#include "own_connection.h"
+#include "cataloguing/zubo/forms/mdi_main.h"
+#include "cataloguing/zubo/forms/notices.h"
+#include "cataloguing/zubo/forms/own_connection.h"
 
-#include "db/database.h"
+#include "common/db/database.h"
 
 namespace folium::zubo {
 

@@ -9,8 +9,8 @@
 //   if (code != ZuboStart::kKeepRunning) return code;
 //   return app.exec();
 
-#include "frame/catalogue_session.h"
-#include "launch/program_start.h"
+#include "cataloguing/frame/catalogue_session.h"
+#include "common/launch/program_start.h"
 
 #include <QString>
 

@@ -3,10 +3,10 @@
 
 #include "zubo_fixture.h"
 
-#include "bm_cs.h"
-#include "frm_fzfl.h"
-#include "frm_mrchead.h"
-#include "frm_recflg.h"
+#include "cataloguing/zubo/forms/bm_cs.h"
+#include "cataloguing/zubo/forms/frm_fzfl.h"
+#include "cataloguing/zubo/forms/frm_mrchead.h"
+#include "cataloguing/zubo/forms/frm_recflg.h"
 
 #include "zoom/tests/server_process.h"
 

@@ -3,10 +3,10 @@
 
 #include "zubo_fixture.h"
 
-#include "frm_xgmm.h"
+#include "cataloguing/zubo/forms/frm_xgmm.h"
 
-#include "auth/password_hash.h"
-#include "auth/scramble.h"
+#include "common/auth/password_hash.h"
+#include "common/auth/scramble.h"
 
 #include <QFileInfo>
 #include <QGroupBox>

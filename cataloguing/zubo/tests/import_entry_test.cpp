@@ -3,14 +3,14 @@
 
 #include "zubo_fixture.h"
 
-#include "form_registry.h"
-#include "frm_import.h"
-#include "frm_selecttable.h"
-#include "mdi_main.h"
+#include "cataloguing/zubo/forms/form_registry.h"
+#include "readers/forms/frm_import.h"
+#include "readers/forms/frm_selecttable.h"
+#include "cataloguing/zubo/forms/mdi_main.h"
 #include "modal_helper.h"
 #include "../program_forms.h"
 
-#include "dialogs/testing/window_watch.h"
+#include "common/dialogs/testing/window_watch.h"
 
 #include <QAction>
 #include <QLineEdit>

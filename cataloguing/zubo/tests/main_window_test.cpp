@@ -2,15 +2,15 @@
 
 #include "zubo_fixture.h"
 
-#include "form_registry.h"
-#include "mdi_main.h"
+#include "cataloguing/zubo/forms/form_registry.h"
+#include "cataloguing/zubo/forms/mdi_main.h"
 #include "modal_helper.h"
-#include "program_printer.h"
+#include "cataloguing/zubo/forms/program_printer.h"
 
-#include "frame/label_params.h"
-#include "frame/para_lists.h"
-#include "platform/programs.h"
-#include "platform/starter.h"
+#include "cataloguing/frame/label_params.h"
+#include "cataloguing/frame/para_lists.h"
+#include "common/platform/programs.h"
+#include "common/platform/starter.h"
 
 #include <QAction>
 #include <QDialog>

@@ -2,7 +2,7 @@
 // Answers the next modal window a handler opens: `look` sees it, then it is closed.
 // When none opens, `look` sees nullptr; a window that does not close fails the test.
 
-#include "dialogs/testing/window_watch.h"
+#include "common/dialogs/testing/window_watch.h"
 
 #include <QWidget>
 

@@ -4,17 +4,17 @@
 
 #include "zubo_fixture.h"
 
-#include "cbs_tj.h"
-#include "frm_mrcedit.h"
+#include "cataloguing/zubo/forms/cbs_tj.h"
+#include "cataloguing/zubo/forms/frm_mrcedit.h"
 #include "modal_helper.h"
-#include "mrcedit_dialogs.h"
+#include "cataloguing/zubo/forms/mrcedit_dialogs.h"
 
-#include "auth/scramble.h"
-#include "catalog_save/catalog_routines.h"
-#include "db/procedures.h"
-#include "db/dates.h"
-#include "editor/field_grid.h"
-#include "platform/clock.h"
+#include "common/auth/scramble.h"
+#include "cataloguing/catalog_save/catalog_routines.h"
+#include "common/db/procedures.h"
+#include "common/db/dates.h"
+#include "cataloguing/editor/field_grid.h"
+#include "common/platform/clock.h"
 #include "zoom/tests/server_process.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "zubo_fixture.h"
 
-#include "cbs_gl.h"
-#include "cbs_tj.h"
+#include "cataloguing/zubo/forms/cbs_gl.h"
+#include "cataloguing/zubo/forms/cbs_tj.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,15 +3,15 @@
 
 #include "zubo_fixture.h"
 
-#include "mdi_main.h"
-#include "zubo_start.h"
+#include "cataloguing/zubo/forms/mdi_main.h"
+#include "cataloguing/zubo/startup/zubo_start.h"
 
-#include "db/setup.h"
-#include "launch/launch_line.h"
-#include "platform/clock.h"
-#include "platform/programs.h"
-#include "platform/single_instance.h"
-#include "platform/starter.h"
+#include "common/db/setup.h"
+#include "common/launch/launch_line.h"
+#include "common/platform/clock.h"
+#include "common/platform/programs.h"
+#include "common/platform/single_instance.h"
+#include "common/platform/starter.h"
 
 #include <QAction>
 #include <QFileInfo>

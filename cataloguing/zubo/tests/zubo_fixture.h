@@ -2,9 +2,9 @@
 // A database with the tables of the suite, an operator row, and the session
 // values the program would hold for him.
 
-#include "db/testing/test_database.h"
-#include "dialogs/scripted_dialogs.h"
-#include "frame/catalogue_session.h"
+#include "common/db/testing/test_database.h"
+#include "common/dialogs/scripted_dialogs.h"
+#include "cataloguing/frame/catalogue_session.h"
 
 #include <QVariant>
 

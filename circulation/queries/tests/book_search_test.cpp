@@ -1,7 +1,7 @@
 // The book search statements and the manual status change.
-#include "book_search.h"
+#include "circulation/queries/book_search.h"
 
-#include "db/testing/test_database.h"
+#include "common/db/testing/test_database.h"
 
 using folium::db::testing::DbTest;
 namespace circ = folium::circ;

@@ -1,7 +1,7 @@
 // Reader card queries: searches, loans with overdue days, saving a changed card.
-#include "card_queries.h"
+#include "circulation/queries/card_queries.h"
 
-#include "db/testing/test_database.h"
+#include "common/db/testing/test_database.h"
 
 using folium::db::testing::DbTest;
 namespace circ = folium::circ;

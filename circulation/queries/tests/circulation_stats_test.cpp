@@ -1,8 +1,8 @@
 // sel_lttj against a hand count on a small fixture.
-#include "circulation_stats.h"
+#include "circulation/queries/circulation_stats.h"
 
-#include "db/procedures.h"
-#include "db/testing/test_database.h"
+#include "common/db/procedures.h"
+#include "common/db/testing/test_database.h"
 
 #include <QDate>
 

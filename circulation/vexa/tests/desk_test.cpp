@@ -3,12 +3,12 @@
 
 #include "vexa_fixture.h"
 
-#include "drp_jylb.h"
-#include "frm_chvexa.h"
-#include "lending_money.h"
+#include "circulation/vexa/drp_jylb.h"
+#include "circulation/vexa/frm_chvexa.h"
+#include "circulation/lending/lending_money.h"
 
-#include "db/dates.h"
-#include "report/report.h"
+#include "common/db/dates.h"
+#include "common/report/report.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "vexa_fixture.h"
 
-#include "frm_fkcl.h"
-#include "lending_money.h"
+#include "circulation/vexa/frm_fkcl.h"
+#include "circulation/lending/lending_money.h"
 
 #include <QComboBox>
 #include <QGroupBox>

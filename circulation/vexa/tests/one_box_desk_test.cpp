@@ -4,10 +4,10 @@
 
 #include "vexa_fixture.h"
 
-#include "frm_chvexa.h"
-#include "frm_vexa.h"
+#include "circulation/vexa/frm_chvexa.h"
+#include "circulation/vexa/frm_vexa.h"
 
-#include "db/dates.h"
+#include "common/db/dates.h"
 
 #include <QComboBox>
 #include <QLabel>

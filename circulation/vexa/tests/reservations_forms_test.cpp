@@ -3,16 +3,16 @@
 
 #include "vexa_fixture.h"
 
-#include "drp_yjqd.h"
-#include "flex_grid.h"
-#include "frm_tsyj.h"
-#include "frm_wzjs.h"
-#include "frm_yjqd.h"
-#include "frm_yjts.h"
-#include "mdi_main.h"
+#include "circulation/vexa/drp_yjqd.h"
+#include "circulation/vexa/flex_grid.h"
+#include "circulation/vexa/frm_tsyj.h"
+#include "circulation/vexa/frm_wzjs.h"
+#include "circulation/vexa/frm_yjqd.h"
+#include "circulation/vexa/frm_yjts.h"
+#include "circulation/vexa/mdi_main.h"
 
-#include "db/dates.h"
-#include "report/report.h"
+#include "common/db/dates.h"
+#include "common/report/report.h"
 
 #include <QApplication>
 #include <QComboBox>

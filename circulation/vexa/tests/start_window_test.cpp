@@ -3,12 +3,12 @@
 
 #include "vexa_fixture.h"
 
-#include "mdi_main.h"
-#include "vexa_start.h"
+#include "circulation/vexa/mdi_main.h"
+#include "circulation/vexa/vexa_start.h"
 
-#include "launch/launch_line.h"
-#include "platform/programs.h"
-#include "platform/starter.h"
+#include "common/launch/launch_line.h"
+#include "common/platform/programs.h"
+#include "common/platform/starter.h"
 
 #include <QAction>
 #include <QApplication>

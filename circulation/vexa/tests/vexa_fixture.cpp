@@ -1,9 +1,9 @@
 #include "vexa_fixture.h"
 
-#include "lending_money.h"
-#include "routines.h"
+#include "circulation/lending/lending_money.h"
+#include "circulation/lending/routines.h"
 
-#include "db/procedures.h"
+#include "common/db/procedures.h"
 
 namespace folium::vexa::testing {
 

@@ -2,11 +2,11 @@
 // A database with an operator, a reader type, readers and copies; scripted
 // dialogs and a clock standing at kToday.
 
-#include "vexa_session.h"
+#include "circulation/vexa/vexa_session.h"
 
-#include "db/testing/test_database.h"
-#include "dialogs/scripted_dialogs.h"
-#include "platform/clock.h"
+#include "common/db/testing/test_database.h"
+#include "common/dialogs/scripted_dialogs.h"
+#include "common/platform/clock.h"
 
 #include <QDate>
 

@@ -1,4 +1,4 @@
-#include "artwork/tile.h"
+#include "common/artwork/tile.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
-#include "auth/password_hash.h"
+#include "common/auth/password_hash.h"
 
-#include "auth/scramble.h"
+#include "common/auth/scramble.h"
 
 #include <gtest/gtest.h>
 #include <sodium.h>

@@ -1,6 +1,6 @@
-#include "auth/scramble.h"
+#include "common/auth/scramble.h"
 
-#include "text/gbk.h"
+#include "common/text/gbk.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The backup file's header: what counts as a backup of ours.
 
-#include "backup/backup_file.h"
+#include "common/backup/backup_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -91,7 +91,7 @@ TEST_F(BackupFile, RefusesWhatIsNotAWholeBackupOfOurs) {
 }  // namespace
 }  // namespace folium::backup
 
-#include "backup/pg_tools.h"
+#include "common/backup/pg_tools.h"
 
 namespace folium::backup {
 namespace {

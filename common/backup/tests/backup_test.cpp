@@ -2,10 +2,10 @@
 // workstation writes, files that are not backups of ours, newer backups, and a
 // restore that cannot have the database to itself.
 
-#include "backup/backup.h"
-#include "backup/backup_file.h"
-#include "db/setup.h"
-#include "db/testing/test_database.h"
+#include "common/backup/backup.h"
+#include "common/backup/backup_file.h"
+#include "common/db/setup.h"
+#include "common/db/testing/test_database.h"
 
 #include <QDir>
 #include <QFile>

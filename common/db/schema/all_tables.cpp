@@ -1,4 +1,4 @@
-#include "db/schema/table.h"
+#include "common/db/schema/table.h"
 
 namespace folium::db {
 

@@ -2,7 +2,7 @@
 // Short builders for the column lists of the tables_<group>.cpp files, so that a
 // table reads as one line per column: text("dzzh", 50), money("qkje") ...
 
-#include "db/schema/table.h"
+#include "common/db/schema/table.h"
 
 namespace folium::db::col {
 

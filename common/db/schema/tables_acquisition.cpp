@@ -1,5 +1,5 @@
-#include "db/schema/column_builders.h"
-#include "db/schema/table.h"
+#include "common/db/schema/column_builders.h"
+#include "common/db/schema/table.h"
 
 namespace folium::db {
 

@@ -1,6 +1,6 @@
-#include "db/seed/seed.h"
+#include "common/db/seed/seed.h"
 
-#include "db/seed/seed_rows.h"
+#include "common/db/seed/seed_rows.h"
 
 namespace folium::db {
 

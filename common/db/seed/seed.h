@@ -6,7 +6,7 @@
 // with the general auxiliary table. No operator: the first one is made when the
 // database is set up.
 
-#include "db/database.h"
+#include "common/db/database.h"
 
 namespace folium::db {
 

@@ -6,7 +6,7 @@
 // and so are 100$a and 101$a, without which those fields hold nothing. The class
 // number 690$a is required as well: the call number is built from it.
 
-#include "db/seed/seed_rows.h"
+#include "common/db/seed/seed_rows.h"
 
 namespace folium::db::seed {
 

@@ -5,9 +5,9 @@
 // column in the rows that exist and never add rows, so the table is delivered
 // with kParaRows rows: that is how long such a list can grow.
 
-#include "db/db_error.h"
-#include "db/seed/seed_rows.h"
-#include "money/money.h"
+#include "common/db/db_error.h"
+#include "common/db/seed/seed_rows.h"
+#include "common/money/money.h"
 
 
 namespace folium::db::seed {

@@ -1,6 +1,6 @@
-#include "db/seed/seed_rows.h"
+#include "common/db/seed/seed_rows.h"
 
-#include "db/db_error.h"
+#include "common/db/db_error.h"
 
 namespace folium::db::seed {
 

@@ -2,7 +2,7 @@
 // Writing seed rows: one prepared insert per table through the database class, every value bound.
 
 #include <QList>
-#include "db/database.h"
+#include "common/db/database.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "db/testing/test_database.h"
+#include "common/db/testing/test_database.h"
 
-#include "db/setup.h"
+#include "common/db/setup.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>

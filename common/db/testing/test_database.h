@@ -29,7 +29,7 @@
 // user postgres), dropped after the test. Without that file the PostgreSQL cases FAIL:
 // the databases are always tested on both.
 
-#include "db/database.h"
+#include "common/db/database.h"
 
 #include <gtest/gtest.h>
 

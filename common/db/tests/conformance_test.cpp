@@ -1,9 +1,9 @@
 // One statement, one answer: each shape below runs on SQLite and on PostgreSQL over
 // the same rows and must read back the same through the typed getters.
-#include "db/recordset.h"
-#include "db/testing/test_database.h"
-#include "money/money.h"
-#include "platform/clock.h"
+#include "common/db/recordset.h"
+#include "common/db/testing/test_database.h"
+#include "common/money/money.h"
+#include "common/platform/clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Statements, bound values and transactions on both databases.
-#include "db/dates.h"
-#include "db/testing/test_database.h"
+#include "common/db/dates.h"
+#include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "db/dates.h"
+#include "common/db/dates.h"
 
 #include <gtest/gtest.h>
 

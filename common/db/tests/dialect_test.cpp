@@ -1,5 +1,5 @@
-#include "db/dialect.h"
-#include "db/db_error.h"
+#include "common/db/dialect.h"
+#include "common/db/db_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "db/open_existing.h"
-#include "db/testing/test_database.h"
+#include "common/db/open_existing.h"
+#include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
 

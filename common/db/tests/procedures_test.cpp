@@ -1,6 +1,6 @@
-#include "db/procedures.h"
-#include "db/recordset.h"
-#include "db/testing/test_database.h"
+#include "common/db/procedures.h"
+#include "common/db/recordset.h"
+#include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
 

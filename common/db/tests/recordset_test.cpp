@@ -1,8 +1,8 @@
 // Client-side recordset over the copies (scxx, keyed by barcode) and the pool
 // (tsm, generated id) on both databases.
-#include "db/dates.h"
-#include "db/recordset.h"
-#include "db/testing/test_database.h"
+#include "common/db/dates.h"
+#include "common/db/recordset.h"
+#include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The typed getters read what either database hands over as one type.
-#include "db/row.h"
+#include "common/db/row.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // positions the programs bind to, the keys and defaults they rely on, and values
 // that must come back exactly (photographs, money, dates).
 
-#include "db/testing/test_database.h"
+#include "common/db/testing/test_database.h"
 
 #include <QByteArray>
 #include <QDate>

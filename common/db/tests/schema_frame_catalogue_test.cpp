@@ -1,6 +1,6 @@
 // Tables whose column positions, keys and defaults the programs rely on.
 
-#include "db/testing/test_database.h"
+#include "common/db/testing/test_database.h"
 
 
 using folium::db::DbError;

@@ -1,10 +1,10 @@
 // The generated tables on both databases: column order, keys, types, and the
 // recognition of a database of ours.
-#include "db/dates.h"
-#include "db/ddl.h"
-#include "db/schema/table.h"
-#include "db/setup.h"
-#include "db/testing/test_database.h"
+#include "common/db/dates.h"
+#include "common/db/ddl.h"
+#include "common/db/schema/table.h"
+#include "common/db/setup.h"
+#include "common/db/testing/test_database.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The rows of a new database, read back with the shapes the programs use.
 
-#include "db/seed/seed.h"
-#include "db/testing/test_database.h"
+#include "common/db/seed/seed.h"
+#include "common/db/testing/test_database.h"
 
 #include <QSet>
 #include <QSqlRecord>

@@ -1,6 +1,6 @@
 // Look-ups by part of a title or an author through the trigram indexes, on both databases.
-#include "db/text_search.h"
-#include "db/testing/test_database.h"
+#include "common/db/text_search.h"
+#include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
 

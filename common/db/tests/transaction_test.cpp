@@ -1,8 +1,8 @@
 // Transactions after an error, savepoints, named locks and lock waits, on both databases.
-#include "db/lock_wait.h"
-#include "db/named_lock.h"
-#include "db/savepoint.h"
-#include "db/testing/test_database.h"
+#include "common/db/lock_wait.h"
+#include "common/db/named_lock.h"
+#include "common/db/savepoint.h"
+#include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Translated SQL Server shapes run on both databases and give the same answers.
-#include "db/testing/test_database.h"
+#include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
 

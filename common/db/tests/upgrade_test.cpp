@@ -1,9 +1,9 @@
 // Upgrading a database of an older schema version, on both databases.
-#include "db/schema/table.h"
-#include "db/setup.h"
-#include "db/text_search.h"
-#include "db/upgrade.h"
-#include "db/testing/test_database.h"
+#include "common/db/schema/table.h"
+#include "common/db/setup.h"
+#include "common/db/text_search.h"
+#include "common/db/upgrade.h"
+#include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
 

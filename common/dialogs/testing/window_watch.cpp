@@ -1,4 +1,4 @@
-#include "dialogs/testing/window_watch.h"
+#include "common/dialogs/testing/window_watch.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,6 +1,6 @@
 // The real dialogs, shown offscreen and answered from a timer.
-#include "dialogs/qt_dialogs.h"
-#include "dialogs/testing/window_watch.h"
+#include "common/dialogs/qt_dialogs.h"
+#include "common/dialogs/testing/window_watch.h"
 
 #include <QApplication>
 #include <QFileDialog>

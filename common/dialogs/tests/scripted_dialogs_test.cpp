@@ -1,4 +1,4 @@
-#include "dialogs/scripted_dialogs.h"
+#include "common/dialogs/scripted_dialogs.h"
 
 #include <QPainter>
 #include <QPrinter>

@@ -1,5 +1,5 @@
 // Qt's translations: loaded from Qt's folder, harmless when missing.
-#include "dialogs/translations.h"
+#include "common/dialogs/translations.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "auth/password_hash.h"
-#include "db/database.h"
-#include "db/setup.h"
-#include "firstrun/embedded_setup.h"
-#include "launch/operator_lookup.h"
-#include "settings/store.h"
+#include "common/auth/password_hash.h"
+#include "common/db/database.h"
+#include "common/db/setup.h"
+#include "common/firstrun/embedded_setup.h"
+#include "common/launch/operator_lookup.h"
+#include "common/settings/store.h"
 
 #include <QFile>
 #include <QTemporaryDir>

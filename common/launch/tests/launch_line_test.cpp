@@ -1,4 +1,4 @@
-#include "launch/launch_line.h"
+#include "common/launch/launch_line.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

@@ -1,6 +1,6 @@
-#include "launch/operator_lookup.h"
+#include "common/launch/operator_lookup.h"
 
-#include "db/testing/test_database.h"
+#include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Reading, writing and adding amounts: every case is exact in cents.
-#include "money/money.h"
+#include "common/money/money.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 //   helper hold <program>        takes the single-instance guard, prints "held" or
 //                                "running", then waits until stdin closes
 //   helper dump <file> [args]    writes its launch variables and arguments to <file>
-#include "platform/single_instance.h"
-#include "platform/starter.h"
+#include "common/platform/single_instance.h"
+#include "common/platform/starter.h"
 
 #include <QCoreApplication>
 #include <QFile>

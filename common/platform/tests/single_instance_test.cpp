@@ -1,4 +1,4 @@
-#include "platform/single_instance.h"
+#include "common/platform/single_instance.h"
 
 #include <QFile>
 #include <QProcess>

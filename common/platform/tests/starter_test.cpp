@@ -1,5 +1,5 @@
-#include "platform/programs.h"
-#include "platform/starter.h"
+#include "common/platform/programs.h"
+#include "common/platform/starter.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

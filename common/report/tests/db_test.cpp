@@ -1,8 +1,8 @@
 // Totals over rows as the databases deliver them: money columns come back as
 // whole cents, print as amounts with two places, and the sums are exact on both.
-#include "db/recordset.h"
-#include "db/testing/test_database.h"
-#include "report/layout.h"
+#include "common/db/recordset.h"
+#include "common/db/testing/test_database.h"
+#include "common/report/layout.h"
 #include "order_list.h"
 
 #include <QRegularExpression>

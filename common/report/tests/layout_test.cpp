@@ -1,6 +1,6 @@
 // Paging, page codes, totals and the data a report prints.
-#include "db/recordset.h"
-#include "report/layout.h"
+#include "common/db/recordset.h"
+#include "common/report/layout.h"
 #include "order_list.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // per order line; "第%p页，共%P页" at the foot of each page; count and sums in
 // the report footer. And rows for it whose totals the tests know.
 
-#include "db/result_table.h"
-#include "report/report.h"
+#include "common/db/result_table.h"
+#include "common/report/report.h"
 
 #include <memory>
 

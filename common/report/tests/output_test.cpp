@@ -1,8 +1,8 @@
 // What reaches paper: the preview through the dialogs seam, fonts, barcodes
 // and the PDF file.
-#include "dialogs/scripted_dialogs.h"
-#include "report/fonts.h"
-#include "report/layout.h"
+#include "common/dialogs/scripted_dialogs.h"
+#include "common/report/fonts.h"
+#include "common/report/layout.h"
 #include "order_list.h"
 
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "settings/conf_file.h"
+#include "common/settings/conf_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "settings/store.h"
+#include "common/settings/store.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "widgets/entry_keys.h"
+#include "common/widgets/entry_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The copy into reader and the pool: defaults, Null values, the pool's
 // control number and ISBN, skipped, refused and failing rows.
 
-#include "conversion.h"
+#include "readers/import/conversion.h"
 #include "fixtures.h"
-#include "open_source.h"
+#include "readers/import/open_source.h"
 
-#include "db/dates.h"
-#include "db/procedures.h"
-#include "db/testing/test_database.h"
-#include "frame/isbn.h"
-#include "frame/publishers.h"
+#include "common/db/dates.h"
+#include "common/db/procedures.h"
+#include "common/db/testing/test_database.h"
+#include "cataloguing/frame/isbn.h"
+#include "cataloguing/frame/publishers.h"
 
 using namespace folium;
 using namespace folium::import;

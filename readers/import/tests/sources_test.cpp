@@ -1,10 +1,10 @@
 // The import sources: workbooks, dBase/FoxPro tables, Access databases.
 
-#include "access_source.h"
-#include "dbf_source.h"
-#include "excel_source.h"
+#include "readers/import/access_source.h"
+#include "readers/import/dbf_source.h"
+#include "readers/import/excel_source.h"
 #include "fixtures.h"
-#include "open_source.h"
+#include "readers/import/open_source.h"
 
 #include <QDate>
 #include <QDateTime>

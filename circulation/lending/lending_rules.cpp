@@ -1,0 +1,50 @@
+#include "lending_rules.h"
+
+#include "lending_money.h"
+
+#include "common/db/database.h"
+
+namespace folium::lending {
+
+qint16 numberLength(db::Database& db, int id) {
+    const db::ResultTable t = db.select(QStringLiteral("select hmcd from para where id=?"), {id});
+    if (t.rowCount() == 0) return kDefaultNumberLength;
+    bool ok = false;
+    const int value = t.value(0, 0).toString().trimmed().toInt(&ok);
+    if (t.value(0, 0).isNull() || !ok || value < -32768 || value > 32767)
+        throw db::DbError(QStringLiteral("para.hmcd: 类型不匹配"));
+    return qint16(value);
+}
+
+std::optional<FineRates> readFineRates(db::Database& db, const QString& readerType) {
+    const db::ResultTable t =
+        db.select(QStringLiteral("select pl,pl1,pl2 from para where dzlx=? order by id"), {readerType});
+    if (t.rowCount() == 0) return std::nullopt;
+    FineRates rates;
+    rates.damage = rateFromDb(t.value(0, 0));
+    rates.loss = rateFromDb(t.value(0, 1));
+    rates.overdue = moneyFromDb(t.value(0, 2));  // a money column: cents per day
+    return rates;
+}
+
+RulesStatus readRules(db::Database& db, const QString& readerType, LendingRules* rules) {
+    const db::ResultTable t =
+        db.select(QStringLiteral("select zdjs,jrrq,xjcs from para where dzlx=? order by id"), {readerType});
+    if (t.rowCount() == 0) return RulesStatus::NoRow;
+    int values[3];
+    for (int i = 0; i < 3; ++i) {
+        const QVariant v = t.value(0, i);
+        bool ok = false;
+        values[i] = v.toString().trimmed().toInt(&ok);
+        if (v.isNull() || !ok || values[i] < 0 || values[i] > 32767) return RulesStatus::Invalid;
+    }
+    if (values[0] < 1 || values[1] < 1) return RulesStatus::Invalid;
+    if (rules) *rules = {qint16(values[0]), qint16(values[1]), qint16(values[2])};
+    return RulesStatus::Ok;
+}
+
+QString fineRatesMessage(const QString& readerType) {
+    return QStringLiteral("读者类型[") + readerType + QStringLiteral("]参数设置错误，请重新设置!");
+}
+
+}  // namespace folium::lending

@@ -1,0 +1,100 @@
+#include "loan_list.h"
+
+#include "lending_money.h"
+
+#include "common/db/database.h"
+#include "common/db/dates.h"
+#include "common/db/procedures.h"
+
+namespace folium::lending {
+
+namespace {
+
+QString shortOverdueMessage(const QString& barcode, int days) {
+    return QStringLiteral("图书[") + barcode + QStringLiteral("]超期[") + QString::number(days) + QStringLiteral("]天!");
+}
+
+}  // namespace
+
+QString overdueMessage(const QString& barcode, int days, qint64 rate, qint64 fine, DeskKind desk) {
+    if (desk == DeskKind::OneBox && rate <= 0) return shortOverdueMessage(barcode, days);
+    return QStringLiteral("图书[") + barcode + QStringLiteral("]超期[") + QString::number(days) +
+           QStringLiteral("]天，按每天[") + plainRate(rate) + QStringLiteral("]元计算，读者应处以[") +
+           plainMoney(fine) + QStringLiteral("]元罚款!");
+}
+
+CopyLoan examineCopyLoan(db::Database& db, const QString& barcode, const QDate& today, const FineRates& ratesInUse,
+                         DeskKind desk) {
+    CopyLoan loan;
+    loan.barcode = barcode;
+    const db::ResultTable t = db.select(
+        QStringLiteral("select c.tmh,c.dzzh,c.jcrq,c.yhrq,r.dzlx from lt c left join reader r on r.dzzh=c.dzzh "
+                       "where c.tmh=? order by c.jcrq"),
+        {barcode});
+    if (t.rowCount() == 0) {
+        loan.notice = Notice{QStringLiteral("图书条码号可能有误，请检查！"), {}};
+        return loan;
+    }
+    loan.found = true;
+    loan.barcode = t.value(0, 0).toString();
+    loan.borrower = t.value(0, 1).toString();
+    loan.loanDate = db::readDate(t.value(0, 2));
+    loan.dueDate = db::readDate(t.value(0, 3));
+    loan.rates = readFineRates(db, t.value(0, 4).toString()).value_or(ratesInUse);
+    if (loan.dueDate.isValid() && loan.dueDate < today) {
+        loan.overdue = true;
+        loan.overdueDays = int(loan.dueDate.daysTo(today));
+        loan.fine = overdueFine(loan.overdueDays, loan.rates.overdue);
+        loan.notice = Notice{overdueMessage(loan.barcode, loan.overdueDays, loan.rates.overdue, loan.fine, desk), {}};
+        loan.openFines = desk == DeskKind::TwoBox || loan.rates.overdue > 0;
+    } else if (loan.dueDate == today) {
+        loan.dueToday = true;
+    }
+    return loan;
+}
+
+LoanList listLoans(db::Database& db, const QString& number, ListBy by, const QDate& today, const ListChecks& checks) {
+    LoanList list;
+    list.rows = db::ProcedureRegistry::instance().call(
+        db, QStringLiteral("sel_list"),
+        {{QStringLiteral("srhm"), number},
+         {QStringLiteral("flag"), by == ListBy::Card ? QStringLiteral("1") : QStringLiteral("0")}});
+    const int count = list.rows.rowCount();
+    if (count > 0 && !checks.dueSeen) {
+        for (int r = 0; r < count; ++r) {
+            const QDate due = db::readDate(list.rows.value(r, QStringLiteral("yhrq")));
+            if (!due.isValid() || due > today) continue;
+            const QString title = list.rows.value(r, QStringLiteral("sm")).toString();
+            if (due < today && checks.desk == DeskKind::OneBox && checks.overdueRate <= 0) {
+                list.notice = Notice{shortOverdueMessage(list.rows.value(r, QStringLiteral("tmh")).toString(),
+                                                         int(due.daysTo(today))),
+                                     {}};
+            } else if (due < today) {
+                const int days = int(due.daysTo(today));
+                const qint64 fine = overdueFine(days, checks.overdueRate);
+                list.notice = Notice{QStringLiteral("图书《") + title + QStringLiteral("》超期[") + QString::number(days) +
+                                         QStringLiteral("]天，按每天[") + plainRate(checks.overdueRate) +
+                                         QStringLiteral("]元计算，读者应处以[") + plainMoney(fine) +
+                                         QStringLiteral("]元罚款；超期图书归还前读者不能借书！"),
+                                     {}};
+            } else {
+                list.notice = Notice{QStringLiteral("图书《") + title +
+                                         QStringLiteral("》已到期，请将到期图书归还后才能继续借书!"),
+                                     {}};
+            }
+            list.status = QStringLiteral("图书超期!");
+            list.dropReader = true;
+            list.card = list.rows.value(r, QStringLiteral("dzzh")).toString();
+            return list;
+        }
+    }
+    if (count > 0 && !checks.quotaPause && count >= checks.maxLoans) {
+        list.status = QStringLiteral("借书量已满!");
+        list.dropReader = true;
+        return list;
+    }
+    if (count > 0) list.card = list.rows.value(0, QStringLiteral("dzzh")).toString();
+    return list;
+}
+
+}  // namespace folium::lending

@@ -1,0 +1,186 @@
+#include "loans.h"
+
+#include "lending_money.h"
+
+#include "common/db/database.h"
+#include "common/db/dates.h"
+#include "common/db/named_lock.h"
+#include "common/db/procedures.h"
+
+namespace folium::lending {
+
+namespace {
+
+Notice refusal(const QString& text, const QString& title = kInputTitle) { return Notice{text, title}; }
+
+QString fieldText(const QVariant& v, int field) {
+    if (v.isNull() || !v.isValid()) return {};
+    if (field == 7 || field == 8) return twoPlaces(moneyFromDb(v));
+    return v.toString();
+}
+
+// The loan row and the status, written together; the status changes only from `from`.
+LoanResult writeLoan(db::Database& db, const QString& barcode, const QString& card, const LendingRules& rules,
+                     const QDate& today, const QString& from) {
+    // The reader's loans are counted and added to by one desk at a time.
+    db::lockNamed(db, QStringLiteral("lt.dzzh:") + card);
+    const int held = db.scalar(QStringLiteral("select count(*) from lt where dzzh=?"), {card}).toInt();
+    if (held >= rules.maxLoans) return {LoanOutcome::QuotaFull, std::nullopt};
+    const int changed = db.execute(QStringLiteral("update scxx set zt=? where tmh=? and zt=?"), {kOnLoan, barcode, from});
+    if (changed == 0)
+        return {LoanOutcome::NotAvailable, refusal(QStringLiteral("您选择的图书已[借出]！"))};
+    db.execute(QStringLiteral("insert into lt (tmh,dzzh,jcrq,yhrq) values(?,?,?,?)"),
+               {barcode, card, today, today.addDays(rules.loanDays)});
+    return {LoanOutcome::Lent, std::nullopt};
+}
+
+}  // namespace
+
+Notice unregisteredCopyNotice() {
+    return Notice{QStringLiteral("您输入的号码在系统中未登记，与该号码关联的图书没有入库!"), {}};
+}
+
+std::optional<CopyInfo> lookupCopy(db::Database& db, const QString& barcode) {
+    const db::ResultTable t =
+        db::ProcedureRegistry::instance().call(db, QStringLiteral("sel_tsxx"), {{QStringLiteral("tmh"), barcode}});
+    if (t.rowCount() == 0) return std::nullopt;
+    CopyInfo info;
+    for (int i = 0; i < 9; ++i) info.labels << fieldText(t.value(0, i), i);
+    info.barcode = t.value(0, 4).toString();
+    info.status = t.value(0, QStringLiteral("zt")).toString();
+    const db::ResultTable loan =
+        db.select(QStringLiteral("select jcrq,yhrq from lt where tmh=? order by jcrq"), {info.barcode});
+    if (loan.rowCount() > 0) {
+        info.loanDate = db::readDate(loan.value(0, 0));
+        info.dueDate = db::readDate(loan.value(0, 1));
+    }
+    return info;
+}
+
+CopyDecision decideCopy(const QString& status, Operation operation, const QString& barcode) {
+    const bool lending = operation == Operation::Lend;
+    if (status == QStringLiteral("损坏") || status == QStringLiteral("不外借"))
+        return {CopyAction::Refuse, refusal(QStringLiteral("您选择的图书已登记为[") + status +
+                                            QStringLiteral("]，暂时不能流通，请重新输入！"))};
+    if (status == QStringLiteral("丢失"))
+        return {CopyAction::Refuse, refusal(QStringLiteral("您选择的图书已登记为[丢失]！"))};
+    if (status == kOnLoan)
+        return lending ? CopyDecision{CopyAction::Refuse, refusal(QStringLiteral("您选择的图书已[借出]！"))}
+                       : CopyDecision{CopyAction::ReturnOrRenew, std::nullopt};
+    if (status == kOnShelf || status == kReserved) {
+        if (!lending) return {CopyAction::Refuse, refusal(QStringLiteral("您选择的图书未[借出]！"))};
+        return {status == kOnShelf ? CopyAction::Lend : CopyAction::LendReserved, std::nullopt};
+    }
+    return {CopyAction::Refuse,
+            Notice{QStringLiteral("图书[") + barcode + QStringLiteral("]当前状态为[") + status +
+                       QStringLiteral("]，如果需要流通请先将状态调整为[馆藏]！"),
+                   {}}};
+}
+
+LoanResult lendCopy(db::Database& db, const QString& barcode, const QString& card, const LendingRules& rules,
+                    const QDate& today) {
+    if (barcode.isEmpty() || card.isEmpty())
+        return {LoanOutcome::NoReader, refusal(QStringLiteral("请先输入读者证号才能借书！"))};
+    db::Transaction tx(db);
+    LoanResult result = writeLoan(db, barcode, card, rules, today, kOnShelf);
+    if (!result.lent()) return result;
+    db.execute(QStringLiteral("delete from tsyj where dzzh=? and tmh=?"), {card, barcode});
+    tx.commit();
+    return result;
+}
+
+LoanResult lendReservedCopy(db::Database& db, const QString& barcode, const QString& card, const LendingRules& rules,
+                            const QDate& today) {
+    if (barcode.isEmpty() || card.isEmpty())
+        return {LoanOutcome::NoReader, refusal(QStringLiteral("请先输入读者证号才能借书！"))};
+    db::Transaction tx(db);
+    const db::ResultTable first = db.select(QStringLiteral("select dzzh from tsyj where tmh=? order by id"), {barcode});
+    if (first.rowCount() == 0)
+        return {LoanOutcome::NoReserver,
+                refusal(QStringLiteral("您选择的图书已登记为[预借]，但找不到预借读者信息，请与管理员联系！"))};
+    const QString reserver = first.value(0, 0).toString();
+    if (reserver != card)
+        return {LoanOutcome::ReservedByOther,
+                refusal(QStringLiteral("您选择的图书已被[") + reserver + QStringLiteral("][预借]！"))};
+    LoanResult result = writeLoan(db, barcode, card, rules, today, kReserved);
+    if (!result.lent()) return result;
+    // The reservation is fulfilled: it no longer counts against his quota nor
+    // names him when the copy comes back.
+    db.execute(QStringLiteral("delete from tsyj where dzzh=? and tmh=?"), {card, barcode});
+    tx.commit();
+    return result;
+}
+
+ReturnResult returnCopy(db::Database& db, const QString& barcode, const QDate& today, ReturnCondition condition) {
+    ReturnResult result;
+    if (barcode.isEmpty()) return result;
+    db::Transaction tx(db);
+    const db::ResultTable loans =
+        db.select(QStringLiteral("select dzzh,jcrq from lt where tmh=? order by jcrq"), {barcode});
+    db.execute(QStringLiteral("delete from lt where tmh=?"), {barcode});
+    for (int r = 0; r < loans.rowCount(); ++r) {
+        const QString card = loans.value(r, 0).toString();
+        if (r == 0) result.borrower = card;
+        db.execute(QStringLiteral("delete from tsxj where dzzh=? and tmh=?"), {card, barcode});
+        db.execute(QStringLiteral("insert into ltjl (tmh,dzzh,jsrq,hsrq) values(?,?,?,?)"),
+                   {barcode, card, db::readDate(loans.value(r, 1)), today});
+        ++result.historyRows;
+    }
+    result.hadLoan = loans.rowCount() > 0;
+    static const char* const statuses[] = {"馆藏", "损坏", "丢失"};
+    db.execute(QStringLiteral("update scxx set zt=? where tmh=?"),
+               {QString::fromUtf8(statuses[int(condition)]), barcode});
+    tx.commit();
+    return result;
+}
+
+QString firstReserverName(db::Database& db, const QString& barcode) {
+    const db::ResultTable t = db.select(
+        QStringLiteral("select a.dzxm from reader a,tsyj b where a.dzzh=b.dzzh and b.tmh=? order by b.id"), {barcode});
+    return t.rowCount() > 0 ? t.value(0, 0).toString() : QString();
+}
+
+Notice reservedReturnNotice(const QString& name) {
+    return Notice{QStringLiteral("此书已被读者[") + name + QStringLiteral("][预约]，请妥善处理!"), {}};
+}
+
+RenewResult renewCopy(db::Database& db, const QString& barcode, const QString& borrower, const LendingRules& rules,
+                      const QDate& today) {
+    RenewResult result;
+    if (barcode.isEmpty() || borrower.isEmpty()) return result;
+    db::Transaction tx(db);
+    const int held = db.scalar(QStringLiteral("select count(*) from lt where tmh=? and dzzh=?"), {barcode, borrower}).toInt();
+    if (held == 0) {
+        result.outcome = RenewOutcome::NotOnLoan;
+        return result;
+    }
+    db::lockNamed(db, QStringLiteral("tsxj:") + barcode);
+    const db::ResultTable counter =
+        db.select(QStringLiteral("select cnt from tsxj where tmh=? and dzzh=?"), {barcode, borrower});
+    if (counter.rowCount() == 0) {
+        db.execute(QStringLiteral("insert into tsxj (dzzh,tmh,cnt) values(?,?,?)"), {borrower, barcode, 1});
+        result.count = 1;
+    } else {
+        const int count = counter.value(0, 0).toInt();
+        if (count >= rules.maxRenewals) {
+            result.outcome = RenewOutcome::LimitReached;
+            result.count = count;
+            result.notice = Notice{QStringLiteral("对不起，本书已超过续借次数；请归还后再借!"), {}};
+            return result;
+        }
+        // Only from the count read: a second desk counting at the same moment changes nothing.
+        if (db.execute(QStringLiteral("update tsxj set cnt=? where tmh=? and dzzh=? and cnt=?"),
+                       {count + 1, barcode, borrower, count}) == 0)
+            throw db::DbError(QStringLiteral("续借计数已被其他工作站修改"));
+        result.count = count + 1;
+    }
+    db.execute(QStringLiteral("delete from lt where tmh=?"), {barcode});
+    db.execute(QStringLiteral("insert into lt (tmh,dzzh,jcrq,yhrq) values(?,?,?,?)"),
+               {barcode, borrower, today, today.addDays(rules.loanDays)});
+    db.execute(QStringLiteral("update scxx set zt=? where tmh=?"), {kOnLoan, barcode});
+    tx.commit();
+    result.outcome = RenewOutcome::Renewed;
+    return result;
+}
+
+}  // namespace folium::lending

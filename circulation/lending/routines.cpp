@@ -1,0 +1,77 @@
+#include "routines.h"
+
+#include "common/db/dates.h"
+#include "common/db/procedures.h"
+
+namespace folium::lending {
+
+namespace {
+
+using db::Database;
+using db::ProcedureArgs;
+using db::ResultTable;
+
+// "flh/zch", built here so both databases give the same text; empty parts stay empty.
+QString callNumber(const QVariant& flh, const QVariant& zch) {
+    const QString a = flh.toString().trimmed(), b = zch.toString().trimmed();
+    return a.isEmpty() && b.isEmpty() ? QString() : a + QLatin1Char('/') + b;
+}
+
+ResultTable selReader(Database& db, const ProcedureArgs& args) {
+    return db.select(QStringLiteral("select dzzh,zt,dzxm,sex,dzdw,dzlx,qkje,yxq,zp from reader where dzzh=?"),
+                     {args.text(QStringLiteral("dzzh"))});
+}
+
+ResultTable selTsxx(Database& db, const ProcedureArgs& args) {
+    const ResultTable t = db.select(
+        QStringLiteral("select a.sm,a.csm,a.zzmc,a.flh,a.zch,b.tmh,b.jc,b.cz,b.jg,b.tj,b.zt "
+                       "from scxx b left join sm a on a.kzh=b.kzh where b.tmh=?"),
+        {args.text(QStringLiteral("tmh"))});
+    ResultTable out;
+    out.columns = {QStringLiteral("sm"), QStringLiteral("csm"), QStringLiteral("zzmc"), QStringLiteral("ssh"),
+                   QStringLiteral("tmh"), QStringLiteral("jc"), QStringLiteral("cz"), QStringLiteral("jg"),
+                   QStringLiteral("tj"), QStringLiteral("zt")};
+    for (const QVariantList& r : t.rows)
+        out.rows << QVariantList{r[0], r[1], r[2], callNumber(r[3], r[4]), r[5], r[6], r[7], r[8], r[9], r[10]};
+    return out;
+}
+
+ResultTable selList(Database& db, const ProcedureArgs& args) {
+    const QString number = args.text(QStringLiteral("srhm"));
+    const QString flag = args.text(QStringLiteral("flag")).trimmed();
+    QString card = number;
+    if (flag != QLatin1String("1")) {
+        const QVariant borrower = db.scalar(QStringLiteral("select dzzh from lt where tmh=? order by jcrq"), {number});
+        if (!borrower.isValid() || borrower.isNull()) return ResultTable{
+            {QStringLiteral("tmh"), QStringLiteral("sm"), QStringLiteral("zzmc"), QStringLiteral("ssh"),
+             QStringLiteral("jc"), QStringLiteral("cz"), QStringLiteral("jg"), QStringLiteral("jcrq"),
+             QStringLiteral("yhrq"), QStringLiteral("dzzh"), QStringLiteral("kzh"), QStringLiteral("tj")},
+            {}};
+        card = borrower.toString();
+    }
+    const ResultTable t = db.select(
+        QStringLiteral("select c.tmh,a.sm,a.zzmc,a.flh,a.zch,b.jc,b.cz,b.jg,c.jcrq,c.yhrq,c.dzzh,b.kzh,b.tj "
+                       "from lt c left join scxx b on b.tmh=c.tmh left join sm a on a.kzh=b.kzh "
+                       "where c.dzzh=? order by c.yhrq,c.tmh"),
+        {card});
+    ResultTable out;
+    out.columns = {QStringLiteral("tmh"), QStringLiteral("sm"), QStringLiteral("zzmc"), QStringLiteral("ssh"),
+                   QStringLiteral("jc"), QStringLiteral("cz"), QStringLiteral("jg"), QStringLiteral("jcrq"),
+                   QStringLiteral("yhrq"), QStringLiteral("dzzh"), QStringLiteral("kzh"), QStringLiteral("tj")};
+    for (const QVariantList& r : t.rows)
+        out.rows << QVariantList{r[0], r[1], r[2], callNumber(r[3], r[4]), r[5], r[6], r[7],
+                                 db::readDate(r[8]), db::readDate(r[9]), r[10], r[11], r[12]};
+    return out;
+}
+
+}  // namespace
+
+void registerLendingRoutines(db::ProcedureRegistry& registry) {
+    registry.add(QStringLiteral("sel_reader"), {{QStringLiteral("dzzh"), QMetaType::QString}}, selReader);
+    registry.add(QStringLiteral("sel_tsxx"), {{QStringLiteral("tmh"), QMetaType::QString}}, selTsxx);
+    registry.add(QStringLiteral("sel_list"),
+                 {{QStringLiteral("srhm"), QMetaType::QString}, {QStringLiteral("flag"), QMetaType::QString}},
+                 selList);
+}
+
+}  // namespace folium::lending

@@ -1,0 +1,231 @@
+// Loans, returns, renewals and the start-up clean-up, on both databases.
+#include "lending_fixture.h"
+#include "circulation/lending/loan_list.h"
+#include "circulation/lending/loans.h"
+#include "circulation/lending/startup_cleanup.h"
+
+#include "common/db/dates.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <atomic>
+
+namespace folium::lending::testing {
+namespace {
+
+class LoansTest : public LendingTest {
+protected:
+    const LendingRules rules{3, 30, 2};
+};
+
+TEST_P(LoansTest, LoanWritesTheRowTheStatusAndRemovesOnlyTheBorrowersReservation) {
+    addReader("R1");
+    addReader("R2");
+    addCopy("B1");
+    db().execute("insert into tsyj (dzzh,tmh) values ('R2','B1')");
+    db().execute("insert into tsyj (dzzh,tmh) values ('R1','B1')");
+    const LoanResult r = lendCopy(db(), "B1", "R1", rules, kToday);
+    ASSERT_TRUE(r.lent());
+    const db::ResultTable lt = db().select("select tmh,dzzh,jcrq,yhrq from lt");
+    ASSERT_EQ(lt.rowCount(), 1);
+    EXPECT_EQ(lt.value(0, 1).toString(), "R1");
+    EXPECT_EQ(db::readDate(lt.value(0, 2)), kToday);
+    EXPECT_EQ(db::readDate(lt.value(0, 3)), kToday.addDays(30));
+    EXPECT_EQ(statusOf("B1"), "借出");
+    EXPECT_EQ(count("select count(*) from tsyj where tmh='B1'"), 1);
+    EXPECT_EQ(count("select count(*) from tsyj where dzzh='R2'"), 1);
+}
+
+TEST_P(LoansTest, RefusalsChangeNothing) {
+    addReader("R1");
+    addCopy("B1");
+    addCopy("B2");
+    EXPECT_EQ(lendCopy(db(), "B1", "", rules, kToday).notice->text, QStringLiteral("请先输入读者证号才能借书！"));
+    ASSERT_TRUE(lendCopy(db(), "B1", "R1", rules, kToday).lent());
+    // The copy went out meanwhile (another desk): the status is checked again when writing.
+    const LoanResult again = lendCopy(db(), "B1", "R1", rules, kToday);
+    EXPECT_EQ(again.outcome, LoanOutcome::NotAvailable);
+    EXPECT_EQ(again.notice->text, QStringLiteral("您选择的图书已[借出]！"));
+    EXPECT_EQ(count("select count(*) from lt"), 1);
+    // At the limit nothing is written.
+    const LoanResult full = lendCopy(db(), "B2", "R1", LendingRules{1, 30, 0}, kToday);
+    EXPECT_EQ(full.outcome, LoanOutcome::QuotaFull);
+    EXPECT_EQ(statusOf("B2"), "馆藏");
+    EXPECT_EQ(count("select count(*) from lt"), 1);
+}
+
+TEST_P(LoansTest, CopyLookupThroughSelTsxx) {
+    addReader("R1");
+    addCopy("B1", "借出", 2550, "红楼梦");
+    addLoan("B1", "R1", kToday, kToday.addDays(30));
+    EXPECT_FALSE(lookupCopy(db(), "B9"));
+    EXPECT_FALSE(lookupCopy(db(), "b1 "));  // as typed: no trimming or padding here
+    const std::optional<CopyInfo> copy = lookupCopy(db(), "B1");
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->labels, (QStringList{"红楼梦", "", "著者", "I247/12", "B1", "1", "一楼", "25.50", "0.00"}));
+    EXPECT_EQ(copy->status, "借出");
+    EXPECT_EQ(copy->dueDate, kToday.addDays(30));
+}
+
+TEST_P(LoansTest, StatusDecisions) {
+    struct Case { const char* status; Operation op; CopyAction action; const char* text; };
+    const Case cases[] = {
+        {"损坏", Operation::Lend, CopyAction::Refuse, "您选择的图书已登记为[损坏]，暂时不能流通，请重新输入！"},
+        {"不外借", Operation::Return, CopyAction::Refuse, "您选择的图书已登记为[不外借]，暂时不能流通，请重新输入！"},
+        {"丢失", Operation::Renew, CopyAction::Refuse, "您选择的图书已登记为[丢失]！"},
+        {"借出", Operation::Lend, CopyAction::Refuse, "您选择的图书已[借出]！"},
+        {"借出", Operation::Return, CopyAction::ReturnOrRenew, ""},
+        {"借出", Operation::Renew, CopyAction::ReturnOrRenew, ""},
+        {"馆藏", Operation::Lend, CopyAction::Lend, ""},
+        {"馆藏", Operation::Return, CopyAction::Refuse, "您选择的图书未[借出]！"},
+        {"预借", Operation::Lend, CopyAction::LendReserved, ""},
+        {"预借", Operation::Renew, CopyAction::Refuse, "您选择的图书未[借出]！"},
+        {"", Operation::Lend, CopyAction::Refuse, "图书[B9]当前状态为[]，如果需要流通请先将状态调整为[馆藏]！"},
+        {"修补", Operation::Lend, CopyAction::Refuse, "图书[B9]当前状态为[修补]，如果需要流通请先将状态调整为[馆藏]！"},
+    };
+    for (const Case& c : cases) {
+        const CopyDecision d = decideCopy(QString::fromUtf8(c.status), c.op, "B9");
+        SCOPED_TRACE(c.status);
+        EXPECT_EQ(d.action, c.action);
+        EXPECT_EQ(d.refusal ? d.refusal->text : QString(), QString::fromUtf8(c.text));
+    }
+}
+
+TEST_P(LoansTest, ReservedCopyGoesOnlyToTheFirstReserver) {
+    addReader("R1");
+    addReader("R2");
+    addCopy("B1", "预借");
+    EXPECT_EQ(lendReservedCopy(db(), "B1", "R1", rules, kToday).notice->text,
+              QStringLiteral("您选择的图书已登记为[预借]，但找不到预借读者信息，请与管理员联系！"));
+    db().execute("insert into tsyj (dzzh,tmh) values ('R2','B1')");
+    db().execute("insert into tsyj (dzzh,tmh) values ('R1','B1')");
+    EXPECT_EQ(lendReservedCopy(db(), "B1", "R1", rules, kToday).notice->text, QStringLiteral("您选择的图书已被[R2][预借]！"));
+    ASSERT_TRUE(lendReservedCopy(db(), "B1", "R2", rules, kToday).lent());
+    EXPECT_EQ(statusOf("B1"), "借出");
+    // The reserver's row goes with the loan; the next reader's stays, now first.
+    EXPECT_EQ(count("select count(*) from tsyj"), 1);
+    EXPECT_EQ(db().scalar("select dzzh from tsyj").toString(), "R1");
+}
+
+TEST_P(LoansTest, ReturnWritesHistoryDeletesCounterAndNamesFirstReserver) {
+    addReader("R1");
+    addReader("R2", "学生", "有效", 0, QDate(2027, 1, 1), "李四");
+    addReader("R3", "学生", "有效", 0, QDate(2027, 1, 1), "王五");
+    addCopy("B1", "借出");
+    addLoan("B1", "R1", kToday.addDays(-40), kToday.addDays(-10));
+    db().execute("insert into tsxj (dzzh,tmh,cnt) values ('R1','B1',2)");
+    db().execute("insert into tsyj (dzzh,tmh) values ('R2','B1')");
+    db().execute("insert into tsyj (dzzh,tmh) values ('R3','B1')");
+    const ReturnResult r = returnCopy(db(), "B1", kToday);
+    EXPECT_TRUE(r.hadLoan);
+    EXPECT_EQ(r.borrower, "R1");
+    EXPECT_EQ(count("select count(*) from lt"), 0);
+    EXPECT_EQ(count("select count(*) from tsxj"), 0);
+    EXPECT_EQ(statusOf("B1"), "馆藏");
+    const db::ResultTable h = db().select("select tmh,dzzh,jsrq,hsrq from ltjl");
+    ASSERT_EQ(h.rowCount(), 1);
+    EXPECT_EQ(h.value(0, 1).toString(), "R1");
+    EXPECT_EQ(db::readDate(h.value(0, 2)), kToday.addDays(-40));
+    EXPECT_EQ(db::readDate(h.value(0, 3)), kToday);
+    EXPECT_EQ(reservedReturnNotice(firstReserverName(db(), "B1")).text, QStringLiteral("此书已被读者[李四][预约]，请妥善处理!"));
+}
+
+TEST_P(LoansTest, ReturnOfACopyOutWithoutLoanPutsItBack) {
+    addCopy("B1", "借出");
+    const ReturnResult r = returnCopy(db(), "B1", kToday);
+    EXPECT_FALSE(r.hadLoan);
+    EXPECT_EQ(statusOf("B1"), "馆藏");
+    EXPECT_EQ(count("select count(*) from ltjl"), 0);
+}
+
+TEST_P(LoansTest, RenewalLimits) {
+    addReader("R1");
+    addCopy("B1");
+    addCopy("B2");
+    ASSERT_TRUE(lendCopy(db(), "B1", "R1", rules, kToday).lent());
+    const QDate later = kToday.addDays(10);
+    EXPECT_EQ(renewCopy(db(), "B1", "R1", rules, later).count, 1);
+    EXPECT_EQ(renewCopy(db(), "B1", "R1", rules, later).count, 2);
+    const RenewResult third = renewCopy(db(), "B1", "R1", rules, later);
+    EXPECT_EQ(third.outcome, RenewOutcome::LimitReached);
+    EXPECT_EQ(third.notice->text, QStringLiteral("对不起，本书已超过续借次数；请归还后再借!"));
+    EXPECT_EQ(count("select count(*) from lt where tmh='B1'"), 1);  // the loan stays
+    const db::ResultTable lt = db().select("select jcrq,yhrq from lt where tmh='B1'");
+    EXPECT_EQ(db::readDate(lt.value(0, 0)), later);
+    EXPECT_EQ(db::readDate(lt.value(0, 1)), later.addDays(30));  // from the renewal, not the old due date
+    EXPECT_EQ(statusOf("B1"), "借出");
+
+    // Limit 0: exactly one renewal.
+    const LendingRules none{3, 30, 0};
+    ASSERT_TRUE(lendCopy(db(), "B2", "R1", none, kToday).lent());
+    EXPECT_TRUE(renewCopy(db(), "B2", "R1", none, kToday).renewed());
+    EXPECT_EQ(renewCopy(db(), "B2", "R1", none, kToday).outcome, RenewOutcome::LimitReached);
+
+    // The return forgets the counter: borrowed again, it may be renewed again.
+    returnCopy(db(), "B1", later);
+    ASSERT_TRUE(lendCopy(db(), "B1", "R1", rules, later).lent());
+    EXPECT_EQ(renewCopy(db(), "B1", "R1", rules, later).count, 1);
+}
+
+TEST_P(LoansTest, RenewalWithoutBorrowerNeverTouchesTheLoan) {
+    addReader("R1");
+    addCopy("B1");
+    ASSERT_TRUE(lendCopy(db(), "B1", "R1", rules, kToday).lent());
+    EXPECT_EQ(renewCopy(db(), "B1", "", rules, kToday).outcome, RenewOutcome::NoBorrower);
+    EXPECT_EQ(renewCopy(db(), "B1", "R2", rules, kToday).outcome, RenewOutcome::NotOnLoan);
+    EXPECT_EQ(count("select count(*) from lt where tmh='B1' and dzzh='R1'"), 1);
+    EXPECT_EQ(count("select count(*) from tsxj"), 0);
+}
+
+TEST_P(LoansTest, StartUpCleanUp) {
+    addCopy("B1", "借出");
+    addCopy("B2", "借出");
+    addLoan("B1", "R1", kToday, kToday.addDays(30));
+    addLoan("B1", "R2", kToday, kToday.addDays(30));
+    addLoan("B2", "R1", kToday, kToday.addDays(30));
+    const QDate today = QDate::currentDate();  // the database's own date decides the reservations
+    db().execute("insert into tsyj (dzzh,tmh,sxrq) values ('R1','B1',?)", {today.addDays(-1)});
+    db().execute("insert into tsyj (dzzh,tmh,sxrq) values ('R2','B1',?)", {today});
+    EXPECT_EQ(clearDuplicatedLoans(db()), 2);
+    EXPECT_EQ(count("select count(*) from lt where tmh='B1'"), 0);
+    EXPECT_EQ(statusOf("B1"), "馆藏");
+    EXPECT_EQ(count("select count(*) from lt where tmh='B2'"), 1);
+    EXPECT_EQ(statusOf("B2"), "借出");
+    EXPECT_EQ(clearExpiredReservations(db()), 1);
+    EXPECT_EQ(db().scalar("select dzzh from tsyj").toString(), "R2");  // valid to the end of its last day
+}
+
+TEST_P(LoansTest, TwoDesksLendingOneCopyAtOnceMakeOneLoan) {
+    addReader("R1");
+    addReader("R2");
+    addCopy("B1");
+    // Desk 1 holds its transaction open after changing the status; desk 2 lends meanwhile.
+    db().begin();
+    const LoanResult first = lendCopy(db(), "B1", "R1", rules, kToday);
+    std::atomic<int> secondOutcome{-1};
+    QThread* desk2 = QThread::create([&] {
+        try {
+            // A connection belongs to the thread that opens it.
+            std::unique_ptr<db::Database> other = db::Database::open(testDatabase().connectionString());
+            secondOutcome = int(lendCopy(*other, "B1", "R2", rules, kToday).outcome);
+        } catch (const std::exception&) {
+            secondOutcome = 100;  // a busy database refused the second desk: no loan either
+        }
+    });
+    desk2->start();
+    QThread::msleep(300);
+    db().commit();
+    desk2->wait();
+    delete desk2;
+    EXPECT_TRUE(first.lent());
+    EXPECT_NE(secondOutcome.load(), int(LoanOutcome::Lent));
+    EXPECT_EQ(count("select count(*) from lt where tmh='B1'"), 1);
+    EXPECT_EQ(db().scalar("select dzzh from lt").toString(), "R1");
+}
+
+FOLIUM_DB_TEST_BACKENDS(LoansTest);
+
+}  // namespace
+}  // namespace folium::lending::testing

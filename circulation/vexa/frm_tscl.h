@@ -1,0 +1,94 @@
+#pragma once
+// 图书检索及处理 (frm_tscl): titles that have copies, found by title, barcode,
+// class number, author, series or ISBN; their copies with status, location and
+// prices; who holds a copy on loan; and the manual change of a copy's status
+// (to a value of the copy-status list only).
+//
+//   showBookSearch(parent, db);   // opens the window, not modal
+
+#include "common/db/result_table.h"
+
+#include <QComboBox>
+#include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace folium::db {
+class Database;
+}
+
+namespace folium::circ {
+
+class FlexGrid;
+
+inline constexpr char kEmptySearchText[] = "输入错误：检索关键字不能为空！";
+inline constexpr char kBookNotFound[] = "您输入的图书未找到，请重新输入！";
+
+// An editable drop-down that reports the opening of its list.
+class StatusCombo : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override;
+signals:
+    void droppedDown();
+};
+
+class FrmTscl : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmTscl(db::Database& db, QWidget* parent = nullptr);
+
+    void search();                 // Enter in the search box, 检索(&F)
+    void selectTitle(int row);     // click on the title grid
+    void selectCopy(int row);      // click on the copies grid
+    void saveStatus();             // 保存(&S)
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    int option() const;
+    void showTsxx(const QString& text);
+    void selectScxx(const QString& kzh);
+    void showJsjl(const QString& tmh);
+    void showHeadSm();
+    void showHeadSc();
+    void showHeadJs();
+    void setLabel(QLabel* label, const QVariant& value);
+
+    db::Database& m_db;
+    QLineEdit* m_text;
+    QList<QRadioButton*> m_options;
+    FlexGrid* m_titles;
+    FlexGrid* m_copies;
+    FlexGrid* m_loan;
+    QGroupBox* m_titleFrame;
+    QGroupBox* m_copyFrame;
+    QLabel* m_title;
+    QLabel* m_series;
+    QLabel* m_author;
+    QLabel* m_year;
+    QLabel* m_callNumber;
+    QLabel* m_location;
+    QLabel* m_price;
+    QLabel* m_setPrice;
+    StatusCombo* m_status;
+    QPushButton* m_save;
+    QStringList m_statusList;
+    db::ResultTable m_titleSet;
+    bool m_titleSetOpen = false;
+    db::ResultTable m_copySet;
+    bool m_copySetOpen = false;
+    int m_titleRow = -1;  // record of the selected title
+    int m_copyRow = -1;   // record of the selected copy
+};
+
+FrmTscl* showBookSearch(QWidget* parent, db::Database& db);
+
+}  // namespace folium::circ

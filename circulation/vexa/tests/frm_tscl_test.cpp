@@ -1,0 +1,126 @@
+// 图书检索及处理: searching, the three grids, the barcode keys and the status change.
+#include "circulation/vexa/frm_tscl.h"
+
+#include "circulation/vexa/flex_grid.h"
+
+#include "common/db/testing/test_database.h"
+#include "common/dialogs/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using folium::db::testing::DbTest;
+namespace circ = folium::circ;
+namespace ui = folium::ui;
+
+namespace {
+
+class TsclFormTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        db().execute("insert into para (id,gczt) values(1,'馆藏'),(2,'借出'),(3,'损坏'),(4,null)");
+        db().execute("insert into sm (kzh,sm,csm,zzmc,cbn,flh,zch) values"
+                     "('1','O''Brien 100% 读本','丛书甲','张三','2001','I247','1'),('2','100本书',null,'李四',null,'I3','2')");
+        db().execute("insert into scxx (tmh,kzh,zt,cz,jg,jc) values('0000001','1','借出','一楼',1250,'上'),"
+                     "('0000002','1','馆藏','二楼',1250,'下'),('0000003','2','馆藏',null,800,null)");
+        db().execute("insert into reader (dzzh,dzxm,dzdw) values('R1','甲','一系')");
+        db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values('0000001','R1','2026-03-01','2026-03-31')");
+    }
+    void type(const QString& text) {
+        auto* box = form->findChild<QLineEdit*>("Text1");
+        box->clear();
+        box->setText(text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    circ::FlexGrid* grid(const char* name) { return form->findChild<circ::FlexGrid*>(name); }
+    QString label(const char* name) { return form->findChild<QLabel*>(name)->text(); }
+    ui::ScriptedDialogs script;
+    ui::DialogsScope scope{script};
+    std::unique_ptr<circ::FrmTscl> form;
+};
+
+TEST_P(TsclFormTest, ASearchWithAQuoteAndAPercentSignFillsTheThreeGrids) {
+    form = std::make_unique<circ::FrmTscl>(db());
+    type("O'Brien 100%");
+    EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join('|').toStdString();
+    EXPECT_EQ(grid("mrd")->rowCount(), 2);
+    EXPECT_EQ(grid("mrd")->text(0, 1), "题名");
+    EXPECT_EQ(grid("mrd")->text(1, 1), "O'Brien 100% 读本");
+    EXPECT_EQ(grid("mrd")->text(1, 5), "I247/1");
+    EXPECT_EQ(grid("mrd")->text(1, 0), "√");
+    // Its first copy is selected at once, with its loan.
+    EXPECT_EQ(grid("srd")->rowCount(), 3);
+    EXPECT_EQ(grid("srd")->text(1, 1), "0000001");
+    EXPECT_EQ(grid("srd")->text(1, 4), "12.50");
+    EXPECT_EQ(label("lblCallNumber"), "I247/1/上");
+    EXPECT_EQ(form->findChild<QComboBox*>("Combo1")->currentText(), "借出");
+    EXPECT_EQ(grid("grd")->text(1, 1), "R1");
+    EXPECT_EQ(grid("grd")->text(1, 4), "2026-03-01");
+    // The second copy is not on loan: headings only.
+    grid("srd")->cellClicked(2, 1);
+    EXPECT_EQ(grid("srd")->text(2, 0), "√");
+    EXPECT_EQ(grid("srd")->text(1, 0), "");
+    EXPECT_EQ(grid("grd")->text(0, 1), "读者证号");
+    EXPECT_EQ(grid("grd")->text(1, 1), "");
+    EXPECT_EQ(label("lblLocation"), "二楼");
+}
+
+TEST_P(TsclFormTest, BlankAndFruitlessSearchesLeaveTheScreen) {
+    form = std::make_unique<circ::FrmTscl>(db());
+    type("100");
+    EXPECT_EQ(grid("mrd")->rowCount(), 3);
+    type("   ");
+    type("没有的书");
+    EXPECT_EQ(script.messages(), (QStringList{"输入错误：检索关键字不能为空！", "您输入的图书未找到，请重新输入！"}));
+    EXPECT_EQ(script.asked()[1].title, "输入提示");
+    EXPECT_EQ(grid("mrd")->rowCount(), 3);
+    // The title set is empty now: clicking an old row does nothing.
+    const QString shown = label("lblTitle");
+    grid("mrd")->cellClicked(2, 1);
+    EXPECT_EQ(label("lblTitle"), shown);
+}
+
+TEST_P(TsclFormTest, TheBarcodeOptionTakesDigitsOnly) {
+    form = std::make_unique<circ::FrmTscl>(db());
+    form->findChild<QRadioButton*>("Option2")->click();
+    auto* box = form->findChild<QLineEdit*>("Text1");
+    QTest::keyClicks(box, "a00b000'03%");
+    EXPECT_EQ(box->text(), "0000003");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(grid("mrd")->text(1, 1), "100本书");
+    EXPECT_EQ(label("lblYear"), "");  // a Null year leaves the label
+}
+
+TEST_P(TsclFormTest, SavingAStatusOfTheListWritesOnlyThatCopy) {
+    form = std::make_unique<circ::FrmTscl>(db());
+    type("读本");
+    auto* status = form->findChild<circ::StatusCombo*>("Combo1");
+    auto* save = form->findChild<QPushButton*>("Command1");
+    EXPECT_FALSE(save->isEnabled());
+    status->showPopup();
+    status->hidePopup();
+    EXPECT_TRUE(save->isEnabled());
+    status->setCurrentIndex(0);
+    emit status->activated(0);
+    EXPECT_EQ(script.messages().value(0),
+              "修改图书状态前请确认该图书当前状态与修改后的状态相匹配，以免造成数据丢失！");
+    EXPECT_EQ(script.asked()[0].icon, ui::Icon::Exclamation);
+    save->click();
+    EXPECT_EQ(db().scalar("select zt from scxx where tmh='0000001'").toString(), "馆藏");
+    EXPECT_EQ(db().scalar("select count(*) from lt where tmh='0000001'").toInt(), 1);  // the loan stays
+    EXPECT_EQ(grid("srd")->text(1, 2), "馆藏");
+    // A typed status outside the list is refused.
+    status->setEditText("馆臧");
+    save->click();
+    EXPECT_EQ(script.messages().last(), "图书状态[馆臧]不在馆藏状态列表中，请从列表中选择：馆藏、借出、损坏");
+    EXPECT_EQ(db().scalar("select zt from scxx where tmh='0000001'").toString(), "馆藏");
+}
+
+FOLIUM_DB_TEST_BACKENDS(TsclFormTest);
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include "main_function.h"
+
+#include "launcher/session/connection_settings.h"
+#include "frm_login.h"
+#include "frm_main.h"
+#include "frm_splash.h"
+#include "launcher/session/splash_hold.h"
+
+#include "common/auth/scramble.h"
+#include "common/db/database.h"
+#include "common/dialogs/dialogs.h"
+#include "common/firstrun/first_operator_dialog.h"
+#include "common/platform/programs.h"
+#include "common/platform/single_instance.h"
+#include "common/platform/starter.h"
+#include "common/settings/store.h"
+#include "common/widgets/help_file.h"
+
+#include <QApplication>
+#include <QThread>
+
+namespace folium::launcher {
+
+namespace {
+
+const QString kProgramName = QStringLiteral("main");
+
+}  // namespace
+
+MainFunction::MainFunction() = default;
+
+MainFunction::~MainFunction() {
+    delete m_main.data();
+    delete m_splash.data();
+}
+
+int MainFunction::Main() {
+    try {
+        m_instance = std::make_unique<platform::SingleInstance>(kProgramName);
+        if (m_instance->alreadyRunning()) {
+            ui::dialogs().info(QStringLiteral("本系统已经运行！"));
+            m_instance.reset();
+            return 0;
+        }
+        gRegKey = QStringLiteral("Software\\folium\\connect");
+
+        m_splash = new frm_splash;
+        m_splash->show();
+        QCoreApplication::processEvents();
+
+        OpenConnection();
+        AskFirstOperator();
+
+        frm_login login(*this);
+        login.exec();
+        return m_main ? kKeepRunning : 0;
+    } catch (const ProcessEnd& end) {
+        closeConnection();
+        removeSplash();
+        return end.code;
+    } catch (const std::exception& e) {
+        ui::dialogs().info(QString::fromStdString(e.what()));
+        closeConnection();
+        removeSplash();
+        return 1;
+    }
+}
+
+void MainFunction::OpenConnection() {
+    try {
+        server = GetSet(QString::fromLatin1(settings::kServer));
+        user = GetSet(QString::fromLatin1(settings::kUser));
+        pass = GetSet(QString::fromLatin1(settings::kPass));
+        db::ConnectionString cs = connectionFor({server, user, pass});
+        const QString badOption = applyConnectionOptions(settings::Settings::read(), &cs);
+        if (!badOption.isEmpty()) throw db::DbError(badOption);
+        gConnectString = cs.toString();
+
+        gConn.reset();
+        QString error;
+        gConn = openLauncherDatabase(cs, &error);
+        if (!gConn) throw db::DbError(error);
+
+        holdFor(kSplashHoldMs, m_holdServe);
+    } catch (const ProcessEnd&) {
+        throw;
+    } catch (const std::exception& e) {
+        gConn.reset();
+        ui::dialogs().error(QStringLiteral("系统启动错误：") + QString::fromStdString(e.what()) +
+                            QStringLiteral(" 请参考帮助文件中的文档《常见故障及处理》。"));
+        throw ProcessEnd{1};
+    }
+}
+
+void MainFunction::AskFirstOperator() {
+    if (!firstrun::hasNoOperator(*gConn)) return;
+    firstrun::FirstOperatorDialog dialog(*gConn);
+    if (dialog.exec() != QDialog::Accepted) throw ProcessEnd{0};
+}
+
+QString MainFunction::GetSet(const QString& name) {
+    const settings::Settings stored = settings::Settings::read();
+    switch (stored.state()) {
+    case settings::FileState::Missing:
+        settingsMissing();
+    case settings::FileState::Unreadable:
+        ui::dialogs().info(stored.errorText());
+        return {};
+    case settings::FileState::Present:
+        break;
+    }
+    return stored.value(name);
+}
+
+void MainFunction::settingsMissing() {
+    ui::dialogs().info(QStringLiteral(
+        "使用本系统前请先使用[系统配置工具]配置本系统；如果您不清楚如何配置本系统请参考[系统帮助]或与技术支持人员联系！"));
+    show_hlp();
+    if (!platform::startProgram(QStringLiteral("config")))
+        ui::dialogs().info(QStringLiteral("无法启动系统配置工具：%1").arg(platform::programPath(QStringLiteral("config"))));
+    throw ProcessEnd{0};
+}
+
+QString MainFunction::savekey(const QString&, const QString& name, const QString& data) {
+    const settings::WriteResult result = settings::writeValue(name, data);
+    return result.ok ? QString() : result.errorText;
+}
+
+QString MainFunction::user_pm(QString text) {
+    return auth::user_pm(text);
+}
+
+void MainFunction::show_hlp() {
+    ui::showHelpFile();
+}
+
+void MainFunction::endProcess(int code) {
+    m_ended = true;
+    m_exitCode = code;
+    closeConnection();
+    removeSplash();
+    if (m_main) m_main->close();
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(code);
+}
+
+void MainFunction::closeConnection() {
+    gConn.reset();
+}
+
+void MainFunction::removeSplash() {
+    if (m_splash) {
+        m_splash->hide();
+        m_splash->deleteLater();
+        m_splash = nullptr;
+    }
+}
+
+void MainFunction::loggedIn(const OperatorSession& newSession) {
+    session = newSession;
+    if (!m_main) m_main = new Frm_main(*this);
+    m_main->show();
+    m_main->ShowStatus();
+}
+
+Frm_main* MainFunction::mainWindow() const {
+    return m_main.data();
+}
+
+frm_splash* MainFunction::splash() const {
+    return m_splash.data();
+}
+
+void runHandler(MainFunction& module, const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const ProcessEnd& end) {
+        module.endProcess(end.code);
+    } catch (const std::exception& e) {
+        ui::dialogs().info(QString::fromStdString(e.what()));
+    }
+}
+
+}  // namespace folium::launcher

@@ -1,0 +1,84 @@
+#include "connection_settings.h"
+
+#include "common/db/database.h"
+#include "common/db/open_existing.h"
+#include "common/db/upgrade.h"
+
+namespace folium::launcher {
+
+bool namesSqliteFile(const QString& server) {
+    if (server.contains(QLatin1Char('/'))) return true;
+    for (const char* suffix : {".db", ".sqlite", ".sqlite3"}) {
+        if (server.endsWith(QLatin1String(suffix), Qt::CaseInsensitive)) return true;
+    }
+    return false;
+}
+
+db::ConnectionString connectionFor(const ServerLogin& login) {
+    if (namesSqliteFile(login.server)) return db::ConnectionString::sqlite(login.server);
+
+    QString host = login.server;
+    int port = 5432;
+    const auto takePort = [&](qsizetype colon) {
+        bool ok = false;
+        const int number = host.mid(colon + 1).toInt(&ok);
+        if (ok && number > 0 && number < 65536) {
+            port = number;
+            host.truncate(colon);
+        }
+    };
+    if (host.startsWith(QLatin1Char('['))) {
+        const qsizetype close = host.indexOf(QLatin1Char(']'));
+        if (close > 0) {
+            if (close + 1 < host.size() && host.at(close + 1) == QLatin1Char(':')) takePort(close + 1);
+            host = host.mid(1, close - 1);
+        }
+    } else if (host.count(QLatin1Char(':')) == 1) {
+        takePort(host.indexOf(QLatin1Char(':')));
+    }
+    return db::ConnectionString::postgres(host, port, login.user, login.pass);
+}
+
+QString applyConnectionOptions(const settings::Settings& stored, db::ConnectionString* cs) {
+    QString problem;
+    const QString mode = stored.value(QString::fromLatin1(settings::kSslMode)).toLower();
+    if (!mode.isEmpty()) {
+        if (!cs->isPostgres() || !db::ConnectionString::isSslMode(mode))
+            problem = QStringLiteral("设置项 sslmode 的值无效：%1").arg(mode);
+        else
+            cs->sslMode = mode;
+    }
+    const QString wait = stored.value(QString::fromLatin1(settings::kLockWait));
+    if (!wait.isEmpty()) {
+        bool ok = false;
+        const int seconds = wait.toInt(&ok);
+        if (!ok || !db::ConnectionString::isLockWait(seconds)) {
+            if (problem.isEmpty()) problem = QStringLiteral("设置项 lockwait 的值无效：%1（1 到 3600 秒）").arg(wait);
+        } else {
+            cs->lockWait = seconds;
+        }
+    }
+    return problem;
+}
+
+std::unique_ptr<db::Database> openLauncherDatabase(const db::ConnectionString& cs, QString* error) {
+    QString reason;
+    std::unique_ptr<db::Database> db = db::openExisting(cs, &reason);
+    if (!db) {
+        if (error) *error = reason.isEmpty() ? QStringLiteral("无法连接数据库") : reason;
+        return nullptr;
+    }
+    try {
+        const db::SchemaState state = db::checkAndUpgradeSchema(*db);
+        if (state != db::SchemaState::Ok) {
+            if (error) *error = db::schemaStateMessage(state);
+            return nullptr;
+        }
+    } catch (const std::exception& e) {
+        if (error) *error = QString::fromStdString(e.what());
+        return nullptr;
+    }
+    return db;
+}
+
+}  // namespace folium::launcher

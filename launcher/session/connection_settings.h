@@ -1,0 +1,43 @@
+#pragma once
+// The connection settings as the launcher and the settings tool use them: the
+// stored server, login and password, and the connection string made of them.
+//
+// `server` names either a SQLite database file (a path: it holds a "/" or ends
+// in ".db", ".sqlite" or ".sqlite3") or a PostgreSQL server as host[:port]
+// ("[v6-address]:port" for an IPv6 address), whose database is "folium".
+
+#include "common/db/connection_string.h"
+#include "common/settings/store.h"
+
+#include <QString>
+#include <memory>
+
+namespace folium::db { class Database; }
+
+namespace folium::launcher {
+
+struct ServerLogin {
+    QString server;
+    QString user;
+    QString pass;
+};
+
+// Whether `server` names a SQLite file rather than a PostgreSQL host.
+bool namesSqliteFile(const QString& server);
+
+// The connection string for the values as given (the caller trims them).
+db::ConnectionString connectionFor(const ServerLogin& login);
+
+// The connection options the settings file may hold besides server, login and
+// password (written there by hand; the settings tool keeps them): sslmode
+// (PostgreSQL's values, disable ... verify-full) and lockwait (seconds a statement
+// waits for another workstation's lock). Puts the valid ones into *cs and returns
+// the reason for the first that is not valid, or an empty text.
+QString applyConnectionOptions(const settings::Settings& stored, db::ConnectionString* cs);
+
+// Opens the launcher's database: a SQLite file must exist (it is not created
+// here), and the database must be one of ours in a version this program knows.
+// On failure returns nullptr and the reason in *error.
+std::unique_ptr<db::Database> openLauncherDatabase(const db::ConnectionString& cs, QString* error);
+
+}  // namespace folium::launcher

@@ -1,0 +1,85 @@
+#include "login_check.h"
+
+#include "common/auth/password_hash.h"
+#include "common/db/database.h"
+#include "common/db/setup.h"
+
+namespace folium::launcher {
+
+namespace {
+
+LoginOutcome refuse(LoginResult result, const QString& message, const QString& title,
+                    bool focusPassword) {
+    LoginOutcome outcome;
+    outcome.result = result;
+    outcome.message = message;
+    outcome.title = title;
+    outcome.focusPassword = focusPassword;
+    return outcome;
+}
+
+LoginOutcome failure(const QString& description) {
+    LoginOutcome outcome;
+    outcome.result = LoginResult::Failure;
+    outcome.message = description;
+    outcome.warning = true;
+    return outcome;
+}
+
+// The operator's values, read from the row: rights by column position.
+OperatorSession sessionFromRow(const db::Row& row) {
+    OperatorSession session;
+    session.userId = row.int16(QStringLiteral("id"));
+    session.loginName = row.requiredText(QStringLiteral("dlm")).trimmed();
+    session.storedPassword = row.requiredText(QStringLiteral("yhmm"));
+    session.operatorName = row.requiredText(QStringLiteral("yhxm")).trimmed();
+    if (row.columnCount() < kFirstRightColumn + kRightFlagCount)
+        throw db::ValueError(QStringLiteral("操作员表缺少权限列"));
+    for (int i = 0; i < kRightFlagCount; ++i) session.rightFlags[i] = row.int16(kFirstRightColumn + i);
+    return session;
+}
+
+}  // namespace
+
+LoginOutcome checkLogin(db::Database& db, const QString& typedName, const QString& typedPassword) {
+    const QString name = typedName.trimmed();
+    if (name.isEmpty())
+        return refuse(LoginResult::EmptyName, QStringLiteral("登录名称不能为空！"), {}, false);
+
+    try {
+        const db::ResultTable table =
+            db.select(QStringLiteral("select * from \"user\" where dlm = ?"), {name});
+        if (table.rowCount() == 0)
+            return refuse(LoginResult::UnknownName, QStringLiteral("登录名称错误！"), kLoginPromptTitle, false);
+
+        const db::Row row = table.row(0);
+        if (!row.isNull(QStringLiteral("zt")) && row.int16(QStringLiteral("zt")) != 0)
+            return refuse(LoginResult::AccountStopped, QStringLiteral("用户账号已经停用！"), kLoginPromptTitle,
+                          false);
+
+        const QString stored = row.requiredText(QStringLiteral("yhmm"));
+        const auth::PasswordCheck check = auth::checkPassword(typedPassword, stored);
+        if (check == auth::PasswordCheck::Rejected)
+            return refuse(LoginResult::WrongPassword, QStringLiteral("密码错误！"), kLoginPromptTitle, true);
+
+        OperatorSession session = sessionFromRow(row);
+        if (check == auth::PasswordCheck::AcceptedNeedsRehash) {
+            const QString hash = auth::hashPassword(typedPassword);
+            db.execute(QStringLiteral("update \"user\" set yhmm = ? where id = ?"), {hash, session.userId});
+            session.storedPassword = hash;
+        }
+        session.libraryName = db::libraryName(db).trimmed();
+        if (session.libraryName.isEmpty()) session.libraryName = kFallbackLibraryName;
+
+        LoginOutcome outcome;
+        outcome.result = LoginResult::Ok;
+        outcome.session = session;
+        return outcome;
+    } catch (const db::DbError& e) {
+        return failure(e.message());
+    } catch (const std::exception& e) {
+        return failure(QString::fromStdString(e.what()));
+    }
+}
+
+}  // namespace folium::launcher

@@ -1,0 +1,205 @@
+#include "server_utility.h"
+
+#include "connection_settings.h"
+
+#include "common/backup/backup.h"
+#include "common/db/setup.h"
+#include "common/platform/clock.h"
+#include "common/platform/programs.h"
+#include "common/settings/store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace folium::launcher {
+
+namespace {
+
+bool fail(QString* error, const QString& why) {
+    if (error) *error = why;
+    return false;
+}
+
+bool attachSqlite(const QString& path, QString* error) {
+    if (QFileInfo::exists(path)) return fail(error, QStringLiteral("数据库文件[%1]已经存在。").arg(path));
+    // The file will hold the operators' password hashes: its owner's alone from the first byte.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) return fail(error, QStringLiteral("无法建立数据库文件：%1").arg(path));
+    ::close(fd);
+    bool ok = false;
+    {
+        auto db = db::Database::open(db::ConnectionString::sqlite(path), error);
+        if (db) {
+            try {
+                db::createDatabase(*db, QString());
+                db->execute(QStringLiteral("analyze"));
+                ok = true;
+            } catch (const db::DbError& e) {
+                fail(error, e.message());
+            }
+        }
+    }
+    if (!ok) QFile::remove(path);
+    return ok;
+}
+
+bool attachPostgres(const ServerSession& session, QString* error) {
+    const db::ConnectionString& cs = session.folium;
+    try {
+        if (session.master->scalar(QStringLiteral("select 1 from pg_database where datname=?"), {cs.database}).isValid())
+            return fail(error, QStringLiteral("数据库[%1]已经存在。").arg(cs.database));
+    } catch (const db::DbError& e) {
+        return fail(error, e.message());
+    }
+    if (!db::createServerDatabase(cs, error)) return false;
+    bool ok = false;
+    {
+        auto db = db::Database::open(cs, error);
+        if (db) {
+            try {
+                db::createDatabase(*db, QString());
+                db->execute(QStringLiteral("analyze"));
+                ok = true;
+            } catch (const db::DbError& e) {
+                fail(error, e.message());
+            }
+        }
+    }
+    if (!ok) db::dropServerDatabase(cs);
+    return ok;
+}
+
+// A value of a scheduler environment line: taken as it stands, quoted when it
+// has blanks at either end. A line break cannot be written.
+bool cronValue(const QString& value, QString* out) {
+    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('"')))
+        return false;
+    *out = value.trimmed() == value ? value : QLatin1Char('"') + value + QLatin1Char('"');
+    return true;
+}
+
+QString currentUser() {
+    if (const passwd* pw = ::getpwuid(::geteuid())) return QString::fromLocal8Bit(pw->pw_name);
+    return QStringLiteral("root");
+}
+
+}  // namespace
+
+db::ConnectionString serverConnection(const QString& instance, const QString& login, const QString& password) {
+    QString server = instance.trimmed();
+    if (server.compare(QLatin1String(kLocalInstance), Qt::CaseInsensitive) == 0) server = QStringLiteral("localhost");
+    return connectionFor({server, login.trimmed(), password});
+}
+
+bool connectServer(const db::ConnectionString& folium, ServerSession* session, QString* error) {
+    session->folium = folium;
+    session->master.reset();
+    if (folium.isSqlite()) {
+        const QString folder = QFileInfo(folium.database).absolutePath();
+        if (!QFileInfo(folder).isDir()) return fail(error, QStringLiteral("文件夹[%1]不存在。").arg(folder));
+        return true;
+    }
+    db::ConnectionString master = folium;
+    master.database = QStringLiteral("postgres");
+    session->master = db::Database::open(master, error);
+    return session->master != nullptr;
+}
+
+bool attachDatabase(const ServerSession& session, QString* error) {
+    if (session.folium.isSqlite()) return attachSqlite(session.folium.database, error);
+    if (!session.master) return fail(error, QStringLiteral("没有连接数据库服务器。"));
+    return attachPostgres(session, error);
+}
+
+std::optional<QString> backupTimeParameter(const QString& boxText) {
+    if (boxText.size() != 5 || boxText.at(2) != QLatin1Char(':')) return std::nullopt;
+    const QString digits = boxText.left(2) + boxText.mid(3, 2);
+    for (const QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    if (digits.left(2).toInt() > 23 || digits.mid(2).toInt() > 59) return std::nullopt;
+    return digits + QStringLiteral("00");
+}
+
+QString cronFolder() {
+    const QString overridden = qEnvironmentVariable(kCronDirVariable);
+    return overridden.isEmpty() ? QStringLiteral("/etc/cron.d") : overridden;
+}
+
+QString cronEntry(const QString& time, const QString& program, const QString& settingsFile, const QString& user) {
+    QString programValue, settingsValue;
+    if (!cronValue(program, &programValue) || !cronValue(settingsFile, &settingsValue)) return {};
+    return QStringLiteral(
+               "# Daily backup of the library's database, set up by the server utility.\n"
+               "SHELL=/bin/sh\n"
+               "FOLIUM_KELVRA=%1\n"
+               "FOLIUM_SETTINGS=%2\n"
+               "%3 %4 * * * %5 \"$FOLIUM_KELVRA\" %6\n")
+        .arg(programValue, settingsValue)
+        .arg(time.mid(2, 2).toInt())
+        .arg(time.left(2).toInt())
+        .arg(user, QLatin1String(kScheduledOption));
+}
+
+ScheduleResult Foliumbackup(const DailyBackup& job, QString* error) {
+    const QString folder = cronFolder();
+    if (!QFileInfo(folder).isDir()) {
+        fail(error, QStringLiteral("文件夹[%1]不存在。").arg(folder));
+        return ScheduleResult::NoScheduler;
+    }
+    const QString entry = cronEntry(job.time, platform::programPath(QStringLiteral("kelvra")), settings::filePath(), currentUser());
+    if (entry.isEmpty()) {
+        fail(error, QStringLiteral("程序或配置文件的路径不能写入计划任务。"));
+        return ScheduleResult::Failed;
+    }
+    const settings::WriteResult stored = settings::writeValues({
+        {QString::fromLatin1(kBackupConnection), job.folium.toString()},
+        {QString::fromLatin1(kBackupFile), QFileInfo(job.file).absoluteFilePath()},
+        {QString::fromLatin1(kBackupTime), job.time},
+    });
+    if (!stored) {
+        fail(error, stored.errorText);
+        return ScheduleResult::Failed;
+    }
+    QSaveFile file(QDir(folder).filePath(QString::fromLatin1(kCronFileName)));
+    if (!file.open(QIODevice::WriteOnly) || file.write(entry.toUtf8()) < 0 ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                             QFileDevice::ReadOther) ||
+        !file.commit()) {
+        fail(error, QStringLiteral("无法写入计划任务文件[%1]：%2").arg(file.fileName(), file.errorString()));
+        return ScheduleResult::Failed;
+    }
+    return ScheduleResult::Ok;
+}
+
+QString datedBackupFile(const QString& file, QDate day) {
+    const QFileInfo info(file);
+    const QString stamp = day.toString(QStringLiteral("yyyyMMdd"));
+    const QString name = info.suffix().isEmpty()
+                             ? info.fileName() + QLatin1Char('_') + stamp
+                             : info.completeBaseName() + QLatin1Char('_') + stamp + QLatin1Char('.') + info.suffix();
+    return info.path() == QLatin1String(".") && !file.startsWith(QLatin1String("./")) ? name
+                                                                                       : info.path() + QLatin1Char('/') + name;
+}
+
+bool runScheduledBackup(QString* writtenFile, QString* error) {
+    const settings::Settings stored = settings::Settings::read();
+    if (!stored.exists())
+        return fail(error, stored.errorText().isEmpty() ? QStringLiteral("没有配置自动备份。") : stored.errorText());
+    const auto connection = stored.stored(QString::fromLatin1(kBackupConnection));
+    const auto file = stored.stored(QString::fromLatin1(kBackupFile));
+    if (!connection || !file || file->isEmpty()) return fail(error, QStringLiteral("没有配置自动备份。"));
+    db::ConnectionString cs;
+    QString why;
+    if (!db::ConnectionString::parse(*connection, &cs, &why)) return fail(error, why);
+    const QString target = datedBackupFile(*file, platform::clock().today());
+    if (writtenFile) *writtenFile = target;
+    return backup::backupDatabase(cs, target, error);
+}
+
+}  // namespace folium::launcher

@@ -1,0 +1,90 @@
+#pragma once
+// The server utility's rules without windows: the server login, creating the
+// system's database, the daily backup job and the scheduled run.
+//
+// The instance box names the database as the settings tool's server box does
+// (connection_settings.h): a SQLite database file, or a PostgreSQL server as
+// host[:port]; "(local)" is the PostgreSQL server of this machine.
+
+#include "common/db/connection_string.h"
+#include "common/db/database.h"
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace folium::launcher {
+
+inline constexpr char kLocalInstance[] = "(local)";
+
+// The connection to the system's database that the three boxes describe
+// (instance and login trimmed, password as given).
+db::ConnectionString serverConnection(const QString& instance, const QString& login, const QString& password);
+
+// An open login to the database server: for PostgreSQL a connection to its
+// maintenance database "postgres"; for SQLite nothing is opened, the file's
+// folder only has to exist.
+struct ServerSession {
+    db::ConnectionString folium;              // the system's database
+    std::unique_ptr<db::Database> master;     // PostgreSQL only
+};
+
+// Opens the login; false and the reason in *error when it is refused.
+bool connectServer(const db::ConnectionString& folium, ServerSession* session, QString* error);
+
+// Creates the system's database from the delivered starting point (every table,
+// the seed rows) and updates its statistics. Refused when the database already
+// exists; nothing is left behind on failure.
+bool attachDatabase(const ServerSession& session, QString* error);
+
+// The daily time box ("##:##", "_" for an unfilled position) as the time
+// parameter HHMM00; nothing when it is not a time of day (24:00 and later,
+// minutes above 59, an unfilled digit).
+std::optional<QString> backupTimeParameter(const QString& boxText);
+
+// The daily backup job.
+struct DailyBackup {
+    db::ConnectionString folium;
+    QString file;  // the backup file as the operator named it; each run writes a dated file beside it
+    QString time;  // HHMM00
+};
+
+// Setting names under which the job is kept in this machine's settings file
+// (readable by its owner only: the connection holds the password).
+inline constexpr char kBackupConnection[] = "backup_constr";
+inline constexpr char kBackupFile[] = "backup_file";
+inline constexpr char kBackupTime[] = "backup_time";
+
+// The scheduler's folder: $FOLIUM_CRON_DIR when set, else /etc/cron.d.
+inline constexpr char kCronDirVariable[] = "FOLIUM_CRON_DIR";
+QString cronFolder();
+inline constexpr char kCronFileName[] = "folium-backup";
+
+// The option with which the scheduler starts the utility.
+inline constexpr char kScheduledOption[] = "--scheduled-backup";
+
+// The scheduler entry: runs `program` with kScheduledOption daily at the job's
+// time as `user`, reading the job from `settingsFile`. The paths reach the
+// command only as environment values, never as text of the command.
+QString cronEntry(const QString& time, const QString& program, const QString& settingsFile, const QString& user);
+
+enum class ScheduleResult {
+    Ok,
+    NoScheduler,  // the scheduler's folder is not there
+    Failed,       // *error says why
+};
+
+// Stores the job and writes the scheduler entry (replacing an earlier one).
+ScheduleResult Foliumbackup(const DailyBackup& job, QString* error);
+
+// The file a run on `day` writes: "folium.bak" -> "folium_20261213.bak".
+QString datedBackupFile(const QString& file, QDate day);
+
+// The scheduled run: reads the job from the settings file and writes the dated
+// backup. Returns false and the reason (without the password) in *error.
+bool runScheduledBackup(QString* writtenFile, QString* error);
+
+}  // namespace folium::launcher

@@ -1,0 +1,138 @@
+#include "reader_lists.h"
+
+#include "common/db/database.h"
+#include "common/db/db_error.h"
+
+#include <QHash>
+
+namespace folium::readers {
+
+const QStringList kLendingRuleColumns = {
+    QStringLiteral("zdjs"), QStringLiteral("jrrq"), QStringLiteral("xjcs"), QStringLiteral("yjsl"),
+    QStringLiteral("yjts"), QStringLiteral("pl"),   QStringLiteral("pl1"),  QStringLiteral("pl2"),
+    QStringLiteral("wz"),   QStringLiteral("ws"),
+};
+
+namespace {
+
+QString checkedColumn(const QString& column) {
+    const QString c = column.trimmed().toLower();
+    if (c == QLatin1String(kTypeColumn) || c == QLatin1String(kUnitColumn)) return c;
+    throw db::DbError(QStringLiteral("不是读者参数列：") + column);
+}
+
+// Ids of para in the order an editor visits them.
+QList<int> visitOrder(db::Database& db, const QString& column) {
+    const QString sql = column == QLatin1String(kTypeColumn)
+        ? QStringLiteral("select id from para order by id")
+        : QStringLiteral("select id from para order by case when dzdw is null then 0 else 1 end, "
+                         "dzdw collate pinyin, id");
+    const db::ResultTable t = db.select(sql);
+    QList<int> ids;
+    for (const QVariantList& row : t.rows) ids << row.value(0).toInt();
+    return ids;
+}
+
+QList<ListEntry> readEntries(db::Database& db, const QString& column) {
+    const QString sql = column == QLatin1String(kTypeColumn)
+        ? QStringLiteral("select dzlx, id from para order by id")
+        : QStringLiteral("select dzdw, id from para order by case when dzdw is null then 0 else 1 end, "
+                         "dzdw collate pinyin, id");
+    QList<ListEntry> entries;
+    for (const QVariantList& row : db.select(sql).rows) {
+        const QString text = row.value(0).toString().trimmed();
+        if (row.value(0).isNull() || text.isEmpty()) continue;
+        entries << ListEntry{text, row.value(1).toInt()};
+    }
+    return entries;
+}
+
+void refuseLongList(qsizetype entries, qsizetype rows) {
+    if (entries > rows)
+        throw db::DbError(QStringLiteral("列表有%1项，参数表只有%2行，列表没有保存。").arg(entries).arg(rows));
+}
+
+}  // namespace
+
+ComboFill ReadCombo(db::Database& db, const QString& column) {
+    const QString c = checkedColumn(column);
+    const db::ResultTable t =
+        db.select(QStringLiteral("select %1 from para where %1 is not null order by id").arg(c));
+    ComboFill fill;
+    if (t.rowCount() == 0) {
+        fill.notice = cat::warning(c + QStringLiteral("参数设置错误：请先添加读者单位和读者类型。"));
+        return fill;
+    }
+    fill.refill = true;
+    for (const QVariantList& row : t.rows) {
+        const QString value = row.value(0).toString().trimmed();
+        if (!value.isEmpty()) fill.items << value;
+    }
+    return fill;
+}
+
+QList<ListEntry> ReadTypeList(db::Database& db) {
+    return readEntries(db, QString::fromLatin1(kTypeColumn));
+}
+
+QList<ListEntry> ReadUnitList(db::Database& db) {
+    return readEntries(db, QString::fromLatin1(kUnitColumn));
+}
+
+QList<ListEntry> ReadListInUse(db::Database& db, const QString& column) {
+    const QString c = checkedColumn(column);
+    QHash<QString, int> typeRows;
+    if (c == QLatin1String(kTypeColumn))
+        for (const ListEntry& e : ReadTypeList(db)) typeRows.insert(e.text, e.sourceId);
+    QList<ListEntry> entries;
+    // Grouped rather than distinct: PostgreSQL orders a distinct list only by the
+    // selected expression itself, not by it under another collation.
+    const db::ResultTable t =
+        db.select(QStringLiteral("select %1 from reader group by %1 order by %1 collate pinyin").arg(c));
+    for (const QVariantList& row : t.rows) {
+        if (row.value(0).isNull()) continue;
+        const QString text = row.value(0).toString().trimmed();
+        entries << ListEntry{text, typeRows.value(text, -1)};
+    }
+    return entries;
+}
+
+void SaveTypeList(db::Database& db, const QList<ListEntry>& entries) {
+    const QString rules = kLendingRuleColumns.join(QLatin1Char(','));
+    const db::ResultTable t = db.select(QStringLiteral("select id,%1 from para order by id").arg(rules));
+    refuseLongList(entries.size(), t.rowCount());
+    QHash<int, QVariantList> rulesOf;
+    for (const QVariantList& row : t.rows) rulesOf.insert(row.value(0).toInt(), row.mid(1));
+
+    QStringList assignments{QStringLiteral("dzlx=?")};
+    for (const QString& c : kLendingRuleColumns) assignments << c + QStringLiteral("=?");
+    const QString update = QStringLiteral("update para set %1 where id=?").arg(assignments.join(QLatin1Char(',')));
+    QVariantList nullRules;
+    for (qsizetype i = 0; i < kLendingRuleColumns.size(); ++i) nullRules << QVariant();
+
+    db::Transaction tx(db);
+    for (int k = 0; k < t.rowCount(); ++k) {
+        QVariantList binds;
+        if (k < entries.size()) {
+            binds << entries[k].text;
+            binds << rulesOf.value(entries[k].sourceId, nullRules);
+        } else {
+            binds << QVariant() << nullRules;
+        }
+        binds << t.rows[k].value(0);
+        db.execute(update, binds);
+    }
+    tx.commit();
+}
+
+void SaveUnitList(db::Database& db, const QList<ListEntry>& entries) {
+    const QList<int> ids = visitOrder(db, QString::fromLatin1(kUnitColumn));
+    refuseLongList(entries.size(), ids.size());
+    db::Transaction tx(db);
+    for (int k = 0; k < ids.size(); ++k)
+        db.execute(QStringLiteral("update para set dzdw=? where id=?"),
+                   {k < entries.size() ? QVariant(entries[k].text) : QVariant(), ids[k]});
+    tx.commit();
+}
+
+}  // namespace folium::readers

@@ -1,0 +1,131 @@
+#include "reader_store.h"
+
+#include "common/db/database.h"
+#include "common/db/db_error.h"
+#include "common/db/dialect.h"
+#include "common/db/row.h"
+
+namespace folium::readers {
+
+const QStringList kReaderColumns = {
+    QStringLiteral("dzzh"), QStringLiteral("pass"), QStringLiteral("dzxm"), QStringLiteral("qkje"),
+    QStringLiteral("dzyj"), QStringLiteral("dh"),   QStringLiteral("dz"),   QStringLiteral("bz"),
+    QStringLiteral("zt"),   QStringLiteral("sex"),  QStringLiteral("dzdw"), QStringLiteral("szg"),
+    QStringLiteral("dzlx"), QStringLiteral("csrq"), QStringLiteral("bzrq"), QStringLiteral("yxq"),
+    QStringLiteral("zp"),
+};
+
+namespace {
+
+// The tables that name a reader by card number, beside reader itself.
+const QStringList kCardTables = {QStringLiteral("lt"), QStringLiteral("fk"), QStringLiteral("tsxj"),
+                                 QStringLiteral("tsyj")};
+
+QString selectList() {
+    return kReaderColumns.join(QLatin1Char(','));
+}
+
+ReaderRecord fromRow(const db::Row& row) {
+    ReaderRecord r;
+    r.dzzh = row.text(0);
+    r.pass = row.text(1);
+    r.dzxm = row.text(2);
+    r.qkje = row.isNull(3) ? Money() : row.money(3);
+    r.dzyj = row.text(4);
+    r.dh = row.text(5);
+    r.dz = row.text(6);
+    r.bz = row.text(7);
+    r.zt = row.text(8);
+    r.sex = row.text(9);
+    r.dzdw = row.text(10);
+    r.szg = row.text(11);
+    r.dzlx = row.text(12);
+    r.csrq = row.date(13);
+    r.bzrq = row.date(14);
+    r.yxq = row.date(15);
+    r.zp = row.isNull(16) ? QByteArray() : row.value(16).toByteArray();
+    return r;
+}
+
+QVariant orNull(const QString& s) {
+    return s.isNull() ? QVariant() : QVariant(s);
+}
+
+QVariantList binds(const ReaderRecord& r) {
+    return {r.dzzh, orNull(r.pass), orNull(r.dzxm), r.qkje.toDbValue(), orNull(r.dzyj), orNull(r.dh),
+            orNull(r.dz), orNull(r.bz), orNull(r.zt), orNull(r.sex), orNull(r.dzdw), orNull(r.szg),
+            orNull(r.dzlx), r.csrq, r.bzrq, r.yxq, r.zp.isNull() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(r.zp)};
+}
+
+QList<ReaderRecord> readAll(db::Database& db, const QString& where, const QVariantList& values) {
+    const db::ResultTable t = db.select(
+        QStringLiteral("select top %1 %2 from reader%3 order by dzzh").arg(kReaderLimit).arg(selectList(), where),
+        values);
+    QList<ReaderRecord> records;
+    for (int i = 0; i < t.rowCount(); ++i) records << fromRow(t.row(i));
+    return records;
+}
+
+}  // namespace
+
+QList<ReaderRecord> SearchReaders(db::Database& db, SearchField field, const QString& text) {
+    QString column;
+    switch (field) {
+    case SearchField::None: return FirstReaders(db);
+    case SearchField::Card: column = QStringLiteral("dzzh"); break;
+    case SearchField::Name: column = QStringLiteral("dzxm"); break;
+    case SearchField::Unit: column = QStringLiteral("dzdw"); break;
+    }
+    return readAll(db, QStringLiteral(" where %1 like ? escape '\\'").arg(column),
+                   {db::likeLiteral(text, true)});
+}
+
+QList<ReaderRecord> FirstReaders(db::Database& db) {
+    return readAll(db, {}, {});
+}
+
+std::optional<ReaderRecord> ReadReader(db::Database& db, const QString& card) {
+    const db::ResultTable t =
+        db.select(QStringLiteral("select %1 from reader where dzzh=?").arg(selectList()), {card});
+    if (t.rowCount() == 0) return std::nullopt;
+    return fromRow(t.row(0));
+}
+
+bool CardExists(db::Database& db, const QString& card) {
+    return db.scalar(QStringLiteral("select count(*) from reader where dzzh=?"), {card}).toInt() > 0;
+}
+
+SaveOutcome AddReader(db::Database& db, const ReaderRecord& record) {
+    db::Transaction tx(db);
+    if (CardExists(db, record.dzzh)) return SaveOutcome::DuplicateCard;
+    QStringList marks;
+    for (qsizetype i = 0; i < kReaderColumns.size(); ++i) marks << QStringLiteral("?");
+    db.execute(QStringLiteral("insert into reader (%1) values (%2)").arg(selectList(), marks.join(QLatin1Char(','))),
+               binds(record));
+    tx.commit();
+    return SaveOutcome::Saved;
+}
+
+void UpdateReader(db::Database& db, const QString& oldCard, const ReaderRecord& record) {
+    QStringList assignments;
+    for (const QString& c : kReaderColumns) assignments << c + QStringLiteral("=?");
+    QVariantList values = binds(record);
+    values << oldCard;
+    db::Transaction tx(db);
+    const bool renamed = record.dzzh != oldCard;
+    if (renamed && CardExists(db, record.dzzh))
+        throw db::DbError(QStringLiteral("读者证号[%1]已经存在。").arg(record.dzzh));
+    const int changed = db.execute(
+        QStringLiteral("update reader set %1 where dzzh=?").arg(assignments.join(QLatin1Char(','))), values);
+    if (changed == 0) throw db::DbError(QStringLiteral("读者[%1]已被删除。").arg(oldCard));
+    if (renamed)
+        for (const QString& table : kCardTables)
+            db.execute(QStringLiteral("update %1 set dzzh=? where dzzh=?").arg(table), {record.dzzh, oldCard});
+    tx.commit();
+}
+
+void DeleteReader(db::Database& db, const QString& card) {
+    db.execute(QStringLiteral("delete from reader where dzzh=?"), {card});
+}
+
+}  // namespace folium::readers
