@@ -1,7 +1,7 @@
 // Fetching 1,000 records from a local Z39.50 server through quelo, beside the
 // same fetch through YAZ's ZOOM C interface directly, in one run.
 
-#include "../../zoom/tests/server_process.h"
+#include "zoom/tests/server_process.h"
 
 #include "zoom/quelo.h"
 

@@ -8,7 +8,7 @@
 #include "readers/forms/frm_selecttable.h"
 #include "cataloguing/zubo/forms/mdi_main.h"
 #include "modal_helper.h"
-#include "../program_forms.h"
+#include "cataloguing/zubo/program_forms.h"
 
 #include "common/dialogs/testing/window_watch.h"
 

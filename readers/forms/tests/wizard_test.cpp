@@ -8,7 +8,7 @@
 #include "readers/forms/frm_setcolums.h"
 #include "readers/forms/import_wizard.h"
 
-#include "../../import/tests/fixtures.h"
+#include "readers/import/tests/fixtures.h"
 
 #include "common/db/dates.h"
 #include "common/db/procedures.h"

@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""The layering check (run by ctest as `layering_check`).
+
+Reads the target graph that CMake writes at configure time (build/layering/
+targets.tsv: name, type, folder, windows mark, program mark, links) and the
+sources, and prints every broken rule:
+  1. no target under readers/ or circulation/ links, directly or through other
+     targets, a target under cataloguing/;
+  2. no engine library links Qt Widgets (directly or through other targets);
+     window libraries are those in a `forms` folder, in a program's folder, or
+     declared with folium_window_library();
+  3. an #include without a folder names a file beside the includer, and an
+     include with a folder names a file from the repository root;
+  4. the README's Layout names every folder that holds a target, and only
+     folders that exist; its program table names exactly the programs built.
+"""
+import os
+import re
+import sys
+
+NO_CATALOGUING_FROM = ("readers/", "circulation/")
+SOURCE_SUFFIXES = (".cpp", ".h", ".c", ".hpp")
+SKIP_DIRS = {".git", "build"}
+
+
+def read_graph(path):
+    targets = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            name, kind, folder, windows, program, links = line.rstrip("\n").split("\t")
+            targets[name] = {
+                "kind": kind,
+                "folder": None if folder == "-" else folder,
+                "windows": windows == "windows",
+                "program": program == "program",
+                "links": [l for l in links.split(",") if l],
+            }
+    return targets
+
+
+def closure(targets, name):
+    seen, stack = set(), list(targets[name]["links"])
+    while stack:
+        t = stack.pop()
+        if t in seen or t not in targets:
+            continue
+        seen.add(t)
+        stack.extend(targets[t]["links"])
+    return seen
+
+
+def under(folder, prefix):
+    return folder is not None and (folder + "/").startswith(prefix)
+
+
+def is_test_target(name, t):
+    folder = t["folder"] or ""
+    return ("/tests" in "/" + folder or folder.endswith("testing")
+            or name.endswith(("_testing", "_testsupport", "dbtest")))
+
+
+def check_links(targets):
+    errors = []
+    program_folders = {t["folder"] for t in targets.values() if t["program"]}
+    for name, t in sorted(targets.items()):
+        if t["folder"] is None:
+            continue
+        reach = closure(targets, name)
+        if any(under(t["folder"], p) for p in NO_CATALOGUING_FROM):
+            bad = sorted(r for r in reach if under(targets[r]["folder"], "cataloguing/"))
+            if bad:
+                errors.append(f"{name} ({t['folder']}) links cataloguing targets: {', '.join(bad)}")
+        is_library = t["kind"].endswith("_LIBRARY")
+        windows = (t["windows"] or t["program"] or t["folder"] in program_folders
+                   or os.path.basename(t["folder"]) == "forms")
+        if is_library and not windows and not is_test_target(name, t) and "Qt6::Widgets" in reach:
+            via = sorted(r for r in t["links"] if r == "Qt6::Widgets" or "Qt6::Widgets" in closure(targets, r))
+            errors.append(f"engine library {name} ({t['folder']}) links Qt Widgets (through {', '.join(via)})")
+    return errors
+
+
+def source_files(root):
+    for d, dirs, files in os.walk(root):
+        dirs[:] = sorted(x for x in dirs if x not in SKIP_DIRS)
+        for f in sorted(files):
+            if f.endswith(SOURCE_SUFFIXES):
+                yield os.path.relpath(os.path.join(d, f), root)
+
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+
+
+def check_includes(root):
+    errors = []
+    for rel in source_files(root):
+        text = open(os.path.join(root, rel), encoding="utf-8", errors="replace").read()
+        here = os.path.dirname(rel)
+        for inc in INCLUDE.findall(text):
+            if inc.endswith(".moc") or inc.startswith(("moc_", "ui_")):
+                continue  # made by the build
+            if "/" not in inc:
+                if not os.path.exists(os.path.join(root, here, inc)):
+                    errors.append(f"{rel}: #include \"{inc}\" is no file beside it")
+            elif not os.path.exists(os.path.join(root, inc)):
+                errors.append(f"{rel}: #include \"{inc}\" names no file from the repository root")
+    return errors
+
+
+def readme_section(text, title):
+    m = re.search(r"^## " + re.escape(title) + r"\s*$(.*?)(?=^## |\Z)", text, re.M | re.S)
+    return m.group(1) if m else ""
+
+
+def check_readme(root, targets):
+    errors = []
+    readme = open(os.path.join(root, "README.md"), encoding="utf-8").read()
+    layout = readme_section(readme, "Layout")
+    if not layout:
+        return ["README.md has no Layout section"]
+    named = set(re.findall(r"`([A-Za-z0-9_./-]+/)`", layout))
+    for folder in sorted(named):
+        if not os.path.isdir(os.path.join(root, folder)):
+            errors.append(f"README Layout names `{folder}`, which does not exist")
+    folders = {t["folder"] for n, t in targets.items()
+               if t["folder"] and not is_test_target(n, t) and t["folder"] != "."
+               and not t["folder"].startswith("bench")}
+    for folder in sorted(folders):
+        if folder + "/" not in named:
+            errors.append(f"README Layout does not name `{folder}/`, which holds targets")
+    programs = {n for n, t in targets.items() if t["program"] and t["kind"] == "EXECUTABLE"}
+    table = readme_section(readme, "Programs")
+    listed = set(re.findall(r"^\|\s*`([^`]+)`\s*\|", table, re.M))
+    for p in sorted(programs - listed):
+        errors.append(f"README program table does not list `{p}`")
+    for p in sorted(listed - programs):
+        errors.append(f"README program table lists `{p}`, which is not built")
+    return errors
+
+
+def main():
+    root, graph = sys.argv[1], sys.argv[2]
+    targets = read_graph(graph)
+    errors = check_links(targets) + check_includes(root) + check_readme(root, targets)
+    for e in errors:
+        print(e)
+    if errors:
+        print(f"layering check: {len(errors)} broken rule(s)")
+        return 1
+    print("layering check: every rule holds")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
