@@ -32,8 +32,8 @@ void registerCatalogueRoutines(db::ProcedureRegistry& registry) {
     registry.add(QStringLiteral("get_zch"), {{QStringLiteral("flh"), QMetaType::QString}}, nextSequence);
 }
 
-cat::Outcome<qint16> get_zch(db::Database& db, const QString& flh) {
-    if (flh.trimmed().isEmpty()) return {0, cat::info(QString::fromUtf8(kNoClassNumber))};
+Outcome<qint16> get_zch(db::Database& db, const QString& flh) {
+    if (flh.trimmed().isEmpty()) return {0, info(QString::fromUtf8(kNoClassNumber))};
     try {
         const db::ResultTable t =
             db::ProcedureRegistry::instance().call(db, QStringLiteral("get_zch"), {{QStringLiteral("@flh"), flh}});
@@ -46,11 +46,11 @@ cat::Outcome<qint16> get_zch(db::Database& db, const QString& flh) {
             throw db::DbError(QStringLiteral("溢出"));
         return {qint16(n), std::nullopt};
     } catch (const db::DbError& e) {
-        return {0, cat::info(QStringLiteral("DataBase Error:") + e.message())};
+        return {0, info(QStringLiteral("DataBase Error:") + e.message())};
     }
 }
 
-cat::Outcome<QString> GetZzm(db::Database& db, const QString& author) {
+Outcome<QString> GetZzm(db::Database& db, const QString& author) {
     const QString trimmed = author.trimmed();
     if (trimmed.isEmpty()) return {};
     // Author numbers exist for Chinese (double-byte) characters only.
@@ -64,11 +64,11 @@ cat::Outcome<QString> GetZzm(db::Database& db, const QString& author) {
         if (v.isNull()) throw db::DbError(QStringLiteral("无效使用 Null"));
         return {v.toString(), std::nullopt};
     } catch (const db::DbError& e) {
-        return {QString(), cat::info(QStringLiteral("Get ZZM Error:") + e.message())};
+        return {QString(), info(QStringLiteral("Get ZZM Error:") + e.message())};
     }
 }
 
-cat::Outcome<QString> GetZtc(db::Database& db, const QString& flh) {
+Outcome<QString> GetZtc(db::Database& db, const QString& flh) {
     const QString no = flh.trimmed();
     if (no.isEmpty()) return {};
     // The class number itself is the pattern; it is bound, so it cannot end
@@ -85,7 +85,7 @@ cat::Outcome<QString> GetZtc(db::Database& db, const QString& flh) {
         if (t.rowCount() == 0) return {};
         return {t.value(0, 0).toString(), std::nullopt};
     } catch (const db::DbError& e) {
-        return {QString(), cat::info(QStringLiteral("Get ZTC Error:") + e.message())};
+        return {QString(), info(QStringLiteral("Get ZTC Error:") + e.message())};
     }
 }
 

@@ -18,7 +18,7 @@
 // get_zch is a routine of the database's registry; a program registers it at
 // start with registerCatalogueRoutines(ProcedureRegistry::instance()).
 
-#include "cataloguing/frame/notice.h"
+#include "common/notice/notice.h"
 
 #include <QString>
 
@@ -33,8 +33,8 @@ inline constexpr const char* kNoClassNumber = "取种次号错误：分类号为
 
 void registerCatalogueRoutines(db::ProcedureRegistry& registry);
 
-cat::Outcome<qint16> get_zch(db::Database& db, const QString& flh);
-cat::Outcome<QString> GetZzm(db::Database& db, const QString& author);
-cat::Outcome<QString> GetZtc(db::Database& db, const QString& flh);
+Outcome<qint16> get_zch(db::Database& db, const QString& flh);
+Outcome<QString> GetZzm(db::Database& db, const QString& author);
+Outcome<QString> GetZtc(db::Database& db, const QString& flh);
 
 }  // namespace folium::catsave

@@ -5,8 +5,8 @@
 #include "common/db/database.h"
 #include "common/db/dates.h"
 #include "cataloguing/editor/value_parsers.h"
-#include "cataloguing/frame/control_number.h"
-#include "cataloguing/frame/money.h"
+#include "cataloguing/routines/control_number.h"
+#include "cataloguing/routines/money.h"
 #include "cataloguing/marc/marc_error.h"
 #include "common/platform/clock.h"
 
@@ -33,7 +33,7 @@ constexpr TextSource kTextSources[] = {
 
 // The digits and points of a typed price, read as an amount; a text
 // without digits is 0.
-cat::Money parsePrice(const QString& text, QList<cat::Notice>* notices) {
+cat::Money parsePrice(const QString& text, QList<Notice>* notices) {
     if (!std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) return {};
     const auto price = editor::ParsePrice(text);
     if (price.notice && notices) notices->append(*price.notice);
@@ -67,7 +67,7 @@ const QStringList& catalogueColumns() {
     return columns;
 }
 
-QVariantMap MarcColumns(const marc::MarcFieldTable& table, const QDate& today, QList<cat::Notice>* notices) {
+QVariantMap MarcColumns(const marc::MarcFieldTable& table, const QDate& today, QList<Notice>* notices) {
     QVariantMap v;
     // What a record without the field stores.
     for (const TextSource& s : kTextSources) v.insert(QString::fromLatin1(s.column), QString());
@@ -180,7 +180,7 @@ CatalogRecordResult CreateCatalogRecord(db::Database& db, cat::CatalogueSession&
             reason = m->message();
         else
             reason = QString::fromUtf8(e.what());
-        result.notices.append(cat::info(QString::fromUtf8(kCreateError) + reason));
+        result.notices.append(info(QString::fromUtf8(kCreateError) + reason));
         // Nothing was written: the record keeps what it held.
         if (row001 >= 0) table.row(row001).data = old001;
         leader = oldLeader;

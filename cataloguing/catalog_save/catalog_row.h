@@ -19,8 +19,8 @@
 // a missing or empty 010$d stores price 0, a missing or empty 101$a "chi",
 // an 801$c that is no date stores today. bc is not written here.
 
-#include "cataloguing/frame/catalogue_session.h"
-#include "cataloguing/frame/notice.h"
+#include "cataloguing/routines/catalogue_session.h"
+#include "common/notice/notice.h"
 #include "cataloguing/marc/field_table.h"
 
 #include <QDate>
@@ -41,7 +41,7 @@ const QStringList& catalogueColumns();
 // zzmc, cbd, cbs, cbn, ym, lx, kb, fj, csm, cszz, fz, flh, bmrq. `today` is
 // the date for an 801$c that is no date. A price that is no amount adds its
 // notice.
-QVariantMap MarcColumns(const marc::MarcFieldTable& table, const QDate& today, QList<cat::Notice>* notices);
+QVariantMap MarcColumns(const marc::MarcFieldTable& table, const QDate& today, QList<Notice>* notices);
 
 // The class number the record carries (the last 690$a row), as stored in flh.
 QString RecordClassNumber(const marc::MarcFieldTable& table);
@@ -57,7 +57,7 @@ struct CatalogRecordResult {
     bool written = false;
     QString kzh;                // the row's control number
     QVariantList row;           // the 26 columns as written, in column order
-    QList<cat::Notice> notices; // in the order they arose
+    QList<Notice> notices; // in the order they arose
 };
 
 inline constexpr const char* kCreateError = "Creat New Catalog Record Error:";

@@ -104,9 +104,9 @@ StoreResult StoreCataloguingParams(db::Database& db, cat::CatalogueSession& sess
         db.execute(QStringLiteral("update [user] set zrnt=? where id=?"), {int(session.zRnt), userId});
         if (!form.remote) session.z39.host.clear();
     } catch (const db::DbError& e) {
-        result.failure = cat::plain(e.message());
+        result.failure = plain(e.message());
     } catch (const std::exception& e) {
-        result.failure = cat::plain(QString::fromUtf8(e.what()));
+        result.failure = plain(QString::fromUtf8(e.what()));
     }
     return result;
 }

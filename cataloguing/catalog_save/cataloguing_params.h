@@ -11,8 +11,8 @@
 //   StoreCataloguingParams(db, session, form) the "确定" of the dialog
 //   (the connection test itself is editor::Z39Test)
 
-#include "cataloguing/frame/catalogue_session.h"
-#include "cataloguing/frame/notice.h"
+#include "cataloguing/routines/catalogue_session.h"
+#include "common/notice/notice.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -75,7 +75,7 @@ struct ParamsForm {
 // notice; what was stored before it stays stored.
 struct StoreResult {
     std::optional<ParamProblem> problem;
-    std::optional<cat::Notice> failure;
+    std::optional<Notice> failure;
     bool stored() const { return !problem && !failure; }
 };
 StoreResult StoreCataloguingParams(db::Database& db, cat::CatalogueSession& session, const ParamsForm& form);

@@ -15,7 +15,7 @@ bool hasSequence(const QVariant& zch) {
     return !zch.isNull() && zch.toString().trimmed().toLongLong(&ok) > 0 && ok;
 }
 
-cat::Notice cellNotice(const QString& text) { return cat::info(text); }
+Notice cellNotice(const QString& text) { return info(text); }
 
 }  // namespace
 
@@ -78,7 +78,7 @@ SaveOutcome SaveCatalogue(db::Database& db, cat::CatalogueSession& session, marc
         const SaveTarget target =
             ChooseSaveTarget(request.fromCatalogue, request.editState, request.hit, RecordClassNumber(table));
         if (!target.known) {
-            out.notices.append(cat::info(QString::fromUtf8(kBadEditState)));
+            out.notices.append(info(QString::fromUtf8(kBadEditState)));
             return out;
         }
         CatalogRecordRequest r;
@@ -121,7 +121,7 @@ SaveOutcome SaveCatalogue(db::Database& db, cat::CatalogueSession& session, marc
         return out;
     } catch (const std::exception& e) {
         const auto* d = dynamic_cast<const db::DbError*>(&e);
-        out.notices.append(cat::info(QString::fromUtf8(kSaveError) + (d ? d->message() : QString::fromUtf8(e.what()))));
+        out.notices.append(info(QString::fromUtf8(kSaveError) + (d ? d->message() : QString::fromUtf8(e.what()))));
         return out;
     }
 }

@@ -25,8 +25,8 @@
 
 #include "cataloguing/catalog_save/catalog_row.h"
 
-#include "cataloguing/frame/catalogue_session.h"
-#include "cataloguing/frame/notice.h"
+#include "cataloguing/routines/catalogue_session.h"
+#include "common/notice/notice.h"
 #include "cataloguing/marc/field_table.h"
 
 #include <QList>
@@ -68,7 +68,7 @@ struct CopyCells {
 
 // A grid cell the save stops at (grid row 1 = first copy) and its message.
 struct CellProblem {
-    cat::Notice notice;
+    Notice notice;
     int row = 0;
     int column = 0;
 };
@@ -95,7 +95,7 @@ struct SaveOutcome {
     Stage stage = Refused;
     CatalogRecordResult record;
     std::optional<CellProblem> problem;
-    QList<cat::Notice> notices;
+    QList<Notice> notices;
 };
 
 inline constexpr const char* kSaveError = "Save Error:";

@@ -34,7 +34,7 @@ QList<QPair<int, QString>> NewBarcodes::barcodes() const {
     return out;
 }
 
-cat::Outcome<cat::Money> GetJg(const marc::MarcFieldTable& table) {
+Outcome<cat::Money> GetJg(const marc::MarcFieldTable& table) {
     for (const marc::MarcRow& row : table.rows()) {
         if (row.tag != QLatin1String("010") || row.code != QLatin1String("d")) continue;
         const QString data = row.data.trimmed();
@@ -43,7 +43,7 @@ cat::Outcome<cat::Money> GetJg(const marc::MarcFieldTable& table) {
             if (c == QLatin1Char('.') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))) kept += c;
         if (kept.isEmpty()) return {};
         const auto amount = cat::Money::parse(kept);
-        if (!amount) return {cat::Money(), cat::info(QStringLiteral("类型不匹配"))};
+        if (!amount) return {cat::Money(), info(QStringLiteral("类型不匹配"))};
         return {*amount, std::nullopt};
     }
     return {};

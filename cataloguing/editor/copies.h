@@ -10,9 +10,9 @@
 //   NumberBarcodes("004560", 4, 1) -> 004561 … 004564; step -1 -> 004559 … 004556
 //   NewCopyValues(...)             the nine fields of a new scxx row
 
-#include "cataloguing/frame/catalogue_session.h"
-#include "cataloguing/frame/money.h"
-#include "cataloguing/frame/notice.h"
+#include "cataloguing/routines/catalogue_session.h"
+#include "cataloguing/routines/money.h"
+#include "common/notice/notice.h"
 #include "cataloguing/marc/field_table.h"
 
 #include <QDate>
@@ -45,7 +45,7 @@ private:
 
 // The price of the first 010$d row; 0 when there is none, it is blank or
 // holds no digit; "类型不匹配" and 0 for a text with two points.
-cat::Outcome<cat::Money> GetJg(const marc::MarcFieldTable& table);
+Outcome<cat::Money> GetJg(const marc::MarcFieldTable& table);
 
 // The barcodes of the `count` rows below a typed one: typed + k * step,
 // padded with "0" to the typed length. Throws std::invalid_argument when the

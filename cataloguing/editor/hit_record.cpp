@@ -2,7 +2,7 @@
 
 #include "common/db/dates.h"
 #include "common/db/row.h"
-#include "cataloguing/frame/marc_date.h"
+#include "cataloguing/routines/marc_date.h"
 
 #include <QHash>
 

@@ -34,11 +34,11 @@ QString PrefixQuery(int useAttribute, const QString& term) {
     return QStringLiteral("@attr 1=%1 \"%2\"").arg(useAttribute).arg(quoted);
 }
 
-QVariantMap PoolRow(const QString& record, const QString& operatorName, QList<cat::Notice>* notices) {
+QVariantMap PoolRow(const QString& record, const QString& operatorName, QList<Notice>* notices) {
     auto field = [&](const char* tag, const char* code) {
         QString error;
         const QString value = marc::MarcGetField(record, QString::fromLatin1(tag), QString::fromLatin1(code), &error);
-        if (!error.isEmpty() && notices) notices->append(cat::info(error));
+        if (!error.isEmpty() && notices) notices->append(info(error));
         return value;
     };
     QVariantMap row;
@@ -140,17 +140,17 @@ Z39SearchResult Z39Search(db::Database& db, const cat::CatalogueSession& session
         result.hits = size;
     } catch (const std::exception& e) {
         if (connection && connection->ErrorCode() != 0) {
-            result.notices.append(cat::info(QString::fromUtf8(kSearchError) + serverError(*connection)));
+            result.notices.append(info(QString::fromUtf8(kSearchError) + serverError(*connection)));
             result.hits = 0;
         } else {
-            result.notices.append(cat::info(QString::fromUtf8(kSearchError) + describe(e)));
+            result.notices.append(info(QString::fromUtf8(kSearchError) + describe(e)));
             result.hits = handled < 1 ? 0 : handled;
         }
     }
     return result;
 }
 
-cat::Outcome<bool> Z39Test(const cat::CatalogueSession& session) {
+Outcome<bool> Z39Test(const cat::CatalogueSession& session) {
     zoom::Factory();
     std::shared_ptr<zoom::Zoomconnection> connection;
     try {
@@ -160,7 +160,7 @@ cat::Outcome<bool> Z39Test(const cat::CatalogueSession& session) {
         return {set->GetSize() == 0, std::nullopt};
     } catch (const std::exception& e) {
         const QString reason = connection && connection->ErrorCode() != 0 ? serverError(*connection) : describe(e);
-        return {false, cat::info(QString::fromUtf8(kTestError) + reason)};
+        return {false, info(QString::fromUtf8(kTestError) + reason)};
     }
 }
 

@@ -20,8 +20,8 @@
 // that cannot be made at all (zoom::ZoomError from the factory) is thrown to
 // the caller.
 
-#include "cataloguing/frame/catalogue_session.h"
-#include "cataloguing/frame/notice.h"
+#include "cataloguing/routines/catalogue_session.h"
+#include "common/notice/notice.h"
 
 #include <QList>
 #include <QString>
@@ -52,7 +52,7 @@ QString PrefixQuery(int useAttribute, const QString& term);
 // The pool row of one record text: the columns of tsm by name (fzqfh and id
 // not among them). Subfields that cannot be read add "Marc Get Field Error:"
 // notices; a price that is no amount adds its notice.
-QVariantMap PoolRow(const QString& record, const QString& operatorName, QList<cat::Notice>* notices);
+QVariantMap PoolRow(const QString& record, const QString& operatorName, QList<Notice>* notices);
 
 // A connection to the server with the options of a search ("600") or a
 // test ("15"): user, the password unscrambled, database, "USMARC", "F".
@@ -61,12 +61,12 @@ std::shared_ptr<zoom::Zoomconnection> Z39Connect(const cat::Z39Server& server, c
 
 struct Z39SearchResult {
     int hits = 0;
-    QList<cat::Notice> notices;
+    QList<Notice> notices;
 };
 
 Z39SearchResult Z39Search(db::Database& db, const cat::CatalogueSession& session, const QString& key,
                           const QString& term, db::Recordset& hits);
 
-cat::Outcome<bool> Z39Test(const cat::CatalogueSession& session);
+Outcome<bool> Z39Test(const cat::CatalogueSession& session);
 
 }  // namespace folium::editor

@@ -1,7 +1,7 @@
 // The cataloguing program: started by the launcher with the operator's launch line.
 
 #include "program_forms.h"
-#include "cataloguing/zubo/startup/zubo_start.h"
+#include "cataloguing/zubo/zubo_start.h"
 
 #include "common/dialogs/translations.h"
 #include "common/platform/desktop_services.h"

@@ -1,18 +1,18 @@
 #include "program_forms.h"
 
-#include "cataloguing/zubo/forms/bm_cs.h"
-#include "cataloguing/zubo/forms/form_registry.h"
-#include "cataloguing/zubo/forms/frm_fzfl.h"
-#include "cataloguing/zubo/forms/frm_mrcedit.h"
-#include "cataloguing/zubo/forms/frm_mrchead.h"
-#include "cataloguing/zubo/forms/frm_recflg.h"
+#include "cataloguing/zubo/bm_cs.h"
+#include "cataloguing/zubo/form_registry.h"
+#include "cataloguing/forms/frm_fzfl.h"
+#include "cataloguing/forms/frm_mrcedit.h"
+#include "cataloguing/forms/frm_mrchead.h"
+#include "cataloguing/forms/frm_recflg.h"
 #include "readers/forms/import_wizard.h"
-#include "cataloguing/zubo/forms/mrcedit_dialogs.h"
+#include "cataloguing/forms/mrcedit_dialogs.h"
 
 #include "cataloguing/catalog_save/catalog_routines.h"
 #include "common/db/procedures.h"
-#include "cataloguing/frame/catalogue_session.h"
-#include "cataloguing/frame/isbn.h"
+#include "cataloguing/routines/catalogue_session.h"
+#include "common/isbn/isbn.h"
 
 namespace folium::zubo {
 
@@ -21,23 +21,23 @@ namespace {
 // The MARC editor's small dialogs; the class browser reads through the
 // program's connection and hands the number back in the session.
 void installEditorDialogs(cat::CatalogueSession& session, db::Database& db) {
-    MarcEditorDialogs& d = marcEditorDialogs();
+    catforms::MarcEditorDialogs& d = catforms::marcEditorDialogs();
     d.indicators = [](QWidget* parent, const QString& caption, const QString& indicators) -> std::optional<QString> {
-        frm_recflg dialog(caption, indicators, parent);
+        catforms::frm_recflg dialog(caption, indicators, parent);
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         return dialog.value();
     };
     d.viewRecord = [](QWidget* parent, const QString& text) {
-        frm_view view(text, parent);
+        catforms::frm_view view(text, parent);
         view.exec();
     };
     d.leader = [](QWidget* parent, marc::Leader& leader) {
-        frm_MrcHead dialog(leader, parent);
+        catforms::frm_MrcHead dialog(leader, parent);
         dialog.exec();
     };
     d.classPicker = [&session, &db](QWidget* parent, const QString& classNo) -> std::optional<QString> {
         session.classNo = classNo;
-        frm_fzfl browser(session, db, parent);
+        catforms::frm_fzfl browser(session, db, parent);
         browser.exec();
         return session.classNo;
     };
@@ -50,18 +50,18 @@ void installEditorDialogs(cat::CatalogueSession& session, db::Database& db) {
 // Until then its menu entries and toolbar keys stay disabled.
 void registerProgramForms() {
     // The database routines the forms call.
-    cat::registerIsbnRoutines(db::ProcedureRegistry::instance());
+    isbn::registerIsbnRoutines(db::ProcedureRegistry::instance());
     catsave::registerCatalogueRoutines(db::ProcedureRegistry::instance());
 
     registerForm("bm_cs", [](FormContext& c) { return new bm_cs(c.session, c.db, c.parent); });
-    registerForm("frm_fzfl", [](FormContext& c) { return new frm_fzfl(c.session, c.db, c.parent); });
+    registerForm("frm_fzfl", [](FormContext& c) { return new catforms::frm_fzfl(c.session, c.db, c.parent); });
     // The data-import wizard's first step, importing into the copy-cataloguing pool.
     registerForm("Frm_import", [](FormContext& c) {
         return import_forms::createCatalogueImport(c.db, c.session.operatorName, c.parent);
     });
     registerForm("frm_MrcEdit", [](FormContext& c) {
         installEditorDialogs(c.session, c.db);
-        return new frm_MrcEdit(c.session, c.db, c.parent);
+        return new catforms::frm_MrcEdit(c.session, c.db, c.parent);
     });
 }
 

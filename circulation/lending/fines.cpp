@@ -14,7 +14,7 @@ QString text(const QVariant& v) { return v.isNull() || !v.isValid() ? QString() 
 QString amountText(const QVariant& v) { return isNullMoney(v) ? QString() : plainMoney(moneyFromDb(v)); }
 
 std::optional<FineRefusal> refuse(const char* message, FineField focus) {
-    return FineRefusal{Notice{QString::fromUtf8(message), {}}, focus};
+    return FineRefusal{info(QString::fromUtf8(message)), focus};
 }
 
 // The amount boxes' shared checks: paid, then due, then paid not above due.
@@ -144,7 +144,7 @@ PaymentResult payArrears(db::Database& db, const PaymentInput& in) {
     }
     tx.commit();
     result.written = true;
-    result.notice = Notice{QStringLiteral("[") + in.card + QStringLiteral("]缴款成功!"), {}};
+    result.notice = info(QStringLiteral("[") + in.card + QStringLiteral("]缴款成功!"));
     return result;
 }
 

@@ -32,7 +32,7 @@ CopyLoan examineCopyLoan(db::Database& db, const QString& barcode, const QDate& 
                        "where c.tmh=? order by c.jcrq"),
         {barcode});
     if (t.rowCount() == 0) {
-        loan.notice = Notice{QStringLiteral("图书条码号可能有误，请检查！"), {}};
+        loan.notice = info(QStringLiteral("图书条码号可能有误，请检查！"));
         return loan;
     }
     loan.found = true;
@@ -45,7 +45,7 @@ CopyLoan examineCopyLoan(db::Database& db, const QString& barcode, const QDate& 
         loan.overdue = true;
         loan.overdueDays = int(loan.dueDate.daysTo(today));
         loan.fine = overdueFine(loan.overdueDays, loan.rates.overdue);
-        loan.notice = Notice{overdueMessage(loan.barcode, loan.overdueDays, loan.rates.overdue, loan.fine, desk), {}};
+        loan.notice = info(overdueMessage(loan.barcode, loan.overdueDays, loan.rates.overdue, loan.fine, desk));
         loan.openFines = desk == DeskKind::TwoBox || loan.rates.overdue > 0;
     } else if (loan.dueDate == today) {
         loan.dueToday = true;
@@ -66,21 +66,18 @@ LoanList listLoans(db::Database& db, const QString& number, ListBy by, const QDa
             if (!due.isValid() || due > today) continue;
             const QString title = list.rows.value(r, QStringLiteral("sm")).toString();
             if (due < today && checks.desk == DeskKind::OneBox && checks.overdueRate <= 0) {
-                list.notice = Notice{shortOverdueMessage(list.rows.value(r, QStringLiteral("tmh")).toString(),
-                                                         int(due.daysTo(today))),
-                                     {}};
+                list.notice = info(shortOverdueMessage(list.rows.value(r, QStringLiteral("tmh")).toString(),
+                                                       int(due.daysTo(today))));
             } else if (due < today) {
                 const int days = int(due.daysTo(today));
                 const qint64 fine = overdueFine(days, checks.overdueRate);
-                list.notice = Notice{QStringLiteral("图书《") + title + QStringLiteral("》超期[") + QString::number(days) +
-                                         QStringLiteral("]天，按每天[") + plainRate(checks.overdueRate) +
-                                         QStringLiteral("]元计算，读者应处以[") + plainMoney(fine) +
-                                         QStringLiteral("]元罚款；超期图书归还前读者不能借书！"),
-                                     {}};
+                list.notice = info(QStringLiteral("图书《") + title + QStringLiteral("》超期[") + QString::number(days) +
+                                       QStringLiteral("]天，按每天[") + plainRate(checks.overdueRate) +
+                                       QStringLiteral("]元计算，读者应处以[") + plainMoney(fine) +
+                                       QStringLiteral("]元罚款；超期图书归还前读者不能借书！"));
             } else {
-                list.notice = Notice{QStringLiteral("图书《") + title +
-                                         QStringLiteral("》已到期，请将到期图书归还后才能继续借书!"),
-                                     {}};
+                list.notice = info(QStringLiteral("图书《") + title +
+                                       QStringLiteral("》已到期，请将到期图书归还后才能继续借书!"));
             }
             list.status = QStringLiteral("图书超期!");
             list.dropReader = true;

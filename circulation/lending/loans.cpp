@@ -11,7 +11,7 @@ namespace folium::lending {
 
 namespace {
 
-Notice refusal(const QString& text, const QString& title = kInputTitle) { return Notice{text, title}; }
+Notice refusal(const QString& text, const QString& title = kInputTitle) { return info(text, title); }
 
 QString fieldText(const QVariant& v, int field) {
     if (v.isNull() || !v.isValid()) return {};
@@ -37,7 +37,7 @@ LoanResult writeLoan(db::Database& db, const QString& barcode, const QString& ca
 }  // namespace
 
 Notice unregisteredCopyNotice() {
-    return Notice{QStringLiteral("您输入的号码在系统中未登记，与该号码关联的图书没有入库!"), {}};
+    return info(QStringLiteral("您输入的号码在系统中未登记，与该号码关联的图书没有入库!"));
 }
 
 std::optional<CopyInfo> lookupCopy(db::Database& db, const QString& barcode) {
@@ -72,9 +72,8 @@ CopyDecision decideCopy(const QString& status, Operation operation, const QStrin
         return {status == kOnShelf ? CopyAction::Lend : CopyAction::LendReserved, std::nullopt};
     }
     return {CopyAction::Refuse,
-            Notice{QStringLiteral("图书[") + barcode + QStringLiteral("]当前状态为[") + status +
-                       QStringLiteral("]，如果需要流通请先将状态调整为[馆藏]！"),
-                   {}}};
+            info(QStringLiteral("图书[") + barcode + QStringLiteral("]当前状态为[") + status +
+                     QStringLiteral("]，如果需要流通请先将状态调整为[馆藏]！"))};
 }
 
 LoanResult lendCopy(db::Database& db, const QString& barcode, const QString& card, const LendingRules& rules,
@@ -141,7 +140,7 @@ QString firstReserverName(db::Database& db, const QString& barcode) {
 }
 
 Notice reservedReturnNotice(const QString& name) {
-    return Notice{QStringLiteral("此书已被读者[") + name + QStringLiteral("][预约]，请妥善处理!"), {}};
+    return info(QStringLiteral("此书已被读者[") + name + QStringLiteral("][预约]，请妥善处理!"));
 }
 
 RenewResult renewCopy(db::Database& db, const QString& barcode, const QString& borrower, const LendingRules& rules,
@@ -165,7 +164,7 @@ RenewResult renewCopy(db::Database& db, const QString& barcode, const QString& b
         if (count >= rules.maxRenewals) {
             result.outcome = RenewOutcome::LimitReached;
             result.count = count;
-            result.notice = Notice{QStringLiteral("对不起，本书已超过续借次数；请归还后再借!"), {}};
+            result.notice = info(QStringLiteral("对不起，本书已超过续借次数；请归还后再借!"));
             return result;
         }
         // Only from the count read: a second desk counting at the same moment changes nothing.

@@ -18,7 +18,7 @@ QString fieldText(const QVariant& v) {
 
 ReaderCheck refuse(ReaderCheck c, ReaderVerdict verdict, const QString& text, const QString& title = {}) {
     c.verdict = verdict;
-    c.notices << Notice{text, title};
+    c.notices << info(text, title);
     return c;
 }
 
@@ -64,7 +64,7 @@ ReaderCheck showReader(db::Database& db, const QString& card, const QDate& today
                       QStringLiteral("读者证过期"));
 
     c.rates = readFineRates(db, c.readerType);
-    if (!c.rates) c.notices << Notice{fineRatesMessage(c.readerType), {}};
+    if (!c.rates) c.notices << info(fineRatesMessage(c.readerType));
 
     LendingRules rules;
     switch (readRules(db, c.readerType, &rules)) {

@@ -4,10 +4,11 @@
 #include "frm_fkcl.h"
 #include "frm_wzjs.h"
 #include "desk_panels.h"
-#include "cataloguing/zubo/forms/own_connection.h"
+#include "common/db/own_connection.h"
 
 #include "common/db/database.h"
 #include "common/dialogs/dialogs.h"
+#include "common/widgets/notices.h"
 #include "common/platform/clock.h"
 
 #include <QComboBox>
@@ -22,14 +23,8 @@
 
 namespace folium::vexa {
 
-namespace {
-
-void tell(const lending::Notice& n) { ui::dialogs().info(n.text, n.title); }
-
-}  // namespace
-
 frm_CHvexa::frm_CHvexa(VexaSession& session, QWidget* parent)
-    : QDialog(parent), m_session(session), m_own(zubo::openOwnConnection(session.connectString)), m_db(*m_own) {
+    : QDialog(parent), m_session(session), m_own(db::openOwnConnection(session.connectString)), m_db(*m_own) {
     build();
 }
 
@@ -121,7 +116,7 @@ bool frm_CHvexa::applyReader(const lending::ReaderCheck& check) {
     showReaderPanel(check, Label3, Img);
     if (check.rates) m_session.rates = *check.rates;
     if (check.rules) rules = *check.rules;
-    for (const lending::Notice& n : check.notices) tell(n);
+    for (const Notice& n : check.notices) ui::showNotice(n);
     return check.accepted();
 }
 
@@ -157,7 +152,7 @@ QString frm_CHvexa::show_list(const QString& number, lending::ListBy by) {
                                                           {m_session.rates.overdue, cq_flag, hs_flag, rules.maxLoans});
         const int count = showLoanRows(list, *msgrd, 5, Label3[8]);
         old_flag = count > 0;
-        if (list.notice) tell(*list.notice);
+        if (list.notice) ui::showNotice(*list.notice);
         if (list.dropReader) {
             Label7->setText(list.status);
             clearAndFocus(Text1);
@@ -182,7 +177,7 @@ void frm_CHvexa::TxtTmh_Enter() {
         mBarcode = barcode;
         const std::optional<lending::CopyInfo> copy = lending::lookupCopy(m_db, mBarcode);
         if (!copy) {
-            tell(lending::unregisteredCopyNotice());
+            ui::showNotice(lending::unregisteredCopyNotice());
             clearAndFocus(TxtTmh);
             return;
         }
@@ -192,7 +187,7 @@ void frm_CHvexa::TxtTmh_Enter() {
         const QDate today = platform::clock().today();
         switch (decision.action) {
         case lending::CopyAction::Refuse:
-            tell(*decision.refusal);
+            ui::showNotice(*decision.refusal);
             clearAndFocus(TxtTmh);
             return;
         case lending::CopyAction::ReturnOrRenew:
@@ -212,7 +207,7 @@ void frm_CHvexa::TxtTmh_Enter() {
                 return;
             }
             if (!r.lent()) {
-                tell(*r.notice);
+                ui::showNotice(*r.notice);
                 clearAndFocus(r.outcome == lending::LoanOutcome::NoReader && !reserved ? Text1 : TxtTmh);
                 return;
             }
@@ -247,11 +242,11 @@ void frm_CHvexa::returnOrRenew() {
     const lending::CopyLoan loan = lending::examineCopyLoan(m_db, mBarcode, today, m_session.rates);
     QString borrower;
     if (!loan.found) {
-        tell(*loan.notice);
+        ui::showNotice(*loan.notice);
     } else {
         // The borrower's own rates price his fine, whoever stood at the desk before.
         m_session.rates = loan.rates;
-        if (loan.overdue) tell(*loan.notice);
+        if (loan.overdue) ui::showNotice(*loan.notice);
         if (loan.openFines) {
             m_openFines(loan);  // before the loan row goes: no transaction waits for the operator
         }
@@ -267,7 +262,7 @@ void frm_CHvexa::returnOrRenew() {
         lending::returnCopy(m_db, mBarcode, today);
         show_list(mCurrentReader, lending::ListBy::Card);
         const QString name = lending::firstReserverName(m_db, mBarcode);
-        if (!name.isEmpty()) tell(lending::reservedReturnNotice(name));
+        if (!name.isEmpty()) ui::showNotice(lending::reservedReturnNotice(name));
     } else {
         // A borrower refused by the reader check has been told why; his loan stays as it was.
         if (mCurrentReader.isEmpty()) {
@@ -276,7 +271,7 @@ void frm_CHvexa::returnOrRenew() {
         }
         const lending::RenewResult r = lending::renewCopy(m_db, mBarcode, mCurrentReader, rules, today);
         if (r.outcome == lending::RenewOutcome::LimitReached) {
-            tell(*r.notice);
+            ui::showNotice(*r.notice);
             clearAndFocus(Text1);
             return;
         }

@@ -4,10 +4,11 @@
 #include "frm_fkcl.h"
 #include "frm_wzjs.h"
 #include "desk_panels.h"
-#include "cataloguing/zubo/forms/own_connection.h"
+#include "common/db/own_connection.h"
 
 #include "common/db/database.h"
 #include "common/dialogs/dialogs.h"
+#include "common/widgets/notices.h"
 #include "common/platform/clock.h"
 
 #include <QApplication>
@@ -25,11 +26,6 @@ namespace folium::vexa {
 
 namespace {
 
-void tell(const lending::Notice& n) { ui::dialogs().info(n.text, n.title); }
-void tell(const std::optional<lending::Notice>& n) {
-    if (n) tell(*n);
-}
-
 const QString kReaderPrompt = QStringLiteral("请输入读者证号：");
 const QString kBookPrompt = QStringLiteral("请输入图书条码号：");
 
@@ -44,7 +40,7 @@ QString unregisteredNumberText() {
 }
 
 frm_vexa::frm_vexa(VexaSession& session, QWidget* parent)
-    : QDialog(parent), m_session(session), m_own(zubo::openOwnConnection(session.connectString)), m_db(*m_own) {
+    : QDialog(parent), m_session(session), m_own(db::openOwnConnection(session.connectString)), m_db(*m_own) {
     build();
 }
 
@@ -146,7 +142,7 @@ void frm_vexa::dropReader() {
 }
 
 bool frm_vexa::applyReader(const lending::ReaderCheck& check) {
-    for (const lending::Notice& n : check.notices) tell(n);
+    for (const Notice& n : check.notices) ui::showNotice(n);
     showReaderPanel(check, Label3, Img);
     if (check.rates) m_session.rates = *check.rates;
     if (check.rules) rules = *check.rules;
@@ -211,7 +207,7 @@ void frm_vexa::copyEntry() {
     const QString barcode = enteredNumber;
     switch (decision.action) {
     case lending::CopyAction::Refuse:
-        tell(decision.refusal);
+        ui::showNotice(decision.refusal);
         clearInput();
         return;
     case lending::CopyAction::ReturnOrRenew:
@@ -230,7 +226,7 @@ void frm_vexa::copyEntry() {
             return;
         }
         if (!r.lent()) {
-            tell(r.notice);
+            ui::showNotice(r.notice);
             clearInput();
             return;
         }
@@ -259,11 +255,11 @@ void frm_vexa::returnOrRenew() {
         lending::examineCopyLoan(m_db, barcode, today, m_session.rates, lending::DeskKind::OneBox);
     QString borrower;
     if (!loan.found) {
-        tell(loan.notice);
+        ui::showNotice(loan.notice);
     } else {
         // The borrower's own rates price his fine, whoever stood at the desk before.
         m_session.rates = loan.rates;
-        if (loan.overdue) tell(loan.notice);
+        if (loan.overdue) ui::showNotice(loan.notice);
         if (loan.openFines) m_openFines(loan);  // before the loan row goes
         dueSeen = loan.overdue || loan.dueToday;
         borrower = show_list(barcode, lending::ListBy::Barcode);
@@ -280,7 +276,7 @@ void frm_vexa::returnOrRenew() {
         lending::returnCopy(m_db, barcode, today);
         show_list(mCurrentReader, lending::ListBy::Card);
         const QString name = lending::firstReserverName(m_db, barcode);
-        if (!name.isEmpty()) tell(lending::reservedReturnNotice(name));
+        if (!name.isEmpty()) ui::showNotice(lending::reservedReturnNotice(name));
     } else {
         // A borrower refused by the reader check has been told why; his loan stays as it was.
         if (mCurrentReader.isEmpty()) {
@@ -289,7 +285,7 @@ void frm_vexa::returnOrRenew() {
         }
         const lending::RenewResult r = lending::renewCopy(m_db, barcode, mCurrentReader, rules, today);
         if (r.outcome == lending::RenewOutcome::LimitReached) {
-            tell(r.notice);
+            ui::showNotice(r.notice);
             clearInput();
             return;
         }
@@ -307,7 +303,7 @@ QString frm_vexa::show_list(const QString& number, lending::ListBy by) {
         const lending::LoanList list = lending::listLoans(m_db, number, by, platform::clock().today(), checks);
         const int count = showLoanRows(list, *msgrd, 6, Label3[8]);
         listHasRows = count > 0;
-        tell(list.notice);
+        ui::showNotice(list.notice);
         if (list.dropReader) {
             Label7->setText(list.status);
             quotaPause = false;

@@ -7,7 +7,7 @@
 #include "common/db/database.h"
 #include "common/db/dates.h"
 #include "common/dialogs/dialogs.h"
-#include "cataloguing/frame/operation_log.h"
+#include "common/oplog/operation_log.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -200,8 +200,8 @@ void frm_wzjs::blankPhoto() { Img->setPixmap(QPixmap()); }
 void frm_wzjs::fillingFailed(const QString& reason) {
     if (m_kind != Kind::LoanWithoutCard) return;
     try {
-        cat::WriteLog(m_db, cat::LogVariant::Standard, m_session.operatorName, cat::LogAction::Operation,
-                      cat::LogSystem::Readers, reason);
+        oplog::WriteLog(m_db, oplog::LogVariant::Standard, m_session.operatorName, oplog::LogAction::Operation,
+                        oplog::LogSystem::Readers, reason);
     } catch (const std::exception&) {
         // Nothing more to tell: the log itself failed.
     }

@@ -8,13 +8,13 @@
 #include "frm_tsyj.h"
 #include "frm_vexa.h"
 #include "frm_yjqd.h"
-#include "cataloguing/zubo/forms/frm_xgmm.h"
+#include "common/forms/frm_xgmm.h"
 #include "circulation/lending/startup_cleanup.h"
 
 #include "common/artwork/tile.h"
 #include "common/db/database.h"
 #include "common/dialogs/dialogs.h"
-#include "cataloguing/frame/operation_log.h"
+#include "common/oplog/operation_log.h"
 #include "common/platform/clock.h"
 #include "common/widgets/help_file.h"
 
@@ -163,7 +163,7 @@ void MDI_main::Form_Load() {
         stb[3]->setText(QStringLiteral("登录时间：") + now.time().toString(QStringLiteral("HH:mm:ss")));
         lending::clearDuplicatedLoans(m_db);
         lending::clearExpiredReservations(m_db);
-        cat::WriteLog(m_db, cat::LogProgram::Circulation, m_session.operatorName, cat::LogAction::Enter);
+        oplog::WriteLog(m_db, oplog::LogProgram::Circulation, m_session.operatorName, oplog::LogAction::Enter);
     } catch (const db::DbError& e) {
         ui::dialogs().info(e.message());
     } catch (const std::exception& e) {
@@ -207,7 +207,7 @@ void MDI_main::runEntry(const QString& name, bool forceModal) {
             frm_fkcl fines(m_session, m_db, this);
             fines.exec();
         } else if (name == u"xgmm") {
-            zubo::frm_xgmm dialog(m_session.connectString, m_session.userId, m_session.operatorName, this);
+            forms::frm_xgmm dialog(m_session.connectString, m_session.userId, m_session.operatorName, this);
             dialog.exec();
         } else if (name == u"tclt") {
             close();
@@ -234,7 +234,7 @@ void MDI_main::closeEvent(QCloseEvent* event) {
         return;
     }
     try {
-        cat::WriteLog(m_db, cat::LogProgram::Circulation, m_session.operatorName, cat::LogAction::Leave);
+        oplog::WriteLog(m_db, oplog::LogProgram::Circulation, m_session.operatorName, oplog::LogAction::Leave);
     } catch (const db::DbError& e) {
         ui::dialogs().info(e.message());
     }

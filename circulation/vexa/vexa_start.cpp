@@ -1,7 +1,7 @@
 #include "vexa_start.h"
 
 #include "mdi_main.h"
-#include "cataloguing/zubo/forms/own_connection.h"
+#include "common/db/own_connection.h"
 
 #include "common/db/database.h"
 #include "common/db/procedures.h"
@@ -14,7 +14,7 @@ namespace folium::vexa {
 
 VexaStart::VexaStart()
     : m_start({QString::fromLatin1(kProgramName), launch::Form::C, launch::SchemaCheck::Upgrade,
-               zubo::openOwnConnection}) {}
+               db::openOwnConnection}) {}
 
 VexaStart::~VexaStart() {
     m_main.reset();

@@ -2,7 +2,7 @@
 
 #include "frm_import.h"
 
-#include "cataloguing/frame/isbn.h"
+#include "common/isbn/isbn.h"
 
 #include <QDialog>
 
@@ -38,7 +38,7 @@ QDialog* createCatalogueImport(db::Database& db, const QString& operatorName, QW
     ImportWizard& w = first->wizard();
     w.isbn = [&db](const QString& text) {
         QString t = text;
-        return cat::CVTISBN(db, t).value;
+        return isbn::CVTISBN(db, t).value;
     };
     return first;
 }

@@ -3,7 +3,7 @@
 #include "frm_dzlr.h"
 #include "frm_jimu.h"
 #include "frm_list_editor.h"
-#include "cataloguing/zubo/forms/frm_xgmm.h"
+#include "common/forms/frm_xgmm.h"
 #include "jimu_session.h"
 #include "print_dialogs.h"
 
@@ -51,7 +51,7 @@ void openTemplateForm(const FormContext& c) {
 }
 
 void openPasswordDialog(const FormContext& c) {
-    zubo::frm_xgmm dialog(c.session.connectString, c.session.userId, c.session.operatorName, c.parent);
+    forms::frm_xgmm dialog(c.session.connectString, c.session.userId, c.session.operatorName, c.parent);
     dialog.exec();
 }
 

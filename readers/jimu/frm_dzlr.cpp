@@ -1,7 +1,7 @@
 #include "frm_dzlr.h"
 
 #include "jimu_session.h"
-#include "cataloguing/zubo/forms/notices.h"
+#include "common/widgets/notices.h"
 #include "set_combo.h"
 
 #include "readers/records/reader_template.h"
@@ -93,7 +93,7 @@ void frmDZLR::cmdSave_Click() {
     try {
         readers::SaveReaderTemplate(m_db, m_session.userId, m_session.readerTemplate);
     } catch (const std::exception& e) {
-        zubo::showFailure(e);
+        ui::showFailure(e);
         return;
     }
     accept();

@@ -2,7 +2,7 @@
 
 #include "frm_pzp.h"
 #include "jimu_session.h"
-#include "cataloguing/zubo/forms/notices.h"
+#include "common/widgets/notices.h"
 #include "set_combo.h"
 
 #include "common/db/database.h"
@@ -57,7 +57,7 @@ void showIn(QComboBox* box, const QString& value) {
 }
 
 QString describe(const std::exception& e) {
-    return zubo::describe(e);
+    return ui::describe(e);
 }
 
 }  // namespace

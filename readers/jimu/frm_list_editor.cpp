@@ -1,6 +1,6 @@
 #include "frm_list_editor.h"
 
-#include "cataloguing/zubo/forms/notices.h"
+#include "common/widgets/notices.h"
 
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/entry_keys.h"
@@ -81,7 +81,7 @@ void frmParaList::Form_Load() {
             m_kind == ListKind::Types ? readers::ReadTypeList(m_db) : readers::ReadUnitList(m_db);
         for (const ListEntry& e : list) addEntry(e);
     } catch (const std::exception& e) {
-        zubo::showFailure(e);
+        ui::showFailure(e);
     }
     cmdModify->setEnabled(false);
     cmdDelete->setEnabled(false);
@@ -159,7 +159,7 @@ void frmParaList::Refresh() {
         List1->clear();
         for (const ListEntry& e : inUse) addEntry(e);
     } catch (const std::exception& e) {
-        zubo::showFailure(e);
+        ui::showFailure(e);
     }
 }
 
@@ -170,7 +170,7 @@ void frmParaList::Save() {
         else
             readers::SaveUnitList(m_db, entries());
     } catch (const std::exception& e) {
-        zubo::showPlainFailure(e);
+        ui::showPlainFailure(e);
         return;
     }
     accept();

@@ -3,9 +3,9 @@
 // line, the operator's id and reader input template, and the card length.
 // The forms get it from the main window.
 
+#include "common/barcode/font_choice.h"
 #include "readers/records/card_number.h"
 #include "readers/records/reader_template.h"
-#include "cataloguing/frame/catalogue_session.h"
 
 #include <QString>
 
@@ -25,7 +25,7 @@ struct JimuSession {
     qint16 cardLen = readers::kDefaultCardLength;  // gCardLen
     readers::ReaderTemplate readerTemplate;          // gReaderTemplate
     // The barcode font chooser keeps its choice here (gBarcodeFont, gBarcodeFontSize).
-    cat::CatalogueSession fontChoice;
+    barcode::BarcodeFontChoice fontChoice;
 };
 
 }  // namespace folium::jimu

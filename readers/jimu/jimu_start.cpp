@@ -1,7 +1,7 @@
 #include "jimu_start.h"
 
 #include "mdi_main.h"
-#include "cataloguing/zubo/forms/own_connection.h"
+#include "common/db/own_connection.h"
 
 #include "common/db/database.h"
 #include "common/db/procedures.h"
@@ -11,7 +11,7 @@ namespace folium::jimu {
 
 JimuStart::JimuStart()
     : m_start({QString::fromLatin1(kProgramName), launch::Form::C, launch::SchemaCheck::Upgrade,
-               zubo::openOwnConnection}) {}
+               db::openOwnConnection}) {}
 
 JimuStart::~JimuStart() {
     m_main.reset();

@@ -3,15 +3,15 @@
 #include "forms.h"
 #include "readers/forms/import_wizard.h"
 #include "jimu_session.h"
-#include "cataloguing/zubo/forms/notices.h"
-#include "cataloguing/zubo/forms/select_barcode_font.h"
+#include "common/widgets/notices.h"
+#include "common/forms/select_barcode_font.h"
 
 #include "common/artwork/tile.h"
 #include "common/db/database.h"
 #include "common/dialogs/dialogs.h"
 #include "readers/records/photo.h"
 #include "readers/records/reader_template.h"
-#include "cataloguing/frame/operation_log.h"
+#include "common/oplog/operation_log.h"
 #include "common/platform/clock.h"
 #include "common/platform/starter.h"
 #include "common/widgets/help_file.h"
@@ -144,10 +144,11 @@ void MDI_main::Form_Load() {
         if (!readers::LoadReaderTemplate(m_db, m_session.userId, now.date(), &m_session.readerTemplate))
             ui::dialogs().info(QStringLiteral("读者模板格式错误。"));
     } catch (const std::exception& e) {
-        zubo::showFailure(e);
+        ui::showFailure(e);
     }
-    if (auto notice = cat::WriteLog(m_db, cat::LogProgram::Readers, m_session.operatorName, cat::LogAction::Enter))
-        zubo::showNotice(*notice);
+    if (auto notice =
+            oplog::WriteLog(m_db, oplog::LogProgram::Readers, m_session.operatorName, oplog::LogAction::Enter))
+        ui::showNotice(*notice);
 }
 
 void MDI_main::Tlbr_ButtonClick(const QString& key) {
@@ -180,7 +181,7 @@ void MDI_main::runEntry(const QString& name) {
     } else if (name == u"srf") {
         ui::openInputMethodSettings();
     } else if (name == u"setfnt") {
-        zubo::SelectBarcodeFont(m_session.fontChoice);
+        forms::SelectBarcodeFont(m_session.fontChoice);
     } else if (name == u"xgmm") {
         openPasswordDialog(context);
     } else if (name == u"ljbz" || name == u"gyxt") {
@@ -203,8 +204,8 @@ void MDI_main::closeEvent(QCloseEvent* event) {
     ui::closeMainWindow(*event, m_leaving, QString::fromUtf8(kLeaveQuestion), [this] {
         try {
             if (auto notice =
-                    cat::WriteLog(m_db, cat::LogProgram::Readers, m_session.operatorName, cat::LogAction::Leave))
-                zubo::showNotice(*notice);
+                    oplog::WriteLog(m_db, oplog::LogProgram::Readers, m_session.operatorName, oplog::LogAction::Leave))
+                ui::showNotice(*notice);
         } catch (...) {
         }
         readers::RemoveTransferFile();

@@ -1,9 +1,9 @@
 #include "print_dialogs.h"
 
 #include "jimu_session.h"
-#include "cataloguing/zubo/forms/notices.h"
+#include "common/widgets/notices.h"
 #include "reader_list_print.h"
-#include "cataloguing/zubo/forms/select_barcode_font.h"
+#include "common/forms/select_barcode_font.h"
 #include "set_combo.h"
 
 #include "common/db/procedures.h"
@@ -109,7 +109,7 @@ void frmdzqd::cmdOk_Click() {
             m_db, QStringLiteral("sel_dzqd"),
             {{QStringLiteral("@name"), report.criterion}, {QStringLiteral("@flag"), report.byType ? 1 : 0}});
     } catch (const std::exception& e) {
-        zubo::showFailure(e);
+        ui::showFailure(e);
         return;
     }
     if (report.rows.rowCount() == 0) {
@@ -229,7 +229,7 @@ void frmdzz::cmdPrint_Click() {
 
 bool frmdzz::eventFilter(QObject* watched, QEvent* event) {
     if (watched == cmdPrint && isRightClick(event)) {
-        zubo::SelectBarcodeFont(m_session.fontChoice);
+        forms::SelectBarcodeFont(m_session.fontChoice);
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -366,7 +366,7 @@ void frmbz::cmdAdd_Click() {
         }
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
-        zubo::showPlainFailure(e);
+        ui::showPlainFailure(e);
         return;
     }
     QApplication::restoreOverrideCursor();
@@ -396,7 +396,7 @@ void frmbz::cmdClear_Click() {
 
 bool frmbz::eventFilter(QObject* watched, QEvent* event) {
     if (watched == cmdPrint && isRightClick(event)) {
-        zubo::SelectBarcodeFont(m_session.fontChoice);
+        forms::SelectBarcodeFont(m_session.fontChoice);
         return true;
     }
     return QDialog::eventFilter(watched, event);

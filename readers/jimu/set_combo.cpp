@@ -1,6 +1,6 @@
 #include "set_combo.h"
 
-#include "cataloguing/zubo/forms/notices.h"
+#include "common/widgets/notices.h"
 
 #include "common/dialogs/dialogs.h"
 #include "readers/records/reader_lists.h"
@@ -12,7 +12,7 @@ namespace folium::jimu {
 void SetCombo(QComboBox* box, db::Database& db, const QString& column) {
     try {
         const readers::ComboFill fill = readers::ReadCombo(db, column);
-        if (fill.notice) zubo::showNotice(*fill.notice);
+        if (fill.notice) ui::showNotice(*fill.notice);
         if (!fill.refill) return;
         box->clear();
         box->addItems(fill.items);

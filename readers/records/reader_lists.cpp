@@ -60,7 +60,7 @@ ComboFill ReadCombo(db::Database& db, const QString& column) {
         db.select(QStringLiteral("select %1 from para where %1 is not null order by id").arg(c));
     ComboFill fill;
     if (t.rowCount() == 0) {
-        fill.notice = cat::warning(c + QStringLiteral("参数设置错误：请先添加读者单位和读者类型。"));
+        fill.notice = warning(c + QStringLiteral("参数设置错误：请先添加读者单位和读者类型。"));
         return fill;
     }
     fill.refill = true;

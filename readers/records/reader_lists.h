@@ -13,7 +13,7 @@
 //   ReadListInUse(db, column)  the distinct values the reader table holds, in pinyin order
 //   SaveTypeList / SaveUnitList  one transaction; a list longer than para stores nothing
 
-#include "cataloguing/frame/notice.h"
+#include "common/notice/notice.h"
 
 #include <QList>
 #include <QStringList>
@@ -34,7 +34,7 @@ extern const QStringList kLendingRuleColumns;
 struct ComboFill {
     QStringList items;
     bool refill = false;           // false: the box is left as it is
-    std::optional<cat::Notice> notice;
+    std::optional<Notice> notice;
 };
 
 // "dzlx" or "dzdw" (anything else throws db::DbError). No cell holding a value:

@@ -69,7 +69,7 @@ TEST_P(ParamsTest, TheRangeIsCheckedAndStored) {
     form.zRnt = "40000";
     r = StoreCataloguingParams(db(), session, form);
     ASSERT_TRUE(r.failure);
-    EXPECT_EQ(r.failure->icon, cat::NoticeIcon::None);
+    EXPECT_EQ(r.failure->icon, NoticeIcon::None);
 }
 
 TEST_P(ParamsTest, TheServerChoice) {

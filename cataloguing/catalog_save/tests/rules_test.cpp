@@ -137,7 +137,7 @@ TEST(SaveTargets, ByStateAndOrigin) {
 
 TEST(RecordColumns, FollowTheRecord) {
     const QDate today(2026, 12, 13);
-    QList<cat::Notice> notices;
+    QList<Notice> notices;
     QVariantMap v = MarcColumns(testing::bookRecord("TP311", "计算机丛书"), today, &notices);
     EXPECT_EQ(v["csm"], QStringLiteral("计算机丛书"));
     EXPECT_EQ(v["yz"], QStringLiteral("chi"));

@@ -8,7 +8,7 @@
 #include "common/db/procedures.h"
 #include "common/db/recordset.h"
 #include "common/db/testing/test_database.h"
-#include "cataloguing/frame/operator_settings.h"
+#include "cataloguing/routines/operator_settings.h"
 #include "common/platform/clock.h"
 
 #include <gtest/gtest.h>

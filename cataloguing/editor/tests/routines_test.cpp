@@ -157,7 +157,7 @@ TEST(Z39Query, PoolRowTakesTheSubfieldsOfTheRecord) {
                           {"801", "c", "20040501"}});
     marc::Leader leader;
     const QString record = table.MakeMarcRecord(leader);
-    QList<cat::Notice> notices;
+    QList<Notice> notices;
     const QVariantMap row = PoolRow(record, QStringLiteral("王编目"), &notices);
     EXPECT_TRUE(notices.isEmpty());
     const QVariantMap expected{

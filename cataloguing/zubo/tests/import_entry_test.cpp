@@ -3,11 +3,11 @@
 
 #include "zubo_fixture.h"
 
-#include "cataloguing/zubo/forms/form_registry.h"
+#include "cataloguing/zubo/form_registry.h"
 #include "readers/forms/frm_import.h"
 #include "readers/forms/frm_selecttable.h"
-#include "cataloguing/zubo/forms/mdi_main.h"
-#include "modal_helper.h"
+#include "cataloguing/zubo/mdi_main.h"
+#include "cataloguing/forms/tests/modal_helper.h"
 #include "cataloguing/zubo/program_forms.h"
 
 #include "common/dialogs/testing/window_watch.h"

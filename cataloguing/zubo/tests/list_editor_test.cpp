@@ -2,7 +2,7 @@
 
 #include "zubo_fixture.h"
 
-#include "cataloguing/zubo/forms/frm_setpara.h"
+#include "cataloguing/zubo/frm_setpara.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -2,13 +2,13 @@
 
 #include "zubo_fixture.h"
 
-#include "cataloguing/zubo/forms/form_registry.h"
-#include "cataloguing/zubo/forms/mdi_main.h"
-#include "modal_helper.h"
-#include "cataloguing/zubo/forms/program_printer.h"
+#include "cataloguing/zubo/form_registry.h"
+#include "cataloguing/zubo/mdi_main.h"
+#include "cataloguing/forms/tests/modal_helper.h"
+#include "cataloguing/zubo/program_printer.h"
 
-#include "cataloguing/frame/label_params.h"
-#include "cataloguing/frame/para_lists.h"
+#include "cataloguing/routines/label_params.h"
+#include "cataloguing/routines/para_lists.h"
 #include "common/platform/programs.h"
 #include "common/platform/starter.h"
 

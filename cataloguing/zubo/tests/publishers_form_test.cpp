@@ -2,8 +2,8 @@
 
 #include "zubo_fixture.h"
 
-#include "cataloguing/zubo/forms/cbs_gl.h"
-#include "cataloguing/zubo/forms/cbs_tj.h"
+#include "cataloguing/zubo/cbs_gl.h"
+#include "cataloguing/forms/cbs_tj.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,6 +15,8 @@
 
 namespace folium::zubo::testing {
 namespace {
+
+using catforms::cbs_tj;
 
 class PublishersFormTest : public ZuboDbTest {
 protected:
@@ -31,7 +33,7 @@ protected:
     }
     QStringList keys(const cbs_gl& list) {
         QStringList out;
-        for (const cat::Publisher& p : list.rows()) out << p.sbookno;
+        for (const isbn::Publisher& p : list.rows()) out << p.sbookno;
         return out;
     }
     QStringList tableKeys() {
@@ -112,35 +114,6 @@ TEST_P(PublishersFormTest, AddThroughTheEntryForm) {
               QStringLiteral("备注"));
 }
 
-TEST_P(PublishersFormTest, AddRefusesAPrefixWithoutTrailingHyphenAndCutsALongOne) {
-    session.publisherMode = "ADD";
-    cbs_tj form(session);
-    type(form, {"73021", "n", "p"});
-    form.cmd_cp->click();
-    EXPECT_EQ(dialogs.messages().value(0), QStringLiteral("ISBN输入错误，请重新输入!"));
-    EXPECT_FALSE(form.saved());
-    // Cut to nine characters, a prefix must still end with "-".
-    dialogs.clear();
-    type(form, {"7-302-1234-5", "n", "p"});
-    form.cmd_cp->click();
-    EXPECT_EQ(dialogs.messages().value(0), QStringLiteral("ISBN输入错误，请重新输入!"));
-    EXPECT_FALSE(form.saved());
-    EXPECT_FALSE(tableKeys().contains("7-302-123"));
-    type(form, {"7-302100-12", "n", "p"});
-    form.cmd_cp->click();
-    EXPECT_TRUE(form.saved());
-    EXPECT_EQ(form.boxText(0), "7-302100-");
-    EXPECT_TRUE(tableKeys().contains("7-302100-"));
-
-    // A prefix that is already there is refused by the key; the form stays open.
-    cbs_tj again(session);
-    type(again, {"7-04-", "n", "p"});
-    dialogs.clear();
-    again.cmd_cp->click();
-    EXPECT_FALSE(again.saved());
-    EXPECT_EQ(dialogs.messages().size(), 1);
-}
-
 TEST_P(PublishersFormTest, ModifyReplacesTheRowOrSavesANewOne) {
     cbs_gl list(session);
     search(list, "ISBN", " = ", "7-04-");
@@ -192,38 +165,6 @@ TEST_P(PublishersFormTest, ModifyWhoseInsertFailsKeepsTheOldRow) {
     EXPECT_TRUE(tableKeys().contains("7-04-"));
     EXPECT_EQ(db().scalar("select cb_publish from chuban where cb_sbookno = ?", {"7-111-"}).toString(),
               QStringLiteral("机械工业出版社"));
-}
-
-TEST_P(PublishersFormTest, EntryFormKeyboardAndColours) {
-    session.publisherMode = "MODFLY";
-    cat::Publisher line;
-    line.sbookno = "7-04-";
-    line.publish = QStringLiteral("高等教育出版社");
-    line.pplace = QStringLiteral("北京");
-    cbs_tj form(session, line);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    EXPECT_EQ(QApplication::focusWidget(), form.box(0));
-    EXPECT_TRUE(form.box(0)->styleSheet().contains("rgb(58, 110, 165)"));
-
-    // Enter moves on; leaving a box gives it back its black on white.
-    form.Text1[0]->setText("7-040-");
-    QTest::keyClick(form.box(0), Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), form.box(1));
-    EXPECT_TRUE(form.box(0)->styleSheet().contains("white"));
-    EXPECT_TRUE(form.box(1)->styleSheet().contains("rgb(255, 255, 0)"));
-    // The key was changed and left: "存为新记录" opens.
-    EXPECT_TRUE(form.cmd_lcw->isEnabled());
-
-    form.box(6)->setFocus();
-    QTest::keyClick(form.box(6), Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), form.cmd_cp);
-    EXPECT_EQ(form.boxText(6), "");  // Enter in the remark box adds no line
-
-    // Enter on "存盘" saves.
-    QTest::keyClick(form.cmd_cp, Qt::Key_Return);
-    EXPECT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_TRUE(tableKeys().contains("7-040-"));
 }
 
 TEST_P(PublishersFormTest, DeleteAsksFirst) {

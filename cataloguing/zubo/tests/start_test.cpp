@@ -3,8 +3,8 @@
 
 #include "zubo_fixture.h"
 
-#include "cataloguing/zubo/forms/mdi_main.h"
-#include "cataloguing/zubo/startup/zubo_start.h"
+#include "cataloguing/zubo/mdi_main.h"
+#include "cataloguing/zubo/zubo_start.h"
 
 #include "common/db/setup.h"
 #include "common/launch/launch_line.h"

@@ -15,8 +15,8 @@
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/dialogs/testing/window_watch.h"
-#include "cataloguing/frame/isbn.h"
-#include "cataloguing/frame/publishers.h"
+#include "common/isbn/isbn.h"
+#include "common/isbn/publishers.h"
 #include "common/platform/clock.h"
 
 #include <QApplication>
@@ -242,8 +242,8 @@ TEST_P(WizardTest, AFirstStepThatDeletesOnCloseLivesUntilTheRunEnds) {
 // The cataloguing program's variant over an Access file (a stand-in for the
 // file's reader): user tables only, its own category, fixed defaults, the pool.
 TEST_P(WizardTest, CatalogueRunFillsThePoolFromAnAccessTable) {
-    cat::registerIsbnRoutines(db::ProcedureRegistry::instance());
-    cat::AddPublisher(db(), cat::Publisher{"7-04-", "高等教育出版社", "北京", "", "", "", ""});
+    isbn::registerIsbnRoutines(db::ProcedureRegistry::instance());
+    isbn::AddPublisher(db(), isbn::Publisher{"7-04-", "高等教育出版社", "北京", "", "", "", ""});
     std::unique_ptr<QDialog> first(createCatalogueImport(db(), "编目员"));
     auto& wizard = static_cast<Frm_import*>(first.get())->wizard();
     import::Credentials seen;

@@ -8,8 +8,8 @@
 #include "common/db/dates.h"
 #include "common/db/procedures.h"
 #include "common/db/testing/test_database.h"
-#include "cataloguing/frame/isbn.h"
-#include "cataloguing/frame/publishers.h"
+#include "common/isbn/isbn.h"
+#include "common/isbn/publishers.h"
 
 using namespace folium;
 using namespace folium::import;
@@ -151,14 +151,14 @@ TEST_P(ImportTest, AValueThatDoesNotFitStopsTheRunAndStoresNothing) {
 }
 
 TEST_P(ImportTest, APoolImportStoresControlNumberZeroAndConvertsIsbns) {
-    cat::registerIsbnRoutines(db::ProcedureRegistry::instance());
-    cat::AddPublisher(db(), cat::Publisher{"7-04-", "高等教育出版社", "北京", "", "", "", ""});
+    isbn::registerIsbnRoutines(db::ProcedureRegistry::instance());
+    isbn::AddPublisher(db(), isbn::Publisher{"7-04-", "高等教育出版社", "北京", "", "", "", ""});
     SourceTable t = sheet(SourceKind::Excel, "books.xls");
     ImportJob j = job(ImportTarget::Tsm, t);
     j.map[11].source = 0;  // even a source for the control number stores "0"
     j.isbn = [&](const QString& isbn) {
         QString text = isbn;
-        return cat::CVTISBN(db(), text).value;
+        return isbn::CVTISBN(db(), text).value;
     };
     const ImportReport r = runImport(db(), j);
     ASSERT_FALSE(r.failure) << r.failure->toStdString();

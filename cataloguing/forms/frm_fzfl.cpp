@@ -1,0 +1,324 @@
+#include "frm_fzfl.h"
+
+#include "class_grid.h"
+#include "form_button.h"
+#include "common/widgets/notices.h"
+
+#include "cataloguing/catalog_save/class_schedule.h"
+#include "common/dialogs/dialogs.h"
+#include "cataloguing/routines/catalogue_session.h"
+#include "common/widgets/entry_keys.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace folium::catforms {
+
+namespace {
+
+constexpr Qt::WindowFlags kFixed = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint;
+
+QGroupBox* framed(QWidget* parent, const char* caption, QWidget* inner) {
+    auto* box = new QGroupBox(QString::fromUtf8(caption), parent);
+    auto* layout = new QVBoxLayout(box);
+    inner->setParent(box);
+    layout->addWidget(inner);
+    return box;
+}
+
+QString text(const db::ResultTable& t, int row, int column) {
+    const QVariant v = t.value(row, column);
+    return v.isNull() ? QString() : v.toString();
+}
+
+// A default button for the dialog that Enter presses wherever the focus is.
+QPushButton* defaultButton(QWidget* parent, const char* name, const char* caption) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setDefault(true);
+    return b;
+}
+
+}  // namespace
+
+// ---- frm_fzfl ----------------------------------------------------------------
+
+frm_fzfl::frm_fzfl(cat::CatalogueSession& session, db::Database& db, QWidget* parent)
+    : QDialog(parent, kFixed), m_session(session), m_db(db) {
+    setObjectName(QStringLiteral("frm_fzfl"));
+    setWindowTitle(QStringLiteral("计算机辅助分类>>>中图法第四版"));
+    mfdl = newClassGrid(this, "mfdl");
+    mfej = newClassGrid(this, "mfej");
+    mfxf = newClassGrid(this, "mfxf");
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    ui::selectAllOnEntry(Text1, ui::LateSelect::Always);
+    ui::onFocusChange(Text1, nullptr, [this] { Text1->setText(Text1->text().trimmed()); });
+    CmdFind = commandButton(this, "CmdFind", "定位(&F)");
+    CmdOk = defaultButton(this, "CmdOk", "选定(&O)");
+    CmdFfb = commandButton(this, "CmdFfb", "复分表(&S)");
+    CmdClose = commandButton(this, "CmdClose", "关闭(&C)");
+
+    auto* ops = new QGroupBox(QStringLiteral("操作"), this);
+    auto* opsLayout = new QHBoxLayout(ops);
+    opsLayout->addWidget(new QLabel(QStringLiteral("分类号："), ops));
+    Text1->setMinimumWidth(110);
+    opsLayout->addWidget(Text1, 1);
+    for (QPushButton* b : {CmdFind, CmdOk, CmdFfb, CmdClose}) opsLayout->addWidget(b);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(framed(this, "基本大类", mfdl), 0, 0, 2, 1);
+    layout->addWidget(framed(this, "二级类目", mfej), 0, 1);
+    layout->addWidget(framed(this, "细分类目", mfxf), 0, 2);
+    layout->addWidget(ops, 1, 1, 1, 2);
+    // The main classes show whole; the other two lists scroll.
+    layout->setColumnMinimumWidth(0, 3500 / 15 + 40);
+    layout->setColumnStretch(1, 1);
+    layout->setColumnStretch(2, 1);
+    setFixedSize(9885 / 15, 7110 / 15);
+
+    connect(mfdl, &QTableWidget::cellClicked, this, [this](int r, int) { mfdl_Click(r + 1); });
+    connect(mfej, &QTableWidget::cellClicked, this, [this](int r, int) { mfej_Click(r + 1); });
+    connect(mfxf, &QTableWidget::cellClicked, this, [this](int r, int) { mfxf_Click(r + 1); });
+    connect(mfdl, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { if (m_dlrs.rowCount() > 0) CmdOk_Click(); });
+    connect(mfej, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { if (m_ejrs.rowCount() > 0) CmdOk_Click(); });
+    connect(mfxf, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { if (m_xfrs.rowCount() > 0) CmdOk_Click(); });
+    connect(CmdFind, &QPushButton::clicked, this, &frm_fzfl::CmdFind_Click);
+    connect(CmdOk, &QPushButton::clicked, this, &frm_fzfl::CmdOk_Click);
+    connect(CmdFfb, &QPushButton::clicked, this, &frm_fzfl::CmdFfb_Click);
+    connect(CmdClose, &QPushButton::clicked, this, &frm_fzfl::CmdClose_Click);
+
+    openAuxiliaryPicker = [this] {
+        frm_ffb picker(m_session, m_db, this);
+        picker.exec();
+    };
+    Form_Load();
+}
+
+void frm_fzfl::formatDl() { formatClassGrid(mfdl, {500, 3000}); }
+void frm_fzfl::formatEj() { formatClassGrid(mfej, {800, 5000, 0}); }
+void frm_fzfl::formatXf() { formatClassGrid(mfxf, {1000, 8000, 0, 0}); }
+
+void frm_fzfl::Form_Load() {
+    try {
+        m_dlrs = catsave::MainClasses(m_db);
+        if (m_dlrs.rowCount() == 0)
+            ui::dialogs().info(QString::fromUtf8(catsave::kNoMainClasses));
+        else
+            bindClassGrid(mfdl, m_dlrs);
+        m_ejrs = catsave::SecondLevel(m_db, QStringLiteral("A"), true);
+        if (m_ejrs.rowCount() > 0) bindClassGrid(mfej, m_ejrs);
+        m_xfrs = catsave::Detailed(m_db, QStringLiteral("A"), QStringLiteral("A1"), true);
+        if (m_xfrs.rowCount() > 0) bindClassGrid(mfxf, m_xfrs);
+    } catch (const std::exception& e) {
+        ui::showPlainFailure(e);
+    }
+    formatDl();
+    formatEj();
+    formatXf();
+}
+
+void frm_fzfl::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_session.classNo != QLatin1String("") && m_session.classNo != QLatin1String("00"))
+        Text1->setText(m_session.classNo);
+    Text1->setFocus();
+}
+
+void frm_fzfl::mfdl_Click(int row) {
+    if (row < 1 || row > m_dlrs.rowCount()) return;
+    try {
+        const QString jb = text(m_dlrs, row - 1, 0);
+        if (!jb.isEmpty()) Text1->setText(jb);
+        m_ejrs = catsave::SecondLevel(m_db, jb);
+        if (m_ejrs.rowCount() > 0)
+            bindClassGrid(mfej, m_ejrs);
+        else
+            clearClassGrid(mfej);
+        formatEj();
+    } catch (const std::exception& e) {
+        ui::showPlainFailure(e);
+    }
+}
+
+void frm_fzfl::mfej_Click(int row) {
+    if (row < 1 || row > m_ejrs.rowCount()) return;
+    try {
+        const QString ej = text(m_ejrs, row - 1, 0);
+        if (!ej.isEmpty()) Text1->setText(ej);
+        m_xfrs = catsave::Detailed(m_db, text(m_ejrs, row - 1, 2), ej);
+        if (m_xfrs.rowCount() > 0)
+            bindClassGrid(mfxf, m_xfrs);
+        else
+            clearClassGrid(mfxf);
+        formatXf();
+    } catch (const std::exception& e) {
+        ui::showPlainFailure(e);
+    }
+}
+
+void frm_fzfl::mfxf_Click(int row) {
+    if (row < 1 || row > m_xfrs.rowCount()) return;
+    const QString mx = text(m_xfrs, row - 1, 0);
+    if (!mx.isEmpty()) Text1->setText(mx);
+}
+
+void frm_fzfl::CmdFind_Click() {
+    const QString t = Text1->text().trimmed();
+    if (t.isEmpty()) {
+        ui::dialogs().info(QString::fromUtf8(catsave::kLocateEmpty));
+        Text1->setFocus();
+        return;
+    }
+    try {
+        const catsave::LocateResult r = catsave::Locate(m_db, t);
+        using L = catsave::LocateResult;
+        if (r.level == L::DetailLevel) {
+            m_xfrs = r.detail;
+            bindClassGrid(mfxf, m_xfrs);
+            formatXf();
+            m_ejrs = r.second;
+            if (m_ejrs.rowCount() > 0)
+                bindClassGrid(mfej, m_ejrs);
+            else
+                clearClassGrid(mfej);
+            formatEj();
+            return;
+        }
+        m_xfrs = {};
+        clearClassGrid(mfxf);
+        formatXf();
+        if (r.level == L::SecondLevelFound) {
+            m_ejrs = r.second;
+            bindClassGrid(mfej, m_ejrs);
+            formatEj();
+            return;
+        }
+        m_ejrs = {};
+        clearClassGrid(mfej);
+        formatEj();
+        if (r.level == L::MainLevel) {
+            m_dlrs = r.main;
+            bindClassGrid(mfdl, m_dlrs);
+            formatDl();
+            return;
+        }
+        m_dlrs = {};
+        clearClassGrid(mfdl);
+        formatDl();
+        ui::dialogs().info(QString::fromUtf8(catsave::kLocateNotFound));
+    } catch (const std::exception& e) {
+        ui::showPlainFailure(e);
+    }
+}
+
+void frm_fzfl::CmdOk_Click() {
+    m_session.classNo = Text1->text();
+    if (!m_session.classNo.isEmpty()) accept();
+}
+
+void frm_fzfl::CmdFfb_Click() {
+    if (Text1->text().isEmpty()) {
+        ui::dialogs().info(QString::fromUtf8(catsave::kAuxiliaryEmpty));
+        Text1->setFocus();
+        return;
+    }
+    m_session.classNo = Text1->text();
+    if (openAuxiliaryPicker) openAuxiliaryPicker();
+    Text1->setText(m_session.classNo);
+}
+
+void frm_fzfl::CmdClose_Click() { reject(); }
+
+void frm_fzfl::done(int result) {
+    if (m_session.classNo == QLatin1String("00")) m_session.classNo.clear();
+    QDialog::done(result);
+}
+
+// ---- frm_ffb -----------------------------------------------------------------
+
+QString& frm_ffb::PickedNo() {
+    static QString picked;
+    return picked;
+}
+
+frm_ffb::frm_ffb(cat::CatalogueSession& session, db::Database& db, QWidget* parent)
+    : QDialog(parent, kFixed), m_session(session), m_db(db) {
+    setObjectName(QStringLiteral("frm_ffb"));
+    setWindowTitle(QStringLiteral("中图法第四版>>>总论复分表"));
+    mfdl = newClassGrid(this, "mfdl");
+    mfej = newClassGrid(this, "mfej");
+    CmdOk = defaultButton(this, "CmdOk", "选定(&O)");
+    CmdClose = commandButton(this, "CmdClose", "关闭(&C)");
+    auto* ops = new QGroupBox(QStringLiteral("操作"), this);
+    auto* opsLayout = new QHBoxLayout(ops);
+    opsLayout->addStretch();
+    opsLayout->addWidget(CmdOk);
+    opsLayout->addWidget(CmdClose);
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(framed(this, "复分提要", mfdl), 0, 0);
+    layout->addWidget(framed(this, "复分明细", mfej), 0, 1);
+    layout->addWidget(ops, 1, 0, 1, 2);
+    layout->setColumnStretch(0, 2);
+    layout->setColumnStretch(1, 3);
+    setFixedSize(6990 / 15, 5910 / 15);
+
+    connect(mfdl, &QTableWidget::cellClicked, this, [this](int r, int) { mfdl_Click(r + 1); });
+    connect(mfej, &QTableWidget::cellClicked, this, [this](int r, int) { mfej_Click(r + 1); });
+    connect(mfdl, &QTableWidget::cellDoubleClicked, this, [this](int, int) { if (m_dlrs.rowCount() > 0) CmdOk_Click(); });
+    connect(mfej, &QTableWidget::cellDoubleClicked, this, [this](int, int) { if (m_ejrs.rowCount() > 0) CmdOk_Click(); });
+    connect(CmdOk, &QPushButton::clicked, this, &frm_ffb::CmdOk_Click);
+    connect(CmdClose, &QPushButton::clicked, this, &frm_ffb::CmdClose_Click);
+
+    try {
+        m_dlrs = catsave::Categories(m_db);
+        if (m_dlrs.rowCount() == 0)
+            ui::dialogs().info(QString::fromUtf8(catsave::kNoCategories));
+        else
+            bindClassGrid(mfdl, m_dlrs);
+        m_ejrs = catsave::AuxiliaryNumbers(m_db, QStringLiteral("-0"), false);
+        if (m_ejrs.rowCount() > 0) bindClassGrid(mfej, m_ejrs);
+    } catch (const std::exception& e) {
+        ui::showPlainFailure(e);
+    }
+    formatClassGrid(mfdl, {500, 3000});
+    formatClassGrid(mfej, {800, 5000});
+}
+
+void frm_ffb::mfdl_Click(int row) {
+    if (row < 1 || row > m_dlrs.rowCount()) return;
+    try {
+        const QString lb = text(m_dlrs, row - 1, 0);
+        if (!lb.isEmpty()) PickedNo() = lb;
+        m_ejrs = catsave::AuxiliaryNumbers(m_db, lb, true);
+        if (m_ejrs.rowCount() > 0)
+            bindClassGrid(mfej, m_ejrs);
+        else
+            clearClassGrid(mfej);
+        formatClassGrid(mfej, {800, 5000});
+    } catch (const std::exception& e) {
+        ui::showPlainFailure(e);
+    }
+}
+
+void frm_ffb::mfej_Click(int row) {
+    if (row < 1 || row > m_ejrs.rowCount()) return;
+    const QString mx = text(m_ejrs, row - 1, 0);
+    if (!mx.isEmpty()) PickedNo() = mx;
+}
+
+void frm_ffb::CmdOk_Click() {
+    m_session.classNo = catsave::AppendAuxiliary(m_session.classNo, PickedNo());
+    accept();
+}
+
+void frm_ffb::CmdClose_Click() { reject(); }
+
+}  // namespace folium::catforms

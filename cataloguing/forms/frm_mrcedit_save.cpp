@@ -1,0 +1,63 @@
+// The save command of the MARC editor: the record check, then the catalogue
+// row and the copies through the save engine; the window shows what it says
+// and where it stopped.
+
+#include "frm_mrcedit.h"
+#include "common/widgets/notices.h"
+
+#include "cataloguing/catalog_save/save_command.h"
+#include "common/dialogs/dialogs.h"
+#include "cataloguing/marc/record_check.h"
+#include "common/platform/clock.h"
+
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace folium::catforms {
+
+void frm_MrcEdit::CmdSave_Click() {
+    try {
+        commitMarcEditors();
+        commitCopyEditors();
+        const bool blocked = marc::CheckMarc(m_table, platform::clock().now(), *m_prompts);
+        ShowMarcGrid();
+        if (blocked) return;
+
+        catsave::SaveRequest request;
+        request.fromCatalogue = FromCatalogue;
+        request.editState = EditState;
+        if (hasHit())
+            request.hit = catsave::HitRow{m_hits.value(0).toString(), m_hits.value(10).toString(), m_hits.value(11)};
+        request.newBarcodes = chkbk.pairs();
+        const catsave::SaveOutcome out = catsave::SaveCatalogue(m_db, m_session, m_table, m_leader, request, m_copies);
+        for (const Notice& n : out.notices) ui::showNotice(n);
+        if (out.stage < catsave::SaveOutcome::RecordWritten) return;
+
+        // The saved row, read back from the catalogue, is the hit list's row:
+        // a later command on the hit acts on that catalogue row.
+        FromCatalogue = true;
+        EditState = QStringLiteral("xg");
+        m_session.curKzh = out.record.kzh.toInt();
+        m_hits = db::Recordset::open(m_db, QStringLiteral("select * from sm where kzh=?"), {out.record.kzh},
+                                     QStringLiteral("sm"), {QStringLiteral("kzh")});
+        BandHits();
+        ShowMarcGrid();
+
+        if (out.stage == catsave::SaveOutcome::CopiesRefused && out.problem) {
+            BandCopies();
+            TsGrd->setCurrentCell(out.problem->row - 1, out.problem->column);
+            TsGrd_Click(out.problem->row, out.problem->column);
+            return;
+        }
+        if (out.stage == catsave::SaveOutcome::Saved) {
+            chkbk.init();
+            m_copiesKzh = out.record.kzh;
+            BandCopies();
+            SetBrowseMode();
+        }
+    } catch (const std::exception& e) {
+        ui::dialogs().info(QString::fromUtf8(catsave::kSaveError) + ui::describe(e));
+    }
+}
+
+}  // namespace folium::catforms

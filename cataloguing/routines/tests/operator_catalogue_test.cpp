@@ -1,0 +1,221 @@
+// The operator's settings, control numbers and the label sheet, on both databases.
+#include "cataloguing/routines/catalogue_session.h"
+#include "cataloguing/routines/control_number.h"
+#include "cataloguing/routines/label_params.h"
+#include "cataloguing/routines/operator_settings.h"
+
+#include "common/db/lock_wait.h"
+#include "common/db/testing/test_database.h"
+
+#include <gtest/gtest.h>
+
+using namespace folium::cat;
+using folium::Notice;
+using folium::Outcome;
+using folium::db::testing::DbTest;
+
+namespace {
+
+class OperatorTest : public DbTest {
+protected:
+    CatalogueSession s;
+    void SetUp() override {
+        DbTest::SetUp();
+        s.userId = 4;
+        db().execute("insert into [user] (yhxm,dlm,id) values ('张三','zs',4)");
+    }
+    void set(const char* column, const QVariant& value) {
+        db().execute(QString("update [user] set %1=? where id=4").arg(column), {value});
+    }
+    static QVariant null() { return QVariant(QMetaType(QMetaType::Int)); }
+    void addServer(const QString& name) {
+        db().execute("insert into marc_server (mc,ip,port,sjk,usr,pass) values (?,?,?,?,?,?)",
+                     {" " + name + " ", " host-" + name + " ", " 210", " db ", " u ", " p "});
+    }
+};
+
+// ---- LoadUserParams ----------------------------------------------------------
+
+TEST_P(OperatorTest, LoadUserParamsReadsTheLengthAndTheCounts) {
+    // No para row 1 and Null counts: the defaults.
+    Outcome<qint16> r = LoadUserParams(db(), s);
+    EXPECT_EQ(r.value, 7);
+    EXPECT_EQ(s.maxRnt, 5);
+    EXPECT_EQ(s.zRnt, 5);
+    EXPECT_FALSE(r.hasNotice());
+
+    db().execute("insert into para (hmcd) values (9)");
+    set("maxrnt", 0);
+    set("zrnt", 20);
+    r = LoadUserParams(db(), s);
+    EXPECT_EQ(r.value, 9);
+    EXPECT_EQ(s.maxRnt, 0);
+    EXPECT_EQ(s.zRnt, 20);
+}
+
+// ---- InitParameter and LoadBarcodeRange ----------------------------------------
+
+TEST_P(OperatorTest, AutomaticBarcodesAndTheRange) {
+    set("tmh2", "0000100");
+    set("tmh3", "0000099");
+    struct Case {
+        QVariant zdtm;
+        bool on;
+    };
+    for (const Case& c : {Case{0, false}, Case{1, true}, Case{-1, true}, Case{null(), true}}) {
+        s = CatalogueSession{};
+        s.userId = 4;
+        set("zdtm", c.zdtm);
+        EXPECT_TRUE(InitParameter(db(), s).isEmpty());
+        EXPECT_EQ(s.autoBarcode, c.on);
+        EXPECT_EQ(s.barcodeCur, c.on ? "0000099" : "");
+        EXPECT_EQ(s.barcodeEnd, c.on ? "0000100" : "");
+    }
+    set("tmh3", QVariant(QMetaType(QMetaType::QString)));
+    EXPECT_FALSE(LoadBarcodeRange(db(), s).has_value());
+    EXPECT_EQ(s.barcodeCur, "");
+    s.userId = 99;  // no row
+    LoadBarcodeRange(db(), s);
+    EXPECT_EQ(s.barcodeEnd, "");
+}
+
+TEST_P(OperatorTest, TheServerAtTheStoredPosition) {
+    addServer("a");
+    addServer("b");
+    addServer("c");
+    set("mserver", 102);  // remote check on, third row
+    EXPECT_TRUE(InitParameter(db(), s).isEmpty());
+    EXPECT_EQ(s.z39.name, "c");
+    EXPECT_EQ(s.z39.host, "host-c");
+    EXPECT_EQ(s.z39.port, " 210");  // the port as stored
+    EXPECT_EQ(s.z39.database, "db");
+    EXPECT_EQ(s.z39.user, "u");
+    EXPECT_EQ(s.z39.password, "p");
+
+    for (const QVariant& kept : {QVariant(2), null()}) {  // below 100, or Null: nothing changes
+        s.z39 = Z39Server{"keep", "keep", "", "", "", ""};
+        set("mserver", kept);
+        EXPECT_TRUE(InitParameter(db(), s).isEmpty());
+        EXPECT_EQ(s.z39.host, "keep");
+    }
+
+    set("mserver", 107);  // beyond the list
+    const QList<Notice> n = InitParameter(db(), s);
+    ASSERT_EQ(n.size(), 1);
+    EXPECT_TRUE(n.front().text.startsWith("INIT PARAMETRE ERROR:"));
+}
+
+// ---- GetControlNo ----------------------------------------------------------------
+
+TEST_P(OperatorTest, ControlNumberIsTheLargestPlusOne) {
+    Outcome<QString> r = GetControlNo(db(), s);
+    EXPECT_EQ(r.value, "1");
+    EXPECT_EQ(s.curKzh, 1);
+    for (const char* kzh : {"7", "12", "0"}) db().execute("insert into sm (kzh) values (?)", {kzh});
+    {
+        folium::db::Transaction tx(db());  // as the save uses it
+        r = GetControlNo(db(), s);
+        EXPECT_EQ(r.value, "13");
+        db().execute("insert into sm (kzh) values (?)", {r.value});
+        tx.commit();
+    }
+    EXPECT_EQ(s.curKzh, 13);
+    EXPECT_EQ(GetControlNo(db(), s).value, "14");
+}
+
+TEST_P(OperatorTest, AControlNumberThatIsNoNumberFailsOnBothDatabases) {
+    db().execute("insert into sm (kzh) values (?)", {"7"});
+    for (const char* bad : {"abc", "12x", "", "99999999999"}) {
+        SCOPED_TRACE(bad);
+        db().execute("insert into sm (kzh) values (?)", {bad});
+        s.curKzh = 5;
+        const Outcome<QString> r = GetControlNo(db(), s);
+        EXPECT_EQ(r.value, "0");
+        ASSERT_TRUE(r.hasNotice());
+        EXPECT_TRUE(r.message().startsWith("取书目控制号错误：")) << r.message().toStdString();
+        EXPECT_EQ(s.curKzh, 5);
+        db().execute("delete from sm where kzh = ?", {bad});
+    }
+    // Blanks around and a sign read as a number on both.
+    db().execute("insert into sm (kzh) values (?)", {" 15 "});
+    db().execute("insert into sm (kzh) values (?)", {"+3"});
+    EXPECT_EQ(GetControlNo(db(), s).value, "16");
+}
+
+TEST_P(OperatorTest, ASecondSaverWaitsOrFailsButNeverGetsTheSameNumber) {
+    auto other = testDatabase().openAnother();
+    folium::db::Transaction tx(db());
+    const QString mine = GetControlNo(db(), s).value;
+    EXPECT_EQ(mine, "1");
+    db().execute("insert into sm (kzh) values (?)", {mine});
+    // The other workstation cannot get a number while this save is open: it
+    // waits for the lock and gives up after its lock wait (SQLite: at the start of
+    // its transaction; PostgreSQL: at GetControlNo's lock).
+    other->setLockWait(200);
+    if (isSqlite()) {
+        try {
+            folium::db::Transaction tx2(*other);
+            ADD_FAILURE() << "the second transaction began";
+        } catch (const folium::db::DbError& e) {
+            EXPECT_EQ(e.message(), folium::db::lockWaitMessage(200));
+        }
+    } else {
+        CatalogueSession s2;
+        folium::db::Transaction tx2(*other);
+        const Outcome<QString> theirs = GetControlNo(*other, s2);
+        EXPECT_EQ(theirs.value, "0");
+        EXPECT_EQ(theirs.message(), "取书目控制号错误：" + folium::db::lockWaitMessage(200));
+        tx2.rollback();
+    }
+    tx.commit();
+    CatalogueSession s3;
+    EXPECT_EQ(GetControlNo(*other, s3).value, "2");
+}
+
+// ---- GetBqcs -------------------------------------------------------------------
+
+TEST_P(OperatorTest, LabelSheetDefaultsWhenEmpty) {
+    LabelParams p;
+    EXPECT_FALSE(GetBqcs(db(), p).has_value());
+    EXPECT_EQ(p, LabelParams::defaults());
+    EXPECT_TRUE(p.dyfx);
+    EXPECT_EQ(p.zzkd, 210);
+    EXPECT_EQ(p.zzcd, 297);
+    EXPECT_EQ(p.hs, 8);
+    EXPECT_EQ(p.ls, 3);
+    EXPECT_EQ(p.frnt, "宋体");
+    EXPECT_TRUE(p.ftbd);
+    EXPECT_EQ(p.ftsz, 12);
+    EXPECT_EQ(p.fa + p.za + p.ja, 0);
+}
+
+TEST_P(OperatorTest, LabelSheetNullColumnsKeepOrDefault) {
+    db().execute("insert into bqcs (dyfx,zzkd,zzcd,hs,ls,frnt,ftbd,ftsz,fa,za,ja) "
+                 "values (?,?,?,?,?,?,?,?,?,?,?)",
+                 {false, QVariant(QMetaType(QMetaType::Double)), 280.0, 10.0, 4.0,
+                  QVariant(QMetaType(QMetaType::QString)), QVariant(QMetaType(QMetaType::Bool)),
+                  QVariant(QMetaType(QMetaType::Int)), 2, 1, QVariant(QMetaType(QMetaType::Int))});
+    LabelParams fresh;  // a freshly started program: 0
+    EXPECT_FALSE(GetBqcs(db(), fresh).has_value());
+    EXPECT_EQ(fresh.zzkd, 0);
+    LabelParams loaded = LabelParams::defaults();
+    loaded.ftsz = 30;
+    loaded.frnt = "黑体";
+    GetBqcs(db(), loaded);
+    EXPECT_FALSE(loaded.dyfx);
+    EXPECT_EQ(loaded.zzkd, 210);  // Null: the value loaded before
+    EXPECT_EQ(loaded.zzcd, 280);
+    EXPECT_EQ(loaded.hs, 10);
+    EXPECT_EQ(loaded.ls, 4);
+    EXPECT_EQ(loaded.hj, 10);     // Null: kept
+    EXPECT_EQ(loaded.frnt, "宋体");  // Null: the default
+    EXPECT_TRUE(loaded.ftbd);
+    EXPECT_EQ(loaded.ftsz, 12);
+    EXPECT_EQ(loaded.fa, 2);
+    EXPECT_EQ(loaded.za, 1);
+    EXPECT_EQ(loaded.ja, 0);
+}
+
+FOLIUM_DB_TEST_BACKENDS(OperatorTest);
+
+}  // namespace

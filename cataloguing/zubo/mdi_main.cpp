@@ -1,0 +1,256 @@
+#include "mdi_main.h"
+
+#include "artwork.h"
+#include "cbs_gl.h"
+#include "form_registry.h"
+#include "frm_setpara.h"
+#include "common/forms/frm_xgmm.h"
+#include "main_menu.h"
+#include "common/widgets/notices.h"
+#include "program_printer.h"
+#include "common/forms/select_barcode_font.h"
+
+#include "common/db/database.h"
+#include "common/dialogs/dialogs.h"
+#include "cataloguing/routines/catalogue_session.h"
+#include "cataloguing/routines/label_params.h"
+#include "common/oplog/operation_log.h"
+#include "common/isbn/publishers.h"
+#include "common/platform/clock.h"
+#include "common/platform/starter.h"
+#include "common/widgets/help_file.h"
+#include "common/widgets/main_window_parts.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace folium::zubo {
+
+namespace {
+
+// The workspace of the frame, with the program's background picture.
+class Workspace : public QMdiArea {
+public:
+    using QMdiArea::QMdiArea;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(viewport());
+        paintBackground(painter, viewport()->rect());
+    }
+};
+
+}  // namespace
+
+MDI_main::MDI_main(cat::CatalogueSession& session, db::Database& db, QWidget* parent)
+    : QMainWindow(parent), m_session(session), m_db(db) {
+    setObjectName(QStringLiteral("MDI_main"));
+    setWindowTitle(QStringLiteral("图书编目"));
+    setWindowIcon(programIcon());
+    m_endProcess = [] { QCoreApplication::exit(0); };
+
+    m_workspace = new Workspace(this);
+    m_workspace->setObjectName(QStringLiteral("MDIClient"));
+    setCentralWidget(m_workspace);
+
+    buildMenus();
+    buildToolbar();
+
+    stb = new QStatusBar(this);
+    stb->setObjectName(QStringLiteral("stb"));
+    setStatusBar(stb);
+    stbOperator = new QLabel(stb);
+    stbOperator->setObjectName(QStringLiteral("stbOperator"));
+    stbDate = new QLabel(stb);
+    stbDate->setObjectName(QStringLiteral("stbDate"));
+    stbTime = new QLabel(stb);
+    stbTime->setObjectName(QStringLiteral("stbTime"));
+    for (QLabel* panel : {stbOperator, stbDate, stbTime}) {
+        panel->setMinimumWidth(180);
+        panel->setFrameShape(QFrame::StyledPanel);
+        stb->addWidget(panel);
+    }
+    resize(1024, 700);
+}
+
+MDI_main::~MDI_main() = default;
+
+void MDI_main::buildMenus() {
+    for (const MenuDef& def : mainMenus()) {
+        QMenu* menu = menuBar()->addMenu(def.caption);
+        menu->setObjectName(def.name);
+        m_menus.insert(def.name, menu);
+        for (const MenuEntry& entry : def.entries) {
+            if (entry.kind == EntryKind::Separator) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = menu->addAction(entry.caption);
+            action->setObjectName(entry.name);
+            if (!entry.shortcut.isEmpty()) action->setShortcut(QKeySequence(entry.shortcut));
+            bool available = true;
+            if (entry.kind == EntryKind::Form || entry.kind == EntryKind::FormModeless)
+                available = bool(formFactory(entry.target));
+            else if (entry.name == u"bqsz")
+                available = bool(formFactory(QStringLiteral("frm_prtset")));
+            action->setEnabled(available);
+            const QString name = entry.name;
+            connect(action, &QAction::triggered, this, [this, name] { runEntry(name); });
+            m_entries.insert(entry.name, action);
+        }
+    }
+}
+
+void MDI_main::buildToolbar() {
+    Tlbr = addToolBar(QStringLiteral("Tlbr"));
+    Tlbr->setObjectName(QStringLiteral("Tlbr"));
+    Tlbr->setMovable(false);
+    Tlbr->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    Tlbr->setIconSize(QSize(32, 32));
+    int picture = 0;
+    for (const ToolbarKey& key : toolbarKeys()) {
+        Tlbr->addSeparator();
+        QAction* action = Tlbr->addAction(key.caption);
+        action->setToolTip(key.toolTip);
+        action->setData(key.key);
+        action->setIcon(toolbarPicture(++picture));
+        if (QAction* entry = m_entries.value(key.entry)) action->setEnabled(entry->isEnabled());
+        const QString k = key.key;
+        connect(action, &QAction::triggered, this, [this, k] { Tlbr_ButtonClick(k); });
+        auto* button = qobject_cast<QToolButton*>(Tlbr->widgetForAction(action));
+        if (button) {
+            button->setObjectName(key.key);
+            m_buttons.insert(key.key, button);
+        }
+    }
+}
+
+QMenu* MDI_main::menu(const QString& name) const {
+    return m_menus.value(name);
+}
+
+QAction* MDI_main::entry(const QString& name) const {
+    return m_entries.value(name);
+}
+
+QToolButton* MDI_main::toolbarButton(const QString& key) const {
+    return m_buttons.value(key);
+}
+
+void MDI_main::Form_Load() {
+    try {
+        const QDateTime now = platform::clock().now();
+        stbOperator->setText(QStringLiteral("操作员：") + m_session.operatorName);
+        ui::showLoginTime(*stbDate, *stbTime, now);
+        isbn::CleanPublisherPrefixes(m_db);
+        oplog::WriteLog(m_db, oplog::LogProgram::Cataloguing, m_session.operatorName, oplog::LogAction::Enter);
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+void MDI_main::Tlbr_ButtonClick(const QString& key) {
+    for (const ToolbarKey& k : toolbarKeys())
+        if (k.key == key) runEntry(k.entry, k.modal);
+}
+
+void MDI_main::runEntry(const QString& name, bool forceModal) {
+    const MenuEntry* entry = findEntry(name);
+    if (!entry) return;
+    if (QAction* action = m_entries.value(name); action && !action->isEnabled()) return;
+    try {
+        switch (entry->kind) {
+        case EntryKind::Separator: break;
+        case EntryKind::Form: openForm(*entry, true); break;
+        case EntryKind::FormModeless: openForm(*entry, forceModal); break;
+        case EntryKind::ParaList: openParaList(*entry); break;
+        case EntryKind::Command: runCommand(name); break;
+        }
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+void MDI_main::openForm(const MenuEntry& entry, bool modal) {
+    const FormFactory factory = formFactory(entry.target);
+    if (!factory) return;
+    FormContext context{this, m_session, m_db};
+    QDialog* dialog = factory(context);
+    if (!dialog) return;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (modal) {
+        dialog->exec();
+    } else {
+        dialog->setModal(false);
+        dialog->show();
+    }
+}
+
+void MDI_main::openParaList(const MenuEntry& entry) {
+    m_session.paraList = {entry.target, entry.title};
+    frm_SetPara editor(m_session, m_db, this);
+    editor.exec();
+}
+
+void MDI_main::runCommand(const QString& name) {
+    if (name == u"srf") {
+        inputMethodSettings();
+    } else if (name == u"tcbm") {
+        close();
+    } else if (name == u"cbs") {
+        cbs_gl list(m_session, this);
+        list.exec();
+    } else if (name == u"dysz") {
+        printerSetup();
+    } else if (name == u"bqsz") {
+        labelSettings();
+    } else if (name == u"setfnt") {
+        forms::SelectBarcodeFont(m_session);
+    } else if (name == u"xgmm") {
+        forms::frm_xgmm dialog(m_session.connectString, m_session.userId, m_session.operatorName, this);
+        dialog.exec();
+    } else if (name == u"ljbz" || name == u"gyxt") {
+        show_hlp();
+    }
+}
+
+void MDI_main::show_hlp() {
+    ui::showHelpFile();
+}
+
+void MDI_main::printerSetup() {
+    // The program's own printer: the system's default printer settings stay as they are.
+    ui::dialogs().printerSetup(programPrinter());
+}
+
+void MDI_main::inputMethodSettings() {
+    ui::openInputMethodSettings();
+}
+
+void MDI_main::labelSettings() {
+    if (const auto notice = cat::GetBqcs(m_db, m_session.labelParams)) ui::showNotice(*notice);
+    MenuEntry settings{QStringLiteral("bqsz"), {}, {}, EntryKind::Form, QStringLiteral("frm_prtset"), {}};
+    openForm(settings, true);
+}
+
+void MDI_main::closeEvent(QCloseEvent* event) {
+    ui::closeMainWindow(*event, m_leaving, QString::fromUtf8(kLeaveQuestion), [this] {
+        try {
+            oplog::WriteLog(m_db, oplog::LogProgram::Cataloguing, m_session.operatorName, oplog::LogAction::Leave);
+        } catch (const std::exception& e) {
+            ui::showFailure(e);
+        }
+    }, m_endProcess);
+}
+
+}  // namespace folium::zubo

@@ -1,0 +1,43 @@
+#include "notices.h"
+
+#include "common/db/db_error.h"
+#include "common/dialogs/dialogs.h"
+
+namespace folium::ui {
+
+namespace {
+
+ui::Icon iconOf(NoticeIcon icon) {
+    switch (icon) {
+    case NoticeIcon::None: return ui::Icon::None;
+    case NoticeIcon::Information: return ui::Icon::Information;
+    case NoticeIcon::Exclamation: return ui::Icon::Exclamation;
+    case NoticeIcon::Critical: return ui::Icon::Critical;
+    }
+    return ui::Icon::None;
+}
+
+}  // namespace
+
+void showNotice(const Notice& notice) {
+    ui::dialogs().messageBox(notice.text, notice.title, iconOf(notice.icon), ui::Buttons::Ok);
+}
+
+void showNotice(const std::optional<Notice>& notice) {
+    if (notice) showNotice(*notice);
+}
+
+QString describe(const std::exception& e) {
+    if (const auto* dbError = dynamic_cast<const db::DbError*>(&e)) return dbError->message();
+    return QString::fromStdString(e.what());
+}
+
+void showFailure(const std::exception& e) {
+    ui::dialogs().info(describe(e));
+}
+
+void showPlainFailure(const std::exception& e) {
+    ui::dialogs().messageBox(describe(e), {}, ui::Icon::None, ui::Buttons::Ok);
+}
+
+}  // namespace folium::ui
