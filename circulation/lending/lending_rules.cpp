@@ -3,6 +3,7 @@
 #include "lending_money.h"
 
 #include "common/db/database.h"
+#include "common/db/row.h"
 
 namespace folium::lending {
 
@@ -23,7 +24,7 @@ std::optional<FineRates> readFineRates(db::Database& db, const QString& readerTy
     FineRates rates;
     rates.damage = rateFromDb(t.value(0, 0));
     rates.loss = rateFromDb(t.value(0, 1));
-    rates.overdue = moneyFromDb(t.value(0, 2));  // a money column: cents per day
+    rates.overdue = db::moneyValue(t.value(0, 2));  // a money column: cents per day
     return rates;
 }
 

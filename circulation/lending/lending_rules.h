@@ -5,6 +5,8 @@
 //   readFineRates(db, "学生")       damage, loss and overdue rates; nullopt when the type has no row
 //   readRules(db, "学生", &rules)   loan limit, loan days, renewals; NoRow / Invalid / Ok
 
+#include "common/money/money.h"
+
 #include <QString>
 
 #include <optional>
@@ -15,11 +17,11 @@ class Database;
 
 namespace folium::lending {
 
-// Rates in hundredths: damage and loss as multiples of the unit price, overdue as money per day.
+// Damage and loss as multiples of the unit price (hundredths), overdue as money per day.
 struct FineRates {
     qint64 damage = 0;
     qint64 loss = 0;
-    qint64 overdue = 0;
+    Money overdue;
 };
 
 struct LendingRules {

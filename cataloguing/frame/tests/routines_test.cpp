@@ -16,6 +16,7 @@
 #include <QHash>
 
 using namespace folium::cat;
+using folium::Money;
 
 namespace {
 
