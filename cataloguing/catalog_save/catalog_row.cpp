@@ -6,7 +6,7 @@
 #include "common/db/dates.h"
 #include "cataloguing/editor/value_parsers.h"
 #include "cataloguing/routines/control_number.h"
-#include "cataloguing/routines/money.h"
+#include "common/money/money.h"
 #include "cataloguing/marc/marc_error.h"
 #include "common/platform/clock.h"
 
@@ -33,7 +33,7 @@ constexpr TextSource kTextSources[] = {
 
 // The digits and points of a typed price, read as an amount; a text
 // without digits is 0.
-cat::Money parsePrice(const QString& text, QList<Notice>* notices) {
+Money parsePrice(const QString& text, QList<Notice>* notices) {
     if (!std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) return {};
     const auto price = editor::ParsePrice(text);
     if (price.notice && notices) notices->append(*price.notice);
@@ -71,7 +71,7 @@ QVariantMap MarcColumns(const marc::MarcFieldTable& table, const QDate& today, Q
     QVariantMap v;
     // What a record without the field stores.
     for (const TextSource& s : kTextSources) v.insert(QString::fromLatin1(s.column), QString());
-    v.insert(QStringLiteral("jg"), cat::Money().toDbValue());
+    v.insert(QStringLiteral("jg"), Money().toDbValue());
     v.insert(QStringLiteral("yz"), QStringLiteral("chi"));
     v.insert(QStringLiteral("bmrq"), today);
 
@@ -82,7 +82,7 @@ QVariantMap MarcColumns(const marc::MarcFieldTable& table, const QDate& today, Q
                 v.insert(QString::fromLatin1(s.column), row.data);
         if (row.tag == QLatin1String("010") && row.code == QLatin1String("d"))
             v.insert(QStringLiteral("jg"),
-                     row.data.isEmpty() ? cat::Money().toDbValue() : parsePrice(row.data, notices).toDbValue());
+                     row.data.isEmpty() ? Money().toDbValue() : parsePrice(row.data, notices).toDbValue());
         else if (row.tag == QLatin1String("101") && row.code == QLatin1String("a"))
             v.insert(QStringLiteral("yz"), row.data.isEmpty() ? QStringLiteral("chi") : row.data);
         else if (row.tag == QLatin1String("801") && row.code == QLatin1String("c"))

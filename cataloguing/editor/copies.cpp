@@ -34,7 +34,7 @@ QList<QPair<int, QString>> NewBarcodes::barcodes() const {
     return out;
 }
 
-Outcome<cat::Money> GetJg(const marc::MarcFieldTable& table) {
+Outcome<Money> GetJg(const marc::MarcFieldTable& table) {
     for (const marc::MarcRow& row : table.rows()) {
         if (row.tag != QLatin1String("010") || row.code != QLatin1String("d")) continue;
         const QString data = row.data.trimmed();
@@ -42,8 +42,8 @@ Outcome<cat::Money> GetJg(const marc::MarcFieldTable& table) {
         for (QChar c : data)
             if (c == QLatin1Char('.') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))) kept += c;
         if (kept.isEmpty()) return {};
-        const auto amount = cat::Money::parse(kept);
-        if (!amount) return {cat::Money(), info(QStringLiteral("类型不匹配"))};
+        const auto amount = Money::parse(kept);
+        if (!amount) return {Money(), info(QStringLiteral("类型不匹配"))};
         return {*amount, std::nullopt};
     }
     return {};
@@ -60,8 +60,8 @@ QStringList NumberBarcodes(const QString& typed, int count, int step) {
 }
 
 QVariantList NewCopyValues(qint32 curKzh, const QString& barcode, const QString& volume, const QString& location,
-                           const cat::Money& price, const QString& operatorName, const QDate& today) {
-    return {QString::number(curKzh), barcode,  volume, location, price.toDbValue(), cat::Money().toDbValue(),
+                           const Money& price, const QString& operatorName, const QDate& today) {
+    return {QString::number(curKzh), barcode,  volume, location, price.toDbValue(), Money().toDbValue(),
             operatorName,            today, QString::fromUtf8(kStatusOnShelf)};
 }
 

@@ -11,7 +11,7 @@
 //   NewCopyValues(...)             the nine fields of a new scxx row
 
 #include "cataloguing/routines/catalogue_session.h"
-#include "cataloguing/routines/money.h"
+#include "common/money/money.h"
 #include "common/notice/notice.h"
 #include "cataloguing/marc/field_table.h"
 
@@ -45,7 +45,7 @@ private:
 
 // The price of the first 010$d row; 0 when there is none, it is blank or
 // holds no digit; "类型不匹配" and 0 for a text with two points.
-Outcome<cat::Money> GetJg(const marc::MarcFieldTable& table);
+Outcome<Money> GetJg(const marc::MarcFieldTable& table);
 
 // The barcodes of the `count` rows below a typed one: typed + k * step,
 // padded with "0" to the typed length. Throws std::invalid_argument when the
@@ -54,7 +54,7 @@ QStringList NumberBarcodes(const QString& typed, int count, int step);
 
 // kzh, tmh, jc, cz, jg, tj, czy, rkrq, zt of a copy added now.
 QVariantList NewCopyValues(qint32 curKzh, const QString& barcode, const QString& volume, const QString& location,
-                           const cat::Money& price, const QString& operatorName, const QDate& today);
+                           const Money& price, const QString& operatorName, const QDate& today);
 
 // The copies' select for one control number (bound).
 inline constexpr const char* kCopiesSelect =

@@ -6,14 +6,14 @@
 
 namespace folium::editor {
 
-Outcome<cat::Money> ParsePrice(const QString& text) {
+Outcome<Money> ParsePrice(const QString& text) {
     if (text.trimmed().isEmpty()) return {};
     QString kept;
     for (QChar c : text)
         if (c == QLatin1Char('.') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))) kept += c;
     if (kept.isEmpty()) return {};
-    const auto amount = cat::Money::parse(kept);
-    if (!amount) return {cat::Money(), info(QStringLiteral("类型不匹配"))};
+    const auto amount = Money::parse(kept);
+    if (!amount) return {Money(), info(QStringLiteral("类型不匹配"))};
     return {*amount, std::nullopt};
 }
 

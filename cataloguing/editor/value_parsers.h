@@ -9,7 +9,7 @@
 //
 // Today is platform::clock()'s.
 
-#include "cataloguing/routines/money.h"
+#include "common/money/money.h"
 #include "common/notice/notice.h"
 
 #include <QDate>
@@ -23,7 +23,7 @@ inline QDate zeroDate() { return QDate(1899, 12, 30); }
 // The text's digits and points, in order, read as an amount; 0 for an empty
 // text or one without digits; a kept text that is no amount (two points)
 // gives 0 and the notice "类型不匹配".
-Outcome<cat::Money> ParsePrice(const QString& text);
+Outcome<Money> ParsePrice(const QString& text);
 
 // The text's digits and the separators ".", "-", "/"; eight characters
 // without separators are year, month and day; a valid date (year first)

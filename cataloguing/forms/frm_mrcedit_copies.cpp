@@ -295,7 +295,7 @@ void frm_MrcEdit::TxtEd_LostFocus() {
                 QVariant value = text;
                 bool ok = true;
                 if (isPriceColumn(m_edColumn)) {
-                    const auto money = cat::Money::parse(text);
+                    const auto money = Money::parse(text);
                     ok = money.has_value();
                     if (money) value = money->toDbValue();
                     else ui::dialogs().info(QStringLiteral("类型不匹配"));
@@ -372,7 +372,7 @@ void frm_MrcEdit::TxtEd_FillDown() {
         } else if (m_edColumn == 2 || isPriceColumn(m_edColumn)) {
             QVariant value = typed;
             if (isPriceColumn(m_edColumn)) {
-                const auto money = cat::Money::parse(typed);
+                const auto money = Money::parse(typed);
                 if (!money) throw std::invalid_argument("类型不匹配");
                 value = money->toDbValue();
             }

@@ -1,6 +1,8 @@
 #include "cataloguing/routines/catalogue_session.h"
 
 #include "common/db/database.h"
+#include "common/db/number_lengths.h"
+#include "common/db/row.h"
 
 namespace folium::cat {
 
@@ -18,9 +20,11 @@ qint16 operatorCount(db::Database& db, const char* sql, qint16 userId) {
 Outcome<qint16> LoadUserParams(db::Database& db, CatalogueSession& session) {
     Outcome<qint16> out;
     try {
-        const db::ResultTable t = db.select(QStringLiteral("select hmcd from para where id=1"));
         // No row, or a row 1 without a length, gives the default length.
-        out.value = (t.rowCount() == 0 || t.row(0).isNull(0)) ? 7 : t.row(0).int16(0);
+        const QStringList column{QStringLiteral("hmcd")};
+        const QVariantList length{db::readNumberLength(db, db::NumberLength::BookBarcode).value_or(QVariant())};
+        const db::Row row(column, length);
+        out.value = row.isNull(0) ? 7 : row.int16(0);
         session.maxRnt = operatorCount(db, "select maxrnt from [user] where id=?", session.userId);
         session.zRnt = operatorCount(db, "select zrnt from [user] where id=?", session.userId);
     } catch (const db::DbError& e) {

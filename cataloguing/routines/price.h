@@ -8,7 +8,7 @@
 //       "90/"   -> notice "价格输入错误：" + reason, 0.00 (as any text that is no amount)
 //   Rounding to cents is half away from zero; no binary floating point is used.
 
-#include "cataloguing/routines/money.h"
+#include "common/money/decimal.h"
 #include "common/notice/notice.h"
 
 namespace folium::cat {

@@ -18,7 +18,6 @@
 #include "common/isbn/publishers.h"
 #include "common/platform/clock.h"
 #include "common/platform/starter.h"
-#include "common/widgets/help_file.h"
 #include "common/widgets/main_window_parts.h"
 
 #include <QAction>
@@ -27,12 +26,10 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
-#include <QMenuBar>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QStatusBar>
-#include <QToolBar>
-#include <QToolButton>
 
 namespace folium::zubo {
 
@@ -53,12 +50,8 @@ protected:
 }  // namespace
 
 MDI_main::MDI_main(cat::CatalogueSession& session, db::Database& db, QWidget* parent)
-    : QMainWindow(parent), m_session(session), m_db(db) {
-    setObjectName(QStringLiteral("MDI_main"));
-    setWindowTitle(QStringLiteral("图书编目"));
-    setWindowIcon(programIcon());
-    m_endProcess = [] { QCoreApplication::exit(0); };
-
+    : ProgramWindow(QStringLiteral("图书编目"), programIcon(), [] { QCoreApplication::exit(0); }, parent),
+      m_session(session), m_db(db) {
     m_workspace = new Workspace(this);
     m_workspace->setObjectName(QStringLiteral("MDIClient"));
     setCentralWidget(m_workspace);
@@ -66,20 +59,10 @@ MDI_main::MDI_main(cat::CatalogueSession& session, db::Database& db, QWidget* pa
     buildMenus();
     buildToolbar();
 
-    stb = new QStatusBar(this);
-    stb->setObjectName(QStringLiteral("stb"));
-    setStatusBar(stb);
-    stbOperator = new QLabel(stb);
-    stbOperator->setObjectName(QStringLiteral("stbOperator"));
-    stbDate = new QLabel(stb);
-    stbDate->setObjectName(QStringLiteral("stbDate"));
-    stbTime = new QLabel(stb);
-    stbTime->setObjectName(QStringLiteral("stbTime"));
-    for (QLabel* panel : {stbOperator, stbDate, stbTime}) {
-        panel->setMinimumWidth(180);
-        panel->setFrameShape(QFrame::StyledPanel);
-        stb->addWidget(panel);
-    }
+    stb = addProgramStatusBar();
+    stbOperator = addStatusPanel(*stb, QStringLiteral("stbOperator"), 180);
+    stbDate = addStatusPanel(*stb, QStringLiteral("stbDate"), 180);
+    stbTime = addStatusPanel(*stb, QStringLiteral("stbTime"), 180);
     resize(1024, 700);
 }
 
@@ -87,64 +70,34 @@ MDI_main::~MDI_main() = default;
 
 void MDI_main::buildMenus() {
     for (const MenuDef& def : mainMenus()) {
-        QMenu* menu = menuBar()->addMenu(def.caption);
-        menu->setObjectName(def.name);
-        m_menus.insert(def.name, menu);
+        QMenu* menu = addProgramMenu(def.name, def.caption);
         for (const MenuEntry& entry : def.entries) {
             if (entry.kind == EntryKind::Separator) {
                 menu->addSeparator();
                 continue;
             }
-            QAction* action = menu->addAction(entry.caption);
-            action->setObjectName(entry.name);
-            if (!entry.shortcut.isEmpty()) action->setShortcut(QKeySequence(entry.shortcut));
             bool available = true;
             if (entry.kind == EntryKind::Form || entry.kind == EntryKind::FormModeless)
                 available = bool(formFactory(entry.target));
             else if (entry.name == u"bqsz")
                 available = bool(formFactory(QStringLiteral("frm_prtset")));
-            action->setEnabled(available);
             const QString name = entry.name;
-            connect(action, &QAction::triggered, this, [this, name] { runEntry(name); });
-            m_entries.insert(entry.name, action);
+            addEntry(*menu, name, entry.caption, entry.shortcut, [this, name] { runEntry(name); })
+                ->setEnabled(available);
         }
     }
 }
 
 void MDI_main::buildToolbar() {
-    Tlbr = addToolBar(QStringLiteral("Tlbr"));
-    Tlbr->setObjectName(QStringLiteral("Tlbr"));
-    Tlbr->setMovable(false);
-    Tlbr->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    Tlbr->setIconSize(QSize(32, 32));
+    addProgramToolbar();
     int picture = 0;
     for (const ToolbarKey& key : toolbarKeys()) {
-        Tlbr->addSeparator();
-        QAction* action = Tlbr->addAction(key.caption);
+        const QString k = key.key;
+        QAction* action = addToolbarKey(k, key.caption, toolbarPicture(++picture), [this, k] { Tlbr_ButtonClick(k); });
         action->setToolTip(key.toolTip);
         action->setData(key.key);
-        action->setIcon(toolbarPicture(++picture));
-        if (QAction* entry = m_entries.value(key.entry)) action->setEnabled(entry->isEnabled());
-        const QString k = key.key;
-        connect(action, &QAction::triggered, this, [this, k] { Tlbr_ButtonClick(k); });
-        auto* button = qobject_cast<QToolButton*>(Tlbr->widgetForAction(action));
-        if (button) {
-            button->setObjectName(key.key);
-            m_buttons.insert(key.key, button);
-        }
+        if (QAction* menuEntry = entry(key.entry)) action->setEnabled(menuEntry->isEnabled());
     }
-}
-
-QMenu* MDI_main::menu(const QString& name) const {
-    return m_menus.value(name);
-}
-
-QAction* MDI_main::entry(const QString& name) const {
-    return m_entries.value(name);
-}
-
-QToolButton* MDI_main::toolbarButton(const QString& key) const {
-    return m_buttons.value(key);
 }
 
 void MDI_main::Form_Load() {
@@ -167,7 +120,7 @@ void MDI_main::Tlbr_ButtonClick(const QString& key) {
 void MDI_main::runEntry(const QString& name, bool forceModal) {
     const MenuEntry* entry = findEntry(name);
     if (!entry) return;
-    if (QAction* action = m_entries.value(name); action && !action->isEnabled()) return;
+    if (QAction* action = this->entry(name); action && !action->isEnabled()) return;
     try {
         switch (entry->kind) {
         case EntryKind::Separator: break;
@@ -224,10 +177,6 @@ void MDI_main::runCommand(const QString& name) {
     }
 }
 
-void MDI_main::show_hlp() {
-    ui::showHelpFile();
-}
-
 void MDI_main::printerSetup() {
     // The program's own printer: the system's default printer settings stay as they are.
     ui::dialogs().printerSetup(programPrinter());
@@ -244,13 +193,13 @@ void MDI_main::labelSettings() {
 }
 
 void MDI_main::closeEvent(QCloseEvent* event) {
-    ui::closeMainWindow(*event, m_leaving, QString::fromUtf8(kLeaveQuestion), [this] {
+    closeProgram(*event, QString::fromUtf8(kLeaveQuestion), [this] {
         try {
             oplog::WriteLog(m_db, oplog::LogProgram::Cataloguing, m_session.operatorName, oplog::LogAction::Leave);
         } catch (const std::exception& e) {
             ui::showFailure(e);
         }
-    }, m_endProcess);
+    });
 }
 
 }  // namespace folium::zubo

@@ -5,17 +5,10 @@
 // the operation log; leaving asks for confirmation, writes the "退出" row and
 // ends the program.
 
-#include <QHash>
-#include <QMainWindow>
+#include "common/widgets/program_window.h"
 
-#include <functional>
-
-class QAction;
 class QLabel;
 class QMdiArea;
-class QMenu;
-class QToolBar;
-class QToolButton;
 class QStatusBar;
 
 namespace folium::db {
@@ -29,7 +22,7 @@ namespace folium::zubo {
 
 struct MenuEntry;
 
-class MDI_main : public QMainWindow {
+class MDI_main : public ui::ProgramWindow {
     Q_OBJECT
 public:
     MDI_main(cat::CatalogueSession& session, db::Database& db, QWidget* parent = nullptr);
@@ -43,22 +36,13 @@ public:
     void runEntry(const QString& name, bool forceModal = false);
     void Tlbr_ButtonClick(const QString& key);
 
-    // What ends the program after the "退出" row (default: leave the event loop).
-    void setEndProcess(std::function<void()> end) { m_endProcess = std::move(end); }
-
-    QMenu* menu(const QString& name) const;
-    QAction* entry(const QString& name) const;
-    QToolButton* toolbarButton(const QString& key) const;
-
     QMdiArea* workspace() const { return m_workspace; }
-    QToolBar* Tlbr;
     QStatusBar* stb;
     QLabel* stbOperator;  // "操作员：" …
     QLabel* stbDate;      // "登录日期：" …
     QLabel* stbTime;      // "登录时间：" …
 
     // Commands of the window itself.
-    void show_hlp();
     void printerSetup();
     void inputMethodSettings();
     void labelSettings();
@@ -76,11 +60,6 @@ private:
     cat::CatalogueSession& m_session;
     db::Database& m_db;
     QMdiArea* m_workspace;
-    QHash<QString, QMenu*> m_menus;
-    QHash<QString, QAction*> m_entries;
-    QHash<QString, QToolButton*> m_buttons;
-    std::function<void()> m_endProcess;
-    bool m_leaving = false;
 };
 
 // The question asked before the program ends.

@@ -1,17 +1,16 @@
 #include "fines.h"
 
-#include "lending_money.h"
-
 #include "common/db/database.h"
 #include "common/db/dates.h"
 #include "common/db/named_lock.h"
+#include "common/db/row.h"
 
 namespace folium::lending {
 
 namespace {
 
 QString text(const QVariant& v) { return v.isNull() || !v.isValid() ? QString() : v.toString(); }
-QString amountText(const QVariant& v) { return isNullMoney(v) ? QString() : plainMoney(moneyFromDb(v)); }
+QString amountText(const QVariant& v) { return v.isNull() ? QString() : plainMoney(db::moneyValue(v)); }
 
 std::optional<FineRefusal> refuse(const char* message, FineField focus) {
     return FineRefusal{info(QString::fromUtf8(message)), focus};
@@ -19,16 +18,16 @@ std::optional<FineRefusal> refuse(const char* message, FineField focus) {
 
 // The amount boxes' shared checks: paid, then due, then paid not above due.
 std::optional<FineRefusal> checkAmounts(const QString& dueText, const QString& paidText) {
-    const std::optional<qint64> paid = parseMoney(paidText);
+    const std::optional<Money> paid = Money::parse(paidText);
     if (!paid) return refuse("缴款金额不能为空！", FineField::Paid);
-    const std::optional<qint64> due = parseMoney(dueText);
+    const std::optional<Money> due = Money::parse(dueText);
     if (!due) return refuse("应缴金额不能为空！", FineField::Due);
     if (*due < *paid) return refuse("缴款金额不能大于应缴金额！", FineField::Paid);
     return std::nullopt;
 }
 
-qint64 readerOwes(db::Database& db, const QString& card) {
-    return moneyFromDb(db.scalar(QStringLiteral("select qkje from reader where dzzh=?"), {card}));
+Money readerOwes(db::Database& db, const QString& card) {
+    return db::moneyValue(db.scalar(QStringLiteral("select qkje from reader where dzzh=?"), {card}));
 }
 
 }  // namespace
@@ -41,7 +40,7 @@ std::optional<CopyForFine> copyForFine(db::Database& db, const QString& barcode)
     CopyForFine copy;
     copy.labels << text(t.value(0, 0)) << text(t.value(0, 1)) << text(t.value(0, 2)) << amountText(t.value(0, 3))
                 << amountText(t.value(0, 4));
-    if (!isNullMoney(t.value(0, 3))) copy.price = moneyFromDb(t.value(0, 3));
+    if (!t.value(0, 3).isNull()) copy.price = db::moneyValue(t.value(0, 3));
     return copy;
 }
 
@@ -52,7 +51,7 @@ std::optional<ReaderForFine> readerForFine(db::Database& db, const QString& card
     ReaderForFine reader;
     reader.labels << text(t.value(0, 0)) << text(t.value(0, 1)) << text(t.value(0, 2)) << amountText(t.value(0, 3))
                   << text(t.value(0, 4));
-    if (!isNullMoney(t.value(0, 3))) reader.arrears = moneyFromDb(t.value(0, 3));
+    if (!t.value(0, 3).isNull()) reader.arrears = db::moneyValue(t.value(0, 3));
     return reader;
 }
 
@@ -72,27 +71,27 @@ std::optional<FineRefusal> checkCharge(const ChargeInput& in) {
 ChargeResult chargeFine(db::Database& db, const ChargeInput& in) {
     ChargeResult result;
     const QString card = in.card.trimmed();
-    const qint64 due = parseMoney(in.dueText).value_or(0);
-    const qint64 paid = parseMoney(in.paidText).value_or(0);
+    const Money due = Money::parse(in.dueText).value_or(Money());
+    const Money paid = Money::parse(in.paidText).value_or(Money());
     // The amount due holds the arrears looked up; the charge is what it adds to them.
-    const qint64 charge = due - in.arrears;
-    if (charge == 0 && paid == 0) return result;
+    const Money charge = due - in.arrears;
+    if (charge.isZero() && paid.isZero()) return result;
 
     db::Transaction tx(db);
     db::lockNamed(db, QStringLiteral("reader.qkje:") + card);
-    const qint64 before = readerOwes(db, card);
-    const qint64 fromRows = moneyFromDb(db.scalar(QStringLiteral("select sum(qkje) from fk where dzzh=?"), {card}));
-    const qint64 after = before + charge - paid;
+    const Money before = readerOwes(db, card);
+    const Money fromRows = db::moneyValue(db.scalar(QStringLiteral("select sum(qkje) from fk where dzzh=?"), {card}));
+    const Money after = before + charge - paid;
     // The row carries what the reader owes beyond his other rows, so the rows add up
     // to his arrears: old charges are not counted again, arrears typed by hand once.
     db.execute(QStringLiteral("insert into fk (tmh,dzzh,fklb,fkje,fkrq,qkje,jkrq) values(?,?,?,?,?,?,?)"),
-               {in.barcode.trimmed(), card, in.category, moneyToDb(charge), in.today, moneyToDb(after - fromRows),
+               {in.barcode.trimmed(), card, in.category, charge.toDbValue(), in.today, (after - fromRows).toDbValue(),
                 in.today});
-    db.execute(QStringLiteral("update reader set qkje=? where dzzh=?"), {moneyToDb(after), card});
-    if (after > 0) {
+    db.execute(QStringLiteral("update reader set qkje=? where dzzh=?"), {after.toDbValue(), card});
+    if (after > Money()) {
         db.execute(QStringLiteral("update reader set zt=? where dzzh=?"), {QStringLiteral("停用"), card});
         result.suspended = true;
-    } else if (before > 0) {
+    } else if (before > Money()) {
         db.execute(QStringLiteral("update reader set zt=? where dzzh=?"), {QStringLiteral("有效"), card});
     }
     tx.commit();
@@ -104,43 +103,43 @@ ChargeResult chargeFine(db::Database& db, const ChargeInput& in) {
 std::optional<FineRefusal> checkPayment(const PaymentInput& in) {
     if (in.card.trimmed().isEmpty()) return refuse("读者证号不能为空！", FineField::Card);
     if (auto refusal = checkAmounts(in.dueText, in.paidText)) return refusal;
-    if (parseMoney(in.paidText).value_or(0) == 0) return refuse("缴款金额错误！", FineField::Paid);
+    if (Money::parse(in.paidText).value_or(Money()).isZero()) return refuse("缴款金额错误！", FineField::Paid);
     return std::nullopt;
 }
 
 PaymentResult payArrears(db::Database& db, const PaymentInput& in) {
     PaymentResult result;
     const QString card = in.card.trimmed();
-    const qint64 paid = parseMoney(in.paidText).value_or(0);
+    const Money paid = Money::parse(in.paidText).value_or(Money());
     db::Transaction tx(db);
     db::lockNamed(db, QStringLiteral("reader.qkje:") + card);
-    const qint64 owed = readerOwes(db, card);
+    const Money owed = readerOwes(db, card);
     result.owed = owed;
-    if (owed <= 0 || paid <= 0) return result;
+    if (owed <= Money() || paid <= Money()) return result;
 
     const db::ResultTable rows =
         db.select(QStringLiteral("select id,qkje from fk where dzzh=? and qkje<>0 order by id"), {card});
     if (paid >= owed) {
         for (int r = 0; r < rows.rowCount(); ++r)
             db.execute(QStringLiteral("update fk set qkje=?,jkrq=? where id=?"),
-                       {moneyToDb(0), in.today, rows.value(r, 0)});
+                       {Money().toDbValue(), in.today, rows.value(r, 0)});
         db.execute(QStringLiteral("update reader set qkje=?,zt=? where dzzh=?"),
-                   {moneyToDb(0), QStringLiteral("有效"), card});
-        result.owed = 0;
+                   {Money().toDbValue(), QStringLiteral("有效"), card});
+        result.owed = Money();
     } else {
         // The oldest charges first, each only as far as the payment reaches.
-        qint64 left = paid;
-        for (int r = 0; r < rows.rowCount() && left > 0; ++r) {
-            const qint64 rowOwes = moneyFromDb(rows.value(r, 1));
-            if (rowOwes <= 0) continue;
-            const qint64 take = std::min(rowOwes, left);
+        Money left = paid;
+        for (int r = 0; r < rows.rowCount() && left > Money(); ++r) {
+            const Money rowOwes = db::moneyValue(rows.value(r, 1));
+            if (rowOwes <= Money()) continue;
+            const Money take = std::min(rowOwes, left);
             db.execute(QStringLiteral("update fk set qkje=?,jkrq=? where id=?"),
-                       {moneyToDb(rowOwes - take), in.today, rows.value(r, 0)});
+                       {(rowOwes - take).toDbValue(), in.today, rows.value(r, 0)});
             left -= take;
         }
         result.owed = owed - paid;
         db.execute(QStringLiteral("update reader set qkje=?,zt=? where dzzh=?"),
-                   {moneyToDb(result.owed), QStringLiteral("停用"), card});
+                   {result.owed.toDbValue(), QStringLiteral("停用"), card});
     }
     tx.commit();
     result.written = true;

@@ -13,6 +13,8 @@
 
 #include "desk_notice.h"
 
+#include "common/money/money.h"
+
 #include <QDate>
 #include <QStringList>
 
@@ -30,13 +32,13 @@ inline const QString kFineLoss = QStringLiteral("图书丢失");
 
 struct CopyForFine {
     QStringList labels;  // title, series title, author, price, set price (plain amounts)
-    std::optional<qint64> price;  // jg in cents; nullopt when Null
+    std::optional<Money> price;   // jg; nullopt when Null
 };
 std::optional<CopyForFine> copyForFine(db::Database& db, const QString& barcode);
 
 struct ReaderForFine {
     QStringList labels;            // name, sex, unit, arrears, status
-    std::optional<qint64> arrears; // nullopt when Null
+    std::optional<Money> arrears;  // nullopt when Null
 };
 std::optional<ReaderForFine> readerForFine(db::Database& db, const QString& card);
 
@@ -55,13 +57,13 @@ struct FineRefusal {
 struct ChargeInput {
     QString barcode, card, category;
     QString dueText, paidText;  // the two amount boxes
-    qint64 arrears = 0;         // the reader's arrears as looked up
+    Money arrears;              // the reader's arrears as looked up
     QDate today;
 };
 
 struct ChargeResult {
     bool written = false;
-    qint64 owed = 0;      // reader.qkje afterwards
+    Money owed;           // reader.qkje afterwards
     bool suspended = false;
 };
 
@@ -72,13 +74,13 @@ ChargeResult chargeFine(db::Database& db, const ChargeInput& in);
 struct PaymentInput {
     QString card;
     QString dueText, paidText;
-    qint64 arrears = 0;  // as looked up
+    Money arrears;       // as looked up
     QDate today;
 };
 
 struct PaymentResult {
     bool written = false;
-    qint64 owed = 0;
+    Money owed;
     std::optional<Notice> notice;  // "[card]缴款成功!" when something was written
 };
 

@@ -3,15 +3,16 @@
 #include "lending_money.h"
 
 #include "common/db/database.h"
+#include "common/db/row.h"
 
 namespace folium::lending {
 
-qint16 numberLength(db::Database& db, int id) {
-    const db::ResultTable t = db.select(QStringLiteral("select hmcd from para where id=?"), {id});
-    if (t.rowCount() == 0) return kDefaultNumberLength;
+qint16 numberLength(db::Database& db, db::NumberLength which) {
+    const std::optional<QVariant> stored = db::readNumberLength(db, which);
+    if (!stored) return kDefaultNumberLength;
     bool ok = false;
-    const int value = t.value(0, 0).toString().trimmed().toInt(&ok);
-    if (t.value(0, 0).isNull() || !ok || value < -32768 || value > 32767)
+    const int value = stored->toString().trimmed().toInt(&ok);
+    if (stored->isNull() || !ok || value < -32768 || value > 32767)
         throw db::DbError(QStringLiteral("para.hmcd: 类型不匹配"));
     return qint16(value);
 }
@@ -23,7 +24,7 @@ std::optional<FineRates> readFineRates(db::Database& db, const QString& readerTy
     FineRates rates;
     rates.damage = rateFromDb(t.value(0, 0));
     rates.loss = rateFromDb(t.value(0, 1));
-    rates.overdue = moneyFromDb(t.value(0, 2));  // a money column: cents per day
+    rates.overdue = db::moneyValue(t.value(0, 2));  // a money column: cents per day
     return rates;
 }
 

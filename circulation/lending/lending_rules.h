@@ -1,9 +1,12 @@
 #pragma once
 // The lending rules of a reader type and the number lengths, from table para.
 //
-//   numberLength(db, 1)            book barcode length (row id 1), 7 when the row is missing
+//   numberLength(db, db::NumberLength::BookBarcode)   7 when the row is missing
 //   readFineRates(db, "学生")       damage, loss and overdue rates; nullopt when the type has no row
 //   readRules(db, "学生", &rules)   loan limit, loan days, renewals; NoRow / Invalid / Ok
+
+#include "common/db/number_lengths.h"
+#include "common/money/money.h"
 
 #include <QString>
 
@@ -15,11 +18,11 @@ class Database;
 
 namespace folium::lending {
 
-// Rates in hundredths: damage and loss as multiples of the unit price, overdue as money per day.
+// Damage and loss as multiples of the unit price (hundredths), overdue as money per day.
 struct FineRates {
     qint64 damage = 0;
     qint64 loss = 0;
-    qint64 overdue = 0;
+    Money overdue;
 };
 
 struct LendingRules {
@@ -32,9 +35,10 @@ enum class RulesStatus { Ok, NoRow, Invalid };
 
 inline constexpr qint16 kDefaultNumberLength = 7;
 
-// hmcd of the para row with this id; 7 when there is no such row. A Null or
-// unreadable value throws db::DbError (the program cannot start with it).
-qint16 numberLength(db::Database& db, int id);
+// The stored number length (book barcodes or reader cards); 7 when its row is
+// missing. A Null or unreadable value throws db::DbError (the program cannot
+// start with it).
+qint16 numberLength(db::Database& db, db::NumberLength which);
 
 std::optional<FineRates> readFineRates(db::Database& db, const QString& readerType);
 

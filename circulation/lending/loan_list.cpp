@@ -16,10 +16,10 @@ QString shortOverdueMessage(const QString& barcode, int days) {
 
 }  // namespace
 
-QString overdueMessage(const QString& barcode, int days, qint64 rate, qint64 fine, DeskKind desk) {
-    if (desk == DeskKind::OneBox && rate <= 0) return shortOverdueMessage(barcode, days);
+QString overdueMessage(const QString& barcode, int days, Money rate, Money fine, DeskKind desk) {
+    if (desk == DeskKind::OneBox && rate <= Money()) return shortOverdueMessage(barcode, days);
     return QStringLiteral("图书[") + barcode + QStringLiteral("]超期[") + QString::number(days) +
-           QStringLiteral("]天，按每天[") + plainRate(rate) + QStringLiteral("]元计算，读者应处以[") +
+           QStringLiteral("]天，按每天[") + plainMoney(rate) + QStringLiteral("]元计算，读者应处以[") +
            plainMoney(fine) + QStringLiteral("]元罚款!");
 }
 
@@ -46,7 +46,7 @@ CopyLoan examineCopyLoan(db::Database& db, const QString& barcode, const QDate& 
         loan.overdueDays = int(loan.dueDate.daysTo(today));
         loan.fine = overdueFine(loan.overdueDays, loan.rates.overdue);
         loan.notice = info(overdueMessage(loan.barcode, loan.overdueDays, loan.rates.overdue, loan.fine, desk));
-        loan.openFines = desk == DeskKind::TwoBox || loan.rates.overdue > 0;
+        loan.openFines = desk == DeskKind::TwoBox || loan.rates.overdue > Money();
     } else if (loan.dueDate == today) {
         loan.dueToday = true;
     }
@@ -65,14 +65,14 @@ LoanList listLoans(db::Database& db, const QString& number, ListBy by, const QDa
             const QDate due = db::readDate(list.rows.value(r, QStringLiteral("yhrq")));
             if (!due.isValid() || due > today) continue;
             const QString title = list.rows.value(r, QStringLiteral("sm")).toString();
-            if (due < today && checks.desk == DeskKind::OneBox && checks.overdueRate <= 0) {
+            if (due < today && checks.desk == DeskKind::OneBox && checks.overdueRate <= Money()) {
                 list.notice = info(shortOverdueMessage(list.rows.value(r, QStringLiteral("tmh")).toString(),
                                                        int(due.daysTo(today))));
             } else if (due < today) {
                 const int days = int(due.daysTo(today));
-                const qint64 fine = overdueFine(days, checks.overdueRate);
+                const Money fine = overdueFine(days, checks.overdueRate);
                 list.notice = info(QStringLiteral("图书《") + title + QStringLiteral("》超期[") + QString::number(days) +
-                                       QStringLiteral("]天，按每天[") + plainRate(checks.overdueRate) +
+                                       QStringLiteral("]天，按每天[") + plainMoney(checks.overdueRate) +
                                        QStringLiteral("]元计算，读者应处以[") + plainMoney(fine) +
                                        QStringLiteral("]元罚款；超期图书归还前读者不能借书！"));
             } else {

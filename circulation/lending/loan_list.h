@@ -37,7 +37,7 @@ struct CopyLoan {
     bool openFines = false;  // announce the fine and open the fines form
     bool dueToday = false;
     int overdueDays = 0;
-    qint64 fine = 0;         // cents
+    Money fine;
     FineRates rates;         // the borrower's type's rates (those in use when his type has none)
     std::optional<Notice> notice;
 };
@@ -49,7 +49,7 @@ CopyLoan examineCopyLoan(db::Database& db, const QString& barcode, const QDate& 
 enum class ListBy { Card, Barcode };
 
 struct ListChecks {
-    qint64 overdueRate = 0;   // hundredths, for the due scan's message
+    Money overdueRate;        // money per day, for the due scan's message
     bool dueSeen = false;     // the copy being returned was due or overdue: no due scan
     bool quotaPause = false;  // return or renewal: no loan-limit test
     qint16 maxLoans = 0;
@@ -68,6 +68,6 @@ LoanList listLoans(db::Database& db, const QString& number, ListBy by, const QDa
 
 // "图书[b]超期[d]天，按每天[r]元计算，读者应处以[f]元罚款!" (or "图书[b]超期[d]天!"
 // on the one-box desk at a rate of 0 or less)
-QString overdueMessage(const QString& barcode, int days, qint64 rate, qint64 fine, DeskKind desk = DeskKind::TwoBox);
+QString overdueMessage(const QString& barcode, int days, Money rate, Money fine, DeskKind desk = DeskKind::TwoBox);
 
 }  // namespace folium::lending

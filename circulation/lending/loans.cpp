@@ -1,11 +1,10 @@
 #include "loans.h"
 
-#include "lending_money.h"
-
 #include "common/db/database.h"
 #include "common/db/dates.h"
 #include "common/db/named_lock.h"
 #include "common/db/procedures.h"
+#include "common/db/row.h"
 
 namespace folium::lending {
 
@@ -15,7 +14,7 @@ Notice refusal(const QString& text, const QString& title = kInputTitle) { return
 
 QString fieldText(const QVariant& v, int field) {
     if (v.isNull() || !v.isValid()) return {};
-    if (field == 7 || field == 8) return twoPlaces(moneyFromDb(v));
+    if (field == 7 || field == 8) return db::moneyValue(v).toString();
     return v.toString();
 }
 

@@ -1,10 +1,9 @@
 #include "reader_check.h"
 
-#include "lending_money.h"
-
 #include "common/db/database.h"
 #include "common/db/dates.h"
 #include "common/db/procedures.h"
+#include "common/db/row.h"
 
 namespace folium::lending {
 
@@ -41,7 +40,7 @@ ReaderCheck showReader(db::Database& db, const QString& card, const QDate& today
     for (int i = 0; i < 8; ++i) {
         QVariant v = t.value(0, i);
         // Arrears as the plain amount, dates as dates, whatever the database gives.
-        if (i == 6 && !isNullMoney(v)) v = plainMoney(moneyFromDb(v));
+        if (i == 6 && !v.isNull()) v = plainMoney(db::moneyValue(v));
         if (i == 7) v = db::readDate(v);
         c.panel.values << fieldText(v);
     }
@@ -51,8 +50,8 @@ ReaderCheck showReader(db::Database& db, const QString& card, const QDate& today
     c.readerType = fieldText(t.value(0, 5));
     c.status = t.value(0, QStringLiteral("zt")).toString().trimmed();
 
-    const qint64 arrears = moneyFromDb(t.value(0, QStringLiteral("qkje")));
-    if (arrears > 0)
+    const Money arrears = db::moneyValue(t.value(0, QStringLiteral("qkje")));
+    if (arrears > Money())
         return refuse(c, ReaderVerdict::Arrears,
                       QStringLiteral("读者[") + card + QStringLiteral("]有[") + plainMoney(arrears) +
                           QStringLiteral("］元欠款，缴清之前不能借书！"),

@@ -6,13 +6,6 @@
 
 namespace folium::circ {
 
-const QStringList kReaderColumns = {
-    QStringLiteral("dzzh"), QStringLiteral("pass"), QStringLiteral("dzxm"), QStringLiteral("qkje"),
-    QStringLiteral("dzyj"), QStringLiteral("dh"),   QStringLiteral("dz"),   QStringLiteral("bz"),
-    QStringLiteral("zt"),   QStringLiteral("sex"),  QStringLiteral("dzdw"), QStringLiteral("szg"),
-    QStringLiteral("dzlx"), QStringLiteral("csrq"), QStringLiteral("bzrq"), QStringLiteral("yxq"),
-    QStringLiteral("zp")};
-
 namespace {
 
 QString readerSelect() {
@@ -63,21 +56,13 @@ QString moneyText(const db::Row& row, const QString& column, const QString& ifNu
 
 void saveReader(db::Database& db, const QString& oldCard, const QVariantList& values) {
     if (values.size() != kReaderColumns.size()) throw db::DbError(QStringLiteral("读者资料的字段数不对"));
-    const QString newCard = values.value(0).toString();
-    db::Transaction tx(db);
-    if (newCard != oldCard &&
-        db.scalar(QStringLiteral("select count(*) from reader where dzzh=?"), {newCard}).toInt() > 0)
-        throw db::DbError(QStringLiteral("读者证号[") + newCard + QStringLiteral("]已被其他读者使用！"));
-    QStringList sets;
-    for (const QString& column : kReaderColumns) sets << column + QStringLiteral("=?");
-    QVariantList binds = values;
-    binds << oldCard;
-    if (db.execute(QStringLiteral("update reader set ") + sets.join(u',') + QStringLiteral(" where dzzh=?"), binds) == 0)
+    switch (readercard::updateReaderRow(db, oldCard, values)) {
+    case readercard::ReaderRowUpdate::Written: return;
+    case readercard::ReaderRowUpdate::CardTaken:
+        throw db::DbError(QStringLiteral("读者证号[") + values.value(0).toString() + QStringLiteral("]已被其他读者使用！"));
+    case readercard::ReaderRowUpdate::ReaderGone:
         throw db::DbError(QStringLiteral("读者[") + oldCard + QStringLiteral("]已不在读者库中！"));
-    if (newCard != oldCard)
-        for (const char* table : {"lt", "fk", "tsxj", "tsyj"})
-            db.execute(QStringLiteral("update %1 set dzzh=? where dzzh=?").arg(QLatin1String(table)), {newCard, oldCard});
-    tx.commit();
+    }
 }
 
 }  // namespace folium::circ

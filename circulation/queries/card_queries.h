@@ -13,6 +13,7 @@
 
 #include "common/db/result_table.h"
 #include "common/money/money.h"
+#include "common/readercard/reader_card.h"
 
 #include <QDate>
 #include <QList>
@@ -27,7 +28,7 @@ class Database;
 
 namespace folium::circ {
 
-extern const QStringList kReaderColumns;  // dzzh,pass,dzxm,qkje,dzyj,dh,dz,bz,zt,sex,dzdw,szg,dzlx,csrq,bzrq,yxq,zp
+using readercard::kReaderColumns;  // dzzh,pass,dzxm,qkje,dzyj,dh,dz,bz,zt,sex,dzdw,szg,dzlx,csrq,bzrq,yxq,zp
 inline constexpr int kReaderLimit = 100;
 
 // The search type list's entries, in its order: 证号, 姓名, 读者单位.

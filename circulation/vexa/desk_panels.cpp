@@ -1,6 +1,6 @@
 #include "desk_panels.h"
 
-#include "circulation/lending/lending_money.h"
+#include "common/db/row.h"
 
 #include "common/db/database.h"
 
@@ -127,7 +127,7 @@ int showLoanRows(const lending::LoanList& list, QTableWidget& msgrd, int minRows
             const QVariant v = list.rows.value(r, f);
             QString text;
             if (f == 6 || f == 11)
-                text = v.isNull() ? QString() : lending::twoPlaces(lending::moneyFromDb(v));
+                text = v.isNull() ? QString() : db::moneyValue(v).toString();
             else if (f == 7 || f == 8)
                 text = dateText(v.toDate());
             else

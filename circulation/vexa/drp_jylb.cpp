@@ -1,6 +1,6 @@
 #include "drp_jylb.h"
 
-#include "common/report/report.h"
+#include "common/report/printed_list.h"
 
 #include <QTableWidget>
 
@@ -8,17 +8,15 @@ namespace folium::vexa {
 
 using report::Alignment;
 using report::FunctionType;
+using report::ListColumn;
 using report::Report;
 using report::Section;
 using report::SectionKind;
 
 std::unique_ptr<Report> makeDrp_jylb() {
-    auto drp = std::make_unique<Report>(QStringLiteral("打印单个读者借阅明细表"));
-    drp->setFont({QStringLiteral("宋体"), 10, false});
+    std::unique_ptr<Report> drp = report::newListReport(QStringLiteral("打印单个读者借阅明细表"));
     Section& head = drp->addSection(SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 1500);
-    head.addLabel(QStringLiteral("label1"), 0, 100, 9900, 450, QStringLiteral("图书借阅明细表"))
-        .setFont({QStringLiteral("宋体"), 16, true})
-        .setAlignment(Alignment::Center);
+    report::addListTitle(head, QStringLiteral("label1"), 0, 100, 9900, 450, QStringLiteral("图书借阅明细表"));
     head.addLabel(QStringLiteral("label15"), 200, 700, 1100, 300, QStringLiteral("读者姓名："));
     head.addLabel(QStringLiteral("label16"), 1300, 700, 2400, 300);
     head.addLabel(QStringLiteral("label17"), 5200, 700, 1100, 300, QStringLiteral("读者单位："));
@@ -29,28 +27,25 @@ std::unique_ptr<Report> makeDrp_jylb() {
     head.addLabel(QStringLiteral("label21"), 5200, 1120, 1100, 300, QStringLiteral("读者证号："));
     head.addLabel(QStringLiteral("label22"), 6300, 1120, 3600, 300);
 
+    const QList<ListColumn> columns = {{100, 3700}, {3900, 1200}, {5150, 1300}, {6500, 1150}, {7700, 1150}, {8900, 1000}};
     Section& page = drp->addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 400);
-    const char* captions[] = {"题　　　名", "条码号", "索书号", "借出日期", "应还日期", "单　　价"};
-    const int lefts[] = {100, 3900, 5150, 6500, 7700, 8900};
-    const int widths[] = {3700, 1200, 1300, 1150, 1150, 1000};
-    for (int i = 0; i < 6; ++i)
-        page.addLabel(QStringLiteral("Label%1").arg(30 + i), lefts[i], 50, widths[i], 300, QString::fromUtf8(captions[i]))
-            .setFontBold(true);
+    report::addColumnCaptions(page, 30,
+                              {QStringLiteral("题　　　名"), QStringLiteral("条码号"), QStringLiteral("索书号"),
+                               QStringLiteral("借出日期"), QStringLiteral("应还日期"), QStringLiteral("单　　价")},
+                              columns, 50, 300);
     page.addLine(QStringLiteral("Line2"), 100, 380, 9800);
 
     Section& detail = drp->addSection(SectionKind::Detail, QStringLiteral("Detail"), 360);
-    const char* fields[] = {"text1", "text3", "text4", "text5", "text2", "text6"};
-    for (int i = 0; i < 6; ++i) detail.addTextBox(QString::fromLatin1(fields[i]), lefts[i], 40, widths[i], 280);
+    report::addColumnFields(detail,
+                            {QStringLiteral("text1"), QStringLiteral("text3"), QStringLiteral("text4"),
+                             QStringLiteral("text5"), QStringLiteral("text2"), QStringLiteral("text6")},
+                            columns, 40, 280);
     detail.controls(QStringLiteral("text6")).setAlignment(Alignment::Right);
     detail.addLine(QStringLiteral("Line3"), 100, 350, 9800);
 
     Section& foot = drp->addSection(SectionKind::PageFooter, QStringLiteral("PageFooter"), 400);
     foot.addLine(QStringLiteral("Line4"), 100, 20, 9800);
-    foot.addLabel(QStringLiteral("Label40"), 4000, 80, 600, 280, QStringLiteral("第")).setAlignment(Alignment::Right);
-    foot.addLabel(QStringLiteral("Label41"), 4600, 80, 500, 280, QStringLiteral("%p")).setAlignment(Alignment::Center);
-    foot.addLabel(QStringLiteral("Label42"), 5100, 80, 700, 280, QStringLiteral("页，共"));
-    foot.addLabel(QStringLiteral("Label43"), 5800, 80, 500, 280, QStringLiteral("%P")).setAlignment(Alignment::Center);
-    foot.addLabel(QStringLiteral("Label44"), 6300, 80, 400, 280, QStringLiteral("页"));
+    report::addPageOfPages(foot, 4000, 80);
 
     Section& total = drp->addSection(SectionKind::ReportFooter, QStringLiteral("ReportFooter"), 450);
     total.addLabel(QStringLiteral("Label50"), 6600, 80, 1100, 300, QStringLiteral("合计金额："));

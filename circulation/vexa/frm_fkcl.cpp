@@ -2,6 +2,7 @@
 
 #include "circulation/lending/fines.h"
 #include "circulation/lending/lending_money.h"
+#include "common/money/decimal.h"
 
 #include "common/db/database.h"
 #include "common/dialogs/dialogs.h"
@@ -128,7 +129,7 @@ frm_fkcl::frm_fkcl(VexaSession& session, db::Database& db, QWidget* parent)
     connect(Command3, &QPushButton::clicked, this, &frm_fkcl::Command3_Click);
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(Text4, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (const auto amount = lending::parseMoney(text)) m_fine = *amount;
+        if (const auto amount = Money::parse(text)) m_fine = *amount;
     });
     for (QLineEdit* box : {Text1, Text2, Text3, Text4}) box->installEventFilter(this);
 }
@@ -163,8 +164,8 @@ bool frm_fkcl::ShowDz(const QString& card) {
         }
         for (int i = 0; i < 5; ++i) Label4[i]->setText(reader->labels.value(i));
         if (reader->arrears) m_arrears = *reader->arrears;
-        Text4->setText(lending::plainMoney(m_arrears));
-        Text3->setText(lending::plainMoney(m_arrears));
+        Text4->setText(plainMoney(m_arrears));
+        Text3->setText(plainMoney(m_arrears));
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(QStringLiteral("ShowDZ") + describe(e));
     }
@@ -186,7 +187,7 @@ bool frm_fkcl::ShowCq(const QString& barcode) {
         const int days = loan->dueDate.isValid() ? int(loan->dueDate.daysTo(platform::clock().today())) : 0;
         m_days = days > 0 ? days : 0;
         Label11[2]->setText(QString::number(m_days));
-        Label7->setText(lending::plainRate(m_session.rates.overdue));
+        Label7->setText(plainMoney(m_session.rates.overdue));
         setDue(m_arrears + lending::overdueFine(m_days, m_session.rates.overdue));
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(QStringLiteral("ShowCq") + describe(e));
@@ -194,9 +195,9 @@ bool frm_fkcl::ShowCq(const QString& barcode) {
     return false;
 }
 
-void frm_fkcl::setDue(qint64 cents) {
-    m_fine = cents;
-    Text4->setText(lending::plainMoney(cents));
+void frm_fkcl::setDue(Money due) {
+    m_fine = due;
+    Text4->setText(plainMoney(due));
     Text3->setText(Text4->text());
 }
 
@@ -214,7 +215,7 @@ void frm_fkcl::Combo1_Click() {
     }
     Frame5->hide();
     const qint64 rate = index == 1 ? m_session.rates.damage : m_session.rates.loss;
-    Label7->setText(lending::plainRate(rate));
+    Label7->setText(plainHundredths(rate));
     setDue(m_arrears + lending::multipleFine(m_price, rate));
 }
 

@@ -49,23 +49,23 @@ public:
     void Text1_Enter();
     void Text2_Enter();
 
-    qint64 arrears() const { return m_arrears; }
-    qint64 fine() const { return m_fine; }
+    Money arrears() const { return m_arrears; }
+    Money fine() const { return m_fine; }
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void setDue(qint64 cents);
+    void setDue(Money due);
     void focusField(int field);
 
     VexaSession& m_session;
     db::Database& m_db;
-    qint64 m_arrears = 0;
-    qint64 m_price = 0;
+    Money m_arrears;
+    Money m_price;
     int m_days = 0;
-    qint64 m_fine = 0;
+    Money m_fine;
 };
 
 }  // namespace folium::vexa

@@ -1,7 +1,7 @@
 #include "frm_wzjs.h"
 
 #include "circulation/vexa/flex_grid.h"
-#include "circulation/lending/lending_money.h"
+#include "common/db/row.h"
 #include "circulation/queries/para_list.h"
 
 #include "common/db/database.h"
@@ -37,7 +37,7 @@ QString describe(const std::exception& e) {
 QString cellText(const QVariant& v, int column) {
     if (v.isNull() || !v.isValid()) return {};
     if (column >= 13 && column <= 15) return db::readDate(v).toString(QStringLiteral("yyyy-MM-dd"));
-    if (column == 3) return lending::twoPlaces(lending::moneyFromDb(v));
+    if (column == 3) return db::moneyValue(v).toString();
     return v.toString();
 }
 

@@ -2,7 +2,7 @@
 
 #include "circulation/queries/book_search.h"
 #include "circulation/vexa/flex_grid.h"
-#include "circulation/lending/lending_money.h"
+#include "common/db/row.h"
 
 #include "common/db/database.h"
 #include "common/db/dates.h"
@@ -32,7 +32,7 @@ void fill(circ::FlexGrid* grid, const db::ResultTable& t, const QList<int>& mone
             const QVariant v = t.value(r, c);
             QString text = v.toString();
             if (v.isNull()) text.clear();
-            else if (money.contains(c)) text = lending::twoPlaces(lending::moneyFromDb(v));
+            else if (money.contains(c)) text = db::moneyValue(v).toString();
             else if (dates.contains(c)) text = db::readDate(v).toString(QStringLiteral("yyyy-MM-dd"));
             grid->setText(r + 1, c + 1, text);
         }
@@ -215,7 +215,7 @@ void frm_yjts::selectCopy(int row) {
         status->setText(m_copies.value(m_copyRow, 1).toString());
         m_values[5]->setText(m_copies.value(m_copyRow, 2).toString());
         if (!m_copies.value(m_copyRow, 3).isNull())
-            m_values[6]->setText(lending::twoPlaces(lending::moneyFromDb(m_copies.value(m_copyRow, 3))));
+            m_values[6]->setText(db::moneyValue(m_copies.value(m_copyRow, 3)).toString());
         const db::ResultTable loan = circ::currentLoan(m_db, m_copies.value(m_copyRow, 0).toString());
         if (loan.rowCount() == 0)
             jrd->clearToTwoRows();

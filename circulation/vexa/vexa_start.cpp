@@ -29,8 +29,8 @@ int VexaStart::Main() {
     if (!userId) return exitCode();
     session.userId = qint16(*userId);
     try {
-        session.barcodeLen = lending::numberLength(*gConn, 1);
-        session.cardLen = lending::numberLength(*gConn, 2);
+        session.barcodeLen = lending::numberLength(*gConn, db::NumberLength::BookBarcode);
+        session.cardLen = lending::numberLength(*gConn, db::NumberLength::ReaderCard);
     } catch (const std::exception& e) {
         ui::dialogs().info(launch::describe(e));
         m_start.end(1);

@@ -126,4 +126,11 @@ Money Row::money(int column) const {
     return Money::fromCents(integer(column));
 }
 
+Money moneyValue(const QVariant& value) {
+    if (value.isNull()) return Money();
+    static const QStringList columns{QStringLiteral("amount")};
+    const QVariantList values{value};
+    return Row(columns, values).money(0);
+}
+
 }  // namespace folium::db

@@ -12,6 +12,7 @@
 //   QDate expires = r.date("yxq");         // null: invalid QDate
 //   qint16 status = r.int16("zt");         // null, no number, beyond 16 bits: refused
 //   bool stopped = r.boolean("zt");        // 0 / 1 / true / false; null: false
+//   Money total = moneyValue(db.scalar("select sum(qkje) from fk where dzzh=?", {card}));  // null: 0
 //
 // Columns are named case-insensitively or given by position. A value that cannot be
 // read as asked throws ValueError with a sentence for a message box:
@@ -82,5 +83,9 @@ private:
     const QStringList* m_columns;
     const QVariantList* m_values;
 };
+
+// A money value handed over outside a row (a scalar, a sum, a cell of a list),
+// read as Row::money() reads a money column; Null gives zero.
+Money moneyValue(const QVariant& value);
 
 }  // namespace folium::db

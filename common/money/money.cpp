@@ -22,6 +22,13 @@ QString Money::toString() const {
         .arg(int(a % 100), 2, 10, QLatin1Char('0'));
 }
 
+QString plainMoney(Money amount) {
+    QString text = amount.toString();
+    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    return text;
+}
+
 QVariant Money::toDbValue() const { return QVariant(qlonglong(m_cents)); }
 
 std::optional<Money> Money::parse(QStringView input) {

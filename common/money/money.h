@@ -4,6 +4,7 @@
 // never as binary floating point.
 //
 //   Money::fromCents(2250).toString()   -> "22.50"
+//   plainMoney(Money::fromCents(1250))   -> "12.5" (no trailing zeros: "30", "0")
 //   Money::parse(" 36.5 ")              -> 36.50 (nullopt for text that is no amount)
 //   Money::parse("12.345")              -> 12.35 (more places: half away from zero)
 //   db.execute("update reader set qkje=? where dzzh=?", {fine.toDbValue(), dzzh});
@@ -52,6 +53,10 @@ private:
 
 // n / d rounded half away from zero (d != 0). The one rounding rule for money.
 qint64 divideHalfAwayFromZero(__int128 n, __int128 d);
+
+// The plain text form of an amount: no trailing zeros after the point, no point
+// for a whole amount ("12.5", "30", "0", "-1.5").
+QString plainMoney(Money amount);
 
 }  // namespace folium
 

@@ -3,7 +3,6 @@
 #include "common/dialogs/dialogs.h"
 #include "common/platform/starter.h"
 
-#include <QCloseEvent>
 #include <QDateTime>
 #include <QLabel>
 #include <QStandardPaths>
@@ -20,22 +19,6 @@ const char* const kInputMethodTools[] = {"fcitx5-configtool", "fcitx-configtool"
 void showLoginTime(QLabel& date, QLabel& time, const QDateTime& now) {
     date.setText(QStringLiteral("登录日期：") + now.date().toString(QStringLiteral("yyyy-MM-dd")));
     time.setText(QStringLiteral("登录时间：") + now.time().toString(QStringLiteral("HH:mm:ss")));
-}
-
-void closeMainWindow(QCloseEvent& event, bool& leaving, const QString& question, const std::function<void()>& leave,
-                     const std::function<void()>& end) {
-    if (leaving) {
-        event.accept();
-        return;
-    }
-    if (dialogs().messageBox(question, {}, Icon::Information, Buttons::YesNo) != Button::Yes) {
-        event.ignore();
-        return;
-    }
-    leave();
-    leaving = true;
-    event.accept();
-    end();
 }
 
 void openInputMethodSettings() {

@@ -14,7 +14,6 @@
 #include "common/oplog/operation_log.h"
 #include "common/platform/clock.h"
 #include "common/platform/starter.h"
-#include "common/widgets/help_file.h"
 #include "common/widgets/main_window_parts.h"
 
 #include <QAction>
@@ -23,29 +22,16 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMdiArea>
-#include <QMenuBar>
 #include <QStatusBar>
-#include <QToolBar>
-#include <QToolButton>
 
 namespace folium::jimu {
 
 namespace {
 
-struct Entry {
-    const char* name;
-    const char* caption;
-    const char* shortcut;
-};
+const QColor kTileColour(0x2e, 0x7d, 0x5b);
 
-struct Menu {
-    const char* name;
-    const char* caption;
-    QList<Entry> entries;
-};
-
-const QList<Menu>& menus() {
-    static const QList<Menu> list = {
+const QList<ui::MenuTable>& menus() {
+    static const QList<ui::MenuTable> list = {
         {"dzgl", "读者管理(&B)", {{"jimu", "读者管理(&G)", "Ctrl+N"}, {"drdz", "导入读者资料", ""},
                                   {"tcdz", "退出读者管理", "Ctrl+Q"}}},
         {"dy", "打印(&D)", {{"dydzz", "打印读者证", "Ctrl+D"}, {"dydzqd", "打印读者清单", "Ctrl+G"},
@@ -58,20 +44,13 @@ const QList<Menu>& menus() {
     return list;
 }
 
-struct Key {
-    const char* key;
-    const char* caption;
-    const char* entry;
-    const char* glyph;
-};
-
-const QList<Key>& toolbarKeys() {
-    static const QList<Key> keys = {
-        {"zubo", "读者管理", "jimu", "读"},   {"dzzdy", "打印书证", "dydzz", "证"},
-        {"bbz", "补办书证", "bbdzz", "补"},   {"dzqd", "读者清单", "dydzqd", "单"},
-        {"dzdw", "读者单位", "dzdwsz", "位"}, {"dzlx", "读者类型", "dzlxsz", "类"},
-        {"dzmb", "录入模板", "lrmb", "模"},   {"xgmm", "修改密码", "xgmm", "密"},
-        {"gyxt", "系统帮助", "ljbz", "助"},   {"dysz", "退出系统", "tcdz", "退"},
+const QList<ui::ToolbarKeyTable>& toolbarKeys() {
+    static const QList<ui::ToolbarKeyTable> keys = {
+        {"zubo", "读者管理", nullptr, "jimu", "读"},   {"dzzdy", "打印书证", nullptr, "dydzz", "证"},
+        {"bbz", "补办书证", nullptr, "bbdzz", "补"},   {"dzqd", "读者清单", nullptr, "dydzqd", "单"},
+        {"dzdw", "读者单位", nullptr, "dzdwsz", "位"}, {"dzlx", "读者类型", nullptr, "dzlxsz", "类"},
+        {"dzmb", "录入模板", nullptr, "lrmb", "模"},   {"xgmm", "修改密码", nullptr, "xgmm", "密"},
+        {"gyxt", "系统帮助", nullptr, "ljbz", "助"},   {"dysz", "退出系统", nullptr, "tcdz", "退"},
     };
     return keys;
 }
@@ -79,15 +58,14 @@ const QList<Key>& toolbarKeys() {
 }  // namespace
 
 MDI_main::MDI_main(JimuSession& session, db::Database& db, QWidget* parent)
-    : QMainWindow(parent), m_session(session), m_db(db), m_endProcess([] { QCoreApplication::quit(); }) {
-    setObjectName(QStringLiteral("MDI_main"));
-    setWindowTitle(QStringLiteral("读者管理"));
-    setWindowIcon(ui::tileIcon(QColor(0x2e, 0x7d, 0x5b), QStringLiteral("读"), {16, 32, 48}));
+    : ProgramWindow(QStringLiteral("读者管理"), ui::tileIcon(kTileColour, QStringLiteral("读"), {16, 32, 48}),
+                    [] { QCoreApplication::quit(); }, parent),
+      m_session(session), m_db(db) {
     m_workspace = new QMdiArea(this);
     m_workspace->setBackground(QColor(0xe8, 0xee, 0xe9));
     setCentralWidget(m_workspace);
-    buildMenus();
-    buildToolbar();
+    addMenuTable(menus(), [this](const QString& name) { runEntry(name); });
+    addToolbarTable(toolbarKeys(), kTileColour, [this](const QString& key) { Tlbr_ButtonClick(key); });
     stbLibrary = new QLabel(this);
     stbOperator = new QLabel(this);
     stbDate = new QLabel(this);
@@ -96,44 +74,6 @@ MDI_main::MDI_main(JimuSession& session, db::Database& db, QWidget* parent)
 }
 
 MDI_main::~MDI_main() = default;
-
-void MDI_main::buildMenus() {
-    for (const Menu& def : menus()) {
-        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(def.caption));
-        menu->setObjectName(QString::fromLatin1(def.name));
-        m_menus.insert(menu->objectName(), menu);
-        bool first = true;
-        for (const Entry& e : def.entries) {
-            if (!first) menu->addSeparator();
-            first = false;
-            QAction* action = menu->addAction(QString::fromUtf8(e.caption));
-            const QString name = QString::fromLatin1(e.name);
-            action->setObjectName(name);
-            if (*e.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
-            connect(action, &QAction::triggered, this, [this, name] { runEntry(name); });
-            m_entries.insert(name, action);
-        }
-    }
-}
-
-void MDI_main::buildToolbar() {
-    Tlbr = addToolBar(QStringLiteral("Tlbr"));
-    Tlbr->setObjectName(QStringLiteral("Tlbr"));
-    Tlbr->setMovable(false);
-    Tlbr->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    Tlbr->setIconSize(QSize(32, 32));
-    for (const Key& k : toolbarKeys()) {
-        Tlbr->addSeparator();
-        QAction* action = Tlbr->addAction(QString::fromUtf8(k.caption));
-        action->setIcon(ui::tileIcon(QColor(0x2e, 0x7d, 0x5b), QString::fromUtf8(k.glyph), {32}));
-        const QString key = QString::fromLatin1(k.key);
-        connect(action, &QAction::triggered, this, [this, key] { Tlbr_ButtonClick(key); });
-        if (auto* button = qobject_cast<QToolButton*>(Tlbr->widgetForAction(action))) {
-            button->setObjectName(key);
-            m_buttons.insert(key, button);
-        }
-    }
-}
 
 void MDI_main::Form_Load() {
     const QDateTime now = platform::clock().now();
@@ -152,12 +92,11 @@ void MDI_main::Form_Load() {
 }
 
 void MDI_main::Tlbr_ButtonClick(const QString& key) {
-    for (const Key& k : toolbarKeys())
-        if (key == QLatin1String(k.key)) runEntry(QString::fromLatin1(k.entry));
+    if (const QString name = keyEntry(toolbarKeys(), key); !name.isEmpty()) runEntry(name);
 }
 
 void MDI_main::runEntry(const QString& name) {
-    if (QAction* action = m_entries.value(name); !action || !action->isEnabled()) return;
+    if (QAction* action = entry(name); !action || !action->isEnabled()) return;
     FormContext context{this, m_session, m_db};
     if (name == u"jimu") {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -196,12 +135,8 @@ void MDI_main::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
 }
 
-void MDI_main::show_hlp() {
-    ui::showHelpFile();
-}
-
 void MDI_main::closeEvent(QCloseEvent* event) {
-    ui::closeMainWindow(*event, m_leaving, QString::fromUtf8(kLeaveQuestion), [this] {
+    closeProgram(*event, QString::fromUtf8(kLeaveQuestion), [this] {
         try {
             if (auto notice =
                     oplog::WriteLog(m_db, oplog::LogProgram::Readers, m_session.operatorName, oplog::LogAction::Leave))
@@ -209,7 +144,7 @@ void MDI_main::closeEvent(QCloseEvent* event) {
         } catch (...) {
         }
         readers::RemoveTransferFile();
-    }, m_endProcess);
+    });
 }
 
 }  // namespace folium::jimu

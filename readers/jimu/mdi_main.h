@@ -5,17 +5,10 @@
 // and writes the "进入" row; leaving asks "您将退出[读者管理]子系统，请确认！",
 // writes the "退出" row, removes the photo transfer file and ends the program.
 
-#include <QHash>
-#include <QMainWindow>
+#include "common/widgets/program_window.h"
 
-#include <functional>
-
-class QAction;
 class QLabel;
-class QMenu;
 class QMdiArea;
-class QToolBar;
-class QToolButton;
 
 namespace folium::db {
 class Database;
@@ -27,7 +20,7 @@ struct JimuSession;
 
 inline constexpr char kLeaveQuestion[] = "您将退出[读者管理]子系统，请确认！";
 
-class MDI_main : public QMainWindow {
+class MDI_main : public ui::ProgramWindow {
     Q_OBJECT
 public:
     MDI_main(JimuSession& session, db::Database& db, QWidget* parent = nullptr);
@@ -39,37 +32,19 @@ public:
     void runEntry(const QString& name);
     void Tlbr_ButtonClick(const QString& key);
 
-    // What ends the program after leaving (default: leave the event loop).
-    void setEndProcess(std::function<void()> end) { m_endProcess = std::move(end); }
-
-    QAction* entry(const QString& name) const { return m_entries.value(name); }
-    QToolButton* toolbarButton(const QString& key) const { return m_buttons.value(key); }
-    QMenu* menu(const QString& name) const { return m_menus.value(name); }
-
-    QToolBar* Tlbr;
     QLabel* stbLibrary;
     QLabel* stbOperator;
     QLabel* stbDate;
     QLabel* stbTime;
-
-    void show_hlp();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    void buildMenus();
-    void buildToolbar();
-
     JimuSession& m_session;
     db::Database& m_db;
     QMdiArea* m_workspace;
-    QHash<QString, QMenu*> m_menus;
-    QHash<QString, QAction*> m_entries;
-    QHash<QString, QToolButton*> m_buttons;
-    std::function<void()> m_endProcess;
-    bool m_leaving = false;
 };
 
 }  // namespace folium::jimu

@@ -1,39 +1,38 @@
 #include "reader_list_print.h"
 
-#include "common/report/report.h"
+#include "common/report/printed_list.h"
 
 namespace folium::jimu {
 
 using report::Alignment;
 using report::FunctionType;
+using report::ListColumn;
 using report::Report;
 using report::SectionKind;
 
 std::unique_ptr<Report> makeDrpDzqd() {
-    auto r = std::make_unique<Report>(QStringLiteral("打印读者清单"));
-    r->setFont({QStringLiteral("宋体"), 10, false});
+    std::unique_ptr<Report> r = report::newListReport(QStringLiteral("打印读者清单"));
     report::Section& head = r->addSection(SectionKind::ReportHeader, QStringLiteral("Section4"), 1200);
-    head.addLabel(QStringLiteral("Label1"), 0, 60, 9600, 450).setFont({QStringLiteral("宋体"), 16, true})
-        .setAlignment(Alignment::Center);
+    report::addListTitle(head, QStringLiteral("Label1"), 0, 60, 9600, 450);
     head.addLine(QStringLiteral("Line1"), 0, 600, 9600);
     head.addLabel(QStringLiteral("Label2"), 0, 750, 1200, 300);
     head.addLabel(QStringLiteral("Label3"), 1200, 750, 4000, 300);
 
+    const QList<ListColumn> columns = {{0, 1500}, {1500, 1500}, {3000, 900}, {3900, 2100}, {6000, 1800}, {7800, 1800}};
     report::Section& page = r->addSection(SectionKind::PageHeader, QStringLiteral("Section2"), 420);
-    const int left[6] = {0, 1500, 3000, 3900, 6000, 7800};
-    const int width[6] = {1500, 1500, 900, 2100, 1800, 1800};
-    const QStringList headings = {QStringLiteral("读者证号"), QStringLiteral("姓\u3000名"), QStringLiteral("性别"),
-                                  QStringLiteral("读者类型"), QStringLiteral("办证日期"), QStringLiteral("有效期至")};
-    for (int c = 0; c < 6; ++c)
-        page.addLabel(QStringLiteral("Label%1").arg(c + 4), left[c], 60, width[c], 300, headings[c])
-            .setFontBold(true);
+    report::addColumnCaptions(page, 4,
+                              {QStringLiteral("读者证号"), QStringLiteral("姓\u3000名"), QStringLiteral("性别"),
+                               QStringLiteral("读者类型"), QStringLiteral("办证日期"), QStringLiteral("有效期至")},
+                              columns, 60, 300);
     page.addLine(QStringLiteral("Line2"), 0, 400, 9600);
 
     report::Section& detail = r->addSection(SectionKind::Detail, QStringLiteral("Section1"), 360);
-    const QStringList fields = {QStringLiteral("dzzh"), QStringLiteral("dzxm"), QStringLiteral("sex"),
-                                QStringLiteral("dzlx"), QStringLiteral("bzrq"), QStringLiteral("yxq")};
-    for (int c = 0; c < 6; ++c)
-        detail.addTextBox(QStringLiteral("Text%1").arg(c + 1), left[c], 45, width[c], 285).setDataField(fields[c]);
+    report::addColumnFields(detail,
+                            {QStringLiteral("Text1"), QStringLiteral("Text2"), QStringLiteral("Text3"),
+                             QStringLiteral("Text4"), QStringLiteral("Text5"), QStringLiteral("Text6")},
+                            columns, 45, 285,
+                            {QStringLiteral("dzzh"), QStringLiteral("dzxm"), QStringLiteral("sex"),
+                             QStringLiteral("dzlx"), QStringLiteral("bzrq"), QStringLiteral("yxq")});
     detail.addLine(QStringLiteral("Line3"), 0, 355, 9600);
 
     report::Section& foot = r->addSection(SectionKind::PageFooter, QStringLiteral("Section3"), 400);

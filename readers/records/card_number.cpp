@@ -1,6 +1,6 @@
 #include "card_number.h"
 
-#include "common/db/database.h"
+#include "common/db/number_lengths.h"
 
 namespace folium::readers {
 
@@ -22,7 +22,7 @@ QString CardLengthMessage(int length) {
 }
 
 qint16 ReadCardLength(db::Database& db) {
-    const QVariant value = db.scalar(QStringLiteral("select hmcd from para where id=2"));
+    const QVariant value = db::readNumberLength(db, db::NumberLength::ReaderCard).value_or(QVariant());
     bool ok = false;
     const int length = value.toInt(&ok);
     if (!value.isValid() || value.isNull() || !ok) return kDefaultCardLength;

@@ -7,19 +7,7 @@
 
 namespace folium::readers {
 
-const QStringList kReaderColumns = {
-    QStringLiteral("dzzh"), QStringLiteral("pass"), QStringLiteral("dzxm"), QStringLiteral("qkje"),
-    QStringLiteral("dzyj"), QStringLiteral("dh"),   QStringLiteral("dz"),   QStringLiteral("bz"),
-    QStringLiteral("zt"),   QStringLiteral("sex"),  QStringLiteral("dzdw"), QStringLiteral("szg"),
-    QStringLiteral("dzlx"), QStringLiteral("csrq"), QStringLiteral("bzrq"), QStringLiteral("yxq"),
-    QStringLiteral("zp"),
-};
-
 namespace {
-
-// The tables that name a reader by card number, beside reader itself.
-const QStringList kCardTables = {QStringLiteral("lt"), QStringLiteral("fk"), QStringLiteral("tsxj"),
-                                 QStringLiteral("tsyj")};
 
 QString selectList() {
     return kReaderColumns.join(QLatin1Char(','));
@@ -107,21 +95,13 @@ SaveOutcome AddReader(db::Database& db, const ReaderRecord& record) {
 }
 
 void UpdateReader(db::Database& db, const QString& oldCard, const ReaderRecord& record) {
-    QStringList assignments;
-    for (const QString& c : kReaderColumns) assignments << c + QStringLiteral("=?");
-    QVariantList values = binds(record);
-    values << oldCard;
-    db::Transaction tx(db);
-    const bool renamed = record.dzzh != oldCard;
-    if (renamed && CardExists(db, record.dzzh))
+    switch (readercard::updateReaderRow(db, oldCard, binds(record))) {
+    case readercard::ReaderRowUpdate::Written: return;
+    case readercard::ReaderRowUpdate::CardTaken:
         throw db::DbError(QStringLiteral("读者证号[%1]已经存在。").arg(record.dzzh));
-    const int changed = db.execute(
-        QStringLiteral("update reader set %1 where dzzh=?").arg(assignments.join(QLatin1Char(','))), values);
-    if (changed == 0) throw db::DbError(QStringLiteral("读者[%1]已被删除。").arg(oldCard));
-    if (renamed)
-        for (const QString& table : kCardTables)
-            db.execute(QStringLiteral("update %1 set dzzh=? where dzzh=?").arg(table), {record.dzzh, oldCard});
-    tx.commit();
+    case readercard::ReaderRowUpdate::ReaderGone:
+        throw db::DbError(QStringLiteral("读者[%1]已被删除。").arg(oldCard));
+    }
 }
 
 void DeleteReader(db::Database& db, const QString& card) {

@@ -11,6 +11,7 @@
 // Every value is bound; database failures throw db::DbError.
 
 #include "common/money/money.h"
+#include "common/readercard/reader_card.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -26,7 +27,7 @@ class Database;
 
 namespace folium::readers {
 
-extern const QStringList kReaderColumns;  // dzzh,pass,dzxm,qkje,dzyj,dh,dz,bz,zt,sex,dzdw,szg,dzlx,csrq,bzrq,yxq,zp
+using readercard::kReaderColumns;  // dzzh,pass,dzxm,qkje,dzyj,dh,dz,bz,zt,sex,dzdw,szg,dzlx,csrq,bzrq,yxq,zp
 
 inline constexpr int kReaderLimit = 100;
 

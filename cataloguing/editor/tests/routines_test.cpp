@@ -162,7 +162,7 @@ TEST(Z39Query, PoolRowTakesTheSubfieldsOfTheRecord) {
     EXPECT_TRUE(notices.isEmpty());
     const QVariantMap expected{
         {"kzh", "0"}, {"sm", "红楼梦"}, {"zzmc", "曹雪芹"}, {"isbn", "7-5000-4568-9"}, {"cbd", "北京"},
-        {"cbs", "人民文学出版社"}, {"cbn", "1982"}, {"bc", "2版"}, {"jg", cat::Money::fromCents(2500).toDbValue()},
+        {"cbs", "人民文学出版社"}, {"cbn", "1982"}, {"bc", "2版"}, {"jg", Money::fromCents(2500).toDbValue()},
         {"yz", "chi"}, {"ym", "1606页"}, {"lx", "图"}, {"fj", "光盘1张"}, {"kb", "20cm"}, {"csm", "古典名著"},
         {"cszz", "某编"}, {"fz", "小说"}, {"flh", "I242.4"}, {"bmrq", QDate(2004, 5, 1)}, {"marc", record},
         {"zch", "0"}, {"zzm", ""}, {"ztc", ""}, {"bkcnt", 0}, {"czy", "王编目"}};

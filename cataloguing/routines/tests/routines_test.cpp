@@ -14,6 +14,7 @@
 #include <QHash>
 
 using namespace folium::cat;
+using folium::Money;
 using folium::Outcome;
 
 namespace {

@@ -2,6 +2,7 @@
 #include "circulation/lending/fines.h"
 #include "lending_fixture.h"
 #include "circulation/lending/lending_money.h"
+#include "common/db/row.h"
 
 #include <gtest/gtest.h>
 
@@ -10,24 +11,24 @@ namespace {
 
 class FinesTest : public LendingTest {
 protected:
-    qint64 owes(const QString& card) { return moneyFromDb(db().scalar("select qkje from reader where dzzh=?", {card})); }
+    qint64 owes(const QString& card) { return db::moneyValue(db().scalar("select qkje from reader where dzzh=?", {card})).cents(); }
     QString cardStatus(const QString& card) { return db().scalar("select zt from reader where dzzh=?", {card}).toString(); }
     qint64 rowsOwe(const QString& card) {
-        return moneyFromDb(db().scalar("select sum(qkje) from fk where dzzh=?", {card}));
+        return db::moneyValue(db().scalar("select sum(qkje) from fk where dzzh=?", {card})).cents();
     }
     ChargeInput charge(const QString& due, const QString& paid, qint64 arrears, const QString& card = "R1") {
-        return ChargeInput{"B1", card, kFineOverdue, due, paid, arrears, kToday};
+        return ChargeInput{"B1", card, kFineOverdue, due, paid, Money::fromCents(arrears), kToday};
     }
 };
 
 TEST_P(FinesTest, ChecksOfTheTypedAmounts) {
     struct Case { ChargeInput in; const char* text; FineField focus; };
     const Case cases[] = {
-        {{" ", "R1", "", "1", "1", 0, kToday}, "图书条码号不能为空！", FineField::Barcode},
-        {{"B1", "", "", "1", "1", 0, kToday}, "读者证号不能为空！", FineField::Card},
-        {{"B1", "R1", "", "1", "", 0, kToday}, "缴款金额不能为空！", FineField::Paid},
-        {{"B1", "R1", "", "x", "1", 0, kToday}, "应缴金额不能为空！", FineField::Due},
-        {{"B1", "R1", "", "1", "1.5", 0, kToday}, "缴款金额不能大于应缴金额！", FineField::Paid},
+        {{" ", "R1", "", "1", "1", Money(), kToday}, "图书条码号不能为空！", FineField::Barcode},
+        {{"B1", "", "", "1", "1", Money(), kToday}, "读者证号不能为空！", FineField::Card},
+        {{"B1", "R1", "", "1", "", Money(), kToday}, "缴款金额不能为空！", FineField::Paid},
+        {{"B1", "R1", "", "x", "1", Money(), kToday}, "应缴金额不能为空！", FineField::Due},
+        {{"B1", "R1", "", "1", "1.5", Money(), kToday}, "缴款金额不能大于应缴金额！", FineField::Paid},
     };
     for (const Case& c : cases) {
         const auto refusal = checkCharge(c.in);
@@ -35,10 +36,10 @@ TEST_P(FinesTest, ChecksOfTheTypedAmounts) {
         EXPECT_EQ(refusal->notice.text, QString::fromUtf8(c.text));
         EXPECT_EQ(refusal->focus, c.focus);
     }
-    EXPECT_FALSE(checkCharge({"B1", "R1", "", "1", "0", 0, kToday}));  // paying 0 is accepted by 罚款
-    EXPECT_EQ(checkPayment({"R1", "20", "0", 2000, kToday})->notice.text, QStringLiteral("缴款金额错误！"));
-    EXPECT_EQ(checkPayment({"R1", "20", "25", 2000, kToday})->notice.text, QStringLiteral("缴款金额不能大于应缴金额！"));
-    EXPECT_FALSE(checkPayment({"R1", "20", "5", 2000, kToday}));
+    EXPECT_FALSE(checkCharge({"B1", "R1", "", "1", "0", Money(), kToday}));  // paying 0 is accepted by 罚款
+    EXPECT_EQ(checkPayment({"R1", "20", "0", Money::fromCents(2000), kToday})->notice.text, QStringLiteral("缴款金额错误！"));
+    EXPECT_EQ(checkPayment({"R1", "20", "25", Money::fromCents(2000), kToday})->notice.text, QStringLiteral("缴款金额不能大于应缴金额！"));
+    EXPECT_FALSE(checkPayment({"R1", "20", "5", Money::fromCents(2000), kToday}));
 }
 
 TEST_P(FinesTest, UnpaidFineSuspendsTheCardAndReachesTheArrears) {
@@ -50,8 +51,8 @@ TEST_P(FinesTest, UnpaidFineSuspendsTheCardAndReachesTheArrears) {
     const db::ResultTable fk = db().select("select fklb,fkje,qkje from fk");
     ASSERT_EQ(fk.rowCount(), 1);
     EXPECT_EQ(fk.value(0, 0).toString(), "图书超期");
-    EXPECT_EQ(moneyFromDb(fk.value(0, 1)), 150);
-    EXPECT_EQ(moneyFromDb(fk.value(0, 2)), 150);
+    EXPECT_EQ(db::moneyValue(fk.value(0, 1)).cents(), 150);
+    EXPECT_EQ(db::moneyValue(fk.value(0, 2)).cents(), 150);
 }
 
 TEST_P(FinesTest, PaidOnTheSpotLeavesTheCardValid) {
@@ -68,10 +69,10 @@ TEST_P(FinesTest, OldArrearsAreNotCountedTwice) {
     chargeFine(db(), charge("10", "0", 0));                  // 10 owed from a first fine
     ASSERT_EQ(owes("R1"), 1000);
     const ChargeResult r = chargeFine(db(), charge("11.5", "0", 1000));  // 1.5 more, arrears shown in the amount due
-    EXPECT_EQ(r.owed, 1150);
+    EXPECT_EQ(r.owed.cents(), 1150);
     EXPECT_EQ(owes("R1"), 1150);
     EXPECT_EQ(rowsOwe("R1"), 1150);
-    EXPECT_EQ(moneyFromDb(db().scalar("select fkje from fk order by id desc")), 150);
+    EXPECT_EQ(db::moneyValue(db().scalar("select fkje from fk order by id desc")).cents(), 150);
 }
 
 TEST_P(FinesTest, ArrearsTypedByHandAreTakenIntoTheNewRowOnce) {
@@ -86,15 +87,15 @@ TEST_P(FinesTest, PartialPaymentSettlesOnlyWhatItPays) {
     chargeFine(db(), charge("12", "0", 0));
     chargeFine(db(), charge("20", "0", 1200));  // 8 more: 20 owed
     ASSERT_EQ(owes("R1"), 2000);
-    const PaymentResult p = payArrears(db(), {"R1", "20", "5", 2000, kToday});
+    const PaymentResult p = payArrears(db(), {"R1", "20", "5", Money::fromCents(2000), kToday});
     EXPECT_TRUE(p.written);
     EXPECT_EQ(p.notice->text, QStringLiteral("[R1]缴款成功!"));
     EXPECT_EQ(owes("R1"), 1500);
     EXPECT_EQ(cardStatus("R1"), "停用");
     EXPECT_EQ(rowsOwe("R1"), 1500);  // the oldest row paid down by 5, nothing else settled
-    EXPECT_EQ(moneyFromDb(db().scalar("select qkje from fk order by id")), 700);
+    EXPECT_EQ(db::moneyValue(db().scalar("select qkje from fk order by id")).cents(), 700);
 
-    const PaymentResult rest = payArrears(db(), {"R1", "15", "15", 1500, kToday});
+    const PaymentResult rest = payArrears(db(), {"R1", "15", "15", Money::fromCents(1500), kToday});
     EXPECT_TRUE(rest.written);
     EXPECT_EQ(owes("R1"), 0);
     EXPECT_EQ(cardStatus("R1"), "有效");
@@ -106,7 +107,7 @@ TEST_P(FinesTest, PaymentOfArrearsTwenty) {
          {std::tuple{"5", 1500, "停用"}, std::tuple{"20", 0, "有效"}}) {
         db().execute("delete from reader");
         addReader("R1", "学生", "停用", 2000);
-        payArrears(db(), {"R1", "20", paid, 2000, kToday});
+        payArrears(db(), {"R1", "20", paid, Money::fromCents(2000), kToday});
         EXPECT_EQ(owes("R1"), left) << paid;
         EXPECT_EQ(cardStatus("R1"), QString::fromUtf8(status)) << paid;
     }
@@ -114,7 +115,7 @@ TEST_P(FinesTest, PaymentOfArrearsTwenty) {
 
 TEST_P(FinesTest, NothingOwedWritesNothingAndReportsNoSuccess) {
     addReader("R1");
-    const PaymentResult p = payArrears(db(), {"R1", "5", "5", 0, kToday});
+    const PaymentResult p = payArrears(db(), {"R1", "5", "5", Money(), kToday});
     EXPECT_FALSE(p.written);
     EXPECT_FALSE(p.notice);
     EXPECT_EQ(cardStatus("R1"), "有效");
@@ -127,8 +128,8 @@ TEST_P(FinesTest, LookupsForTheForm) {
     const auto copy = copyForFine(db(), " B1 ");
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->labels.first(), "红楼梦");
-    EXPECT_EQ(copy->price, 2000);
-    EXPECT_EQ(multipleFine(*copy->price, 150), 3000);  // damage: 20 × 1.5
+    EXPECT_EQ(copy->price, Money::fromCents(2000));
+    EXPECT_EQ(multipleFine(*copy->price, 150).cents(), 3000);  // damage: 20 × 1.5
     const auto reader = readerForFine(db(), "R1");
     ASSERT_TRUE(reader);
     EXPECT_FALSE(reader->arrears);  // Null arrears: the form keeps what it had

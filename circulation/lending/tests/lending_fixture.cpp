@@ -1,14 +1,14 @@
 #include "lending_fixture.h"
 
-#include "circulation/lending/lending_money.h"
 #include "circulation/lending/routines.h"
 
 #include "common/db/procedures.h"
+#include "common/money/money.h"
 
 namespace folium::lending::testing {
 
 namespace {
-QVariant money(std::optional<qint64> cents) { return cents ? moneyToDb(*cents) : QVariant(); }
+QVariant money(std::optional<qint64> cents) { return cents ? Money::fromCents(*cents).toDbValue() : QVariant(); }
 }  // namespace
 
 void LendingTest::SetUp() {

@@ -16,12 +16,12 @@ TEST_P(LoanListTest, OverdueReturnIsPricedWithTheBorrowersRates) {
     addCopy("b");
     addLoan("b", "R1", kToday.addDays(-31), kToday.addDays(-1));
     // The rates in use belong to another reader's type.
-    const CopyLoan loan = examineCopyLoan(db(), "b", kToday, FineRates{100, 200, 10});
+    const CopyLoan loan = examineCopyLoan(db(), "b", kToday, FineRates{100, 200, Money::fromCents(10)});
     ASSERT_TRUE(loan.found);
     EXPECT_TRUE(loan.overdue);
     EXPECT_EQ(loan.overdueDays, 1);
     EXPECT_EQ(loan.borrower, "R1");
-    EXPECT_EQ(loan.rates.overdue, 50);
+    EXPECT_EQ(loan.rates.overdue.cents(), 50);
     EXPECT_EQ(loan.notice->text, QStringLiteral("图书[b]超期[1]天，按每天[0.5]元计算，读者应处以[0.5]元罚款!"));
 }
 
@@ -45,21 +45,21 @@ TEST_P(LoanListTest, DueScanNamesTheFirstDueLoan) {
     addCopy("B2", "借出", 2000, "今日书");
     addLoan("B1", "R1", kToday.addDays(-29), kToday.addDays(1));
     addLoan("B2", "R1", kToday.addDays(-30), kToday);
-    const LoanList list = listLoans(db(), "R1", ListBy::Card, kToday, {50, false, false, 3});
+    const LoanList list = listLoans(db(), "R1", ListBy::Card, kToday, {Money::fromCents(50), false, false, 3});
     EXPECT_EQ(list.rows.rowCount(), 2);
     EXPECT_EQ(list.notice->text, QStringLiteral("图书《今日书》已到期，请将到期图书归还后才能继续借书!"));
     EXPECT_EQ(list.status, QStringLiteral("图书超期!"));
     EXPECT_TRUE(list.dropReader);
     EXPECT_EQ(list.card, "R1");
     // The due scan is skipped while the returned copy was found due.
-    EXPECT_FALSE(listLoans(db(), "R1", ListBy::Card, kToday, {50, true, true, 3}).notice);
+    EXPECT_FALSE(listLoans(db(), "R1", ListBy::Card, kToday, {Money::fromCents(50), true, true, 3}).notice);
 }
 
 TEST_P(LoanListTest, OverdueLoanInTheList) {
     addReader("R1");
     addCopy("B1", "借出", 2000, "旧书");
     addLoan("B1", "R1", kToday.addDays(-33), kToday.addDays(-3));
-    const LoanList list = listLoans(db(), "R1", ListBy::Card, kToday, {50, false, false, 3});
+    const LoanList list = listLoans(db(), "R1", ListBy::Card, kToday, {Money::fromCents(50), false, false, 3});
     EXPECT_EQ(list.notice->text,
               QStringLiteral("图书《旧书》超期[3]天，按每天[0.5]元计算，读者应处以[1.5]元罚款；超期图书归还前读者不能借书！"));
 }
@@ -68,7 +68,7 @@ TEST_P(LoanListTest, LoanLimitAfterTheLoanThatFillsIt) {
     addReader("R1");
     for (const char* b : {"B1", "B2", "B3"}) addCopy(b);
     const LendingRules rules{3, 30, 2};
-    const ListChecks lending{50, false, false, rules.maxLoans};
+    const ListChecks lending{Money::fromCents(50), false, false, rules.maxLoans};
     ASSERT_TRUE(lendCopy(db(), "B1", "R1", rules, kToday).lent());
     ASSERT_TRUE(lendCopy(db(), "B2", "R1", rules, kToday).lent());
     const LoanList two = listLoans(db(), "B2", ListBy::Barcode, kToday, lending);
@@ -81,21 +81,21 @@ TEST_P(LoanListTest, LoanLimitAfterTheLoanThatFillsIt) {
     EXPECT_TRUE(three.dropReader);
     EXPECT_TRUE(three.card.isEmpty());
     // Returning or renewing, a reader at his limit is not refused.
-    EXPECT_FALSE(listLoans(db(), "R1", ListBy::Card, kToday, {50, false, true, 3}).dropReader);
+    EXPECT_FALSE(listLoans(db(), "R1", ListBy::Card, kToday, {Money::fromCents(50), false, true, 3}).dropReader);
 }
 
 TEST_P(LoanListTest, ListFieldsAndAnEmptyList) {
     addReader("R1");
     addCopy("B1", "借出", 2550, "红楼梦");
     addLoan("B1", "R1", kToday, kToday.addDays(30));
-    const LoanList list = listLoans(db(), "R1", ListBy::Card, kToday, {50, false, false, 3});
+    const LoanList list = listLoans(db(), "R1", ListBy::Card, kToday, {Money::fromCents(50), false, false, 3});
     ASSERT_EQ(list.rows.columnCount(), 12);
     EXPECT_EQ(list.rows.value(0, 0).toString(), "B1");
     EXPECT_EQ(list.rows.value(0, 1).toString(), "红楼梦");
     EXPECT_EQ(list.rows.value(0, 3).toString(), "I247/12");
     EXPECT_EQ(list.rows.value(0, 7).toDate(), kToday);
     EXPECT_EQ(list.rows.value(0, "dzzh").toString(), "R1");
-    const LoanList none = listLoans(db(), "R9", ListBy::Card, kToday, {50, false, false, 3});
+    const LoanList none = listLoans(db(), "R9", ListBy::Card, kToday, {Money::fromCents(50), false, false, 3});
     EXPECT_EQ(none.rows.rowCount(), 0);
     EXPECT_TRUE(none.card.isEmpty());
     EXPECT_FALSE(none.dropReader);
@@ -112,7 +112,7 @@ TEST_P(LoanListTest, AtRateZeroTheTwoDesksDiffer) {
     const CopyLoan oneBox = examineCopyLoan(db(), "B1", kToday, {}, DeskKind::OneBox);
     EXPECT_FALSE(oneBox.openFines);
     EXPECT_EQ(oneBox.notice->text, QStringLiteral("图书[B1]超期[2]天!"));
-    ListChecks checks{0, false, false, 3, DeskKind::OneBox};
+    ListChecks checks{Money(), false, false, 3, DeskKind::OneBox};
     EXPECT_EQ(listLoans(db(), "R1", ListBy::Card, kToday, checks).notice->text, QStringLiteral("图书[B1]超期[2]天!"));
 }
 

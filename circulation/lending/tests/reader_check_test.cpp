@@ -66,7 +66,7 @@ TEST_P(ReaderCheckTest, AcceptedReaderBringsPanelRulesAndRates) {
     EXPECT_EQ(c.rules->maxLoans, 3);
     EXPECT_EQ(c.rules->loanDays, 30);
     EXPECT_EQ(c.rules->maxRenewals, 2);
-    EXPECT_EQ(c.rates->overdue, 50);
+    EXPECT_EQ(c.rates->overdue.cents(), 50);
     EXPECT_EQ(c.rates->damage, 150);
     EXPECT_EQ(c.rates->loss, 300);
 }

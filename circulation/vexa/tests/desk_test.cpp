@@ -5,7 +5,7 @@
 
 #include "circulation/vexa/drp_jylb.h"
 #include "circulation/vexa/frm_chvexa.h"
-#include "circulation/lending/lending_money.h"
+#include "common/money/money.h"
 
 #include "common/db/dates.h"
 #include "common/report/report.h"
@@ -111,7 +111,7 @@ TEST_P(DeskTest, OverdueReturnOpensTheFinesFormBeforeTheLoanGoes) {
     EXPECT_EQ(count("select count(*) from ltjl where tmh='b' and dzzh='R1'"), 1);
     EXPECT_EQ(statusOf("b"), QStringLiteral("馆藏"));
     EXPECT_EQ(desk->mCurrentReader, "R1");
-    EXPECT_EQ(s.rates.overdue, 50);  // the fines form prices with the borrower's rates
+    EXPECT_EQ(s.rates.overdue.cents(), 50);  // the fines form prices with the borrower's rates
 }
 
 TEST_P(DeskTest, RenewalsThroughTheDesk) {
@@ -135,7 +135,7 @@ TEST_P(DeskTest, RenewalRefusedForTheReaderKeepsTheLoan) {
     addLoan("B1", "R1", kToday.addDays(-33), kToday.addDays(-3));
     // The operator records the fine unpaid: the borrower now owes money.
     desk->setFinesOpener([this](const lending::CopyLoan&) {
-        db().execute("update reader set qkje=?,zt=? where dzzh='R1'", {lending::moneyToDb(150), QStringLiteral("停用")});
+        db().execute("update reader set qkje=?,zt=? where dzzh='R1'", {Money::fromCents(150).toDbValue(), QStringLiteral("停用")});
     });
     operation(2);
     scan("B1");

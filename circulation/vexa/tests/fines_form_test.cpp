@@ -3,7 +3,7 @@
 #include "vexa_fixture.h"
 
 #include "circulation/vexa/frm_fkcl.h"
-#include "circulation/lending/lending_money.h"
+#include "common/db/row.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -18,7 +18,7 @@ namespace {
 class FinesFormTest : public VexaTest {
 protected:
     qint64 owes(const QString& card) {
-        return lending::moneyFromDb(db().scalar("select qkje from reader where dzzh=?", {card}));
+        return db::moneyValue(db().scalar("select qkje from reader where dzzh=?", {card})).cents();
     }
     QString cardStatus(const QString& card) { return db().scalar("select zt from reader where dzzh=?", {card}).toString(); }
 };
@@ -28,7 +28,7 @@ TEST_P(FinesFormTest, OverdueFineAsTheDeskFillsItAndItsCharge) {
     addCopy("B1", QStringLiteral("借出"));
     addLoan("B1", "R1", kToday.addDays(-33), kToday.addDays(-3));
     VexaSession s = session();
-    s.rates = {150, 300, 50};
+    s.rates = {150, 300, Money::fromCents(50)};
     frm_fkcl form(s, db());
     form.Combo1->setCurrentIndex(0);
     EXPECT_FALSE(form.ShowTs("B1"));
@@ -49,7 +49,7 @@ TEST_P(FinesFormTest, DamageUsesTheUnitPriceAndTypedAmountsReplaceIt) {
     addReader("R1");
     addCopy("B1", QStringLiteral("馆藏"), 2000);
     VexaSession s = session();
-    s.rates = {150, 300, 50};
+    s.rates = {150, 300, Money::fromCents(50)};
     frm_fkcl form(s, db());
     form.ShowTs("B1");
     form.Combo1->setCurrentIndex(1);
@@ -58,9 +58,9 @@ TEST_P(FinesFormTest, DamageUsesTheUnitPriceAndTypedAmountsReplaceIt) {
     form.ShowDz("R1");
     form.Combo1_Click();
     EXPECT_EQ(form.Text4->text(), "30");
-    EXPECT_EQ(form.fine(), 3000);
+    EXPECT_EQ(form.fine().cents(), 3000);
     form.Text4->setText("8");
-    EXPECT_EQ(form.fine(), 800);
+    EXPECT_EQ(form.fine().cents(), 800);
     EXPECT_TRUE(form.ShowCq("B1"));  // not on loan: the amounts stay
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("未找到借书记录！"));
     EXPECT_EQ(form.Text4->text(), "8");

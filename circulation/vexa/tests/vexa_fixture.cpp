@@ -1,9 +1,9 @@
 #include "vexa_fixture.h"
 
-#include "circulation/lending/lending_money.h"
 #include "circulation/lending/routines.h"
 
 #include "common/db/procedures.h"
+#include "common/money/money.h"
 
 namespace folium::vexa::testing {
 
@@ -28,14 +28,14 @@ void VexaTest::addOperator() {
 
 void VexaTest::addType(const QString& type, int zdjs, int jrrq, int xjcs, qint64 overdueCents) {
     db().execute("insert into para (dzlx,zdjs,jrrq,xjcs,pl,pl1,pl2) values (?,?,?,?,?,?,?)",
-                 {type, zdjs, jrrq, xjcs, "1.5", "3", lending::moneyToDb(overdueCents)});
+                 {type, zdjs, jrrq, xjcs, "1.5", "3", Money::fromCents(overdueCents).toDbValue()});
 }
 
 void VexaTest::addReader(const QString& card, std::optional<qint64> arrearsCents, const QString& status,
                          const QString& type) {
     db().execute("insert into reader (dzzh,dzxm,dzlx,zt,qkje,yxq,sex,dzdw) values (?,?,?,?,?,?,?,?)",
                  {card, QStringLiteral("读者") + card, type, status,
-                  arrearsCents ? lending::moneyToDb(*arrearsCents) : QVariant(), QDate(2027, 1, 1),
+                  arrearsCents ? Money::fromCents(*arrearsCents).toDbValue() : QVariant(), QDate(2027, 1, 1),
                   QStringLiteral("女"), QStringLiteral("二系")});
 }
 
@@ -44,7 +44,7 @@ void VexaTest::addCopy(const QString& barcode, const QString& status, qint64 pri
                  {QStringLiteral("K") + barcode, QStringLiteral("书") + barcode, QStringLiteral("著者"),
                   QStringLiteral("I247"), QStringLiteral("3")});
     db().execute("insert into scxx (kzh,tmh,jg,tj,zt) values (?,?,?,?,?)",
-                 {QStringLiteral("K") + barcode, barcode, lending::moneyToDb(priceCents), lending::moneyToDb(0), status});
+                 {QStringLiteral("K") + barcode, barcode, Money::fromCents(priceCents).toDbValue(), Money().toDbValue(), status});
 }
 
 void VexaTest::addLoan(const QString& barcode, const QString& card, QDate lent, QDate due) {

@@ -42,6 +42,14 @@ TEST(Row, ReadsEitherDriversValuesAsOneType) {
     EXPECT_EQ(s.money("neg"), Money::fromCents(-1));
 }
 
+TEST(Row, MoneyValuesOutsideARowOfEitherDriver) {
+    EXPECT_EQ(moneyValue(QVariant(qlonglong(2050))).cents(), 2050);
+    EXPECT_EQ(moneyValue(QVariant(qulonglong(2050))).cents(), 2050);
+    EXPECT_EQ(moneyValue(QVariant(QStringLiteral("2050"))).cents(), 2050);  // a sum as numeric text
+    EXPECT_EQ(moneyValue(QVariant()).cents(), 0);
+    EXPECT_EQ(moneyValue(Money::fromCents(1234).toDbValue()).cents(), 1234);
+}
+
 TEST(Row, RefusesWhatCannotBeReadWithTheWordsOfAMessageBox) {
     const QStringList columns{"yhxm", "zt", "wide"};
     const QVariantList values{QVariant(), QVariant(QStringLiteral("abc")), QVariant(32768)};

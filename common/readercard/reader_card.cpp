@@ -1,0 +1,43 @@
+#include "common/readercard/reader_card.h"
+
+#include "common/db/database.h"
+
+namespace folium::readercard {
+
+const QStringList kReaderColumns = {
+    QStringLiteral("dzzh"), QStringLiteral("pass"), QStringLiteral("dzxm"), QStringLiteral("qkje"),
+    QStringLiteral("dzyj"), QStringLiteral("dh"),   QStringLiteral("dz"),   QStringLiteral("bz"),
+    QStringLiteral("zt"),   QStringLiteral("sex"),  QStringLiteral("dzdw"), QStringLiteral("szg"),
+    QStringLiteral("dzlx"), QStringLiteral("csrq"), QStringLiteral("bzrq"), QStringLiteral("yxq"),
+    QStringLiteral("zp"),
+};
+
+namespace {
+
+// The tables that name a reader by card number, beside reader itself.
+const QStringList kCardTables = {QStringLiteral("lt"), QStringLiteral("fk"), QStringLiteral("tsxj"),
+                                 QStringLiteral("tsyj")};
+
+}  // namespace
+
+ReaderRowUpdate updateReaderRow(db::Database& db, const QString& oldCard, const QVariantList& values) {
+    const QString newCard = values.value(0).toString();
+    const bool renamed = newCard != oldCard;
+    QStringList assignments;
+    for (const QString& column : kReaderColumns) assignments << column + QStringLiteral("=?");
+    QVariantList binds = values;
+    binds << oldCard;
+    db::Transaction tx(db);
+    if (renamed && db.scalar(QStringLiteral("select count(*) from reader where dzzh=?"), {newCard}).toInt() > 0)
+        return ReaderRowUpdate::CardTaken;
+    if (db.execute(QStringLiteral("update reader set ") + assignments.join(u',') + QStringLiteral(" where dzzh=?"),
+                   binds) == 0)
+        return ReaderRowUpdate::ReaderGone;
+    if (renamed)
+        for (const QString& table : kCardTables)
+            db.execute(QStringLiteral("update %1 set dzzh=? where dzzh=?").arg(table), {newCard, oldCard});
+    tx.commit();
+    return ReaderRowUpdate::Written;
+}
+
+}  // namespace folium::readercard

@@ -1,0 +1,35 @@
+#pragma once
+// The reader row as the reader forms read and write it, and the change of a
+// reader's card number: the reader program's editor and the circulation
+// program's card form both save through here.
+//
+//   db.select("select " + kReaderColumns.join(',') + " from reader where dzzh=?", {card});
+//   switch (updateReaderRow(db, oldCard, values)) {   // values in kReaderColumns order
+//   case ReaderRowUpdate::Written: ...
+//   case ReaderRowUpdate::CardTaken: ...              // the new number is another reader's
+//   case ReaderRowUpdate::ReaderGone: ...             // no reader has oldCard any more
+//   }
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace folium::db {
+class Database;
+}
+
+namespace folium::readercard {
+
+// dzzh,pass,dzxm,qkje,dzyj,dh,dz,bz,zt,sex,dzdw,szg,dzlx,csrq,bzrq,yxq,zp
+extern const QStringList kReaderColumns;
+
+enum class ReaderRowUpdate { Written, CardTaken, ReaderGone };
+
+// Writes `values` (bound in the order of kReaderColumns; the first is the card
+// number) over the reader row whose card number is `oldCard`, in one
+// transaction. A changed card number carries to the reader's rows in lt, fk,
+// tsxj and tsyj (loans, fines, renewals, reservations). CardTaken and
+// ReaderGone change nothing. Throws db::DbError when the database fails.
+ReaderRowUpdate updateReaderRow(db::Database& db, const QString& oldCard, const QVariantList& values);
+
+}  // namespace folium::readercard
