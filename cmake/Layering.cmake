@@ -82,5 +82,7 @@ function(folium_write_target_graph)
     add_test(NAME layering_check
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check-layering.py
                      ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/layering/targets.tsv)
+    add_test(NAME layering_check_rules
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/tests/check_layering_test.py)
   endif()
 endfunction()

@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""The layering check fails on each broken rule and passes a sound tree."""
+import importlib.util
+import os
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+spec = importlib.util.spec_from_file_location("check_layering", os.path.join(HERE, "..", "check-layering.py"))
+check = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(check)
+
+README = """# x
+## Layout
+- `common/db/`, `common/widgets/`, `cataloguing/zubo/`, `readers/jimu/`, `readers/forms/`
+## Programs
+| name | what |
+|---|---|
+| `jimu` | readers |
+"""
+
+SOUND = [
+    ("folium_db", "STATIC_LIBRARY", "common/db", "", "", "Qt6::Core"),
+    ("folium_widgets", "STATIC_LIBRARY", "common/widgets", "windows", "", "Qt6::Widgets,folium_db"),
+    ("folium_import_forms", "STATIC_LIBRARY", "readers/forms", "", "", "Qt6::Widgets"),
+    ("jimu", "EXECUTABLE", "readers/jimu", "", "program", "folium_widgets,folium_import_forms"),
+    ("Qt6::Widgets", "INTERFACE_LIBRARY", "-", "", "", "Qt6::Core"),
+    ("Qt6::Core", "INTERFACE_LIBRARY", "-", "", "", ""),
+]
+
+
+def make_tree(root, rows, readme=README, sources=None):
+    for folder in ("common/db", "common/widgets", "cataloguing/zubo", "readers/jimu", "readers/forms"):
+        os.makedirs(os.path.join(root, folder), exist_ok=True)
+    for path, text in (sources or {"common/db/a.h": "", "common/db/a.cpp": '#include "a.h"\n'}).items():
+        with open(os.path.join(root, path), "w", encoding="utf-8") as f:
+            f.write(text)
+    with open(os.path.join(root, "README.md"), "w", encoding="utf-8") as f:
+        f.write(readme)
+    graph = os.path.join(root, "targets.tsv")
+    with open(graph, "w", encoding="utf-8") as f:
+        for r in rows:
+            f.write("\t".join(r) + "\n")
+    return graph
+
+
+def errors(rows, **kw):
+    with tempfile.TemporaryDirectory() as root:
+        graph = make_tree(root, rows, **kw)
+        targets = check.read_graph(graph)
+        return check.check_links(targets) + check.check_includes(root) + check.check_readme(root, targets)
+
+
+class LayeringCheck(unittest.TestCase):
+    def test_sound_tree_passes(self):
+        self.assertEqual(errors(SOUND), [])
+
+    def test_readers_reaching_cataloguing_through_another_target(self):
+        rows = SOUND + [("folium_zubo_forms", "STATIC_LIBRARY", "cataloguing/zubo", "", "", "folium_db")]
+        rows[1] = ("folium_widgets", "STATIC_LIBRARY", "common/widgets", "windows", "", "Qt6::Widgets,folium_zubo_forms")
+        found = errors(rows)
+        self.assertTrue(any("jimu (readers/jimu) links cataloguing" in e for e in found), found)
+
+    def test_engine_linking_widgets(self):
+        rows = list(SOUND)
+        rows[0] = ("folium_db", "STATIC_LIBRARY", "common/db", "", "", "Qt6::Widgets")
+        found = errors(rows)
+        self.assertTrue(any("engine library folium_db" in e for e in found), found)
+
+    def test_includes(self):
+        cases = [
+            ('#include "other.h"\n', "is no file beside it"),
+            ('#include "db/a.h"\n', "names no file from the repository root"),
+            ('#include "common/db/a.h"\n#include "a.h"\n#include "x.moc"\n', None),
+        ]
+        for text, message in cases:
+            found = errors(SOUND, sources={"common/db/a.h": "", "common/db/a.cpp": text})
+            if message is None:
+                self.assertEqual(found, [], text)
+            else:
+                self.assertTrue(any(message in e for e in found), (text, found))
+
+    def test_readme_layout_and_programs(self):
+        rows = SOUND + [("vexa", "EXECUTABLE", "readers/jimu", "", "program", "")]
+        found = errors(rows, readme=README.replace("`readers/forms/`", "`readers/gone/`"))
+        self.assertTrue(any("`readers/gone/`, which does not exist" in e for e in found), found)
+        self.assertTrue(any("does not name `readers/forms/`" in e for e in found), found)
+        self.assertTrue(any("does not list `vexa`" in e for e in found), found)
+
+
+if __name__ == "__main__":
+    unittest.main()
