@@ -27,11 +27,6 @@ const int kWidths[] = {300, 1200, 3050, 800, 1100, 500, 1000, 700, 1000, 1000, 0
 
 }  // namespace
 
-QString describeError(const std::exception& e) {
-    if (const auto* dbe = dynamic_cast<const db::DbError*>(&e)) return dbe->message();
-    return QString::fromUtf8(e.what());
-}
-
 QGroupBox* buildReaderPanel(QWidget* parent, QLabel* (&Label3)[11], QLabel*& Label7, QLabel*& Img,
                             const QString& messageStyle) {
     auto* readerBox = new QGroupBox(QStringLiteral("读者信息"), parent);

@@ -7,6 +7,7 @@
 #include "common/db/database.h"
 #include "common/db/dates.h"
 #include "common/dialogs/dialogs.h"
+#include "common/text/describe.h"
 #include "cataloguing/frame/operation_log.h"
 
 #include <QApplication>
@@ -28,11 +29,6 @@ namespace {
 
 const QString kBaseQuery = QStringLiteral(
     "select top 100 dzzh,pass,dzxm,qkje,dzyj,dh,dz,bz,zt,sex,dzdw,szg,dzlx,csrq,bzrq,yxq,zp  from reader");
-
-QString describe(const std::exception& e) {
-    if (const auto* dbe = dynamic_cast<const db::DbError*>(&e)) return dbe->message();
-    return QString::fromUtf8(e.what());
-}
 
 QString cellText(const QVariant& v, int column) {
     if (v.isNull() || !v.isValid()) return {};

@@ -7,6 +7,7 @@
 #include "common/db/database.h"
 #include "common/db/dates.h"
 #include "common/dialogs/dialogs.h"
+#include "common/text/describe.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -36,11 +37,6 @@ void fill(circ::FlexGrid* grid, const db::ResultTable& t, const QList<int>& mone
             else if (dates.contains(c)) text = db::readDate(v).toString(QStringLiteral("yyyy-MM-dd"));
             grid->setText(r + 1, c + 1, text);
         }
-}
-
-QString describe(const std::exception& e) {
-    if (const auto* dbe = dynamic_cast<const db::DbError*>(&e)) return dbe->message();
-    return QString::fromUtf8(e.what());
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "notices.h"
 
-#include "common/db/db_error.h"
 #include "common/dialogs/dialogs.h"
 
 namespace folium::zubo {
@@ -21,11 +20,6 @@ ui::Icon iconOf(cat::NoticeIcon icon) {
 
 void showNotice(const cat::Notice& notice) {
     ui::dialogs().messageBox(notice.text, notice.title, iconOf(notice.icon), ui::Buttons::Ok);
-}
-
-QString describe(const std::exception& e) {
-    if (const auto* dbError = dynamic_cast<const db::DbError*>(&e)) return dbError->message();
-    return QString::fromStdString(e.what());
 }
 
 void showFailure(const std::exception& e) {

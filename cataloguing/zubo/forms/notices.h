@@ -3,6 +3,7 @@
 // boxes of the forms' handlers, through the dialogs seam.
 
 #include "cataloguing/frame/notice.h"
+#include "common/text/describe.h"
 
 #include <QString>
 
@@ -12,9 +13,6 @@ namespace folium::zubo {
 
 // The notice in a message box with its icon and title (OK button).
 void showNotice(const cat::Notice& notice);
-
-// The description of a failure: the driver's text of a database error, what() of any other.
-QString describe(const std::exception& e);
 
 // A handler's failure: its description in an information box.
 void showFailure(const std::exception& e);
