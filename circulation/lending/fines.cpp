@@ -13,17 +13,17 @@ namespace {
 QString text(const QVariant& v) { return v.isNull() || !v.isValid() ? QString() : v.toString(); }
 QString amountText(const QVariant& v) { return isNullMoney(v) ? QString() : plainMoney(moneyFromDb(v)); }
 
-std::optional<FineRefusal> refuse(const char* message, FineField focus) {
+std::optional<FineRefusal> refuseFine(const char* message, FineField focus) {
     return FineRefusal{Notice{QString::fromUtf8(message), {}}, focus};
 }
 
 // The amount boxes' shared checks: paid, then due, then paid not above due.
 std::optional<FineRefusal> checkAmounts(const QString& dueText, const QString& paidText) {
     const std::optional<qint64> paid = parseMoney(paidText);
-    if (!paid) return refuse("缴款金额不能为空！", FineField::Paid);
+    if (!paid) return refuseFine("缴款金额不能为空！", FineField::Paid);
     const std::optional<qint64> due = parseMoney(dueText);
-    if (!due) return refuse("应缴金额不能为空！", FineField::Due);
-    if (*due < *paid) return refuse("缴款金额不能大于应缴金额！", FineField::Paid);
+    if (!due) return refuseFine("应缴金额不能为空！", FineField::Due);
+    if (*due < *paid) return refuseFine("缴款金额不能大于应缴金额！", FineField::Paid);
     return std::nullopt;
 }
 
@@ -64,8 +64,8 @@ std::optional<LoanForFine> loanForFine(db::Database& db, const QString& barcode)
 }
 
 std::optional<FineRefusal> checkCharge(const ChargeInput& in) {
-    if (in.barcode.trimmed().isEmpty()) return refuse("图书条码号不能为空！", FineField::Barcode);
-    if (in.card.trimmed().isEmpty()) return refuse("读者证号不能为空！", FineField::Card);
+    if (in.barcode.trimmed().isEmpty()) return refuseFine("图书条码号不能为空！", FineField::Barcode);
+    if (in.card.trimmed().isEmpty()) return refuseFine("读者证号不能为空！", FineField::Card);
     return checkAmounts(in.dueText, in.paidText);
 }
 
@@ -102,9 +102,9 @@ ChargeResult chargeFine(db::Database& db, const ChargeInput& in) {
 }
 
 std::optional<FineRefusal> checkPayment(const PaymentInput& in) {
-    if (in.card.trimmed().isEmpty()) return refuse("读者证号不能为空！", FineField::Card);
+    if (in.card.trimmed().isEmpty()) return refuseFine("读者证号不能为空！", FineField::Card);
     if (auto refusal = checkAmounts(in.dueText, in.paidText)) return refusal;
-    if (parseMoney(in.paidText).value_or(0) == 0) return refuse("缴款金额错误！", FineField::Paid);
+    if (parseMoney(in.paidText).value_or(0) == 0) return refuseFine("缴款金额错误！", FineField::Paid);
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include "circulation/lending/lending_money.h"
 
 #include "common/db/database.h"
+#include "common/dialogs/dialogs.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,6 +27,11 @@ const char* const kHeadings[] = {"", "条码号", "题　名", "著　者", "索
 const int kWidths[] = {300, 1200, 3050, 800, 1100, 500, 1000, 700, 1000, 1000, 0, 0, 600};
 
 }  // namespace
+
+void tell(const lending::Notice& n) { ui::dialogs().info(n.text, n.title); }
+void tell(const std::optional<lending::Notice>& n) {
+    if (n) tell(*n);
+}
 
 QGroupBox* buildReaderPanel(QWidget* parent, QLabel* (&Label3)[11], QLabel*& Label7, QLabel*& Img,
                             const QString& messageStyle) {

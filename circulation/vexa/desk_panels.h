@@ -9,12 +9,18 @@
 
 #include <QString>
 
+#include <optional>
+
 class QGroupBox;
 class QLabel;
 class QTableWidget;
 class QWidget;
 
 namespace folium::vexa {
+
+// A notice of the lending core in an information box; none, no box.
+void tell(const lending::Notice& n);
+void tell(const std::optional<lending::Notice>& n);
 
 // "读者信息": the values Label3_0..10, the message label Label7 (drawn in
 // messageStyle) and the photograph Img.

@@ -23,12 +23,6 @@
 
 namespace folium::vexa {
 
-namespace {
-
-void tell(const lending::Notice& n) { ui::dialogs().info(n.text, n.title); }
-
-}  // namespace
-
 frm_CHvexa::frm_CHvexa(VexaSession& session, QWidget* parent)
     : QDialog(parent), m_session(session), m_own(zubo::openOwnConnection(session.connectString)), m_db(*m_own) {
     build();

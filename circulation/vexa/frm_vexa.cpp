@@ -26,11 +26,6 @@ namespace folium::vexa {
 
 namespace {
 
-void tell(const lending::Notice& n) { ui::dialogs().info(n.text, n.title); }
-void tell(const std::optional<lending::Notice>& n) {
-    if (n) tell(*n);
-}
-
 const QString kReaderPrompt = QStringLiteral("请输入读者证号：");
 const QString kBookPrompt = QStringLiteral("请输入图书条码号：");
 

@@ -24,7 +24,8 @@ namespace folium::vexa {
 
 namespace {
 
-void fill(circ::FlexGrid* grid, const db::ResultTable& t, const QList<int>& money = {}, const QList<int>& dates = {}) {
+void fillWithBlankRow(circ::FlexGrid* grid, const db::ResultTable& t, const QList<int>& money = {},
+                      const QList<int>& dates = {}) {
     grid->clearContents();
     grid->setRowCount(std::max(2, t.rowCount() + 1));
     grid->setColumnCount(t.columnCount() + 1);
@@ -170,7 +171,7 @@ void frm_yjts::search() {
         Text1->setFocus();
         return;
     }
-    fill(mrd, m_titles);
+    fillWithBlankRow(mrd, m_titles);
     showHeads();
     mrd->setCurrentCell(1, 1);
     selectTitle(1);
@@ -195,7 +196,7 @@ void frm_yjts::selectTitle(int row) {
             showHeads();
             return;
         }
-        fill(srd, m_copies, {3, 4});
+        fillWithBlankRow(srd, m_copies, {3, 4});
         showHeads();
         srd->setCurrentCell(1, 1);
         selectCopy(1);
@@ -216,7 +217,7 @@ void frm_yjts::selectCopy(int row) {
         if (loan.rowCount() == 0)
             jrd->clearToTwoRows();
         else
-            fill(jrd, loan, {}, {3, 4});
+            fillWithBlankRow(jrd, loan, {}, {3, 4});
         showHeads();
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(describe(e));
