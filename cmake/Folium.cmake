@@ -11,15 +11,86 @@ add_test(NAME postgres_stop
 set_tests_properties(postgres_start PROPERTIES FIXTURES_SETUP postgres)
 set_tests_properties(postgres_stop PROPERTIES FIXTURES_CLEANUP postgres)
 
+# Test code. The tests, their support libraries and helper programs
+# (folium_test_code) compile at -Og -g1, quick to build and still good in a
+# debugger, and share one precompiled header of GoogleTest and the Qt headers
+# the tests use most (the target folium_test_pch). GCC takes a precompiled
+# header only where the macros it was made with are defined the same way, so
+# all test code carries the same Qt and gtest definitions (folium_test_base),
+# whichever of those modules it links; a mismatch shows as a -Winvalid-pch
+# warning ("not used because ...") and a slower, still correct compile.
+# The Qt modules beyond those (and Qt6::Test, whose own definitions name each
+# target's folder) link without their definitions: folium_add_test swaps them
+# for folium_qt_link_only wrappers.
+set(FOLIUM_TEST_QT_MODULES Core Gui Widgets Sql PrintSupport Test)
+add_library(folium_test_base INTERFACE)
+target_compile_options(folium_test_base INTERFACE
+  $<$<AND:$<NOT:$<CONFIG:Debug>>,$<CXX_COMPILER_ID:GNU,Clang>>:-Og;-g1>
+  $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_OPTIONS>)
+target_compile_definitions(folium_test_base INTERFACE
+  QT_CORE_LIB QT_GUI_LIB QT_WIDGETS_LIB QT_SQL_LIB QT_PRINTSUPPORT_LIB QT_TESTLIB_LIB)
+target_include_directories(folium_test_base SYSTEM INTERFACE
+  $<TARGET_PROPERTY:GTest::gtest,INTERFACE_INCLUDE_DIRECTORIES>)
+foreach(module ${FOLIUM_TEST_QT_MODULES})
+  target_include_directories(folium_test_base SYSTEM INTERFACE
+    $<TARGET_PROPERTY:Qt6::${module},INTERFACE_INCLUDE_DIRECTORIES>)
+endforeach()
+target_link_libraries(folium_test_base INTERFACE Qt6::Core)
+
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/folium_test_pch.cpp CONTENT "// The precompiled header of the test code.\n")
+add_library(folium_test_pch OBJECT ${CMAKE_BINARY_DIR}/folium_test_pch.cpp)
+target_link_libraries(folium_test_pch PRIVATE folium_test_base)
+# What most tests include. GCC reads the whole precompiled header into every
+# compile that uses it, so it holds only what the tests use: no whole-module
+# headers (<QtWidgets> alone makes it several hundred MB), no gmock (no test
+# includes it).
+target_precompile_headers(folium_test_pch PRIVATE
+  <gtest/gtest.h>
+  <QByteArray> <QCoreApplication> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo> <QList>
+  <QProcess> <QString> <QStringList> <QTemporaryDir> <QVariant>
+  <QSqlDatabase> <QSqlError> <QSqlQuery>
+  <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGroupBox> <QLabel> <QLineEdit>
+  <QListWidget> <QPushButton> <QRadioButton> <QTableWidget> <QWidget>
+  <QTest>)
+
+# folium_test_code(target): `target` is test code (a test's support library
+# or helper program): -Og -g1 and the shared precompiled header.
+function(folium_test_code target)
+  target_link_libraries(${target} PRIVATE folium_test_base)
+  target_precompile_headers(${target} REUSE_FROM folium_test_pch)
+endfunction()
+
+# folium_qt_link_only(Qt6::Module out): in `out` an interface target that links
+# the module and gives its headers, without its compile definitions.
+function(folium_qt_link_only lib out)
+  string(REPLACE "::" "_" wrapper "folium_link_only_${lib}")
+  if(NOT TARGET ${wrapper})
+    add_library(${wrapper} INTERFACE)
+    target_link_libraries(${wrapper} INTERFACE $<LINK_ONLY:${lib}>)
+    target_include_directories(${wrapper} SYSTEM INTERFACE $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
+  endif()
+  set(${out} ${wrapper} PARENT_SCOPE)
+endfunction()
+
 # folium_add_test(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [DB] [TIMEOUT s] [SCREEN])
+#   The test is test code (folium_test_code); Qt6::Test and the Qt modules
+#   beyond FOLIUM_TEST_QT_MODULES in LIBS link through folium_qt_link_only.
 #   DB: the test talks to the databases; it gets the PostgreSQL fixture, whose
 #       server's port the test harness reads from $FOLIUM_PG_DIR/port.
 #   SCREEN: the test runs on a virtual X screen with a window manager
 #       (scripts/with-window-manager.sh) instead of offscreen.
 function(folium_add_test name)
   cmake_parse_arguments(T "DB;SCREEN" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  set(libs)
+  foreach(lib ${T_LIBS})
+    if(lib MATCHES "^Qt6::(.+)$" AND (CMAKE_MATCH_1 STREQUAL "Test" OR NOT CMAKE_MATCH_1 IN_LIST FOLIUM_TEST_QT_MODULES))
+      folium_qt_link_only(${lib} lib)
+    endif()
+    list(APPEND libs ${lib})
+  endforeach()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${T_LIBS})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${libs})
+  folium_test_code(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${FOLIUM_TEST_DIR})
   if(T_SCREEN)
     add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-window-manager.sh $<TARGET_FILE:${name}>)
@@ -90,4 +161,54 @@ function(folium_add_programs_target)
     add_dependencies(programs folium_help)
   endif()
   message(STATUS "programs: ${programs}")
+endfunction()
+
+# folium_enable_automoc(): moc for the targets that need it. Called once, after
+# every folder. A target gets AUTOMOC when one of its sources, or the header of
+# the same name beside a source (foo.h for foo.cpp, as AUTOMOC itself looks),
+# says Q_OBJECT, Q_GADGET or Q_NAMESPACE; the others skip the moc step and its
+# wait for their dependencies. So a new target, or a new source listed in a
+# target, gets moc without a word in its CMakeLists.txt. Configure again
+# (cmake -S . -B build) after writing Q_OBJECT into a class of a target that had
+# none: the scan runs when CMake configures. A target may also set AUTOMOC ON
+# itself.
+function(folium_enable_automoc)
+  folium_targets_below(${CMAKE_SOURCE_DIR} all)
+  set(with_moc)
+  foreach(target ${all})
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      list(APPEND with_moc ${target})
+      continue()
+    endif()
+    get_target_property(dir ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    set(files)
+    foreach(source ${sources})
+      if(source MATCHES "\\$<")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE path)
+      list(APPEND files ${path})
+      if(path MATCHES "\\.(cpp|cc|cxx)$")
+        cmake_path(REPLACE_EXTENSION path LAST_ONLY .h OUTPUT_VARIABLE header)
+        list(APPEND files ${header})
+      endif()
+    endforeach()
+    foreach(file ${files})
+      if(EXISTS ${file})
+        file(STRINGS ${file} hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+        if(hits)
+          set_target_properties(${target} PROPERTIES AUTOMOC ON)
+          list(APPEND with_moc ${target})
+          break()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  message(STATUS "moc: ${with_moc}")
 endfunction()

@@ -1,11 +1,34 @@
 #!/usr/bin/env bash
 # Configures and builds the suite into build/ (programs in build/bin).
-#   scripts/build.sh             everything: programs, tests and benchmarks
+#   scripts/build.sh             everything: programs, tests and benchmarks, as a
+#                                unity build (FOLIUM_UNITY_BUILD)
 #   scripts/build.sh programs    only what lands in build/bin (the run command)
+# Compiles go through ccache when it is installed (scripts/setup.sh installs it).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if command -v ccache >/dev/null; then
+  options+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # ccache caches the compiles that use the tests' precompiled header only with
+  # these two sloppiness settings; add them to what it is configured with.
+  if [ -z "${CCACHE_SLOPPINESS:-}" ]; then
+    sloppiness=$(ccache --get-config sloppiness 2>/dev/null | tr -d ' ' || true)
+    for need in pch_defines time_macros; do
+      case ",$sloppiness," in
+        *",$need,"*) ;;
+        *) sloppiness=${sloppiness:+$sloppiness,}$need ;;
+      esac
+    done
+    export CCACHE_SLOPPINESS=$sloppiness
+  fi
+else
+  options+=(-DCMAKE_C_COMPILER_LAUNCHER= -DCMAKE_CXX_COMPILER_LAUNCHER=)
+fi
+if [ "$#" -eq 0 ]; then
+  options+=(-DFOLIUM_UNITY_BUILD=ON)
+fi
+cmake -S "$root" -B "$root/build" "${options[@]}" >/dev/null
 if [ "$#" -gt 0 ]; then
   cmake --build "$root/build" -j "$jobs" --target "$@"
 else

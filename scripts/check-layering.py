@@ -127,7 +127,7 @@ def check_readme(root, targets):
     for folder in sorted(folders):
         if folder + "/" not in named:
             errors.append(f"README Layout does not name `{folder}/`, which holds targets")
-    programs = {n for n, t in targets.items() if t["program"]}
+    programs = {n for n, t in targets.items() if t["program"] and not is_test_target(n, t) and "test" not in n}
     table = readme_section(readme, "Programs")
     listed = set(re.findall(r"^\|\s*`([^`]+)`\s*\|", table, re.M))
     for p in sorted(programs - listed):

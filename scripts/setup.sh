@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  g++ cmake ninja-build pkg-config git
+  g++ cmake ninja-build pkg-config git ccache
   # Qt 6: widgets, SQL drivers, print support
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   # Qt's own dialogs (print preview, page set-up, file and font dialogs) in Chinese

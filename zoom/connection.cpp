@@ -15,7 +15,7 @@
 namespace folium::zoom {
 
 namespace {
-constexpr const char* kClassName = "Zoomconnection";
+constexpr const char* kConnectionClass = "Zoomconnection";
 }
 
 Zoomconnection::Zoomconnection() {
@@ -44,7 +44,7 @@ QString Zoomconnection::AdditionalInfo() const {
 void Zoomconnection::CheckError() const {
     const qint32 code = ErrorCode();
     if (code != 0)
-        RaiseZoomError(kClassName, kErrConnection, {code, ErrorMessage(), AdditionalInfo()});
+        RaiseZoomError(kConnectionClass, kErrConnection, {code, ErrorMessage(), AdditionalInfo()});
 }
 
 void Zoomconnection::Connect() {
@@ -87,7 +87,7 @@ std::shared_ptr<ZoomScanSet> Zoomconnection::Scan(const QString& qry) {
 }
 
 QString Zoomconnection::SetOption(const QString& name, const QVariant& value) {
-    CheckOptionName(kClassName, name);
+    CheckOptionName(kConnectionClass, name);
     const QString previous = GetOption(name);
     ZOOM_connection_option_set(zoom_, detail::toYaz(name).constData(),
                                detail::toYaz(detail::optionValueText(value)).constData());
@@ -96,7 +96,7 @@ QString Zoomconnection::SetOption(const QString& name, const QVariant& value) {
 }
 
 QString Zoomconnection::GetOption(const QString& name) {
-    CheckOptionName(kClassName, name);
+    CheckOptionName(kConnectionClass, name);
     const char* value = ZOOM_connection_option_get(zoom_, detail::toYaz(name).constData());
     CheckError();
     return CopyCString(value, -1);

@@ -10,12 +10,12 @@ namespace folium::zoom {
 
 namespace {
 
-constexpr const char* kClassName = "ZoomFactory";
+constexpr const char* kFactoryClass = "ZoomFactory";
 
 // The records' XML forms need XML documents; prove one can be made.
 void CheckMsxml() {
     xmlDocPtr document = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
-    if (!document) RaiseZoomError(kClassName, kErrXmlUnavailable);
+    if (!document) RaiseZoomError(kFactoryClass, kErrXmlUnavailable);
     xmlFreeDoc(document);
 }
 
@@ -32,7 +32,7 @@ std::shared_ptr<Zoomconnection> ZoomFactory::CreateZoomConnection(const QString&
 }
 
 std::shared_ptr<ZoomQuery> ZoomFactory::CreateZoomQuery(const QString& qry, qint32 typ) const {
-    if (typ != Z_PQF()) RaiseZoomError(kClassName, kErrQueryType, {typ});
+    if (typ != Z_PQF()) RaiseZoomError(kFactoryClass, kErrQueryType, {typ});
     auto query = ZoomQuery::create();
     query->SetPrefixQuery(qry);
     return query;

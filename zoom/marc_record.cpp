@@ -11,7 +11,6 @@ namespace folium::zoom {
 
 namespace {
 
-constexpr const char* kClassName = "priMARCRecord";
 constexpr char kFieldTerminator = '\x1e';
 constexpr char kRecordTerminator = '\x1d';
 
@@ -56,7 +55,7 @@ void priMARCRecord::AddWarning(int code, const QVariantList& arguments) {
 }
 
 void priMARCRecord::CheckLoaded() const {
-    if (marc_.isEmpty()) RaiseZoomError(kClassName, kErrNoRecordText);
+    if (marc_.isEmpty()) RaiseZoomError(kMarcRecordClass, kErrNoRecordText);
 }
 
 QString priMARCRecord::Warning(qint32 index) const {
@@ -84,14 +83,14 @@ QString priMARCRecord::BuildMarcXml(const QByteArray& record) {
     const QString xml = RenderMarcXml(parsed);
     if (!dom_.loadXML(xml)) {
         const XmlParseError& e = dom_.parseError();
-        RaiseZoomError(kClassName, kErrXmlParse, {e.errorCode, e.line, e.linepos, e.reason});
+        RaiseZoomError(kMarcRecordClass, kErrXmlParse, {e.errorCode, e.line, e.linepos, e.reason});
     }
     return xml;
 }
 
 priMARCRecord::ParsedRecord priMARCRecord::Parse(const QByteArray& r) {
-    if (r.size() < 24) RaiseZoomError(kClassName, kErrMarcStructure5);
-    if (r.back() != kRecordTerminator) RaiseZoomError(kClassName, kErrMarcStructure1);
+    if (r.size() < 24) RaiseZoomError(kMarcRecordClass, kErrMarcStructure5);
+    if (r.back() != kRecordTerminator) RaiseZoomError(kMarcRecordClass, kErrMarcStructure1);
 
     ParsedRecord p;
     const QByteArray leader = r.left(24);
@@ -112,14 +111,14 @@ priMARCRecord::ParsedRecord priMARCRecord::Parse(const QByteArray& r) {
     } else if (impl == 'e' || impl == 'x') {
         AddWarning(701, {latin1(impl)});
     } else {
-        RaiseZoomError(kClassName, kErrImplDefined, {latin1(impl)});
+        RaiseZoomError(kMarcRecordClass, kErrImplDefined, {latin1(impl)});
     }
     toNumber(p.entryMap.mid(3, 1), "entry map position 23");
-    if (lengthPart == 0 && startPart == 0) RaiseZoomError(kClassName, kErrMarcStructure3);
+    if (lengthPart == 0 && startPart == 0) RaiseZoomError(kMarcRecordClass, kErrMarcStructure3);
 
     const QByteArray directory = base > 24 ? r.mid(24, base - 24) : QByteArray();
     if (directory.isEmpty() || directory.back() != kFieldTerminator)
-        RaiseZoomError(kClassName, kErrMarcStructure2);
+        RaiseZoomError(kMarcRecordClass, kErrMarcStructure2);
 
     // One slot per entry; a last, short entry gets a slot of its own as well.
     const int entryLength = 3 + lengthPart + startPart + implPart;
@@ -166,7 +165,7 @@ priMARCRecord::ParsedRecord priMARCRecord::Parse(const QByteArray& r) {
             length = e.length;
         } else {
             const qsizetype end = data.indexOf(kFieldTerminator, position - 1);
-            if (end < 0) RaiseZoomError(kClassName, kErrMarcStructure4);
+            if (end < 0) RaiseZoomError(kMarcRecordClass, kErrMarcStructure4);
             length = end - (position - 1) + 1;
         }
         const QByteArray field = data.mid(position - 1, length);
@@ -175,7 +174,7 @@ priMARCRecord::ParsedRecord priMARCRecord::Parse(const QByteArray& r) {
             if (last == kRecordTerminator)
                 AddWarning(134);
             else
-                RaiseZoomError(kClassName, kErrMarcStructure4);
+                RaiseZoomError(kMarcRecordClass, kErrMarcStructure4);
         }
         e.data = field.chopped(1);
     }
@@ -191,7 +190,7 @@ QString priMARCRecord::GetField(const QString& query) const {
         return result;
     }
 
-    auto reject = [&query] { RaiseZoomError(kClassName, kErrFieldQuery, {query}); };
+    auto reject = [&query] { RaiseZoomError(kMarcRecordClass, kErrFieldQuery, {query}); };
     QString tag, code, positions;
     const qsizetype dollar = query.indexOf(QLatin1Char('$'));
     QString rest = dollar >= 0 ? query.mid(dollar + 1) : QString();

@@ -23,6 +23,9 @@
 
 namespace folium::zoom {
 
+// The class name the record's errors carry (source "Quelo.priMARCRecord").
+inline constexpr const char* kMarcRecordClass = "priMARCRecord";
+
 class priMARCRecord {
 public:
     // Takes the converter from NewMarcCharConverter() unless one is given.

@@ -10,9 +10,6 @@ namespace folium::zoom {
 
 namespace {
 
-constexpr const char* kClassName = "priMARCRecord";
-const QString kCrLf = QStringLiteral("\r\n");
-
 const QString kRootStartTag = QStringLiteral(
     "<record xmlns='http://www.loc.gov/MARC21/slim'"
     " xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'"
@@ -52,9 +49,9 @@ QString priMARCRecord::RenderMarcXml(const ParsedRecord& record) {
         if (e.tag == "880" && strip880s_) continue;
         xml += QStringLiteral(" <datafield tag='") + tag;
         if (!e.implDefined.isEmpty())
-            RaiseZoomError(kClassName, kErrImplDefined, {systemText(e.implDefined)});
+            RaiseZoomError(kMarcRecordClass, kErrImplDefined, {systemText(e.implDefined)});
         if (record.indicatorCount != 2)
-            RaiseZoomError(kClassName, kErrIndicatorCount, {record.indicatorCount});
+            RaiseZoomError(kMarcRecordClass, kErrIndicatorCount, {record.indicatorCount});
         for (int n = 1; n <= 2; ++n) {
             xml += QStringLiteral("' ind%1='").arg(n) + EscapeXmlText(systemText(e.data.mid(n - 1, 1)));
         }
@@ -132,7 +129,7 @@ std::unique_ptr<XmlDocument> priMARCRecord::TransformMARC(const QString& xslpath
     XmlDocument stylesheet;
     auto result = std::make_unique<XmlDocument>();
     auto raise = [](const XmlParseError& e) {
-        RaiseZoomError(kClassName, kErrXmlParse, {e.errorCode, e.line, e.linepos, e.reason});
+        RaiseZoomError(kMarcRecordClass, kErrXmlParse, {e.errorCode, e.line, e.linepos, e.reason});
     };
     if (!stylesheet.load(xslpath)) raise(stylesheet.parseError());
     if (!dom_.transformNodeToObject(stylesheet, *result)) raise(result->parseError());

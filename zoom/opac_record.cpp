@@ -10,8 +10,6 @@ namespace folium::zoom {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 QString unsupported(int kind) { return QStringLiteral("<unsupported type='%1'/>").arg(kind) + kCrLf; }
 
 // "  <name>value</name>" CR LF for a present string, nothing for an absent one.

@@ -13,7 +13,7 @@
 namespace folium::zoom {
 
 namespace {
-constexpr const char* kClassName = "ZoomRecord";
+constexpr const char* kRecordClass = "ZoomRecord";
 }
 
 ZoomRecord::ZoomRecord() = default;
@@ -74,12 +74,12 @@ void ZoomRecord::MakeOpacRecord() {
     if (external && external->which == Z_External_OPAC) opac_->SetRecordAddress(external->u.opac);
 }
 
-void ZoomRecord::RaiseSyntax() const { RaiseZoomError(kClassName, kErrSyntax, {syntax_}); }
+void ZoomRecord::RaiseSyntax() const { RaiseZoomError(kRecordClass, kErrSyntax, {syntax_}); }
 
 void ZoomRecord::CheckXmlParsed() const {
     const XmlParseError& e = xml_->parseError();
     if (e.errorCode != 0)
-        RaiseZoomError(kClassName, kErrXmlParse, {e.errorCode, e.line, e.linepos, e.reason});
+        RaiseZoomError(kRecordClass, kErrXmlParse, {e.errorCode, e.line, e.linepos, e.reason});
 }
 
 QString ZoomRecord::GetField(const QString& query, const QString& opt) {

@@ -13,7 +13,7 @@
 namespace folium::zoom {
 
 namespace {
-constexpr const char* kClassName = "ZoomResultSet";
+constexpr const char* kResultSetClass = "ZoomResultSet";
 }
 
 ZoomResultSet::~ZoomResultSet() {
@@ -42,7 +42,7 @@ std::shared_ptr<ZoomRecord> ZoomResultSet::GetRecord(qint32 which) {
     // A negative position becomes a huge one, for which YAZ has no record.
     ZOOM_record record = ZOOM_resultset_record(zoom_, size_t(which));
     parent_->CheckError();
-    if (!record) RaiseZoomError(kClassName, kErrNoRecord, {which});
+    if (!record) RaiseZoomError(kResultSetClass, kErrNoRecord, {which});
     auto result = std::shared_ptr<ZoomRecord>(new ZoomRecord());
     result->AttachRecord(record);
     return result;
@@ -55,7 +55,7 @@ qint32 ZoomResultSet::GetSize() {
 }
 
 QString ZoomResultSet::SetOption(const QString& name, const QVariant& value) {
-    CheckOptionName(kClassName, name);
+    CheckOptionName(kResultSetClass, name);
     const QString previous = GetOption(name);
     ZOOM_resultset_option_set(zoom_, detail::toYaz(name).constData(),
                               detail::toYaz(detail::optionValueText(value)).constData());
@@ -64,7 +64,7 @@ QString ZoomResultSet::SetOption(const QString& name, const QVariant& value) {
 }
 
 QString ZoomResultSet::GetOption(const QString& name) {
-    CheckOptionName(kClassName, name);
+    CheckOptionName(kResultSetClass, name);
     const char* value = ZOOM_resultset_option_get(zoom_, detail::toYaz(name).constData());
     parent_->CheckError();
     return CopyCString(value, -1);

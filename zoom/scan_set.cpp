@@ -12,7 +12,7 @@
 namespace folium::zoom {
 
 namespace {
-constexpr const char* kClassName = "ZoomScanSet";
+constexpr const char* kScanSetClass = "ZoomScanSet";
 }
 
 ZoomScanSet::~ZoomScanSet() {
@@ -64,18 +64,18 @@ QVariant ZoomScanSet::GetField(qint32 which, const QString& FIELD) {
     if (FIELD == QLatin1String("attrs") || FIELD == QLatin1String("alt") ||
         FIELD == QLatin1String("other"))
         return QVariant(QString(""));
-    RaiseZoomError(kClassName, kErrScanField, {FIELD});
+    RaiseZoomError(kScanSetClass, kErrScanField, {FIELD});
 }
 
 QString ZoomScanSet::GetOption(const QString& name) {
-    CheckOptionName(kClassName, name);
+    CheckOptionName(kScanSetClass, name);
     const char* value = ZOOM_scanset_option_get(zoom_, detail::toYaz(name).constData());
     parent_->CheckError();
     return CopyCString(value, -1);
 }
 
 QString ZoomScanSet::SetOption(const QString& name, const QVariant& value) {
-    CheckOptionName(kClassName, name);
+    CheckOptionName(kScanSetClass, name);
     const QString previous = GetOption(name);
     ZOOM_scanset_option_set(zoom_, detail::toYaz(name).constData(),
                             detail::toYaz(detail::optionValueText(value)).constData());

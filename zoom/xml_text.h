@@ -14,4 +14,7 @@ inline const QString kMarcXmlNamespace = QStringLiteral("http://www.loc.gov/MARC
 inline const QString kMarcSelectionNamespaces =
     QStringLiteral("xmlns:marc='http://www.loc.gov/MARC21/slim'");
 
+// The line end between the elements of the XML we write.
+inline const QString kCrLf = QStringLiteral("\r\n");
+
 }  // namespace folium::zoom

@@ -6,6 +6,7 @@
 #include "cataloguing/editor/value_parsers.h"
 #include "cataloguing/marc/field_table.h"
 #include "zoom/quelo.h"
+#include "common/text/describe.h"
 
 #include <limits>
 #include <memory>
@@ -98,12 +99,6 @@ std::shared_ptr<zoom::Zoomconnection> Z39Connect(const cat::Z39Server& server, c
 }
 
 namespace {
-
-QString describe(const std::exception& e) {
-    if (const auto* z = dynamic_cast<const zoom::ZoomError*>(&e)) return z->description();
-    if (const auto* d = dynamic_cast<const db::DbError*>(&e)) return d->message();
-    return QString::fromUtf8(e.what());
-}
 
 QString serverError(const zoom::Zoomconnection& connection) {
     return connection.ErrorMessage() + QLatin1Char('(') + connection.AdditionalInfo() + QLatin1Char(')');

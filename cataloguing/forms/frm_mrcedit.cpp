@@ -400,7 +400,7 @@ void frm_MrcEdit::CmdMin_Click() {
         ShowMarcGrid();
         for (QPushButton* b : {CmdFb, CmdTl, CmdDj}) b->setEnabled(false);
     } catch (const std::exception& e) {
-        ui::dialogs().info(QString::fromUtf8(editor::kTemplateLoadError) + ui::describe(e));
+        ui::dialogs().info(QString::fromUtf8(editor::kTemplateLoadError) + folium::describe(e));
     }
 }
 

@@ -185,7 +185,7 @@ void frm_MrcEdit::AddBook(int count) {
             chkbk.add(m_copies.recordCount(), barcode.value);
         }
     } catch (const std::exception& e) {
-        ui::dialogs().info(QStringLiteral("AddBook Error:") + ui::describe(e));
+        ui::dialogs().info(QStringLiteral("AddBook Error:") + folium::describe(e));
     }
     fillCopies(TsGrd, m_copies, &frm_MrcEdit::displayValue);
     ShowCopyHead();
@@ -279,7 +279,7 @@ void frm_MrcEdit::TsGrd_Click(int gridRow, int column) {
             CmbEd->setFocus();
         }
     } catch (const std::exception& e) {
-        ui::dialogs().info(QStringLiteral("TsGrd Click Error:") + ui::describe(e));
+        ui::dialogs().info(QStringLiteral("TsGrd Click Error:") + folium::describe(e));
     }
 }
 
@@ -384,7 +384,7 @@ void frm_MrcEdit::TxtEd_FillDown() {
         }
         m_copies.setPosition(m_edRow - 1);
     } catch (const std::exception& e) {
-        ui::dialogs().info(QStringLiteral("录入数据错误：") + ui::describe(e));
+        ui::dialogs().info(QStringLiteral("录入数据错误：") + folium::describe(e));
     }
 }
 

@@ -306,7 +306,7 @@ void frm_MrcEdit::GetPublishAndOpen(int r, const QString& typed, bool* committed
             prefix = wanted;
         }
     } catch (const std::exception& e) {
-        ui::dialogs().info(QStringLiteral("Get Publish Error:") + ui::describe(e));
+        ui::dialogs().info(QStringLiteral("Get Publish Error:") + folium::describe(e));
     }
     m_table.row(r).data = text;
     MrcGrd->item(r, 2)->setText(text);
@@ -531,7 +531,7 @@ QString frm_MrcEdit::MakePingYin(int tableRow) {
         }
         return out.trimmed();
     } catch (const std::exception& e) {
-        ui::dialogs().info(QStringLiteral("Make PingYin Error:") + ui::describe(e));
+        ui::dialogs().info(QStringLiteral("Make PingYin Error:") + folium::describe(e));
         return {};
     }
 }

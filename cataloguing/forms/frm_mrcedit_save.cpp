@@ -56,7 +56,7 @@ void frm_MrcEdit::CmdSave_Click() {
             SetBrowseMode();
         }
     } catch (const std::exception& e) {
-        ui::dialogs().info(QString::fromUtf8(catsave::kSaveError) + ui::describe(e));
+        ui::dialogs().info(QString::fromUtf8(catsave::kSaveError) + folium::describe(e));
     }
 }
 

@@ -96,7 +96,7 @@ void frm_MrcEdit::CmdCc_Click() {
         if (OnlineSearch() > 0) return;
         CmdXs_Click();
     } catch (const std::exception& e) {
-        ui::dialogs().info(QStringLiteral("Find Error:") + ui::describe(e));
+        ui::dialogs().info(QStringLiteral("Find Error:") + folium::describe(e));
     }
 }
 
@@ -114,7 +114,7 @@ int frm_MrcEdit::LocalSearch(const QString& sql, const QVariantList& binds, cons
         FraCc->setTitle(editor::LocalHitsCaption(m_hits.recordCount()));
         return m_hits.recordCount();
     } catch (const std::exception& e) {
-        ui::dialogs().info(QStringLiteral("Find in SM Error:") + ui::describe(e));
+        ui::dialogs().info(QStringLiteral("Find in SM Error:") + folium::describe(e));
         return 0;
     }
 }
@@ -137,7 +137,7 @@ int frm_MrcEdit::OnlineSearch() {
         ui::dialogs().info(QStringLiteral("联机检索错误：您没有安装系统插件！") + e.description());
         return 0;
     } catch (const std::exception& e) {
-        ui::dialogs().info(QStringLiteral("联机检索错误：您没有安装系统插件！") + ui::describe(e));
+        ui::dialogs().info(QStringLiteral("联机检索错误：您没有安装系统插件！") + folium::describe(e));
         return 0;
     }
 }
@@ -197,7 +197,7 @@ void frm_MrcEdit::BibGrd_Click() {
         }
         for (QPushButton* b : {CmdDj, CmdTl, CmdFb, CmdXs, CmdMdf, CmdDel}) b->setEnabled(true);
     } catch (const std::exception& e) {
-        ui::dialogs().info(QStringLiteral("BIBGRD CLK ERROR:") + ui::describe(e));
+        ui::dialogs().info(QStringLiteral("BIBGRD CLK ERROR:") + folium::describe(e));
     }
 }
 
@@ -214,7 +214,7 @@ void frm_MrcEdit::ShowHitRecord() {
         }
         ShowMarcGrid();
     } catch (const std::exception& e) {
-        ui::dialogs().info(QStringLiteral("Show SM Error:") + ui::describe(e));
+        ui::dialogs().info(QStringLiteral("Show SM Error:") + folium::describe(e));
     }
 }
 

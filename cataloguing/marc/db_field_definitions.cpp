@@ -17,7 +17,7 @@ std::optional<QString> text(const QVariant& v) {
 }
 
 // An integer flag as the table keeps it, as text ("1", "0").
-std::optional<QString> flag(const QVariant& v) {
+std::optional<QString> flagFromCell(const QVariant& v) {
     if (v.isNull()) return std::nullopt;
     return QString::number(v.toLongLong());
 }
@@ -29,20 +29,20 @@ bool isZero(const QVariant& v) { return !v.isNull() && v.toLongLong() == 0; }
 std::optional<FieldDef> DbFieldDefinitions::field(const QString& tag) const {
     const db::ResultTable t = db_.select("select fms,fbl,fbb from mrc where fno=?", {tag});
     if (t.rowCount() == 0) return std::nullopt;
-    return FieldDef{tag, text(cell(t, 0, 0)), text(cell(t, 0, 1)), flag(cell(t, 0, 2))};
+    return FieldDef{tag, text(cell(t, 0, 0)), text(cell(t, 0, 1)), flagFromCell(cell(t, 0, 2))};
 }
 
 std::optional<SubfieldDef> DbFieldDefinitions::subfield(const QString& tag, const QString& code) const {
     const db::ResultTable t = db_.select("select sms,sbl,sbb from mrcsub where fno=? and sno=?", {tag, code});
     if (t.rowCount() == 0) return std::nullopt;
-    return SubfieldDef{tag, code, text(cell(t, 0, 0)), text(cell(t, 0, 1)), flag(cell(t, 0, 2))};
+    return SubfieldDef{tag, code, text(cell(t, 0, 0)), text(cell(t, 0, 1)), flagFromCell(cell(t, 0, 2))};
 }
 
 std::vector<FieldDef> DbFieldDefinitions::templateFields() const {
     const db::ResultTable t = db_.select("select fno,fms,fbl,fbb from mrc where fmr=1 order by fno");
     std::vector<FieldDef> out;
     for (int r = 0; r < t.rowCount(); ++r)
-        out.push_back({cell(t, r, 0).toString(), text(cell(t, r, 1)), text(cell(t, r, 2)), flag(cell(t, r, 3))});
+        out.push_back({cell(t, r, 0).toString(), text(cell(t, r, 1)), text(cell(t, r, 2)), flagFromCell(cell(t, r, 3))});
     return out;
 }
 
@@ -52,7 +52,7 @@ std::vector<SubfieldDef> DbFieldDefinitions::templateSubfields(const QString& ta
     std::vector<SubfieldDef> out;
     for (int r = 0; r < t.rowCount(); ++r)
         out.push_back(
-            {tag, cell(t, r, 0).toString(), text(cell(t, r, 1)), text(cell(t, r, 2)), flag(cell(t, r, 3))});
+            {tag, cell(t, r, 0).toString(), text(cell(t, r, 1)), text(cell(t, r, 2)), flagFromCell(cell(t, r, 3))});
     return out;
 }
 

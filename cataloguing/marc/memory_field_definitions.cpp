@@ -5,12 +5,12 @@
 namespace folium::marc {
 namespace {
 
-QString flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+QString flagText(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 
-FieldDef toDef(const MemoryFieldDefinitions::Field& f) { return {f.tag, f.name, f.valueList, flag(f.mandatory)}; }
+FieldDef toDef(const MemoryFieldDefinitions::Field& f) { return {f.tag, f.name, f.valueList, flagText(f.mandatory)}; }
 
 SubfieldDef toDef(const MemoryFieldDefinitions::Subfield& s) {
-    return {s.tag, s.code, s.name, s.valueList, flag(s.mandatory)};
+    return {s.tag, s.code, s.name, s.valueList, flagText(s.mandatory)};
 }
 
 }  // namespace

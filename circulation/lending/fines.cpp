@@ -12,17 +12,17 @@ namespace {
 QString text(const QVariant& v) { return v.isNull() || !v.isValid() ? QString() : v.toString(); }
 QString amountText(const QVariant& v) { return v.isNull() ? QString() : plainMoney(db::moneyValue(v)); }
 
-std::optional<FineRefusal> refuse(const char* message, FineField focus) {
+std::optional<FineRefusal> refuseFine(const char* message, FineField focus) {
     return FineRefusal{info(QString::fromUtf8(message)), focus};
 }
 
 // The amount boxes' shared checks: paid, then due, then paid not above due.
 std::optional<FineRefusal> checkAmounts(const QString& dueText, const QString& paidText) {
     const std::optional<Money> paid = Money::parse(paidText);
-    if (!paid) return refuse("缴款金额不能为空！", FineField::Paid);
+    if (!paid) return refuseFine("缴款金额不能为空！", FineField::Paid);
     const std::optional<Money> due = Money::parse(dueText);
-    if (!due) return refuse("应缴金额不能为空！", FineField::Due);
-    if (*due < *paid) return refuse("缴款金额不能大于应缴金额！", FineField::Paid);
+    if (!due) return refuseFine("应缴金额不能为空！", FineField::Due);
+    if (*due < *paid) return refuseFine("缴款金额不能大于应缴金额！", FineField::Paid);
     return std::nullopt;
 }
 
@@ -63,8 +63,8 @@ std::optional<LoanForFine> loanForFine(db::Database& db, const QString& barcode)
 }
 
 std::optional<FineRefusal> checkCharge(const ChargeInput& in) {
-    if (in.barcode.trimmed().isEmpty()) return refuse("图书条码号不能为空！", FineField::Barcode);
-    if (in.card.trimmed().isEmpty()) return refuse("读者证号不能为空！", FineField::Card);
+    if (in.barcode.trimmed().isEmpty()) return refuseFine("图书条码号不能为空！", FineField::Barcode);
+    if (in.card.trimmed().isEmpty()) return refuseFine("读者证号不能为空！", FineField::Card);
     return checkAmounts(in.dueText, in.paidText);
 }
 
@@ -101,9 +101,9 @@ ChargeResult chargeFine(db::Database& db, const ChargeInput& in) {
 }
 
 std::optional<FineRefusal> checkPayment(const PaymentInput& in) {
-    if (in.card.trimmed().isEmpty()) return refuse("读者证号不能为空！", FineField::Card);
+    if (in.card.trimmed().isEmpty()) return refuseFine("读者证号不能为空！", FineField::Card);
     if (auto refusal = checkAmounts(in.dueText, in.paidText)) return refusal;
-    if (Money::parse(in.paidText).value_or(Money()).isZero()) return refuse("缴款金额错误！", FineField::Paid);
+    if (Money::parse(in.paidText).value_or(Money()).isZero()) return refuseFine("缴款金额错误！", FineField::Paid);
     return std::nullopt;
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 Notice refusal(const QString& text, const QString& title = kInputTitle) { return info(text, title); }
 
-QString fieldText(const QVariant& v, int field) {
+QString copyFieldText(const QVariant& v, int field) {
     if (v.isNull() || !v.isValid()) return {};
     if (field == 7 || field == 8) return db::moneyValue(v).toString();
     return v.toString();
@@ -44,7 +44,7 @@ std::optional<CopyInfo> lookupCopy(db::Database& db, const QString& barcode) {
         db::ProcedureRegistry::instance().call(db, QStringLiteral("sel_tsxx"), {{QStringLiteral("tmh"), barcode}});
     if (t.rowCount() == 0) return std::nullopt;
     CopyInfo info;
-    for (int i = 0; i < 9; ++i) info.labels << fieldText(t.value(0, i), i);
+    for (int i = 0; i < 9; ++i) info.labels << copyFieldText(t.value(0, i), i);
     info.barcode = t.value(0, 4).toString();
     info.status = t.value(0, QStringLiteral("zt")).toString();
     const db::ResultTable loan =

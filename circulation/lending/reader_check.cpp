@@ -9,13 +9,13 @@ namespace folium::lending {
 
 namespace {
 
-QString fieldText(const QVariant& v) {
+QString readerFieldText(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return {};
     if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) return db::dateText(db::readDate(v));
     return v.toString();
 }
 
-ReaderCheck refuse(ReaderCheck c, ReaderVerdict verdict, const QString& text, const QString& title = {}) {
+ReaderCheck refuseReader(ReaderCheck c, ReaderVerdict verdict, const QString& text, const QString& title = {}) {
     c.verdict = verdict;
     c.notices << info(text, title);
     return c;
@@ -34,7 +34,7 @@ ReaderCheck showReader(db::Database& db, const QString& card, const QDate& today
     const db::ResultTable t =
         db::ProcedureRegistry::instance().call(db, QStringLiteral("sel_reader"), {{QStringLiteral("dzzh"), card}});
     if (t.rowCount() == 0)
-        return refuse(c, ReaderVerdict::NoRow, QStringLiteral("您输入的读者不存在，请重新输入！"), kInputTitle);
+        return refuseReader(c, ReaderVerdict::NoRow, QStringLiteral("您输入的读者不存在，请重新输入！"), kInputTitle);
 
     c.shown = true;
     for (int i = 0; i < 8; ++i) {
@@ -42,23 +42,23 @@ ReaderCheck showReader(db::Database& db, const QString& card, const QDate& today
         // Arrears as the plain amount, dates as dates, whatever the database gives.
         if (i == 6 && !v.isNull()) v = plainMoney(db::moneyValue(v));
         if (i == 7) v = db::readDate(v);
-        c.panel.values << fieldText(v);
+        c.panel.values << readerFieldText(v);
     }
     const QVariant photo = t.value(0, QStringLiteral("zp"));
     c.panel.hasPhoto = !photo.isNull() && !photo.toByteArray().isEmpty();
     if (c.panel.hasPhoto) c.panel.photo = photo.toByteArray();
-    c.readerType = fieldText(t.value(0, 5));
+    c.readerType = readerFieldText(t.value(0, 5));
     c.status = t.value(0, QStringLiteral("zt")).toString().trimmed();
 
     const Money arrears = db::moneyValue(t.value(0, QStringLiteral("qkje")));
     if (arrears > Money())
-        return refuse(c, ReaderVerdict::Arrears,
+        return refuseReader(c, ReaderVerdict::Arrears,
                       QStringLiteral("读者[") + card + QStringLiteral("]有[") + plainMoney(arrears) +
                           QStringLiteral("］元欠款，缴清之前不能借书！"),
                       QStringLiteral("欠款提示"));
     const QDate expiry = db::readDate(t.value(0, QStringLiteral("yxq")));
     if (expiry.isValid() && expiry <= today)
-        return refuse(c, ReaderVerdict::Expired,
+        return refuseReader(c, ReaderVerdict::Expired,
                       QStringLiteral("读者证[") + card + QStringLiteral("]已经[过期]，请与管理员联系！"),
                       QStringLiteral("读者证过期"));
 
@@ -68,10 +68,10 @@ ReaderCheck showReader(db::Database& db, const QString& card, const QDate& today
     LendingRules rules;
     switch (readRules(db, c.readerType, &rules)) {
     case RulesStatus::NoRow:
-        return refuse(c, ReaderVerdict::NoRules, QStringLiteral("当前流通参数设置错误，请先设置流通参数!"),
+        return refuseReader(c, ReaderVerdict::NoRules, QStringLiteral("当前流通参数设置错误，请先设置流通参数!"),
                       QStringLiteral("流通参数错误"));
     case RulesStatus::Invalid:
-        return refuse(c, ReaderVerdict::BadRules,
+        return refuseReader(c, ReaderVerdict::BadRules,
                       QStringLiteral("读者类型[") + c.readerType +
                           QStringLiteral("]流通参数设置错误；请进入[系统管理]重新设置!"));
     case RulesStatus::Ok:
@@ -87,18 +87,18 @@ ReaderCheck identifyReader(db::Database& db, const QString& typedCard, const QDa
     if (!isRegistered(db, card)) {
         ReaderCheck c;
         c.card = card;
-        return refuse(c, ReaderVerdict::NotRegistered, QStringLiteral("您输入的号码在系统中未登记，读者不存在！"));
+        return refuseReader(c, ReaderVerdict::NotRegistered, QStringLiteral("您输入的号码在系统中未登记，读者不存在！"));
     }
     ReaderCheck c = showReader(db, card, today);
     if (!c.accepted()) return c;
     if (c.status == QStringLiteral("挂失") || c.status == QStringLiteral("停用")) {
-        return refuse(c, c.status == QStringLiteral("挂失") ? ReaderVerdict::Lost : ReaderVerdict::Suspended,
+        return refuseReader(c, c.status == QStringLiteral("挂失") ? ReaderVerdict::Lost : ReaderVerdict::Suspended,
                       QStringLiteral("您输入的读者证已登记为[") + c.status +
                           QStringLiteral("]，暂时不能借书，请与管理员联系！"),
                       kInputTitle);
     }
     if (c.status != QStringLiteral("有效"))
-        return refuse(c, ReaderVerdict::BadStatus,
+        return refuseReader(c, ReaderVerdict::BadStatus,
                       QStringLiteral("借书证[") + card + QStringLiteral("]状态错误!该证当前状态为[") + c.status +
                           QStringLiteral("]，如果需要流通请先将状态调整为[有效]！"));
     return c;

@@ -3,6 +3,7 @@
 #include "common/db/row.h"
 
 #include "common/db/database.h"
+#include "common/dialogs/dialogs.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,11 +27,6 @@ const char* const kHeadings[] = {"", "条码号", "题　名", "著　者", "索
 const int kWidths[] = {300, 1200, 3050, 800, 1100, 500, 1000, 700, 1000, 1000, 0, 0, 600};
 
 }  // namespace
-
-QString describeError(const std::exception& e) {
-    if (const auto* dbe = dynamic_cast<const db::DbError*>(&e)) return dbe->message();
-    return QString::fromUtf8(e.what());
-}
 
 QGroupBox* buildReaderPanel(QWidget* parent, QLabel* (&Label3)[11], QLabel*& Label7, QLabel*& Img,
                             const QString& messageStyle) {

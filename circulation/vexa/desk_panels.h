@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include <exception>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -17,9 +17,6 @@ class QTableWidget;
 class QWidget;
 
 namespace folium::vexa {
-
-// The text of a failure as the desks show it.
-QString describeError(const std::exception& e);
 
 // "读者信息": the values Label3_0..10, the message label Label7 (drawn in
 // messageStyle) and the photograph Img.

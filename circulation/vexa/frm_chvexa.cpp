@@ -10,6 +10,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/notices.h"
 #include "common/platform/clock.h"
+#include "common/text/describe.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -142,7 +143,7 @@ void frm_CHvexa::Text1_Enter() {
     } catch (const std::exception& e) {
         // A reader whose check could not finish is not served, nor is the one before him.
         mCurrentReader.clear();
-        ui::dialogs().messageBox(QStringLiteral("T1KPS:") + describeError(e));
+        ui::dialogs().messageBox(QStringLiteral("T1KPS:") + describe(e));
     }
 }
 
@@ -163,7 +164,7 @@ QString frm_CHvexa::show_list(const QString& number, lending::ListBy by) {
         Text1->selectAll();
         return list.card;
     } catch (const std::exception& e) {
-        ui::dialogs().messageBox(QStringLiteral("ShowList:") + describeError(e));
+        ui::dialogs().messageBox(QStringLiteral("ShowList:") + describe(e));
         Text1->clear();
         return {};
     }
@@ -222,7 +223,7 @@ void frm_CHvexa::TxtTmh_Enter() {
         }
         }
     } catch (const std::exception& e) {
-        ui::dialogs().info(QStringLiteral("TxtTmh Error:") + describeError(e));
+        ui::dialogs().info(QStringLiteral("TxtTmh Error:") + describe(e));
     }
 }
 
@@ -310,7 +311,7 @@ void frm_CHvexa::Command3_Click() {
         printLoanList(*msgrd, {Label3[0]->text(), Label3[2]->text(), Label3[4]->text(), Label3[5]->text()},
                       m_session.libraryName);
     } catch (const std::exception& e) {
-        ui::dialogs().info(describeError(e));
+        ui::dialogs().info(describe(e));
     }
 }
 

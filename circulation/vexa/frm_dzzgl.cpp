@@ -28,7 +28,7 @@ namespace {
 
 const QDate kNoDate(1900, 1, 1);  // a date picker showing no date
 
-QString cellText(const db::ResultTable& t, int r, int c) {
+QString readerCellText(const db::ResultTable& t, int r, int c) {
     const db::Row row = t.row(r);
     if (row.isNull(c)) return {};
     if (c == 3) return moneyText(row, c);
@@ -212,7 +212,7 @@ void FrmDzzgl::bindReaders() {
     m_grid->setRowCount(qMax(2, m_readers.rowCount() + 1));
     m_grid->setColumnCount(18);
     for (int r = 0; r < m_readers.rowCount(); ++r)
-        for (int c = 0; c < m_readers.columnCount(); ++c) m_grid->setText(r + 1, c + 1, cellText(m_readers, r, c));
+        for (int c = 0; c < m_readers.columnCount(); ++c) m_grid->setText(r + 1, c + 1, readerCellText(m_readers, r, c));
     showHead();
 }
 

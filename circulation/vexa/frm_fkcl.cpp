@@ -6,6 +6,7 @@
 
 #include "common/db/database.h"
 #include "common/dialogs/dialogs.h"
+#include "common/text/describe.h"
 #include "common/platform/clock.h"
 
 #include <QComboBox>
@@ -22,11 +23,6 @@
 namespace folium::vexa {
 
 namespace {
-
-QString describe(const std::exception& e) {
-    if (const auto* dbe = dynamic_cast<const db::DbError*>(&e)) return dbe->message();
-    return QString::fromUtf8(e.what());
-}
 
 QLabel* valueLabel(QWidget* parent, const QString& name, const QString& text = {}) {
     auto* label = new QLabel(text, parent);

@@ -23,21 +23,21 @@
 namespace folium::circ {
 namespace {
 
-QString cellText(const db::Row& row, int column, const QList<int>& moneyColumns, const QList<int>& dateColumns) {
+QString columnText(const db::Row& row, int column, const QList<int>& moneyColumns, const QList<int>& dateColumns) {
     if (row.isNull(column)) return {};
     if (moneyColumns.contains(column)) return moneyText(row, column);
     if (dateColumns.contains(column)) return db::dateText(row.date(column));
     return row.value(column).toString();
 }
 
-void fill(FlexGrid* grid, const db::ResultTable& t, const QList<int>& moneyColumns = {},
-          const QList<int>& dateColumns = {}) {
+void fillTable(FlexGrid* grid, const db::ResultTable& t, const QList<int>& moneyColumns = {},
+               const QList<int>& dateColumns = {}) {
     grid->clearContents();
     grid->setRowCount(t.rowCount() + 1);
     grid->setColumnCount(t.columnCount() + 1);
     for (int r = 0; r < t.rowCount(); ++r)
         for (int c = 0; c < t.columnCount(); ++c)
-            grid->setText(r + 1, c + 1, cellText(t.row(r), c, moneyColumns, dateColumns));
+            grid->setText(r + 1, c + 1, columnText(t.row(r), c, moneyColumns, dateColumns));
 }
 
 }  // namespace
@@ -219,7 +219,7 @@ void FrmTscl::showTsxx(const QString& text) {
         m_text->selectAll();
         return;
     }
-    fill(m_titles, m_titleSet);
+    fillTable(m_titles, m_titleSet);
     showHeadSm();
     m_titles->setCurrentCell(1, 1);
     selectTitle(1);
@@ -258,7 +258,7 @@ void FrmTscl::selectScxx(const QString& kzh) {
         showHeadSc();
         return;
     }
-    fill(m_copies, m_copySet, {3, 4});
+    fillTable(m_copies, m_copySet, {3, 4});
     showHeadSc();
     m_copies->setCurrentCell(1, 1);
     selectCopy(1);
@@ -293,7 +293,7 @@ void FrmTscl::showJsjl(const QString& tmh) {
             m_text->selectAll();
             return;
         }
-        fill(m_loan, loan, {}, {3, 4});
+        fillTable(m_loan, loan, {}, {3, 4});
         showHeadJs();
     } catch (const std::exception& e) {
         m_loan->setText(0, 0, QString::fromUtf8(e.what()));  // the hidden corner cell

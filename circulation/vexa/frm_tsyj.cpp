@@ -6,6 +6,7 @@
 
 #include "common/db/database.h"
 #include "common/dialogs/dialogs.h"
+#include "common/text/describe.h"
 #include "common/platform/clock.h"
 
 #include <QGridLayout>
@@ -20,11 +21,6 @@
 namespace folium::vexa {
 
 namespace {
-
-QString describe(const std::exception& e) {
-    if (const auto* dbe = dynamic_cast<const db::DbError*>(&e)) return dbe->message();
-    return QString::fromUtf8(e.what());
-}
 
 QString shown(const QVariant& v) { return v.isNull() ? QStringLiteral("0") : v.toString(); }
 QString shown(const QString& v) { return v.isNull() ? QStringLiteral("0") : v; }

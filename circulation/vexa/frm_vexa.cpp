@@ -10,6 +10,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/notices.h"
 #include "common/platform/clock.h"
+#include "common/text/describe.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -164,7 +165,7 @@ void frm_vexa::Text1_Enter() {
         try {
             card = lending::isRegistered(m_db, enteredNumber);
         } catch (const std::exception& e) {
-            ui::dialogs().info(describeError(e));
+            ui::dialogs().info(describe(e));
             return;
         }
         readerStep = card;
@@ -175,7 +176,7 @@ void frm_vexa::Text1_Enter() {
     } catch (const std::exception& e) {
         // A reader whose check could not finish is not served.
         if (readerStep) dropReader();
-        ui::dialogs().messageBox(QStringLiteral("T1KPS:") + describeError(e));
+        ui::dialogs().messageBox(QStringLiteral("T1KPS:") + describe(e));
     }
 }
 
@@ -315,7 +316,7 @@ QString frm_vexa::show_list(const QString& number, lending::ListBy by) {
         Text1->selectAll();
         return list.card;
     } catch (const std::exception& e) {
-        ui::dialogs().messageBox(QStringLiteral("ShowList:") + describeError(e));
+        ui::dialogs().messageBox(QStringLiteral("ShowList:") + describe(e));
         Text1->clear();
         return {};
     }
@@ -355,7 +356,7 @@ void frm_vexa::Command1_Click() {
         printLoanList(*msgrd, {Label3[0]->text(), Label3[2]->text(), Label3[4]->text(), Label3[5]->text()},
                       m_session.libraryName);
     } catch (const std::exception& e) {
-        ui::dialogs().info(describeError(e));
+        ui::dialogs().info(describe(e));
     }
     QApplication::restoreOverrideCursor();
 }

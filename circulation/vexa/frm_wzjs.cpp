@@ -8,6 +8,7 @@
 #include "common/db/dates.h"
 #include "common/dialogs/dialogs.h"
 #include "common/oplog/operation_log.h"
+#include "common/text/describe.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,12 +30,7 @@ namespace {
 const QString kBaseQuery = QStringLiteral(
     "select top 100 dzzh,pass,dzxm,qkje,dzyj,dh,dz,bz,zt,sex,dzdw,szg,dzlx,csrq,bzrq,yxq,zp  from reader");
 
-QString describe(const std::exception& e) {
-    if (const auto* dbe = dynamic_cast<const db::DbError*>(&e)) return dbe->message();
-    return QString::fromUtf8(e.what());
-}
-
-QString cellText(const QVariant& v, int column) {
+QString readerValueText(const QVariant& v, int column) {
     if (v.isNull() || !v.isValid()) return {};
     if (column >= 13 && column <= 15) return db::readDate(v).toString(QStringLiteral("yyyy-MM-dd"));
     if (column == 3) return db::moneyValue(v).toString();
@@ -168,7 +164,7 @@ void frm_wzjs::bind() {
     mf1->setColumnCount(18);
     mf1->clearContents();
     for (int r = 0; r < m_rows.rowCount(); ++r)
-        for (int c = 0; c < 16; ++c) mf1->setText(r + 1, c + 1, cellText(m_rows.value(r, c), c));
+        for (int c = 0; c < 16; ++c) mf1->setText(r + 1, c + 1, readerValueText(m_rows.value(r, c), c));
     showhead();
 }
 
@@ -209,7 +205,7 @@ void frm_wzjs::fillingFailed(const QString& reason) {
 
 void frm_wzjs::FullFields(int record) {
     if (record < 0 || record >= m_rows.rowCount()) return;
-    for (int i = 0; i < 8; ++i) Text2[i]->setText(cellText(m_rows.value(record, i), i));
+    for (int i = 0; i < 8; ++i) Text2[i]->setText(readerValueText(m_rows.value(record, i), i));
     if (Text2[3]->text().isEmpty()) Text2[3]->setText(QStringLiteral("0.00"));
     for (int i = 0; i < 5; ++i) {
         const QString value = m_rows.value(record, i + 8).toString().trimmed();

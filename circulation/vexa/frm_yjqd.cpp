@@ -7,6 +7,7 @@
 #include "common/db/database.h"
 #include "common/db/dates.h"
 #include "common/dialogs/dialogs.h"
+#include "common/text/describe.h"
 #include "common/platform/clock.h"
 #include "common/report/report.h"
 
@@ -23,11 +24,6 @@
 namespace folium::vexa {
 
 namespace {
-
-QString describe(const std::exception& e) {
-    if (const auto* dbe = dynamic_cast<const db::DbError*>(&e)) return dbe->message();
-    return QString::fromUtf8(e.what());
-}
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 

@@ -7,6 +7,7 @@
 #include "common/db/database.h"
 #include "common/db/dates.h"
 #include "common/dialogs/dialogs.h"
+#include "common/text/describe.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -23,7 +24,8 @@ namespace folium::vexa {
 
 namespace {
 
-void fill(circ::FlexGrid* grid, const db::ResultTable& t, const QList<int>& money = {}, const QList<int>& dates = {}) {
+void fillWithBlankRow(circ::FlexGrid* grid, const db::ResultTable& t, const QList<int>& money = {},
+                      const QList<int>& dates = {}) {
     grid->clearContents();
     grid->setRowCount(std::max(2, t.rowCount() + 1));
     grid->setColumnCount(t.columnCount() + 1);
@@ -36,11 +38,6 @@ void fill(circ::FlexGrid* grid, const db::ResultTable& t, const QList<int>& mone
             else if (dates.contains(c)) text = db::readDate(v).toString(QStringLiteral("yyyy-MM-dd"));
             grid->setText(r + 1, c + 1, text);
         }
-}
-
-QString describe(const std::exception& e) {
-    if (const auto* dbe = dynamic_cast<const db::DbError*>(&e)) return dbe->message();
-    return QString::fromUtf8(e.what());
 }
 
 }  // namespace
@@ -174,7 +171,7 @@ void frm_yjts::search() {
         Text1->setFocus();
         return;
     }
-    fill(mrd, m_titles);
+    fillWithBlankRow(mrd, m_titles);
     showHeads();
     mrd->setCurrentCell(1, 1);
     selectTitle(1);
@@ -199,7 +196,7 @@ void frm_yjts::selectTitle(int row) {
             showHeads();
             return;
         }
-        fill(srd, m_copies, {3, 4});
+        fillWithBlankRow(srd, m_copies, {3, 4});
         showHeads();
         srd->setCurrentCell(1, 1);
         selectCopy(1);
@@ -220,7 +217,7 @@ void frm_yjts::selectCopy(int row) {
         if (loan.rowCount() == 0)
             jrd->clearToTwoRows();
         else
-            fill(jrd, loan, {}, {3, 4});
+            fillWithBlankRow(jrd, loan, {}, {3, 4});
         showHeads();
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(describe(e));

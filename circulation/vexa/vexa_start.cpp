@@ -9,6 +9,7 @@
 #include "circulation/queries/circulation_stats.h"
 #include "circulation/lending/lending_rules.h"
 #include "circulation/lending/routines.h"
+#include "common/text/describe.h"
 
 namespace folium::vexa {
 
@@ -32,7 +33,7 @@ int VexaStart::Main() {
         session.barcodeLen = lending::numberLength(*gConn, db::NumberLength::BookBarcode);
         session.cardLen = lending::numberLength(*gConn, db::NumberLength::ReaderCard);
     } catch (const std::exception& e) {
-        ui::dialogs().info(launch::describe(e));
+        ui::dialogs().info(describe(e));
         m_start.end(1);
         return exitCode();
     }

@@ -11,7 +11,7 @@ namespace {
 constexpr char32_t kCodeBase = 0xF0000;  // private-use planes 15 and 16: U+F0000 + code
 constexpr qint64 kMaxKeptCode = 0x10FFFF - kCodeBase;
 
-void trimBlanks(QString& text) { text = text::trimBlanks(text); }
+void trimBlanksInPlace(QString& text) { text = text::trimBlanks(text); }
 
 qint64 codeOf(char32_t c) {
     if (c < 0x80) return c;
@@ -54,12 +54,12 @@ QString shift(const QString& text, int direction) {
 }  // namespace
 
 QString User_jm(QString& text) {
-    trimBlanks(text);
+    trimBlanksInPlace(text);
     return shift(text, +1);
 }
 
 QString user_pm(QString& text) {
-    trimBlanks(text);
+    trimBlanksInPlace(text);
     return shift(text, -1);
 }
 

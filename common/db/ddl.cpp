@@ -6,14 +6,14 @@ namespace folium::db {
 
 namespace {
 
-QString quoted(const QString& name) {
+QString quotedPlainName(const QString& name) {
     if (!isPlainIdentifier(name)) throw DbError(QStringLiteral("schema: not a plain SQL name: %1").arg(name));
     return QLatin1Char('"') + name.toLower() + QLatin1Char('"');
 }
 
 QString columnList(const QStringList& names) {
     QStringList q;
-    for (const QString& n : names) q << quoted(n);
+    for (const QString& n : names) q << quotedPlainName(n);
     return q.join(QStringLiteral(", "));
 }
 
@@ -66,7 +66,7 @@ QString columnTypeSql(Kind kind, const Column& c) {
 QStringList createTableSql(Kind kind, const TableDef& t) {
     QStringList defs;
     for (const Column& c : t.columns) {
-        QString d = quoted(c.name) + QLatin1Char(' ') + columnTypeSql(kind, c);
+        QString d = quotedPlainName(c.name) + QLatin1Char(' ') + columnTypeSql(kind, c);
         if (c.notNull && c.type != ColumnType::Id) d += QStringLiteral(" not null");
         if (!c.defaultValue.isNull() && c.type != ColumnType::Id) d += QStringLiteral(" default ") + defaultSql(c);
         defs << d;
@@ -74,11 +74,11 @@ QStringList createTableSql(Kind kind, const TableDef& t) {
     if (!t.primaryKey.isEmpty()) defs << QStringLiteral("primary key (%1)").arg(columnList(t.primaryKey));
     for (int i = 0; i < t.uniqueKeys.size(); ++i)
         defs << QStringLiteral("constraint %1 unique (%2)")
-                    .arg(quoted(QStringLiteral("uq_%1_%2").arg(t.name).arg(i + 1)), columnList(t.uniqueKeys[i]));
-    QStringList sql{QStringLiteral("create table %1 (\n  %2\n)").arg(quoted(t.name), defs.join(QStringLiteral(",\n  ")))};
+                    .arg(quotedPlainName(QStringLiteral("uq_%1_%2").arg(t.name).arg(i + 1)), columnList(t.uniqueKeys[i]));
+    QStringList sql{QStringLiteral("create table %1 (\n  %2\n)").arg(quotedPlainName(t.name), defs.join(QStringLiteral(",\n  ")))};
     for (int i = 0; i < t.indexes.size(); ++i)
         sql << QStringLiteral("create index %1 on %2 (%3)")
-                   .arg(quoted(QStringLiteral("ix_%1_%2").arg(t.name).arg(i + 1)), quoted(t.name),
+                   .arg(quotedPlainName(QStringLiteral("ix_%1_%2").arg(t.name).arg(i + 1)), quotedPlainName(t.name),
                         columnList(t.indexes[i]));
     if (kind == Kind::SQLite) sql << sqliteGuardSql(t);
     return sql;
@@ -92,7 +92,7 @@ QStringList sqliteGuardSql(const TableDef& t) {
     QStringList dateColumns;
     QStringList limitedColumns;
     for (const Column& c : t.columns) {
-        const QString n = quoted(c.name);
+        const QString n = quotedPlainName(c.name);
         const QString where = QStringLiteral("%1.%2").arg(t.name, c.name);
         if (c.type == ColumnType::Text && c.length > 0) {
             limitedColumns << n;
@@ -129,28 +129,28 @@ QStringList sqliteGuardSql(const TableDef& t) {
     }
     QStringList sql;
     if (checks.isEmpty()) return sql;
-    const QString table = quoted(t.name);
+    const QString table = quotedPlainName(t.name);
     sql << QStringLiteral("create trigger %1 before insert on %2 for each row begin\n  %3\nend")
-               .arg(quoted(QStringLiteral("tg_%1_check_insert").arg(t.name)), table,
+               .arg(quotedPlainName(QStringLiteral("tg_%1_check_insert").arg(t.name)), table,
                     checks.join(QStringLiteral("\n  ")))
         << QStringLiteral("create trigger %1 before update of %2 on %3 for each row begin\n  %4\nend")
-               .arg(quoted(QStringLiteral("tg_%1_check_update").arg(t.name)), limitedColumns.join(QStringLiteral(", ")),
+               .arg(quotedPlainName(QStringLiteral("tg_%1_check_update").arg(t.name)), limitedColumns.join(QStringLiteral(", ")),
                     table, updateChecks.join(QStringLiteral("\n  ")));
     if (!dateColumns.isEmpty()) {
         const QString set = QStringLiteral("update %1 set %2 where rowid = new.rowid;")
                                 .arg(table, normalised.join(QStringLiteral(", ")));
         const QString when = differs.join(QStringLiteral(" or "));
         sql << QStringLiteral("create trigger %1 after insert on %2 for each row when %3 begin\n  %4\nend")
-                   .arg(quoted(QStringLiteral("tg_%1_dates_insert").arg(t.name)), table, when, set)
+                   .arg(quotedPlainName(QStringLiteral("tg_%1_dates_insert").arg(t.name)), table, when, set)
             << QStringLiteral("create trigger %1 after update of %2 on %3 for each row when %4 begin\n  %5\nend")
-                   .arg(quoted(QStringLiteral("tg_%1_dates_update").arg(t.name)), dateColumns.join(QStringLiteral(", ")),
+                   .arg(quotedPlainName(QStringLiteral("tg_%1_dates_update").arg(t.name)), dateColumns.join(QStringLiteral(", ")),
                         table, when, set);
     }
     return sql;
 }
 
 QStringList dropTableSql(Kind, const TableDef& t) {
-    return {QStringLiteral("drop table if exists %1").arg(quoted(t.name))};
+    return {QStringLiteral("drop table if exists %1").arg(quotedPlainName(t.name))};
 }
 
 }  // namespace folium::db

@@ -11,7 +11,7 @@ namespace folium::db {
 
 namespace {
 
-QString quoted(const QString& name) { return QLatin1Char('"') + name.toLower() + QLatin1Char('"'); }
+QString quotedName(const QString& name) { return QLatin1Char('"') + name.toLower() + QLatin1Char('"'); }
 
 // An amount as the first layout kept it (integer, double or text) in cents.
 QVariant centsOf(const QVariant& v) {
@@ -74,7 +74,7 @@ void convertServerTable(Database& db, const TableDef& def, const Existing& e) {
         if (at < 0 || e.types[at] != QLatin1String("numeric")) continue;  // absent, or cents already
         // round() of a numeric rounds half away from zero.
         db.execute(QStringLiteral("alter table %1 alter column %2 type bigint using round(%2 * 100)")
-                       .arg(quoted(def.name), quoted(c.name)));
+                       .arg(quotedName(def.name), quotedName(c.name)));
     }
 }
 
@@ -90,7 +90,7 @@ void convertSqliteTable(Database& db, const TableDef& def, const Existing& e) {
         }
         if (c.type == ColumnType::Date || c.type == ColumnType::DateTime) dates << c.name;
     }
-    const QString table = quoted(def.name);
+    const QString table = quotedName(def.name);
     const bool hasGuards =
         db.scalar(QStringLiteral("select count(*) from sqlite_master where type = 'trigger' and tbl_name = ? "
                                  "and name like 'tg\\_%' escape '\\'"),
@@ -109,7 +109,7 @@ void convertSqliteTable(Database& db, const TableDef& def, const Existing& e) {
     if (sameLayout) {
         // Rebuilt from the present description: the money columns' declared type and
         // the guards come with it. The old rows are copied, then converted in place.
-        const QString old = quoted(def.name + QStringLiteral("__v1"));
+        const QString old = quotedName(def.name + QStringLiteral("__v1"));
         const ResultTable indexes = db.select(
             QStringLiteral("select name, type from sqlite_master where type in ('index', 'trigger') and tbl_name = ? "
                            "and sql is not null"),
@@ -119,7 +119,7 @@ void convertSqliteTable(Database& db, const TableDef& def, const Existing& e) {
             const bool trigger = indexes.row(i).text(1) == QLatin1String("trigger");
             if (!isPlainIdentifier(name)) throw DbError(QStringLiteral("unexpected index name: %1").arg(name));
             db.execute(QStringLiteral("drop %1 %2").arg(trigger ? QStringLiteral("trigger") : QStringLiteral("index"),
-                                                         quoted(name)));
+                                                         quotedName(name)));
         }
         db.execute(QStringLiteral("alter table %1 rename to %2").arg(table, old));
         const QStringList create = createTableSql(Kind::SQLite, def);
@@ -128,7 +128,7 @@ void convertSqliteTable(Database& db, const TableDef& def, const Existing& e) {
             else db.execute(sql);
         }
         QStringList cols;
-        for (const QString& n : defNames) cols << quoted(n);
+        for (const QString& n : defNames) cols << quotedName(n);
         db.execute(QStringLiteral("insert into %1 (%2) select %2 from %3 order by rowid")
                        .arg(table, cols.join(QStringLiteral(", ")), old));
         bool generatedIds = false;
@@ -147,8 +147,8 @@ void convertSqliteTable(Database& db, const TableDef& def, const Existing& e) {
     if (pending && !money.isEmpty()) {
         QStringList select, set;
         for (const QString& m : money) {
-            select << quoted(m);
-            set << quoted(m) + QStringLiteral(" = ?");
+            select << quotedName(m);
+            set << quotedName(m) + QStringLiteral(" = ?");
         }
         const ResultTable rows = db.select(
             QStringLiteral("select rowid, %1 from %2").arg(select.join(QStringLiteral(", ")), table));
@@ -168,9 +168,9 @@ void convertSqliteTable(Database& db, const TableDef& def, const Existing& e) {
             if (x.name.compare(d, Qt::CaseInsensitive) == 0) c = &x;
         const QString fn = c->type == ColumnType::Date ? QStringLiteral("date") : QStringLiteral("datetime");
         db.execute(QStringLiteral("update %1 set %2 = %3(%2) where %2 is not %3(%2) and %3(%2) is not null")
-                       .arg(table, quoted(d), fn));
+                       .arg(table, quotedName(d), fn));
         // An empty text was no date either: the column holds none.
-        db.execute(QStringLiteral("update %1 set %2 = null where %2 = ''").arg(table, quoted(d)));
+        db.execute(QStringLiteral("update %1 set %2 = null where %2 = ''").arg(table, quotedName(d)));
     }
     if (!hasGuards)
         for (const QString& sql : guards) db.execute(sql);

@@ -7,17 +7,13 @@
 #include "common/launch/operator_lookup.h"
 #include "common/platform/single_instance.h"
 #include "common/platform/starter.h"
+#include "common/text/describe.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
 namespace folium::launch {
-
-QString describe(const std::exception& e) {
-    if (const auto* dbError = dynamic_cast<const db::DbError*>(&e)) return dbError->message();
-    return QString::fromUtf8(e.what());
-}
 
 ProgramStart::ProgramStart(ProgramStartOptions options) : m_options(std::move(options)) {}
 

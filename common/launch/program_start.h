@@ -89,9 +89,6 @@ private:
     int m_exitCode = 0;
 };
 
-// The reason an exception carries: a database error's message, else what().
-QString describe(const std::exception& e);
-
 // The fields every program's session takes from the line (not the user id:
 // the program takes that from the database).
 template <class Session>

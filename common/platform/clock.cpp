@@ -6,7 +6,7 @@ namespace folium::platform {
 
 namespace {
 SystemClock systemClock;
-std::atomic<Clock*> current{nullptr};
+std::atomic<Clock*> currentClock{nullptr};
 }  // namespace
 
 QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
@@ -34,13 +34,13 @@ void TestClock::advance(qint64 milliseconds)
 
 Clock& clock()
 {
-    Clock* c = current.load();
+    Clock* c = currentClock.load();
     return c ? *c : systemClock;
 }
 
-void setClock(Clock* clock) { current.store(clock); }
+void setClock(Clock* clock) { currentClock.store(clock); }
 
-ClockScope::ClockScope(Clock& clock) : previous_(current.exchange(&clock)) {}
-ClockScope::~ClockScope() { current.store(previous_); }
+ClockScope::ClockScope(Clock& clock) : previous_(currentClock.exchange(&clock)) {}
+ClockScope::~ClockScope() { currentClock.store(previous_); }
 
 }  // namespace folium::platform

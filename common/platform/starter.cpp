@@ -14,7 +14,7 @@ namespace folium::platform {
 namespace {
 
 SystemStarter systemStarter;
-std::atomic<ProgramStarter*> current{nullptr};
+std::atomic<ProgramStarter*> currentStarter{nullptr};
 
 QMutex openerMutex;
 std::function<bool(const QUrl&)> desktopOpener;
@@ -147,14 +147,14 @@ int ScriptedStarter::pendingAnswers() const
 
 ProgramStarter& starter()
 {
-    ProgramStarter* s = current.load();
+    ProgramStarter* s = currentStarter.load();
     return s ? *s : systemStarter;
 }
 
-void setStarter(ProgramStarter* starter) { current.store(starter); }
+void setStarter(ProgramStarter* starter) { currentStarter.store(starter); }
 
-StarterScope::StarterScope(ProgramStarter& starter) : previous_(current.exchange(&starter)) {}
-StarterScope::~StarterScope() { current.store(previous_); }
+StarterScope::StarterScope(ProgramStarter& starter) : previous_(currentStarter.exchange(&starter)) {}
+StarterScope::~StarterScope() { currentStarter.store(previous_); }
 
 bool startProgram(const QString& name, const QMap<QString, QString>& environment,
                   WindowState windowState)

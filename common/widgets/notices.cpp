@@ -1,6 +1,5 @@
 #include "notices.h"
 
-#include "common/db/db_error.h"
 #include "common/dialogs/dialogs.h"
 
 namespace folium::ui {
@@ -25,11 +24,6 @@ void showNotice(const Notice& notice) {
 
 void showNotice(const std::optional<Notice>& notice) {
     if (notice) showNotice(*notice);
-}
-
-QString describe(const std::exception& e) {
-    if (const auto* dbError = dynamic_cast<const db::DbError*>(&e)) return dbError->message();
-    return QString::fromStdString(e.what());
 }
 
 void showFailure(const std::exception& e) {

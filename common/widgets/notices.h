@@ -3,6 +3,7 @@
 // boxes of the forms' handlers, through the dialogs seam.
 
 #include "common/notice/notice.h"
+#include "common/text/describe.h"
 
 #include <QString>
 
@@ -15,9 +16,6 @@ namespace folium::ui {
 void showNotice(const Notice& notice);
 // The same when there is one; nothing when there is none.
 void showNotice(const std::optional<Notice>& notice);
-
-// The description of a failure: the driver's text of a database error, what() of any other.
-QString describe(const std::exception& e);
 
 // A handler's failure: its description in an information box.
 void showFailure(const std::exception& e);

@@ -56,10 +56,6 @@ void showIn(QComboBox* box, const QString& value) {
     }
 }
 
-QString describe(const std::exception& e) {
-    return ui::describe(e);
-}
-
 }  // namespace
 
 frmJIMU::frmJIMU(JimuSession& session, db::Database& db, QWidget* parent)

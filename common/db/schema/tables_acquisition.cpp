@@ -3,9 +3,8 @@
 
 namespace folium::db {
 
-using namespace col;
-
 QList<TableDef> acquisitionTables() {
+    using namespace col;
     QList<TableDef> tables;
 
     // Order heads: one row per book order (batch, order number, supplier,

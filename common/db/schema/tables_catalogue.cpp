@@ -3,14 +3,13 @@
 
 namespace folium::db {
 
-using namespace col;
-
 namespace {
 
 // The columns of a bibliographic record, in the order both the catalogue and
 // the copy-cataloguing pool keep them: the first seven are read by position,
 // and a saved record is copied into a pool-shaped row column by column.
 QList<Column> recordColumns(bool keyed) {
+    using namespace col;
     return {
         keyed ? required(text("kzh", 20)) : text("kzh", 20),  // 0 control number (001)
         text("sm", 500),                     // 1 title (200$a)
@@ -44,6 +43,7 @@ QList<Column> recordColumns(bool keyed) {
 }  // namespace
 
 QList<TableDef> catalogueTables() {
+    using namespace col;
     QList<TableDef> tables;
 
     // Bibliographic records of the catalogue, one per title, keyed by the

@@ -3,9 +3,8 @@
 
 namespace folium::db {
 
-using namespace col;
-
 QList<TableDef> circulationTables() {
+    using namespace col;
     QList<TableDef> tables;
 
     // Current loans: one row per copy on loan, written at a loan and at each

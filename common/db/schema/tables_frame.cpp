@@ -3,9 +3,8 @@
 
 namespace folium::db {
 
-using namespace col;
-
 QList<TableDef> frameTables() {
+    using namespace col;
     QList<TableDef> tables;
 
     // Parameters. Every list column holds one short list: item k stands in the

@@ -3,9 +3,8 @@
 
 namespace folium::db {
 
-using namespace col;
-
 QList<TableDef> periodicalTables() {
+    using namespace col;
     QList<TableDef> tables;
 
     // Periodicals the library subscribes to (journals and newspapers). The

@@ -3,13 +3,12 @@
 
 namespace folium::db {
 
-using namespace col;
-
 namespace {
 
 // Label template: 36 text columns a .. z, a1 .. a10 (three lines for each of
 // at most twelve labels across a sheet).
 QList<Column> labelTemplateColumns() {
+    using namespace col;
     QList<Column> columns;
     for (char c = 'a'; c <= 'z'; ++c) columns << text(QString(QLatin1Char(c)), 100);
     for (int i = 1; i <= 10; ++i) columns << text(QStringLiteral("a%1").arg(i), 100);
@@ -19,6 +18,7 @@ QList<Column> labelTemplateColumns() {
 }  // namespace
 
 QList<TableDef> printingTables() {
+    using namespace col;
     QList<TableDef> tables;
 
     // Book types that the book-definition tool gives copies ("工具书", "新书",

@@ -3,9 +3,8 @@
 
 namespace folium::db {
 
-using namespace col;
-
 QList<TableDef> readerTables() {
+    using namespace col;
     QList<TableDef> tables;
 
     // Readers, one row per reader card. The reader editor, the circulation
