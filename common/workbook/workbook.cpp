@@ -72,13 +72,13 @@ public:
         } else {
             switch (value.typeId()) {
             case QMetaType::QDate: {
-                const lxw_datetime at = toLxw(value.toDate().startOfDay());
+                lxw_datetime at = toLxw(value.toDate().startOfDay());
                 error = worksheet_write_datetime(m_sheet, r, c, &at, m_date);
                 break;
             }
             case QMetaType::QDateTime: {
                 const QDateTime dt = value.toDateTime();
-                const lxw_datetime at = toLxw(dt);
+                lxw_datetime at = toLxw(dt);
                 error = worksheet_write_datetime(m_sheet, r, c, &at, dt.time() == QTime(0, 0) ? m_date : m_dateTime);
                 break;
             }

@@ -156,10 +156,12 @@ TEST_F(ExportTest, FailuresAreReportedWithTheirReasonAndLeaveNoFile)
     } cases[] = {
         {"folder that cannot be written",
          [](const QString& f) { return ExportRecordset(kLibrary, books(2), f, QStringLiteral("t"), {}, kHeadings, kTypes); },
-         file(QStringLiteral("a file/目录.xlsx")), QStringLiteral("不能写入文件")},
+         file(QStringLiteral("a file/目录.xlsx")),
+         QStringLiteral("不能写入文件“%1”：").arg(file(QStringLiteral("a file/目录.xlsx")))},
         {"missing folder",
          [](const QString& f) { return ExportRecordset(kLibrary, books(2), f, QStringLiteral("t"), {}, kHeadings, kTypes); },
-         file(QStringLiteral("没有的文件夹/目录.xlsx")), QStringLiteral("不能写入文件")},
+         file(QStringLiteral("没有的文件夹/目录.xlsx")),
+         QStringLiteral("不能写入文件“%1”：").arg(file(QStringLiteral("没有的文件夹/目录.xlsx")))},
         {"money field without an amount",
          [&](const QString& f) { return ExportRecordset(kLibrary, noAmount, f, QStringLiteral("t"), {}, kHeadings, kTypes); },
          file(QStringLiteral("b.xlsx")), QStringLiteral("jg")},
@@ -175,7 +177,7 @@ TEST_F(ExportTest, FailuresAreReportedWithTheirReasonAndLeaveNoFile)
         EXPECT_EQ(done.notice->icon, NoticeIcon::Information);
         EXPECT_TRUE(done.message().startsWith(kFailure)) << done.message().toStdString();
         EXPECT_TRUE(done.message().contains(c.reasonHas)) << done.message().toStdString();
-        EXPECT_GT(done.message().size(), kFailure.size() + c.reasonHas.size());
+        EXPECT_FALSE(done.message().endsWith(QStringLiteral("："))) << "the reason is missing";
         EXPECT_FALSE(QFile::exists(c.fileName));
     }
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a file")});
@@ -190,7 +192,7 @@ TEST(CvtDev, KeepsDigitsAndLatinLettersOnly)
         {QStringLiteral("ISBN 7-5053"), QStringLiteral("ISBN75053")},
         {QStringLiteral("图书目录"), QString()},
         {QStringLiteral("2026/1/2"), QStringLiteral("202612")},
-        {QStringLiteral("ｚ１Ａa9"), QStringLiteral("Aa9")},  // full-width letters and digits go too
+        {QStringLiteral("ｚ１Ａa9"), QStringLiteral("a9")},  // full-width letters and digits go too
         {QString(), QString()},
     };
     for (const auto& c : cases)
