@@ -6,8 +6,6 @@
 
 #include <xlsxwriter.h>
 
-#include <memory>
-
 namespace folium::workbook {
 
 namespace {
@@ -62,17 +60,17 @@ public:
 
     void write(int row, int column, const QVariant& value)
     {
-        const lxw_row_t r = lxw_row_t(row - 1);
-        const lxw_col_t c = lxw_col_t(column - 1);
         if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns)
             fail(row, column, QStringLiteral("超出工作表的范围（%1行，%2列）").arg(kMaxRows).arg(kMaxColumns));
+        const lxw_row_t r = lxw_row_t(row - 1);
+        const lxw_col_t c = lxw_col_t(column - 1);
         lxw_error error = LXW_NO_ERROR;
         if (value.metaType() == QMetaType::fromType<Money>()) {
             error = worksheet_write_number(m_sheet, r, c, double(value.value<Money>().cents()) / 100.0, m_money);
         } else {
             switch (value.typeId()) {
             case QMetaType::QDate: {
-                lxw_datetime at = toLxw(value.toDate().startOfDay());
+                lxw_datetime at = toLxw(QDateTime(value.toDate(), QTime(0, 0)));
                 error = worksheet_write_datetime(m_sheet, r, c, &at, m_date);
                 break;
             }
