@@ -40,9 +40,9 @@
 namespace folium::marcbatch {
 
 struct FieldTypes {
-    QStringList money;
-    QStringList dates;
-    QStringList numbers;
+    QStringList money{};
+    QStringList dates{};
+    QStringList numbers{};
 };
 
 Outcome<bool> ExportRecordset(const QString& libraryName, const db::ResultTable& rows, const QString& fileName,

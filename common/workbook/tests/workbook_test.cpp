@@ -140,11 +140,13 @@ TEST_F(WorkbookTest, AFailedSaveLeavesNoFileAndKeepsTheOldOne)
         } catch (const WorkbookError& e) {
             EXPECT_TRUE(e.message().contains(c.reasonHas)) << e.message().toStdString();
             // The reason the system gave follows the file name.
-            if (c.reasonHas == QStringLiteral("不能写入文件"))
+            if (c.reasonHas == QStringLiteral("不能写入文件")) {
                 EXPECT_FALSE(e.message().section(QStringLiteral("："), 1).trimmed().isEmpty()) << e.message().toStdString();
+            }
         }
-        if (!c.fileName.isEmpty() && c.fileName != path())
+        if (!c.fileName.isEmpty() && c.fileName != path()) {
             EXPECT_FALSE(QFile::exists(c.fileName));
+        }
     }
     // The workbook under the name is still the old one, and nothing else was left behind.
     EXPECT_EQ(readFirstSheet(path()).value(QStringLiteral("A1")).text, QStringLiteral("旧的工作簿"));
