@@ -23,8 +23,8 @@ PACKAGES=(
   libfreexl-dev mdbtools-dev
   # the import tests write their workbooks and dBase/FoxPro tables with these
   python3-xlwt python3-dbf
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks (unzip: the workbook tests read back the written sheets)
+  libgtest-dev libgmock-dev libbenchmark-dev unzip
   # servers and tools the tests start
   postgresql yaz idzebra-2.0 idzebra-2.0-examples libcatmandu-ris-perl
   # fonts and desktop (Chinese text on screen and on paper)

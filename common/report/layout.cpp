@@ -129,8 +129,15 @@ private:
 
     QString total(const Control& control, int column) const
     {
-        if (control.functionType() == FunctionType::Count)
-            return QString::number(m_data.rowCount());
+        if (control.functionType() == FunctionType::Count) {
+            if (column < 0)
+                return QString::number(m_data.rowCount());
+            qint64 count = 0;
+            for (const QVariantList& row : m_data.rows)
+                if (holdsValue(row.value(column)))
+                    ++count;
+            return QString::number(count);
+        }
         if (column < 0)
             throw ReportError(QStringLiteral("函数“%1”没有数据字段").arg(control.name()));
         QList<QVariant> values;

@@ -28,7 +28,8 @@
 // Lengths are twips, font sizes points. Label captions "%p" and "%P" print the
 // page number and the number of pages. A detail text box prints its field for
 // every row; a function computes its total once over all rows (Sum: the exact
-// decimal sum of the field; Count: the number of rows). A money field is marked
+// decimal sum of the field; Count: the number of rows whose field holds a value,
+// neither Null nor blank text, 0 counting; without a field, the number of rows). A money field is marked
 // on its controls with setMoney(true): the data source delivers cents.
 //
 // Errors (ReportError, at the call): a section or control number or name the

@@ -53,4 +53,13 @@ QString moneyText(const QVariant& value)
     return m ? m->toString() : QString();
 }
 
+bool holdsValue(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return false;
+    if (value.typeId() == QMetaType::QString)
+        return !value.toString().trimmed().isEmpty();
+    return true;
+}
+
 }  // namespace folium::report

@@ -14,6 +14,10 @@
 //   moneyValue(2050) / moneyValue("2050")      20.50; moneyValue(QVariant()) nullopt
 //   moneyText(2050)                            "20.50"; moneyText(QVariant()) ""
 // A value that is no number of cents throws ReportError naming it.
+//
+// What a count of values counts (FunctionType::Count over a field):
+//   holdsValue(QVariant()) / holdsValue("") / holdsValue("  ")   false
+//   holdsValue(0) / holdsValue("0.00") / holdsValue(QDate(...))   true
 
 #include "common/money/money.h"
 
@@ -27,5 +31,7 @@ QString displayText(const QVariant& value);
 
 std::optional<Money> moneyValue(const QVariant& value);
 QString moneyText(const QVariant& value);
+
+bool holdsValue(const QVariant& value);
 
 }  // namespace folium::report

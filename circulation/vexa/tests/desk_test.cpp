@@ -8,6 +8,7 @@
 #include "common/money/money.h"
 
 #include "common/db/dates.h"
+#include "common/report/layout.h"
 #include "common/report/report.h"
 
 #include <QComboBox>
@@ -197,6 +198,10 @@ TEST_P(DeskTest, PrintedListIsTheGridWithItsTotals) {
     auto drp = boundLoanList(*desk->msgrd, {"R1", QStringLiteral("读者R1"), QStringLiteral("二系"), QStringLiteral("学生")},
                              s.libraryName);
     EXPECT_EQ(drp->sections(1).controls("label1").caption(), QStringLiteral("测试图书馆图书借阅明细表"));
+    // 合计数量： the loans printed; 合计金额： their prices.
+    const report::Page last = report::layOut(*drp).pages.back();
+    EXPECT_EQ(last.texts("Function2"), QStringList{"2"});
+    EXPECT_EQ(last.texts("Function1"), QStringList{"30.50"});
     desk->Command3_Click();
     ASSERT_EQ(dialogs.asked(ui::DialogKind::Preview).size(), 1);
     const QString pdf = QDir::temp().filePath(QStringLiteral("vexa-loan-list-%1.pdf").arg(QCoreApplication::applicationPid()));

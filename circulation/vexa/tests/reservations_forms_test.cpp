@@ -12,6 +12,7 @@
 #include "circulation/vexa/mdi_main.h"
 
 #include "common/db/dates.h"
+#include "common/report/layout.h"
 #include "common/report/report.h"
 
 #include <QApplication>
@@ -225,6 +226,7 @@ TEST_P(ReservationFormsTest, ListsCheckTheRangeAndPrintTheLastQuery) {
     EXPECT_EQ(dialogs.asked(ui::DialogKind::Preview).size(), 1);
     auto drp = boundReservationList(lists.rows(), s.libraryName, QStringLiteral("图书预约回库清单"), "a", "b", kToday);
     EXPECT_EQ(drp->sections(1).controls("label1").caption(), s.libraryName + QStringLiteral("图书预约回库清单"));
+    EXPECT_EQ(report::layOut(*drp).pages.back().texts("Function1"), QStringList{"1"});  // 合计数量：
     lists.Command1_Click();  // the returned list: nothing returned
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("无符合条件的记录!"));
     EXPECT_EQ(lists.msgrd->rowCount(), 2);

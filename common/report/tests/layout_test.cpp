@@ -146,6 +146,42 @@ TEST(Layout, MissingFieldsAndSumsThatCannotBeMadeStopTheShowing)
     EXPECT_EQ(layOut(*report).pages[0].texts(QStringLiteral("Function3")), QStringList{QStringLiteral("3")});
 }
 
+TEST(Layout, CountOfValuesCountsTheRowsWhoseFieldHoldsOne)
+{
+    // Five copies, two of them without a price (Null), one priced 0.00: a count over
+    // the price finds three, a count without a field five, the sum the three amounts.
+    Report r;
+    Section& detail = r.addSection(SectionKind::Detail, QStringLiteral("Section1"), 300);
+    detail.addTextBox(QStringLiteral("Text1"), 0, 0, 1000, 280).setDataField(QStringLiteral("tmh"));
+    Section& end = r.addSection(SectionKind::ReportFooter, QStringLiteral("Section5"), 300);
+    end.addFunction(QStringLiteral("Function1"), 0, 0, 1000, 280)
+        .setDataField(QStringLiteral("jg")).setFunctionType(FunctionType::Count);
+    end.addFunction(QStringLiteral("Function2"), 1000, 0, 1000, 280).setFunctionType(FunctionType::Count);
+    end.addFunction(QStringLiteral("Function3"), 2000, 0, 1000, 280).setDataField(QStringLiteral("jg")).setMoney(true);
+    end.addFunction(QStringLiteral("Function4"), 3000, 0, 1000, 280)
+        .setDataField(QStringLiteral("bz")).setFunctionType(5);
+    folium::db::ResultTable rows;
+    rows.columns = {QStringLiteral("tmh"), QStringLiteral("jg"), QStringLiteral("bz")};
+    rows.rows = {{QStringLiteral("0000001"), qlonglong(2550), QStringLiteral("旧")},
+                 {QStringLiteral("0000002"), QVariant(), QString()},
+                 {QStringLiteral("0000003"), qlonglong(0), QStringLiteral("  ")},
+                 {QStringLiteral("0000004"), QVariant(), 0},
+                 {QStringLiteral("0000005"), qlonglong(1999), QStringLiteral("0.00")}};
+    r.setDataSource(rows);
+    const Page page = layOut(r).pages.back();
+    EXPECT_EQ(page.texts(QStringLiteral("Function1")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(page.texts(QStringLiteral("Function2")), QStringList{QStringLiteral("5")});
+    EXPECT_EQ(page.texts(QStringLiteral("Function3")), QStringList{QStringLiteral("45.49")});
+    // Empty and blank text are no values; 0 and "0.00" are.
+    EXPECT_EQ(page.texts(QStringLiteral("Function4")), QStringList{QStringLiteral("3")});
+
+    // No rows: every count is 0.
+    rows.rows.clear();
+    r.setDataSource(rows);
+    EXPECT_EQ(layOut(r).pages.back().texts(QStringLiteral("Function1")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(layOut(r).pages.back().texts(QStringLiteral("Function2")), QStringList{QStringLiteral("0")});
+}
+
 TEST(Layout, LabelSheetOnCustomPaperWithRunTimeGeometry)
 {
     // Two labels across a 100 x 60 mm landscape sheet, each a 30 x 5 mm box,
