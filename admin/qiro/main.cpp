@@ -1,0 +1,20 @@
+// The administration program: started by the launcher with the operator's launch line.
+
+#include "qiro_start.h"
+
+#include "common/dialogs/translations.h"
+#include "common/platform/desktop_services.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    folium::ui::installTranslations(app);
+    QApplication::setApplicationName(QStringLiteral("系统管理"));
+    folium::platform::useDesktopServices();
+
+    folium::qiro::QiroStart start;
+    const int code = start.Main();
+    if (code != folium::qiro::QiroStart::kKeepRunning) return code;
+    return app.exec();
+}

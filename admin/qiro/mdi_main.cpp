@@ -1,0 +1,146 @@
+#include "mdi_main.h"
+
+#include "frm_jqsz.h"
+#include "frm_ltcs.h"
+#include "frm_number_length.h"
+#include "frm_zt.h"
+
+#include "common/artwork/tile.h"
+#include "common/db/database.h"
+#include "common/dialogs/dialogs.h"
+#include "common/forms/frm_xgmm.h"
+#include "common/oplog/operation_log.h"
+#include "common/platform/clock.h"
+#include "common/widgets/main_window_parts.h"
+#include "common/widgets/notices.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QStatusBar>
+
+namespace folium::qiro {
+
+namespace {
+
+const QList<ui::MenuTable>& menus() {
+    static const QList<ui::MenuTable> all = {
+        {"bm", "编目管理(&B)",
+         {{"tmcd", "条码长度设置", ""}, {"lxfwq", "联机服务器管理", ""}, {"zzm", "著者码管理", ""},
+          {"marc", "MARC模板管理", ""}, {"fl", "计算机辅助分类管理", ""}, {"srf", "设置默认输入法", ""},
+          {"tcxt", "退出系统", ""}}},
+        {"lt", "流通管理(&L)",
+         {{"dzzcd", "读者证长度设置", ""}, {"wxzt", "定义文献状态", ""}, {"pxg", "数据批修改", ""},
+          {"scfk", "删除罚款记录", ""}, {"scls", "删除流通记录", ""}, {"tj", "图书剔旧", ""},
+          {"jqsz", "假期设置", ""}, {"ltcs", "流通参数", "Ctrl+N"}}},
+        {"sj", "数据管理 (&G)",
+         {{"sjbf", "数据备份", "Ctrl+Z"}, {"sjhf", "数据恢复", "Ctrl+E"}, {"xtwh", "系统维护", ""},
+          {"csh", "系统初始化", ""}}},
+        {"yh", "用户与安全(&U)", {{"yhgl", "用户管理", ""}, {"xtrz", "系统日志", ""}, {"xgmm", "修改密码", ""}}},
+        {"bz", "帮助(&H)", {{"ljbz", "联机帮助", "Ctrl+H"}, {"gyxt", "关于系统", ""}}},
+    };
+    return all;
+}
+
+const QList<ui::ToolbarKeyTable> kKeys = {
+    {"tmcd", "条码长度", "设置图书条码长度", "tmcd", "码"}, {"dzzcd", "证号长度", "设置读者证号长度", "dzzcd", "证"},
+    {"ltcs", "流通参数", "设置流通参数", "ltcs", "参"},     {"pxg", "数据修改", "数据批修改", "pxg", "改"},
+    {"scfk", "罚款管理", "管理罚款记录", "scfk", "罚"},     {"yhgl", "用户管理", "用户管理", "yhgl", "户"},
+    {"xgmm", "修改密码", "修改密码", "xgmm", "密"},         {"gyxt", "系统帮助", "系统帮助", "gyxt", "助"},
+    {"tcxt", "退出系统", "退出系统", "tcxt", "退"},
+};
+
+const QColor kTileColour(0x5b, 0x4e, 0x8c);
+
+}  // namespace
+
+MDI_main::MDI_main(QiroSession& session, db::Database& db, QWidget* parent)
+    : ProgramWindow(QStringLiteral("系统管理"), ui::tileIcon(kTileColour, QStringLiteral("管"), {16, 32, 48}),
+                    [] { QCoreApplication::exit(0); }, parent),
+      m_session(session), m_db(db) {
+    auto* workspace = new QMdiArea(this);
+    workspace->setObjectName(QStringLiteral("MDIClient"));
+    workspace->setBackground(QColor(0xe2, 0xdf, 0xec));
+    setCentralWidget(workspace);
+    for (QAction* entry : addMenuTable(menus(), [this](const QString& name) { runEntry(name); }))
+        entry->setEnabled(available(entry->objectName()));
+    const QList<QAction*> keys =
+        addToolbarTable(kKeys, kTileColour, [this](const QString& key) { Tlbr_ButtonClick(key); });
+    for (qsizetype i = 0; i < keys.size(); ++i) keys[i]->setEnabled(available(QString::fromLatin1(kKeys[i].entry)));
+    QStatusBar* bar = addProgramStatusBar();
+    for (int i = 0; i < 3; ++i) stb[i] = addStatusPanel(*bar, QStringLiteral("stb_%1").arg(i + 1), 200);
+    resize(1024, 700);
+}
+
+MDI_main::~MDI_main() = default;
+
+bool MDI_main::available(const QString& name) {
+    static const QStringList built = {QStringLiteral("tmcd"), QStringLiteral("dzzcd"), QStringLiteral("ltcs"),
+                                      QStringLiteral("wxzt"), QStringLiteral("jqsz"),  QStringLiteral("srf"),
+                                      QStringLiteral("tcxt"), QStringLiteral("xgmm"),  QStringLiteral("ljbz"),
+                                      QStringLiteral("gyxt")};
+    return built.contains(name);
+}
+
+void MDI_main::Form_Load() {
+    try {
+        stb[0]->setText(QStringLiteral("操作员：") + m_session.operatorName);
+        ui::showLoginTime(*stb[1], *stb[2], platform::clock().now());
+        oplog::WriteLog(m_db, oplog::LogProgram::Administration, m_session.operatorName, oplog::LogAction::Enter);
+    } catch (const std::exception& e) {
+        ui::dialogs().messageBox(ui::describe(e));
+    }
+}
+
+void MDI_main::Tlbr_ButtonClick(const QString& key) {
+    if (const QString name = keyEntry(kKeys, key); !name.isEmpty()) runEntry(name);
+}
+
+void MDI_main::runEntry(const QString& name) {
+    if (!available(name)) return;
+    try {
+        if (name == u"tmcd" || name == u"dzzcd") {
+            FrmNumberLength window(name == u"tmcd" ? db::NumberLength::BookBarcode : db::NumberLength::ReaderCard,
+                                   m_db, this);
+            window.Form_Load();
+            window.exec();
+        } else if (name == u"ltcs") {
+            frm_ltcs window(m_db, this);
+            window.Form_Load();
+            window.exec();
+        } else if (name == u"wxzt") {
+            frm_zt window(m_db, this);
+            window.Form_Load();
+            window.exec();
+        } else if (name == u"jqsz") {
+            frm_jqsz window(m_db, this);
+            window.Form_Load();
+            window.exec();
+        } else if (name == u"xgmm") {
+            forms::frm_xgmm dialog(m_session.connectString, m_session.userId, m_session.operatorName, this);
+            dialog.exec();
+        } else if (name == u"srf") {
+            ui::openInputMethodSettings();
+        } else if (name == u"tcxt") {
+            close();
+        } else if (name == u"ljbz" || name == u"gyxt") {
+            show_hlp();
+        }
+    } catch (const std::exception& e) {
+        ui::dialogs().info(ui::describe(e));
+    }
+}
+
+void MDI_main::closeEvent(QCloseEvent* event) {
+    closeProgram(*event, QString::fromUtf8(kLeaveQuestion), [this] {
+        try {
+            oplog::WriteLog(m_db, oplog::LogProgram::Administration, m_session.operatorName, oplog::LogAction::Leave);
+        } catch (const std::exception& e) {
+            ui::dialogs().messageBox(ui::describe(e));
+        }
+    });
+}
+
+}  // namespace folium::qiro
