@@ -116,6 +116,34 @@ function(folium_add_test name)
   endif()
 endfunction()
 
+# folium_add_fuzzer(name SOURCE_DIR dir CORPUS dir SEEDS_TEST test)
+#   A libFuzzer harness `name` whose CMake project is in SOURCE_DIR: clang
+#   builds it with the address and undefined behaviour checks in a tree of its
+#   own (build/fuzz/<name>) when clang++ is there; the test SEEDS_TEST runs it
+#   once over each file of CORPUS (skipped when libFuzzer could not be linked).
+option(FOLIUM_FUZZERS "Build the libFuzzer harnesses when clang++ is there" ON)
+find_program(FOLIUM_CLANGXX NAMES clang++ clang++-14)
+function(folium_add_fuzzer name)
+  cmake_parse_arguments(F "" "SOURCE_DIR;CORPUS;SEEDS_TEST" "" ${ARGN})
+  if(NOT FOLIUM_FUZZERS OR NOT FOLIUM_CLANGXX)
+    return()
+  endif()
+  include(ExternalProject)
+  set(fuzz_dir ${CMAKE_BINARY_DIR}/fuzz/${name})
+  ExternalProject_Add(${name}
+    SOURCE_DIR ${F_SOURCE_DIR}
+    BINARY_DIR ${fuzz_dir}
+    CMAKE_GENERATOR ${CMAKE_GENERATOR}
+    CMAKE_ARGS -DCMAKE_CXX_COMPILER=${FOLIUM_CLANGXX}
+               -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}
+               -DCMAKE_PREFIX_PATH=${CMAKE_PREFIX_PATH}
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON)
+  add_test(NAME ${F_SEEDS_TEST}
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/run-fuzzer-seeds.sh ${fuzz_dir}/${name} ${F_CORPUS})
+  set_tests_properties(${F_SEEDS_TEST} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+endfunction()
+
 # folium_add_bench(name SOURCES a.cpp LIBS lib1)
 function(folium_add_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})

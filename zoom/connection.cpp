@@ -41,6 +41,10 @@ QString Zoomconnection::AdditionalInfo() const {
     return CopyCString(ZOOM_connection_addinfo(zoom_), -1);
 }
 
+QString Zoomconnection::DiagnosticSet() const {
+    return CopyCString(ZOOM_connection_diagset(zoom_), -1);
+}
+
 void Zoomconnection::CheckError() const {
     const qint32 code = ErrorCode();
     if (code != 0)

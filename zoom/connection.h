@@ -34,6 +34,9 @@ public:
     qint32 ErrorCode() const;
     QString ErrorMessage() const;
     QString AdditionalInfo() const;
+    // The diagnostic set the error code belongs to: "Bib-1" for the server's
+    // diagnostics, "ZOOM" for YAZ's own errors ("" without an error).
+    QString DiagnosticSet() const;
 
     // Connects when needed and searches; error 102 on a YAZ error. A null
     // query is refused (std::invalid_argument) before anything is sent.

@@ -4,6 +4,7 @@
 
 #include "zoom/c_strings.h"
 #include "zoom/connection.h"
+#include "zoom/diagnostic_text.h"
 #include "zoom/factory.h"
 #include "zoom/marc_char_converter.h"
 #include "zoom/marc_record.h"

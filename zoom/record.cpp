@@ -146,6 +146,28 @@ QString ZoomRecord::GetRecordSyntax() const { return recordGet("syntax"); }
 
 QString ZoomRecord::Database() const { return recordGet("database"); }
 
+namespace {
+
+struct RecordDiagnostic {
+    int code = 0;
+    const char* message = nullptr;
+    const char* additional = nullptr;
+    const char* set = nullptr;
+};
+
+RecordDiagnostic diagnosticOf(ZOOM_record_p* record) {
+    RecordDiagnostic d;
+    if (record) d.code = ZOOM_record_error(record, &d.message, &d.additional, &d.set);
+    return d;
+}
+
+}  // namespace
+
+qint32 ZoomRecord::ErrorCode() const { return diagnosticOf(zoom_).code; }
+QString ZoomRecord::ErrorMessage() const { return CopyCString(diagnosticOf(zoom_).message, -1); }
+QString ZoomRecord::AdditionalInfo() const { return CopyCString(diagnosticOf(zoom_).additional, -1); }
+QString ZoomRecord::DiagnosticSet() const { return CopyCString(diagnosticOf(zoom_).set, -1); }
+
 QString ZoomRecord::RenderRecord() const {
     int length = 0;
     const char* text = ZOOM_record_get(zoom_, "render", &length);

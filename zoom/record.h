@@ -43,6 +43,13 @@ public:
     // The name of the database the record came from.
     QString Database() const;
 
+    // A record the server could not deliver carries its diagnostic instead
+    // (code 0: a record), as the connection reports its own errors.
+    qint32 ErrorCode() const;
+    QString ErrorMessage() const;
+    QString AdditionalInfo() const;
+    QString DiagnosticSet() const;
+
     // The raw record in the form `typ` asks for; `typ` comes back holding
     // what was delivered (RawDataDefault becomes RawDataString; a record YAZ
     // holds only as a structure always gives its address, RawDataPointer).

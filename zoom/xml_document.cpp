@@ -1,5 +1,6 @@
 #include "zoom/xml_document.h"
 
+#include <libxml/hash.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
@@ -31,27 +32,6 @@ QString fromXml(const xmlChar* text) {
     return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
 }
 
-// Documents that a style sheet pulls in (xsl:import, xsl:include, document())
-// are read like ours: without network, entities or DTDs.
-xsltDocLoaderFunc gDefaultLoader = nullptr;
-xmlDocPtr safeLoader(const xmlChar* uri, xmlDictPtr dict, int options, void* ctxt,
-                     xsltLoadType type) {
-    options |= XML_PARSE_NONET;
-    options &= ~(XML_PARSE_NOENT | XML_PARSE_DTDLOAD | XML_PARSE_DTDATTR | XML_PARSE_DTDVALID);
-    return gDefaultLoader(uri, dict, options, ctxt, type);
-}
-
-void initialise() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        xmlInitParser();
-        // Nothing read through libxml2 in this process goes to the network.
-        xmlSetExternalEntityLoader(xmlNoNetExternalEntityLoader);
-        gDefaultLoader = xsltDocDefaultLoader;
-        xsltSetLoaderFunc(safeLoader);
-    });
-}
-
 // The first error a parse reports.
 struct ParseCapture {
     bool have = false;
@@ -69,12 +49,83 @@ void onParseError(void* data, xmlErrorPtr error) {
     capture->first.reason = QString::fromUtf8(error->message).trimmed();
 }
 
+// No record format and no style sheet of ours declares entities, and every
+// reference to a declared one is expanded again wherever text is read: a few
+// kilobytes that declare one and repeat it can stand for gigabytes. A
+// document that declares an entity (general or parameter, parsed or not) is
+// refused where the declaration stands.
+constexpr const char* kEntityRefused = "Entity declarations are not accepted: ";
+
+void refuseEntity(void* data, const xmlChar* name) {
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(data);
+    auto* capture = static_cast<ParseCapture*>(ctxt->_private);
+    if (!capture->have) {
+        capture->have = true;
+        capture->first.errorCode = XML_ERR_ENTITY_PROCESSING;
+        capture->first.line = ctxt->input ? ctxt->input->line : 0;
+        capture->first.linepos = ctxt->input ? ctxt->input->col : 0;
+        capture->first.reason = QString::fromLatin1(kEntityRefused) + fromXml(name);
+    }
+    ctxt->wellFormed = 0;
+    xmlStopParser(ctxt);
+}
+
+void onEntityDecl(void* data, const xmlChar* name, int, const xmlChar*, const xmlChar*, xmlChar*) {
+    refuseEntity(data, name);
+}
+
+void onUnparsedEntityDecl(void* data, const xmlChar* name, const xmlChar*, const xmlChar*, const xmlChar*) {
+    refuseEntity(data, name);
+}
+
+bool declaresEntities(xmlDocPtr doc) {
+    for (xmlDtdPtr dtd : {doc->intSubset, doc->extSubset}) {
+        if (!dtd) continue;
+        if ((dtd->entities && xmlHashSize(static_cast<xmlHashTablePtr>(dtd->entities)) > 0) ||
+            (dtd->pentities && xmlHashSize(static_cast<xmlHashTablePtr>(dtd->pentities)) > 0))
+            return true;
+    }
+    return false;
+}
+
+// Documents that a style sheet pulls in (xsl:import, xsl:include, document())
+// are read like ours: without network, external entities or DTDs, and not at
+// all when they declare entities.
+xsltDocLoaderFunc gDefaultLoader = nullptr;
+xmlDocPtr safeLoader(const xmlChar* uri, xmlDictPtr dict, int options, void* ctxt,
+                     xsltLoadType type) {
+    options |= XML_PARSE_NONET;
+    options &= ~(XML_PARSE_NOENT | XML_PARSE_DTDLOAD | XML_PARSE_DTDATTR | XML_PARSE_DTDVALID);
+    xmlDocPtr doc = gDefaultLoader(uri, dict, options, ctxt, type);
+    if (doc && declaresEntities(doc)) {
+        xsltTransformError(static_cast<xsltTransformContextPtr>(type == XSLT_LOAD_DOCUMENT ? ctxt : nullptr),
+                           static_cast<xsltStylesheetPtr>(type == XSLT_LOAD_DOCUMENT ? nullptr : ctxt), nullptr,
+                           "%s%s\n", kEntityRefused, uri ? reinterpret_cast<const char*>(uri) : "");
+        xmlFreeDoc(doc);
+        return nullptr;
+    }
+    return doc;
+}
+
+void initialise() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlInitParser();
+        // Nothing read through libxml2 in this process goes to the network.
+        xmlSetExternalEntityLoader(xmlNoNetExternalEntityLoader);
+        gDefaultLoader = xsltDocDefaultLoader;
+        xsltSetLoaderFunc(safeLoader);
+    });
+}
+
 class ParserContext {
 public:
     ParserContext() : ctxt_(xmlNewParserCtxt()) {
         if (!ctxt_) throw XmlError("no XML parser context");
         ctxt_->_private = &capture_;
         ctxt_->sax->serror = onParseError;
+        ctxt_->sax->entityDecl = onEntityDecl;
+        ctxt_->sax->unparsedEntityDecl = onUnparsedEntityDecl;
         xmlResetLastError();
     }
     ~ParserContext() { xmlFreeParserCtxt(ctxt_); }

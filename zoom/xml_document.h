@@ -2,7 +2,10 @@
 // A small XML document over libxml2: what the records' XML forms need.
 //
 // Documents are parsed without network access and without loading external
-// entities or DTDs; whitespace-only text between elements is dropped on load.
+// entities or DTDs; a document that declares entities is refused (a parse
+// error where the declaration stands), so that no reference can expand a small
+// record into a huge text; whitespace-only text between elements is dropped
+// on load.
 // XPath selection uses the prefixes bound by the document's selection
 // namespaces ("xmlns:marc='...'" declarations). Style sheets run with network
 // access and file writes forbidden.

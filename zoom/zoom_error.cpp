@@ -10,11 +10,12 @@ QString messageText(int /*code*/) { return {}; }
 
 }  // namespace
 
-ZoomError::ZoomError(qint32 number, QString description, QString source)
+ZoomError::ZoomError(qint32 number, QString description, QString source, QVariantList arguments)
     : std::runtime_error(description.toStdString()),
       number_(number),
       description_(std::move(description)),
-      source_(std::move(source)) {}
+      source_(std::move(source)),
+      arguments_(std::move(arguments)) {}
 
 QString ZoomErrorDescription(int code, const QVariantList& arguments) {
     QString description = messageText(code);
@@ -32,7 +33,7 @@ void RaiseZoomError(const char* className, int code, const QVariantList& argumen
     const QString description = ZoomErrorDescription(code, arguments);
     const QString source = QStringLiteral("Quelo.") +
                            QString::fromLatin1(className ? className : "Nothing");
-    throw ZoomError(zoomErrorNumber(code), description, source);
+    throw ZoomError(zoomErrorNumber(code), description, source, arguments);
 }
 
 }  // namespace folium::zoom

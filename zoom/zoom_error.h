@@ -44,18 +44,22 @@ constexpr qint32 zoomErrorNumber(int code) { return qint32(qint64(code) - 214722
 
 class ZoomError : public std::runtime_error {
 public:
-    ZoomError(qint32 number, QString description, QString source);
+    ZoomError(qint32 number, QString description, QString source, QVariantList arguments = {});
 
     qint32 number() const { return number_; }
     const QString& description() const { return description_; }
     const QString& source() const { return source_; }
     // The component code behind the number (number + 2147221404).
     int code() const { return int(qint64(number_) + 2147221404LL); }
+    // The arguments it was raised with (for error 102: the connection's error
+    // code, message and additional information).
+    const QVariantList& arguments() const { return arguments_; }
 
 private:
     qint32 number_;
     QString description_;
     QString source_;
+    QVariantList arguments_;
 };
 
 // The description RaiseZoomError composes for `code` and `arguments`; warnings

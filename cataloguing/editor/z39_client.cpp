@@ -100,8 +100,10 @@ std::shared_ptr<zoom::Zoomconnection> Z39Connect(const cat::Z39Server& server, c
 
 namespace {
 
-QString serverError(const zoom::Zoomconnection& connection) {
-    return connection.ErrorMessage() + QLatin1Char('(') + connection.AdditionalInfo() + QLatin1Char(')');
+QString searchFailureText(const std::exception& e) {
+    if (const auto* z = dynamic_cast<const zoom::ZoomError*>(&e)) return zoom::ZoomErrorText(*z);
+    if (const auto* d = dynamic_cast<const db::DbError*>(&e)) return d->message();
+    return QString::fromUtf8(e.what());
 }
 
 }  // namespace
@@ -112,7 +114,7 @@ Z39SearchResult Z39Search(db::Database& db, const cat::CatalogueSession& session
     if (session.z39.host.isEmpty()) return result;
     zoom::Factory();  // a component that cannot be made is the caller's to report
     std::shared_ptr<zoom::Zoomconnection> connection;
-    int handled = 0;
+    int stored = 0;  // pool rows written
     try {
         connection = Z39Connect(session.z39, "600");
         auto query = zoom::Factory().CreateZoomQuery(PrefixQuery(UseAttribute(key), term), 0);
@@ -125,21 +127,31 @@ Z39SearchResult Z39Search(db::Database& db, const cat::CatalogueSession& session
                 hits = db::Recordset::open(db, QStringLiteral("select top 0 * from tsm"), {}, QStringLiteral("tsm"),
                                            {QStringLiteral("id")});
             const int fetch = std::min<int>(size, session.zRnt);
-            for (handled = 0; handled < fetch; ++handled) {
-                auto record = set->GetRecord(handled);
+            bool undelivered = false;
+            for (int i = 0; i < fetch; ++i) {
+                auto record = set->GetRecord(i);
+                if (record->ErrorCode() != 0) {
+                    // The server sent its diagnostic in place of the record: no
+                    // pool row, and the search says so once.
+                    if (!undelivered)
+                        result.notices.append(info(QString::fromUtf8(kSearchError) + zoom::RecordErrorText(*record)));
+                    undelivered = true;
+                    continue;
+                }
                 const QString text = record->RawData().toString();
                 hits.addNew(PoolRow(text, session.operatorName, &result.notices));
                 hits.updateBatch();
+                ++stored;
             }
         }
         result.hits = size;
     } catch (const std::exception& e) {
         if (connection && connection->ErrorCode() != 0) {
-            result.notices.append(info(QString::fromUtf8(kSearchError) + serverError(*connection)));
+            result.notices.append(info(QString::fromUtf8(kSearchError) + zoom::ConnectionErrorText(*connection)));
             result.hits = 0;
         } else {
-            result.notices.append(info(QString::fromUtf8(kSearchError) + describe(e)));
-            result.hits = handled < 1 ? 0 : handled;
+            result.notices.append(info(QString::fromUtf8(kSearchError) + searchFailureText(e)));
+            result.hits = stored;
         }
     }
     return result;
@@ -154,7 +166,8 @@ Outcome<bool> Z39Test(const cat::CatalogueSession& session) {
         set->SetOption(QStringLiteral("count"), 10);
         return {set->GetSize() == 0, std::nullopt};
     } catch (const std::exception& e) {
-        const QString reason = connection && connection->ErrorCode() != 0 ? serverError(*connection) : describe(e);
+        const QString reason =
+            connection && connection->ErrorCode() != 0 ? zoom::ConnectionErrorText(*connection) : searchFailureText(e);
         return {false, info(QString::fromUtf8(kTestError) + reason)};
     }
 }

@@ -6,7 +6,9 @@
 //   Z39Search(db, session, "ISBN", "7-5000-4568-9", hits)
 //       -> the number of records the server found; at most session.zRnt of
 //          them are appended to `hits` (opened on tsm when closed) and stored
-//          at once, one by one. 0 when session.z39.host is empty (no
+//          at once, one by one. A record the server sends a diagnostic
+//          for instead is not stored; the search reports the first such
+//          diagnostic once. 0 when session.z39.host is empty (no
 //          connection is made).
 //   Z39Test(session) -> true when the server answers the probe search with
 //          no record.
@@ -16,7 +18,9 @@
 // scrambled; it is unscrambled only for the connection option and never put
 // into a message.
 //
-// Messages come back as notices, in the order they arose. A Z39.50 component
+// Messages come back as notices, in the order they arose; what the server or
+// the component reports is worded in Chinese after the fixed prefix, its code
+// and the server's own text in brackets (zoom/diagnostic_text.h). A Z39.50 component
 // that cannot be made at all (zoom::ZoomError from the factory) is thrown to
 // the caller.
 

@@ -15,6 +15,7 @@
 #include "common/isbn/isbn.h"
 #include "cataloguing/marc/field_memo.h"
 #include "common/platform/clock.h"
+#include "zoom/diagnostic_text.h"
 #include "zoom/zoom_error.h"
 
 #include <QApplication>
@@ -134,7 +135,7 @@ int frm_MrcEdit::OnlineSearch() {
         BandHits();
         return result.hits;
     } catch (const zoom::ZoomError& e) {
-        ui::dialogs().info(QStringLiteral("联机检索错误：您没有安装系统插件！") + e.description());
+        ui::dialogs().info(QStringLiteral("联机检索错误：您没有安装系统插件！") + zoom::ZoomErrorText(e));
         return 0;
     } catch (const std::exception& e) {
         ui::dialogs().info(QStringLiteral("联机检索错误：您没有安装系统插件！") + folium::describe(e));

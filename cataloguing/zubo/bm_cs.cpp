@@ -8,6 +8,7 @@
 #include "common/dialogs/dialogs.h"
 #include "cataloguing/editor/z39_client.h"
 #include "cataloguing/routines/catalogue_session.h"
+#include "zoom/diagnostic_text.h"
 #include "zoom/zoom_error.h"
 
 #include <QApplication>
@@ -209,7 +210,7 @@ void bm_cs::CmdTst_Click() {
             ui::dialogs().info(QStringLiteral("[") + m_session.z39.name + QStringLiteral("]测试成功！"));
     } catch (const zoom::ZoomError& e) {
         QApplication::restoreOverrideCursor();
-        ui::dialogs().info(QStringLiteral("测试错误：未安装系统插件！") + e.description());
+        ui::dialogs().info(QStringLiteral("测试错误：未安装系统插件！") + zoom::ZoomErrorText(e));
     }
 }
 

@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace folium::import {
@@ -64,11 +66,8 @@ QString memoPath(const QString& path, bool foxpro) {
 
 class MemoFile {
 public:
-    MemoFile(const QString& path, bool foxpro) : m_path(path), m_foxpro(foxpro) {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            throw ImportError(QStringLiteral("备注文件[%1]不存在或无法打开！").arg(path));
-        m_bytes = f.readAll();
+    MemoFile(const QString& path, QByteArray bytes, bool foxpro)
+        : m_path(path), m_foxpro(foxpro), m_bytes(std::move(bytes)) {
         if (m_bytes.size() < 512)
             throw ImportError(QStringLiteral("备注文件[%1]已损坏！").arg(path));
         const auto* b = reinterpret_cast<const uchar*>(m_bytes.constData());
@@ -133,12 +132,38 @@ QString trimmedText(const QByteArray& bytes) {
     return gbk::decode(QByteArrayView(bytes.constData(), end));
 }
 
-// Julian day number and milliseconds, as FoxPro and dBase 7 keep date-times.
-QVariant julianDateTime(qint32 day, qint32 ms) {
+// A value of record `row` (from 0) that cannot be read: refused with its row and field.
+ImportError badValue(const QString& path, int row, const Field& f, const QString& what) {
+    return ImportError(badFile(path, QStringLiteral("第%1条记录的字段[%2]%3").arg(row + 1).arg(f.name, what)));
+}
+
+constexpr qint32 kMsPerDay = 86400000;
+
+// Julian day number and milliseconds into the day, as FoxPro and dBase 7 keep
+// date-times; nothing at all (both 0) is no value.
+QVariant julianDateTime(qint64 day, qint64 ms, int row, const Field& f, const QString& path) {
     if (day == 0 && ms == 0)
         return QVariant();
     const QDate d = QDate::fromJulianDay(day);
-    return QVariant(QDateTime(d, QTime(0, 0).addMSecs(ms)));
+    if (!d.isValid() || ms < 0 || ms >= kMsPerDay)
+        throw badValue(path, row, f, QStringLiteral("不是有效的日期时间"));
+    return QVariant(QDateTime(d, QTime::fromMSecsSinceStartOfDay(int(ms))));
+}
+
+// dBase 7 keeps doubles big-endian with their bits arranged so that the bytes
+// sort as the numbers do.
+double dbase7Double(const uchar* p) {
+    quint64 bits = qFromBigEndian<quint64>(p);
+    bits = (bits & 0x8000000000000000ull) ? (bits ^ 0x8000000000000000ull) : ~bits;
+    double d;
+    memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+QVariant finiteDouble(double d, int row, const Field& f, const QString& path) {
+    if (!std::isfinite(d))
+        throw badValue(path, row, f, QStringLiteral("不是数值"));
+    return QVariant(d);
 }
 
 // A decimal integer of ten-thousandths as exact text: 125000 -> "12.5000".
@@ -158,17 +183,39 @@ QVariant numericValue(const QByteArray& raw, const Field& f, int row, const QStr
         if (ok)
             return QVariant(v);
     }
-    text.toDouble(&ok);
-    if (!ok)
-        throw ImportError(badFile(path, QStringLiteral("第%1条记录的字段[%2]不是数值").arg(row + 1).arg(f.name)));
+    // "nan" and "inf" read as doubles, but no program writes them as numbers.
+    if (!std::isfinite(text.toDouble(&ok)) || !ok)
+        throw badValue(path, row, f, QStringLiteral("不是数值"));
     // The digits as written: amounts stay exact.
     return QVariant(text);
 }
 
-QVariant fieldValue(const uchar* rec, const Field& f, bool foxpro, const MemoFile* memo, int row,
+// The bytes a field of a fixed-width type holds; 0 for the types whose width
+// the table chooses.
+int fixedWidth(char type, bool foxpro) {
+    switch (type) {
+    case 'I':
+    case '+':
+        return 4;
+    case 'T':
+    case 'Y':
+    case 'O':
+    case '@':
+        return 8;
+    case 'B':
+        return foxpro ? 8 : 0;  // dBase's B is a memo
+    default:
+        return 0;
+    }
+}
+
+// The value of field `f` in the record at `rec`, read from its `length` bytes
+// (for a varchar, the length its last byte gives). The header check has made
+// sure that a fixed-width field is as wide as its type.
+QVariant fieldValue(const uchar* rec, const Field& f, int length, bool foxpro, const MemoFile* memo, int row,
                     const QString& path) {
     const uchar* p = rec + f.offset;
-    const QByteArray raw(reinterpret_cast<const char*>(p), f.length);
+    const QByteArray raw(reinterpret_cast<const char*>(p), length);
     switch (f.type) {
     case 'C':
         return QVariant(trimmedText(raw));
@@ -181,7 +228,7 @@ QVariant fieldValue(const uchar* rec, const Field& f, bool foxpro, const MemoFil
             return QVariant();
         const QDate d = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
         if (!d.isValid())
-            throw ImportError(badFile(path, QStringLiteral("第%1条记录的字段[%2]不是日期").arg(row + 1).arg(f.name)));
+            throw badValue(path, row, f, QStringLiteral("不是日期"));
         return QVariant(d);
     }
     case 'L': {
@@ -199,39 +246,32 @@ QVariant fieldValue(const uchar* rec, const Field& f, bool foxpro, const MemoFil
         const quint32 v = qFromBigEndian<quint32>(p) ^ 0x80000000u;
         return QVariant(qlonglong(qint32(v)));
     }
-    case 'O': {
-        // dBase 7 double: big-endian, ordered so that bytes sort as numbers.
-        quint64 bits = qFromBigEndian<quint64>(p);
-        bits = (bits & 0x8000000000000000ull) ? (bits ^ 0x8000000000000000ull) : ~bits;
-        double d;
-        memcpy(&d, &bits, sizeof d);
-        return QVariant(d);
-    }
+    case 'O':
+        return finiteDouble(dbase7Double(p), row, f, path);
     case 'Y':
         return QVariant(currencyText(qFromLittleEndian<qint64>(p)));
     case 'T':
-        return julianDateTime(qFromLittleEndian<qint32>(p), qFromLittleEndian<qint32>(p + 4));
+        return julianDateTime(qFromLittleEndian<qint32>(p), qFromLittleEndian<qint32>(p + 4), row, f, path);
     case '@': {
-        // dBase 7 timestamp: milliseconds since 1 January 4713 BC as a big-endian double.
-        quint64 bits = qFromBigEndian<quint64>(p);
-        bits = (bits & 0x8000000000000000ull) ? (bits ^ 0x8000000000000000ull) : ~bits;
-        double ms;
-        memcpy(&ms, &bits, sizeof ms);
+        // dBase 7 timestamp: milliseconds since 1 January 4713 BC as a dBase 7 double.
+        const double ms = dbase7Double(p);
         if (ms == 0)
             return QVariant();
+        // Whole days that fit a Julian day number; NaN fails the test too.
+        if (!(ms > 0 && ms < double(kMsPerDay) * std::numeric_limits<qint32>::max()))
+            throw badValue(path, row, f, QStringLiteral("不是有效的日期时间"));
         const qint64 total = qint64(ms);
-        return julianDateTime(qint32(total / 86400000), qint32(total % 86400000));
+        return julianDateTime(total / kMsPerDay, total % kMsPerDay, row, f, path);
     }
     case 'B':
-        if (foxpro) {
-            return QVariant(qFromLittleEndian<double>(p));
-        }
+        if (foxpro)
+            return finiteDouble(qFromLittleEndian<double>(p), row, f, path);
         [[fallthrough]];
     case 'M':
     case 'G':
     case 'P': {
         quint32 block = 0;
-        if (f.length == 4) {
+        if (length == 4) {
             block = qFromLittleEndian<quint32>(p);
         } else {
             const QString digits = QString::fromLatin1(raw).trimmed();
@@ -267,6 +307,17 @@ SourceTable readDbfFile(const QString& path, const QString& name) {
     if (!file.open(QIODevice::ReadOnly))
         throw ImportError(QStringLiteral("文件[%1]不存在或无法打开！").arg(path));
     const QByteArray bytes = file.readAll();
+    return readDbfBytes(bytes, path, name, [&path, &bytes] {
+        const QString memo = memoPath(path, isFoxPro(quint8(bytes[0])));
+        QFile f(memo);
+        if (!f.open(QIODevice::ReadOnly))
+            throw ImportError(QStringLiteral("备注文件[%1]不存在或无法打开！").arg(memo));
+        return MemoBytes{memo, f.readAll()};
+    });
+}
+
+SourceTable readDbfBytes(const QByteArray& bytes, const QString& path, const QString& name,
+                         const std::function<MemoBytes()>& memoFile) {
     if (bytes.size() < 33)
         throw ImportError(badFile(path, QStringLiteral("文件太短")));
     const auto* b = reinterpret_cast<const uchar*>(bytes.constData());
@@ -318,6 +369,15 @@ SourceTable readDbfFile(const QString& path, const QString& name) {
     }
     if (!terminated || fields.isEmpty())
         throw ImportError(badFile(path, QStringLiteral("字段说明无法识别")));
+    // A field of a fixed-width type is read whole: it must be as wide as its type.
+    for (const Field& f : fields) {
+        const int width = fixedWidth(f.type, foxpro);
+        if (width != 0 && f.length != width)
+            throw ImportError(badFile(path, QStringLiteral("字段[%1]的类型为%2，宽度应为%3，实为%4")
+                                                .arg(f.name, QString(QLatin1Char(f.type)))
+                                                .arg(width)
+                                                .arg(f.length)));
+    }
     if (offset != recordLength)
         throw ImportError(badFile(path, QStringLiteral("记录长度与字段不符")));
     if (qint64(headerLength) + qint64(count) * recordLength > bytes.size())
@@ -336,7 +396,8 @@ SourceTable readDbfFile(const QString& path, const QString& name) {
     std::optional<MemoFile> memo;
     for (const Field& f : fields)
         if (isMemoType(f.type, foxpro)) {
-            memo.emplace(memoPath(path, foxpro), foxpro);
+            MemoBytes m = memoFile();
+            memo.emplace(m.path, std::move(m.bytes), foxpro);
             break;
         }
 
@@ -359,10 +420,14 @@ SourceTable readDbfFile(const QString& path, const QString& name) {
                 values << QVariant();
                 continue;
             }
-            Field used = f;
-            if (bitSet(nullFlags, f.lengthBit))
-                used.length = rec[f.offset + f.length - 1];
-            values << fieldValue(rec, used, foxpro, memo ? &*memo : nullptr, int(r), path);
+            int length = f.length;
+            if (bitSet(nullFlags, f.lengthBit)) {
+                // A shorter varchar keeps its length in its last byte, after the value.
+                length = f.length > 0 ? rec[f.offset + f.length - 1] : -1;
+                if (length < 0 || length > f.length - 1)
+                    throw badValue(path, int(r), f, QStringLiteral("的长度标记超出字段宽度"));
+            }
+            values << fieldValue(rec, f, length, foxpro, memo ? &*memo : nullptr, int(r), path);
         }
         t.rows << values;
     }

@@ -13,11 +13,29 @@
 
 #include "import_source.h"
 
+#include <QByteArray>
+
+#include <functional>
+
 namespace folium::import {
 
 // One .dbf file read whole: the table named `name`, or ImportError with a text
-// that says what is wrong with the file.
+// that says what is wrong with the file. Every value is read from within its
+// field and its record; a value that cannot be read as its type is refused
+// with its record number and field name.
 SourceTable readDbfFile(const QString& path, const QString& name);
+
+// The memo file of a table: where it is (for messages) and what it holds.
+struct MemoBytes {
+    QString path;
+    QByteArray bytes;
+};
+
+// The same from bytes already read; `path` names the table in messages, and
+// `memoFile` gives its memo file when a memo field needs it (it throws
+// ImportError when there is none).
+SourceTable readDbfBytes(const QByteArray& bytes, const QString& path, const QString& name,
+                         const std::function<MemoBytes()>& memoFile);
 
 class DbfSource final : public ImportSource {
 public:

@@ -118,5 +118,36 @@ TEST(ZoomFrame, ClassTexts) {
     EXPECT_EQ(&Factory(), &Factory());
 }
 
+// What staff read: Chinese wording, the code and the server's text in brackets.
+TEST(ZoomFrame, DiagnosticsAreWordedInChineseWithTheirCode) {
+    const struct {
+        const char* set;
+        int code;
+        const char* message;
+        const char* additional;
+        const char* text;
+    } cases[] = {
+        {"Bib-1", 109, "Database unavailable", "Nope", "数据库不可用(诊断码109：Nope)"},
+        {"Bib-1", 1072, "Query term includes characters that do not translate into the target character set", "",
+         "检索词中有不能转换为服务器字符集的字符(诊断码1072)"},
+        {"ZOOM", 10000, "Connect failed", "127.0.0.1:9", "无法连接服务器(错误码10000：127.0.0.1:9)"},
+        {"ZOOM", 10007, "Timeout", "", "等待服务器应答超时(错误码10007)"},
+        {"", 10004, "Connection lost", "", "与服务器的连接已断开(错误码10004)"},
+        {"", 14, "System error in presenting records", "x", "服务器提供记录时出错(诊断码14：x)"},
+        // Codes without a wording keep what YAZ or the server says of them.
+        {"Bib-1", 4711, "Unknown error", "y", "服务器返回错误(诊断码4711：Unknown error：y)"},
+        {"info:srw/diagnostic/1", 10, "Query syntax error", "", "服务器返回错误(info:srw/diagnostic/1 诊断码10：Query syntax error)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DiagnosticText(c.set, c.code, c.message, c.additional), QString::fromUtf8(c.text)) << c.code;
+
+    EXPECT_EQ(ZoomErrorText(raised([] { RaiseZoomError("ZoomResultSet", kErrNoRecord, {5}); })),
+              QStringLiteral("服务器没有提供该位置的记录(组件错误104：5)"));
+    EXPECT_EQ(ZoomErrorText(raised([] { RaiseZoomError("Zoomconnection", kErrConnection, {109, "Database unavailable", "Nope"}); })),
+              QStringLiteral("数据库不可用(诊断码109：Nope)"));
+    EXPECT_EQ(ZoomErrorText(raised([] { RaiseZoomError(nullptr, kErrXmlUnavailable); })),
+              QStringLiteral("无法创建XML文档(组件错误181)"));
+}
+
 }  // namespace
 }  // namespace folium::zoom

@@ -366,6 +366,43 @@ TEST(MarcRecord, TransformMarcAppliesAStyleSheet) {
     EXPECT_FALSE(QFile::exists(target));
 }
 
+TEST(MarcRecord, StyleSheetsThatDeclareEntitiesAreRefused) {
+    QTemporaryDir dir;
+    auto write = [&](const char* name, const QByteArray& content) {
+        QFile file(dir.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(content);
+        return dir.filePath(name);
+    };
+    QByteArray many;
+    for (int i = 0; i < 1000; ++i) many += "&a;";
+    const QByteArray sheet = "<!DOCTYPE xsl:stylesheet [<!ENTITY a \"" + QByteArray(1000, 'x') + "\">]>\n"
+                             "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                             "<xsl:template match=\"/\"><out>" + many + "</out></xsl:template></xsl:stylesheet>";
+    auto record = identityRecord();
+    record->SetMarc(text(twoTitles()));
+    const ZoomError direct = raised([&] { record->TransformMARC(write("entities.xsl", sheet)); });
+    expectError(direct, 136, kSource);
+    EXPECT_EQ(direct.arguments().value(3).toString(), "Entity declarations are not accepted: a");
+
+    // Nor through a sheet that imports one, or a document() the transform reads.
+    const QString importing = write("importing.xsl", QStringLiteral(R"(<xsl:stylesheet version="1.0"
+        xmlns:xsl="http://www.w3.org/1999/XSL/Transform"><xsl:import href="%1"/></xsl:stylesheet>)")
+                                                         .arg(dir.filePath("entities.xsl")).toUtf8());
+    expectError(raised([&] { record->TransformMARC(importing); }), 136, kSource);
+    const QString data = write("data.xml", "<!DOCTYPE d [<!ENTITY a \"xx\">]><d>&a;&a;</d>");
+    const QString reading = write("reading.xsl", QStringLiteral(R"(<xsl:stylesheet version="1.0"
+        xmlns:xsl="http://www.w3.org/1999/XSL/Transform"><xsl:template match="/">
+        <out><xsl:value-of select="document('%1')/d"/></out></xsl:template></xsl:stylesheet>)")
+                                                     .arg(data).toUtf8());
+    try {
+        const auto out = record->TransformMARC(reading);
+        EXPECT_EQ(out->documentElement().text(), "") << "the document was not read";
+    } catch (const ZoomError& e) {
+        expectError(e, 136, kSource);
+    }
+}
+
 TEST(MarcCharConverters, DecodeGbkMarc8AndUtf8) {
     auto gbkConverter = CreateMarcCharConverter(MarcCharset::Gbk);
     EXPECT_EQ(gbkConverter->DecodeDefault(gbk::encode(QStringLiteral("中国 A"))), QStringLiteral("中国 A"));

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -37,13 +39,22 @@ bool accepts(quint16 port) {
 }
 
 pid_t spawn(const QString& program, const QStringList& arguments, const QString& workDir,
-            const QString& logFile) {
+            const QString& logFile, const QStringList& environment = {}) {
+    // Everything the child needs is made before the fork.
+    const QByteArray path = QStandardPaths::findExecutable(program).toLocal8Bit();
+    if (path.isEmpty()) return -1;
     std::vector<QByteArray> storage;
     storage.push_back(program.toLocal8Bit());
     for (const QString& a : arguments) storage.push_back(a.toLocal8Bit());
     std::vector<char*> argv;
     for (QByteArray& s : storage) argv.push_back(s.data());
     argv.push_back(nullptr);
+    std::vector<QByteArray> envStorage;
+    for (const QString& e : QProcessEnvironment::systemEnvironment().toStringList() + environment)
+        envStorage.push_back(e.toLocal8Bit());
+    std::vector<char*> envp;
+    for (QByteArray& e : envStorage) envp.push_back(e.data());
+    envp.push_back(nullptr);
     const QByteArray dir = workDir.toLocal8Bit();
     const QByteArray log = logFile.toLocal8Bit();
 
@@ -57,7 +68,7 @@ pid_t spawn(const QString& program, const QStringList& arguments, const QString&
         ::dup2(out, STDERR_FILENO);
         ::close(out);
     }
-    ::execvp(argv[0], argv.data());
+    ::execve(path.constData(), argv.data(), envp.data());
     ::_exit(127);
 }
 
@@ -84,8 +95,8 @@ int runToEnd(const QString& program, const QStringList& arguments, const QString
 
 bool ServerProcess::start(const QString& program, const QStringList& arguments,
                           const QString& workDir, const QString& logFile, quint16 port,
-                          QString* error) {
-    pid_ = spawn(program, arguments, workDir, logFile);
+                          QString* error, const QStringList& environment) {
+    pid_ = spawn(program, arguments, workDir, logFile, environment);
     if (pid_ < 0) {
         *error = QStringLiteral("cannot start ") + program;
         return false;
@@ -124,11 +135,28 @@ void ServerProcess::stop() {
     pid_ = -1;
 }
 
-ZtestServer::ZtestServer() : port_(freePort()) {
-    process_.start(QStringLiteral("yaz-ztest"),
-                   {QStringLiteral("-l"), dir_.filePath(QStringLiteral("ztest.log")),
-                    QStringLiteral("tcp:127.0.0.1:%1").arg(port_)},
-                   dir_.path(), dir_.filePath(QStringLiteral("ztest.out")), port_, &error_);
+ZtestServer::ZtestServer(const ZtestOptions& options) : port_(freePort()) {
+    const QString listener = QStringLiteral("tcp:127.0.0.1:%1").arg(port_);
+    QStringList arguments{QStringLiteral("-l"), dir_.filePath(QStringLiteral("ztest.log"))};
+    if (options.retrievalInfo.isEmpty()) {
+        arguments << listener;
+    } else {
+        // The listener goes into the configuration with the retrieval rules.
+        QFile config(dir_.filePath(QStringLiteral("gfs.xml")));
+        if (!config.open(QIODevice::WriteOnly)) {
+            error_ = QStringLiteral("cannot write ") + config.fileName();
+            return;
+        }
+        config.write("<yazgfs><listen id=\"l\">" + listener.toUtf8() + "</listen><server listenref=\"l\">" +
+                     options.retrievalInfo + "</server></yazgfs>\n");
+        config.close();
+        arguments << QStringLiteral("-f") << config.fileName();
+    }
+    QStringList environment;
+    if (!options.xmlFetchFolder.isEmpty())
+        environment << QStringLiteral("YAZ_ZTEST_XML_FETCH=") + options.xmlFetchFolder + QLatin1Char('/');
+    process_.start(QStringLiteral("yaz-ztest"), arguments, dir_.path(), dir_.filePath(QStringLiteral("ztest.out")),
+                   port_, &error_, environment);
 }
 
 }  // namespace folium::zoom::test

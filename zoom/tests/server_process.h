@@ -1,6 +1,7 @@
 #pragma once
 // A Z39.50 server run by a test as a child process on 127.0.0.1.
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 #include <QStringList>
@@ -26,8 +27,9 @@ public:
 
     // Starts the server and waits until `port` accepts connections. On
     // failure returns false with a reason in `error`.
+    // `environment` ("NAME=value") is added to the test's own.
     bool start(const QString& program, const QStringList& arguments, const QString& workDir,
-               const QString& logFile, quint16 port, QString* error);
+               const QString& logFile, quint16 port, QString* error, const QStringList& environment = {});
     // Stops the server by its process id and reaps it.
     void stop();
     pid_t pid() const { return pid_; }
@@ -36,11 +38,22 @@ private:
     pid_t pid_ = -1;
 };
 
+// How a yaz-ztest is to serve, beside its built-in records.
+struct ZtestOptions {
+    // The <retrievalinfo> element of its configuration: the record syntaxes it
+    // offers and the conversions it puts records through. A conversion that
+    // fails gives the client a diagnostic in place of the record.
+    QByteArray retrievalInfo;
+    // Records in XML syntax are read from files <folder>/<element set>.<position>.xml;
+    // a position without its file gives a diagnostic in place of the record.
+    QString xmlFetchFolder;
+};
+
 // yaz-ztest serving on a free port of 127.0.0.1 from a folder of its own, for the
 // length of a test suite; stopped when the object goes.
 class ZtestServer {
 public:
-    ZtestServer();
+    explicit ZtestServer(const ZtestOptions& options = {});
     quint16 port() const { return port_; }
     // Why it did not start; empty when it runs.
     const QString& error() const { return error_; }

@@ -64,6 +64,45 @@ TEST(XmlDocument, ExternalEntitiesAndNetworkAreNotRead) {
     EXPECT_NE(doc.parseError().errorCode, 0);
 }
 
+// One entity declared and repeated: 26 KB that every read of the text would
+// expand to 48,000,000 characters.
+QByteArray amplification() {
+    QByteArray xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE record [\n  <!ENTITY a \"" + QByteArray(8000, 'x') +
+                     "\">\n]>\n<record>";
+    for (int i = 0; i < 6000; ++i) xml += "&a;";
+    return xml + "</record>";
+}
+
+TEST(XmlDocument, DocumentsThatDeclareEntitiesAreRefusedWhereTheDeclarationStands) {
+    const struct {
+        const char* what;
+        QByteArray xml;
+        const char* name;
+    } cases[] = {
+        {"internal entity repeated", amplification(), "a"},
+        {"parameter entity", "<!DOCTYPE r [\n <!ENTITY % p \"<!ELEMENT r ANY>\">\n]><r/>", "p"},
+        {"unparsed entity", "<!DOCTYPE r [\n <!NOTATION gif SYSTEM \"gif\">\n <!ENTITY u SYSTEM \"u.gif\" NDATA gif>\n]><r/>",
+         "u"},
+    };
+    for (const auto& c : cases) {
+        XmlDocument doc;
+        EXPECT_FALSE(doc.loadXML(c.xml)) << c.what;
+        EXPECT_FALSE(doc.hasDocumentElement()) << c.what;
+        EXPECT_NE(doc.parseError().errorCode, 0) << c.what;
+        EXPECT_GE(doc.parseError().line, 2) << c.what;
+        EXPECT_GT(doc.parseError().linepos, 0) << c.what;
+        EXPECT_EQ(doc.parseError().reason, QStringLiteral("Entity declarations are not accepted: ") + c.name) << c.what;
+        // Retried records fail the same way.
+        EXPECT_FALSE(detail::LoadRecordXml(doc, c.xml)) << c.what;
+    }
+    XmlDocument doc;
+    EXPECT_LT(amplification().size(), 27000);
+
+    // A document type without entities still loads.
+    EXPECT_TRUE(doc.loadXML(QByteArray("<!DOCTYPE r [<!ELEMENT r (#PCDATA)>]><r>&amp;x</r>")));
+    EXPECT_EQ(doc.documentElement().text(), "&x");
+}
+
 TEST(XmlDocument, SelectionNamespacesBindPrefixes) {
     XmlDocument doc;
     ASSERT_TRUE(doc.loadXML(QStringLiteral(

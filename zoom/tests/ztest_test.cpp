@@ -262,5 +262,62 @@ TEST_F(Ztest, RecordWithoutParsedFormRaises108) {
     expectError(raised([&] { record->XMLData(); }), 108, "Quelo.ZoomRecord");
 }
 
+TEST_F(Ztest, ARecordIsNotADiagnostic) {
+    auto record = search(connect("USMARC"), "@attr 1=4 2")->GetRecord(0);
+    EXPECT_EQ(record->ErrorCode(), 0);
+    EXPECT_EQ(record->DiagnosticSet(), "");
+}
+
+// Servers of their own: records in XML read from files, and retrieval rules
+// whose conversion fails for every record.
+TEST(ZtestServing, AnXmlRecordThatDeclaresEntitiesStaysWithItsParseError) {
+    QTemporaryDir records;
+    QByteArray xml = "<!DOCTYPE record [\n<!ENTITY a \"" + QByteArray(8000, 'x') + "\">\n]>\n<record>";
+    for (int i = 0; i < 6000; ++i) xml += "&a;";
+    xml += "</record>";
+    QFile file(records.filePath("rec.1.xml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(xml);
+    file.close();
+    test::ZtestServer server({{}, records.path()});
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+
+    auto connection = Factory().CreateZoomConnection("127.0.0.1", server.port());
+    connection->SetOption("preferredRecordSyntax", "XML");
+    connection->SetOption("elementSetName", "rec");
+    auto record = connection->Search(Factory().CreateZoomQuery("@attr 1=4 1"))->GetRecord(0);
+    ASSERT_EQ(record->ErrorCode(), 0);
+    ASSERT_EQ(record->GetRecordSyntax(), "XML");
+    EXPECT_EQ(record->GetNumberOfFields(), -1);
+    for (const ZoomError& e : {raised([&] { record->GetField("//record"); }), raised([&] { record->XMLData(); })}) {
+        expectError(e, 136, "Quelo.ZoomRecord");
+        EXPECT_EQ(e.arguments().value(1).toInt(), 2);  // the line of the declaration
+        EXPECT_EQ(e.arguments().value(3).toString(), "Entity declarations are not accepted: a");
+    }
+    EXPECT_EQ(record->RawData().toString().size(), xml.size());  // the bytes as sent stay readable
+}
+
+TEST(ZtestServing, RecordsTheServerCannotDeliverCarryItsDiagnostic) {
+    test::ZtestServer server({R"(<retrievalinfo><retrieval syntax="usmarc"><backend syntax="usmarc">
+        <marc inputformat="xml" outputformat="marc" outputcharset="utf-8"/></backend></retrieval></retrievalinfo>)",
+                              {}});
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+    auto connection = Factory().CreateZoomConnection("127.0.0.1", server.port());
+    connection->SetOption("preferredRecordSyntax", "USMARC");
+    auto set = connection->Search(Factory().CreateZoomQuery("@attr 1=4 2"));
+    set->SetOption("count", 2);
+    ASSERT_EQ(set->GetSize(), 2);
+    for (int i = 0; i < 2; ++i) {
+        auto record = set->GetRecord(i);
+        EXPECT_EQ(record->ErrorCode(), 14);
+        EXPECT_EQ(record->DiagnosticSet(), "Bib-1");
+        EXPECT_FALSE(record->ErrorMessage().isEmpty());
+        EXPECT_EQ(record->RawData().toString(), "");
+        EXPECT_TRUE(RecordErrorText(*record).startsWith(QStringLiteral("服务器提供记录时出错(诊断码14：")))
+            << RecordErrorText(*record).toStdString();
+    }
+    EXPECT_EQ(connection->ErrorCode(), 0);
+}
+
 }  // namespace
 }  // namespace folium::zoom

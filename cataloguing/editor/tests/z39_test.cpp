@@ -20,10 +20,19 @@ namespace {
 
 class Z39Test_ : public db::testing::DbTest {
 protected:
-    static void SetUpTestSuite() { ztest_ = new zoom::test::ZtestServer(); }
+    static void SetUpTestSuite() {
+        ztest_ = new zoom::test::ZtestServer();
+        // A server whose conversion fails for every record: it sends a
+        // diagnostic in place of each one.
+        failing_ = new zoom::test::ZtestServer({R"(<retrievalinfo><retrieval syntax="usmarc">
+            <backend syntax="usmarc"><marc inputformat="xml" outputformat="marc" outputcharset="utf-8"/>
+            </backend></retrieval></retrievalinfo>)", {}});
+    }
     static void TearDownTestSuite() {
         delete ztest_;
         ztest_ = nullptr;
+        delete failing_;
+        failing_ = nullptr;
     }
     void SetUp() override {
         DbTest::SetUp();
@@ -40,6 +49,7 @@ protected:
 
     cat::CatalogueSession session;
     static inline zoom::test::ZtestServer* ztest_ = nullptr;
+    static inline zoom::test::ZtestServer* failing_ = nullptr;
 };
 
 TEST_P(Z39Test_, HitsBecomePoolRowsUpToTheFetchCount) {
@@ -99,18 +109,54 @@ TEST_P(Z39Test_, ServerErrorsAreReported) {
     const auto r = Z39Search(db(), session, "ISBN", "12", hits);
     EXPECT_EQ(r.hits, 0);
     ASSERT_EQ(r.notices.size(), 1);
-    EXPECT_TRUE(r.notices[0].text.startsWith(QStringLiteral("联机检索错误：")));
+    EXPECT_TRUE(r.notices[0].text.startsWith(QStringLiteral("联机检索错误：无法连接服务器(错误码10000："))) << r.notices[0].text.toStdString();
     EXPECT_FALSE(r.notices[0].text.contains("secret"));
 
     const auto t = Z39Test(session);
     EXPECT_FALSE(t.value);
     ASSERT_TRUE(t.notice.has_value());
-    EXPECT_TRUE(t.notice->text.startsWith(QStringLiteral("联机测试错误：")));
+    EXPECT_TRUE(t.notice->text.startsWith(QStringLiteral("联机测试错误：无法连接服务器(错误码10000："))) << t.notice->text.toStdString();
 
     session.z39.port = "x";
     const auto bad = Z39Search(db(), session, "ISBN", "12", hits);
     EXPECT_EQ(bad.hits, 0);
     EXPECT_EQ(bad.notices.value(0).text, QStringLiteral("联机检索错误：类型不匹配"));
+}
+
+// The server's diagnostics in Chinese after the fixed prefix, its code and
+// its own text in brackets.
+TEST_P(Z39Test_, ServerDiagnosticsAreWordedInChinese) {
+    session.z39.database = "Nope";
+    db::Recordset hits;
+    const auto r = Z39Search(db(), session, "ISBN", "12", hits);
+    EXPECT_EQ(r.hits, 0);
+    ASSERT_EQ(r.notices.size(), 1);
+    EXPECT_EQ(r.notices[0].text, QStringLiteral("联机检索错误：数据库不可用(诊断码109：Nope)"));
+    const auto t = Z39Test(session);
+    ASSERT_TRUE(t.notice.has_value());
+    EXPECT_EQ(t.notice->text, QStringLiteral("联机测试错误：数据库不可用(诊断码109：Nope)"));
+    EXPECT_EQ(db().scalar("select count(*) from tsm").toInt(), 0);
+}
+
+// Two hits the server cannot deliver: one message for the search, no pool
+// row, and the hits still counted as the server found them.
+TEST_P(Z39Test_, RecordsTheServerCannotDeliverAreReportedOnceAndNotStored) {
+    ASSERT_TRUE(failing_->error().isEmpty()) << failing_->error().toStdString();
+    session.z39.port = QString::number(failing_->port());
+    db::Recordset hits;
+    const auto r = Z39Search(db(), session, QStringLiteral("题名"), "2", hits);
+    EXPECT_EQ(r.hits, 2);
+    ASSERT_EQ(r.notices.size(), 1);
+    EXPECT_TRUE(r.notices[0].text.startsWith(QStringLiteral("联机检索错误：服务器提供记录时出错(诊断码14：")))
+        << r.notices[0].text.toStdString();
+    EXPECT_EQ(hits.isOpen() ? hits.recordCount() : 0, 0);
+    EXPECT_EQ(db().scalar("select count(*) from tsm").toInt(), 0);
+
+    // The next search on a server that delivers stores its records as ever.
+    session.z39.port = QString::number(ztest_->port());
+    const auto next = Z39Search(db(), session, QStringLiteral("题名"), "2", hits);
+    EXPECT_TRUE(next.notices.isEmpty());
+    EXPECT_EQ(db().scalar("select count(*) from tsm").toInt(), 2);
 }
 
 TEST_P(Z39Test_, TheProbeFindsRecordsOnTheTestServer) {

@@ -11,6 +11,9 @@
 #include "common/isbn/isbn.h"
 #include "common/isbn/publishers.h"
 
+#include <algorithm>
+#include <limits>
+
 using namespace folium;
 using namespace folium::import;
 using folium::db::testing::DbTest;
@@ -129,6 +132,9 @@ TEST_P(ImportTest, AValueThatDoesNotFitStopsTheRunAndStoresNothing) {
     const Case cases[] = {
         {5, QVariant("明天"), "第[2]条数据，源字段[f5]到目标字段[办证日期]出错："},
         {0, QVariant(QString(60, 'x')), "第[2]条数据，源字段[f0]到目标字段[借书证号]出错："},
+        // A number that is no number (a damaged table's double) names its row and field too.
+        {5, QVariant(std::numeric_limits<double>::quiet_NaN()),
+         "第[2]条数据，源字段[f5]到目标字段[办证日期]出错：[nan]不是有效的数值"},
     };
     for (const Case& c : cases) {
         SourceTable t{"s", {"f0", "f1", "f2", "f3", "f4", "f5"}, {}};
@@ -178,6 +184,27 @@ TEST_P(ImportTest, APoolImportStoresControlNumberZeroAndConvertsIsbns) {
         EXPECT_EQ(rows.value(i, 8).toString(), "32开");
         EXPECT_EQ(db::readDate(rows.value(i, 10)), kToday);
     }
+}
+
+// An ISBN source holding bytes (a general field) stopped the program with an
+// exception nothing caught; it stops the run with its row and field instead.
+TEST_P(ImportTest, AnIsbnThatIsNoTextStopsTheRunWithItsRowAndField) {
+    SourceTable t{"s", {"sm", "isbn"}, {{QVariant("红楼梦"), QVariant("7040000001")},
+                                        {QVariant("西游记"), QVariant(QByteArray("\x01\x02"))}}};
+    ImportJob j = job(ImportTarget::Tsm, t);
+    for (ColumnMapRow& m : j.map) m.source = kNoSource;
+    j.map[0].source = 0;
+    const int isbnRow = int(std::find_if(j.map.begin(), j.map.end(), [](const ColumnMapRow& m) {
+                                return m.column.compare("ISBN", Qt::CaseInsensitive) == 0;
+                            }) - j.map.begin());
+    ASSERT_LT(isbnRow, j.map.size());
+    j.map[isbnRow].source = 1;
+    j.isbn = [](const QString& isbn) { return isbn; };
+    const ImportReport r = runImport(db(), j);
+    ASSERT_TRUE(r.failure);
+    EXPECT_TRUE(r.failure->startsWith("第[2]条数据，源字段[isbn]到目标字段[")) << r.failure->toStdString();
+    EXPECT_TRUE(r.failure->endsWith("二进制数据不能导入文本字段")) << r.failure->toStdString();
+    EXPECT_EQ(db().scalar("select count(*) from tsm").toInt(), 0);
 }
 
 TEST_P(ImportTest, PricesAreStoredAsWholeCentsRoundedOnceFromTheDigitsAsWritten) {
