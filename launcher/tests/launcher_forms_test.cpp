@@ -596,10 +596,17 @@ TEST_F(LauncherRun, HelpOpensTheHtmlHelpFileOrSaysItIsMissing) {
     module.mainWindow()->guanyu->trigger();
     ASSERT_EQ(starter.opened().size(), 1);
     EXPECT_EQ(starter.opened()[0].toLocalFile(), seams.machine.programDir() + QStringLiteral("/folium.html"));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    // A machine without a browser: the help command says so instead of nothing.
+    starter.answer(false);
+    module.mainWindow()->guanyu->trigger();
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("无法打开帮助文件：")));
+    EXPECT_TRUE(dialogs.messages()[0].contains(QStringLiteral("浏览器")));
     QFile::remove(seams.machine.programDir() + QStringLiteral("/folium.html"));
     module.mainWindow()->guanyu->trigger();
-    EXPECT_EQ(dialogs.messages().size(), 1);
-    EXPECT_EQ(starter.opened().size(), 1);
+    EXPECT_EQ(dialogs.messages().size(), 2);
+    EXPECT_EQ(starter.opened().size(), 2);
 }
 
 TEST(LauncherFirstStart, AnEmptyOperatorTableAsksForTheFirstOperatorBeforeTheLogin) {
