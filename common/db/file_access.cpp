@@ -48,6 +48,7 @@ QString folderProblem(const QString& path, const QString& folder, const struct s
 }  // namespace
 
 QString sqliteAccessProblem(const QString& path) {
+    if (path.isEmpty() || path == QLatin1String(":memory:") || path.startsWith(QLatin1String("file:"))) return {};
     const QByteArray name = QFile::encodeName(path);
     const QString folder = QFileInfo(path).absolutePath();
     struct stat folderStat {};
