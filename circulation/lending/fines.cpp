@@ -107,6 +107,10 @@ std::optional<FineRefusal> checkPayment(const PaymentInput& in) {
     return std::nullopt;
 }
 
+QString noArrearsMessage(const QString& card) {
+    return QStringLiteral("读者[") + card + QStringLiteral("]没有欠款，本次缴款未记录！");
+}
+
 PaymentResult payArrears(db::Database& db, const PaymentInput& in) {
     PaymentResult result;
     const QString card = in.card.trimmed();
@@ -115,7 +119,12 @@ PaymentResult payArrears(db::Database& db, const PaymentInput& in) {
     db::lockNamed(db, QStringLiteral("reader.qkje:") + card);
     const Money owed = readerOwes(db, card);
     result.owed = owed;
-    if (owed <= Money() || paid <= Money()) return result;
+    if (owed <= Money()) {
+        // The operator may be holding money: say that none of it was taken.
+        result.notice = Notice{noArrearsMessage(in.card), {}};
+        return result;
+    }
+    if (paid <= Money()) return result;
 
     const db::ResultTable rows =
         db.select(QStringLiteral("select id,qkje from fk where dzzh=? and qkje<>0 order by id"), {card});

@@ -6,7 +6,8 @@
 //                          the reader's arrears = what he owes after paying, card
 //                          停用 while that is above zero
 //   payArrears(db, {...})  settles the reader's oldest charges with what he pays;
-//                          arrears lowered, card 停用 while some remain, 有效 at zero
+//                          arrears lowered, card 停用 while some remain, 有效 at zero;
+//                          a reader who owes nothing: nothing written, and said so
 //
 // Both run in one transaction; the checks of the typed amounts come first and
 // give the form's messages.
@@ -81,10 +82,13 @@ struct PaymentInput {
 struct PaymentResult {
     bool written = false;
     Money owed;
-    std::optional<Notice> notice;  // "[card]缴款成功!" when something was written
+    // "[card]缴款成功!" when something was written; noArrearsMessage when the
+    // reader owes nothing, so nothing was written.
+    std::optional<Notice> notice;
 };
 
 std::optional<FineRefusal> checkPayment(const PaymentInput& in);
 PaymentResult payArrears(db::Database& db, const PaymentInput& in);
+QString noArrearsMessage(const QString& card);
 
 }  // namespace folium::lending

@@ -40,6 +40,13 @@ db::ResultTable currentLoan(db::Database& db, const QString& tmh) {
                      {tmh});
 }
 
+int copyRecordOf(const db::ResultTable& copies, const QString& barcode) {
+    if (barcode.isEmpty()) return -1;
+    for (int r = 0; r < copies.rowCount(); ++r)
+        if (copies.value(r, 0).toString() == barcode) return r;
+    return -1;
+}
+
 QString statusNotInListMessage(const QString& status, const QStringList& statuses) {
     return QStringLiteral("图书状态[") + status + QStringLiteral("]不在馆藏状态列表中，请从列表中选择：") +
            statuses.join(QStringLiteral("、"));

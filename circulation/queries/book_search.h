@@ -33,6 +33,11 @@ db::ResultTable searchTitles(db::Database& db, SearchOption option, const QStrin
 db::ResultTable copiesOf(db::Database& db, const QString& kzh);
 db::ResultTable currentLoan(db::Database& db, const QString& tmh);
 
+// The record of the copy with that barcode in a copies table (barcode in
+// column 0), or -1. After a search by barcode the searched copy is the one
+// selected, not the title's first.
+int copyRecordOf(const db::ResultTable& copies, const QString& barcode);
+
 inline constexpr const char kStatusWarning[] =
     "修改图书状态前请确认该图书当前状态与修改后的状态相匹配，以免造成数据丢失！";
 

@@ -208,6 +208,7 @@ void FrmTscl::showTsxx(const QString& text) {
     try {
         m_titleSet = searchTitles(m_db, SearchOption(option()), text);
         m_titleSetOpen = true;
+        m_searchedBarcode = SearchOption(option()) == SearchOption::Barcode ? text : QString();
     } catch (const std::exception& e) {
         m_titleSet = {};
         m_titleSetOpen = false;
@@ -260,8 +261,10 @@ void FrmTscl::selectScxx(const QString& kzh) {
     }
     fillTable(m_copies, m_copySet, {3, 4});
     showHeadSc();
-    m_copies->setCurrentCell(1, 1);
-    selectCopy(1);
+    // A search by barcode selects the copy searched for; otherwise the first.
+    const int row = copyRecordOf(m_copySet, m_searchedBarcode) + 1;
+    m_copies->setCurrentCell(row > 0 ? row : 1, 1);
+    selectCopy(row > 0 ? row : 1);
 }
 
 void FrmTscl::selectCopy(int row) {

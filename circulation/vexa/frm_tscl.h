@@ -87,6 +87,7 @@ private:
     bool m_copySetOpen = false;
     int m_titleRow = -1;  // record of the selected title
     int m_copyRow = -1;   // record of the selected copy
+    QString m_searchedBarcode;  // the barcode of the last search by barcode, else empty
 };
 
 FrmTscl* showBookSearch(QWidget* parent, db::Database& db);

@@ -161,6 +161,7 @@ void frm_yjts::search() {
     }
     try {
         m_titles = circ::searchTitles(m_db, opt, text);
+        m_searchedBarcode = opt == circ::SearchOption::Barcode ? text : QString();
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(describe(e));
         return;
@@ -198,8 +199,10 @@ void frm_yjts::selectTitle(int row) {
         }
         fillWithBlankRow(srd, m_copies, {3, 4});
         showHeads();
-        srd->setCurrentCell(1, 1);
-        selectCopy(1);
+        // A search by barcode selects the copy searched for; otherwise the first.
+        const int found = circ::copyRecordOf(m_copies, m_searchedBarcode) + 1;
+        srd->setCurrentCell(found > 0 ? found : 1, 1);
+        selectCopy(found > 0 ? found : 1);
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(describe(e));
     }

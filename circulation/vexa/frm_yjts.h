@@ -63,6 +63,7 @@ private:
     bool m_copiesOpen = false;
     int m_titleRow = -1;
     int m_copyRow = -1;
+    QString m_searchedBarcode;  // the barcode of the last search by barcode, else empty
 };
 
 }  // namespace folium::vexa

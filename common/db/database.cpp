@@ -1,5 +1,7 @@
 #include "common/db/database.h"
 
+#include "common/db/file_access.h"
+
 #include "common/db/dates.h"
 #include "common/db/lock_wait.h"
 #include "common/db/sqlite_functions.h"
@@ -95,14 +97,20 @@ std::unique_ptr<Database> Database::open(const ConnectionString& cs, QString* er
         db->m_db.setConnectOptions(options);
         db->m_db.setNumericalPrecisionPolicy(QSql::HighPrecision);  // numeric (a sum of cents) as exact text
     }
+    // SQLite's own reason for a file this user may not use says nothing of
+    // permissions: say which file or folder and which group instead.
+    const auto reason = [&](const QString& text) {
+        const QString access = kind == Kind::SQLite ? sqliteAccessProblem(cs.database) : QString();
+        return access.isEmpty() ? text : access;
+    };
     if (!db->m_db.open()) {
-        if (error) *error = errorText(db->m_db.lastError());
+        if (error) *error = reason(errorText(db->m_db.lastError()));
         return nullptr;
     }
     try {
         db->configure();
     } catch (const DbError& e) {
-        if (error) *error = e.message();
+        if (error) *error = reason(e.message());
         return nullptr;
     }
     return db;

@@ -11,7 +11,8 @@
 namespace folium::db {
 
 // nullptr and *error ("数据库文件不存在：<file>") when `cs` names a SQLite file that
-// is not there; otherwise Database::open(cs, error).
+// is not there (or, when a folder this user may not enter hides it, which folder
+// and group: sqliteAccessProblem); otherwise Database::open(cs, error).
 std::unique_ptr<Database> openExisting(const ConnectionString& cs, QString* error = nullptr);
 
 }  // namespace folium::db

@@ -5,6 +5,7 @@
 
 #include "common/db/text_search.h"
 #include "common/db/upgrade_money_dates.h"
+#include "common/db/upgrade_worksheet.h"
 
 namespace folium::db {
 
@@ -33,6 +34,7 @@ QList<UpgradeStep> upgradeSteps() {
     return {
         {2, "查找索引", &addLookupIndexes},
         {3, "金额与日期", &moneyInCentsAndDates},
+        {4, "编目工作单", &openWorksheetForIsbnAndPrice},
     };
 }
 

@@ -9,15 +9,42 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace folium::firstrun {
 
 QString defaultDatabasePath() {
-    if (::geteuid() == 0) return QStringLiteral("/var/lib/folium/folium.db");
+    if (::geteuid() == 0) return QString::fromLatin1(kMachineDatabasePath);
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     return QDir(base).filePath(QStringLiteral("folium/folium.db"));
+}
+
+std::optional<gid_t> staffGroup() {
+    if (const struct group* g = ::getgrnam(kStaffGroup)) return g->gr_gid;
+    return std::nullopt;
+}
+
+std::optional<gid_t> sharingGroupFor(const QString& path) {
+    if (::geteuid() != 0 || QFileInfo(path).absoluteFilePath() != QLatin1String(kMachineDatabasePath)) return std::nullopt;
+    return staffGroup();
+}
+
+bool shareWithGroup(const QString& path, gid_t group, QString* error) {
+    const auto share = [&](const QString& name, mode_t mode) {
+        const QByteArray file = QFile::encodeName(name);
+        if (::chown(file.constData(), uid_t(-1), group) == 0 && ::chmod(file.constData(), mode) == 0) return true;
+        if (error) *error = QStringLiteral("无法让用户组共用 %1：%2").arg(name, qt_error_string(errno));
+        return false;
+    };
+    if (!share(QFileInfo(path).absolutePath(), S_ISGID | S_IRWXU | S_IRWXG)) return false;
+    for (const QString& name : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm"),
+                                path + QStringLiteral("-journal")})
+        if (QFileInfo::exists(name) && !share(name, S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP)) return false;
+    return true;
 }
 
 DatabaseFile inspectDatabase(const QString& path, QString* why) {
@@ -47,21 +74,26 @@ QString validate(const QString& libraryName, const FirstOperator& op, const QStr
 }
 
 bool createEmbeddedDatabase(const QString& path, const QString& libraryName,
-                            const FirstOperator& op, QString* error) {
+                            const FirstOperator& op, QString* error, std::optional<gid_t> group) {
     const bool existed = QFileInfo::exists(path);
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         if (error) *error = QStringLiteral("无法建立文件夹：%1").arg(QFileInfo(path).absolutePath());
         return false;
     }
     if (!existed) {
-        // The file holds the operators' password hashes: only its owner may read it,
-        // from its first byte on (SQLite gives its journal files the same rights).
+        // The file holds the operators' password hashes: only its owner (and the
+        // staff group of a machine's database) may read it, from its first byte on
+        // (SQLite gives its journal files the same rights).
         const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (fd < 0) {
             if (error) *error = QStringLiteral("无法建立数据库文件：%1").arg(path);
             return false;
         }
         ::close(fd);
+    }
+    if (group && !shareWithGroup(path, *group, error)) {
+        if (!existed) QFile::remove(path);
+        return false;
     }
     bool ok = false;
     {
@@ -79,7 +111,7 @@ bool createEmbeddedDatabase(const QString& path, const QString& libraryName,
         }
     }
     if (!ok && !existed) QFile::remove(path);
-    if (ok) QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (ok && !group) QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return ok;
 }
 

@@ -52,7 +52,7 @@ void FirstRunDialog::accept() {
         return;
     }
     QString error;
-    if (!createEmbeddedDatabase(path_, libraryName(), firstOperator(), &error)) {
+    if (!createEmbeddedDatabase(path_, libraryName(), firstOperator(), &error, sharingGroupFor(path_))) {
         ui::dialogs().error(QStringLiteral("建立数据库错误：") + error);
         return;
     }

@@ -47,6 +47,16 @@ int main(int argc, char* argv[]) {
     folium::ui::installTranslations(app);
     app.setApplicationName(QStringLiteral("图书馆管理系统"));
 
+    // The machine's database, made by an earlier version for its owner alone, is
+    // handed to the staff group when root starts the suite.
+    const QString machineDatabase = QString::fromLatin1(firstrun::kMachineDatabasePath);
+    if (const auto group = firstrun::sharingGroupFor(machineDatabase); group && QFileInfo::exists(machineDatabase)) {
+        QString why;
+        if (!firstrun::shareWithGroup(machineDatabase, *group, &why)) ui::dialogs().info(why);
+    }
+
+    // Settings this user may not read end the start with the reason (which file,
+    // which group): he is never offered a library of his own instead.
     const settings::Settings current = settings::Settings::read();
     if (current.state() == settings::FileState::Unreadable) {
         ui::dialogs().error(QStringLiteral("无法读取配置文件：") + current.errorText());

@@ -44,14 +44,13 @@ bool desktopHasHandler(const QUrl& target)
         if (process.waitForFinished(5000) && !process.readAllStandardOutput().trimmed().isEmpty())
             return true;
     }
-    // Debian's alternatives for "the browser" also serve web pages and help files.
+    // Debian's alternative for "the graphical browser" also serves web pages and
+    // help files. It exists only while a browser is installed; sensible-browser is
+    // there on every system (it only tries the others), and www-browser is a text
+    // browser that a program without a terminal cannot show.
     const bool webPage = type == QLatin1String("text/html") || type == QLatin1String("x-scheme-handler/http") ||
                          type == QLatin1String("x-scheme-handler/https");
-    if (webPage)
-        for (const char* browser : {"x-www-browser", "www-browser", "sensible-browser"})
-            if (!QStandardPaths::findExecutable(QString::fromLatin1(browser)).isEmpty())
-                return true;
-    return false;
+    return webPage && !QStandardPaths::findExecutable(QStringLiteral("x-www-browser")).isEmpty();
 }
 
 bool SystemStarter::start(const StartRequest& request)

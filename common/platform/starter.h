@@ -68,7 +68,8 @@ public:
 void setDesktopOpener(std::function<bool(const QUrl&)> opener);
 
 // Whether the desktop names a program that opens `target` ($BROWSER, the desktop's
-// default for its type, or the system's browser for web pages and help files).
+// default for its type, or the system's graphical browser, x-www-browser, for web
+// pages and help files).
 bool desktopHasHandler(const QUrl& target);
 
 // Test double. Each start and open is recorded in order; the answer is taken

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,24 @@ namespace folium::settings {
 namespace {
 
 QString systemError(int err) { return qt_error_string(err); }
+
+QString groupName(gid_t gid) {
+    if (const struct group* g = ::getgrgid(gid)) return QString::fromLocal8Bit(g->gr_name);
+    return QString::number(gid);
+}
+
+// Why this user may not read the file: the group whose members may (that of
+// the file, or of its folder when the file cannot even be looked at).
+QString permissionText(const QString& path, int err) {
+    struct stat st {};
+    const bool file = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    if (!file && ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &st) != 0)
+        return QStringLiteral("无法读取设置文件 %1：%2").arg(path, systemError(err));
+    const QString group = groupName(st.st_gid);
+    return QStringLiteral("无法读取设置文件 %1：%2。本机的设置只有用户组 %3 的成员可以读取，"
+                          "请系统管理员把您的账号加入该组（adduser 您的登录名 %3），重新登录后再启动本系统。")
+        .arg(path, systemError(err), group);
+}
 
 WriteResult writeError(const QString& path, int err) {
     return {false, QStringLiteral("无法写入设置文件 %1：%2").arg(path, systemError(err))};
@@ -89,8 +108,12 @@ QString choosePath(const QString& environment, bool root, const QString& systemP
     if (QFileInfo::exists(userPath)) return userPath;
     if (QFileInfo::exists(systemPath)) return systemPath;
     const QFileInfo folder(QFileInfo(systemPath).absolutePath());
-    if (folder.isDir() && ::access(QFile::encodeName(folder.absoluteFilePath()).constData(), W_OK) == 0)
-        return systemPath;
+    const QByteArray folderName = QFile::encodeName(folder.absoluteFilePath());
+    if (folder.isDir() && ::access(folderName.constData(), W_OK) == 0) return systemPath;
+    // A machine's settings folder this user may not look into: the machine has
+    // settings he is not allowed to read, and reading them tells him so, instead
+    // of his starting a library of his own beside the machine's.
+    if (folder.isDir() && ::access(folderName.constData(), X_OK) != 0) return systemPath;
     return userPath;
 }
 
@@ -112,8 +135,14 @@ Settings Settings::read(const QString& path) {
             s.state_ = FileState::Missing;
         } else {  // there may be a file, but we may not look (a folder we cannot enter)
             s.state_ = FileState::Unreadable;
-            s.error_ = QStringLiteral("无法读取设置文件 %1：%2").arg(path, systemError(err));
+            s.error_ = err == EACCES ? permissionText(path, err)
+                                     : QStringLiteral("无法读取设置文件 %1：%2").arg(path, systemError(err));
         }
+        return s;
+    }
+    if (S_ISREG(st.st_mode) && ::access(QFile::encodeName(path).constData(), R_OK) != 0 && errno == EACCES) {
+        s.state_ = FileState::Unreadable;
+        s.error_ = permissionText(path, EACCES);
         return s;
     }
     QFile file(path);

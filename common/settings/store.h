@@ -39,7 +39,9 @@ inline constexpr char kUserFile[] = "folium/connect.conf";          // under the
 //   1. $FOLIUM_SETTINGS when set and not empty;
 //   2. for root, kDefaultPath;
 //   3. the user's own file ($XDG_CONFIG_HOME or ~/.config, then kUserFile) when it exists;
-//   4. kDefaultPath when it exists or its folder can be written;
+//   4. kDefaultPath when it exists or its folder can be written, or when its
+//      folder is there but closed to this user (reading then says which group
+//      may read it, rather than his starting a library of his own);
 //   5. otherwise the user's own file (where a user without root rights saves).
 QString filePath();
 // The same rule with its facts given (tests): `environment` is $FOLIUM_SETTINGS.
@@ -56,7 +58,8 @@ using text::trimBlanks;  // text/blanks.h
 enum class FileState {
     Present,     // the file was read
     Missing,     // no settings stored on this machine yet
-    Unreadable,  // the file is there but cannot be read (errorText() says why)
+    Unreadable,  // the file is there but cannot be read (errorText() says why: for a
+                 // permission, the file and the group whose members may read it)
 };
 
 // The settings as read from the file at one moment.

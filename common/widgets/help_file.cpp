@@ -21,7 +21,9 @@ void showHelpFile() {
         return;
     }
     if (!platform::starter().openExternal(QUrl::fromLocalFile(file)))
-        dialogs().info(QStringLiteral("无法打开帮助文件：%1").arg(file));
+        dialogs().info(QStringLiteral("无法打开帮助文件：%1\n本机没有可以打开它的网页浏览器。请安装一个浏览器"
+                                      "（例如 firefox-esr），或在其他电脑上用浏览器打开这个文件。")
+                           .arg(file));
 }
 
 }  // namespace folium::ui

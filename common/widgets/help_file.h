@@ -9,7 +9,7 @@ namespace folium::ui {
 QString helpFilePath();
 
 // Opens the help file; says so (through the dialogs seam) when it is missing
-// or the desktop cannot open it.
+// or the desktop cannot open it (no browser installed).
 void showHelpFile();
 
 }  // namespace folium::ui

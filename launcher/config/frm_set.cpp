@@ -1,6 +1,7 @@
 #include "frm_set.h"
 
 #include "common/widgets/entry_keys.h"
+#include "launcher/session/connection_settings.h"
 #include "launcher/session/program_start.h"
 #include "launcher/session/settings_tool.h"
 
@@ -112,7 +113,8 @@ bool frm_set::checkRequired() {
         Text1->setFocus();
         return false;
     }
-    if (Text2->text().trimmed().isEmpty()) {
+    // The embedded database is a file: it has no accounts.
+    if (Text2->text().trimmed().isEmpty() && !namesSqliteFile(Text1->text().trimmed())) {
         ui::dialogs().info(QStringLiteral("系统账号不能为空！"), kSystemPromptTitle);
         Text2->setFocus();
         return false;
@@ -147,7 +149,8 @@ void frm_set::Command3_Click() {
     // The barcode font, shown by the desktop so that the user sees it is installed.
     const QString font = findBarcodeFont();
     if (font.isEmpty()) {
-        ui::dialogs().info(QStringLiteral("未找到条码字体文件%1。").arg(kBarcodeFontFile));
+        ui::dialogs().info(QStringLiteral("未找到条码字体文件%1。打印条码时不用这个字体，由程序直接画出条码，"
+                                          "照样可以扫描。").arg(kBarcodeFontFile));
     } else if (!platform::starter().openExternal(QUrl::fromLocalFile(font))) {
         fail(QStringLiteral("无法打开条码字体文件：%1").arg(font));
         return;

@@ -104,8 +104,9 @@ QString MainFunction::GetSet(const QString& name) {
     case settings::FileState::Missing:
         settingsMissing();
     case settings::FileState::Unreadable:
+        // Which file and which group: there is nothing to connect with.
         ui::dialogs().info(stored.errorText());
-        return {};
+        throw ProcessEnd{1};
     case settings::FileState::Present:
         break;
     }

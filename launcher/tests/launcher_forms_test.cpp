@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -596,10 +597,17 @@ TEST_F(LauncherRun, HelpOpensTheHtmlHelpFileOrSaysItIsMissing) {
     module.mainWindow()->guanyu->trigger();
     ASSERT_EQ(starter.opened().size(), 1);
     EXPECT_EQ(starter.opened()[0].toLocalFile(), seams.machine.programDir() + QStringLiteral("/folium.html"));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    // A machine without a browser: the help command says so instead of nothing.
+    starter.answer(false);
+    module.mainWindow()->guanyu->trigger();
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("无法打开帮助文件：")));
+    EXPECT_TRUE(dialogs.messages()[0].contains(QStringLiteral("浏览器")));
     QFile::remove(seams.machine.programDir() + QStringLiteral("/folium.html"));
     module.mainWindow()->guanyu->trigger();
-    EXPECT_EQ(dialogs.messages().size(), 1);
-    EXPECT_EQ(starter.opened().size(), 1);
+    EXPECT_EQ(dialogs.messages().size(), 2);
+    EXPECT_EQ(starter.opened().size(), 2);
 }
 
 TEST(LauncherFirstStart, AnEmptyOperatorTableAsksForTheFirstOperatorBeforeTheLogin) {
@@ -675,6 +683,19 @@ TEST_F(LauncherStartup, AConnectionFailureEndsItBeforeTheLogin) {
         EXPECT_EQ(asked.icon, ui::Icon::Critical);
         EXPECT_FALSE(anyVisibleWindow());
     }
+}
+
+// Settings it cannot read: it says why once and ends, without trying to
+// connect with nothing and without offering to configure the machine anew.
+TEST_F(LauncherStartup, UnreadableSettingsSayWhyAndEndIt) {
+    ASSERT_TRUE(QDir().mkpath(seams.machine.settingsFile()));  // a folder where the file should be
+    EXPECT_EQ(module.Main(), 1);
+    ASSERT_EQ(seams.dialogs.asked().size(), 1);
+    EXPECT_TRUE(seams.dialogs.asked()[0].text.startsWith(QStringLiteral("无法读取设置文件 ") + seams.machine.settingsFile()))
+        << seams.dialogs.asked()[0].text.toStdString();
+    EXPECT_TRUE(seams.starter.starts().isEmpty());
+    EXPECT_EQ(module.mainWindow(), nullptr);
+    EXPECT_FALSE(anyVisibleWindow());
 }
 
 TEST_F(LauncherStartup, ASecondInstanceSaysSoAndEnds) {

@@ -117,6 +117,18 @@ TEST_F(SettingsToolForm, ServerAndLoginAreRequiredBeforeSavingOrTesting) {
     EXPECT_TRUE(form->isVisible());
 }
 
+// The embedded database is a file without accounts: its path alone is saved.
+TEST_F(SettingsToolForm, AnEmbeddedDatabaseNeedsNoAccount) {
+    open();
+    fill(QStringLiteral("/var/lib/folium/folium.db"), {}, {});
+    press("Command1");
+    EXPECT_TRUE(dialogs.asked().isEmpty()) << dialogs.messages().join('|').toStdString();
+    EXPECT_FALSE(form->isVisible());
+    const settings::Settings stored = settings::Settings::read();
+    EXPECT_EQ(stored.stored("server"), QStringLiteral("/var/lib/folium/folium.db"));
+    EXPECT_EQ(stored.stored("user"), QString());
+}
+
 TEST_F(SettingsToolForm, SaveStoresTheValuesAndTheLauncherReadsThemTrimmed) {
     open();
     fill(QStringLiteral(" db.example.org:5433 "), QStringLiteral(" lib "), QStringLiteral(" pw "));
@@ -213,10 +225,12 @@ TEST_F(SettingsToolForm, AMissingBarcodeFontIsMentionedAndTheTestGoesOn) {
     auto database = db::testing::TestDatabase::create(db::testing::Backend::SQLite, db::testing::Schema::Tables, &error);
     ASSERT_NE(database, nullptr) << error.toStdString();
     open();
-    fill(database->connectionString().database, QStringLiteral("lib"), {});
+    fill(database->connectionString().database, {}, {});  // an embedded database: no account
     press("Command3");
     EXPECT_EQ(dialogs.messages(),
-              (QStringList{QStringLiteral("未找到条码字体文件3of9.ttf。"), QStringLiteral("连接成功，请保存配置！")}));
+              (QStringList{QStringLiteral("未找到条码字体文件3of9.ttf。打印条码时不用这个字体，由程序直接画出条码，"
+                                          "照样可以扫描。"),
+                           QStringLiteral("连接成功，请保存配置！")}));
 }
 
 TEST_F(SettingsToolForm, ADesktopThatCannotOpenTheAddressStopsTheTest) {

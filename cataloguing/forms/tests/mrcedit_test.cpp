@@ -96,23 +96,12 @@ protected:
         return -1;
     }
 
-    // Adds field 010 with $a and $d behind the 001 row, as the operator does through the pop-up menus.
-    void add010(frm_MrcEdit& w) {
-        auto choose = [&](const QString& start) {
-            const auto items = w.mrclst->findItems(start, Qt::MatchStartsWith);
-            ASSERT_FALSE(items.isEmpty()) << start.toStdString();
-            w.mrclst_Click(w.mrclst->row(items.first()));
-        };
-        w.setMarcCell(1, 0);
-        w.ListAddable(false);
-        choose("010 ");
-        w.setMarcCell(rowOf(w, "010", "") + 1, 1);
-        w.ListAddable(false);
-        choose("a ");
-        w.setMarcCell(rowOf(w, "010", "a") + 1, 1);
-        w.ListAddable(false);
-        choose("d ");
+    // A new record's worksheet holds 010 with $a (ISBN) and $d (price), one
+    // after the other, where the cataloguer types them.
+    void worksheet010(frm_MrcEdit& w) {
+        ASSERT_GE(rowOf(w, "010", "a"), 0);
         ASSERT_EQ(rowOf(w, "010", "d"), rowOf(w, "010", "a") + 1);
+        ASSERT_EQ(rowOf(w, "010", "a", 1), -1);  // one 010 field
     }
 
     cat::CatalogueSession session;
@@ -317,7 +306,7 @@ TEST_P(MrcEditTest, CopiesFromTheOperatorsRange) {
     db().execute("update \"user\" set zdtm = 1, tmh1 = '0000001', tmh2 = '0000100', tmh3 = '0000010' where id = 4");
     frm_MrcEdit w(session, db());
     w.CmdXs_Click();
-    add010(w);
+    worksheet010(w);
     w.table().row(rowOf(w, "010", "d")).data = "CNY25.00";
     w.Txtsl->setText("3");
     w.CmbCz->setCurrentText(QStringLiteral("二楼"));
@@ -426,7 +415,7 @@ TEST_P(MrcEditTest, IsbnCommitFillsThePublisherOrOpensTheForm) {
                  {"7-5000-", QStringLiteral("中国戏剧出版社"), QStringLiteral("北京")});
     frm_MrcEdit w(session, db());
     w.CmdXs_Click();
-    add010(w);
+    worksheet010(w);
     const int isbn = rowOf(w, "010", "a");
     auto type = [&](const QString& text) {
         w.MrcGrd_Click(isbn + 1, 2);
@@ -587,7 +576,7 @@ TEST_P(MrcEditTest, KeysOfTheBoxesAndCellEditors) {
     EXPECT_EQ(w.Txtsl->text(), "12");
 
     // 010$d takes digits, "." and "/"; Enter makes a price of them and moves down.
-    add010(w);
+    worksheet010(w);
     const int price = rowOf(w, "010", "d");
     w.MrcGrd_Click(price + 1, 2);
     w.Vtxt->clear();
@@ -687,7 +676,7 @@ TEST_P(MrcEditTest, SaveANewTitleWithItsCopiesThenEditIt) {
     db().execute("insert into sm (kzh, flh, zch) values ('7', 'TP311', '4')");
     frm_MrcEdit w(session, db());
     w.CmdXs_Click();
-    add010(w);
+    worksheet010(w);
     auto set = [&](const char* tag, const char* code, const QString& value) {
         const int r = rowOf(w, tag, code);
         ASSERT_GE(r, 0) << tag << code;

@@ -113,12 +113,15 @@ TEST_P(FinesTest, PaymentOfArrearsTwenty) {
     }
 }
 
-TEST_P(FinesTest, NothingOwedWritesNothingAndReportsNoSuccess) {
+TEST_P(FinesTest, NothingOwedWritesNothingAndSaysSo) {
     addReader("R1");
-    const PaymentResult p = payArrears(db(), {"R1", "5", "5", Money(), kToday});
+    const PaymentResult p = payArrears(db(), {"R1", "1", "1", Money(), kToday});
     EXPECT_FALSE(p.written);
-    EXPECT_FALSE(p.notice);
+    ASSERT_TRUE(p.notice);
+    EXPECT_EQ(p.notice->text, QStringLiteral("读者[R1]没有欠款，本次缴款未记录！"));
     EXPECT_EQ(cardStatus("R1"), "有效");
+    EXPECT_EQ(owes("R1"), 0);
+    EXPECT_EQ(db().scalar("select count(*) from fk").toInt(), 0);
 }
 
 TEST_P(FinesTest, LookupsForTheForm) {

@@ -91,6 +91,22 @@ TEST_P(FinesFormTest, PaymentsOfArrears) {
     EXPECT_EQ(cardStatus("R1"), QStringLiteral("有效"));
 }
 
+// A reader who owes nothing, with 1 due and 1 paid typed: nothing is written,
+// and the operator is told so instead of hearing nothing.
+TEST_P(FinesFormTest, APaymentWithoutArrearsIsNotRecordedAndSaysSo) {
+    addReader("R1");
+    VexaSession s = session();
+    frm_fkcl form(s, db());
+    form.ShowDz("R1");
+    form.Text4->setText("1");
+    form.Text3->setText("1");
+    form.Command3_Click();
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("读者[R1]没有欠款，本次缴款未记录！")});
+    EXPECT_EQ(count("select count(*) from fk"), 0);
+    EXPECT_EQ(owes("R1"), 0);
+    EXPECT_EQ(cardStatus("R1"), QStringLiteral("有效"));
+}
+
 FOLIUM_DB_TEST_BACKENDS(FinesFormTest);
 
 }  // namespace

@@ -96,6 +96,33 @@ TEST_P(TsclFormTest, TheBarcodeOptionTakesDigitsOnly) {
     EXPECT_EQ(label("lblYear"), "");  // a Null year leaves the label
 }
 
+// The title's second copy searched by its barcode: that copy is the current
+// row, its status is the one shown, and 保存 changes that copy.
+TEST_P(TsclFormTest, TheCopySearchedByBarcodeIsTheSelectedCopy) {
+    form = std::make_unique<circ::FrmTscl>(db());
+    form->findChild<QRadioButton*>("Option2")->click();
+    type("0000002");
+    EXPECT_EQ(grid("mrd")->text(1, 1), "O'Brien 100% 读本");
+    EXPECT_EQ(grid("srd")->currentRow(), 2);
+    EXPECT_EQ(grid("srd")->text(2, 0), "√");
+    EXPECT_EQ(grid("srd")->text(1, 0), "");
+    auto* status = form->findChild<circ::StatusCombo*>("Combo1");
+    EXPECT_EQ(status->currentText(), "馆藏");
+    EXPECT_EQ(label("lblLocation"), "二楼");
+    EXPECT_EQ(label("lblCallNumber"), "I247/1/下");
+    EXPECT_EQ(grid("grd")->text(1, 1), "");  // not on loan
+    // Clicking the title again keeps the searched copy selected.
+    grid("mrd")->cellClicked(1, 1);
+    EXPECT_EQ(grid("srd")->currentRow(), 2);
+
+    status->showPopup();
+    status->hidePopup();
+    status->setCurrentIndex(2);  // 损坏
+    form->findChild<QPushButton*>("Command1")->click();
+    EXPECT_EQ(db().scalar("select zt from scxx where tmh='0000002'").toString(), "损坏");
+    EXPECT_EQ(db().scalar("select zt from scxx where tmh='0000001'").toString(), "借出");
+}
+
 TEST_P(TsclFormTest, SavingAStatusOfTheListWritesOnlyThatCopy) {
     form = std::make_unique<circ::FrmTscl>(db());
     type("读本");

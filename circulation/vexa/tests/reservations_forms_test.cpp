@@ -204,6 +204,24 @@ TEST_P(ReservationFormsTest, BookPickerChoosesACopyByTheBarcodeLength) {
     EXPECT_EQ(s.gReserveBarcode, "0000001");
 }
 
+// A title with several copies: the barcode searched for is the copy chosen,
+// not the title's first copy.
+TEST_P(ReservationFormsTest, BookPickerChoosesTheCopySearchedByBarcode) {
+    addReader("R1");
+    addCopy("0000001", QStringLiteral("借出"));
+    addLoan("0000001", "R1", kToday, kToday.addDays(30));
+    db().execute("insert into scxx (kzh,tmh,jg,zt) values ('K0000001','0000002',1500,?)", {QStringLiteral("馆藏")});
+    frm_yjts picker(s, db());
+    picker.Option[1]->setChecked(true);
+    picker.Text1->setText("0000002");
+    picker.search();
+    EXPECT_EQ(picker.srd->currentRow(), 2);
+    EXPECT_EQ(picker.status->text(), QStringLiteral("馆藏"));
+    EXPECT_EQ(picker.jrd->text(1, 1), "");  // not on loan
+    picker.Command1_Click();
+    EXPECT_EQ(s.gReserveBarcode, "0000002");
+}
+
 TEST_P(ReservationFormsTest, ListsCheckTheRangeAndPrintTheLastQuery) {
     addReader("R1");
     addCopy("B1");

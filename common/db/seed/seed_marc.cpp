@@ -2,9 +2,14 @@
 //
 // Flags: R repeatable, M mandatory, T part of the default worksheet of a new
 // record. The mandatory fields are those the record check asks for (001, 100,
-// 101, 200, 801); of their subfields 200$a, 200$f and 801$a$b$c are required,
-// and so are 100$a and 101$a, without which those fields hold nothing. The class
-// number 690$a is required as well: the call number is built from it.
+// 101, 200, 801), and all of them are on the worksheet. Of their subfields
+// 200$a, 200$f and 801$a$b$c are required (the record check fills 801 itself),
+// and so is 101$a, the language the cataloguer picks from its list. 100$a, the
+// coded processing data, is on the worksheet but not required: a cataloguer
+// does not type it, and a required empty row would stop every save with a
+// question. The class number 690$a is required as well: the call number is
+// built from it. The worksheet holds 010 with the ISBN and the price, which the
+// catalogue row takes from $a and $d.
 
 #include "common/db/seed/seed_rows.h"
 
@@ -70,13 +75,13 @@ const QList<Subfield> kLink = {{"1", "嵌入字段", R}};
 const QList<Field> kFields = {
     {"001", "记录标识号", M | T, {}},
     {"005", "记录处理时间", T, {}},
-    {"010", "国际标准书号(ISBN)", R,
+    {"010", "国际标准书号(ISBN)", R | T,
      {{"a", "ISBN", T}, {"b", "限定(装订)", None}, {"d", "获得方式或定价", T},
       {"z", "错误的ISBN", R}}},
     {"011", "国际标准连续出版物号(ISSN)", R,
      {{"a", "ISSN", None}, {"b", "限定", None}, {"d", "获得方式或定价", None},
       {"y", "注销的ISSN", R}, {"z", "错误的ISSN", R}}},
-    {"100", "通用处理数据", M | T, {{"a", "通用处理数据", M | T}}},
+    {"100", "通用处理数据", M | T, {{"a", "通用处理数据", T}}},
     {"101", "作品语种", M | T,
      {{"a", "正文语种", R | M | T, kLanguageCodes}, {"b", "中间语种", R, kLanguageCodes},
       {"c", "原作语种", R, kLanguageCodes}, {"d", "提要语种", R, kLanguageCodes}}},

@@ -138,8 +138,26 @@ TEST_P(SeedTest, MandatoryFlagsFollowTheRecordCheck) {
     QStringList mandatorySubfields;
     for (const QVariantList& row : db().select("select fno,sno from mrcsub where sbb=1 order by fno,sno").rows)
         mandatorySubfields << row.at(0).toString() + "$" + row.at(1).toString();
-    EXPECT_EQ(mandatorySubfields, QStringList({"100$a", "101$a", "200$a", "200$f", "690$a", "801$a",
-                                               "801$b", "801$c"}));
+    EXPECT_EQ(mandatorySubfields, QStringList({"101$a", "200$a", "200$f", "690$a", "801$a", "801$b", "801$c"}));
+}
+
+// A new library catalogues its first book on the worksheet as it comes: the
+// ISBN and the price have their rows, and every required row is one the
+// cataloguer fills (title, author, language, class number) or the record check
+// fills itself (801), so no save stops to ask about an empty required value.
+TEST_P(SeedTest, TheWorksheetHoldsWhatTheFirstBookNeeds) {
+    QStringList worksheet, required;
+    for (const QVariantList& row :
+         db().select("select a.fno,b.sno,b.sbb from mrc a,mrcsub b where b.fno=a.fno and a.fmr=1 and b.smr=1 "
+                     "order by a.fno,b.sno")
+             .rows) {
+        const QString name = row.at(0).toString() + "$" + row.at(1).toString();
+        worksheet << name;
+        if (row.at(2).toInt() == 1) required << name;
+    }
+    EXPECT_TRUE(worksheet.contains("010$a"));
+    EXPECT_TRUE(worksheet.contains("010$d"));
+    EXPECT_EQ(required, QStringList({"101$a", "200$a", "200$f", "690$a", "801$a", "801$b", "801$c"}));
 }
 
 TEST_P(SeedTest, EveryFieldTheEditorsNameIsDefinedOnce) {

@@ -143,6 +143,23 @@ TEST(SystemStarter, ADesktopWithoutAHandlerIsReported)
     EXPECT_FALSE(desktopHasHandler(help));
     EXPECT_FALSE(desktopHasHandler(web));
     EXPECT_FALSE(SystemStarter().openExternal(help));
+    // sensible-browser is on every Debian system, with or without a browser: it
+    // does not count. The graphical browser's alternative does.
+    auto addProgram = [&](const char* name) {
+        QFile program(bin.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\nexit 1\n");
+        program.close();
+        program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    addProgram("sensible-browser");
+    addProgram("www-browser");
+    EXPECT_FALSE(desktopHasHandler(help));
+    EXPECT_FALSE(desktopHasHandler(web));
+    addProgram("x-www-browser");
+    EXPECT_TRUE(desktopHasHandler(help));
+    EXPECT_TRUE(desktopHasHandler(web));
+    QFile::remove(bin.filePath(QStringLiteral("x-www-browser")));
     writeQuery("reader.desktop");
     EXPECT_TRUE(desktopHasHandler(help));
     writeQuery("");

@@ -1,5 +1,7 @@
 #include "common/settings/store.h"
 
+#include "common/settings/tests/other_user.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -157,6 +159,53 @@ TEST_F(SettingsStore, FolderWeMayNotEnterIsNotTakenForMissing) {
     const FileState state = Settings::read(path()).state();
     ::chmod(folder.constData(), 0755);
     EXPECT_EQ(state, FileState::Unreadable);
+}
+
+// A staff member outside the machine's group: he is told which file he may not
+// read and which group may, never sent to a settings file of his own (where the
+// first start would make him a second, separate library). In the group he reads it.
+TEST(SettingsPath, AUserOutsideTheMachinesGroupIsToldWhichFileAndGroup) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString system = dir.filePath("etc/folium/connect.conf");
+    const QString user = dir.filePath("home/.config/folium/connect.conf");
+    ASSERT_TRUE(writeValues({{kServer, "/var/lib/folium/folium.db"}}, system, Sharing::FolderGroup));
+    const QByteArray top = QFile::encodeName(dir.path());
+    const QByteArray folder = QFile::encodeName(dir.filePath("etc/folium"));
+    ASSERT_EQ(::chmod(top.constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath("etc")).constData(), 0755), 0);
+    ASSERT_EQ(::chown(folder.constData(), 0, 0), 0);  // the staff group here: root's group, gid 0
+    ASSERT_EQ(::chmod(folder.constData(), 0750), 0);
+
+    auto probe = [&] {
+        const QString chosen = choosePath("", false, system, user);
+        const Settings s = Settings::read(chosen);
+        return QStringLiteral("%1|%2|%3|%4")
+            .arg(chosen == system ? "system" : "user")
+            .arg(int(s.state()))
+            .arg(s.value(kServer), s.errorText());
+    };
+    const std::optional<QString> outside = folium::testing::runAsOtherUser({}, probe);
+    if (!outside) GTEST_SKIP() << "switching users needs root";
+    const QStringList parts = outside->split('|');
+    ASSERT_EQ(parts.size(), 4) << outside->toStdString();
+    EXPECT_EQ(parts[0], "system");
+    EXPECT_EQ(parts[1].toInt(), int(FileState::Unreadable));
+    EXPECT_TRUE(parts[3].contains(system)) << parts[3].toStdString();
+    EXPECT_TRUE(parts[3].contains(QStringLiteral("用户组 root"))) << parts[3].toStdString();
+
+    const std::optional<QString> inside = folium::testing::runAsOtherUser({.groups = {0}}, probe);
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(*inside, QStringLiteral("system|%1|/var/lib/folium/folium.db|").arg(int(FileState::Present)));
+
+    // The folder open to all, the file to its group only: the file's group is named.
+    ASSERT_EQ(::chmod(folder.constData(), 0755), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(system).constData(), 0, 0), 0);
+    const std::optional<QString> fileClosed = folium::testing::runAsOtherUser({}, probe);
+    ASSERT_TRUE(fileClosed);
+    EXPECT_TRUE(fileClosed->startsWith(QStringLiteral("system|%1|").arg(int(FileState::Unreadable))))
+        << fileClosed->toStdString();
+    EXPECT_TRUE(fileClosed->contains(QStringLiteral("用户组 root"))) << fileClosed->toStdString();
 }
 
 TEST_F(SettingsStore, FailedWriteLeavesTheFileAsItWas) {
