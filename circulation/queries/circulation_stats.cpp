@@ -4,8 +4,6 @@
 #include "common/db/dates.h"
 #include "common/db/procedures.h"
 
-#include <QHash>
-#include <QSet>
 
 namespace folium::circ {
 namespace {
@@ -22,17 +20,14 @@ int classIndex(const QVariant& flh) {
 
 struct ClassCounts {
     int copies = 0;
-    QSet<QString> visits;  // reader and day
+    int visits = 0;  // distinct reader and day
 };
 
-void count(QList<ClassCounts>& counts, const db::ResultTable& rows) {
-    // columns: flh, dzzh, day
+// Adds the rows (class letter, count) of an aggregate to `counts` at `field`.
+void add(QList<ClassCounts>& counts, const db::ResultTable& rows, int ClassCounts::*field) {
     for (int r = 0; r < rows.rowCount(); ++r) {
         const int k = classIndex(rows.value(r, 0));
-        if (k < 0) continue;
-        ++counts[k].copies;
-        const db::Row row = rows.row(r);
-        counts[k].visits.insert(row.text(1) + QChar(0x1f) + db::dateText(row.date(2)));
+        if (k >= 0) counts[k].*field += rows.value(r, 1).toInt();
     }
 }
 
@@ -42,36 +37,50 @@ db::ResultTable sel_lttj(db::Database& db, const db::ProcedureArgs& args) {
     const QString pattern = args.isNull(QStringLiteral("dzlx")) ? QStringLiteral("%") : args.text(QStringLiteral("dzlx"));
     const QDate after = end.addDays(1);  // the end date counts to its last moment
 
+    // Counted in the database, per class letter (the first non-blank character of
+    // the class number, upper-cased; anything else is dropped by classIndex).
+    const QString letter = QStringLiteral("upper(substr(trim(s.flh),1,1))");
     const QString reader = QStringLiteral(" left join reader r on r.dzzh=a.dzzh"
                                           " left join scxx c on c.tmh=a.tmh left join sm s on s.kzh=c.kzh");
     const QString type = QStringLiteral(" and coalesce(r.dzlx,'') like ?");
 
-    // Open loans lent in the period; a row with a renewal count was written by a renewal.
-    const db::ResultTable openLoans = db.select(
-        QStringLiteral("select s.flh,a.dzzh,a.jcrq from lt a") + reader +
-            QStringLiteral(" where a.jcrq>=? and a.jcrq<?") + type +
-            QStringLiteral(" and not exists (select 1 from tsxj x where x.dzzh=a.dzzh and x.tmh=a.tmh and x.cnt>0)"),
-        {start, after, pattern});
-    const db::ResultTable pastLoans = db.select(
-        QStringLiteral("select s.flh,a.dzzh,a.jsrq from ltjl a") + reader +
-            QStringLiteral(" where a.jsrq>=? and a.jsrq<?") + type,
-        {start, after, pattern});
-    const db::ResultTable returns = db.select(
-        QStringLiteral("select s.flh,a.dzzh,a.hsrq from ltjl a") + reader +
-            QStringLiteral(" where a.hsrq>=? and a.hsrq<?") + type,
-        {start, after, pattern});
+    // Loans in the period: the open loans lent then (a row with a renewal count was
+    // written by a renewal) and the history rows lent then; returns: history rows
+    // returned then. Each as rows (letter, reader, day).
+    const QString loans =
+        QStringLiteral("select ") + letter + QStringLiteral(" as lb,a.dzzh as dzzh,a.jcrq as rq from lt a") + reader +
+        QStringLiteral(" where a.jcrq>=? and a.jcrq<?") + type +
+        QStringLiteral(" and not exists (select 1 from tsxj x where x.dzzh=a.dzzh and x.tmh=a.tmh and x.cnt>0)"
+                       " union all select ") +
+        letter + QStringLiteral(",a.dzzh,a.jsrq from ltjl a") + reader + QStringLiteral(" where a.jsrq>=? and a.jsrq<?") +
+        type;
+    const QVariantList loanValues = {start, after, pattern, start, after, pattern};
+    const QString returns = QStringLiteral("select ") + letter +
+                            QStringLiteral(" as lb,a.dzzh as dzzh,a.hsrq as rq from ltjl a") + reader +
+                            QStringLiteral(" where a.hsrq>=? and a.hsrq<?") + type;
+    const QVariantList returnValues = {start, after, pattern};
+
+    auto copies = [](const QString& rows) {
+        return QStringLiteral("select lb,count(*) from (") + rows + QStringLiteral(") t group by lb");
+    };
+    // A reader borrowing (or returning) several copies of a class on one day counts once.
+    auto visits = [](const QString& rows) {
+        return QStringLiteral("select lb,count(*) from (select distinct lb,dzzh,rq from (") + rows +
+               QStringLiteral(") t) v group by lb");
+    };
 
     QList<ClassCounts> lent(kClassCount), back(kClassCount);
-    count(lent, openLoans);
-    count(lent, pastLoans);
-    count(back, returns);
+    add(lent, db.select(copies(loans), loanValues), &ClassCounts::copies);
+    add(lent, db.select(visits(loans), loanValues), &ClassCounts::visits);
+    add(back, db.select(copies(returns), returnValues), &ClassCounts::copies);
+    add(back, db.select(visits(returns), returnValues), &ClassCounts::visits);
 
     db::ResultTable result;
     result.columns = {QStringLiteral("lb"), QStringLiteral("jcs"), QStringLiteral("jrs"), QStringLiteral("hcs"),
                       QStringLiteral("hrs")};
     for (int k = 0; k < kClassCount; ++k)
-        result.rows << QVariantList{QString(QLatin1Char(kClassLetters[k])), lent[k].copies,
-                                    int(lent[k].visits.size()), back[k].copies, int(back[k].visits.size())};
+        result.rows << QVariantList{QString(QLatin1Char(kClassLetters[k])), lent[k].copies, lent[k].visits,
+                                    back[k].copies, back[k].visits};
     return result;
 }
 
