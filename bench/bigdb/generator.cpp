@@ -299,7 +299,7 @@ void generateLibrary(db::Database& db, const Size& size, const QDate& today,
             const QDate charged = today.addDays(-int(spread(n, 19, 3650)));
             ins.add({barcodeOf(int(spread(n, 20, size.copies)) + 1), cardOf(int(spread(n, 21, size.readers)) + 1),
                      kFineKinds[int(spread(n, 22, 10)) < 8 ? 0 : int(spread(n, 23, 2)) + 1], cents(amount), charged,
-                     cents(open ? amount : 0), open ? QVariant() : QVariant(charged.addDays(int(n % 30))))});
+                     cents(open ? amount : 0), open ? QVariant() : QVariant(charged.addDays(int(n % 30)))});
         }
         ins.finish();
     }
