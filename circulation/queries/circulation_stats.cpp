@@ -23,11 +23,13 @@ struct ClassCounts {
     int visits = 0;  // distinct reader and day
 };
 
-// Adds the rows (class letter, count) of an aggregate to `counts` at `field`.
-void add(QList<ClassCounts>& counts, const db::ResultTable& rows, int ClassCounts::*field) {
+// Adds the rows (class letter, readers-and-days, copies) of an aggregate to `counts`.
+void add(QList<ClassCounts>& counts, const db::ResultTable& rows) {
     for (int r = 0; r < rows.rowCount(); ++r) {
         const int k = classIndex(rows.value(r, 0));
-        if (k >= 0) counts[k].*field += rows.value(r, 1).toInt();
+        if (k < 0) continue;
+        counts[k].visits += rows.value(r, 1).toInt();
+        counts[k].copies += rows.value(r, 2).toInt();
     }
 }
 
@@ -60,20 +62,15 @@ db::ResultTable sel_lttj(db::Database& db, const db::ProcedureArgs& args) {
                             QStringLiteral(" where a.hsrq>=? and a.hsrq<?") + type;
     const QVariantList returnValues = {start, after, pattern};
 
-    auto copies = [](const QString& rows) {
-        return QStringLiteral("select lb,count(*) from (") + rows + QStringLiteral(") t group by lb");
+    // Per letter: the copies, and the readers-and-days (a reader borrowing or
+    // returning several copies of a class on one day counts once).
+    auto perClass = [](const QString& rows) {
+        return QStringLiteral("select lb,count(*),sum(n) from (select lb,dzzh,rq,count(*) as n from (") + rows +
+               QStringLiteral(") t group by lb,dzzh,rq) v group by lb");
     };
-    // A reader borrowing (or returning) several copies of a class on one day counts once.
-    auto visits = [](const QString& rows) {
-        return QStringLiteral("select lb,count(*) from (select distinct lb,dzzh,rq from (") + rows +
-               QStringLiteral(") t) v group by lb");
-    };
-
     QList<ClassCounts> lent(kClassCount), back(kClassCount);
-    add(lent, db.select(copies(loans), loanValues), &ClassCounts::copies);
-    add(lent, db.select(visits(loans), loanValues), &ClassCounts::visits);
-    add(back, db.select(copies(returns), returnValues), &ClassCounts::copies);
-    add(back, db.select(visits(returns), returnValues), &ClassCounts::visits);
+    add(lent, db.select(perClass(loans), loanValues));
+    add(back, db.select(perClass(returns), returnValues));
 
     db::ResultTable result;
     result.columns = {QStringLiteral("lb"), QStringLiteral("jcs"), QStringLiteral("jrs"), QStringLiteral("hcs"),
