@@ -269,9 +269,12 @@ void ThirtyTwoDesks(benchmark::State& state, Backend backend) {
 
 }  // namespace
 
-#define BOTH(fn, ...)                                                          \
-    BENCHMARK_CAPTURE(fn, SQLite, Backend::SQLite __VA_OPT__(, ) __VA_ARGS__)->Unit(benchmark::kMillisecond); \
-    BENCHMARK_CAPTURE(fn, PostgreSQL, Backend::PostgreSQL __VA_OPT__(, ) __VA_ARGS__)->Unit(benchmark::kMillisecond)
+#define BOTH(fn)                                                                \
+    BENCHMARK_CAPTURE(fn, SQLite, Backend::SQLite)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(fn, PostgreSQL, Backend::PostgreSQL)->Unit(benchmark::kMillisecond)
+#define BOTH_OF(fn, label, arg)                                                          \
+    BENCHMARK_CAPTURE(fn, label##_SQLite, Backend::SQLite, arg)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(fn, label##_PostgreSQL, Backend::PostgreSQL, arg)->Unit(benchmark::kMillisecond)
 
 BOTH(ReaderCheck);
 BOTH(LoanAndReturn);
@@ -279,15 +282,15 @@ BOTH(Renewal);
 BOTH(FineAndPayment);
 BOTH(ReservationCheck);
 BOTH(StartupCleanup);
-BOTH(BookSearch, circ::SearchOption::Title);
-BOTH(BookSearch, circ::SearchOption::Author);
-BOTH(BookSearch, circ::SearchOption::Isbn);
-BOTH(BookSearch, circ::SearchOption::Barcode);
+BOTH_OF(BookSearch, Title, circ::SearchOption::Title);
+BOTH_OF(BookSearch, Author, circ::SearchOption::Author);
+BOTH_OF(BookSearch, Isbn, circ::SearchOption::Isbn);
+BOTH_OF(BookSearch, Barcode, circ::SearchOption::Barcode);
 BOTH(ReaderCardLists);
-BOTH(ReaderPicker, circ::ReaderField::Card);
-BOTH(ReaderPicker, circ::ReaderField::Name);
-BOTH(ReaderPicker, circ::ReaderField::Unit);
+BOTH_OF(ReaderPicker, Card, circ::ReaderField::Card);
+BOTH_OF(ReaderPicker, Name, circ::ReaderField::Name);
+BOTH_OF(ReaderPicker, Unit, circ::ReaderField::Unit);
 BOTH(FirstReaders);
-BOTH(Statistics, 30);
-BOTH(Statistics, 365);
+BOTH_OF(Statistics, Month, 30);
+BOTH_OF(Statistics, Year, 365);
 BENCHMARK_CAPTURE(ThirtyTwoDesks, PostgreSQL, Backend::PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -88,9 +88,15 @@ DeskRun runDesks(const db::ConnectionString& cs, const Size& size, const DeskPla
         return run;
     }
     const int ownPerDesk = qMax(2, plan.stepsPerDesk / 4);
-    const QStringList shelf = column(*db, QStringLiteral("select tmh from scxx where zt='馆藏' order by tmh"));
+    // Numbers of our own in the statements, not values.
+    const int copiesNeeded = plan.sharedCopies + plan.desks * ownPerDesk;
+    const QStringList shelf = column(
+        *db, QStringLiteral("select top %1 tmh from scxx where zt='馆藏' order by tmh").arg(copiesNeeded));
     const QStringList readers = column(
-        *db, QStringLiteral("select dzzh from reader where zt='有效' and qkje=0 and yxq>? order by dzzh"), {today});
+        *db,
+        QStringLiteral("select top %1 dzzh from reader where zt='有效' and qkje=0 and yxq>? order by dzzh")
+            .arg(plan.desks * 4),
+        {today});
     const int lt0 = db->scalar(QStringLiteral("select count(*) from lt")).toInt();
     const int ltjl0 = db->scalar(QStringLiteral("select count(*) from ltjl")).toInt();
 
