@@ -10,6 +10,9 @@ namespace folium::lending {
 
 namespace {
 
+// The lock of a copy's loan rows, taken by the return and the renewal.
+QString copyLock(const QString& barcode) { return QStringLiteral("lt.tmh:") + barcode; }
+
 Notice refusal(const QString& text, const QString& title = kInputTitle) { return info(text, title); }
 
 QString copyFieldText(const QVariant& v, int field) {
@@ -113,6 +116,9 @@ ReturnResult returnCopy(db::Database& db, const QString& barcode, const QDate& t
     ReturnResult result;
     if (barcode.isEmpty()) return result;
     db::Transaction tx(db);
+    // Two desks returning the copy at the same moment: the second waits and finds
+    // no loan row left, so one history row is written, not two.
+    db::lockNamed(db, copyLock(barcode));
     const db::ResultTable loans =
         db.select(QStringLiteral("select dzzh,jcrq from lt where tmh=? order by jcrq"), {barcode});
     db.execute(QStringLiteral("delete from lt where tmh=?"), {barcode});
@@ -147,12 +153,13 @@ RenewResult renewCopy(db::Database& db, const QString& barcode, const QString& b
     RenewResult result;
     if (barcode.isEmpty() || borrower.isEmpty()) return result;
     db::Transaction tx(db);
+    // The same lock as a return: the loan read here is not returned meanwhile.
+    db::lockNamed(db, copyLock(barcode));
     const int held = db.scalar(QStringLiteral("select count(*) from lt where tmh=? and dzzh=?"), {barcode, borrower}).toInt();
     if (held == 0) {
         result.outcome = RenewOutcome::NotOnLoan;
         return result;
     }
-    db::lockNamed(db, QStringLiteral("tsxj:") + barcode);
     const db::ResultTable counter =
         db.select(QStringLiteral("select cnt from tsxj where tmh=? and dzzh=?"), {barcode, borrower});
     if (counter.rowCount() == 0) {

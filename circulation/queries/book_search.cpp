@@ -3,6 +3,9 @@
 #include "like_pattern.h"
 
 #include "common/db/database.h"
+#include "common/db/text_search.h"
+
+#include <QRegularExpression>
 
 namespace folium::circ {
 
@@ -19,14 +22,25 @@ db::ResultTable searchTitles(db::Database& db, SearchOption option, const QStrin
         return db.select(columns + QStringLiteral("and b.tmh=? order by a.kzh"), {text});
     QString field;
     switch (option) {
-    case SearchOption::Title: field = QStringLiteral("a.sm"); break;
-    case SearchOption::ClassNumber: field = QStringLiteral("a.flh"); break;
-    case SearchOption::Author: field = QStringLiteral("a.zzmc"); break;
-    case SearchOption::Series: field = QStringLiteral("a.csm"); break;
-    case SearchOption::Isbn: field = QStringLiteral("a.isbn"); break;
+    case SearchOption::Title: field = QStringLiteral("sm"); break;
+    case SearchOption::ClassNumber: field = QStringLiteral("flh"); break;
+    case SearchOption::Author: field = QStringLiteral("zzmc"); break;
+    case SearchOption::Series: field = QStringLiteral("csm"); break;
+    case SearchOption::Isbn: field = QStringLiteral("isbn"); break;
     case SearchOption::Barcode: break;
     }
-    return db.select(columns + QStringLiteral("and b.tmh<>'' and %1 like ? escape '\\' order by a.kzh").arg(field),
+    // Titles and authors through their trigram index, which gives the rows of a plain
+    // like; a text holding %, _ or \ keeps the escaped statement (the index takes no
+    // escape character).
+    static const QRegularExpression special(QStringLiteral("[%_\\\\]"));
+    if (!text.contains(special)) {
+        const db::SqlCondition like = db::likeCondition(db.kind(), QStringLiteral("sm"), field,
+                                                        QStringLiteral("%") + text + QStringLiteral("%"),
+                                                        QStringLiteral("a"));
+        return db.select(columns + QStringLiteral("and b.tmh<>'' and ") + like.sql + QStringLiteral(" order by a.kzh"),
+                         like.binds);
+    }
+    return db.select(columns + QStringLiteral("and b.tmh<>'' and a.%1 like ? escape '\\' order by a.kzh").arg(field),
                      {containsPattern(text)});
 }
 

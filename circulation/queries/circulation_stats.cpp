@@ -4,8 +4,6 @@
 #include "common/db/dates.h"
 #include "common/db/procedures.h"
 
-#include <QHash>
-#include <QSet>
 
 namespace folium::circ {
 namespace {
@@ -22,17 +20,16 @@ int classIndex(const QVariant& flh) {
 
 struct ClassCounts {
     int copies = 0;
-    QSet<QString> visits;  // reader and day
+    int visits = 0;  // distinct reader and day
 };
 
-void count(QList<ClassCounts>& counts, const db::ResultTable& rows) {
-    // columns: flh, dzzh, day
+// Adds the rows (class letter, readers-and-days, copies) of an aggregate to `counts`.
+void add(QList<ClassCounts>& counts, const db::ResultTable& rows) {
     for (int r = 0; r < rows.rowCount(); ++r) {
         const int k = classIndex(rows.value(r, 0));
         if (k < 0) continue;
-        ++counts[k].copies;
-        const db::Row row = rows.row(r);
-        counts[k].visits.insert(row.text(1) + QChar(0x1f) + db::dateText(row.date(2)));
+        counts[k].visits += rows.value(r, 1).toInt();
+        counts[k].copies += rows.value(r, 2).toInt();
     }
 }
 
@@ -42,36 +39,45 @@ db::ResultTable sel_lttj(db::Database& db, const db::ProcedureArgs& args) {
     const QString pattern = args.isNull(QStringLiteral("dzlx")) ? QStringLiteral("%") : args.text(QStringLiteral("dzlx"));
     const QDate after = end.addDays(1);  // the end date counts to its last moment
 
+    // Counted in the database, per class letter (the first non-blank character of
+    // the class number, upper-cased; anything else is dropped by classIndex).
+    const QString letter = QStringLiteral("upper(substr(trim(s.flh),1,1))");
     const QString reader = QStringLiteral(" left join reader r on r.dzzh=a.dzzh"
                                           " left join scxx c on c.tmh=a.tmh left join sm s on s.kzh=c.kzh");
     const QString type = QStringLiteral(" and coalesce(r.dzlx,'') like ?");
 
-    // Open loans lent in the period; a row with a renewal count was written by a renewal.
-    const db::ResultTable openLoans = db.select(
-        QStringLiteral("select s.flh,a.dzzh,a.jcrq from lt a") + reader +
-            QStringLiteral(" where a.jcrq>=? and a.jcrq<?") + type +
-            QStringLiteral(" and not exists (select 1 from tsxj x where x.dzzh=a.dzzh and x.tmh=a.tmh and x.cnt>0)"),
-        {start, after, pattern});
-    const db::ResultTable pastLoans = db.select(
-        QStringLiteral("select s.flh,a.dzzh,a.jsrq from ltjl a") + reader +
-            QStringLiteral(" where a.jsrq>=? and a.jsrq<?") + type,
-        {start, after, pattern});
-    const db::ResultTable returns = db.select(
-        QStringLiteral("select s.flh,a.dzzh,a.hsrq from ltjl a") + reader +
-            QStringLiteral(" where a.hsrq>=? and a.hsrq<?") + type,
-        {start, after, pattern});
+    // Loans in the period: the open loans lent then (a row with a renewal count was
+    // written by a renewal) and the history rows lent then; returns: history rows
+    // returned then. Each as rows (letter, reader, day).
+    const QString loans =
+        QStringLiteral("select ") + letter + QStringLiteral(" as lb,a.dzzh as dzzh,a.jcrq as rq from lt a") + reader +
+        QStringLiteral(" where a.jcrq>=? and a.jcrq<?") + type +
+        QStringLiteral(" and not exists (select 1 from tsxj x where x.dzzh=a.dzzh and x.tmh=a.tmh and x.cnt>0)"
+                       " union all select ") +
+        letter + QStringLiteral(",a.dzzh,a.jsrq from ltjl a") + reader + QStringLiteral(" where a.jsrq>=? and a.jsrq<?") +
+        type;
+    const QVariantList loanValues = {start, after, pattern, start, after, pattern};
+    const QString returns = QStringLiteral("select ") + letter +
+                            QStringLiteral(" as lb,a.dzzh as dzzh,a.hsrq as rq from ltjl a") + reader +
+                            QStringLiteral(" where a.hsrq>=? and a.hsrq<?") + type;
+    const QVariantList returnValues = {start, after, pattern};
 
+    // Per letter: the copies, and the readers-and-days (a reader borrowing or
+    // returning several copies of a class on one day counts once).
+    auto perClass = [](const QString& rows) {
+        return QStringLiteral("select lb,count(*),sum(n) from (select lb,dzzh,rq,count(*) as n from (") + rows +
+               QStringLiteral(") t group by lb,dzzh,rq) v group by lb");
+    };
     QList<ClassCounts> lent(kClassCount), back(kClassCount);
-    count(lent, openLoans);
-    count(lent, pastLoans);
-    count(back, returns);
+    add(lent, db.select(perClass(loans), loanValues));
+    add(back, db.select(perClass(returns), returnValues));
 
     db::ResultTable result;
     result.columns = {QStringLiteral("lb"), QStringLiteral("jcs"), QStringLiteral("jrs"), QStringLiteral("hcs"),
                       QStringLiteral("hrs")};
     for (int k = 0; k < kClassCount; ++k)
-        result.rows << QVariantList{QString(QLatin1Char(kClassLetters[k])), lent[k].copies,
-                                    int(lent[k].visits.size()), back[k].copies, int(back[k].visits.size())};
+        result.rows << QVariantList{QString(QLatin1Char(kClassLetters[k])), lent[k].copies, lent[k].visits,
+                                    back[k].copies, back[k].visits};
     return result;
 }
 

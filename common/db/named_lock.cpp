@@ -13,7 +13,8 @@ void lockNamed(Database& db, const QString& name) {
     if (db.transactionDepth() == 0)
         throw DbError(QStringLiteral("lockNamed: the lock \"%1\" needs an open transaction").arg(name));
     if (db.kind() == Kind::PostgreSQL)
-        db.exec(QStringLiteral("select pg_advisory_xact_lock(?, hashtext(?))"), {kLockSpace, name});
+        // A statement kept by the connection: prepared once, then one round trip a lock.
+        db.scalar(QStringLiteral("select 1 from (select pg_advisory_xact_lock(?, hashtext(?))) l"), {kLockSpace, name});
 }
 
 }  // namespace folium::db

@@ -28,6 +28,16 @@ void moneyInCentsAndDates(Database& db) {
     rebuildTextSearch(db);
 }
 
+// 4: covering indexes for the circulation statistics, which look up the copy, its
+// title's class and the reader's type of every loan in the period without reading
+// the rows themselves (the names are those a new database gives them). On SQLite
+// step 3 rebuilds these tables from their present description, indexes included.
+void addStatisticsIndexes(Database& db) {
+    db.execute(QStringLiteral("create index if not exists \"ix_sm_6\" on \"sm\" (\"kzh\", \"flh\")"));
+    db.execute(QStringLiteral("create index if not exists \"ix_scxx_4\" on \"scxx\" (\"tmh\", \"kzh\")"));
+    db.execute(QStringLiteral("create index if not exists \"ix_reader_5\" on \"reader\" (\"dzzh\", \"dzlx\")"));
+}
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -35,6 +45,7 @@ QList<UpgradeStep> upgradeSteps() {
         {2, "查找索引", &addLookupIndexes},
         {3, "金额与日期", &moneyInCentsAndDates},
         {4, "编目工作单", &openWorksheetForIsbnAndPrice},
+        {5, "统计索引", &addStatisticsIndexes},
     };
 }
 

@@ -53,7 +53,7 @@ QList<TableDef> catalogueTables() {
         .columns = recordColumns(true),
         .primaryKey = {"kzh"},
         .uniqueKeys = {},
-        .indexes = {{"isbn"}, {"sm"}, {"zzmc"}, {"flh"}, {"bmrq"}},
+        .indexes = {{"isbn"}, {"sm"}, {"zzmc"}, {"flh"}, {"bmrq"}, {"kzh", "flh"}},
     };
 
     // Copy-cataloguing pool: records fetched from Z39.50 servers, MARC files
@@ -87,7 +87,7 @@ QList<TableDef> catalogueTables() {
         },
         .primaryKey = {"tmh"},
         .uniqueKeys = {},
-        .indexes = {{"kzh"}, {"rkrq"}, {"zt"}},
+        .indexes = {{"kzh"}, {"rkrq"}, {"zt"}, {"tmh", "kzh"}},
     };
 
     // General auxiliary table of the classification: categories (-0, -1 ...)

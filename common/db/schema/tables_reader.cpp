@@ -36,7 +36,7 @@ QList<TableDef> readerTables() {
         },
         .primaryKey = {"dzzh"},
         .uniqueKeys = {},
-        .indexes = {{"dzdw"}, {"dzlx"}, {"bzrq"}, {"dzxm"}},
+        .indexes = {{"dzdw"}, {"dzlx"}, {"bzrq"}, {"dzxm"}, {"dzzh", "dzlx"}},
     };
 
     // Reader cards issued again: a copy of the card's reader columns taken

@@ -1,0 +1,75 @@
+#include "big_database.h"
+
+#include "circulation/lending/routines.h"
+#include "common/db/database.h"
+#include "common/db/procedures.h"
+#include "common/db/setup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cstdio>
+
+namespace folium::bigdb {
+
+namespace {
+
+void tell(const QString& table, int rows) {
+    std::fprintf(stderr, "  %s: %d rows\n", qPrintable(table), rows);
+}
+
+bool usable(const db::ConnectionString& cs, const Size& size) {
+    auto db = db::Database::open(cs);
+    if (!db || !db->tableExists(QStringLiteral("sm"))) return false;
+    try {
+        return db::checkSchema(*db) == db::SchemaState::Ok &&
+               db->scalar(QStringLiteral("select count(*) from sm")).toInt() == size.titles &&
+               db->scalar(QStringLiteral("select count(*) from log")).toInt() == size.logRows;
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+bool keptDatabase(db::testing::Backend backend, const Size& size, db::ConnectionString* cs, QString* error,
+                  bool remake) {
+    db::testing::ensureQtApplication();
+    const QString name = QStringLiteral("bigdb_") + size.name;
+    if (backend == db::testing::Backend::SQLite) {
+        QString dir = qEnvironmentVariable("FOLIUM_BIGDB_DIR");
+        if (dir.isEmpty()) dir = QCoreApplication::applicationDirPath();
+        *cs = db::ConnectionString::sqlite(QDir(dir).filePath(name + QStringLiteral(".sqlite")));
+    } else {
+        if (!db::testing::testServer(cs, error)) return false;
+        cs->database = name;
+    }
+    if (!remake && usable(*cs, size)) return true;
+
+    std::fprintf(stderr, "making the %s library on %s\n", qPrintable(size.name),
+                 qPrintable(QString::fromStdString(db::testing::backendName(backend))));
+    if (backend == db::testing::Backend::SQLite) {
+        QFile::remove(cs->database);
+    } else {
+        db::dropServerDatabase(*cs);
+        if (!db::createServerDatabase(*cs, error)) return false;
+    }
+    auto db = db::Database::open(*cs, error);
+    if (!db) return false;
+    try {
+        QElapsedTimer timer;
+        timer.start();
+        lending::registerLendingRoutines(db::ProcedureRegistry::instance());
+        db::createDatabase(*db, QStringLiteral("大型图书馆"));
+        generateLibrary(*db, size, QDate::currentDate(), &tell);
+        std::fprintf(stderr, "made in %.1f s\n", double(timer.elapsed()) / 1000.0);
+    } catch (const db::DbError& e) {
+        *error = e.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace folium::bigdb

@@ -1,0 +1,20 @@
+#pragma once
+// The generated library kept between benchmark runs: made once per size and
+// database kind, reused while its schema version is the program's and it holds
+// the size's titles; otherwise made again.
+//   SQLite:     $FOLIUM_BIGDB_DIR/bigdb_<size>.sqlite (default: the program's folder)
+//   PostgreSQL: database bigdb_<size> on the server whose port is in $FOLIUM_PG_DIR/port
+
+#include "bench/bigdb/generator.h"
+
+#include "common/db/connection_string.h"
+#include "common/db/testing/test_database.h"
+
+namespace folium::bigdb {
+
+// The connection string of the kept database, made (or made again) first when
+// needed; false and *error when it cannot be.
+bool keptDatabase(db::testing::Backend backend, const Size& size, db::ConnectionString* cs, QString* error,
+                  bool remake = false);
+
+}  // namespace folium::bigdb

@@ -1,0 +1,296 @@
+// The desks, searches, lists and statistics on the big library, both databases.
+//   scripts/pg-test-server.sh start /tmp/pg-big
+//   FOLIUM_PG_DIR=/tmp/pg-big build/bench/bigdb_generate big        # once: minutes
+//   FOLIUM_PG_DIR=/tmp/pg-big build/bench/bigdb_bench
+//   scripts/pg-test-server.sh stop /tmp/pg-big
+// FOLIUM_BIGDB_SIZE=small|medium|big picks the library (big by default); a
+// library not made yet is made on first use. Each benchmark reports the median
+// and the 99th percentile of one operation (p50_ms, p99_ms).
+#include "bench/bigdb/big_database.h"
+#include "bench/bigdb/desks.h"
+
+#include "circulation/lending/fines.h"
+#include "circulation/lending/loans.h"
+#include "circulation/lending/reader_check.h"
+#include "circulation/lending/reservations.h"
+#include "circulation/lending/routines.h"
+#include "circulation/lending/startup_cleanup.h"
+#include "circulation/queries/book_search.h"
+#include "circulation/queries/card_queries.h"
+#include "circulation/queries/circulation_stats.h"
+#include "common/db/database.h"
+#include "common/db/procedures.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+using namespace folium;
+using db::testing::Backend;
+
+namespace {
+
+bigdb::Size benchSize() {
+    const QString name = qEnvironmentVariable("FOLIUM_BIGDB_SIZE", QStringLiteral("big"));
+    return bigdb::sizeNamed(name).value_or(*bigdb::sizeNamed(QStringLiteral("big")));
+}
+
+struct Opened {
+    db::ConnectionString cs;
+    std::unique_ptr<db::Database> db;
+};
+
+// One connection per database kind for the whole run (not closed at exit: Qt's
+// drivers are gone by then).
+db::Database* library(benchmark::State& state, Backend backend, db::ConnectionString* cs = nullptr) {
+    static auto* opened = new std::map<Backend, Opened>;
+    Opened& o = (*opened)[backend];
+    if (!o.db) {
+        QString error;
+        if (!bigdb::keptDatabase(backend, benchSize(), &o.cs, &error) || !(o.db = db::Database::open(o.cs, &error))) {
+            state.SkipWithError(error.toStdString().c_str());
+            return nullptr;
+        }
+        lending::registerLendingRoutines(db::ProcedureRegistry::instance());
+        circ::registerCirculationQueryRoutines(db::ProcedureRegistry::instance());
+    }
+    if (cs) *cs = o.cs;
+    return o.db.get();
+}
+
+// Times each call of `step` and reports the median and 99th percentile.
+template <typename Step>
+void timed(benchmark::State& state, Step step) {
+    std::vector<double> ms;
+    int i = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        step(i++);
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    if (ms.empty()) return;
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
+}
+
+const QDate kToday = QDate::currentDate();
+
+QStringList column(db::Database& db, const QString& sql, const QVariantList& binds = {}) {
+    QStringList out;
+    for (const QVariantList& row : db.select(sql, binds).rows) out << row.value(0).toString();
+    return out;
+}
+
+// Readers the desk serves (valid card, no arrears) and copies on the shelf.
+QStringList goodReaders(db::Database& db) {
+    return column(db, QStringLiteral("select dzzh from reader where zt='有效' and qkje=0 and yxq>? and dzzh>=? "
+                                     "order by dzzh"),
+                  {kToday, bigdb::cardOf(1000)})
+        .mid(0, 2000);
+}
+QStringList shelfCopies(db::Database& db) {
+    return column(db, QStringLiteral("select tmh from scxx where zt='馆藏' and tmh>=? order by tmh"),
+                  {bigdb::barcodeOf(100000)})
+        .mid(0, 4000);
+}
+
+void ReaderCheck(benchmark::State& state, Backend backend) {
+    db::Database* db = library(state, backend);
+    if (!db) return;
+    const QStringList cards = column(*db, QStringLiteral("select dzzh from reader where dzzh>=? order by dzzh"),
+                                     {bigdb::cardOf(5000)}).mid(0, 5000);
+    timed(state, [&](int i) { benchmark::DoNotOptimize(lending::identifyReader(*db, cards[i % cards.size()], kToday)); });
+}
+
+// The desk's loan: reader check, copy look-up, the loan; then its return.
+void LoanAndReturn(benchmark::State& state, Backend backend) {
+    db::Database* db = library(state, backend);
+    if (!db) return;
+    const QStringList readers = goodReaders(*db), copies = shelfCopies(*db);
+    std::vector<double> loan, back;
+    int i = 0;
+    for (auto _ : state) {
+        const QString card = readers[(i / 3) % readers.size()], barcode = copies[i % copies.size()];
+        ++i;
+        QElapsedTimer t;
+        t.start();
+        const lending::ReaderCheck r = lending::identifyReader(*db, card, kToday);
+        const auto copy = lending::lookupCopy(*db, barcode);
+        if (r.accepted() && copy && copy->status == lending::kOnShelf)
+            lending::lendCopy(*db, barcode, card, *r.rules, kToday);
+        loan.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        benchmark::DoNotOptimize(lending::lookupCopy(*db, barcode));
+        lending::returnCopy(*db, barcode, kToday);
+        back.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    // The history rows written here are taken out again so the library stays as made.
+    db->execute(QStringLiteral("delete from ltjl where hsrq=? and id>?"),
+                {kToday, db->scalar(QStringLiteral("select max(id) from ltjl")).toLongLong() - i});
+    for (auto* v : {&loan, &back}) std::sort(v->begin(), v->end());
+    if (loan.empty()) return;
+    auto pct = [](const std::vector<double>& v, double p) { return v[std::min(v.size() - 1, size_t(double(v.size()) * p))]; };
+    state.counters["loan_p50_ms"] = pct(loan, 0.5);
+    state.counters["loan_p99_ms"] = pct(loan, 0.99);
+    state.counters["return_p50_ms"] = pct(back, 0.5);
+    state.counters["return_p99_ms"] = pct(back, 0.99);
+    state.counters["pairs_per_s"] = benchmark::Counter(double(i), benchmark::Counter::kIsRate);
+}
+
+void Renewal(benchmark::State& state, Backend backend) {
+    db::Database* db = library(state, backend);
+    if (!db) return;
+    const db::ResultTable loans = db->select(QStringLiteral("select tmh,dzzh from lt order by tmh"));
+    lending::LendingRules rules;
+    rules.maxRenewals = 30000;
+    rules.loanDays = 30;
+    db::Transaction tx(*db);  // undone afterwards: the loans stay as made
+    timed(state, [&](int i) {
+        const int r = i % qMin(2000, loans.rowCount());
+        lending::renewCopy(*db, loans.value(r, 0).toString(), loans.value(r, 1).toString(), rules, kToday);
+    });
+    tx.rollback();
+}
+
+void FineAndPayment(benchmark::State& state, Backend backend) {
+    db::Database* db = library(state, backend);
+    if (!db) return;
+    const QStringList readers = goodReaders(*db), copies = shelfCopies(*db);
+    db::Transaction tx(*db);
+    timed(state, [&](int i) {
+        const QString card = readers[i % readers.size()], barcode = copies[i % copies.size()];
+        const auto reader = lending::readerForFine(*db, card);
+        lending::copyForFine(*db, barcode);
+        const Money arrears = reader && reader->arrears ? *reader->arrears : Money();
+        lending::chargeFine(*db, {barcode, card, lending::kFineOverdue, QStringLiteral("1.50"), QStringLiteral("0"),
+                                  arrears, kToday});
+        const auto after = lending::readerForFine(*db, card);
+        const Money owed = after && after->arrears ? *after->arrears : Money();
+        lending::payArrears(*db, {card, owed.toString(), owed.toString(), owed, kToday});
+    });
+    tx.rollback();
+}
+
+void ReservationCheck(benchmark::State& state, Backend backend) {
+    db::Database* db = library(state, backend);
+    if (!db) return;
+    const db::ResultTable rows = db->select(QStringLiteral("select dzzh,tmh from tsyj order by id"));
+    timed(state, [&](int i) {
+        const int r = i % rows.rowCount();
+        benchmark::DoNotOptimize(lending::lookupReserveReader(*db, rows.value(r, 0).toString()));
+        benchmark::DoNotOptimize(lending::readReservations(*db, rows.value(r, 0).toString()));
+        benchmark::DoNotOptimize(lending::lookupReservationCopy(*db, rows.value(r, 1).toString()));
+        benchmark::DoNotOptimize(lending::firstReserverName(*db, rows.value(r, 1).toString()));
+    });
+}
+
+void StartupCleanup(benchmark::State& state, Backend backend) {
+    db::Database* db = library(state, backend);
+    if (!db) return;
+    timed(state, [&](int) {
+        db::Transaction tx(*db);  // the expired reservations stay for the next round
+        lending::clearDuplicatedLoans(*db);
+        lending::clearExpiredReservations(*db);
+        tx.rollback();
+    });
+}
+
+void BookSearch(benchmark::State& state, Backend backend, circ::SearchOption option) {
+    db::Database* db = library(state, backend);
+    if (!db) return;
+    QStringList texts;
+    switch (option) {
+    case circ::SearchOption::Title: texts = {QStringLiteral("历史文学"), QStringLiteral("程序设计"), QStringLiteral("红楼梦")}; break;
+    case circ::SearchOption::Author: texts = {QStringLiteral("王伟"), QStringLiteral("张芳"), QStringLiteral("欧阳")}; break;
+    case circ::SearchOption::Isbn: texts = {QStringLiteral("978-7-123-00123"), QStringLiteral("7-456")}; break;
+    default: texts = {bigdb::barcodeOf(123456), bigdb::barcodeOf(77), QStringLiteral("9999999")}; break;
+    }
+    timed(state, [&](int i) {
+        const db::ResultTable t = circ::searchTitles(*db, option, texts[i % texts.size()]);
+        if (t.rowCount() > 0) benchmark::DoNotOptimize(circ::copiesOf(*db, t.value(0, 5).toString()));
+    });
+}
+
+void ReaderCardLists(benchmark::State& state, Backend backend) {
+    db::Database* db = library(state, backend);
+    if (!db) return;
+    const QStringList cards = column(*db, QStringLiteral("select distinct dzzh from lt order by dzzh")).mid(0, 2000);
+    timed(state, [&](int i) { benchmark::DoNotOptimize(circ::readerLoans(*db, cards[i % cards.size()], kToday)); });
+}
+
+void ReaderPicker(benchmark::State& state, Backend backend, circ::ReaderField field) {
+    db::Database* db = library(state, backend);
+    if (!db) return;
+    const QStringList texts = field == circ::ReaderField::Card   ? QStringList{QStringLiteral("00123"), QStringLiteral("99")}
+                              : field == circ::ReaderField::Name ? QStringList{QStringLiteral("王伟"), QStringLiteral("李")}
+                                                                 : QStringList{QStringLiteral("单位07"), QStringLiteral("单位4")};
+    timed(state, [&](int i) { benchmark::DoNotOptimize(circ::searchReaders(*db, field, texts[i % texts.size()])); });
+}
+
+void FirstReaders(benchmark::State& state, Backend backend) {
+    db::Database* db = library(state, backend);
+    if (!db) return;
+    timed(state, [&](int) { benchmark::DoNotOptimize(circ::firstReaders(*db)); });
+}
+
+void Statistics(benchmark::State& state, Backend backend, int days) {
+    db::Database* db = library(state, backend);
+    if (!db) return;
+    timed(state, [&](int) {
+        benchmark::DoNotOptimize(db::ProcedureRegistry::instance().call(
+            *db, QStringLiteral("sel_lttj"),
+            {{QStringLiteral("rq1"), kToday.addDays(-days - 400)},
+             {QStringLiteral("rq2"), kToday.addDays(-400)},
+             {QStringLiteral("dzlx"), QStringLiteral("%")}}));
+    });
+}
+
+// 32 desks on their own connections, each lending and returning its own stream.
+void ThirtyTwoDesks(benchmark::State& state, Backend backend) {
+    db::ConnectionString cs;
+    if (!library(state, backend, &cs)) return;
+    for (auto _ : state) {
+        const bigdb::DeskRun run = bigdb::runDesks(cs, benchSize(), {.desks = 32, .stepsPerDesk = 200}, kToday);
+        state.counters["ops_per_s"] = double(run.steps) / run.seconds;
+        state.counters["p50_ms"] = run.percentileMs(50);
+        state.counters["p99_ms"] = run.percentileMs(99);
+        state.counters["double_loans"] = run.doubleLoans;
+        state.counters["lost_rows"] = run.lostRows;
+        state.counters["inconsistent"] = run.inconsistentCopies;
+        state.counters["errors"] = run.errors;
+    }
+}
+
+}  // namespace
+
+#define BOTH(fn)                                                                \
+    BENCHMARK_CAPTURE(fn, SQLite, Backend::SQLite)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(fn, PostgreSQL, Backend::PostgreSQL)->Unit(benchmark::kMillisecond)
+#define BOTH_OF(fn, label, arg)                                                          \
+    BENCHMARK_CAPTURE(fn, label##_SQLite, Backend::SQLite, arg)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(fn, label##_PostgreSQL, Backend::PostgreSQL, arg)->Unit(benchmark::kMillisecond)
+
+BOTH(ReaderCheck);
+BOTH(LoanAndReturn);
+BOTH(Renewal);
+BOTH(FineAndPayment);
+BOTH(ReservationCheck);
+BOTH(StartupCleanup);
+BOTH_OF(BookSearch, Title, circ::SearchOption::Title);
+BOTH_OF(BookSearch, Author, circ::SearchOption::Author);
+BOTH_OF(BookSearch, Isbn, circ::SearchOption::Isbn);
+BOTH_OF(BookSearch, Barcode, circ::SearchOption::Barcode);
+BOTH(ReaderCardLists);
+BOTH_OF(ReaderPicker, Card, circ::ReaderField::Card);
+BOTH_OF(ReaderPicker, Name, circ::ReaderField::Name);
+BOTH_OF(ReaderPicker, Unit, circ::ReaderField::Unit);
+BOTH(FirstReaders);
+BOTH_OF(Statistics, Month, 30);
+BOTH_OF(Statistics, Year, 365);
+BENCHMARK_CAPTURE(ThirtyTwoDesks, PostgreSQL, Backend::PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1);
