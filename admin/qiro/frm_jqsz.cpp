@@ -86,7 +86,7 @@ void frm_jqsz::Form_Load() {
         List1->addItems(admin::readHolidayList(m_db));
         m_loaded = true;
     } catch (const std::exception& e) {
-        ui::dialogs().messageBox(ui::describe(e));
+        ui::dialogs().messageBox(folium::describe(e));
     }
 }
 
@@ -184,7 +184,7 @@ void frm_jqsz::cmdClose_Click() {
         admin::saveHolidayList(m_db, items());
         accept();
     } catch (const std::exception& e) {
-        ui::dialogs().messageBox(ui::describe(e));
+        ui::dialogs().messageBox(folium::describe(e));
     }
 }
 

@@ -113,7 +113,7 @@ void frm_ltcs::Form_Load() {
     try {
         m_types = readTypeRules(m_db);
     } catch (const std::exception& e) {
-        ui::dialogs().messageBox(ui::describe(e));
+        ui::dialogs().messageBox(folium::describe(e));
         return;
     }
     if (m_types.isEmpty()) {
@@ -154,7 +154,7 @@ void frm_ltcs::cmdSave_Click() {
             if (t.id == m_types[m_current].id) m_types[m_current] = t;
         cmdSave->setEnabled(false);
     } catch (const std::exception& e) {
-        ui::dialogs().messageBox(ui::describe(e));
+        ui::dialogs().messageBox(folium::describe(e));
     }
 }
 

@@ -57,7 +57,7 @@ void FrmNumberLength::Form_Load() {
     try {
         Text1->setText(admin::readLengthText(m_db, m_which));
     } catch (const std::exception& e) {
-        ui::dialogs().messageBox(ui::describe(e));
+        ui::dialogs().messageBox(folium::describe(e));
     }
 }
 
@@ -72,7 +72,7 @@ void FrmNumberLength::cmdOK_Click() {
         admin::saveNumberLength(m_db, m_which, Text1->text());
         accept();
     } catch (const std::exception& e) {
-        ui::dialogs().messageBox(ui::describe(e));
+        ui::dialogs().messageBox(folium::describe(e));
     }
 }
 

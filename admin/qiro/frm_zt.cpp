@@ -60,7 +60,7 @@ void frm_zt::Form_Load() {
     try {
         List1->addItems(admin::readStatusList(m_db));
     } catch (const std::exception& e) {
-        ui::dialogs().messageBox(ui::describe(e));
+        ui::dialogs().messageBox(folium::describe(e));
     }
     cmdModify->setEnabled(false);
     cmdDelete->setEnabled(false);
@@ -129,7 +129,7 @@ void frm_zt::cmdSave_Click() {
     try {
         admin::saveStatusList(m_db, items());
     } catch (const std::exception& e) {
-        ui::dialogs().messageBox(ui::describe(e));
+        ui::dialogs().messageBox(folium::describe(e));
     }
 }
 

@@ -90,7 +90,7 @@ void MDI_main::Form_Load() {
         ui::showLoginTime(*stb[1], *stb[2], platform::clock().now());
         oplog::WriteLog(m_db, oplog::LogProgram::Administration, m_session.operatorName, oplog::LogAction::Enter);
     } catch (const std::exception& e) {
-        ui::dialogs().messageBox(ui::describe(e));
+        ui::dialogs().messageBox(folium::describe(e));
     }
 }
 
@@ -129,7 +129,7 @@ void MDI_main::runEntry(const QString& name) {
             show_hlp();
         }
     } catch (const std::exception& e) {
-        ui::dialogs().info(ui::describe(e));
+        ui::dialogs().info(folium::describe(e));
     }
 }
 
@@ -138,7 +138,7 @@ void MDI_main::closeEvent(QCloseEvent* event) {
         try {
             oplog::WriteLog(m_db, oplog::LogProgram::Administration, m_session.operatorName, oplog::LogAction::Leave);
         } catch (const std::exception& e) {
-            ui::dialogs().messageBox(ui::describe(e));
+            ui::dialogs().messageBox(folium::describe(e));
         }
     });
 }
