@@ -51,8 +51,12 @@ TEST_P(ImportEntryTest, TheMenuEntryOpensTheCatalogueVariantOfTheWizard) {
     EXPECT_EQ(first, "Frm_import");
     EXPECT_EQ(categories, QStringList{"图书编目数据"});
     EXPECT_EQ(dialogs.messages(), QStringList{"文件[/nonexistent.xls]不存在！"});
+    // registerProgramForms() put in every form of the program: the tests that
+    // open the main window after this one expect none of them.
     unregisterForm("Frm_import");
     unregisterForm("frm_MrcEdit");
+    unregisterForm("bm_cs");
+    unregisterForm("frm_fzfl");
 }
 
 FOLIUM_DB_TEST_BACKENDS(ImportEntryTest);
