@@ -31,6 +31,8 @@
 #include <QScrollBar>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace folium::catforms {
 
 namespace {
@@ -115,8 +117,8 @@ void frm_MrcEdit::buildMenus() {
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    ist = action(istfld, "ist", "插入字段", {}, nullptr);
-    zjf = action(istfld, "zjf", "追加字段", {}, nullptr);
+    ist = action(istfld, "ist", "插入字段", {}, &frm_MrcEdit::ist_Click);
+    zjf = action(istfld, "zjf", "追加字段", {}, &frm_MrcEdit::zjf_Click);
     delfld = action(istfld, "delfld", "删除字段", {}, &frm_MrcEdit::delfld_Click);
     istfld->addSeparator();
     insflag = action(istfld, "insflag", "编辑字段标识符", QKeySequence(Qt::CTRL | Qt::Key_I), &frm_MrcEdit::insflag_Click);
@@ -126,14 +128,12 @@ void frm_MrcEdit::buildMenus() {
     ViewMarc = action(istfld, "ViewMarc", "查看Marc数据", {}, &frm_MrcEdit::ViewMarc_Click);
     istsub = new QMenu(this);
     istsub->setObjectName(QStringLiteral("istsub"));
-    instsub = action(istsub, "instsub", "插入子字段", {}, nullptr);
-    zjzzd = action(istsub, "zjzzd", "追加子字段", {}, nullptr);
+    instsub = action(istsub, "instsub", "插入子字段", {}, &frm_MrcEdit::instsub_Click);
+    zjzzd = action(istsub, "zjzzd", "追加子字段", {}, &frm_MrcEdit::zjzzd_Click);
     delsub = action(istsub, "delsub", "删除子字段", {}, &frm_MrcEdit::delsub_Click);
     istsub->addSeparator();
     fzfl = action(istsub, "fzfl", "辅助分类", {}, &frm_MrcEdit::fzfl_Click);
     scpy = action(istsub, "scpy", "生成拼音", {}, &frm_MrcEdit::scpy_Click);
-    for (QAction* a : {ist, instsub}) connect(a, &QAction::triggered, this, [this] { ListAddable(true); });
-    for (QAction* a : {zjf, zjzzd}) connect(a, &QAction::triggered, this, [this] { ListAddable(false); });
     insflag->setEnabled(bool(marcEditorDialogs().indicators));
     EditHead->setEnabled(bool(marcEditorDialogs().leader));
 }
@@ -413,12 +413,26 @@ bool frm_MrcEdit::vlstKey(QKeyEvent* key) {
 
 // ---- pop-up menu commands ------------------------------------------------------
 
+// The field menu adds fields and the subfield menu subfields, whichever
+// column is current when the command comes (a shortcut, or a menu opened
+// before the current cell moved): the list is placed on that column.
+void frm_MrcEdit::ist_Click() { ListAddable(true, AddColumn::Field); }
+void frm_MrcEdit::zjf_Click() { ListAddable(false, AddColumn::Field); }
+void frm_MrcEdit::instsub_Click() { ListAddable(true, AddColumn::Subfield); }
+void frm_MrcEdit::zjzzd_Click() { ListAddable(false, AddColumn::Subfield); }
+
 void frm_MrcEdit::ListAddable(bool insertMode) {
+    ListAddable(insertMode, MrcGrd->currentColumn() == 0 ? AddColumn::Field : AddColumn::Subfield);
+}
+
+void frm_MrcEdit::ListAddable(bool insertMode, AddColumn column) {
     try {
         commitMarcEditors();
+        if (m_table.rowCount() == 0) return;
         m_insertMode = insertMode;
-        m_addFieldColumn = MrcGrd->currentColumn() == 0;
-        const int r = std::max(0, marcGridRow() - 1);
+        m_addFieldColumn = column == AddColumn::Field;
+        const int r = std::clamp(marcGridRow() - 1, 0, m_table.rowCount() - 1);
+        if (MrcGrd->currentRow() != r) MrcGrd->setCurrentCell(r, m_addFieldColumn ? 0 : 1);
         m_candidates = marc::ListAddableFields(m_table, r, m_addFieldColumn, m_defs, *m_prompts);
         mrclst->clear();
         if (m_candidates.empty()) {
@@ -426,7 +440,7 @@ void frm_MrcEdit::ListAddable(bool insertMode) {
             return;
         }
         for (const marc::Candidate& c : m_candidates) mrclst->addItem(c.text());
-        const QRect cell = MrcGrd->visualRect(MrcGrd->model()->index(r, MrcGrd->currentColumn()));
+        const QRect cell = MrcGrd->visualRect(MrcGrd->model()->index(r, m_addFieldColumn ? 0 : 1));
         const int top = insertMode ? cell.top() : cell.bottom();
         mrclst->setGeometry(cell.left(), top, 3600 / 15, 2400 / 15);
         mrclst->show();
