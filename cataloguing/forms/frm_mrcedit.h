@@ -166,6 +166,7 @@ private:
     void buildCopiesFrame();
     void buildCommandFrame();
     void buildMenus();
+    void buildGrowth();
     void Form_Load();
 
     // Search.
@@ -178,6 +179,7 @@ private:
 
     // Field grid.
     void InitMarcGrid();
+    void FitMarcColumns();
     void writeGridRow(int tableRow);
     void commitMarcEditors();
     // The 010$a commit; *committed tells whether it stored the text itself.

@@ -44,6 +44,14 @@ QTableWidgetItem* fixedItem(const QString& text) {
     return item;
 }
 
+// The width the widest cell of the column needs to show its text whole.
+int captionWidth(const QTableWidget* grid, int column) {
+    int widest = 0;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        widest = std::max(widest, grid->sizeHintForIndex(grid->model()->index(r, column)).width());
+    return widest + (grid->showGrid() ? 1 : 0);
+}
+
 bool isRow(const marc::MarcRow& row, const char* tag, const char* code) {
     return row.tag == QLatin1String(tag) && row.code == QLatin1String(code);
 }
@@ -75,6 +83,7 @@ void frm_MrcEdit::buildMarcGrid() {
     mrclst->setObjectName(QStringLiteral("mrclst"));
     mrclst->hide();
     mrclst->installEventFilter(this);
+    MrcGrd->viewport()->installEventFilter(this);  // its resizing refits the columns
 
     connect(MrcGrd, &QTableWidget::cellClicked, this, [this](int row, int column) { MrcGrd_Click(row + 1, column); });
     connect(Vlst, &QComboBox::activated, this, [this](int index) { Vlst_Choose(index); });
@@ -173,9 +182,7 @@ void frm_MrcEdit::InitMarcGrid() {
     MrcGrd->setHorizontalHeaderLabels({QStringLiteral("字段"), QStringLiteral("子字段"), QStringLiteral("数据")});
     MrcGrd->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     MrcGrd->verticalHeader()->setDefaultSectionSize(380 / 15);
-    MrcGrd->setColumnWidth(0, 1600 / 15);
-    MrcGrd->setColumnWidth(1, 1500 / 15);
-    MrcGrd->setColumnWidth(2, 3500 / 15);
+    FitMarcColumns();
     const QBrush face = palette().button();
     for (int r = 0; r < MrcGrd->rowCount(); ++r)
         for (int c = 0; c < 2; ++c)
@@ -184,6 +191,25 @@ void frm_MrcEdit::InitMarcGrid() {
     BibGrd->verticalHeader()->setDefaultSectionSize(350 / 15);
     TsGrd->verticalHeader()->setDefaultSectionSize(350 / 15);
     if (MrcGrd->rowCount() > 0) MrcGrd->setCurrentCell(0, 0);
+}
+
+// The label columns have their first widths until the grid has more room
+// than the three first widths take; what it has beyond goes to the label
+// columns until their longest captions show whole, the rest to the data
+// column (which always fills the grid).
+void frm_MrcEdit::FitMarcColumns() {
+    constexpr int firstWidths[3] = {1600 / 15, 1500 / 15, 3500 / 15};
+    MrcGrd->horizontalHeader()->setStretchLastSection(true);
+    const int need[2] = {std::max(0, captionWidth(MrcGrd, 0) - firstWidths[0]),
+                         std::max(0, captionWidth(MrcGrd, 1) - firstWidths[1])};
+    const int extra = std::max(0, MrcGrd->viewport()->width() - (firstWidths[0] + firstWidths[1] + firstWidths[2]));
+    int given[2] = {need[0], need[1]};
+    if (extra < need[0] + need[1]) {
+        given[0] = int(qint64(extra) * need[0] / (need[0] + need[1]));
+        given[1] = extra - given[0];
+    }
+    MrcGrd->setColumnWidth(0, firstWidths[0] + given[0]);
+    MrcGrd->setColumnWidth(1, firstWidths[1] + given[1]);
 }
 
 int frm_MrcEdit::marcGridRow() const {
