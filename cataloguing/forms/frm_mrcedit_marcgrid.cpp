@@ -440,8 +440,8 @@ bool frm_MrcEdit::vlstKey(QKeyEvent* key) {
 // ---- pop-up menu commands ------------------------------------------------------
 
 // The field menu adds fields and the subfield menu subfields, whichever
-// column is current when the command comes (a shortcut, or a menu opened
-// before the current cell moved): the list is placed on that column.
+// column is current when the command runs; the list opens on the field or
+// subfield column of the current row.
 void frm_MrcEdit::ist_Click() { ListAddable(true, AddColumn::Field); }
 void frm_MrcEdit::zjf_Click() { ListAddable(false, AddColumn::Field); }
 void frm_MrcEdit::instsub_Click() { ListAddable(true, AddColumn::Subfield); }
