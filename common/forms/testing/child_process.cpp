@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 
 #include <cerrno>
+#include <cstdlib>
+#include <exception>
 #include <csignal>
 #include <fcntl.h>
 #include <cstdio>
@@ -12,6 +14,31 @@
 #include <unistd.h>
 
 namespace folium::ui::testing {
+
+namespace {
+
+const ChildReport* gReport = nullptr;
+
+// An exception that nothing caught ends the child here: say which, then end
+// as std::terminate would.
+[[noreturn]] void reportTermination() {
+    if (gReport) {
+        QString what = QStringLiteral("std::terminate");
+        if (std::exception_ptr e = std::current_exception()) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& x) {
+                what = QStringLiteral("uncaught exception: ") + QString::fromUtf8(x.what());
+            } catch (...) {
+                what = QStringLiteral("uncaught exception");
+            }
+        }
+        gReport->line(QStringLiteral("FAIL ") + what);
+    }
+    std::abort();
+}
+
+}  // namespace
 
 void ChildReport::line(const QString& text) const {
     QByteArray bytes = text.toUtf8();
@@ -43,6 +70,8 @@ ChildResult runInChild(const std::function<int(ChildReport&)>& body, int timeout
     if (pid == 0) {
         ::close(fds[0]);
         ChildReport report(fds[1]);
+        gReport = &report;
+        std::set_terminate(reportTermination);
         int code = 125;
         try {
             code = body(report);

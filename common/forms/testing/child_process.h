@@ -6,6 +6,9 @@
 //   r.lines          what the child reported, in order (also what it reported before dying)
 //   r.signal         the signal that ended it (0 when it exited); r.timedOut when it was killed
 //
+// An exception that leaves `body`, or that ends the child through
+// std::terminate, is reported as a "FAIL uncaught exception: …" line.
+//
 // The child is a fork of this process: it inherits the application object and
 // the windows system, but must not use this process's database connections
 // (it opens its own) and ends with _exit, so that nothing of the parent is

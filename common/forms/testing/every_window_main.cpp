@@ -25,7 +25,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <exception>
 #include <ostream>
 
 namespace folium::ui::testing {
@@ -113,30 +112,8 @@ struct Machine {
     }
 };
 
-const ChildReport* gReport = nullptr;
-
-// An exception that leaves through the event loop ends the process here: say which.
-[[noreturn]] void reportTermination() {
-    if (gReport) {
-        QString what = QStringLiteral("std::terminate");
-        if (std::exception_ptr e = std::current_exception()) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const std::exception& x) {
-                what = QStringLiteral("uncaught exception: ") + QString::fromUtf8(x.what());
-            } catch (...) {
-                what = QStringLiteral("uncaught exception");
-            }
-        }
-        gReport->line(QStringLiteral("FAIL ") + what);
-    }
-    std::abort();
-}
-
 int driveInChild(const WindowList& list, const WindowEntry& entry, const db::ConnectionString& cs,
                  const Machine& machine, ChildReport& report) {
-    gReport = &report;
-    std::set_terminate(reportTermination);
     machine.enter();
     QString error;
     std::unique_ptr<db::Database> database = db::Database::open(cs, &error);

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -126,6 +127,18 @@ TEST_F(WindowDriverTest, FaultsAreReportedAndTheOtherCommandsStillRun) {
     EXPECT_TRUE(fails[2].startsWith(QStringLiteral("FAIL window(s) left open after faulty was closed: stray")))
         << fails[2].toStdString();
     EXPECT_TRUE(r.lines.contains(QStringLiteral("NOTE message  「继续吗？」 -> Yes"))) << r.lines.join('\n').toStdString();
+}
+
+TEST_F(WindowDriverTest, AnExceptionLeavingThroughTheEventLoopIsReported) {
+    const ChildResult r = drive({"late", [](WindowContext&) {
+                                     return windowWith({{"later", [](QDialog* w) {
+                                                             QTimer::singleShot(0, w, [] { throw std::runtime_error("later"); });
+                                                         }}});
+                                 }});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_FALSE(r.lines.contains(QStringLiteral("DONE")));
+    EXPECT_TRUE(r.lines.contains(QStringLiteral("FAIL uncaught exception: later"))) << r.lines.join('\n').toStdString();
+    EXPECT_TRUE(r.lines.contains(QStringLiteral("STEP button later 「later」")));
 }
 
 TEST_F(WindowDriverTest, AWindowThatWillNotCloseIsReported) {
