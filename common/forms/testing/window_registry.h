@@ -7,20 +7,22 @@
 // the first choice or Cancel. A crash, an uncaught exception or a window left
 // open fails the test, naming the window and the command (every_window_main.cpp).
 //
-// A program lists its windows in one file of its tests folder and adds that file
+// A program lists its windows in tests/every_window_list.cpp and adds that file
 // to its every-window test (folium_add_every_window_test in cmake/Folium.cmake):
 //
 //   [[maybe_unused]] const bool registered = ui::testing::addWindows({
-//       .program = "jimu",
-//       .setUp = [] { registerReaderRoutines(db::ProcedureRegistry::instance()); },
+//       .program = QStringLiteral("vexa"),
+//       .setUp = [] { lending::registerLendingRoutines(db::ProcedureRegistry::instance()); },
 //       .fixture = [](db::Database& db) { ... rows only this program needs ... },
 //       .windows = {
-//           {"frmDZLR", [](WindowContext& c) -> QWidget* { return new frmDZLR(session(c), c.db); }},
-//           ui::testing::modalWindow("videoSourceDialog", [](WindowContext& c) { runSourceDialog(...); }),
+//           {"frm_fkcl", [](WindowContext& c) -> QWidget* { return new frm_fkcl(session(c), c.db); }},
+//           ui::testing::modalWindow("FrmLttj", [](WindowContext& c) { showCirculationStats(nullptr, c.db, ...); }),
 //       },
 //   });
 //
-// A new window joins by one line in its program's list.
+// Make each window as its program makes it (the same factory, Form_Load, the
+// function that runs it modally). A new window joins by one line in its
+// program's list; set FOLIUM_EVERY_WINDOW_VERBOSE=1 to see every step run.
 
 #include "common/db/connection_string.h"
 
