@@ -144,6 +144,19 @@ function(folium_add_fuzzer name)
   set_tests_properties(${F_SEEDS_TEST} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endfunction()
 
+# folium_add_every_window_test(name SOURCES windows.cpp LIBS forms-library [TIMEOUT s])
+#   A program's every-window test: each window its list registers
+#   (common/forms/testing/window_registry.h) opened on SQLite and PostgreSQL, each
+#   command run once. A new window joins by one line in its program's list.
+function(folium_add_every_window_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 1200)
+  endif()
+  folium_add_test(${name} DB SOURCES ${T_SOURCES} LIBS folium_every_window_main folium_window_testing ${T_LIBS}
+                  TIMEOUT ${T_TIMEOUT})
+endfunction()
+
 # folium_add_bench(name SOURCES a.cpp LIBS lib1)
 function(folium_add_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})

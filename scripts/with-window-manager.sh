@@ -6,7 +6,8 @@
 #   scripts/with-window-manager.sh build/tests/launcher_screen_tests
 #
 # The screen takes the first free display from :200 on; both servers end with
-# the command. FOLIUM_TEST_DISPLAY names a display to use instead.
+# the command. FOLIUM_TEST_DISPLAY names a display to use instead,
+# FOLIUM_TEST_SCREEN_SIZE another screen size (1024x768 unless set).
 set -euo pipefail
 
 for tool in Xvfb openbox xprop; do
@@ -27,7 +28,7 @@ cleanup() {
 trap cleanup EXIT
 
 start_screen() {  # display number; succeeds when the server answers
-  Xvfb ":$1" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  Xvfb ":$1" -screen 0 "${FOLIUM_TEST_SCREEN_SIZE:-1024x768}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb=$!
   for _ in $(seq 100); do
     kill -0 "$xvfb" 2>/dev/null || { xvfb=""; return 1; }

@@ -14,6 +14,7 @@
 #include "cataloguing/marc/record_defaults.h"
 #include "common/platform/clock.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/grow_layout.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,8 +62,8 @@ private:
 };
 
 frm_MrcEdit::frm_MrcEdit(cat::CatalogueSession& session, db::Database& db, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint |
+                          Qt::CustomizeWindowHint),
       m_session(session), m_db(db), m_defs(db), m_prompts(std::make_unique<Prompts>(*this)) {
     setObjectName(QStringLiteral("frm_MrcEdit"));
     setWindowTitle(QStringLiteral("Marc编目"));
@@ -76,12 +77,45 @@ void frm_MrcEdit::buildWindow() {
     QFont font(QStringLiteral("宋体"));
     font.setPointSize(12);
     setFont(font);
-    setFixedSize(twips(0, 0, 11505, 7620).size());
+    // Opens at its first size; it may grow (never shrink below it) and be
+    // maximised, the grids growing with it.
+    resize(twips(0, 0, 11505, 7620).size());
+    setMinimumSize(size());
     buildMarcGrid();
     buildSearchFrame();
     buildCopiesFrame();
     buildCommandFrame();
     buildMenus();
+    buildGrowth();
+}
+
+void frm_MrcEdit::buildGrowth() {
+    using ui::Growth;
+    // Of the width gained, the field grid takes a little more than half and the
+    // frames on the right the rest; of the height, the two upper frames share
+    // it and the command frame stays at the bottom.
+    constexpr double left = 0.55, right = 1 - left;
+    auto* window = new ui::GrowLayout(this);
+    window->add(MrcGrd, Growth{.grow = {left, 1}});
+    window->add(FraCc, Growth{.move = {left, 0}, .grow = {right, 0.5}});
+    window->add(FraBook, Growth{.move = {left, 0.5}, .grow = {right, 0.5}});
+    window->add(FraCmd, Growth{.move = {left, 1}, .grow = {right, 0}});
+
+    auto* search = new ui::GrowLayout(FraCc);
+    search->add(TxtTj, Growth{.grow = {1, 0}});
+    search->add(CmdCc, Growth{.move = {1, 0}});
+    search->add(BibGrd, Growth{.grow = {1, 1}});
+    const QList<QPushButton*> hitButtons{CmdDj, CmdTl, CmdFb, CmdXs};
+    for (int i = 0; i < hitButtons.size(); ++i)
+        search->add(hitButtons[i], Growth{.move = {double(i) / (hitButtons.size() - 1), 1}});
+
+    auto* copies = new ui::GrowLayout(FraBook);
+    copies->add(TsGrd, Growth{.grow = {1, 1}});
+
+    auto* commands = new ui::GrowLayout(FraCmd);
+    const QList<QPushButton*> rows[2] = {{CmdAdd, CmdMdf, CmdDel, CmdMout}, {CmdSave, CmdCancel, CmdClose, CmdMin}};
+    for (const QList<QPushButton*>& row : rows)
+        for (int i = 0; i < row.size(); ++i) commands->add(row[i], Growth{.move = {double(i) / (row.size() - 1), 0}});
 }
 
 void frm_MrcEdit::buildSearchFrame() {
@@ -108,6 +142,7 @@ void frm_MrcEdit::buildSearchFrame() {
     BibGrd->setSelectionBehavior(QAbstractItemView::SelectRows);
     BibGrd->setSelectionMode(QAbstractItemView::SingleSelection);
     BibGrd->verticalHeader()->hide();
+    BibGrd->horizontalHeader()->setStretchLastSection(true);  // a grown grid is filled
     CmdDj = button(FraCc, "CmdDj", "多卷套录(&W)", twips(120, 2940, 1185, 375));
     CmdTl = button(FraCc, "CmdTl", "套录(&T)", twips(1350, 2940, 1000, 375));
     CmdFb = button(FraCc, "CmdFb", "复本(&B)", twips(2400, 2940, 1000, 375));
@@ -407,6 +442,10 @@ void frm_MrcEdit::CmdMin_Click() {
 // ---- keys ------------------------------------------------------------------
 
 bool frm_MrcEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == MrcGrd->viewport() && event->type() == QEvent::Resize) {
+        FitMarcColumns();
+        return false;
+    }
     // A combo box that is typed into passes its events through its line edit.
     if (watched == Vlst->lineEdit()) watched = Vlst;
     else if (watched == CmbEd->lineEdit()) watched = CmbEd;

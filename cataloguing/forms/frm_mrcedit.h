@@ -118,7 +118,15 @@ public:
     // The pop-up menus' commands act on the current cell.
     void setMarcCell(int gridRow, int column);
     int marcGridRow() const;  // current grid row (1 = table row 0)
-    void ListAddable(bool insertMode);  // 插入/追加 字段/子字段
+    // 插入字段, 追加字段, 插入子字段, 追加子字段: the addable fields or subfields
+    // listed at the current row (insert) or below it (append).
+    enum class AddColumn { Field, Subfield };
+    void ist_Click();
+    void zjf_Click();
+    void instsub_Click();
+    void zjzzd_Click();
+    void ListAddable(bool insertMode, AddColumn column);
+    void ListAddable(bool insertMode);  // on the current column (0: fields)
     void mrclst_Click(int index);
     void delfld_Click();
     void delsub_Click();
@@ -158,6 +166,7 @@ private:
     void buildCopiesFrame();
     void buildCommandFrame();
     void buildMenus();
+    void buildGrowth();
     void Form_Load();
 
     // Search.
@@ -170,6 +179,7 @@ private:
 
     // Field grid.
     void InitMarcGrid();
+    void FitMarcColumns();
     void writeGridRow(int tableRow);
     void commitMarcEditors();
     // The 010$a commit; *committed tells whether it stored the text itself.

@@ -64,6 +64,7 @@ void frm_MrcEdit::buildCopiesFrame() {
     TsGrd->setGeometry(120 / 15, 720 / 15, 4455 / 15, 2175 / 15 - 8);
     TsGrd->setColumnCount(kCopyColumns);
     TsGrd->verticalHeader()->hide();
+    TsGrd->horizontalHeader()->setStretchLastSection(true);  // a grown grid is filled
     TsGrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TsGrd->setSelectionMode(QAbstractItemView::SingleSelection);
     TxtEd = new QLineEdit(TsGrd->viewport());

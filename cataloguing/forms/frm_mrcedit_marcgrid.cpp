@@ -31,6 +31,8 @@
 #include <QScrollBar>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace folium::catforms {
 
 namespace {
@@ -40,6 +42,14 @@ QTableWidgetItem* fixedItem(const QString& text) {
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return item;
+}
+
+// The width the widest cell of the column needs to show its text whole.
+int captionWidth(const QTableWidget* grid, int column) {
+    int widest = 0;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        widest = std::max(widest, grid->sizeHintForIndex(grid->model()->index(r, column)).width());
+    return widest + (grid->showGrid() ? 1 : 0);
 }
 
 bool isRow(const marc::MarcRow& row, const char* tag, const char* code) {
@@ -73,6 +83,7 @@ void frm_MrcEdit::buildMarcGrid() {
     mrclst->setObjectName(QStringLiteral("mrclst"));
     mrclst->hide();
     mrclst->installEventFilter(this);
+    MrcGrd->viewport()->installEventFilter(this);  // its resizing refits the columns
 
     connect(MrcGrd, &QTableWidget::cellClicked, this, [this](int row, int column) { MrcGrd_Click(row + 1, column); });
     connect(Vlst, &QComboBox::activated, this, [this](int index) { Vlst_Choose(index); });
@@ -115,8 +126,8 @@ void frm_MrcEdit::buildMenus() {
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    ist = action(istfld, "ist", "插入字段", {}, nullptr);
-    zjf = action(istfld, "zjf", "追加字段", {}, nullptr);
+    ist = action(istfld, "ist", "插入字段", {}, &frm_MrcEdit::ist_Click);
+    zjf = action(istfld, "zjf", "追加字段", {}, &frm_MrcEdit::zjf_Click);
     delfld = action(istfld, "delfld", "删除字段", {}, &frm_MrcEdit::delfld_Click);
     istfld->addSeparator();
     insflag = action(istfld, "insflag", "编辑字段标识符", QKeySequence(Qt::CTRL | Qt::Key_I), &frm_MrcEdit::insflag_Click);
@@ -126,14 +137,12 @@ void frm_MrcEdit::buildMenus() {
     ViewMarc = action(istfld, "ViewMarc", "查看Marc数据", {}, &frm_MrcEdit::ViewMarc_Click);
     istsub = new QMenu(this);
     istsub->setObjectName(QStringLiteral("istsub"));
-    instsub = action(istsub, "instsub", "插入子字段", {}, nullptr);
-    zjzzd = action(istsub, "zjzzd", "追加子字段", {}, nullptr);
+    instsub = action(istsub, "instsub", "插入子字段", {}, &frm_MrcEdit::instsub_Click);
+    zjzzd = action(istsub, "zjzzd", "追加子字段", {}, &frm_MrcEdit::zjzzd_Click);
     delsub = action(istsub, "delsub", "删除子字段", {}, &frm_MrcEdit::delsub_Click);
     istsub->addSeparator();
     fzfl = action(istsub, "fzfl", "辅助分类", {}, &frm_MrcEdit::fzfl_Click);
     scpy = action(istsub, "scpy", "生成拼音", {}, &frm_MrcEdit::scpy_Click);
-    for (QAction* a : {ist, instsub}) connect(a, &QAction::triggered, this, [this] { ListAddable(true); });
-    for (QAction* a : {zjf, zjzzd}) connect(a, &QAction::triggered, this, [this] { ListAddable(false); });
     insflag->setEnabled(bool(marcEditorDialogs().indicators));
     EditHead->setEnabled(bool(marcEditorDialogs().leader));
 }
@@ -173,9 +182,7 @@ void frm_MrcEdit::InitMarcGrid() {
     MrcGrd->setHorizontalHeaderLabels({QStringLiteral("字段"), QStringLiteral("子字段"), QStringLiteral("数据")});
     MrcGrd->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     MrcGrd->verticalHeader()->setDefaultSectionSize(380 / 15);
-    MrcGrd->setColumnWidth(0, 1600 / 15);
-    MrcGrd->setColumnWidth(1, 1500 / 15);
-    MrcGrd->setColumnWidth(2, 3500 / 15);
+    FitMarcColumns();
     const QBrush face = palette().button();
     for (int r = 0; r < MrcGrd->rowCount(); ++r)
         for (int c = 0; c < 2; ++c)
@@ -184,6 +191,25 @@ void frm_MrcEdit::InitMarcGrid() {
     BibGrd->verticalHeader()->setDefaultSectionSize(350 / 15);
     TsGrd->verticalHeader()->setDefaultSectionSize(350 / 15);
     if (MrcGrd->rowCount() > 0) MrcGrd->setCurrentCell(0, 0);
+}
+
+// The label columns have their first widths until the grid has more room
+// than the three first widths take; what it has beyond goes to the label
+// columns until their longest captions show whole, the rest to the data
+// column (which always fills the grid).
+void frm_MrcEdit::FitMarcColumns() {
+    constexpr int firstWidths[3] = {1600 / 15, 1500 / 15, 3500 / 15};
+    MrcGrd->horizontalHeader()->setStretchLastSection(true);
+    const int need[2] = {std::max(0, captionWidth(MrcGrd, 0) - firstWidths[0]),
+                         std::max(0, captionWidth(MrcGrd, 1) - firstWidths[1])};
+    const int extra = std::max(0, MrcGrd->viewport()->width() - (firstWidths[0] + firstWidths[1] + firstWidths[2]));
+    int given[2] = {need[0], need[1]};
+    if (extra < need[0] + need[1]) {
+        given[0] = int(qint64(extra) * need[0] / (need[0] + need[1]));
+        given[1] = extra - given[0];
+    }
+    MrcGrd->setColumnWidth(0, firstWidths[0] + given[0]);
+    MrcGrd->setColumnWidth(1, firstWidths[1] + given[1]);
 }
 
 int frm_MrcEdit::marcGridRow() const {
@@ -413,12 +439,26 @@ bool frm_MrcEdit::vlstKey(QKeyEvent* key) {
 
 // ---- pop-up menu commands ------------------------------------------------------
 
+// The field menu adds fields and the subfield menu subfields, whichever
+// column is current when the command runs; the list opens on the field or
+// subfield column of the current row.
+void frm_MrcEdit::ist_Click() { ListAddable(true, AddColumn::Field); }
+void frm_MrcEdit::zjf_Click() { ListAddable(false, AddColumn::Field); }
+void frm_MrcEdit::instsub_Click() { ListAddable(true, AddColumn::Subfield); }
+void frm_MrcEdit::zjzzd_Click() { ListAddable(false, AddColumn::Subfield); }
+
 void frm_MrcEdit::ListAddable(bool insertMode) {
+    ListAddable(insertMode, MrcGrd->currentColumn() == 0 ? AddColumn::Field : AddColumn::Subfield);
+}
+
+void frm_MrcEdit::ListAddable(bool insertMode, AddColumn column) {
     try {
         commitMarcEditors();
+        if (m_table.rowCount() == 0) return;
         m_insertMode = insertMode;
-        m_addFieldColumn = MrcGrd->currentColumn() == 0;
-        const int r = std::max(0, marcGridRow() - 1);
+        m_addFieldColumn = column == AddColumn::Field;
+        const int r = std::clamp(marcGridRow() - 1, 0, m_table.rowCount() - 1);
+        if (MrcGrd->currentRow() != r) MrcGrd->setCurrentCell(r, m_addFieldColumn ? 0 : 1);
         m_candidates = marc::ListAddableFields(m_table, r, m_addFieldColumn, m_defs, *m_prompts);
         mrclst->clear();
         if (m_candidates.empty()) {
@@ -426,7 +466,7 @@ void frm_MrcEdit::ListAddable(bool insertMode) {
             return;
         }
         for (const marc::Candidate& c : m_candidates) mrclst->addItem(c.text());
-        const QRect cell = MrcGrd->visualRect(MrcGrd->model()->index(r, MrcGrd->currentColumn()));
+        const QRect cell = MrcGrd->visualRect(MrcGrd->model()->index(r, m_addFieldColumn ? 0 : 1));
         const int top = insertMode ? cell.top() : cell.bottom();
         mrclst->setGeometry(cell.left(), top, 3600 / 15, 2400 / 15);
         mrclst->show();

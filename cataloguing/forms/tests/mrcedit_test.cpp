@@ -17,6 +17,7 @@
 #include "common/platform/clock.h"
 #include "zoom/tests/server_process.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -533,6 +534,51 @@ TEST_P(MrcEditTest, FetchedRepeatedFieldsStayApartThroughEditing) {
     EXPECT_TRUE(marc::IsMarc(viewed));
     EXPECT_EQ(marc::MarcGetField(viewed, QStringLiteral("200"), QStringLiteral("a")), QStringLiteral("红楼梦"));
     EXPECT_EQ(w.table().row(rowOf(w, "606", "a", 1)).indicators, "1 ");
+}
+
+// 插入字段, 追加字段, 插入子字段 and 追加子字段 as the operator runs them from the
+// grid's pop-up menus: the list of what may be added opens at the current row,
+// and the item clicked there is added before (insert) or after (append) the
+// current field or subfield. Each command is run from the column the other
+// menu belongs to, too: a field command adds a field, a subfield command a subfield.
+TEST_P(MrcEditTest, PopUpMenuCommandsAddTheChosenFieldOrSubfield) {
+    frm_MrcEdit w(session, db());
+    w.show();
+    w.CmdXs->click();
+    struct Case {
+        QAction* action;
+        int column;  // the current cell's column when the command comes
+        bool field;
+        bool insert;
+    };
+    for (const Case& c : {Case{w.ist, 0, true, true}, Case{w.zjf, 0, true, false}, Case{w.instsub, 1, false, true},
+                          Case{w.zjzzd, 1, false, false}, Case{w.zjf, 1, true, false}, Case{w.zjzzd, 0, false, false}}) {
+        SCOPED_TRACE(c.action->text().toStdString() + " in column " + std::to_string(c.column));
+        const int row = rowOf(w, "200", "a");
+        ASSERT_GE(row, 0);
+        const auto [first, last] = editor::FieldRange(w.table(), row);
+        const int rows = w.table().rowCount();
+        w.setMarcCell(row + 1, c.column);
+        c.action->trigger();
+        ASSERT_TRUE(w.mrclst->isVisibleTo(&w));
+        ASSERT_GT(w.mrclst->count(), 0);
+        const QString chosen = w.mrclst->item(0)->text();
+        QTest::mouseClick(w.mrclst->viewport(), Qt::LeftButton, {},
+                          w.mrclst->visualItemRect(w.mrclst->item(0)).center());
+        EXPECT_FALSE(w.mrclst->isVisibleTo(&w));
+        ASSERT_EQ(w.table().rowCount(), rows + 1);
+        EXPECT_EQ(w.MrcGrd->rowCount(), rows + 1);
+        const int at = c.field ? (c.insert ? first : last + 1) : (c.insert ? row : row + 1);
+        const marc::MarcRow& added = w.table().row(at);
+        if (c.field) {
+            EXPECT_EQ(added.tag, chosen.left(3));
+            EXPECT_TRUE(w.MrcGrd->item(at, 0)->text().startsWith(chosen.left(3)));
+        } else {
+            EXPECT_EQ(added.tag, "200");
+            EXPECT_EQ(added.code, chosen.left(1));
+            EXPECT_TRUE(w.MrcGrd->item(at, 1)->text().startsWith(chosen.left(1)));
+        }
+    }
 }
 
 TEST_P(MrcEditTest, OperatorTemplateStoredAndLoaded) {

@@ -1,0 +1,408 @@
+#include "common/forms/testing/window_driver.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
+
+namespace folium::ui::testing {
+
+namespace {
+
+constexpr int kTickMs = 5;
+constexpr int kSettleTicks = 2;         // ticks after a command before the next one
+constexpr int kCloseWithinMs = 5000;    // a window opened by a command closes within this
+constexpr int kShowWithinMs = 10000;    // a modal window of a run entry shows within this
+
+bool qtInternal(const QObject* o) {
+    const QString n = o->objectName();
+    return n.startsWith(QLatin1String("qt_")) || n.startsWith(QLatin1String("_q_")) ||
+           n.startsWith(QLatin1String("__qt"));
+}
+
+// Parts of Qt's own composite widgets (a spin box's arrows, a calendar's
+// navigation, a tab bar's scroll buttons, a line edit's clear button) are not
+// the window's commands.
+bool insideComposite(const QWidget* w, const QWidget* top) {
+    for (const QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())
+        if (qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QComboBox*>(p) ||
+            qobject_cast<const QCalendarWidget*>(p) || qobject_cast<const QTabBar*>(p) ||
+            qobject_cast<const QLineEdit*>(p) || qobject_cast<const QScrollBar*>(p))
+            return true;
+    return false;
+}
+
+QString nameOf(const QObject* o) {
+    return o->objectName().isEmpty() ? QStringLiteral("(%1)").arg(QString::fromLatin1(o->metaObject()->className()))
+                                     : o->objectName();
+}
+
+QString caption(QString text) {
+    text.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+QString describe(QObject* target) {
+    if (auto* a = qobject_cast<QAction*>(target))
+        return QStringLiteral("action %1 「%2」").arg(nameOf(a), caption(a->text()));
+    auto* b = static_cast<QAbstractButton*>(target);
+    return QStringLiteral("button %1 「%2」").arg(nameOf(b), caption(b->text()));
+}
+
+// The window's commands in a fixed order: the actions of its menu bars (with
+// their submenus), its toolbars, its context menus, the actions added to any of
+// its widgets (keys), its named actions in none of these; then its buttons.
+QList<QPointer<QObject>> commandsOf(QWidget* window) {
+    QList<QAction*> actions;
+    QList<QMenu*> menus;
+    auto add = [&](QAction* a) {
+        if (!a || a->isSeparator() || actions.contains(a) || qtInternal(a) || qobject_cast<QWidgetAction*>(a)) return;
+        actions << a;
+    };
+    std::function<void(QMenu*)> addMenu = [&](QMenu* m) {
+        if (menus.contains(m)) return;
+        menus << m;
+        for (QAction* a : m->actions()) {
+            if (a->menu()) addMenu(a->menu());
+            else add(a);
+        }
+    };
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+        for (QAction* a : bar->actions()) {
+            if (a->menu()) addMenu(a->menu());
+            else add(a);
+        }
+    for (QToolBar* bar : window->findChildren<QToolBar*>())
+        for (QAction* a : bar->actions()) {
+            add(a);
+            if (a->menu()) addMenu(a->menu());
+        }
+    for (QMenu* m : window->findChildren<QMenu*>())
+        if (!qtInternal(m) && !insideComposite(m, window)) addMenu(m);
+    QList<QWidget*> widgets{window};
+    widgets << window->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        if (qobject_cast<QMenu*>(w) || qobject_cast<QMenuBar*>(w) || qobject_cast<QToolBar*>(w)) continue;
+        if (w != window && insideComposite(w, window)) continue;
+        for (QAction* a : w->actions())
+            if (!a->menu()) add(a);
+    }
+    for (QAction* a : window->findChildren<QAction*>())
+        if (!a->objectName().isEmpty() && !a->menu()) add(a);
+
+    QList<QPointer<QObject>> commands;
+    for (QAction* a : actions) commands << QPointer<QObject>(a);
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (qtInternal(b) || insideComposite(b, window) || b->inherits("QTableCornerButton")) continue;
+        if (auto* tool = qobject_cast<QToolButton*>(b); tool && tool->defaultAction()) continue;  // its action runs
+        commands << QPointer<QObject>(b);
+    }
+    return commands;
+}
+
+// A button on a page of a tab or stacked widget is reached by turning to its page.
+void reveal(QWidget* w, QWidget* top) {
+    for (QWidget* p = w; p && p != top; p = p->parentWidget()) {
+        QWidget* holder = p->parentWidget();
+        if (auto* stack = qobject_cast<QStackedWidget*>(holder)) {
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                tabs->setCurrentWidget(p);
+            else
+                stack->setCurrentWidget(p);
+        }
+    }
+}
+
+// Message boxes and the standard dialogs belong behind the dialogs seam.
+bool standardDialog(const QWidget* w) {
+    for (const char* c : {"QMessageBox", "QFileDialog", "QInputDialog", "QFontDialog", "QColorDialog", "QPrintDialog",
+                          "QPageSetupDialog", "QPrintPreviewDialog", "QProgressDialog", "QErrorMessage"})
+        if (w->inherits(c)) return true;
+    return false;
+}
+
+bool transient(const QWidget* w) {
+    const Qt::WindowType type = w->windowType();
+    return type == Qt::ToolTip || type == Qt::Popup || w->inherits("QTipLabel");
+}
+
+void forceClose(QWidget* w) {
+    if (auto* dialog = qobject_cast<QDialog*>(w)) dialog->done(QDialog::Rejected);
+    else w->close();
+    if (w->isVisible()) w->hide();
+}
+
+class Driver : public QObject {
+public:
+    Driver(const WindowEntry& entry, WindowContext& context, const ChildReport& report)
+        : m_entry(entry), m_context(context), m_report(report) {}
+
+    int run() {
+        m_clock.start();
+        // Steps run one at a time, each from a timer of its own (a timer does
+        // not fire again while its own handler waits in a window's loop); the
+        // closing of windows a step opens runs from a timer beside them.
+        connect(&m_nestedTimer, &QTimer::timeout, this, [this] {
+            if (m_busy) serveNested();
+        });
+        m_nestedTimer.start(kTickMs);
+        schedule();
+        // The application's own loop: a command that ends the program
+        // (QCoreApplication::exit) leaves it, and it is entered again for the
+        // commands still to come.
+        const bool quitOnClose = QApplication::quitOnLastWindowClosed();
+        QApplication::setQuitOnLastWindowClosed(false);
+        while (m_phase != Phase::Done) {
+            QApplication::exec();
+            if (m_phase != Phase::Done) {
+                note(QStringLiteral("the program was ended by ") + m_step);
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->isVisible() && !transient(w)) forceClose(w);
+                if (!m_pending) schedule();
+            }
+        }
+        m_nestedTimer.stop();
+        QApplication::setQuitOnLastWindowClosed(quitOnClose);
+        stepLine(QStringLiteral("delete ") + m_entry.name);
+        for (const QPointer<QWidget>& w : m_made) delete w.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return m_faults;
+    }
+
+private:
+    enum class Phase { Open, WaitForModal, Commands, Close, Check, Done };
+
+    void stepLine(const QString& what) {
+        m_step = what;
+        m_report.line(QStringLiteral("STEP ") + what);
+    }
+    void note(const QString& what) { m_report.line(QStringLiteral("NOTE ") + what); }
+    void fail(const QString& what) {
+        ++m_faults;
+        m_report.line(QStringLiteral("FAIL ") + what);
+    }
+    bool alive() const { return m_window && m_window->isVisible(); }
+    qint64 now() const { return m_clock.elapsed(); }
+
+    void schedule(int ticks = 1) {
+        m_pending = true;
+        QTimer::singleShot(ticks * kTickMs, this, &Driver::tick);
+    }
+
+    void tick() {
+        m_pending = false;
+        if (m_phase == Phase::Done) return;
+        m_busy = true;
+        bool acted = false;
+        try {
+            acted = step();
+        } catch (const std::exception& e) {
+            fail(QStringLiteral("exception out of %1: %2").arg(m_step, QString::fromUtf8(e.what())));
+        } catch (...) {
+            fail(QStringLiteral("exception out of %1").arg(m_step));
+        }
+        m_busy = false;
+        // A run entry's steps go on from inside its window's loop, on their own timers.
+        if (m_phase != Phase::Done && !m_pending) schedule(acted ? 1 + kSettleTicks : 1);
+    }
+
+    bool step() {
+        switch (m_phase) {
+        case Phase::Open:
+            open();
+            return true;
+        case Phase::WaitForModal:
+            return waitForModal();
+        case Phase::Commands:
+            return command();
+        case Phase::Close:
+            closeWindow();
+            return true;
+        case Phase::Check:
+            check();
+            return true;
+        case Phase::Done:
+            return false;
+        }
+        return false;
+    }
+
+    void open() {
+        const bool again = m_opens++ > 0;
+        stepLine(again ? QStringLiteral("open %1 again (closed by %2)").arg(m_entry.name, m_lastCommand)
+                       : QStringLiteral("open ") + m_entry.name);
+        if (m_entry.open) {
+            QWidget* w = m_entry.open(m_context);
+            if (!w) {
+                fail(m_entry.name + QStringLiteral(" made no window"));
+                finish();
+                return;
+            }
+            m_made << QPointer<QWidget>(w);
+            m_window = w;
+            w->show();
+            found(w, again);
+            return;
+        }
+        // The entry shows its window modally: commands are driven from inside
+        // its event loop, and `run` returns once the window has closed.
+        m_phase = Phase::WaitForModal;
+        m_waitSince = now();
+        m_busy = false;
+        schedule();
+        m_entry.run(m_context);
+        if (m_phase == Phase::WaitForModal) {
+            fail(m_entry.name + QStringLiteral(" showed no window"));
+            finish();
+        }
+    }
+
+    bool waitForModal() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            if (now() - m_waitSince > kShowWithinMs) {
+                fail(m_entry.name + QStringLiteral(" showed no window"));
+                finish();  // `run` is still waiting: nothing more can be done
+            }
+            return false;
+        }
+        m_window = modal;
+        found(modal, m_opens > 1);
+        return true;
+    }
+
+    void found(QWidget* w, bool again) {
+        m_commands = commandsOf(w);
+        if (!again) note(QStringLiteral("%1: %2 commands").arg(nameOf(w)).arg(m_commands.size()));
+        m_phase = Phase::Commands;
+    }
+
+    bool command() {
+        if (!alive()) {
+            m_phase = m_next < m_commands.size() ? Phase::Open : Phase::Check;
+            return false;
+        }
+        while (m_next < m_commands.size()) {
+            QObject* target = m_commands[m_next++];
+            if (!target) continue;
+            if (auto* a = qobject_cast<QAction*>(target)) {
+                if (!a->isEnabled() || !a->isVisible()) continue;
+                stepLine(describe(a));
+                m_lastCommand = m_step;
+                a->trigger();
+                return true;
+            }
+            auto* b = static_cast<QAbstractButton*>(target);
+            if (!b->isEnabled()) continue;
+            reveal(b, m_window);
+            if (!b->isVisibleTo(m_window)) continue;
+            stepLine(describe(b));
+            m_lastCommand = m_step;
+            b->click();
+            return true;
+        }
+        m_phase = Phase::Close;
+        return false;
+    }
+
+    void closeWindow() {
+        m_phase = Phase::Check;
+        if (!alive()) return;
+        stepLine(QStringLiteral("close ") + m_entry.name);
+        m_window->close();
+        if (alive()) {
+            fail(QStringLiteral("%1 stays open when it is closed").arg(m_entry.name));
+            forceClose(m_window);
+        }
+    }
+
+    void check() {
+        QStringList left;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || transient(w)) continue;
+            left << QStringLiteral("%1 「%2」").arg(nameOf(w), w->windowTitle());
+            forceClose(w);
+        }
+        if (!left.isEmpty())
+            fail(QStringLiteral("window(s) left open after %1 was closed: %2").arg(m_entry.name, left.join(QStringLiteral(", "))));
+        finish();
+    }
+
+    void finish() {
+        m_phase = Phase::Done;
+        QCoreApplication::exit(0);
+    }
+
+    // While a command waits in a window it opened modally (or a menu it popped
+    // up), that window is closed as the operator would close it.
+    void serveNested() {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+            return;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_window) return;
+        m_nested.removeIf([](const auto& n) { return n.first.isNull(); });
+        for (const auto& n : m_nested) {
+            if (n.first != modal) continue;
+            if (now() - n.second > kCloseWithinMs) {
+                fail(QStringLiteral("%1 「%2」, opened by %3, does not close")
+                         .arg(nameOf(modal), modal->windowTitle(), m_step));
+                forceClose(modal);
+            }
+            return;
+        }
+        m_nested.append({QPointer<QWidget>(modal), now()});
+        note(QStringLiteral("%1 「%2」 opened and closed").arg(nameOf(modal), modal->windowTitle()));
+        if (standardDialog(modal))
+            fail(QStringLiteral("%1 「%2」 shown outside the dialogs seam by %3")
+                     .arg(QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle(), m_step));
+        modal->close();
+    }
+
+    const WindowEntry& m_entry;
+    WindowContext& m_context;
+    const ChildReport& m_report;
+    QTimer m_nestedTimer;
+    bool m_pending = false;
+    QElapsedTimer m_clock;
+    Phase m_phase = Phase::Open;
+    bool m_busy = false;
+    int m_faults = 0;
+    int m_opens = 0;
+    qint64 m_waitSince = 0;
+    QString m_step;
+    QString m_lastCommand;
+    QPointer<QWidget> m_window;
+    QList<QPointer<QWidget>> m_made;
+    QList<QPointer<QObject>> m_commands;
+    int m_next = 0;
+    QList<QPair<QPointer<QWidget>, qint64>> m_nested;
+};
+
+}  // namespace
+
+int driveWindow(const WindowEntry& entry, WindowContext& context, const ChildReport& report) {
+    Driver driver(entry, context, report);
+    return driver.run();
+}
+
+}  // namespace folium::ui::testing

@@ -1,0 +1,194 @@
+// The every-window test's driver on windows made to fail: it must name the
+// command that crashed, threw, opened a message box past the dialogs seam, left
+// a window open or would not let its window close, and go on after a command
+// that closed the window under test.
+
+#include "common/forms/testing/child_process.h"
+#include "common/forms/testing/first_choice_dialogs.h"
+#include "common/forms/testing/window_driver.h"
+#include "common/forms/testing/window_registry.h"
+
+#include "common/db/testing/test_database.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <stdexcept>
+
+namespace folium::ui::testing {
+namespace {
+
+// A dialog that refuses to close while `stubborn` is set.
+class Stubborn : public QDialog {
+public:
+    bool stubborn = true;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (stubborn) event->ignore();
+        else QDialog::closeEvent(event);
+    }
+    void reject() override {
+        if (!stubborn) QDialog::reject();
+    }
+};
+
+// A window with one button per command, in the order given.
+QWidget* windowWith(const QList<QPair<const char*, std::function<void(QDialog*)>>>& commands, QDialog* window = nullptr) {
+    auto* w = window ? window : new QDialog;
+    w->setObjectName(QStringLiteral("testWindow"));
+    auto* layout = new QVBoxLayout(w);
+    for (const auto& [name, run] : commands) {
+        auto* b = new QPushButton(QString::fromLatin1(name), w);
+        b->setObjectName(QString::fromLatin1(name));
+        layout->addWidget(b);
+        QObject::connect(b, &QPushButton::clicked, w, [w, run = run] { run(w); });
+    }
+    return w;
+}
+
+class WindowDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QString error;
+        database = db::testing::TestDatabase::create(db::testing::Backend::SQLite, db::testing::Schema::None, &error);
+        ASSERT_NE(database, nullptr) << error.toStdString();
+    }
+
+    // Drives the entry in a child process; the lines it reported.
+    ChildResult drive(const WindowEntry& entry) {
+        return runInChild(
+            [&](ChildReport& report) {
+                FirstChoiceDialogs dialogs([&report](const QString& said) { report.line(QStringLiteral("NOTE ") + said); });
+                DialogsScope scope(dialogs);
+                WindowContext context(database->db(), database->connectionString());
+                const int faults = driveWindow(entry, context, report);
+                report.line(QStringLiteral("DONE"));
+                return faults == 0 ? 0 : 1;
+            },
+            60000);
+    }
+
+    static QStringList linesStarting(const ChildResult& r, const QString& start) {
+        QStringList found;
+        for (const QString& line : r.lines)
+            if (line.startsWith(start)) found << line;
+        return found;
+    }
+
+    std::unique_ptr<db::testing::TestDatabase> database;
+};
+
+TEST_F(WindowDriverTest, ACrashEndsTheProcessAndItsLastStepNamesTheCommand) {
+    const ChildResult r = drive({"crashing", [](WindowContext&) {
+                                     return windowWith({{"fine", [](QDialog*) {}},
+                                                        {"crash", [](QDialog*) { ::raise(SIGSEGV); }},
+                                                        {"never", [](QDialog*) {}}});
+                                 }});
+    EXPECT_EQ(r.signal, SIGSEGV);
+    const QStringList steps = linesStarting(r, QStringLiteral("STEP "));
+    ASSERT_FALSE(steps.isEmpty());
+    EXPECT_EQ(steps.last(), QStringLiteral("STEP button crash 「crash」"));
+    EXPECT_FALSE(r.lines.contains(QStringLiteral("STEP button never 「never」")));
+}
+
+TEST_F(WindowDriverTest, FaultsAreReportedAndTheOtherCommandsStillRun) {
+    const ChildResult r = drive({"faulty", [](WindowContext&) {
+                                     return windowWith({
+                                         {"thrower", [](QDialog*) { throw std::runtime_error("boom"); }},
+                                         {"box", [](QDialog* w) { QMessageBox::information(w, "x", "past the seam"); }},
+                                         {"leftover",
+                                          [](QDialog*) {
+                                              auto* stray = new QDialog;
+                                              stray->setObjectName(QStringLiteral("stray"));
+                                              stray->show();
+                                          }},
+                                         {"asks", [](QDialog*) { dialogs().askYesNo(QStringLiteral("继续吗？")); }},
+                                     });
+                                 }});
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.lines.contains(QStringLiteral("DONE")));
+    const QStringList fails = linesStarting(r, QStringLiteral("FAIL "));
+    ASSERT_EQ(fails.size(), 3) << r.lines.join('\n').toStdString();
+    EXPECT_EQ(fails[0], QStringLiteral("FAIL exception out of button thrower 「thrower」: boom"));
+    EXPECT_TRUE(fails[1].startsWith(QStringLiteral("FAIL QMessageBox 「x」 shown outside the dialogs seam by button box")))
+        << fails[1].toStdString();
+    EXPECT_TRUE(fails[2].startsWith(QStringLiteral("FAIL window(s) left open after faulty was closed: stray")))
+        << fails[2].toStdString();
+    EXPECT_TRUE(r.lines.contains(QStringLiteral("NOTE message  「继续吗？」 -> Yes"))) << r.lines.join('\n').toStdString();
+}
+
+TEST_F(WindowDriverTest, AnExceptionLeavingThroughTheEventLoopIsReported) {
+    const ChildResult r = drive({"late", [](WindowContext&) {
+                                     return windowWith({{"later", [](QDialog* w) {
+                                                             QTimer::singleShot(0, w, [] { throw std::runtime_error("later"); });
+                                                         }}});
+                                 }});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_FALSE(r.lines.contains(QStringLiteral("DONE")));
+    EXPECT_TRUE(r.lines.contains(QStringLiteral("FAIL uncaught exception: later"))) << r.lines.join('\n').toStdString();
+    EXPECT_TRUE(r.lines.contains(QStringLiteral("STEP button later 「later」")));
+}
+
+TEST_F(WindowDriverTest, AWindowThatWillNotCloseIsReported) {
+    const ChildResult r = drive({"stubborn", [](WindowContext&) {
+                                     return windowWith({{"opensStubborn",
+                                                         [](QDialog* w) {
+                                                             Stubborn inner;
+                                                             inner.setParent(w, Qt::Dialog);
+                                                             inner.setObjectName(QStringLiteral("inner"));
+                                                             inner.exec();
+                                                         }}},
+                                                       new Stubborn);
+                                 }});
+    const QStringList fails = linesStarting(r, QStringLiteral("FAIL "));
+    ASSERT_EQ(fails.size(), 2) << r.lines.join('\n').toStdString();
+    EXPECT_TRUE(fails[0].startsWith(QStringLiteral("FAIL inner 「」, opened by button opensStubborn"))) << fails[0].toStdString();
+    EXPECT_EQ(fails[1], QStringLiteral("FAIL stubborn stays open when it is closed"));
+}
+
+TEST_F(WindowDriverTest, ACommandThatClosesTheWindowIsFollowedByANewOne) {
+    int made = 0;
+    const ChildResult r = drive({"closing", [&made](WindowContext&) {
+                                     ++made;
+                                     auto* w = windowWith({{"close", [](QDialog* d) { d->accept(); }},
+                                                           {"after", [](QDialog*) {}}});
+                                     // A context menu's action, never shown, is run too.
+                                     auto* menu = new QMenu(w);
+                                     QAction* a = menu->addAction(QStringLiteral("菜单项"));
+                                     a->setObjectName(QStringLiteral("item"));
+                                     QAction* off = menu->addAction(QStringLiteral("不可用"));
+                                     off->setEnabled(false);
+                                     return w;
+                                 }});
+    EXPECT_EQ(r.exitCode, 0) << r.lines.join('\n').toStdString();
+    const QStringList steps = linesStarting(r, QStringLiteral("STEP "));
+    EXPECT_EQ(steps, QStringList({"STEP open closing", "STEP action item 「菜单项」", "STEP button close 「close」",
+                                  "STEP open closing again (closed by button close 「close」)",
+                                  "STEP button after 「after」", "STEP close closing", "STEP delete closing"}));
+}
+
+TEST_F(WindowDriverTest, AModalWindowOfARunEntryIsDriven) {
+    const ChildResult r = drive(modalWindow("modal", [](WindowContext&) {
+        std::unique_ptr<QWidget> w(windowWith({{"first", [](QDialog*) {}}, {"ok", [](QDialog* d) { d->accept(); }}}));
+        static_cast<QDialog*>(w.get())->exec();
+    }));
+    EXPECT_EQ(r.exitCode, 0) << r.lines.join('\n').toStdString();
+    const QStringList steps = linesStarting(r, QStringLiteral("STEP "));
+    EXPECT_EQ(steps, QStringList({"STEP open modal", "STEP button first 「first」", "STEP button ok 「ok」",
+                                  "STEP delete modal"}));
+}
+
+}  // namespace
+}  // namespace folium::ui::testing
