@@ -4,6 +4,7 @@
 #include "common/db/upgrade.h"
 
 #include "common/db/text_search.h"
+#include "common/db/upgrade_guards.h"
 #include "common/db/upgrade_money_dates.h"
 
 namespace folium::db {
@@ -33,6 +34,7 @@ QList<UpgradeStep> upgradeSteps() {
     return {
         {2, "查找索引", &addLookupIndexes},
         {3, "金额与日期", &moneyInCentsAndDates},
+        {4, "数据校验触发器", &renewSqliteGuards},
     };
 }
 
