@@ -28,13 +28,12 @@ bool readsAsInteger(const QString& text) {
     return ok && n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max();
 }
 
-// SQLite casts a control number that is no number to its leading digits ("12x"
-// to 12, "abc" to 0) where PostgreSQL refuses it: refused on both alike.
+// A control number that is no number ("12x", "abc") or too big is refused on both
+// databases by the cast below; here it is named in the message first.
 void checkControlNumbers(db::Database& db) {
     if (db.kind() != db::Kind::SQLite) return;
     const db::ResultTable t = db.select(QStringLiteral(
-        "select distinct kzh from sm where kzh = '' or kzh glob '*[^0-9]*' "
-        "or cast(kzh as integer) > 2147483647"));
+        "select distinct kzh from sm where kzh = '' or kzh glob '*[^0-9]*' or length(kzh) >= 10"));
     for (const QVariantList& row : t.rows) {
         const QString kzh = row[0].toString();
         if (!readsAsInteger(kzh)) throw db::DbError(QStringLiteral("书目控制号“%1”不是整数").arg(kzh));

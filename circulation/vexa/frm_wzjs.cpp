@@ -29,6 +29,9 @@ namespace {
 
 const QString kBaseQuery = QStringLiteral(
     "select top 100 dzzh,pass,dzxm,qkje,dzyj,dh,dz,bz,zt,sex,dzdw,szg,dzlx,csrq,bzrq,yxq,zp  from reader");
+// By card number: the first reader offered (the one 选定 takes when nothing is
+// clicked) and the hundred shown are the same on every database.
+const QString kOrder = QStringLiteral(" order by dzzh");
 
 QString readerValueText(const QVariant& v, int column) {
     if (v.isNull() || !v.isValid()) return {};
@@ -151,7 +154,7 @@ void frm_wzjs::loadList() {
                 ui::dialogs().messageBox(describe(e));
             }
         }
-        m_rows = m_db.select(kBaseQuery + QStringLiteral(" where ") + typeFilter());
+        m_rows = m_db.select(kBaseQuery + QStringLiteral(" where ") + typeFilter() + kOrder);
         bind();
         if (m_rows.rowCount() > 0) mf1_Click(1);
     } catch (const std::exception& e) {
@@ -243,7 +246,7 @@ void frm_wzjs::Command1_Click() {
         const QString column = QString::fromLatin1(columns[std::clamp(Combo1->currentIndex(), 0, 2)]);
         // The typed text is matched as a substring; % and _ in it act as wildcards.
         db::ResultTable found = m_db.select(kBaseQuery + QStringLiteral(" where ") + column +
-                                                QStringLiteral(" like ? and ") + typeFilter(),
+                                                QStringLiteral(" like ? and ") + typeFilter() + kOrder,
                                             {QStringLiteral("%") + text + QStringLiteral("%")});
         QApplication::restoreOverrideCursor();
         if (found.rowCount() == 0) {

@@ -1,7 +1,9 @@
 #include "common/backup/backup.h"
 
 #include "common/backup/backup_file.h"
+#include "common/backup/disk_space.h"
 #include "common/backup/pg_tools.h"
+#include "common/backup/scratch.h"
 #include "common/backup/sqlite_copy.h"
 #include "common/backup/upgrade_hook.h"
 #include "common/db/database.h"
@@ -12,8 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
-#include <QTemporaryFile>
 
 #include <climits>
 #include <memory>
@@ -71,15 +71,13 @@ bool checkRestoredCopy(db::Database& copy, const BackupHeader& header, const QSt
     return upgradeRestoredDatabase(copy, header.schemaVersion, error);
 }
 
-// A new empty file beside `file` that is removed again when the object goes.
-std::unique_ptr<QTemporaryFile> scratchBeside(const QString& file, QString* error) {
-    auto scratch = std::make_unique<QTemporaryFile>(QFileInfo(file).absolutePath() + QStringLiteral("/.folium-XXXXXX"));
-    if (!scratch->open()) {
-        fail(error, QStringLiteral("无法在文件夹[%1]中建立临时文件：%2").arg(QFileInfo(file).absolutePath(), scratch->errorString()));
-        return nullptr;
-    }
-    scratch->close();
-    return scratch;
+std::unique_ptr<ScratchFile> scratchBeside(const QString& file, QString* error) {
+    return ScratchFile::beside(file, error);
+}
+
+// SQLite's words for a full disk become ours.
+bool failWrite(QString* error, const QString& folder, const QString& why) {
+    return fail(error, saysDiskFull(why) ? writeFailure(folder, why) : why);
 }
 
 bool backupSqlite(const db::ConnectionString& cs, const QString& file, QString* error) {
@@ -88,7 +86,9 @@ bool backupSqlite(const db::ConnectionString& cs, const QString& file, QString* 
     auto source = openOurs(cs, &header.schemaVersion, error);
     if (!source) return false;
     auto scratch = scratchBeside(file, error);
-    if (!scratch || !copySqliteInto(*source, scratch->fileName(), error)) return false;
+    if (!scratch) return false;
+    QString why;
+    if (!copySqliteInto(*source, scratch->fileName(), &why)) return failWrite(error, QFileInfo(file).absolutePath(), why);
     source.reset();
     header.created = platform::clock().now();
     return writeBackupFile(file, header, scratch->fileName(), error);
@@ -137,7 +137,9 @@ bool restoreSqlite(const db::ConnectionString& cs, const QString& file, const Ba
     bool ok = false;
     {
         auto live = db::Database::open(cs, error);
-        ok = live && replaceSqliteContent(*live, *copy, error);
+        QString why;
+        ok = live && replaceSqliteContent(*live, *copy, &why);
+        if (live && !ok) failWrite(error, QFileInfo(target).absolutePath(), why);
     }
     if (!ok && created) QFile::remove(target);
     return ok;
@@ -183,10 +185,10 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         dropDatabase(*master, scratchName);
         return fail(error, why);
     };
-    QTemporaryDir work;
-    if (!work.isValid()) return giveUp(QStringLiteral("无法建立临时文件夹：%1").arg(work.errorString()));
-    const QString archive = work.filePath(QStringLiteral("archive"));
     QString why;
+    const auto work = privateWorkDir(&why);
+    if (!work) return giveUp(why);
+    const QString archive = work->filePath(QStringLiteral("archive"));
     if (!extractPayload(file, header, archive, &why)) return giveUp(why);
     QStringList args{QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error")};
     args << pgConnectionArgs(cs, scratchName) << archive;
@@ -215,6 +217,12 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
     return true;
 }
 
+// What runs of this program that were killed or lost their machine left behind.
+void removeEarlierLeftovers(const QString& folder) {
+    removeLeftovers(folder);
+    removeTempLeftovers();
+}
+
 }  // namespace
 
 bool backupDatabase(const db::ConnectionString& cs, const QString& file, QString* error) {
@@ -222,6 +230,7 @@ bool backupDatabase(const db::ConnectionString& cs, const QString& file, QString
     const QFileInfo info(file);
     if (!QFileInfo(info.absolutePath()).isDir())
         return fail(error, QStringLiteral("文件夹[%1]不存在。").arg(info.absolutePath()));
+    removeEarlierLeftovers(info.absolutePath());
     if (info.isDir()) return fail(error, QStringLiteral("[%1]是一个文件夹。").arg(file));
     // Writing the backup over the database file itself would destroy the database.
     if (cs.isSqlite() && info.exists() && info.canonicalFilePath() == QFileInfo(cs.database).canonicalFilePath())
@@ -233,6 +242,8 @@ bool backupDatabase(const db::ConnectionString& cs, const QString& file, QString
 
 bool restoreDatabase(const db::ConnectionString& cs, const QString& file, QString* error) {
     if (!cs.isSqlite() && !cs.isPostgres()) return fail(error, QStringLiteral("unknown database driver: %1").arg(cs.driver));
+    if (cs.isSqlite()) removeEarlierLeftovers(QFileInfo(cs.database).absolutePath());
+    else removeTempLeftovers();
     const auto header = readBackupHeader(file, error);
     if (!header) return false;
     const db::Kind kind = cs.isSqlite() ? db::Kind::SQLite : db::Kind::PostgreSQL;

@@ -1,7 +1,10 @@
 #include "common/backup/backup_file.h"
 
+#include "common/backup/disk_space.h"
+
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace folium::backup {
@@ -74,7 +77,10 @@ bool writeBackupFile(const QString& file, BackupHeader header, const QString& pa
         ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
     }
     if (!ok || !out.commit()) {
-        if (error) *error = QStringLiteral("无法写入备份文件[%1]：%2").arg(file, out.errorString());
+        // Told before the unfinished copy goes: a full disk is still full now.
+        if (error)
+            *error = QStringLiteral("无法写入备份文件[%1]：%2")
+                         .arg(file, writeFailure(QFileInfo(file).absolutePath(), out.errorString()));
         out.cancelWriting();
         return false;
     }
@@ -146,16 +152,27 @@ bool extractPayload(const QString& file, const BackupHeader& header, const QStri
         if (error) *error = QStringLiteral("无法写入临时文件[%1]：%2").arg(target, out.errorString());
         return false;
     }
+    // A disk too small for the copy is said to be so, not taken for a damaged backup.
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!hasRoomFor(folder, header.payloadSize, error)) return false;
     qint64 left = header.payloadSize;
     while (left > 0) {
         const QByteArray chunk = in.read(qMin(left, kChunk));
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
+        if (chunk.isEmpty()) {  // the file changed since it was checked
             if (error) *error = damaged(file);
+            return false;
+        }
+        if (out.write(chunk) != chunk.size()) {
+            if (error) *error = QStringLiteral("无法写入临时文件[%1]：%2").arg(target, writeFailure(folder, out.errorString()));
             return false;
         }
         left -= chunk.size();
     }
-    return out.flush();
+    if (!out.flush()) {
+        if (error) *error = QStringLiteral("无法写入临时文件[%1]：%2").arg(target, writeFailure(folder, out.errorString()));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace folium::backup

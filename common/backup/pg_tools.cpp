@@ -1,11 +1,12 @@
 #include "common/backup/pg_tools.h"
 
+#include "common/backup/scratch.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -51,12 +52,11 @@ QByteArray pgPassLine(const QString& password) {
 }
 
 bool runPgTool(const QString& program, const QStringList& args, const QString& password, QString* error) {
-    QTemporaryDir dir;  // private to this user (0700)
-    if (!dir.isValid()) {
-        if (error) *error = QStringLiteral("无法建立临时文件夹：%1").arg(dir.errorString());
-        return false;
-    }
-    const QString passFile = dir.filePath(QStringLiteral("pgpass"));
+    // Private to this user (0700) and gone when the call returns; a run killed
+    // meanwhile leaves it to the next run's removeTempLeftovers() (scratch.h).
+    const auto dir = privateWorkDir(error);
+    if (!dir) return false;
+    const QString passFile = dir->filePath(QStringLiteral("pgpass"));
     {
         QFile file(passFile);
         if (!file.open(QIODevice::WriteOnly) ||

@@ -5,9 +5,11 @@
 #include "common/db/dates.h"
 #include "common/db/lock_wait.h"
 #include "common/db/sqlite_functions.h"
+#include "common/money/money.h"
 #include "common/platform/clock.h"
 
 #include <QAtomicInt>
+#include <cmath>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -28,12 +30,58 @@ bool changesSchema(const QString& text) {
     return head == QLatin1String("create") || head == QLatin1String("alter") || head == QLatin1String("drop");
 }
 
+// A value for a money column: whole cents. A floating-point number or decimal text
+// would be refused by SQLite's guard and rounded by PostgreSQL: refused here on both.
+void checkMoneyValue(const QVariant& v) {
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort: return;
+    case QMetaType::QString: {
+        bool whole = false;
+        v.toString().toLongLong(&whole);
+        if (whole) return;
+        break;
+    }
+    default:
+        if (v.metaType() == QMetaType::fromType<Money>()) return;
+        break;
+    }
+    throw DbError(moneyRefusal(v.toString()));
+}
+
+// A value for a whole-number column: PostgreSQL would round 2.5 where SQLite keeps
+// it (and refuses it when it is written): a fraction is refused on both.
+void checkWholeValue(const QVariant& v) {
+    const int id = v.metaType().id();
+    if (id != QMetaType::Double && id != QMetaType::Float && id != QMetaType::QString) return;
+    if (id == QMetaType::QString) {
+        // "12" is taken on both; "12.0" PostgreSQL refuses and SQLite would keep as 12.
+        // Text that is no number at all is the database's to refuse.
+        bool integer = false, number = false;
+        v.toString().trimmed().toLongLong(&integer);
+        v.toString().trimmed().toDouble(&number);
+        if (integer || !number) return;
+    } else if (v.toDouble() == std::trunc(v.toDouble())) {
+        return;
+    }
+    throw DbError(wholeRefusal(v.toString()));
+}
+
 // The value for one "?" of a translated statement: the caller's value or the clock,
 // as the column it is compared with keeps it.
 QVariant slotValue(const ValueSlot& slot, const QVariantList& binds, const QDateTime& now) {
     QVariant v = slot.value == kClockNow     ? QVariant(now)
                  : slot.value == kClockToday ? QVariant(now.date())
                                              : binds.at(slot.value);
+    if (!v.isNull() && slot.money) checkMoneyValue(v);
+    if (!v.isNull() && slot.whole) checkWholeValue(v);
+    if (!v.isNull() && slot.as != DateKind::None && v.metaType().id() == QMetaType::QString &&
+        !isIsoDateText(v.toString()))
+        throw DbError(dateRefusal(v.toString()));
     if (!v.isNull() && slot.as == DateKind::Date) {
         if (v.metaType().id() == QMetaType::QDateTime) {
             v = v.toDateTime().toLocalTime().date();
@@ -189,12 +237,16 @@ Database::~Database() {
         }
     }
     m_statements.clear();
+    m_heldUntilRollback.clear();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);
 }
 
 void Database::fail(const QSqlQuery& query, const QString& statement) {
+    // PostgreSQL frees a prepared statement only while the transaction is sound: a
+    // query that failed inside one is kept until the rollback, then let go.
+    if (m_depth > 0 && kind() == Kind::PostgreSQL) m_heldUntilRollback.append(query);
     fail(query.lastError(), statement);
 }
 
@@ -302,7 +354,8 @@ QSqlQuery Database::execNamed(const QString& sql, const QVariantMap& binds) {
 
 int Database::execute(const QString& sql, const QVariantList& binds) {
     QSqlQuery q = runStatement(sql, binds, true);
-    const int n = q.numRowsAffected();
+    // SQLite's count is the last insert, update or delete's: a schema change changed no rows.
+    const int n = changesSchema(q.lastQuery()) ? 0 : q.numRowsAffected();
     q.finish();
     return n;
 }
@@ -393,6 +446,7 @@ void Database::rollback() {
         exec(QStringLiteral("rollback to savepoint folium_sp%1").arg(m_depth));
         exec(QStringLiteral("release savepoint folium_sp%1").arg(m_depth));
     }
+    m_heldUntilRollback.clear();  // the transaction is sound again: their statements are freed now
 }
 
 Transaction::~Transaction() {

@@ -123,6 +123,8 @@ private:
     static constexpr int kStatementCacheSize = 256;
     QHash<QString, QSqlQuery> m_statements;
     int m_schemaVersion = -1;  // SQLite: the schema the kept statements were prepared under
+    // PostgreSQL: queries that failed inside a transaction, freed after its rollback.
+    QList<QSqlQuery> m_heldUntilRollback;
 };
 
 // Scope guard: begins on construction, rolls back on destruction unless committed.

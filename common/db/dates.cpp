@@ -2,6 +2,8 @@
 
 #include "common/money/money.h"
 
+#include <QRegularExpression>
+
 namespace folium::db {
 
 QString dateText(const QDate& date) {
@@ -61,6 +63,16 @@ QDateTime readDateTime(const QVariant& value) {
     const qsizetype dot = text.indexOf(QLatin1Char('.'));
     if (dot > 0) text.truncate(dot);
     return QDateTime::fromString(text, QLatin1String(kDateTimeFormat));
+}
+
+bool isIsoDateText(const QString& text) {
+    static const QRegularExpression form(QStringLiteral(
+        "^([0-9]{4})-([0-9]{2})-([0-9]{2})(?:[ T]([0-9]{2}):([0-9]{2})(?::([0-9]{2})(?:\\.[0-9]{1,6})?)?)?$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch()) return false;
+    if (!QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).isValid()) return false;
+    if (m.capturedLength(4) == 0) return true;
+    return QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.capturedLength(6) ? m.captured(6).toInt() : 0).isValid();
 }
 
 }  // namespace folium::db

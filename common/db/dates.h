@@ -36,4 +36,9 @@ QVariant toDbValue(const QVariant& value);
 QDate readDate(const QVariant& value);
 QDateTime readDateTime(const QVariant& value);
 
+// True for a real calendar date in ISO form, "yyyy-MM-dd", perhaps followed by a
+// time of day (" HH:mm[:ss[.fff]]" or with "T"): the one rule for text in a date
+// column on both databases.
+bool isIsoDateText(const QString& text);
+
 }  // namespace folium::db

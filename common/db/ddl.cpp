@@ -85,43 +85,62 @@ QStringList createTableSql(Kind kind, const TableDef& t) {
 }
 
 QStringList sqliteGuardSql(const TableDef& t) {
-    QStringList checks;      // statements that refuse the new row
+    QStringList checks;        // statements that refuse the new row
     QStringList updateChecks;  // the same for a changed value only (an old value is left alone)
-    QStringList normalised;  // column = its normal form
-    QStringList differs;     // the new row is not in normal form
-    QStringList dateColumns;
+    QStringList normalised;    // column = its normal form
+    QStringList differs;       // the new row is not in normal form
+    QStringList normalColumns;
     QStringList limitedColumns;
+    auto guard = [&](const QString& n, const QString& message, const QString& refused) {
+        const QString check = QStringLiteral("select raise(abort, '%1') where %3%2;").arg(message, refused);
+        checks << check.arg(QString());
+        updateChecks << check.arg(QStringLiteral("new.%1 is not old.%1 and ").arg(n));
+    };
     for (const Column& c : t.columns) {
         const QString n = quotedPlainName(c.name);
         const QString where = QStringLiteral("%1.%2").arg(t.name, c.name);
         if (c.type == ColumnType::Text && c.length > 0) {
+            // As the server's varchar(n): blanks beyond n are cut off, other text is refused.
             limitedColumns << n;
-            const QString check = QStringLiteral("select raise(abort, 'value too long for type character varying(%1) (%2)') "
-                                                 "where %4length(new.%3) > %1;")
-                                      .arg(c.length).arg(where, n);
-            checks << check.arg(QString());
-            updateChecks << check.arg(QStringLiteral("new.%1 is not old.%1 and ").arg(n));
+            normalColumns << n;
+            guard(n, QStringLiteral("value too long for type character varying(%1) (%2)").arg(c.length).arg(where),
+                  QStringLiteral("length(rtrim(new.%1, ' ')) > %2").arg(n).arg(c.length));
+            normalised << QStringLiteral("%1 = substr(%1, 1, %2)").arg(n).arg(c.length);
+            differs << QStringLiteral("length(new.%1) > %2").arg(n).arg(c.length);
         } else if (c.type == ColumnType::Money) {
             // Whole cents only: 12.5 or '12.50' is refused, as by the server's bigint.
             limitedColumns << n;
-            const QString check = QStringLiteral("select raise(abort, 'invalid input syntax for type bigint (%1)') "
-                                                 "where %3new.%2 is not null and (typeof(new.%2) not in ('integer', 'text') "
-                                                 "or cast(cast(new.%2 as integer) as text) <> cast(new.%2 as text));")
-                                      .arg(where, n);
-            checks << check.arg(QString());
-            updateChecks << check.arg(QStringLiteral("new.%1 is not old.%1 and ").arg(n));
+            guard(n, QStringLiteral("invalid input syntax for type bigint (%1)").arg(where),
+                  QStringLiteral("new.%1 is not null and (typeof(new.%1) not in ('integer', 'text') "
+                                 "or cast(cast(new.%1 as integer) as text) <> cast(new.%1 as text))")
+                      .arg(n));
+        } else if (c.type == ColumnType::Integer || c.type == ColumnType::SmallInt || c.type == ColumnType::BigInt ||
+                   c.type == ColumnType::Boolean) {
+            // A whole number within the server's type: no fraction, no text, no overflow
+            // (SQLite would keep 2.5 or 'abc', and an overflowed sum as a float).
+            limitedColumns << n;
+            const bool small = c.type == ColumnType::SmallInt || c.type == ColumnType::Boolean;
+            const QString type = small ? QStringLiteral("smallint")
+                                 : c.type == ColumnType::BigInt ? QStringLiteral("bigint")
+                                                                : QStringLiteral("integer");
+            QString refused = QStringLiteral("new.%1 is not null and (typeof(new.%1) <> 'integer'").arg(n);
+            if (c.type != ColumnType::BigInt)
+                refused += QStringLiteral(" or new.%1 not between %2 and %3")
+                               .arg(n, small ? QStringLiteral("-32768") : QStringLiteral("-2147483648"),
+                                    small ? QStringLiteral("32767") : QStringLiteral("2147483647"));
+            guard(n, QStringLiteral("invalid input or out of range for type %1 (%2)").arg(type, where), refused + u')');
         } else if (c.type == ColumnType::Date || c.type == ColumnType::DateTime) {
             const QString fn = c.type == ColumnType::Date ? QStringLiteral("date") : QStringLiteral("datetime");
             limitedColumns << n;
-            dateColumns << n;
-            // A value that is no calendar date (2025-02-30 too, which date() would move on) is refused.
-            const QString check = QStringLiteral("select raise(abort, 'invalid input syntax for type %1 (%2)') "
-                                                 "where %4new.%3 is not null and (typeof(new.%3) <> 'text' "
-                                                 "or date(new.%3) is null or date(new.%3) <> substr(new.%3, 1, 10));")
-                                      .arg(c.type == ColumnType::Date ? QStringLiteral("date") : QStringLiteral("timestamp"),
-                                           where, n);
-            checks << check.arg(QString());
-            updateChecks << check.arg(QStringLiteral("new.%1 is not old.%1 and ").arg(n));
+            normalColumns << n;
+            // A value that is no calendar date is refused: date(x) leaves 2025-02-30 as it
+            // is, date(x, '+0 days') moves it on to March.
+            guard(n,
+                  QStringLiteral("invalid input syntax for type %1 (%2)")
+                      .arg(c.type == ColumnType::Date ? QStringLiteral("date") : QStringLiteral("timestamp"), where),
+                  QStringLiteral("new.%1 is not null and (typeof(new.%1) <> 'text' or date(new.%1, '+0 days') is null "
+                                 "or date(new.%1, '+0 days') <> substr(new.%1, 1, 10))")
+                      .arg(n));
             // An unreadable value kept from an older database stays as it was.
             normalised << QStringLiteral("%1 = coalesce(%2(%1), %1)").arg(n, fn);
             differs << QStringLiteral("new.%1 is not coalesce(%2(new.%1), new.%1)").arg(n, fn);
@@ -136,17 +155,25 @@ QStringList sqliteGuardSql(const TableDef& t) {
         << QStringLiteral("create trigger %1 before update of %2 on %3 for each row begin\n  %4\nend")
                .arg(quotedPlainName(QStringLiteral("tg_%1_check_update").arg(t.name)), limitedColumns.join(QStringLiteral(", ")),
                     table, updateChecks.join(QStringLiteral("\n  ")));
-    if (!dateColumns.isEmpty()) {
+    if (!normalColumns.isEmpty()) {
         const QString set = QStringLiteral("update %1 set %2 where rowid = new.rowid;")
                                 .arg(table, normalised.join(QStringLiteral(", ")));
         const QString when = differs.join(QStringLiteral(" or "));
         sql << QStringLiteral("create trigger %1 after insert on %2 for each row when %3 begin\n  %4\nend")
-                   .arg(quotedPlainName(QStringLiteral("tg_%1_dates_insert").arg(t.name)), table, when, set)
+                   .arg(quotedPlainName(QStringLiteral("tg_%1_normal_insert").arg(t.name)), table, when, set)
             << QStringLiteral("create trigger %1 after update of %2 on %3 for each row when %4 begin\n  %5\nend")
-                   .arg(quotedPlainName(QStringLiteral("tg_%1_dates_update").arg(t.name)), dateColumns.join(QStringLiteral(", ")),
+                   .arg(quotedPlainName(QStringLiteral("tg_%1_normal_update").arg(t.name)), normalColumns.join(QStringLiteral(", ")),
                         table, when, set);
     }
     return sql;
+}
+
+QStringList sqliteGuardTriggerNames(const TableDef& t) {
+    QStringList names;
+    for (const char* kind : {"check_insert", "check_update", "normal_insert", "normal_update", "dates_insert",
+                             "dates_update"})
+        names << QStringLiteral("tg_%1_%2").arg(t.name, QLatin1String(kind));
+    return names;
 }
 
 QStringList dropTableSql(Kind, const TableDef& t) {

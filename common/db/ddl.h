@@ -29,12 +29,16 @@ QString columnTypeSql(Kind kind, const Column& column);
 // SQLite its guard triggers, below).
 QStringList createTableSql(Kind kind, const TableDef& table);
 // SQLite keeps what the column types promise on PostgreSQL with triggers: a text longer
-// than varchar(n) allows and a value that is no date are refused with PostgreSQL's
-// words, and a date column keeps a date ("yyyy-MM-dd") and a date-time column
-// "yyyy-MM-dd HH:mm:ss" whatever form was bound (a date-time bound into a date column
-// keeps its date, as on PostgreSQL). Part of createTableSql; empty when the table
-// needs none.
+// than varchar(n) allows (blanks beyond n are cut off, as the server does), a value
+// that is no calendar date, a whole-number column given a fraction, text or a value
+// out of its range, and a money column given anything but whole cents are refused
+// with PostgreSQL's words; a date column keeps a date ("yyyy-MM-dd") and a date-time
+// column "yyyy-MM-dd HH:mm:ss" whatever form was bound (a date-time bound into a date
+// column keeps its date, as on PostgreSQL). Part of createTableSql; empty when the
+// table needs none.
 QStringList sqliteGuardSql(const TableDef& table);
+// The names of those triggers, of this version and earlier ones (to drop them).
+QStringList sqliteGuardTriggerNames(const TableDef& table);
 QStringList dropTableSql(Kind kind, const TableDef& table);
 
 }  // namespace folium::db

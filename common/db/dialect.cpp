@@ -90,6 +90,18 @@ DateKind dateColumnKind(const QString& name) {
     return kinds.value(name.toLower(), DateKind::None);
 }
 
+QString moneyRefusal(const QString& value) {
+    return QStringLiteral("金额须为整分（Money 或整数）：%1 不能写入金额列。").arg(value.left(40));
+}
+
+QString wholeRefusal(const QString& value) {
+    return QStringLiteral("整数列不能写入带小数的值：%1。").arg(value.left(40));
+}
+
+QString dateRefusal(const QString& value) {
+    return QStringLiteral("日期须为 yyyy-MM-dd 形式的真实日期：'%1' 不能写入日期列。").arg(value.left(40));
+}
+
 QString Dialect::limit(int n) const { return QStringLiteral("limit %1").arg(qMax(0, n)); }
 
 QString Dialect::concat(const QStringList& exprs) const {

@@ -28,6 +28,22 @@
 //                                  of every script compared without case
 //   collate pinyin              -> the Chinese (pinyin) order of the database
 //   ? is [not] null             -> typed on PostgreSQL, which cannot guess the value's type
+//   [a]]b]                      -> "a]b"
+//   order by x [desc]           -> PostgreSQL: x nulls first (desc: nulls last), as SQLite orders
+//   cast(x as int / smallint / bigint)
+//                               -> the fraction cut off, text that is no number and values out of
+//                                  range refused (SQLite: cast_integer(), sqlite_functions.h)
+//   cast(x as varchar(n))       -> the text cut to n characters on both
+//   a / b, a % b                -> SQLite: a / nonzero(b), a division by zero refused as on PostgreSQL
+// Refused on both, so that no database answers differently:
+//   a decimal number written into a money or whole-number column (set qkje = 0.5,
+//   insert ... values (0.5)): PostgreSQL would round it;
+//   a bound floating-point or decimal-text value written into or compared with a money
+//   column, and one with a fraction for a whole-number column (Database refuses it
+//   when binding);
+//   a string that is no calendar date in ISO form ('tomorrow', '2024/3/5', '2024-02-30')
+//   written into, compared with or cast to a date column (and so a bound one);
+//   a text column compared with a number (dzzh = 15: write '15').
 // A "?" compared with a date column takes a date (a QDateTime bound there gives its day),
 // compared with a date-time column a date-time (a QDate gives its midnight).
 // A + between two bound values or columns cannot be told from an addition: write
@@ -53,6 +69,8 @@ inline constexpr int kClockToday = -2;  // platform::clock().today()
 struct ValueSlot {
     int value = 0;                   // the caller's value at this index, or kClockNow / kClockToday
     DateKind as = DateKind::None;    // compared with a date (date-time) column: bound as one
+    bool money = false;              // written into or compared with a money column: whole cents only
+    bool whole = false;              // ... a whole-number column: no fraction
     bool operator==(const ValueSlot&) const = default;
 };
 
@@ -119,6 +137,12 @@ QString likeLiteral(const QString& typed, bool surround = false);
 // The kind of a column of our tables by its name: Date or DateTime when every table
 // that has a column of that name holds a date (date-time) there, None otherwise.
 DateKind dateColumnKind(const QString& name);
+
+// Why a value is refused for a money column ("12.345"), or for a date column
+// ("tomorrow"): one message on both databases, for a literal and a bound value alike.
+QString moneyRefusal(const QString& value);
+QString wholeRefusal(const QString& value);  // a fraction for a whole-number column
+QString dateRefusal(const QString& value);
 
 // True when the values keep their places (order[i] == i).
 bool isIdentityOrder(const QList<int>& order);

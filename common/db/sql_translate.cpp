@@ -1,9 +1,14 @@
 // Dialect::translate: the SQL Server statement shapes rewritten token by token.
 #include "common/db/dialect.h"
 
+#include "common/db/dates.h"
 #include "common/db/db_error.h"
+#include "common/db/schema/table.h"
 
+#include <QHash>
 #include <QList>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace folium::db {
 
@@ -106,7 +111,13 @@ QList<Tok> tokenize(const QString& s) {
             type = T::String;
         } else if (c == QLatin1Char('"') || c == QLatin1Char('[')) {
             const QChar close = c == QLatin1Char('"') ? QLatin1Char('"') : QLatin1Char(']');
-            while (j < n && s[j] != close) ++j;
+            while (j < n) {
+                if (s[j] == close) {
+                    if (j + 1 < n && s[j + 1] == close) { j += 2; continue; }  // [a]]b], "a""b"
+                    break;
+                }
+                ++j;
+            }
             j = qMin(n, j + 1);
             type = T::QName;
         } else if (c.isDigit()) {
@@ -167,26 +178,203 @@ bool isTextFunction(const QString& lowerName) {
     return names.contains(lowerName);
 }
 
-// The marker of a value slot: its value ("12", or N / T for the clock) and what it
-// is compared with (d: a date column, s: a date-time column).
-QString marker(const QString& value, DateKind as) {
+// What a column of our tables holds, as far as the translation checks values.
+enum class ColumnClass { Other, Text, Money, Whole, Date, DateTime };
+
+// The marker of a value slot: its value ("12", or N / T for the clock), what it
+// is compared with (d: a date column, s: a date-time column), and m (w) when it
+// goes into or is compared with a money (whole-number) column.
+QString marker(const QString& value, DateKind as, ColumnClass holds = ColumnClass::Other) {
     QString m = QChar(kMarkOpen) + value;
     if (as == DateKind::Date) m += QLatin1Char('d');
     if (as == DateKind::DateTime) m += QLatin1Char('s');
+    if (holds == ColumnClass::Money) m += QLatin1Char('m');
+    if (holds == ColumnClass::Whole) m += QLatin1Char('w');
     return m + QChar(kMarkClose);
+}
+
+ColumnClass classOf(ColumnType type) {
+    switch (type) {
+    case ColumnType::Text:
+    case ColumnType::LongText: return ColumnClass::Text;
+    case ColumnType::Money: return ColumnClass::Money;
+    case ColumnType::Integer:
+    case ColumnType::SmallInt:
+    case ColumnType::BigInt:
+    case ColumnType::Boolean: return ColumnClass::Whole;
+    case ColumnType::Date: return ColumnClass::Date;
+    case ColumnType::DateTime: return ColumnClass::DateTime;
+    default: return ColumnClass::Other;
+    }
+}
+
+// By name alone: the class every table with a column of that name gives it, Other
+// when they differ.
+ColumnClass columnClass(const QString& name) {
+    static const QHash<QString, ColumnClass> classes = [] {
+        QHash<QString, ColumnClass> k;
+        QSet<QString> mixed;
+        for (const TableDef& t : allTables())
+            for (const Column& c : t.columns) {
+                const QString n = c.name.toLower();
+                const ColumnClass cls = classOf(c.type);
+                if (k.contains(n) && k.value(n) != cls) mixed.insert(n);
+                k.insert(n, cls);
+            }
+        for (const QString& n : mixed) k.insert(n, ColumnClass::Other);
+        return k;
+    }();
+    return classes.value(name.toLower(), ColumnClass::Other);
+}
+
+// The column of a named table; by name alone when the table is not one of ours.
+ColumnClass columnClass(const QString& table, const QString& name) {
+    if (const TableDef* t = findTable(table)) {
+        for (const Column& c : t->columns)
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0) return classOf(c.type);
+        return ColumnClass::Other;
+    }
+    return columnClass(name);
+}
+
+QString unquotedName(const Tok& t) {
+    if (t.type == T::QName && t.text.size() >= 2) {
+        QString inner = t.text.mid(1, t.text.size() - 2);
+        const QString close = t.text.startsWith(QLatin1Char('[')) ? QStringLiteral("]") : QStringLiteral("\"");
+        inner.replace(close + close, close);
+        return inner;
+    }
+    return t.text;
+}
+
+// The text of a string literal token without its quotes.
+QString literalText(const Tok& t) {
+    if (t.text.size() < 2 || !t.text.startsWith(QLatin1Char('\''))) return t.text;
+    return t.text.mid(1, t.text.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
 }
 
 class Translator {
 public:
-    Translator(const Dialect& d, QList<Tok> toks) : m_d(d), m_t(std::move(toks)) {}
+    Translator(const Dialect& d, QList<Tok> toks) : m_d(d), m_t(std::move(toks)) {
+        const qsizetype first = nextSig(0, m_t.size());
+        m_ddl = first < m_t.size() && (isWord(m_t[first], "create") || isWord(m_t[first], "alter") ||
+                                       isWord(m_t[first], "drop"));
+        if (!m_ddl) findTargets();
+    }
 
     QString run() { return scope(0, m_t.size()); }
 
 private:
     const Dialect& m_d;
     QList<Tok> m_t;
+    // A schema change (a guard trigger's body among them) is our own SQL: its casts
+    // and values are left as they stand.
+    bool m_ddl = false;
+
+    // Where an insert or update writes a value: the expression's tokens and the column.
+    struct Target {
+        QString column;
+        ColumnClass cls;
+        qsizetype begin, end;  // the expression's tokens
+        qsizetype first;       // its first significant token
+        qsizetype last;        // its last significant token
+    };
+    QList<Target> m_targets;
 
     bool sqlite() const { return m_d.kind() == Kind::SQLite; }
+
+    const Target* targetAt(qsizetype i) const {
+        for (const Target& t : m_targets)
+            if (i >= t.begin && i < t.end) return &t;
+        return nullptr;
+    }
+
+    // The target of which the token at i is the whole expression.
+    const Target* wholeTargetAt(qsizetype i) const {
+        const Target* t = targetAt(i);
+        return t && t->first == i && t->last == i ? t : nullptr;
+    }
+
+    void addTarget(const QString& table, const QString& column, qsizetype b, qsizetype e) {
+        const ColumnClass cls = columnClass(table, column);
+        if (cls == ColumnClass::Other || cls == ColumnClass::Text) return;
+        qsizetype last = e - 1;
+        while (last > b && (m_t[last].type == T::Space || m_t[last].type == T::Comment)) --last;
+        m_targets.append({column, cls, b, e, nextSig(b, e), last});
+    }
+
+    // A table name at i (a word or a quoted name, perhaps after a schema and a point);
+    // its last token in *last.
+    QString tableNameAt(qsizetype i, qsizetype end, qsizetype* last) const {
+        if (i >= end || (m_t[i].type != T::Word && m_t[i].type != T::QName)) return {};
+        qsizetype k = i;
+        while (k + 2 < end && isPunct(m_t[k + 1], ".") &&
+               (m_t[k + 2].type == T::Word || m_t[k + 2].type == T::QName))
+            k += 2;
+        *last = k;
+        return unquotedName(m_t[k]);
+    }
+
+    // insert into t (a, b) values (x, y)[, (...)] and update t set a = x, b = y: which
+    // column each value goes into.
+    void findTargets() {
+        const qsizetype n = m_t.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (isWord(m_t[i], "insert")) {
+                qsizetype k = nextSig(i + 1, n);
+                if (k < n && isWord(m_t[k], "into")) k = nextSig(k + 1, n);
+                qsizetype last = k;
+                const QString table = tableNameAt(k, n, &last);
+                if (table.isEmpty()) continue;
+                const qsizetype open = nextSig(last + 1, n);
+                if (open >= n || !isPunct(m_t[open], "(")) continue;
+                const qsizetype close = matching(open, n);
+                QStringList columns;
+                for (const auto& [b, e] : splitArgs(open + 1, close)) {
+                    const qsizetype c = nextSig(b, e);
+                    columns << (c < e ? unquotedName(m_t[c]) : QString());
+                }
+                qsizetype v = nextSig(close + 1, n);
+                if (v >= n || !isWord(m_t[v], "values")) continue;
+                v = nextSig(v + 1, n);
+                while (v < n && isPunct(m_t[v], "(")) {
+                    const qsizetype rowEnd = matching(v, n);
+                    const auto values = splitArgs(v + 1, rowEnd);
+                    for (qsizetype c = 0; c < values.size() && c < columns.size(); ++c)
+                        addTarget(table, columns[c], values[c].first, values[c].second);
+                    v = nextSig(rowEnd + 1, n);
+                    if (v < n && isPunct(m_t[v], ",")) v = nextSig(v + 1, n);
+                    else break;
+                }
+                i = v - 1;
+            } else if (isWord(m_t[i], "update")) {
+                qsizetype last = i;
+                const QString table = tableNameAt(nextSig(i + 1, n), n, &last);
+                if (table.isEmpty()) continue;
+                qsizetype set = nextSig(last + 1, n);
+                if (set < n && !isWord(m_t[set], "set") && m_t[set].type == T::Word) set = nextSig(set + 1, n);  // an alias
+                if (set >= n || !isWord(m_t[set], "set")) continue;
+                // The assignments run to a where, from or returning of this level.
+                qsizetype stop = set + 1;
+                int depth = 0;
+                for (; stop < n; ++stop) {
+                    if (isPunct(m_t[stop], "(")) ++depth;
+                    else if (isPunct(m_t[stop], ")") && --depth < 0) break;
+                    else if (depth == 0 && (isWord(m_t[stop], "where") || isWord(m_t[stop], "from") ||
+                                            isWord(m_t[stop], "returning") || isPunct(m_t[stop], ";")))
+                        break;
+                }
+                for (const auto& [b, e] : splitArgs(set + 1, stop)) {
+                    qsizetype c = nextSig(b, e);
+                    while (c + 2 < e && isPunct(m_t[c + 1], ".")) c += 2;  // a.col
+                    const qsizetype eq = nextSig(c + 1, e);
+                    if (c >= e || eq >= e || !isPunct(m_t[eq], "=")) continue;
+                    addTarget(table, unquotedName(m_t[c]), eq + 1, e);
+                }
+                i = stop - 1;
+            }
+        }
+    }
 
     qsizetype nextSig(qsizetype i, qsizetype end) const {
         while (i < end && (m_t[i].type == T::Space || m_t[i].type == T::Comment)) ++i;
@@ -249,6 +437,15 @@ private:
         return raw(as + 1, close).toLower().remove(QLatin1Char(' '));
     }
 
+    // 16, 32 or 64 for a cast to a whole-number type, 0 otherwise.
+    static int integerBits(const QString& type) {
+        if (type == QLatin1String("int") || type == QLatin1String("integer") || type == QLatin1String("int4")) return 32;
+        if (type == QLatin1String("smallint") || type == QLatin1String("int2") || type == QLatin1String("tinyint"))
+            return 16;
+        if (type == QLatin1String("bigint") || type == QLatin1String("int8")) return 64;
+        return 0;
+    }
+
     static bool isTextType(const QString& type) {
         return type.startsWith(QLatin1String("nvarchar")) || type.startsWith(QLatin1String("varchar")) ||
                type.startsWith(QLatin1String("nchar")) || type.startsWith(QLatin1String("char")) ||
@@ -302,6 +499,17 @@ private:
     // What a value (or the clock) at [b, e] is compared with: the kind of the date
     // column on the other side of a comparison or a between, None otherwise.
     DateKind comparedWith(qsizetype b, qsizetype e, qsizetype end) const {
+        QString column;
+        switch (comparedClass(b, e, end, &column)) {
+        case ColumnClass::Date: return DateKind::Date;
+        case ColumnClass::DateTime: return DateKind::DateTime;
+        default: return DateKind::None;
+        }
+    }
+
+    // The class of the column on the other side of a comparison or a between with
+    // [b, e]; Other when there is none. Its name in *column.
+    ColumnClass comparedClass(qsizetype b, qsizetype e, qsizetype end, QString* column) const {
         qsizetype p = prevSig(b);
         if (p >= 0 && isWord(m_t[p], "and")) {  // x between v and ?
             const qsizetype v = prevSig(p);
@@ -310,18 +518,24 @@ private:
         }
         if (p >= 0 && (isComparison(m_t[p]) || isWord(m_t[p], "between"))) {
             const qsizetype c = prevSig(p);
-            if (c >= 0 && m_t[c].type == T::Word) {
-                const DateKind k = dateColumnKind(m_t[c].text);
-                if (k != DateKind::None && !isKeyword(m_t[c])) return k;
+            if (c >= 0 && m_t[c].type == T::Word && !isKeyword(m_t[c])) {
+                const ColumnClass k = columnClass(m_t[c].text);
+                if (k != ColumnClass::Other) {
+                    *column = m_t[c].text;
+                    return k;
+                }
             }
         }
         const qsizetype n = nextSig(e + 1, end);
         if (n < end && isComparison(m_t[n])) {
             qsizetype c = nextSig(n + 1, end);
             while (c + 2 < end && m_t[c].type == T::Word && isPunct(m_t[c + 1], ".")) c += 2;
-            return columnKind(c, end);
+            if (isColumnAt(c, end)) {
+                *column = m_t[c].text;
+                return columnClass(m_t[c].text);
+            }
         }
-        return DateKind::None;
+        return ColumnClass::Other;
     }
 
     // The clock as bound values: today where a date column is compared, else now.
@@ -411,6 +625,12 @@ private:
             if (as < 0) return false;
             const QString expr = scope(open + 1, as).trimmed();
             const QString type = castType(as, close);
+            const bool toDate = type == QLatin1String("date") || type == QLatin1String("datetime") ||
+                                type == QLatin1String("smalldatetime") || type == QLatin1String("datetime2");
+            const qsizetype literal = nextSig(open + 1, as);
+            if (!m_ddl && toDate && literal < as && m_t[literal].type == T::String && nextSig(literal + 1, as) == as &&
+                !isIsoDateText(literalText(m_t[literal])))
+                throw DbError(dateRefusal(literalText(m_t[literal])));
             if (type == QLatin1String("datetime") || type == QLatin1String("smalldatetime") ||
                 type == QLatin1String("datetime2")) {
                 *out = m_d.castDateTime(expr);
@@ -419,13 +639,27 @@ private:
                 *out = m_d.castDate(expr);
                 *kind = DateKind::Date;
             } else if (isTextType(type)) {
+                // varchar(n) cuts a longer text to n characters, as PostgreSQL's cast does.
+                const qsizetype paren = type.indexOf(QLatin1Char('('));
+                QString length = paren < 0 ? QString() : type.mid(paren + 1).chopped(1);
+                if (length == QLatin1String("max")) length.clear();
                 if (sqlite()) {
-                    *out = QStringLiteral("cast(%1 as text)").arg(expr);
+                    *out = length.isEmpty() ? QStringLiteral("cast(%1 as text)").arg(expr)
+                                            : QStringLiteral("substr(cast(%1 as text), 1, %2)").arg(expr, length);
                 } else {
-                    const qsizetype paren = type.indexOf(QLatin1Char('('));
-                    *out = QStringLiteral("cast(%1 as varchar%2)").arg(expr, paren < 0 ? QString() : type.mid(paren));
+                    *out = length.isEmpty() ? QStringLiteral("cast(%1 as varchar)").arg(expr)
+                                            : QStringLiteral("cast(%1 as varchar(%2))").arg(expr, length);
                 }
                 *isText = true;
+            } else if (!m_ddl && integerBits(type) > 0) {
+                // One answer on both: a fraction is cut off (as SQL Server does), text
+                // that is no number and a value out of the type's range are refused.
+                const int bits = integerBits(type);
+                *out = sqlite() ? QStringLiteral("cast_integer(%1, %2)").arg(expr).arg(bits)
+                                : QStringLiteral("cast(trunc(cast(%1 as numeric)) as %2)")
+                                      .arg(expr, bits == 16 ? QStringLiteral("smallint")
+                                                            : bits == 64 ? QStringLiteral("bigint")
+                                                                         : QStringLiteral("integer"));
             } else if (type == QLatin1String("bit")) {
                 *out = QStringLiteral("cast(%1 as smallint)").arg(expr);
             } else {
@@ -488,6 +722,73 @@ private:
         return false;
     }
 
+    // A string written into or compared with a date column is a calendar date in ISO
+    // form: PostgreSQL would read 'tomorrow' or '2024/3/5', SQLite neither.
+    void checkDateLiteral(qsizetype i, qsizetype e) const {
+        QString column;
+        ColumnClass cls = comparedClass(i, i, e, &column);
+        if (const Target* whole = wholeTargetAt(i)) {
+            cls = whole->cls;
+            column = whole->column;
+        }
+        if (cls != ColumnClass::Date && cls != ColumnClass::DateTime) return;
+        const QString text = literalText(m_t[i]);
+        if (!isIsoDateText(text)) throw DbError(dateRefusal(text));
+    }
+
+    // A number written into a money column is whole cents; a number compared with a
+    // text column would match as text on SQLite and be refused on PostgreSQL.
+    void checkNumber(qsizetype i, qsizetype e) const {
+        const QString& number = m_t[i].text;
+        const Target* target = targetAt(i);
+        // PostgreSQL would round it into the column where SQLite refuses it.
+        if (target && target->cls == ColumnClass::Money && number.contains(QLatin1Char('.')))
+            throw DbError(moneyRefusal(number));
+        if (target && target->cls == ColumnClass::Whole && number.contains(QLatin1Char('.')))
+            throw DbError(wholeRefusal(number));
+        QString column;
+        if (comparedClass(i, i, e, &column) == ColumnClass::Text)
+            throw DbError(QStringLiteral("the text column %1 is compared with the number %2: write it as text ('%2')")
+                              .arg(column, number));
+    }
+
+    // The operand right of a / or % at i: a number, a value, a name, a call or a
+    // parenthesis, checked to be no zero when the statement runs.
+    void divisorOperand(qsizetype i, qsizetype e, QString* text, qsizetype* last) {
+        const qsizetype k = nextSig(i + 1, e);
+        if (k >= e) throw DbError(QStringLiteral("a division without a divisor"));
+        const Tok& t = m_t[k];
+        QString operand;
+        if (t.type == T::Number) {
+            bool ok = false;
+            if (t.text.toDouble(&ok) == 0 && ok) throw DbError(QStringLiteral("division by zero"));
+            *text = t.text;
+            *last = k;
+            return;
+        }
+        if (t.type == T::Param) {
+            operand = scope(k, k + 1);
+            *last = k;
+        } else if (isPunct(t, "(")) {
+            *last = matching(k, e);
+            operand = QLatin1Char('(') + scope(k + 1, *last) + QLatin1Char(')');
+        } else if (t.type == T::Word && !isKeyword(t)) {
+            const qsizetype p = nextSig(k + 1, e);
+            if (p < e && isPunct(m_t[p], "(")) {
+                *last = matching(p, e);
+                operand = scope(k, *last + 1).trimmed();
+            } else {
+                qsizetype c = k;
+                while (c + 2 < e && m_t[c].type == T::Word && isPunct(m_t[c + 1], ".")) c += 2;
+                operand = scope(k, c + 1).trimmed();
+                *last = c;
+            }
+        } else {
+            throw DbError(QStringLiteral("division: write the divisor as a number, a value, a name or in parentheses"));
+        }
+        *text = QStringLiteral("nonzero(%1)").arg(operand);
+    }
+
     QString scope(qsizetype b, qsizetype e) {
         QString out;
         QString limit;
@@ -501,10 +802,26 @@ private:
         bool likeOpen = false;    // PostgreSQL: a like whose pattern still runs
         qsizetype likeAt = 0;     // where its pattern begins in out
         qsizetype sigEnd = 0;     // the end of the last significant text in out
+        bool orderOpen = false;   // PostgreSQL: an order by item still runs
+        bool orderDesc = false;   // it is descending
+        bool orderNulls = false;  // it says where nulls go itself
+        // Text put in at `at`, before the end of what was written: the places after it move.
+        auto insertAt = [&](qsizetype at, const QString& text) {
+            out.insert(at, text);
+            if (limitAt >= at) limitAt += text.size();
+            sigEnd += text.size();
+        };
         auto closeLike = [&] {
             if (!likeOpen || sigEnd <= likeAt) return;
-            out.insert(sigEnd, QStringLiteral(" escape ''"));  // a backslash is a character, as on SQLite
+            insertAt(sigEnd, QStringLiteral(" escape ''"));  // a backslash is a character, as on SQLite
             likeOpen = false;
+        };
+        // The statements were written for nulls first ascending and last descending,
+        // as SQLite orders them; PostgreSQL is told so for each item.
+        auto closeOrderItem = [&] {
+            if (!orderOpen) return;
+            if (!orderNulls) insertAt(sigEnd, orderDesc ? QStringLiteral(" nulls last") : QStringLiteral(" nulls first"));
+            orderDesc = orderNulls = false;
         };
         for (qsizetype i = b; i < e; ++i) {
             const Tok& t = m_t[i];
@@ -526,6 +843,24 @@ private:
             if (likeOpen && (isKeyword(t) || isPunct(t, ",") || isPunct(t, ";"))) {
                 if (isWord(t, "escape")) likeOpen = false;
                 else closeLike();
+            }
+            if (orderOpen) {
+                if (isWord(t, "desc")) orderDesc = true;
+                else if (isWord(t, "nulls")) orderNulls = true;
+                else if (isPunct(t, ",")) closeOrderItem();
+                else if (isWord(t, "limit") || isWord(t, "offset") || isWord(t, "for") || isWord(t, "union") ||
+                         isWord(t, "except") || isWord(t, "intersect") || isWord(t, "fetch") || isPunct(t, ";")) {
+                    closeOrderItem();
+                    orderOpen = false;
+                }
+            }
+            if (!sqlite() && isWord(t, "by")) {
+                const qsizetype p = prevSig(i);
+                if (p >= b && isWord(m_t[p], "order")) {
+                    closeOrderItem();
+                    orderOpen = true;
+                    orderDesc = orderNulls = false;
+                }
             }
             const qsizetype start = out.size();
 
@@ -631,7 +966,7 @@ private:
                 continue;
             }
             if (t.type == T::QName && t.text.startsWith(QLatin1Char('['))) {
-                QString name = t.text.mid(1, t.text.size() - 2).toLower();
+                QString name = unquotedName(t).toLower();  // [a]]b] names a]b
                 name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
                 out += QLatin1Char('"') + name + QLatin1Char('"');
                 lastIsText = false;
@@ -684,6 +1019,7 @@ private:
                 continue;
             }
             if (t.type == T::String) {
+                if (!m_ddl) checkDateLiteral(i, e);
                 out += t.text;
                 lastIsText = true;
                 operandAt = start;
@@ -692,7 +1028,22 @@ private:
                 continue;
             }
             if (t.type == T::Param && t.ordinal >= 0) {
-                QString m = marker(QString::number(t.ordinal), comparedWith(i, i, e));
+                QString compared;
+                const ColumnClass cls = m_ddl ? ColumnClass::Other : comparedClass(i, i, e, &compared);
+                const Target* target = m_ddl ? nullptr : targetAt(i);
+                const Target* whole = m_ddl ? nullptr : wholeTargetAt(i);
+                DateKind as = cls == ColumnClass::Date ? DateKind::Date
+                              : cls == ColumnClass::DateTime ? DateKind::DateTime
+                                                             : DateKind::None;
+                if (as == DateKind::None && whole)
+                    as = whole->cls == ColumnClass::Date ? DateKind::Date
+                         : whole->cls == ColumnClass::DateTime ? DateKind::DateTime
+                                                              : DateKind::None;
+                ColumnClass holds = cls == ColumnClass::Money || cls == ColumnClass::Whole ? cls : ColumnClass::Other;
+                if (holds == ColumnClass::Other && target &&
+                    (target->cls == ColumnClass::Money || target->cls == ColumnClass::Whole))
+                    holds = target->cls;
+                QString m = marker(QString::number(t.ordinal), as, holds);
                 // PostgreSQL cannot tell the type of a value that is only tested for null.
                 const qsizetype n = nextSig(i + 1, e);
                 if (!sqlite() && n < e && isWord(m_t[n], "is")) {
@@ -707,6 +1058,20 @@ private:
                 sigEnd = out.size();
                 continue;
             }
+            if (t.type == T::Number && !m_ddl) checkNumber(i, e);
+            if (sqlite() && !m_ddl && (isPunct(t, "/") || isPunct(t, "%"))) {
+                // SQLite gives null for a division by zero where PostgreSQL refuses it:
+                // refused on both.
+                QString divisor;
+                qsizetype last = i;
+                divisorOperand(i, e, &divisor, &last);
+                out += t.text + QLatin1Char(' ') + divisor;
+                i = last;
+                lastIsText = false;
+                operand = DateKind::None;
+                sigEnd = out.size();
+                continue;
+            }
             out += t.text;
             lastIsText = false;
             operandAt = start;
@@ -714,6 +1079,7 @@ private:
             if (!isPunct(t, ";")) sigEnd = out.size();
         }
         closeLike();
+        closeOrderItem();
         if (wrote) limitAt = out.size();
         if (!limit.isEmpty()) out.insert(limitAt, QStringLiteral(" limit ") + limit);
         return out;
@@ -764,6 +1130,13 @@ Statement Dialect::translateStatement(const QString& sql) const {
         const qsizetype close = marked.indexOf(QChar(kMarkClose), i);
         QString marker = marked.mid(i + 1, close - i - 1);
         ValueSlot slot;
+        if (marker.endsWith(QLatin1Char('m'))) {
+            slot.money = true;
+            marker.chop(1);
+        } else if (marker.endsWith(QLatin1Char('w'))) {
+            slot.whole = true;
+            marker.chop(1);
+        }
         if (marker.endsWith(QLatin1Char('d'))) slot.as = DateKind::Date;
         if (marker.endsWith(QLatin1Char('s'))) slot.as = DateKind::DateTime;
         if (slot.as != DateKind::None) marker.chop(1);

@@ -4,7 +4,9 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSqlDriver>
+#include <cmath>
 #include <sqlite3.h>
 #include <string>
 
@@ -105,6 +107,90 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int(ctx, likeMatch(*pattern, text, escape) ? 1 : 0);
 }
 
+// upper(x) / lower(x) with Unicode's case mapping, as PostgreSQL's (SQLite's own
+// fold ASCII only: upper('ärger') gave 'äRGER').
+template <bool Upper>
+void caseFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    if (!text) return;
+    std::string out(text, size_t(bytes));
+    bool ascii = true;
+    for (char& c : out) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80) {
+            ascii = false;
+            break;
+        }
+        if (Upper && c >= 'a' && c <= 'z') c = char(c - ('a' - 'A'));
+        if (!Upper && c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
+    }
+    if (!ascii) {
+        const QString s = QString::fromUtf8(text, bytes);
+        const QByteArray mapped = (Upper ? s.toUpper() : s.toLower()).toUtf8();
+        out.assign(mapped.constData(), size_t(mapped.size()));
+    }
+    sqlite3_result_text(ctx, out.data(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+// cast_integer(x, bits): cast(x as int) as PostgreSQL answers it after the
+// translation (dialect.h): the fraction cut off, text that is no number and values
+// outside a `bits`-bit integer refused; null stays null.
+void castIntegerFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const int bits = sqlite3_value_int(argv[1]);
+    const double limit = bits == 16 ? 32768.0 : bits == 32 ? 2147483648.0 : 9223372036854775808.0;
+    const char* type = bits == 16 ? "smallint" : bits == 32 ? "integer" : "bigint";
+    auto outOfRange = [&] { sqlite3_result_error(ctx, (std::string(type) + " out of range").c_str(), -1); };
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL: return;
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 v = sqlite3_value_int64(argv[0]);
+        if (bits < 64 && (double(v) >= limit || double(v) < -limit)) return outOfRange();
+        sqlite3_result_int64(ctx, v);
+        return;
+    }
+    case SQLITE_FLOAT: {
+        const double v = std::trunc(sqlite3_value_double(argv[0]));
+        if (!std::isfinite(v) || v >= limit || v < -limit) return outOfRange();
+        sqlite3_result_int64(ctx, sqlite3_int64(v));
+        return;
+    }
+    default: break;
+    }
+    // Text (or bytes): a number with blanks around, perhaps with a fraction or an exponent.
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                           sqlite3_value_bytes(argv[0]))
+                             .trimmed();
+    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    if (!number.match(text).hasMatch()) {
+        const std::string message = "invalid input syntax for type numeric: \"" + text.left(40).toStdString() + "\"";
+        sqlite3_result_error(ctx, message.c_str(), -1);
+        return;
+    }
+    bool whole = false;
+    const qlonglong n = text.toLongLong(&whole);
+    if (whole) {
+        if (bits < 64 && (double(n) >= limit || double(n) < -limit)) return outOfRange();
+        sqlite3_result_int64(ctx, n);
+        return;
+    }
+    const double v = std::trunc(text.toDouble());
+    if (!std::isfinite(v) || v >= limit || v < -limit) return outOfRange();
+    sqlite3_result_int64(ctx, sqlite3_int64(v));
+}
+
+// nonzero(x): x, or the error PostgreSQL gives when it divides by zero.
+void nonzeroFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    const int type = sqlite3_value_numeric_type(v);
+    if ((type == SQLITE_INTEGER && sqlite3_value_int64(v) == 0) || (type == SQLITE_FLOAT && sqlite3_value_double(v) == 0.0)) {
+        sqlite3_result_error(ctx, "division by zero", -1);
+        return;
+    }
+    sqlite3_result_value(ctx, v);
+}
+
 sqlite3* handleOf(QSqlDatabase& db) {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
@@ -148,6 +234,20 @@ void registerSqliteFunctions(QSqlDatabase& db) {
         if (sqlite3_create_function_v2(h, "like", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction,
                                        nullptr, nullptr, nullptr) != SQLITE_OK)
             throw DbError(QStringLiteral("cannot register like: %1").arg(QString::fromUtf8(sqlite3_errmsg(h))));
+    using Function = void (*)(sqlite3_context*, int, sqlite3_value**);
+    const struct {
+        const char* name;
+        int args;
+        Function function;
+    } functions[] = {{"upper", 1, caseFunction<true>},
+                     {"lower", 1, caseFunction<false>},
+                     {"cast_integer", 2, castIntegerFunction},
+                     {"nonzero", 1, nonzeroFunction}};
+    for (const auto& f : functions)
+        if (sqlite3_create_function_v2(h, f.name, f.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.function,
+                                       nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw DbError(QStringLiteral("cannot register %1: %2")
+                              .arg(QString::fromLatin1(f.name), QString::fromUtf8(sqlite3_errmsg(h))));
 }
 
 }  // namespace folium::db

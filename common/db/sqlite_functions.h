@@ -5,6 +5,10 @@
 //                    as PostgreSQL's "zh-x-icu"); equal-ranked texts by code point
 //   like             letters of every script compared without case (as ilike), no
 //                    escape character unless the statement names one (like ... escape)
+//   upper, lower     Unicode case mapping, not ASCII only
+//   cast_integer     cast(x as int) of the translation (dialect.h): fraction cut off,
+//                    no number or out of range refused
+//   nonzero          the divisor of a translated division: zero refused
 
 #include <QSqlDatabase>
 

@@ -4,6 +4,7 @@
 #include "common/db/upgrade.h"
 
 #include "common/db/text_search.h"
+#include "common/db/upgrade_guards.h"
 #include "common/db/upgrade_money_dates.h"
 #include "common/db/upgrade_worksheet.h"
 
@@ -46,6 +47,7 @@ QList<UpgradeStep> upgradeSteps() {
         {3, "金额与日期", &moneyInCentsAndDates},
         {4, "编目工作单", &openWorksheetForIsbnAndPrice},
         {5, "统计索引", &addStatisticsIndexes},
+        {6, "数据校验触发器", &renewSqliteGuards},
     };
 }
 

@@ -6,6 +6,8 @@
 
 #include <mdbtools.h>
 
+#include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace folium::import {
@@ -15,6 +17,48 @@ namespace {
 bool isSystemName(const QString& name) {
     return name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive);
 }
+
+// mdbtools tells what it finds wrong in a file on standard error. While it reads,
+// that goes into a file of our own, and its words into the refusal message instead
+// of onto the terminal.
+class MdbtoolsWords {
+public:
+    MdbtoolsWords() {
+        std::fflush(stderr);
+        m_file = std::tmpfile();
+        if (!m_file) return;
+        m_saved = ::dup(STDERR_FILENO);
+        if (m_saved < 0 || ::dup2(::fileno(m_file), STDERR_FILENO) < 0) restore();
+    }
+    ~MdbtoolsWords() {
+        restore();
+        if (m_file) std::fclose(m_file);
+    }
+    MdbtoolsWords(const MdbtoolsWords&) = delete;
+    MdbtoolsWords& operator=(const MdbtoolsWords&) = delete;
+
+    // What mdbtools said, as "（…）" to follow a message, or "".
+    QString said() {
+        restore();
+        if (!m_file) return {};
+        std::rewind(m_file);
+        QByteArray text(4096, '\0');
+        text.truncate(qsizetype(std::fread(text.data(), 1, size_t(text.size()), m_file)));
+        const QString words = QString::fromLocal8Bit(text).simplified();
+        return words.isEmpty() ? QString() : QStringLiteral("（%1）").arg(words.left(400));
+    }
+
+private:
+    void restore() {
+        if (m_saved < 0) return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    std::FILE* m_file = nullptr;
+    int m_saved = -1;
+};
 
 }  // namespace
 
@@ -30,14 +74,15 @@ MdbToolsReader::MdbToolsReader(const QString& path, const Credentials&)
     if (qEnvironmentVariableIsEmpty("MDB_JET3_CHARSET"))
         qputenv("MDB_JET3_CHARSET", "CP936");
     const QByteArray native = QFile::encodeName(path);
+    MdbtoolsWords words;
     m_handle->mdb = mdb_open(native.constData(), MDB_NOFLAGS);
     if (!m_handle->mdb)
-        throw ImportError(QStringLiteral("文件[%1]不是有效的MS Access数据文件！").arg(path));
+        throw ImportError(QStringLiteral("文件[%1]不是有效的MS Access数据文件！").arg(path) + words.said());
     mdb_set_date_fmt(m_handle->mdb, "%Y-%m-%d %H:%M:%S");
     mdb_set_shortdate_fmt(m_handle->mdb, "%Y-%m-%d");
     mdb_set_boolean_fmt_numbers(m_handle->mdb);
     if (!mdb_read_catalog(m_handle->mdb, MDB_TABLE))
-        throw ImportError(QStringLiteral("文件[%1]不是有效的MS Access数据文件！").arg(path));
+        throw ImportError(QStringLiteral("文件[%1]不是有效的MS Access数据文件！").arg(path) + words.said());
 }
 
 MdbToolsReader::~MdbToolsReader() {
@@ -68,9 +113,10 @@ SourceTable MdbToolsReader::readTable(const QString& name) {
     }
     if (!found)
         throw ImportError(QStringLiteral("源表[%1]不存在！").arg(name));
+    MdbtoolsWords words;
     MdbTableDef* table = mdb_read_table(found);
     if (!table)
-        throw ImportError(QStringLiteral("源表[%1]无法读取！").arg(name));
+        throw ImportError(QStringLiteral("源表[%1]无法读取！").arg(name) + words.said());
     struct Release {
         MdbTableDef* t;
         ~Release() { mdb_free_tabledef(t); }

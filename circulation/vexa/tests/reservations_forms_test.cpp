@@ -184,6 +184,28 @@ TEST_P(ReservationFormsTest, ReaderPickerListsOnlyAdmittedTypesAndReturnsTheRead
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("您没有选择读者！"));
 }
 
+// Both pickers offer readers by card number: the first row (the one 选定 takes
+// when nothing is clicked) is the same on every database, whatever order the rows
+// were written or changed in.
+TEST_P(ReservationFormsTest, ReaderPickersOfferReadersByCardNumber) {
+    db().execute("update para set wz=1 where dzlx=?", {QStringLiteral("学生")});
+    for (const char* card : {"S4", "S2", "S1", "S3"}) addReader(card);
+    db().execute("update reader set bz='changed' where dzzh in ('S1', 'S2')");  // moves the rows on PostgreSQL
+    for (const auto kind : {frm_wzjs::Kind::LoanWithoutCard, frm_wzjs::Kind::Reservation}) {
+        frm_wzjs picker(s, db(), kind);
+        ASSERT_EQ(picker.rowCount(), 4);
+        EXPECT_EQ(picker.Text2[0]->text(), "S1");
+        for (int row = 0; row < 4; ++row)
+            EXPECT_EQ(picker.mf1->text(row + 1, 1), QStringLiteral("S%1").arg(row + 1));
+        picker.Text1->setText("S");
+        picker.Command1_Click();
+        EXPECT_EQ(picker.Text2[0]->text(), "S1");
+        EXPECT_EQ(picker.mf1->text(4, 1), "S4");
+    }
+    EXPECT_EQ(s.gPickedLoanCard, "S1");
+    EXPECT_EQ(s.gPickedReserveCard, "S1");
+}
+
 TEST_P(ReservationFormsTest, BookPickerChoosesACopyByTheBarcodeLength) {
     addReader("R1");
     addCopy("0000001", QStringLiteral("借出"));

@@ -241,7 +241,7 @@ TEST_P(BackupRestore, AnOlderBackupIsUpgradedAsItIsRestored) {
         for (const QString& statement : lines.join(QLatin1Char('\n')).split(QStringLiteral(";\n")))
             if (!statement.trimmed().isEmpty()) db->execute(statement);
         // Version 1 kept amounts as decimals.
-        db->execute(QStringLiteral("insert into sm (kzh, sm, marc, jg) values (?, ?, ?, ?)"),
+        db::testing::writeAsOlderVersion(*db, QStringLiteral("insert into sm (kzh, sm, marc, jg) values (?, ?, ?, ?)"),
                     {QStringLiteral("0001"), QStringLiteral("旧版题名"), kMarc[0], QStringLiteral("12.50")});
         ASSERT_EQ(db::storedSchemaVersion(*db), 1);
     }

@@ -1,11 +1,14 @@
 #include "common/db/testing/test_database.h"
 
+#include "common/db/dates.h"
 #include "common/db/setup.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <cerrno>
 #include <signal.h>
@@ -228,6 +231,13 @@ QStringList DbTest::columnsOf(const QString& table) {
     QStringList names;
     for (const QString& c : db().select(QStringLiteral("select * from %1").arg(table)).columns) names << c.toLower();
     return names;
+}
+
+void writeAsOlderVersion(Database& db, const QString& sql, const QVariantList& binds) {
+    QSqlQuery q(db.sql());
+    if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
+    for (int i = 0; i < binds.size(); ++i) q.bindValue(i, toDbValue(binds[i]));
+    if (!q.exec()) throw DbError(q.lastError().text(), sql);
 }
 
 }  // namespace folium::db::testing

@@ -76,6 +76,12 @@ private:
 // Connection to the PostgreSQL test server's "postgres" database, from $FOLIUM_PG_DIR/port.
 bool testServer(ConnectionString* cs, QString* error);
 
+// Runs one plain statement ("insert into t (a, b) values (?, ?)") as an older
+// version of the programs did, into a table of an older layout: no translation and
+// none of this version's checks of values (a decimal amount where money is now
+// whole cents). For tests that build an old database to upgrade. Throws DbError.
+void writeAsOlderVersion(Database& db, const QString& sql, const QVariantList& binds);
+
 // Makes sure a QCoreApplication exists (Qt's SQL drivers are plugins).
 void ensureQtApplication();
 

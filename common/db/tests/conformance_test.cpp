@@ -105,6 +105,66 @@ const Case kCases[] = {
     {"fewer values than markers", "select count(*) from reader where dzzh = ? and dzxm = ?", {QStringLiteral("R1")},
      Read::Int, "error"},
     {"two statements in one call", "select 1; delete from reader", {}, Read::Int, "error"},
+    // Money: whole cents on both; what PostgreSQL would round is refused on both.
+    {"a decimal bound into a money column", "update reader set qkje = ? where dzzh = 'R1'", {12.345}, Read::Int,
+     "error"},
+    {"a decimal subtracted from a money column", "update reader set qkje = qkje - ? where dzzh = 'R2'", {0.1},
+     Read::Int, "error"},
+    {"a decimal bound into an insert's money column", "insert into reader (dzzh, qkje) values (?, ?)",
+     {QStringLiteral("R9"), 0.5}, Read::Int, "error"},
+    {"a decimal literal written into a money column", "update reader set qkje = 0.5 where dzzh = 'R1'", {},
+     Read::Int, "error"},
+    {"a money column compared with a bound decimal", "select count(*) from reader where qkje > ?", {0.5}, Read::Int,
+     "error"},
+    {"a money column compared with a decimal literal is exact", "select count(*) from reader where qkje > 1234.5",
+     {}, Read::Int, "1"},
+    {"whole cents bound as a number are taken", "update reader set qkje = qkje + ? where dzzh = 'R3'", {5},
+     Read::Int, ""},
+    {"a fraction for a whole-number column", "update tsxj set cnt = ?", {2.5}, Read::Int, "error"},
+    {"a whole float for a whole-number column is taken", "insert into tsxj (dzzh, tmh, cnt) values ('R1', 'B1', ?)",
+     {2.0}, Read::Int, ""},
+    // Dates: a real calendar date in ISO form, or a bound date, on both.
+    {"an impossible date literal", "update lt set jcrq = '2024-02-30' where tmh = 'B1'", {}, Read::Int, "error"},
+    {"an impossible date bound as text", "update lt set jcrq = ? where tmh = 'B1'", {QStringLiteral("2024-02-30")},
+     Read::Int, "error"},
+    {"an impossible date the translation cannot see",
+     "update lt set jcrq = substr('2024-02-30 10:00', 1, 10) where tmh = 'B1'", {}, Read::Int, "error"},
+    {"the server's own words for a date", "select count(*) from lt where jcrq < 'tomorrow'", {}, Read::Int, "error"},
+    {"a date in another form", "insert into lt (tmh, jcrq) values ('B9', '2024/3/5')", {}, Read::Int, "error"},
+    {"a date in another form, bound", "insert into lt (tmh, jcrq) values (?, ?)",
+     {QStringLiteral("B9"), QStringLiteral("2024/3/5")}, Read::Int, "error"},
+    {"a leap day is a date", "select count(*) from lt where jcrq <> '2024-02-29'", {}, Read::Int, "3"},
+    // Nulls first ascending, last descending (expiry dates that may be empty).
+    {"empty expiry dates first ascending", "select dzzh from reader order by yxq, dzzh", {}, Read::Text,
+     "R1|R3|R5|R4|R2"},
+    {"empty expiry dates last descending", "select dzzh from reader order by yxq desc, dzzh", {}, Read::Text,
+     "R2|R4|R1|R3|R5"},
+    {"the first of an ordered top", "select top 1 dzzh from reader order by yxq, dzzh", {}, Read::Text, "R1"},
+    // Case mapping of every script.
+    {"upper() of any letter", "select upper(bz) from reader where dzzh = 'R4'", {}, Read::Text, "KEIN ÄRGER"},
+    {"lower() of any letter", "select lower(upper(bz)) from reader where dzzh = 'R4'", {}, Read::Text,
+     "kein ärger"},
+    // Casts and arithmetic.
+    {"a cast to int cuts the fraction", "select cast(2.7 as int)", {}, Read::Int, "2"},
+    {"a cast to int cuts a negative fraction", "select cast(-2.7 as int)", {}, Read::Int, "-2"},
+    {"a cast of number text to int", "select cast(' 42 ' as int)", {}, Read::Int, "42"},
+    {"a cast of a bound decimal to int", "select cast(? as int)", {7.9}, Read::Int, "7"},
+    {"a cast of text that is no number", "select cast('abc' as int)", {}, Read::Int, "error"},
+    {"a cast out of the type's range", "select cast(3000000000 as int)", {}, Read::Int, "error"},
+    {"integer division", "select 7 / 2", {}, Read::Int, "3"},
+    {"a division by zero", "select 1 / 0", {}, Read::Int, "error"},
+    {"a division by a bound zero", "select 10 / ?", {0}, Read::Int, "error"},
+    {"a division by a zero column", "select count(*) from reader where 100 / qkje > 1", {}, Read::Int, "error"},
+    {"a text column compared with a number", "select count(*) from reader where dzzh = 15", {}, Read::Int, "error"},
+    {"a text column compared with a bound number", "select count(*) from lt where tmh = ?", {15}, Read::Int, "0"},
+    {"an integer column overflowed", "insert into tsxj (dzzh, tmh, cnt) values ('R1', 'B2', ?)",
+     {qint64(3000000000)}, Read::Int, "error"},
+    {"an integer column given a fraction by arithmetic", "insert into tsxj (dzzh, tmh, cnt) values ('R1', 'B2', 5 / 2.0)",
+     {}, Read::Int, "error"},
+    {"trailing blanks beyond varchar(n) are cut", "insert into lt (tmh, dzzh) values (?, 'R1')",
+     {QStringLiteral("B8") + QString(60, QLatin1Char(' '))}, Read::Int, ""},
+    {"a cast to varchar(n) cuts the text", "select cast(dzxm as varchar(1)) from reader where dzzh = 'R1'", {},
+     Read::Text, "张"},
     // Typed rows.
     {"x is null reads as a flag", "select dzyj is null from reader where dzzh = 'R1'", {}, Read::Bool, "true"},
     {"count(*) reads as a number", "select count(*) from reader", {}, Read::Int, "5"},
@@ -149,6 +209,8 @@ protected:
         for (int i = 0; i < 3; ++i)
             db().execute(QStringLiteral("update reader set qkje = qkje - ? where dzzh = ?"),
                          {money("0.10"), QStringLiteral("R1")});
+        db().execute(QStringLiteral("update reader set yxq = ? where dzzh = ?"), {QDate(2027, 6, 30), QStringLiteral("R2")});
+        db().execute(QStringLiteral("update reader set yxq = ? where dzzh = ?"), {QDate(2026, 9, 1), QStringLiteral("R4")});
     }
 
     folium::platform::TestClock m_clock{kNow};

@@ -77,6 +77,16 @@ TEST_P(DatabaseTest, FailingStatementThrowsTheDriversMessage) {
     }
 }
 
+// execute() counts the rows a statement changed: none for a change of the schema
+// (SQLite would give the count of the insert before it).
+TEST_P(DatabaseTest, ASchemaChangeChangesNoRows) {
+    EXPECT_EQ(db().execute(QStringLiteral("insert into probe (id) values (?)"), {1}), 1);
+    EXPECT_EQ(db().execute(QStringLiteral("create table probe2 (n integer)")), 0);
+    EXPECT_EQ(db().execute(QStringLiteral("create index ix_probe2 on probe2 (n)")), 0);
+    EXPECT_EQ(db().execute(QStringLiteral("drop table probe2")), 0);
+    EXPECT_EQ(db().execute(QStringLiteral("delete from probe")), 1);
+}
+
 TEST_P(DatabaseTest, TransactionsRollBackUnlessCommittedAndNest) {
     {
         Transaction tx(db());

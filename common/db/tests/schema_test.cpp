@@ -165,9 +165,11 @@ TEST(Ddl, ColumnTypesPerDatabase) {
                       {QStringLiteral("bz"), ColumnType::Text, 50, 0, false, QStringLiteral("it's")}},
                      {QStringLiteral("dlm")}, {{QStringLiteral("bz")}}, {{QStringLiteral("zt")}}};
     const QStringList sql = createTableSql(Kind::SQLite, t);
-    ASSERT_EQ(sql.size(), 4);  // and SQLite's two guards of the varchar lengths
+    ASSERT_EQ(sql.size(), 6);  // and SQLite's guards of the varchar lengths and the whole numbers
     EXPECT_TRUE(sql[2].startsWith(QStringLiteral("create trigger \"tg_user_check_insert\" before insert")));
     EXPECT_TRUE(sql[3].startsWith(QStringLiteral("create trigger \"tg_user_check_update\" before update")));
+    EXPECT_TRUE(sql[4].startsWith(QStringLiteral("create trigger \"tg_user_normal_insert\" after insert")));  // blanks beyond n cut
+    EXPECT_TRUE(sql[5].startsWith(QStringLiteral("create trigger \"tg_user_normal_update\" after update")));
     EXPECT_EQ(createTableSql(Kind::PostgreSQL, t).size(), 2);
     EXPECT_EQ(sql[0].toStdString(),
               "create table \"user\" (\n  \"dlm\" varchar(50) not null,\n  \"zt\" integer default 0,\n"

@@ -137,6 +137,38 @@ TEST_P(TransactionTest, ALockWaitEndsAfterTheLockWaitWithTheMessage) {
     EXPECT_EQ(count(), 2);
 }
 
+// A statement that waited in vain for a lock inside a transaction is freed once the
+// transaction is rolled back: no "Unable to free statement" on the terminal, and
+// PostgreSQL does not keep it until the connection closes.
+TEST_P(TransactionTest, AStatementThatFailedInATransactionIsFreedAtTheRollback) {
+    insert(1);
+    auto other = testDatabase().openAnother();
+    other->setLockWait(200);
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        warnings << m;
+    });
+    {
+        Transaction holder(db());
+        db().execute(QStringLiteral("update probe set n = 10 where id = 1"));
+        {
+            Transaction tx(*other);
+            EXPECT_THROW(other->exec(QStringLiteral("update probe set n = ? where id = 1"), {20}), DbError);
+            EXPECT_TRUE(other->transactionSpoiled());
+        }
+        holder.commit();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.filter(QStringLiteral("free statement")).isEmpty()) << warnings.join(u'\n').toStdString();
+    if (!isSqlite())
+        EXPECT_EQ(other->scalar(QStringLiteral("select count(*) from pg_prepared_statements where statement like ?"),
+                                {QStringLiteral("%update probe set n = $1%")}).toInt(),
+                  0);
+    other->execute(QStringLiteral("update probe set n = ? where id = 1"), {30});  // the connection goes on
+    EXPECT_EQ(db().scalar(QStringLiteral("select n from probe where id = 1")).toInt(), 30);
+}
+
 TEST_P(TransactionTest, TwoConnectionsAllocatingAtOnceNeverGetTheSameNumber) {
     // No key on n: only the lock keeps the numbers apart.
     db().execute(QStringLiteral("create table numbers (n integer, who integer)"));

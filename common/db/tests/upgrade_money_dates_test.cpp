@@ -39,19 +39,19 @@ TEST_P(UpgradeMoneyDatesTest, KeepsEveryRowWithAmountsInCentsAndDatesAsDates) {
     createFirstLayout({QStringLiteral("reader"), QStringLiteral("lt"), QStringLiteral("scxx"), QStringLiteral("fk")});
     const QString reader = QStringLiteral("insert into reader (dzzh, dzxm, qkje, yxq) values (?, ?, ?, ?)");
     // What the first layout let through: binary doubles, more places, date-times in date columns.
-    db().execute(reader, {QStringLiteral("R1"), QStringLiteral("张三"), 0.1 + 0.2 - 0.3, QStringLiteral("2027-01-31")});
-    db().execute(reader, {QStringLiteral("R2"), QStringLiteral("李四"), 12.345, QVariant()});
-    db().execute(reader, {QStringLiteral("R3"), QStringLiteral("王五"), QStringLiteral("7"), QVariant()});
-    db().execute(reader, {QStringLiteral("R4"), QStringLiteral("赵六"), QVariant(), QVariant()});
-    db().execute(QStringLiteral("insert into lt (tmh, dzzh, jcrq, yhrq) values (?, ?, ?, ?)"),
+    folium::db::testing::writeAsOlderVersion(db(), reader, {QStringLiteral("R1"), QStringLiteral("张三"), 0.1 + 0.2 - 0.3, QStringLiteral("2027-01-31")});
+    folium::db::testing::writeAsOlderVersion(db(), reader, {QStringLiteral("R2"), QStringLiteral("李四"), 12.345, QVariant()});
+    folium::db::testing::writeAsOlderVersion(db(), reader, {QStringLiteral("R3"), QStringLiteral("王五"), QStringLiteral("7"), QVariant()});
+    folium::db::testing::writeAsOlderVersion(db(), reader, {QStringLiteral("R4"), QStringLiteral("赵六"), QVariant(), QVariant()});
+    folium::db::testing::writeAsOlderVersion(db(), QStringLiteral("insert into lt (tmh, dzzh, jcrq, yhrq) values (?, ?, ?, ?)"),
                  {QStringLiteral("B1"), QStringLiteral("R1"), QStringLiteral("2026-03-01 15:30:00"),
                   QStringLiteral("2026-03-31")});
-    db().execute(QStringLiteral("insert into scxx (tmh, jg, rkrq) values (?, ?, ?)"),
+    folium::db::testing::writeAsOlderVersion(db(), QStringLiteral("insert into scxx (tmh, jg, rkrq) values (?, ?, ?)"),
                  {QStringLiteral("0000001"), QStringLiteral("22.5"), QStringLiteral("2024-01-01T09:00:00")});
 
     const QString fine = QStringLiteral("insert into fk (dzzh, fkje, qkje, fkrq) values (?, ?, ?, ?)");
     for (int i = 0; i < 3; ++i)
-        db().execute(fine, {QStringLiteral("R1"), 0.1, 0.1, QStringLiteral("2026-03-0%1 10:00:00").arg(i + 1)});
+        folium::db::testing::writeAsOlderVersion(db(), fine, {QStringLiteral("R1"), 0.1, 0.1, QStringLiteral("2026-03-0%1 10:00:00").arg(i + 1)});
     db().execute(QStringLiteral("delete from fk where id = (select max(id) from fk)"));
 
     convertMoneyAndDates(db());

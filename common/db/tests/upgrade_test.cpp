@@ -88,21 +88,22 @@ protected:
         tx.commit();
     }
 
+    // Rows as the first version wrote them (amounts as decimal text).
     void fillVersion1() {
         const QString sm = QStringLiteral("insert into sm (kzh, sm, zzmc, isbn, jg, bmrq) values (?, ?, ?, ?, ?, ?)");
-        db().execute(sm, {"1", "红楼梦研究", "俞平伯", "7-02-000220-X", "12.50", QDate(2004, 3, 1)});
-        db().execute(sm, {"2", "Database System Concepts", "Silberschatz", "7-111-07560-2", "88.00", QDate(2005, 1, 2)});
-        db().execute(sm, {"3", "红楼梦", "曹雪芹", "7-02-000220-1", "59.70", QDate(2006, 7, 8)});
+        folium::db::testing::writeAsOlderVersion(db(), sm, {"1", "红楼梦研究", "俞平伯", "7-02-000220-X", "12.50", QDate(2004, 3, 1)});
+        folium::db::testing::writeAsOlderVersion(db(), sm, {"2", "Database System Concepts", "Silberschatz", "7-111-07560-2", "88.00", QDate(2005, 1, 2)});
+        folium::db::testing::writeAsOlderVersion(db(), sm, {"3", "红楼梦", "曹雪芹", "7-02-000220-1", "59.70", QDate(2006, 7, 8)});
         const QString tsm = QStringLiteral("insert into tsm (kzh, sm, zzmc, isbn) values (?, ?, ?, ?)");
-        db().execute(tsm, {"9", "三国演义", "罗贯中", "7-02-000221-8"});
-        db().execute(tsm, {"", "水浒传", "施耐庵", ""});
+        folium::db::testing::writeAsOlderVersion(db(), tsm, {"9", "三国演义", "罗贯中", "7-02-000221-8"});
+        folium::db::testing::writeAsOlderVersion(db(), tsm, {"", "水浒传", "施耐庵", ""});
         const QString reader = QStringLiteral("insert into reader (dzzh, dzxm, dzdw) values (?, ?, ?)");
-        db().execute(reader, {"R001", "张三", "一班"});
-        db().execute(reader, {"R002", "李四", "二班"});
+        folium::db::testing::writeAsOlderVersion(db(), reader, {"R001", "张三", "一班"});
+        folium::db::testing::writeAsOlderVersion(db(), reader, {"R002", "李四", "二班"});
         const QString ltjl = QStringLiteral("insert into ltjl (tmh, dzzh, jsrq, hsrq) values (?, ?, ?, ?)");
-        db().execute(ltjl, {"0000001", "R001", QDate(2025, 1, 2), QDate(2025, 1, 20)});
-        db().execute(ltjl, {"0000002", "R002", QDate(2025, 2, 3), QDate(2025, 2, 21)});
-        db().execute(QStringLiteral("insert into scxx (kzh, tmh, jg, zt) values (?, ?, ?, ?)"),
+        folium::db::testing::writeAsOlderVersion(db(), ltjl, {"0000001", "R001", QDate(2025, 1, 2), QDate(2025, 1, 20)});
+        folium::db::testing::writeAsOlderVersion(db(), ltjl, {"0000002", "R002", QDate(2025, 2, 3), QDate(2025, 2, 21)});
+        folium::db::testing::writeAsOlderVersion(db(), QStringLiteral("insert into scxx (kzh, tmh, jg, zt) values (?, ?, ?, ?)"),
                      {"1", "0000001", "12.50", "馆藏"});
     }
 

@@ -8,6 +8,11 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <unistd.h>
 
 using namespace folium::import;
 using folium::import::testing::fixture;
@@ -115,6 +120,40 @@ TEST(Sources, FilesThatAreNotWhatTheirTypeSaysAreRefused) {
             EXPECT_TRUE(e.message().contains(fixture(c.file))) << c.file;
         }
     }
+}
+
+// mdbtools' own words on a file it cannot read go into the refusal, not onto the
+// terminal the program was started from.
+TEST(AccessSource, MdbtoolsWordsGoIntoTheRefusalNotTheTerminal) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray page(4096, '\0');
+    page[0x14] = 0x7f;  // a Jet version mdbtools does not know
+    const QString path = dir.filePath(QStringLiteral("unknown.mdb"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(page);
+    file.close();
+
+    std::FILE* terminal = std::tmpfile();
+    ASSERT_NE(terminal, nullptr);
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(::fileno(terminal), STDERR_FILENO);
+    QString message;
+    try {
+        MdbToolsReader reader(path, {});
+    } catch (const ImportError& e) {
+        message = e.message();
+    }
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    std::fseek(terminal, 0, SEEK_END);
+    EXPECT_EQ(std::ftell(terminal), 0) << "mdbtools wrote on the terminal";
+    std::fclose(terminal);
+    EXPECT_TRUE(message.contains(QStringLiteral("不是有效的MS Access数据文件"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Unknown Jet version"))) << message.toStdString();
 }
 
 TEST(DbfSource, CutRecordsAreRefusedBeforeAnyRowIsRead) {

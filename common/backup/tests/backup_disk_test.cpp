@@ -1,0 +1,184 @@
+// Backups and restores that run out of disk say so (and never call a good backup
+// damaged), and what killed runs left behind is gone after the next run.
+
+#include "common/backup/backup.h"
+#include "common/backup/scratch.h"
+#include "common/db/database.h"
+#include "common/db/setup.h"
+#include "common/db/testing/test_database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace folium::backup {
+namespace {
+
+std::unique_ptr<db::Database> open(const db::ConnectionString& cs) {
+    QString error;
+    auto db = db::Database::open(cs, &error);
+    if (!db) throw std::runtime_error(error.toStdString());
+    return db;
+}
+
+// A new database of ours with `records` catalogue rows of about 4 KB each.
+db::ConnectionString makeDatabase(const QString& path, int records) {
+    const db::ConnectionString cs = db::ConnectionString::sqlite(path);
+    auto db = open(cs);
+    db::createDatabase(*db, QStringLiteral("测试图书馆"));
+    db::Transaction tx(*db);
+    for (int i = 0; i < records; ++i)
+        db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"),
+                    {QString::number(i + 1), QStringLiteral("题名%1").arg(i), QString(2000, QChar(u'书' + i % 50))});
+    tx.commit();
+    return cs;
+}
+
+int recordCount(const db::ConnectionString& cs) {
+    return open(cs)->scalar(QStringLiteral("select count(*) from sm")).toInt();
+}
+
+QStringList leftovers(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral(".folium-*")}, QDir::Files | QDir::Hidden);
+}
+
+// A small file system of its own (tmpfs): mounting needs root, else the tests skip.
+class SmallDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db::testing::ensureQtApplication();
+        ASSERT_TRUE(work.isValid());
+        disk = work.filePath(QStringLiteral("disk"));
+        ASSERT_TRUE(QDir().mkpath(disk));
+        if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=8m,mode=0700") != 0)
+            GTEST_SKIP() << "a small file system cannot be mounted here (" << std::strerror(errno)
+                         << "): the full-disk cases need root";
+        mounted = true;
+    }
+    void TearDown() override {
+        if (mounted) ::umount2(QFile::encodeName(disk).constData(), MNT_DETACH);
+    }
+    // Fills the disk until `free` bytes are left.
+    void leaveFree(qint64 free) {
+        QFile filler(QDir(disk).filePath(QStringLiteral("filler")));
+        ASSERT_TRUE(filler.open(QIODevice::Append));
+        const qint64 available = QStorageInfo(disk).bytesAvailable();
+        ASSERT_GT(available, free);
+        const QByteArray block(4096, 'x');
+        for (qint64 left = available - free; left > 0; left -= block.size())
+            if (filler.write(block.left(int(qMin<qint64>(left, block.size())))) < 0) break;
+        filler.close();
+        QStorageInfo now(disk);
+        now.refresh();
+        ASSERT_LE(now.bytesAvailable(), free + 8192);
+    }
+    QTemporaryDir work;
+    QString disk;
+    bool mounted = false;
+};
+
+TEST_F(SmallDisk, ARestoreWithoutRoomSaysSoAndLeavesTheDatabase) {
+    const auto cs = makeDatabase(QDir(disk).filePath(QStringLiteral("folium.db")), 300);
+    const QString backup = work.filePath(QStringLiteral("good.bak"));
+    QString error;
+    ASSERT_TRUE(backupDatabase(cs, backup, &error)) << error.toStdString();
+    const qint64 payload = QFileInfo(backup).size();
+    ASSERT_GT(payload, 1 << 20);
+
+    // Too little room for the copy, then room for the copy but not for the change.
+    for (const qint64 free : {payload / 2, payload + payload / 4}) {
+        QFile::remove(QDir(disk).filePath(QStringLiteral("filler")));
+        leaveFree(free);
+        error.clear();
+        EXPECT_FALSE(restoreDatabase(cs, backup, &error)) << free;
+        EXPECT_TRUE(error.contains(QStringLiteral("磁盘空间不足"))) << free << ": " << error.toStdString();
+        EXPECT_FALSE(error.contains(QStringLiteral("损坏"))) << error.toStdString();
+        EXPECT_TRUE(leftovers(disk).isEmpty()) << leftovers(disk).join(u' ').toStdString();
+        QFile::remove(QDir(disk).filePath(QStringLiteral("filler")));
+        EXPECT_EQ(recordCount(cs), 300);
+    }
+    // With room again the same backup restores.
+    ASSERT_TRUE(restoreDatabase(cs, backup, &error)) << error.toStdString();
+    EXPECT_EQ(recordCount(cs), 300);
+}
+
+TEST_F(SmallDisk, ABackupOntoAFullDiskSaysSo) {
+    const auto cs = makeDatabase(work.filePath(QStringLiteral("folium.db")), 300);
+    leaveFree(256 * 1024);
+    QString error;
+    EXPECT_FALSE(backupDatabase(cs, QDir(disk).filePath(QStringLiteral("folium.bak")), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("磁盘空间不足"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("Unknown error"))) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(disk).filePath(QStringLiteral("folium.bak"))));
+    EXPECT_TRUE(leftovers(disk).isEmpty()) << leftovers(disk).join(u' ').toStdString();
+}
+
+// A run killed in the middle (here: right after making its scratch copy, its journal
+// and the folder of a password file) leaves them; the next run removes them, and
+// nothing that is not an ended run's of this machine.
+TEST(KilledRuns, TheNextRunRemovesWhatTheyLeft) {
+    db::testing::ensureQtApplication();
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString temp = work.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temp));
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp));
+    const auto cs = makeDatabase(work.filePath(QStringLiteral("folium.db")), 3);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto scratch = ScratchFile::beside(cs.database, nullptr);
+        QFile journal(scratch->fileName() + QStringLiteral("-journal"));
+        journal.open(QIODevice::WriteOnly);
+        journal.close();
+        auto dir = privateWorkDir(nullptr);
+        QFile pass(dir->filePath(QStringLiteral("pgpass")));
+        pass.open(QIODevice::WriteOnly);
+        pass.write("*:*:*:*:secret\n");
+        pass.close();
+        ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const QString dead = QStringLiteral("-%1-").arg(child);
+    const QStringList left = leftovers(work.path()).filter(dead);
+    ASSERT_EQ(left.size(), 2) << left.join(u' ').toStdString();
+    ASSERT_EQ(QDir(temp).entryList({QStringLiteral("folium-pg-*")}, QDir::Dirs).filter(dead).size(), 1);
+
+    // Not ours to remove: another file, a run still going on, another machine's run.
+    const QString live = QString(left.first()).replace(dead, QStringLiteral("-%1-").arg(::getpid()));
+    const QStringList keep{QStringLiteral(".folium-notes.txt"), live,
+                           QStringLiteral(".folium-othermachine%1abc123").arg(dead)};
+    for (const QString& name : keep) {
+        QFile f(work.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+
+    QString error;
+    ASSERT_TRUE(backupDatabase(cs, work.filePath(QStringLiteral("folium.bak")), &error)) << error.toStdString();
+    QStringList after = leftovers(work.path()), expected = keep;
+    after.sort();
+    expected.sort();
+    EXPECT_EQ(after, expected);
+    EXPECT_TRUE(QDir(temp).entryList({QStringLiteral("folium-pg-*")}, QDir::Dirs).isEmpty());
+
+    if (oldTemp.isNull()) qunsetenv("TMPDIR");
+    else qputenv("TMPDIR", oldTemp);
+}
+
+}  // namespace
+}  // namespace folium::backup
