@@ -39,7 +39,9 @@ void checkMoneyValue(const QVariant& v) {
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
-    case QMetaType::UShort: return;
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong: return;
     case QMetaType::QString: {
         bool whole = false;
         v.toString().toLongLong(&whole);

@@ -7,7 +7,6 @@
 
 #include <QHash>
 #include <QList>
-#include <QRegularExpression>
 #include <QSet>
 
 namespace folium::db {

@@ -151,12 +151,15 @@ TEST_P(TransactionTest, AStatementThatFailedInATransactionIsFreedAtTheRollback) 
     });
     {
         Transaction holder(db());
-        db().execute(QStringLiteral("update probe set n = 10 where id = 1"));
-        {
-            Transaction tx(*other);
-            EXPECT_THROW(other->exec(QStringLiteral("update probe set n = ? where id = 1"), {20}), DbError);
-            EXPECT_TRUE(other->transactionSpoiled());
+        db().execute(QStringLiteral("update probe set n = ? where id = 1"), {10});
+        try {
+            Transaction tx(*other);  // SQLite already waits here, PostgreSQL at the update
+            other->exec(QStringLiteral("update probe set n = ? where id = 1"), {20});
+            ADD_FAILURE() << "the update did not wait for the lock";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), lockWaitMessage(200));
         }
+        EXPECT_EQ(other->transactionDepth(), 0);
         holder.commit();
     }
     qInstallMessageHandler(previous);
