@@ -99,6 +99,10 @@ TEST_P(BackupRestore, RoundTripWhileAnotherWorkstationWrites) {
     ASSERT_TRUE(backupDatabase(database->cs, file(QStringLiteral("folium.bak")), &error)) << error.toStdString();
     other->commit();
     other.reset();
+    // The password file (and its folder) lived no longer than the dump that needed it.
+    EXPECT_TRUE(QDir::temp()
+                    .entryList({QStringLiteral("folium-pg-*-%1-*").arg(::getpid())}, QDir::Dirs | QDir::Files)
+                    .isEmpty());
 
     // Work after the backup: a new record, a changed one, a deleted one.
     {
