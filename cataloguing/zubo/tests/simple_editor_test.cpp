@@ -278,6 +278,96 @@ TEST_P(SimpleEditorTest, DeletingPoolHitsAndRecordsWithCopies) {
     EXPECT_EQ(count("select count(*) from sm"), 1);
 }
 
+// Which of the mode-dependent controls are enabled: search frame, 多卷套录,
+// 套录, 复本, 新书, 增加, 删除, 修改, 保存, 取消, location box; then the flags.
+QString modeOf(frm_SmpEdit& w) {
+    QString s;
+    for (QWidget* c : std::initializer_list<QWidget*>{w.FraCc, w.CmdDj, w.CmdTl, w.CmdFb, w.CmdXs, w.CmdAdd, w.CmdDel,
+                                                      w.CmdMdf, w.CmdSave, w.CmdCancel, w.CmbCz})
+        s += (c == w.FraCc ? c->isEnabled() : !c->testAttribute(Qt::WA_ForceDisabled)) ? QLatin1Char('1')
+                                                                                       : QLatin1Char('0');
+    return s + (w.GridLocked ? QLatin1Char('L') : QLatin1Char('-')) + (w.Browsing ? QLatin1Char('B') : QLatin1Char('-'));
+}
+
+TEST_P(SimpleEditorTest, CommandsStatesAndDerivedValues) {
+    db().execute("insert into sm (kzh, sm, zzmc, isbn, flh, zch, ztc) values ('12', ?, ?, '7-5000-4568-9', 'I246', '3', ?)",
+                 {QStringLiteral("红楼梦"), QStringLiteral("曹雪芹"), QStringLiteral("旧主题")});
+    db().execute("insert into sm (kzh, flh, zch) values ('13', 'I247', '8')");
+    db().execute("insert into chuban (cb_sbookno, cb_publish, cb_pplace) values ('7-02-', ?, ?)",
+                 {QStringLiteral("人民文学出版社"), QStringLiteral("北京")});
+    frm_SmpEdit w(session, db());
+    w.show();
+    w.CmbTj->setCurrentText("ISBN");
+    w.TxtTj->setText("4568");
+    w.CmdCc->click();
+    const QString hitShown = "11111011000LB", edit = "00001110111--";
+    EXPECT_EQ(modeOf(w), hitShown);
+    EXPECT_TRUE(w.FromCatalogue);
+    EXPECT_EQ(session.curKzh, 12);
+    EXPECT_EQ(cell(w, 18), "3");
+
+    struct Step {
+        const char* name;
+        void (frm_SmpEdit::*command)();
+        QString state;
+        QString mode;
+    };
+    const Step steps[] = {
+        {"复本", &frm_SmpEdit::CmdFb_Click, "fb", edit},       {"取消", &frm_SmpEdit::CmdCancel_Click, "fb", hitShown},
+        {"多卷套录", &frm_SmpEdit::CmdDj_Click, "dj", edit},   {"取消", &frm_SmpEdit::CmdCancel_Click, "dj", hitShown},
+        {"套录", &frm_SmpEdit::CmdTl_Click, "tl", edit},       {"取消", &frm_SmpEdit::CmdCancel_Click, "tl", hitShown},
+        {"修改 keeps tl", &frm_SmpEdit::CmdMdf_Click, "tl", edit},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        (w.*s.command)();
+        EXPECT_EQ(w.EditState, s.state);
+        EXPECT_EQ(modeOf(w), s.mode);
+    }
+    w.CmdCancel_Click();
+
+    // In 复本 a changed class number keeps the call number; in 修改 it draws a new one.
+    w.CmdFb_Click();
+    type(w, 17, "I247");
+    EXPECT_EQ(cell(w, 18), "3");
+    EXPECT_EQ(cell(w, 21), QStringLiteral("旧主题"));
+    w.CmdCancel_Click();
+    w.CmdCc->click();  // a new search clears the state: 修改 is "xg"
+    w.CmdMdf_Click();
+    EXPECT_EQ(w.EditState, "xg");
+    type(w, 17, "I246");  // passed over unchanged
+    EXPECT_EQ(cell(w, 18), "3");
+    type(w, 17, "I247");
+    EXPECT_EQ(cell(w, 18), "9");
+
+    // The ISBN: hyphenated, its publisher and place filled in; an unknown
+    // prefix opens the publisher form and keeps the ISBN in the cell only.
+    type(w, 3, "9787020002207");
+    EXPECT_EQ(cell(w, 3), "7-02-000220-X");
+    EXPECT_EQ(w.fields()[simple::kRowIsbn].value, "7-02-000220-X");
+    EXPECT_EQ(cell(w, 7), QStringLiteral("人民文学出版社"));
+    EXPECT_EQ(cell(w, 6), QStringLiteral("北京"));
+    QString opened;
+    w.openPublisherForm = [&opened](const QString& prefix) { opened = prefix; };
+    dialogs.clear();
+    type(w, 3, "7-5000-4568-9");
+    EXPECT_EQ(opened, "7-5000-");
+    EXPECT_EQ(dialogs.messages(), QStringList({QStringLiteral("无法转换出版社信息，请在出版社管理中添加记录!")}));
+    EXPECT_EQ(cell(w, 3), "7-5000-4568-9");
+    EXPECT_EQ(w.fields()[simple::kRowIsbn].value, "7-02-000220-X");
+    EXPECT_EQ(session.publisherMode, "ADD");
+
+    // 取消 after 新书 without hits: the defaults in browse mode.
+    frm_SmpEdit fresh(session, db());
+    fresh.show();
+    fresh.CmdXs_Click();
+    type(fresh, 1, QStringLiteral("草稿"));
+    fresh.CmdCancel_Click();
+    EXPECT_EQ(cell(fresh, 1), "");
+    EXPECT_EQ(cell(fresh, 2), QStringLiteral("不详"));
+    EXPECT_TRUE(fresh.Browsing);
+}
+
 FOLIUM_DB_TEST_BACKENDS(SimpleEditorTest);
 
 }  // namespace
