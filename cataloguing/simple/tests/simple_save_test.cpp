@@ -82,6 +82,8 @@ TEST_P(SimpleSaveTest, ANewBookWithItsCopies) {
     db().execute("insert into sm (kzh, flh, zch) values ('7', 'I246', '4')");
     db().execute("insert into sm (kzh) values ('0')");  // left behind by an earlier failure
     for (const char* b : {"0000011", "0000012"}) addCopy(QString::fromLatin1(b));
+    session.autoBarcode = true;  // the operator's counter follows the barcodes issued
+    session.barcodeCur = "0000012";
     const SimpleSaveOutcome o = save(true, "xs");
     ASSERT_EQ(o.save.stage, catsave::SaveOutcome::Saved) << o.save.notices.value(0).text.toStdString();
     EXPECT_TRUE(prompts.said.isEmpty()) << prompts.said.join("|").toStdString();
@@ -100,6 +102,7 @@ TEST_P(SimpleSaveTest, ANewBookWithItsCopies) {
                             Column{"fzqfh", "A"}, Column{"czy", QStringLiteral("王编目")}, Column{"yz", "chi"}})
         EXPECT_EQ(sm(c.name, "8").toString(), c.value) << c.name;
     EXPECT_EQ(db().scalar("select count(*) from scxx where kzh='8'").toInt(), 2);
+    EXPECT_EQ(db().scalar("select tmh3 from [user] where id=4").toString(), "0000012");
 
     const QString text = sm("marc", "8").toString();
     EXPECT_EQ(marc::MarcGetField(text, u"001", u""), "8");

@@ -147,6 +147,7 @@ TEST_P(SimpleEditorTest, ANewBookFromSearchToSave) {
     EXPECT_EQ(cell(w, 21), QStringLiteral("现代小说"));
     ASSERT_EQ(w.copies().recordCount(), 5);
     EXPECT_EQ(copyCell(w, 1, 4), "2.50");
+    EXPECT_EQ(w.copies().valueAt(0, 4).toLongLong(), 250);  // whole cents
     EXPECT_EQ(copyCell(w, 3, 3), QStringLiteral("二楼"));
     // The barcode editor is open on the first new copy: Ctrl+T numbers the rest.
     ASSERT_TRUE(w.TxtEd->isVisible());
