@@ -9,6 +9,7 @@
 
 #include "cataloguing/catalog_save/catalog_routines.h"
 #include "cataloguing/forms/frm_mrcedit.h"
+#include "cataloguing/forms/mrcedit_dialogs.h"
 #include "common/db/procedures.h"
 #include "common/isbn/isbn.h"
 #include "common/money/money.h"
@@ -340,6 +341,23 @@ TEST_P(SimpleEditorTest, CommandsStatesAndDerivedValues) {
     EXPECT_EQ(cell(w, 18), "3");
     type(w, 17, "I247");
     EXPECT_EQ(cell(w, 18), "9");
+
+    // Ctrl+F: the picked class number stays in the row and gives its call number.
+    auto& picker = catforms::marcEditorDialogs().classPicker;
+    const auto kept = picker;
+    QString started;
+    picker = [&started](QWidget*, const QString& classNo) -> std::optional<QString> {
+        started = classNo;
+        return QStringLiteral("I246");
+    };
+    w.MrcGrd_Click(17, 1);
+    QTest::keyClick(w.Vtxt, Qt::Key_F, Qt::ControlModifier);
+    picker = kept;
+    EXPECT_EQ(started, "I247");
+    EXPECT_EQ(w.fields()[simple::kRowClass].value, "I246");
+    EXPECT_EQ(cell(w, 18), "4");
+    EXPECT_TRUE(w.Vtxt->isVisible());
+    EXPECT_EQ(w.Vtxt->text(), "I246");
 
     // The ISBN: hyphenated, its publisher and place filled in; an unknown
     // prefix opens the publisher form and keeps the ISBN in the cell only.
