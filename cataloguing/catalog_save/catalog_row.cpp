@@ -121,6 +121,8 @@ CatalogRecordResult CreateCatalogRecord(db::Database& db, cat::CatalogueSession&
         v.insert("czy", session.operatorName);
         v.insert("fzqfh", QString());
         v.insert("bkcnt", request.copyCount);
+        for (auto it = request.columns.cbegin(); it != request.columns.cend(); ++it)
+            if (it.key() != QLatin1String("kzh") && it.key() != QLatin1String("zch")) v.insert(it.key(), it.value());
 
         db::Transaction tx(db);
         QString kzh = request.kzh;
@@ -145,7 +147,7 @@ CatalogRecordResult CreateCatalogRecord(db::Database& db, cat::CatalogueSession&
         v.insert("marc", marcText);
 
         QStringList columns = catalogueColumns();
-        columns.removeAll(QStringLiteral("bc"));
+        if (!request.columns.contains(QStringLiteral("bc"))) columns.removeAll(QStringLiteral("bc"));
         QVariantList binds;
         const bool exists =
             !isNew && db.scalar(QStringLiteral("select count(*) from sm where kzh=?"), {kzh}).toInt() > 0;

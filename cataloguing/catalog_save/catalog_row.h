@@ -51,6 +51,10 @@ struct CatalogRecordRequest {
     bool newSequence = true;   // true: zch from get_zch; false: hitZch
     QVariant hitZch;           // the current hit row's zch
     int copyCount = 0;         // rows of the copies recordset (0 when it is closed)
+    // Columns a form fills itself (the simple editor's template): by name,
+    // they replace what the record gives; "bc" is written only from here.
+    // The control number and the sequence number are never taken from here.
+    QVariantMap columns;
 };
 
 struct CatalogRecordResult {

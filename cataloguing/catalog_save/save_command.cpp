@@ -76,7 +76,9 @@ SaveOutcome SaveCatalogue(db::Database& db, cat::CatalogueSession& session, marc
     SaveOutcome out;
     try {
         const SaveTarget target =
-            ChooseSaveTarget(request.fromCatalogue, request.editState, request.hit, RecordClassNumber(table));
+            request.target ? *request.target
+                           : ChooseSaveTarget(request.fromCatalogue, request.editState, request.hit,
+                                              RecordClassNumber(table));
         if (!target.known) {
             out.notices.append(info(QString::fromUtf8(kBadEditState)));
             return out;
@@ -84,7 +86,8 @@ SaveOutcome SaveCatalogue(db::Database& db, cat::CatalogueSession& session, marc
         CatalogRecordRequest r;
         r.kzh = target.kzh;
         r.newSequence = target.newSequence;
-        r.hitZch = request.hit ? request.hit->zch : QVariant();
+        r.hitZch = request.target ? request.hitZch : request.hit ? request.hit->zch : QVariant();
+        r.columns = request.columns;
         r.copyCount = copies.isOpen() ? copies.recordCount() : 0;
         out.record = CreateCatalogRecord(db, session, table, leader, r);
         out.notices += out.record.notices;

@@ -88,6 +88,11 @@ struct SaveRequest {
     QString editState;
     std::optional<HitRow> hit;
     QList<QPair<QString, QString>> newBarcodes;  // chkbk
+    // A form with its own rules for the row (the simple editor) gives the
+    // target itself, and the hit's sequence number it keeps in hitZch.
+    std::optional<SaveTarget> target;
+    QVariant hitZch;
+    QVariantMap columns;  // CatalogRecordRequest::columns
 };
 
 struct SaveOutcome {

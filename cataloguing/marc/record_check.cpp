@@ -37,12 +37,16 @@ bool isSet(const QString& flag) {
 }  // namespace
 
 bool CheckMarc(MarcFieldTable& table, const QDateTime& now, MarcPrompts& prompts) {
+    return CheckMarc(table, now, prompts, QStringView(kMandatoryFieldRule));
+}
+
+bool CheckMarc(MarcFieldTable& table, const QDateTime& now, MarcPrompts& prompts, QStringView mandatoryRule) {
     try {
         SetDefaultValue(table, now, prompts);
 
         QString missing;
         QString tag;
-        for (const QString& element : QString::fromUtf16(kMandatoryFieldRule).split(';')) {
+        for (const QString& element : mandatoryRule.toString().split(';')) {
             if (isNumber(element)) {
                 tag = element;
                 if (!hasTag(table, tag)) missing += "[" + tag + "];";

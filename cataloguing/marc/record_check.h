@@ -20,5 +20,7 @@ inline constexpr const char16_t* kMandatoryFieldRule = u"001;100;101;200;af;801;
 // Rows without a mandatory flag are given "1". A failure shows
 // "CheckMarc Error:" + the reason and returns true.
 bool CheckMarc(MarcFieldTable& table, const QDateTime& now, MarcPrompts& prompts);
+// The same check with another list of mandatory fields (same form).
+bool CheckMarc(MarcFieldTable& table, const QDateTime& now, MarcPrompts& prompts, QStringView mandatoryRule);
 
 }  // namespace folium::marc

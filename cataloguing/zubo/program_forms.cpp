@@ -2,6 +2,7 @@
 
 #include "cataloguing/zubo/bm_cs.h"
 #include "cataloguing/zubo/form_registry.h"
+#include "cataloguing/zubo/frm_smpedit.h"
 #include "cataloguing/forms/frm_fzfl.h"
 #include "cataloguing/forms/frm_mrcedit.h"
 #include "cataloguing/forms/frm_mrchead.h"
@@ -62,6 +63,15 @@ void registerProgramForms() {
     registerForm("frm_MrcEdit", [](FormContext& c) {
         installEditorDialogs(c.session, c.db);
         return new catforms::frm_MrcEdit(c.session, c.db, c.parent);
+    });
+    registerForm("frm_SmpEdit", [](FormContext& c) {
+        installEditorDialogs(c.session, c.db);
+        auto* form = new frm_SmpEdit(c.session, c.db, c.parent);
+        form->openParameters = [session = &c.session, db = &c.db, form] {
+            bm_cs parameters(*session, *db, form);
+            parameters.exec();
+        };
+        return form;
     });
 }
 

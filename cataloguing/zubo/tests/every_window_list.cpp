@@ -83,6 +83,7 @@ void addRecords(db::Database& db) {
              return w;
          }},
         {"frm_MrcEdit", [](WindowContext& c) { return programForm(c, "frm_MrcEdit"); }},
+        {"frm_SmpEdit", [](WindowContext& c) { return programForm(c, "frm_SmpEdit"); }},
         {"bm_cs", [](WindowContext& c) { return programForm(c, "bm_cs"); }},
         {"frm_fzfl", [](WindowContext& c) { return programForm(c, "frm_fzfl"); }},
         {"Frm_import", [](WindowContext& c) { return programForm(c, "Frm_import"); }},

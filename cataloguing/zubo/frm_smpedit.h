@@ -1,0 +1,190 @@
+#pragma once
+// The simple cataloguing editor ("简单编目---带*标记的为必填项"): a fixed list
+// of 23 labelled values on the left instead of the MARC field grid; on the
+// right the duplicate check with its hits, the copies and the commands. The
+// record behind the values is the MARC editor's (field table, record text,
+// save with control number, sequence number and copies).
+//
+// Grid rows are counted as the operator sees them: grid row n edits
+// template row n (row 0, the control number, is never shown); copies and
+// hits count from 1.
+
+#include "cataloguing/editor/copies.h"
+#include "cataloguing/marc/db_field_definitions.h"
+#include "cataloguing/marc/field_table.h"
+#include "cataloguing/marc/marc_prompts.h"
+#include "cataloguing/routines/catalogue_session.h"
+#include "cataloguing/simple/field_template.h"
+#include "common/db/recordset.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace folium::db {
+class Database;
+}
+
+namespace folium::zubo {
+
+class frm_SmpEdit : public QDialog {
+public:
+    frm_SmpEdit(cat::CatalogueSession& session, db::Database& db, QWidget* parent = nullptr);
+    ~frm_SmpEdit() override;
+
+    // ---- the template grid ----------------------------------------------
+    QTableWidget* MrcGrd;
+    QLineEdit* Vtxt;  // free-text cell editor
+    QComboBox* Vlst;  // value-list cell editor
+
+    // ---- duplicate check ------------------------------------------------
+    QGroupBox* FraCc;  // "书目查重"
+    QComboBox* CmbTj;
+    QLineEdit* TxtTj;
+    QPushButton* CmdCc;
+    QTableWidget* BibGrd;
+    QPushButton *CmdDj, *CmdTl, *CmdFb, *CmdXs;
+
+    // ---- copies ---------------------------------------------------------
+    QGroupBox* FraBook;  // "书册信息"
+    QLineEdit* Txtjc;
+    QLineEdit* Txtsl;
+    QComboBox* CmbCz;
+    QTableWidget* TsGrd;
+    QLineEdit* TxtEd;
+    QComboBox* CmbEd;
+
+    // ---- commands -------------------------------------------------------
+    QGroupBox* FraCmd;  // "操  作"
+    QPushButton *CmdAdd, *CmdMdf, *CmdDel, *CmdSave, *CmdCancel, *CmdClose, *CmdPar;
+
+    // ---- state ----------------------------------------------------------
+    QString EditState;          // "", "xs", "fb", "tl", "dj", "xg"
+    bool FromCatalogue = false; // the hits are rows of sm
+    bool GridLocked = false;    // the template grid opens no editor
+    bool Browsing = false;      // browse mode (the copies grid opens no editor)
+    simple::FieldTemplate& fields() { return m_template; }
+    marc::MarcFieldTable& table() { return m_table; }
+    bool recordLoaded() const { return m_recordLoaded; }
+    db::Recordset& hits() { return m_hits; }
+    db::Recordset& copies() { return m_copies; }
+    editor::NewBarcodes chkbk;
+
+    // ---- routines and handlers (also driven by the tests) ---------------
+    void ShowMarcGrid();
+    void SetBrowseMode();
+    void SetEditMode();
+    void InitNewRecord();
+    void ShowHitRecord();
+    void ShowCopies(const QString& kzh);
+    void AddBook(int count);
+    bool Mdf_jg(const Money& price);
+    Money GetJg();
+
+    void CmdCc_Click();
+    void BibGrd_Click();
+    void CmdXs_Click();
+    void CmdTl_Click();
+    void CmdFb_Click();
+    void CmdDj_Click();
+    void CmdMdf_Click();
+    void CmdCancel_Click();
+    void CmdDel_Click();
+    void CmdSave_Click();
+    void CmdAdd_Click();
+    void CmdPar_Click();
+    void CmbCz_KeyPress();  // Enter in the location box
+
+    // The template grid: a click on a cell (grid row, column 0 or 1) and the
+    // commits of the two cell editors.
+    void MrcGrd_Click(int gridRow, int column);
+    void Vtxt_LostFocus();
+    void Vlst_LostFocus();
+    void Vlst_Choose(int index);
+    void ClassPicker();  // Ctrl+F on the 分类号 row
+
+    // The copies grid.
+    void TsGrd_Click(int gridRow, int column);
+    void TxtEd_LostFocus();
+    void CmbEd_LostFocus();
+    void TxtEd_FillDown();  // Ctrl+T
+
+    // Opens the publisher entry form for an unknown prefix, and the
+    // cataloguing parameters form (replaceable by tests).
+    std::function<void(const QString& prefix)> openPublisherForm;
+    std::function<void()> openParameters;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    class Prompts;
+
+    void buildWindow();
+    void buildTemplateGrid();
+    void buildSearchFrame();
+    void buildCopiesFrame();
+    void buildCommandFrame();
+    void Form_Load();
+    void InitMarcGrid();
+
+    // Search and hits.
+    int FindInSm(const QString& sql, const QVariantList& binds, const QString& table, bool fromCatalogue);
+    int OnlineSearch();
+    void BandHits();
+    bool hasHit() const;
+    QVariantMap currentHit() const;
+    void moveHit(int delta);
+    void EditFromHit(const QString& state);
+
+    // Template cells.
+    void setCell(int row, const QString& text);
+    QString cellText(int row) const;
+    void commitTemplateEditors();
+    void openRow(int gridRow);
+    bool vtxtKey(QKeyEvent* key);
+    bool vlstKey(QKeyEvent* key);
+    void showCopiesFrameFocus();
+
+    // Copies.
+    void BandCopies();
+    void ShowCopyHead();
+    void ShowBibHead();
+    void commitCopyEditors();
+    bool txtEdKey(QKeyEvent* key);
+    void TxtEd_Enter();
+    void CmbEd_Enter();
+    QString copyCell(int gridRow, int column) const;
+    void setCopyCell(int gridRow, int column, const QString& text);
+    void hideCopyEditors();
+
+    cat::CatalogueSession& m_session;
+    db::Database& m_db;
+    simple::FieldTemplate m_template;
+    marc::MarcFieldTable m_table;
+    marc::Leader m_leader;
+    marc::DbFieldDefinitions m_defs;
+    std::unique_ptr<marc::MarcPrompts> m_prompts;
+    bool m_recordLoaded = false;
+
+    db::Recordset m_hits;
+    db::Recordset m_copies;
+    QString m_copiesKzh = QStringLiteral("0");
+
+    int m_vtxtRow = 0;  // template row of the open editors
+    int m_vlstRow = 0;
+    int m_edRow = 0, m_edColumn = 0;
+    int m_cmbRow = 0, m_cmbColumn = 0;
+    bool m_busy = false;
+};
+
+}  // namespace folium::zubo

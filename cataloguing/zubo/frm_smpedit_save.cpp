@@ -1,0 +1,115 @@
+// 保存 and 删除 of the simple editor: the values through the simple save
+// (the record row, then the copies), and the deletion of a record or of a
+// pending copy.
+
+#include "cataloguing/zubo/frm_smpedit.h"
+
+#include "cataloguing/simple/simple_save.h"
+#include "common/db/database.h"
+#include "common/dialogs/dialogs.h"
+#include "common/platform/clock.h"
+#include "common/widgets/notices.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace folium::zubo {
+
+void frm_SmpEdit::CmdSave_Click() {
+    try {
+        commitTemplateEditors();
+        commitCopyEditors();
+        simple::SimpleSaveRequest request;
+        request.fromCatalogue = FromCatalogue;
+        request.editState = EditState;
+        request.hitKzh = hasHit() ? m_hits.value(0).toString() : QString();
+        request.recordLoaded = m_recordLoaded;
+        request.newBarcodes = chkbk.pairs();
+        const simple::SimpleSaveOutcome out = simple::SaveSimpleRecord(
+            m_db, m_session, m_template, m_table, m_leader, request, m_copies, *m_prompts, platform::clock().now());
+        for (const Notice& n : out.save.notices) ui::showNotice(n);
+        if (out.requiredRow >= 0) {
+            openRow(out.requiredRow);
+            return;
+        }
+        if (out.save.stage < catsave::SaveOutcome::RecordWritten) return;
+
+        // The saved row, read back from the catalogue, is the hit list's row:
+        // the next save updates it.
+        m_recordLoaded = true;
+        FromCatalogue = true;
+        EditState = QStringLiteral("xg");
+        m_session.curKzh = out.save.record.kzh.toInt();
+        m_hits = db::Recordset::open(m_db, QStringLiteral("select * from sm where kzh=?"), {out.save.record.kzh},
+                                     QStringLiteral("sm"), {QStringLiteral("kzh")});
+        BandHits();
+        ShowMarcGrid();
+
+        if (out.save.stage == catsave::SaveOutcome::CopiesRefused && out.save.problem) {
+            BandCopies();
+            TsGrd_Click(out.save.problem->row, out.save.problem->column);
+            return;
+        }
+        if (out.save.stage == catsave::SaveOutcome::Saved) {
+            chkbk.init();
+            ShowCopies(out.save.record.kzh);
+            SetBrowseMode();
+        }
+    } catch (const std::exception& e) {
+        ui::dialogs().info(QString::fromUtf8(catsave::kSaveError) + folium::describe(e));
+    }
+}
+
+void frm_SmpEdit::CmdDel_Click() {
+    try {
+        if (!hasHit()) return;
+        hideCopyEditors();
+        if (!m_copies.isOpen() || m_copies.recordCount() == 0 || Browsing) {
+            // A new record being edited is not the listed hit.
+            const bool newRecord = !Browsing && (EditState == u"xs" || EditState == u"tl" || EditState == u"dj");
+            if (newRecord) return;
+            if (FromCatalogue) {
+                const int held = m_db.scalar(QStringLiteral("select count(*) from scxx where kzh=?"),
+                                             {m_hits.value(0).toString()})
+                                     .toInt();
+                if (held > 0) {
+                    ui::dialogs().info(QStringLiteral("书目[") + m_hits.value(1).toString() +
+                                       QStringLiteral("]下还有[%1]册图书，不能删除！").arg(held));
+                    return;
+                }
+            }
+            if (!ui::dialogs().askYesNo(QStringLiteral("您确认要删除这条书目吗？"), {}, ui::Icon::Question,
+                                        ui::Button::Yes))
+                return;
+            m_hits.deleteCurrent();
+            m_hits.updateBatch();
+            BandHits();
+            m_table.clear();
+            m_recordLoaded = false;
+            InitNewRecord();
+            ShowCopies(QStringLiteral("0"));
+            SetBrowseMode();
+            return;
+        }
+        const QString barcode = m_copies.value(1).toString();
+        if (!ui::dialogs().askYesNo(QStringLiteral("您确认要删除图书[") + barcode + QStringLiteral("]吗？"), {},
+                                    ui::Icon::Question, ui::Button::Yes))
+            return;
+        const QString status = m_copies.value(8).toString();
+        if (status != QString::fromUtf8(editor::kStatusOnShelf) &&
+            !ui::dialogs().askYesNo(QStringLiteral("图书[") + barcode + QStringLiteral("]状态为[") + status +
+                                        QStringLiteral("]您确认要删除吗？"),
+                                    {}, ui::Icon::Question, ui::Button::Yes))
+            return;
+        chkbk.clear(m_copies.position() + 1);
+        m_copies.deleteCurrent();
+        BandCopies();
+        CmdDel->setEnabled(false);
+    } catch (const std::exception& e) {
+        ui::dialogs().info(QStringLiteral("CmdDel Error:") + folium::describe(e));
+    }
+}
+
+}  // namespace folium::zubo
