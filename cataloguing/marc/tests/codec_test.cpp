@@ -2,7 +2,7 @@
 
 #include "cataloguing/marc/field_table.h"
 #include "cataloguing/marc/marc_error.h"
-#include "qt_printers.h"
+#include "common/testing/qt_printers.h"
 #include "common/text/gbk.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "cataloguing/marc/field_table.h"
 #include "cataloguing/marc/record_file.h"
 #include "system_tools.h"
-#include "qt_printers.h"
+#include "common/testing/qt_printers.h"
 #include "common/text/gbk.h"
 
 #include <QTemporaryDir>

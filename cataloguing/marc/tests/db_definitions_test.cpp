@@ -2,7 +2,7 @@
 
 #include "common/db/testing/test_database.h"
 #include "fake_prompts.h"
-#include "qt_printers.h"
+#include "common/testing/qt_printers.h"
 #include "cataloguing/marc/addable_fields.h"
 #include "cataloguing/marc/db_field_definitions.h"
 #include "cataloguing/marc/field_memo.h"

@@ -2,7 +2,7 @@
 // on definitions held in memory.
 
 #include "fake_prompts.h"
-#include "qt_printers.h"
+#include "common/testing/qt_printers.h"
 #include "cataloguing/marc/addable_fields.h"
 #include "cataloguing/marc/field_memo.h"
 #include "cataloguing/marc/memory_field_definitions.h"

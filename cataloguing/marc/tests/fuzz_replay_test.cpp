@@ -4,7 +4,7 @@
 
 #include "cataloguing/marc/field_table.h"
 #include "cataloguing/marc/record_file.h"
-#include "qt_printers.h"
+#include "common/testing/qt_printers.h"
 #include "round_trip_check.h"
 
 #include <QBuffer>

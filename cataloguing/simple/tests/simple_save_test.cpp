@@ -8,12 +8,11 @@
 #include "common/db/procedures.h"
 #include "common/db/recordset.h"
 #include "common/db/testing/test_database.h"
+#include "common/testing/qt_printers.h"
 #include "common/money/money.h"
 #include "common/platform/clock.h"
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace folium::simple {
 namespace {

@@ -8,12 +8,11 @@
 #include "cataloguing/catalog_save/catalog_routines.h"
 #include "common/db/procedures.h"
 #include "common/db/testing/test_database.h"
+#include "common/testing/qt_printers.h"
 #include "common/isbn/isbn.h"
 #include "common/money/money.h"
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace folium::simple {
 namespace {
