@@ -37,7 +37,8 @@ QString personName(qint64 n) {
     return pick(kSurnames, n, 1) + pick(kGiven, n / 47, 1) + ((n / 7) % 3 ? pick(kGiven, n / 31, 1) : QString());
 }
 
-QString kzhOf(int n) { return QStringLiteral("%1").arg(n, 10, 10, QLatin1Char('0')); }
+// Control numbers as the cataloguing save writes them: plain decimal numbers.
+QString kzhOf(int n) { return QString::number(n); }
 
 // A CNMARC record of the title in ISO 2709 (lengths counted in GBK bytes).
 QString marcOf(int n, const QString& title, const QString& author, const QString& isbn, const QString& publisher,
@@ -180,6 +181,15 @@ void generateLibrary(db::Database& db, const Size& size, const QDate& today,
     auto told = [&](const char* table, int rows) {
         if (progress) progress(QString::fromLatin1(table), rows);
     };
+    if (db.kind() == db::Kind::SQLite) {
+        // The tables' indexes take keys in no order: with SQLite's small page cache
+        // each insert would read index pages again (1 GB for this connection), and
+        // each many-row statement keeps the pages it changes in a statement journal,
+        // a temporary file unless it is kept in memory.
+        QSqlQuery pragma(db.sql());
+        pragma.exec(QStringLiteral("pragma cache_size = -1000000"));
+        pragma.exec(QStringLiteral("pragma temp_store = memory"));
+    }
     setUpParameters(db);
     const int stride = loanStride(size);
 
