@@ -36,7 +36,8 @@ bool usable(const db::ConnectionString& cs, const Size& size) {
         }
         return db::checkSchema(*db) == db::SchemaState::Ok &&
                db->scalar(QStringLiteral("select count(*) from sm")).toInt() == size.titles &&
-               db->scalar(QStringLiteral("select count(*) from log")).toInt() == size.logRows;
+               // The programs' starts add rows to the operation log.
+               db->scalar(QStringLiteral("select count(*) from log")).toInt() >= size.logRows;
     } catch (const db::DbError&) {
         return false;
     }

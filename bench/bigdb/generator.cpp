@@ -161,6 +161,24 @@ void setUpParameters(db::Database& db) {
                    {QStringLiteral("单位%1").arg(k + 1, 2, 10, QLatin1Char('0')), ids.value(k, 0)});
 }
 
+// SQLite makes an index from all its rows at once far faster than row by row
+// with keys in no order: the loaded tables' own indexes are dropped first and
+// made again afterwards from the statements that made them (PostgreSQL: nothing).
+QStringList dropIndexesForLoad(db::Database& db, const QStringList& tables) {
+    QStringList statements;
+    if (db.kind() != db::Kind::SQLite) return statements;
+    for (const QString& table : tables) {
+        const db::ResultTable t = db.select(QStringLiteral("select name,sql from sqlite_master where type='index' "
+                                                           "and tbl_name=? and sql is not null order by name"),
+                                            {table});
+        for (const QVariantList& row : t.rows) {
+            statements << row.value(1).toString();
+            db.execute(QStringLiteral("drop index \"%1\"").arg(row.value(0).toString()));  // our schema's names
+        }
+    }
+    return statements;
+}
+
 }  // namespace
 
 std::optional<Size> sizeNamed(const QString& name) {
@@ -192,6 +210,9 @@ void generateLibrary(db::Database& db, const Size& size, const QDate& today,
     }
     setUpParameters(db);
     const int stride = loanStride(size);
+    const QStringList indexes = dropIndexesForLoad(
+        db, {QStringLiteral("sm"), QStringLiteral("scxx"), QStringLiteral("reader"), QStringLiteral("lt"),
+             QStringLiteral("ltjl"), QStringLiteral("fk"), QStringLiteral("tsyj"), QStringLiteral("log")});
 
     told("user", size.operators);
     {
@@ -347,6 +368,8 @@ void generateLibrary(db::Database& db, const Size& size, const QDate& today,
                      programs[(n / 3) % 3], QString()});
         ins.finish();
     }
+
+    for (const QString& statement : indexes) db.execute(statement);
 
     // Fresh statistics for the planner after the bulk load.
     QSqlQuery analyze(db.sql());

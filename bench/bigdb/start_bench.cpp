@@ -17,6 +17,7 @@
 #include "common/db/database.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/launch/launch_line.h"
+#include "common/platform/starter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,11 +64,13 @@ void ProgramStart(benchmark::State& state, Backend backend, launch::Form form) {
     const QDate today = QDate::currentDate();
     const db::ResultTable expired =
         db->select(QStringLiteral("select dzzh,tmh,tm,ssh,yyrq,sxrq from tsyj where sxrq<? order by id"), {today});
-    qputenv(launch::kEnvironmentVariable, line->toUtf8());
     ui::ScriptedDialogs dialogs;  // a question the start asks is answered at once
     ui::DialogsScope scope(dialogs);
+    platform::ScriptedStarter starter;  // no other program is started from here
+    platform::StarterScope starterScope(starter);
     std::vector<double> ms;
     for (auto _ : state) {
+        qputenv(launch::kEnvironmentVariable, line->toUtf8());  // taken out of the environment when read
         QElapsedTimer t;
         t.start();
         Start start;
