@@ -3,7 +3,6 @@
 #include "common/db/database.h"
 #include "common/db/dates.h"
 #include "common/db/procedures.h"
-#include "common/db/report_memory.h"
 
 
 namespace folium::circ {
@@ -65,13 +64,10 @@ db::ResultTable sel_lttj(db::Database& db, const db::ProcedureArgs& args) {
 
     // Per letter and kind: the copies, and the readers-and-days (a reader borrowing
     // or returning several copies of a class on one day counts once).
-    db::Transaction tx(db);  // reads only: for the report's memory
-    db::useReportMemory(db);
     const db::ResultTable counted = db.select(
         history + QStringLiteral("select lb,k,count(*),sum(n) from (select lb,k,dzzh,rq,count(*) as n from (") + rows +
             QStringLiteral(") t group by lb,k,dzzh,rq) v group by lb,k"),
         values);
-    tx.commit();
     QList<ClassCounts> lent(kClassCount), back(kClassCount);
     for (int r = 0; r < counted.rowCount(); ++r) {
         const int k = classIndex(counted.value(r, 0));
