@@ -4,6 +4,7 @@
 #include "common/db/database.h"
 #include "common/db/procedures.h"
 #include "common/db/setup.h"
+#include "common/db/upgrade.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,13 +21,23 @@ void tell(const QString& table, int rows) {
     std::fprintf(stderr, "  %s: %d rows\n", qPrintable(table), rows);
 }
 
+// A library of the size made before; one of an older schema version is brought
+// up to date by the upgrade steps (minutes on the big library) instead of being made again.
 bool usable(const db::ConnectionString& cs, const Size& size) {
     auto db = db::Database::open(cs);
     if (!db || !db->tableExists(QStringLiteral("sm"))) return false;
     try {
+        if (db::checkSchema(*db) == db::SchemaState::Older) {
+            QElapsedTimer timer;
+            timer.start();
+            std::fprintf(stderr, "upgrading the kept %s library\n", qPrintable(size.name));
+            db::upgradeSchema(*db);
+            std::fprintf(stderr, "upgraded in %.1f s\n", double(timer.elapsed()) / 1000.0);
+        }
         return db::checkSchema(*db) == db::SchemaState::Ok &&
                db->scalar(QStringLiteral("select count(*) from sm")).toInt() == size.titles &&
-               db->scalar(QStringLiteral("select count(*) from log")).toInt() == size.logRows;
+               // The programs' starts add rows to the operation log.
+               db->scalar(QStringLiteral("select count(*) from log")).toInt() >= size.logRows;
     } catch (const db::DbError&) {
         return false;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The generated library kept between benchmark runs: made once per size and
-// database kind, reused while its schema version is the program's and it holds
-// the size's titles; otherwise made again.
+// database kind, reused while it holds the size's titles (a library of an older
+// schema version is upgraded first, as a program would); otherwise made again.
 //   SQLite:     $FOLIUM_BIGDB_DIR/bigdb_<size>.sqlite (default: the program's folder)
 //   PostgreSQL: database bigdb_<size> on the server whose port is in $FOLIUM_PG_DIR/port
 

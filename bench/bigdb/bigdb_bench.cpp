@@ -18,6 +18,10 @@
 #include "circulation/queries/book_search.h"
 #include "circulation/queries/card_queries.h"
 #include "circulation/queries/circulation_stats.h"
+#include "cataloguing/catalog_save/catalog_routines.h"
+#include "cataloguing/catalog_save/save_command.h"
+#include "cataloguing/editor/duplicate_search.h"
+#include "common/db/recordset.h"
 #include "common/db/database.h"
 #include "common/db/procedures.h"
 
@@ -251,6 +255,84 @@ void Statistics(benchmark::State& state, Backend backend, int days) {
     });
 }
 
+// A new title with two copies, saved as the editor saves it: the control number
+// and the call number's sequence number drawn under their locks, the row, the
+// copies. The titles and copies written here are taken out again afterwards.
+marc::MarcFieldTable newTitle(int i) {
+    const QList<QStringList> subs = {
+        {"001", "", "0"}, {"010", "a", QStringLiteral("978-7-5000-%1-9").arg(i % 10000, 4, 10, QLatin1Char('0'))},
+        {"010", "d", "CNY25.50"}, {"101", "a", ""}, {"200", "a", QStringLiteral("新编数据库原理%1").arg(i)},
+        {"200", "f", QStringLiteral("张三著")}, {"210", "a", QStringLiteral("北京")},
+        {"210", "c", QStringLiteral("清华大学出版社")}, {"210", "d", "2024"}, {"690", "a", "TP311"},
+        {"801", "a", "CN"}, {"801", "c", "2024-03-15"}};
+    std::vector<marc::MarcRow> rows;
+    for (const QStringList& sub : subs) {
+        marc::MarcRow r;
+        r.tag = sub[0];
+        r.code = sub[1];
+        r.data = sub[2];
+        r.indicators = marc::isControlTag(r.tag) ? QString() : QStringLiteral("  ");
+        r.mandatory = QStringLiteral("0");
+        rows.push_back(r);
+    }
+    marc::MarcFieldTable t;
+    t.setRows(std::move(rows));
+    return t;
+}
+
+void CatalogueSave(benchmark::State& state, Backend backend) {
+    db::Database* db = library(state, backend);
+    if (!db) return;
+    catsave::registerCatalogueRoutines(db::ProcedureRegistry::instance());
+    const int operatorId = db->scalar(QStringLiteral("select min(id) from \"user\"")).toInt();
+    cat::CatalogueSession session;
+    session.operatorName = QStringLiteral("编目员");
+    session.userId = qint16(operatorId);
+    session.barcodeLen = 7;
+    session.barcodeStep = 1;
+    const QString firstBarcode = QStringLiteral("9000000");  // beyond the generated copies
+    const QString lastKzh = db->scalar(QStringLiteral("select max(cast(kzh as int)) from sm")).toString();
+    int i = 0, saved = 0;
+    timed(state, [&](int) {
+        marc::MarcFieldTable record = newTitle(i);
+        marc::Leader leader;
+        db::Recordset copies = db::Recordset::open(*db, QStringLiteral("select kzh,tmh,jc,cz,jg,tj,czy,rkrq,zt from scxx where kzh=?"),
+                                                   {QStringLiteral("0")}, QStringLiteral("scxx"), {QStringLiteral("tmh")});
+        catsave::SaveRequest request;
+        request.fromCatalogue = true;
+        request.editState = QStringLiteral("xs");
+        request.newBarcodes = {{QStringLiteral("0"), QString()}};
+        for (int c = 0; c < 2; ++c) {
+            const QString barcode = bigdb::barcodeOf(9000000 + 2 * i + c);
+            copies.addNew({{"kzh", QStringLiteral("0")}, {"tmh", barcode}, {"jc", ""}, {"cz", QStringLiteral("基本书库")},
+                           {"jg", Money::fromCents(2550).toDbValue()}, {"tj", Money::fromCents(2550).toDbValue()},
+                           {"czy", session.operatorName}, {"rkrq", QDateTime(kToday, QTime(10, 0))},
+                           {"zt", QStringLiteral("馆藏")}});
+            request.newBarcodes << qMakePair(QString::number(c + 1), barcode);
+        }
+        ++i;
+        if (catsave::SaveCatalogue(*db, session, record, leader, request, copies).stage == catsave::SaveOutcome::Saved)
+            ++saved;
+    });
+    state.counters["saved"] = saved;
+    db->execute(QStringLiteral("delete from scxx where tmh>=?"), {firstBarcode});
+    db->execute(QStringLiteral("delete from sm where cast(kzh as int)>?"), {lastKzh.toInt()});
+}
+
+// The editor's duplicate check in the catalogue (the hit list of sm rows).
+void DuplicateSearch(benchmark::State& state, Backend backend, const char* key) {
+    db::Database* db = library(state, backend);
+    if (!db) return;
+    const QString k = QString::fromUtf8(key);
+    const QStringList texts = k == QStringLiteral("ISBN")   ? QStringList{QStringLiteral("978-7-123-00123-3"), QStringLiteral("978-7-5000-0001-9")}
+                              : k == QStringLiteral("题名") ? QStringList{QStringLiteral("数据库原理"), QStringLiteral("历史文学中国")}
+                                                            : QStringList{QStringLiteral("王伟"), QStringLiteral("张三")};
+    timed(state, [&](int i) {
+        const editor::SearchSql sql = editor::BuildSearchSql(QStringLiteral("sm"), k, texts[i % texts.size()], 100, kToday);
+        benchmark::DoNotOptimize(db::Recordset::open(*db, sql.sql, sql.binds, QStringLiteral("sm"), {QStringLiteral("kzh")}));
+    });
+}
+
 // 32 desks on their own connections, each lending and returning its own stream.
 void ThirtyTwoDesks(benchmark::State& state, Backend backend) {
     db::ConnectionString cs;
@@ -293,4 +375,8 @@ BOTH_OF(ReaderPicker, Unit, circ::ReaderField::Unit);
 BOTH(FirstReaders);
 BOTH_OF(Statistics, Month, 30);
 BOTH_OF(Statistics, Year, 365);
+BOTH(CatalogueSave);
+BOTH_OF(DuplicateSearch, Isbn, "ISBN");
+BOTH_OF(DuplicateSearch, Title, "题名");
+BOTH_OF(DuplicateSearch, Author, "著者");
 BENCHMARK_CAPTURE(ThirtyTwoDesks, PostgreSQL, Backend::PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1);

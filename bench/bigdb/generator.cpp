@@ -37,7 +37,8 @@ QString personName(qint64 n) {
     return pick(kSurnames, n, 1) + pick(kGiven, n / 47, 1) + ((n / 7) % 3 ? pick(kGiven, n / 31, 1) : QString());
 }
 
-QString kzhOf(int n) { return QStringLiteral("%1").arg(n, 10, 10, QLatin1Char('0')); }
+// Control numbers as the cataloguing save writes them: plain decimal numbers.
+QString kzhOf(int n) { return QString::number(n); }
 
 // A CNMARC record of the title in ISO 2709 (lengths counted in GBK bytes).
 QString marcOf(int n, const QString& title, const QString& author, const QString& isbn, const QString& publisher,
@@ -160,6 +161,24 @@ void setUpParameters(db::Database& db) {
                    {QStringLiteral("单位%1").arg(k + 1, 2, 10, QLatin1Char('0')), ids.value(k, 0)});
 }
 
+// SQLite makes an index from all its rows at once far faster than row by row
+// with keys in no order: the loaded tables' own indexes are dropped first and
+// made again afterwards from the statements that made them (PostgreSQL: nothing).
+QStringList dropIndexesForLoad(db::Database& db, const QStringList& tables) {
+    QStringList statements;
+    if (db.kind() != db::Kind::SQLite) return statements;
+    for (const QString& table : tables) {
+        const db::ResultTable t = db.select(QStringLiteral("select name,sql from sqlite_master where type='index' "
+                                                           "and tbl_name=? and sql is not null order by name"),
+                                            {table});
+        for (const QVariantList& row : t.rows) {
+            statements << row.value(1).toString();
+            db.execute(QStringLiteral("drop index \"%1\"").arg(row.value(0).toString()));  // our schema's names
+        }
+    }
+    return statements;
+}
+
 }  // namespace
 
 std::optional<Size> sizeNamed(const QString& name) {
@@ -180,8 +199,20 @@ void generateLibrary(db::Database& db, const Size& size, const QDate& today,
     auto told = [&](const char* table, int rows) {
         if (progress) progress(QString::fromLatin1(table), rows);
     };
+    if (db.kind() == db::Kind::SQLite) {
+        // The tables' indexes take keys in no order: with SQLite's small page cache
+        // each insert would read index pages again (1 GB for this connection), and
+        // each many-row statement keeps the pages it changes in a statement journal,
+        // a temporary file unless it is kept in memory.
+        QSqlQuery pragma(db.sql());
+        pragma.exec(QStringLiteral("pragma cache_size = -1000000"));
+        pragma.exec(QStringLiteral("pragma temp_store = memory"));
+    }
     setUpParameters(db);
     const int stride = loanStride(size);
+    const QStringList indexes = dropIndexesForLoad(
+        db, {QStringLiteral("sm"), QStringLiteral("scxx"), QStringLiteral("reader"), QStringLiteral("lt"),
+             QStringLiteral("ltjl"), QStringLiteral("fk"), QStringLiteral("tsyj"), QStringLiteral("log")});
 
     told("user", size.operators);
     {
@@ -337,6 +368,8 @@ void generateLibrary(db::Database& db, const Size& size, const QDate& today,
                      programs[(n / 3) % 3], QString()});
         ins.finish();
     }
+
+    for (const QString& statement : indexes) db.execute(statement);
 
     // Fresh statistics for the planner after the bulk load.
     QSqlQuery analyze(db.sql());

@@ -17,24 +17,24 @@ qint16 numberLength(db::Database& db, db::NumberLength which) {
     return qint16(value);
 }
 
-std::optional<FineRates> readFineRates(db::Database& db, const QString& readerType) {
-    const db::ResultTable t =
-        db.select(QStringLiteral("select pl,pl1,pl2 from para where dzlx=? order by id"), {readerType});
+namespace {
+
+// pl, pl1, pl2 from column `first` of the type's first row.
+std::optional<FineRates> ratesOf(const db::ResultTable& t, int first) {
     if (t.rowCount() == 0) return std::nullopt;
     FineRates rates;
-    rates.damage = rateFromDb(t.value(0, 0));
-    rates.loss = rateFromDb(t.value(0, 1));
-    rates.overdue = db::moneyValue(t.value(0, 2));  // a money column: cents per day
+    rates.damage = rateFromDb(t.value(0, first));
+    rates.loss = rateFromDb(t.value(0, first + 1));
+    rates.overdue = db::moneyValue(t.value(0, first + 2));  // a money column: cents per day
     return rates;
 }
 
-RulesStatus readRules(db::Database& db, const QString& readerType, LendingRules* rules) {
-    const db::ResultTable t =
-        db.select(QStringLiteral("select zdjs,jrrq,xjcs from para where dzlx=? order by id"), {readerType});
+// zdjs, jrrq, xjcs from column `first` of the type's first row.
+RulesStatus rulesOf(const db::ResultTable& t, int first, LendingRules* rules) {
     if (t.rowCount() == 0) return RulesStatus::NoRow;
     int values[3];
     for (int i = 0; i < 3; ++i) {
-        const QVariant v = t.value(0, i);
+        const QVariant v = t.value(0, first + i);
         bool ok = false;
         values[i] = v.toString().trimmed().toInt(&ok);
         if (v.isNull() || !ok || values[i] < 0 || values[i] > 32767) return RulesStatus::Invalid;
@@ -42,6 +42,26 @@ RulesStatus readRules(db::Database& db, const QString& readerType, LendingRules*
     if (values[0] < 1 || values[1] < 1) return RulesStatus::Invalid;
     if (rules) *rules = {qint16(values[0]), qint16(values[1]), qint16(values[2])};
     return RulesStatus::Ok;
+}
+
+}  // namespace
+
+std::optional<FineRates> readFineRates(db::Database& db, const QString& readerType) {
+    return ratesOf(db.select(QStringLiteral("select pl,pl1,pl2 from para where dzlx=? order by id"), {readerType}), 0);
+}
+
+RulesStatus readRules(db::Database& db, const QString& readerType, LendingRules* rules) {
+    return rulesOf(db.select(QStringLiteral("select zdjs,jrrq,xjcs from para where dzlx=? order by id"), {readerType}),
+                   0, rules);
+}
+
+TypeParameters readTypeParameters(db::Database& db, const QString& readerType) {
+    const db::ResultTable t =
+        db.select(QStringLiteral("select pl,pl1,pl2,zdjs,jrrq,xjcs from para where dzlx=? order by id"), {readerType});
+    TypeParameters p;
+    p.rates = ratesOf(t, 0);
+    p.status = rulesOf(t, 3, &p.rules);
+    return p;
 }
 
 QString fineRatesMessage(const QString& readerType) {

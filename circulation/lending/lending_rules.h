@@ -45,6 +45,14 @@ std::optional<FineRates> readFineRates(db::Database& db, const QString& readerTy
 // The rule row is valid when zdjs, jrrq and xjcs are all set, zdjs >= 1 and jrrq >= 1.
 RulesStatus readRules(db::Database& db, const QString& readerType, LendingRules* rules);
 
+// Both of the above from one read of the type's row (the desk's reader check).
+struct TypeParameters {
+    std::optional<FineRates> rates;
+    RulesStatus status = RulesStatus::NoRow;
+    LendingRules rules;  // when status is Ok
+};
+TypeParameters readTypeParameters(db::Database& db, const QString& readerType);
+
 // The messages that go with them.
 QString fineRatesMessage(const QString& readerType);  // "读者类型[t]参数设置错误，请重新设置!"
 

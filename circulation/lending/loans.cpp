@@ -6,6 +6,8 @@
 #include "common/db/procedures.h"
 #include "common/db/row.h"
 
+#include <algorithm>
+
 namespace folium::lending {
 
 namespace {
@@ -26,11 +28,16 @@ LoanResult writeLoan(db::Database& db, const QString& barcode, const QString& ca
                      const QDate& today, const QString& from) {
     // The reader's loans are counted and added to by one desk at a time.
     db::lockNamed(db, QStringLiteral("lt.dzzh:") + card);
-    const int held = db.scalar(QStringLiteral("select count(*) from lt where dzzh=?"), {card}).toInt();
-    if (held >= rules.maxLoans) return {LoanOutcome::QuotaFull, std::nullopt};
-    const int changed = db.execute(QStringLiteral("update scxx set zt=? where tmh=? and zt=?"), {kOnLoan, barcode, from});
-    if (changed == 0)
+    // The status changes only while the reader holds fewer loans than his limit:
+    // both checks in one statement; which one failed is asked only when one did.
+    const int changed =
+        db.execute(QStringLiteral("update scxx set zt=? where tmh=? and zt=? and (select count(*) from lt where dzzh=?)<?"),
+                   {kOnLoan, barcode, from, card, int(rules.maxLoans)});
+    if (changed == 0) {
+        const int held = db.scalar(QStringLiteral("select count(*) from lt where dzzh=?"), {card}).toInt();
+        if (held >= rules.maxLoans) return {LoanOutcome::QuotaFull, std::nullopt};
         return {LoanOutcome::NotAvailable, refusal(QStringLiteral("您选择的图书已[借出]！"))};
+    }
     db.execute(QStringLiteral("insert into lt (tmh,dzzh,jcrq,yhrq) values(?,?,?,?)"),
                {barcode, card, today, today.addDays(rules.loanDays)});
     return {LoanOutcome::Lent, std::nullopt};
@@ -119,9 +126,16 @@ ReturnResult returnCopy(db::Database& db, const QString& barcode, const QDate& t
     // Two desks returning the copy at the same moment: the second waits and finds
     // no loan row left, so one history row is written, not two.
     db::lockNamed(db, copyLock(barcode));
-    const db::ResultTable loans =
-        db.select(QStringLiteral("select dzzh,jcrq from lt where tmh=? order by jcrq"), {barcode});
-    db.execute(QStringLiteral("delete from lt where tmh=?"), {barcode});
+    // The copy's row first: a desk lending the copy at this moment (it changes the
+    // status without the copy's lock) is waited for, and its loan row is then
+    // returned here too instead of staying behind a copy marked as returned.
+    static const char* const statuses[] = {"馆藏", "损坏", "丢失"};
+    db.execute(QStringLiteral("update scxx set zt=? where tmh=?"), {QString::fromUtf8(statuses[int(condition)]), barcode});
+    // The loan rows, taken out and read in one statement, in the order of their loan dates.
+    db::ResultTable loans = db.select(QStringLiteral("delete from lt where tmh=? returning dzzh,jcrq"), {barcode});
+    std::stable_sort(loans.rows.begin(), loans.rows.end(), [](const QVariantList& a, const QVariantList& b) {
+        return db::readDate(a.value(1)) < db::readDate(b.value(1));
+    });
     for (int r = 0; r < loans.rowCount(); ++r) {
         const QString card = loans.value(r, 0).toString();
         if (r == 0) result.borrower = card;
@@ -131,9 +145,6 @@ ReturnResult returnCopy(db::Database& db, const QString& barcode, const QDate& t
         ++result.historyRows;
     }
     result.hadLoan = loans.rowCount() > 0;
-    static const char* const statuses[] = {"馆藏", "损坏", "丢失"};
-    db.execute(QStringLiteral("update scxx set zt=? where tmh=?"),
-               {QString::fromUtf8(statuses[int(condition)]), barcode});
     tx.commit();
     return result;
 }

@@ -27,14 +27,15 @@ bool isRegistered(db::Database& db, const QString& card) {
     return db.select(QStringLiteral("select dzzh from reader where dzzh=?"), {card}).rowCount() > 0;
 }
 
-ReaderCheck showReader(db::Database& db, const QString& card, const QDate& today) {
-    ReaderCheck c;
-    c.card = card;
-    if (card.isEmpty()) return c;
-    const db::ResultTable t =
-        db::ProcedureRegistry::instance().call(db, QStringLiteral("sel_reader"), {{QStringLiteral("dzzh"), card}});
-    if (t.rowCount() == 0)
-        return refuseReader(c, ReaderVerdict::NoRow, QStringLiteral("您输入的读者不存在，请重新输入！"), kInputTitle);
+namespace {
+
+db::ResultTable readerRow(db::Database& db, const QString& card) {
+    return db::ProcedureRegistry::instance().call(db, QStringLiteral("sel_reader"), {{QStringLiteral("dzzh"), card}});
+}
+
+// The checks of showReader() on the reader's row `t` (not empty).
+ReaderCheck checkReaderRow(db::Database& db, ReaderCheck c, const db::ResultTable& t, const QDate& today) {
+    const QString card = c.card;
 
     c.shown = true;
     for (int i = 0; i < 8; ++i) {
@@ -62,11 +63,11 @@ ReaderCheck showReader(db::Database& db, const QString& card, const QDate& today
                       QStringLiteral("读者证[") + card + QStringLiteral("]已经[过期]，请与管理员联系！"),
                       QStringLiteral("读者证过期"));
 
-    c.rates = readFineRates(db, c.readerType);
+    const TypeParameters type = readTypeParameters(db, c.readerType);
+    c.rates = type.rates;
     if (!c.rates) c.notices << info(fineRatesMessage(c.readerType));
 
-    LendingRules rules;
-    switch (readRules(db, c.readerType, &rules)) {
+    switch (type.status) {
     case RulesStatus::NoRow:
         return refuseReader(c, ReaderVerdict::NoRules, QStringLiteral("当前流通参数设置错误，请先设置流通参数!"),
                       QStringLiteral("流通参数错误"));
@@ -77,19 +78,33 @@ ReaderCheck showReader(db::Database& db, const QString& card, const QDate& today
     case RulesStatus::Ok:
         break;
     }
-    c.rules = rules;
+    c.rules = type.rules;
     c.verdict = ReaderVerdict::Accepted;
     return c;
 }
 
+}  // namespace
+
+ReaderCheck showReader(db::Database& db, const QString& card, const QDate& today) {
+    ReaderCheck c;
+    c.card = card;
+    if (card.isEmpty()) return c;
+    const db::ResultTable t = readerRow(db, card);
+    if (t.rowCount() == 0)
+        return refuseReader(c, ReaderVerdict::NoRow, QStringLiteral("您输入的读者不存在，请重新输入！"), kInputTitle);
+    return checkReaderRow(db, c, t, today);
+}
+
 ReaderCheck identifyReader(db::Database& db, const QString& typedCard, const QDate& today) {
-    const QString card = typedCard.trimmed();
-    if (!isRegistered(db, card)) {
-        ReaderCheck c;
-        c.card = card;
+    ReaderCheck c;
+    c.card = typedCard.trimmed();
+    // The reader's row tells whether the number is registered: no second look-up.
+    const db::ResultTable t = readerRow(db, c.card);
+    if (t.rowCount() == 0)
         return refuseReader(c, ReaderVerdict::NotRegistered, QStringLiteral("您输入的号码在系统中未登记，读者不存在！"));
-    }
-    ReaderCheck c = showReader(db, card, today);
+    if (c.card.isEmpty()) return c;  // as showReader() leaves an empty number
+    const QString card = c.card;
+    c = checkReaderRow(db, c, t, today);
     if (!c.accepted()) return c;
     if (c.status == QStringLiteral("挂失") || c.status == QStringLiteral("停用")) {
         return refuseReader(c, c.status == QStringLiteral("挂失") ? ReaderVerdict::Lost : ReaderVerdict::Suspended,

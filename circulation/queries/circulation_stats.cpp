@@ -23,16 +23,6 @@ struct ClassCounts {
     int visits = 0;  // distinct reader and day
 };
 
-// Adds the rows (class letter, readers-and-days, copies) of an aggregate to `counts`.
-void add(QList<ClassCounts>& counts, const db::ResultTable& rows) {
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        const int k = classIndex(rows.value(r, 0));
-        if (k < 0) continue;
-        counts[k].visits += rows.value(r, 1).toInt();
-        counts[k].copies += rows.value(r, 2).toInt();
-    }
-}
-
 db::ResultTable sel_lttj(db::Database& db, const db::ProcedureArgs& args) {
     const QDate start = args.value(QStringLiteral("rq1")).toDate();
     const QDate end = args.value(QStringLiteral("rq2")).toDate();
@@ -42,35 +32,50 @@ db::ResultTable sel_lttj(db::Database& db, const db::ProcedureArgs& args) {
     // Counted in the database, per class letter (the first non-blank character of
     // the class number, upper-cased; anything else is dropped by classIndex).
     const QString letter = QStringLiteral("upper(substr(trim(s.flh),1,1))");
-    const QString reader = QStringLiteral(" left join reader r on r.dzzh=a.dzzh"
-                                          " left join scxx c on c.tmh=a.tmh left join sm s on s.kzh=c.kzh");
-    const QString type = QStringLiteral(" and coalesce(r.dzlx,'') like ?");
-
-    // Loans in the period: the open loans lent then (a row with a renewal count was
-    // written by a renewal) and the history rows lent then; returns: history rows
-    // returned then. Each as rows (letter, reader, day).
-    const QString loans =
-        QStringLiteral("select ") + letter + QStringLiteral(" as lb,a.dzzh as dzzh,a.jcrq as rq from lt a") + reader +
-        QStringLiteral(" where a.jcrq>=? and a.jcrq<?") + type +
-        QStringLiteral(" and not exists (select 1 from tsxj x where x.dzzh=a.dzzh and x.tmh=a.tmh and x.cnt>0)"
-                       " union all select ") +
-        letter + QStringLiteral(",a.dzzh,a.jsrq from ltjl a") + reader + QStringLiteral(" where a.jsrq>=? and a.jsrq<?") +
-        type;
-    const QVariantList loanValues = {start, after, pattern, start, after, pattern};
-    const QString returns = QStringLiteral("select ") + letter +
-                            QStringLiteral(" as lb,a.dzzh as dzzh,a.hsrq as rq from ltjl a") + reader +
-                            QStringLiteral(" where a.hsrq>=? and a.hsrq<?") + type;
-    const QVariantList returnValues = {start, after, pattern};
-
-    // Per letter: the copies, and the readers-and-days (a reader borrowing or
-    // returning several copies of a class on one day counts once).
-    auto perClass = [](const QString& rows) {
-        return QStringLiteral("select lb,count(*),sum(n) from (select lb,dzzh,rq,count(*) as n from (") + rows +
-               QStringLiteral(") t group by lb,dzzh,rq) v group by lb");
+    // Every type ("%") matches every row: the reader (one row a card at most) is
+    // then not looked up at all.
+    const bool everyType = pattern == QStringLiteral("%");
+    const QString joins = (everyType ? QString() : QStringLiteral(" left join reader r on r.dzzh=a.dzzh")) +
+                          QStringLiteral(" left join scxx c on c.tmh=a.tmh left join sm s on s.kzh=c.kzh");
+    const QString type = everyType ? QString() : QStringLiteral(" and coalesce(r.dzlx,'') like ?");
+    auto typed = [&](QVariantList values) {
+        if (!everyType) values << pattern;
+        return values;
     };
+
+    // The history rows lent or returned in the period, with their class letter:
+    // looked up once for both counts.
+    const QString history = QStringLiteral("with h as (select ") + letter +
+                            QStringLiteral(" as lb,a.dzzh as dzzh,a.jsrq as jsrq,a.hsrq as hsrq from ltjl a") + joins +
+                            QStringLiteral(" where ((a.jsrq>=? and a.jsrq<?) or (a.hsrq>=? and a.hsrq<?))") + type +
+                            QStringLiteral(") ");
+    // Loans in the period (k 0): the open loans lent then (a row with a renewal
+    // count was written by a renewal) and the history rows lent then; returns
+    // (k 1): history rows returned then. Each as rows (letter, kind, reader, day).
+    const QString rows =
+        QStringLiteral("select ") + letter + QStringLiteral(" as lb,0 as k,a.dzzh as dzzh,a.jcrq as rq from lt a") +
+        joins + QStringLiteral(" where a.jcrq>=? and a.jcrq<?") + type +
+        QStringLiteral(" and not exists (select 1 from tsxj x where x.dzzh=a.dzzh and x.tmh=a.tmh and x.cnt>0)"
+                       " union all select lb,0,dzzh,jsrq from h where jsrq>=? and jsrq<?"
+                       " union all select lb,1,dzzh,hsrq from h where hsrq>=? and hsrq<?");
+    QVariantList values = typed({start, after, start, after});
+    values += typed({start, after});
+    values += QVariantList{start, after, start, after};
+
+    // Per letter and kind: the copies, and the readers-and-days (a reader borrowing
+    // or returning several copies of a class on one day counts once).
+    const db::ResultTable counted = db.select(
+        history + QStringLiteral("select lb,k,count(*),sum(n) from (select lb,k,dzzh,rq,count(*) as n from (") + rows +
+            QStringLiteral(") t group by lb,k,dzzh,rq) v group by lb,k"),
+        values);
     QList<ClassCounts> lent(kClassCount), back(kClassCount);
-    add(lent, db.select(perClass(loans), loanValues));
-    add(back, db.select(perClass(returns), returnValues));
+    for (int r = 0; r < counted.rowCount(); ++r) {
+        const int k = classIndex(counted.value(r, 0));
+        if (k < 0) continue;
+        QList<ClassCounts>& counts = counted.value(r, 1).toInt() == 0 ? lent : back;
+        counts[k].visits += counted.value(r, 2).toInt();
+        counts[k].copies += counted.value(r, 3).toInt();
+    }
 
     db::ResultTable result;
     result.columns = {QStringLiteral("lb"), QStringLiteral("jcs"), QStringLiteral("jrs"), QStringLiteral("hcs"),

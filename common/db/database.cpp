@@ -101,6 +101,19 @@ QVariant slotValue(const ValueSlot& slot, const QVariantList& binds, const QDate
     return toDbValue(v);
 }
 
+// A desk runs the same few statements again and again: each is translated once
+// per thread and kind of database (the translation depends on nothing else).
+Statement translated(const Dialect& dialect, const QString& sql) {
+    thread_local QHash<QString, Statement> kept[2];
+    QHash<QString, Statement>& cache = kept[dialect.kind() == Kind::SQLite ? 0 : 1];
+    const auto it = cache.constFind(sql);
+    if (it != cache.constEnd()) return *it;
+    Statement st = dialect.translateStatement(sql);  // a refusal throws before anything is kept
+    if (cache.size() >= 2048) cache.clear();
+    cache.insert(sql, st);
+    return st;
+}
+
 QString errorText(const QSqlError& e) {
     QString text = e.databaseText().trimmed();
     if (text.isEmpty()) text = e.text().trimmed();
@@ -182,6 +195,9 @@ void Database::configure() {
         exec(QStringLiteral("set client_encoding to 'UTF8'"));
         exec(QStringLiteral("set client_min_messages to warning"));  // no NOTICE chatter on stderr
         exec(QStringLiteral("set datestyle to iso"));
+        // Compiling a plan to machine code costs half a second on a statement
+        // the planner thinks big, more than a desk's or a report's statement gains.
+        exec(QStringLiteral("set jit to off"));
         setSessionTimeZone();
     }
     setLockWait(m_lockWaitMs);
@@ -289,7 +305,7 @@ void Database::run(QSqlQuery& query) {
 QSqlQuery Database::exec(const QString& sql, const QVariantList& binds) { return runStatement(sql, binds, false); }
 
 QSqlQuery Database::runStatement(const QString& sql, const QVariantList& binds, bool reuse) {
-    const Statement st = m_dialect.translateStatement(sql);
+    const Statement st = translated(m_dialect, sql);
     checkUsable(st.text);  // a spoiled transaction runs nothing more
     if (binds.size() != st.valuesTaken)
         throw DbError(QStringLiteral("the statement takes %1 value(s), %2 given").arg(st.valuesTaken).arg(binds.size()),

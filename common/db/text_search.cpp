@@ -88,7 +88,7 @@ bool hasTrigram(const QString& pattern) {
 
 const QList<TextSearchTable>& textSearchTables() {
     static const QList<TextSearchTable> tables{
-        {QStringLiteral("sm"), QStringLiteral("kzh"), {QStringLiteral("sm"), QStringLiteral("zzmc")}},
+        {QStringLiteral("sm"), QStringLiteral("kzh"), {QStringLiteral("sm"), QStringLiteral("zzmc"), QStringLiteral("isbn")}},
         {QStringLiteral("tsm"), QStringLiteral("id"), {QStringLiteral("sm"), QStringLiteral("zzmc")}},
     };
     return tables;
@@ -126,7 +126,12 @@ SqlCondition likeCondition(Kind kind, const QString& table, const QString& colum
     const QString a = alias.isEmpty() ? t : checkedName(alias);
     const QString plain = QStringLiteral("%1.%2 like ?").arg(a, c);
     const TextSearchTable* indexed = findSearchTable(t, c);
-    if (kind == Kind::PostgreSQL || !indexed || !hasTrigram(pattern)) return {plain, {pattern}};
+    if (kind == Kind::PostgreSQL || !indexed) return {plain, {pattern}};
+    if (!hasTrigram(pattern))
+        // Too short for the trigram table: its narrow copy of the columns is read
+        // instead of the whole rows of the table.
+        return {QStringLiteral("%1.%2 in (select ref from %3_trgm_doc where %4 like ?) and %5").arg(a, indexed->key, t, c, plain),
+                {pattern, pattern}};
     return {QStringLiteral("%1.%2 in (select ref from %3_trgm_doc where doc in "
                            "(select rowid from %3_trgm where %4 like ?)) and %5")
                 .arg(a, indexed->key, t, c, plain),

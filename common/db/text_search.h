@@ -2,8 +2,8 @@
 // Look-ups by a part of a title or an author ("like '%' + text + '%'") that use an
 // index instead of reading the whole catalogue.
 //
-// The title and author columns of the catalogue (sm) and of the copy-cataloguing
-// pool (tsm) have trigram indexes:
+// The title and author columns of the catalogue (sm, and its ISBN) and of the
+// copy-cataloguing pool (tsm) have trigram indexes:
 //   PostgreSQL  GIN indexes with pg_trgm's gin_trgm_ops, which the server uses for
 //               `column like ?` by itself;
 //   SQLite      an FTS5 table with the trigram tokenizer, <table>_trgm, over a copy
@@ -15,7 +15,8 @@
 //
 // The rows found are exactly those of "a.sm like ?" on either database: the index
 // only narrows the rows that like then tests. A pattern without three characters
-// in a row between its wildcards cannot use it: such a look-up reads the table.
+// in a row between its wildcards cannot use it: on PostgreSQL such a look-up reads
+// the table, on SQLite the narrow copy of the indexed columns.
 
 #include "common/db/dialect.h"
 

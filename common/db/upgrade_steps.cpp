@@ -39,6 +39,19 @@ void addStatisticsIndexes(Database& db) {
     db.execute(QStringLiteral("create index if not exists \"ix_reader_5\" on \"reader\" (\"dzzh\", \"dzlx\")"));
 }
 
+// 7: the copies of a title found from its control number without reading the
+// copies themselves (the book search lists titles with copies), and the ISBN
+// searched through the catalogue's trigram index (text_search.h) like titles
+// and authors. PostgreSQL adds the one index; SQLite's trigram table is made
+// anew with the column.
+void addSearchIndexes(Database& db) {
+    db.execute(QStringLiteral("create index if not exists \"ix_scxx_5\" on \"scxx\" (\"kzh\", \"tmh\")"));
+    if (db.kind() == Kind::PostgreSQL)
+        createTextSearch(db);  // only what is missing
+    else
+        rebuildTextSearch(db);
+}
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -48,6 +61,7 @@ QList<UpgradeStep> upgradeSteps() {
         {4, "编目工作单", &openWorksheetForIsbnAndPrice},
         {5, "统计索引", &addStatisticsIndexes},
         {6, "数据校验触发器", &renewSqliteGuards},
+        {7, "检索索引", &addSearchIndexes},
     };
 }
 

@@ -39,9 +39,9 @@ TEST_P(BigDbTest, GeneratesAConsistentLibraryOfTheSizeAsked) {
     EXPECT_GT(db().scalar("select count(*) from tsyj where sxrq<?", {today}).toInt(), 0);
     EXPECT_EQ(db().scalar("select count(distinct substr(flh,1,1)) from sm").toInt(), 22);
     // A MARC record: leader, directory and the title in 200$a.
-    const QString marc = db().scalar("select marc from sm where kzh=?", {QStringLiteral("0000000001")}).toString();
+    const QString marc = db().scalar("select marc from sm where kzh=?", {QStringLiteral("1")}).toString();
     EXPECT_TRUE(marc.endsWith(QChar(0x1D)));
-    EXPECT_TRUE(marc.contains(db().scalar("select sm from sm where kzh=?", {QStringLiteral("0000000001")}).toString()));
+    EXPECT_TRUE(marc.contains(db().scalar("select sm from sm where kzh=?", {QStringLiteral("1")}).toString()));
 }
 
 TEST_P(BigDbTest, FindsRowsThatDisagree) {

@@ -54,6 +54,8 @@ TEST_P(LoansTest, RefusalsChangeNothing) {
     EXPECT_EQ(full.outcome, LoanOutcome::QuotaFull);
     EXPECT_EQ(statusOf("B2"), "馆藏");
     EXPECT_EQ(count("select count(*) from lt"), 1);
+    // Both at once: the limit is named, as it is checked first.
+    EXPECT_EQ(lendCopy(db(), "B1", "R1", LendingRules{1, 30, 0}, kToday).outcome, LoanOutcome::QuotaFull);
 }
 
 TEST_P(LoansTest, CopyLookupThroughSelTsxx) {
@@ -130,6 +132,22 @@ TEST_P(LoansTest, ReturnWritesHistoryDeletesCounterAndNamesFirstReserver) {
     EXPECT_EQ(db::readDate(h.value(0, 2)), kToday.addDays(-40));
     EXPECT_EQ(db::readDate(h.value(0, 3)), kToday);
     EXPECT_EQ(reservedReturnNotice(firstReserverName(db(), "B1")).text, QStringLiteral("此书已被读者[李四][预约]，请妥善处理!"));
+}
+
+TEST_P(LoansTest, ReturnOfTwoLoanRowsWritesBothNamingTheEarlierBorrower) {
+    addCopy("B1", "借出");
+    addLoan("B1", "R2", kToday.addDays(-5), kToday.addDays(25));
+    addLoan("B1", "R1", kToday.addDays(-40), kToday.addDays(-10));
+    const ReturnResult r = returnCopy(db(), "B1", kToday, ReturnCondition::Damaged);
+    EXPECT_EQ(r.borrower, "R1");
+    EXPECT_EQ(r.historyRows, 2);
+    EXPECT_EQ(statusOf("B1"), "损坏");
+    EXPECT_EQ(count("select count(*) from lt"), 0);
+    const db::ResultTable h = db().select("select dzzh,jsrq from ltjl order by id");
+    ASSERT_EQ(h.rowCount(), 2);
+    EXPECT_EQ(h.value(0, 0).toString(), "R1");
+    EXPECT_EQ(db::readDate(h.value(0, 1)), kToday.addDays(-40));
+    EXPECT_EQ(h.value(1, 0).toString(), "R2");
 }
 
 TEST_P(LoansTest, ReturnOfACopyOutWithoutLoanPutsItBack) {

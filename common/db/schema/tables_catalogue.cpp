@@ -87,7 +87,7 @@ QList<TableDef> catalogueTables() {
         },
         .primaryKey = {"tmh"},
         .uniqueKeys = {},
-        .indexes = {{"kzh"}, {"rkrq"}, {"zt"}, {"tmh", "kzh"}},
+        .indexes = {{"kzh"}, {"rkrq"}, {"zt"}, {"tmh", "kzh"}, {"kzh", "tmh"}},
     };
 
     // General auxiliary table of the classification: categories (-0, -1 ...)

@@ -20,6 +20,8 @@ protected:
         db().execute(sm, {"3", "Database System Concepts", "Silberschatz"});
         db().execute(sm, {"4", "50% off: a_b", "O'Brien"});
         db().execute(sm, {"5", QVariant(QMetaType(QMetaType::QString)), "无题名"});
+        db().execute(QStringLiteral("update sm set isbn = ? where kzh = ?"), {"978-7-02-000220-7", "2"});
+        db().execute(QStringLiteral("update sm set isbn = ? where kzh = ?"), {"7-111-07575-7", "3"});
     }
     QStringList found(const QString& column, const QString& pattern, bool indexed = true) {
         const SqlCondition c = indexed ? likeCondition(db().kind(), "sm", column, pattern, "a")
@@ -49,6 +51,8 @@ TEST_P(TextSearchTest, FindsTheRowsThatLikeFinds) {
         {"zzmc", "%'Br%", {"4"}},
         {"zzmc", "%无题%", {"5"}},
         {"sm", "%没有这本书%", {}},
+        {"isbn", "%7-02-000%", {"2"}},
+        {"isbn", "%7-%", {"2", "3"}},      // no three characters in a row
     };
     for (const Case& c : cases) {
         const QString column = QString::fromLatin1(c.column);
@@ -90,9 +94,9 @@ TEST_P(TextSearchTest, RebuiltAfterItsTableWasRebuilt) {
 }
 
 TEST_P(TextSearchTest, AColumnWithoutTrigramIndexIsAPlainLike) {
-    const SqlCondition c = likeCondition(db().kind(), "sm", "isbn", "%7-02%");
-    EXPECT_EQ(c.sql, "sm.isbn like ?");
-    EXPECT_EQ(c.binds, QVariantList({"%7-02%"}));
+    const SqlCondition c = likeCondition(db().kind(), "sm", "flh", "%I24%");
+    EXPECT_EQ(c.sql, "sm.flh like ?");
+    EXPECT_EQ(c.binds, QVariantList({"%I24%"}));
     EXPECT_THROW(likeCondition(db().kind(), "sm; drop table sm", "sm", "%"), DbError);
 }
 
