@@ -31,7 +31,13 @@ void showListHead(QTableWidget& grid, const GridLayout& layout) {
     for (const GridColumn& c : layout.columns) headings << c.heading;
     grid.setHorizontalHeaderLabels(headings);
     grid.setColumnWidth(0, pixels(layout.fixedWidthTwips));
-    for (int i = 0; i < layout.columns.size(); ++i) grid.setColumnWidth(i + 1, pixels(layout.columns[i].widthTwips));
+    int width = pixels(layout.fixedWidthTwips);
+    for (int i = 0; i < layout.columns.size(); ++i) {
+        grid.setColumnWidth(i + 1, pixels(layout.columns[i].widthTwips));
+        width += pixels(layout.columns[i].widthTwips);
+    }
+    // Every column in sight, with room for the scroll bar.
+    grid.setMinimumWidth(qMax(grid.minimumWidth(), width + 2 * grid.frameWidth() + 20));
 }
 
 void bindGrid(QTableWidget& grid, const db::ResultTable& rows, const GridLayout& layout) {
@@ -47,6 +53,15 @@ void bindGrid(QTableWidget& grid, const db::ResultTable& rows, const GridLayout&
             grid.setItem(r, c + 1, new QTableWidgetItem(layout.text ? layout.text(v, c) : v.toString()));
         }
     }
+    // A column widens where the screen's font needs more room than its design.
+    for (int c = 1; c < grid.columnCount(); ++c) {
+        const int designed = grid.columnWidth(c);
+        grid.resizeColumnToContents(c);
+        if (grid.columnWidth(c) < designed) grid.setColumnWidth(c, designed);
+    }
+    int width = 0;
+    for (int c = 0; c < grid.columnCount(); ++c) width += grid.columnWidth(c);
+    grid.setMinimumWidth(qMax(grid.minimumWidth(), width + 2 * grid.frameWidth() + 20));
     if (rows.rowCount() > 0) grid.setCurrentCell(0, 1);
 }
 
