@@ -108,7 +108,7 @@ void saveLabelSettings(db::Database& db, const SettingsBoxes& texts, bool portra
     // One row: the table's only row is rewritten, the first save inserts it.
     if (db.execute(QStringLiteral("update bqcs set ") + assignments, values) == 0)
         db.execute(QStringLiteral("insert into bqcs (%1) values (%2)")
-                       .arg(columns, QStringLiteral("?").repeated(values.size()).split(QString(), Qt::SkipEmptyParts).join(u',')),
+                       .arg(columns, QStringList(values.size(), QStringLiteral("?")).join(u',')),
                    values);
     tx.commit();
 

@@ -175,10 +175,11 @@ void frm_tmdy::chck_Click() {
     }
 }
 
-std::optional<db::ResultTable> frm_tmdy::chosenRows() {
+std::optional<db::ResultTable> frm_tmdy::chosenRows(BusyPointer& busy) {
     if (Option1->isChecked()) return labels::copiesAccessionedSince(m_db, dtpk->date());
     if (Option4->isChecked()) {
         if (Text3->text().isEmpty()) {
+            busy.restore();
             ui::dialogs().info(QStringLiteral("图书分类号错误!"));
             Text3->setFocus();
             return std::nullopt;
@@ -188,6 +189,7 @@ std::optional<db::ResultTable> frm_tmdy::chosenRows() {
     if (Option3->isChecked()) return labels::copiesInStatus(m_db, Combo1->currentText());
     const int length = m_session.barcodeLen;
     if (!labels::isBarcodeText(Text1->text(), length) || !labels::isBarcodeText(Text2->text(), length)) {
+        busy.restore();
         ui::dialogs().info(QStringLiteral("图书条码号错误!"));
         Text1->setFocus();
         return std::nullopt;
@@ -196,6 +198,7 @@ std::optional<db::ResultTable> frm_tmdy::chosenRows() {
     if (chkcq->isChecked()) {
         db::ResultTable missing = labels::missingNumbers(m_db, Text1->text(), Text2->text(), length);
         if (missing.rowCount() == 0) {
+            busy.restore();
             ui::dialogs().info(QString::fromUtf8(labels::kNoMissingBarcode));
             return std::nullopt;
         }
@@ -207,10 +210,7 @@ std::optional<db::ResultTable> frm_tmdy::chosenRows() {
 void frm_tmdy::Command1_Click() {
     BusyPointer busy;
     try {
-        std::optional<db::ResultTable> rows;
-        {
-            rows = chosenRows();
-        }
+        const std::optional<db::ResultTable> rows = chosenRows(busy);
         busy.restore();
         if (!rows) return;
         if (rows->rowCount() == 0) {

@@ -31,6 +31,8 @@ struct CatalogueSession;
 
 namespace folium::zubo {
 
+class BusyPointer;
+
 inline constexpr const char* kNoStatusList =
     "您系统中的文献状态没有设置，请先进入[系统管理][流通管理]中设置文献状态！";
 
@@ -76,7 +78,7 @@ protected:
 
 private:
     void Form_Load();
-    std::optional<db::ResultTable> chosenRows();
+    std::optional<db::ResultTable> chosenRows(BusyPointer& busy);
     void showCount();
 
     cat::CatalogueSession& m_session;
