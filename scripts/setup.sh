@@ -33,6 +33,8 @@ PACKAGES=(
   openbox x11-utils
   # looking at output
   poppler-utils imagemagick
+  # reading printed barcodes back (the barcode-label tests)
+  zbar-tools
   # driving a program's windows on the test display (keys and clicks for screenshots)
   xdotool
 )

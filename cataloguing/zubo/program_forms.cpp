@@ -3,6 +3,7 @@
 #include "cataloguing/zubo/bm_cs.h"
 #include "cataloguing/zubo/form_registry.h"
 #include "cataloguing/zubo/frm_smpedit.h"
+#include "cataloguing/zubo/label_forms.h"
 #include "cataloguing/forms/frm_fzfl.h"
 #include "cataloguing/forms/frm_mrcedit.h"
 #include "cataloguing/forms/frm_mrchead.h"
@@ -54,6 +55,7 @@ void registerProgramForms() {
     isbn::registerIsbnRoutines(db::ProcedureRegistry::instance());
     catsave::registerCatalogueRoutines(db::ProcedureRegistry::instance());
 
+    registerLabelForms();
     registerForm("bm_cs", [](FormContext& c) { return new bm_cs(c.session, c.db, c.parent); });
     registerForm("frm_fzfl", [](FormContext& c) { return new catforms::frm_fzfl(c.session, c.db, c.parent); });
     // The data-import wizard's first step, importing into the copy-cataloguing pool.

@@ -87,6 +87,10 @@ void addRecords(db::Database& db) {
         {"bm_cs", [](WindowContext& c) { return programForm(c, "bm_cs"); }},
         {"frm_fzfl", [](WindowContext& c) { return programForm(c, "frm_fzfl"); }},
         {"Frm_import", [](WindowContext& c) { return programForm(c, "Frm_import"); }},
+        {"frm_prtset", [](WindowContext& c) { return programForm(c, "frm_prtset"); }},
+        {"frm_bmdy", [](WindowContext& c) { return programForm(c, "frm_bmdy"); }},
+        {"frm_sbbd", [](WindowContext& c) { return programForm(c, "frm_sbbd"); }},
+        {"frm_tmdy", [](WindowContext& c) { return programForm(c, "frm_tmdy"); }},
         {"cbs_gl", [](WindowContext& c) -> QWidget* { return new cbs_gl(session(c)); }},
         {"frm_SetPara",
          [](WindowContext& c) -> QWidget* {

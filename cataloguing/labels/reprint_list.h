@@ -1,0 +1,34 @@
+#pragma once
+// Copies chosen by barcode range for spine labels and their label lists.
+//
+//   isBarcodeText(text, len)    exactly len characters, all digits
+//   callNumberLine(flh, zch, jc)  "flh/zch/jc" (a Null part adds nothing: an empty
+//                               volume leaves the text ending in "/")
+//   titleTail(title)            the last nine characters of the title
+//   reprintCopies(db, first, last)
+//                               the copies of the range (barcodes compared as text)
+//                               that have a title row, in barcode order: columns
+//                               flh, zch, jc, sm (the title's last nine characters), tmh
+//   labelLines(copies)          flh, zch, jc of each copy: the spine label's three lines
+//   listLines(copies)           sm, tmh, flh (the call number with the volume): the
+//                               label list's three lines
+
+#include "common/db/result_table.h"
+
+#include <QString>
+
+namespace folium::db {
+class Database;
+}
+
+namespace folium::labels {
+
+bool isBarcodeText(const QString& text, int length);
+QString callNumberLine(const QVariant& flh, const QVariant& zch, const QVariant& jc);
+QString titleTail(const QString& title);
+
+db::ResultTable reprintCopies(db::Database& db, const QString& first, const QString& last);
+db::ResultTable labelLines(const db::ResultTable& copies);
+db::ResultTable listLines(const db::ResultTable& copies);
+
+}  // namespace folium::labels
