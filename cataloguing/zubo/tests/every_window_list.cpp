@@ -86,6 +86,7 @@ void addRecords(db::Database& db) {
         {"bm_cs", [](WindowContext& c) { return programForm(c, "bm_cs"); }},
         {"frm_fzfl", [](WindowContext& c) { return programForm(c, "frm_fzfl"); }},
         {"Frm_import", [](WindowContext& c) { return programForm(c, "Frm_import"); }},
+        {"Frm_Tsm", [](WindowContext& c) { return programForm(c, "Frm_Tsm"); }},
         {"cbs_gl", [](WindowContext& c) -> QWidget* { return new cbs_gl(session(c)); }},
         {"frm_SetPara",
          [](WindowContext& c) -> QWidget* {
