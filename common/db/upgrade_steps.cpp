@@ -3,6 +3,7 @@
 // a database may meet it years later.
 #include "common/db/upgrade.h"
 
+#include "common/db/search_role.h"
 #include "common/db/text_search.h"
 #include "common/db/upgrade_guards.h"
 #include "common/db/upgrade_money_dates.h"
@@ -48,6 +49,7 @@ QList<UpgradeStep> upgradeSteps() {
         {4, "编目工作单", &openWorksheetForIsbnAndPrice},
         {5, "统计索引", &addStatisticsIndexes},
         {6, "数据校验触发器", &renewSqliteGuards},
+        {7, "检索终端只读角色", &grantSearchRole},
     };
 }
 
