@@ -1,10 +1,12 @@
-// The duplicate search by title on a catalogue of 1,000,000 records, and many small
-// look-ups through one connection, on both databases.
+// The duplicate search by title on a catalogue of 1,000,000 records, the readers'
+// catalogue search (titles with a barcoded copy) on it, and many small look-ups
+// through one connection, on both databases.
 //   scripts/pg-test-server.sh start /tmp/pg-bench
 //   FOLIUM_PG_DIR=/tmp/pg-bench build/bench/search_bench
 //   scripts/pg-test-server.sh stop /tmp/pg-bench
 // Filling the catalogue takes a minute or two per database; it is done once.
 #include "common/db/text_search.h"
+#include "search/catalogue/catalogue_search.h"
 #include "common/db/testing/test_database.h"
 
 #include <benchmark/benchmark.h>
@@ -59,6 +61,8 @@ void fill(Database& db) {
     for (int i = 1; i <= 5; ++i)
         db.execute(QStringLiteral("insert into sm (kzh, sm, zzmc) values (?, ?, ?)"),
                    {QString::number(kRecords + i), QStringLiteral("红楼梦研究 第%1辑").arg(i), QStringLiteral("俞平伯")});
+    // One barcoded copy of every title (the readers' search finds titles with copies).
+    run(db, QStringLiteral("insert into scxx (tmh, kzh, zt) select 'T' || kzh, kzh, '馆藏' from sm"));
     tx.commit();
     run(db, QStringLiteral("analyze"));
 }
@@ -107,6 +111,27 @@ void BM_TitleSearch(benchmark::State& state, Backend backend, const char* text, 
     state.counters["hits"] = double(hits);
 }
 
+// The readers' catalogue search by title: every title holding the text that has a
+// barcoded copy (no row limit), through the trigram index where the term allows;
+// `plain` runs the same statement as a plain like, which must give the same rows.
+void BM_PublicSearch(benchmark::State& state, Backend backend, const char* text, bool plain) {
+    Database* db = catalogue(state, backend);
+    if (!db) return;
+    const QString term = QString::fromUtf8(text);
+    const QString plainSql = QStringLiteral(
+        "select distinct a.sm,a.csm,a.zzmc,a.cbn,a.flh || '/' || a.zch as ssh,a.kzh,a.ym from sm a,scxx b "
+        "where b.kzh=a.kzh and b.tmh<>'' and a.sm like ? order by a.kzh");
+    qint64 hits = 0;
+    for (auto _ : state) {
+        const ResultTable t = plain ? db->select(plainSql, {QStringLiteral("%") + term + QStringLiteral("%")})
+                                    : folium::search::searchTitles(*db, folium::search::SearchOption::Title, term,
+                                                                   QString::fromUtf8(folium::search::kAllTypes));
+        hits = t.rowCount();
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = double(hits);
+}
+
 // kLookups look-ups of one record by its key, one statement each.
 void BM_RepeatedLookups(benchmark::State& state, Backend backend) {
     Database* db = catalogue(state, backend);
@@ -133,6 +158,17 @@ FOLIUM_SEARCH(RareTitle, "红楼梦", true);
 FOLIUM_SEARCH(NoSuchTitle, "没有这本书", true);
 FOLIUM_SEARCH(CommonTitle, "系统研究", true);
 FOLIUM_SEARCH(RareTitleWithoutIndex, "红楼梦", false);
+#define FOLIUM_PUBLIC_SEARCH(name, text, plain)                                                               \
+    BENCHMARK_CAPTURE(BM_PublicSearch, name##_SQLite, Backend::SQLite, text, plain)                            \
+        ->Unit(benchmark::kMillisecond);                                                                    \
+    BENCHMARK_CAPTURE(BM_PublicSearch, name##_PostgreSQL, Backend::PostgreSQL, text, plain)                    \
+        ->Unit(benchmark::kMillisecond)
+
+FOLIUM_PUBLIC_SEARCH(PublicRareTitle, "红楼梦", false);
+FOLIUM_PUBLIC_SEARCH(PublicNoSuchTitle, "没有这本书", false);
+FOLIUM_PUBLIC_SEARCH(PublicShortTerm, "红楼", false);
+FOLIUM_PUBLIC_SEARCH(PublicRareTitlePlainScan, "红楼梦", true);
+FOLIUM_PUBLIC_SEARCH(PublicShortTermPlainScan, "红楼", true);
 BENCHMARK_CAPTURE(BM_RepeatedLookups, SQLite, Backend::SQLite)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RepeatedLookups, PostgreSQL, Backend::PostgreSQL)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 #include "cataloguing/zubo/form_registry.h"
 #include "cataloguing/zubo/frm_smpedit.h"
 #include "cataloguing/zubo/label_forms.h"
+#include "cataloguing/zubo/frm_tsm.h"
 #include "cataloguing/forms/frm_fzfl.h"
 #include "cataloguing/forms/frm_mrcedit.h"
 #include "cataloguing/forms/frm_mrchead.h"
@@ -62,6 +63,7 @@ void registerProgramForms() {
     registerForm("Frm_import", [](FormContext& c) {
         return import_forms::createCatalogueImport(c.db, c.session.operatorName, c.parent);
     });
+    registerForm("Frm_Tsm", [](FormContext& c) { return new Frm_Tsm(c.db, c.session.operatorName, c.parent); });
     registerForm("frm_MrcEdit", [](FormContext& c) {
         installEditorDialogs(c.session, c.db);
         return new catforms::frm_MrcEdit(c.session, c.db, c.parent);

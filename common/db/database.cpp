@@ -127,6 +127,14 @@ Database::Database(const ConnectionString& cs, Kind kind, const QString& name)
     : m_cs(cs), m_dialect(kind), m_name(name) {}
 
 std::unique_ptr<Database> Database::open(const ConnectionString& cs, QString* error) {
+    return openConnection(cs, false, error);
+}
+
+std::unique_ptr<Database> Database::openReadOnly(const ConnectionString& cs, QString* error) {
+    return openConnection(cs, true, error);
+}
+
+std::unique_ptr<Database> Database::openConnection(const ConnectionString& cs, bool readOnly, QString* error) {
     Kind kind;
     QString driver;
     if (cs.isSqlite()) {
@@ -147,9 +155,12 @@ std::unique_ptr<Database> Database::open(const ConnectionString& cs, QString* er
     }
     db->m_db.setDatabaseName(cs.database);
     db->m_lockWaitMs = cs.lockWait * 1000;
+    db->m_readOnly = readOnly;
     if (kind == Kind::SQLite) {
         // Several programs share the file: wait for a writer instead of failing at once.
-        db->m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(db->m_lockWaitMs));
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(db->m_lockWaitMs);
+        if (readOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        db->m_db.setConnectOptions(options);
     } else {
         db->m_db.setHostName(cs.host);
         db->m_db.setPort(cs.port);
@@ -187,8 +198,10 @@ std::unique_ptr<Database> Database::open(const QString& connectionString, QStrin
 
 void Database::configure() {
     if (kind() == Kind::SQLite) {
-        exec(QStringLiteral("pragma journal_mode=wal"));
-        exec(QStringLiteral("pragma synchronous=normal"));
+        if (!m_readOnly) {
+            exec(QStringLiteral("pragma journal_mode=wal"));
+            exec(QStringLiteral("pragma synchronous=normal"));
+        }
         exec(QStringLiteral("pragma foreign_keys=off"));
         registerSqliteFunctions(m_db);  // pinyin order, like as on PostgreSQL
     } else {
@@ -199,6 +212,7 @@ void Database::configure() {
         // the planner thinks big, more than a desk's or a report's statement gains.
         exec(QStringLiteral("set jit to off"));
         setSessionTimeZone();
+        if (m_readOnly) exec(QStringLiteral("set session characteristics as transaction read only"));
     }
     setLockWait(m_lockWaitMs);
 }

@@ -48,6 +48,11 @@ public:
     static std::unique_ptr<Database> open(const ConnectionString& cs, QString* error = nullptr);
     // The same from the text of a connection string (connection_string.h).
     static std::unique_ptr<Database> open(const QString& connectionString, QString* error = nullptr);
+    // A connection that only reads: a SQLite file opened read-only (nothing in it
+    // changes, not even its journal mode; a missing file is not created), on
+    // PostgreSQL a session whose transactions are read-only. Writes fail with DbError.
+    static std::unique_ptr<Database> openReadOnly(const ConnectionString& cs, QString* error = nullptr);
+    bool isReadOnly() const { return m_readOnly; }
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -100,6 +105,7 @@ public:
 
 private:
     Database(const ConnectionString& cs, Kind kind, const QString& name);
+    static std::unique_ptr<Database> openConnection(const ConnectionString& cs, bool readOnly, QString* error);
     void configure();
     QSqlQuery prepareTranslated(const QString& text);
     QSqlQuery cachedQuery(const QString& text);
@@ -118,6 +124,7 @@ private:
     QSqlDatabase m_db;
     int m_depth = 0;
     bool m_spoiled = false;
+    bool m_readOnly = false;
     int m_lockWaitMs = ConnectionString::kDefaultLockWait * 1000;
     // Statements prepared on this connection, by their translated text.
     static constexpr int kStatementCacheSize = 256;

@@ -1,5 +1,7 @@
 #include "common/db/setup.h"
 
+#include "common/db/search_role.h"
+
 #include "common/db/ddl.h"
 #include "common/db/schema/table.h"
 #include "common/db/seed/seed.h"
@@ -34,6 +36,7 @@ void createTables(Database& db) {
         for (const QString& sql : createTableSql(db.kind(), t)) db.execute(sql);
     createTextSearch(db);
     for (const QString& sql : createTableSql(db.kind(), infoTable())) db.execute(sql);
+    grantSearchRole(db);
     setInfo(db, QStringLiteral("marker"), QStringLiteral("folium"));
     setStoredSchemaVersion(db, kSchemaVersion);
 }

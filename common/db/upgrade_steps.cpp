@@ -3,6 +3,7 @@
 // a database may meet it years later.
 #include "common/db/upgrade.h"
 
+#include "common/db/search_role.h"
 #include "common/db/text_search.h"
 #include "common/db/upgrade_guards.h"
 #include "common/db/upgrade_money_dates.h"
@@ -62,6 +63,7 @@ QList<UpgradeStep> upgradeSteps() {
         {5, "统计索引", &addStatisticsIndexes},
         {6, "数据校验触发器", &renewSqliteGuards},
         {7, "检索索引", &addSearchIndexes},
+        {8, "检索终端只读角色", &grantSearchRole},
     };
 }
 

@@ -59,6 +59,9 @@ struct FileRequest {
     QString fileName;
     // Appended to a typed save name that has none (e.g. "bak", "xls").
     QString defaultSuffix;
+    // openFileName: a name that is not there yet may be chosen too (a file to be
+    // read or made, as the exchange file of the cataloguing program).
+    bool mayBeNew = false;
 };
 
 // Draws the whole document on the printer, calling printer.newPage() between

@@ -189,7 +189,7 @@ std::optional<QString> QtDialogs::openFileName(const FileRequest& request)
     QFileDialog dialog(parentWindow(), windowTitle(request.title), request.fileName,
                        qtFileFilter(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setFileMode(request.mayBeNew ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     return runFileDialog(dialog);
 }
 

@@ -30,6 +30,8 @@ inline constexpr char kFolium[] = "folium";  // web-catalogue address
 inline constexpr char kPrompt[] = "prompt";  // backup reminder: "1" on, "0" off
 inline constexpr char kSslMode[] = "sslmode";    // optional: PostgreSQL's sslmode for the connection
 inline constexpr char kLockWait[] = "lockwait";  // optional: seconds a statement waits for a lock
+inline constexpr char kSearchUser[] = "searchuser";  // the public search's read-only login (optional)
+inline constexpr char kSearchPass[] = "searchpass";  // its password, as typed
 
 inline constexpr char kEnvironmentVariable[] = "FOLIUM_SETTINGS";
 inline constexpr char kDefaultPath[] = "/etc/folium/connect.conf";  // the system-wide file

@@ -40,6 +40,10 @@ frm_set::frm_set(QWidget* parent)
     Text3 = makeBox("Text3");
     Text3->setEchoMode(QLineEdit::Password);
     Text4 = makeBox("Text4");
+    Text5 = makeBox("Text5");
+    Text5->setToolTip(QStringLiteral("检索终端（图书检索工具）只读登录的账号，可不填"));
+    Text6 = makeBox("Text6");
+    Text6->setEchoMode(QLineEdit::Password);
 
     auto* grid = new QGridLayout(Frame1);
     grid->setContentsMargins(16, 14, 16, 14);
@@ -52,6 +56,8 @@ frm_set::frm_set(QWidget* parent)
         {QStringLiteral("账　号："), Text2},
         {QStringLiteral("密　码："), Text3},
         {QStringLiteral("网上图书馆："), Text4},
+        {QStringLiteral("检索账号："), Text5},
+        {QStringLiteral("检索密码："), Text6},
     };
     int row = 0;
     for (const auto& entry : rows) {
@@ -105,6 +111,8 @@ void frm_set::Form_Load() {
     Text2->setText(stored.value(QString::fromLatin1(settings::kUser)));
     Text3->setText(stored.value(QString::fromLatin1(settings::kPass)));
     Text4->setText(stored.value(QString::fromLatin1(settings::kFolium)));
+    Text5->setText(stored.value(QString::fromLatin1(settings::kSearchUser)));
+    Text6->setText(stored.value(QString::fromLatin1(settings::kSearchPass)));
 }
 
 bool frm_set::checkRequired() {
@@ -124,7 +132,7 @@ bool frm_set::checkRequired() {
 
 void frm_set::Command1_Click() {
     if (!checkRequired()) return;
-    const SettingsForm form{Text1->text(), Text2->text(), Text3->text(), Text4->text()};
+    const SettingsForm form{Text1->text(), Text2->text(), Text3->text(), Text4->text(), Text5->text(), Text6->text()};
     const QString error = savekey(valuesToSave(form, platform::programDir()));
     if (!error.isEmpty()) {
         // Nothing was stored: say so and keep the form.

@@ -20,6 +20,8 @@ public:
     QLineEdit* Text2;       // login
     QLineEdit* Text3;       // password
     QLineEdit* Text4;       // web-catalogue address
+    QLineEdit* Text5;       // the public search's read-only login
+    QLineEdit* Text6;       // its password
     QPushButton* Command1;  // 保存(&S)
     QPushButton* Command2;  // 取消(&C)
     QPushButton* Command3;  // 测试(&T)

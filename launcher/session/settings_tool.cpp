@@ -23,6 +23,8 @@ QList<QPair<QString, QString>> valuesToSave(const SettingsForm& form, const QStr
         {QString::fromLatin1(settings::kPass), form.pass},
         {QString::fromLatin1(settings::kPath), programFolder},
         {QString::fromLatin1(settings::kFolium), form.webAddress.trimmed()},
+        {QString::fromLatin1(settings::kSearchUser), form.searchUser.trimmed()},
+        {QString::fromLatin1(settings::kSearchPass), form.searchPass},
     };
 }
 

@@ -15,11 +15,13 @@ struct SettingsForm {
     QString user;        // as typed
     QString pass;        // as typed
     QString webAddress;  // as typed
+    QString searchUser;  // the public search's read-only login, as typed (may be empty)
+    QString searchPass;  // its password, as typed
 };
 
 // The values "save" stores, in the order they are written: ConStr, server,
-// user, pass, path, folium. Server, login and address are trimmed; the password
-// is kept as typed.
+// user, pass, path, folium, searchuser, searchpass. Server, logins and address
+// are trimmed; the passwords are kept as typed.
 QList<QPair<QString, QString>> valuesToSave(const SettingsForm& form, const QString& programFolder);
 
 // The connection the form's values describe (server and login trimmed,

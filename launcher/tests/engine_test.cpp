@@ -251,16 +251,18 @@ TEST(ConnectionSettings, TheSslModeAndTheLockWaitComeFromTheSettingsFile) {
 
 TEST(SettingsTool, SaveStoresTrimmedNamesAndThePasswordAsTyped) {
     const SettingsForm form{QStringLiteral(" db.example.org "), QStringLiteral(" lib "), QStringLiteral(" pw "),
-                            QStringLiteral(" http://opac ")};
+                            QStringLiteral(" http://opac "), QStringLiteral(" opac "), QStringLiteral(" rp ")};
     const auto values = valuesToSave(form, QStringLiteral("/opt/图书/bin"));
     QStringList names;
     for (const auto& value : values) names << value.first;
-    EXPECT_EQ(names, (QStringList{"ConStr", "server", "user", "pass", "path", "folium"}));
+    EXPECT_EQ(names, (QStringList{"ConStr", "server", "user", "pass", "path", "folium", "searchuser", "searchpass"}));
     EXPECT_EQ(values[1].second, QStringLiteral("db.example.org"));
     EXPECT_EQ(values[2].second, QStringLiteral("lib"));
     EXPECT_EQ(values[3].second, QStringLiteral(" pw "));
     EXPECT_EQ(values[4].second, QStringLiteral("/opt/图书/bin"));
     EXPECT_EQ(values[5].second, QStringLiteral("http://opac"));
+    EXPECT_EQ(values[6].second, QStringLiteral("opac"));
+    EXPECT_EQ(values[7].second, QStringLiteral(" rp "));
     db::ConnectionString cs;
     ASSERT_TRUE(db::ConnectionString::parse(values[0].second, &cs));
     EXPECT_EQ(cs.password, QStringLiteral(" pw "));

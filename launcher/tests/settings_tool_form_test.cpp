@@ -77,7 +77,8 @@ TEST_F(SettingsToolForm, CaptionsAndControls) {
     EXPECT_EQ(Text3->echoMode(), QLineEdit::Password);
     QStringList labels;
     for (QLabel* label : form->findChildren<QLabel*>()) labels << label->text();
-    EXPECT_EQ(labels, (QStringList{"服务器：", "账　号：", "密　码：", "网上图书馆："}));
+    EXPECT_EQ(labels, (QStringList{"服务器：", "账　号：", "密　码：", "网上图书馆：", "检索账号：", "检索密码："}));
+    EXPECT_EQ(form->findChild<QLineEdit*>("Text6")->echoMode(), QLineEdit::Password);
 }
 
 TEST_F(SettingsToolForm, LoadsTheStoredValuesTrimmedAndEmptyWithoutSettings) {
@@ -85,8 +86,10 @@ TEST_F(SettingsToolForm, LoadsTheStoredValuesTrimmedAndEmptyWithoutSettings) {
     EXPECT_TRUE(Text1->text().isEmpty() && Text2->text().isEmpty() && Text3->text().isEmpty() &&
                 Text4->text().isEmpty());
     EXPECT_TRUE(dialogs.asked().isEmpty());
-    machine.store({{"server", " db.example.org "}, {"user", " lib "}, {"pass", " pw "}, {"folium", " http://opac "}});
+    machine.store({{"server", " db.example.org "}, {"user", " lib "}, {"pass", " pw "}, {"folium", " http://opac "},
+                   {"searchuser", " opac "}});
     open();
+    EXPECT_EQ(form->findChild<QLineEdit*>("Text5")->text(), QStringLiteral("opac"));
     EXPECT_EQ(Text1->text(), QStringLiteral("db.example.org"));
     EXPECT_EQ(Text2->text(), QStringLiteral("lib"));
     EXPECT_EQ(Text3->text(), QStringLiteral("pw"));

@@ -91,6 +91,7 @@ void addRecords(db::Database& db) {
         {"frm_bmdy", [](WindowContext& c) { return programForm(c, "frm_bmdy"); }},
         {"frm_sbbd", [](WindowContext& c) { return programForm(c, "frm_sbbd"); }},
         {"frm_tmdy", [](WindowContext& c) { return programForm(c, "frm_tmdy"); }},
+        {"Frm_Tsm", [](WindowContext& c) { return programForm(c, "Frm_Tsm"); }},
         {"cbs_gl", [](WindowContext& c) -> QWidget* { return new cbs_gl(session(c)); }},
         {"frm_SetPara",
          [](WindowContext& c) -> QWidget* {

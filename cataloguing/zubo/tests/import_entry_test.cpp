@@ -57,6 +57,7 @@ TEST_P(ImportEntryTest, TheMenuEntryOpensTheCatalogueVariantOfTheWizard) {
     unregisterForm("frm_MrcEdit");
     unregisterForm("bm_cs");
     unregisterForm("frm_fzfl");
+    unregisterForm("Frm_Tsm");
 }
 
 FOLIUM_DB_TEST_BACKENDS(ImportEntryTest);

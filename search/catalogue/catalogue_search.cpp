@@ -1,0 +1,80 @@
+#include "catalogue_search.h"
+
+#include "circulation/queries/book_search.h"
+#include "common/db/database.h"
+#include "common/db/number_lengths.h"
+#include "common/db/text_search.h"
+
+namespace folium::search {
+
+const QList<OptionDef>& searchOptions() {
+    static const QList<OptionDef> options = {
+        {SearchOption::Title, QStringLiteral("题名"), QStringLiteral("按书名检索"), QStringLiteral("sm")},
+        {SearchOption::Barcode, QStringLiteral("条码号"), QStringLiteral("按图书条码号检索"), QString()},
+        {SearchOption::ClassNumber, QStringLiteral("分类号"), QStringLiteral("按分类号检索"), QStringLiteral("flh")},
+        {SearchOption::Author, QStringLiteral("著者"), QStringLiteral("按作者检索"), QStringLiteral("zzmc")},
+        {SearchOption::Series, QStringLiteral("丛书名"), QStringLiteral("按丛书名检索"), QStringLiteral("csm")},
+        {SearchOption::Isbn, QStringLiteral("ISBN"), QStringLiteral("按ISBN检索"), QStringLiteral("isbn")},
+        {SearchOption::Publisher, QStringLiteral("出版社"), QStringLiteral("按出版社检索"), QStringLiteral("cbs")},
+        {SearchOption::PublicationDate, QStringLiteral("出版时间"), QStringLiteral("按出版时间检索"), QStringLiteral("cbn")},
+        {SearchOption::SeriesAuthor, QStringLiteral("丛书著者"), QStringLiteral("按丛书作者检索"), QStringLiteral("cszz")},
+        {SearchOption::Subject, QStringLiteral("主题"), QStringLiteral("按主题词检索"), QStringLiteral("ztc")},
+    };
+    return options;
+}
+
+bool keyAccepted(SearchOption option, QChar key) {
+    if (option != SearchOption::Barcode) return true;
+    return (key >= u'0' && key <= u'9') || key == QChar(13) || key == QChar(8);
+}
+
+db::ResultTable searchTitles(db::Database& db, SearchOption option, const QString& term, const QString& type) {
+    QString sql = QStringLiteral(
+        "select distinct a.sm,a.csm,a.zzmc,a.cbn,a.flh || '/' || a.zch as ssh,a.kzh,a.ym "
+        "from sm a,scxx b where b.kzh=a.kzh and ");
+    QVariantList binds;
+    if (option == SearchOption::Barcode) {
+        sql += QStringLiteral("b.tmh=?");
+        binds << term;
+    } else {
+        QString column;
+        for (const OptionDef& d : searchOptions())
+            if (d.option == option) column = d.column;
+        // Titles and authors through their trigram index (the rows of a plain like).
+        const db::SqlCondition like = db::likeCondition(db.kind(), QStringLiteral("sm"), column,
+                                                        QLatin1Char('%') + term + QLatin1Char('%'), QStringLiteral("a"));
+        sql += QStringLiteral("b.tmh<>'' and ") + like.sql;
+        binds << like.binds;
+    }
+    if (type != QString::fromUtf8(kAllTypes)) {
+        sql += QStringLiteral(" and a.lx like ?");
+        binds << QLatin1Char('%') + type + QLatin1Char('%');
+    }
+    return db.select(sql + QStringLiteral(" order by a.kzh"), binds);
+}
+
+db::ResultTable titleCopies(db::Database& db, const QString& kzh) { return circ::copiesOf(db, kzh); }
+
+db::ResultTable copyLoan(db::Database& db, const QString& tmh) { return circ::currentLoan(db, tmh); }
+
+std::optional<QStringList> documentTypes(db::Database& db) {
+    const db::ResultTable t = db.select(QStringLiteral("select wxlx from para order by id"));
+    if (t.rowCount() == 0) return std::nullopt;
+    QStringList items;
+    for (const QVariantList& row : t.rows)
+        if (!row.value(0).isNull() && !row.value(0).toString().isEmpty()) items << row.value(0).toString();
+    return items;
+}
+
+int numberLength(db::Database& db, int row) {
+    const auto value = db::readNumberLength(db, row == 2 ? db::NumberLength::ReaderCard : db::NumberLength::BookBarcode);
+    if (!value || value->isNull()) return 7;
+    bool ok = false;
+    const int n = value->toInt(&ok);
+    return ok && n > 0 && n <= 32767 ? n : 7;
+}
+
+QString titleCountCaption(int titles) { return QStringLiteral("检中[%1]种").arg(titles); }
+QString copyCountCaption(int copies) { return QStringLiteral("共有[%1]册").arg(copies); }
+
+}  // namespace folium::search

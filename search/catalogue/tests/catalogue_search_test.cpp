@@ -1,0 +1,169 @@
+// The readers' catalogue search on SQLite and PostgreSQL.
+
+#include "search/catalogue/catalogue_search.h"
+#include "search/catalogue/search_connection.h"
+
+#include "common/db/database.h"
+#include "common/db/search_role.h"
+#include "common/db/testing/test_database.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace folium::search {
+namespace {
+
+class CatalogueSearchTest : public db::testing::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        // Title 4 has only a copy without barcode; title 5 has no type; 6 a quote and a percent sign.
+        db().execute("insert into sm (kzh,sm,csm,zzmc,cbn,flh,zch,ym,isbn,cbs,cszz,ztc,lx) values"
+                     "('1','红楼梦','古典文学丛书','曹雪芹','1982','I242','1','1600页','7-02-000220-X','人民文学出版社','编委会','小说','中文图书'),"
+                     "('2','红楼梦研究','红学丛书','俞平伯','1990','I207','3','300页','7-5325-0001-2','上海古籍出版社','红学会','红学','中文图书'),"
+                     "('3','Red Chamber','Classics','Cao','2001','I242','2','900p','0-14-044-1','Penguin','Ed','novel','外文图书'),"
+                     "('4','红楼无册','','甲','2000','I2','9','1','1','1','1','1','中文图书'),"
+                     "('5','无类型之书','','乙','2002','K8','1','1','1','1','1','1',null),"
+                     "('6','他说''好''的100%书','','丙','2003','K9','1','1','1','1','1','1','中文图书')");
+        db().execute("insert into scxx (tmh,kzh,zt,cz,jg,tj,jc) values"
+                     "('0000001','1','馆藏','一楼',4550,0,null),('0000002','1','借出','一楼',4550,0,'上'),"
+                     "('0000003','2','馆藏','二楼',1200,0,null),('0000004','3','馆藏','三楼',900,0,null),"
+                     "('','4','馆藏','一楼',100,0,null),('0000005','5','馆藏','一楼',100,0,null),"
+                     "('0000006','6','馆藏','一楼',100,0,null)");
+        db().execute("insert into reader (dzzh,dzxm,dzdw) values('R1','张三','一系')");
+        db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values('0000002','R1','2026-03-01','2026-03-31')");
+    }
+    QStringList kzhOf(SearchOption option, const QString& term, const QString& type = kAllTypes) {
+        const db::ResultTable t = searchTitles(db(), option, term, type);
+        QStringList out;
+        for (int r = 0; r < t.rowCount(); ++r) out << t.value(r, 5).toString();
+        return out;
+    }
+};
+
+TEST_P(CatalogueSearchTest, EachOptionSearchesItsColumnForTitlesWithBarcodedCopies) {
+    const struct {
+        SearchOption option;
+        const char* term;
+        QStringList found;
+    } cases[] = {
+        {SearchOption::Title, "红楼", {"1", "2"}},  // 4 has no barcoded copy
+        {SearchOption::Barcode, "0000002", {"1"}},
+        {SearchOption::Barcode, "000000", {}},      // the whole barcode only
+        {SearchOption::ClassNumber, "I24", {"1", "3"}},
+        {SearchOption::Author, "曹", {"1"}},
+        {SearchOption::Series, "丛书", {"1", "2"}},
+        {SearchOption::Isbn, "7-02", {"1"}},
+        {SearchOption::Publisher, "古籍", {"2"}},
+        {SearchOption::PublicationDate, "199", {"2"}},
+        {SearchOption::SeriesAuthor, "红学", {"2"}},
+        {SearchOption::Subject, "novel", {"3"}},
+        {SearchOption::Title, "红楼梦研", {"2"}},   // three characters and more: the trigram path
+        {SearchOption::Author, "Cao", {"3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
+        EXPECT_EQ(kzhOf(c.option, QString::fromUtf8(c.term)), c.found);
+    }
+    const db::ResultTable t = searchTitles(db(), SearchOption::Title, "红楼梦研究", kAllTypes);
+    ASSERT_EQ(t.rowCount(), 1);
+    EXPECT_EQ(t.value(0, 0).toString(), "红楼梦研究");
+    EXPECT_EQ(t.value(0, 4).toString(), "I207/3");
+    EXPECT_EQ(t.value(0, 6).toString(), "300页");
+}
+
+TEST_P(CatalogueSearchTest, WildcardsQuotesAndTypes) {
+    EXPECT_EQ(kzhOf(SearchOption::Title, "红%研"), QStringList{"2"});       // % is a wildcard
+    EXPECT_EQ(kzhOf(SearchOption::Title, "红楼_"), (QStringList{"1", "2"}));  // so is _
+    EXPECT_EQ(kzhOf(SearchOption::Title, "100%"), QStringList{"6"});
+    EXPECT_EQ(kzhOf(SearchOption::Title, "'好'"), QStringList{"6"});         // a quote is text
+    EXPECT_EQ(kzhOf(SearchOption::Title, "' or '1'='1"), QStringList{});
+    // Every type, a title without one included; another type by its text.
+    EXPECT_EQ(kzhOf(SearchOption::ClassNumber, "K"), (QStringList{"5", "6"}));
+    EXPECT_EQ(kzhOf(SearchOption::ClassNumber, "I", "外文"), QStringList{"3"});
+    EXPECT_EQ(kzhOf(SearchOption::ClassNumber, "K", "中文图书"), QStringList{"6"});
+}
+
+TEST_P(CatalogueSearchTest, TheIndexedSearchFindsTheRowsOfAPlainLike) {
+    for (const char* term : {"红楼", "红楼梦", "楼梦研究", "Cha", "ao", "%", "_楼", "红%研", "'好'", "100%"})
+        for (const auto& [option, column] : {std::pair{SearchOption::Title, "sm"}, std::pair{SearchOption::Author, "zzmc"}}) {
+            SCOPED_TRACE(term);
+            const db::ResultTable plain = db().select(
+                QStringLiteral("select distinct a.kzh from sm a,scxx b where b.kzh=a.kzh and b.tmh<>'' and a.%1 like ? "
+                               "order by a.kzh").arg(column),
+                {"%" + QString::fromUtf8(term) + "%"});
+            QStringList expected;
+            for (int r = 0; r < plain.rowCount(); ++r) expected << plain.value(r, 0).toString();
+            EXPECT_EQ(kzhOf(option, QString::fromUtf8(term)), expected);
+        }
+}
+
+TEST_P(CatalogueSearchTest, CopiesLoansListsAndLengths) {
+    const db::ResultTable copies = titleCopies(db(), "1");
+    ASSERT_EQ(copies.rowCount(), 2);
+    EXPECT_EQ(copies.value(1, 0).toString(), "0000002");
+    EXPECT_EQ(copies.row(1).money("jg").toString(), "45.50");
+    const db::ResultTable loan = copyLoan(db(), "0000002");
+    ASSERT_EQ(loan.rowCount(), 1);
+    EXPECT_EQ(loan.value(0, 1).toString(), "张三");
+    EXPECT_EQ(copyLoan(db(), "0000001").rowCount(), 0);
+
+    EXPECT_EQ(documentTypes(db()), std::nullopt);  // para without rows
+    EXPECT_EQ(numberLength(db(), 1), 7);
+    db().execute("insert into para (id,hmcd,wxlx) values (1,10,'中文图书'),(2,null,''),(3,null,null),(4,null,'外文图书')");
+    EXPECT_EQ(documentTypes(db()), (QStringList{"中文图书", "外文图书"}));
+    EXPECT_EQ(numberLength(db(), 1), 10);
+    EXPECT_EQ(numberLength(db(), 2), 7);
+    EXPECT_EQ(titleCountCaption(2), "检中[2]种");
+    EXPECT_EQ(copyCountCaption(0), "共有[0]册");
+}
+
+TEST_P(CatalogueSearchTest, AWriteThroughTheSearchConnectionIsRefused) {
+    // The staff's login, opened as the search opens it.
+    auto reading = db::Database::openReadOnly(testDatabase().connectionString());
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->scalar("select count(*) from sm").toInt(), 6);
+    EXPECT_EQ(searchTitles(*reading, SearchOption::Title, "红楼", kAllTypes).rowCount(), 2);
+    EXPECT_THROW(reading->execute("update sm set sm='x'"), db::DbError);
+    EXPECT_THROW(reading->execute("delete from lt"), db::DbError);
+    if (!isSqlite()) {
+        // A terminal's own login in the search role cannot write even in a
+        // transaction it declares read-write.
+        db().execute("do $$ begin create role folium_opac_test login password 'opac' in role folium_search; "
+                     "exception when duplicate_object or unique_violation then null; end $$");
+        // A database made before the role: the upgrade step grants it reading.
+        db().execute("revoke select on all tables in schema public from folium_search");
+        db::grantSearchRole(db());
+        db::ConnectionString cs = testDatabase().connectionString();
+        cs.user = "folium_opac_test";
+        cs.password = "opac";
+        QString error;
+        auto terminal = db::Database::open(cs, &error);
+        ASSERT_TRUE(terminal) << error.toStdString();
+        EXPECT_EQ(terminal->scalar("select count(*) from lt").toInt(), 1);
+        EXPECT_THROW(terminal->execute("update sm set sm='x'"), db::DbError);
+        EXPECT_THROW(terminal->execute("insert into log (czy) values ('x')"), db::DbError);
+    }
+    EXPECT_EQ(db().scalar("select count(*) from sm where sm='x'").toInt(), 0);
+    EXPECT_EQ(db().scalar("select count(*) from lt").toInt(), 1);
+}
+
+TEST(SearchConnection, TheReadOnlyLoginOfTheSettingsComesFirst) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("connect.conf");
+    ASSERT_TRUE(settings::writeValues({{"server", " db.example.org:5433 "}, {"user", "staff"}, {"pass", "s"}}, path));
+    db::ConnectionString cs = searchConnection(settings::Settings::read(path));
+    EXPECT_EQ(cs.host, "db.example.org");
+    EXPECT_EQ(cs.port, 5433);
+    EXPECT_EQ(cs.user, "staff");
+    ASSERT_TRUE(settings::writeValues({{"searchuser", "opac"}, {"searchpass", "p"}}, path));
+    cs = searchConnection(settings::Settings::read(path));
+    EXPECT_EQ(cs.user, "opac");
+    EXPECT_EQ(cs.password, "p");
+}
+
+FOLIUM_DB_TEST_BACKENDS(CatalogueSearchTest);
+
+}  // namespace
+}  // namespace folium::search

@@ -1,0 +1,374 @@
+#include "frm_yjts.h"
+
+#include "search_grid.h"
+
+#include "cataloguing/forms/frm_fzfl.h"
+#include "common/db/row.h"
+#include "common/dialogs/dialogs.h"
+#include "common/text/describe.h"
+#include "search/catalogue/catalogue_search.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace folium::tiqo {
+
+namespace {
+
+// Detail labels in their frame's order: value label, caption.
+struct Detail {
+    int label;
+    const char* caption;
+};
+constexpr Detail kDetails[] = {{0, "题　名："}, {1, "丛书名："}, {2, "著　者："}, {4, "出版年："}, {5, "索书号："},
+                               {8, "状　态："}, {6, "藏　址："}, {7, "单价："},   {3, "套价："}};
+
+void plainMessage(const QString& text) { ui::dialogs().messageBox(text); }
+
+}  // namespace
+
+frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint),
+      m_db(db) {
+    setObjectName(QStringLiteral("frm_yjts"));
+    setWindowTitle(QStringLiteral("检索工具"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    // 检索区
+    auto* searchFrame = new QGroupBox(QStringLiteral("检索区"), this);
+    auto* searchGrid = new QGridLayout(searchFrame);
+    const QList<search::OptionDef>& options = search::searchOptions();
+    for (int i = 0; i < 10; ++i) {
+        Option[i] = new QRadioButton(options[i].caption, searchFrame);
+        Option[i]->setObjectName(QStringLiteral("Option%1").arg(i + 1));
+        Option[i]->setToolTip(options[i].toolTip);
+        searchGrid->addWidget(Option[i], i / 5, i % 5);
+        if (i == 2)
+            connect(Option[i], &QRadioButton::clicked, this, &frm_yjts::Command1_Click);
+        else
+            connect(Option[i], &QRadioButton::clicked, this, [this] { Text1->setFocus(); });
+    }
+    Option[0]->setChecked(true);
+    CmbLx = new QComboBox(searchFrame);
+    CmbLx->setObjectName(QStringLiteral("CmbLx"));
+    Text1 = new QLineEdit(searchFrame);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setToolTip(QStringLiteral("输入待检索关键字的部分或全部，系统采用模糊检索！"));
+    Command3 = new QPushButton(QStringLiteral("检索(&F)"), searchFrame);
+    Command3->setObjectName(QStringLiteral("Command3"));
+    searchGrid->addWidget(CmbLx, 2, 0, 1, 2);
+    searchGrid->addWidget(Text1, 2, 2, 1, 2);
+    searchGrid->addWidget(Command3, 2, 4);
+
+    // 文献信息
+    auto* detailFrame = new QGroupBox(QStringLiteral("文献信息"), this);
+    auto* detailGrid = new QGridLayout(detailFrame);
+    int line = 0;
+    for (const Detail& d : kDetails) {
+        auto* caption = new QLabel(QString::fromUtf8(d.caption), detailFrame);
+        caption->setObjectName(QStringLiteral("Label2_%1").arg(d.label));
+        caption->setStyleSheet(QStringLiteral("color: rgb(0, 0, 192);"));
+        Label3[d.label] = new QLabel(detailFrame);
+        Label3[d.label]->setObjectName(QStringLiteral("Label3_%1").arg(d.label));
+        Label3[d.label]->setMinimumWidth(260);
+        Label3[d.label]->setStyleSheet(d.label == 0 || d.label == 8 ? QStringLiteral("color: rgb(192, 0, 0);")
+                                                                   : QStringLiteral("color: black;"));
+        detailGrid->addWidget(caption, line, 0);
+        detailGrid->addWidget(Label3[d.label], line, 1);
+        ++line;
+    }
+
+    // 借阅信息
+    auto* loanFrame = new QGroupBox(QStringLiteral("借阅信息"), this);
+    auto* loanLayout = new QVBoxLayout(loanFrame);
+    grd = new SearchGrid(QStringLiteral("grd"), loanFrame);
+    grd->setMinimumHeight(90);
+    loanLayout->addWidget(grd);
+
+    auto* buttonFrame = new QGroupBox(this);
+    auto* buttons = new QHBoxLayout(buttonFrame);
+    Command1 = new QPushButton(QStringLiteral("选择分类号(&S)"), buttonFrame);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2 = new QPushButton(QStringLiteral("关闭(&C)"), buttonFrame);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+    for (QPushButton* b : {Command1, Command2, Command3}) b->setAutoDefault(false);
+
+    titleFrame = new QGroupBox(this);
+    titleFrame->setObjectName(QStringLiteral("FraTitles"));
+    auto* titleLayout = new QVBoxLayout(titleFrame);
+    mrd = new SearchGrid(QStringLiteral("mrd"), titleFrame);
+    titleLayout->addWidget(mrd);
+    copyFrame = new QGroupBox(this);
+    copyFrame->setObjectName(QStringLiteral("FraCopies"));
+    auto* copyLayout = new QVBoxLayout(copyFrame);
+    srd = new SearchGrid(QStringLiteral("srd"), copyFrame);
+    copyLayout->addWidget(srd);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(searchFrame);
+    left->addWidget(detailFrame);
+    left->addWidget(loanFrame, 1);
+    left->addWidget(buttonFrame);
+    auto* right = new QVBoxLayout;
+    right->addWidget(titleFrame, 3);
+    right->addWidget(copyFrame, 2);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addLayout(right, 1);
+    resize(1100, 680);
+
+    connect(Command3, &QPushButton::clicked, this, &frm_yjts::Command3_Click);
+    connect(Command1, &QPushButton::clicked, this, &frm_yjts::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &QWidget::close);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    connect(CmbLx, QOverload<int>::of(&QComboBox::activated), this, [this] { Text1->setFocus(); });
+    // A click, or a move of the current row by keyboard; leaving a row takes its mark.
+    connect(mrd, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
+        if (row != previous) mrd_Click();
+    });
+    connect(srd, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
+        if (row != previous) srd_Click();
+    });
+    connect(grd, &QTableWidget::currentCellChanged, this, [this](int row, int, int) {
+        if (row >= 1) grd->markRow(row);
+    });
+    Text1->installEventFilter(this);
+
+    showClassPicker = [this] {
+        catforms::frm_fzfl picker(this->picker, m_db, this);
+        picker.exec();
+    };
+
+    // Form_Load: headings, the document types after "所有类别". Errors here are silent.
+    try {
+        showheads();
+        try {
+            if (const auto types = search::documentTypes(m_db))
+                CmbLx->addItems(*types);
+            else
+                ui::dialogs().info(QStringLiteral("初始化参数错误!"));
+        } catch (const std::exception& e) {
+            ui::dialogs().info(QStringLiteral("SetCombo Error:") + describe(e));
+        }
+        CmbLx->insertItem(0, QString::fromUtf8(search::kAllTypes));
+        CmbLx->setCurrentIndex(0);
+    } catch (const std::exception&) {
+    }
+}
+
+int frm_yjts::chosenOption() const {
+    for (int i = 0; i < 10; ++i)
+        if (Option[i]->isChecked()) return i + 1;
+    return 1;
+}
+
+void frm_yjts::showheads() {
+    mrd->setHeads({QStringLiteral("  "), QStringLiteral("题名"), QStringLiteral("丛书名"), QStringLiteral("责任者"),
+                   QStringLiteral("出版时间"), QStringLiteral("分类号"), QString(), QStringLiteral("页码")},
+                  {400, 2200, 1200, 800, 800, 800, 0, 550});
+    titleFrame->setTitle(search::titleCountCaption(m_titlesOpen ? m_titles.rowCount() : 0));
+    srd->setHeads({QStringLiteral("  "), QStringLiteral("条码号"), QStringLiteral("状态"), QStringLiteral("藏址"),
+                   QStringLiteral("单价"), QStringLiteral("套价"), QStringLiteral("卷册")},
+                  {400, 1500, 800, 1000, 800, 800, 1000});
+    copyFrame->setTitle(search::copyCountCaption(m_copiesOpen ? m_copies.rowCount() : 0));
+    grd->setHeads({QString(), QStringLiteral("读者证号"), QStringLiteral("读者姓名"), QStringLiteral("读者单位"),
+                   QStringLiteral("借出日期"), QStringLiteral("应还日期")},
+                  {0, 750, 800, 800, 1000, 1000});
+}
+
+void frm_yjts::setValue(int label, const QVariant& value) {
+    // A column without a value clears its label: the details never mix two titles.
+    Label3[label]->setText(value.isNull() ? QString() : value.toString());
+}
+
+void frm_yjts::Form_Activate() {
+    try {
+        CmbLx->setCurrentIndex(0);
+        Text1->setFocus();
+    } catch (const std::exception& e) {
+        plainMessage(QStringLiteral("A:") + describe(e));
+    }
+}
+
+void frm_yjts::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
+}
+
+bool frm_yjts::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Text1 && event->type() == QEvent::FocusIn) {
+        QMetaObject::invokeMethod(Text1, &QLineEdit::selectAll, Qt::QueuedConnection);
+    } else if (watched == Text1 && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            Command3_Click();
+            return true;
+        }
+        const auto option = search::SearchOption(chosenOption());
+        if (key->key() != Qt::Key_Backspace && !key->text().isEmpty())
+            for (const QChar c : key->text())
+                if (c.isPrint() && !search::keyAccepted(option, c)) {
+                    QApplication::beep();
+                    return true;
+                }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frm_yjts::Command3_Click() {
+    const QString term = Text1->text().trimmed();
+    Text1->setText(term);
+    if (term.isEmpty())
+        ui::dialogs().info(QStringLiteral("输入错误：检索关键字不能为空！"));
+    else
+        show_tsxx(term);
+    Text1->setFocus();
+}
+
+void frm_yjts::Command1_Click() {
+    try {
+        if (showClassPicker) showClassPicker();
+        if (!picker.classNo.isEmpty() && picker.classNo != QLatin1String("00")) {
+            Text1->setText(picker.classNo);
+            Command3_Click();
+        }
+    } catch (const std::exception& e) {
+        plainMessage(describe(e));
+    }
+}
+
+void frm_yjts::show_tsxx(const QString& term) {
+    m_titlesOpen = false;
+    try {
+        m_titles = search::searchTitles(m_db, search::SearchOption(chosenOption()), term, CmbLx->currentText());
+        m_titlesOpen = true;
+    } catch (const std::exception& e) {
+        ui::dialogs().info(QStringLiteral("SHOW_TSXX ERROR:") + describe(e));
+        return;
+    }
+    if (m_titles.rowCount() == 0) {
+        ui::dialogs().info(QStringLiteral("您检索的资料未找到，请重新输入！"));
+        m_copiesOpen = false;
+        mrd->clearToTwoRows();
+        srd->clearToTwoRows();
+        grd->clearToTwoRows();
+        showheads();
+        Text1->setFocus();
+        return;
+    }
+    const QSignalBlocker block(mrd);
+    mrd->fill(m_titles);
+    showheads();
+    mrd->setCurrentCell(1, 1);
+    mrd_Click();
+}
+
+void frm_yjts::mrd_Click() {
+    const int row = mrd->currentRow();
+    if (!m_titlesOpen || m_titles.rowCount() == 0 || row < 1 || row > m_titles.rowCount()) return;
+    try {
+        const int r = row - 1;
+        const QVariant title = m_titles.value(r, 0);
+        mrd->setToolTip(title.isNull() ? QString()
+                                       : title.toString() + QStringLiteral("  ") + m_titles.value(r, 2).toString());
+        setValue(0, title);
+        setValue(1, m_titles.value(r, 1));
+        setValue(2, m_titles.value(r, 2));
+        setValue(4, m_titles.value(r, 3));
+        setValue(5, m_titles.value(r, 4));
+        Label3[6]->clear();
+        Label3[8]->clear();
+        select_scxx(m_titles.value(r, 5).toString());
+        mrd->markRow(row);
+    } catch (const std::exception& e) {
+        plainMessage(QStringLiteral("MrdClkErr:") + describe(e));
+    }
+}
+
+void frm_yjts::select_scxx(const QString& kzh) {
+    m_copiesOpen = false;
+    try {
+        m_copies = search::titleCopies(m_db, kzh);
+        m_copiesOpen = true;
+        const QSignalBlocker block(srd);
+        if (m_copies.rowCount() == 0) {
+            // The title lost its copies since the search: an empty list, nothing more.
+            srd->clearToTwoRows();
+            grd->clearToTwoRows();
+            Label3[7]->clear();
+            Label3[3]->clear();
+            showheads();
+            return;
+        }
+        srd->fill(m_copies, {3, 4});
+        showheads();
+        srd->setCurrentCell(1, 1);
+        srd_Click();
+    } catch (const std::exception& e) {
+        plainMessage(QStringLiteral("Select Scxx Err:") + describe(e));
+    }
+}
+
+void frm_yjts::srd_Click() {
+    const int row = srd->currentRow();
+    if (!m_titlesOpen || !m_copiesOpen || m_copies.rowCount() == 0 || row < 1 || row > m_copies.rowCount()) return;
+    try {
+        const int r = row - 1;
+        setValue(8, m_copies.value(r, 1));
+        setValue(6, m_copies.value(r, 2));
+        for (const auto& [label, column] : {std::pair{7, 3}, std::pair{3, 4}}) {
+            const QVariant v = m_copies.value(r, column);
+            Label3[label]->setText(v.isNull() ? QString() : db::moneyValue(v).toString());
+        }
+        const int titleRow = mrd->currentRow() - 1;
+        const QVariant callNumber = titleRow >= 0 ? m_titles.value(titleRow, 4) : QVariant();
+        const QVariant volume = m_copies.value(r, 5);
+        if (!volume.isNull()) Label3[5]->setText(callNumber.toString() + QLatin1Char('/') + volume.toString());
+        else setValue(5, callNumber);
+        show_jsjl(m_copies.value(r, 0).toString());
+        srd->markRow(row);
+    } catch (const std::exception& e) {
+        plainMessage(describe(e));
+    }
+}
+
+void frm_yjts::show_jsjl(const QString& tmh) {
+    try {
+        const db::ResultTable loan = search::copyLoan(m_db, tmh);
+        const QSignalBlocker block(grd);
+        if (loan.rowCount() == 0) {
+            grd->clearToTwoRows();
+            showheads();
+            Text1->selectAll();
+            return;
+        }
+        grd->fill(loan, {}, {3, 4});
+        showheads();
+    } catch (const std::exception& e) {
+        // Shown as a message: an error text in the grid would read as a loan.
+        grd->clearToTwoRows();
+        showheads();
+        plainMessage(describe(e));
+    }
+}
+
+void frm_yjts::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+}
+
+}  // namespace folium::tiqo

@@ -1,0 +1,79 @@
+#pragma once
+// 检索工具 (frm_yjts): the readers' catalogue search, the search program's one
+// window. Ten options and a document type choose what to search; the titles
+// found, the chosen title's details and copies, and the chosen copy's current
+// loan are shown. It only reads; closing it ends the program.
+
+#include "cataloguing/routines/catalogue_session.h"
+#include "common/db/result_table.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace folium::db {
+class Database;
+}
+
+namespace folium::tiqo {
+
+class SearchGrid;
+
+class frm_yjts : public QWidget {
+    Q_OBJECT
+public:
+    explicit frm_yjts(db::Database& db, QWidget* parent = nullptr);
+
+    QRadioButton* Option[10];  // Option1 … Option10
+    QComboBox* CmbLx;
+    QLineEdit* Text1;
+    QPushButton* Command3;     // 检索(&F)
+    QPushButton* Command1;     // 选择分类号(&S)
+    QPushButton* Command2;     // 关闭(&C)
+    QLabel* Label3[9];         // detail values (题名 0, 丛书名 1, 著者 2, 套价 3, 出版年 4, 索书号 5, 藏址 6, 单价 7, 状态 8)
+    QGroupBox* titleFrame;
+    QGroupBox* copyFrame;
+    SearchGrid* mrd;           // titles
+    SearchGrid* srd;           // copies
+    SearchGrid* grd;           // the copy's loan
+
+    // The class number the classification picker leaves (gClassNo).
+    cat::CatalogueSession picker;
+
+    void Form_Activate();
+    void Command3_Click();
+    void Command1_Click();
+    void show_tsxx(const QString& term);
+    void mrd_Click();
+    void select_scxx(const QString& kzh);
+    void srd_Click();
+    void show_jsjl(const QString& tmh);
+
+    // Shows the classification picker; the program's own (tests put a stand-in here).
+    std::function<void()> showClassPicker;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    int chosenOption() const;  // 1 … 10
+    void showheads();
+    void setValue(int label, const QVariant& value);
+
+    db::Database& m_db;
+    db::ResultTable m_titles;
+    db::ResultTable m_copies;
+    bool m_titlesOpen = false;
+    bool m_copiesOpen = false;
+};
+
+}  // namespace folium::tiqo

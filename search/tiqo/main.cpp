@@ -1,0 +1,21 @@
+// The public catalogue search: the readers' terminal program.
+
+#include "search/tiqo/tiqo_start.h"
+
+#include "common/dialogs/translations.h"
+#include "common/platform/desktop_services.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    folium::ui::installTranslations(app);
+    // The name titles every message box that has no title of its own.
+    QApplication::setApplicationName(QStringLiteral("Kavio图书文献综合管理系统"));
+    folium::platform::useDesktopServices();
+
+    folium::tiqo::TiqoStart module;
+    const int code = module.Main();
+    if (code != folium::tiqo::TiqoStart::kKeepRunning) return code;
+    return app.exec();
+}

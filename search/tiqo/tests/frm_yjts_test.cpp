@@ -1,0 +1,137 @@
+// The search window: searching, the details, copies and loan, the key filter of
+// the barcode option and the class picker; on SQLite and PostgreSQL.
+
+#include "search/tiqo/frm_yjts.h"
+#include "search/tiqo/search_grid.h"
+
+#include "common/forms/tests/forms_fixture.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace folium::tiqo {
+namespace {
+
+class SearchWindowTest : public forms::testing::FormsDbTest {
+protected:
+    void SetUp() override {
+        FormsDbTest::SetUp();
+        db().execute("insert into para (id,hmcd,wxlx) values (1,7,'中文图书'),(2,8,'外文图书')");
+        db().execute("insert into sm (kzh,sm,csm,zzmc,cbn,flh,zch,ym,lx) values"
+                     "('1','红楼梦','古典文学丛书','曹雪芹','1982','I242','1','1600页','中文图书'),"
+                     "('2','红楼梦研究',null,'俞平伯',null,'I207','3','300页','中文图书'),"
+                     "('3','Red Chamber','Classics','Cao','2001','I242','2','900p','外文图书')");
+        db().execute("insert into scxx (tmh,kzh,zt,cz,jg,tj,jc) values"
+                     "('0000001','1','馆藏','一楼',4550,9000,null),('0000002','1','借出','二楼',4550,9000,'下'),"
+                     "('0000003','2','馆藏','三楼',1200,0,null),('0000004','3','馆藏','四楼',900,0,null)");
+        db().execute("insert into reader (dzzh,dzxm,dzdw) values('R1','张三','一系')");
+        db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values('0000002','R1','2026-03-01','2026-03-31')");
+    }
+    void photograph(QWidget& w, const QString& name) {
+        const QString folder = qEnvironmentVariable("FOLIUM_SCREENSHOT_DIR");
+        if (folder.isEmpty()) return;
+        w.show();
+        w.raise();
+        w.activateWindow();
+        QTest::qWait(400);
+        w.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+    void search(frm_yjts& w, int option, const QString& term) {
+        w.Option[option - 1]->setChecked(true);
+        w.Text1->setText(term);
+        w.Command3->click();
+    }
+};
+
+TEST_P(SearchWindowTest, ATitleItsDetailsCopiesAndLoan) {
+    frm_yjts w(db());
+    EXPECT_EQ(w.windowTitle(), "检索工具");
+    EXPECT_EQ(w.titleFrame->title(), "检中[0]种");
+    EXPECT_EQ(w.copyFrame->title(), "共有[0]册");
+    ASSERT_EQ(w.CmbLx->count(), 3);
+    EXPECT_EQ(w.CmbLx->itemText(0), "所有类别");
+
+    search(w, 1, " 红楼 ");
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_EQ(w.Text1->text(), "红楼");
+    EXPECT_EQ(w.titleFrame->title(), "检中[2]种");
+    EXPECT_EQ(w.mrd->text(1, 1), "红楼梦");
+    EXPECT_EQ(w.mrd->text(1, 0), "√");
+    EXPECT_EQ(w.Label3[0]->text(), "红楼梦");
+    EXPECT_EQ(w.Label3[4]->text(), "1982");
+    EXPECT_EQ(w.copyFrame->title(), "共有[2]册");
+    EXPECT_EQ(w.Label3[8]->text(), "馆藏");
+    EXPECT_EQ(w.Label3[7]->text(), "45.50");
+    EXPECT_EQ(w.Label3[3]->text(), "90.00");
+    EXPECT_EQ(w.grd->text(1, 1), "");
+    photograph(w, "frm_yjts");
+
+    // The second copy is on loan, with a volume.
+    w.srd->setCurrentCell(2, 1);
+    EXPECT_EQ(w.Label3[5]->text(), "I242/1/下");
+    EXPECT_EQ(w.grd->text(1, 2), "张三");
+    EXPECT_EQ(w.grd->text(1, 5), "2026-03-31");
+    EXPECT_EQ(w.srd->text(2, 0), "√");
+    EXPECT_EQ(w.srd->text(1, 0), "");
+
+    // The second title has no series and no date: those labels are cleared.
+    w.mrd->setCurrentCell(2, 1);
+    EXPECT_EQ(w.Label3[0]->text(), "红楼梦研究");
+    EXPECT_EQ(w.Label3[1]->text(), "");
+    EXPECT_EQ(w.Label3[4]->text(), "");
+    EXPECT_EQ(w.copyFrame->title(), "共有[1]册");
+    EXPECT_EQ(w.grd->text(1, 2), "");
+}
+
+TEST_P(SearchWindowTest, MessagesBarcodesTypesAndTheClassPicker) {
+    frm_yjts w(db());
+    search(w, 1, "   ");
+    search(w, 1, "无此书");
+    EXPECT_EQ(dialogs.messages(),
+              (QStringList{"输入错误：检索关键字不能为空！", "您检索的资料未找到，请重新输入！"}));
+    EXPECT_EQ(w.titleFrame->title(), "检中[0]种");
+
+    // The barcode option takes digits only and matches the whole barcode.
+    w.Option[1]->setChecked(true);
+    w.Text1->clear();
+    QTest::keyClicks(w.Text1, "00a0b0002");
+    EXPECT_EQ(w.Text1->text(), "0000002");
+    w.Command3->click();
+    EXPECT_EQ(w.titleFrame->title(), "检中[1]种");
+    EXPECT_EQ(w.Label3[0]->text(), "红楼梦");
+
+    // A percent sign is a wildcard; a quote is only text.
+    dialogs.clear();
+    search(w, 1, "红%究");
+    EXPECT_EQ(w.titleFrame->title(), "检中[1]种");
+    search(w, 1, "红'楼");
+    EXPECT_EQ(dialogs.messages(), QStringList{"您检索的资料未找到，请重新输入！"});
+
+    // A type narrows the search.
+    w.CmbLx->setCurrentText("外文图书");
+    search(w, 3, "I24");
+    EXPECT_EQ(w.titleFrame->title(), "检中[1]种");
+    EXPECT_EQ(w.Label3[0]->text(), "Red Chamber");
+
+    // The class picker's number fills the box and searches with the chosen option.
+    w.CmbLx->setCurrentIndex(0);
+    w.showClassPicker = [&w] { w.picker.classNo = "I207"; };
+    w.Option[2]->click();
+    EXPECT_EQ(w.Text1->text(), "I207");
+    EXPECT_EQ(w.Label3[0]->text(), "红楼梦研究");
+    // Activation puts the type list back to its first item.
+    w.CmbLx->setCurrentIndex(2);
+    w.Form_Activate();
+    EXPECT_EQ(w.CmbLx->currentIndex(), 0);
+}
+
+FOLIUM_DB_TEST_BACKENDS(SearchWindowTest);
+
+}  // namespace
+}  // namespace folium::tiqo

@@ -1,0 +1,86 @@
+// The search program's start: settings missing, a connection that fails, a
+// second copy, and the splash held 3 seconds before the window.
+
+#include "search/tiqo/frm_yjts.h"
+#include "search/tiqo/tiqo_start.h"
+
+#include "common/db/database.h"
+#include "common/db/testing/test_database.h"
+#include "common/dialogs/scripted_dialogs.h"
+#include "common/platform/clock.h"
+#include "common/platform/starter.h"
+#include "launcher/tests/test_support.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace folium::tiqo {
+namespace {
+
+struct TiqoStartTest : ::testing::Test {
+    launcher::testing::TestMachine machine;
+    ui::ScriptedDialogs dialogs;
+    ui::DialogsScope dialogsScope{dialogs};
+    platform::ScriptedStarter starter;
+    platform::StarterScope starterScope{starter};
+    platform::TestClock clock{QDate(2026, 12, 14), QTime(23, 59, 58)};
+    platform::ClockScope clockScope{clock};
+    int serves = 0;
+
+    void quickHold(TiqoStart& module) {
+        module.holdServe = [this] {
+            ++serves;
+            clock.advance(250);
+            QCoreApplication::processEvents();
+        };
+    }
+};
+
+TEST_F(TiqoStartTest, WithoutSettingsItOpensHelpStartsTheSettingsToolAndEnds) {
+    TiqoStart module;
+    quickHold(module);
+    EXPECT_EQ(module.Main(), 0);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages()[0].startsWith("使用本系统前请先使用[系统配置工具]配置本系统"));
+    ASSERT_EQ(starter.opened().size(), 1);
+    EXPECT_TRUE(starter.opened()[0].toLocalFile().endsWith("/folium.html"));
+    ASSERT_EQ(starter.starts().size(), 1);
+    EXPECT_EQ(starter.starts()[0].program, machine.programDir() + "/config");
+    EXPECT_EQ(module.searchWindow(), nullptr);
+}
+
+TEST_F(TiqoStartTest, AConnectionThatFailsEndsIt) {
+    machine.store({{"server", machine.path("missing/folium.db")}, {"user", ""}, {"pass", ""}});
+    TiqoStart module;
+    quickHold(module);
+    EXPECT_EQ(module.Main(), 1);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages()[0].startsWith("系统初始化错误：")) << dialogs.messages()[0].toStdString();
+    EXPECT_EQ(module.searchWindow(), nullptr);
+}
+
+TEST_F(TiqoStartTest, TheWindowAfterTheHoldAndNoSecondCopy) {
+    QString error;
+    auto library = db::testing::TestDatabase::create(db::testing::Backend::SQLite, db::testing::Schema::Tables, &error);
+    ASSERT_TRUE(library) << error.toStdString();
+    library->db().execute("insert into para (id,hmcd,wxlx) values (1,9,'中文图书')");
+    machine.store({{"server", library->connectionString().database}, {"user", ""}, {"pass", ""}});
+
+    TiqoStart module;
+    quickHold(module);
+    ASSERT_EQ(module.Main(), TiqoStart::kKeepRunning) << dialogs.messages().join('\n').toStdString();
+    ASSERT_NE(module.searchWindow(), nullptr);
+    EXPECT_GE(serves * 250, kSplashHoldMs);  // across midnight too
+    EXPECT_EQ(module.gBarcodeLen, 9);
+    EXPECT_EQ(module.gCardLen, 7);
+    EXPECT_THROW(module.gConn()->execute("insert into log (czy) values ('x')"), db::DbError);
+
+    TiqoStart second;
+    EXPECT_EQ(second.Main(), 0);
+    EXPECT_EQ(dialogs.messages(), QStringList{"图书检索工具已经运行!"});
+    module.searchWindow()->close();
+}
+
+}  // namespace
+}  // namespace folium::tiqo

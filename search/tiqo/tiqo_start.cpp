@@ -1,0 +1,93 @@
+#include "tiqo_start.h"
+
+#include "frm_splash.h"
+#include "frm_yjts.h"
+
+#include "common/db/database.h"
+#include "common/dialogs/dialogs.h"
+#include "common/platform/programs.h"
+#include "common/platform/single_instance.h"
+#include "common/platform/starter.h"
+#include "common/settings/store.h"
+#include "common/text/describe.h"
+#include "common/widgets/help_file.h"
+#include "launcher/session/splash_hold.h"
+#include "search/catalogue/catalogue_search.h"
+#include "search/catalogue/search_connection.h"
+
+#include <QCoreApplication>
+
+namespace folium::tiqo {
+
+TiqoStart::TiqoStart() = default;
+
+frm_yjts* TiqoStart::searchWindow() const { return m_window.data(); }
+
+TiqoStart::~TiqoStart() {
+    delete m_window.data();
+    removeSplash();
+}
+
+int TiqoStart::Main() {
+    try {
+        m_instance = std::make_unique<platform::SingleInstance>(QStringLiteral("tiqo"));
+        if (m_instance->alreadyRunning()) {
+            ui::dialogs().info(QStringLiteral("图书检索工具已经运行!"));
+            return 0;
+        }
+        m_splash = new frm_splash;
+        m_splash->show();
+        QCoreApplication::processEvents();
+
+        OpenConnection();
+        gBarcodeLen = search::numberLength(*m_conn, 1);
+        gCardLen = search::numberLength(*m_conn, 2);
+        launcher::holdFor(kSplashHoldMs, holdServe);
+        removeSplash();
+
+        m_window = new frm_yjts(*m_conn);
+        m_window->setAttribute(Qt::WA_DeleteOnClose);
+        m_window->show();
+        return kKeepRunning;
+    } catch (const End& end) {
+        removeSplash();
+        return end.code;
+    } catch (const std::exception& e) {
+        ui::dialogs().messageBox(describe(e));
+        removeSplash();
+        return 1;
+    }
+}
+
+void TiqoStart::OpenConnection() {
+    const settings::Settings stored = settings::Settings::read();
+    if (stored.state() == settings::FileState::Missing) settingsMissing();
+    if (stored.state() == settings::FileState::Unreadable) {
+        ui::dialogs().info(QStringLiteral("注册表访问错误，请重新配置系统参数：") + stored.errorText());
+        throw End{1};
+    }
+    QString error;
+    m_conn = search::openSearchDatabase(stored, &error);
+    if (!m_conn) {
+        ui::dialogs().messageBox(QStringLiteral("系统初始化错误：") + error);
+        throw End{1};
+    }
+}
+
+void TiqoStart::settingsMissing() {
+    ui::dialogs().info(QStringLiteral(
+        "使用本系统前请先使用[系统配置工具]配置本系统；如果您不清楚如何配置本系统请参考[系统帮助]或与技术支持人员联系！"));
+    ui::showHelpFile();
+    if (!platform::startProgram(QStringLiteral("config")))
+        ui::dialogs().info(QStringLiteral("无法启动系统配置工具：%1").arg(platform::programPath(QStringLiteral("config"))));
+    throw End{0};
+}
+
+void TiqoStart::removeSplash() {
+    if (m_splash) {
+        m_splash->hide();
+        delete m_splash.data();
+    }
+}
+
+}  // namespace folium::tiqo
