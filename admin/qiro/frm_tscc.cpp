@@ -223,8 +223,11 @@ void frm_tscc::cmdWeed_Click() {
             progress->setValue(progress->value() + 1);
         }
     } catch (const std::exception& e) {
+        // The copies not yet handled stay listed; the list shows what is left.
         m_pending = kept + m_pending;
         m_current = m_pending.isEmpty() ? -1 : 0;
+        showPending();
+        setCount();
         wait.release();
         ui::showFailure(e);
         return;
@@ -233,11 +236,9 @@ void frm_tscc::cmdWeed_Click() {
     m_pending = kept;
     m_current = m_pending.isEmpty() ? -1 : 0;
     showPending();
+    setCount();
     wait.release();
-    if (!onLoan.isEmpty()) {
-        setCount();
-        ui::dialogs().info(QStringLiteral("以下图书已借出，未剔除：") + onLoan.join(QStringLiteral("、")));
-    }
+    if (!onLoan.isEmpty()) ui::dialogs().info(QStringLiteral("以下图书已借出，未剔除：") + onLoan.join(QStringLiteral("、")));
 }
 
 }  // namespace folium::qiro

@@ -5,12 +5,16 @@
 #include "admin/qiro/frm_purge.h"
 #include "admin/qiro/frm_pxg.h"
 #include "admin/qiro/frm_tscc.h"
+#include "admin/qiro/mdi_main.h"
 #include "admin/qiro/qiro_grid.h"
 
 #include "common/db/row.h"
 #include "common/money/money.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QTimer>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -229,6 +233,7 @@ TEST_P(UpkeepWindowsTest, WeedingMovesTheListOnceAndKeepsLoans) {
     EXPECT_EQ(cell("select tjczy from tscc where tmh=?", {"0001"}), "王管理");
     EXPECT_EQ(cell("select count(*) from scxx"), "2");
     EXPECT_EQ(window.pendingCount(), 1);  // the copy on loan stays listed
+    EXPECT_EQ(window.lblCount->text(), "共有[1]本图书待剔除");
     EXPECT_EQ(window.progress->value(), window.progress->maximum());
 
     window.grid_Click(1);
@@ -243,6 +248,29 @@ TEST_P(UpkeepWindowsTest, WeedingMovesTheListOnceAndKeepsLoans) {
     window.cmbStatus->setCurrentText("损坏");
     window.cmdAdd->click();
     EXPECT_EQ(window.pendingBarcode(0), "0002");
+}
+
+TEST_P(UpkeepWindowsTest, MenusAndToolbarOpenTheWindows) {
+    QiroSession session;
+    session.operatorName = QStringLiteral("王管理");
+    session.connectString = testDatabase().connectionString().toString();
+    MDI_main main(session, db());
+    const QList<std::pair<QString, QString>> opens = {
+        {"pxg", "frm_pxg|数据批修改"},     {"scfk", "frm_scfk|删除罚款记录"}, {"scls", "frm_scltjl|删除流通记录"},
+        {"tj", "frm_tscc|图书剔旧"},        {"zzm", "frm_zzmgl|著者码管理"},   {"marc", "frm_mrcmb|MARC模板管理"},
+        {"fl", "frm_fzflgl|计算机辅助分类管理>>>中图法第四版"}};
+    for (const auto& [entry, expected] : opens) {
+        EXPECT_TRUE(main.entry(entry)->isEnabled()) << entry.toStdString();
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = modal->objectName() + QLatin1Char('|') + modal->windowTitle();
+                modal->close();
+            }
+        });
+        main.entry(entry)->trigger();
+        EXPECT_EQ(opened, expected) << entry.toStdString();
+    }
 }
 
 FOLIUM_DB_TEST_BACKENDS(UpkeepWindowsTest);
