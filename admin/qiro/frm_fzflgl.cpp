@@ -10,6 +10,7 @@
 #include "common/widgets/entry_keys.h"
 #include "common/widgets/notices.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,6 +91,11 @@ frm_fzflgl::frm_fzflgl(db::Database& db, QWidget* parent) : QDialog(parent), m_d
     connect(mfxf, &QTableWidget::cellClicked, this, [this](int r, int) { mfxf_Click(r); });
     for (QiroGrid* g : {mfdl, mfej, mfxf})
         connect(g, &QTableWidget::cellDoubleClicked, this, [this] { cmdModify_Click(); });
+}
+
+void frm_fzflgl::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) txtFlh->setFocus();
 }
 
 void frm_fzflgl::layOut(Level& level) {

@@ -45,6 +45,9 @@ public:
     QLineEdit* txtFlh = nullptr;
     QPushButton *cmdFind = nullptr, *cmdAdd = nullptr, *cmdModify = nullptr, *cmdDelete = nullptr, *cmdClose = nullptr;
 
+protected:
+    void changeEvent(QEvent* event) override;  // the class-number box takes the focus on activation
+
 private:
     struct Level {
         QiroGrid* grid = nullptr;
