@@ -4,6 +4,7 @@
 #include "frm_ltcs.h"
 #include "frm_number_length.h"
 #include "frm_zt.h"
+#include "upkeep_windows.h"
 
 #include "common/artwork/tile.h"
 #include "common/db/database.h"
@@ -81,7 +82,7 @@ bool MDI_main::available(const QString& name) {
                                       QStringLiteral("wxzt"), QStringLiteral("jqsz"),  QStringLiteral("srf"),
                                       QStringLiteral("tcxt"), QStringLiteral("xgmm"),  QStringLiteral("ljbz"),
                                       QStringLiteral("gyxt")};
-    return built.contains(name);
+    return built.contains(name) || isUpkeepEntry(name);
 }
 
 void MDI_main::Form_Load() {
@@ -121,6 +122,8 @@ void MDI_main::runEntry(const QString& name) {
         } else if (name == u"xgmm") {
             forms::frm_xgmm dialog(m_session.connectString, m_session.userId, m_session.operatorName, this);
             dialog.exec();
+        } else if (isUpkeepEntry(name)) {
+            openUpkeepWindow(name, m_session, m_db, this);
         } else if (name == u"srf") {
             ui::openInputMethodSettings();
         } else if (name == u"tcxt") {

@@ -1,11 +1,18 @@
 // The administration program's windows in the every-window test: the main
-// window, the two number lengths, the lending rules, the holding statuses and
-// the holidays.
+// window, the two number lengths, the lending rules, the holding statuses, the
+// holidays, the batch changes, the purges, weeding and the catalogue tables.
 
 #include "admin/qiro/frm_jqsz.h"
 #include "admin/qiro/frm_ltcs.h"
 #include "admin/qiro/frm_number_length.h"
 #include "admin/qiro/frm_zt.h"
+#include "admin/qiro/frm_flhgl.h"
+#include "admin/qiro/frm_fzflgl.h"
+#include "admin/qiro/frm_mrcmb.h"
+#include "admin/qiro/frm_purge.h"
+#include "admin/qiro/frm_pxg.h"
+#include "admin/qiro/frm_tscc.h"
+#include "admin/qiro/frm_zzmgl.h"
 #include "admin/qiro/mdi_main.h"
 #include "admin/qiro/qiro_session.h"
 
@@ -66,6 +73,56 @@ QiroSession& session(WindowContext& c) {
         {"frm_jqsz",
          [](WindowContext& c) -> QWidget* {
              auto* w = new frm_jqsz(c.db);
+             w->Form_Load();
+             return w;
+         }},
+        // batch changes, purges, weeding and the catalogue tables
+        {"frm_pxg",
+         [](WindowContext& c) -> QWidget* {
+             auto* w = new frm_pxg(c.connection.toString(), c.db);
+             w->Form_Load();
+             return w;
+         }},
+        {"frm_scltjl",
+         [](WindowContext& c) -> QWidget* {
+             auto* w = new frm_purge(upkeep::PurgeTable::Loans, c.db);
+             w->Form_Load();
+             return w;
+         }},
+        {"frm_scfk",
+         [](WindowContext& c) -> QWidget* {
+             auto* w = new frm_purge(upkeep::PurgeTable::Fines, c.db);
+             w->Form_Load();
+             return w;
+         }},
+        {"frm_tscc",
+         [](WindowContext& c) -> QWidget* {
+             auto* w = new frm_tscc(c.op.name, c.db);
+             w->Form_Load();
+             return w;
+         }},
+        {"frm_fzflgl",
+         [](WindowContext& c) -> QWidget* {
+             auto* w = new frm_fzflgl(c.db);
+             w->showEntryForm = [] {};
+             w->Form_Load();
+             return w;
+         }},
+        {"frm_flhgl",
+         [](WindowContext& c) -> QWidget* {
+             auto* w = new frm_flhgl(c.db);
+             w->Form_Load();
+             return w;
+         }},
+        {"frm_zzmgl",
+         [](WindowContext& c) -> QWidget* {
+             auto* w = new frm_zzmgl(c.db);
+             w->Form_Load();
+             return w;
+         }},
+        {"frm_mrcmb",
+         [](WindowContext& c) -> QWidget* {
+             auto* w = new frm_mrcmb(c.db);
              w->Form_Load();
              return w;
          }},

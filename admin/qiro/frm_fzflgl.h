@@ -1,0 +1,69 @@
+#pragma once
+// "计算机辅助分类管理>>>中图法第四版": the classification schedule in three
+// grids (main classes, second-level and detailed classes), found by a part of
+// the class number; a clicked row is the one 修改(&M) and 删除(&D) act on.
+
+#include "common/db/result_table.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+
+namespace folium::db {
+class Database;
+}
+
+namespace folium::qiro {
+
+class QiroGrid;
+
+// The fzfl row last chosen in the classification window, for the whole run of
+// the program; 0: none (the entry form starts a new entry).
+inline qint64 gFzflId = 0;
+
+class frm_fzflgl : public QDialog {
+    Q_OBJECT
+public:
+    explicit frm_fzflgl(db::Database& db, QWidget* parent = nullptr);
+
+    void Form_Load();
+    void cmdFind_Click();
+    void mfdl_Click(int row);
+    void mfej_Click(int row);
+    void mfxf_Click(int row);
+    void cmdAdd_Click();
+    void cmdModify_Click();
+    void cmdDelete_Click();
+
+    // Shows the entry form modally; tests replace it.
+    std::function<void()> showEntryForm;
+
+    QiroGrid *mfdl = nullptr, *mfej = nullptr, *mfxf = nullptr;
+    QLineEdit* txtFlh = nullptr;
+    QPushButton *cmdFind = nullptr, *cmdAdd = nullptr, *cmdModify = nullptr, *cmdDelete = nullptr, *cmdClose = nullptr;
+
+protected:
+    void changeEvent(QEvent* event) override;  // the class-number box takes the focus on activation
+
+private:
+    struct Level {
+        QiroGrid* grid = nullptr;
+        QList<int> widths;
+        db::ResultTable rows;
+        std::function<db::ResultTable()> query;  // the statement the rows came from
+    };
+    void fill(Level& level, std::function<db::ResultTable()> query);
+    void show(Level& level, const db::ResultTable& rows);
+    void empty(Level& level);
+    void layOut(Level& level);
+    // The clicked row of a level, or -1.
+    int pick(const Level& level, int row) const;
+
+    db::Database& m_db;
+    Level m_main, m_second, m_detail;
+};
+
+}  // namespace folium::qiro

@@ -1,0 +1,279 @@
+// The batch changes, the two purge windows and weeding.
+
+#include "qiro_fixture.h"
+
+#include "admin/qiro/frm_purge.h"
+#include "admin/qiro/frm_pxg.h"
+#include "admin/qiro/frm_tscc.h"
+#include "admin/qiro/mdi_main.h"
+#include "admin/qiro/qiro_grid.h"
+
+#include "common/db/row.h"
+#include "common/money/money.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QTimer>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace folium::qiro::testing {
+namespace {
+
+class UpkeepWindowsTest : public QiroTest {
+protected:
+    void setList(const QString& column, const QStringList& values) {
+        const db::ResultTable ids = db().select("select id from para order by id");
+        db().execute("update para set " + column + "=null");
+        for (int i = 0; i < values.size(); ++i)
+            db().execute("update para set " + column + "=? where id=?", {values[i], ids.value(i, 0)});
+    }
+    void copy(const QString& tmh, const QString& zt, const QString& cz = QStringLiteral("一楼")) {
+        db().execute("insert into scxx (kzh,tmh,zt,cz,jg,rkrq) values (?,?,?,?,?,?)",
+                     {"1", tmh, zt, cz, Money::fromCents(1200).toDbValue(), QDateTime(QDate(2020, 1, 2), QTime(8, 0))});
+    }
+    QString cell(const QString& sql, const QVariantList& binds = {}) { return db().scalar(sql, binds).toString(); }
+};
+
+TEST_P(UpkeepWindowsTest, BatchChangesAskThenReport) {
+    setList("gcdz", {"一楼", "二楼"});
+    setList("dzdw", {"一年级二班", "二年级二班"});
+    setList("gczt", {"借", "馆藏"});
+    copy("0000100", "借出");
+    copy("0000150", "借");
+    db().execute("insert into reader (dzzh,dzdw,zt) values (?,?,?)", {"r1", "一年级二班", "有效"});
+    db().execute("insert into reader (dzzh,dzdw,zt) values (?,?,?)", {"r2", "一年级二班", "有效"});
+    db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values (?,?,?,?)", {"0000100", "r2", kToday, kToday.addDays(30)});
+
+    frm_pxg window(testDatabase().connectionString().toString(), db());
+    window.Form_Load();
+    EXPECT_EQ(window.cmb1->currentText(), "一楼");
+    EXPECT_FALSE(window.cmdcz->isEnabled());  // filling the lists is no choice
+    EXPECT_TRUE(window.Text1->isEnabled());
+    EXPECT_EQ(window.dtpk1->date(), QDate(2008, 6, 30));
+    photograph(window, QStringLiteral("frm_pxg"));
+
+    // Status: 借 is a whole status, 借出 is not touched.
+    window.CmbNs->setCurrentIndex(1);
+    dialogs.answer(ui::Button::Yes);
+    window.CmdCs->click();
+    EXPECT_EQ(dialogs.messages(), QStringList({"您确认需要修改图书状态吗？", "图书状态修改成功!"}));
+    EXPECT_EQ(cell("select zt from scxx where tmh=?", {"0000150"}), "馆藏");
+    EXPECT_EQ(cell("select zt from scxx where tmh=?", {"0000100"}), "借出");
+    dialogs.clear();
+    window.CmbOs->setEditText(QString());
+    window.CmdCs->click();
+    EXPECT_EQ(dialogs.messages(), QStringList({"原状态不能为空!"}));
+
+    // Location by range: texts compared; Enter in the start box copies it.
+    window.Check1->click();
+    window.Text1->setText("100");
+    window.Text1_Enter();
+    EXPECT_EQ(window.Text2->text(), "100");
+    window.Text2->setText(" 0000200 ");
+    dialogs.clear();
+    window.cmdcz_Click();
+    EXPECT_EQ(dialogs.messages(), QStringList({"图书条码号输入错误:结束号码大于起始号码!"}));
+    EXPECT_EQ(window.Text2->text(), "0000200");
+    window.Text1->setText("0000100");
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    window.cmdcz_Click();
+    EXPECT_EQ(dialogs.messages(), QStringList({"您确认需要修改馆藏地址吗？", "馆藏地址修改成功!"}));
+    EXPECT_EQ(cell("select count(*) from scxx where cz=?", {"一楼"}), "2");  // old and new location both 一楼
+    EXPECT_FALSE(window.cmdcz->isEnabled());
+
+    // Unit: 一 becomes 二 in its first place.
+    window.cmb3->setEditText("一");
+    window.cmb4->setEditText("二");
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    window.cmddw->click();
+    EXPECT_EQ(dialogs.messages(), QStringList({"您确认需要修改读者单位吗？", "读者单位修改成功!"}));
+    EXPECT_EQ(cell("select dzdw from reader where dzzh=?", {"r1"}), "二年级二班");
+
+    // Deletion by unit keeps the reader who holds a loan.
+    window.cmb5->setCurrentIndex(1);
+    window.cmb5_Chosen();
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    window.cmdsc->click();
+    EXPECT_EQ(dialogs.messages().last(), "读者批删除成功!\n以下读者尚有借书、欠款或预约，未删除：r2");
+    EXPECT_EQ(cell("select count(*) from reader"), "1");
+    EXPECT_FALSE(window.cmdsc->isEnabled());
+
+    // By status: spaces only are refused; cancelling is off while the status option is chosen.
+    window.Option2->click();
+    EXPECT_FALSE(window.Command1->isEnabled());
+    window.Combo1->setEditText("  ");
+    dialogs.clear();
+    window.cmdsc_Click();
+    EXPECT_EQ(dialogs.messages(), QStringList({"读者证状态错误！"}));
+    window.cmb5_Chosen();
+    EXPECT_TRUE(window.Command1->isEnabled());
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    window.Command1->click();
+    EXPECT_EQ(dialogs.messages(), QStringList({"您确认需要注销[二年级二班]所有读者资料吗？", "读者批注销成功!"}));
+    EXPECT_EQ(cell("select zt from reader where dzzh=?", {"r2"}), "注销");
+}
+
+TEST_P(UpkeepWindowsTest, FinePurgeListsDeletesAndFreesTheCard) {
+    db().execute("insert into reader (dzzh,qkje,zt) values (?,?,?)", {"r1", Money::fromCents(30).toDbValue(), "停用"});
+    for (qint64 cents : {20, 10})
+        db().execute("insert into fk (tmh,dzzh,fklb,fkje,fkrq,qkje) values (?,?,?,?,?,?)",
+                     {"b", "r1", "图书超期", Money::fromCents(cents).toDbValue(), kToday, Money::fromCents(cents).toDbValue()});
+    frm_purge window(upkeep::PurgeTable::Fines, db());
+    window.Form_Load();
+    EXPECT_EQ(window.windowTitle(), "删除罚款记录");
+    EXPECT_EQ(window.dtpk1->date(), kToday);
+    EXPECT_FALSE(window.Command2->isEnabled());
+    window.dtpk1->setDate(kToday.addDays(1));
+    window.Command1->click();
+    EXPECT_EQ(dialogs.messages(), QStringList({"没有符合条件的记录！"}));
+    EXPECT_FALSE(window.gridFrame->isEnabled());
+    window.dtpk1->setDate(kToday);
+    window.Command1->click();
+    ASSERT_EQ(window.listedRows(), 2);
+    EXPECT_TRUE(window.gridFrame->isEnabled());
+    EXPECT_EQ(window.msgd->text(0, 5), "罚款金额");
+    EXPECT_EQ(window.msgd->text(1, 5), "0.20");
+    EXPECT_TRUE(window.msgd->isColumnHidden(1));
+    photograph(window, QStringLiteral("frm_scfk"));
+
+    // Without a click: the first row.
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    window.Command2->click();
+    EXPECT_EQ(dialogs.messages(), QStringList({"您确认要删除选中的罚款记录吗？"}));
+    EXPECT_EQ(window.listedRows(), 1);
+    const db::ResultTable r = db().select("select qkje,zt from reader where dzzh=?", {"r1"});
+    EXPECT_EQ(r.row(0).money(0).toString(), "0.10");
+    EXPECT_EQ(r.row(0).text(1), "停用");
+
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    window.Command3->click();
+    EXPECT_EQ(dialogs.messages(), QStringList({"您确认要删除[2026-03-10]到[2026-03-10]之间的全部罚款记录吗？"}));
+    EXPECT_EQ(dialogs.asked().first().icon, ui::Icon::Exclamation);
+    EXPECT_EQ(cell("select count(*) from fk"), "0");
+    EXPECT_EQ(cell("select zt from reader where dzzh=?", {"r1"}), "有效");
+    EXPECT_FALSE(window.Command3->isEnabled());
+    EXPECT_EQ(window.msgd->rowCount(), 2);
+}
+
+TEST_P(UpkeepWindowsTest, LoanHistoryPurgeShowsItsColumns) {
+    db().execute("insert into ltjl (tmh,dzzh,jsrq,hsrq) values (?,?,?,?)", {"b1", "r1", kToday, kToday});
+    frm_purge window(upkeep::PurgeTable::Loans, db());
+    window.Form_Load();
+    window.Command1->click();
+    ASSERT_EQ(window.listedRows(), 1);
+    EXPECT_EQ(window.msgd->text(0, 4), "借书日期");
+    EXPECT_EQ(window.msgd->text(1, 2), "b1");
+    EXPECT_EQ(window.msgd->text(1, 4), "2026-03-10");
+    dialogs.answer(ui::Button::No);
+    window.Command3->click();
+    EXPECT_EQ(dialogs.messages().first(), "您确认要删除[2026-03-10]到[2026-03-10]之间的全部流通记录吗？");
+    EXPECT_EQ(cell("select count(*) from ltjl"), "1");
+    dialogs.answer(ui::Button::Yes);
+    window.Command2->click();
+    EXPECT_EQ(cell("select count(*) from ltjl"), "0");
+    EXPECT_EQ(window.listedRows(), 0);
+    EXPECT_EQ(window.msgd->text(0, 2), "图书条码号");
+}
+
+TEST_P(UpkeepWindowsTest, WeedingMovesTheListOnceAndKeepsLoans) {
+    db().execute("insert into sm (kzh,sm,zzmc) values (?,?,?)", {"1", "红楼梦", "曹雪芹"});
+    copy("0001", "馆藏");
+    copy("0002", "损坏");
+    copy("0003", "借出");
+    frm_tscc window(QStringLiteral("王管理"), db());
+    window.Form_Load();
+    EXPECT_TRUE(window.optBarcode->isChecked());
+    EXPECT_EQ(window.cmbStatus->currentText(), "丢失");
+    EXPECT_EQ(window.lblCount->text(), "共有[0]本图书待剔旧");
+
+    window.cmdAdd->click();
+    EXPECT_EQ(dialogs.messages(), QStringList({"图书条码号错误!"}));
+    window.txtFrom->setText("0001");
+    window.txtFrom_Enter();
+    EXPECT_EQ(window.txtTo->text(), "0001");
+    window.txtTo->setText("0003");
+    window.cmdAdd->click();
+    window.txtFrom->setText("0001");
+    window.txtTo->setText("0001");
+    window.cmdAdd->click();  // the same copy a second time
+    EXPECT_EQ(window.pendingCount(), 4);
+    EXPECT_EQ(window.lblCount->text(), "共有[4]本图书待剔除");
+    EXPECT_TRUE(window.txtFrom->text().isEmpty());
+    EXPECT_EQ(window.grid->text(1, 1), "红楼梦");
+    EXPECT_EQ(window.grid->text(1, 4), "12.00");
+    photograph(window, QStringLiteral("frm_tscc"));
+
+    window.grid_Click(2);
+    window.cmdClear_Click();  // 0002 goes from the list
+    EXPECT_EQ(window.pendingCount(), 3);
+    EXPECT_EQ(window.pendingBarcode(window.currentRow()), "0003");
+
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    window.cmdWeed->click();
+    EXPECT_EQ(dialogs.messages(), QStringList({"您确定要剔除表中所列的图书吗？", "以下图书已借出，未剔除：0003"}));
+    EXPECT_EQ(cell("select count(*) from tscc"), "1");
+    EXPECT_EQ(cell("select tjczy from tscc where tmh=?", {"0001"}), "王管理");
+    EXPECT_EQ(cell("select count(*) from scxx"), "2");
+    EXPECT_EQ(window.pendingCount(), 1);  // the copy on loan stays listed
+    EXPECT_EQ(window.lblCount->text(), "共有[1]本图书待剔除");
+    EXPECT_EQ(window.progress->value(), window.progress->maximum());
+
+    window.grid_Click(1);
+    window.cmdClear_Click();
+    EXPECT_EQ(window.lblCount->text(), "共有[0]本图书待剔除");
+    EXPECT_EQ(window.grid->rowCount(), 2);
+    dialogs.clear();
+    window.cmdWeed->click();
+    EXPECT_EQ(dialogs.messages(), QStringList({"没有符合条件的记录!"}));
+
+    window.optStatus->setChecked(true);
+    window.cmbStatus->setCurrentText("损坏");
+    window.cmdAdd->click();
+    EXPECT_EQ(window.pendingBarcode(0), "0002");
+}
+
+TEST_P(UpkeepWindowsTest, MenusAndToolbarOpenTheWindows) {
+    QiroSession session;
+    session.operatorName = QStringLiteral("王管理");
+    session.connectString = testDatabase().connectionString().toString();
+    MDI_main main(session, db());
+    const QList<std::pair<QString, QString>> opens = {
+        {"pxg", "frm_pxg|数据批修改"},     {"scfk", "frm_scfk|删除罚款记录"}, {"scls", "frm_scltjl|删除流通记录"},
+        {"tj", "frm_tscc|图书剔旧"},        {"zzm", "frm_zzmgl|著者码管理"},   {"marc", "frm_mrcmb|MARC模板管理"},
+        {"fl", "frm_fzflgl|计算机辅助分类管理>>>中图法第四版"}};
+    for (const auto& [entry, expected] : opens) {
+        EXPECT_TRUE(main.entry(entry)->isEnabled()) << entry.toStdString();
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = modal->objectName() + QLatin1Char('|') + modal->windowTitle();
+                modal->close();
+            }
+        });
+        main.entry(entry)->trigger();
+        EXPECT_EQ(opened, expected) << entry.toStdString();
+    }
+}
+
+FOLIUM_DB_TEST_BACKENDS(UpkeepWindowsTest);
+
+}  // namespace
+}  // namespace folium::qiro::testing

@@ -1,0 +1,103 @@
+#include "batch_changes.h"
+
+#include "common/db/database.h"
+#include "common/db/dialect.h"
+#include "common/db/named_lock.h"
+#include "common/db/row.h"
+#include "common/money/money.h"
+
+namespace folium::upkeep {
+
+int changeCopyStatus(db::Database& db, const QString& oldStatus, const QString& newStatus) {
+    if (oldStatus.isEmpty()) return 0;
+    return db.execute(QStringLiteral("update scxx set zt=? where zt=?"), {newStatus, oldStatus});
+}
+
+std::optional<RangeRefusal> checkBarcodeRange(const QString& start, const QString& end) {
+    if (start.isEmpty() || end.isEmpty()) return RangeRefusal{QStringLiteral("图书条码号输入错误!"), RangeField::Start};
+    if (start > end) return RangeRefusal{QStringLiteral("图书条码号输入错误:结束号码大于起始号码!"), RangeField::End};
+    return std::nullopt;
+}
+
+int changeLocationByRange(db::Database& db, const QString& newLocation, const QString& start, const QString& end) {
+    return db.execute(QStringLiteral("update scxx set cz=? where tmh>=? and tmh<=?"), {newLocation, start, end});
+}
+
+int changeLocationByPattern(db::Database& db, const QString& oldLocation, const QString& newLocation) {
+    return db.execute(QStringLiteral("update scxx set cz=? where cz like ? escape '\\'"),
+                      {newLocation, db::likeLiteral(oldLocation, true)});
+}
+
+QString replaceFirst(const QString& unit, const QString& oldText, const QString& newText) {
+    const qsizetype at = oldText.isEmpty() ? -1 : unit.indexOf(oldText);
+    if (at < 0) return unit;
+    return unit.left(at) + newText + unit.mid(at + oldText.size());
+}
+
+int changeReaderUnit(db::Database& db, const QString& oldText, const QString& newText) {
+    if (oldText.isEmpty()) return 0;
+    db::Transaction tx(db);
+    const db::ResultTable rows = db.select(
+        QStringLiteral("select dzzh,dzdw from reader where dzdw like ? escape '\\' order by dzzh"),
+        {db::likeLiteral(oldText, true)});
+    int changed = 0;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const QString unit = rows.row(r).text(1);
+        const QString replaced = replaceFirst(unit, oldText, newText);
+        if (replaced == unit) continue;
+        changed += db.execute(QStringLiteral("update reader set dzdw=? where dzzh=? and dzdw=?"),
+                              {replaced, rows.value(r, 0), unit});
+    }
+    tx.commit();
+    return changed;
+}
+
+int changeExpiry(db::Database& db, const QDate& oldDate, const QDate& newDate) {
+    return db.execute(QStringLiteral("update reader set yxq=? where yxq=?"), {newDate, oldDate});
+}
+
+namespace {
+
+// Loans, fines still owed or reservations that a reader's row must not lose.
+bool holdsCirculation(db::Database& db, const QString& card) {
+    if (db.scalar(QStringLiteral("select count(*) from lt where dzzh=?"), {card}).toInt() > 0) return true;
+    if (db.scalar(QStringLiteral("select count(*) from tsyj where dzzh=?"), {card}).toInt() > 0) return true;
+    if (db.scalar(QStringLiteral("select count(*) from fk where dzzh=? and qkje>0"), {card}).toInt() > 0) return true;
+    return db::moneyValue(db.scalar(QStringLiteral("select qkje from reader where dzzh=?"), {card})) > Money();
+}
+
+}  // namespace
+
+DeletionResult deleteReaders(db::Database& db, ReaderSelection by, const QString& value) {
+    DeletionResult result;
+    db::Transaction tx(db);
+    const QString column = by == ReaderSelection::Unit ? QStringLiteral("dzdw") : QStringLiteral("zt");
+    const db::ResultTable cards =
+        db.select(QStringLiteral("select dzzh from reader where %1=? order by dzzh").arg(column), {value});
+    for (int r = 0; r < cards.rowCount(); ++r) {
+        const QString card = cards.row(r).text(0);
+        // The desk takes these locks before lending to or charging the reader.
+        db::lockNamed(db, QStringLiteral("lt.dzzh:") + card);
+        db::lockNamed(db, QStringLiteral("reader.qkje:") + card);
+        if (holdsCirculation(db, card)) {
+            result.kept << card;
+            continue;
+        }
+        result.deleted += db.execute(QStringLiteral("delete from reader where dzzh=?"), {card});
+    }
+    tx.commit();
+    return result;
+}
+
+QString deletionMessage(const DeletionResult& result) {
+    QString text = QStringLiteral("读者批删除成功!");
+    if (!result.kept.isEmpty())
+        text += QStringLiteral("\n以下读者尚有借书、欠款或预约，未删除：") + result.kept.join(QStringLiteral("、"));
+    return text;
+}
+
+int cancelReaders(db::Database& db, const QString& unit) {
+    return db.execute(QStringLiteral("update reader set zt=? where dzdw=?"), {QStringLiteral("注销"), unit});
+}
+
+}  // namespace folium::upkeep

@@ -1,0 +1,31 @@
+#pragma once
+// Purging circulation records by date ("删除流通记录", "删除罚款记录"): the
+// loan history (ltjl, by loan date jsrq) and the fines (fk, by fine date
+// fkrq). Both ends of a range are included. Deleting fines also lowers each
+// reader's arrears by what the deleted rows still owed, and the card is 有效
+// again once nothing is owed (停用 while something is).
+//
+//   ResultTable rows = searchRecords(db, PurgeTable::Fines, from, to);   // id first, columns by position
+//   deleteRecord(db, PurgeTable::Fines, id);
+//   int gone = purgeRange(db, PurgeTable::Loans, from, to);
+
+#include "common/db/result_table.h"
+
+#include <QDate>
+
+namespace folium::db {
+class Database;
+}
+
+namespace folium::upkeep {
+
+enum class PurgeTable { Loans, Fines };
+
+// ltjl: id, tmh, dzzh, jsrq, hsrq; fk: id, tmh, dzzh, fklb, fkje, fkrq, qkje, jkrq (in id order).
+db::ResultTable searchRecords(db::Database& db, PurgeTable table, const QDate& from, const QDate& to);
+// Deletes one row by its id; false when it was gone already.
+bool deleteRecord(db::Database& db, PurgeTable table, qint64 id);
+// Deletes every row of the range, listed or not; returns how many.
+int purgeRange(db::Database& db, PurgeTable table, const QDate& from, const QDate& to);
+
+}  // namespace folium::upkeep

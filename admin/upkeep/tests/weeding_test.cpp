@@ -1,0 +1,86 @@
+// Weeding: the selections and the move of a copy into tscc.
+
+#include "admin/upkeep/weeding.h"
+
+#include "common/db/row.h"
+#include "common/db/testing/test_database.h"
+#include "common/money/money.h"
+
+#include <gtest/gtest.h>
+
+namespace folium::upkeep {
+namespace {
+
+class WeedingTest : public db::testing::DbTest {
+protected:
+    db::testing::Schema schema() const override { return db::testing::Schema::Tables; }
+    void SetUp() override {
+        DbTest::SetUp();
+        db().execute("insert into sm (kzh,sm,zzmc) values (?,?,?)", {"1", "红楼梦", "曹雪芹"});
+    }
+    void copy(const QString& tmh, const QString& zt, const QDateTime& rkrq, const QVariant& jc = QString("上")) {
+        db().execute("insert into scxx (kzh,tmh,jc,cz,jg,tj,czy,rkrq,zt) values (?,?,?,?,?,?,?,?,?)",
+                     {"1", tmh, jc, "一楼", Money::fromCents(2550).toDbValue(), Money::fromCents(5000).toDbValue(), "李",
+                      rkrq, zt});
+    }
+    QStringList barcodes(const db::ResultTable& t) {
+        QStringList out;
+        for (int r = 0; r < t.rowCount(); ++r) out << t.row(r).text(2);
+        return out;
+    }
+};
+
+TEST_P(WeedingTest, SelectionsByDateRangeAndStatus) {
+    const QDateTime morning(QDate(2020, 5, 1), QTime(9, 0));
+    copy("1", "馆藏", morning);
+    copy("15", "丢失", morning.addSecs(8 * 3600));
+    copy("2", "损坏", morning.addDays(1));
+    copy("3", "丢失", morning.addDays(2));
+    EXPECT_EQ(barcodes(selectAccessionedBy(db(), QDate(2020, 5, 1))), QStringList({"1", "15"}));
+    EXPECT_EQ(barcodes(selectByBarcodes(db(), "1", "2")), QStringList({"1", "15", "2"}));  // texts: 15 lies between
+    EXPECT_EQ(barcodes(selectByBarcodes(db(), "2", "2")), QStringList({"2"}));
+    EXPECT_EQ(barcodes(selectByStatus(db(), "丢失")), QStringList({"15", "3"}));
+    const db::ResultTable t = selectByBarcodes(db(), "1", "1");
+    EXPECT_EQ(t.columns, QStringList({"sm", "zzmc", "tmh", "jg", "rkrq"}));
+    EXPECT_EQ(t.row(0).text(0), "红楼梦");
+    EXPECT_EQ(t.row(0).money(3).toString(), "25.50");
+}
+
+TEST_P(WeedingTest, AWeededCopyMovesIntoTsccByPosition) {
+    copy("0001", "损坏", QDateTime(QDate(2020, 5, 1), QTime(9, 0)), QVariant());  // no volume
+    ASSERT_EQ(weedCopy(db(), "0001", QDate(2026, 3, 10), "王管理"), WeedOutcome::Weeded);
+    EXPECT_EQ(db().scalar("select count(*) from scxx").toInt(), 0);
+    const db::ResultTable t = db().select("select * from tscc");
+    ASSERT_EQ(t.rowCount(), 1);
+    EXPECT_EQ(t.columns, QStringList({"tmh", "kzh", "jc", "cz", "zt", "jg", "czy", "rkrq", "tjrq", "tjczy"}));
+    const db::Row r = t.row(0);
+    EXPECT_EQ(r.text(0), "0001");
+    EXPECT_EQ(r.text(1), "1");
+    EXPECT_TRUE(r.isNull(2));  // Null is not written
+    EXPECT_EQ(r.text(3), "一楼");
+    EXPECT_EQ(r.text(4), "损坏");
+    EXPECT_EQ(r.money(5).toString(), "25.50");
+    EXPECT_EQ(r.text(6), "李");
+    EXPECT_EQ(r.dateTime(7), QDateTime(QDate(2020, 5, 1), QTime(9, 0)));
+    EXPECT_EQ(r.date(8), QDate(2026, 3, 10));
+    EXPECT_EQ(r.text(9), "王管理");
+    // Listed twice: the second time there is nothing left to move.
+    EXPECT_EQ(weedCopy(db(), "0001", QDate(2026, 3, 10), "王管理"), WeedOutcome::NotFound);
+    EXPECT_EQ(db().scalar("select count(*) from tscc").toInt(), 1);
+}
+
+TEST_P(WeedingTest, ACopyOnLoanIsNotWeeded) {
+    copy("0002", "借出", QDateTime(QDate(2020, 5, 1), QTime(9, 0)));
+    copy("0003", "馆藏", QDateTime(QDate(2020, 5, 1), QTime(9, 0)));
+    db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values (?,?,?,?)", {"0003", "r", QDate(2026, 3, 1), QDate(2026, 4, 1)});
+    for (const char* tmh : {"0002", "0003"}) {
+        EXPECT_EQ(weedCopy(db(), tmh, QDate(2026, 3, 10), "王管理"), WeedOutcome::OnLoan) << tmh;
+        EXPECT_EQ(db().scalar("select count(*) from scxx where tmh=?", {tmh}).toInt(), 1);
+    }
+    EXPECT_EQ(db().scalar("select count(*) from tscc").toInt(), 0);
+}
+
+FOLIUM_DB_TEST_BACKENDS(WeedingTest);
+
+}  // namespace
+}  // namespace folium::upkeep

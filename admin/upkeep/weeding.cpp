@@ -1,0 +1,67 @@
+#include "weeding.h"
+
+#include "circulation/lending/loans.h"
+#include "common/db/database.h"
+#include "common/db/named_lock.h"
+
+namespace folium::upkeep {
+
+namespace {
+
+const QString kSelect = QStringLiteral("select a.sm,a.zzmc,b.tmh,b.jg,b.rkrq from sm a,scxx b where a.kzh=b.kzh and ");
+
+// The copy's columns in the order tscc receives them (positions 0 to 7).
+const QStringList kCopyColumns = {"tmh", "kzh", "jc", "cz", "zt", "jg", "czy", "rkrq"};
+
+}  // namespace
+
+QStringList weedingStatuses() {
+    return {QStringLiteral("丢失"), QStringLiteral("损坏"), QStringLiteral("不外借"), QStringLiteral("注销")};
+}
+
+db::ResultTable selectAccessionedBy(db::Database& db, const QDate& lastDay) {
+    // rkrq holds a time of day too: "on or before the day" is before the next midnight.
+    return db.select(kSelect + QStringLiteral("b.rkrq<? order by b.tmh"), {lastDay.addDays(1)});
+}
+
+db::ResultTable selectByBarcodes(db::Database& db, const QString& from, const QString& to) {
+    return db.select(kSelect + QStringLiteral("b.tmh>=? and b.tmh<=? order by b.tmh"), {from, to});
+}
+
+db::ResultTable selectByStatus(db::Database& db, const QString& status) {
+    return db.select(kSelect + QStringLiteral("b.zt=? order by b.tmh"), {status});
+}
+
+WeedOutcome weedCopy(db::Database& db, const QString& barcode, const QDate& today, const QString& operatorName) {
+    db::Transaction tx(db);
+    // The lock the desk takes to lend, return or renew the copy.
+    db::lockNamed(db, QStringLiteral("lt.tmh:") + barcode);
+    const db::ResultTable copy =
+        db.select(QStringLiteral("select ") + kCopyColumns.join(QLatin1Char(',')) + QStringLiteral(" from scxx where tmh=?"),
+                  {barcode});
+    if (copy.rowCount() == 0) return WeedOutcome::NotFound;
+    // On loan: a loan row in lt, or the status the desk gives a lent copy.
+    const bool onLoan = copy.value(0, 4).toString() == lending::kOnLoan ||
+                        db.scalar(QStringLiteral("select count(*) from lt where tmh=?"), {barcode}).toInt() > 0;
+    if (onLoan) return WeedOutcome::OnLoan;
+
+    QStringList columns;
+    QStringList marks;
+    QVariantList values;
+    for (int i = 0; i < kCopyColumns.size(); ++i) {
+        if (copy.value(0, i).isNull()) continue;  // the tscc column keeps its default
+        columns << kCopyColumns[i];
+        marks << QStringLiteral("?");
+        values << copy.value(0, i);
+    }
+    columns << QStringLiteral("tjrq") << QStringLiteral("tjczy");
+    marks << QStringLiteral("?") << QStringLiteral("?");
+    values << today << operatorName;
+    db.execute(QStringLiteral("insert into tscc (%1) values (%2)").arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+               values);
+    db.execute(QStringLiteral("delete from scxx where tmh=?"), {barcode});
+    tx.commit();
+    return WeedOutcome::Weeded;
+}
+
+}  // namespace folium::upkeep
