@@ -18,6 +18,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace folium::qiro {
 
 using namespace admin;
@@ -123,6 +125,11 @@ void frm_msrv::fillGrid() {
         const ServerBoxes& b = m_rows[r].boxes;
         const QString cells[] = {QString(), b[0], b[1], b[2], b[3], b[4], QString()};
         for (int c = 0; c < 7; ++c) MSFlexGrid1->setItem(r, c, new QTableWidgetItem(cells[c]));
+    }
+    // At least the designed widths, wide enough for the hosts, ports and databases shown.
+    for (int c = 2; c <= 4; ++c) {
+        MSFlexGrid1->resizeColumnToContents(c);
+        MSFlexGrid1->setColumnWidth(c, std::max(kWidths[c] / 15, MSFlexGrid1->columnWidth(c)));
     }
     m_current = m_rows.isEmpty() ? -1 : 0;
 }

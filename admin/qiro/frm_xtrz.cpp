@@ -17,6 +17,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace folium::qiro {
 
 namespace {
@@ -87,7 +89,11 @@ void frm_xtrz::ShowHead() {
     msgrd->setHorizontalHeaderLabels({QString(), QStringLiteral("  操　作　员"), QStringLiteral("日　　　期"),
                                       QStringLiteral("时　　　间"), QStringLiteral("类    别"),
                                       QStringLiteral("  系　 　 　统"), QStringLiteral("    备　　  　注")});
-    for (int c = 0; c < 7; ++c) msgrd->setColumnWidth(c, kWidths[c] / 15);
+    // At least the designed widths, wide enough for the dates and times shown.
+    for (int c = 0; c < 7; ++c) {
+        if (c == 2 || c == 3) msgrd->resizeColumnToContents(c);
+        msgrd->setColumnWidth(c, std::max(kWidths[c] / 15, c == 2 || c == 3 ? msgrd->columnWidth(c) : 0));
+    }
 }
 
 void frm_xtrz::Form_Load() {

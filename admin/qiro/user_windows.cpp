@@ -4,7 +4,26 @@
 #include "frm_xtrz.h"
 #include "frm_yhgl.h"
 
+#include <QEvent>
+
 namespace folium::qiro {
+
+namespace {
+
+// Closes the operators window when the main window goes (the program ends).
+class CloseWithMain : public QObject {
+public:
+    CloseWithMain(QWidget* window, QWidget* main) : QObject(window), m_window(window) { main->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide && !event->spontaneous()) m_window->close();
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+}  // namespace
 
 bool isUserWindowEntry(const QString& name) {
     return name == u"yhgl" || name == u"xtrz" || name == u"lxfwq";
@@ -16,6 +35,7 @@ bool openUserWindow(const QString& name, db::Database& db, QWidget* main) {
         if (!window) {
             window = new frm_yhgl(db, main);
             window->setAttribute(Qt::WA_DeleteOnClose);
+            new CloseWithMain(window, main);
             window->Form_Load();
         }
         window->show();
