@@ -6,6 +6,9 @@
 #include "admin/qiro/frm_ltcs.h"
 #include "admin/qiro/frm_number_length.h"
 #include "admin/qiro/frm_zt.h"
+#include "admin/qiro/frm_msrv.h"
+#include "admin/qiro/frm_xtrz.h"
+#include "admin/qiro/frm_yhgl.h"
 #include "admin/qiro/mdi_main.h"
 #include "admin/qiro/qiro_session.h"
 
@@ -66,6 +69,24 @@ QiroSession& session(WindowContext& c) {
         {"frm_jqsz",
          [](WindowContext& c) -> QWidget* {
              auto* w = new frm_jqsz(c.db);
+             w->Form_Load();
+             return w;
+         }},
+        {"frm_yhgl",
+         [](WindowContext& c) -> QWidget* {
+             auto* w = new frm_yhgl(c.db);
+             w->Form_Load();
+             return w;
+         }},
+        {"frm_xtrz",
+         [](WindowContext& c) -> QWidget* {
+             auto* w = new frm_xtrz(c.db);
+             w->Form_Load();
+             return w;
+         }},
+        {"frm_msrv",
+         [](WindowContext& c) -> QWidget* {
+             auto* w = new frm_msrv(c.db);
              w->Form_Load();
              return w;
          }},
