@@ -158,6 +158,18 @@ TEST_P(OperatorsWindowTest, DeletingMovesToTheNextRowAndKeepsTheLast) {
     EXPECT_EQ(dialogs.asked().size(), 1);
 }
 
+TEST_P(OperatorsWindowTest, AStatusTheListCannotShowIsReported) {
+    db().execute("update [user] set zt=null, bm=0 where id=3");
+    frm_yhgl w(db());
+    w.Form_Load();
+    w.Check1[0]->setChecked(true);
+    w.gridClick(1);
+    EXPECT_EQ(dialogs.messages(), QStringList{"用户状态无效："});
+    EXPECT_EQ(dialogs.asked().first().icon, ui::Icon::None);
+    EXPECT_EQ(w.Text1[1]->text(), "qian");  // the boxes before the status are shown
+    EXPECT_TRUE(w.Check1[0]->isChecked());   // those after it keep what they held
+}
+
 TEST_P(OperatorsWindowTest, TheMainWindowLeavesItOpenBesideItself) {
     QiroSession session;
     session.operatorName = QStringLiteral("赵一");
