@@ -240,11 +240,12 @@ void frm_msrv::cmdTest_Click() {
         if (fraInput->isEnabled()) Text1[blank]->setFocus();
         return;
     }
-    // The password of the box goes to the server: the client takes it in its
-    // stored (scrambled) form and sends it plain.
+    // The values as the cataloguing program will use them once stored:
+    // trimmed. The password of the box goes to the server: the client takes it
+    // in its stored (scrambled) form and sends it plain.
     cat::CatalogueSession server;
     QString password = b[5];
-    server.z39 = {b[1], b[2], b[3], b[4], auth::User_jm(password), b[0]};
+    server.z39 = {b[1].trimmed(), b[2], b[3].trimmed(), b[4].trimmed(), auth::User_jm(password), b[0]};
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         const Outcome<bool> r = editor::Z39Test(server);

@@ -43,6 +43,9 @@ const int kGridWidths[] = {300, 1000, 1000, 0, 1000, 450, 1850};
 
 int pixels(int twips) { return twips / 15; }
 
+// A Null status shows as nothing (a null number would read as 0).
+QString statusText(const QVariant& status) { return status.isNull() ? QString() : status.toString(); }
+
 }  // namespace
 
 frm_yhgl::frm_yhgl(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db) {
@@ -166,7 +169,7 @@ void frm_yhgl::fillGrid() {
     msgrd->setRowCount(int(m_rows.size()));
     for (int r = 0; r < m_rows.size(); ++r) {
         const OperatorRow& o = m_rows[r];
-        const QString cells[] = {QString(), o.name, o.login, QString(), o.unit, o.status.toString(), o.remark};
+        const QString cells[] = {QString(), o.name, o.login, QString(), o.unit, statusText(o.status), o.remark};
         for (int c = 0; c < 7; ++c) msgrd->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
 }
@@ -198,7 +201,7 @@ void frm_yhgl::show_rs_conten() {
     bool ok = false;
     const int status = o.status.toInt(&ok);
     if (o.status.isNull() || !ok || status < 0 || status > 1)
-        throw std::invalid_argument(QStringLiteral("用户状态无效：%1").arg(o.status.toString()).toStdString());
+        throw std::invalid_argument(QStringLiteral("用户状态无效：%1").arg(statusText(o.status)).toStdString());
     cmbStatus->setCurrentIndex(status);
     for (int i = 0; i < kRightCount; ++i) Check1[i]->setChecked(o.rights[i]);
 }

@@ -185,12 +185,13 @@ protected:
     }
     void TearDown() override { scope.reset(); }
 
-    // The window with the values typed and no database row behind them.
+    // The window with the values typed (blanks around them, as a stored row
+    // may hold them) and no database row behind them.
     QStringList test(quint16 port, const QString& name = QStringLiteral("本地")) {
         auto database = db::Database::open(db::ConnectionString::sqlite(dir_->filePath("unused.db")));
         frm_msrv w(*database);
         for (int i = 0; i < 6; ++i)
-            w.Text1[i]->setText(QStringList{name, "127.0.0.1", QString::number(port), "Default", "", "pw"}[i]);
+            w.Text1[i]->setText(QStringList{name, " 127.0.0.1 ", QString::number(port), "Default ", "", "pw"}[i]);
         w.cmdTest->click();
         return dialogs.messages();
     }
