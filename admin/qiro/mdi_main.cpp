@@ -5,6 +5,7 @@
 #include "frm_number_length.h"
 #include "frm_zt.h"
 #include "upkeep_windows.h"
+#include "user_windows.h"
 
 #include "common/artwork/tile.h"
 #include "common/db/database.h"
@@ -82,7 +83,7 @@ bool MDI_main::available(const QString& name) {
                                       QStringLiteral("wxzt"), QStringLiteral("jqsz"),  QStringLiteral("srf"),
                                       QStringLiteral("tcxt"), QStringLiteral("xgmm"),  QStringLiteral("ljbz"),
                                       QStringLiteral("gyxt")};
-    return built.contains(name) || isUpkeepEntry(name);
+    return built.contains(name) || isUpkeepEntry(name) || isUserWindowEntry(name);
 }
 
 void MDI_main::Form_Load() {
@@ -102,6 +103,7 @@ void MDI_main::Tlbr_ButtonClick(const QString& key) {
 void MDI_main::runEntry(const QString& name) {
     if (!available(name)) return;
     try {
+        if (openUserWindow(name, m_db, this)) return;
         if (name == u"tmcd" || name == u"dzzcd") {
             FrmNumberLength window(name == u"tmcd" ? db::NumberLength::BookBarcode : db::NumberLength::ReaderCard,
                                    m_db, this);

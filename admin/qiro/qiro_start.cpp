@@ -2,8 +2,10 @@
 
 #include "mdi_main.h"
 
+#include "admin/operators/operator_id.h"
 #include "common/db/database.h"
 #include "common/db/own_connection.h"
+#include "common/db/procedures.h"
 
 namespace folium::qiro {
 
@@ -18,6 +20,7 @@ QiroStart::~QiroStart() {
 
 int QiroStart::Main() {
     if (!ParseCmdLine()) return exitCode();
+    admin::registerOperatorRoutines(db::ProcedureRegistry::instance());
     gConn = m_start.openDatabase(session.connectString);
     if (!gConn) return exitCode();
     const std::optional<int> userId = m_start.checkOperator(*gConn, session.loginName, session.password);

@@ -13,6 +13,9 @@
 #include "admin/qiro/frm_pxg.h"
 #include "admin/qiro/frm_tscc.h"
 #include "admin/qiro/frm_zzmgl.h"
+#include "admin/qiro/frm_msrv.h"
+#include "admin/qiro/frm_xtrz.h"
+#include "admin/qiro/frm_yhgl.h"
 #include "admin/qiro/mdi_main.h"
 #include "admin/qiro/qiro_session.h"
 
@@ -123,6 +126,21 @@ QiroSession& session(WindowContext& c) {
         {"frm_mrcmb",
          [](WindowContext& c) -> QWidget* {
              auto* w = new frm_mrcmb(c.db);
+        {"frm_yhgl",
+         [](WindowContext& c) -> QWidget* {
+             auto* w = new frm_yhgl(c.db);
+             w->Form_Load();
+             return w;
+         }},
+        {"frm_xtrz",
+         [](WindowContext& c) -> QWidget* {
+             auto* w = new frm_xtrz(c.db);
+             w->Form_Load();
+             return w;
+         }},
+        {"frm_msrv",
+         [](WindowContext& c) -> QWidget* {
+             auto* w = new frm_msrv(c.db);
              w->Form_Load();
              return w;
          }},

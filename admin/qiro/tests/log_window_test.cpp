@@ -1,0 +1,115 @@
+// The operation log window: its search, and the purge of what the search listed.
+
+#include "qiro_fixture.h"
+
+#include "admin/qiro/frm_xtrz.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace folium::qiro::testing {
+namespace {
+
+class LogWindowTest : public QiroTest {
+protected:
+    void SetUp() override {
+        QiroTest::SetUp();
+        db().execute("delete from [user]");
+        db().execute("delete from log");
+        int id = 1;
+        for (const QString& name : {QStringLiteral("张三"), QStringLiteral("张三丰")})
+            db().execute("insert into [user] (yhxm, dlm, id) values (?, ?, ?)", {" " + name + " ", QString::number(id), id++});
+        for (const QString& name : {QStringLiteral("张三"), QStringLiteral("张三丰")})
+            for (int day = 1; day <= 3; ++day) {
+                add(name, QDate(2026, 3, day), "09:00:00", QStringLiteral("进入"));
+                add(name, QDate(2026, 3, day), "17:30:00", QStringLiteral("退出"));
+            }
+        add(QStringLiteral("张三"), QDate(2026, 3, 2), "12:00:00", QStringLiteral("操作"));
+    }
+    void add(const QString& czy, const QDate& rq, const char* sj, const QString& cz) {
+        db().execute("insert into log (czy, rq, sj, cz, xt, bz) values (?, ?, ?, ?, ?, '')",
+                     {czy, rq, sj, cz, QStringLiteral("系统管理")});
+    }
+    static QStringList gridRows(frm_xtrz& w) {
+        QStringList out;
+        for (int r = 0; r < w.msgrd->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 1; c <= 4; ++c) cells << (w.msgrd->item(r, c) ? w.msgrd->item(r, c)->text() : QString());
+            out << cells.join(' ');
+        }
+        return out;
+    }
+    int rowsOf(const QString& name) { return count("select count(*) from log where czy=?", {name}); }
+};
+
+TEST_P(LogWindowTest, OpensOnTheFirstDayAndToday) {
+    frm_xtrz w(db());
+    w.Form_Load();
+    EXPECT_EQ(w.dtpk1->date(), QDate(2003, 10, 1));
+    EXPECT_EQ(w.dtpk2->date(), kToday);
+    EXPECT_EQ(w.Combo1->count(), 3);
+    EXPECT_EQ(w.Combo1->itemText(2), QStringLiteral("张三丰"));
+    EXPECT_EQ(w.Combo1->currentText(), QString());
+    EXPECT_FALSE(w.Command3->isEnabled());
+    EXPECT_EQ(w.msgrd->horizontalHeaderItem(5)->text(), QStringLiteral("  系　 　 　统"));
+    photograph(w, QStringLiteral("frm_xtrz_empty"));
+
+    // An end before the start is refused; equal days are one day.
+    w.dtpk1->setDate(QDate(2026, 3, 2));
+    w.dtpk2->setDate(QDate(2026, 3, 1));
+    w.Command1->click();
+    EXPECT_EQ(dialogs.messages(), QStringList{"日期范围设置错误：结束日期应大于开始日期！"});
+    EXPECT_EQ(dialogs.asked().first().icon, ui::Icon::None);
+    w.dtpk2->setDate(QDate(2026, 3, 2));
+    w.Command1->click();
+    EXPECT_EQ(w.msgrd->rowCount(), 5);
+    EXPECT_TRUE(w.Command3->isEnabled());
+}
+
+TEST_P(LogWindowTest, ThePurgeRemovesExactlyTheListedRows) {
+    frm_xtrz w(db());
+    w.Form_Load();
+    w.dtpk1->setDate(QDate(2026, 3, 1));
+    w.dtpk2->setDate(QDate(2026, 3, 2));
+    w.Combo1->setCurrentIndex(1);  // 张三, beside 张三丰
+    w.Command1->click();
+    EXPECT_EQ(gridRows(w), (QStringList{QStringLiteral("张三 2026-03-01 17:30:00 退出"),
+                                        QStringLiteral("张三 2026-03-01 09:00:00 进入"),
+                                        QStringLiteral("张三 2026-03-02 17:30:00 退出"),
+                                        QStringLiteral("张三 2026-03-02 12:00:00 操作"),
+                                        QStringLiteral("张三 2026-03-02 09:00:00 进入")}));
+    photograph(w, QStringLiteral("frm_xtrz"));
+
+    // Changed choices after the search do not change what the purge deletes.
+    w.Combo1->setCurrentIndex(0);
+    w.dtpk2->setDate(QDate(2026, 3, 3));
+    dialogs.answer(ui::Button::No);
+    w.Command3->click();
+    EXPECT_EQ(count("select count(*) from log"), 13);
+    dialogs.answer(ui::Button::Yes);
+    w.Command3->click();
+    EXPECT_EQ(dialogs.messages().last(),
+              QStringLiteral("您确认要删除该操作员在[2026-03-01]到[2026-03-02]之间的所有系统日志吗？"));
+    EXPECT_EQ(dialogs.asked().last().buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(dialogs.asked().last().icon, ui::Icon::Question);
+    EXPECT_EQ(rowsOf(QStringLiteral("张三")), 3);   // the "操作" row and day 3
+    EXPECT_EQ(rowsOf(QStringLiteral("张三丰")), 6);  // untouched
+    EXPECT_FALSE(w.Command3->isEnabled());
+    EXPECT_EQ(w.msgrd->rowCount(), 1);
+
+    // A search that finds nothing says so and leaves nothing to purge.
+    w.dtpk1->setDate(QDate(2025, 1, 1));
+    w.dtpk2->setDate(QDate(2025, 1, 2));
+    w.Command1->click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("没有符合条件的记录！"));
+    EXPECT_FALSE(w.Command3->isEnabled());
+}
+
+FOLIUM_DB_TEST_BACKENDS(LogWindowTest);
+
+}  // namespace
+}  // namespace folium::qiro::testing

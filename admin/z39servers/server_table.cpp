@@ -1,0 +1,91 @@
+#include "admin/z39servers/server_table.h"
+
+#include "cataloguing/catalog_save/cataloguing_params.h"
+#include "common/auth/scramble.h"
+#include "common/db/database.h"
+#include "common/db/named_lock.h"
+
+namespace folium::admin {
+
+namespace {
+
+// Taken by every change of the list's order and of the operators' positions in it.
+const QString kListLock = QStringLiteral("marc_server");
+
+QVariantList values(const ServerBoxes& boxes) {
+    QString password = boxes[5];
+    return {boxes[0], boxes[1], boxes[2], boxes[3], boxes[4], auth::User_jm(password)};
+}
+
+}  // namespace
+
+QList<ServerRow> readServers(db::Database& db) {
+    const db::ResultTable t = db.select(QStringLiteral("select mc,ip,port,sjk,usr,pass,id from marc_server order by id"));
+    QList<ServerRow> rows;
+    for (int i = 0; i < t.rowCount(); ++i) {
+        const db::Row r = t.row(i);
+        ServerRow s;
+        for (int b = 0; b < 5; ++b) s.boxes[b] = r.text(b);
+        QString stored = r.text(5);
+        s.boxes[5] = auth::user_pm(stored);
+        s.id = r.integer(6);
+        rows << s;
+    }
+    return rows;
+}
+
+int firstBlankBox(const ServerBoxes& boxes) {
+    for (int i = 0; i < 4; ++i)
+        if (boxes[i].trimmed().isEmpty()) return i;
+    return -1;
+}
+
+void addServer(db::Database& db, const ServerBoxes& boxes) {
+    db.execute(QStringLiteral("insert into marc_server (mc,ip,port,sjk,usr,pass) values (?,?,?,?,?,?)"), values(boxes));
+}
+
+void changeServer(db::Database& db, qint64 id, const ServerBoxes& boxes) {
+    QVariantList v = values(boxes);
+    v << id;
+    if (db.execute(QStringLiteral("update marc_server set mc=?,ip=?,port=?,sjk=?,usr=?,pass=? where id=?"), v) == 0)
+        throw db::DbError(QStringLiteral("该服务器已被删除"));
+}
+
+RemoveServerResult removeServer(db::Database& db, qint64 id) {
+    db::Transaction tx(db);
+    db::lockNamed(db, kListLock);
+    const db::ResultTable list = db.select(QStringLiteral("select id,mc from marc_server order by id"));
+    int position = -1;
+    for (int i = 0; i < list.rowCount(); ++i)
+        if (list.row(i).integer(0) == id) position = i;
+    if (position < 0) return {true, {}};  // already gone
+
+    const db::ResultTable users =
+        db.select(QStringLiteral("select id,yhxm,mserver from [user] where mserver is not null order by id"));
+    struct Move {
+        qint64 user;
+        QVariant mserver;
+    };
+    QList<Move> moves;
+    for (int i = 0; i < users.rowCount(); ++i) {
+        const db::Row u = users.row(i);
+        const std::optional<catsave::ServerChoice> c = catsave::DecodeMserver(u.value(2));
+        if (!c || c->position < position) continue;
+        if (c->position == position) {
+            if (c->remote)
+                return {false, QStringLiteral("操作员[%1]正在使用服务器[%2]进行异地查重，不能删除！")
+                                   .arg(u.text(1).trimmed(), list.row(position).text(1).trimmed())};
+            // Chosen but not in use: no server is chosen any more.
+            moves << Move{u.integer(0), QVariant(QMetaType::fromType<int>())};
+        } else {
+            moves << Move{u.integer(0), catsave::EncodeMserver(c->remote, c->position - 1)};
+        }
+    }
+    db.execute(QStringLiteral("delete from marc_server where id=?"), {id});
+    for (const Move& m : moves)
+        db.execute(QStringLiteral("update [user] set mserver=? where id=?"), {m.mserver, m.user});
+    tx.commit();
+    return {true, {}};
+}
+
+}  // namespace folium::admin
