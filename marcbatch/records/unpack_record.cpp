@@ -51,8 +51,8 @@ UnpackResult UnpackRecord(QStringView t, marc::MarcFieldTable& table, marc::Lead
     try {
         leader.setText(t.left(marc::Leader::kLength));
         const int base = number16(t.mid(12, 5));
-        const double slots = (base - 25) / 12.0;
-        const int n = std::max(0, int(std::nearbyint(slots)));
+        const double entries = (base - 25) / 12.0;
+        const int n = std::max(0, int(std::nearbyint(entries)));
         std::vector<Entry> dir(size_t(n) + 1);
         for (int j = 0; j < n; ++j) {
             dir[j].tag = t.mid(24 + 12 * j, 3).toString();

@@ -96,7 +96,7 @@ TEST(UnpackRecord, StartsCountingBytesOfChineseTextStillUnpack) {
 }
 
 TEST(UnpackRecord, EmptyFieldStopsTheUnpackingAndSaysSo) {
-    const QString text = handRecord({{"200", 8, 0}, {"300", 3, 8}, {"330", 6, 11}},
+    const QString text = handRecord({{"200", 8, 0}, {"300", 2, 8}, {"330", 6, 11}},
                                     QStringLiteral("1 \x1F" "abcd\x1E" "  \x1E" "  \x1F" "ax\x1E"));
     MarcFieldTable table;
     marc::Leader leader;
@@ -105,6 +105,14 @@ TEST(UnpackRecord, EmptyFieldStopsTheUnpackingAndSaysSo) {
     EXPECT_EQ(r.cutShort, QStringLiteral("字段[300]没有数据，其后的字段未能读出"));
     ASSERT_EQ(table.rowCount(), 2);  // 200 and the 300 row; 330 not read
     EXPECT_EQ(table.row(0).data, "bcd");
+
+    // Indicators and the field terminator alone: an empty field, read on past it.
+    const QString empty = handRecord({{"200", 8, 0}, {"300", 3, 8}, {"330", 6, 11}},
+                                     QStringLiteral("1 \x1F" "abcd\x1E" "  \x1E" "  \x1F" "ax\x1E"));
+    const UnpackResult whole = UnpackRecord(empty, table, leader);
+    EXPECT_TRUE(whole.cutShort.isEmpty());
+    ASSERT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(table.row(2).data, "x");
 }
 
 TEST(UnpackRecord, NoDirectoryAndOverflow) {
