@@ -68,6 +68,8 @@ frm_MrcTools::frm_MrcTools(QuillsetSession& session, db::Database& db, QWidget* 
 
 frm_MrcTools::~frm_MrcTools() = default;
 
+marc::MarcPrompts& frm_MrcTools::prompts() { return *m_prompts; }
+
 void frm_MrcTools::buildList() {
     auto* frame = new QGroupBox(QStringLiteral("书目列表"), this);
     frame->setObjectName(QStringLiteral("Frame1"));

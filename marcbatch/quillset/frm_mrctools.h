@@ -114,6 +114,7 @@ protected:
 
 private:
     class Prompts;
+    marc::MarcPrompts& prompts();
     void Form_Load();
     void buildGrid();
     void buildList();

@@ -269,7 +269,7 @@ void frm_MrcTools::openAddable(bool fieldColumn, bool insertMode) {
         commitEditors();
         const int row = std::max(0, currentTableRow());
         const std::vector<marc::Candidate> list =
-            marc::ListAddableFields(m_table, row, fieldColumn, m_defs, *m_prompts);
+            marc::ListAddableFields(m_table, row, fieldColumn, m_defs, prompts());
         if (list.empty()) return;
         m_addField = fieldColumn;
         m_addInsert = insertMode;
@@ -364,9 +364,9 @@ void frm_MrcTools::EditHead_Click() {
 
 void frm_MrcTools::MarcJY_Click() {
     commitEditors();
-    marcbatch::SetFileDefaults(m_table, platform::clock().now(), *m_prompts);
+    marcbatch::SetFileDefaults(m_table, platform::clock().now(), prompts());
     RecordModified = true;
-    marcbatch::CheckFileRecord(m_table, *m_prompts);
+    marcbatch::CheckFileRecord(m_table, prompts());
 }
 
 void frm_MrcTools::ViewMarc_Click() {

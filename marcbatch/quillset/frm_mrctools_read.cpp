@@ -147,6 +147,7 @@ void frm_MrcTools::readText(const QString& path) {
         scan.finish();
         file.close();
         ReadPaused = false;
+        pgb->setValue(pgb->maximum());
         endRead(i, marcbatch::SkippedReport(skipped));
     } catch (const std::exception& e) {
         CmdDel->setText(QStringLiteral("暂停(&P)"));

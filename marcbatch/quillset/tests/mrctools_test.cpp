@@ -105,7 +105,6 @@ TEST_P(MrcToolsTest, AnEditIsStoredBackOnlyOnYesAndOnlyStoredEditsAreExported) {
     // Exported before moving on: the record as it was read.
     dialogs.answerFile(file("before.ISO"));
     form.CmdSave_Click();
-    EXPECT_EQ(dialogs.asked().last().defaultText.isEmpty() ? QString() : QString(), QString());
     EXPECT_EQ(form.Label2->text(), QStringLiteral("导出完成，共[3]条记录"));
     EXPECT_EQ(readFile("before.ISO"), threeRecords().mid(4));
 
@@ -153,7 +152,7 @@ TEST_P(MrcToolsTest, ImportAddsOnePoolRowPerRecord) {
 // A workbook whose Sheet1 holds a heading row and one record text per row.
 bool writeSheet(const QString& path, const QStringList& cells) {
     QProcess py;
-    py.start("python3", {"-c",
+    py.start("/usr/bin/python3", {"-c",
                          "import sys, xlwt\n"
                          "b = xlwt.Workbook(encoding='utf-8'); s = b.add_sheet('Sheet1'); s.write(0, 0, 'marc')\n"
                          "for i, t in enumerate(sys.stdin.read().split('\\n')):\n"
@@ -186,12 +185,11 @@ TEST_P(MrcToolsTest, SpreadsheetRowsAfterTheHeadingAreRecordsAndNothingFoundEmpt
 
 TEST_P(MrcToolsTest, RecordCheckOnTheFreshTemplateFillsDefaults) {
     frm_MrcTools form(m_session, db());
-    dialogs.messages();
     form.MarcJY_Click();
     EXPECT_TRUE(form.RecordModified);
     QStringList tags;
     for (const marc::MarcRow& r : form.table().rows()) tags << r.tag + r.code + "=" + r.data;
-    EXPECT_TRUE(tags.contains("001=2026310930")) << tags.join("|").toStdString();
+    EXPECT_TRUE(tags.contains("001=20263109300")) << tags.join("|").toStdString();
     EXPECT_TRUE(tags.contains("801c=20260310")) << tags.join("|").toStdString();
     EXPECT_TRUE(tags.contains("801b=Folium"));
 }

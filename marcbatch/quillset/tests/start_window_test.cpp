@@ -26,10 +26,11 @@ protected:
         qunsetenv(launch::kEnvironmentVariable);
         QuillsetTest::TearDown();
     }
-    void putLine(const QString& library = QStringLiteral("测试图书馆")) {
+    // `extra` is put after the line as it is (",二馆" makes a sixth field).
+    void putLine(const QString& extra = {}) {
         launch::LaunchData data{"wang", QStringLiteral("王编目"), "stored-pass",
-                                testDatabase().connectionString().toString(), 0, library};
-        qputenv(launch::kEnvironmentVariable, launch::writeLine(launch::Form::C, data).toUtf8());
+                                testDatabase().connectionString().toString(), 0, QStringLiteral("测试图书馆")};
+        qputenv(launch::kEnvironmentVariable, (launch::writeLine(launch::Form::C, data) + extra).toUtf8());
     }
 };
 
@@ -82,7 +83,7 @@ TEST_P(StartWindowTest, StartWritesEnterAndLeavesOnlyOnYes) {
 }
 
 TEST_P(StartWindowTest, ALibraryNameWithACommaEndsTheStart) {
-    putLine(QStringLiteral("一馆,二馆"));
+    putLine(QStringLiteral(",二馆"));
     QuillsetStart start;
     EXPECT_EQ(start.Main(), 1);
     EXPECT_EQ(start.mainWindow(), nullptr);
