@@ -16,6 +16,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +183,64 @@ TEST_P(MrcToolsTest, SpreadsheetRowsAfterTheHeadingAreRecordsAndNothingFoundEmpt
     dialogs.answerFile(file("out.ISO"));
     form.CmdSave_Click();
     EXPECT_FALSE(QFile::exists(file("out.ISO")));
+}
+
+QByteArray manyRecords(int n, const QString& prefix) {
+    QByteArray out;
+    for (int i = 0; i < n; ++i) out += makeRecord(QString::number(i), prefix + QString::number(i)) + "\r\n";
+    return out;
+}
+
+TEST_P(MrcToolsTest, APausedReadStopsWhenAnotherFileIsChosen) {
+    writeFile("big.ISO", manyRecords(4000, "big"));  // several blocks
+    writeFile("small.ISO", manyRecords(2, "small"));
+    frm_MrcTools form(m_session, db());
+    form.show();
+    bool sawPause = false;
+    QTimer::singleShot(0, &form, [&] {
+        form.CmdDel_Click();
+        QTimer::singleShot(0, &form, [&] {
+            sawPause = form.CmdDel->text() == QStringLiteral("继续(&G)") && form.CmdAdd->isEnabled();
+            form.readFile(file("small.ISO"));
+        });
+    });
+    form.readFile(file("big.ISO"));
+    EXPECT_TRUE(sawPause);
+    EXPECT_EQ(listTexts(*form.biblst), (QStringList{"small0", "small1"}));
+    EXPECT_EQ(form.Label2->text(), QStringLiteral("读取完成,共[2]条记录"));
+    EXPECT_EQ(form.CmdDel->text(), QStringLiteral("暂停(&P)"));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST_P(MrcToolsTest, ClosingTheWindowEndsAPausedRead) {
+    writeFile("big.ISO", manyRecords(4000, "big"));
+    frm_MrcTools form(m_session, db());
+    form.show();
+    QTimer::singleShot(0, &form, [&] {
+        form.CmdDel_Click();
+        QTimer::singleShot(0, &form, [&] { form.close(); });
+    });
+    form.readFile(file("big.ISO"));
+    EXPECT_EQ(form.biblst->count(), 0);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST_P(MrcToolsTest, ControlsFollowTheWindowSize) {
+    frm_MrcTools form(m_session, db());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QSize designed = form.size();
+    const QRect grid = form.MrcGrd->geometry(), list = form.biblst->geometry();
+    form.resize(designed.width() * 5 / 4, designed.height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.width() == designed.width() * 5 / 4; }));
+    QTest::qWait(50);
+    EXPECT_EQ(form.MrcGrd->width(), qRound(grid.width() * 1.25));
+    EXPECT_EQ(form.MrcGrd->height(), grid.height());
+    EXPECT_EQ(form.biblst->width(), qRound(list.width() * 1.25));
+    form.resize(designed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.size() == designed; }));
+    QTest::qWait(50);
+    EXPECT_EQ(form.MrcGrd->geometry(), grid);
 }
 
 TEST_P(MrcToolsTest, RecordCheckOnTheFreshTemplateFillsDefaults) {
