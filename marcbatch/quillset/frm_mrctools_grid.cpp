@@ -64,6 +64,7 @@ void frm_MrcTools::buildGrid() {
     mrclst = new QListWidget(MrcGrd->viewport());
     mrclst->setObjectName(QStringLiteral("mrclst"));
     mrclst->hide();
+    mrclst->installEventFilter(this);
 
     istfld = new QMenu(this);
     istfld->setObjectName(QStringLiteral("istfld"));
@@ -252,6 +253,10 @@ bool frm_MrcTools::eventFilter(QObject* watched, QEvent* event) {
             if (row < m_table.rowCount() - 1) moveEditor(row + 1);
             return true;
         }
+    }
+    if (watched == mrclst && event->type() == QEvent::FocusOut) {
+        mrclst->clear();
+        mrclst->hide();
     }
     if ((watched == Vtxt || watched == Vlst) && event->type() == QEvent::FocusOut) {
         auto* focus = static_cast<QFocusEvent*>(event);

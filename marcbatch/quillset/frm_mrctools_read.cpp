@@ -166,12 +166,12 @@ void frm_MrcTools::readSheet(const QString& path) {
         biblst->blockSignals(false);
         Label1->setText(QStringLiteral("读取进度："));
         Label2->setText(QStringLiteral("开始读入Marc记录(Excel)......"));
-        import::ExcelSource source(path, {});
-        const import::SourceTable sheet = source.read(QStringLiteral("Sheet1$"));
-        // Nothing read leaves nothing in the list either, so an export
-        // cannot write the records of an earlier file.
+        // The list is emptied: a sheet that gives nothing leaves nothing, so
+        // an export cannot write the records of an earlier file.
         RecordTexts = {QByteArray()};
         ShownRecordIndex = -1;
+        import::ExcelSource source(path, {});
+        const import::SourceTable sheet = source.read(QStringLiteral("Sheet1$"));
         if (sheet.rows.isEmpty()) {
             ui::dialogs().info(QStringLiteral("此文件无MARC数据！"));
             return;

@@ -243,6 +243,62 @@ TEST_P(MrcToolsTest, ControlsFollowTheWindowSize) {
     EXPECT_EQ(form.MrcGrd->geometry(), grid);
 }
 
+// A record whose 300 is stated 2 bytes long (its indicators only): the
+// unpacking stops there, before 330.
+QByteArray cutRecord() {
+    const QString data = QStringLiteral("1\x1E" "1 \x1F" "abcd\x1E" "  \x1E" "  \x1F" "ax\x1E");
+    const QString dir = QStringLiteral("001000200000" "200000800002" "300000200010" "330000600013") + u'\x1E';
+    const QString leader = QStringLiteral("%1nam0 22%2   450 ").arg(0, 5, 10, QChar(u'0')).arg(24 + dir.size(), 5, 10, QChar(u'0'));
+    return gbk::encode(leader + dir + data + u'\x1D');
+}
+
+TEST_P(MrcToolsTest, ARecordCutShortSaysSoAndIsStoredBackOnlyWhenConfirmed) {
+    writeFile("cut.ISO", cutRecord() + "\r\n" + makeRecord("2", "b") + "\r\n");
+    frm_MrcTools form(m_session, db());
+    form.show();
+    form.readFile(file("cut.ISO"));
+    ASSERT_EQ(form.biblst->count(), 2);
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("Marc数据不完整：字段[300]没有数据，其后的字段未能读出"));
+    EXPECT_EQ(form.table().rowCount(), 3);
+    form.MrcGrd_Click(1, 2);
+    form.Vtxt->setText(QStringLiteral("改"));
+    form.commitEditors();
+    dialogs.answer(ui::Button::Yes);  // save the edits?
+    dialogs.answer(ui::Button::No);   // ... of a record read only in part?
+    form.biblst->setCurrentRow(1);
+    EXPECT_TRUE(dialogs.asked()[dialogs.asked().size() - 1].text.startsWith(QStringLiteral("该记录未能完整读出（字段[300]")));
+    EXPECT_EQ(form.RecordTexts[0], cutRecord());
+    EXPECT_EQ(form.biblst->item(0)->text(), "bcd");
+}
+
+TEST_P(MrcToolsTest, FieldCommandsChangeTheRecordAndMarkItModified) {
+    writeFile("one.ISO", makeRecord("1", "a") + "\r\n");
+    frm_MrcTools form(m_session, db());
+    form.show();
+    form.readFile(file("one.ISO"));
+    ASSERT_EQ(form.table().rowCount(), 3);
+    // Append a subfield to 200 from the list of those that may be added.
+    form.MrcGrd->setCurrentCell(1, 1);
+    form.openAddable(false, false);
+    ASSERT_TRUE(form.mrclst->isVisible()) << dialogs.messages().join("|").toStdString();
+    ASSERT_GT(form.mrclst->count(), 0);
+    form.mrclst_Click(0);
+    EXPECT_EQ(form.table().rowCount(), 4);
+    EXPECT_TRUE(form.RecordModified);
+    // Delete the 200 field, then its subfield-less remains stay one record.
+    form.RecordModified = false;
+    form.MrcGrd->setCurrentCell(1, 0);
+    form.delfld_Click();
+    EXPECT_EQ(form.table().rowCount(), 1);
+    EXPECT_EQ(form.table().row(0).tag, "001");
+    EXPECT_TRUE(form.RecordModified);
+    // Deleting a subfield is an edit too.
+    form.RecordModified = false;
+    form.MrcGrd->setCurrentCell(0, 1);
+    form.delsub_Click();
+    EXPECT_TRUE(form.RecordModified);
+}
+
 TEST_P(MrcToolsTest, RecordCheckOnTheFreshTemplateFillsDefaults) {
     frm_MrcTools form(m_session, db());
     form.MarcJY_Click();
