@@ -120,7 +120,7 @@ private:
     void buildList();
     void readText(const QString& path);
     void readSheet(const QString& path);
-    void endRead(int n, const QString& skippedReport);
+    void endRead(int n, const QString& report);
     bool yieldRead(int readId);
     void exportList();
     void importList();

@@ -26,7 +26,24 @@ namespace {
 constexpr qint64 kBlock = 64 * 1024;
 const char kNotMarc[] = "非法的MARC文件，请确认后再导入!";
 
-QString listText(QByteArrayView record) { return marc::MarcGetField(record, u"200", u"a"); }
+// The titles the list shows; records whose title cannot be taken out are
+// counted and the first reason kept, for one message after the read.
+struct ListTexts {
+    int failed = 0;
+    QString firstError;
+
+    QString operator()(QByteArrayView record) {
+        QString error;
+        const QString title = marc::MarcGetField(record, u"200", u"a", &error);
+        if (!error.isEmpty() && failed++ == 0) firstError = error;
+        return title;
+    }
+    QString report() const {
+        return failed == 0 ? QString() : QStringLiteral("[%1]条记录无法取出题名，第一条：%2").arg(failed).arg(firstError);
+    }
+};
+
+QString joined(const QString& a, const QString& b) { return a.isEmpty() ? b : b.isEmpty() ? a : a + u'\n' + b; }
 
 }  // namespace
 
@@ -122,6 +139,7 @@ void frm_MrcTools::readText(const QString& path) {
         Label1->setText(QStringLiteral("读取进度："));
         Label2->setText(QStringLiteral("开始读入Marc记录......"));
         int i = 0;
+        ListTexts listText;
         QList<marcbatch::SkippedBytes> skipped;
         marcbatch::RecordScanner scan;
         scan.onRecord = [&](QByteArray record, qint64) {
@@ -148,7 +166,7 @@ void frm_MrcTools::readText(const QString& path) {
         file.close();
         ReadPaused = false;
         pgb->setValue(pgb->maximum());
-        endRead(i, marcbatch::SkippedReport(skipped));
+        endRead(i, joined(marcbatch::SkippedReport(skipped), listText.report()));
     } catch (const std::exception& e) {
         CmdDel->setText(QStringLiteral("暂停(&P)"));
         CmdDel->setEnabled(false);
@@ -178,6 +196,7 @@ void frm_MrcTools::readSheet(const QString& path) {
         }
         pgb->setRange(0, int(sheet.rows.size()));
         int n = 0;
+        ListTexts listText;
         for (const QVariantList& row : sheet.rows) {
             const QVariant first = row.value(0);
             if (!first.isNull() && !first.toString().isEmpty()) {
@@ -196,13 +215,13 @@ void frm_MrcTools::readSheet(const QString& path) {
             QCoreApplication::processEvents();
             if (m_closing) return;
         }
-        endRead(n, {});
+        endRead(n, listText.report());
     } catch (const std::exception& e) {
         ui::dialogs().info(QStringLiteral("Marc文件结构错误：") + folium::describe(e));
     }
 }
 
-void frm_MrcTools::endRead(int n, const QString& skippedReport) {
+void frm_MrcTools::endRead(int n, const QString& report) {
     Label2->setText(QStringLiteral("读取完成,共[%1]条记录").arg(n));
     CmdDel->setText(QStringLiteral("暂停(&P)"));
     CmdDel->setEnabled(false);
@@ -212,7 +231,7 @@ void frm_MrcTools::endRead(int n, const QString& skippedReport) {
         biblst->setCurrentRow(-1);
         biblst->setCurrentRow(0);
     }
-    if (!skippedReport.isEmpty()) ui::dialogs().info(skippedReport);
+    if (!report.isEmpty()) ui::dialogs().info(report);
 }
 
 }  // namespace folium::quillset
