@@ -11,6 +11,9 @@
 
 namespace folium::marcbatch {
 
+// The byte that ends every record.
+inline constexpr char kRecordEnd = 0x1D;
+
 bool QuickCheckRecord(QByteArrayView record);
 bool QuickCheckRecord(QStringView record);
 

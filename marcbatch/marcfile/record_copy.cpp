@@ -1,12 +1,12 @@
 #include "record_copy.h"
 
+#include "quick_check.h"
+
 #include <QFileInfo>
 
 namespace folium::marcbatch {
 
 namespace {
-
-constexpr char kTerminator = 0x1D;
 
 bool leadingFiller(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
 
@@ -46,7 +46,7 @@ void RecordCopy::feed(QByteArrayView block) {
             while (i < n && leadingFiller(block[i])) ++i;
             if (i == n) break;
         }
-        const qsizetype end = block.sliced(i).indexOf(kTerminator);
+        const qsizetype end = block.sliced(i).indexOf(kRecordEnd);
         if (end < 0) {
             m_record.append(block.sliced(i));
             break;

@@ -6,8 +6,6 @@ namespace folium::marcbatch {
 
 namespace {
 
-constexpr char kTerminator = 0x1D;
-
 bool blankOnly(QByteArrayView bytes) {
     for (char c : bytes)
         if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
@@ -25,7 +23,7 @@ void RecordScanner::feed(QByteArrayView block) {
             if (i == n) break;
             m_candidateOffset = m_position + i;
         }
-        const qsizetype end = block.sliced(i).indexOf(kTerminator);
+        const qsizetype end = block.sliced(i).indexOf(kRecordEnd);
         if (end < 0) {
             m_candidate.append(block.sliced(i));
             i = n;
