@@ -1,0 +1,85 @@
+#include "record_copy.h"
+
+#include "quick_check.h"
+
+#include <QFileInfo>
+
+namespace folium::marcbatch {
+
+namespace {
+
+bool leadingFiller(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
+
+}  // namespace
+
+QString NumberedFileName(const QString& destination, qint64 recordsWritten) {
+    const QString number = QString::number(recordsWritten);
+    const QFileInfo info(destination);
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0) return destination + number;
+    const qsizetype at = destination.size() - (name.size() - dot);
+    return destination.left(at) + number + destination.mid(at);
+}
+
+RecordCopy::RecordCopy(QString destination, RecordsPerFile recordsPerFile)
+    : m_destination(std::move(destination)), m_recordsPerFile(std::move(recordsPerFile)) {}
+
+RecordCopy::~RecordCopy() = default;
+
+void RecordCopy::openOutput(const QString& name) {
+    if (m_out) m_out->close();
+    m_out = std::make_unique<QFile>(name);
+    if (!m_out->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw CopyError(QStringLiteral("无法创建文件[%1]：%2").arg(name, m_out->errorString()));
+    m_currentName = name;
+    ++m_files;
+}
+
+void RecordCopy::begin() { openOutput(m_destination); }
+
+void RecordCopy::feed(QByteArrayView block) {
+    qsizetype i = 0;
+    const qsizetype n = block.size();
+    while (i < n) {
+        if (m_record.isEmpty()) {
+            while (i < n && leadingFiller(block[i])) ++i;
+            if (i == n) break;
+        }
+        const qsizetype end = block.sliced(i).indexOf(kRecordEnd);
+        if (end < 0) {
+            m_record.append(block.sliced(i));
+            break;
+        }
+        m_record.append(block.sliced(i, end + 1));
+        i += end + 1;
+        writeRecord();
+    }
+}
+
+void RecordCopy::writeRecord() {
+    const qint64 perFile = m_recordsPerFile();
+    if (perFile <= 0) throw CopyError(QStringLiteral("除数为零"));
+    if (m_written != 0 && m_written % perFile == 0) openOutput(NumberedFileName(m_destination, m_written));
+    m_record.append("\r\n", 2);
+    if (m_out->write(m_record) != m_record.size())
+        throw CopyError(QStringLiteral("写入文件[%1]失败：%2").arg(m_currentName, m_out->errorString()));
+    m_record.truncate(0);
+    ++m_written;
+}
+
+qint64 RecordCopy::endOfInput() {
+    const qint64 dropped = m_record.size();
+    m_record.clear();
+    return dropped;
+}
+
+void RecordCopy::finish() {
+    if (!m_out) return;
+    if (!m_out->flush())
+        throw CopyError(QStringLiteral("写入文件[%1]失败：%2").arg(m_currentName, m_out->errorString()));
+    m_out->close();
+    m_out.reset();
+}
+
+}  // namespace folium::marcbatch

@@ -1,0 +1,78 @@
+#pragma once
+// Copying the records of MARC files into new files of at most N records each:
+// the split of one file and the merge of several.
+//
+//   RecordCopy copy(destination, [&] { return recordsPerFile(); });
+//   copy.begin();                       // creates the destination
+//   for each input: { copy.feed(block)...; copy.endOfInput(); }
+//   copy.finish();
+//
+// A record is the bytes up to and including its 0x1D, copied as they are
+// (CR, LF and NUL inside a record stay, so its stated lengths still hold),
+// followed by CR LF. Blanks, tabs, CR, LF and NUL before a record's first
+// byte are left out. Before each record is written N is asked afresh; when
+// the records written so far are a non-zero multiple of N the next output
+// file is opened, named by NumberedFileName. A record cut short at the end of
+// an input is reported by endOfInput() and never joined to the next input's
+// first record. Failures (a file that cannot be created or written, an N the
+// caller refuses) throw CopyError with the reason.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QFile>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace folium::marcbatch {
+
+class CopyError : public std::runtime_error {
+public:
+    explicit CopyError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The name of the output file that follows `recordsWritten` records: the
+// destination's base name with the number appended, before its extension
+// when its file name has one ("out.ISO", 1000 -> "out1000.ISO";
+// "Folium", 1000 -> "Folium1000").
+QString NumberedFileName(const QString& destination, qint64 recordsWritten);
+
+class RecordCopy {
+public:
+    using RecordsPerFile = std::function<qint64()>;
+
+    RecordCopy(QString destination, RecordsPerFile recordsPerFile);
+    ~RecordCopy();
+
+    void begin();
+    void feed(QByteArrayView block);
+    // Ends one input: the bytes of a record cut short are dropped and their
+    // number returned (0 when the input ended on a record's end or in blanks).
+    qint64 endOfInput();
+    void finish();
+
+    qint64 recordsWritten() const { return m_written; }
+    int filesCreated() const { return m_files; }
+    // The output file in use.
+    const QString& currentFile() const { return m_currentName; }
+
+private:
+    void openOutput(const QString& name);
+    void writeRecord();
+
+    QString m_destination;
+    RecordsPerFile m_recordsPerFile;
+    std::unique_ptr<QFile> m_out;
+    QString m_currentName;
+    QByteArray m_record;
+    qint64 m_written = 0;
+    int m_files = 0;
+};
+
+}  // namespace folium::marcbatch

@@ -1,0 +1,40 @@
+#include "copy_form_parts.h"
+
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+
+namespace folium::quillset {
+
+namespace {
+
+class SelectingLineEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QLineEdit::focusInEvent(event);
+        QTimer::singleShot(0, this, &QLineEdit::selectAll);
+    }
+};
+
+}  // namespace
+
+QLineEdit* makeRecordsPerFileBox(QWidget* parent) {
+    auto* box = new SelectingLineEdit(QStringLiteral("1000"), parent);
+    box->setObjectName(QStringLiteral("TxtCs"));
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
+    return box;
+}
+
+QLineEdit* makeFileNameBox(const QString& name, QWidget* parent) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setReadOnly(true);
+    box->setFrame(false);
+    box->setStyleSheet(QStringLiteral("background: palette(button);"));
+    return box;
+}
+
+}  // namespace folium::quillset

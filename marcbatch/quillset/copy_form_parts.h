@@ -1,0 +1,19 @@
+#pragma once
+// Parts the split and merge windows share: the records-per-file box, a
+// read-only file-name box, and the MARC file filter of their dialogs.
+
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+namespace folium::quillset {
+
+inline constexpr char kMarcFileFilter[] = "MARC文件|*.ISO|文本文件|*.TXT|所有文件|*.*";
+
+// "1000", digits only, all selected when it gets the focus.
+QLineEdit* makeRecordsPerFileBox(QWidget* parent);
+// Read-only, without border, on the button face.
+QLineEdit* makeFileNameBox(const QString& name, QWidget* parent);
+
+}  // namespace folium::quillset

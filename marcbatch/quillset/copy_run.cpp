@@ -1,0 +1,73 @@
+#include "copy_run.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace folium::quillset {
+
+using marcbatch::CopyError;
+
+qint64 RecordsPerFile(const QString& text, qint64 maximum) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) throw CopyError(QStringLiteral("类型不匹配"));
+    bool ok = false;
+    const double n = t.toDouble(&ok);
+    if (!ok) throw CopyError(QStringLiteral("类型不匹配"));
+    if (std::nearbyint(n) > double(maximum)) throw CopyError(QStringLiteral("溢出"));
+    const auto whole = qint64(std::nearbyint(n));
+    if (whole == 0) throw CopyError(QStringLiteral("除数为零"));
+    return whole;
+}
+
+qint64 TotalBytes(const QStringList& inputs) {
+    qint64 total = 0;
+    for (const QString& f : inputs) total += QFileInfo(f).size();
+    return total;
+}
+
+bool SameFile(const QString& destination, const QStringList& inputs) {
+    const QFileInfo d(destination);
+    for (const QString& f : inputs) {
+        const QFileInfo i(f);
+        if (d.absoluteFilePath() == i.absoluteFilePath()) return true;
+        if (d.exists() && i.exists() && d.canonicalFilePath() == i.canonicalFilePath()) return true;
+    }
+    return false;
+}
+
+CopyRunResult RunCopy(marcbatch::RecordCopy& copy, const QStringList& inputs,
+                      const std::function<void(qint64)>& progress, const bool& stop) {
+    CopyRunResult result;
+    qint64 read = 0;
+    constexpr qint64 kBlock = 64 * 1024;
+    for (const QString& path : inputs) {
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly))
+            throw CopyError(QStringLiteral("无法打开文件[%1]：%2").arg(path, in.errorString()));
+        while (!in.atEnd()) {
+            const QByteArray block = in.read(kBlock);
+            if (block.isEmpty()) throw CopyError(QStringLiteral("读取文件[%1]失败：%2").arg(path, in.errorString()));
+            copy.feed(block);
+            read += block.size();
+            progress(read);
+            QCoreApplication::processEvents();
+            if (stop) {
+                result.stopped = true;
+                return result;
+            }
+        }
+        if (const qint64 cut = copy.endOfInput(); cut > 0)
+            result.cutShort << QStringLiteral("%1：%2字节").arg(QFileInfo(path).fileName()).arg(cut);
+    }
+    return result;
+}
+
+QString CutShortReport(const QStringList& cutShort) {
+    if (cutShort.isEmpty()) return {};
+    return QStringLiteral("下列文件末尾的记录不完整，未写入：\n") + cutShort.join(u'\n');
+}
+
+}  // namespace folium::quillset

@@ -1,0 +1,133 @@
+#include "mdi_main.h"
+
+#include "frm_fileincise.h"
+#include "frm_mrctools.h"
+#include "frm_mrcunite.h"
+
+#include "common/artwork/tile.h"
+#include "common/db/database.h"
+#include "common/dialogs/dialogs.h"
+#include "common/oplog/operation_log.h"
+#include "common/platform/clock.h"
+#include "common/text/describe.h"
+#include "common/widgets/main_window_parts.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QStatusBar>
+
+namespace folium::quillset {
+
+namespace {
+
+const QList<ui::MenuTable>& menus() {
+    static const QList<ui::MenuTable> all = {
+        {"sj", "MARC数据管理(&M)",
+         {{"bmsz", "MARC编辑器", ""}, {"ljfwq", "MARC数据导入", ""}, {"dcmrc", "MARC数据导出", ""},
+          {"fzfl", "联机检索客户端", ""}, {"srf", "设置默认输入法", ""}, {"tcxt", "退出系统", ""}}},
+        {"wj", "MARC文件管理(&F)", {{"dzzcdsz", "分割MARC文件", ""}, {"gczt", "合并MARC文件", ""}}},
+        {"bm", "编目数据管理(&G)",
+         {{"czsz", "书目数据维护", "Ctrl+Z"}, {"exportcata", "导出书目数据", ""}, {"cbs", "清空临时库", "Ctrl+E"}}},
+        {"bz", "帮助(&H)", {{"ljbz", "联机帮助", "Ctrl+H"}, {"gyxt", "关于系统", ""}}},
+    };
+    return all;
+}
+
+const QList<ui::ToolbarKeyTable> kKeys = {
+    {"tmcd", "Marc编辑器", "Marc编辑器", "bmsz", "编"},
+    {"ljjs", "联机检索", "Z39.50客户端联机检索", "fzfl", "检"},
+    {"dzzcd", "导入Marc", "导入Marc文件数据到Tarvi图书文献管理系统", "ljfwq", "入"},
+    {"ltcs", "导出Marc", "导出Tarvi图书文献管理系统数据到Marc文件", "dcmrc", "出"},
+    {"pxg", "分割文件", "分割Marc文件", "dzzcdsz", "分"},
+    {"scfk", "合并文件", "合并Marc文件", "gczt", "合"},
+    {"yhgl", "编目维护", "维护编目数据", "czsz", "维"},
+    {"gyxt", "系统帮助", "系统帮助", "gyxt", "助"},
+    {"tcxt", "退出系统", "退出系统", "tcxt", "退"},
+};
+
+const QColor kTileColour(0x2e, 0x6b, 0x5e);
+
+}  // namespace
+
+MDI_main::MDI_main(QuillsetSession& session, db::Database& db, QWidget* parent)
+    : ProgramWindow(QStringLiteral("Marc工具"), ui::tileIcon(kTileColour, QStringLiteral("M"), {16, 32, 48}),
+                    [] { QCoreApplication::exit(0); }, parent),
+      m_session(session), m_db(db) {
+    auto* workspace = new QMdiArea(this);
+    workspace->setObjectName(QStringLiteral("MDIClient"));
+    workspace->setBackground(QColor(0xdc, 0xe8, 0xe4));
+    setCentralWidget(workspace);
+    for (QAction* entry : addMenuTable(menus(), [this](const QString& name) { runEntry(name); }))
+        entry->setEnabled(available(entry->objectName()));
+    const QList<QAction*> keys =
+        addToolbarTable(kKeys, kTileColour, [this](const QString& key) { Tlbr_ButtonClick(key); });
+    for (qsizetype i = 0; i < keys.size(); ++i) keys[i]->setEnabled(available(QString::fromLatin1(kKeys[i].entry)));
+    QStatusBar* bar = addProgramStatusBar();
+    for (int i = 0; i < 4; ++i) stb[i] = addStatusPanel(*bar, QStringLiteral("stb_%1").arg(i + 1), i == 0 ? 240 : 180);
+    resize(1024, 700);
+}
+
+MDI_main::~MDI_main() = default;
+
+// Each window that joins the program adds its entry here and its opening to runEntry.
+bool MDI_main::available(const QString& name) {
+    static const QStringList built = {QStringLiteral("bmsz"),    QStringLiteral("ljfwq"), QStringLiteral("dzzcdsz"),
+                                      QStringLiteral("gczt"),    QStringLiteral("srf"),   QStringLiteral("tcxt"),
+                                      QStringLiteral("ljbz"),    QStringLiteral("gyxt")};
+    return built.contains(name);
+}
+
+void MDI_main::Form_Load() {
+    try {
+        stb[0]->setText(m_session.libraryName);
+        stb[1]->setText(QStringLiteral("操作员：") + m_session.operatorName);
+        ui::showLoginTime(*stb[2], *stb[3], platform::clock().now());
+        oplog::WriteLog(m_db, oplog::LogProgram::MarcTools, m_session.operatorName, oplog::LogAction::Enter);
+    } catch (const std::exception& e) {
+        ui::dialogs().messageBox(folium::describe(e));
+    }
+}
+
+void MDI_main::Tlbr_ButtonClick(const QString& key) {
+    if (const QString name = keyEntry(kKeys, key); !name.isEmpty()) runEntry(name);
+}
+
+void MDI_main::runEntry(const QString& name) {
+    if (!available(name)) return;
+    try {
+        if (name == u"bmsz" || name == u"ljfwq") {
+            frm_MrcTools window(m_session, m_db, this);
+            if (name == u"ljfwq") window.setImportMode();
+            window.exec();
+        } else if (name == u"dzzcdsz") {
+            frm_FileIncise window(this);
+            window.exec();
+        } else if (name == u"gczt") {
+            frm_MrcUnite window(this);
+            window.exec();
+        } else if (name == u"srf") {
+            ui::openInputMethodSettings();
+        } else if (name == u"tcxt") {
+            close();
+        } else if (name == u"ljbz" || name == u"gyxt") {
+            show_hlp();
+        }
+    } catch (const std::exception& e) {
+        ui::dialogs().info(folium::describe(e));
+    }
+}
+
+void MDI_main::closeEvent(QCloseEvent* event) {
+    closeProgram(*event, QString::fromUtf8(kLeaveQuestion), [this] {
+        try {
+            oplog::WriteLog(m_db, oplog::LogProgram::MarcTools, m_session.operatorName, oplog::LogAction::Leave);
+        } catch (const std::exception& e) {
+            ui::dialogs().messageBox(folium::describe(e));
+        }
+    });
+}
+
+}  // namespace folium::quillset

@@ -1,0 +1,130 @@
+// Splitting and merging from their windows: the output files and the
+// status, the checks before a run, a destination that names a source, and
+// the merge's limit on N.
+
+#include "quillset_fixture.h"
+
+#include "marcbatch/marcfile/tests/marc_samples.h"
+#include "marcbatch/quillset/frm_fileincise.h"
+#include "marcbatch/quillset/frm_mrcunite.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace folium::quillset::testing {
+namespace {
+
+using marcbatch::testing::makeRecord;
+
+class CopyWindowsTest : public QuillsetTest {
+protected:
+    QByteArray records(int n) {
+        QByteArray out;
+        for (int i = 0; i < n; ++i) out += makeRecord(QString::number(i), QStringLiteral("题名%1").arg(i)) + "\r\n";
+        return out;
+    }
+};
+
+TEST_P(CopyWindowsTest, SplitOf2500By1000MakesThreeFilesAndMergeJoinsThem) {
+    const QByteArray source = records(2500);
+    writeFile("src.ISO", source);
+    frm_FileIncise split;
+    split.CmdCf_Click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("未选择待分割的文件！"));
+    dialogs.answerFile(file("src.ISO"));
+    split.CmdSrc_Click();
+    split.CmdCf_Click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("未选择分割后的文件！"));
+    dialogs.answerFile(file("src.ISO"));
+    split.CmdDst_Click();
+    split.CmdCf_Click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("分割后的文件不能与待分割的文件相同！"));
+    dialogs.answerFile(file("out.ISO"));
+    split.CmdDst_Click();
+    split.CmdCf_Click();
+    EXPECT_EQ(split.Lsta->text(), QStringLiteral("分割完成，共[3]个文件"));
+    EXPECT_EQ(split.TxtDst->text(), file("out2000.ISO"));
+    EXPECT_FALSE(split.CmdCf->isEnabled());
+    EXPECT_EQ(readFile("out.ISO").count('\x1D'), 1000);
+    EXPECT_EQ(readFile("out1000.ISO").count('\x1D'), 1000);
+    EXPECT_EQ(readFile("out2000.ISO").count('\x1D'), 500);
+    photograph(split, QStringLiteral("quillset_frm_fileincise"));
+
+    frm_MrcUnite merge;
+    for (const char* name : {"out.ISO", "out1000.ISO", "out1000.ISO", "out2000.ISO"}) {
+        dialogs.answerFile(file(name));
+        merge.CmdSrc_Click();
+    }
+    EXPECT_EQ(merge.Lst->count(), 3);  // the same name is not added twice
+    merge.TxtCs->setText("40000");
+    dialogs.answerFile(file("all.ISO"));
+    merge.CmdDst_Click();
+    merge.CmdCf_Click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("合并文件错误：溢出"));
+    merge.TxtCs->setText("2500");
+    dialogs.answerFile(file("all.ISO"));
+    merge.CmdDst_Click();
+    merge.CmdCf_Click();
+    EXPECT_EQ(merge.Lsta->text(), QStringLiteral("合并完成，共生成[1]个文件"));
+    EXPECT_EQ(readFile("all.ISO"), source);
+    photograph(merge, QStringLiteral("quillset_frm_mrcunite"));
+}
+
+TEST_P(CopyWindowsTest, ChecksBeforeAMerge) {
+    frm_MrcUnite merge;
+    merge.TxtCs->setText("0");
+    merge.CmdCf_Click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("合并文件参数错误！"));
+    merge.TxtCs->setText("10");
+    merge.CmdCf_Click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("待合并的文件太少！"));
+    writeFile("a.ISO", records(2));
+    writeFile("b.ISO", records(1).chopped(5));  // ends in a cut record
+    for (const char* name : {"a.ISO", "b.ISO"}) {
+        dialogs.answerFile(file(name));
+        merge.CmdSrc_Click();
+    }
+    merge.CmdCf_Click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("未选择合并后的文件！"));
+    dialogs.answerFile(file("b.ISO"));
+    merge.CmdDst_Click();
+    merge.CmdCf_Click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("合并后的文件不能是待合并的文件！"));
+    dialogs.answerFile(file("m"));
+    merge.CmdDst_Click();
+    merge.CmdCf_Click();
+    EXPECT_EQ(merge.Lsta->text(), QStringLiteral("合并完成，共生成[1]个文件"));
+    EXPECT_TRUE(dialogs.messages().last().startsWith(QStringLiteral("下列文件末尾的记录不完整，未写入：")));
+    EXPECT_EQ(readFile("m").count('\x1D'), 2);
+    merge.Lst->setCurrentRow(0);
+    merge.CmdDel_Click();
+    EXPECT_EQ(merge.Lst->count(), 1);
+}
+
+TEST_P(CopyWindowsTest, SplitOfAnEmptyFile) {
+    writeFile("empty.ISO", "");
+    frm_FileIncise split;
+    split.TxtCs->setText("");
+    split.CmdCf_Click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("分割参数错误！"));
+    split.TxtCs->setText("0");
+    split.CmdCf_Click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("分割文件参数错误！"));
+    split.TxtCs->setText("5");
+    dialogs.answerFile(file("empty.ISO"));
+    split.CmdSrc_Click();
+    dialogs.answerFile(file("d.ISO"));
+    split.CmdDst_Click();
+    split.CmdCf_Click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("文件长度为0，请确认后再分割!"));
+    EXPECT_TRUE(QFile::exists(file("d.ISO")));
+}
+
+FOLIUM_DB_TEST_BACKENDS(CopyWindowsTest);
+
+}  // namespace
+}  // namespace folium::quillset::testing

@@ -1,0 +1,219 @@
+// One record in the file editor: identifiers and stamps, the tolerant
+// unpacking, the rows' names and the record check.
+
+#include "marcbatch/marcfile/tests/marc_samples.h"
+#include "marcbatch/records/file_record_check.h"
+#include "marcbatch/records/record_stamp.h"
+#include "marcbatch/records/unpack_record.h"
+
+#include "common/text/gbk.h"
+
+#include <gtest/gtest.h>
+
+namespace folium::marcbatch {
+namespace {
+
+using marc::MarcFieldTable;
+using marc::MarcRow;
+
+TEST(RecordStamp, NewRecordIdHasNoLeadingZeros) {
+    EXPECT_EQ(NewRecordId(QDateTime(QDate(2004, 3, 5), QTime(9, 7, 2))), "200435972");
+    EXPECT_EQ(NewRecordId(QDateTime(QDate(2004, 12, 25), QTime(10, 30, 15))), "20041225103015");
+}
+
+TEST(RecordStamp, FormatStampCases) {
+    struct Case {
+        const char* in;
+        const char* out;  // nullptr: conversion error
+    };
+    for (const Case& c : {Case{"2004-3-59:07:02", "20040305090702.0"}, Case{"2004-12-2510:30:15", "20041225103015.0"},
+                          Case{"2004-3-5", "20040305"}, Case{"2004-3-2", "2004032"},
+                          Case{"2004-12-251:05:00", "2004122510500"}, Case{"2004/3/5", "20040305"},
+                          Case{"2004-3-", nullptr}, Case{"", nullptr}}) {
+        const auto r = FormatStamp(QString::fromUtf8(c.in));
+        if (c.out)
+            EXPECT_EQ(r.value_or("<none>"), QString::fromUtf8(c.out)) << c.in;
+        else
+            EXPECT_FALSE(r.has_value()) << c.in;
+    }
+    EXPECT_EQ(DateText(QDate(2004, 3, 5)) + TimeText(QTime(9, 7, 2)), "2004-3-59:07:02");
+}
+
+QString gbkText(const QByteArray& bytes) { return gbk::decode(bytes); }
+
+TEST(UnpackRecord, RefusalsLeaveTheTableAsItWas) {
+    const QString good = gbkText(testing::makeRecord("1", QStringLiteral("书")));
+    struct Case {
+        QString text;
+        const char* message;
+    };
+    QString head = good, base = good, data = good.chopped(1), structure = good;
+    head[2] = u'x';
+    base[14] = u'x';
+    structure[structure.size() - 2] = u'a';
+    for (const Case& c : {Case{head, "Invalid Marc Head Error!"}, Case{base, "Invalid Marc Base Address !"},
+                          Case{data, "Invalid Marc Data!"}, Case{structure, "Invalid Marc Structure!"}}) {
+        MarcFieldTable table;
+        table.row(0).tag = "999";
+        marc::Leader leader;
+        EXPECT_EQ(UnpackRecord(c.text, table, leader).refused, QString::fromUtf8(c.message));
+        EXPECT_EQ(table.row(0).tag, "999");
+    }
+}
+
+// A record built by hand: directory entries (tag, length, start) and the data area.
+QString handRecord(const QList<std::tuple<QString, int, int>>& dir, const QString& dataArea) {
+    QString d;
+    for (const auto& [tag, len, start] : dir)
+        d += tag + QStringLiteral("%1").arg(len, 4, 10, QChar(u'0')) + QStringLiteral("%1").arg(start, 5, 10, QChar(u'0'));
+    d += u'\x1E';
+    const int base = 24 + int(d.size());
+    const QString leader = QStringLiteral("%1nam0 22%2   450 ").arg(0, 5, 10, QChar(u'0')).arg(base, 5, 10, QChar(u'0'));
+    return leader + d + dataArea + u'\x1D';
+}
+
+TEST(UnpackRecord, StartsCountingBytesOfChineseTextStillUnpack) {
+    // 200 holds four Chinese characters; its stated length and the next start count GBK bytes.
+    const QString f200 = QStringLiteral("1 \x1F" "a中文题名\x1E");
+    const QString f210 = QStringLiteral("  \x1F" "a北京\x1F" "c出版社\x1E");
+    const QString f001 = QStringLiteral("123\x1E");
+    const int l200 = int(gbk::byteLength(f200)), l210 = int(gbk::byteLength(f210));
+    const QString text = handRecord({{"001", 4, 0}, {"200", l200, 4}, {"210", l210, 4 + l200}}, f001 + f200 + f210);
+    MarcFieldTable table;
+    marc::Leader leader;
+    const UnpackResult r = UnpackRecord(text, table, leader);
+    ASSERT_TRUE(r.ok()) << r.refused.toStdString();
+    EXPECT_TRUE(r.cutShort.isEmpty()) << r.cutShort.toStdString();
+    ASSERT_EQ(table.rowCount(), 4);
+    EXPECT_EQ(table.row(0).data, "123");
+    EXPECT_EQ(table.row(0).mandatory, "1");
+    EXPECT_EQ(table.row(1).data, QStringLiteral("中文题名"));
+    EXPECT_EQ(table.row(2).code, "a");
+    EXPECT_EQ(table.row(2).data, QStringLiteral("北京"));
+    EXPECT_EQ(table.row(3).code, "c");
+    EXPECT_EQ(table.row(3).data, QStringLiteral("出版社"));
+    EXPECT_EQ(table.row(3).indicators, "  ");
+}
+
+TEST(UnpackRecord, EmptyFieldStopsTheUnpackingAndSaysSo) {
+    const QString text = handRecord({{"200", 8, 0}, {"300", 2, 8}, {"330", 6, 11}},
+                                    QStringLiteral("1 \x1F" "abcd\x1E" "  \x1E" "  \x1F" "ax\x1E"));
+    MarcFieldTable table;
+    marc::Leader leader;
+    const UnpackResult r = UnpackRecord(text, table, leader);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.cutShort, QStringLiteral("字段[300]没有数据，其后的字段未能读出"));
+    ASSERT_EQ(table.rowCount(), 2);  // 200 and the 300 row; 330 not read
+    EXPECT_EQ(table.row(0).data, "bcd");
+
+    // Indicators and the field terminator alone: an empty field, read on past it.
+    const QString empty = handRecord({{"200", 8, 0}, {"300", 3, 8}, {"330", 6, 11}},
+                                     QStringLiteral("1 \x1F" "abcd\x1E" "  \x1E" "  \x1F" "ax\x1E"));
+    const UnpackResult whole = UnpackRecord(empty, table, leader);
+    EXPECT_TRUE(whole.cutShort.isEmpty());
+    ASSERT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(table.row(2).data, "x");
+}
+
+TEST(UnpackRecord, NoDirectoryAndOverflow) {
+    MarcFieldTable table;
+    marc::Leader leader;
+    EXPECT_TRUE(UnpackRecord(QStringLiteral("00026nam0 2200025   450 \x1E\x1D"), table, leader).ok());
+    EXPECT_EQ(table.rowCount(), 1);
+    const QString text = handRecord({{"200", 8, 40000}}, QStringLiteral("1 \x1F" "abcd\x1E"));
+    EXPECT_EQ(UnpackRecord(text, table, leader).refused, QStringLiteral("溢出"));
+}
+
+// Definitions with Null columns, as the tables may hold them.
+class NullableDefs : public marc::FieldDefinitions {
+public:
+    std::optional<marc::FieldDef> field(const QString& tag) const override {
+        if (tag != u"200") return std::nullopt;
+        return marc::FieldDef{"200", QStringLiteral("题名与责任说明"), std::nullopt, QStringLiteral("1")};
+    }
+    std::optional<marc::SubfieldDef> subfield(const QString& tag, const QString& code) const override {
+        if (tag != u"200" || code != u"a") return std::nullopt;
+        return marc::SubfieldDef{"200", "a", QStringLiteral("正题名"), QStringLiteral("x&"), std::nullopt};
+    }
+    std::vector<marc::FieldDef> templateFields() const override { return {}; }
+    std::vector<marc::SubfieldDef> templateSubfields(const QString&) const override { return {}; }
+    std::vector<marc::FieldDef> addableFields(const QStringList&) const override { return {}; }
+    std::vector<marc::SubfieldDef> addableSubfields(const QString&, const QStringList&) const override { return {}; }
+};
+
+TEST(NameRows, UnknownTagsAndCodesAndNullColumns) {
+    NullableDefs defs;
+    MarcFieldTable table;
+    std::vector<MarcRow> rows(3);
+    rows[0].tag = "200";
+    rows[0].code = "a";
+    rows[0].mandatory = "1";
+    rows[1].tag = "200";
+    rows[1].code = "z";
+    rows[2].tag = "999";
+    table.setRows(rows);
+    NameRows(table, defs);
+    EXPECT_EQ(table.row(0).fieldName, QStringLiteral("题名与责任说明"));
+    EXPECT_EQ(table.row(0).subfieldName, QStringLiteral("正题名"));
+    EXPECT_EQ(table.row(0).mandatory, "");  // the subfield's Null flag
+    EXPECT_EQ(table.row(1).subfieldName, QStringLiteral("未知子字段"));
+    EXPECT_EQ(table.row(2).fieldName, QStringLiteral("未知字段"));
+}
+
+class Prompts : public marc::MarcPrompts {
+public:
+    void inform(const QString& text) override { shown << text; }
+    bool askYesNo(const QString&) override { return true; }
+    QStringList shown;
+};
+
+MarcRow row(const char* tag, const char* code, const char* data, const char* flag = "0") {
+    MarcRow r;
+    r.tag = tag;
+    r.code = code;
+    r.data = QString::fromUtf8(data);
+    r.mandatory = flag;
+    r.indicators = "  ";
+    return r;
+}
+
+TEST(CheckFileRecord, MissingEntriesAreReportedBeforeEmptyValues) {
+    MarcFieldTable table;
+    table.setRows({row("001", "", "1"), row("101", "a", "chi"), row("200", "a", ""), row("801", "a", "CN"),
+                   row("801", "b", "x"), row("801", "c", "2004")});
+    Prompts p;
+    EXPECT_FALSE(CheckFileRecord(table, p));
+    EXPECT_EQ(p.shown, QStringList{QStringLiteral("缺少下列必备字段：[100];[200$f],")});
+}
+
+TEST(CheckFileRecord, EmptyMandatoryValuesAndFlagsGivenOne) {
+    MarcFieldTable table;
+    table.setRows({row("001", "", "1"), row("100", "a", "x"), row("101", "a", "chi"), row("200", "a", "", "1"),
+                   row("200", "f", "f"), row("330", "a", "", ""), row("801", "a", "CN"), row("801", "b", "x"),
+                   row("801", "c", "2004")});
+    Prompts p;
+    EXPECT_FALSE(CheckFileRecord(table, p));
+    EXPECT_EQ(p.shown, QStringList{QStringLiteral("下列字段值不能为空：[200$a];[330$a];")});
+    EXPECT_EQ(table.row(5).mandatory, "1");
+    table.row(3).data = "t";
+    table.row(5).data = "n";
+    p.shown.clear();
+    EXPECT_TRUE(CheckFileRecord(table, p));
+    EXPECT_TRUE(p.shown.isEmpty());
+}
+
+TEST(SetFileDefaults, FillsTheDefaultRowsAndKeepsExistingData) {
+    MarcFieldTable table;
+    table.setRows({row("001", "", "keep"), row("200", "a", "t")});
+    table.row(1).indicators = "1";
+    Prompts p;
+    SetFileDefaults(table, QDateTime(QDate(2004, 3, 5), QTime(9, 7, 2)), p);
+    EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join("|").toStdString();
+    QStringList got;
+    for (const MarcRow& r : table.rows()) got << r.tag + r.code + "=" + r.data + "|" + r.indicators;
+    EXPECT_EQ(got, (QStringList{"001=keep|  ", "005=20040305090702.0|  ", "010d=0|  ", "200a=t|  ", "801a=CN|  ",
+                                "801b=Folium|  ", "801c=20040305|  "}));
+}
+
+}  // namespace
+}  // namespace folium::marcbatch

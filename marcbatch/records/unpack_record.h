@@ -1,0 +1,46 @@
+#pragma once
+// The MARC file editor's tolerant unpacking of one record text into the
+// field table, and the names of its rows.
+//
+//   UnpackResult r = UnpackRecord(text, table, leader);
+//   if (!r.refused.isEmpty()) show "Marc数据错误：" + r.refused (table untouched
+//       for the four checks, partly filled after a run-time error)
+//   else if (!r.cutShort.isEmpty()) tell the operator: the record is shown
+//       only up to that field
+//   NameRows(table, defs);
+//
+// The directory's tags and lengths are trusted, but where a data field ends
+// is found by its 0x1E: the start of the field after it is recomputed from
+// that position, so a directory that counts GBK bytes while the text holds
+// double-byte characters still unpacks (the text is decoded first). After a
+// control field (001, 005) the next field keeps its stated start.
+//
+// A field with no data (a data field of its indicators only, a control
+// field of nothing, a start past the record's end) ends the unpacking: the
+// fields before it stay in the table and cutShort says where it stopped,
+// and so does a data field without its 0x1E (its last subfield keeps the
+// data read). Text between the indicators and the first 0x1F stays in the
+// first row without a code.
+
+#include "cataloguing/marc/field_definitions.h"
+#include "cataloguing/marc/field_table.h"
+
+#include <QString>
+#include <QStringView>
+
+namespace folium::marcbatch {
+
+struct UnpackResult {
+    QString refused;   // "Invalid Marc Head Error!" ... or a run-time error's text
+    QString cutShort;  // why the unpacking stopped before the record's end
+    bool ok() const { return refused.isEmpty(); }
+};
+
+UnpackResult UnpackRecord(QStringView text, marc::MarcFieldTable& table, marc::Leader& leader);
+
+// Names, value lists and mandatory flags from the definitions: "未知字段" and
+// "未知子字段" for what they do not define; a Null definition column gives an
+// empty text. Throws what the definitions throw.
+void NameRows(marc::MarcFieldTable& table, const marc::FieldDefinitions& defs);
+
+}  // namespace folium::marcbatch
