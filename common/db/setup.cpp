@@ -1,6 +1,7 @@
 #include "common/db/setup.h"
 
 #include "common/db/ddl.h"
+#include "common/db/maintenance_code_row.h"
 #include "common/db/schema/table.h"
 #include "common/db/seed/seed.h"
 #include "common/db/text_search.h"
@@ -36,6 +37,7 @@ void createTables(Database& db) {
     for (const QString& sql : createTableSql(db.kind(), infoTable())) db.execute(sql);
     setInfo(db, QStringLiteral("marker"), QStringLiteral("folium"));
     setStoredSchemaVersion(db, kSchemaVersion);
+    addMaintenanceCodeRow(db);
 }
 
 bool checkedServerName(const QString& name, QString* error) {

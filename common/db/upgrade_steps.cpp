@@ -3,6 +3,7 @@
 // a database may meet it years later.
 #include "common/db/upgrade.h"
 
+#include "common/db/maintenance_code_row.h"
 #include "common/db/text_search.h"
 #include "common/db/upgrade_guards.h"
 #include "common/db/upgrade_money_dates.h"
@@ -39,6 +40,9 @@ void addStatisticsIndexes(Database& db) {
     db.execute(QStringLiteral("create index if not exists \"ix_reader_5\" on \"reader\" (\"dzzh\", \"dzlx\")"));
 }
 
+// 7: the maintenance access code as a setting of the database (maintenance_code_row.h).
+void addMaintenanceCode(Database& db) { addMaintenanceCodeRow(db); }
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -48,6 +52,7 @@ QList<UpgradeStep> upgradeSteps() {
         {4, "编目工作单", &openWorksheetForIsbnAndPrice},
         {5, "统计索引", &addStatisticsIndexes},
         {6, "数据校验触发器", &renewSqliteGuards},
+        {7, "维护授权码", &addMaintenanceCode},
     };
 }
 
