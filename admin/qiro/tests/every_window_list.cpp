@@ -2,9 +2,12 @@
 // window, the two number lengths, the lending rules, the holding statuses and
 // the holidays.
 
+#include "admin/qiro/frm_dbwh.h"
 #include "admin/qiro/frm_jqsz.h"
 #include "admin/qiro/frm_ltcs.h"
 #include "admin/qiro/frm_number_length.h"
+#include "admin/qiro/frm_xtcsh.h"
+#include "admin/qiro/frm_xtwh_main.h"
 #include "admin/qiro/frm_zt.h"
 #include "admin/qiro/mdi_main.h"
 #include "admin/qiro/qiro_session.h"
@@ -69,6 +72,9 @@ QiroSession& session(WindowContext& c) {
              w->Form_Load();
              return w;
          }},
+        {"frm_dbwh", [](WindowContext& c) -> QWidget* { return new frm_dbwh(c.db); }},
+        {"frm_xtcsh", [](WindowContext& c) -> QWidget* { return new frm_xtcsh(c.db, c.op.name); }},
+        {"frm_XtwhMain", [](WindowContext& c) -> QWidget* { return new frm_XtwhMain(c.db); }},
     },
 });
 
