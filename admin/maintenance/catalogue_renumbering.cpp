@@ -14,6 +14,16 @@ namespace {
 // The tables whose rows name a catalogue record by its control number.
 constexpr const char* kReferringTables[] = {"scxx", "tscc", "tsdy"};
 
+// A number no record holds and no copy, weeded copy or book-type row still names
+// (rows of a record gone earlier): a record moved there would take them over.
+bool isFree(db::Database& db, const QString& number) {
+    if (db.scalar(QStringLiteral("select count(*) from sm where kzh=?"), {number}).toInt() > 0) return false;
+    for (const char* table : kReferringTables)
+        if (db.scalar(QStringLiteral("select count(*) from %1 where kzh=?").arg(QLatin1String(table)), {number}).toInt() > 0)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 CatalogueRenumbering::CatalogueRenumbering(db::Database& db) : m_db(db) {
@@ -35,10 +45,8 @@ QString CatalogueRenumbering::renumber(int k) {
     db::Transaction tx(m_db);
     db::lockNamed(m_db, QString::fromLatin1(cat::kControlNumberLock));
     QString gap;
-    for (int j = m_candidate; j <= n && gap.isEmpty(); ++j) {
-        const QString number = QString::number(j);
-        if (m_db.scalar(QStringLiteral("select count(*) from sm where kzh=?"), {number}).toInt() == 0) gap = number;
-    }
+    for (int j = m_candidate; j <= n && gap.isEmpty(); ++j)
+        if (isFree(m_db, QString::number(j))) gap = QString::number(j);
     if (gap.isEmpty()) {
         m_candidate = n + 1;
         return {};

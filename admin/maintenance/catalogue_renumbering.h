@@ -19,7 +19,9 @@
 // its own MARC text, in one transaction that holds the control-number lock
 // (cataloguing/routines/control_number.h), so a title saved meanwhile neither
 // takes nor is given the same number. A record whose MARC text cannot be read
-// keeps that text as it was.
+// keeps that text as it was. A number that copies, weeded copies or book-type rows
+// of a record gone earlier still name is no gap: the moved record would take
+// them over.
 
 #include <QString>
 #include <QStringList>

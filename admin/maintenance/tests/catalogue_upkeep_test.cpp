@@ -128,7 +128,8 @@ TEST_P(CatalogueUpkeepTest, RenumbersIntoTheGapsWithEverythingThatNamesTheRecord
 
 TEST_P(CatalogueUpkeepTest, RecordsWithoutCopiesGoFirst) {
     catalogue({"1", "2", "3"});
-    db().execute("delete from scxx where kzh='2'");
+    for (const char* table : {"scxx", "tscc", "tsdy"})
+        db().execute(QStringLiteral("delete from %1 where kzh='2'").arg(QLatin1String(table)));
     db().execute("insert into scxx (tmh, kzh) values (?, ?)", {"Bnull", QVariant()});  // a copy of no record
     CatalogueRenumbering run(db());
     EXPECT_EQ(run.deletedCount(), 1);
@@ -140,6 +141,17 @@ TEST_P(CatalogueUpkeepTest, RecordsWithoutCopiesGoFirst) {
     db().execute("delete from scxx");
     EXPECT_EQ(CatalogueRenumbering(db()).recordCount(), 0);
     EXPECT_EQ(db().scalar("select count(*) from sm").toInt(), 0);
+}
+
+TEST_P(CatalogueUpkeepTest, ANumberStillNamedByAGoneRecordsRowsIsNoGap) {
+    catalogue({"1", "2", "3", "5"});
+    // Record 2 lost its copies; its weeded copy and book-type row stay behind.
+    db().execute("delete from scxx where kzh='2'");
+    CatalogueRenumbering run(db());
+    ASSERT_EQ(run.numbers(), (QStringList{"5", "3", "1"}));
+    for (int k = 1; k <= run.recordCount(); ++k) run.renumber(k);
+    EXPECT_EQ(numbersOf({"1", "3", "5"}), (QStringList{"1", "3", "5"}));
+    EXPECT_EQ(db().scalar("select count(*) from tscc where kzh='2'").toInt(), 1);
 }
 
 TEST_P(CatalogueUpkeepTest, AnUnreadableRecordTextStaysAsItWas) {
