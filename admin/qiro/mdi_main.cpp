@@ -1,5 +1,6 @@
 #include "mdi_main.h"
 
+#include "data_menu.h"
 #include "frm_jqsz.h"
 #include "frm_ltcs.h"
 #include "frm_number_length.h"
@@ -83,7 +84,7 @@ bool MDI_main::available(const QString& name) {
                                       QStringLiteral("wxzt"), QStringLiteral("jqsz"),  QStringLiteral("srf"),
                                       QStringLiteral("tcxt"), QStringLiteral("xgmm"),  QStringLiteral("ljbz"),
                                       QStringLiteral("gyxt")};
-    return built.contains(name) || isUpkeepEntry(name) || isUserWindowEntry(name);
+    return built.contains(name) || isUpkeepEntry(name) || isUserWindowEntry(name) || isDataEntry(name);
 }
 
 void MDI_main::Form_Load() {
@@ -104,6 +105,7 @@ void MDI_main::runEntry(const QString& name) {
     if (!available(name)) return;
     try {
         if (openUserWindow(name, m_db, this)) return;
+        if (openDataWindow(name, m_session, m_db, this)) return;
         if (name == u"tmcd" || name == u"dzzcd") {
             FrmNumberLength window(name == u"tmcd" ? db::NumberLength::BookBarcode : db::NumberLength::ReaderCard,
                                    m_db, this);

@@ -260,6 +260,38 @@ void Database::setSessionTimeZone() {
     exec(QStringLiteral("select set_config('TimeZone', ?, false)"), {posix});
 }
 
+void Database::disconnect() {
+    while (m_depth > 0) {
+        try {
+            rollback();
+        } catch (const DbError&) {
+            break;
+        }
+    }
+    m_depth = 0;
+    m_spoiled = false;
+    m_statements.clear();
+    m_heldUntilRollback.clear();
+    m_db.close();
+    m_schemaVersion = -1;
+}
+
+bool Database::reconnect(QString* error) {
+    if (m_db.isOpen()) return true;
+    if (!m_db.open()) {
+        if (error) *error = errorText(m_db.lastError());
+        return false;
+    }
+    try {
+        configure();
+    } catch (const DbError& e) {
+        m_db.close();
+        if (error) *error = e.message();
+        return false;
+    }
+    return true;
+}
+
 Database::~Database() {
     while (m_depth > 0) {
         try {

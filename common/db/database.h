@@ -84,6 +84,15 @@ public:
 
     bool tableExists(const QString& name);  // case-insensitive
 
+    // Closing the connection for a while and opening it again with the same
+    // settings (a restore needs the database to itself; afterwards the program goes
+    // on with this object). disconnect() rolls back an open transaction and drops
+    // the prepared statements; statements run meanwhile fail with DbError.
+    // reconnect() returns false and *error when the database cannot be reached.
+    void disconnect();
+    bool reconnect(QString* error = nullptr);
+    bool isConnected() const { return m_db.isOpen(); }
+
     // Transactions nest: the outermost begins a transaction, inner ones a savepoint.
     //
     // A statement that fails inside a transaction spoils the transaction (or the

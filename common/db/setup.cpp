@@ -3,6 +3,7 @@
 #include "common/db/search_role.h"
 
 #include "common/db/ddl.h"
+#include "common/db/maintenance_code_row.h"
 #include "common/db/schema/table.h"
 #include "common/db/seed/seed.h"
 #include "common/db/text_search.h"
@@ -39,6 +40,7 @@ void createTables(Database& db) {
     grantSearchRole(db);
     setInfo(db, QStringLiteral("marker"), QStringLiteral("folium"));
     setStoredSchemaVersion(db, kSchemaVersion);
+    addMaintenanceCodeRow(db);
 }
 
 bool checkedServerName(const QString& name, QString* error) {

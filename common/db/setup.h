@@ -6,6 +6,7 @@
 //   marker          "folium"            this database belongs to the suite
 //   schema_version  kSchemaVersion      the version of the tables' layout
 //   library_name    the library's name  given when the database was created
+//   maintenance_code the maintenance access code's hash (maintenance_code_row.h)
 // A program refuses a database without the marker (not ours) or with a newer version;
 // an older one it upgrades (checkAndUpgradeSchema, upgrade.h).
 
@@ -15,7 +16,7 @@ namespace folium::db {
 
 // The version a new database is created at and every older one is upgraded to: the
 // version of the last step of upgrade_steps.cpp (raise both together).
-inline constexpr int kSchemaVersion = 8;
+inline constexpr int kSchemaVersion = 9;
 inline constexpr const char* kInfoTable = "folium_info";
 
 enum class SchemaState {

@@ -4,6 +4,7 @@
 #include "common/db/upgrade.h"
 
 #include "common/db/search_role.h"
+#include "common/db/maintenance_code_row.h"
 #include "common/db/text_search.h"
 #include "common/db/upgrade_guards.h"
 #include "common/db/upgrade_money_dates.h"
@@ -52,6 +53,8 @@ void addSearchIndexes(Database& db) {
     else
         rebuildTextSearch(db);
 }
+// 9: the maintenance access code as a setting of the database (maintenance_code_row.h).
+void addMaintenanceCode(Database& db) { addMaintenanceCodeRow(db); }
 
 }  // namespace
 
@@ -64,6 +67,7 @@ QList<UpgradeStep> upgradeSteps() {
         {6, "数据校验触发器", &renewSqliteGuards},
         {7, "检索索引", &addSearchIndexes},
         {8, "检索终端只读角色", &grantSearchRole},
+        {9, "维护授权码", &addMaintenanceCode},
     };
 }
 

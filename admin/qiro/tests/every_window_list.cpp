@@ -2,9 +2,12 @@
 // window, the two number lengths, the lending rules, the holding statuses, the
 // holidays, the batch changes, the purges, weeding and the catalogue tables.
 
+#include "admin/qiro/frm_dbwh.h"
 #include "admin/qiro/frm_jqsz.h"
 #include "admin/qiro/frm_ltcs.h"
 #include "admin/qiro/frm_number_length.h"
+#include "admin/qiro/frm_xtcsh.h"
+#include "admin/qiro/frm_xtwh_main.h"
 #include "admin/qiro/frm_zt.h"
 #include "admin/qiro/frm_flhgl.h"
 #include "admin/qiro/frm_fzflgl.h"
@@ -126,6 +129,10 @@ QiroSession& session(WindowContext& c) {
         {"frm_mrcmb",
          [](WindowContext& c) -> QWidget* {
              auto* w = new frm_mrcmb(c.db);
+             w->Form_Load();
+             return w;
+         }},
+        // operators, the operation log and the Z39.50 servers
         {"frm_yhgl",
          [](WindowContext& c) -> QWidget* {
              auto* w = new frm_yhgl(c.db);
@@ -144,6 +151,10 @@ QiroSession& session(WindowContext& c) {
              w->Form_Load();
              return w;
          }},
+        // backup and restore, initialisation, catalogue maintenance
+        {"frm_dbwh", [](WindowContext& c) -> QWidget* { return new frm_dbwh(c.db); }},
+        {"frm_xtcsh", [](WindowContext& c) -> QWidget* { return new frm_xtcsh(c.db, c.op.name); }},
+        {"frm_XtwhMain", [](WindowContext& c) -> QWidget* { return new frm_XtwhMain(c.db); }},
     },
 });
 

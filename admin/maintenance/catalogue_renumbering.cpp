@@ -1,0 +1,82 @@
+#include "admin/maintenance/catalogue_renumbering.h"
+
+#include "cataloguing/marc/field_table.h"
+#include "cataloguing/routines/control_number.h"
+#include "common/db/database.h"
+#include "common/db/named_lock.h"
+
+#include <algorithm>
+
+namespace folium::admin {
+
+namespace {
+
+// The tables whose rows name a catalogue record by its control number.
+constexpr const char* kReferringTables[] = {"scxx", "tscc", "tsdy"};
+
+// A number no record holds and no copy, weeded copy or book-type row still names
+// (rows of a record gone earlier): a record moved there would take them over.
+bool isFree(db::Database& db, const QString& number) {
+    if (db.scalar(QStringLiteral("select count(*) from sm where kzh=?"), {number}).toInt() > 0) return false;
+    for (const char* table : kReferringTables)
+        if (db.scalar(QStringLiteral("select count(*) from %1 where kzh=?").arg(QLatin1String(table)), {number}).toInt() > 0)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+CatalogueRenumbering::CatalogueRenumbering(db::Database& db) : m_db(db) {
+    // "not exists" rather than "not in": a copy without a control number must not
+    // keep every record from going.
+    m_deleted = m_db.execute(
+        QStringLiteral("delete from sm where not exists (select 1 from scxx where scxx.kzh = sm.kzh)"));
+    const db::ResultTable rows = m_db.select(QStringLiteral("select kzh from sm"));
+    for (int i = 0; i < rows.rowCount(); ++i) m_numbers << rows.row(i).text(0);
+    // Compared as texts, largest first, the same on both databases.
+    std::sort(m_numbers.begin(), m_numbers.end(), [](const QString& a, const QString& b) { return a > b; });
+}
+
+QString CatalogueRenumbering::renumber(int k) {
+    const int n = recordCount();
+    if (k < 1 || k > n || m_candidate > n) return {};
+    const QString old = m_numbers.at(k - 1);
+
+    db::Transaction tx(m_db);
+    db::lockNamed(m_db, QString::fromLatin1(cat::kControlNumberLock));
+    QString gap;
+    for (int j = m_candidate; j <= n && gap.isEmpty(); ++j)
+        if (isFree(m_db, QString::number(j))) gap = QString::number(j);
+    if (gap.isEmpty()) {
+        m_candidate = n + 1;
+        return {};
+    }
+    const db::ResultTable record = m_db.select(QStringLiteral("select marc from sm where kzh=?"), {old});
+    if (record.rowCount() == 0) return {};  // gone meanwhile: nothing to move
+    const QVariant marc = record.value(0, 0);
+    const QVariant newMarc = marc.isNull() ? QVariant() : QVariant(withControlField(marc.toString(), gap));
+    m_db.execute(QStringLiteral("update sm set kzh=?, marc=? where kzh=?"), {gap, newMarc, old});
+    for (const char* table : kReferringTables)
+        m_db.execute(QStringLiteral("update %1 set kzh=? where kzh=?").arg(QLatin1String(table)), {gap, old});
+    tx.commit();
+    m_candidate = gap.toInt();
+    m_numbers[k - 1] = gap;
+    return gap;
+}
+
+QString withControlField(const QString& marc, const QString& kzh) {
+    if (marc.isEmpty()) return marc;
+    marc::MarcFieldTable table;
+    marc::Leader leader;
+    if (!table.LoadMarcRecord(marc, leader).isEmpty()) return marc;
+    bool found = false;
+    for (int i = 0; i < table.rowCount(); ++i) {
+        if (table.row(i).tag == QLatin1String("001")) {
+            table.row(i).data = kzh;
+            found = true;
+        }
+    }
+    return found ? table.MakeMarcRecord(leader) : marc;
+}
+
+}  // namespace folium::admin

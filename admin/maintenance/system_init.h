@@ -1,0 +1,46 @@
+#pragma once
+// System initialisation: the working data emptied in seventeen steps, each one
+// statement over a whole table that takes effect by itself, so that the run can
+// be stopped between two steps (what was done stays done).
+//
+//   for (int step = 1; step <= kInitSteps; ++step) {
+//       if (!initProgressText(step).isEmpty()) showCaption(initProgressText(step));
+//       runInitStep(db, step, choice);             // throws db::DbError
+//   }
+//   writeInitLog(db, operatorName, initDoneRemark(now));
+//
+// Operators, the copy-cataloguing pool, the reference tables and the other lists
+// of para stay; the catalogue records stay (sequence numbers reset) or go, as chosen.
+
+#include <QDateTime>
+#include <QString>
+
+namespace folium::db {
+class Database;
+}
+
+namespace folium::admin {
+
+inline constexpr int kInitSteps = 17;
+
+enum class CatalogueChoice {
+    ResetSequenceNumbers,  // 初始化书目库: sm keeps its rows, every zch becomes 0
+    Empty,                 // 清空书目库: sm is emptied
+};
+
+// The window caption shown while the step runs; empty for step 16, which leaves
+// the caption as it was.
+QString initProgressText(int step);
+
+// Runs step 1 … 17. Throws db::DbError.
+void runInitStep(db::Database& db, int step, CatalogueChoice choice);
+
+// The log remarks: "[date][time]系统初始化!" and
+// "[date][time]系统初始化操作于[time]取消!" with the workstation's texts.
+QString initDoneRemark(const QDateTime& now);
+QString initCancelRemark(const QDateTime& now);
+
+// One "操作" row of "系统管理" with the remark. Throws db::DbError.
+void writeInitLog(db::Database& db, const QString& operatorName, const QString& remark);
+
+}  // namespace folium::admin

@@ -1,0 +1,170 @@
+// The main-class patterns and the catalogue renumbering: the examples worked
+// through by hand, on both databases.
+
+#include "admin/maintenance/catalogue_renumbering.h"
+#include "admin/maintenance/class_patterns.h"
+
+#include "cataloguing/marc/field_table.h"
+#include "common/db/testing/test_database.h"
+
+namespace folium::admin {
+namespace {
+
+class CatalogueUpkeepTest : public db::testing::DbTest {
+protected:
+    db::testing::Schema schema() const override { return db::testing::Schema::Seeded; }
+
+    static QString marcOf(const QString& kzh, const QString& title) {
+        marc::MarcFieldTable t;
+        std::vector<marc::MarcRow> rows(2);
+        rows[0].tag = "001";
+        rows[0].data = kzh;
+        rows[0].indicators = "  ";
+        rows[1].tag = "200";
+        rows[1].code = "a";
+        rows[1].data = title;
+        rows[1].indicators = "1 ";
+        t.setRows(rows);
+        marc::Leader leader;
+        return t.MakeMarcRecord(leader);
+    }
+
+    // Records with these numbers, each with a copy, a weeded copy and a book type
+    // named by its title "T<number>".
+    void catalogue(const QStringList& numbers) {
+        db().execute("delete from sm");
+        db().execute("delete from scxx");
+        db().execute("delete from tscc");
+        db().execute("delete from tsdy");
+        for (const QString& n : numbers) {
+            db().execute("insert into sm (kzh, sm, marc) values (?, ?, ?)", {n, "T" + n, marcOf(n, "T" + n)});
+            db().execute("insert into scxx (tmh, kzh) values (?, ?)", {"B" + n, n});
+            db().execute("insert into tscc (tmh, kzh) values (?, ?)", {"W" + n, n});
+            db().execute("insert into tsdy (tmh, kzh) values (?, ?)", {"B" + n, n});
+        }
+    }
+
+    // The number each title ends with, in the order of `numbers`.
+    QStringList numbersOf(const QStringList& numbers) {
+        QStringList out;
+        for (const QString& n : numbers)
+            out << db().scalar("select kzh from sm where sm=?", {"T" + n}).toString();
+        return out;
+    }
+
+    QStringList column(const QString& name) {
+        QStringList out;
+        const db::ResultTable t = db().select("select " + name + " from para order by id");
+        for (int i = 0; i < t.rowCount(); ++i) out << (t.value(i, 0).isNull() ? "<null>" : t.value(i, 0).toString());
+        return out;
+    }
+
+    void keepParaRows(int rows) {
+        const qint64 last = db().select("select id from para order by id").row(rows - 1).integer(0);
+        db().execute("delete from para where id>?", {last});
+    }
+};
+
+TEST_P(CatalogueUpkeepTest, ClassPatternsFillTheFirst22Rows) {
+    keepParaRows(30);
+    db().execute("update para set flh1=?", {"Q%"});
+    ClassPatternRewrite run(db());
+    ASSERT_EQ(run.rowCount(), 22);
+    for (int i = 1; i <= kClassLetterCount; ++i) run.write(i);
+    QStringList expected;
+    for (const char c : QByteArray(kClassLetters)) expected << QString(QLatin1Char(c)) + "%";
+    EXPECT_EQ(expected.size(), 22);
+    for (int i = 0; i < 8; ++i) expected << "<null>";
+    EXPECT_EQ(column("flh1"), expected);
+    EXPECT_EQ(db().select("select flh1 from para where flh1 is not null order by flh1").rowCount(), 22);
+}
+
+TEST_P(CatalogueUpkeepTest, ClassPatternsStopAtTheLastRowOfAShortTable) {
+    keepParaRows(10);
+    ClassPatternRewrite run(db());
+    ASSERT_EQ(run.rowCount(), 10);
+    for (int i = 1; i <= 10; ++i) run.write(i);
+    try {
+        run.write(11);
+        ADD_FAILURE() << "row 11 written";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.message(), "参数表只有10行，第11个分类号（K%）没有对应的行。");
+    }
+    EXPECT_EQ(column("flh1"), (QStringList{"A%", "B%", "C%", "D%", "E%", "F%", "G%", "H%", "I%", "J%"}));
+
+    db().execute("delete from para");
+    EXPECT_EQ(ClassPatternRewrite(db()).rowCount(), 0);
+}
+
+TEST_P(CatalogueUpkeepTest, RenumbersIntoTheGapsWithEverythingThatNamesTheRecord) {
+    const struct {
+        QStringList before, after;
+    } cases[] = {
+        {{"1", "2", "3", "5", "7"}, {"1", "2", "3", "5", "4"}},
+        {{"12", "15", "3"}, {"3", "2", "1"}},
+        {{"3", "2", "10"}, {"1", "3", "10"}},
+        {{"A1", "1", "3"}, {"2", "1", "3"}},  // letters sort before digits, first into the gap
+        {{"1", "2", "3"}, {"1", "2", "3"}},
+    };
+    for (const auto& c : cases) {
+        catalogue(c.before);
+        CatalogueRenumbering run(db());
+        ASSERT_EQ(run.recordCount(), c.before.size());
+        for (int k = 1; k <= run.recordCount(); ++k) run.renumber(k);
+        const QStringList after = numbersOf(c.before);
+        EXPECT_EQ(after, c.after) << c.before.join(",").toStdString();
+        for (int i = 0; i < c.before.size(); ++i) {
+            const QString& was = c.before[i];
+            const QString& now = after[i];
+            EXPECT_EQ(db().scalar("select kzh from scxx where tmh=?", {"B" + was}).toString(), now);
+            EXPECT_EQ(db().scalar("select kzh from tscc where tmh=?", {"W" + was}).toString(), now);
+            EXPECT_EQ(db().scalar("select kzh from tsdy where tmh=?", {"B" + was}).toString(), now);
+            const QString marc = db().scalar("select marc from sm where kzh=?", {now}).toString();
+            EXPECT_EQ(marc::MarcGetField(marc, u"001", u""), now);
+            EXPECT_EQ(marc::MarcGetField(marc, u"200", u"a"), "T" + was);
+        }
+    }
+}
+
+TEST_P(CatalogueUpkeepTest, RecordsWithoutCopiesGoFirst) {
+    catalogue({"1", "2", "3"});
+    for (const char* table : {"scxx", "tscc", "tsdy"})
+        db().execute(QStringLiteral("delete from %1 where kzh='2'").arg(QLatin1String(table)));
+    db().execute("insert into scxx (tmh, kzh) values (?, ?)", {"Bnull", QVariant()});  // a copy of no record
+    CatalogueRenumbering run(db());
+    EXPECT_EQ(run.deletedCount(), 1);
+    EXPECT_EQ(run.numbers(), (QStringList{"3", "1"}));
+    EXPECT_EQ(run.renumber(1), "2");
+    EXPECT_EQ(run.renumber(2), "");
+    EXPECT_EQ(numbersOf({"1", "3"}), (QStringList{"1", "2"}));
+
+    db().execute("delete from scxx");
+    EXPECT_EQ(CatalogueRenumbering(db()).recordCount(), 0);
+    EXPECT_EQ(db().scalar("select count(*) from sm").toInt(), 0);
+}
+
+TEST_P(CatalogueUpkeepTest, ANumberStillNamedByAGoneRecordsRowsIsNoGap) {
+    catalogue({"1", "2", "3", "5"});
+    // Record 2 lost its copies; its weeded copy and book-type row stay behind.
+    db().execute("delete from scxx where kzh='2'");
+    CatalogueRenumbering run(db());
+    ASSERT_EQ(run.numbers(), (QStringList{"5", "3", "1"}));
+    for (int k = 1; k <= run.recordCount(); ++k) run.renumber(k);
+    EXPECT_EQ(numbersOf({"1", "3", "5"}), (QStringList{"1", "3", "5"}));
+    EXPECT_EQ(db().scalar("select count(*) from tscc where kzh='2'").toInt(), 1);
+}
+
+TEST_P(CatalogueUpkeepTest, AnUnreadableRecordTextStaysAsItWas) {
+    EXPECT_EQ(withControlField("", "4"), "");
+    EXPECT_EQ(withControlField("not a record", "4"), "not a record");
+    catalogue({"5"});
+    db().execute("update sm set marc=null");
+    CatalogueRenumbering run(db());
+    EXPECT_EQ(run.renumber(1), "1");
+    EXPECT_TRUE(db().scalar("select marc from sm where kzh='1'").isNull());
+}
+
+FOLIUM_DB_TEST_BACKENDS(CatalogueUpkeepTest);
+
+}  // namespace
+}  // namespace folium::admin

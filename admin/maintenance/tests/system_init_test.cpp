@@ -1,0 +1,95 @@
+// The initialisation's steps on a library with a row in every table: what goes,
+// what stays, and the log remarks.
+
+#include "admin/maintenance/system_init.h"
+
+#include "common/db/testing/test_database.h"
+
+namespace folium::admin {
+namespace {
+
+class SystemInitTest : public db::testing::DbTest {
+protected:
+    db::testing::Schema schema() const override { return db::testing::Schema::Seeded; }
+
+    void fill() {
+        const QList<std::pair<const char*, QVariantList>> rows = {
+            {"insert into sm (kzh, sm, zch) values (?, ?, ?)", {"1", "红楼梦", "5"}},
+            {"insert into sm (kzh, sm, zch) values (?, ?, ?)", {"2", "水浒传", "6"}},
+            {"insert into scxx (tmh, kzh, zt) values (?, ?, ?)", {"0000001", "1", "馆藏"}},
+            {"insert into reader (dzzh, dzxm, dzdw) values (?, ?, ?)", {"R001", "张三", "一班"}},
+            {"insert into fk (tmh, dzzh) values (?, ?)", {"0000001", "R001"}},
+            {"insert into lt (tmh, dzzh) values (?, ?)", {"0000001", "R001"}},
+            {"insert into ltjl (tmh, dzzh) values (?, ?)", {"0000001", "R001"}},
+            {"insert into log (czy, cz) values (?, ?)", {"王", "进入"}},
+            {"insert into qkml (bkmc) values (?)", {"读者"}},
+            {"insert into qkdh (dhhm) values (?)", {"D01"}},
+            {"insert into ddgl (qkbh, nf, qs) values (?, ?, ?)", {1, 2026, 1}},
+            {"insert into tsdd (ddbh) values (?)", {"O1"}},
+            {"insert into tsdy (tmh, kzh) values (?, ?)", {"0000001", "1"}},
+            {"insert into tscc (tmh, kzh) values (?, ?)", {"0000009", "2"}},
+            {"insert into yelk (sm) values (?)", {"三国演义"}},
+            {"insert into tsxj (dzzh, tmh) values (?, ?)", {"R001", "0000001"}},
+            {"insert into tsyj (dzzh, tmh) values (?, ?)", {"R001", "0000001"}},
+            {"insert into tsm (kzh, sm) values (?, ?)", {"9", "西游记"}},
+            {"insert into dzbz (dzzh, dzxm) values (?, ?)", {"R001", "张三"}},
+            {"update para set dzdw=?", {"一班"}},
+        };
+        for (const auto& [sql, binds] : rows) db().execute(QString::fromUtf8(sql), binds);
+    }
+
+    int count(const QString& table) { return db().scalar("select count(*) from " + table).toInt(); }
+};
+
+TEST_P(SystemInitTest, EmptiesTheWorkingDataAndKeepsTheRest) {
+    for (const CatalogueChoice choice : {CatalogueChoice::ResetSequenceNumbers, CatalogueChoice::Empty}) {
+        db().execute("delete from sm");
+        db().execute("delete from tsm");
+        db().execute("delete from dzbz");
+        fill();
+        const int users = count("\"user\""), paras = count("para"), fzfl = count("fzfl");
+        const QVariant gcdz = db().scalar("select gcdz from para order by id");
+        for (int step = 1; step <= kInitSteps; ++step) runInitStep(db(), step, choice);
+
+        for (const char* table : {"scxx", "reader", "fk", "lt", "ltjl", "log", "qkml", "qkdh", "ddgl", "tsdd", "tsdy",
+                                  "tscc", "yelk", "tsxj", "tsyj"})
+            EXPECT_EQ(count(table), 0) << table;
+        EXPECT_EQ(count("tsm"), 1);
+        EXPECT_EQ(count("dzbz"), 1);
+        EXPECT_EQ(count("\"user\""), users);
+        EXPECT_EQ(count("fzfl"), fzfl);
+        EXPECT_EQ(count("para"), paras);
+        EXPECT_EQ(db().scalar("select count(*) from para where dzdw is not null").toInt(), 0);
+        EXPECT_EQ(db().scalar("select gcdz from para order by id"), gcdz);
+        if (choice == CatalogueChoice::Empty) {
+            EXPECT_EQ(count("sm"), 0);
+        } else {
+            const db::ResultTable sm = db().select("select kzh, zch from sm order by kzh");
+            ASSERT_EQ(sm.rowCount(), 2);
+            for (int i = 0; i < 2; ++i) EXPECT_EQ(sm.row(i).text(1), "0");
+            EXPECT_EQ(sm.row(1).text(0), "2");
+        }
+    }
+}
+
+TEST_P(SystemInitTest, ProgressTextsAndRemarks) {
+    EXPECT_EQ(initProgressText(1), "正在初始化图书数据，请耐心等待……");
+    EXPECT_EQ(initProgressText(9), "正在初始化订购信息，请耐心等待……");
+    EXPECT_EQ(initProgressText(16), "");
+    EXPECT_EQ(initProgressText(17), "正在初始化编目数据，请耐心等待……");
+    const QDateTime now(QDate(2005, 3, 8), QTime(14, 7, 9));
+    EXPECT_EQ(initDoneRemark(now), "[2005-3-8][14:07:09]系统初始化!");
+    EXPECT_EQ(initCancelRemark(now), "[2005-3-8][14:07:09]系统初始化操作于[14:07:09]取消!");
+
+    writeInitLog(db(), "王管理", initDoneRemark(now));
+    const db::ResultTable log = db().select("select czy, cz, xt, bz from log");
+    ASSERT_EQ(log.rowCount(), 1);
+    EXPECT_EQ(log.row(0).text(1), "操作");
+    EXPECT_EQ(log.row(0).text(2), "系统管理");
+    EXPECT_EQ(log.row(0).text(3), "[2005-3-8][14:07:09]系统初始化!");
+}
+
+FOLIUM_DB_TEST_BACKENDS(SystemInitTest);
+
+}  // namespace
+}  // namespace folium::admin

@@ -1,0 +1,167 @@
+#include "frm_dbwh.h"
+
+#include "admin/maintenance/backup_name.h"
+#include "common/backup/backup.h"
+#include "common/db/database.h"
+#include "common/db/other_connections.h"
+#include "common/dialogs/dialogs.h"
+#include "common/platform/clock.h"
+#include "common/widgets/entry_keys.h"
+#include "common/widgets/notices.h"
+
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace folium::qiro {
+
+namespace {
+
+struct WaitCursor {
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+frm_dbwh::frm_dbwh(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db) {
+    setObjectName(QStringLiteral("frm_dbwh"));
+    setWindowTitle(QStringLiteral("备份数据库"));
+    setModal(true);
+
+    auto* notice = new QGroupBox(QStringLiteral("注意：备份及还原数据库请在服务器上操作！"), this);
+    auto* noticeLayout = new QVBoxLayout(notice);
+    noticeLayout->addWidget(new QLabel(QStringLiteral("在进行数据库维护前请关闭所有其它客户端程序！"), notice));
+
+    auto* operation = new QGroupBox(QStringLiteral("操作"), this);
+    auto* operationLayout = new QHBoxLayout(operation);
+    Option1 = new QRadioButton(QStringLiteral("备份数据库"), operation);
+    Option1->setObjectName(QStringLiteral("Option1"));
+    Option2 = new QRadioButton(QStringLiteral("还原数据库"), operation);
+    Option2->setObjectName(QStringLiteral("Option2"));
+    Option1->setChecked(true);
+    operationLayout->addWidget(Option1);
+    operationLayout->addWidget(Option2);
+    operationLayout->addStretch();
+
+    auto* file = new QGroupBox(QStringLiteral("设置数据文件　请确认服务器上有相应的文件或目录"), this);
+    auto* fileLayout = new QHBoxLayout(file);
+    fileLayout->addWidget(new QLabel(QStringLiteral("文件名："), file));
+    Text1 = new QLineEdit(file);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setMinimumWidth(320);
+    fileLayout->addWidget(Text1, 1);
+    Command1 = new QPushButton(QStringLiteral("浏览(&B)"), file);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setAutoDefault(false);
+    fileLayout->addWidget(Command1);
+
+    Command2 = new QPushButton(QStringLiteral("确定(&O)"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setDefault(true);
+    Command3 = new QPushButton(QStringLiteral("取消(&C)"), this);
+    Command3->setObjectName(QStringLiteral("Command3"));
+    Command3->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Command2);
+    buttons->addWidget(Command3);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(notice);
+    layout->addWidget(operation);
+    layout->addWidget(file);
+    layout->addLayout(buttons);
+
+    ui::selectAllOnEntry(Text1);
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void frm_dbwh::openAs(const QString& caption, bool restore) {
+    setWindowTitle(caption);
+    (restore ? Option2 : Option1)->setChecked(true);
+}
+
+void frm_dbwh::Command1_Click() {
+    try {
+        const QString filter = QStringLiteral("数据文件(.bak)|*.bak|所有文件(*.*)|*.*");
+        std::optional<QString> chosen;
+        if (Option1->isChecked())
+            chosen = ui::dialogs().saveFileName(
+                {QStringLiteral("数据备份"), filter, admin::proposedBackupName(platform::clock().now()), {}});
+        else
+            chosen = ui::dialogs().openFileName({QStringLiteral("数据恢复"), filter, {}, {}});
+        // A cancelled dialog leaves the path as it was.
+        if (chosen) Text1->setText(*chosen);
+    } catch (const std::exception& e) {
+        ui::dialogs().messageBox(folium::describe(e));
+    }
+}
+
+void frm_dbwh::Command2_Click() {
+    if (Text1->text().trimmed().isEmpty()) {
+        ui::dialogs().info(QStringLiteral("没有选择数据文件！"));
+        Text1->setFocus();
+        return;
+    }
+    const bool restoring = Option2->isChecked();
+    if (restoring && !ui::dialogs().askYesNo(QStringLiteral("您确定要恢复备份数据吗？"))) return;
+    // The path as typed: a name without a folder is the file's own business.
+    const QString path = Text1->text();
+    QString error;
+    bool ok;
+    {
+        WaitCursor wait;
+        ok = restoring ? restore(path, &error) : backUp(path, &error);
+    }
+    if (!ok) {
+        ui::dialogs().messageBox(QStringLiteral("数据库操作错误：") + error +
+                                 QStringLiteral("请关闭其它客户端程序(包括本机主界面程序)重试!"));
+        return;
+    }
+    ui::dialogs().info(QStringLiteral("数据库操作成功！"));
+    accept();
+}
+
+bool frm_dbwh::backUp(const QString& path, QString* error) {
+    return backup::backupDatabase(m_db.connectionString(), path, error);
+}
+
+bool frm_dbwh::restore(const QString& path, QString* error) {
+    try {
+        if (const int others = db::otherConnections(m_db); others > 0) {
+            *error = QStringLiteral("还有%1个其它程序连接着数据库。").arg(others);
+            return false;
+        }
+    } catch (const db::DbError& e) {
+        *error = e.message();
+        return false;
+    }
+    // The restore needs the database to itself: this program's connection too.
+    const db::ConnectionString cs = m_db.connectionString();
+    m_db.disconnect();
+    const bool ok = backup::restoreDatabase(cs, path, error);
+    reopenConnection();
+    return ok;
+}
+
+void frm_dbwh::reopenConnection() {
+    if (m_db.isConnected()) return;
+    QString why;
+    if (!m_db.reconnect(&why)) ui::dialogs().error(QStringLiteral("数据库连接错误：") + why);
+}
+
+void frm_dbwh::done(int result) {
+    // Whatever happened, the program goes on working in its database.
+    reopenConnection();
+    QDialog::done(result);
+}
+
+}  // namespace folium::qiro

@@ -1,0 +1,51 @@
+#pragma once
+// The catalogue maintenance tool, "系统维护": 分类号维护 rewrites the main-class
+// patterns of para.flh1, 编目维护 deletes the records without copies and moves
+// control numbers into the gaps (admin/maintenance). Each operation runs at most
+// once per opening of the window; the window does not close while one runs.
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace folium::db {
+class Database;
+}
+
+namespace folium::qiro {
+
+class frm_XtwhMain : public QDialog {
+    Q_OBJECT
+public:
+    explicit frm_XtwhMain(db::Database& db, QWidget* parent = nullptr);
+
+    void cmdFlh_Click();  // 分类号维护
+    void cmdBm_Click();   // 编目维护
+
+    QPushButton* cmdFlh = nullptr;
+    QPushButton* cmdBm = nullptr;
+    QPushButton* cmdClose = nullptr;
+    QLabel* lblOperation = nullptr;
+    QLabel* lblCount = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+
+    // Closes the window, unless a run is going on.
+    void reject() override;
+
+signals:
+    // Record k of 编目维护 has been handled; the window yields next.
+    void recordDone(int k);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void begin(QPushButton* button, const QString& operation, int count);
+
+    db::Database& m_db;
+    bool m_running = false;
+};
+
+}  // namespace folium::qiro

@@ -1,0 +1,337 @@
+// The data-management windows: backup and restore, system initialisation and
+// the catalogue maintenance tool, driven as an administrator would.
+
+#include "qiro_fixture.h"
+
+#include "admin/qiro/frm_dbwh.h"
+#include "admin/qiro/frm_xtcsh.h"
+#include "admin/qiro/frm_xtwh_main.h"
+#include "admin/qiro/mdi_main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace folium::qiro::testing {
+namespace {
+
+const char kCode[] = "486029318465";
+
+class MaintenanceWindowsTest : public QiroTest {
+protected:
+    QString lastRemark() { return db().scalar("select bz from log order by bz desc").toString(); }
+    void someWorkingData() {
+        db().execute("insert into sm (kzh, sm, zch) values (?, ?, ?)", {"1", "红楼梦", "7"});
+        db().execute("insert into scxx (tmh, kzh) values (?, ?)", {"0000001", "1"});
+        db().execute("insert into reader (dzzh, dzxm) values (?, ?)", {"R001", "张三"});
+        db().execute("insert into fk (tmh, dzzh) values (?, ?)", {"0000001", "R001"});
+        db().execute("insert into lt (tmh, dzzh) values (?, ?)", {"0000001", "R001"});
+        db().execute("insert into qkml (bkmc) values (?)", {"读者"});
+        db().execute("insert into tsyj (dzzh, tmh) values (?, ?)", {"R001", "0000001"});
+        db().execute("insert into log (czy, cz, xt, bz) values (?, ?, ?, ?)", {"王", "进入", "系统管理", ""});
+    }
+    QTemporaryDir dir;
+};
+
+TEST_P(MaintenanceWindowsTest, TheMenuSetsCaptionAndOptionAfterLoading) {
+    QiroSession session;
+    session.operatorName = QStringLiteral("王管理");
+    MDI_main main(session, db());
+    for (const char* name : {"sjbf", "sjhf", "xtwh", "csh"}) EXPECT_TRUE(main.entry(name)->isEnabled()) << name;
+    const QList<std::pair<QString, QString>> opens = {{"sjbf", "frm_dbwh|数据备份|backup"},
+                                                      {"sjhf", "frm_dbwh|数据恢复|restore"},
+                                                      {"xtwh", "frm_XtwhMain|Kavio图书文献综合管理系统|"},
+                                                      {"csh", "frm_xtcsh|系统初始化|"}};
+    for (const auto& [entry, expected] : opens) {
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = modal->objectName() + '|' + modal->windowTitle() + '|';
+                if (auto* w = qobject_cast<frm_dbwh*>(modal)) opened += w->Option2->isChecked() ? "restore" : "backup";
+                modal->close();
+            }
+        });
+        main.entry(entry)->trigger();
+        EXPECT_EQ(opened, expected) << entry.toStdString();
+    }
+}
+
+TEST_P(MaintenanceWindowsTest, BrowseProposesANameAndBlankPathsAreRefused) {
+    clock.set(QDateTime(QDate(2005, 3, 8), QTime(14, 7, 9)));
+    frm_dbwh window(db());
+    window.openAs(QStringLiteral("数据备份"), false);
+    photograph(window, QStringLiteral("frm_dbwh"));
+    dialogs.answerFile(QStringLiteral("/srv/folium/a.bak"));
+    window.Command1->click();
+    const ui::Asked save = dialogs.asked().last();
+    EXPECT_EQ(save.kind, ui::DialogKind::SaveFile);
+    EXPECT_EQ(save.file.title, QStringLiteral("数据备份"));
+    EXPECT_EQ(save.file.fileName, QStringLiteral("Folium200538140709.bak"));
+    EXPECT_EQ(save.file.filter, QStringLiteral("数据文件(.bak)|*.bak|所有文件(*.*)|*.*"));
+    EXPECT_EQ(window.Text1->text(), QStringLiteral("/srv/folium/a.bak"));
+
+    window.Option2->setChecked(true);
+    window.Command1->click();  // cancelled: the path stays
+    EXPECT_EQ(dialogs.asked().last().kind, ui::DialogKind::OpenFile);
+    EXPECT_EQ(dialogs.asked().last().file.title, QStringLiteral("数据恢复"));
+    EXPECT_EQ(dialogs.asked().last().file.fileName, QString());
+    EXPECT_EQ(window.Text1->text(), QStringLiteral("/srv/folium/a.bak"));
+
+    for (const char* blank : {"", "   "}) {
+        window.Text1->setText(QString::fromLatin1(blank));
+        window.Command2->click();
+        EXPECT_EQ(dialogs.messages().last(), QStringLiteral("没有选择数据文件！"));
+    }
+    EXPECT_EQ(dialogs.asked(ui::DialogKind::Message).size(), 2);  // no question asked
+}
+
+TEST_P(MaintenanceWindowsTest, BackupAndRestoreRoundTripAndTheConnectionWorksAfter) {
+    db().execute("insert into reader (dzzh, dzxm) values (?, ?)", {"R001", "张三"});
+    const QString file = dir.filePath(QStringLiteral("folium.bak"));
+    {
+        frm_dbwh window(db());
+        window.openAs(QStringLiteral("数据备份"), false);
+        window.Text1->setText(file);
+        window.Command2->click();
+        EXPECT_EQ(dialogs.messages().last(), QStringLiteral("数据库操作成功！"));
+        EXPECT_EQ(window.result(), QDialog::Accepted);
+    }
+    db().execute("delete from reader");
+
+    // Opened as 数据备份, switched to the restore: the option decides.
+    frm_dbwh window(db());
+    window.openAs(QStringLiteral("数据备份"), false);
+    window.Option2->setChecked(true);
+    window.Text1->setText(file);
+    dialogs.answer(ui::Button::No);
+    window.Command2->click();
+    EXPECT_EQ(dialogs.asked().last().text, QStringLiteral("您确定要恢复备份数据吗？"));
+    EXPECT_EQ(dialogs.asked().last().buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(count("select count(*) from reader"), 0);
+
+    if (!isSqlite()) {
+        // Another program connected: refused before anything changes.
+        auto other = testDatabase().openAnother();
+        dialogs.answer(ui::Button::Yes);
+        window.Command2->click();
+        EXPECT_EQ(dialogs.messages().last(), QStringLiteral("数据库操作错误：还有1个其它程序连接着数据库。"
+                                                            "请关闭其它客户端程序(包括本机主界面程序)重试!"));
+        EXPECT_EQ(count("select count(*) from reader"), 0);
+    }
+
+    // Not a backup of ours: refused, the connection works on.
+    const QString wrong = dir.filePath(QStringLiteral("wrong.bak"));
+    QFile f(wrong);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a backup");
+    f.close();
+    window.Text1->setText(wrong);
+    dialogs.answer(ui::Button::Yes);
+    window.Command2->click();
+    EXPECT_TRUE(dialogs.messages().last().startsWith(QStringLiteral("数据库操作错误："))) << dialogs.messages().last().toStdString();
+    EXPECT_TRUE(window.isVisible() || window.result() != QDialog::Accepted);
+    EXPECT_EQ(count("select count(*) from reader"), 0);
+
+    window.Text1->setText(file);
+    dialogs.answer(ui::Button::Yes);
+    window.Command2->click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("数据库操作成功！"));
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_TRUE(db().isConnected());
+    EXPECT_EQ(db().scalar("select dzxm from reader where dzzh=?", {"R001"}).toString(), QStringLiteral("张三"));
+    db().execute("insert into reader (dzzh, dzxm) values (?, ?)", {"R002", "李四"});
+    EXPECT_EQ(count("select count(*) from reader"), 2);
+}
+
+TEST_P(MaintenanceWindowsTest, AWrongEmptyOrCancelledCodeChangesNothing) {
+    someWorkingData();
+    frm_xtcsh window(db(), QStringLiteral("王管理"));
+    photograph(window, QStringLiteral("frm_xtcsh"));
+    for (const std::optional<QString>& typed :
+         {std::optional<QString>(QStringLiteral("123456789012")), std::optional<QString>(QString()),
+          std::optional<QString>(QStringLiteral(" 486029318465")), std::optional<QString>()}) {
+        dialogs.answerInput(typed);
+        window.cmdStart->click();
+        EXPECT_EQ(dialogs.asked().last().text, QStringLiteral("系统初始化密码错误，无法执行初始化操作！"));
+        EXPECT_EQ(dialogs.asked().last().icon, ui::Icon::Critical);
+        EXPECT_EQ(window.cmdStart->text(), QStringLiteral("初始化(&S)"));
+    }
+    const ui::Asked prompt = dialogs.asked(ui::DialogKind::Input).first();
+    EXPECT_EQ(prompt.title, QStringLiteral("系统初始化"));
+    EXPECT_EQ(prompt.defaultText, QString());
+    EXPECT_EQ(count("select count(*) from scxx"), 1);
+    EXPECT_EQ(count("select count(*) from log"), 1);
+
+    // 清空书目库 warns each time it is chosen and starts nothing.
+    window.Option2->setChecked(true);
+    window.Option1->setChecked(true);
+    window.Option2->setChecked(true);
+    QStringList warnings = dialogs.messages();
+    warnings.removeAll(QStringLiteral("系统初始化密码错误，无法执行初始化操作！"));
+    EXPECT_EQ(warnings, QStringList(2, QStringLiteral("清空书目库将删除所有的编目记录！")));
+    EXPECT_EQ(count("select count(*) from sm"), 1);
+}
+
+TEST_P(MaintenanceWindowsTest, ACancelAfterStepThreeKeepsTheRestAndRecordsTheStop) {
+    someWorkingData();
+    frm_xtcsh window(db(), QStringLiteral("王管理"));
+    QList<int> steps;
+    QObject::connect(&window, &frm_xtcsh::stepDone, &window, [&](int step) {
+        steps << step;
+        if (step == 3) {
+            EXPECT_EQ(window.cmdStart->text(), QStringLiteral("取消(&C)"));
+            EXPECT_FALSE(window.cmdClose->isEnabled());
+            window.reject();  // refused while running
+            window.cmdStart->click();
+        }
+    });
+    dialogs.answerInput(QString::fromLatin1(kCode));
+    window.cmdStart->click();
+    EXPECT_EQ(steps, (QList<int>{1, 2, 3}));
+    for (const char* gone : {"scxx", "reader", "fk"}) EXPECT_EQ(count(QStringLiteral("select count(*) from ") + gone), 0) << gone;
+    for (const char* kept : {"lt", "qkml", "tsyj", "sm"}) EXPECT_EQ(count(QStringLiteral("select count(*) from ") + kept), 1) << kept;
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("用户取消初始化"));
+    EXPECT_EQ(window.cmdStart->text(), QStringLiteral("初始化"));
+    EXPECT_EQ(dialogs.asked().last().text, QStringLiteral("用户取消了系统初始化操作，可能已有部分数据被删除!"));
+    EXPECT_EQ(dialogs.asked().last().icon, ui::Icon::Exclamation);
+    EXPECT_FALSE(dialogs.messages().contains(QStringLiteral("系统初始化成功！")));
+    EXPECT_EQ(count("select count(*) from log"), 2);  // the earlier row stays: the log step never came
+    EXPECT_EQ(count("select count(*) from log where cz=? and xt=? and bz=?",
+                    {QStringLiteral("操作"), QStringLiteral("系统管理"), QStringLiteral("[2026-3-10][9:30:00]系统初始化操作于[9:30:00]取消!")}),
+              1);
+
+    // Inert afterwards: nothing asked, nothing run.
+    const int asked = dialogs.asked().size();
+    window.cmdStart->click();
+    EXPECT_EQ(dialogs.asked().size(), asked);
+    EXPECT_EQ(count("select count(*) from lt"), 1);
+    EXPECT_TRUE(window.cmdClose->isEnabled());
+}
+
+TEST_P(MaintenanceWindowsTest, AFullRunReadsTheOptionAtItsLastStep) {
+    someWorkingData();
+    frm_xtcsh window(db(), QStringLiteral("王管理"));
+    QObject::connect(&window, &frm_xtcsh::stepDone, &window, [&](int step) {
+        if (step == 16) {
+            EXPECT_EQ(count("select count(*) from para where dzdw is not null"), 0);
+            window.Option2->setChecked(true);
+        }
+    });
+    dialogs.answerInput(QString::fromLatin1(kCode));
+    window.cmdStart->click();
+    EXPECT_EQ(count("select count(*) from sm"), 0);
+    EXPECT_EQ(count("select count(*) from scxx"), 0);
+    const db::ResultTable log = db().select("select cz, xt, bz from log");
+    ASSERT_EQ(log.rowCount(), 1);
+    EXPECT_EQ(log.row(0).text(0), QStringLiteral("操作"));
+    EXPECT_EQ(log.row(0).text(1), QStringLiteral("系统管理"));
+    EXPECT_EQ(log.row(0).text(2), QStringLiteral("[2026-3-10][9:30:00]系统初始化!"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("系统初始化成功！"));
+    EXPECT_EQ(window.cmdStart->text(), QStringLiteral("初始化"));
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("系统初始化成功！"));
+
+    // A new window runs again, keeping the records this time.
+    db().execute("insert into sm (kzh, sm, zch) values (?, ?, ?)", {"1", "红楼梦", "7"});
+    frm_xtcsh again(db(), QStringLiteral("王管理"));
+    dialogs.answerInput(QString::fromLatin1(kCode));
+    again.cmdStart->click();
+    EXPECT_EQ(db().scalar("select zch from sm").toString(), QStringLiteral("0"));
+}
+
+TEST_P(MaintenanceWindowsTest, AFailedStepStopsTheRunAndIsLogged) {
+    someWorkingData();
+    db().execute("drop table qkml");
+    frm_xtcsh window(db(), QStringLiteral("王管理"));
+    dialogs.answerInput(QString::fromLatin1(kCode));
+    window.cmdStart->click();
+    EXPECT_EQ(dialogs.asked().last().icon, ui::Icon::Critical);
+    const QString why = dialogs.asked().last().text;
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("正在初始化期刊数据，请耐心等待……"));
+    EXPECT_EQ(window.cmdStart->text(), QStringLiteral("取消(&C)"));
+    EXPECT_EQ(count("select count(*) from log"), 1);
+    EXPECT_EQ(lastRemark(), QStringLiteral("[2026-3-10][9:30:00]系统初始化!") + why);
+    EXPECT_EQ(count("select count(*) from tsyj"), 1);  // later steps never ran
+    EXPECT_EQ(count("select count(*) from sm"), 1);
+
+    // The button then records the stop as a cancel.
+    window.cmdStart->click();
+    EXPECT_EQ(window.cmdStart->text(), QStringLiteral("初始化"));
+    EXPECT_EQ(count("select count(*) from log"), 2);
+    EXPECT_EQ(dialogs.asked().last().text, QStringLiteral("用户取消了系统初始化操作，可能已有部分数据被删除!"));
+    EXPECT_TRUE(window.cmdClose->isEnabled());
+}
+
+TEST_P(MaintenanceWindowsTest, ClassPatternsOncePerOpening) {
+    keepParaRows(30);
+    frm_XtwhMain window(db());
+    photograph(window, QStringLiteral("frm_XtwhMain"));
+    EXPECT_EQ(window.lblCount->text(), QStringLiteral("0条记录"));
+    EXPECT_EQ(window.lblOperation->text(), QString());
+    window.cmdFlh->click();
+    EXPECT_EQ(window.lblOperation->text(), QStringLiteral("正在维护分类号..."));
+    EXPECT_EQ(window.lblCount->text(), QStringLiteral("分类号维护成功!"));
+    EXPECT_EQ(window.ProgressBar1->value(), 22);
+    EXPECT_FALSE(window.cmdFlh->isEnabled());
+    EXPECT_TRUE(window.cmdBm->isEnabled());
+    EXPECT_EQ(count("select count(*) from para where flh1 is not null"), 22);
+    EXPECT_TRUE(dialogs.asked().isEmpty());
+
+    keepParaRows(10);
+    frm_XtwhMain shortTable(db());
+    shortTable.cmdFlh->click();
+    EXPECT_EQ(dialogs.messages().last(),
+              QStringLiteral("维护分类号错误：参数表只有10行，第11个分类号（K%）没有对应的行。"));
+    EXPECT_EQ(dialogs.asked().last().icon, ui::Icon::Information);
+    EXPECT_FALSE(shortTable.cmdFlh->isEnabled());
+    EXPECT_EQ(count("select count(*) from para where flh1 is not null"), 10);
+
+    db().execute("delete from para");
+    frm_XtwhMain empty(db());
+    empty.cmdFlh->click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("分类号参数设置错误，请与售后服务人员联系!"));
+    EXPECT_TRUE(empty.cmdFlh->isEnabled());
+}
+
+TEST_P(MaintenanceWindowsTest, CatalogueMaintenanceFillsTheGapAndFollowsWithTheCopies) {
+    for (const char* n : {"1", "2", "3", "5", "7"}) {
+        db().execute("insert into sm (kzh, sm) values (?, ?)", {n, QStringLiteral("T") + n});
+        db().execute("insert into scxx (tmh, kzh) values (?, ?)", {QStringLiteral("B") + n, n});
+    }
+    db().execute("insert into sm (kzh, sm) values (?, ?)", {"9", "无复本"});
+    frm_XtwhMain window(db());
+    QList<int> records;
+    QObject::connect(&window, &frm_XtwhMain::recordDone, &window, [&](int k) {
+        records << k;
+        window.reject();  // refused while running
+    });
+    window.cmdBm->click();
+    EXPECT_EQ(records, (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(window.lblOperation->text(), QStringLiteral("正在维护编目系统..."));
+    EXPECT_EQ(window.lblCount->text(), QStringLiteral("编目系统维护成功!"));
+    EXPECT_FALSE(window.cmdBm->isEnabled());
+    EXPECT_EQ(db().scalar("select kzh from sm where sm='T7'").toString(), QStringLiteral("4"));
+    EXPECT_EQ(db().scalar("select kzh from scxx where tmh='B7'").toString(), QStringLiteral("4"));
+    EXPECT_EQ(count("select count(*) from sm"), 5);
+    EXPECT_TRUE(dialogs.asked().isEmpty());
+
+    db().execute("delete from scxx");
+    frm_XtwhMain empty(db());
+    empty.cmdBm->click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("维护错误：无书目记录!"));
+    EXPECT_EQ(count("select count(*) from sm"), 0);
+    EXPECT_TRUE(empty.cmdBm->isEnabled());
+}
+
+FOLIUM_DB_TEST_BACKENDS(MaintenanceWindowsTest);
+
+}  // namespace
+}  // namespace folium::qiro::testing
