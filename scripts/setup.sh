@@ -25,6 +25,8 @@ PACKAGES=(
   python3-xlwt python3-dbf
   # tests and benchmarks (unzip: the workbook tests read back the written sheets)
   libgtest-dev libgmock-dev libbenchmark-dev unzip
+  # the linker the build uses where installed
+  lld
   # servers and tools the tests start
   postgresql yaz idzebra-2.0 idzebra-2.0-examples libcatmandu-ris-perl
   # fonts and desktop (Chinese text on screen and on paper)
