@@ -26,9 +26,9 @@ using namespace admin;
 
 namespace {
 
-const char kAdd[] = "增加(&A)";
-const char kCancel[] = "取消(&C)";
-const int kWidths[] = {300, 1200, 1300, 650, 650, 0, 0};  // twips
+const char kServerAdd[] = "增加(&A)";
+const char kServerCancel[] = "取消(&C)";
+const int kServerWidths[] = {300, 1200, 1300, 650, 650, 0, 0};  // twips
 const char* const kLabels[kServerBoxCount] = {"名  称：", "IP地址：", "端口号：", "数据库：", "用户名：", "密  码："};
 
 }  // namespace
@@ -49,7 +49,7 @@ frm_msrv::frm_msrv(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
     MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     MSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    for (int c = 0; c < 7; ++c) MSFlexGrid1->setColumnWidth(c, kWidths[c] / 15);
+    for (int c = 0; c < 7; ++c) MSFlexGrid1->setColumnWidth(c, kServerWidths[c] / 15);
     MSFlexGrid1->setColumnHidden(5, true);
     MSFlexGrid1->setColumnHidden(6, true);
     MSFlexGrid1->horizontalHeader()->setStretchLastSection(false);
@@ -77,7 +77,7 @@ frm_msrv::frm_msrv(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
         buttons->addWidget(b, row, column);
         return b;
     };
-    cmdAdd = button("cmdAdd", kAdd, 0, 0);
+    cmdAdd = button("cmdAdd", kServerAdd, 0, 0);
     cmdModify = button("cmdModify", "修改(&M)", 0, 1);
     cmdDelete = button("cmdDelete", "删除(D)", 0, 2);
     cmdSave = button("cmdSave", "保存(&S)", 1, 0);
@@ -129,7 +129,7 @@ void frm_msrv::fillGrid() {
     // At least the designed widths, wide enough for the hosts, ports and databases shown.
     for (int c = 2; c <= 4; ++c) {
         MSFlexGrid1->resizeColumnToContents(c);
-        MSFlexGrid1->setColumnWidth(c, std::max(kWidths[c] / 15, MSFlexGrid1->columnWidth(c)));
+        MSFlexGrid1->setColumnWidth(c, std::max(kServerWidths[c] / 15, MSFlexGrid1->columnWidth(c)));
     }
     m_current = m_rows.isEmpty() ? -1 : 0;
 }
@@ -151,7 +151,7 @@ void frm_msrv::setEditing(bool editing) {
     m_editing = editing;
     fraList->setEnabled(!editing);
     fraInput->setEnabled(editing);
-    cmdAdd->setText(QString::fromUtf8(editing ? kCancel : kAdd));
+    cmdAdd->setText(QString::fromUtf8(editing ? kServerCancel : kServerAdd));
     for (QPushButton* b : {cmdModify, cmdDelete, cmdClose}) b->setEnabled(!editing);
     cmdSave->setEnabled(editing);
 }
@@ -163,12 +163,12 @@ ServerBoxes frm_msrv::boxes() const {
 }
 
 void frm_msrv::cmdAdd_Click() {
-    if (cmdAdd->text() == QString::fromUtf8(kAdd)) {
+    if (cmdAdd->text() == QString::fromUtf8(kServerAdd)) {
         setEditing(true);
         m_adding = true;
         for (QLineEdit* b : Text1) b->clear();
         Text1[0]->setFocus();
-    } else if (cmdAdd->text() == QString::fromUtf8(kCancel)) {
+    } else if (cmdAdd->text() == QString::fromUtf8(kServerCancel)) {
         setEditing(false);
         m_adding = false;
         if (m_current >= 0)

@@ -24,7 +24,7 @@ namespace folium::qiro {
 namespace {
 
 const QDate kFirstDay(2003, 10, 1);
-const int kWidths[] = {300, 1400, 1000, 1000, 800, 1600, 2100};  // twips
+const int kLogWidths[] = {300, 1400, 1000, 1000, 800, 1600, 2100};  // twips
 
 QString dayText(const QDate& d) { return d.toString(QString::fromLatin1(db::kDateFormat)); }
 
@@ -92,7 +92,7 @@ void frm_xtrz::ShowHead() {
     // At least the designed widths, wide enough for the dates and times shown.
     for (int c = 0; c < 7; ++c) {
         if (c == 2 || c == 3) msgrd->resizeColumnToContents(c);
-        msgrd->setColumnWidth(c, std::max(kWidths[c] / 15, c == 2 || c == 3 ? msgrd->columnWidth(c) : 0));
+        msgrd->setColumnWidth(c, std::max(kLogWidths[c] / 15, c == 2 || c == 3 ? msgrd->columnWidth(c) : 0));
     }
 }
 

@@ -26,10 +26,10 @@ using namespace admin;
 
 namespace {
 
-const char kAdd[] = "新增(&A)";
-const char kSave[] = "保存(&S)";
+const char kUserAdd[] = "新增(&A)";
+const char kUserSave[] = "保存(&S)";
 const char kDelete[] = "删除(&D)";
-const char kCancel[] = "取消(&C)";
+const char kUserCancel[] = "取消(&C)";
 
 // Check box i's caption (box i is column kFlagColumns[i]).
 const char* const kRightCaptions[kRightCount] = {"允许编目",         "允许使用读者管理", "允许流通",
@@ -123,7 +123,7 @@ frm_yhgl::frm_yhgl(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
         buttons->addWidget(b);
         return b;
     };
-    Command1 = button("Command1", kAdd);
+    Command1 = button("Command1", kUserAdd);
     Command2 = button("Command2", "修改(&M)");
     Command3 = button("Command3", kDelete);
     Command4 = button("Command4", "关闭(&Q)");
@@ -209,8 +209,8 @@ void frm_yhgl::show_rs_conten() {
 void frm_yhgl::setMode(Mode mode) {
     m_mode = mode;
     const bool editing = mode != Mode::Browsing;
-    Command1->setText(QString::fromUtf8(editing ? kSave : kAdd));
-    Command3->setText(QString::fromUtf8(editing ? kCancel : kDelete));
+    Command1->setText(QString::fromUtf8(editing ? kUserSave : kUserAdd));
+    Command3->setText(QString::fromUtf8(editing ? kUserCancel : kDelete));
     Command2->setEnabled(!editing);
     Command4->setEnabled(mode != Mode::Adding);
     fraData->setEnabled(editing);
@@ -219,7 +219,7 @@ void frm_yhgl::setMode(Mode mode) {
 }
 
 void frm_yhgl::Command1_Click() {
-    if (Command1->text() == QString::fromUtf8(kSave)) {
+    if (Command1->text() == QString::fromUtf8(kUserSave)) {
         save();
         return;
     }
@@ -237,7 +237,7 @@ void frm_yhgl::Command2_Click() {
 }
 
 void frm_yhgl::Command3_Click() {
-    if (Command3->text() == QString::fromUtf8(kCancel))
+    if (Command3->text() == QString::fromUtf8(kUserCancel))
         cancel();
     else
         remove();

@@ -29,9 +29,9 @@ namespace folium::zubo {
 
 namespace {
 
-struct BusyPointer {
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+struct SearchHourglass {
+    SearchHourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~SearchHourglass() { QApplication::restoreOverrideCursor(); }
 };
 
 QString shown(const QVariant& v, bool price) {
@@ -74,7 +74,7 @@ void frm_SmpEdit::CmdCc_Click() {
             simple::MakeFindSql(QStringLiteral("sm"), key, TxtTj->text(), m_session.maxRnt, today);
         TxtTj->setText(inCatalogue.shownText);
         FraCc->setTitle(QString::fromUtf8(editor::kSearching));
-        BusyPointer busy;
+        SearchHourglass busy;
         QApplication::processEvents();
         EditState.clear();
         if (FindInSm(inCatalogue.sql, inCatalogue.binds, QStringLiteral("sm"), inCatalogue.fromCatalogue) > 0) return;
