@@ -53,7 +53,14 @@ else
   display=""
   for n in $(seq 200 299); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    # One of these scripts at a time tries a number: two X servers racing for
+    # one display can leave the winner without its socket (the loser removes
+    # it), so a screen that answered once would refuse the window manager.
+    # The claim is held until the script ends.
+    exec {claim}>"/tmp/.folium-screen-$n.lock"
+    if ! flock -n "$claim"; then exec {claim}>&-; continue; fi
     if start_screen "$n"; then display=$n; break; fi
+    exec {claim}>&-
   done
   [ -n "$display" ] || { echo "with-window-manager.sh: no free display" >&2; exit 1; }
 fi
