@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """The layering check fails on each broken rule and passes a sound tree."""
-import importlib.util
 import os
 import sys
 import tempfile
+import types
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("check_layering", os.path.join(HERE, "..", "check-layering.py"))
-check = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check)
+# The checker's file name has a hyphen, so it is loaded by path, not imported.
+CHECKER = os.path.join(HERE, "..", "check-layering.py")
+check = types.ModuleType("check_layering")
+check.__file__ = CHECKER
+with open(CHECKER, encoding="utf-8") as source:
+    exec(compile(source.read(), CHECKER, "exec"), check.__dict__)
 
 README = """# x
 ## Layout
