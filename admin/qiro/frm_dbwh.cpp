@@ -1,6 +1,7 @@
 #include "frm_dbwh.h"
 
 #include "admin/maintenance/backup_name.h"
+#include "common/widgets/wait_cursor.h"
 #include "common/backup/backup.h"
 #include "common/db/database.h"
 #include "common/db/other_connections.h"
@@ -21,11 +22,6 @@
 namespace folium::qiro {
 
 namespace {
-
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -118,7 +114,7 @@ void frm_dbwh::Command2_Click() {
     QString error;
     bool ok;
     {
-        WaitCursor wait;
+        ui::WaitCursor wait;
         ok = restoring ? restore(path, &error) : backUp(path, &error);
     }
     if (!ok) {

@@ -4,6 +4,7 @@
 #include "set_combo.h"
 
 #include "admin/upkeep/batch_changes.h"
+#include "common/widgets/wait_cursor.h"
 #include "common/dialogs/dialogs.h"
 #include "common/text/describe.h"
 #include "common/widgets/entry_keys.h"
@@ -30,7 +31,7 @@ const char kUnitTip[] = "例如：旧单位中输入　“一”　新单位中�
 // Runs one change: the hourglass while it runs, the failure after `prefix`.
 template <typename F>
 bool runChange(const QString& prefix, F&& change) {
-    WaitPointer wait;
+    ui::WaitCursor wait;
     try {
         change();
         return true;

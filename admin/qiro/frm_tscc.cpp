@@ -3,6 +3,7 @@
 #include "qiro_grid.h"
 
 #include "admin/upkeep/weeding.h"
+#include "common/widgets/wait_cursor.h"
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
 #include "common/text/describe.h"
@@ -147,7 +148,7 @@ void frm_tscc::txtFrom_Enter() {
 }
 
 void frm_tscc::cmdAdd_Click() {
-    WaitPointer wait;
+    ui::WaitCursor wait;
     try {
         db::ResultTable found;
         if (optDate->isChecked()) {
@@ -196,7 +197,7 @@ void frm_tscc::cmdClear_Click() {
 }
 
 void frm_tscc::cmdWeed_Click() {
-    WaitPointer wait;
+    ui::WaitCursor wait;
     if (m_pending.isEmpty()) {
         wait.release();
         ui::dialogs().info(QString::fromUtf8(kNothing));

@@ -94,11 +94,5 @@ void QiroGrid::setText(int row, int column, const QString& text) {
     it->setText(text);
 }
 
-WaitPointer::WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-WaitPointer::~WaitPointer() { release(); }
-void WaitPointer::release() {
-    if (m_held) QApplication::restoreOverrideCursor();
-    m_held = false;
-}
 
 }  // namespace folium::qiro

@@ -33,17 +33,5 @@ private:
     bool m_fixedColumn;
 };
 
-// Holds the hourglass pointer for its lifetime.
-class WaitPointer {
-public:
-    WaitPointer();
-    ~WaitPointer();
-    WaitPointer(const WaitPointer&) = delete;
-    WaitPointer& operator=(const WaitPointer&) = delete;
-    void release();
-
-private:
-    bool m_held = true;
-};
 
 }  // namespace folium::qiro

@@ -3,6 +3,7 @@
 
 #include "frm_mrcedit.h"
 
+#include "common/widgets/wait_cursor.h"
 #include "common/widgets/notices.h"
 
 #include "common/db/database.h"
@@ -29,12 +30,6 @@
 namespace folium::catforms {
 
 namespace {
-
-// Restores the normal mouse pointer however the search ends.
-struct BusyPointer {
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-};
 
 QString cellText(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return {};
@@ -85,7 +80,7 @@ void frm_MrcEdit::CmdCc_Click() {
             editor::BuildSearchSql(QStringLiteral("sm"), key, TxtTj->text(), m_session.maxRnt, today);
         TxtTj->setText(inCatalogue.shownText);
         FraCc->setTitle(QString::fromUtf8(editor::kSearching));
-        BusyPointer busy;
+        ui::WaitCursor busy;
         QApplication::processEvents();
         EditState.clear();
         if (LocalSearch(inCatalogue.sql, inCatalogue.binds, QStringLiteral("sm"), inCatalogue.fromCatalogue) > 0)

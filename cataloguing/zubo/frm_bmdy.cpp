@@ -8,6 +8,7 @@
 #include "cataloguing/zubo/ndrp.h"
 #include "cataloguing/zubo/pending_grid.h"
 #include "cataloguing/zubo/program_printer.h"
+#include "common/widgets/wait_cursor.h"
 #include "common/db/procedures.h"
 #include "common/db/recordset.h"
 #include "common/dialogs/dialogs.h"
@@ -163,13 +164,13 @@ int frm_bmdy::printFlag() const {
 }
 
 void frm_bmdy::Command1_Click() {
-    BusyPointer busy;
+    ui::WaitCursor busy;
     try {
         db::ResultTable chosen;
         db::ProcedureRegistry& routines = db::ProcedureRegistry::instance();
         if (Option4->isChecked()) {
             if (DTPk1->date() > DTPk2->date()) {
-                busy.restore();
+                busy.release();
                 ui::dialogs().messageBox(QStringLiteral("起始日期必须小于终止日期，请重新输入！"), kInputTitle,
                                          ui::Icon::Information);
                 DTPk1->setFocus();
@@ -186,13 +187,13 @@ void frm_bmdy::Command1_Click() {
             const QString length = QStringLiteral("条码号应为%1位数，请重新输入！").arg(m_session.barcodeLen);
             for (QLineEdit* box : {Text1, Text2})
                 if (box->text().size() != m_session.barcodeLen) {
-                    busy.restore();
+                    busy.release();
                     ui::dialogs().messageBox(length, kInputTitle, ui::Icon::Information);
                     box->setFocus();
                     return;
                 }
             if (Text1->text() > Text2->text()) {
-                busy.restore();
+                busy.release();
                 ui::dialogs().messageBox(QStringLiteral("起始条码号必须小于终止条码号，请重新输入！"), kInputTitle,
                                          ui::Icon::Information);
                 Text1->setFocus();
@@ -204,14 +205,14 @@ void frm_bmdy::Command1_Click() {
                                     {QStringLiteral("@flag"), printFlag()}});
         }
         if (chosen.rowCount() == 0) {
-            busy.restore();
+            busy.release();
             ui::dialogs().info(QStringLiteral("没有符合条件的记录！"));
             return;
         }
-        busy.restore();
+        busy.release();
         SetReport(db::Recordset::fromTable(chosen), m_session.labelParams, &programPrinter());
     } catch (const std::exception& e) {
-        busy.restore();
+        busy.release();
         ui::showFailure(e);  // reported, not passed over in silence
     }
 }

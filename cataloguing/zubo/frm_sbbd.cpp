@@ -7,6 +7,7 @@
 #include "cataloguing/zubo/ndrp.h"
 #include "cataloguing/zubo/pending_grid.h"
 #include "cataloguing/zubo/program_printer.h"
+#include "common/widgets/wait_cursor.h"
 #include "common/db/recordset.h"
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/notices.h"
@@ -126,18 +127,18 @@ void frm_sbbd::showCount() {
 }
 
 void frm_sbbd::Command1_Click() {
-    BusyPointer busy;
+    ui::WaitCursor busy;
     try {
         if (!labels::isBarcodeText(Text1->text(), m_session.barcodeLen) ||
             !labels::isBarcodeText(Text2->text(), m_session.barcodeLen)) {
-            busy.restore();
+            busy.release();
             ui::dialogs().info(QStringLiteral("图书条码号错误!"));
             Text1->setFocus();
             return;
         }
         const db::ResultTable copies = labels::reprintCopies(m_db, Text1->text(), Text2->text());
         if (copies.rowCount() == 0) {
-            busy.restore();
+            busy.release();
             ui::dialogs().info(kNothingFound);
             return;
         }
@@ -149,13 +150,13 @@ void frm_sbbd::Command1_Click() {
         prs->rows += labelRows.rows;
         brs->rows += listRows.rows;
         showList();
-        busy.restore();
+        busy.release();
         Text1->clear();
         Text2->clear();
         Text1->setFocus();
         showCount();
     } catch (const std::exception& e) {
-        busy.restore();
+        busy.release();
         ui::showPlainFailure(e);
     }
 }

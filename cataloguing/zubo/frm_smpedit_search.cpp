@@ -6,6 +6,7 @@
 #include "cataloguing/editor/z39_client.h"
 #include "cataloguing/marc/field_memo.h"
 #include "cataloguing/simple/simple_search.h"
+#include "common/widgets/wait_cursor.h"
 #include "common/db/dates.h"
 #include "common/db/row.h"
 #include "common/dialogs/dialogs.h"
@@ -28,11 +29,6 @@
 namespace folium::zubo {
 
 namespace {
-
-struct SearchHourglass {
-    SearchHourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~SearchHourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 QString shown(const QVariant& v, bool price) {
     if (v.isNull() || !v.isValid()) return {};
@@ -74,7 +70,7 @@ void frm_SmpEdit::CmdCc_Click() {
             simple::MakeFindSql(QStringLiteral("sm"), key, TxtTj->text(), m_session.maxRnt, today);
         TxtTj->setText(inCatalogue.shownText);
         FraCc->setTitle(QString::fromUtf8(editor::kSearching));
-        SearchHourglass busy;
+        ui::WaitCursor busy;
         QApplication::processEvents();
         EditState.clear();
         if (FindInSm(inCatalogue.sql, inCatalogue.binds, QStringLiteral("sm"), inCatalogue.fromCatalogue) > 0) return;

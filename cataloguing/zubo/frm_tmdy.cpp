@@ -8,6 +8,7 @@
 #include "cataloguing/zubo/drp_tm.h"
 #include "cataloguing/zubo/pending_grid.h"
 #include "cataloguing/zubo/program_printer.h"
+#include "common/widgets/wait_cursor.h"
 #include "common/db/dates.h"
 #include "common/db/row.h"
 #include "common/dialogs/dialogs.h"
@@ -175,11 +176,11 @@ void frm_tmdy::chck_Click() {
     }
 }
 
-std::optional<db::ResultTable> frm_tmdy::chosenRows(BusyPointer& busy) {
+std::optional<db::ResultTable> frm_tmdy::chosenRows(ui::WaitCursor& busy) {
     if (Option1->isChecked()) return labels::copiesAccessionedSince(m_db, dtpk->date());
     if (Option4->isChecked()) {
         if (Text3->text().isEmpty()) {
-            busy.restore();
+            busy.release();
             ui::dialogs().info(QStringLiteral("图书分类号错误!"));
             Text3->setFocus();
             return std::nullopt;
@@ -189,7 +190,7 @@ std::optional<db::ResultTable> frm_tmdy::chosenRows(BusyPointer& busy) {
     if (Option3->isChecked()) return labels::copiesInStatus(m_db, Combo1->currentText());
     const int length = m_session.barcodeLen;
     if (!labels::isBarcodeText(Text1->text(), length) || !labels::isBarcodeText(Text2->text(), length)) {
-        busy.restore();
+        busy.release();
         ui::dialogs().info(QStringLiteral("图书条码号错误!"));
         Text1->setFocus();
         return std::nullopt;
@@ -198,7 +199,7 @@ std::optional<db::ResultTable> frm_tmdy::chosenRows(BusyPointer& busy) {
     if (chkcq->isChecked()) {
         db::ResultTable missing = labels::missingNumbers(m_db, Text1->text(), Text2->text(), length);
         if (missing.rowCount() == 0) {
-            busy.restore();
+            busy.release();
             ui::dialogs().info(QString::fromUtf8(labels::kNoMissingBarcode));
             return std::nullopt;
         }
@@ -208,10 +209,10 @@ std::optional<db::ResultTable> frm_tmdy::chosenRows(BusyPointer& busy) {
 }
 
 void frm_tmdy::Command1_Click() {
-    BusyPointer busy;
+    ui::WaitCursor busy;
     try {
         const std::optional<db::ResultTable> rows = chosenRows(busy);
-        busy.restore();
+        busy.release();
         if (!rows) return;
         if (rows->rowCount() == 0) {
             ui::dialogs().info(kNothingFound);
@@ -225,7 +226,7 @@ void frm_tmdy::Command1_Click() {
         Text1->setFocus();
         showCount();
     } catch (const std::exception& e) {
-        busy.restore();
+        busy.release();
         ui::showPlainFailure(e);
     }
 }

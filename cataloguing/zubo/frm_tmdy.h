@@ -28,10 +28,11 @@ class Database;
 namespace folium::cat {
 struct CatalogueSession;
 }
+namespace folium::ui {
+class WaitCursor;
+}
 
 namespace folium::zubo {
-
-class BusyPointer;
 
 inline constexpr const char* kNoStatusList =
     "您系统中的文献状态没有设置，请先进入[系统管理][流通管理]中设置文献状态！";
@@ -78,7 +79,7 @@ protected:
 
 private:
     void Form_Load();
-    std::optional<db::ResultTable> chosenRows(BusyPointer& busy);
+    std::optional<db::ResultTable> chosenRows(ui::WaitCursor& busy);
     void showCount();
 
     cat::CatalogueSession& m_session;

@@ -65,13 +65,5 @@ void bindGrid(QTableWidget& grid, const db::ResultTable& rows, const GridLayout&
     if (rows.rowCount() > 0) grid.setCurrentCell(0, 1);
 }
 
-BusyPointer::BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-
-BusyPointer::~BusyPointer() { restore(); }
-
-void BusyPointer::restore() {
-    if (m_on) QApplication::restoreOverrideCursor();
-    m_on = false;
-}
 
 }  // namespace folium::zubo

@@ -5,7 +5,6 @@
 //
 //   showListHead(grid, columns)        empties the grid and sets headings and widths
 //   bindGrid(grid, rows, columns)      shows every row; the first is current
-//   BusyPointer                        the hourglass for a scope
 
 #include "common/db/result_table.h"
 
@@ -34,14 +33,5 @@ QTableWidget* pendingGrid(QWidget* parent);
 void showListHead(QTableWidget& grid, const GridLayout& layout);
 void bindGrid(QTableWidget& grid, const db::ResultTable& rows, const GridLayout& layout);
 
-class BusyPointer {
-public:
-    BusyPointer();
-    ~BusyPointer();
-    void restore();
-
-private:
-    bool m_on = true;
-};
 
 }  // namespace folium::zubo

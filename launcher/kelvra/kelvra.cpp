@@ -5,6 +5,7 @@
 #include "set_pic.h"
 #include "launcher/session/web_catalogue.h"
 
+#include "common/widgets/wait_cursor.h"
 #include "common/backup/backup.h"
 #include "common/db/open_existing.h"
 #include "common/dialogs/dialogs.h"
@@ -27,15 +28,6 @@
 namespace folium::launcher {
 
 namespace {
-
-// The hourglass pointer for the lifetime of the scope.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& tip) {
     auto* button = new QPushButton(caption, parent);
@@ -202,7 +194,7 @@ void kelvra::Command1_Click() {
     QString error;
     bool ok;
     {
-        WaitCursor wait;
+        ui::WaitCursor wait;
         Label2->setText(QStringLiteral("正在配置数据库；请稍候..."));
         ok = attachDatabase(*gConn, &error);
     }
@@ -232,7 +224,7 @@ void kelvra::Command2_Click() {
     bool ok;
     {
         Label2->setText(QStringLiteral("正在备份数据库，请稍候┅"));
-        WaitCursor wait;
+        ui::WaitCursor wait;
         ok = backup::backupDatabase(gConn->folium, file, &error);
     }
     if (!ok) {
@@ -269,7 +261,7 @@ void kelvra::Command4_Click() {
     QString error;
     bool ok;
     {
-        WaitCursor wait;
+        ui::WaitCursor wait;
         Label2->setText(QStringLiteral("正在恢复数据库，请稍候..."));
         // The server login stays out of the way: a restore needs the database to itself.
         const db::ConnectionString folium = gConn->folium;
@@ -307,7 +299,7 @@ void kelvra::Command5_Click() {
     ScheduleResult result = ScheduleResult::Failed;
     bool reachable;
     {
-        WaitCursor wait;
+        ui::WaitCursor wait;
         // The job backs up the system's database: it has to be there.
         auto folium = db::openExisting(gConn->folium, &error);
         reachable = folium != nullptr;
