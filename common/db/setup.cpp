@@ -37,6 +37,7 @@ void createTables(Database& db) {
     for (const TableDef& t : allTables())
         for (const QString& sql : createTableSql(db.kind(), t)) db.execute(sql);
     createTextSearch(db);
+    createBigramSearch(db);
     createControlNumberIndexes(db);
     for (const QString& sql : createTableSql(db.kind(), infoTable())) db.execute(sql);
     grantSearchRole(db);

@@ -60,6 +60,10 @@ void addMaintenanceCode(Database& db) { addMaintenanceCodeRow(db); }
 // 10: the largest control number found without reading every title (control_numbers.h).
 void addControlNumberIndexes(Database& db) { createControlNumberIndexes(db); }
 
+// 11: PostgreSQL: titles and authors looked up by two characters through an index of
+// their pairs of characters (text_search.h).
+void addPairSearchIndexes(Database& db) { createBigramSearch(db); }
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -73,6 +77,7 @@ QList<UpgradeStep> upgradeSteps() {
         {8, "检索终端只读角色", &grantSearchRole},
         {9, "维护授权码", &addMaintenanceCode},
         {10, "控制号索引", &addControlNumberIndexes},
+        {11, "二字检索索引", &addPairSearchIndexes},
     };
 }
 
