@@ -155,7 +155,10 @@ SqlCondition likeCondition(Kind kind, const QString& table, const QString& colum
         // Two characters: too short for a trigram, found through the index of pairs.
         const QString pair = bigramOf(pattern);
         if (pair.isEmpty()) return {plain, {pattern}};
-        return {QStringLiteral("folium_bigrams(%1.%2) @> folium_bigrams(?) and %3").arg(a, c, plain), {pair, pattern}};
+        // The like is written so that no plan reads the trigram index for it: for two
+        // characters that index would give every row.
+        return {QStringLiteral("folium_bigrams(%1.%2) @> folium_bigrams(?) and (%1.%2 || '') like ?").arg(a, c),
+                {pair, pattern}};
     }
     if (!hasTrigram(pattern))
         // Too short for the trigram table: its narrow copy of the columns is read
