@@ -328,7 +328,8 @@ void DuplicateSearch(benchmark::State& state, Backend backend, const char* key) 
                               : k == QStringLiteral("题名") ? QStringList{QStringLiteral("数据库原理"), QStringLiteral("历史文学中国")}
                                                             : QStringList{QStringLiteral("王伟"), QStringLiteral("张三")};
     timed(state, [&](int i) {
-        const editor::SearchSql sql = editor::BuildSearchSql(QStringLiteral("sm"), k, texts[i % texts.size()], 100, kToday);
+        const editor::SearchSql sql = editor::BuildSearchSql(QStringLiteral("sm"), k, texts[i % texts.size()], 100, kToday,
+                                                                   db->kind());
         benchmark::DoNotOptimize(db::Recordset::open(*db, sql.sql, sql.binds, QStringLiteral("sm"), {QStringLiteral("kzh")}));
     });
 }

@@ -1,6 +1,7 @@
 #include "cataloguing/editor/duplicate_search.h"
 
 #include "common/db/dates.h"
+#include "common/db/text_search.h"
 
 namespace folium::editor {
 
@@ -22,7 +23,7 @@ QDate readTypedDate(const QString& text) {
 }  // namespace
 
 SearchSql BuildSearchSql(const QString& table, const QString& key, const QString& text, int maxRnt,
-                         const QDate& today) {
+                         const QDate& today, std::optional<db::Kind> indexedOn) {
     SearchSql out;
     out.shownText = text;
     const QString typed = text.trimmed();
@@ -64,7 +65,11 @@ SearchSql BuildSearchSql(const QString& table, const QString& key, const QString
     else if (key == QStringLiteral("分类号"))
         column = QStringLiteral("flh");
     out.sql = QStringLiteral("select top ") + top + QStringLiteral(" * from ") + table;
-    if (!column.isEmpty()) {
+    if (!column.isEmpty() && indexedOn) {
+        const db::SqlCondition like = db::likeCondition(*indexedOn, table, column, pattern);
+        out.sql += QStringLiteral(" where ") + like.sql;
+        out.binds = like.binds;
+    } else if (!column.isEmpty()) {
         out.sql += QStringLiteral(" where ") + column + QStringLiteral(" like ?");
         out.binds = {pattern};
     }

@@ -7,10 +7,14 @@
 //     -> "select top 5 * from tsm where sm like ? order by id", {"%红楼梦%"}
 // The typed text is a bound value; the pattern matches it anywhere.
 
+#include "common/db/dialect.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+
+#include <optional>
 
 namespace folium::editor {
 
@@ -26,8 +30,10 @@ struct SearchSql {
 
 // `table` is "sm" or "tsm". The keys "条码号" and "入库日期" read sm whatever
 // the table; a date key whose text is no date searches today (and shows it).
+// With `indexedOn`, the database the statement is for, a title, author or ISBN
+// is looked up through its text index (common/db/text_search.h): the same rows.
 SearchSql BuildSearchSql(const QString& table, const QString& key, const QString& text, int maxRnt,
-                         const QDate& today);
+                         const QDate& today, std::optional<db::Kind> indexedOn = std::nullopt);
 
 // Captions of the search frame.
 inline constexpr const char* kSearchFrame = "书目查重";

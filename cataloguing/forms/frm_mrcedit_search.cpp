@@ -77,7 +77,8 @@ void frm_MrcEdit::CmdCc_Click() {
         }
         const QDate today = platform::clock().today();
         const editor::SearchSql inCatalogue =
-            editor::BuildSearchSql(QStringLiteral("sm"), key, TxtTj->text(), m_session.maxRnt, today);
+            editor::BuildSearchSql(QStringLiteral("sm"), key, TxtTj->text(), m_session.maxRnt, today,
+                                   m_db.kind());
         TxtTj->setText(inCatalogue.shownText);
         FraCc->setTitle(QString::fromUtf8(editor::kSearching));
         ui::WaitCursor busy;
@@ -86,7 +87,8 @@ void frm_MrcEdit::CmdCc_Click() {
         if (LocalSearch(inCatalogue.sql, inCatalogue.binds, QStringLiteral("sm"), inCatalogue.fromCatalogue) > 0)
             return;
         const editor::SearchSql inPool =
-            editor::BuildSearchSql(QStringLiteral("tsm"), key, TxtTj->text(), m_session.maxRnt, today);
+            editor::BuildSearchSql(QStringLiteral("tsm"), key, TxtTj->text(), m_session.maxRnt, today,
+                                   m_db.kind());
         const QString poolTable = inPool.fromCatalogue ? QStringLiteral("sm") : QStringLiteral("tsm");
         if (LocalSearch(inPool.sql, inPool.binds, poolTable, inPool.fromCatalogue) > 0) return;
         if (OnlineSearch() > 0) return;

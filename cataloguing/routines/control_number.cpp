@@ -1,9 +1,12 @@
 #include "cataloguing/routines/control_number.h"
 
+#include "common/db/control_numbers.h"
 #include "common/db/database.h"
 #include "common/db/named_lock.h"
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace folium::cat {
 
@@ -28,16 +31,19 @@ bool readsAsInteger(const QString& text) {
     return ok && n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max();
 }
 
-// A control number that is no number ("12x", "abc") or too big is refused on both
-// databases by the cast below; here it is named in the message first.
-void checkControlNumbers(db::Database& db) {
-    if (db.kind() != db::Kind::SQLite) return;
-    const db::ResultTable t = db.select(QStringLiteral(
-        "select distinct kzh from sm where kzh = '' or kzh glob '*[^0-9]*' or length(kzh) >= 10"));
-    for (const QVariantList& row : t.rows) {
-        const QString kzh = row[0].toString();
+// The largest control number as a whole number (none on an empty catalogue); a control
+// number that is no number ("12x", "12.5", "") or too big for one is refused, named.
+std::optional<qint32> largestControlNumber(db::Database& db) {
+    const db::ControlNumbers n = db::readControlNumbers(db);
+    std::optional<qint32> largest;
+    auto take = [&](const QString& kzh) {
         if (!readsAsInteger(kzh)) throw db::DbError(QStringLiteral("书目控制号“%1”不是整数").arg(kzh));
-    }
+        const auto value = qint32(kzh.trimmed().toLongLong());
+        largest = largest ? std::max(*largest, value) : value;
+    };
+    for (const QString& kzh : n.others) take(kzh);
+    if (!n.largestDigits.isEmpty()) take(n.largestDigits);
+    return largest;
 }
 
 }  // namespace
@@ -45,12 +51,8 @@ void checkControlNumbers(db::Database& db) {
 Outcome<QString> GetControlNo(db::Database& db, CatalogueSession& s) {
     try {
         lockControlNumbers(db);
-        checkControlNumbers(db);
-        const db::ResultTable t = db.select(QStringLiteral("select max(cast(kzh as int )) from sm"));
-        if (t.rowCount() == 0)
-            return {QStringLiteral("0"), warning(QStringLiteral("取书目控制号失败[5]：系统参数表设置错误！"))};
-        const db::Row max = t.row(0);
-        s.curKzh = max.isNull(0) ? 1 : max.int32(0) + 1;
+        const std::optional<qint32> largest = largestControlNumber(db);
+        s.curKzh = largest ? *largest + 1 : 1;
         return {QString::number(s.curKzh), std::nullopt};
     } catch (const db::DbError& e) {
         return {QStringLiteral("0"), warning(QStringLiteral("取书目控制号错误：") + e.message())};

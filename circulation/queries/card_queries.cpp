@@ -16,12 +16,12 @@ QString readerSelect() {
 }  // namespace
 
 db::ResultTable firstReaders(db::Database& db) {
-    return db.select(readerSelect() + QStringLiteral(" order by dzzh"));
+    return db.select(readerSelect() + QStringLiteral(" order by reader.dzzh"));
 }
 
 db::ResultTable searchReaders(db::Database& db, ReaderField field, const QString& text) {
     static const char* const columns[] = {"dzzh", "dzxm", "dzdw"};
-    return db.select(readerSelect() + QStringLiteral(" where %1 like ? escape '\\' order by dzzh")
+    return db.select(readerSelect() + QStringLiteral(" where %1 like ? escape '\\' order by reader.dzzh")
                                           .arg(QLatin1String(columns[int(field)])),
                      {containsPattern(text)});
 }

@@ -31,7 +31,7 @@ const QString kBaseQuery = QStringLiteral(
     "select top 100 dzzh,pass,dzxm,qkje,dzyj,dh,dz,bz,zt,sex,dzdw,szg,dzlx,csrq,bzrq,yxq,zp  from reader");
 // By card number: the first reader offered (the one 选定 takes when nothing is
 // clicked) and the hundred shown are the same on every database.
-const QString kOrder = QStringLiteral(" order by dzzh");
+const QString kOrder = QStringLiteral(" order by reader.dzzh");
 
 QString readerValueText(const QVariant& v, int column) {
     if (v.isNull() || !v.isValid()) return {};

@@ -29,7 +29,9 @@
 //   collate pinyin              -> the Chinese (pinyin) order of the database
 //   ? is [not] null             -> typed on PostgreSQL, which cannot guess the value's type
 //   [a]]b]                      -> "a]b"
-//   order by x [desc]           -> PostgreSQL: x nulls first (desc: nulls last), as SQLite orders
+//   order by x [desc]           -> PostgreSQL: x nulls first (desc: nulls last), as SQLite orders;
+//                                  table.column of a column that holds no null (not null, no outer
+//                                  join in the statement) as it stands, so that its index orders it
 //   cast(x as int / smallint / bigint)
 //                               -> the fraction cut off, text that is no number and values out of
 //                                  range refused (SQLite: cast_integer(), sqlite_functions.h)

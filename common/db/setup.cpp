@@ -1,5 +1,6 @@
 #include "common/db/setup.h"
 
+#include "common/db/control_numbers.h"
 #include "common/db/search_role.h"
 
 #include "common/db/ddl.h"
@@ -36,6 +37,8 @@ void createTables(Database& db) {
     for (const TableDef& t : allTables())
         for (const QString& sql : createTableSql(db.kind(), t)) db.execute(sql);
     createTextSearch(db);
+    createBigramSearch(db);
+    createControlNumberIndexes(db);
     for (const QString& sql : createTableSql(db.kind(), infoTable())) db.execute(sql);
     grantSearchRole(db);
     setInfo(db, QStringLiteral("marker"), QStringLiteral("folium"));

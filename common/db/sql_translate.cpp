@@ -302,6 +302,43 @@ private:
         m_targets.append({column, cls, b, e, nextSig(b, e), last});
     }
 
+    // Whether the order item of these significant tokens is table.column of a column
+    // that holds no null: the table named by its own name (no other table is given its
+    // name as an alias) and no outer join, which would give the column nulls.
+    bool neverNull(const QList<qsizetype>& item) const {
+        if (item.size() != 3 || !isPunct(m_t[item[1]], ".")) return false;
+        const Tok& table = m_t[item[0]];
+        const Tok& column = m_t[item[2]];
+        if ((table.type != T::Word && table.type != T::QName) || (column.type != T::Word && column.type != T::QName))
+            return false;
+        const QString tableName = unquotedName(table);
+        const TableDef* def = findTable(tableName);
+        if (!def) return false;
+        const QString columnName = unquotedName(column);
+        bool notNull = false;
+        for (const Column& c : def->columns)
+            if (c.name.compare(columnName, Qt::CaseInsensitive) == 0)
+                notNull = c.notNull || def->primaryKey.contains(c.name, Qt::CaseInsensitive) || c.type == ColumnType::Id;
+        if (!notNull) return false;
+        qsizetype previous = -1;  // the last significant token before the one looked at
+        for (qsizetype k = 0; k < m_t.size(); ++k) {
+            const Tok& t = m_t[k];
+            if (t.type == T::Space || t.type == T::Comment) continue;
+            if (isWord(t, "outer") || isWord(t, "full") ||
+                ((isWord(t, "left") || isWord(t, "right")) && nextSig(k + 1, m_t.size()) < m_t.size() &&
+                 isWord(m_t[nextSig(k + 1, m_t.size())], "join")))
+                return false;
+            // "from lt reader", "lt as reader", "(select ...) reader": the name stands for other rows.
+            if ((t.type == T::Word || t.type == T::QName) && unquotedName(t).compare(tableName, Qt::CaseInsensitive) == 0 &&
+                previous >= 0 && (isWord(m_t[previous], "as") || isPunct(m_t[previous], ")") ||
+                                  ((m_t[previous].type == T::Word || m_t[previous].type == T::QName) &&
+                                   !isKeyword(m_t[previous]) && findTable(unquotedName(m_t[previous])))))
+                return false;
+            previous = k;
+        }
+        return true;
+    }
+
     // A table name at i (a word or a quoted name, perhaps after a schema and a point);
     // its last token in *last.
     QString tableNameAt(qsizetype i, qsizetype end, qsizetype* last) const {
@@ -804,6 +841,7 @@ private:
         bool orderOpen = false;   // PostgreSQL: an order by item still runs
         bool orderDesc = false;   // it is descending
         bool orderNulls = false;  // it says where nulls go itself
+        QList<qsizetype> orderItem;  // its significant tokens but asc / desc
         // Text put in at `at`, before the end of what was written: the places after it move.
         auto insertAt = [&](qsizetype at, const QString& text) {
             out.insert(at, text);
@@ -817,10 +855,14 @@ private:
         };
         // The statements were written for nulls first ascending and last descending,
         // as SQLite orders them; PostgreSQL is told so for each item.
+        // A column that holds no null (table.column of a not-null column, no outer join)
+        // is left as it stands, so that its index can give the order.
         auto closeOrderItem = [&] {
             if (!orderOpen) return;
-            if (!orderNulls) insertAt(sigEnd, orderDesc ? QStringLiteral(" nulls last") : QStringLiteral(" nulls first"));
+            if (!orderNulls && !neverNull(orderItem))
+                insertAt(sigEnd, orderDesc ? QStringLiteral(" nulls last") : QStringLiteral(" nulls first"));
             orderDesc = orderNulls = false;
+            orderItem.clear();
         };
         for (qsizetype i = b; i < e; ++i) {
             const Tok& t = m_t[i];
@@ -846,6 +888,7 @@ private:
             if (orderOpen) {
                 if (isWord(t, "desc")) orderDesc = true;
                 else if (isWord(t, "nulls")) orderNulls = true;
+                else if (!isWord(t, "asc") && !isPunct(t, ",") && !isPunct(t, ";")) orderItem << i;
                 else if (isPunct(t, ",")) closeOrderItem();
                 else if (isWord(t, "limit") || isWord(t, "offset") || isWord(t, "for") || isWord(t, "union") ||
                          isWord(t, "except") || isWord(t, "intersect") || isWord(t, "fetch") || isPunct(t, ";")) {
@@ -859,6 +902,7 @@ private:
                     closeOrderItem();
                     orderOpen = true;
                     orderDesc = orderNulls = false;
+                    orderItem.clear();
                 }
             }
             const qsizetype start = out.size();

@@ -73,6 +73,18 @@ void createSqlite(Database& db) {
     }
 }
 
+// The two characters of a "%xy%" pattern when neither has a case (Chinese characters,
+// digits): the pairs of a text hold them exactly when the text is like the pattern,
+// whatever the database's case folding.
+QString bigramOf(const QString& pattern) {
+    if (pattern.size() != 4 || !pattern.startsWith(QLatin1Char('%')) || !pattern.endsWith(QLatin1Char('%'))) return {};
+    const QString pair = pattern.mid(1, 2);
+    for (const QChar c : pair)
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c.isSurrogate() || c.toLower() != c || c.toUpper() != c)
+            return {};
+    return pair;
+}
+
 // SQLite's trigram table finds rows only for a pattern with three characters in a
 // row between its wildcards; for any other pattern it would find none.
 bool hasTrigram(const QString& pattern) {
@@ -92,6 +104,18 @@ const QList<TextSearchTable>& textSearchTables() {
         {QStringLiteral("tsm"), QStringLiteral("id"), {QStringLiteral("sm"), QStringLiteral("zzmc")}},
     };
     return tables;
+}
+
+void createBigramSearch(Database& db) {
+    if (db.kind() != Kind::PostgreSQL) return;
+    // Every pair of characters in a row of the text, each once.
+    db.execute(QStringLiteral(
+        "create or replace function folium_bigrams(t text) returns text[] language sql immutable strict parallel safe as "
+        "$$ select coalesce(array_agg(distinct substr(t, i, 2)), '{}') from generate_series(1, length(t) - 1) i $$"));
+    for (const TextSearchTable& t : textSearchTables())
+        for (const QString& c : t.columns)
+            db.execute(QStringLiteral("create index if not exists ix_%1_%2_pairs on %1 using gin (folium_bigrams(%2))")
+                           .arg(t.table, c));
 }
 
 void rebuildTextSearch(Database& db) {
@@ -126,7 +150,16 @@ SqlCondition likeCondition(Kind kind, const QString& table, const QString& colum
     const QString a = alias.isEmpty() ? t : checkedName(alias);
     const QString plain = QStringLiteral("%1.%2 like ?").arg(a, c);
     const TextSearchTable* indexed = findSearchTable(t, c);
-    if (kind == Kind::PostgreSQL || !indexed) return {plain, {pattern}};
+    if (!indexed) return {plain, {pattern}};
+    if (kind == Kind::PostgreSQL) {
+        // Two characters: too short for a trigram, found through the index of pairs.
+        const QString pair = bigramOf(pattern);
+        if (pair.isEmpty()) return {plain, {pattern}};
+        // The like is written so that no plan reads the trigram index for it: for two
+        // characters that index would give every row.
+        return {QStringLiteral("folium_bigrams(%1.%2) @> folium_bigrams(?) and (%1.%2 || '') like ?").arg(a, c),
+                {pair, pattern}};
+    }
     if (!hasTrigram(pattern))
         // Too short for the trigram table: its narrow copy of the columns is read
         // instead of the whole rows of the table.

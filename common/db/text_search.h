@@ -13,10 +13,13 @@
 //   const db::SqlCondition c = db::likeCondition(db.kind(), "sm", "sm", "%" + text + "%", "a");
 //   db.select("select a.kzh, a.sm from sm a where " + c.sql, c.binds);
 //
+// On PostgreSQL the same columns also have GIN indexes of their pairs of characters
+// (folium_bigrams()), for a look-up of two characters without case ("%王伟%").
+//
 // The rows found are exactly those of "a.sm like ?" on either database: the index
-// only narrows the rows that like then tests. A pattern without three characters
-// in a row between its wildcards cannot use it: on PostgreSQL such a look-up reads
-// the table, on SQLite the narrow copy of the indexed columns.
+// only narrows the rows that like then tests. Any other pattern without three
+// characters in a row between its wildcards cannot use it: on PostgreSQL such a
+// look-up reads the table, on SQLite the narrow copy of the indexed columns.
 
 #include "common/db/dialect.h"
 
@@ -41,6 +44,11 @@ const QList<TextSearchTable>& textSearchTables();
 // no right to), no trigram index is made and look-ups read the table. Run it
 // inside the transaction that creates or upgrades the schema.
 void createTextSearch(Database& db);
+
+// PostgreSQL: the function folium_bigrams() and the indexes of pairs of characters of
+// textSearchTables(), for a new database and the upgrade step that adds them; nothing
+// on SQLite. A step that makes sm or tsm anew on PostgreSQL calls it again.
+void createBigramSearch(Database& db);
 
 // Drops the trigram indexes and makes them anew from the rows there. For an upgrade
 // step that rebuilds sm or tsm (SQLite drops a table's triggers with it): call it

@@ -3,6 +3,7 @@
 // a database may meet it years later.
 #include "common/db/upgrade.h"
 
+#include "common/db/control_numbers.h"
 #include "common/db/search_role.h"
 #include "common/db/maintenance_code_row.h"
 #include "common/db/text_search.h"
@@ -56,6 +57,13 @@ void addSearchIndexes(Database& db) {
 // 9: the maintenance access code as a setting of the database (maintenance_code_row.h).
 void addMaintenanceCode(Database& db) { addMaintenanceCodeRow(db); }
 
+// 10: the largest control number found without reading every title (control_numbers.h).
+void addControlNumberIndexes(Database& db) { createControlNumberIndexes(db); }
+
+// 11: PostgreSQL: titles and authors looked up by two characters through an index of
+// their pairs of characters (text_search.h).
+void addPairSearchIndexes(Database& db) { createBigramSearch(db); }
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -68,6 +76,8 @@ QList<UpgradeStep> upgradeSteps() {
         {7, "检索索引", &addSearchIndexes},
         {8, "检索终端只读角色", &grantSearchRole},
         {9, "维护授权码", &addMaintenanceCode},
+        {10, "控制号索引", &addControlNumberIndexes},
+        {11, "二字检索索引", &addPairSearchIndexes},
     };
 }
 

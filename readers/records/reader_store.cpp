@@ -47,7 +47,7 @@ QVariantList binds(const ReaderRecord& r) {
 
 QList<ReaderRecord> readAll(db::Database& db, const QString& where, const QVariantList& values) {
     const db::ResultTable t = db.select(
-        QStringLiteral("select top %1 %2 from reader%3 order by dzzh").arg(kReaderLimit).arg(selectList(), where),
+        QStringLiteral("select top %1 %2 from reader%3 order by reader.dzzh").arg(kReaderLimit).arg(selectList(), where),
         values);
     QList<ReaderRecord> records;
     for (int i = 0; i < t.rowCount(); ++i) records << fromRow(t.row(i));

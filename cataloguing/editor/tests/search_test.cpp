@@ -56,6 +56,34 @@ TEST_P(SearchTest, KeysSearchTheirColumnAnywhereWithTheTextBound) {
     EXPECT_TRUE(titles(BuildSearchSql("sm", "题名", "", 0, today)).isEmpty());
 }
 
+TEST_P(SearchTest, TheTextIndexFindsWhatThePlainSearchFinds) {
+    addTitle("sm", "1", "红楼梦", "7-5000-4568-9");
+    addTitle("sm", "2", "红楼梦新证", "7-5000-0009-X");
+    addTitle("sm", "3", "水浒传", "7-111-45678-5");
+    addTitle("tsm", "4", "红楼梦", "7-5000-4568-9");
+    const QDate today(2026, 12, 13);
+    struct Case {
+        const char* table;
+        const char* key;
+        const char* text;
+        int found;
+    };
+    const Case cases[] = {
+        {"sm", "题名", "红楼梦", 2}, {"sm", "题名", "楼梦", 2},  {"sm", "题名", "梦", 2},
+        {"sm", "著者", "著者3", 1},  {"sm", "著者", "者2", 1},   {"sm", "ISBN", "5000-", 2},
+        {"sm", "ISBN", "00", 2},     {"sm", "题名", "%梦", 2},   {"tsm", "题名", "红楼梦", 1},
+        {"tsm", "著者", "者4", 1},   {"sm", "题名", "没有", 0},  {"sm", "分类号", "I24", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.text);
+        const QStringList plain = titles(BuildSearchSql(c.table, QString::fromUtf8(c.key), QString::fromUtf8(c.text), 5, today));
+        EXPECT_EQ(plain.size(), c.found);
+        EXPECT_EQ(titles(BuildSearchSql(c.table, QString::fromUtf8(c.key), QString::fromUtf8(c.text), 5, today,
+                                        db().kind())),
+                  plain);
+    }
+}
+
 TEST_P(SearchTest, BarcodeAndAccessionDateReadTheCatalogue) {
     addTitle("sm", "1", "红楼梦", "7-5000-4568-9");
     addTitle("sm", "2", "水浒传", "7-111-45678-5");

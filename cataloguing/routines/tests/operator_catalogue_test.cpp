@@ -123,9 +123,30 @@ TEST_P(OperatorTest, ControlNumberIsTheLargestPlusOne) {
     EXPECT_EQ(GetControlNo(db(), s).value, "14");
 }
 
+TEST_P(OperatorTest, ControlNumberIsTheLargestByValue) {
+    struct Case {
+        QStringList kzh;
+        const char* next;
+    };
+    const Case cases[] = {
+        {{"9", "10", "8"}, "11"},             // not the largest text
+        {{"0099", "100", "98"}, "101"},       // leading zeros
+        {{"00150", "99"}, "151"},
+        {{"000", "0"}, "1"},
+        {{"-3", "-7"}, "-2"},                 // signs read as numbers
+        {{"2147483646", "5"}, "2147483647"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kzh.join(u',').toStdString());
+        db().execute("delete from sm");
+        for (const QString& kzh : c.kzh) db().execute("insert into sm (kzh) values (?)", {kzh});
+        EXPECT_EQ(GetControlNo(db(), s).value, c.next);
+    }
+}
+
 TEST_P(OperatorTest, AControlNumberThatIsNoNumberFailsOnBothDatabases) {
     db().execute("insert into sm (kzh) values (?)", {"7"});
-    for (const char* bad : {"abc", "12x", "", "99999999999"}) {
+    for (const char* bad : {"abc", "12x", "", "99999999999", "12.5", "0002147483648", "1 2"}) {
         SCOPED_TRACE(bad);
         db().execute("insert into sm (kzh) values (?)", {bad});
         s.curKzh = 5;

@@ -140,6 +140,11 @@ const Case kCases[] = {
     {"empty expiry dates last descending", "select dzzh from reader order by yxq desc, dzzh", {}, Read::Text,
      "R2|R4|R1|R3|R5"},
     {"the first of an ordered top", "select top 1 dzzh from reader order by yxq, dzzh", {}, Read::Text, "R1"},
+    {"a key that holds no null orders as its index", "select dzzh from reader order by reader.dzzh desc", {},
+     Read::Text, "R5|R4|R3|R2|R1"},
+    {"a key an outer join leaves empty comes first",
+     "select lt.tmh from lt left join reader on reader.dzzh = lt.dzzh and reader.dzzh = 'R2' order by reader.dzzh, lt.tmh",
+     {}, Read::Text, "B1|B2|B3"},
     // Case mapping of every script.
     {"upper() of any letter", "select upper(bz) from reader where dzzh = 'R4'", {}, Read::Text, "KEIN ÄRGER"},
     {"lower() of any letter", "select lower(upper(bz)) from reader where dzzh = 'R4'", {}, Read::Text,

@@ -66,6 +66,19 @@ const Case kCases[] = {
      "select a from t where b in (select c from u order by d) order by e desc, f, g nulls last",
      "select a from t where b in (select c from u order by d nulls first) order by e desc nulls last, f nulls first, "
      "g nulls last"},
+    // A not-null column named with its table keeps its index's order; a nullable one, one an
+    // outer join may leave empty or a name given to other rows gets nulls first.
+    {"select top 100 dzzh from reader where dzxm like ? order by reader.dzzh",
+     "select dzzh from reader where dzxm like ? order by reader.dzzh limit 100",
+     "select dzzh from reader where dzxm ilike ? escape '' order by reader.dzzh limit 100"},
+    {"select lt.tmh from lt, reader where lt.dzzh = reader.dzzh order by lt.dzzh, reader.dzzh desc",
+     "select lt.tmh from lt, reader where lt.dzzh = reader.dzzh order by lt.dzzh, reader.dzzh desc",
+     "select lt.tmh from lt, reader where lt.dzzh = reader.dzzh order by lt.dzzh nulls first, reader.dzzh desc"},
+    {"select lt.tmh from lt left join reader on lt.dzzh = reader.dzzh order by reader.dzzh",
+     "select lt.tmh from lt left join reader on lt.dzzh = reader.dzzh order by reader.dzzh",
+     "select lt.tmh from lt left join reader on lt.dzzh = reader.dzzh order by reader.dzzh nulls first"},
+    {"select dzzh from lt reader order by reader.dzzh", "select dzzh from lt reader order by reader.dzzh",
+     "select dzzh from lt reader order by reader.dzzh nulls first"},
     {"select [a]]b], [C] from t", "select \"a]b\", \"c\" from t", "select \"a]b\", \"c\" from t"},
     // SQLite refuses a division by zero as PostgreSQL does.
     {"select a / b, c % (d + 1), e / 2, f / t.g, h / isnull(i, 1) from t",

@@ -43,6 +43,10 @@ TEST_P(TextSearchTest, FindsTheRowsThatLikeFinds) {
     const Case cases[] = {
         {"sm", "%红楼梦%", {"1", "2"}},
         {"sm", "%梦研%", {"1"}},          // two characters: no trigram to look up
+        {"sm", "%楼梦%", {"1", "2"}},
+        {"zzmc", "%雪芹%", {"2"}},
+        {"isbn", "%00%", {"2"}},
+        {"zzmc", "%ie%", {"4"}},           // letters with case: no pair index
         {"sm", "红楼梦", {"2"}},          // no wildcard: the whole title
         {"sm", "%System%", {"3"}},
         {"sm", "%a_b%", {"4"}},            // _ is any one character
