@@ -6,6 +6,7 @@
 #include "common/db/search_role.h"
 #include "common/db/maintenance_code_row.h"
 #include "common/db/text_search.h"
+#include "common/db/upgrade_fltj_caller.h"
 #include "common/db/upgrade_guards.h"
 #include "common/db/upgrade_money_dates.h"
 #include "common/db/upgrade_worksheet.h"
@@ -68,6 +69,7 @@ QList<UpgradeStep> upgradeSteps() {
         {7, "检索索引", &addSearchIndexes},
         {8, "检索终端只读角色", &grantSearchRole},
         {9, "维护授权码", &addMaintenanceCode},
+        {10, "分类统计工作表的调用者", &addStatisticsCallerKey},
     };
 }
 
