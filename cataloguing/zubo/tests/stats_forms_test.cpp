@@ -136,6 +136,13 @@ TEST_P(StatsFormsTest, ClassStatisticsOpensWithItsChoicesAndLabelledRows) {
     EXPECT_EQ(dialogs.messages(), QStringList{"统计时间设置错误，请重新设置！"});
     EXPECT_EQ(dialogs.asked().last().title, "输入提示");
     EXPECT_FALSE(w.Command2->isEnabled());
+
+    // Without any status the box offers its "all" entry alone.
+    db().execute("update para set gczt=null");
+    frm_fltj bare(session, db());
+    EXPECT_EQ(bare.Combo1->count(), 1);
+    EXPECT_EQ(bare.Combo1->currentText(), "所有状态");
+    EXPECT_EQ(bare.Combo2->count(), 3);
 }
 
 TEST_P(StatsFormsTest, ClassStatisticsCountsPrintsAndExportsTheSameTotals) {
