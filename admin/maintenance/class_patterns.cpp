@@ -21,7 +21,7 @@ void ClassPatternRewrite::write(int i) {
 }
 
 QString classPattern(int i) {
-    if (i < 1 || i > kClassLetterCount) return {};
+    if (i < 1 || i > kClassCount) return {};
     return QLatin1Char(kClassLetters[i - 1]) + QStringLiteral("%");
 }
 

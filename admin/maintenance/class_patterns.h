@@ -5,7 +5,9 @@
 //
 //   ClassPatternRewrite run(db);      // flh1 emptied, the first 22 rows found
 //   if (run.rowCount() == 0) refuse();
-//   for (int i = 1; i <= kClassLetterCount; ++i) run.write(i);   // throws past the last row
+//   for (int i = 1; i <= kClassCount; ++i) run.write(i);   // throws past the last row
+
+#include "common/classes/class_letters.h"
 
 #include <QList>
 #include <QString>
@@ -15,9 +17,6 @@ class Database;
 }
 
 namespace folium::admin {
-
-inline constexpr char kClassLetters[] = "ABCDEFGHIJKNOPQRSTUVXZ";
-inline constexpr int kClassLetterCount = 22;
 
 class ClassPatternRewrite {
 public:

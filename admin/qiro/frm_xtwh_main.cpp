@@ -102,7 +102,7 @@ void frm_XtwhMain::cmdFlh_Click() {
             return;
         }
         begin(cmdFlh, QStringLiteral("正在维护分类号..."), n);
-        for (int i = 1; i <= admin::kClassLetterCount; ++i) {
+        for (int i = 1; i <= kClassCount; ++i) {
             run.write(i);
             ProgressBar1->setValue(i);
             lblCount->setText(counted(i, n));

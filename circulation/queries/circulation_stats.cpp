@@ -8,16 +8,6 @@
 namespace folium::circ {
 namespace {
 
-// Index of the class letter of a class number in kClassLetters, or -1.
-int classIndex(const QVariant& flh) {
-    const QString text = flh.toString().trimmed();
-    if (text.isEmpty()) return -1;
-    const QChar letter = text.at(0).toUpper();
-    for (int k = 0; k < kClassCount; ++k)
-        if (letter == QLatin1Char(kClassLetters[k])) return k;
-    return -1;
-}
-
 struct ClassCounts {
     int copies = 0;
     int visits = 0;  // distinct reader and day
@@ -70,7 +60,7 @@ db::ResultTable sel_lttj(db::Database& db, const db::ProcedureArgs& args) {
         values);
     QList<ClassCounts> lent(kClassCount), back(kClassCount);
     for (int r = 0; r < counted.rowCount(); ++r) {
-        const int k = classIndex(counted.value(r, 0));
+        const int k = classIndex(counted.value(r, 0).toString());
         if (k < 0) continue;
         QList<ClassCounts>& counts = counted.value(r, 1).toInt() == 0 ? lent : back;
         counts[k].visits += counted.value(r, 2).toInt();

@@ -2,7 +2,7 @@
 // Circulation statistics per main class of the classification.
 //
 //   sel_lttj(rq1 date, rq2 date, dzlx pattern)
-//     one row per class letter of kClassLetters, in that order, with the columns
+//     one row per class letter of kClassLetters (common/classes), in that order, with the columns
 //     lb   the class letter
 //     jcs  copies lent in the period
 //     jrs  lending person-times: a reader borrowing on one day counts once
@@ -18,6 +18,8 @@
 //
 //   registerCirculationQueryRoutines(db::ProcedureRegistry::instance());   once at start
 
+#include "common/classes/class_letters.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -28,10 +30,6 @@ class ProcedureRegistry;
 }
 
 namespace folium::circ {
-
-// A B C D E F G H I J K N O P Q R S T U V X Z: "A" to "Z" without L, M, W and Y.
-inline constexpr const char kClassLetters[] = "ABCDEFGHIJKNOPQRSTUVXZ";
-inline constexpr int kClassCount = 22;
 
 void registerCirculationQueryRoutines(db::ProcedureRegistry& registry);
 

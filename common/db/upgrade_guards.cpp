@@ -11,8 +11,29 @@ void renewSqliteGuards(Database& db) {
         for (const QString& name : sqliteGuardTriggerNames(t))
             db.execute(QStringLiteral("drop trigger if exists \"%1\"").arg(name.toLower()));
         if (!db.tableExists(t.name)) continue;
-        for (const QString& sql : sqliteGuardSql(t)) db.execute(sql);
+        for (const QString& sql : sqliteGuardSql(storedPart(db, t))) db.execute(sql);
     }
+}
+
+TableDef storedPart(Database& db, const TableDef& def) {
+    QStringList has;
+    for (const QString& name : db.select(QStringLiteral("select * from %1 where 1=0")
+                                             .arg(QLatin1Char('"') + def.name.toLower() + QLatin1Char('"')))
+                                   .columns)
+        has << name.toLower();
+    auto present = [&has](const QStringList& names) {
+        for (const QString& n : names)
+            if (!has.contains(n.toLower())) return false;
+        return true;
+    };
+    TableDef part = def;
+    part.columns.clear();
+    for (const Column& c : def.columns)
+        if (has.contains(c.name.toLower())) part.columns << c;
+    if (!present(part.primaryKey)) part.primaryKey.clear();
+    part.uniqueKeys.removeIf([&](const QStringList& k) { return !present(k); });
+    part.indexes.removeIf([&](const QStringList& k) { return !present(k); });
+    return part;
 }
 
 }  // namespace folium::db

@@ -4,10 +4,19 @@
 // date, fractions and text in whole-number columns) and cuts blanks beyond a
 // varchar's length as a new one does. Nothing changes on PostgreSQL.
 
+#include "common/db/schema/table.h"
+
 namespace folium::db {
 
 class Database;
 
 void renewSqliteGuards(Database& db);
+
+// The table as a database of an earlier version holds it: the description's
+// columns the table has (a column a later step adds left out), its keys and
+// indexes on them. The steps that rebuild tables or their guards from the
+// present description start from this, so that they leave later columns to the
+// steps that add them.
+TableDef storedPart(Database& db, const TableDef& def);
 
 }  // namespace folium::db

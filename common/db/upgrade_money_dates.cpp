@@ -1,4 +1,6 @@
 #include "common/db/upgrade_money_dates.h"
+
+#include "common/db/upgrade_guards.h"
 #include "common/db/setup.h"
 
 #include "common/db/ddl.h"
@@ -183,7 +185,7 @@ void convertMoneyAndDates(Database& db) {
     for (const TableDef& def : allTables()) {
         if (!db.tableExists(def.name)) continue;
         const Existing e = existingColumns(db, def.name);
-        if (db.kind() == Kind::SQLite) convertSqliteTable(db, def, e);
+        if (db.kind() == Kind::SQLite) convertSqliteTable(db, storedPart(db, def), e);
         else convertServerTable(db, def, e);
     }
     if (db.kind() == Kind::SQLite && db.tableExists(infoTable().name))

@@ -7,6 +7,7 @@
 #include "common/db/search_role.h"
 #include "common/db/maintenance_code_row.h"
 #include "common/db/text_search.h"
+#include "common/db/upgrade_fltj_caller.h"
 #include "common/db/upgrade_guards.h"
 #include "common/db/upgrade_money_dates.h"
 #include "common/db/upgrade_worksheet.h"
@@ -78,6 +79,7 @@ QList<UpgradeStep> upgradeSteps() {
         {9, "维护授权码", &addMaintenanceCode},
         {10, "控制号索引", &addControlNumberIndexes},
         {11, "二字检索索引", &addPairSearchIndexes},
+        {12, "分类统计工作表的调用者", &addStatisticsCallerKey},
     };
 }
 

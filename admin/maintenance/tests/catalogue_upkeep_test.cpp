@@ -70,7 +70,7 @@ TEST_P(CatalogueUpkeepTest, ClassPatternsFillTheFirst22Rows) {
     db().execute("update para set flh1=?", {"Q%"});
     ClassPatternRewrite run(db());
     ASSERT_EQ(run.rowCount(), 22);
-    for (int i = 1; i <= kClassLetterCount; ++i) run.write(i);
+    for (int i = 1; i <= kClassCount; ++i) run.write(i);
     QStringList expected;
     for (const char c : QByteArray(kClassLetters)) expected << QString(QLatin1Char(c)) + "%";
     EXPECT_EQ(expected.size(), 22);

@@ -92,6 +92,9 @@ void addRecords(db::Database& db) {
         {"frm_sbbd", [](WindowContext& c) { return programForm(c, "frm_sbbd"); }},
         {"frm_tmdy", [](WindowContext& c) { return programForm(c, "frm_tmdy"); }},
         {"Frm_Tsm", [](WindowContext& c) { return programForm(c, "Frm_Tsm"); }},
+        {"frm_fltj", [](WindowContext& c) { return programForm(c, "frm_fltj"); }},
+        {"frm_lxtj", [](WindowContext& c) { return programForm(c, "frm_lxtj"); }},
+        {"frm_bmtj", [](WindowContext& c) { return programForm(c, "frm_bmtj"); }},
         {"cbs_gl", [](WindowContext& c) -> QWidget* { return new cbs_gl(session(c)); }},
         {"frm_SetPara",
          [](WindowContext& c) -> QWidget* {

@@ -44,7 +44,7 @@ protected:
                 counted << QString("%1 %2 %3 %4 %5").arg(row[0].toString()).arg(row[1].toInt()).arg(row[2].toInt())
                                .arg(row[3].toInt()).arg(row[4].toInt());
         }
-        EXPECT_EQ(letters, QString(circ::kClassLetters));
+        EXPECT_EQ(letters, QString(folium::kClassLetters));
         return counted;
     }
     db::ProcedureRegistry registry;

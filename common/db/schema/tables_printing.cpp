@@ -99,7 +99,9 @@ QList<TableDef> printingTables() {
 
     // Work table of the classification statistics: filled by the statistics
     // routine with one row per main class plus an "other" row, read back by
-    // position and emptied by the statistics window.
+    // position and emptied by the statistics window. Each count's rows carry the
+    // key its caller gave, so that counts on several workstations at once keep
+    // apart, and their place in the count.
     tables << TableDef{
         .name = "fltj",
         .columns = {
@@ -109,6 +111,8 @@ QList<TableDef> printingTables() {
             money("je"),              // 3 amount
             decimal("jeb", 9, 4),     // 4 share of the amount, percent
             decimal("kcb", 9, 4),     // 5 share of the copies, percent
+            text("caller", 40),       // 6 the counting caller's key
+            integer("xh"),            // 7 row 1 … 23 of its count
         },
         .primaryKey = {},
         .uniqueKeys = {},

@@ -34,7 +34,7 @@ TEST_P(AreaSchemaTest, TablesReadByPositionKeepTheirColumnOrder) {
         {"bqcs", {"dyfx", "zzkd", "zzcd", "hs", "ls", "hj", "jj", "dycd", "dygd", "tp", "bt", "lf", "rt",
                   "frnt", "ftbd", "ftsz", "fa", "za", "ja"}},
         {"bqmb", labelTemplate},
-        {"fltj", {"lb", "zls", "zcs", "je", "jeb", "kcb"}},
+        {"fltj", {"lb", "zls", "zcs", "je", "jeb", "kcb", "caller", "xh"}},
         {"qkml", {"id", "bkmc", "yfdh", "issn", "fxdz", "wxlx", "fxlb", "bkjb", "yz", "dj", "tdf", "bz"}},
         {"qkdh", {"id", "dhhm", "dhxm", "qkbh", "dysj", "dyqs", "dysl", "je", "bz"}},
     };
