@@ -92,6 +92,10 @@ void addRecords(db::Database& db) {
         {"frm_sbbd", [](WindowContext& c) { return programForm(c, "frm_sbbd"); }},
         {"frm_tmdy", [](WindowContext& c) { return programForm(c, "frm_tmdy"); }},
         {"Frm_Tsm", [](WindowContext& c) { return programForm(c, "Frm_Tsm"); }},
+        {"bm_pjqd", [](WindowContext& c) { return programForm(c, "bm_pjqd"); }},
+        {"bm_gcml", [](WindowContext& c) { return programForm(c, "bm_gcml"); }},
+        {"bm_gcqd", [](WindowContext& c) { return programForm(c, "bm_gcqd"); }},
+        {"frm_tsdy", [](WindowContext& c) { return programForm(c, "frm_tsdy"); }},
         {"cbs_gl", [](WindowContext& c) -> QWidget* { return new cbs_gl(session(c)); }},
         {"frm_SetPara",
          [](WindowContext& c) -> QWidget* {
