@@ -3,6 +3,8 @@
 #include "cataloguing/holdings/holdings_lists.h"
 #include "cataloguing/holdings/list_patterns.h"
 
+#include "common/db/lock_wait.h"
+#include "common/db/named_lock.h"
 #include "common/db/testing/test_database.h"
 #include "common/money/money.h"
 
@@ -194,6 +196,29 @@ TEST_P(HoldingsDbTest, SaveStopsAtACopyThatLeftTheCollection) {
     }
     EXPECT_EQ(db().scalar("select count(*) from tsdy where tmh = '0000004'").toInt(), 1);
     EXPECT_EQ(db().scalar("select count(*) from tsdy where tmh = '0000007'").toInt(), 0);
+}
+
+// Another workstation saving the same copy meanwhile: the save waits for it
+// instead of writing the barcode a second time, and then keeps its type.
+TEST_P(HoldingsDbTest, SaveWaitsForAnotherWorkstationSavingTheSameCopy) {
+    auto other = testDatabase().openAnother();
+    db().setLockWait(300);
+    {
+        db::Transaction tx(*other);
+        db::lockNamed(*other, QStringLiteral("tsdy.tmh"));
+        other->execute("insert into tsdy (tmh, kzh, lb, czy) values ('0000004', '2', '新书', '李四')");
+        try {
+            saveType(db(), {"0000004"}, "工具书", "王编目");
+            ADD_FAILURE() << "the save did not wait";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.message(), db::lockWaitMessage(300));
+        }
+        tx.commit();
+    }
+    const TypeSave saved = saveType(db(), {"0000004"}, "工具书", "王编目");
+    EXPECT_EQ(saved.written, 0);
+    EXPECT_EQ(saved.keptOther, (QList<KeptType>{{"0000004", "新书"}}));
+    EXPECT_EQ(db().scalar("select count(*) from tsdy where tmh = '0000004'").toInt(), 1);
 }
 
 FOLIUM_DB_TEST_BACKENDS(HoldingsDbTest);

@@ -196,7 +196,9 @@ TEST_P(HoldingsFormsTest, HoldingsCatalogueCountsTitlesAndCopies) {
     EXPECT_EQ(out.pages[0].texts("Label17"), QStringList{"类别："});
 
     // Typed tp3 at a typed location part; the export heads the call numbers "分类号".
-    d.Combo1->setEditText(QStringLiteral("tp3"));
+    d.Combo1->lineEdit()->clear();
+    QTest::keyClicks(d.Combo1->lineEdit(), "tp3");
+    EXPECT_EQ(d.Combo1->currentText(), QStringLiteral("TP3"));
     d.CmbCz->setEditText(QStringLiteral("一楼"));
     const QString path = exported("gcml.xlsx");
     d.CmdExprt->click();
