@@ -5,6 +5,7 @@
 #include "cataloguing/zubo/frm_smpedit.h"
 #include "cataloguing/zubo/label_forms.h"
 #include "cataloguing/zubo/stats_forms.h"
+#include "cataloguing/zubo/holdings_forms.h"
 #include "cataloguing/zubo/frm_tsm.h"
 #include "cataloguing/forms/frm_fzfl.h"
 #include "cataloguing/forms/frm_mrcedit.h"
@@ -59,6 +60,7 @@ void registerProgramForms() {
 
     registerLabelForms();
     registerStatsForms();
+    registerHoldingsForms();
     registerForm("bm_cs", [](FormContext& c) { return new bm_cs(c.session, c.db, c.parent); });
     registerForm("frm_fzfl", [](FormContext& c) { return new catforms::frm_fzfl(c.session, c.db, c.parent); });
     // The data-import wizard's first step, importing into the copy-cataloguing pool.

@@ -95,6 +95,10 @@ void addRecords(db::Database& db) {
         {"frm_fltj", [](WindowContext& c) { return programForm(c, "frm_fltj"); }},
         {"frm_lxtj", [](WindowContext& c) { return programForm(c, "frm_lxtj"); }},
         {"frm_bmtj", [](WindowContext& c) { return programForm(c, "frm_bmtj"); }},
+        {"bm_pjqd", [](WindowContext& c) { return programForm(c, "bm_pjqd"); }},
+        {"bm_gcml", [](WindowContext& c) { return programForm(c, "bm_gcml"); }},
+        {"bm_gcqd", [](WindowContext& c) { return programForm(c, "bm_gcqd"); }},
+        {"frm_tsdy", [](WindowContext& c) { return programForm(c, "frm_tsdy"); }},
         {"cbs_gl", [](WindowContext& c) -> QWidget* { return new cbs_gl(session(c)); }},
         {"frm_SetPara",
          [](WindowContext& c) -> QWidget* {

@@ -1,0 +1,196 @@
+#include "bm_gcml.h"
+
+#include "cataloguing/forms/form_button.h"
+#include "cataloguing/holdings/holdings_lists.h"
+#include "cataloguing/holdings/list_patterns.h"
+#include "cataloguing/routines/catalogue_session.h"
+#include "cataloguing/zubo/drp_gcqd.h"
+#include "cataloguing/zubo/holdings_output.h"
+#include "cataloguing/zubo/program_printer.h"
+#include "common/dialogs/dialogs.h"
+#include "common/platform/clock.h"
+#include "common/text/describe.h"
+#include "common/widgets/notices.h"
+#include "common/widgets/wait_cursor.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace folium::zubo {
+
+namespace {
+
+template <typename W>
+W* gcmlNamed(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QDateEdit* gcmlDatePicker(QWidget* parent, const char* name, const QDate& date) {
+    auto* picker = gcmlNamed(new QDateEdit(parent), name);
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    picker->setDate(date);
+    return picker;
+}
+
+}  // namespace
+
+bm_gcml::bm_gcml(cat::CatalogueSession& session, db::Database& db, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      m_session(session),
+      m_db(db) {
+    setObjectName(QStringLiteral("bm_gcml"));
+    setWindowTitle(QStringLiteral("打印图书馆藏目录"));
+
+    Frame1 = gcmlNamed(new QGroupBox(QStringLiteral("选择待打印类别"), this), "Frame1");
+    Frame1->setMinimumWidth(5100 / 15);
+    Combo1 = gcmlNamed(new QComboBox(Frame1), "Combo1");
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Combo1->setToolTip(QStringLiteral("请输入需要选择的类别"));
+    Combo1->setStyleSheet(QStringLiteral("QComboBox { color: red; }"));
+    upperCaseTyping(Combo1);
+    CmbCz = gcmlNamed(new QComboBox(Frame1), "CmbCz");
+    CmbCz->setEditable(true);
+    CmbCz->setInsertPolicy(QComboBox::NoInsert);
+    DtpkS = gcmlDatePicker(Frame1, "DtpkS", QDate(2006, 1, 1));
+    DtpkE = gcmlDatePicker(Frame1, "DtpkE", platform::clock().today());
+    auto* choose = new QGridLayout(Frame1);
+    choose->addWidget(new QLabel(QStringLiteral("选择类别："), Frame1), 0, 0);
+    choose->addWidget(Combo1, 0, 1);
+    choose->addWidget(new QLabel(QStringLiteral("馆藏地址："), Frame1), 1, 0);
+    choose->addWidget(CmbCz, 1, 1);
+    choose->addWidget(new QLabel(QStringLiteral("入藏日期："), Frame1), 2, 0);
+    choose->addWidget(DtpkS, 2, 1);
+    choose->addWidget(new QLabel(QStringLiteral("结束日期："), Frame1), 3, 0);
+    choose->addWidget(DtpkE, 3, 1);
+    choose->setColumnStretch(1, 1);
+
+    Command1 = catforms::commandButton(this, "Command1", "打印(&P)");
+    Command1->setDefault(true);
+    Command1->setAutoDefault(true);
+    CmdExprt = catforms::commandButton(this, "CmdExprt", "导出报表(&E)");
+    Command2 = catforms::commandButton(this, "Command2", "关闭(&C)");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Command1);
+    buttons->addWidget(CmdExprt);
+    buttons->addWidget(Command2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Frame1);
+    layout->addLayout(buttons);
+    // Fixed at the size its controls need on this screen.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(Command1, &QPushButton::clicked, this, &bm_gcml::Command1_Click);
+    connect(CmdExprt, &QPushButton::clicked, this, &bm_gcml::CmdExprt_Click);
+    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+
+    Form_Load();
+}
+
+void bm_gcml::Form_Load() {
+    try {
+        Combo1->addItems(holdings::classEntries(m_db));
+        Combo1->insertItem(0, QString::fromUtf8(kEveryClass));
+        Combo1->setCurrentIndex(0);
+        fillLocations(m_db, CmbCz);
+        CmbCz->setCurrentIndex(0);
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+std::optional<holdings::CatalogueList> bm_gcml::readList() {
+    Combo1->setEditText(Combo1->currentText().trimmed());
+    holdings::CatalogueQuery query;
+    query.classPattern = holdings::classPattern(Combo1->currentText(), firstEntryChosen(Combo1));
+    query.locationPattern = holdings::locationPattern(CmbCz->currentText(), firstEntryChosen(CmbCz));
+    query.from = DtpkS->date();
+    query.to = DtpkE->date();
+    holdings::CatalogueList list = holdings::holdingsCatalogue(m_db, query);
+    if (list.rows.rowCount() == 0) return std::nullopt;
+    return list;
+}
+
+std::unique_ptr<report::Report> bm_gcml::boundReport(const holdings::CatalogueList& list) {
+    std::unique_ptr<report::Report> drp = makeDrp_gcqd();
+    // The count beside "图书种数：" counts titles: the field zs holds a value on
+    // each title's first line only.
+    drp->setDataSource(holdings::markTitles(list));
+    report::Section& detail = drp->sections(3);
+    const struct {
+        const char* box;
+        const char* field;
+    } fields[] = {{"Text1", "sm"}, {"Text3", "zzmc"}, {"Text4", "isbn"}, {"Text5", "zch"}, {"Text2", "jg"}, {"Text6", "sl"}};
+    for (const auto& f : fields)
+        detail.controls(QString::fromLatin1(f.box)).setDataField(QString::fromLatin1(f.field));
+    detail.controls(QStringLiteral("Text2")).setMoney(true);
+    report::Section& total = drp->sections(5);
+    total.controls(QStringLiteral("Label14")).setCaption(QStringLiteral("图书种数："));
+    total.controls(QStringLiteral("Label12")).setCaption(QStringLiteral("图书册数："));
+    total.controls(2).setDataField(QStringLiteral("sl"));
+    total.controls(4).setDataField(QString::fromUtf8(holdings::kTitleMark));
+    report::Section& head = drp->sections(1);
+    head.controls(QStringLiteral("Label1")).setCaption(m_session.libraryName + QStringLiteral("图书馆馆藏目录"));
+    head.controls(QStringLiteral("Label15")).setCaption(QStringLiteral("打印日期："));
+    head.controls(QStringLiteral("Label16")).setCaption(todayText());
+    head.controls(QStringLiteral("Label17")).setCaption(QStringLiteral("类别："));
+    head.controls(QStringLiteral("Label18")).setCaption(Combo1->currentText());
+    head.controls(QStringLiteral("Label20")).setCaption(CmbCz->currentText());
+    report::Section& page = drp->sections(2);
+    page.controls(QStringLiteral("Label8")).setCaption(QStringLiteral("价 格"));
+    page.controls(QStringLiteral("Label10")).setCaption(QStringLiteral("数 量"));
+    return drp;
+}
+
+void bm_gcml::Command1_Click() {
+    ui::WaitCursor busy;
+    try {
+        const std::optional<holdings::CatalogueList> list = readList();
+        busy.release();
+        if (!list) {
+            ui::dialogs().info(QString::fromUtf8(kNoMatchingRows));
+            return;
+        }
+        boundReport(*list)->show(&programPrinter());
+    } catch (const std::exception& e) {
+        busy.release();
+        ui::dialogs().messageBox(QStringLiteral("打印错误：") + describe(e));
+    }
+}
+
+void bm_gcml::CmdExprt_Click() {
+    ui::WaitCursor busy;
+    try {
+        const std::optional<holdings::CatalogueList> list = readList();
+        busy.release();
+        if (!list) {
+            ui::dialogs().info(QString::fromUtf8(kNoMatchingRows));
+            return;
+        }
+        const QString today = todayText();
+        exportList({.rows = list->rows,
+                    .libraryName = m_session.libraryName,
+                    .proposedName = m_session.libraryName + QStringLiteral("馆藏图书目录") + today,
+                    .title = QStringLiteral("馆藏图书目录"),
+                    .infoLine = QStringLiteral("打印日期：") + today + QStringLiteral("      图书类别：") +
+                                Combo1->currentText() + QStringLiteral("       馆藏地址：") + CmbCz->currentText(),
+                    .headings = {QStringLiteral("题  名"), QStringLiteral("著  者"), QStringLiteral("ISBN"),
+                                 QStringLiteral("分类号"), QStringLiteral("价  格"), QStringLiteral("数  量")}});
+    } catch (const std::exception& e) {
+        busy.release();
+        ui::showFailure(e);
+    }
+}
+
+}  // namespace folium::zubo

@@ -1,0 +1,233 @@
+#include "bm_gcqd.h"
+
+#include "cataloguing/forms/form_button.h"
+#include "cataloguing/holdings/list_patterns.h"
+#include "cataloguing/routines/catalogue_session.h"
+#include "cataloguing/zubo/drp_gcqd.h"
+#include "cataloguing/zubo/holdings_output.h"
+#include "cataloguing/zubo/program_printer.h"
+#include "common/dialogs/dialogs.h"
+#include "common/platform/clock.h"
+#include "common/text/describe.h"
+#include "common/widgets/notices.h"
+#include "common/widgets/wait_cursor.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace folium::zubo {
+
+namespace {
+
+template <typename W>
+W* gcqdNamed(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+}  // namespace
+
+bm_gcqd::bm_gcqd(cat::CatalogueSession& session, db::Database& db, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      m_session(session),
+      m_db(db) {
+    setObjectName(QStringLiteral("bm_gcqd"));
+    setWindowTitle(QStringLiteral("打印馆藏清单"));
+
+    auto* sortFrame = gcqdNamed(new QGroupBox(QStringLiteral("请选择排序类型"), this), "Frame1");
+    Option1 = gcqdNamed(new QRadioButton(QStringLiteral("按条码号"), sortFrame), "Option1");
+    Option2 = gcqdNamed(new QRadioButton(QStringLiteral("按索书号"), sortFrame), "Option2");
+    Option3 = gcqdNamed(new QRadioButton(QStringLiteral("按题名"), sortFrame), "Option3");
+    Option1->setChecked(true);
+    auto* sorts = new QHBoxLayout(sortFrame);
+    sorts->addWidget(Option1);
+    sorts->addWidget(Option2);
+    sorts->addWidget(Option3);
+
+    auto* placeFrame = gcqdNamed(new QGroupBox(QStringLiteral("馆藏地址"), this), "Frame2");
+    CmbCz = gcqdNamed(new QComboBox(placeFrame), "CmbCz");
+    CmbCz->setMinimumWidth(2400 / 15);
+    auto* places = new QHBoxLayout(placeFrame);
+    places->addWidget(new QLabel(QStringLiteral("请选择待打印的藏址："), placeFrame));
+    places->addWidget(CmbCz, 1);
+
+    auto* modeFrame = gcqdNamed(new QGroupBox(QStringLiteral("打印方式"), this), "Frame3");
+    Option4 = gcqdNamed(new QRadioButton(modeFrame), "Option4");
+    Option5 = gcqdNamed(new QRadioButton(modeFrame), "Option5");
+    Option4->setChecked(true);
+    auto* dates = gcqdNamed(new QGroupBox(QStringLiteral("入藏日期"), modeFrame), "Frame4");
+    auto* barcodes = gcqdNamed(new QGroupBox(QStringLiteral("条码范围"), modeFrame), "Frame5");
+    auto* dateBoxes = new QGridLayout(dates);
+    auto* barcodeBoxes = new QGridLayout(barcodes);
+    const QDate starts[2] = {QDate(2003, 1, 1), platform::clock().today()};
+    for (int i = 0; i < 2; ++i) {
+        DTPk[i] = gcqdNamed(new QDateEdit(dates), i == 0 ? "DTPk_0" : "DTPk_1");
+        DTPk[i]->setCalendarPopup(true);
+        DTPk[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        DTPk[i]->setDate(starts[i]);
+        dateBoxes->addWidget(new QLabel(i == 0 ? QStringLiteral("从：") : QStringLiteral("到："), dates), i, 0);
+        dateBoxes->addWidget(DTPk[i], i, 1);
+        Text1[i] = gcqdNamed(new QLineEdit(barcodes), i == 0 ? "Text1_0" : "Text1_1");
+        barcodeBoxes->addWidget(new QLabel(i == 0 ? QStringLiteral("从：") : QStringLiteral("到："), barcodes), i, 0);
+        barcodeBoxes->addWidget(Text1[i], i, 1);
+        Text1[i]->installEventFilter(this);
+    }
+    auto* modes = new QGridLayout(modeFrame);
+    modes->addWidget(Option4, 0, 0);
+    modes->addWidget(dates, 0, 1);
+    modes->addWidget(Option5, 1, 0);
+    modes->addWidget(barcodes, 1, 1);
+    modes->setColumnStretch(1, 1);
+
+    Command1 = catforms::commandButton(this, "Command1", "打印(&P)");
+    CmdExprt = catforms::commandButton(this, "CmdExprt", "导出报表(&E)");
+    Command2 = catforms::commandButton(this, "Command2", "关闭(&C)");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Command1);
+    buttons->addWidget(CmdExprt);
+    buttons->addWidget(Command2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(sortFrame);
+    layout->addWidget(placeFrame);
+    layout->addWidget(modeFrame);
+    layout->addLayout(buttons);
+    // Fixed at the size its controls need on this screen.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(Option4, &QRadioButton::clicked, DTPk[0], [this] { DTPk[0]->setFocus(); });
+    connect(Option5, &QRadioButton::clicked, Text1[0], [this] { Text1[0]->setFocus(); });
+    connect(Command1, &QPushButton::clicked, this, &bm_gcqd::Command1_Click);
+    connect(CmdExprt, &QPushButton::clicked, this, &bm_gcqd::CmdExprt_Click);
+    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+
+    Form_Load();
+}
+
+void bm_gcqd::Form_Load() {
+    try {
+        fillLocations(m_db, CmbCz);
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+std::optional<db::ResultTable> bm_gcqd::readList() {
+    holdings::HoldingsListQuery query;
+    query.locationPattern = holdings::locationPattern(CmbCz->currentText(), CmbCz->currentIndex() == 0);
+    query.order = Option2->isChecked()   ? holdings::ListOrder::CallNumber
+                  : Option3->isChecked() ? holdings::ListOrder::Title
+                                         : holdings::ListOrder::Barcode;
+    if (Option5->isChecked()) {
+        const QString first = Text1[0]->text(), last = Text1[1]->text();
+        switch (holdings::checkBarcodeRange(first, last)) {
+        case holdings::RangeFault::NoFirst:
+            ui::dialogs().info(QStringLiteral("开始条码号错误!"));
+            Text1[0]->setFocus();
+            return std::nullopt;
+        case holdings::RangeFault::NoLast:
+            ui::dialogs().info(QStringLiteral("结束条码号错误!"));
+            Text1[1]->setFocus();
+            return std::nullopt;
+        case holdings::RangeFault::Reversed:
+            ui::dialogs().info(QStringLiteral("条码号错误!"));
+            Text1[0]->setFocus();
+            return std::nullopt;
+        case holdings::RangeFault::None: break;
+        }
+        query.byBarcode = true;
+        query.firstBarcode = first;
+        query.lastBarcode = last;
+    } else {
+        if (DTPk[0]->date() > DTPk[1]->date()) {
+            ui::dialogs().info(QStringLiteral("起始日期必须小于终止日期，请重新输入！"), QStringLiteral("输入提示"));
+            DTPk[0]->setFocus();
+            return std::nullopt;
+        }
+        query.from = DTPk[0]->date();
+        query.to = DTPk[1]->date();
+    }
+    ui::WaitCursor busy;
+    db::ResultTable rows = holdings::holdingsList(m_db, query);
+    busy.release();
+    if (rows.rowCount() == 0) {
+        ui::dialogs().info(QString::fromUtf8(kNoMatchingRows));
+        return std::nullopt;
+    }
+    return rows;
+}
+
+std::unique_ptr<report::Report> bm_gcqd::boundReport(const db::ResultTable& rows) {
+    std::unique_ptr<report::Report> drp = makeDrp_gcqd();
+    drp->setDataSource(rows);
+    report::Section& detail = drp->sections(3);
+    const struct {
+        const char* box;
+        const char* field;
+    } fields[] = {{"Text1", "sm"}, {"Text3", "zzmc"}, {"Text4", "isbn"}, {"Text5", "ssh"}, {"Text2", "tmh"}, {"Text6", "jg"}};
+    for (const auto& f : fields)
+        detail.controls(QString::fromLatin1(f.box)).setDataField(QString::fromLatin1(f.field));
+    detail.controls(QStringLiteral("Text6")).setMoney(true);
+    drp->sections(5).controls(2).setDataField(QStringLiteral("jg")).setMoney(true);
+    report::Section& head = drp->sections(1);
+    head.controls(QStringLiteral("Label1")).setCaption(m_session.libraryName + QStringLiteral("图书馆馆藏清单"));
+    head.controls(QStringLiteral("Label16")).setCaption(DTPk[0]->date());
+    head.controls(QStringLiteral("Label18")).setCaption(DTPk[1]->date());
+    head.controls(QStringLiteral("Label20")).setCaption(CmbCz->currentText());
+    return drp;
+}
+
+void bm_gcqd::Command1_Click() {
+    try {
+        const std::optional<db::ResultTable> rows = readList();
+        if (!rows) return;
+        boundReport(*rows)->show(&programPrinter());
+    } catch (const std::exception& e) {
+        ui::dialogs().info(QStringLiteral("提取数据错误：") + describe(e));
+    }
+}
+
+void bm_gcqd::CmdExprt_Click() {
+    try {
+        const std::optional<db::ResultTable> rows = readList();
+        if (!rows) return;
+        const QString place = QStringLiteral("       馆藏地址：") + CmbCz->currentText();
+        const QString info =
+            Option5->isChecked()
+                ? QStringLiteral("条码号从： ") + Text1[0]->text() + QStringLiteral(" 到： ") + Text1[1]->text() + place
+                : QStringLiteral("入藏日期从： ") + DTPk[0]->date().toString(QStringLiteral("yyyy-MM-dd")) +
+                      QStringLiteral(" 到： ") + DTPk[1]->date().toString(QStringLiteral("yyyy-MM-dd")) + place;
+        exportList({.rows = *rows,
+                    .libraryName = m_session.libraryName,
+                    .proposedName = m_session.libraryName + QStringLiteral("馆藏图书清单") + todayText(),
+                    .title = QStringLiteral("馆藏图书清单"),
+                    .infoLine = info,
+                    .headings = {QStringLiteral("题  名"), QStringLiteral("著  者"), QStringLiteral("ISBN"),
+                                 QStringLiteral("索书号"), QStringLiteral("条码号"), QStringLiteral("价  格")}});
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+bool bm_gcqd::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    if (watched == Text1[0]) Text1[1]->setFocus();
+    else if (watched == Text1[1]) Command1->setFocus();
+    else return false;
+    return true;
+}
+
+}  // namespace folium::zubo
