@@ -78,8 +78,8 @@ public:
     int nqs = 0;
     bool is_new = false;
 
-    const QList<periodicals::Periodical>& periodicalRows() const { return m_periodicals; }
-    const QList<periodicals::Subscriber>& subscriberRows() const { return m_subscribers; }
+    const QList<periodicals::Periodical>& periodicalList() const { return m_periodicals; }
+    const QList<periodicals::Subscriber>& subscriberList() const { return m_subscribers; }
 
 private:
     void show_ml();
