@@ -12,7 +12,7 @@ namespace {
 // Twips to pixels: 15 to a pixel for heights; widths a little wider, as our
 // Chinese font is wider than the grid's design.
 int heightPixels(int twips) { return (twips + 7) / 15; }
-int widthPixels(int twips) { return (twips + 5) / 12; }
+int widthPixels(int twips) { return (twips + 5) / 10; }
 
 constexpr int kDefaultWidth = 960;  // a column whose width the form leaves alone
 

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -67,6 +68,8 @@ TEST_P(ListFormsTest, RangeChecksAndTheNotArrivedReportWithItsTotals) {
     const report::Page last = report::layOut(*drp).pages.back();
     EXPECT_EQ(last.texts("Function2"), QStringList{"6"});                // 记录数：
     EXPECT_EQ(last.texts("Function1"), QStringList{QString::number(2 * (2 + 3 + 1))});  // 合计数量：
+    if (const QString dir = qEnvironmentVariable("FOLIUM_SCREENSHOT_DIR"); !dir.isEmpty())
+        drp->writePdf(QDir(dir).filePath(QStringLiteral("Drp_wdqd.pdf")));
 }
 
 TEST_P(ListFormsTest, TheSubscriptionReportSumsCopiesAndAmounts) {
@@ -80,6 +83,8 @@ TEST_P(ListFormsTest, TheSubscriptionReportSumsCopiesAndAmounts) {
     const report::Page last = report::layOut(*drp).pages.back();
     EXPECT_EQ(last.texts("Function2"), QStringList{"4"});        // 合计数量： 3 + 1
     EXPECT_EQ(last.texts("Function1"), QStringList{"495.00"});   // 合计金额：
+    if (const QString dir = qEnvironmentVariable("FOLIUM_SCREENSHOT_DIR"); !dir.isEmpty())
+        drp->writePdf(QDir(dir).filePath(QStringLiteral("Drp_dgqd.pdf")));
     frm_dgqd f(db(), QStringLiteral("测试图书馆"));
     f.Form_Load();
     f.CmdOk->click();
