@@ -47,9 +47,10 @@ std::optional<CheckInUndo> checkIn(db::Database& db, const IssueKey& key, qint16
     const int arrived = undo.sdsl + quantity;
     if (arrived > std::numeric_limits<qint16>::max() || arrived < std::numeric_limits<qint16>::min())
         throw NumberError(kOverflow);
-    QVariantList binds{arrived, date.isValid() ? QVariant(date) : QVariant(), remark};
+    // Added in the statement, so that a check-in of another workstation meanwhile is kept.
+    QVariantList binds{int(quantity), date.isValid() ? QVariant(date) : QVariant(), remark};
     binds << keyBinds(key);
-    db.execute(QStringLiteral("update ddgl set sdsl=?,ddrq=?,bz=?") + kWhereKey, binds);
+    db.execute(QStringLiteral("update ddgl set sdsl=coalesce(sdsl,0)+?,ddrq=?,bz=?") + kWhereKey, binds);
     tx.commit();
     return undo;
 }
