@@ -1,0 +1,62 @@
+#pragma once
+// The periodical catalogue (table qkml) and the periodical lists the forms show.
+//
+//   QList<Periodical> all = readPeriodicals(db, PeriodicalList::All);
+//   Periodical p; p.bkmc = "读者"; ... ; p.id = insertPeriodical(db, p);
+//   updatePeriodical(db, p);
+//   deletePeriodical(db, p.id);   // with its issues and subscribers, in one transaction
+//
+// Rows come in id order (the order they were entered).
+
+#include "common/money/money.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace folium::db {
+class Database;
+}
+
+namespace folium::periodicals {
+
+// One qkml row; its columns in table order. A Null text reads as "".
+struct Periodical {
+    int id = 0;
+    QString bkmc;  // name
+    QString yfdh;  // postal distribution code
+    QString issn;
+    QString fxdz;  // publisher address
+    QString wxlx;  // document type: 期刊 / 报纸
+    QString fxlb;  // frequency
+    QString bkjb;  // level
+    QString yz;    // language
+    std::optional<Money> dj;   // price per issue
+    std::optional<Money> tdf;  // delivery fee per subscription
+    QString bz;    // remark
+
+    // Fields 1 to 11 as the boxes and grids show them (amounts as plain text,
+    // "10.5"; Null as "").
+    QStringList texts() const;
+};
+
+enum class PeriodicalList {
+    All,               // the whole catalogue
+    AwaitingIssues,    // with an issue of which fewer copies have arrived than are expected
+    WithArrivals,      // with an unbound issue of which at least one copy has arrived
+};
+
+QList<Periodical> readPeriodicals(db::Database& db, PeriodicalList which);
+std::optional<Periodical> readPeriodical(db::Database& db, int id);
+
+// A new row from `p` (its id ignored); returns the id the database gave it.
+int insertPeriodical(db::Database& db, const Periodical& p);
+// Rewrites fields 1 to 11 of the row p.id.
+void updatePeriodical(db::Database& db, const Periodical& p);
+// Deletes the periodical with its issues (ddgl, every year) and its
+// subscribers (qkdh), all or nothing.
+void deletePeriodical(db::Database& db, int id);
+
+}  // namespace folium::periodicals

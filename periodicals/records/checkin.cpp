@@ -1,0 +1,83 @@
+#include "checkin.h"
+
+#include "form_numbers.h"
+
+#include "common/db/database.h"
+#include "common/db/row.h"
+
+#include <limits>
+
+namespace folium::periodicals {
+
+namespace {
+
+const QString kWhereKey = QStringLiteral(" where qkbh=? and nf=? and qs=?");
+
+QVariantList keyBinds(const IssueKey& key) { return {key.qkbh, key.nf, key.qs}; }
+
+}  // namespace
+
+QList<IssueRow> readIssues(db::Database& db, int qkid, int year) {
+    const db::ResultTable t = db.select(
+        QStringLiteral("select qkbh,nf,qs,ydsl,sdsl,bz from ddgl where qkbh=? and nf=? order by qs"), {qkid, year});
+    QList<IssueRow> out;
+    for (int i = 0; i < t.rowCount(); ++i) {
+        const db::Row r = t.row(i);
+        IssueRow row;
+        row.key = {int(r.integer("qkbh")), int(r.integer("nf")), int(r.integer("qs"))};
+        if (!r.isNull("ydsl")) row.ydsl = int(r.integer("ydsl"));
+        if (!r.isNull("sdsl")) row.sdsl = int(r.integer("sdsl"));
+        row.bz = r.text("bz");
+        out << row;
+    }
+    return out;
+}
+
+std::optional<CheckInUndo> checkIn(db::Database& db, const IssueKey& key, qint16 quantity, const QDate& date,
+                                   const QString& remark) {
+    db::Transaction tx(db);
+    const db::ResultTable t = db.select(QStringLiteral("select sdsl,ddrq,bz from ddgl") + kWhereKey, keyBinds(key));
+    if (t.rowCount() == 0) return std::nullopt;
+    const db::Row r = t.row(0);
+    CheckInUndo undo;
+    undo.key = key;
+    undo.sdsl = r.isNull("sdsl") ? 0 : int(r.integer("sdsl"));
+    undo.ddrq = r.date("ddrq");
+    undo.bz = r.value("bz");
+    const int arrived = undo.sdsl + quantity;
+    if (arrived > std::numeric_limits<qint16>::max() || arrived < std::numeric_limits<qint16>::min())
+        throw NumberError(kOverflow);
+    // Added in the statement, so that a check-in of another workstation meanwhile is kept.
+    QVariantList binds{int(quantity), date.isValid() ? QVariant(date) : QVariant(), remark};
+    binds << keyBinds(key);
+    db.execute(QStringLiteral("update ddgl set sdsl=coalesce(sdsl,0)+?,ddrq=?,bz=?") + kWhereKey, binds);
+    tx.commit();
+    return undo;
+}
+
+void undoCheckIn(db::Database& db, const CheckInUndo& undo) {
+    QVariantList binds{undo.sdsl, undo.ddrq.isValid() ? QVariant(undo.ddrq) : QVariant(),
+                       undo.bz.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(undo.bz.toString())};
+    binds << keyBinds(undo.key);
+    db.execute(QStringLiteral("update ddgl set sdsl=?,ddrq=?,bz=?") + kWhereKey, binds);
+}
+
+bool correctArrived(db::Database& db, const IssueKey& key, qint16 arrived) {
+    QVariantList binds{int(arrived)};
+    binds << keyBinds(key);
+    return db.execute(QStringLiteral("update ddgl set sdsl=?") + kWhereKey, binds) == 1;
+}
+
+int subscribersReaching(const QStringList& issueCounts, int qs) {
+    int n = 0;
+    for (const QString& cell : issueCounts) {
+        try {
+            if (wholeNumber(cell) >= qs) ++n;
+        } catch (const NumberError&) {
+            // not a number: not counted
+        }
+    }
+    return n;
+}
+
+}  // namespace folium::periodicals

@@ -1,0 +1,20 @@
+// The periodicals program: started by the launcher with the operator's launch line.
+
+#include "wopa_start.h"
+
+#include "common/dialogs/translations.h"
+#include "common/platform/desktop_services.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    folium::ui::installTranslations(app);
+    QApplication::setApplicationName(QStringLiteral("期刊管理"));
+    folium::platform::useDesktopServices();
+
+    folium::wopa::WopaStart start;
+    const int code = start.Main();
+    if (code != folium::wopa::WopaStart::kKeepRunning) return code;
+    return app.exec();
+}

@@ -1,0 +1,129 @@
+#include "periodical_grid.h"
+
+#include "periodicals/records/catalogue.h"
+#include "periodicals/records/subscribers.h"
+
+#include <QHeaderView>
+
+namespace folium::wopa {
+
+namespace {
+
+// Twips to pixels: 15 to a pixel for heights; widths a little wider, as our
+// Chinese font is wider than the grid's design.
+int heightPixels(int twips) { return (twips + 7) / 15; }
+int widthPixels(int twips) { return (twips + 5) / 10; }
+
+constexpr int kDefaultWidth = 960;  // a column whose width the form leaves alone
+
+}  // namespace
+
+PeriodicalGrid::PeriodicalGrid(const QString& objectName, int columns, QWidget* parent) : QTableWidget(parent) {
+    setObjectName(objectName);
+    setColumnCount(columns);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAlternatingRowColors(true);
+    for (int c = 0; c < columns; ++c) setColumnWidth(c, widthPixels(kDefaultWidth));
+    clearToTwoRows();
+    connect(this, &QTableWidget::cellClicked, this, [this](int row, int) { click(row); });
+}
+
+QString PeriodicalGrid::text(int row, int column) const {
+    const QTableWidgetItem* it = item(row, column);
+    return it ? it->text() : QString();
+}
+
+void PeriodicalGrid::setText(int row, int column, const QString& text) {
+    QTableWidgetItem* it = item(row, column);
+    if (!it) {
+        it = new QTableWidgetItem;
+        setItem(row, column, it);
+    }
+    it->setText(text);
+    if (row == 0 || column == 0) {
+        it->setBackground(palette().button());
+        it->setFlags(Qt::ItemIsEnabled);
+    }
+}
+
+void PeriodicalGrid::setWidthsTwips(const QList<int>& widths) {
+    for (int c = 0; c < widths.size() && c < columnCount(); ++c) {
+        const int w = widths[c] < 0 ? kDefaultWidth : widths[c];
+        setColumnHidden(c, w == 0);
+        if (w > 0) setColumnWidth(c, widthPixels(w));
+    }
+}
+
+void PeriodicalGrid::setMinRowHeightTwips(int height) {
+    verticalHeader()->setMinimumSectionSize(heightPixels(height));
+    verticalHeader()->setDefaultSectionSize(heightPixels(height));
+}
+
+void PeriodicalGrid::clearToTwoRows() {
+    clearContents();
+    setRowCount(2);
+    m_row = 0;
+}
+
+void PeriodicalGrid::bindRows(const QList<QStringList>& rows) {
+    clearContents();
+    setRowCount(std::max<qsizetype>(rows.size(), 1) + 1);
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        for (qsizetype c = 0; c < rows[r].size() && c + 1 < columnCount(); ++c)
+            setText(int(r) + 1, int(c) + 1, rows[r][c]);
+    m_row = 0;
+}
+
+void PeriodicalGrid::setRow(int row) {
+    m_row = row;
+    if (row > 0 && row < rowCount()) {
+        selectRow(row);
+        setCurrentCell(row, 1 < columnCount() ? 1 : 0);
+    } else {
+        clearSelection();
+    }
+}
+
+void PeriodicalGrid::click(int row) {
+    if (row <= 0 || row >= rowCount()) return;
+    setRow(row);
+    emit rowClicked(row);
+}
+
+void showhead_ml(PeriodicalGrid& grid) {
+    const QStringList headings = {QString(), QString(), QStringLiteral("报刊名称"), QStringLiteral("邮发代号"),
+                                  QStringLiteral("ISSN编号"), QStringLiteral("发行地址"), QStringLiteral("文献类型"),
+                                  QStringLiteral("发行类别"), QStringLiteral("级　　别"), QStringLiteral("语　　种"),
+                                  QStringLiteral("单    价"), QStringLiteral("投递费")};
+    for (int c = 0; c < headings.size(); ++c) grid.setText(0, c, headings[c]);
+    grid.setText(0, 12, QString());
+    grid.setWidthsTwips({200, 0, 1200, 800, 800, 800, 800, -1, -1, -1, -1, -1, 0});
+    grid.setMinRowHeightTwips(300);
+}
+
+void showhead_dh(PeriodicalGrid& grid) {
+    const QStringList headings = {QString(), QString(), QStringLiteral("订户编号"), QStringLiteral("订户姓名"),
+                                  QString(), QStringLiteral("订阅时间"), QStringLiteral("订阅期数"),
+                                  QStringLiteral("订阅份数"), QStringLiteral("金　　额"), QString()};
+    for (int c = 0; c < headings.size(); ++c) grid.setText(0, c, headings[c]);
+    grid.setWidthsTwips({400, 0, 800, 800, 0, 800, 800, 800, 800, 0});
+    grid.setMinRowHeightTwips(300);
+}
+
+QList<QStringList> periodicalRows(const QList<periodicals::Periodical>& rows) {
+    QList<QStringList> out;
+    for (const periodicals::Periodical& p : rows) out << (QStringList{QString::number(p.id)} + p.texts());
+    return out;
+}
+
+QList<QStringList> subscriberRows(const QList<periodicals::Subscriber>& rows) {
+    QList<QStringList> out;
+    for (const periodicals::Subscriber& s : rows) out << (QStringList{QString::number(s.id)} + s.texts());
+    return out;
+}
+
+}  // namespace folium::wopa

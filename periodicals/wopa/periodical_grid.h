@@ -1,0 +1,54 @@
+#pragma once
+// The grids of the periodicals forms: row 0 holds the headings and column 0 is
+// a fixed column, so field i of a row shows in column i + 1 and grid row r
+// stands for row r - 1. A click on a data row makes it the grid's current row
+// and raises rowClicked. Sizes are given in twips.
+//
+//   showhead_ml(*msgrd1)   the periodical grid's headings and widths (13 columns)
+//   showhead_dh(*msgrd2)   the subscriber grid's (10 columns)
+
+#include <QStringList>
+#include <QTableWidget>
+
+namespace folium::periodicals {
+struct Periodical;
+struct Subscriber;
+}
+
+namespace folium::wopa {
+
+class PeriodicalGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    PeriodicalGrid(const QString& objectName, int columns, QWidget* parent = nullptr);
+
+    QString text(int row, int column) const;
+    void setText(int row, int column, const QString& text);
+    void setWidthsTwips(const QList<int>& widths);  // -1 keeps a column's default width
+    void setMinRowHeightTwips(int height);
+    // The heading row and one empty row.
+    void clearToTwoRows();
+    // One grid row per record after the heading row; fields from column 1.
+    void bindRows(const QList<QStringList>& rows);
+    // The current data row (0 when none).
+    int row() const { return m_row; }
+    void setRow(int row);
+
+    // Drives a click on a data row as the operator's mouse does.
+    void click(int row);
+
+signals:
+    void rowClicked(int row);
+
+private:
+    int m_row = 0;
+};
+
+void showhead_ml(PeriodicalGrid& grid);
+void showhead_dh(PeriodicalGrid& grid);
+
+// The rows as the grids show them: the id in column 1, the fields after it.
+QList<QStringList> periodicalRows(const QList<periodicals::Periodical>& rows);
+QList<QStringList> subscriberRows(const QList<periodicals::Subscriber>& rows);
+
+}  // namespace folium::wopa

@@ -1,0 +1,30 @@
+#include "wopa_start.h"
+
+#include "frm_mdi.h"
+
+#include "periodicals/records/periodical_routines.h"
+
+#include "common/db/database.h"
+#include "common/db/procedures.h"
+
+namespace folium::wopa {
+
+WopaStart::WopaStart() : start(QString::fromLatin1(kProgramName)) {}
+
+WopaStart::~WopaStart() = default;
+
+int WopaStart::Main() {
+    if (!start.ParseCmdLine()) return start.exitCode();
+    return openAndShow();
+}
+
+int WopaStart::openAndShow() {
+    if (!start.Open()) return start.exitCode();
+    periodicals::registerPeriodicalRoutines(db::ProcedureRegistry::instance());
+    m_main = std::make_unique<frm_MDI>(start.session, *start.gConn);
+    m_main->MDIForm_Load();
+    launch::showOnWholeScreen(*m_main);
+    return kKeepRunning;
+}
+
+}  // namespace folium::wopa
