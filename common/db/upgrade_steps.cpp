@@ -5,6 +5,7 @@
 
 #include "common/db/search_role.h"
 #include "common/db/maintenance_code_row.h"
+#include "common/db/report_list_rows.h"
 #include "common/db/text_search.h"
 #include "common/db/upgrade_guards.h"
 #include "common/db/upgrade_money_dates.h"
@@ -56,6 +57,9 @@ void addSearchIndexes(Database& db) {
 // 9: the maintenance access code as a setting of the database (maintenance_code_row.h).
 void addMaintenanceCode(Database& db) { addMaintenanceCodeRow(db); }
 
+// 10: the report centre's fourteen reports in para, unless its list names one already.
+void addReportCentreList(Database& db) { addReportList(db); }
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -68,6 +72,7 @@ QList<UpgradeStep> upgradeSteps() {
         {7, "检索索引", &addSearchIndexes},
         {8, "检索终端只读角色", &grantSearchRole},
         {9, "维护授权码", &addMaintenanceCode},
+        {10, "报表中心列表", &addReportCentreList},
     };
 }
 
