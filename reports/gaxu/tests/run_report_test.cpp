@@ -95,6 +95,11 @@ TEST_P(RunReportTest, EachReportPrintsItsHeaderHeadingsAndTotal) {
     runReport(QStringLiteral("sel_jsqd"));  // the columns in order, two values in one field
     EXPECT_EQ(printed().texts(QStringLiteral("Text4")), (QStringList{"1000004|18.00", "1000001|20.50"}));
     EXPECT_EQ(printed().texts(QStringLiteral("Text5")).first(), QStringLiteral("2026-02-01|2026-03-03"));
+
+    db().execute("update sm set flh=null where kzh=?", {"K1000004"});
+    runReport(QStringLiteral("sel_dzls"));  // a row with an empty last column is still a record
+    EXPECT_EQ(printed().texts(QStringLiteral("Text1")).size(), 3);
+    EXPECT_EQ(one("Function1"), QStringLiteral("3"));
 }
 
 TEST_P(RunReportTest, AMoneyReportThenACountingOneLeavesNothingBehind) {
