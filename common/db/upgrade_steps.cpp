@@ -6,6 +6,7 @@
 #include "common/db/control_numbers.h"
 #include "common/db/search_role.h"
 #include "common/db/maintenance_code_row.h"
+#include "common/db/report_list_rows.h"
 #include "common/db/text_search.h"
 #include "common/db/upgrade_fltj_caller.h"
 #include "common/db/upgrade_guards.h"
@@ -65,6 +66,9 @@ void addControlNumberIndexes(Database& db) { createControlNumberIndexes(db); }
 // their pairs of characters (text_search.h).
 void addPairSearchIndexes(Database& db) { createBigramSearch(db); }
 
+// 13: the report centre's fourteen reports in para, unless its list names one already.
+void addReportCentreList(Database& db) { addReportList(db); }
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -80,6 +84,7 @@ QList<UpgradeStep> upgradeSteps() {
         {10, "控制号索引", &addControlNumberIndexes},
         {11, "二字检索索引", &addPairSearchIndexes},
         {12, "分类统计工作表的调用者", &addStatisticsCallerKey},
+        {13, "报表中心列表", &addReportCentreList},
     };
 }
 

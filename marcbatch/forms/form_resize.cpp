@@ -1,6 +1,7 @@
 #include "form_resize.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QStringList>
 #include <QVariant>
@@ -17,6 +18,12 @@ int gSavedHeight = 0;
 
 const char kTag[] = "Tag";
 
+// A widget whose inner parts its owner places: a list's viewport, a combo
+// box's or a date picker's line edit.
+bool isCompound(QWidget* w) {
+    return qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w);
+}
+
 // The controls the module places: child widgets that are not windows and
 // not parts of a compound widget.
 QList<QWidget*> controls(QWidget& form) {
@@ -25,9 +32,8 @@ QList<QWidget*> controls(QWidget& form) {
         if (w->isWindow()) continue;
         bool inner = false;
         for (QWidget* p = w->parentWidget(); p && p != &form; p = p->parentWidget())
-            if (qobject_cast<QAbstractScrollArea*>(p) || qobject_cast<QComboBox*>(p)) inner = true;
-        if (qobject_cast<QAbstractScrollArea*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget()))
-            inner = true;
+            if (isCompound(p)) inner = true;
+        if (isCompound(w->parentWidget())) inner = true;
         if (!inner) out << w;
     }
     return out;

@@ -1,11 +1,13 @@
 #include "common/db/seed/seed.h"
 
+#include "common/db/report_list_rows.h"
 #include "common/db/seed/seed_rows.h"
 
 namespace folium::db {
 
 void seedDatabase(Database& db) {
     seed::seedParameters(db);
+    addReportList(db);
     seed::seedMarcDefinitions(db);
     seed::seedClassification(db);
 }

@@ -1,4 +1,5 @@
 // Upgrading a database of an older schema version, on both databases.
+#include "common/db/report_list_rows.h"
 #include "common/db/schema/table.h"
 #include "common/db/setup.h"
 #include "common/db/text_search.h"
@@ -172,7 +173,13 @@ TEST_P(UpgradeTest, AVersion1DatabaseIsUpgradedAndKeepsEveryRow) {
 
     QMap<QString, QStringList> after = allRows(tablesBefore);
     after[QStringLiteral("folium_info")] = before.value(QStringLiteral("folium_info"));  // its version row moved on
-    EXPECT_EQ(after, before);
+    // para gains the report centre's list (report_list_rows.h) and keeps its rows.
+    const QStringList paraAfter = after.take(QStringLiteral("para"));
+    QMap<QString, QStringList> kept = before;
+    const QStringList paraBefore = kept.take(QStringLiteral("para"));
+    for (const QString& row : paraBefore) EXPECT_TRUE(paraAfter.contains(row)) << row.toStdString();
+    EXPECT_EQ(paraAfter.size(), paraBefore.size() + deliveredReports().size());
+    EXPECT_EQ(after, kept);
     EXPECT_EQ(db().scalar(QStringLiteral("select value from folium_info where name = 'marker'")).toString(),
               "folium");
 

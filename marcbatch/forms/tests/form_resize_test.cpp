@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -36,6 +38,10 @@ TEST(FormResize, TagHoldsTheGeometryEachFollowedByABlank) {
     SaveLayout(f.form);
     EXPECT_EQ(f.button->property("Tag").toString(), "240 60 120 80 ");
     EXPECT_FALSE(f.grid->viewport()->property("Tag").isValid());  // the table places its own parts
+    QDateEdit picker(&f.form);
+    SaveLayout(f.form);
+    EXPECT_TRUE(picker.property("Tag").isValid());
+    EXPECT_FALSE(picker.findChild<QLineEdit*>()->property("Tag").isValid());  // and a date picker its own
 }
 
 TEST(FormResize, ScalesFromTheRecordAndReturnsToTheDesign) {

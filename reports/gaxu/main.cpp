@@ -1,0 +1,20 @@
+// The report centre: started by the launcher with the operator's launch line.
+
+#include "gaxu_start.h"
+
+#include "common/dialogs/translations.h"
+#include "common/platform/desktop_services.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    folium::ui::installTranslations(app);
+    QApplication::setApplicationName(QStringLiteral("报表中心"));
+    folium::platform::useDesktopServices();
+
+    folium::gaxu::GaxuStart start;
+    const int code = start.Main();
+    if (code != folium::gaxu::GaxuStart::kKeepRunning) return code;
+    return app.exec();
+}
