@@ -7,16 +7,6 @@
 
 namespace folium::lending {
 
-qint16 numberLength(db::Database& db, db::NumberLength which) {
-    const std::optional<QVariant> stored = db::readNumberLength(db, which);
-    if (!stored) return kDefaultNumberLength;
-    bool ok = false;
-    const int value = stored->toString().trimmed().toInt(&ok);
-    if (stored->isNull() || !ok || value < -32768 || value > 32767)
-        throw db::DbError(QStringLiteral("para.hmcd: 类型不匹配"));
-    return qint16(value);
-}
-
 namespace {
 
 // pl, pl1, pl2 from column `first` of the type's first row.

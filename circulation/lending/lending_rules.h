@@ -33,12 +33,9 @@ struct LendingRules {
 
 enum class RulesStatus { Ok, NoRow, Invalid };
 
-inline constexpr qint16 kDefaultNumberLength = 7;
-
-// The stored number length (book barcodes or reader cards); 7 when its row is
-// missing. A Null or unreadable value throws db::DbError (the program cannot
-// start with it).
-qint16 numberLength(db::Database& db, db::NumberLength which);
+// The number lengths (common/db/number_lengths.h), as the desks have always named them.
+using db::kDefaultNumberLength;
+using db::numberLength;
 
 std::optional<FineRates> readFineRates(db::Database& db, const QString& readerType);
 
