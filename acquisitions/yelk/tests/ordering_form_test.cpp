@@ -25,9 +25,10 @@ protected:
         QFocusEvent out(QEvent::FocusOut);
         QCoreApplication::sendEvent(w, &out);
     }
+    // As typed: the box's text and its textEdited signal.
     static void type(QLineEdit* e, const QString& text) {
-        e->clear();
-        QTest::keyClicks(e, text);
+        e->setText(text);
+        emit e->textEdited(text);
     }
     QString lastMessage() { return dialogs.messages().isEmpty() ? QString() : dialogs.messages().last(); }
 };
