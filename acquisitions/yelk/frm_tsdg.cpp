@@ -65,8 +65,8 @@ frm_tsdg::frm_tsdg(db::Database& db, const QString& operatorName, QWidget* paren
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     auto* right = new QVBoxLayout;
-    layout->addLayout(left, 3);
-    layout->addLayout(right, 2);
+    layout->addLayout(left, 1);
+    layout->addLayout(right, 1);
 
     // Head frame.
     fraHead = new QGroupBox(QStringLiteral("订单管理"), this);
@@ -204,7 +204,7 @@ frm_tsdg::frm_tsdg(db::Database& db, const QString& operatorName, QWidget* paren
         if (e) watched << e;
     for (QObject* o : watched) o->installEventFilter(this);
 
-    resize(twipsToPixels(11340) + 120, twipsToPixels(7035) + 160);
+    resize(1060, 640);
     Form_Load();
 }
 
@@ -331,14 +331,14 @@ void frm_tsdg::fmt_msgrd() {
     msgrd->setColumns({QStringLiteral("订购批号"), QStringLiteral("订单编号"), QStringLiteral("供应商"),
                        QStringLiteral("联系人"), QStringLiteral("电话"), QStringLiteral("订购日期"),
                        QStringLiteral("到货日期"), QStringLiteral("采购员"), QString()},
-                      {800, 800, 1000, 800, 800, 800, 800, 800, 0});
+                      {800, 800, 1000, 800, 800, 1150, 1150, 800, 0});
 }
 
 void frm_tsdg::fmt_msgrd1() {
     msgrd1->setColumns({QStringLiteral("订购批号"), QStringLiteral("题    名"), QStringLiteral("著    者"),
                         QStringLiteral("ISBN"), QStringLiteral("出版社"), QStringLiteral("类别"), QStringLiteral("语种"),
                         QStringLiteral("单     价"), QStringLiteral("数    量"), QStringLiteral("金    额"), QString()},
-                       {0, 1200, 800, 800, 800, 600, 600, -1, -1, -1, 0});
+                       {0, 1200, 800, 800, 800, 600, 600, 700, 700, 700, 0});
 }
 
 void frm_tsdg::fmt_msgrd2() {

@@ -39,7 +39,7 @@ frm_tsys::frm_tsys(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
     setWindowTitle(QStringLiteral("图书验收"));
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
-    layout->addLayout(left, 1);
+    layout->addLayout(left, 2);
 
     auto* headBox = new QGroupBox(QStringLiteral("订单信息"), this);
     auto* head = new QGridLayout(headBox);
@@ -95,13 +95,13 @@ frm_tsys::frm_tsys(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
     msgrd1 = new OrderGrid(QStringLiteral("msgrd1"), listBox);
     list->addWidget(msgrd, 1);
     list->addWidget(msgrd1, 2);
-    layout->addWidget(listBox, 1);
+    layout->addWidget(listBox, 3);
 
     connect(msgrd, &OrderGrid::rowClicked, this, &frm_tsys::msgrd_Click);
     connect(msgrd1, &OrderGrid::rowClicked, this, &frm_tsys::msgrd1_Click);
     connect(cmdAdd, &QPushButton::clicked, this, &frm_tsys::cmdAdd_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
-    resize(900, 520);
+    resize(1040, 540);
     Form_Load();
 }
 
@@ -137,7 +137,7 @@ void frm_tsys::fmt_msgrd() {
     msgrd->setColumns({QStringLiteral("订购批号"), QStringLiteral("订单编号"), QStringLiteral("供应商"),
                        QStringLiteral("联系人"), QStringLiteral("电话"), QStringLiteral("订购日期"),
                        QStringLiteral("到货日期"), QStringLiteral("采购员"), QString()},
-                      {800, 800, 1000, 800, 800, 800, 800, 800, 0});
+                      {800, 800, 1000, 800, 800, 1150, 1150, 800, 0});
 }
 
 void frm_tsys::fmt_msgrd1() {
@@ -145,7 +145,7 @@ void frm_tsys::fmt_msgrd1() {
                         QStringLiteral("ISBN"), QStringLiteral("出版社"), QStringLiteral("类别"), QStringLiteral("语种"),
                         QStringLiteral("单     价"), QStringLiteral("数    量"), QStringLiteral("金    额"), QString(),
                         QString()},
-                       {0, 1200, 800, 800, 800, 600, 600, -1, -1, -1, 0, 0});
+                       {0, 1200, 800, 800, 800, 600, 600, 700, 700, 700, 0, 0});
 }
 
 void frm_tsys::showHead() {

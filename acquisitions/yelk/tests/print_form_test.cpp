@@ -48,6 +48,8 @@ TEST_P(PrintFormTest, ListsPrintTheirLinesWithTitleAndTotals) {
     db().execute(QStringLiteral("update yelk set yssl=2 where ddph=?"), {acq::headKey(headId)});
     form.Command1_Click();
     const QString accepted = dialogs.asked().last().pages.at(0).plainText();
+    if (const QString dir = qEnvironmentVariable("FOLIUM_SCREENSHOT_DIR"); !dir.isEmpty())
+        dialogs.asked().last().pages.at(0).image.save(dir + QStringLiteral("/drp_cgdy.png"));
     EXPECT_TRUE(accepted.contains(kLibrary + QStringLiteral("图书验收清单")));
     EXPECT_TRUE(accepted.contains(QStringLiteral("40.00")));
     form.choose(acq::PurchaseList::NotArrived);
