@@ -223,7 +223,8 @@ void frm_tsys::cmdAdd_Click() {
         if (!acq::acceptCopies(m_db, line, check.quantity)) {
             ui::dialogs().info(QString::fromUtf8(acq::kAcceptedMeanwhile));
             const int row = m_line;
-            find_mx(line.ddph);
+            const QString headId = line.ddph;  // find_mx replaces the lines
+            find_mx(headId);
             msgrd1_Click(row);
             return;
         }

@@ -56,6 +56,16 @@ TEST_P(PrintFormTest, ListsPrintTheirLinesWithTitleAndTotals) {
     form.Command1_Click();
     EXPECT_EQ(dialogs.messages().last(), QString::fromUtf8(acq::kNoListRows));
 
+    // The order list's footer totals every line.
+    addLine(headId, QStringLiteral("乙书"), 1250, 2);
+    form.choose(acq::PurchaseList::Order);
+    form.Command1_Click();
+    const QString order = dialogs.asked().last().pages.at(0).plainText();
+    EXPECT_TRUE(order.contains(kLibrary + QStringLiteral("图书采购清单")));
+    EXPECT_TRUE(order.contains(QStringLiteral("合　　计")));
+    EXPECT_TRUE(order.contains(QStringLiteral("125.00"))) << order.toStdString();
+    EXPECT_TRUE(order.contains(QStringLiteral("7"))) << order.toStdString();
+
     form.cmbph->setCurrentText(QStringLiteral("B2"));
     EXPECT_EQ(form.cmbdd->currentText(), QStringLiteral("D9"));
 }
