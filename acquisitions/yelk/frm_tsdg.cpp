@@ -26,7 +26,7 @@ namespace folium::yelk {
 
 namespace {
 
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString kOrderDateFormat = QStringLiteral("yyyy-MM-dd");
 const QStringList kSearchEntries = {QStringLiteral("题    名"), QStringLiteral("ISBN编号"), QStringLiteral("著    者")};
 const QStringList kLanguages = {QStringLiteral("中文"), QStringLiteral("繁体"), QStringLiteral("英语"),
                                 QStringLiteral("日语"), QStringLiteral("法语")};
@@ -92,7 +92,7 @@ frm_tsdg::frm_tsdg(db::Database& db, const QString& operatorName, QWidget* paren
     dtdh->setObjectName(QStringLiteral("dtdh"));
     for (QDateEdit* d : {dtdg, dtdh}) {
         d->setCalendarPopup(true);
-        d->setDisplayFormat(kDateFormat);
+        d->setDisplayFormat(kOrderDateFormat);
     }
     Label3 = new QLabel(fraHead);
     Label3->setObjectName(QStringLiteral("Label3"));
@@ -244,8 +244,8 @@ void frm_tsdg::readHeads(int selectId) {
     int select = 0;
     for (int i = 0; i < m_heads.size(); ++i) {
         const acq::OrderHead& h = m_heads[i];
-        rows << QStringList{h.ph, h.ddbh, h.gys, h.lxr, h.dh, h.dgrq.toString(kDateFormat),
-                            h.dhrq.toString(kDateFormat), h.cgy, QString::number(h.id)};
+        rows << QStringList{h.ph, h.ddbh, h.gys, h.lxr, h.dh, h.dgrq.toString(kOrderDateFormat),
+                            h.dhrq.toString(kOrderDateFormat), h.cgy, QString::number(h.id)};
         if (h.id == selectId) select = i;
     }
     msgrd->setRows(rows);

@@ -22,7 +22,7 @@ namespace folium::yelk {
 
 namespace {
 
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString kHeadDateFormat = QStringLiteral("yyyy-MM-dd");
 
 QLabel* valueLabel(const QString& name, QWidget* parent) {
     auto* l = new QLabel(parent);
@@ -121,8 +121,8 @@ void frm_tsys::Form_Load() {
     } else {
         QList<QStringList> rows;
         for (const acq::OrderHead& h : m_heads)
-            rows << QStringList{h.ph, h.ddbh, h.gys, h.lxr, h.dh, h.dgrq.toString(kDateFormat),
-                                h.dhrq.toString(kDateFormat), h.cgy, QString::number(h.id)};
+            rows << QStringList{h.ph, h.ddbh, h.gys, h.lxr, h.dh, h.dgrq.toString(kHeadDateFormat),
+                                h.dhrq.toString(kHeadDateFormat), h.cgy, QString::number(h.id)};
         msgrd->setRows(rows);
         m_head = 0;
         showHead();
@@ -150,8 +150,8 @@ void frm_tsys::fmt_msgrd1() {
 
 void frm_tsys::showHead() {
     const acq::OrderHead& h = m_heads[m_head];
-    const QString values[8] = {h.ph, h.ddbh, h.gys, h.lxr, h.dh, h.dgrq.toString(kDateFormat),
-                               h.dhrq.toString(kDateFormat), h.cgy};
+    const QString values[8] = {h.ph, h.ddbh, h.gys, h.lxr, h.dh, h.dgrq.toString(kHeadDateFormat),
+                               h.dhrq.toString(kHeadDateFormat), h.cgy};
     for (int i = 0; i < 8; ++i) Label3[i]->setText(values[i]);
 }
 
