@@ -38,7 +38,10 @@ protected:
     // Runs `open` and reports which modal window it showed ("name|option checked"), closing it.
     QString modalOpenedBy(const std::function<void()>& open) {
         QString opened;
-        QTimer::singleShot(0, [&] {
+        // A timer of this call's own: when `open` shows nothing, it dies unfired with it.
+        QTimer closer;
+        closer.setSingleShot(true);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 opened = modal->objectName();
                 if (auto* print = qobject_cast<frm_cgdy*>(modal))
@@ -47,6 +50,7 @@ protected:
                 modal->close();
             }
         });
+        closer.start(0);
         open();
         return opened;
     }
