@@ -1,0 +1,43 @@
+#pragma once
+// Before a title is ordered: does the library hold it already, and with how
+// many copies; and the publisher belonging to an ISBN's prefix.
+//
+//   searchCatalogue(db, SearchBy::Isbn, "7-5004")
+//       -> the catalogue titles with at least one copy whose ISBN holds the text,
+//          titles agreeing in title, author, ISBN, type, language and price as one
+//          hit with their copies counted; empty for a blank text
+//   publisherKey("7-5004-4086-9")     -> "7-5004-"   (the group and publisher parts)
+//   publisherKey("978-7-5004-4086-9") -> "978-7-5004-"
+//   publisherOf(db, isbn)             -> chuban.cb_publish of that key, "" when none
+//
+// The typed text is a part of the value looked for: "%" and "_" in it match as
+// like's wildcards. Database failures throw db::DbError.
+
+#include "common/money/money.h"
+
+#include <QList>
+#include <QString>
+
+namespace folium::db {
+class Database;
+}
+
+namespace folium::acq {
+
+inline constexpr char kNoTitlesFound[] = "无符合条件的书目!";
+
+enum class SearchBy { Title, Isbn, Author };
+
+struct CatalogueHit {
+    QString sm, zzmc, isbn, lx, yz;
+    QString jg;         // the price as the grid shows it ("" when the title has none)
+    qint64 copies = 0;  // copies held
+    bool operator==(const CatalogueHit&) const = default;
+};
+
+QList<CatalogueHit> searchCatalogue(db::Database& db, SearchBy by, const QString& text);
+
+QString publisherKey(const QString& isbn);
+QString publisherOf(db::Database& db, const QString& isbn);
+
+}  // namespace folium::acq

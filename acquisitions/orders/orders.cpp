@@ -1,0 +1,138 @@
+#include "orders.h"
+
+#include "common/db/database.h"
+
+namespace folium::acq {
+
+namespace {
+
+const QString kHeadColumns = QStringLiteral("ph,ddbh,gys,lxr,dh,dgrq,dhrq,cgy,id");
+
+OrderHead headFromRow(const db::Row& r) {
+    OrderHead h;
+    h.ph = r.text(0);
+    h.ddbh = r.text(1);
+    h.gys = r.text(2);
+    h.lxr = r.text(3);
+    h.dh = r.text(4);
+    h.dgrq = r.date(5);
+    h.dhrq = r.date(6);
+    h.cgy = r.text(7);
+    h.id = r.int32(8);
+    return h;
+}
+
+QList<OrderHead> headsOf(const db::ResultTable& t) {
+    QList<OrderHead> heads;
+    for (int i = 0; i < t.rowCount(); ++i) heads << headFromRow(t.row(i));
+    return heads;
+}
+
+// A quantity the form relies on holding a number; an empty one reads as 0.
+qint16 quantity(const db::Row& r, int column) { return r.isNull(column) ? qint16(0) : r.int16(column); }
+
+QVariant dateValue(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
+
+// Runs an insert and returns the id the database gave the new row.
+int insertReturningId(db::Database& db, const QString& sql, const QVariantList& binds) {
+    if (db.kind() == db::Kind::PostgreSQL) {
+        QSqlQuery q = db.exec(sql + QStringLiteral(" returning id"), binds);
+        if (!q.next()) throw db::DbError(QStringLiteral("新行没有得到编号"), sql);
+        return q.value(0).toInt();
+    }
+    QSqlQuery q = db.exec(sql, binds);
+    return q.lastInsertId().toInt();
+}
+
+QVariantList lineValues(const OrderLine& l) {
+    return {l.ddph, l.sm, l.zzmc, l.isbn, l.cbs, l.wxlx, l.yz, l.jg.toDbValue(), l.sl, l.je.toDbValue()};
+}
+
+}  // namespace
+
+QList<OrderHead> readHeads(db::Database& db) {
+    return headsOf(db.select(QStringLiteral("select ") + kHeadColumns + QStringLiteral(" from tsdd order by id")));
+}
+
+QList<OrderHead> readHeadsWithLines(db::Database& db) {
+    return headsOf(db.select(QStringLiteral("select ") + kHeadColumns +
+                             QStringLiteral(" from tsdd where cast(id as varchar(20)) in (select ddph from yelk)"
+                                            " order by id")));
+}
+
+int insertHead(db::Database& db, const OrderHead& h) {
+    return insertReturningId(
+        db, QStringLiteral("insert into tsdd (ph,ddbh,gys,lxr,dh,dgrq,dhrq,cgy) values (?,?,?,?,?,?,?,?)"),
+        {h.ph, h.ddbh, h.gys, h.lxr, h.dh, dateValue(h.dgrq), dateValue(h.dhrq), h.cgy});
+}
+
+bool updateHead(db::Database& db, const OrderHead& h) {
+    return db.execute(QStringLiteral("update tsdd set ph=?,ddbh=?,gys=?,lxr=?,dh=?,dgrq=?,dhrq=?,cgy=? where id=?"),
+                      {h.ph, h.ddbh, h.gys, h.lxr, h.dh, dateValue(h.dgrq), dateValue(h.dhrq), h.cgy, h.id}) == 1;
+}
+
+bool deleteHead(db::Database& db, int headId) {
+    db::Transaction tx(db);
+    if (db.scalar(QStringLiteral("select count(*) from yelk where ddph=?"), {headKey(headId)}).toInt() > 0) return false;
+    const bool deleted = db.execute(QStringLiteral("delete from tsdd where id=?"), {headId}) == 1;
+    tx.commit();
+    return deleted;
+}
+
+QList<OrderLine> readLines(db::Database& db, const QString& ddph) {
+    const db::ResultTable t = db.select(
+        QStringLiteral("select ddph,sm,zzmc,isbn,cbs,wxlx,yz,jg,sl,je,yssl,id from yelk where ddph=? order by id"),
+        {ddph});
+    QList<OrderLine> lines;
+    for (int i = 0; i < t.rowCount(); ++i) {
+        const db::Row r = t.row(i);
+        OrderLine l;
+        l.ddph = r.text(0);
+        l.sm = r.text(1);
+        l.zzmc = r.text(2);
+        l.isbn = r.text(3);
+        l.cbs = r.text(4);
+        l.wxlx = r.text(5);
+        l.yz = r.text(6);
+        l.jg = db::moneyValue(r.value(7));
+        l.sl = quantity(r, 8);
+        l.je = db::moneyValue(r.value(9));
+        l.yssl = quantity(r, 10);
+        l.id = r.int32(11);
+        lines << l;
+    }
+    return lines;
+}
+
+int insertLine(db::Database& db, const OrderLine& l) {
+    return insertReturningId(
+        db, QStringLiteral("insert into yelk (ddph,sm,zzmc,isbn,cbs,wxlx,yz,jg,sl,je) values (?,?,?,?,?,?,?,?,?,?)"),
+        lineValues(l));
+}
+
+bool updateLine(db::Database& db, const OrderLine& l) {
+    QVariantList binds = lineValues(l);
+    binds << l.id;
+    return db.execute(QStringLiteral("update yelk set ddph=?,sm=?,zzmc=?,isbn=?,cbs=?,wxlx=?,yz=?,jg=?,sl=?,je=? "
+                                     "where id=?"),
+                      binds) == 1;
+}
+
+bool deleteLine(db::Database& db, int lineId) {
+    return db.execute(QStringLiteral("delete from yelk where id=?"), {lineId}) == 1;
+}
+
+SupplierLists supplierLists(db::Database& db) {
+    const db::ResultTable t =
+        db.select(QStringLiteral("select gys,lxr,dh from tsdd group by gys,lxr,dh order by min(id)"));
+    SupplierLists lists;
+    for (int i = 0; i < t.rowCount(); ++i) {
+        const db::Row r = t.row(i);
+        if (!r.text(0).isEmpty()) lists.suppliers << r.text(0);
+        if (!r.text(1).isEmpty()) lists.contacts << r.text(1);
+        if (!r.text(2).isEmpty()) lists.phones << r.text(2);
+    }
+    return lists;
+}
+
+}  // namespace folium::acq

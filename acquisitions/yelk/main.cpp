@@ -1,0 +1,20 @@
+// The acquisitions program: started by the launcher with the operator's launch line.
+
+#include "yelk_start.h"
+
+#include "common/dialogs/translations.h"
+#include "common/platform/desktop_services.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    folium::ui::installTranslations(app);
+    QApplication::setApplicationName(QStringLiteral("图书采购"));
+    folium::platform::useDesktopServices();
+
+    folium::yelk::YelkStart start;
+    const int code = start.Main();
+    if (code != folium::yelk::YelkStart::kKeepRunning) return code;
+    return app.exec();
+}

@@ -1,0 +1,64 @@
+#include "order_grid.h"
+
+#include <QHeaderView>
+
+namespace folium::yelk {
+
+OrderGrid::OrderGrid(const QString& objectName, QWidget* parent) : QTableWidget(parent) {
+    setObjectName(objectName);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->setDefaultSectionSize(twipsToPixels(300) + 4);
+    verticalHeader()->setFixedWidth(twipsToPixels(200));
+    horizontalHeader()->setHighlightSections(false);
+    connect(this, &QTableWidget::cellClicked, this, [this](int row, int) {
+        if (m_hasData) emit rowClicked(row);
+    });
+    connect(this, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { emit rowDoubleClicked(row); });
+}
+
+void OrderGrid::setColumns(const QStringList& headings, const QList<int>& widths) {
+    setColumnCount(int(headings.size()));
+    setHorizontalHeaderLabels(headings);
+    for (int c = 0; c < headings.size(); ++c) {
+        const int w = c < widths.size() ? widths[c] : -1;
+        setColumnHidden(c, w == 0);
+        if (w > 0) setColumnWidth(c, twipsToPixels(w));
+    }
+}
+
+void OrderGrid::setRows(const QList<QStringList>& rows) {
+    clearContents();
+    setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size() && c < columnCount(); ++c) setItem(r, c, new QTableWidgetItem(rows[r][c]));
+    m_hasData = !rows.isEmpty();
+    if (m_hasData) selectRow(0);
+}
+
+void OrderGrid::showMessageRow(int column, const QString& message) {
+    clearContents();
+    setRowCount(1);
+    setItem(0, column, new QTableWidgetItem(message));
+    m_hasData = false;
+    clearSelection();
+}
+
+QString OrderGrid::text(int row, int column) const {
+    const QTableWidgetItem* i = item(row, column);
+    return i ? i->text() : QString();
+}
+
+int OrderGrid::selectedRow() const {
+    const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
+    return m_hasData && !ranges.isEmpty() ? ranges.first().topRow() : -1;
+}
+
+void OrderGrid::selectRow(int row) {
+    if (row < 0 || row >= rowCount()) return;
+    setCurrentCell(row, currentColumn() < 0 ? 0 : currentColumn());
+    QTableWidget::selectRow(row);
+}
+
+}  // namespace folium::yelk

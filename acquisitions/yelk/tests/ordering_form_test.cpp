@@ -1,0 +1,227 @@
+#include "acquisitions/yelk/frm_tsdg.h"
+#include "acquisitions/yelk/order_grid.h"
+
+#include "yelk_fixture.h"
+
+#include "acquisitions/orders/order_checks.h"
+
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace folium::yelk {
+namespace {
+
+using namespace testing;
+
+class OrderingFormTest : public YelkTest {
+protected:
+    static void leave(QWidget* w) {
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(w, &out);
+    }
+    // As typed: the box's text and its textEdited signal.
+    static void type(QLineEdit* e, const QString& text) {
+        e->setText(text);
+        emit e->textEdited(text);
+    }
+    QString lastMessage() { return dialogs.messages().isEmpty() ? QString() : dialogs.messages().last(); }
+};
+
+TEST_P(OrderingFormTest, ANewOrderIsCheckedSavedAndReadyForItsFirstLine) {
+    frm_tsdg form(db(), kOperator);
+    EXPECT_FALSE(form.msgrd1->isEnabled());
+    EXPECT_EQ(form.msgrd1->text(0, 1), QString::fromUtf8(kNewLineHint));
+
+    form.cmdAdd_Click();
+    EXPECT_EQ(form.cmdDel->text(), QStringLiteral("保存(&S)"));
+    EXPECT_EQ(form.Label3->text(), kOperator);
+    // The head's checks, in the form's order.
+    const std::pair<QLineEdit*, const char*> steps[] = {{form.Text3[0], acq::kBatchBlank},
+                                                        {form.Text3[1], acq::kOrderNumberBlank},
+                                                        {form.Combo2[0]->lineEdit(), acq::kSupplierBlank}};
+    for (const auto& [box, message] : steps) {
+        form.cmdDel_Click();
+        EXPECT_EQ(lastMessage(), QString::fromUtf8(message));
+        type(box, QStringLiteral("X1"));
+    }
+    EXPECT_TRUE(acq::readHeads(db()).isEmpty());
+    form.cmdDel_Click();
+
+    const QList<acq::OrderHead> heads = acq::readHeads(db());
+    ASSERT_EQ(heads.size(), 1);
+    EXPECT_EQ(heads[0].dgrq, kToday);
+    EXPECT_EQ(heads[0].dhrq, kToday);
+    EXPECT_EQ(heads[0].cgy, kOperator);
+    EXPECT_EQ(form.currentHead(), 0);
+    EXPECT_FALSE(form.fraHead->isEnabled());
+    EXPECT_TRUE(form.fraLine->isEnabled());
+    EXPECT_EQ(form.cmdDel->text(), QStringLiteral("保存(&S)"));
+
+    // The first line: price and quantity checks, then the amount as typed through.
+    type(form.Text1[0], QStringLiteral("中国哲学史"));
+    type(form.Text1[8], QStringLiteral("0.4"));
+    form.cmdDel_Click();
+    EXPECT_EQ(lastMessage(), QString::fromUtf8(acq::kPriceWrong));
+    type(form.Text1[8], QStringLiteral("12.5"));
+    form.Text1[9]->clear();
+    leave(form.Text1[9]);
+    EXPECT_EQ(form.Text1[9]->text(), QStringLiteral("0"));
+    form.cmdDel_Click();
+    EXPECT_EQ(lastMessage(), QString::fromUtf8(acq::kQuantityWrong));
+    type(form.Text1[9], QStringLiteral("3"));
+    EXPECT_EQ(form.Text1[10]->text(), QStringLiteral("37.5"));
+    form.cmdDel_Click();
+
+    const QList<acq::OrderLine> lines = linesOf(heads[0].id);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].jg, Money::fromCents(1250));
+    EXPECT_EQ(lines[0].sl, 3);
+    EXPECT_EQ(lines[0].je, Money::fromCents(3750));
+    EXPECT_EQ(lines[0].yssl, 0);
+    // The next line is started.
+    EXPECT_TRUE(form.Text1[0]->text().isEmpty());
+    EXPECT_FALSE(form.msgrd1->isEnabled());
+
+    // A price of 0.6 is accepted and stored as typed; the amount follows it.
+    type(form.Text1[0], QStringLiteral("第二本"));
+    type(form.Text1[8], QStringLiteral("0.6"));
+    EXPECT_EQ(form.Text1[10]->text(), QStringLiteral("0.6"));
+    form.cmdDel_Click();
+    EXPECT_EQ(linesOf(heads[0].id).at(1).jg, Money::fromCents(60));
+
+    form.cmdmdf_Click();  // 取消
+    EXPECT_EQ(form.cmdDel->text(), QStringLiteral("删除(&D)"));
+    photograph(form, QStringLiteral("frm_tsdg"));
+    EXPECT_FALSE(form.fraLine->isEnabled());
+    EXPECT_EQ(form.lines().size(), 2);
+}
+
+TEST_P(OrderingFormTest, AChangeKeepsHeadAndLineAsTypedAndANewOrderIsANewHead) {
+    const int headId = addHead(QStringLiteral("B1"), QStringLiteral("D1"));
+    addLine(headId, QStringLiteral("旧题名"), 1000, 2);
+    frm_tsdg form(db(), kOperator);
+    form.msgrd_DblClick(0);
+    EXPECT_TRUE(form.fraHead->isEnabled());
+    EXPECT_TRUE(form.fraLine->isEnabled());
+    type(form.Combo2[0]->lineEdit(), QStringLiteral("新供应商"));
+    type(form.Text1[0], QStringLiteral("新题名"));
+    type(form.Text1[9], QStringLiteral("4"));
+    form.Text1[10]->setText(QStringLiteral("35"));  // an amount typed afterwards stays
+    form.cmdDel_Click();
+    EXPECT_EQ(acq::readHeads(db()).at(0).gys, QStringLiteral("新供应商"));
+    const acq::OrderLine changed = linesOf(headId).at(0);
+    EXPECT_EQ(changed.sm, QStringLiteral("新题名"));
+    EXPECT_EQ(changed.sl, 4);
+    EXPECT_EQ(changed.je, Money::fromCents(3500));
+    EXPECT_EQ(linesOf(headId).size(), 1);
+
+    form.cmdmdf_Click();  // 取消
+    form.cmdAdd_Click();
+    type(form.Text3[0], QStringLiteral("B1"));
+    type(form.Text3[1], QStringLiteral("D2"));
+    type(form.Combo2[0]->lineEdit(), QStringLiteral("S"));
+    form.cmdDel_Click();
+    const QList<acq::OrderHead> heads = acq::readHeads(db());
+    ASSERT_EQ(heads.size(), 2);
+    EXPECT_EQ(heads[0].ddbh, QStringLiteral("D1"));
+    EXPECT_EQ(form.currentHead(), 1);  // the new head, found by its id
+}
+
+TEST_P(OrderingFormTest, DeletingLinesThenTheEmptyHead) {
+    const int keep = addHead(QStringLiteral("B"), QStringLiteral("D"));
+    const int headId = addHead(QStringLiteral("B"), QStringLiteral("D"));  // the same pair, told apart by id
+    addLine(keep, QStringLiteral("留下"), 100, 1);
+    addLine(headId, QStringLiteral("一"), 100, 1);
+    addLine(headId, QStringLiteral("二"), 100, 1);
+    frm_tsdg form(db(), kOperator);
+    form.msgrd_Click(1);
+    form.msgrd1_Click(1);
+    form.cmdDel_Click();  // the last line: no question, the one above is selected
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_EQ(form.currentLine(), 0);
+    form.cmdDel_Click();
+    EXPECT_EQ(form.msgrd1->text(0, 1), QString::fromUtf8(kNewLineHint));
+    EXPECT_TRUE(form.Text1[0]->text().isEmpty());
+
+    dialogs.answer(ui::Button::No);
+    form.cmdDel_Click();
+    EXPECT_EQ(lastMessage(), QStringLiteral("你确认要删除批号[B]订单号[D]的订单吗？"));
+    EXPECT_EQ(acq::readHeads(db()).size(), 2);
+    dialogs.answer(ui::Button::Yes);
+    form.cmdDel_Click();
+    const QList<acq::OrderHead> heads = acq::readHeads(db());
+    ASSERT_EQ(heads.size(), 1);
+    EXPECT_EQ(heads[0].id, keep);
+    EXPECT_EQ(linesOf(keep).size(), 1);
+}
+
+TEST_P(OrderingFormTest, DeleteOnAnEmptyTableAsksAndDeletesNothing) {
+    frm_tsdg form(db(), kOperator);
+    dialogs.answer(ui::Button::Yes);
+    form.cmdDel_Click();
+    EXPECT_EQ(lastMessage(), QStringLiteral("你确认要删除批号[]订单号[]的订单吗？"));
+    EXPECT_TRUE(acq::readHeads(db()).isEmpty());
+}
+
+TEST_P(OrderingFormTest, CatalogueCheckTakesTheFirstHitAndTheIsbnBringsThePublisher) {
+    addTitle(QStringLiteral("001"), QStringLiteral("中国哲学史"), QStringLiteral("7-5004-4086-9"), 2000, 3);
+    addTitle(QStringLiteral("002"), QStringLiteral("西方哲学史"), QStringLiteral("7-5004-2222-2"), 1800, 0);
+    db().execute(QStringLiteral("insert into chuban (cb_sbookno,cb_publish) values (?,?)"),
+                 {QStringLiteral("7-5004-"), QStringLiteral("中国社会科学出版社")});
+    const int headId = addHead(QStringLiteral("B"), QStringLiteral("D"));
+    frm_tsdg form(db(), kOperator);
+    EXPECT_EQ(headId, form.heads().at(0).id);
+    form.msgrd1_DblClick();  // a first line for the head
+    ASSERT_TRUE(form.fraLine->isEnabled());
+
+    form.cmb1->setCurrentIndex(1);  // ISBN编号
+    type(form.Text2, QStringLiteral("7-5004"));
+    QTest::keyClick(form.Text2, Qt::Key_Return);
+    EXPECT_TRUE(form.fraHits->isEnabled());
+    EXPECT_EQ(form.msgrd2->rowCount(), 1);
+    EXPECT_EQ(form.Text1[0]->text(), QStringLiteral("中国哲学史"));
+    EXPECT_EQ(form.Text1[8]->text(), QStringLiteral("20"));
+    EXPECT_EQ(form.Text1[9]->text(), QStringLiteral("3"));
+    EXPECT_EQ(form.Text1[10]->text(), QStringLiteral("60"));
+    EXPECT_TRUE(form.Text1[3]->text().isEmpty());
+    leave(form.Text1[2]);
+    EXPECT_EQ(form.Text1[3]->text(), QStringLiteral("中国社会科学出版社"));
+
+    form.cmb1->setCurrentIndex(0);
+    type(form.Text2, QStringLiteral("西方"));  // held without any copy
+    form.Command1_Click();
+    EXPECT_FALSE(form.fraHits->isEnabled());
+    EXPECT_EQ(form.msgrd2->text(0, 0), QString::fromUtf8(acq::kNoTitlesFound));
+    EXPECT_TRUE(form.Text1[0]->text().isEmpty());
+
+    // Blanks in the ISBN box leave the publisher as it is.
+    form.Text1[3]->setText(QStringLiteral("自填"));
+    form.Text1[2]->setText(QStringLiteral("  "));
+    leave(form.Text1[2]);
+    EXPECT_EQ(form.Text1[3]->text(), QStringLiteral("自填"));
+}
+
+TEST_P(OrderingFormTest, SupplierListsComeFromEarlierOrders) {
+    addHead(QStringLiteral("B"), QStringLiteral("D1"));
+    acq::insertHead(db(), {QStringLiteral("B"), QStringLiteral("D2"), QStringLiteral("S2"), QStringLiteral("C2"),
+                           QStringLiteral("P2"), kToday, kToday, kOperator, 0});
+    frm_tsdg form(db(), kOperator);
+    form.cmdAdd_Click();
+    form.fill_gys();
+    ASSERT_EQ(form.Combo2[0]->count(), 2);
+    form.Combo2[0]->setCurrentIndex(1);
+    emit form.Combo2[0]->activated(1);
+    EXPECT_EQ(form.Combo2[1]->currentText(), QStringLiteral("C2"));
+    EXPECT_EQ(form.Combo2[2]->currentText(), QStringLiteral("P2"));
+}
+
+FOLIUM_DB_TEST_BACKENDS(OrderingFormTest);
+
+}  // namespace
+}  // namespace folium::yelk
