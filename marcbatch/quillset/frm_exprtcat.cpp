@@ -22,7 +22,7 @@ namespace folium::quillset {
 namespace {
 
 template <typename W>
-W* place(W* w, const QString& name, QRect at) {
+W* catPlace(W* w, const QString& name, QRect at) {
     w->setObjectName(name);
     w->setGeometry(at);
     return w;
@@ -36,17 +36,17 @@ Frm_ExprtCat::Frm_ExprtCat(QuillsetSession& session, db::Database& db, QWidget* 
     setWindowTitle(QStringLiteral("导出图书目录"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    Frame1 = place(new QGroupBox(QStringLiteral("选择数据来源"), this), QStringLiteral("Frame1"), {6, 4, 271, 54});
-    Opt[0] = place(new QRadioButton(QStringLiteral("套录数据"), Frame1), QStringLiteral("Opt_0"), {14, 24, 100, 22});
-    Opt[1] = place(new QRadioButton(QStringLiteral("馆藏图书数据"), Frame1), QStringLiteral("Opt_1"), {126, 24, 130, 22});
+    Frame1 = catPlace(new QGroupBox(QStringLiteral("选择数据来源"), this), QStringLiteral("Frame1"), {6, 4, 271, 54});
+    Opt[0] = catPlace(new QRadioButton(QStringLiteral("套录数据"), Frame1), QStringLiteral("Opt_0"), {14, 24, 100, 22});
+    Opt[1] = catPlace(new QRadioButton(QStringLiteral("馆藏图书数据"), Frame1), QStringLiteral("Opt_1"), {126, 24, 130, 22});
     Opt[0]->setChecked(true);
-    Frame2 = place(new QGroupBox(QStringLiteral("导出类别"), this), QStringLiteral("Frame2"), {6, 62, 271, 60});
-    Label1 = place(new QLabel(QStringLiteral("选择类别："), Frame2), QStringLiteral("Label1"), {14, 28, 70, 20});
-    cmb = place(new QComboBox(Frame2), QStringLiteral("cmb"), {86, 24, 170, 26});
+    Frame2 = catPlace(new QGroupBox(QStringLiteral("导出类别"), this), QStringLiteral("Frame2"), {6, 62, 271, 60});
+    Label1 = catPlace(new QLabel(QStringLiteral("选择类别："), Frame2), QStringLiteral("Label1"), {14, 28, 70, 20});
+    cmb = catPlace(new QComboBox(Frame2), QStringLiteral("cmb"), {86, 24, 170, 26});
     cmb->setEditable(true);
     cmb->setInsertPolicy(QComboBox::NoInsert);
-    CmdExprt = place(new QPushButton(QStringLiteral("导出(&O)"), this), QStringLiteral("CmdExprt"), {100, 136, 82, 32});
-    CmdClose = place(new QPushButton(QStringLiteral("关闭(&C)"), this), QStringLiteral("CmdClose"), {192, 136, 82, 32});
+    CmdExprt = catPlace(new QPushButton(QStringLiteral("导出(&O)"), this), QStringLiteral("CmdExprt"), {100, 136, 82, 32});
+    CmdClose = catPlace(new QPushButton(QStringLiteral("关闭(&C)"), this), QStringLiteral("CmdClose"), {192, 136, 82, 32});
     connect(CmdExprt, &QPushButton::clicked, this, &Frm_ExprtCat::CmdExprt_Click);
     connect(CmdClose, &QPushButton::clicked, this, &QDialog::close);
     setFixedSize(283, 180);

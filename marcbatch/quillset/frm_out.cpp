@@ -33,13 +33,13 @@ using marcbatch::MarcSearchKey;
 
 namespace {
 
-const QString kClose = QStringLiteral("关闭(&C)");
-const QString kStop = QStringLiteral("停止(&S)");
+const QString kOutClose = QStringLiteral("关闭(&C)");
+const QString kOutStop = QStringLiteral("停止(&S)");
 
 // Twips of the grid's design, in pixels.
-constexpr int px(int twips) { return twips / 15; }
+constexpr int twipsToPx(int twips) { return twips / 15; }
 
-class SelectingLineEdit : public QLineEdit {
+class OutSelectingBox : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
 
@@ -51,21 +51,21 @@ protected:
 };
 
 template <typename W>
-W* place(W* w, const char* name, QRect at) {
+W* outPlace(W* w, const char* name, QRect at) {
     w->setObjectName(QString::fromLatin1(name));
     w->setGeometry(at);
     return w;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, const char* tip, QRect at) {
-    auto* b = place(new QPushButton(caption, parent), name, at);
+QPushButton* outButton(QWidget* parent, const char* name, const QString& caption, const char* tip, QRect at) {
+    auto* b = outPlace(new QPushButton(caption, parent), name, at);
     if (tip) b->setToolTip(QString::fromUtf8(tip));
     return b;
 }
 
 // A field of the result as the grid shows it: prices with two places, dates
 // in the short-date form.
-QString cellText(const QString& column, const QVariant& value) {
+QString outCellText(const QString& column, const QVariant& value) {
     if (value.isNull()) return {};
     if (column == u"jg") return db::moneyValue(value).toString();
     if (column == u"bmrq") {
@@ -82,20 +82,20 @@ frm_out::frm_out(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db) 
     setWindowTitle(QStringLiteral("导出MARC数据"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    Frame1 = place(new QGroupBox(QStringLiteral("检索书目"), this), "Frame1", {4, 2, 622, 62});
-    Option1 = place(new QRadioButton(QStringLiteral("套录库"), Frame1), "Option1", {10, 26, 66, 22});
+    Frame1 = outPlace(new QGroupBox(QStringLiteral("检索书目"), this), "Frame1", {4, 2, 622, 62});
+    Option1 = outPlace(new QRadioButton(QStringLiteral("套录库"), Frame1), "Option1", {10, 26, 66, 22});
     Option1->setChecked(true);
-    Option2 = place(new QRadioButton(QStringLiteral("总书库"), Frame1), "Option2", {78, 26, 66, 22});
-    Combo1 = place(new QComboBox(Frame1), "Combo1", {150, 24, 96, 26});
+    Option2 = outPlace(new QRadioButton(QStringLiteral("总书库"), Frame1), "Option2", {78, 26, 66, 22});
+    Combo1 = outPlace(new QComboBox(Frame1), "Combo1", {150, 24, 96, 26});
     Combo1->addItems(marcbatch::MarcSearchKeyNames());
-    Text1 = place(new QLineEdit(Frame1), "Text1", {252, 24, 150, 26});
-    Command1 = button(Frame1, "Command1", QStringLiteral("检索(&F)"), nullptr, {408, 22, 72, 30});
-    Label3_0 = place(new QLabel(QStringLiteral("最大记录数"), Frame1), "Label3_0", {488, 28, 64, 20});
-    Text2 = place(new SelectingLineEdit(QStringLiteral("1000"), Frame1), "Text2", {554, 24, 58, 26});
+    Text1 = outPlace(new QLineEdit(Frame1), "Text1", {252, 24, 150, 26});
+    Command1 = outButton(Frame1, "Command1", QStringLiteral("检索(&F)"), nullptr, {408, 22, 72, 30});
+    Label3_0 = outPlace(new QLabel(QStringLiteral("最大记录数"), Frame1), "Label3_0", {488, 28, 64, 20});
+    Text2 = outPlace(new OutSelectingBox(QStringLiteral("1000"), Frame1), "Text2", {554, 24, 58, 26});
 
-    Frame2 = place(new QGroupBox(QStringLiteral("检中书目 [0]条记录"), this), "Frame2", {4, 68, 622, 282});
+    Frame2 = outPlace(new QGroupBox(QStringLiteral("检中书目 [0]条记录"), this), "Frame2", {4, 68, 622, 282});
     Frame2->setStyleSheet(QStringLiteral("QGroupBox::title { color: red; }"));
-    mfg = place(new QTableWidget(Frame2), "mfg", {8, 22, 606, 252});
+    mfg = outPlace(new QTableWidget(Frame2), "mfg", {8, 22, 606, 252});
     mfg->setToolTip(QStringLiteral("双击鼠标左键查看MARC记录"));
     mfg->setEditTriggers(QAbstractItemView::NoEditTriggers);
     mfg->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -104,15 +104,15 @@ frm_out::frm_out(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db) 
     mfg->setColumnCount(16);
     mfg->setRowCount(1);
 
-    Frame3 = place(new QGroupBox(QStringLiteral("操  作"), this), "Frame3", {4, 354, 622, 66});
-    Label2 = place(new QLabel(QStringLiteral("导出进度："), Frame3), "Label2", {10, 30, 64, 20});
-    pgb = place(new QProgressBar(Frame3), "pgb", {76, 30, 290, 18});
+    Frame3 = outPlace(new QGroupBox(QStringLiteral("操  作"), this), "Frame3", {4, 354, 622, 66});
+    Label2 = outPlace(new QLabel(QStringLiteral("导出进度："), Frame3), "Label2", {10, 30, 64, 20});
+    pgb = outPlace(new QProgressBar(Frame3), "pgb", {76, 30, 290, 18});
     pgb->setTextVisible(false);
     pgb->setRange(0, 1);
     pgb->setValue(0);
-    Command4 = button(Frame3, "Command4", QStringLiteral("查看(&V)"), "查看MARC记录", {376, 24, 76, 30});
-    Command2 = button(Frame3, "Command2", QStringLiteral("导出(&D)"), "导出为MARC文件", {456, 24, 76, 30});
-    Command3 = button(Frame3, "Command3", kClose, nullptr, {536, 24, 76, 30});
+    Command4 = outButton(Frame3, "Command4", QStringLiteral("查看(&V)"), "查看MARC记录", {376, 24, 76, 30});
+    Command2 = outButton(Frame3, "Command2", QStringLiteral("导出(&D)"), "导出为MARC文件", {456, 24, 76, 30});
+    Command3 = outButton(Frame3, "Command3", kOutClose, nullptr, {536, 24, 76, 30});
 
     connect(Command1, &QPushButton::clicked, this, &frm_out::Command1_Click);
     connect(Text1, &QLineEdit::returnPressed, this, &frm_out::Command1_Click);
@@ -151,11 +151,11 @@ void frm_out::ShowResultHead() {
         const int widths[16] = {0, 3500, 1200, 1300, -1, 1000, 1000, 1500, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 0};
         for (int c = 0; c < 16; ++c) {
             if (widths[c] == 0) mfg->setColumnHidden(c, true);
-            else if (widths[c] > 0) mfg->setColumnWidth(c, px(widths[c]));
+            else if (widths[c] > 0) mfg->setColumnWidth(c, twipsToPx(widths[c]));
         }
         mfg->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-        mfg->verticalHeader()->setMinimumSectionSize(px(350));
-        mfg->verticalHeader()->setDefaultSectionSize(px(350));
+        mfg->verticalHeader()->setMinimumSectionSize(twipsToPx(350));
+        mfg->verticalHeader()->setDefaultSectionSize(twipsToPx(350));
         for (int r = 0; r < mfg->rowCount(); ++r)
             if (QTableWidgetItem* item = mfg->item(r, 14)) item->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
     } catch (const std::exception& e) {
@@ -174,7 +174,7 @@ void frm_out::fillGrid() {
     mfg->setRowCount(rows);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
-            mfg->setItem(r, c, new QTableWidgetItem(cellText(m_hits.columnNames().at(c), m_hits.valueAt(r, c))));
+            mfg->setItem(r, c, new QTableWidgetItem(outCellText(m_hits.columnNames().at(c), m_hits.valueAt(r, c))));
 }
 
 void frm_out::Command1_Click() {
@@ -227,7 +227,7 @@ void frm_out::Command2_Click() {
     if (!name || name->isEmpty()) return;
     pgb->setRange(0, m_hits.recordCount());
     pgb->setValue(0);
-    Command3->setText(kStop);
+    Command3->setText(kOutStop);
     Command2->setEnabled(false);
     Command1->setEnabled(false);
     m_running = true;
@@ -244,7 +244,7 @@ void frm_out::Command2_Click() {
         m_running = false;
         ui::dialogs().messageBox(folium::describe(e));
     }
-    Command3->setText(kClose);
+    Command3->setText(kOutClose);
     Command1->setEnabled(true);
 }
 
