@@ -1,8 +1,10 @@
 #include "mdi_main.h"
 
+#include "frm_exprtcat.h"
 #include "frm_fileincise.h"
 #include "frm_mrctools.h"
 #include "frm_mrcunite.h"
+#include "frm_out.h"
 
 #include "common/artwork/tile.h"
 #include "common/db/database.h"
@@ -77,6 +79,7 @@ bool MDI_main::available(const QString& name) {
     static const QStringList built = {QStringLiteral("bmsz"),    QStringLiteral("ljfwq"), QStringLiteral("dzzcdsz"),
                                       QStringLiteral("gczt"),    QStringLiteral("srf"),   QStringLiteral("tcxt"),
                                       QStringLiteral("ljbz"),    QStringLiteral("gyxt")};
+    if (name == u"dcmrc" || name == u"exportcata") return true;  // the catalogue exports
     return built.contains(name);
 }
 
@@ -107,6 +110,12 @@ void MDI_main::runEntry(const QString& name) {
             window.exec();
         } else if (name == u"gczt") {
             frm_MrcUnite window(this);
+            window.exec();
+        } else if (name == u"dcmrc") {
+            frm_out window(m_db, this);
+            window.exec();
+        } else if (name == u"exportcata") {
+            Frm_ExprtCat window(m_session, m_db, this);
             window.exec();
         } else if (name == u"srf") {
             ui::openInputMethodSettings();

@@ -13,18 +13,12 @@ using marc::MarcRow;
 
 void SetFileDefaults(marc::MarcFieldTable& table, const QDateTime& now, marc::MarcPrompts& prompts) {
     try {
-        const QString date = DateText(now.date());
-        const auto stamp = [&](const QString& text) {
-            const auto s = FormatStamp(text);
-            if (!s) prompts.inform(QString::fromUtf8(kTypeMismatch));
-            return s.value_or(QString());
-        };
         marc::CheckField(table, "001", "记录标识号", "", "", NewRecordId(now), prompts);
-        marc::CheckField(table, "005", "记录处理时间", "", "", stamp(date + TimeText(now.time())), prompts);
+        marc::CheckField(table, "005", "记录处理时间", "", "", FormatStamp(now), prompts);
         marc::CheckField(table, "010", "ISBN", "d", "获得方式或定价", "0", prompts);
         marc::CheckField(table, "801", "记录来源", "a", "国家", "CN", prompts);
         marc::CheckField(table, "801", "记录来源", "b", "编目机构", "Folium", prompts);
-        marc::CheckField(table, "801", "记录来源", "c", "处理日期", stamp(date), prompts);
+        marc::CheckField(table, "801", "记录来源", "c", "处理日期", FormatStamp(now.date()), prompts);
         for (int i = 0; i < table.rowCount(); ++i) {
             MarcRow& r = table.row(i);
             if (r.indicators.size() != 2) r.indicators = QStringLiteral("  ");

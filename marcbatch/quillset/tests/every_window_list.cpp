@@ -1,9 +1,11 @@
 // The MARC tools' windows in the every-window test: the main window, the
 // MARC file editor in both modes, and the split and merge windows.
 
+#include "marcbatch/quillset/frm_exprtcat.h"
 #include "marcbatch/quillset/frm_fileincise.h"
 #include "marcbatch/quillset/frm_mrctools.h"
 #include "marcbatch/quillset/frm_mrcunite.h"
+#include "marcbatch/quillset/frm_out.h"
 #include "marcbatch/quillset/mdi_main.h"
 #include "marcbatch/quillset/quillset_session.h"
 
@@ -45,6 +47,8 @@ QuillsetSession& session(WindowContext& c) {
          }},
         {"frm_FileIncise", [](WindowContext&) -> QWidget* { return new frm_FileIncise; }},
         {"frm_MrcUnite", [](WindowContext&) -> QWidget* { return new frm_MrcUnite; }},
+        {"frm_out", [](WindowContext& c) -> QWidget* { return new frm_out(c.db); }},
+        {"Frm_ExprtCat", [](WindowContext& c) -> QWidget* { return new Frm_ExprtCat(session(c), c.db); }},
     },
 });
 

@@ -305,7 +305,8 @@ TEST_P(MrcToolsTest, RecordCheckOnTheFreshTemplateFillsDefaults) {
     EXPECT_TRUE(form.RecordModified);
     QStringList tags;
     for (const marc::MarcRow& r : form.table().rows()) tags << r.tag + r.code + "=" + r.data;
-    EXPECT_TRUE(tags.contains("001=20263109300")) << tags.join("|").toStdString();
+    EXPECT_TRUE(tags.contains("001=20260310093000")) << tags.join("|").toStdString();
+    EXPECT_TRUE(tags.contains("005=20260310093000.0")) << tags.join("|").toStdString();
     EXPECT_TRUE(tags.contains("801c=20260310")) << tags.join("|").toStdString();
     EXPECT_TRUE(tags.contains("801b=Folium"));
 }

@@ -16,26 +16,17 @@ namespace {
 using marc::MarcFieldTable;
 using marc::MarcRow;
 
-TEST(RecordStamp, NewRecordIdHasNoLeadingZeros) {
-    EXPECT_EQ(NewRecordId(QDateTime(QDate(2004, 3, 5), QTime(9, 7, 2))), "200435972");
-    EXPECT_EQ(NewRecordId(QDateTime(QDate(2004, 12, 25), QTime(10, 30, 15))), "20041225103015");
-}
-
-TEST(RecordStamp, FormatStampCases) {
-    struct Case {
-        const char* in;
-        const char* out;  // nullptr: conversion error
-    };
-    for (const Case& c : {Case{"2004-3-59:07:02", "20040305090702.0"}, Case{"2004-12-2510:30:15", "20041225103015.0"},
-                          Case{"2004-3-5", "20040305"}, Case{"2004-3-2", "2004032"},
-                          Case{"2004-12-251:05:00", "2004122510500"}, Case{"2004/3/5", "20040305"},
-                          Case{"2004-3-", nullptr}, Case{"", nullptr}}) {
-        const auto r = FormatStamp(QString::fromUtf8(c.in));
-        if (c.out)
-            EXPECT_EQ(r.value_or("<none>"), QString::fromUtf8(c.out)) << c.in;
-        else
-            EXPECT_FALSE(r.has_value()) << c.in;
-    }
+// Every part after the year has two digits: the stamps are valid dates, and
+// two different times never give one record id.
+TEST(RecordStamp, PartsArePaddedToTwoDigits) {
+    EXPECT_EQ(FormatStamp(QDateTime(QDate(2004, 3, 2), QTime(1, 5, 0))), "20040302010500.0");
+    EXPECT_EQ(FormatStamp(QDate(2004, 3, 2)), "20040302");
+    EXPECT_EQ(FormatStamp(QDateTime(QDate(2004, 12, 25), QTime(23, 59, 59))), "20041225235959.0");
+    EXPECT_EQ(NewRecordId(QDateTime(QDate(2004, 3, 5), QTime(9, 7, 2))), "20040305090702");
+    EXPECT_NE(NewRecordId(QDateTime(QDate(2004, 3, 5), QTime(10, 1, 11))),
+              NewRecordId(QDateTime(QDate(2004, 3, 5), QTime(10, 11, 1))));
+    EXPECT_NE(NewRecordId(QDateTime(QDate(2004, 1, 11), QTime(10, 0, 0))),
+              NewRecordId(QDateTime(QDate(2004, 11, 1), QTime(10, 0, 0))));
     EXPECT_EQ(DateText(QDate(2004, 3, 5)) + TimeText(QTime(9, 7, 2)), "2004-3-59:07:02");
 }
 

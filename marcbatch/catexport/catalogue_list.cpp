@@ -1,0 +1,55 @@
+#include "catalogue_list.h"
+
+#include "marcbatch/export/cvt_dev.h"
+#include "marcbatch/export/export_recordset.h"
+#include "marcbatch/records/record_stamp.h"
+
+#include "cataloguing/routines/para_lists.h"
+#include "common/db/database.h"
+
+#include <algorithm>
+
+namespace folium::marcbatch {
+
+QStringList CatalogueClassList(db::Database& db) {
+    QStringList patterns = cat::ReadParaList(db, QStringLiteral("flh1"));
+    std::sort(patterns.begin(), patterns.end());
+    QStringList out{QString::fromUtf8(kAllClasses)};
+    for (const QString& p : patterns) out << p.left(1);
+    return out;
+}
+
+QString CatalogueClassPattern(const QString& shownClass) {
+    if (shownClass == QString::fromUtf8(kAllClasses)) return QStringLiteral("%");
+    return shownClass + QStringLiteral("%");
+}
+
+db::Recordset OpenCatalogueList(db::Database& db, bool pool, const QString& shownClass) {
+    const QString sql = pool ? QStringLiteral("select sm,zzmc,isbn,cbs,cbn,flh,jg from tsm where flh like ? order by id")
+                             : QStringLiteral("select sm,zzmc,isbn,cbs,cbn,flh,jg from sm where flh like ? order by kzh");
+    return db::Recordset::openReadOnly(db, sql, {CatalogueClassPattern(shownClass)});
+}
+
+QStringList CatalogueHeadings() {
+    return {QStringLiteral("题  名"), QStringLiteral("作  者"),   QStringLiteral("ISBN"),  QStringLiteral("出版社"),
+            QStringLiteral("出版时间"), QStringLiteral("分类号"), QStringLiteral("价  格")};
+}
+
+QString CatalogueInfoLine(const QDate& today, const QString& shownClass) {
+    return QStringLiteral("导出日期：") + DateText(today) + QStringLiteral("      图书类别：") + shownClass;
+}
+
+QString ProposedCatalogueFileName(const QString& libraryName, const QDate& today) {
+    QString name;
+    for (const QChar c : libraryName)
+        if (c.unicode() >= 0x20 && !QStringLiteral("\\/:*?\"<>|").contains(c)) name += c;
+    return name.trimmed() + QString::fromUtf8(kCatalogueTitle) + Cvt_dev(DateText(today));
+}
+
+Outcome<bool> ExportCatalogueList(const QString& libraryName, const db::Recordset& rows, const QString& fileName,
+                                  const QString& infoLine) {
+    return ExportRecordset(libraryName, rows, fileName, QString::fromUtf8(kCatalogueTitle), infoLine,
+                           CatalogueHeadings(), {.money = {QStringLiteral("jg")}});
+}
+
+}  // namespace folium::marcbatch

@@ -1,0 +1,96 @@
+#include "record_search.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace folium::marcbatch {
+
+QStringList MarcSearchKeyNames() {
+    return {QStringLiteral("题　名"), QStringLiteral("著　者"), QStringLiteral("ISBN"),   QStringLiteral("控制号"),
+            QStringLiteral("分类号"), QStringLiteral("丛书名"), QStringLiteral("编目时间"), QStringLiteral("全部数据")};
+}
+
+namespace {
+
+std::optional<double> number(const QString& text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// The count as a whole number, halves to the even one.
+int maxCount(const QString& text) {
+    const double rounded = std::nearbyint(*number(text));
+    if (rounded > 32767 || rounded < -32768) throw SearchError(QStringLiteral("溢出"));
+    if (rounded < 0) throw SearchError(QStringLiteral("TOP 子句包含无效的值"));
+    return int(rounded);
+}
+
+// A date in the workstation's short-date form, perhaps with a time of day.
+QDate typedDate(const QString& text) {
+    static const QRegularExpression shape(
+        QStringLiteral("^(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?$"));
+    const QRegularExpressionMatch m = shape.match(text);
+    if (m.hasMatch()) {
+        const QDate date(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+        const bool timeOk = m.captured(5).isEmpty() ||
+                            QTime(m.captured(5).toInt(), m.captured(6).toInt(), m.captured(7).toInt()).isValid();
+        if (date.isValid() && timeOk) return date;
+    }
+    throw SearchError(QStringLiteral("类型不匹配"));
+}
+
+const char* columnOf(MarcSearchKey key) {
+    switch (key) {
+    case MarcSearchKey::Title: return "sm";
+    case MarcSearchKey::Author: return "zzmc";
+    case MarcSearchKey::Isbn: return "isbn";
+    case MarcSearchKey::ControlNumber: return "kzh";
+    case MarcSearchKey::ClassNumber: return "flh";
+    case MarcSearchKey::Series: return "csm";
+    case MarcSearchKey::CatalogueDate:
+    case MarcSearchKey::All: break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<MarcSearchRefusal> CheckMarcSearch(const MarcSearch& search) {
+    if (search.text.isEmpty() && search.key != MarcSearchKey::All)
+        return MarcSearchRefusal{MarcSearchInput::Text, QString::fromUtf8(kSearchTextEmpty)};
+    if (!number(search.maxCount)) return MarcSearchRefusal{MarcSearchInput::MaxCount, QString::fromUtf8(kSearchCountWrong)};
+    return std::nullopt;
+}
+
+MarcSearchStatement BuildMarcSearch(const MarcSearch& search) {
+    MarcSearchStatement out;
+    QString sql = QStringLiteral("select ");
+    if (search.key != MarcSearchKey::All) {
+        sql += QStringLiteral("top ? ");
+        out.binds << maxCount(search.maxCount);
+    }
+    sql += QString::fromLatin1(kMarcSearchColumns) + (search.pool ? QStringLiteral(" from tsm") : QStringLiteral(" from sm")) +
+           QStringLiteral(" where marc is not null");
+    if (const char* column = columnOf(search.key)) {
+        sql += QStringLiteral(" and ") + QString::fromLatin1(column) + QStringLiteral(" like ?");
+        out.binds << QStringLiteral("%") + search.text + QStringLiteral("%");
+    } else if (search.key == MarcSearchKey::CatalogueDate) {
+        sql += QStringLiteral(" and bmrq >= ?");
+        out.binds << typedDate(search.text);
+    }
+    sql += search.pool ? QStringLiteral(" order by id") : QStringLiteral(" order by kzh");
+    out.sql = sql;
+    return out;
+}
+
+db::Recordset RunMarcSearch(db::Database& db, const MarcSearch& search) {
+    const MarcSearchStatement s = BuildMarcSearch(search);
+    return db::Recordset::openReadOnly(db, s.sql, s.binds);
+}
+
+}  // namespace folium::marcbatch

@@ -1,0 +1,82 @@
+#pragma once
+// Finding catalogue records that carry a record text, in the copy-cataloguing
+// pool (tsm) or in the catalogue (sm), for the export into a MARC file.
+//
+//   MarcSearch s{.pool = true, .key = MarcSearchKey::Title, .text = "数据", .maxCount = "1000"};
+//   if (const auto wrong = CheckMarcSearch(s)) { show the message, focus the box it names }
+//   db::Recordset hits = RunMarcSearch(db, s);   // throws SearchError / db::DbError
+//
+// Every search selects kMarcSearchColumns, in that order, from rows whose marc
+// is not Null; rows come in the table's own order (the pool by id, the
+// catalogue by control number). Keys 0 to 6 return at most maxCount rows
+// (the text read as a number and rounded to a whole one, halves to the even
+// one, 0 to 32767); "全部数据" has no limit and ignores the search text.
+// The text keys find rows whose column contains the text (% and _ in it match
+// any run of characters and any one character); "编目时间" finds the rows
+// catalogued on or after the date typed in the workstation's short-date form
+// (2005-3-1, 2005/3/1, 2005.3.1; a time of day after a blank is allowed).
+
+#include "common/db/recordset.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <optional>
+#include <stdexcept>
+
+namespace folium::marcbatch {
+
+// The keys in the order of the form's list (its indexes).
+enum class MarcSearchKey { Title, Author, Isbn, ControlNumber, ClassNumber, Series, CatalogueDate, All };
+
+// The list's entries, index 0 to 7 (the gaps are one ideographic space).
+QStringList MarcSearchKeyNames();
+
+inline constexpr char kMarcSearchColumns[] = "kzh,sm,zzmc,isbn,cbn,bc,kb,csm,cszz,flh,ym,jg,yz,fz,bmrq,marc";
+
+inline constexpr char kSearchTextEmpty[] = "检索内容不能为空，请重新输入！";
+inline constexpr char kSearchCountWrong[] = "取记录数量错误，请重新输入！";
+// Appended to the reason of a search that failed.
+inline constexpr char kSearchParameterHint[] = "：输入的参数可能错误!";
+
+struct MarcSearch {
+    bool pool = true;  // tsm; false: sm
+    MarcSearchKey key = MarcSearchKey::Title;
+    QString text;      // trimmed by the caller
+    QString maxCount;  // as typed
+};
+
+// Which input a search refuses before it runs.
+enum class MarcSearchInput { Text, MaxCount };
+struct MarcSearchRefusal {
+    MarcSearchInput input;
+    QString message;
+};
+
+// An empty text (unless the key is "全部数据"), then a count that is no number.
+std::optional<MarcSearchRefusal> CheckMarcSearch(const MarcSearch& search);
+
+// A search the database is not asked: a date that cannot be read, a count
+// outside 0 to 32767. message() is the reason.
+class SearchError : public std::runtime_error {
+public:
+    explicit SearchError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+struct MarcSearchStatement {
+    QString sql;
+    QVariantList binds;
+};
+
+// The statement of a search that passed CheckMarcSearch; throws SearchError.
+MarcSearchStatement BuildMarcSearch(const MarcSearch& search);
+
+// Runs it, read-only; throws SearchError or db::DbError.
+db::Recordset RunMarcSearch(db::Database& db, const MarcSearch& search);
+
+}  // namespace folium::marcbatch
