@@ -2,8 +2,10 @@
 // MARC file editor in both modes, and the split and merge windows.
 
 #include "marcbatch/quillset/frm_fileincise.h"
+#include "marcbatch/quillset/frm_mrcedit.h"
 #include "marcbatch/quillset/frm_mrctools.h"
 #include "marcbatch/quillset/frm_mrcunite.h"
+#include "marcbatch/quillset/frm_taoluwh.h"
 #include "marcbatch/quillset/mdi_main.h"
 #include "marcbatch/quillset/quillset_session.h"
 
@@ -45,6 +47,8 @@ QuillsetSession& session(WindowContext& c) {
          }},
         {"frm_FileIncise", [](WindowContext&) -> QWidget* { return new frm_FileIncise; }},
         {"frm_MrcUnite", [](WindowContext&) -> QWidget* { return new frm_MrcUnite; }},
+        {"frm_MrcEdit", [](WindowContext& c) -> QWidget* { return new frm_MrcEdit(session(c), c.db); }},
+        {"frm_taoluwh", [](WindowContext& c) -> QWidget* { return new frm_taoluwh(session(c), c.db); }},
     },
 });
 
