@@ -12,6 +12,7 @@
 #include "common/db/testing/test_database.h"
 #include "common/text/gbk.h"
 #include "zoom/tests/server_process.h"
+#include "zoom/tests/zebra_server.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -112,6 +113,42 @@ TEST_F(Fetch, FailuresComeBackAsTheSearchMessage) {
     request.server.port = "x";
     r = OnlineFetch(request, [](int, int, const QString&) {});
     EXPECT_EQ(r.notice->text, QStringLiteral("联机检索错误：类型不匹配"));
+}
+
+// Chinese terms reach a Zebra server holding CNMARC records in GBK.
+TEST(FetchFromZebra, AChineseTitleFindsItsRecords) {
+    const zoom::test::CnmarcBook books[] = {
+        {"0001", "中国文学史", "张三"}, {"0002", "中国历史", "李四"}, {"0003", "西方哲学", "张三"}};
+    QByteArray records;
+    for (const auto& book : books) records += zoom::test::cnmarcRecord(book);
+    zoom::test::ZebraServer zebra(records, "USMARC");
+    ASSERT_TRUE(zebra.error().isEmpty()) << zebra.error().toStdString();
+    FetchRequest request;
+    request.server.host = "127.0.0.1";
+    request.server.port = QString::number(zebra.port());
+    request.server.database = "Default";
+    request.count = 5;
+    const std::pair<const char*, QStringList> cases[] = {
+        {"中国", {QStringLiteral("中国文学史"), QStringLiteral("中国历史")}},
+        {"哲学", {QStringLiteral("西方哲学")}},
+        {"物理", {}},
+    };
+    for (const auto& [term, titles] : cases) {
+        request.key = QStringLiteral("题名");
+        request.term = QString::fromUtf8(term);
+        QStringList found;
+        const FetchResult r = OnlineFetch(request, [&](int, int, const QString& record) {
+            for (const auto& book : books)
+                if (record.contains(QStringLiteral("\x1f" "a") + QString::fromUtf8(book.title) + QChar(0x1f)))
+                    found << QString::fromUtf8(book.title);
+        });
+        EXPECT_FALSE(r.notice.has_value()) << r.notice->text.toStdString();
+        found.sort();
+        QStringList expected = titles;
+        expected.sort();
+        EXPECT_EQ(found, expected) << term;
+        EXPECT_EQ(r.hits, titles.size()) << term;
+    }
 }
 
 TEST(HitsFile, OneGbkLineARecordReplacingTheFile) {
