@@ -33,6 +33,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
 namespace folium::quillset {
@@ -164,7 +165,16 @@ void frm_MrcEdit::buildParameterFrame() {
     Lst->setToolTip(QStringLiteral("选择联机检索服务器"));
     CmdTest = button(Frame2, "CmdTest", "测 试 &T", twips(3520, 1110, 1050, 450));
 
-    connect(Lst, &QListWidget::itemClicked, this, [this] { Lst_Click(); });
+    // A click on an entry or on its check box, and Space on it, are all clicks.
+    auto clicked = [this](QListWidgetItem* item) {
+        if (m_lstBusy) return;
+        m_lstBusy = true;
+        Lst->setCurrentItem(item);
+        Lst_Click();
+        m_lstBusy = false;
+    };
+    connect(Lst, &QListWidget::itemClicked, this, clicked);
+    connect(Lst, &QListWidget::itemChanged, this, clicked);
     connect(CmdTest, &QPushButton::clicked, this, &frm_MrcEdit::CmdTest_Click);
 }
 
@@ -226,6 +236,7 @@ void frm_MrcEdit::LoadServerList() {
         }
         m_servers = list.servers;
         useServer(0);
+        const QSignalBlocker filling(Lst);
         Lst->clear();
         for (const cat::Z39Server& s : m_servers) {
             auto* item = new QListWidgetItem(marcbatch::ServerEntryText(s), Lst);
@@ -253,7 +264,10 @@ void frm_MrcEdit::Lst_Click() {
     const int current = Lst->currentRow();
     if (current < 0) return;
     if (current != m_lstTag) {
-        if (QListWidgetItem* previous = Lst->item(m_lstTag)) previous->setCheckState(Qt::Unchecked);
+        if (QListWidgetItem* previous = Lst->item(m_lstTag)) {
+            const QSignalBlocker quiet(Lst);
+            previous->setCheckState(Qt::Unchecked);
+        }
         m_lstTag = current;
     }
     if (Lst->item(current)->checkState() != Qt::Checked) {

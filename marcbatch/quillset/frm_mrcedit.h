@@ -173,6 +173,7 @@ private:
     std::unique_ptr<marc::MarcPrompts> m_prompts;
     QList<cat::Z39Server> m_servers;  // gServerRs
     int m_lstTag = 0;                 // Lst.Tag
+    bool m_lstBusy = false;           // the list is being filled or clicked
     db::Recordset m_hits;
     bool m_fetching = false;
     bool m_appending = false;  // rows only added since the grid was bound

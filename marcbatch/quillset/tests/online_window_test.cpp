@@ -95,6 +95,32 @@ TEST_P(OnlineWindowTest, FetchesTheDownloadCountAndStoresOnlyOnRequest) {
     EXPECT_FALSE(form.hits().isOpen() && form.hits().recordCount() > 0);
 }
 
+// The window is served while the records come: closing it stops the fetch
+// before its next record and closes once the fetch has ended.
+TEST_P(OnlineWindowTest, ClosingDuringAFetchStopsItFirst) {
+    frm_MrcEdit form(session, db());
+    form.show();
+    form.zRnt = 2000;
+    bool servedDuringFetch = false;
+    std::function<void()> closeWhileFetching = [&] {
+        if (!form.fetching()) {  // the search has not started its fetch yet
+            QTimer::singleShot(0, &form, closeWhileFetching);
+            return;
+        }
+        servedDuringFetch = form.CmdStop->isVisible() && !form.CmdCc->isEnabled();
+        form.close();
+        EXPECT_TRUE(form.isVisible());  // not before the fetch has ended
+    };
+    QTimer::singleShot(0, &form, closeWhileFetching);
+    search(form, QStringLiteral("题名"), "2000");
+    EXPECT_TRUE(servedDuringFetch);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.fetching());
+    EXPECT_LT(form.hits().isOpen() ? form.hits().recordCount() : 0, 2000);
+    EXPECT_TRUE(form.Frame1->title().endsWith(QStringLiteral("检中[2000]条书目"))) << form.Frame1->title().toStdString();
+    EXPECT_EQ(poolRows(), 0);
+}
+
 TEST_P(OnlineWindowTest, DeletingOneOfFiveStoresTheOtherFour) {
     frm_MrcEdit form(session, db());
     form.show();
@@ -168,13 +194,10 @@ TEST_P(OnlineWindowTest, RefusesASearchWithoutTermOrServer) {
     form.show();
     search(form, QStringLiteral("题名"), "  ");
     // Checking the second server unchecks the first; unchecking it leaves none.
-    form.Lst->setCurrentRow(1);
-    form.Lst->item(1)->setCheckState(Qt::Checked);
-    form.Lst_Click();
+    form.Lst->item(1)->setCheckState(Qt::Checked);  // as a click on its check box
     EXPECT_EQ(form.Lst->item(0)->checkState(), Qt::Unchecked);
     EXPECT_EQ(form.server.name, QStringLiteral("备用"));
     form.Lst->item(1)->setCheckState(Qt::Unchecked);
-    form.Lst_Click();
     EXPECT_TRUE(form.server.host.isEmpty());
     search(form, QStringLiteral("题名"), "3");
     form.CmdTest_Click();
