@@ -160,7 +160,7 @@ private:
     void writeGridRow(int tableRow);
     void commitMarcEditors();
     void storeCell(int tableRow, const QString& text);
-    void isbnLeft(int tableRow, QString& text);
+    void isbnLeft(QString& text);
     bool vtxtKey(QKeyEvent* key);
     bool vlstKey(QKeyEvent* key);
     void moveEditor(int gridRow);

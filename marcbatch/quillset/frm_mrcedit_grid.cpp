@@ -252,7 +252,7 @@ void frm_MrcEdit::Vtxt_LostFocus() {
         QString text = Vtxt->text().trimmed();
         const int r = m_vtxtRow - 1;
         if (Vtxt->isVisibleTo(this) && r >= 0 && r < m_table.rowCount() && text != m_table.row(r).data) {
-            if (isRow(m_table.row(r), "010", "a") && !text.isEmpty()) isbnLeft(r, text);
+            if (isRow(m_table.row(r), "010", "a") && !text.isEmpty()) isbnLeft(text);
             storeCell(r, text);  // an ISBN found wrong is stored as typed too
         }
         Vtxt->clear();
@@ -265,7 +265,7 @@ void frm_MrcEdit::Vtxt_LostFocus() {
 
 // Leaving 010$a: a 13-digit ISBN hyphenated, the ISBN checked, and the
 // publisher and place of a known prefix put into 210$c and 210$a.
-void frm_MrcEdit::isbnLeft(int r, QString& text) {
+void frm_MrcEdit::isbnLeft(QString& text) {
     const auto converted = isbn::CVT_ISBN(m_db, text);
     if (converted.notice) ui::showNotice(*converted.notice);
     text = converted.value;
@@ -284,7 +284,6 @@ void frm_MrcEdit::isbnLeft(int r, QString& text) {
     } catch (const std::exception& e) {
         ui::dialogs().info(QStringLiteral("Get Publish Error:") + folium::describe(e));
     }
-    Q_UNUSED(r);
 }
 
 void frm_MrcEdit::moveEditor(int gridRow) {

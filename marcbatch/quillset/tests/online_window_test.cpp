@@ -290,6 +290,7 @@ TEST_P(OnlineWindowTest, PoolMaintenanceAsksForTheCode) {
     db().execute("insert into tsm (kzh, sm, zch) values ('', 'a', '3')");
     db().execute("insert into tsm (kzh, sm, zch) values (null, 'b', '3')");
     frm_taoluwh form(session, db());
+    photograph(form, QStringLiteral("quillset_pool_maintenance"));
     // Wrong, empty and cancelled answers: no statement, no log row.
     for (const std::optional<QString>& answer :
          {std::optional<QString>("123"), std::optional<QString>(""), std::optional<QString>()}) {
