@@ -31,7 +31,7 @@ void fillLocations(db::Database& db, QComboBox* box) {
     box->clear();
     if (!locations.filled()) ui::showNotice(locations.notice);
     else box->addItems(locations.items);
-    box->insertItem(0, QString::fromUtf8(kEveryLocation));
+    box->insertItem(0, QString::fromUtf8(kAnyLocation));
     box->setCurrentIndex(box->count() > 1 ? 1 : 0);
 }
 

@@ -28,7 +28,7 @@ class Database;
 
 namespace folium::zubo {
 
-inline constexpr const char* kEveryLocation = "所有藏址";
+inline constexpr const char* kAnyLocation = "所有藏址";
 inline constexpr const char* kNoMatchingRows = "没有符合条件的记录！";
 
 void upperCaseTyping(QComboBox* box);

@@ -5,6 +5,8 @@
 #include "frm_mrctools.h"
 #include "frm_mrcunite.h"
 #include "frm_out.h"
+#include "frm_mrcedit.h"
+#include "frm_taoluwh.h"
 
 #include "common/artwork/tile.h"
 #include "common/db/database.h"
@@ -78,6 +80,7 @@ MDI_main::~MDI_main() = default;
 bool MDI_main::available(const QString& name) {
     static const QStringList built = {QStringLiteral("bmsz"),    QStringLiteral("ljfwq"), QStringLiteral("dzzcdsz"),
                                       QStringLiteral("gczt"),    QStringLiteral("srf"),   QStringLiteral("tcxt"),
+                                      QStringLiteral("fzfl"), QStringLiteral("czsz"), QStringLiteral("cbs"),
                                       QStringLiteral("ljbz"),    QStringLiteral("gyxt")};
     if (name == u"dcmrc" || name == u"exportcata") return true;  // the catalogue exports
     return built.contains(name);
@@ -116,6 +119,13 @@ void MDI_main::runEntry(const QString& name) {
             window.exec();
         } else if (name == u"exportcata") {
             Frm_ExprtCat window(m_session, m_db, this);
+            window.exec();
+        } else if (name == u"fzfl") {
+            frm_MrcEdit window(m_session, m_db, this);
+            window.exec();
+        } else if (name == u"czsz" || name == u"cbs") {
+            frm_taoluwh window(m_session, m_db, this);
+            if (name == u"cbs") window.Option2_Click();  // its warning before the window shows
             window.exec();
         } else if (name == u"srf") {
             ui::openInputMethodSettings();

@@ -8,7 +8,7 @@ namespace folium::periodicals {
 
 namespace {
 
-const QString kColumns = QStringLiteral("id,bkmc,yfdh,issn,fxdz,wxlx,fxlb,bkjb,yz,dj,tdf,bz");
+const QString kCatalogueColumns = QStringLiteral("id,bkmc,yfdh,issn,fxdz,wxlx,fxlb,bkjb,yz,dj,tdf,bz");
 
 std::optional<Money> optionalMoney(const db::Row& r, const char* column) {
     if (r.isNull(QString::fromLatin1(column))) return std::nullopt;
@@ -57,7 +57,7 @@ QList<Periodical> readPeriodicals(db::Database& db, PeriodicalList which) {
         where = QStringLiteral(" where id in (select distinct qkbh from ddgl where sdsl>0 and zdbj=0)");
         break;
     }
-    const db::ResultTable t = db.select(QStringLiteral("select ") + kColumns + QStringLiteral(" from qkml") + where +
+    const db::ResultTable t = db.select(QStringLiteral("select ") + kCatalogueColumns + QStringLiteral(" from qkml") + where +
                                         QStringLiteral(" order by id"));
     QList<Periodical> out;
     for (int i = 0; i < t.rowCount(); ++i) out << fromRow(t.row(i));
@@ -66,14 +66,14 @@ QList<Periodical> readPeriodicals(db::Database& db, PeriodicalList which) {
 
 std::optional<Periodical> readPeriodical(db::Database& db, int id) {
     const db::ResultTable t =
-        db.select(QStringLiteral("select ") + kColumns + QStringLiteral(" from qkml where id=?"), {id});
+        db.select(QStringLiteral("select ") + kCatalogueColumns + QStringLiteral(" from qkml where id=?"), {id});
     if (t.rowCount() == 0) return std::nullopt;
     return fromRow(t.row(0));
 }
 
 int insertPeriodical(db::Database& db, const Periodical& p) {
     db::Recordset rs = db::Recordset::open(
-        db, QStringLiteral("select ") + kColumns + QStringLiteral(" from qkml where id=?"), {-1}, QStringLiteral("qkml"),
+        db, QStringLiteral("select ") + kCatalogueColumns + QStringLiteral(" from qkml where id=?"), {-1}, QStringLiteral("qkml"),
         {QStringLiteral("id")});
     rs.addNew();
     const QVariantList values = fieldValues(p);

@@ -14,7 +14,7 @@ namespace folium::periodicals {
 
 namespace {
 
-const QString kColumns = QStringLiteral("id,dhhm,dhxm,qkbh,dysj,dyqs,dysl,je,bz");
+const QString kSubscriberColumns = QStringLiteral("id,dhhm,dhxm,qkbh,dysj,dyqs,dysl,je,bz");
 
 std::optional<int> optionalInt(const db::Row& r, const char* column) {
     if (r.isNull(QString::fromLatin1(column))) return std::nullopt;
@@ -38,7 +38,7 @@ QStringList Subscriber::texts() const {
 
 QList<Subscriber> readSubscribers(db::Database& db, int qkid) {
     const db::ResultTable t =
-        db.select(QStringLiteral("select ") + kColumns + QStringLiteral(" from qkdh where qkbh=? order by id"), {qkid});
+        db.select(QStringLiteral("select ") + kSubscriberColumns + QStringLiteral(" from qkdh where qkbh=? order by id"), {qkid});
     QList<Subscriber> out;
     for (int i = 0; i < t.rowCount(); ++i) {
         const db::Row r = t.row(i);
@@ -109,7 +109,7 @@ void saveSubscriber(db::Database& db, Subscriber& s, const ExpectedCopiesRun& ru
     int id = s.id;
     if (id == 0) {
         db::Recordset rs = db::Recordset::open(
-            db, QStringLiteral("select ") + kColumns + QStringLiteral(" from qkdh where id=?"), {-1},
+            db, QStringLiteral("select ") + kSubscriberColumns + QStringLiteral(" from qkdh where id=?"), {-1},
             QStringLiteral("qkdh"), {QStringLiteral("id")});
         rs.addNew();
         const QVariantList values = fieldValues(s);

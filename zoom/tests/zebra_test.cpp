@@ -1,16 +1,13 @@
 // Chinese searches against a Zebra server holding GBK CNMARC records, made
 // and indexed by this program and served once for all of its tests.
 
-#include "server_process.h"
+#include "zebra_server.h"
 #include "zoom_test_util.h"
 
 #include "common/text/gbk.h"
 #include "zoom/quelo.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -21,11 +18,7 @@ namespace {
 
 using test::raised;
 
-struct Book {
-    const char* number;  // 001
-    const char* title;   // 200$a
-    const char* author;  // 701$a
-};
+using Book = test::CnmarcBook;
 
 const Book kBooks[] = {
     {"0001", "中国文学史", "张三"},
@@ -34,112 +27,20 @@ const Book kBooks[] = {
     {"0004", "中国文学史论", "王五"},
 };
 
-// One CNMARC record in ISO 2709 form, its lengths counted in GBK bytes.
-QByteArray cnmarcRecord(const Book& book) {
-    const QString fields[][2] = {
-        {"001", QString::fromUtf8(book.number)},
-        {"200", QStringLiteral("1 \x1f" "a") + QString::fromUtf8(book.title) +
-                    QStringLiteral("\x1f" "f") + QString::fromUtf8(book.author) + QStringLiteral("著")},
-        {"701", QStringLiteral(" 0\x1f" "a") + QString::fromUtf8(book.author)},
-    };
-    QByteArray directory;
-    QByteArray data;
-    for (const auto& field : fields) {
-        const QByteArray bytes = gbk::encode(field[1]) + '\x1e';
-        directory += field[0].toLatin1() + QByteArray::number(bytes.size()).rightJustified(4, '0') +
-                     QByteArray::number(data.size()).rightJustified(5, '0');
-        data += bytes;
-    }
-    directory += '\x1e';
-    const int base = 24 + int(directory.size());
-    const int total = base + int(data.size()) + 1;
-    const QByteArray leader = QByteArray::number(total).rightJustified(5, '0') + "nam0 22" +
-                              QByteArray::number(base).rightJustified(5, '0') + "   450 ";
-    return leader + directory + data + '\x1d';
-}
-
-void writeFile(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(content);
-}
-
-// Zebra reads the GBK records as UNIMARC through MARCXML and indexes title
-// and author words and whole phrases with an ICU chain for Chinese.
-void writeZebraConfiguration(const QDir& dir) {
-    writeFile(dir.filePath("zebra.cfg"),
-              "profilePath: .:/usr/share/idzebra-2.0/tab\n"
-              "attset: bib1.att\n"
-              "recordType: grs.marcxml.unimarc\n"
-              "index: icu.idx\n"
-              "register: register:20M\n"
-              "lockDir: .\nkeyTmpDir: .\nsetTmpDir: .\n"
-              "storeData: 1\nstoreKeys: 1\n");
-    writeFile(dir.filePath("unimarc.abs"),
-              "name unimarc\nattset bib1.att\nencoding gbk\nmarc unimarc.mar\n"
-              "esetname F @\nesetname B @\nxpath disable\nall any\n"
-              "melm 200$a title,title:p\n"
-              "melm 200$f author,author:p\n"
-              "melm 701$a author,author:p\n");
-    writeFile(dir.filePath("unimarc.mar"),
-              "name unimarc\nreference UNIMARC\nlength-data-entry 4\nlength-starting 5\n");
-    writeFile(dir.filePath("icu.idx"),
-              "index w\ncompleteness 0\nposition 1\nalwaysmatches 1\nfirstinfield 1\n"
-              "icuchain words-zh.xml\n"
-              "index p\ncompleteness 1\nicuchain phrases-zh.xml\n"
-              "sort s\ncompleteness 1\ncharmap string.chr\n");
-    writeFile(dir.filePath("words-zh.xml"),
-              "<icu_chain locale=\"zh\">\n"
-              "  <transform rule=\"[:Control:] Any-Remove\"/>\n"
-              "  <tokenize rule=\"w\"/>\n"
-              "  <transform rule=\"[[:WhiteSpace:][:Punctuation:]] Remove\"/>\n"
-              "  <casemap rule=\"l\"/>\n"
-              "</icu_chain>\n");
-    writeFile(dir.filePath("phrases-zh.xml"),
-              "<icu_chain locale=\"zh\">\n"
-              "  <transform rule=\"[:Control:] Any-Remove\"/>\n"
-              "  <transform rule=\"[:Punctuation:] Remove\"/>\n"
-              "  <casemap rule=\"l\"/>\n"
-              "</icu_chain>\n");
-}
-
 class Zebra : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = new QTemporaryDir();
-        const QDir dir(dir_->path());
-        writeZebraConfiguration(dir);
-        dir.mkdir("register");
-        dir.mkdir("records");
         QByteArray records;
-        for (const Book& book : kBooks) records += cnmarcRecord(book);
-        writeFile(dir.filePath("records/books.iso"), records);
-
-        const QString log = dir.filePath("zebra.log");
-        if (test::runToEnd("zebraidx", {"-c", "zebra.cfg", "init"}, dir.path(), log) != 0 ||
-            test::runToEnd("zebraidx", {"-c", "zebra.cfg", "update", "records"}, dir.path(), log) != 0) {
-            startError_ = new QString("zebraidx failed; see " + log);
-            return;
-        }
-        port_ = test::freePort();
-        server_ = new test::ServerProcess();
-        QString error;
-        if (!server_->start("zebrasrv",
-                            {"-T", "-c", "zebra.cfg", "-l", dir.filePath("zebrasrv.log"),
-                             QStringLiteral("tcp:127.0.0.1:%1").arg(port_)},
-                            dir.path(), log, port_, &error))
-            startError_ = new QString(error);
+        for (const Book& book : kBooks) records += test::cnmarcRecord(book);
+        server_ = new test::ZebraServer(records);
+        port_ = server_->port();
     }
     static void TearDownTestSuite() {
         delete server_;  // stops it by its process id
         server_ = nullptr;
-        delete dir_;
-        dir_ = nullptr;
-        delete startError_;
-        startError_ = nullptr;
     }
     void SetUp() override {
-        if (startError_) GTEST_FAIL() << startError_->toStdString();
+        if (!server_->error().isEmpty()) GTEST_FAIL() << server_->error().toStdString();
     }
 
     // A connection set up as the cataloguing programs' client sets it up.
@@ -153,9 +54,7 @@ protected:
         return connection;
     }
 
-    static inline QTemporaryDir* dir_ = nullptr;
-    static inline test::ServerProcess* server_ = nullptr;
-    static inline QString* startError_ = nullptr;
+    static inline test::ZebraServer* server_ = nullptr;
     static inline quint16 port_ = 0;
 };
 
@@ -210,7 +109,7 @@ TEST_F(Zebra, RawDataGivesTheRecordTextBackIntact) {
     ZoomRawDataType typ = RawDataDefault;
     const QString text = record->RawData(typ).toString();
     EXPECT_EQ(typ, RawDataString);
-    const QString expected = gbk::decode(cnmarcRecord(kBooks[1]));
+    const QString expected = gbk::decode(test::cnmarcRecord(kBooks[1]));
     // The server rebuilds the leader; everything after its first 24 characters is ours.
     EXPECT_EQ(text.mid(24), expected.mid(24));
     EXPECT_EQ(test::leaderLength(text), test::leaderLength(expected));

@@ -3,9 +3,11 @@
 
 #include "marcbatch/quillset/frm_exprtcat.h"
 #include "marcbatch/quillset/frm_fileincise.h"
+#include "marcbatch/quillset/frm_mrcedit.h"
 #include "marcbatch/quillset/frm_mrctools.h"
 #include "marcbatch/quillset/frm_mrcunite.h"
 #include "marcbatch/quillset/frm_out.h"
+#include "marcbatch/quillset/frm_taoluwh.h"
 #include "marcbatch/quillset/mdi_main.h"
 #include "marcbatch/quillset/quillset_session.h"
 
@@ -49,6 +51,8 @@ QuillsetSession& session(WindowContext& c) {
         {"frm_MrcUnite", [](WindowContext&) -> QWidget* { return new frm_MrcUnite; }},
         {"frm_out", [](WindowContext& c) -> QWidget* { return new frm_out(c.db); }},
         {"Frm_ExprtCat", [](WindowContext& c) -> QWidget* { return new Frm_ExprtCat(session(c), c.db); }},
+        {"frm_MrcEdit", [](WindowContext& c) -> QWidget* { return new frm_MrcEdit(session(c), c.db); }},
+        {"frm_taoluwh", [](WindowContext& c) -> QWidget* { return new frm_taoluwh(session(c), c.db); }},
     },
 });
 
