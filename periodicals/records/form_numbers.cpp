@@ -2,19 +2,14 @@
 
 #include "common/money/decimal.h"
 
-#include <cmath>
-#include <limits>
-
 namespace folium::periodicals {
 
 qint16 wholeNumber(const QString& text) {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value)) throw NumberError(kTypeMismatch);
-    const double whole = std::nearbyint(value);  // the default rounding: a half to even
-    if (whole < std::numeric_limits<qint16>::min() || whole > std::numeric_limits<qint16>::max())
-        throw NumberError(kOverflow);
-    return qint16(whole);
+    try {
+        return toInteger16(text);
+    } catch (const ConversionError& e) {
+        throw NumberError(e.what());
+    }
 }
 
 Money moneyNumber(const QString& text) {

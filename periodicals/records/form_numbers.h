@@ -8,6 +8,7 @@
 // Quantities, issue counts and ids are 16-bit signed whole numbers.
 
 #include "common/money/money.h"
+#include "common/text/typed_integer.h"
 
 #include <QString>
 
@@ -15,9 +16,6 @@
 #include <stdexcept>
 
 namespace folium::periodicals {
-
-inline constexpr char kTypeMismatch[] = "类型不匹配";
-inline constexpr char kOverflow[] = "溢出";
 
 // A box's text that is no number, or one beyond 16 bits: its what() is the
 // sentence the forms show ("类型不匹配", "溢出").
@@ -27,8 +25,8 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
-// The text as a 16-bit whole number: blanks around dropped, a fraction rounded
-// to the nearest whole number, a half to the even one. Throws NumberError.
+// The text as a 16-bit whole number, read as every form reads typed whole
+// numbers (common/text/typed_integer.h). Throws NumberError.
 qint16 wholeNumber(const QString& text);
 
 // The text as an amount (common/money); throws NumberError "类型不匹配" for text
