@@ -1,5 +1,7 @@
 #include "record_search.h"
 
+#include "common/text/typed_integer.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -22,12 +24,16 @@ std::optional<double> number(const QString& text) {
     return value;
 }
 
-// The count as a whole number, halves to the even one.
+// The count as a whole number, read as every form reads typed whole numbers.
 int maxCount(const QString& text) {
-    const double rounded = std::nearbyint(*number(text));
-    if (rounded > 32767 || rounded < -32768) throw SearchError(QStringLiteral("溢出"));
-    if (rounded < 0) throw SearchError(QStringLiteral("TOP 子句包含无效的值"));
-    return int(rounded);
+    qint16 count = 0;
+    try {
+        count = toInteger16(text);
+    } catch (const ConversionError& e) {
+        throw SearchError(e.message());
+    }
+    if (count < 0) throw SearchError(QStringLiteral("TOP 子句包含无效的值"));
+    return count;
 }
 
 // A date in the workstation's short-date form, perhaps with a time of day.
