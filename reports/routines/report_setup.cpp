@@ -1,20 +1,24 @@
 #include "report_setup.h"
 
 #include "common/db/database.h"
+#include "common/db/number_lengths.h"
 #include "common/text/describe.h"
 
 #include <QSet>
 
+#include <optional>
+
 namespace folium::reports {
 
 NumberLengths readNumberLengths(db::Database& db) {
-    const db::ResultTable t = db.select(QStringLiteral("select id, hmcd from para where id<=2 order by id"));
-    if (t.rowCount() < 2)
+    const std::optional<QVariant> stored[2] = {db::readNumberLength(db, db::NumberLength::BookBarcode),
+                                               db::readNumberLength(db, db::NumberLength::ReaderCard)};
+    if (!stored[0] || !stored[1])
         throw db::DbError(QStringLiteral("参数表第1、2行缺少条码号和读者证号的长度"));
     qint16 lengths[2] = {};
     for (int i = 0; i < 2; ++i) {
         bool ok = false;
-        const QVariant v = t.value(i, 1);
+        const QVariant& v = *stored[i];
         const qlonglong n = v.isNull() ? 0 : v.toString().trimmed().toLongLong(&ok);
         if (!ok || n < 1 || n > 32767)
             throw db::DbError(QStringLiteral("参数表第%1行的号码长度无效：%2")
