@@ -31,7 +31,7 @@ NumberLengths readNumberLengths(db::Database& db) {
 
 QStringList readerUnits(db::Database& db) {
     QStringList units;
-    const db::ResultTable t = db.select(QStringLiteral("select dzdw from para where dzdw is not null order by dzdw"));
+    const db::ResultTable t = db.select(QStringLiteral("select dzdw from para where dzdw is not null order by dzdw collate pinyin, id"));
     for (const QVariantList& r : t.rows) units << r[0].toString().trimmed();
     return units;
 }
