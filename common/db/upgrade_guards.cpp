@@ -6,13 +6,15 @@
 namespace folium::db {
 
 void renewSqliteGuards(Database& db) {
+    for (const TableDef& t : allTables()) renewSqliteTableGuards(db, t);
+}
+
+void renewSqliteTableGuards(Database& db, const TableDef& t) {
     if (db.kind() != Kind::SQLite) return;
-    for (const TableDef& t : allTables()) {
-        for (const QString& name : sqliteGuardTriggerNames(t))
-            db.execute(QStringLiteral("drop trigger if exists \"%1\"").arg(name.toLower()));
-        if (!db.tableExists(t.name)) continue;
-        for (const QString& sql : sqliteGuardSql(storedPart(db, t))) db.execute(sql);
-    }
+    for (const QString& name : sqliteGuardTriggerNames(t))
+        db.execute(QStringLiteral("drop trigger if exists \"%1\"").arg(name.toLower()));
+    if (!db.tableExists(t.name)) return;
+    for (const QString& sql : sqliteGuardSql(storedPart(db, t))) db.execute(sql);
 }
 
 TableDef storedPart(Database& db, const TableDef& def) {

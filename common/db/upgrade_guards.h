@@ -12,6 +12,9 @@ class Database;
 
 void renewSqliteGuards(Database& db);
 
+// The same for one table (a step that adds a column to it), on the columns it holds.
+void renewSqliteTableGuards(Database& db, const TableDef& t);
+
 // The table as a database of an earlier version holds it: the description's
 // columns the table has (a column a later step adds left out), its keys and
 // indexes on them. The steps that rebuild tables or their guards from the
