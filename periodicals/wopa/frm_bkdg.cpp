@@ -56,6 +56,13 @@ void selectText(QComboBox* box, const QString& text, bool* missing) {
     if (i < 0 && !text.isEmpty()) *missing = true;
 }
 
+// A refused entry: the message, then the box to mend.
+bool refuse(const char* message, QWidget* box) {
+    ui::dialogs().info(QString::fromUtf8(message));
+    box->setFocus();
+    return false;
+}
+
 }  // namespace
 
 frm_bkdg::frm_bkdg(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db) {
@@ -230,17 +237,8 @@ frm_bkdg::frm_bkdg(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
 
 void frm_bkdg::Form_Load() {
     try {
-        m_periodicals = periodicals::readPeriodicals(m_db, periodicals::PeriodicalList::All);
-        if (m_periodicals.isEmpty()) {
-            msgrd1->clearToTwoRows();
-            m_cur = -1;
-            cur_qkid = 0;
-            find_dh(0);
-        } else {
-            bindPeriodicals(m_periodicals.first().id);
-            show_ml();
-            find_dh(cur_qkid);
-        }
+        readCatalogue();
+        show_ml();
         show_dh();
         cmb1->setCurrentIndex(0);
         cmb2->setCurrentIndex(1);
@@ -250,6 +248,20 @@ void frm_bkdg::Form_Load() {
     } catch (const std::exception& e) {
         ui::dialogs().info(QStringLiteral("Load Error:") + describe(e));
     }
+}
+
+// The whole catalogue read afresh, its first periodical current with its
+// subscribers read (none when the catalogue is empty).
+void frm_bkdg::readCatalogue() {
+    m_periodicals = periodicals::readPeriodicals(m_db, periodicals::PeriodicalList::All);
+    if (m_periodicals.isEmpty()) {
+        msgrd1->clearToTwoRows();
+        m_cur = -1;
+        cur_qkid = 0;
+    } else {
+        bindPeriodicals(m_periodicals.first().id);
+    }
+    find_dh(cur_qkid);
 }
 
 // The catalogue into msgrd1, the row of `currentId` (else the first) current.
@@ -405,25 +417,19 @@ void frm_bkdg::Command1_Click() {
             Text1[0]->setFocus();
             return;
         }
-        const QString field = cmb1->currentText();
-        const int column = field == u"邮发代号" ? 3 : field == u"ISSN编号" ? 4 : 2;
-        for (int r = 1; r < msgrd1->rowCount(); ++r) {
-            const QString cell = msgrd1->text(r, column);
-            if (cell.isEmpty() && r > m_periodicals.size()) continue;
-            if (column == 2 ? cell.contains(wanted, Qt::CaseSensitive) : cell == wanted) {
-                msgrd1->setRow(r);
-                msgrd1_Click();
-                fraMl->setEnabled(false);
-                fraDh->setEnabled(false);
-                return;
-            }
+        if (const int found = findCatalogueRow(*msgrd1, cmb1->currentText(), wanted)) {
+            msgrd1->setRow(found);
+            msgrd1_Click();
+            fraMl->setEnabled(false);
+            fraDh->setEnabled(false);
+            return;
         }
         m_newPeriodical = true;
         fraMlFind->setEnabled(false);
         new_ml();
         find_dh(0);
         showhead_dh(*msgrd2);
-        Text1[column == 3 ? 1 : column == 4 ? 2 : 0]->setText(wanted);
+        Text1[catalogueSearchColumn(cmb1->currentText()) - 2]->setText(wanted);
         Text1[0]->setFocus();
     } catch (const std::exception& e) {
         ui::dialogs().info(describe(e));
@@ -559,11 +565,6 @@ void frm_bkdg::save() {
 }
 
 bool frm_bkdg::savePeriodical() {
-    auto refuse = [](const char* message, QWidget* box) {
-        ui::dialogs().info(QString::fromUtf8(message));
-        box->setFocus();
-        return false;
-    };
     if (Text1[0]->text().trimmed().isEmpty()) return refuse("报刊名称不能为空！", Text1[0]);
     if (Text1[1]->text().trimmed().isEmpty()) return refuse("报刊邮发代号不能为空！", Text1[1]);
     const Money price = periodicals::moneyNumber(Text1[8]->text().trimmed());
@@ -604,11 +605,6 @@ bool frm_bkdg::savePeriodical() {
 }
 
 bool frm_bkdg::saveSubscriber() {
-    auto refuse = [](const char* message, QWidget* box) {
-        ui::dialogs().info(QString::fromUtf8(message));
-        box->setFocus();
-        return false;
-    };
     const QString number = Combo1->currentText().trimmed();
     if (number.isEmpty()) return false;  // the form stays as it is
     const int currentId = currentSubscriberId();
@@ -649,16 +645,7 @@ void frm_bkdg::remove() {
         if (cur_qkid == 0) return;
         if (!ui::dialogs().askYesNo(QStringLiteral("您确定要删除这条报刊目录吗？"))) return;
         periodicals::deletePeriodical(m_db, cur_qkid);
-        m_periodicals = periodicals::readPeriodicals(m_db, periodicals::PeriodicalList::All);
-        if (m_periodicals.isEmpty()) {
-            msgrd1->clearToTwoRows();
-            m_cur = -1;
-            cur_qkid = 0;
-            find_dh(0);
-        } else {
-            bindPeriodicals(m_periodicals.first().id);
-            find_dh(cur_qkid);
-        }
+        readCatalogue();
         show_ml();
         show_dh();
         showhead_ml(*msgrd1);

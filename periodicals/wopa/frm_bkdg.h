@@ -87,6 +87,7 @@ private:
     void new_ml();
     void new_dh();
     void find_dh(int id);
+    void readCatalogue();
     void bindPeriodicals(int currentId);
     void bindSubscribers(int currentId);
     void browse();

@@ -175,18 +175,8 @@ void frm_qkzd::Command1_Click() {
         if (m_periodicals.isEmpty()) return;
         Text2->setText(Text2->text().trimmed());
         const QString wanted = Text2->text();
-        const QString field = cmb1->currentText();
-        const int column = field == u"邮发代号" ? 3 : field == u"ISSN编号" ? 4 : 2;
-        int found = 1;
-        if (!wanted.isEmpty())
-            for (int r = 1; r < msgrd1->rowCount(); ++r) {
-                const QString cell = msgrd1->text(r, column);
-                if (column == 2 ? cell.contains(wanted, Qt::CaseSensitive) : cell == wanted) {
-                    found = r;
-                    break;
-                }
-            }
-        msgrd1->setRow(found);
+        const int found = findCatalogueRow(*msgrd1, cmb1->currentText(), wanted);
+        msgrd1->setRow(found > 0 ? found : 1);
         msgrd1_Click();
     } catch (const std::exception& e) {
         plainError(e);

@@ -126,4 +126,18 @@ QList<QStringList> subscriberRows(const QList<periodicals::Subscriber>& rows) {
     return out;
 }
 
+int catalogueSearchColumn(const QString& field) {
+    return field == u"邮发代号" ? 3 : field == u"ISSN编号" ? 4 : 2;
+}
+
+int findCatalogueRow(const PeriodicalGrid& grid, const QString& field, const QString& wanted) {
+    if (wanted.isEmpty()) return 0;
+    const int column = catalogueSearchColumn(field);
+    for (int r = 1; r < grid.rowCount(); ++r) {
+        const QString cell = grid.text(r, column);
+        if (column == 2 ? cell.contains(wanted, Qt::CaseSensitive) : cell == wanted) return r;
+    }
+    return 0;
+}
+
 }  // namespace folium::wopa

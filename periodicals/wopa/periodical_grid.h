@@ -51,4 +51,11 @@ void showhead_dh(PeriodicalGrid& grid);
 QList<QStringList> periodicalRows(const QList<periodicals::Periodical>& rows);
 QList<QStringList> subscriberRows(const QList<periodicals::Subscriber>& rows);
 
+// The catalogue search of the forms: the grid column a search field looks in
+// (邮发代号 3, ISSN编号 4, anything else the name, 2), and the first data row of
+// the periodical grid whose cell there holds `wanted`: the name a part of it, the
+// others whole. 0 when none does or `wanted` is empty.
+int catalogueSearchColumn(const QString& field);
+int findCatalogueRow(const PeriodicalGrid& grid, const QString& field, const QString& wanted);
+
 }  // namespace folium::wopa
