@@ -20,6 +20,13 @@
 
 namespace folium::yelk {
 
+namespace {
+
+// The order number of a cmbdd entry (its text may carry the head's id too).
+constexpr int kOrderNumberRole = Qt::UserRole + 1;
+
+}  // namespace
+
 frm_cgdy::frm_cgdy(db::Database& db, const QString& libraryName, QWidget* parent)
     : QDialog(parent), m_db(db), m_library(libraryName) {
     setObjectName(QStringLiteral("frm_cgdy"));
@@ -90,6 +97,7 @@ void frm_cgdy::fill_ddbh(const QString& ph) {
             const bool shared = std::count_if(orders.begin(), orders.end(),
                                               [&](const acq::OrderChoice& c) { return c.ddbh == o.ddbh; }) > 1;
             cmbdd->addItem(shared ? QStringLiteral("%1 (%2)").arg(o.ddbh).arg(o.headId) : o.ddbh, o.headId);
+            cmbdd->setItemData(cmbdd->count() - 1, o.ddbh, kOrderNumberRole);
         }
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(describe(e));
@@ -117,12 +125,8 @@ void frm_cgdy::Command1_Click() {
             cmbph->setFocus();
             return;
         }
-        const int headId = cmbdd->currentData().toInt();
-        QString ddbh;
-        for (const acq::OrderChoice& o : acq::ordersOfBatch(m_db, cmbph->currentText()))
-            if (o.headId == headId) ddbh = o.ddbh;
-        boundPurchaseList(rows, acq::listTitle(m_library, list), cmbph->currentText(), ddbh,
-                          platform::clock().today())
+        boundPurchaseList(rows, acq::listTitle(m_library, list), cmbph->currentText(),
+                          cmbdd->currentData(kOrderNumberRole).toString(), platform::clock().today())
             ->show();
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(describe(e));

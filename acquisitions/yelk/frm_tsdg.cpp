@@ -26,7 +26,6 @@ namespace folium::yelk {
 
 namespace {
 
-const QString kOrderDateFormat = QStringLiteral("yyyy-MM-dd");
 const QStringList kSearchEntries = {QStringLiteral("题    名"), QStringLiteral("ISBN编号"), QStringLiteral("著    者")};
 const QStringList kLanguages = {QStringLiteral("中文"), QStringLiteral("繁体"), QStringLiteral("英语"),
                                 QStringLiteral("日语"), QStringLiteral("法语")};
@@ -92,7 +91,7 @@ frm_tsdg::frm_tsdg(db::Database& db, const QString& operatorName, QWidget* paren
     dtdh->setObjectName(QStringLiteral("dtdh"));
     for (QDateEdit* d : {dtdg, dtdh}) {
         d->setCalendarPopup(true);
-        d->setDisplayFormat(kOrderDateFormat);
+        d->setDisplayFormat(kHeadDateFormat);
     }
     Label3 = new QLabel(fraHead);
     Label3->setObjectName(QStringLiteral("Label3"));
@@ -231,7 +230,7 @@ void frm_tsdg::setEditingCaptions(bool editing) {
 
 void frm_tsdg::readHeads(int selectId) {
     m_heads = acq::readHeads(m_db);
-    fmt_msgrd();
+    setHeadColumns(*msgrd);
     if (m_heads.isEmpty()) {
         m_head = -1;
         msgrd->showMessageRow(0, QString());
@@ -240,15 +239,10 @@ void frm_tsdg::readHeads(int selectId) {
         show_dd();
         return;
     }
-    QList<QStringList> rows;
     int select = 0;
-    for (int i = 0; i < m_heads.size(); ++i) {
-        const acq::OrderHead& h = m_heads[i];
-        rows << QStringList{h.ph, h.ddbh, h.gys, h.lxr, h.dh, h.dgrq.toString(kOrderDateFormat),
-                            h.dhrq.toString(kOrderDateFormat), h.cgy, QString::number(h.id)};
-        if (h.id == selectId) select = i;
-    }
-    msgrd->setRows(rows);
+    for (int i = 0; i < m_heads.size(); ++i)
+        if (m_heads[i].id == selectId) select = i;
+    msgrd->setRows(headRows(m_heads));
     msgrd->selectRow(select);
     m_head = select;
     show_dd();
@@ -324,14 +318,6 @@ void frm_tsdg::clear_mx() {
     Text1[10]->setText(QStringLiteral("0.00"));
     cmb[0]->setCurrentIndex(0);
     cmb[3]->setCurrentIndex(0);
-}
-
-void frm_tsdg::fmt_msgrd() {
-    // The buyer is shown; the id is kept out of sight.
-    msgrd->setColumns({QStringLiteral("订购批号"), QStringLiteral("订单编号"), QStringLiteral("供应商"),
-                       QStringLiteral("联系人"), QStringLiteral("电话"), QStringLiteral("订购日期"),
-                       QStringLiteral("到货日期"), QStringLiteral("采购员"), QString()},
-                      {800, 800, 1000, 800, 800, 1150, 1150, 800, 0});
 }
 
 void frm_tsdg::fmt_msgrd1() {

@@ -102,7 +102,6 @@ private:
     void clear_dd();
     void show_mx();
     void clear_mx();
-    void fmt_msgrd();
     void fmt_msgrd1();
     void fmt_msgrd2();
     void showNoHits();

@@ -22,8 +22,6 @@ namespace folium::yelk {
 
 namespace {
 
-const QString kHeadDateFormat = QStringLiteral("yyyy-MM-dd");
-
 QLabel* valueLabel(const QString& name, QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
@@ -113,31 +111,18 @@ void frm_tsys::Form_Load() {
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(describe(e));
     }
-    fmt_msgrd();
+    setHeadColumns(*msgrd);
     if (m_heads.isEmpty()) {
         msgrd->showMessageRow(0, QString());
         find_mx(QStringLiteral("0"));
         msgrd1->setEnabled(false);
     } else {
-        QList<QStringList> rows;
-        for (const acq::OrderHead& h : m_heads)
-            rows << QStringList{h.ph, h.ddbh, h.gys, h.lxr, h.dh, h.dgrq.toString(kHeadDateFormat),
-                                h.dhrq.toString(kHeadDateFormat), h.cgy, QString::number(h.id)};
-        msgrd->setRows(rows);
+        msgrd->setRows(headRows(m_heads));
         m_head = 0;
         showHead();
         find_mx(QString::number(m_heads[0].id));
         msgrd1->setEnabled(true);
     }
-    fmt_msgrd();
-    fmt_msgrd1();
-}
-
-void frm_tsys::fmt_msgrd() {
-    msgrd->setColumns({QStringLiteral("订购批号"), QStringLiteral("订单编号"), QStringLiteral("供应商"),
-                       QStringLiteral("联系人"), QStringLiteral("电话"), QStringLiteral("订购日期"),
-                       QStringLiteral("到货日期"), QStringLiteral("采购员"), QString()},
-                      {800, 800, 1000, 800, 800, 1150, 1150, 800, 0});
 }
 
 void frm_tsys::fmt_msgrd1() {

@@ -52,7 +52,6 @@ private:
     void Form_Load();
     void showHead();
     void showLine();
-    void fmt_msgrd();
     void fmt_msgrd1();
 
     db::Database& m_db;

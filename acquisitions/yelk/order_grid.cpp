@@ -1,5 +1,7 @@
 #include "order_grid.h"
 
+#include "acquisitions/orders/orders.h"
+
 #include <QHeaderView>
 
 namespace folium::yelk {
@@ -59,6 +61,22 @@ void OrderGrid::selectRow(int row) {
     if (row < 0 || row >= rowCount()) return;
     setCurrentCell(row, currentColumn() < 0 ? 0 : currentColumn());
     QTableWidget::selectRow(row);
+}
+
+void setHeadColumns(OrderGrid& grid) {
+    // The buyer is shown; the id is kept out of sight.
+    grid.setColumns({QStringLiteral("订购批号"), QStringLiteral("订单编号"), QStringLiteral("供应商"),
+                     QStringLiteral("联系人"), QStringLiteral("电话"), QStringLiteral("订购日期"),
+                     QStringLiteral("到货日期"), QStringLiteral("采购员"), QString()},
+                    {800, 800, 1000, 800, 800, 1150, 1150, 800, 0});
+}
+
+QList<QStringList> headRows(const QList<acq::OrderHead>& heads) {
+    QList<QStringList> rows;
+    for (const acq::OrderHead& h : heads)
+        rows << QStringList{h.ph, h.ddbh, h.gys, h.lxr, h.dh, h.dgrq.toString(kHeadDateFormat),
+                            h.dhrq.toString(kHeadDateFormat), h.cgy, QString::number(h.id)};
+    return rows;
 }
 
 }  // namespace folium::yelk

@@ -3,7 +3,14 @@
 // time, headings in the header row, data row k is grid row k (0 the first).
 // Widths are given in twips (15 to a pixel); a width of 0 hides the column.
 
+#include <QList>
+#include <QString>
+#include <QStringList>
 #include <QTableWidget>
+
+namespace folium::acq {
+struct OrderHead;
+}
 
 namespace folium::yelk {
 
@@ -34,5 +41,13 @@ signals:
 private:
     bool m_hasData = false;
 };
+
+// How the order dates are written in the forms.
+inline const QString kHeadDateFormat = QStringLiteral("yyyy-MM-dd");
+
+// The heads grid of the ordering and acceptance forms: batch, order number,
+// supplier, contact, phone, the two dates, buyer and the hidden id.
+void setHeadColumns(OrderGrid& grid);
+QList<QStringList> headRows(const QList<acq::OrderHead>& heads);
 
 }  // namespace folium::yelk

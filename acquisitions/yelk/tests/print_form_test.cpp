@@ -86,6 +86,21 @@ TEST_P(PrintFormTest, TwoOrdersWithOneNumberPrintApart) {
     EXPECT_TRUE(page.contains(QStringLiteral("30.00")));
 }
 
+TEST_P(PrintFormTest, TheHeadingNamesTheOrderNumberWithoutTheHeadsId) {
+    const int first = addHead(QStringLiteral("B7"), QStringLiteral("DX"));
+    const int second = addHead(QStringLiteral("B7"), QStringLiteral("DX"));
+    addLine(first, QStringLiteral("第一单的书"), 1000, 2);
+    addLine(second, QStringLiteral("第二单的书"), 1000, 3);
+    frm_cgdy form(db(), kLibrary);
+    form.cmbdd->setCurrentIndex(1);
+    ASSERT_EQ(form.cmbdd->currentText(), QStringLiteral("DX (%1)").arg(second));
+    form.choose(acq::PurchaseList::Order);
+    form.Command1_Click();
+    const QString page = dialogs.asked().last().pages.at(0).plainText();
+    EXPECT_TRUE(page.contains(QStringLiteral("DX"))) << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("DX ("))) << page.toStdString();
+}
+
 FOLIUM_DB_TEST_BACKENDS(PrintFormTest);
 
 }  // namespace
