@@ -11,9 +11,10 @@ namespace folium::marcbatch {
 
 using marc::MarcRow;
 
-void SetFileDefaults(marc::MarcFieldTable& table, const QDateTime& now, marc::MarcPrompts& prompts) {
+void SetDefaultRows(marc::MarcFieldTable& table, const QString& recordId, const QDateTime& now,
+                    const QString& titleIndicators, marc::MarcPrompts& prompts) {
     try {
-        marc::CheckField(table, "001", "记录标识号", "", "", NewRecordId(now), prompts);
+        marc::CheckField(table, "001", "记录标识号", "", "", recordId, prompts);
         marc::CheckField(table, "005", "记录处理时间", "", "", FormatStamp(now), prompts);
         marc::CheckField(table, "010", "ISBN", "d", "获得方式或定价", "0", prompts);
         marc::CheckField(table, "801", "记录来源", "a", "国家", "CN", prompts);
@@ -21,12 +22,16 @@ void SetFileDefaults(marc::MarcFieldTable& table, const QDateTime& now, marc::Ma
         marc::CheckField(table, "801", "记录来源", "c", "处理日期", FormatStamp(now.date()), prompts);
         for (int i = 0; i < table.rowCount(); ++i) {
             MarcRow& r = table.row(i);
-            if (r.indicators.size() != 2) r.indicators = QStringLiteral("  ");
+            if (r.indicators.size() != 2) r.indicators = r.tag == u"200" ? titleIndicators : QStringLiteral("  ");
         }
         prompts.tableChanged();
     } catch (const std::exception& e) {
         prompts.inform(QStringLiteral("Set Default Value Error:") + QString::fromUtf8(e.what()));
     }
+}
+
+void SetFileDefaults(marc::MarcFieldTable& table, const QDateTime& now, marc::MarcPrompts& prompts) {
+    SetDefaultRows(table, NewRecordId(now), now, QStringLiteral("  "), prompts);
 }
 
 namespace {

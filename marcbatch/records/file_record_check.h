@@ -21,9 +21,17 @@
 
 namespace folium::marcbatch {
 
-// The default rows with `now` (its date and time as the workstation writes
-// them), indicators not of two characters made two blanks, then
-// prompts.tableChanged(). A failure shows "Set Default Value Error:" + reason.
+// The six default rows: 001 `recordId`, 005 FormatStamp(now), 010$d "0",
+// 801$a "CN", $b "Folium", $c FormatStamp(now.date()); an empty row gets the
+// value, a filled one keeps it, a missing one is inserted in tag order.
+// Indicators not of two characters become `titleIndicators` on 200 and two
+// blanks elsewhere; then prompts.tableChanged(). A failure shows
+// "Set Default Value Error:" + reason.
+void SetDefaultRows(marc::MarcFieldTable& table, const QString& recordId, const QDateTime& now,
+                    const QString& titleIndicators, marc::MarcPrompts& prompts);
+
+// The file editor's default rows: 001 NewRecordId(now), every short
+// indicator (200's too) two blanks.
 void SetFileDefaults(marc::MarcFieldTable& table, const QDateTime& now, marc::MarcPrompts& prompts);
 
 bool CheckFileRecord(marc::MarcFieldTable& table, marc::MarcPrompts& prompts);

@@ -48,6 +48,26 @@ TEST(QuickCheck, Cases) {
     EXPECT_FALSE(QuickCheckRecord(QByteArrayView(QByteArray("\0", 1) + good)));
 }
 
+// The text form (a record read as characters) tests the same positions.
+TEST(QuickCheck, TextFormAgreesWithBytes) {
+    const QByteArray good = makeRecord("1", QStringLiteral("书"));
+    QByteArray padded = good;
+    padded[16] = '\t';
+    QByteArray letters = good;
+    letters[2] = 'x';
+    for (const QByteArray& bytes : {good, padded, letters, good.chopped(1), QByteArray("01234")}) {
+        const QString text = QString::fromLatin1(bytes);
+        EXPECT_EQ(QuickCheckRecord(QStringView(text)), QuickCheckRecord(QByteArrayView(bytes))) << bytes.left(24).constData();
+    }
+    // Characters beyond a byte are no digits or terminators even where their low byte would be.
+    QString wideDigit = QString::fromLatin1(good);
+    wideDigit[1] = QChar(0x0131);
+    EXPECT_FALSE(QuickCheckRecord(QStringView(wideDigit)));
+    QString wideEnd = QString::fromLatin1(good);
+    wideEnd[wideEnd.size() - 2] = QChar(0x011E);
+    EXPECT_FALSE(QuickCheckRecord(QStringView(wideEnd)));
+}
+
 TEST(RecordScanner, RecordsEachFollowedByCrLfAfterBlankLines) {
     QByteArray file = "\r\n\r\n\n";
     for (int i = 1; i <= 3; ++i) file += makeRecord(QString::number(i), QStringLiteral("题名%1").arg(i)) + "\r\n";
