@@ -6,18 +6,16 @@ namespace folium::labels {
 
 namespace {
 
-// The copies of `where` (over sm a and scxx b) with their label and list values,
-// marked as printed for the label flags.
+// The copies of `where` with their label or list lines, marked as printed for the
+// label flags.
 db::ResultTable chosenCopies(db::Database& db, const QString& where, const QVariantList& binds, int flag) {
     if (flag != 0 && flag != 1 && flag != 3 && flag != 4)
         throw db::DbError(QStringLiteral("无效的打印标志：%1").arg(flag));
     const bool labels = flag == 0 || flag == 1;
-    QString sql = QStringLiteral("select a.flh,a.zch,b.jc,a.sm,b.tmh from sm a,scxx b where a.kzh=b.kzh and ") + where;
-    if (flag == 0) sql += QStringLiteral(" and (b.dybj=0 or b.dybj is null)");
-    sql += QStringLiteral(" order by b.tmh");
+    const QString unprinted = flag == 0 ? QStringLiteral(" and (b.dybj=0 or b.dybj is null)") : QString();
 
     db::Transaction tx(db);
-    db::ResultTable copies = db.select(sql, binds);
+    db::ResultTable copies = labelCopies(db, where + unprinted, binds);
     if (labels) {
         // Each copy is claimed by the update itself: a copy another workstation marked
         // meanwhile changes no row here and is left out.
@@ -29,8 +27,6 @@ db::ResultTable chosenCopies(db::Database& db, const QString& where, const QVari
         copies.rows = claimed;
     }
     tx.commit();
-    for (QVariantList& row : copies.rows)
-        if (!row[3].isNull()) row[3] = titleTail(row[3].toString());
     return labels ? labelLines(copies) : listLines(copies);
 }
 

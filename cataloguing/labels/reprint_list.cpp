@@ -17,13 +17,18 @@ QString callNumberLine(const QVariant& flh, const QVariant& zch, const QVariant&
 
 QString titleTail(const QString& title) { return title.right(9); }
 
-db::ResultTable reprintCopies(db::Database& db, const QString& first, const QString& last) {
-    db::ResultTable t = db.select(QStringLiteral(
-        "select a.flh,a.zch,b.jc,a.sm,b.tmh from sm a,scxx b where a.kzh=b.kzh and b.tmh>=? and b.tmh<=? "
-        "order by b.tmh"), {first, last});
+db::ResultTable labelCopies(db::Database& db, const QString& where, const QVariantList& binds) {
+    db::ResultTable t = db.select(
+        QStringLiteral("select a.flh,a.zch,b.jc,a.sm,b.tmh from sm a,scxx b where a.kzh=b.kzh and ") + where +
+            QStringLiteral(" order by b.tmh"),
+        binds);
     for (QVariantList& row : t.rows)
         if (!row[3].isNull()) row[3] = titleTail(row[3].toString());
     return t;
+}
+
+db::ResultTable reprintCopies(db::Database& db, const QString& first, const QString& last) {
+    return labelCopies(db, QStringLiteral("b.tmh>=? and b.tmh<=?"), {first, last});
 }
 
 db::ResultTable labelLines(const db::ResultTable& copies) {

@@ -5,10 +5,12 @@
 //   callNumberLine(flh, zch, jc)  "flh/zch/jc" (a Null part adds nothing: an empty
 //                               volume leaves the text ending in "/")
 //   titleTail(title)            the last nine characters of the title
+//   labelCopies(db, where, binds)
+//                               the copies meeting `where` (over sm a and scxx b) that
+//                               have a title row, in barcode order: columns flh, zch,
+//                               jc, sm (the title's last nine characters), tmh
 //   reprintCopies(db, first, last)
-//                               the copies of the range (barcodes compared as text)
-//                               that have a title row, in barcode order: columns
-//                               flh, zch, jc, sm (the title's last nine characters), tmh
+//                               labelCopies of the range (barcodes compared as text)
 //   labelLines(copies)          flh, zch, jc of each copy: the spine label's three lines
 //   listLines(copies)           sm, tmh, flh (the call number with the volume): the
 //                               label list's three lines
@@ -27,6 +29,7 @@ bool isBarcodeText(const QString& text, int length);
 QString callNumberLine(const QVariant& flh, const QVariant& zch, const QVariant& jc);
 QString titleTail(const QString& title);
 
+db::ResultTable labelCopies(db::Database& db, const QString& where, const QVariantList& binds);
 db::ResultTable reprintCopies(db::Database& db, const QString& first, const QString& last);
 db::ResultTable labelLines(const db::ResultTable& copies);
 db::ResultTable listLines(const db::ResultTable& copies);

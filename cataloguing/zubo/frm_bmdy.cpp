@@ -13,6 +13,7 @@
 #include "common/db/recordset.h"
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
+#include "common/widgets/entry_keys.h"
 #include "common/widgets/notices.h"
 
 #include <QApplication>
@@ -121,6 +122,7 @@ frm_bmdy::frm_bmdy(cat::CatalogueSession& session, db::Database& db, QWidget* pa
 
     for (QWidget* w : {static_cast<QWidget*>(Text1), static_cast<QWidget*>(Text2), static_cast<QWidget*>(Combo1)})
         w->installEventFilter(this);
+    for (QLineEdit* box : {Text1, Text2}) ui::selectAllOnEntry(box, ui::LateSelect::Always);
     connect(Option3, &QRadioButton::clicked, this, &frm_bmdy::chooseBarcodes);
     connect(Option5, &QRadioButton::clicked, this, &frm_bmdy::chooseBarcodes);
     connect(Option4, &QRadioButton::clicked, this, &frm_bmdy::chooseDates);
@@ -229,10 +231,6 @@ bool frm_bmdy::eventFilter(QObject* watched, QEvent* event) {
     }
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (!box) return false;
-    if (event->type() == QEvent::FocusIn) {
-        QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
-        return false;
-    }
     if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

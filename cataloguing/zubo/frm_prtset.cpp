@@ -4,6 +4,7 @@
 #include "cataloguing/labels/label_settings.h"
 #include "cataloguing/routines/catalogue_session.h"
 #include "common/dialogs/dialogs.h"
+#include "common/widgets/entry_keys.h"
 #include "common/widgets/notices.h"
 
 #include <QApplication>
@@ -145,7 +146,10 @@ frm_prtset::frm_prtset(cat::CatalogueSession& session, db::Database& db, QWidget
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
     m_chain = {TxtWd, TxtLg, TxtHs, TxtLs, TxtHj, TxtJj, Txtplg, Txtpwd, TxtDb, TxtBt, TxtLf, TxtRt};
-    for (QLineEdit* b : m_chain) b->installEventFilter(this);
+    for (QLineEdit* b : m_chain) {
+        ui::selectAllOnEntry(b, ui::LateSelect::Always);
+        b->installEventFilter(this);
+    }
 
     // Choosing an alignment sets it for the labels printed from now on, saved or not.
     cat::LabelParams& params = m_session.labelParams;
@@ -221,10 +225,6 @@ void frm_prtset::CmdSav_Click() {
 bool frm_prtset::eventFilter(QObject* watched, QEvent* event) {
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (!box) return false;
-    if (event->type() == QEvent::FocusIn) {
-        QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
-        return false;
-    }
     if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

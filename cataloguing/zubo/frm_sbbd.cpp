@@ -10,12 +10,12 @@
 #include "common/widgets/wait_cursor.h"
 #include "common/db/recordset.h"
 #include "common/dialogs/dialogs.h"
+#include "common/widgets/entry_keys.h"
 #include "common/widgets/notices.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,8 +95,12 @@ frm_sbbd::frm_sbbd(cat::CatalogueSession& session, db::Database& db, QWidget* pa
     layout->setColumnStretch(1, 1);
     resize(8250 / 15, 4740 / 15);
 
-    Text1->installEventFilter(this);
-    Text2->installEventFilter(this);
+    for (QLineEdit* box : {Text1, Text2}) ui::selectAllOnEntry(box, ui::LateSelect::Always);
+    ui::onEnterKey(Text1, [this] {
+        Text2->setText(Text1->text());
+        Text2->setFocus();
+    });
+    ui::onEnterKey(Text2, [this] { Command1_Click(); });
     connect(Option1, &QRadioButton::clicked, this, &frm_sbbd::Option_Click);
     connect(Option2, &QRadioButton::clicked, this, &frm_sbbd::Option_Click);
     connect(Command1, &QPushButton::clicked, this, &frm_sbbd::Command1_Click);
@@ -202,25 +206,6 @@ void frm_sbbd::Command6_Click() {
 void frm_sbbd::CmdAds_Click() {
     frm_prtset settings(m_session, m_db, this);
     settings.exec();
-}
-
-bool frm_sbbd::eventFilter(QObject* watched, QEvent* event) {
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    if (!box) return false;
-    if (event->type() == QEvent::FocusIn) {
-        QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
-        return false;
-    }
-    if (event->type() != QEvent::KeyPress) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
-    if (box == Text1) {
-        Text2->setText(Text1->text());
-        Text2->setFocus();
-    } else {
-        Command1_Click();
-    }
-    return true;
 }
 
 }  // namespace folium::zubo

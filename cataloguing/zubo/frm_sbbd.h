@@ -58,9 +58,6 @@ public:
     const std::optional<db::ResultTable>& labelList() const { return prs; }
     const std::optional<db::ResultTable>& listLines() const { return brs; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void Form_Load();
     void showList();

@@ -14,6 +14,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/forms/select_barcode_font.h"
 #include "common/platform/clock.h"
+#include "common/widgets/entry_keys.h"
 #include "common/widgets/notices.h"
 
 #include <QCheckBox>
@@ -22,7 +23,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -126,8 +126,12 @@ frm_tmdy::frm_tmdy(cat::CatalogueSession& session, db::Database& db, QWidget* pa
     layout->setColumnStretch(1, 1);
     resize(8250 / 15, 5940 / 15);
 
-    Text1->installEventFilter(this);
-    Text2->installEventFilter(this);
+    for (QLineEdit* box : {Text1, Text2}) ui::selectAllOnEntry(box, ui::LateSelect::Always);
+    ui::onEnterKey(Text1, [this] {
+        Text2->setText(Text1->text());
+        Text2->setFocus();
+    });
+    ui::onEnterKey(Text2, [this] { Command1_Click(); });
     Command6->installEventFilter(this);
     connect(Option1, &QRadioButton::clicked, dtpk, [this] { dtpk->setFocus(); });
     connect(Option2, &QRadioButton::clicked, Text1, [this] { Text1->setFocus(); });
@@ -273,28 +277,10 @@ void frm_tmdy::set_report(const db::ResultTable& rspt) {
 }
 
 bool frm_tmdy::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Command6) {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
-            forms::SelectBarcodeFont(m_session);
-        return false;
-    }
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    if (!box) return false;
-    if (event->type() == QEvent::FocusIn) {
-        QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
-        return false;
-    }
-    if (event->type() != QEvent::KeyPress) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
-    if (box == Text1) {
-        Text2->setText(Text1->text());
-        Text2->setFocus();
-    } else {
-        Command1_Click();
-    }
-    return true;
+    if (watched == Command6 && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+        forms::SelectBarcodeFont(m_session);
+    return false;
 }
 
 }  // namespace folium::zubo

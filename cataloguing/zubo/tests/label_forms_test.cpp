@@ -441,6 +441,27 @@ TEST_P(LabelFormsTest, ReprintCollectsRangesRemovesRowsAndPrintsEitherList) {
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("没有符合条件的记录!"));
 }
 
+TEST_P(LabelFormsTest, EnterInTheFirstBarcodeCopiesItEnterInTheSecondAddsTheRange) {
+    frm_sbbd d(session, db());
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.Text1->setText("0000001");
+    d.Text1->setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.Text1->selectedText() == "0000001"; }));
+    QTest::keyClick(d.Text1, Qt::Key_Return);
+    EXPECT_EQ(d.Text2->text(), "0000001");
+    EXPECT_TRUE(d.Text2->hasFocus());
+    d.Text2->setText("0000003");
+    QTest::keyClick(d.Text2, Qt::Key_Enter);
+    EXPECT_EQ(d.Label2->text(), QStringLiteral("共有[3]张书标待打印"));
+
+    frm_tmdy t(session, db());
+    t.Option2->click();
+    t.Text1->setText("0000091");
+    QTest::keyClick(t.Text1, Qt::Key_Return);
+    EXPECT_EQ(t.Text2->text(), "0000091");
+}
+
 TEST_P(LabelFormsTest, BarcodeLabelsFromEachSelection) {
     frm_tmdy d(session, db());
     photograph(d, "frm_tmdy");
