@@ -7,6 +7,7 @@
 #include "cataloguing/zubo/drp_gcqd.h"
 #include "cataloguing/zubo/holdings_output.h"
 #include "cataloguing/zubo/program_printer.h"
+#include "cataloguing/zubo/stats_window.h"
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
 #include "common/text/describe.h"
@@ -32,14 +33,6 @@ W* gcmlNamed(W* w, const char* name) {
     return w;
 }
 
-QDateEdit* gcmlDatePicker(QWidget* parent, const char* name, const QDate& date) {
-    auto* picker = gcmlNamed(new QDateEdit(parent), name);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    picker->setDate(date);
-    return picker;
-}
-
 }  // namespace
 
 bm_gcml::bm_gcml(cat::CatalogueSession& session, db::Database& db, QWidget* parent)
@@ -61,8 +54,8 @@ bm_gcml::bm_gcml(cat::CatalogueSession& session, db::Database& db, QWidget* pare
     CmbCz = gcmlNamed(new QComboBox(Frame1), "CmbCz");
     CmbCz->setEditable(true);
     CmbCz->setInsertPolicy(QComboBox::NoInsert);
-    DtpkS = gcmlDatePicker(Frame1, "DtpkS", QDate(2006, 1, 1));
-    DtpkE = gcmlDatePicker(Frame1, "DtpkE", platform::clock().today());
+    DtpkS = statsDatePicker(Frame1, "DtpkS", QDate(2006, 1, 1));
+    DtpkE = statsDatePicker(Frame1, "DtpkE", platform::clock().today());
     auto* choose = new QGridLayout(Frame1);
     choose->addWidget(new QLabel(QStringLiteral("选择类别："), Frame1), 0, 0);
     choose->addWidget(Combo1, 0, 1);

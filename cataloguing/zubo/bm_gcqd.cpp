@@ -6,6 +6,7 @@
 #include "cataloguing/zubo/drp_gcqd.h"
 #include "cataloguing/zubo/holdings_output.h"
 #include "cataloguing/zubo/program_printer.h"
+#include "cataloguing/zubo/stats_window.h"
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
 #include "common/text/describe.h"
@@ -71,10 +72,7 @@ bm_gcqd::bm_gcqd(cat::CatalogueSession& session, db::Database& db, QWidget* pare
     auto* barcodeBoxes = new QGridLayout(barcodes);
     const QDate starts[2] = {QDate(2003, 1, 1), platform::clock().today()};
     for (int i = 0; i < 2; ++i) {
-        DTPk[i] = gcqdNamed(new QDateEdit(dates), i == 0 ? "DTPk_0" : "DTPk_1");
-        DTPk[i]->setCalendarPopup(true);
-        DTPk[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        DTPk[i]->setDate(starts[i]);
+        DTPk[i] = statsDatePicker(dates, i == 0 ? "DTPk_0" : "DTPk_1", starts[i]);
         dateBoxes->addWidget(new QLabel(i == 0 ? QStringLiteral("从：") : QStringLiteral("到："), dates), i, 0);
         dateBoxes->addWidget(DTPk[i], i, 1);
         Text1[i] = gcqdNamed(new QLineEdit(barcodes), i == 0 ? "Text1_0" : "Text1_1");

@@ -10,6 +10,7 @@
 #include "cataloguing/zubo/holdings_output.h"
 #include "cataloguing/zubo/pending_grid.h"
 #include "cataloguing/zubo/program_printer.h"
+#include "cataloguing/zubo/stats_window.h"
 #include "common/db/dates.h"
 #include "common/db/row.h"
 #include "common/dialogs/dialogs.h"
@@ -93,10 +94,7 @@ frm_tsdy::frm_tsdy(cat::CatalogueSession& session, db::Database& db, QWidget* pa
 
     Frame1 = tsdyNamed(new QGroupBox(QStringLiteral("选择数据"), this), "Frame1");
     Option1 = tsdyNamed(new QRadioButton(QStringLiteral("此日期后入库图书"), Frame1), "Option1");
-    dtpk = tsdyNamed(new QDateEdit(Frame1), "dtpk");
-    dtpk->setCalendarPopup(true);
-    dtpk->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dtpk->setDate(QDate(2004, 3, 20));
+    dtpk = statsDatePicker(Frame1, "dtpk", QDate(2004, 3, 20));
     Option4 = tsdyNamed(new QRadioButton(QStringLiteral("图书分类号"), Frame1), "Option4");
     Text3 = tsdyNamed(new QLineEdit(Frame1), "Text3");
     Option3 = tsdyNamed(new QRadioButton(QStringLiteral("按图书状态"), Frame1), "Option3");
