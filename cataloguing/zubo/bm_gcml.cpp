@@ -7,6 +7,7 @@
 #include "cataloguing/zubo/drp_gcqd.h"
 #include "cataloguing/zubo/holdings_output.h"
 #include "cataloguing/zubo/program_printer.h"
+#include "cataloguing/zubo/stats_window.h"
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
 #include "common/text/describe.h"
@@ -24,24 +25,6 @@
 
 namespace folium::zubo {
 
-namespace {
-
-template <typename W>
-W* gcmlNamed(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QDateEdit* gcmlDatePicker(QWidget* parent, const char* name, const QDate& date) {
-    auto* picker = gcmlNamed(new QDateEdit(parent), name);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    picker->setDate(date);
-    return picker;
-}
-
-}  // namespace
-
 bm_gcml::bm_gcml(cat::CatalogueSession& session, db::Database& db, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
@@ -50,19 +33,19 @@ bm_gcml::bm_gcml(cat::CatalogueSession& session, db::Database& db, QWidget* pare
     setObjectName(QStringLiteral("bm_gcml"));
     setWindowTitle(QStringLiteral("打印图书馆藏目录"));
 
-    Frame1 = gcmlNamed(new QGroupBox(QStringLiteral("选择待打印类别"), this), "Frame1");
+    Frame1 = objectNamed(new QGroupBox(QStringLiteral("选择待打印类别"), this), "Frame1");
     Frame1->setMinimumWidth(5100 / 15);
-    Combo1 = gcmlNamed(new QComboBox(Frame1), "Combo1");
+    Combo1 = objectNamed(new QComboBox(Frame1), "Combo1");
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->setToolTip(QStringLiteral("请输入需要选择的类别"));
     Combo1->setStyleSheet(QStringLiteral("QComboBox { color: red; }"));
     upperCaseTyping(Combo1);
-    CmbCz = gcmlNamed(new QComboBox(Frame1), "CmbCz");
+    CmbCz = objectNamed(new QComboBox(Frame1), "CmbCz");
     CmbCz->setEditable(true);
     CmbCz->setInsertPolicy(QComboBox::NoInsert);
-    DtpkS = gcmlDatePicker(Frame1, "DtpkS", QDate(2006, 1, 1));
-    DtpkE = gcmlDatePicker(Frame1, "DtpkE", platform::clock().today());
+    DtpkS = statsDatePicker(Frame1, "DtpkS", QDate(2006, 1, 1));
+    DtpkE = statsDatePicker(Frame1, "DtpkE", platform::clock().today());
     auto* choose = new QGridLayout(Frame1);
     choose->addWidget(new QLabel(QStringLiteral("选择类别："), Frame1), 0, 0);
     choose->addWidget(Combo1, 0, 1);

@@ -6,6 +6,7 @@
 #include "cataloguing/zubo/drp_gcqd.h"
 #include "cataloguing/zubo/holdings_output.h"
 #include "cataloguing/zubo/program_printer.h"
+#include "cataloguing/zubo/stats_window.h"
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
 #include "common/text/describe.h"
@@ -26,16 +27,6 @@
 
 namespace folium::zubo {
 
-namespace {
-
-template <typename W>
-W* gcqdNamed(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-}  // namespace
-
 bm_gcqd::bm_gcqd(cat::CatalogueSession& session, db::Database& db, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
@@ -44,40 +35,37 @@ bm_gcqd::bm_gcqd(cat::CatalogueSession& session, db::Database& db, QWidget* pare
     setObjectName(QStringLiteral("bm_gcqd"));
     setWindowTitle(QStringLiteral("打印馆藏清单"));
 
-    auto* sortFrame = gcqdNamed(new QGroupBox(QStringLiteral("请选择排序类型"), this), "Frame1");
-    Option1 = gcqdNamed(new QRadioButton(QStringLiteral("按条码号"), sortFrame), "Option1");
-    Option2 = gcqdNamed(new QRadioButton(QStringLiteral("按索书号"), sortFrame), "Option2");
-    Option3 = gcqdNamed(new QRadioButton(QStringLiteral("按题名"), sortFrame), "Option3");
+    auto* sortFrame = objectNamed(new QGroupBox(QStringLiteral("请选择排序类型"), this), "Frame1");
+    Option1 = objectNamed(new QRadioButton(QStringLiteral("按条码号"), sortFrame), "Option1");
+    Option2 = objectNamed(new QRadioButton(QStringLiteral("按索书号"), sortFrame), "Option2");
+    Option3 = objectNamed(new QRadioButton(QStringLiteral("按题名"), sortFrame), "Option3");
     Option1->setChecked(true);
     auto* sorts = new QHBoxLayout(sortFrame);
     sorts->addWidget(Option1);
     sorts->addWidget(Option2);
     sorts->addWidget(Option3);
 
-    auto* placeFrame = gcqdNamed(new QGroupBox(QStringLiteral("馆藏地址"), this), "Frame2");
-    CmbCz = gcqdNamed(new QComboBox(placeFrame), "CmbCz");
+    auto* placeFrame = objectNamed(new QGroupBox(QStringLiteral("馆藏地址"), this), "Frame2");
+    CmbCz = objectNamed(new QComboBox(placeFrame), "CmbCz");
     CmbCz->setMinimumWidth(2400 / 15);
     auto* places = new QHBoxLayout(placeFrame);
     places->addWidget(new QLabel(QStringLiteral("请选择待打印的藏址："), placeFrame));
     places->addWidget(CmbCz, 1);
 
-    auto* modeFrame = gcqdNamed(new QGroupBox(QStringLiteral("打印方式"), this), "Frame3");
-    Option4 = gcqdNamed(new QRadioButton(modeFrame), "Option4");
-    Option5 = gcqdNamed(new QRadioButton(modeFrame), "Option5");
+    auto* modeFrame = objectNamed(new QGroupBox(QStringLiteral("打印方式"), this), "Frame3");
+    Option4 = objectNamed(new QRadioButton(modeFrame), "Option4");
+    Option5 = objectNamed(new QRadioButton(modeFrame), "Option5");
     Option4->setChecked(true);
-    auto* dates = gcqdNamed(new QGroupBox(QStringLiteral("入藏日期"), modeFrame), "Frame4");
-    auto* barcodes = gcqdNamed(new QGroupBox(QStringLiteral("条码范围"), modeFrame), "Frame5");
+    auto* dates = objectNamed(new QGroupBox(QStringLiteral("入藏日期"), modeFrame), "Frame4");
+    auto* barcodes = objectNamed(new QGroupBox(QStringLiteral("条码范围"), modeFrame), "Frame5");
     auto* dateBoxes = new QGridLayout(dates);
     auto* barcodeBoxes = new QGridLayout(barcodes);
     const QDate starts[2] = {QDate(2003, 1, 1), platform::clock().today()};
     for (int i = 0; i < 2; ++i) {
-        DTPk[i] = gcqdNamed(new QDateEdit(dates), i == 0 ? "DTPk_0" : "DTPk_1");
-        DTPk[i]->setCalendarPopup(true);
-        DTPk[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        DTPk[i]->setDate(starts[i]);
+        DTPk[i] = statsDatePicker(dates, i == 0 ? "DTPk_0" : "DTPk_1", starts[i]);
         dateBoxes->addWidget(new QLabel(i == 0 ? QStringLiteral("从：") : QStringLiteral("到："), dates), i, 0);
         dateBoxes->addWidget(DTPk[i], i, 1);
-        Text1[i] = gcqdNamed(new QLineEdit(barcodes), i == 0 ? "Text1_0" : "Text1_1");
+        Text1[i] = objectNamed(new QLineEdit(barcodes), i == 0 ? "Text1_0" : "Text1_1");
         barcodeBoxes->addWidget(new QLabel(i == 0 ? QStringLiteral("从：") : QStringLiteral("到："), barcodes), i, 0);
         barcodeBoxes->addWidget(Text1[i], i, 1);
         Text1[i]->installEventFilter(this);

@@ -22,16 +22,6 @@
 
 namespace folium::zubo {
 
-namespace {
-
-template <typename W>
-W* pjqdNamed(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-}  // namespace
-
 bm_pjqd::bm_pjqd(cat::CatalogueSession& session, db::Database& db, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
@@ -40,12 +30,12 @@ bm_pjqd::bm_pjqd(cat::CatalogueSession& session, db::Database& db, QWidget* pare
     setObjectName(QStringLiteral("bm_pjqd"));
     setWindowTitle(QStringLiteral("打印图书排架清单"));
 
-    Frame1 = pjqdNamed(new QGroupBox(QStringLiteral("选择待打印类别"), this), "Frame1");
+    Frame1 = objectNamed(new QGroupBox(QStringLiteral("选择待打印类别"), this), "Frame1");
     Frame1->setMinimumWidth(5100 / 15);
-    CmbCz = pjqdNamed(new QComboBox(Frame1), "CmbCz");
+    CmbCz = objectNamed(new QComboBox(Frame1), "CmbCz");
     CmbCz->setEditable(true);
     CmbCz->setInsertPolicy(QComboBox::NoInsert);
-    Combo1 = pjqdNamed(new QComboBox(Frame1), "Combo1");
+    Combo1 = objectNamed(new QComboBox(Frame1), "Combo1");
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->setToolTip(QStringLiteral("请输入需要选择的类别"));

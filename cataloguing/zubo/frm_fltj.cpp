@@ -5,6 +5,7 @@
 #include "cataloguing/routines/para_lists.h"
 #include "cataloguing/statistics/stats_workbook.h"
 #include "cataloguing/zubo/drp_stats.h"
+#include "cataloguing/zubo/holdings_output.h"
 #include "cataloguing/zubo/stats_grid.h"
 #include "cataloguing/zubo/stats_window.h"
 #include "common/classes/class_letters.h"
@@ -134,7 +135,7 @@ void frm_fltj::ShowHead() {
 }
 
 QString frm_fltj::pattern(const QComboBox* box) const {
-    return stats::choicePattern(box->count() > 0 && box->currentText() == box->itemText(0), box->currentText());
+    return stats::choicePattern(firstEntryChosen(box), box->currentText());
 }
 
 void frm_fltj::Command1_Click() {

@@ -10,6 +10,7 @@
 #include "cataloguing/zubo/holdings_output.h"
 #include "cataloguing/zubo/pending_grid.h"
 #include "cataloguing/zubo/program_printer.h"
+#include "cataloguing/zubo/stats_window.h"
 #include "common/db/dates.h"
 #include "common/db/row.h"
 #include "common/dialogs/dialogs.h"
@@ -53,12 +54,6 @@ const GridLayout kTsdyHead{200,
                         {QStringLiteral("入库日期"), 1000}},
                        tsdyCellText};
 
-template <typename W>
-W* tsdyNamed(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
 void stripeTsdy(QTableWidget& grid) {
     for (int r = 0; r < grid.rowCount(); ++r) {
         const std::optional<QColor> colour = cat::StripeColour(r + 1);
@@ -91,22 +86,19 @@ frm_tsdy::frm_tsdy(cat::CatalogueSession& session, db::Database& db, QWidget* pa
     setObjectName(QStringLiteral("frm_tsdy"));
     setWindowTitle(QStringLiteral("图书定义工具"));
 
-    Frame1 = tsdyNamed(new QGroupBox(QStringLiteral("选择数据"), this), "Frame1");
-    Option1 = tsdyNamed(new QRadioButton(QStringLiteral("此日期后入库图书"), Frame1), "Option1");
-    dtpk = tsdyNamed(new QDateEdit(Frame1), "dtpk");
-    dtpk->setCalendarPopup(true);
-    dtpk->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dtpk->setDate(QDate(2004, 3, 20));
-    Option4 = tsdyNamed(new QRadioButton(QStringLiteral("图书分类号"), Frame1), "Option4");
-    Text3 = tsdyNamed(new QLineEdit(Frame1), "Text3");
-    Option3 = tsdyNamed(new QRadioButton(QStringLiteral("按图书状态"), Frame1), "Option3");
-    Combo1 = tsdyNamed(new QComboBox(Frame1), "Combo1");
-    Option2 = tsdyNamed(new QRadioButton(QStringLiteral("按图书条码号"), Frame1), "Option2");
+    Frame1 = objectNamed(new QGroupBox(QStringLiteral("选择数据"), this), "Frame1");
+    Option1 = objectNamed(new QRadioButton(QStringLiteral("此日期后入库图书"), Frame1), "Option1");
+    dtpk = statsDatePicker(Frame1, "dtpk", QDate(2004, 3, 20));
+    Option4 = objectNamed(new QRadioButton(QStringLiteral("图书分类号"), Frame1), "Option4");
+    Text3 = objectNamed(new QLineEdit(Frame1), "Text3");
+    Option3 = objectNamed(new QRadioButton(QStringLiteral("按图书状态"), Frame1), "Option3");
+    Combo1 = objectNamed(new QComboBox(Frame1), "Combo1");
+    Option2 = objectNamed(new QRadioButton(QStringLiteral("按图书条码号"), Frame1), "Option2");
     Option2->setChecked(true);
-    Text1 = tsdyNamed(new QLineEdit(Frame1), "Text1");
-    Text2 = tsdyNamed(new QLineEdit(Frame1), "Text2");
-    Label2 = tsdyNamed(new QLabel(QStringLiteral("共有[0]本图书被定义为："), Frame1), "Label2");
-    Combo2 = tsdyNamed(new QComboBox(Frame1), "Combo2");
+    Text1 = objectNamed(new QLineEdit(Frame1), "Text1");
+    Text2 = objectNamed(new QLineEdit(Frame1), "Text2");
+    Label2 = objectNamed(new QLabel(QStringLiteral("共有[0]本图书被定义为："), Frame1), "Label2");
+    Combo2 = objectNamed(new QComboBox(Frame1), "Combo2");
     Combo2->setEditable(true);
     Combo2->setInsertPolicy(QComboBox::NoInsert);
     Combo2->setToolTip(QStringLiteral("您可以在此处输入需要定义的类型"));
@@ -134,11 +126,11 @@ frm_tsdy::frm_tsdy(cat::CatalogueSession& session, db::Database& db, QWidget* pa
     choose->addWidget(Command1, 11, 0);
     choose->addWidget(Command4, 11, 1);
 
-    Frame2 = tsdyNamed(new QGroupBox(QStringLiteral("自定义图书列表"), this), "Frame2");
+    Frame2 = objectNamed(new QGroupBox(QStringLiteral("自定义图书列表"), this), "Frame2");
     mfg = pendingGrid(Frame2);
     (new QVBoxLayout(Frame2))->addWidget(mfg);
 
-    Frame3 = tsdyNamed(new QGroupBox(QStringLiteral("操作"), this), "Frame3");
+    Frame3 = objectNamed(new QGroupBox(QStringLiteral("操作"), this), "Frame3");
     Command2 = catforms::commandButton(Frame3, "Command2", "保存(&S)");
     Command2->setToolTip(QStringLiteral("将列表中的图书保存为定义的类型"));
     Command2->setEnabled(false);

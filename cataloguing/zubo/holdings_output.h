@@ -10,6 +10,7 @@
 //   firstEntryChosen(box)       the box shows its first entry ("所有藏址", "所有类别"):
 //                               a typed text counts as the entry it spells
 //   todayText()                 today's date as the lists print it ("2026-12-14")
+//   objectNamed(widget, name)   the widget, given the object name `name`
 //   exportList(request)         asks for the file (the save dialog proposes the
 //                               name in the documents folder, ".xlsx") and writes
 //                               the list through ExportRecordset, which reports
@@ -30,6 +31,12 @@ namespace folium::zubo {
 
 inline constexpr const char* kAnyLocation = "所有藏址";
 inline constexpr const char* kNoMatchingRows = "没有符合条件的记录！";
+
+template <typename W>
+W* objectNamed(W* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
 
 void upperCaseTyping(QComboBox* box);
 void fillLocations(db::Database& db, QComboBox* box);

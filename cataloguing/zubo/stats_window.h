@@ -22,7 +22,8 @@ inline constexpr char kExportShortError[] = "导出报表错误：";
 
 inline const QDate kStatsFirstDay{2003, 9, 1};
 
-// A date picker named `name`, dropping a calendar, showing `date`.
+// A date picker named `name`, dropping a calendar, showing `date` (the holdings
+// windows take theirs from here too).
 QDateEdit* statsDatePicker(QWidget* parent, const char* name, const QDate& date);
 
 // Dates as the windows write them into titles and information lines.
