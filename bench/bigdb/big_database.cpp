@@ -23,11 +23,16 @@ void tell(const QString& table, int rows) {
 
 // A library of the size made before; one of an older schema version is brought
 // up to date by the upgrade steps (minutes on the big library) instead of being made again.
-bool usable(const db::ConnectionString& cs, const Size& size) {
+bool usable(const db::ConnectionString& cs, const Size& size, bool* newer) {
     auto db = db::Database::open(cs);
     if (!db || !db->tableExists(QStringLiteral("sm"))) return false;
     try {
-        if (db::checkSchema(*db) == db::SchemaState::Older) {
+        const db::SchemaState state = db::checkSchema(*db);
+        if (state == db::SchemaState::Newer) {
+            *newer = true;  // upgraded by a newer program: kept, never made again here
+            return false;
+        }
+        if (state == db::SchemaState::Older) {
             QElapsedTimer timer;
             timer.start();
             std::fprintf(stderr, "upgrading the kept %s library\n", qPrintable(size.name));
@@ -48,7 +53,10 @@ bool usable(const db::ConnectionString& cs, const Size& size) {
 bool keptDatabase(db::testing::Backend backend, const Size& size, db::ConnectionString* cs, QString* error,
                   bool remake) {
     db::testing::ensureQtApplication();
-    const QString name = QStringLiteral("bigdb_") + size.name;
+    // FOLIUM_BIGDB_NAME names a copy of its own (a file of that name, a database of
+    // that name), for trying a change on a library kept apart from the shared one.
+    QString name = qEnvironmentVariable("FOLIUM_BIGDB_NAME");
+    if (name.isEmpty()) name = QStringLiteral("bigdb_") + size.name;
     if (backend == db::testing::Backend::SQLite) {
         QString dir = qEnvironmentVariable("FOLIUM_BIGDB_DIR");
         if (dir.isEmpty()) dir = QCoreApplication::applicationDirPath();
@@ -57,7 +65,12 @@ bool keptDatabase(db::testing::Backend backend, const Size& size, db::Connection
         if (!db::testing::testServer(cs, error)) return false;
         cs->database = name;
     }
-    if (!remake && usable(*cs, size)) return true;
+    bool newer = false;
+    if (!remake && usable(*cs, size, &newer)) return true;
+    if (newer) {
+        *error = QStringLiteral("the kept library %1 was upgraded by a newer program; remake it with --again").arg(name);
+        return false;
+    }
 
     std::fprintf(stderr, "making the %s library on %s\n", qPrintable(size.name),
                  qPrintable(QString::fromStdString(db::testing::backendName(backend))));

@@ -4,6 +4,9 @@
 // schema version is upgraded first, as a program would); otherwise made again.
 //   SQLite:     $FOLIUM_BIGDB_DIR/bigdb_<size>.sqlite (default: the program's folder)
 //   PostgreSQL: database bigdb_<size> on the server whose port is in $FOLIUM_PG_DIR/port
+// FOLIUM_BIGDB_NAME in place of bigdb_<size> names a copy of its own, for trying a
+// change apart from the shared library. A library upgraded by a newer program is
+// never made again here: the call fails instead.
 
 #include "bench/bigdb/generator.h"
 
