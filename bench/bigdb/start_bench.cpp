@@ -8,11 +8,15 @@
 // the 99th percentile of one start (p50_ms, p99_ms).
 #include "bench/bigdb/big_database.h"
 
+#include "acquisitions/yelk/yelk_start.h"
 #include "admin/qiro/qiro_start.h"
 #include "cataloguing/zubo/program_forms.h"
 #include "cataloguing/zubo/zubo_start.h"
 #include "circulation/vexa/vexa_start.h"
+#include "marcbatch/quillset/quillset_start.h"
+#include "periodicals/wopa/wopa_start.h"
 #include "readers/jimu/jimu_start.h"
+#include "reports/gaxu/gaxu_start.h"
 
 #include "common/db/database.h"
 #include "common/dialogs/scripted_dialogs.h"
@@ -47,7 +51,7 @@ std::optional<QString> launchLine(benchmark::State& state, Backend backend, laun
     }
     const QString password = QStringLiteral("bench-stored-password");
     const int id = db->scalar(QStringLiteral("select min(id) from \"user\"")).toInt();
-    db->execute(QStringLiteral("update \"user\" set yhmm=?,zt=0,bm=1,jimu=1,lt=1,qiro=1 where id=?"), {password, id});
+    db->execute(QStringLiteral("update \"user\" set yhmm=?,zt=0,cg=1,bm=1,jimu=1,lt=1,gaxu=1,qiro=1,wopa=1 where id=?"), {password, id});
     const db::ResultTable op = db->select(QStringLiteral("select dlm,yhxm from \"user\" where id=?"), {id});
     const launch::LaunchData data{op.value(0, 0).toString(), op.value(0, 1).toString(), password, cs.toString(), id,
                                   QStringLiteral("大型图书馆")};
@@ -108,6 +112,17 @@ void Administration(benchmark::State& state, Backend backend) {
     ProgramStart<qiro::QiroStart>(state, backend, launch::Form::C);
 }
 
+void Acquisitions(benchmark::State& state, Backend backend) {
+    ProgramStart<yelk::YelkStart>(state, backend, launch::Form::B);
+}
+void Periodicals(benchmark::State& state, Backend backend) {
+    ProgramStart<wopa::WopaStart>(state, backend, launch::Form::B);
+}
+void Reports(benchmark::State& state, Backend backend) { ProgramStart<gaxu::GaxuStart>(state, backend, launch::Form::C); }
+void MarcTools(benchmark::State& state, Backend backend) {
+    ProgramStart<quillset::QuillsetStart>(state, backend, launch::Form::C);
+}
+
 #define STARTS(fn)                                                                                   \
     BENCHMARK_CAPTURE(fn, SQLite, Backend::SQLite)->Unit(benchmark::kMillisecond)->Iterations(10); \
     BENCHMARK_CAPTURE(fn, PostgreSQL, Backend::PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(10)
@@ -116,6 +131,10 @@ STARTS(Circulation);
 STARTS(Readers);
 STARTS(Cataloguing);
 STARTS(Administration);
+STARTS(Acquisitions);
+STARTS(Periodicals);
+STARTS(Reports);
+STARTS(MarcTools);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
