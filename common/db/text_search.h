@@ -13,13 +13,15 @@
 //   const db::SqlCondition c = db::likeCondition(db.kind(), "sm", "sm", "%" + text + "%", "a");
 //   db.select("select a.kzh, a.sm from sm a where " + c.sql, c.binds);
 //
-// On PostgreSQL the same columns also have GIN indexes of their pairs of characters
-// (folium_bigrams()), for a look-up of two characters without case ("%王伟%").
+// A pattern without three characters in a row between its wildcards goes through an
+// index of pairs of characters instead: on PostgreSQL the same columns' GIN indexes
+// of folium_bigrams() for two characters without case ("%王伟%"), and the readers'
+// names and units; on SQLite <table>_pairs (createPairSearch()).
 //
 // The rows found are exactly those of "a.sm like ?" on either database: the index
-// only narrows the rows that like then tests. Any other pattern without three
-// characters in a row between its wildcards cannot use it: on PostgreSQL such a
-// look-up reads the table, on SQLite the narrow copy of the indexed columns.
+// only narrows the rows that like then tests. A pattern that none can serve (one
+// character, letters with case in a title on PostgreSQL) reads the table on
+// PostgreSQL, the narrow copy of the indexed columns on SQLite.
 
 #include "common/db/dialect.h"
 
@@ -50,6 +52,16 @@ void createTextSearch(Database& db);
 // on SQLite. A step that makes sm or tsm anew on PostgreSQL calls it again.
 void createBigramSearch(Database& db);
 
+// Pairs of characters for look-ups too short for a trigram, made after the above:
+//   PostgreSQL  the readers' names and units (reader.dzxm, reader.dzdw): GIN indexes of
+//               folium_bigrams(lower(column)), which serve ilike's case folding for
+//               ASCII letters too;
+//   SQLite      the columns of textSearchTables(): a contentless FTS5 table
+//               <table>_pairs with a row per row of <table>_trgm_doc, one word per
+//               pair of characters, kept by triggers on that copy with SQLite's own
+//               functions only; filled from the rows there.
+void createPairSearch(Database& db);
+
 // Drops the trigram indexes and makes them anew from the rows there. For an upgrade
 // step that rebuilds sm or tsm (SQLite drops a table's triggers with it): call it
 // once the table is back.
@@ -66,5 +78,10 @@ struct SqlCondition {
 // plain SQL name throws DbError.
 SqlCondition likeCondition(Kind kind, const QString& table, const QString& column, const QString& pattern,
                            const QString& alias = {});
+
+// The same for "<alias>.<column> holds the typed text": %, _ and \ in `text` are only
+// text ("like ? escape '\'" where it holds one of them).
+SqlCondition containsCondition(Kind kind, const QString& table, const QString& column, const QString& text,
+                               const QString& alias = {});
 
 }  // namespace folium::db

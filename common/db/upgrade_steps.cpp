@@ -69,6 +69,11 @@ void addPairSearchIndexes(Database& db) { createBigramSearch(db); }
 // 13: the report centre's fourteen reports in para, unless its list names one already.
 void addReportCentreList(Database& db) { addReportList(db); }
 
+// 14: readers looked up by part of a name or unit through an index of pairs of
+// characters on PostgreSQL; titles, authors and ISBNs by two characters on SQLite
+// (text_search.h).
+void addMorePairSearchIndexes(Database& db) { createPairSearch(db); }
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -85,6 +90,7 @@ QList<UpgradeStep> upgradeSteps() {
         {11, "二字检索索引", &addPairSearchIndexes},
         {12, "分类统计工作表的调用者", &addStatisticsCallerKey},
         {13, "报表中心列表", &addReportCentreList},
+        {14, "读者与二字检索索引", &addMorePairSearchIndexes},
     };
 }
 
