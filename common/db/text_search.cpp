@@ -39,15 +39,40 @@ void createPostgres(Database& db) {
                            .arg(t.table, c));
 }
 
+// The narrow copy `doc` of the key and the columns of t, made empty.
+void createSqliteCopy(Database& db, const TextSearchTable& t, const QString& doc) {
+    QStringList docColumns;
+    for (const QString& c : t.columns) docColumns << c + QStringLiteral(" text");
+    // The copy keeps a rowid of its own: the table's rowid may change (vacuum), its key does not.
+    db.execute(QStringLiteral("create table %1 (doc integer primary key, ref not null unique, %2)")
+                   .arg(doc, docColumns.join(QStringLiteral(", "))));
+}
+
+// The triggers on t that keep its copy `doc` (named `prefix`_ai, _ad, _au), and the
+// copy filled from the rows there.
+void keepSqliteCopy(Database& db, const TextSearchTable& t, const QString& doc, const QString& prefix) {
+    QStringList sets;
+    for (const QString& c : t.columns) sets << QStringLiteral("%1 = new.%1").arg(c);
+    const QString copy = QStringLiteral("insert into %1 (ref, %2) values (new.%3, %4);")
+                             .arg(doc, joined(t.columns), t.key, joined(t.columns, QStringLiteral("new.")));
+    // A row put in place of another (insert or replace) first drops the other's copy.
+    db.execute(QStringLiteral("create trigger %1_ai after insert on %2 begin "
+                              "delete from %3 where ref = new.%4; %5 end")
+                   .arg(prefix, t.table, doc, t.key, copy));
+    db.execute(QStringLiteral("create trigger %1_ad after delete on %2 begin delete from %3 where ref = old.%4; end")
+                   .arg(prefix, t.table, doc, t.key));
+    db.execute(QStringLiteral("create trigger %1_au after update of %2, %3 on %4 begin "
+                              "update %5 set ref = new.%2, %6 where ref = old.%2; end")
+                   .arg(prefix, t.key, joined(t.columns), t.table, doc, sets.join(QStringLiteral(", "))));
+    db.execute(QStringLiteral("insert into %1 (ref, %2) select %3, %2 from %4 where %3 is not null order by %3")
+                   .arg(doc, joined(t.columns), t.key, t.table));
+}
+
 void createSqlite(Database& db) {
     for (const TextSearchTable& t : textSearchTables()) {
         const QString fts = t.table + QStringLiteral("_trgm");
         const QString doc = fts + QStringLiteral("_doc");
-        QStringList docColumns;
-        for (const QString& c : t.columns) docColumns << c + QStringLiteral(" text");
-        // The copy keeps a rowid of its own: the table's rowid may change (vacuum), its key does not.
-        db.execute(QStringLiteral("create table %1 (doc integer primary key, ref not null unique, %2)")
-                       .arg(doc, docColumns.join(QStringLiteral(", "))));
+        createSqliteCopy(db, t, doc);
         db.execute(QStringLiteral("create virtual table %1 using fts5(%2, content='%3', content_rowid='doc', "
                                   "tokenize='trigram')")
                        .arg(fts, joined(t.columns), doc));
@@ -58,22 +83,7 @@ void createSqlite(Database& db) {
         db.execute(QStringLiteral("create trigger %1_ai after insert on %1 begin %2 end").arg(doc, add));
         db.execute(QStringLiteral("create trigger %1_ad after delete on %1 begin %2 end").arg(doc, remove));
         db.execute(QStringLiteral("create trigger %1_au after update on %1 begin %2 %3 end").arg(doc, remove, add));
-
-        QStringList sets;
-        for (const QString& c : t.columns) sets << QStringLiteral("%1 = new.%1").arg(c);
-        const QString copy = QStringLiteral("insert into %1 (ref, %2) values (new.%3, %4);")
-                                 .arg(doc, joined(t.columns), t.key, joined(t.columns, QStringLiteral("new.")));
-        // A row put in place of another (insert or replace) first drops the other's copy.
-        db.execute(QStringLiteral("create trigger %1_ai after insert on %2 begin "
-                                  "delete from %3 where ref = new.%4; %5 end")
-                       .arg(fts, t.table, doc, t.key, copy));
-        db.execute(QStringLiteral("create trigger %1_ad after delete on %2 begin delete from %3 where ref = old.%4; end")
-                       .arg(fts, t.table, doc, t.key));
-        db.execute(QStringLiteral("create trigger %1_au after update of %2, %3 on %4 begin "
-                                  "update %5 set ref = new.%2, %6 where ref = old.%2; end")
-                       .arg(fts, t.key, joined(t.columns), t.table, doc, sets.join(QStringLiteral(", "))));
-        db.execute(QStringLiteral("insert into %1 (ref, %2) select %3, %2 from %4 where %3 is not null order by %3")
-                       .arg(doc, joined(t.columns), t.key, t.table));
+        keepSqliteCopy(db, t, doc, fts);
     }
 }
 
@@ -123,23 +133,16 @@ QString longestStretch(const QStringList& runs, Usable usable) {
     return best.size() >= 2 ? best : QString();
 }
 
-// PostgreSQL's indexes of pairs: the columns whose pairs are taken of the text in
-// lower case (the readers'), and those taken as the text stands (textSearchTables()).
-struct PostgresPairs {
-    QString table;
-    QStringList columns;
-    bool lowered;
-};
-const QList<PostgresPairs>& postgresLoweredPairs() {
-    static const QList<PostgresPairs> tables{
-        {QStringLiteral("reader"), {QStringLiteral("dzxm"), QStringLiteral("dzdw")}, true},
-    };
-    return tables;
+const TextSearchTable* findIn(const QList<TextSearchTable>& tables, const QString& table, const QString& column) {
+    for (const TextSearchTable& t : tables)
+        if (t.table == table && t.columns.contains(column)) return &t;
+    return nullptr;
 }
 
+// PostgreSQL: whether the pairs of `column` are indexed in lower case (the columns of
+// pairSearchTables()) or as the text stands (textSearchTables()); none when neither.
 std::optional<bool> postgresPairsLowered(const QString& table, const QString& column) {
-    for (const PostgresPairs& p : postgresLoweredPairs())
-        if (p.table == table && p.columns.contains(column)) return p.lowered;
+    if (findIn(pairSearchTables(), table, column)) return true;
     if (findSearchTable(table, column)) return false;
     return std::nullopt;
 }
@@ -172,9 +175,10 @@ bool sqliteHasPairs(Database& db, const QString& table) {
                .toInt() > 0;
 }
 
-void createSqlitePairs(Database& db, const TextSearchTable& t) {
+// The pairs of the copy `doc` of t, kept by triggers on the copy; filled from the
+// copy's rows with `fill`.
+void createSqlitePairs(Database& db, const TextSearchTable& t, const QString& doc, bool fill) {
     const QString pairs = t.table + QStringLiteral("_pairs");
-    const QString doc = t.table + QStringLiteral("_trgm_doc");
     // Contentless: only which rows hold a word is kept, nothing of the text.
     db.execute(QStringLiteral("create virtual table %1 using fts5(pairs, content='', detail='none', columnsize=0, "
                               "tokenize='ascii')")
@@ -187,8 +191,9 @@ void createSqlitePairs(Database& db, const TextSearchTable& t) {
     db.execute(QStringLiteral("create trigger %1_ai after insert on %2 begin %3 end").arg(pairs, doc, add));
     db.execute(QStringLiteral("create trigger %1_ad after delete on %2 begin %3 end").arg(pairs, doc, remove));
     db.execute(QStringLiteral("create trigger %1_au after update on %2 begin %3 %4 end").arg(pairs, doc, remove, add));
-    db.execute(QStringLiteral("insert into %1 (rowid, pairs) select d.doc, %2 from %3 d order by d.doc")
-                   .arg(pairs, sqlitePairDocument(t, QStringLiteral("d")), doc));
+    if (fill)
+        db.execute(QStringLiteral("insert into %1 (rowid, pairs) select d.doc, %2 from %3 d order by d.doc")
+                       .arg(pairs, sqlitePairDocument(t, QStringLiteral("d")), doc));
 }
 
 void dropSqlitePairs(Database& db, const TextSearchTable& t) {
@@ -246,34 +251,40 @@ SqlCondition buildCondition(Kind kind, const QString& table, const QString& colu
                 {stretch.left(2), pattern}};
     }
 
-    const TextSearchTable* indexed = findSearchTable(t, c);
+    const TextSearchTable* withTrigrams = findSearchTable(t, c);
+    const TextSearchTable* indexed = withTrigrams ? withTrigrams : findIn(pairSearchTables(), t, c);
     if (!indexed) return {plain, {pattern}};
-    if (trigram && !escaped)
-        return {QStringLiteral("%1.%2 in (select ref from %3_trgm_doc where doc in "
-                               "(select rowid from %3_trgm where %4 like ?)) and %5")
-                    .arg(a, indexed->key, t, c, plain),
+    const QString doc = t + (withTrigrams ? QStringLiteral("_trgm_doc") : QStringLiteral("_pairs_doc"));
+    if (withTrigrams && trigram && !escaped)
+        return {QStringLiteral("%1.%2 in (select ref from %3 where doc in "
+                               "(select rowid from %4_trgm where %5 like ?)) and %6")
+                    .arg(a, indexed->key, doc, t, c, plain),
                 {pattern, pattern}};
     const QString stretch = longestStretch(runs, [](QChar) { return true; });
     if (!stretch.isEmpty()) {
-        // Two characters of the text: the rows whose pairs hold them in a case form like takes.
-        const QStringList forms = sqliteCaseForms(stretch.left(2));
+        // Pairs of characters of the text (at most three): the rows whose pairs hold
+        // each in a case form that like takes.
         const QString tag = sqlitePairTag(*indexed, c);
-        QStringList words;
+        QStringList all;
         QVariantList binds;
-        for (const QString& f : forms) {
-            words << QStringLiteral("'%1' || hex(?)").arg(tag);
-            binds << f;
+        for (qsizetype i = 0; i + 1 < stretch.size() && i < 3; ++i) {
+            QStringList words;
+            for (const QString& f : sqliteCaseForms(stretch.mid(i, 2))) {
+                words << QStringLiteral("'%1' || hex(?)").arg(tag);
+                binds << f;
+            }
+            all << QStringLiteral("'(' || ") + words.join(QStringLiteral(" || ' OR ' || ")) + QStringLiteral(" || ')'");
         }
         binds << pattern;
-        return {QStringLiteral("%1.%2 in (select ref from %3_trgm_doc where doc in "
-                               "(select rowid from %3_pairs where %3_pairs match (%4))) and %5")
-                    .arg(a, indexed->key, t, words.join(QStringLiteral(" || ' OR ' || ")), plain),
+        return {QStringLiteral("%1.%2 in (select ref from %3 where doc in "
+                               "(select rowid from %4_pairs where %4_pairs match (%5))) and %6")
+                    .arg(a, indexed->key, doc, t, all.join(QStringLiteral(" || ' AND ' || ")), plain),
                 binds};
     }
     // Too short for either: the narrow copy of the columns is read instead of the
     // whole rows of the table.
-    return {QStringLiteral("%1.%2 in (select ref from %3_trgm_doc where %4 like ?%6) and %5")
-                .arg(a, indexed->key, t, c, plain, escape),
+    return {QStringLiteral("%1.%2 in (select ref from %3 where %4 like ?%6) and %5")
+                .arg(a, indexed->key, doc, c, plain, escape),
             {pattern, pattern}};
 }
 
@@ -283,6 +294,13 @@ const QList<TextSearchTable>& textSearchTables() {
     static const QList<TextSearchTable> tables{
         {QStringLiteral("sm"), QStringLiteral("kzh"), {QStringLiteral("sm"), QStringLiteral("zzmc"), QStringLiteral("isbn")}},
         {QStringLiteral("tsm"), QStringLiteral("id"), {QStringLiteral("sm"), QStringLiteral("zzmc")}},
+    };
+    return tables;
+}
+
+const QList<TextSearchTable>& pairSearchTables() {
+    static const QList<TextSearchTable> tables{
+        {QStringLiteral("reader"), QStringLiteral("dzzh"), {QStringLiteral("dzxm"), QStringLiteral("dzdw")}},
     };
     return tables;
 }
@@ -301,14 +319,21 @@ void createBigramSearch(Database& db) {
 
 void createPairSearch(Database& db) {
     if (db.kind() == Kind::PostgreSQL) {
-        for (const PostgresPairs& p : postgresLoweredPairs())
-            for (const QString& c : p.columns)
+        for (const TextSearchTable& t : pairSearchTables())
+            for (const QString& c : t.columns)
                 db.execute(QStringLiteral("create index if not exists ix_%1_%2_pairs on %1 using gin "
                                           "(folium_bigrams(lower(%2)))")
-                               .arg(p.table, c));
+                               .arg(t.table, c));
         return;
     }
-    for (const TextSearchTable& t : textSearchTables()) createSqlitePairs(db, t);
+    for (const TextSearchTable& t : textSearchTables())
+        createSqlitePairs(db, t, t.table + QStringLiteral("_trgm_doc"), true);
+    for (const TextSearchTable& t : pairSearchTables()) {
+        const QString doc = t.table + QStringLiteral("_pairs_doc");
+        createSqliteCopy(db, t, doc);
+        createSqlitePairs(db, t, doc, false);
+        keepSqliteCopy(db, t, doc, t.table + QStringLiteral("_copy"));  // fills the pairs through their triggers
+    }
 }
 
 void rebuildTextSearch(Database& db) {
@@ -332,7 +357,7 @@ void rebuildTextSearch(Database& db) {
         db.execute(QStringLiteral("drop table if exists %1_doc").arg(fts));
     }
     createTextSearch(db);
-    for (const TextSearchTable* t : withPairs) createSqlitePairs(db, *t);
+    for (const TextSearchTable* t : withPairs) createSqlitePairs(db, *t, t->table + QStringLiteral("_trgm_doc"), true);
 }
 
 void createTextSearch(Database& db) {

@@ -40,6 +40,9 @@ struct TextSearchTable {
     QStringList columns;
 };
 const QList<TextSearchTable>& textSearchTables();
+// A table whose columns have an index of pairs of characters only: the readers'
+// names and units.
+const QList<TextSearchTable>& pairSearchTables();
 
 // Creates the trigram indexes of textSearchTables() and indexes the rows already
 // there. PostgreSQL: when the pg_trgm extension cannot be created (not installed,
@@ -52,19 +55,21 @@ void createTextSearch(Database& db);
 // on SQLite. A step that makes sm or tsm anew on PostgreSQL calls it again.
 void createBigramSearch(Database& db);
 
-// Pairs of characters for look-ups too short for a trigram, made after the above:
-//   PostgreSQL  the readers' names and units (reader.dzxm, reader.dzdw): GIN indexes of
-//               folium_bigrams(lower(column)), which serve ilike's case folding for
-//               ASCII letters too;
-//   SQLite      the columns of textSearchTables(): a contentless FTS5 table
-//               <table>_pairs with a row per row of <table>_trgm_doc, one word per
-//               pair of characters, kept by triggers on that copy with SQLite's own
+// Pairs of characters, for look-ups too short for a trigram and for the columns of
+// pairSearchTables(); made after the above:
+//   PostgreSQL  GIN indexes of folium_bigrams(lower(column)) of pairSearchTables(),
+//               which serve ilike's case folding of ASCII letters too;
+//   SQLite      a contentless FTS5 table <table>_pairs with a row per row of the
+//               table's narrow copy (<table>_trgm_doc, or for pairSearchTables() a
+//               <table>_pairs_doc kept by triggers <table>_copy_ai/_ad/_au), one word
+//               per pair of characters, kept by triggers on the copy with SQLite's own
 //               functions only; filled from the rows there.
 void createPairSearch(Database& db);
 
-// Drops the trigram indexes and makes them anew from the rows there. For an upgrade
-// step that rebuilds sm or tsm (SQLite drops a table's triggers with it): call it
-// once the table is back.
+// Drops the trigram indexes and makes them anew from the rows there, with SQLite's
+// pairs of sm and tsm where they were there. For an upgrade step that rebuilds sm or
+// tsm (SQLite drops a table's triggers with it): call it once the table is back. A
+// step that rebuilds reader on SQLite makes its copy's triggers anew itself.
 void rebuildTextSearch(Database& db);
 
 struct SqlCondition {

@@ -109,7 +109,10 @@ TEST_P(TextSearchTest, SqliteKeepsThePairsForAConnectionOfItsOwn) {
         ASSERT_TRUE(plain.open()) << plain.lastError().text().toStdString();
         QSqlQuery q(plain);
         for (const char* sql : {"insert into sm (kzh, sm, zzmc) values ('7', '石头记', 'Cao Xueqin')",
-                                "update sm set sm = '红楼' where kzh = '1'", "delete from sm where kzh = '2'"})
+                                "update sm set sm = '红楼' where kzh = '1'", "delete from sm where kzh = '2'",
+                                "insert into reader (dzzh, dzxm) values ('R1', '王伟')",
+                                "insert into reader (dzzh, dzxm) values ('R2', '王伟明')",
+                                "update reader set dzxm = '李明' where dzzh = 'R2'"})
             EXPECT_TRUE(q.exec(QString::fromUtf8(sql))) << q.lastError().text().toStdString();
         q.finish();
         plain.close();
@@ -119,6 +122,9 @@ TEST_P(TextSearchTest, SqliteKeepsThePairsForAConnectionOfItsOwn) {
     EXPECT_EQ(found("sm", "%楼梦%"), QStringList());
     EXPECT_EQ(found("sm", "%头记%"), QStringList({"7"}));
     EXPECT_EQ(found("zzmc", "%xU%"), QStringList({"7"}));
+    const SqlCondition reader = likeCondition(db().kind(), "reader", "dzxm", "%王伟%");
+    EXPECT_EQ(db().select("select dzzh from reader where " + reader.sql, reader.binds).rows,
+              QList<QVariantList>({{"R1"}}));
     // And what ours writes, the other takes back out.
     db().execute(QStringLiteral("delete from sm where kzh = ?"), {"7"});
     EXPECT_EQ(found("sm", "%头记%"), QStringList());
