@@ -281,8 +281,11 @@ SqlCondition buildCondition(Kind kind, const QString& table, const QString& colu
                     .arg(a, indexed->key, doc, t, all.join(QStringLiteral(" || ' AND ' || ")), plain),
                 binds};
     }
-    // Too short for either: the narrow copy of the columns is read instead of the
-    // whole rows of the table.
+    // Too short for either. The readers are read in the statement's order: a look-up
+    // by one character finds its first screen after a few of them, where reading
+    // the whole copy first took longer.
+    if (!withTrigrams) return {plain, {pattern}};
+    // The catalogue's narrow copy of the columns is read instead of the whole rows.
     return {QStringLiteral("%1.%2 in (select ref from %3 where %4 like ?%6) and %5")
                 .arg(a, indexed->key, doc, c, plain, escape),
             {pattern, pattern}};
