@@ -4,7 +4,6 @@
 #include "common/db/dialect.h"
 #include "common/db/named_lock.h"
 #include "common/db/row.h"
-#include "common/db/text_search.h"
 #include "common/money/money.h"
 
 namespace folium::upkeep {
@@ -38,10 +37,9 @@ QString replaceFirst(const QString& unit, const QString& oldText, const QString&
 int changeReaderUnit(db::Database& db, const QString& oldText, const QString& newText) {
     if (oldText.isEmpty()) return 0;
     db::Transaction tx(db);
-    const db::SqlCondition like = db::containsCondition(db.kind(), QStringLiteral("reader"), QStringLiteral("dzdw"), oldText);
-    const db::ResultTable rows =
-        db.select(QStringLiteral("select dzzh,dzdw from reader where ") + like.sql + QStringLiteral(" order by dzzh"),
-                  like.binds);
+    const db::ResultTable rows = db.select(
+        QStringLiteral("select dzzh,dzdw from reader where dzdw like ? escape '\\' order by dzzh"),
+        {db::likeLiteral(oldText, true)});
     int changed = 0;
     for (int r = 0; r < rows.rowCount(); ++r) {
         const QString unit = rows.row(r).text(1);

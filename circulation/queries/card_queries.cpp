@@ -20,7 +20,7 @@ db::ResultTable firstReaders(db::Database& db) {
 
 db::ResultTable searchReaders(db::Database& db, ReaderField field, const QString& text) {
     static const char* const columns[] = {"dzzh", "dzxm", "dzdw"};
-    // Names and units through their index of pairs of characters (text_search.h).
+    // Names through their index of pairs of characters (text_search.h).
     const db::SqlCondition c = db::containsCondition(db.kind(), QStringLiteral("reader"),
                                                      QLatin1String(columns[int(field)]), text);
     return db.select(readerSelect() + QStringLiteral(" where ") + c.sql + QStringLiteral(" order by reader.dzzh"),

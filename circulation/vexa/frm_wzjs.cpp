@@ -246,7 +246,7 @@ void frm_wzjs::Command1_Click() {
         static const char* const columns[] = {"dzzh", "dzxm", "dzdw"};
         const QString column = QString::fromLatin1(columns[std::clamp(Combo1->currentIndex(), 0, 2)]);
         // The typed text is matched as a substring; % and _ in it act as wildcards.
-        // Names and units through their index of pairs of characters (text_search.h).
+        // Names through their index of pairs of characters (text_search.h).
         const db::SqlCondition like = db::likeCondition(m_db.kind(), QStringLiteral("reader"), column,
                                                         QStringLiteral("%") + text + QStringLiteral("%"));
         db::ResultTable found = m_db.select(kBaseQuery + QStringLiteral(" where ") + like.sql +

@@ -303,7 +303,7 @@ const QList<TextSearchTable>& textSearchTables() {
 
 const QList<TextSearchTable>& pairSearchTables() {
     static const QList<TextSearchTable> tables{
-        {QStringLiteral("reader"), QStringLiteral("dzzh"), {QStringLiteral("dzxm"), QStringLiteral("dzdw")}},
+        {QStringLiteral("reader"), QStringLiteral("dzzh"), {QStringLiteral("dzxm")}},
     };
     return tables;
 }

@@ -16,7 +16,7 @@
 // A pattern without three characters in a row between its wildcards goes through an
 // index of pairs of characters instead: on PostgreSQL the same columns' GIN indexes
 // of folium_bigrams() for two characters without case ("%王伟%"), and the readers'
-// names and units; on SQLite <table>_pairs (createPairSearch()).
+// names; on SQLite <table>_pairs (createPairSearch()).
 //
 // The rows found are exactly those of "a.sm like ?" on either database: the index
 // only narrows the rows that like then tests. A pattern that none can serve (one
@@ -41,7 +41,8 @@ struct TextSearchTable {
 };
 const QList<TextSearchTable>& textSearchTables();
 // A table whose columns have an index of pairs of characters only: the readers'
-// names and units.
+// names. (Not their units: a part of a unit's name is held by thousands of readers,
+// whose first screen in card-number order is found soonest without an index.)
 const QList<TextSearchTable>& pairSearchTables();
 
 // Creates the trigram indexes of textSearchTables() and indexes the rows already

@@ -69,9 +69,8 @@ void addPairSearchIndexes(Database& db) { createBigramSearch(db); }
 // 13: the report centre's fourteen reports in para, unless its list names one already.
 void addReportCentreList(Database& db) { addReportList(db); }
 
-// 14: readers looked up by part of a name or unit through an index of pairs of
-// characters on PostgreSQL; titles, authors and ISBNs by two characters on SQLite
-// (text_search.h).
+// 14: readers looked up by part of a name through an index of pairs of characters,
+// and on SQLite titles, authors and ISBNs by two characters (text_search.h).
 void addMorePairSearchIndexes(Database& db) { createPairSearch(db); }
 
 }  // namespace

@@ -65,7 +65,7 @@ QList<ReaderRecord> SearchReaders(db::Database& db, SearchField field, const QSt
     case SearchField::Name: column = QStringLiteral("dzxm"); break;
     case SearchField::Unit: column = QStringLiteral("dzdw"); break;
     }
-    // Names and units through their index of pairs of characters (text_search.h).
+    // Names through their index of pairs of characters (text_search.h).
     const db::SqlCondition c = db::containsCondition(db.kind(), QStringLiteral("reader"), column, text);
     return readAll(db, QStringLiteral(" where ") + c.sql, c.binds);
 }
