@@ -329,9 +329,12 @@ void createPairSearch(Database& db) {
                                .arg(t.table, c));
         return;
     }
+    // Only what is missing: a database of this version that is brought up to it again
+    // keeps what it has.
     for (const TextSearchTable& t : textSearchTables())
-        createSqlitePairs(db, t, t.table + QStringLiteral("_trgm_doc"), true);
+        if (!sqliteHasPairs(db, t.table)) createSqlitePairs(db, t, t.table + QStringLiteral("_trgm_doc"), true);
     for (const TextSearchTable& t : pairSearchTables()) {
+        if (sqliteHasPairs(db, t.table)) continue;
         const QString doc = t.table + QStringLiteral("_pairs_doc");
         createSqliteCopy(db, t, doc);
         createSqlitePairs(db, t, doc, false);

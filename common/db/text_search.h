@@ -1,6 +1,6 @@
 #pragma once
-// Look-ups by a part of a title or an author ("like '%' + text + '%'") that use an
-// index instead of reading the whole catalogue.
+// Look-ups by a part of a title, an author or a reader's name ("like '%' + text + '%'")
+// that use an index instead of reading the whole table.
 //
 // The title and author columns of the catalogue (sm, and its ISBN) and of the
 // copy-cataloguing pool (tsm) have trigram indexes:
@@ -15,13 +15,14 @@
 //
 // A pattern without three characters in a row between its wildcards goes through an
 // index of pairs of characters instead: on PostgreSQL the same columns' GIN indexes
-// of folium_bigrams() for two characters without case ("%王伟%"), and the readers'
-// names; on SQLite <table>_pairs (createPairSearch()).
+// of folium_bigrams() for two characters without case ("%王伟%"); on SQLite
+// <table>_pairs (createPairSearch()). The readers' names (pairSearchTables()) have
+// only an index of pairs, used for any pattern with two characters in a row.
 //
 // The rows found are exactly those of "a.sm like ?" on either database: the index
 // only narrows the rows that like then tests. A pattern that none can serve (one
-// character, letters with case in a title on PostgreSQL) reads the table on
-// PostgreSQL, the narrow copy of the indexed columns on SQLite.
+// character, letters with case in a title on PostgreSQL) reads the table, or on
+// SQLite the catalogue's narrow copy of the indexed columns.
 
 #include "common/db/dialect.h"
 
@@ -33,7 +34,7 @@ namespace folium::db {
 
 class Database;
 
-// A trigram-indexed table: the key that finds its rows and the indexed columns.
+// A table with an index of its texts: the key that finds its rows and the indexed columns.
 struct TextSearchTable {
     QString table;
     QString key;
