@@ -1,8 +1,7 @@
 #include "card_queries.h"
 
-#include "like_pattern.h"
-
 #include "common/db/database.h"
+#include "common/db/text_search.h"
 
 namespace folium::circ {
 
@@ -21,9 +20,11 @@ db::ResultTable firstReaders(db::Database& db) {
 
 db::ResultTable searchReaders(db::Database& db, ReaderField field, const QString& text) {
     static const char* const columns[] = {"dzzh", "dzxm", "dzdw"};
-    return db.select(readerSelect() + QStringLiteral(" where %1 like ? escape '\\' order by reader.dzzh")
-                                          .arg(QLatin1String(columns[int(field)])),
-                     {containsPattern(text)});
+    // Names through their index of pairs of characters (text_search.h).
+    const db::SqlCondition c = db::containsCondition(db.kind(), QStringLiteral("reader"),
+                                                     QLatin1String(columns[int(field)]), text);
+    return db.select(readerSelect() + QStringLiteral(" where ") + c.sql + QStringLiteral(" order by reader.dzzh"),
+                     c.binds);
 }
 
 QList<ReaderLoan> readerLoans(db::Database& db, const QString& card, const QDate& today) {

@@ -6,6 +6,7 @@
 
 #include "common/db/database.h"
 #include "common/db/dates.h"
+#include "common/db/text_search.h"
 #include "common/dialogs/dialogs.h"
 #include "common/oplog/operation_log.h"
 #include "common/text/describe.h"
@@ -245,9 +246,12 @@ void frm_wzjs::Command1_Click() {
         static const char* const columns[] = {"dzzh", "dzxm", "dzdw"};
         const QString column = QString::fromLatin1(columns[std::clamp(Combo1->currentIndex(), 0, 2)]);
         // The typed text is matched as a substring; % and _ in it act as wildcards.
-        db::ResultTable found = m_db.select(kBaseQuery + QStringLiteral(" where ") + column +
-                                                QStringLiteral(" like ? and ") + typeFilter() + kOrder,
-                                            {QStringLiteral("%") + text + QStringLiteral("%")});
+        // Names through their index of pairs of characters (text_search.h).
+        const db::SqlCondition like = db::likeCondition(m_db.kind(), QStringLiteral("reader"), column,
+                                                        QStringLiteral("%") + text + QStringLiteral("%"));
+        db::ResultTable found = m_db.select(kBaseQuery + QStringLiteral(" where ") + like.sql +
+                                                QStringLiteral(" and ") + typeFilter() + kOrder,
+                                            like.binds);
         QApplication::restoreOverrideCursor();
         if (found.rowCount() == 0) {
             ui::dialogs().info(m_kind == Kind::LoanWithoutCard

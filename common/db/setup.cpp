@@ -38,6 +38,7 @@ void createTables(Database& db) {
         for (const QString& sql : createTableSql(db.kind(), t)) db.execute(sql);
     createTextSearch(db);
     createBigramSearch(db);
+    createPairSearch(db);
     createControlNumberIndexes(db);
     for (const QString& sql : createTableSql(db.kind(), infoTable())) db.execute(sql);
     grantSearchRole(db);

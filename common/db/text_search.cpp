@@ -3,6 +3,10 @@
 #include "common/db/database.h"
 #include "common/db/savepoint.h"
 
+#include <QRegularExpression>
+
+#include <optional>
+
 namespace folium::db {
 
 namespace {
@@ -35,15 +39,40 @@ void createPostgres(Database& db) {
                            .arg(t.table, c));
 }
 
+// The narrow copy `doc` of the key and the columns of t, made empty.
+void createSqliteCopy(Database& db, const TextSearchTable& t, const QString& doc) {
+    QStringList docColumns;
+    for (const QString& c : t.columns) docColumns << c + QStringLiteral(" text");
+    // The copy keeps a rowid of its own: the table's rowid may change (vacuum), its key does not.
+    db.execute(QStringLiteral("create table %1 (doc integer primary key, ref not null unique, %2)")
+                   .arg(doc, docColumns.join(QStringLiteral(", "))));
+}
+
+// The triggers on t that keep its copy `doc` (named `prefix`_ai, _ad, _au), and the
+// copy filled from the rows there.
+void keepSqliteCopy(Database& db, const TextSearchTable& t, const QString& doc, const QString& prefix) {
+    QStringList sets;
+    for (const QString& c : t.columns) sets << QStringLiteral("%1 = new.%1").arg(c);
+    const QString copy = QStringLiteral("insert into %1 (ref, %2) values (new.%3, %4);")
+                             .arg(doc, joined(t.columns), t.key, joined(t.columns, QStringLiteral("new.")));
+    // A row put in place of another (insert or replace) first drops the other's copy.
+    db.execute(QStringLiteral("create trigger %1_ai after insert on %2 begin "
+                              "delete from %3 where ref = new.%4; %5 end")
+                   .arg(prefix, t.table, doc, t.key, copy));
+    db.execute(QStringLiteral("create trigger %1_ad after delete on %2 begin delete from %3 where ref = old.%4; end")
+                   .arg(prefix, t.table, doc, t.key));
+    db.execute(QStringLiteral("create trigger %1_au after update of %2, %3 on %4 begin "
+                              "update %5 set ref = new.%2, %6 where ref = old.%2; end")
+                   .arg(prefix, t.key, joined(t.columns), t.table, doc, sets.join(QStringLiteral(", "))));
+    db.execute(QStringLiteral("insert into %1 (ref, %2) select %3, %2 from %4 where %3 is not null order by %3")
+                   .arg(doc, joined(t.columns), t.key, t.table));
+}
+
 void createSqlite(Database& db) {
     for (const TextSearchTable& t : textSearchTables()) {
         const QString fts = t.table + QStringLiteral("_trgm");
         const QString doc = fts + QStringLiteral("_doc");
-        QStringList docColumns;
-        for (const QString& c : t.columns) docColumns << c + QStringLiteral(" text");
-        // The copy keeps a rowid of its own: the table's rowid may change (vacuum), its key does not.
-        db.execute(QStringLiteral("create table %1 (doc integer primary key, ref not null unique, %2)")
-                       .arg(doc, docColumns.join(QStringLiteral(", "))));
+        createSqliteCopy(db, t, doc);
         db.execute(QStringLiteral("create virtual table %1 using fts5(%2, content='%3', content_rowid='doc', "
                                   "tokenize='trigram')")
                        .arg(fts, joined(t.columns), doc));
@@ -54,46 +83,212 @@ void createSqlite(Database& db) {
         db.execute(QStringLiteral("create trigger %1_ai after insert on %1 begin %2 end").arg(doc, add));
         db.execute(QStringLiteral("create trigger %1_ad after delete on %1 begin %2 end").arg(doc, remove));
         db.execute(QStringLiteral("create trigger %1_au after update on %1 begin %2 %3 end").arg(doc, remove, add));
-
-        QStringList sets;
-        for (const QString& c : t.columns) sets << QStringLiteral("%1 = new.%1").arg(c);
-        const QString copy = QStringLiteral("insert into %1 (ref, %2) values (new.%3, %4);")
-                                 .arg(doc, joined(t.columns), t.key, joined(t.columns, QStringLiteral("new.")));
-        // A row put in place of another (insert or replace) first drops the other's copy.
-        db.execute(QStringLiteral("create trigger %1_ai after insert on %2 begin "
-                                  "delete from %3 where ref = new.%4; %5 end")
-                       .arg(fts, t.table, doc, t.key, copy));
-        db.execute(QStringLiteral("create trigger %1_ad after delete on %2 begin delete from %3 where ref = old.%4; end")
-                       .arg(fts, t.table, doc, t.key));
-        db.execute(QStringLiteral("create trigger %1_au after update of %2, %3 on %4 begin "
-                                  "update %5 set ref = new.%2, %6 where ref = old.%2; end")
-                       .arg(fts, t.key, joined(t.columns), t.table, doc, sets.join(QStringLiteral(", "))));
-        db.execute(QStringLiteral("insert into %1 (ref, %2) select %3, %2 from %4 where %3 is not null order by %3")
-                       .arg(doc, joined(t.columns), t.key, t.table));
+        keepSqliteCopy(db, t, doc, fts);
     }
 }
 
-// The two characters of a "%xy%" pattern when neither has a case (Chinese characters,
-// digits): the pairs of a text hold them exactly when the text is like the pattern,
-// whatever the database's case folding.
-QString bigramOf(const QString& pattern) {
-    if (pattern.size() != 4 || !pattern.startsWith(QLatin1Char('%')) || !pattern.endsWith(QLatin1Char('%'))) return {};
-    const QString pair = pattern.mid(1, 2);
-    for (const QChar c : pair)
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c.isSurrogate() || c.toLower() != c || c.toUpper() != c)
-            return {};
-    return pair;
+// The runs of characters a pattern takes literally, between its wildcards; with
+// `escaped`, a character after a backslash is one of them.
+QStringList literalRuns(const QString& pattern, bool escaped) {
+    QStringList runs;
+    QString run;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (escaped && c == QLatin1Char('\\') && i + 1 < pattern.size()) {
+            run += pattern[++i];
+        } else if (c == QLatin1Char('%') || c == QLatin1Char('_')) {
+            if (!run.isEmpty()) runs << run;
+            run.clear();
+        } else {
+            run += c;
+        }
+    }
+    if (!run.isEmpty()) runs << run;
+    return runs;
 }
 
-// SQLite's trigram table finds rows only for a pattern with three characters in a
-// row between its wildcards; for any other pattern it would find none.
-bool hasTrigram(const QString& pattern) {
-    qsizetype run = 0;
-    for (const QChar c : pattern) {
-        run = (c == QLatin1Char('%') || c == QLatin1Char('_')) ? 0 : run + 1;
-        if (run >= 3) return true;
+bool isAsciiLetter(QChar c) {
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+bool hasNoCase(QChar c) { return c.toLower() == c && c.toUpper() == c; }
+
+// The longest stretch of characters of the runs that `usable` accepts, when it is
+// two characters or more; else empty. A surrogate never is (the databases count
+// characters, QString counts halves).
+template <typename Usable>
+QString longestStretch(const QStringList& runs, Usable usable) {
+    QString best;
+    for (const QString& run : runs) {
+        QString current;
+        for (const QChar c : run) {
+            if (!c.isSurrogate() && usable(c)) {
+                current += c;
+                if (current.size() > best.size()) best = current;
+            } else {
+                current.clear();
+            }
+        }
     }
-    return false;
+    return best.size() >= 2 ? best : QString();
+}
+
+const TextSearchTable* findIn(const QList<TextSearchTable>& tables, const QString& table, const QString& column) {
+    for (const TextSearchTable& t : tables)
+        if (t.table == table && t.columns.contains(column)) return &t;
+    return nullptr;
+}
+
+// PostgreSQL: whether the pairs of `column` are indexed in lower case (the columns of
+// pairSearchTables()) or as the text stands (textSearchTables()); none when neither.
+std::optional<bool> postgresPairsLowered(const QString& table, const QString& column) {
+    if (findIn(pairSearchTables(), table, column)) return true;
+    if (findSearchTable(table, column)) return false;
+    return std::nullopt;
+}
+
+// SQLite: the pairs of a column of the copy `row` (new, old or an alias), each as a
+// word of the column's tag and the pair's bytes in hex ("pE78E8BE4BC9F"), apart by
+// blanks. Built-in functions only: a connection that registered nothing of ours
+// still keeps the table when it writes.
+QString sqlitePairWords(const QString& row, const QString& column, QChar tag) {
+    return QStringLiteral(
+               "coalesce((select group_concat('%3' || hex(substr(%1.%2, n, 2)), ' ') from "
+               "(with recursive i(n) as (select 1 where length(%1.%2) > 1 union all "
+               "select n + 1 from i where n < length(%1.%2) - 1) select n from i)), '')")
+        .arg(row, column, tag);
+}
+
+QChar sqlitePairTag(const TextSearchTable& t, const QString& column) {
+    return QChar(u'p' + char16_t(t.columns.indexOf(column)));
+}
+
+QString sqlitePairDocument(const TextSearchTable& t, const QString& row) {
+    QStringList words;
+    for (const QString& c : t.columns) words << sqlitePairWords(row, c, sqlitePairTag(t, c));
+    return words.join(QStringLiteral(" || ' ' || "));
+}
+
+bool sqliteHasPairs(Database& db, const QString& table) {
+    return db.scalar(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?"),
+                     {table + QStringLiteral("_pairs")})
+               .toInt() > 0;
+}
+
+// The pairs of the copy `doc` of t, kept by triggers on the copy; filled from the
+// copy's rows with `fill`.
+void createSqlitePairs(Database& db, const TextSearchTable& t, const QString& doc, bool fill) {
+    const QString pairs = t.table + QStringLiteral("_pairs");
+    // Contentless: only which rows hold a word is kept, nothing of the text.
+    db.execute(QStringLiteral("create virtual table %1 using fts5(pairs, content='', detail='none', columnsize=0, "
+                              "tokenize='ascii')")
+                   .arg(pairs));
+    const QString add = QStringLiteral("insert into %1 (rowid, pairs) values (new.doc, %2);")
+                            .arg(pairs, sqlitePairDocument(t, QStringLiteral("new")));
+    // A contentless table forgets a row by the words it was given for it.
+    const QString remove = QStringLiteral("insert into %1 (%1, rowid, pairs) values ('delete', old.doc, %2);")
+                               .arg(pairs, sqlitePairDocument(t, QStringLiteral("old")));
+    db.execute(QStringLiteral("create trigger %1_ai after insert on %2 begin %3 end").arg(pairs, doc, add));
+    db.execute(QStringLiteral("create trigger %1_ad after delete on %2 begin %3 end").arg(pairs, doc, remove));
+    db.execute(QStringLiteral("create trigger %1_au after update on %2 begin %3 %4 end").arg(pairs, doc, remove, add));
+    if (fill)
+        db.execute(QStringLiteral("insert into %1 (rowid, pairs) select d.doc, %2 from %3 d order by d.doc")
+                       .arg(pairs, sqlitePairDocument(t, QStringLiteral("d")), doc));
+}
+
+void dropSqlitePairs(Database& db, const TextSearchTable& t) {
+    const QString pairs = t.table + QStringLiteral("_pairs");
+    for (const QString& suffix : {QStringLiteral("_ai"), QStringLiteral("_ad"), QStringLiteral("_au")})
+        db.execute(QStringLiteral("drop trigger if exists %1%2").arg(pairs, suffix));
+    db.execute(QStringLiteral("drop table if exists %1").arg(pairs));
+}
+
+// The case forms SQLite's like takes for a pair: ASCII letters either way, any other
+// character only as it stands.
+QStringList sqliteCaseForms(const QString& pair) {
+    QStringList forms{QString()};
+    for (const QChar c : pair) {
+        QStringList next;
+        for (const QString& f : forms) {
+            if (isAsciiLetter(c)) {
+                next << f + c.toLower() << f + c.toUpper();
+            } else {
+                next << f + c;
+            }
+        }
+        forms = next;
+    }
+    return forms;
+}
+
+SqlCondition buildCondition(Kind kind, const QString& table, const QString& column, const QString& pattern,
+                            const QString& alias, bool escaped) {
+    const QString t = checkedName(table);
+    const QString c = checkedName(column);
+    const QString a = alias.isEmpty() ? t : checkedName(alias);
+    const QString escape = escaped ? QStringLiteral(" escape '\\'") : QString();
+    const QString plain = QStringLiteral("%1.%2 like ?").arg(a, c) + escape;
+    const QStringList runs = literalRuns(pattern, escaped);
+    bool trigram = false;
+    for (const QString& run : runs) trigram = trigram || run.size() >= 3;
+
+    if (kind == Kind::PostgreSQL) {
+        const std::optional<bool> lowered = postgresPairsLowered(t, c);
+        // The trigram index serves any look-up with three characters in a row by itself.
+        if (!lowered || (!*lowered && trigram)) return {plain, {pattern}};
+        // Pairs of the text as it stands hold a character with case in one form only;
+        // pairs of its lower case hold an ASCII letter in the one form ilike compares.
+        const QString stretch =
+            longestStretch(runs, [&](QChar ch) { return hasNoCase(ch) || (*lowered && isAsciiLetter(ch)); });
+        if (stretch.isEmpty()) return {plain, {pattern}};
+        // The like is written so that no plan reads the trigram index for it: for two
+        // characters that index would give every row.
+        const QString like = QStringLiteral("(%1.%2 || '') like ?").arg(a, c) + escape;
+        if (*lowered)
+            return {QStringLiteral("folium_bigrams(lower(%1.%2)) @> folium_bigrams(lower(?)) and ").arg(a, c) + like,
+                    {stretch, pattern}};
+        return {QStringLiteral("folium_bigrams(%1.%2) @> folium_bigrams(?) and ").arg(a, c) + like,
+                {stretch.left(2), pattern}};
+    }
+
+    const TextSearchTable* withTrigrams = findSearchTable(t, c);
+    const TextSearchTable* indexed = withTrigrams ? withTrigrams : findIn(pairSearchTables(), t, c);
+    if (!indexed) return {plain, {pattern}};
+    const QString doc = t + (withTrigrams ? QStringLiteral("_trgm_doc") : QStringLiteral("_pairs_doc"));
+    if (withTrigrams && trigram && !escaped)
+        return {QStringLiteral("%1.%2 in (select ref from %3 where doc in "
+                               "(select rowid from %4_trgm where %5 like ?)) and %6")
+                    .arg(a, indexed->key, doc, t, c, plain),
+                {pattern, pattern}};
+    const QString stretch = longestStretch(runs, [](QChar) { return true; });
+    if (!stretch.isEmpty()) {
+        // Pairs of characters of the text (at most three): the rows whose pairs hold
+        // each in a case form that like takes.
+        const QString tag = sqlitePairTag(*indexed, c);
+        QStringList all;
+        QVariantList binds;
+        for (qsizetype i = 0; i + 1 < stretch.size() && i < 3; ++i) {
+            QStringList words;
+            for (const QString& f : sqliteCaseForms(stretch.mid(i, 2))) {
+                words << QStringLiteral("'%1' || hex(?)").arg(tag);
+                binds << f;
+            }
+            all << QStringLiteral("'(' || ") + words.join(QStringLiteral(" || ' OR ' || ")) + QStringLiteral(" || ')'");
+        }
+        binds << pattern;
+        return {QStringLiteral("%1.%2 in (select ref from %3 where doc in "
+                               "(select rowid from %4_pairs where %4_pairs match (%5))) and %6")
+                    .arg(a, indexed->key, doc, t, all.join(QStringLiteral(" || ' AND ' || ")), plain),
+                binds};
+    }
+    // Too short for either. The readers are read in the statement's order: a look-up
+    // by one character finds its first screen after a few of them, where reading
+    // the whole copy first took longer.
+    if (!withTrigrams) return {plain, {pattern}};
+    // The catalogue's narrow copy of the columns is read instead of the whole rows.
+    return {QStringLiteral("%1.%2 in (select ref from %3 where %4 like ?%6) and %5")
+                .arg(a, indexed->key, doc, c, plain, escape),
+            {pattern, pattern}};
 }
 
 }  // namespace
@@ -102,6 +297,13 @@ const QList<TextSearchTable>& textSearchTables() {
     static const QList<TextSearchTable> tables{
         {QStringLiteral("sm"), QStringLiteral("kzh"), {QStringLiteral("sm"), QStringLiteral("zzmc"), QStringLiteral("isbn")}},
         {QStringLiteral("tsm"), QStringLiteral("id"), {QStringLiteral("sm"), QStringLiteral("zzmc")}},
+    };
+    return tables;
+}
+
+const QList<TextSearchTable>& pairSearchTables() {
+    static const QList<TextSearchTable> tables{
+        {QStringLiteral("reader"), QStringLiteral("dzzh"), {QStringLiteral("dzxm")}},
     };
     return tables;
 }
@@ -118,8 +320,35 @@ void createBigramSearch(Database& db) {
                            .arg(t.table, c));
 }
 
+void createPairSearch(Database& db) {
+    if (db.kind() == Kind::PostgreSQL) {
+        for (const TextSearchTable& t : pairSearchTables())
+            for (const QString& c : t.columns)
+                db.execute(QStringLiteral("create index if not exists ix_%1_%2_pairs on %1 using gin "
+                                          "(folium_bigrams(lower(%2)))")
+                               .arg(t.table, c));
+        return;
+    }
+    // Only what is missing: a database of this version that is brought up to it again
+    // keeps what it has.
+    for (const TextSearchTable& t : textSearchTables())
+        if (!sqliteHasPairs(db, t.table)) createSqlitePairs(db, t, t.table + QStringLiteral("_trgm_doc"), true);
+    for (const TextSearchTable& t : pairSearchTables()) {
+        if (sqliteHasPairs(db, t.table)) continue;
+        const QString doc = t.table + QStringLiteral("_pairs_doc");
+        createSqliteCopy(db, t, doc);
+        createSqlitePairs(db, t, doc, false);
+        keepSqliteCopy(db, t, doc, t.table + QStringLiteral("_copy"));  // fills the pairs through their triggers
+    }
+}
+
 void rebuildTextSearch(Database& db) {
+    QList<const TextSearchTable*> withPairs;
     for (const TextSearchTable& t : textSearchTables()) {
+        if (db.kind() == Kind::SQLite && sqliteHasPairs(db, t.table)) {
+            withPairs << &t;
+            dropSqlitePairs(db, t);
+        }
         const QString fts = t.table + QStringLiteral("_trgm");
         if (db.kind() == Kind::PostgreSQL) {
             for (const QString& c : t.columns)
@@ -134,6 +363,7 @@ void rebuildTextSearch(Database& db) {
         db.execute(QStringLiteral("drop table if exists %1_doc").arg(fts));
     }
     createTextSearch(db);
+    for (const TextSearchTable* t : withPairs) createSqlitePairs(db, *t, t->table + QStringLiteral("_trgm_doc"), true);
 }
 
 void createTextSearch(Database& db) {
@@ -145,30 +375,15 @@ void createTextSearch(Database& db) {
 
 SqlCondition likeCondition(Kind kind, const QString& table, const QString& column, const QString& pattern,
                            const QString& alias) {
-    const QString t = checkedName(table);
-    const QString c = checkedName(column);
-    const QString a = alias.isEmpty() ? t : checkedName(alias);
-    const QString plain = QStringLiteral("%1.%2 like ?").arg(a, c);
-    const TextSearchTable* indexed = findSearchTable(t, c);
-    if (!indexed) return {plain, {pattern}};
-    if (kind == Kind::PostgreSQL) {
-        // Two characters: too short for a trigram, found through the index of pairs.
-        const QString pair = bigramOf(pattern);
-        if (pair.isEmpty()) return {plain, {pattern}};
-        // The like is written so that no plan reads the trigram index for it: for two
-        // characters that index would give every row.
-        return {QStringLiteral("folium_bigrams(%1.%2) @> folium_bigrams(?) and (%1.%2 || '') like ?").arg(a, c),
-                {pair, pattern}};
-    }
-    if (!hasTrigram(pattern))
-        // Too short for the trigram table: its narrow copy of the columns is read
-        // instead of the whole rows of the table.
-        return {QStringLiteral("%1.%2 in (select ref from %3_trgm_doc where %4 like ?) and %5").arg(a, indexed->key, t, c, plain),
-                {pattern, pattern}};
-    return {QStringLiteral("%1.%2 in (select ref from %3_trgm_doc where doc in "
-                           "(select rowid from %3_trgm where %4 like ?)) and %5")
-                .arg(a, indexed->key, t, c, plain),
-            {pattern, pattern}};
+    return buildCondition(kind, table, column, pattern, alias, false);
+}
+
+SqlCondition containsCondition(Kind kind, const QString& table, const QString& column, const QString& text,
+                               const QString& alias) {
+    static const QRegularExpression special(QStringLiteral("[%_\\\\]"));
+    if (!text.contains(special))
+        return buildCondition(kind, table, column, QStringLiteral("%") + text + QStringLiteral("%"), alias, false);
+    return buildCondition(kind, table, column, likeLiteral(text, true), alias, true);
 }
 
 }  // namespace folium::db

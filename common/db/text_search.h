@@ -1,6 +1,6 @@
 #pragma once
-// Look-ups by a part of a title or an author ("like '%' + text + '%'") that use an
-// index instead of reading the whole catalogue.
+// Look-ups by a part of a title, an author or a reader's name ("like '%' + text + '%'")
+// that use an index instead of reading the whole table.
 //
 // The title and author columns of the catalogue (sm, and its ISBN) and of the
 // copy-cataloguing pool (tsm) have trigram indexes:
@@ -13,13 +13,16 @@
 //   const db::SqlCondition c = db::likeCondition(db.kind(), "sm", "sm", "%" + text + "%", "a");
 //   db.select("select a.kzh, a.sm from sm a where " + c.sql, c.binds);
 //
-// On PostgreSQL the same columns also have GIN indexes of their pairs of characters
-// (folium_bigrams()), for a look-up of two characters without case ("%王伟%").
+// A pattern without three characters in a row between its wildcards goes through an
+// index of pairs of characters instead: on PostgreSQL the same columns' GIN indexes
+// of folium_bigrams() for two characters without case ("%王伟%"); on SQLite
+// <table>_pairs (createPairSearch()). The readers' names (pairSearchTables()) have
+// only an index of pairs, used for any pattern with two characters in a row.
 //
 // The rows found are exactly those of "a.sm like ?" on either database: the index
-// only narrows the rows that like then tests. Any other pattern without three
-// characters in a row between its wildcards cannot use it: on PostgreSQL such a
-// look-up reads the table, on SQLite the narrow copy of the indexed columns.
+// only narrows the rows that like then tests. A pattern that none can serve (one
+// character, letters with case in a title on PostgreSQL) reads the table, or on
+// SQLite the catalogue's narrow copy of the indexed columns.
 
 #include "common/db/dialect.h"
 
@@ -31,13 +34,17 @@ namespace folium::db {
 
 class Database;
 
-// A trigram-indexed table: the key that finds its rows and the indexed columns.
+// A table with an index of its texts: the key that finds its rows and the indexed columns.
 struct TextSearchTable {
     QString table;
     QString key;
     QStringList columns;
 };
 const QList<TextSearchTable>& textSearchTables();
+// A table whose columns have an index of pairs of characters only: the readers'
+// names. (Not their units: a part of a unit's name is held by thousands of readers,
+// whose first screen in card-number order is found soonest without an index.)
+const QList<TextSearchTable>& pairSearchTables();
 
 // Creates the trigram indexes of textSearchTables() and indexes the rows already
 // there. PostgreSQL: when the pg_trgm extension cannot be created (not installed,
@@ -50,9 +57,21 @@ void createTextSearch(Database& db);
 // on SQLite. A step that makes sm or tsm anew on PostgreSQL calls it again.
 void createBigramSearch(Database& db);
 
-// Drops the trigram indexes and makes them anew from the rows there. For an upgrade
-// step that rebuilds sm or tsm (SQLite drops a table's triggers with it): call it
-// once the table is back.
+// Pairs of characters, for look-ups too short for a trigram and for the columns of
+// pairSearchTables(); made after the above:
+//   PostgreSQL  GIN indexes of folium_bigrams(lower(column)) of pairSearchTables(),
+//               which serve ilike's case folding of ASCII letters too;
+//   SQLite      a contentless FTS5 table <table>_pairs with a row per row of the
+//               table's narrow copy (<table>_trgm_doc, or for pairSearchTables() a
+//               <table>_pairs_doc kept by triggers <table>_copy_ai/_ad/_au), one word
+//               per pair of characters, kept by triggers on the copy with SQLite's own
+//               functions only; filled from the rows there.
+void createPairSearch(Database& db);
+
+// Drops the trigram indexes and makes them anew from the rows there, with SQLite's
+// pairs of sm and tsm where they were there. For an upgrade step that rebuilds sm or
+// tsm (SQLite drops a table's triggers with it): call it once the table is back. A
+// step that rebuilds reader on SQLite makes its copy's triggers anew itself.
 void rebuildTextSearch(Database& db);
 
 struct SqlCondition {
@@ -66,5 +85,10 @@ struct SqlCondition {
 // plain SQL name throws DbError.
 SqlCondition likeCondition(Kind kind, const QString& table, const QString& column, const QString& pattern,
                            const QString& alias = {});
+
+// The same for "<alias>.<column> holds the typed text": %, _ and \ in `text` are only
+// text ("like ? escape '\'" where it holds one of them).
+SqlCondition containsCondition(Kind kind, const QString& table, const QString& column, const QString& text,
+                               const QString& alias = {});
 
 }  // namespace folium::db

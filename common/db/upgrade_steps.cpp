@@ -69,6 +69,10 @@ void addPairSearchIndexes(Database& db) { createBigramSearch(db); }
 // 13: the report centre's fourteen reports in para, unless its list names one already.
 void addReportCentreList(Database& db) { addReportList(db); }
 
+// 14: readers looked up by part of a name through an index of pairs of characters,
+// and on SQLite titles, authors and ISBNs by two characters (text_search.h).
+void addMorePairSearchIndexes(Database& db) { createPairSearch(db); }
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -85,6 +89,7 @@ QList<UpgradeStep> upgradeSteps() {
         {11, "二字检索索引", &addPairSearchIndexes},
         {12, "分类统计工作表的调用者", &addStatisticsCallerKey},
         {13, "报表中心列表", &addReportCentreList},
+        {14, "读者与二字检索索引", &addMorePairSearchIndexes},
     };
 }
 

@@ -4,6 +4,7 @@
 #include "common/db/db_error.h"
 #include "common/db/dialect.h"
 #include "common/db/row.h"
+#include "common/db/text_search.h"
 
 namespace folium::readers {
 
@@ -64,8 +65,9 @@ QList<ReaderRecord> SearchReaders(db::Database& db, SearchField field, const QSt
     case SearchField::Name: column = QStringLiteral("dzxm"); break;
     case SearchField::Unit: column = QStringLiteral("dzdw"); break;
     }
-    return readAll(db, QStringLiteral(" where %1 like ? escape '\\'").arg(column),
-                   {db::likeLiteral(text, true)});
+    // Names through their index of pairs of characters (text_search.h).
+    const db::SqlCondition c = db::containsCondition(db.kind(), QStringLiteral("reader"), column, text);
+    return readAll(db, QStringLiteral(" where ") + c.sql, c.binds);
 }
 
 QList<ReaderRecord> FirstReaders(db::Database& db) {

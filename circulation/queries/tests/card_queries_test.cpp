@@ -45,6 +45,44 @@ TEST_P(CardQueriesTest, SearchesMatchAnywhereAndTakeTheTextAsText) {
     EXPECT_EQ(cards(circ::searchReaders(db(), circ::ReaderField::Name, "5_%")), QStringList{});
 }
 
+// Names and units go through the index of pairs of characters: the readers found,
+// and their order, are those of a plain like on either database.
+TEST_P(CardQueriesTest, ReadersByPartOfANameOrUnitAreTheSameOnBothDatabases) {
+    db().execute("insert into reader (dzzh,dzxm,dzdw) values"
+                 "('000010','王伟','计算机系'),('000011','张王伟明','计算机学院'),('000012','欧阳修','中文系'),"
+                 "('000013','Li Ming','外语系'),('000014','LI NA','外语系'),('000015','Eli','外语系'),"
+                 "('000016','a_b 伟','二系'),('000017','伟%明','二系'),('000018',null,null),('000019','','')");
+    struct Case {
+        circ::ReaderField field;
+        const char* text;
+        QStringList expected;
+    };
+    const auto Name = circ::ReaderField::Name;
+    const auto Unit = circ::ReaderField::Unit;
+    const Case cases[] = {
+        {Name, "王伟", {"000010", "000011"}},          // two characters
+        {Name, "伟明", {"000011"}},
+        {Name, "欧阳修", {"000012"}},                  // three
+        {Name, "伟", {"000010", "000011", "000016", "000017"}},  // one
+        {Name, "li", {"000013", "000014", "000015"}},  // letters in either case
+        {Name, "LI N", {"000014"}},
+        {Name, "iM", {}},
+        {Name, "%", {"000003", "000017"}},             // typed wildcards are text
+        {Name, "伟%", {"000017"}},
+        {Name, "_b", {"000016"}},
+        {Name, "a_", {"000016"}},
+        {Name, "", {"000001", "000002", "000003", "000010", "000011", "000012", "000013", "000014", "000015",
+                    "000016", "000017", "000019"}},
+        {Name, "没有", {}},
+        {Unit, "计算机", {"000010", "000011"}},
+        {Unit, "系", {"000001", "000002", "000003", "000010", "000012", "000013", "000014", "000015", "000016",
+                      "000017"}},
+        {Unit, "外语", {"000013", "000014", "000015"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cards(circ::searchReaders(db(), c.field, QString::fromUtf8(c.text))), c.expected) << c.text;
+}
+
 TEST_P(CardQueriesTest, LoansCountOverdueDaysFromTheDueDateToToday) {
     const auto loans = circ::readerLoans(db(), "000001", QDate(2026, 3, 10));
     ASSERT_EQ(loans.size(), 2);  // copy T3 has no title, T9 no copy: neither is listed

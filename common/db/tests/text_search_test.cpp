@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
 using namespace folium::db;
 using folium::db::testing::DbTest;
 
@@ -57,6 +61,13 @@ TEST_P(TextSearchTest, FindsTheRowsThatLikeFinds) {
         {"sm", "%没有这本书%", {}},
         {"isbn", "%7-02-000%", {"2"}},
         {"isbn", "%7-%", {"2", "3"}},      // no three characters in a row
+        {"sm", "%楼梦_%", {"1"}},          // two characters between other wildcards
+        {"sm", "%楼梦", {"2"}},
+        {"sm", "_楼梦%", {"1", "2"}},
+        {"zzmc", "%Br%", {"4"}},           // letters: like takes either case
+        {"zzmc", "%bR%", {"4"}},
+        {"sm", "%0%", {"4"}},              // one character
+        {"sm", "%红梦%", {}},
     };
     for (const Case& c : cases) {
         const QString column = QString::fromLatin1(c.column);
@@ -77,11 +88,49 @@ TEST_P(TextSearchTest, TheIndexFollowsInsertsUpdatesAndDeletes) {
     EXPECT_EQ(found("sm", "%红楼梦%"), QStringList());
     db().execute(QStringLiteral("insert into sm (kzh, sm) values (?, ?)"), {"6", "红楼梦新证"});
     EXPECT_EQ(found("sm", "%红楼梦%"), QStringList({"6"}));
+    EXPECT_EQ(found("sm", "%头记%"), QStringList({"20"}));  // two characters: the pairs follow too
+    EXPECT_EQ(found("sm", "%楼梦%"), QStringList({"6"}));
     if (isSqlite()) {  // a row put in place of another
         db().execute(QStringLiteral("insert or replace into sm (kzh, sm) values (?, ?)"), {"6", "脂砚斋重评石头记"});
         EXPECT_EQ(found("sm", "%红楼梦%"), QStringList());
         EXPECT_EQ(found("sm", "%石头记%"), QStringList({"20", "6"}));
+        EXPECT_EQ(found("sm", "%楼梦%"), QStringList());
+        EXPECT_EQ(found("sm", "%头记%"), QStringList({"20", "6"}));
     }
+}
+
+// Another program, or the sqlite3 shell, writes without registering anything of
+// ours: the pairs are still kept, and kept as ours keeps them.
+TEST_P(TextSearchTest, SqliteKeepsThePairsForAConnectionOfItsOwn) {
+    if (!isSqlite()) GTEST_SKIP() << "SQLite only";
+    {
+        QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
+        plain.setDatabaseName(testDatabase().connectionString().database);
+        ASSERT_TRUE(plain.open()) << plain.lastError().text().toStdString();
+        QSqlQuery q(plain);
+        for (const char* sql : {"insert into sm (kzh, sm, zzmc) values ('7', '石头记', 'Cao Xueqin')",
+                                "update sm set sm = '红楼' where kzh = '1'", "delete from sm where kzh = '2'",
+                                "insert into reader (dzzh, dzxm) values ('R1', '王伟')",
+                                "insert into reader (dzzh, dzxm) values ('R2', '王伟明')",
+                                "update reader set dzxm = '李明' where dzzh = 'R2'"})
+            EXPECT_TRUE(q.exec(QString::fromUtf8(sql))) << q.lastError().text().toStdString();
+        q.finish();
+        plain.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+    EXPECT_EQ(found("sm", "%红楼%"), QStringList({"1"}));
+    EXPECT_EQ(found("sm", "%楼梦%"), QStringList());
+    EXPECT_EQ(found("sm", "%头记%"), QStringList({"7"}));
+    EXPECT_EQ(found("zzmc", "%xU%"), QStringList({"7"}));
+    const SqlCondition reader = likeCondition(db().kind(), "reader", "dzxm", "%王伟%");
+    EXPECT_EQ(db().select("select dzzh from reader where " + reader.sql, reader.binds).rows,
+              QList<QVariantList>({{"R1"}}));
+    // And what ours writes, the other takes back out.
+    db().execute(QStringLiteral("delete from sm where kzh = ?"), {"7"});
+    EXPECT_EQ(found("sm", "%头记%"), QStringList());
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from sm_pairs where sm_pairs match 'p' || hex(?)"), {"头记"})
+                  .toInt(),
+              0);
 }
 
 TEST_P(TextSearchTest, RebuiltAfterItsTableWasRebuilt) {
@@ -95,6 +144,8 @@ TEST_P(TextSearchTest, RebuiltAfterItsTableWasRebuilt) {
     db().execute(QStringLiteral("insert into sm (kzh, sm) values (?, ?)"), {"7", "红楼梦魇"});
     db().execute(QStringLiteral("delete from sm where kzh = ?"), {"1"});
     EXPECT_EQ(found("sm", "%红楼梦%"), QStringList({"2", "7"}));
+    EXPECT_EQ(found("sm", "%梦魇%"), QStringList({"7"}));
+    EXPECT_EQ(found("sm", "%梦研%"), QStringList());
 }
 
 TEST_P(TextSearchTest, AColumnWithoutTrigramIndexIsAPlainLike) {
