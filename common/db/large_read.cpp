@@ -20,37 +20,40 @@ constexpr qint64 kMmapBytes = qint64(1) << 36;
 }  // namespace
 
 LargeRead::LargeRead(Database& db) : m_db(db) {
-    if (db.kind() == Kind::PostgreSQL) {
-        m_tx.emplace(db);
-        for (const auto& [name, value] : largeReadSettings()) {
-            m_before << qMakePair(name, db.scalar(QStringLiteral("select current_setting(?)"), {name}).toString());
-            db.scalar(QStringLiteral("select set_config(?, ?, true)"), {name, value});
-        }
-    } else {
+    if (db.kind() == Kind::SQLite && db.transactionDepth() == 0) {
+        // Changed only between transactions: no page of the file is in use then.
         const qint64 before = db.scalar(QStringLiteral("pragma mmap_size")).toLongLong();
         if (before < kMmapBytes) {
             db.exec(QStringLiteral("pragma mmap_size=%1").arg(kMmapBytes));  // a number of ours
             m_mmapBefore = before;
         }
     }
+    m_tx.emplace(db);
+    if (db.kind() == Kind::PostgreSQL) {
+        for (const auto& [name, value] : largeReadSettings()) {
+            m_before << qMakePair(name, db.scalar(QStringLiteral("select current_setting(?)"), {name}).toString());
+            db.scalar(QStringLiteral("select set_config(?, ?, true)"), {name, value});
+        }
+    }
 }
 
 LargeRead::~LargeRead() {
     try {
-        if (m_tx) {
-            // Within the caller's transaction a setting made under a savepoint would
-            // outlive it: set each back first. After a failure the rollback does it.
-            if (!m_db.transactionSpoiled())
-                for (const auto& [name, value] : m_before)
-                    m_db.scalar(QStringLiteral("select set_config(?, ?, true)"), {name, value});
-            if (m_db.transactionSpoiled()) m_tx->rollback();
-            else m_tx->commit();
-        } else if (m_mmapBefore >= 0) {
-            m_db.exec(QStringLiteral("pragma mmap_size=%1").arg(m_mmapBefore));
-        }
+        // Within the caller's transaction a setting made under a savepoint would
+        // outlive it: set each back first. After a failure the rollback does it.
+        if (!m_db.transactionSpoiled())
+            for (const auto& [name, value] : m_before)
+                m_db.scalar(QStringLiteral("select set_config(?, ?, true)"), {name, value});
+        if (m_db.transactionSpoiled()) m_tx->rollback();
+        else m_tx->commit();
     } catch (const DbError&) {
-        // The connection is gone or the transaction failed: the Transaction's own
+        // The transaction failed or the connection is gone: the Transaction's own
         // guard rolls back, and a closed connection keeps no settings.
+    }
+    try {
+        if (m_mmapBefore >= 0 && m_db.transactionDepth() == 0)
+            m_db.exec(QStringLiteral("pragma mmap_size=%1").arg(m_mmapBefore));
+    } catch (const DbError&) {
     }
 }
 
