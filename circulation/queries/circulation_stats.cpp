@@ -2,6 +2,7 @@
 
 #include "common/db/database.h"
 #include "common/db/dates.h"
+#include "common/db/large_read.h"
 #include "common/db/procedures.h"
 
 
@@ -33,31 +34,37 @@ db::ResultTable sel_lttj(db::Database& db, const db::ProcedureArgs& args) {
         return values;
     };
 
-    // The history rows lent or returned in the period, with their class letter:
-    // looked up once for both counts.
-    const QString history = QStringLiteral("with h as (select ") + letter +
-                            QStringLiteral(" as lb,a.dzzh as dzzh,a.jsrq as jsrq,a.hsrq as hsrq from ltjl a") + joins +
-                            QStringLiteral(" where ((a.jsrq>=? and a.jsrq<?) or (a.hsrq>=? and a.hsrq<?))") + type +
-                            QStringLiteral(") ");
-    // Loans in the period (k 0): the open loans lent then (a row with a renewal
-    // count was written by a renewal) and the history rows lent then; returns
-    // (k 1): history rows returned then. Each as rows (letter, kind, reader, day).
+    // Rows (letter, kind, reader, day). Loans (kind 0): the open loans lent in the
+    // period (a row with a renewal count was written by a renewal) and the history
+    // rows lent then; returns (kind 1): the history rows returned then. Each history
+    // row lent or returned in the period is read and looked up once, in one pass
+    // over both date indexes, and gives a row for each kind it counts under (the
+    // cross join keeps the copy and title look-ups before the doubling on SQLite).
     const QString rows =
         QStringLiteral("select ") + letter + QStringLiteral(" as lb,0 as k,a.dzzh as dzzh,a.jcrq as rq from lt a") +
         joins + QStringLiteral(" where a.jcrq>=? and a.jcrq<?") + type +
         QStringLiteral(" and not exists (select 1 from tsxj x where x.dzzh=a.dzzh and x.tmh=a.tmh and x.cnt>0)"
-                       " union all select lb,0,dzzh,jsrq from h where jsrq>=? and jsrq<?"
-                       " union all select lb,1,dzzh,hsrq from h where hsrq>=? and hsrq<?");
-    QVariantList values = typed({start, after, start, after});
-    values += typed({start, after});
-    values += QVariantList{start, after, start, after};
+                       " union all select ") +
+        letter +
+        QStringLiteral(",x.fx,a.dzzh,case when x.fx=0 then a.jsrq else a.hsrq end from ltjl a") + joins +
+        QStringLiteral(" cross join (select 0 as fx union all select 1) x"
+                       " where ((a.jsrq>=? and a.jsrq<?) or (a.hsrq>=? and a.hsrq<?))"
+                       " and ((x.fx=0 and a.jsrq>=? and a.jsrq<?) or (x.fx=1 and a.hsrq>=? and a.hsrq<?))") +
+        type;
+    QVariantList values = typed({start, after});
+    values += typed({start, after, start, after, start, after, start, after});
 
     // Per letter and kind: the copies, and the readers-and-days (a reader borrowing
-    // or returning several copies of a class on one day counts once).
-    const db::ResultTable counted = db.select(
-        history + QStringLiteral("select lb,k,count(*),sum(n) from (select lb,k,dzzh,rq,count(*) as n from (") + rows +
-            QStringLiteral(") t group by lb,k,dzzh,rq) v group by lb,k"),
-        values);
+    // or returning several copies of a class on one day counts once). The reader
+    // leads the grouping: SQLite's sort then rarely compares past the first value.
+    db::ResultTable counted;
+    {
+        db::LargeRead wide(db);
+        counted = db.select(
+            QStringLiteral("select lb,k,count(*),sum(n) from (select lb,k,count(*) as n from (") + rows +
+                QStringLiteral(") t group by dzzh,rq,lb,k) v group by lb,k"),
+            values);
+    }
     QList<ClassCounts> lent(kClassCount), back(kClassCount);
     for (int r = 0; r < counted.rowCount(); ++r) {
         const int k = classIndex(counted.value(r, 0).toString());

@@ -77,6 +77,40 @@ TEST_P(StatsTest, ARenewalIsNotANewLoan) {
     EXPECT_EQ(run(d1, d9, "%"), (QStringList{"A 1 1 0 0"}));
 }
 
+// Rows that a statement reading the history once per row, or grouping it by reader
+// first, could count differently: loans and returns of one reader on one day, an
+// open loan and a history row of the same reader-day, rows without a reader, and
+// copies whose class cannot be found.
+TEST_P(StatsTest, ReaderDaysAcrossOpenLoansHistoryAndMissingRows) {
+    db().execute("insert into sm (kzh,sm) values('5','无分类号')");  // class number null
+    db().execute("insert into scxx (tmh,kzh,zt) values('N1','9','馆藏'),('Z0','5','馆藏')");  // N1: no title
+    const QDate d0(2026, 2, 27);
+    lend("A1", "R1", d2);
+    history("A2", "R1", d2, d3);  // the same reader-day as the open loan
+    history("B1", "R1", d2, d2);  // lent and back on one day
+    for (auto [tmh, back] : {std::pair{"A3", d3}, {"A1", d2}})  // no reader: one reader-day of their own
+        db().execute("insert into ltjl (tmh,dzzh,jsrq,hsrq) values(?,null,?,?)", {tmh, d1, back});
+    history("N1", "R2", d1, d2);    // copy without a title
+    history("Z0", "R2", d1, d2);    // title without a class number
+    history("GONE", "R2", d1, d2);  // barcode no longer on file
+    history("B1", "R9", d3, d9);    // reader no longer on file
+    history("A3", "R2", d0, d1);    // lent before the period, back in it
+    const struct {
+        QDate from, to;
+        QString pattern;
+        QStringList rows;
+    } cases[] = {
+        {d1, d3, "%", {"A 4 2 4 4", "B 2 2 1 1"}},
+        {d1, d3, circ::readerTypePattern("学"), {"A 2 1 1 1", "B 1 1 1 1"}},
+        {d2, d2, "%", {"A 2 1 1 1", "B 1 1 1 1"}},
+        {d3, d3, "%", {"A 0 0 2 2", "B 1 1 0 0"}},  // the period's last day
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(run(c.from, c.to, c.pattern), c.rows) << c.from.toString().toStdString() << " "
+                                                         << c.to.toString().toStdString() << " "
+                                                         << c.pattern.toStdString();
+}
+
 TEST_P(StatsTest, AnEmptyPeriodGivesZeroRows) {
     lend("A1", "R1", d2);
     EXPECT_TRUE(run(d3, d1, "%").isEmpty());
