@@ -211,6 +211,11 @@ void Database::configure() {
         // Compiling a plan to machine code costs half a second on a statement
         // the planner thinks big, more than a desk's or a report's statement gains.
         exec(QStringLiteral("set jit to off"));
+        // Desk and list statements run in one server process: starting parallel
+        // workers costs more than such a statement gains (a title search three
+        // times slower) and takes cores from the other desks. A large read asks
+        // for workers in its own scope (db::LargeRead).
+        exec(QStringLiteral("set max_parallel_workers_per_gather to 0"));
         setSessionTimeZone();
         if (m_readOnly) exec(QStringLiteral("set session characteristics as transaction read only"));
     }
