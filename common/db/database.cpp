@@ -339,12 +339,14 @@ QSqlQuery Database::prepareTranslated(const QString& text) {
     syncSchema();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
+    ++m_requests;
     if (!q.prepare(text)) fail(q, text);
     return q;
 }
 
 void Database::run(QSqlQuery& query) {
     checkUsable(query.lastQuery());
+    ++m_requests;
     if (!query.exec()) fail(query, query.lastQuery());
 }
 
@@ -362,12 +364,14 @@ QSqlQuery Database::runStatement(const QString& sql, const QVariantList& binds, 
         syncSchema();
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
+        ++m_requests;
         if (!q.exec(st.text)) fail(q, st.text);
         return q;
     }
     QSqlQuery q = reuse ? cachedQuery(st.text) : prepareTranslated(st.text);
     const QDateTime now = st.places.size() > binds.size() ? platform::clock().now() : QDateTime();
     for (int i = 0; i < st.places.size(); ++i) q.bindValue(i, slotValue(st.places[i], binds, now));
+    ++m_requests;
     if (q.exec()) return q;
     // Another program changed the table under a plan this connection kept: the server
     // refuses the old plan once. Outside a transaction the statement is prepared anew.
@@ -471,8 +475,9 @@ void Database::begin() {
             // Take the write lock now: a deferred transaction that later wants to write
             // can fail at once when another program wrote in between.
             exec(QStringLiteral("begin immediate"));
-        } else if (!m_db.transaction()) {
-            fail(m_db.lastError(), QStringLiteral("begin"));
+        } else {
+            ++m_requests;
+            if (!m_db.transaction()) fail(m_db.lastError(), QStringLiteral("begin"));
         }
     } else {
         exec(QStringLiteral("savepoint folium_sp%1").arg(m_depth));
@@ -487,8 +492,9 @@ void Database::commit() {
     if (m_depth == 1) {
         if (kind() == Kind::SQLite) {
             exec(QStringLiteral("commit"));
-        } else if (!m_db.commit()) {
-            fail(m_db.lastError(), QStringLiteral("commit"));
+        } else {
+            ++m_requests;
+            if (!m_db.commit()) fail(m_db.lastError(), QStringLiteral("commit"));
         }
     } else {
         exec(QStringLiteral("release savepoint folium_sp%1").arg(m_depth - 1));
@@ -503,8 +509,9 @@ void Database::rollback() {
     if (m_depth == 0) {
         if (kind() == Kind::SQLite) {
             exec(QStringLiteral("rollback"));
-        } else if (!m_db.rollback()) {
-            throw DbError(errorText(m_db.lastError()), QStringLiteral("rollback"));
+        } else {
+            ++m_requests;
+            if (!m_db.rollback()) throw DbError(errorText(m_db.lastError()), QStringLiteral("rollback"));
         }
     } else {
         exec(QStringLiteral("rollback to savepoint folium_sp%1").arg(m_depth));
