@@ -6,6 +6,7 @@
 #include "common/db/dates.h"
 #include "common/db/guarded_write.h"
 #include "common/db/named_lock.h"
+#include "common/db/taken_rows.h"
 #include "common/db/row.h"
 
 #include <algorithm>
@@ -130,24 +131,27 @@ ReturnResult returnCopy(db::Database& db, const QString& barcode, const QDate& t
     // returned here too instead of staying behind a copy marked as returned.
     static const char* const statuses[] = {"馆藏", "损坏", "丢失"};
     db.execute(QStringLiteral("update scxx set zt=? where tmh=?"), {QString::fromUtf8(statuses[int(condition)]), barcode});
-    // The loan rows, taken out and read in one statement, in the order of their loan
-    // dates, with the count of the copy's renewal counters. Counters of a copy are
-    // only made by a renewal, under the copy's lock held here: none counted, none to
-    // delete. (Counted by the copy alone: a counter whose card number is changed at
-    // this moment is still counted, and deleted below under its new number.)
-    db::ResultTable loans = db.select(
-        QStringLiteral("delete from lt where tmh=? returning dzzh,jcrq,(select count(*) from tsxj where tsxj.tmh=lt.tmh)"),
-        {barcode});
-    std::stable_sort(loans.rows.begin(), loans.rows.end(), [](const QVariantList& a, const QVariantList& b) {
-        return db::readDate(a.value(1)) < db::readDate(b.value(1));
-    });
+    // The loan rows taken out, in the order of their loan dates, each with its history
+    // row (one statement on PostgreSQL), and the count of the copy's renewal counters.
+    // Counters of a copy are only made by a renewal, under the copy's lock held here:
+    // none counted, none to delete. (Counted by the copy alone: a counter whose card
+    // number is changed at this moment is still counted, and deleted below under its
+    // new number.)
+    db::TakenRows taken(QStringLiteral("lt"), QStringLiteral("tmh=?"), {barcode},
+                        {{QStringLiteral("dzzh"), {}},
+                         {QStringLiteral("jcrq"), {}},
+                         {QStringLiteral("counters"), QStringLiteral("(select count(*) from tsxj where tsxj.tmh=lt.tmh)")}},
+                        {QStringLiteral("jcrq")});
+    taken.insertEach(QStringLiteral("ltjl"),
+                     {QStringLiteral("tmh"), QStringLiteral("dzzh"), QStringLiteral("jsrq"), QStringLiteral("hsrq")},
+                     {QVariant(barcode), db::TakenRows::column(QStringLiteral("dzzh")),
+                      db::TakenRows::column(QStringLiteral("jcrq")), QVariant(today)});
+    const db::ResultTable loans = taken.run(db);
     for (int r = 0; r < loans.rowCount(); ++r) {
         const QString card = loans.value(r, 0).toString();
         if (r == 0) result.borrower = card;
         if (loans.value(r, 2).toInt() > 0)
             db.execute(QStringLiteral("delete from tsxj where dzzh=? and tmh=?"), {card, barcode});
-        db.execute(QStringLiteral("insert into ltjl (tmh,dzzh,jsrq,hsrq) values(?,?,?,?)"),
-                   {barcode, card, db::readDate(loans.value(r, 1)), today});
         ++result.historyRows;
     }
     result.hadLoan = loans.rowCount() > 0;

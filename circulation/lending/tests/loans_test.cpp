@@ -96,7 +96,7 @@ TEST_P(LoansTest, CopyWithTwoLoanRowsShowsTheEarlierOne) {
 
 // What a desk's loan and return send to the server, statements kept: on PostgreSQL each
 // request is a round trip.
-TEST_P(LoansTest, LoanIsSixRoundTripsAndReturnSevenOnPostgreSQL) {
+TEST_P(LoansTest, LoanAndReturnAreSixRoundTripsEachOnPostgreSQL) {
     if (db().kind() != db::Kind::PostgreSQL) GTEST_SKIP() << "no round trips on SQLite";
     addReader("R1");
     addCopy("B1");
@@ -117,7 +117,7 @@ TEST_P(LoansTest, LoanIsSixRoundTripsAndReturnSevenOnPostgreSQL) {
     pair("B1", &loan, &back);  // the statements are prepared here
     pair("B2", &loan, &back);
     EXPECT_EQ(loan, 6);  // reader and rules, copy and loan dates, begin, lock, the writes, commit
-    EXPECT_EQ(back, 7);  // copy, begin, lock, status, loan rows out, history row, commit
+    EXPECT_EQ(back, 6);  // copy, begin, lock, status, loan rows out with their history rows, commit
     // A renewal counter is deleted only when the copy has one: one more then.
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(lendCopy(db(), "B1", "R1", rules, kToday).lent());
@@ -127,7 +127,7 @@ TEST_P(LoansTest, LoanIsSixRoundTripsAndReturnSevenOnPostgreSQL) {
         back = db().requestsSent() - before;
         EXPECT_EQ(count("select count(*) from tsxj"), 0);
     }
-    EXPECT_EQ(back, 7);
+    EXPECT_EQ(back, 6);  // without the copy's look-up
 }
 
 TEST_P(LoansTest, StatusDecisions) {
