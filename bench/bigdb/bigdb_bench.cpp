@@ -24,6 +24,7 @@
 #include "common/db/recordset.h"
 #include "common/db/database.h"
 #include "common/db/procedures.h"
+#include "common/db/requests.h"
 
 #include <benchmark/benchmark.h>
 
@@ -115,7 +116,7 @@ void ReaderCheck(benchmark::State& state, Backend backend) {
 // The desk's loan: reader check, copy look-up, the loan; then its return.
 // pairs_per_s is by the wall clock (what a desk sees), not the thread's CPU time;
 // requests_per_loan / requests_per_return count what went to the database
-// (db::Database::requestsSent(): one round trip each on PostgreSQL).
+// (db::requestsSent(): one round trip each on PostgreSQL).
 void LoanAndReturn(benchmark::State& state, Backend backend) {
     db::Database* db = library(state, backend);
     if (!db) return;
@@ -130,19 +131,19 @@ void LoanAndReturn(benchmark::State& state, Backend backend) {
         ++i;
         QElapsedTimer t;
         t.start();
-        const qint64 before = db->requestsSent();
+        const qint64 before = db::requestsSent();
         const lending::ReaderCheck r = lending::identifyReader(*db, card, kToday);
         const auto copy = lending::lookupCopy(*db, barcode);
         if (r.accepted() && copy && copy->status == lending::kOnShelf)
             lending::lendCopy(*db, barcode, card, *r.rules, kToday);
         loan.push_back(double(t.nsecsElapsed()) / 1e6);
-        const qint64 between = db->requestsSent();
+        const qint64 between = db::requestsSent();
         t.restart();
         benchmark::DoNotOptimize(lending::lookupCopy(*db, barcode));
         lending::returnCopy(*db, barcode, kToday);
         back.push_back(double(t.nsecsElapsed()) / 1e6);
         loanRequests += between - before;
-        returnRequests += db->requestsSent() - between;
+        returnRequests += db::requestsSent() - between;
     }
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
     // The history rows written here are taken out again so the library stays as made.

@@ -30,8 +30,10 @@ QString copyFieldText(const QVariant& v, int field) {
 // borrower's own reservation of the copy; the status changes only from `from`.
 LoanResult writeLoan(db::Database& db, const QString& barcode, const QString& card, const LendingRules& rules,
                      const QDate& today, const QString& from) {
-    // The reader's loans are counted and added to by one desk at a time.
-    db::lockNamed(db, QStringLiteral("lt.dzzh:") + card);
+    // The reader's loans are counted and added to by one desk at a time; the copy's
+    // lock keeps a return of the copy waiting until the loan is committed (the
+    // reader's lock first, as every desk takes them).
+    db::lockNamed(db, QStringList{QStringLiteral("lt.dzzh:") + card, copyLock(barcode)});
     // The status changes only while the reader holds fewer loans than his limit:
     // both checks in one statement, the loan row and the reservation with it (one
     // round trip on PostgreSQL); which check failed is asked only when one did.
@@ -124,24 +126,23 @@ ReturnResult returnCopy(db::Database& db, const QString& barcode, const QDate& t
     if (barcode.isEmpty()) return result;
     db::Transaction tx(db);
     // Two desks returning the copy at the same moment: the second waits and finds
-    // no loan row left, so one history row is written, not two.
+    // no loan row left, so one history row is written, not two. A desk lending the
+    // copy holds this lock until its loan is committed: the loan rows read below are
+    // all there are.
     db::lockNamed(db, copyLock(barcode));
-    // The copy's row first: a desk lending the copy at this moment (it changes the
-    // status without the copy's lock) is waited for, and its loan row is then
-    // returned here too instead of staying behind a copy marked as returned.
     static const char* const statuses[] = {"馆藏", "损坏", "丢失"};
-    db.execute(QStringLiteral("update scxx set zt=? where tmh=?"), {QString::fromUtf8(statuses[int(condition)]), barcode});
-    // The loan rows taken out, in the order of their loan dates, each with its history
-    // row (one statement on PostgreSQL), and the count of the copy's renewal counters.
-    // Counters of a copy are only made by a renewal, under the copy's lock held here:
-    // none counted, none to delete. (Counted by the copy alone: a counter whose card
-    // number is changed at this moment is still counted, and deleted below under its
-    // new number.)
+    // The status, and the loan rows taken out in the order of their loan dates, each
+    // with its history row: one statement on PostgreSQL. With them the count of the
+    // copy's renewal counters: those are only made by a renewal, under the copy's lock
+    // held here, so none counted is none to delete. (Counted by the copy alone: a
+    // counter whose card number is changed at this moment is still counted, and
+    // deleted below under its new number.)
     db::TakenRows taken(QStringLiteral("lt"), QStringLiteral("tmh=?"), {barcode},
                         {{QStringLiteral("dzzh"), {}},
                          {QStringLiteral("jcrq"), {}},
                          {QStringLiteral("counters"), QStringLiteral("(select count(*) from tsxj where tsxj.tmh=lt.tmh)")}},
                         {QStringLiteral("jcrq")});
+    taken.alsoUpdate(QStringLiteral("update scxx set zt=? where tmh=?"), {QString::fromUtf8(statuses[int(condition)]), barcode});
     taken.insertEach(QStringLiteral("ltjl"),
                      {QStringLiteral("tmh"), QStringLiteral("dzzh"), QStringLiteral("jsrq"), QStringLiteral("hsrq")},
                      {QVariant(barcode), db::TakenRows::column(QStringLiteral("dzzh")),

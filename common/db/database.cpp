@@ -4,6 +4,7 @@
 
 #include "common/db/dates.h"
 #include "common/db/lock_wait.h"
+#include "common/db/requests.h"
 #include "common/db/sqlite_functions.h"
 #include "common/money/money.h"
 #include "common/platform/clock.h"
@@ -18,6 +19,8 @@
 namespace folium::db {
 
 namespace {
+
+thread_local qint64 t_requests = 0;
 
 QString nextConnectionName() {
     static QAtomicInt counter;
@@ -122,6 +125,8 @@ QString errorText(const QSqlError& e) {
 }
 
 }  // namespace
+
+qint64 requestsSent() { return t_requests; }
 
 Database::Database(const ConnectionString& cs, Kind kind, const QString& name)
     : m_cs(cs), m_dialect(kind), m_name(name) {}
@@ -339,14 +344,14 @@ QSqlQuery Database::prepareTranslated(const QString& text) {
     syncSchema();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    ++m_requests;
+    ++t_requests;
     if (!q.prepare(text)) fail(q, text);
     return q;
 }
 
 void Database::run(QSqlQuery& query) {
     checkUsable(query.lastQuery());
-    ++m_requests;
+    ++t_requests;
     if (!query.exec()) fail(query, query.lastQuery());
 }
 
@@ -364,14 +369,14 @@ QSqlQuery Database::runStatement(const QString& sql, const QVariantList& binds, 
         syncSchema();
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
-        ++m_requests;
+        ++t_requests;
         if (!q.exec(st.text)) fail(q, st.text);
         return q;
     }
     QSqlQuery q = reuse ? cachedQuery(st.text) : prepareTranslated(st.text);
     const QDateTime now = st.places.size() > binds.size() ? platform::clock().now() : QDateTime();
     for (int i = 0; i < st.places.size(); ++i) q.bindValue(i, slotValue(st.places[i], binds, now));
-    ++m_requests;
+    ++t_requests;
     if (q.exec()) return q;
     // Another program changed the table under a plan this connection kept: the server
     // refuses the old plan once. Outside a transaction the statement is prepared anew.
@@ -476,7 +481,7 @@ void Database::begin() {
             // can fail at once when another program wrote in between.
             exec(QStringLiteral("begin immediate"));
         } else {
-            ++m_requests;
+            ++t_requests;
             if (!m_db.transaction()) fail(m_db.lastError(), QStringLiteral("begin"));
         }
     } else {
@@ -493,7 +498,7 @@ void Database::commit() {
         if (kind() == Kind::SQLite) {
             exec(QStringLiteral("commit"));
         } else {
-            ++m_requests;
+            ++t_requests;
             if (!m_db.commit()) fail(m_db.lastError(), QStringLiteral("commit"));
         }
     } else {
@@ -510,7 +515,7 @@ void Database::rollback() {
         if (kind() == Kind::SQLite) {
             exec(QStringLiteral("rollback"));
         } else {
-            ++m_requests;
+            ++t_requests;
             if (!m_db.rollback()) throw DbError(errorText(m_db.lastError()), QStringLiteral("rollback"));
         }
     } else {

@@ -84,11 +84,6 @@ public:
 
     bool tableExists(const QString& name);  // case-insensitive
 
-    // Requests sent to the database so far: each statement run, each statement
-    // prepared, each begin, commit and rollback (on PostgreSQL one round trip each;
-    // the freeing of a statement not kept is not counted).
-    qint64 requestsSent() const { return m_requests; }
-
     // Closing the connection for a while and opening it again with the same
     // settings (a restore needs the database to itself; afterwards the program goes
     // on with this object). disconnect() rolls back an open transaction and drops
@@ -143,7 +138,6 @@ private:
     // Statements prepared on this connection, by their translated text.
     static constexpr int kStatementCacheSize = 256;
     QHash<QString, QSqlQuery> m_statements;
-    qint64 m_requests = 0;
     int m_schemaVersion = -1;  // SQLite: the schema the kept statements were prepared under
     // PostgreSQL: queries that failed inside a transaction, freed after its rollback.
     QList<QSqlQuery> m_heldUntilRollback;

@@ -28,6 +28,14 @@ TakenRows::TakenRows(const QString& table, const QString& where, const QVariantL
             throw DbError(QStringLiteral("TakenRows: the order names no returned item: ") + o, table);
 }
 
+TakenRows& TakenRows::alsoUpdate(const QString& update, const QVariantList& binds) {
+    if (!update.trimmed().startsWith(QLatin1String("update "), Qt::CaseInsensitive))
+        throw DbError(QStringLiteral("TakenRows: not an update"), update);
+    m_update = update;
+    m_updateBinds = binds;
+    return *this;
+}
+
 TakenRows& TakenRows::insertEach(const QString& table, const QStringList& columns, const QList<Value>& values) {
     checkName(table, QStringLiteral("table"));
     for (const QString& c : columns) checkName(c, QStringLiteral("column"));
@@ -50,6 +58,7 @@ ResultTable TakenRows::run(Database& db) const {
     const QString remove = QStringLiteral("delete from %1 where %2 returning %3").arg(m_table, m_where, returned.join(u','));
 
     if (db.kind() == Kind::SQLite) {
+        if (!m_update.isEmpty()) db.execute(m_update, m_updateBinds);
         ResultTable t = db.select(remove, m_binds);
         QList<int> keys;
         for (const QString& o : m_order) keys << int(names.indexOf(o));
@@ -75,15 +84,22 @@ ResultTable TakenRows::run(Database& db) const {
         return t;
     }
 
-    // with d as (delete ... returning ...),
+    // with u as (update ...),
+    //      d as (delete ... returning ...),
     //      w1 as (insert into t (a,b,c) select ?, d.x, d.y from d order by ...)
     // select x, y from d order by ...
     // PostgreSQL runs every part once, whether the last select reads it or not.
     QStringList order;
     for (const QString& o : m_order) order << QStringLiteral("d.") + o;
     const QString orderBy = order.isEmpty() ? QString() : QStringLiteral(" order by ") + order.join(u',');
-    QString sql = QStringLiteral("with d as (") + remove + QLatin1Char(')');
-    QVariantList binds = m_binds;
+    QString sql = QStringLiteral("with ");
+    QVariantList binds;
+    if (!m_update.isEmpty()) {
+        sql += QStringLiteral("u as (") + m_update + QStringLiteral("), ");
+        binds += m_updateBinds;
+    }
+    sql += QStringLiteral("d as (") + remove + QLatin1Char(')');
+    binds += m_binds;
     for (int i = 0; i < m_inserts.size(); ++i) {
         const Insert& in = m_inserts[i];
         QStringList values;

@@ -35,6 +35,12 @@ public:
     TakenRows(const QString& table, const QString& where, const QVariantList& binds, const QList<Item>& returning,
               const QStringList& order);
 
+    // An update made with it, whatever rows are taken (on SQLite before the delete;
+    // on PostgreSQL in the same statement, which reads one snapshot: the delete does
+    // not wait for a row the update waits for, so whatever could add rows to take
+    // must be kept out by a lock taken before).
+    TakenRows& alsoUpdate(const QString& update, const QVariantList& binds);
+
     // For each row taken, one row into `table`: each value bound, or a returned item.
     TakenRows& insertEach(const QString& table, const QStringList& columns, const QList<Value>& values);
 
@@ -46,6 +52,8 @@ private:
         QStringList columns;
         QList<Value> values;
     };
+    QString m_update;
+    QVariantList m_updateBinds;
     QString m_table, m_where;
     QVariantList m_binds;
     QList<Item> m_returning;

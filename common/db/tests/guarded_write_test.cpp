@@ -1,6 +1,7 @@
 // An update and the rows that go with it, written together or not at all, on both databases.
 #include "common/db/dates.h"
 #include "common/db/guarded_write.h"
+#include "common/db/requests.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
@@ -61,9 +62,9 @@ TEST_P(GuardedWriteTest, IsOneRequestOnPostgreSQL) {
     Transaction tx(db());
     loan(QDate(2026, 3, 10)).run(db());  // prepared here, kept
     db().execute(QStringLiteral("update scxx set zt='馆藏'"));
-    const qint64 before = db().requestsSent();
+    const qint64 before = requestsSent();
     EXPECT_TRUE(loan(QDate(2026, 3, 11)).run(db()));
-    EXPECT_EQ(db().requestsSent() - before, db().kind() == Kind::PostgreSQL ? 1 : 3);
+    EXPECT_EQ(requestsSent() - before, db().kind() == Kind::PostgreSQL ? 1 : 3);
 }
 
 TEST_P(GuardedWriteTest, RefusesWhatItCannotWrite) {

@@ -1,5 +1,6 @@
 // Rows taken out of one table and written into another, on both databases.
 #include "common/db/dates.h"
+#include "common/db/requests.h"
 #include "common/db/taken_rows.h"
 #include "common/db/testing/test_database.h"
 
@@ -21,6 +22,8 @@ protected:
         addLoan(QStringLiteral("R3"), QDate());
         addLoan(QStringLiteral("R4"), QDate(2026, 2, 1), QStringLiteral("B2"));
         db().execute(QStringLiteral("insert into tsxj (dzzh,tmh,cnt) values ('R1','B1',1)"));
+        db().execute(QStringLiteral("insert into scxx (tmh,kzh,zt) values ('B1','1','借出')"));
+        db().execute(QStringLiteral("insert into scxx (tmh,kzh,zt) values ('B3','1','借出')"));
     }
     void addLoan(const QString& card, const QDate& day, const QString& barcode = QStringLiteral("B1")) {
         db().execute(QStringLiteral("insert into lt (tmh,dzzh,jcrq,yhrq) values (?,?,?,?)"),
@@ -33,6 +36,7 @@ protected:
                      {QStringLiteral("jcrq"), {}},
                      {QStringLiteral("n"), QStringLiteral("(select count(*) from tsxj where tsxj.tmh=lt.tmh)")}},
                     {QStringLiteral("jcrq")});
+        t.alsoUpdate(QStringLiteral("update scxx set zt=? where tmh=?"), {QStringLiteral("馆藏"), barcode});
         t.insertEach(QStringLiteral("ltjl"), {QStringLiteral("tmh"), QStringLiteral("dzzh"), QStringLiteral("jsrq"), QStringLiteral("hsrq")},
                      {QVariant(barcode), TakenRows::column(QStringLiteral("dzzh")), TakenRows::column(QStringLiteral("jcrq")),
                       QVariant(day)});
@@ -67,17 +71,20 @@ TEST_P(TakenRowsTest, TakesTheRowsAndWritesOneEachInTheirOrder) {
     EXPECT_EQ(readDate(h.value(2, 2)), QDate(2026, 3, 5));
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from lt")).toInt(), 1);  // B2's stays
 
-    // Nothing to take: nothing written.
-    EXPECT_EQ(giveBack(QStringLiteral("B1"), day).rowCount(), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("select zt from scxx where tmh='B1'")).toString(), QStringLiteral("馆藏"));
+
+    // Nothing to take: nothing written but the update.
+    EXPECT_EQ(giveBack(QStringLiteral("B3"), day).rowCount(), 0);
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from ltjl")).toInt(), 3);
+    EXPECT_EQ(db().scalar(QStringLiteral("select zt from scxx where tmh='B3'")).toString(), QStringLiteral("馆藏"));
 }
 
 TEST_P(TakenRowsTest, IsOneRequestOnPostgreSQL) {
     if (db().kind() != Kind::PostgreSQL) GTEST_SKIP() << "no round trips on SQLite";
     giveBack(QStringLiteral("B1"), QDate(2026, 3, 10));  // prepared here, kept
-    const qint64 before = db().requestsSent();
+    const qint64 before = requestsSent();
     EXPECT_EQ(giveBack(QStringLiteral("B2"), QDate(2026, 3, 10)).rowCount(), 1);
-    EXPECT_EQ(db().requestsSent() - before, 3);  // begin, the statement, commit
+    EXPECT_EQ(requestsSent() - before, 3);  // begin, the statement, commit
 }
 
 TEST_P(TakenRowsTest, RefusesWhatItCannotWrite) {
@@ -85,6 +92,7 @@ TEST_P(TakenRowsTest, RefusesWhatItCannotWrite) {
     EXPECT_THROW(TakenRows(QStringLiteral("lt x"), QStringLiteral("1=1"), {}, dzzh, {}), DbError);
     EXPECT_THROW(TakenRows(QStringLiteral("lt"), QStringLiteral("1=1"), {}, dzzh, {QStringLiteral("jcrq")}), DbError);
     TakenRows t(QStringLiteral("lt"), QStringLiteral("1=1"), {}, dzzh, {});
+    EXPECT_THROW(t.alsoUpdate(QStringLiteral("delete from scxx"), {}), DbError);
     EXPECT_THROW(t.insertEach(QStringLiteral("ltjl"), {QStringLiteral("dzzh")}, {TakenRows::column(QStringLiteral("jcrq"))}),
                  DbError);
     EXPECT_THROW(t.insertEach(QStringLiteral("ltjl"), {QStringLiteral("dzzh"), QStringLiteral("tmh")}, {QVariant()}), DbError);
