@@ -357,6 +357,7 @@ void ThirtyTwoDesks(benchmark::State& state, Backend backend) {
         state.counters["ops_per_s"] = double(run.steps) / run.seconds;
         state.counters["p50_ms"] = run.percentileMs(50);
         state.counters["p99_ms"] = run.percentileMs(99);
+        state.counters["p99_after_first_ms"] = run.laterPercentileMs(99);  // without each desk's first step
         state.counters["double_loans"] = run.doubleLoans;
         state.counters["lost_rows"] = run.lostRows;
         state.counters["inconsistent"] = run.inconsistentCopies;
