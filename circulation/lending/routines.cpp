@@ -70,21 +70,19 @@ ResultTable selList(Database& db, const ProcedureArgs& args) {
 }  // namespace
 
 ResultTable readerAndType(Database& db, const QString& card) {
-    // The type's rows in id order, the first one counting (one row with Nulls when
-    // the type has none); a reader without a type looks for the type "".
-    ResultTable t = db.select(
-        QStringLiteral("select r.dzzh,r.zt,r.dzxm,r.sex,r.dzdw,r.dzlx,r.qkje,r.yxq,r.zp,"
+    // The type's first row in id order (Nulls when the type has none); a reader
+    // without a type looks for the type "".
+    return db.select(
+        QStringLiteral("select top 1 r.dzzh,r.zt,r.dzxm,r.sex,r.dzdw,r.dzlx,r.qkje,r.yxq,r.zp,"
                        "p.id,p.pl,p.pl1,p.pl2,p.zdjs,p.jrrq,p.xjcs "
                        "from reader r left join para p on p.dzlx=coalesce(r.dzlx,'') where r.dzzh=? order by p.id"),
         {card});
-    if (t.rows.size() > 1) t.rows.resize(1);
-    return t;
 }
 
 ResultTable copyAndLoan(Database& db, const QString& barcode) {
-    // The copy's loan rows in the order of their loan dates, the first one counting.
+    // The copy's first loan row in the order of loan dates.
     const ResultTable t = db.select(
-        QStringLiteral("select a.sm,a.csm,a.zzmc,a.flh,a.zch,b.tmh,b.jc,b.cz,b.jg,b.tj,b.zt,l.jcrq,l.yhrq "
+        QStringLiteral("select top 1 a.sm,a.csm,a.zzmc,a.flh,a.zch,b.tmh,b.jc,b.cz,b.jg,b.tj,b.zt,l.jcrq,l.yhrq "
                        "from scxx b left join sm a on a.kzh=b.kzh left join lt l on l.tmh=b.tmh "
                        "where b.tmh=? order by l.jcrq"),
         {barcode});
