@@ -24,6 +24,7 @@
 #include "common/db/recordset.h"
 #include "common/db/database.h"
 #include "common/db/procedures.h"
+#include "common/db/requests.h"
 
 #include <benchmark/benchmark.h>
 
@@ -113,27 +114,38 @@ void ReaderCheck(benchmark::State& state, Backend backend) {
 }
 
 // The desk's loan: reader check, copy look-up, the loan; then its return.
+// pairs_per_s is by the wall clock (what a desk sees), not the thread's CPU time;
+// requests_per_loan / requests_per_return count what went to the database
+// (db::requestsSent(): one round trip each on PostgreSQL).
 void LoanAndReturn(benchmark::State& state, Backend backend) {
     db::Database* db = library(state, backend);
     if (!db) return;
     const QStringList readers = goodReaders(*db), copies = shelfCopies(*db);
     std::vector<double> loan, back;
+    qint64 loanRequests = 0, returnRequests = 0;
     int i = 0;
+    QElapsedTimer wall;
+    wall.start();
     for (auto _ : state) {
         const QString card = readers[(i / 3) % readers.size()], barcode = copies[i % copies.size()];
         ++i;
         QElapsedTimer t;
         t.start();
+        const qint64 before = db::requestsSent();
         const lending::ReaderCheck r = lending::identifyReader(*db, card, kToday);
         const auto copy = lending::lookupCopy(*db, barcode);
         if (r.accepted() && copy && copy->status == lending::kOnShelf)
             lending::lendCopy(*db, barcode, card, *r.rules, kToday);
         loan.push_back(double(t.nsecsElapsed()) / 1e6);
+        const qint64 between = db::requestsSent();
         t.restart();
         benchmark::DoNotOptimize(lending::lookupCopy(*db, barcode));
         lending::returnCopy(*db, barcode, kToday);
         back.push_back(double(t.nsecsElapsed()) / 1e6);
+        loanRequests += between - before;
+        returnRequests += db::requestsSent() - between;
     }
+    const double seconds = double(wall.nsecsElapsed()) / 1e9;
     // The history rows written here are taken out again so the library stays as made.
     db->execute(QStringLiteral("delete from ltjl where hsrq=? and id>?"),
                 {kToday, db->scalar(QStringLiteral("select max(id) from ltjl")).toLongLong() - i});
@@ -144,7 +156,9 @@ void LoanAndReturn(benchmark::State& state, Backend backend) {
     state.counters["loan_p99_ms"] = pct(loan, 0.99);
     state.counters["return_p50_ms"] = pct(back, 0.5);
     state.counters["return_p99_ms"] = pct(back, 0.99);
-    state.counters["pairs_per_s"] = benchmark::Counter(double(i), benchmark::Counter::kIsRate);
+    state.counters["pairs_per_s"] = double(i) / seconds;
+    state.counters["requests_per_loan"] = double(loanRequests) / double(i);
+    state.counters["requests_per_return"] = double(returnRequests) / double(i);
 }
 
 void Renewal(benchmark::State& state, Backend backend) {
@@ -343,6 +357,7 @@ void ThirtyTwoDesks(benchmark::State& state, Backend backend) {
         state.counters["ops_per_s"] = double(run.steps) / run.seconds;
         state.counters["p50_ms"] = run.percentileMs(50);
         state.counters["p99_ms"] = run.percentileMs(99);
+        state.counters["p99_after_first_ms"] = run.laterPercentileMs(99);  // without each desk's first step
         state.counters["double_loans"] = run.doubleLoans;
         state.counters["lost_rows"] = run.lostRows;
         state.counters["inconsistent"] = run.inconsistentCopies;

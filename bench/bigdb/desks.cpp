@@ -71,11 +71,18 @@ QStringList column(db::Database& db, const QString& sql, const QVariantList& bin
 
 }  // namespace
 
-double DeskRun::percentileMs(double p) const {
-    if (latenciesMs.empty()) return 0;
-    const size_t k = std::min(latenciesMs.size() - 1, size_t(p / 100.0 * double(latenciesMs.size())));
-    return latenciesMs[k];
+namespace {
+
+double percentileOf(const std::vector<double>& sorted, double p) {
+    if (sorted.empty()) return 0;
+    const size_t k = std::min(sorted.size() - 1, size_t(p / 100.0 * double(sorted.size())));
+    return sorted[k];
 }
+
+}  // namespace
+
+double DeskRun::percentileMs(double p) const { return percentileOf(latenciesMs, p); }
+double DeskRun::laterPercentileMs(double p) const { return percentileOf(laterLatenciesMs, p); }
 
 DeskRun runDesks(const db::ConnectionString& cs, const Size& size, const DeskPlan& plan, const QDate& today) {
     Q_UNUSED(size);
@@ -124,8 +131,11 @@ DeskRun runDesks(const db::ConnectionString& cs, const Size& size, const DeskPla
         for (const QString& e : t.errorTexts)
             if (run.errorTexts.size() < 5) run.errorTexts << e;
         run.latenciesMs.insert(run.latenciesMs.end(), t.latencies.begin(), t.latencies.end());
+        if (!t.latencies.empty())
+            run.laterLatenciesMs.insert(run.laterLatenciesMs.end(), t.latencies.begin() + 1, t.latencies.end());
     }
     std::sort(run.latenciesMs.begin(), run.latenciesMs.end());
+    std::sort(run.laterLatenciesMs.begin(), run.laterLatenciesMs.end());
     run.steps = int(run.latenciesMs.size());
 
     run.doubleLoans =

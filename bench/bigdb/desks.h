@@ -32,10 +32,15 @@ struct DeskRun {
     QStringList errorTexts;  // the first few
     double seconds = 0;
     std::vector<double> latenciesMs;  // one per step, sorted
+    // The same without each desk's first step: the first statements of a new
+    // connection (its server process reads the tables' definitions, the statements
+    // are prepared), which all desks make at the same moment here.
+    std::vector<double> laterLatenciesMs;
     int doubleLoans = 0;     // copies with more than one loan row afterwards
     int lostRows = 0;        // loans or history rows the desks wrote that are not there (or more than they wrote)
     int inconsistentCopies = 0;  // copies whose status disagrees with their loan rows
     double percentileMs(double p) const;
+    double laterPercentileMs(double p) const;
 };
 
 // The copies a desk works on: ones on the shelf of the generated library.

@@ -54,6 +54,14 @@ TypeParameters readTypeParameters(db::Database& db, const QString& readerType) {
     return p;
 }
 
+TypeParameters typeParametersAt(const db::ResultTable& t, int first) {
+    TypeParameters p;
+    if (t.rowCount() == 0 || t.value(0, first).isNull()) return p;
+    p.rates = ratesOf(t, first + 1);
+    p.status = rulesOf(t, first + 4, &p.rules);
+    return p;
+}
+
 QString fineRatesMessage(const QString& readerType) {
     return QStringLiteral("读者类型[") + readerType + QStringLiteral("]参数设置错误，请重新设置!");
 }

@@ -6,6 +6,7 @@
 //   readRules(db, "学生", &rules)   loan limit, loan days, renewals; NoRow / Invalid / Ok
 
 #include "common/db/number_lengths.h"
+#include "common/db/result_table.h"
 #include "common/money/money.h"
 
 #include <QString>
@@ -49,6 +50,9 @@ struct TypeParameters {
     LendingRules rules;  // when status is Ok
 };
 TypeParameters readTypeParameters(db::Database& db, const QString& readerType);
+// The same from the first row of `t`: the type's para id at column `first` (Null when
+// the type has no row), then pl, pl1, pl2, zdjs, jrrq, xjcs.
+TypeParameters typeParametersAt(const db::ResultTable& t, int first);
 
 // The messages that go with them.
 QString fineRatesMessage(const QString& readerType);  // "读者类型[t]参数设置错误，请重新设置!"

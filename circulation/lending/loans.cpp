@@ -1,9 +1,12 @@
 #include "loans.h"
 
+#include "routines.h"
+
 #include "common/db/database.h"
 #include "common/db/dates.h"
+#include "common/db/guarded_write.h"
 #include "common/db/named_lock.h"
-#include "common/db/procedures.h"
+#include "common/db/taken_rows.h"
 #include "common/db/row.h"
 
 #include <algorithm>
@@ -23,23 +26,28 @@ QString copyFieldText(const QVariant& v, int field) {
     return v.toString();
 }
 
-// The loan row and the status, written together; the status changes only from `from`.
+// The loan row and the status, written together with the removal of the
+// borrower's own reservation of the copy; the status changes only from `from`.
 LoanResult writeLoan(db::Database& db, const QString& barcode, const QString& card, const LendingRules& rules,
                      const QDate& today, const QString& from) {
-    // The reader's loans are counted and added to by one desk at a time.
-    db::lockNamed(db, QStringLiteral("lt.dzzh:") + card);
+    // The reader's loans are counted and added to by one desk at a time; the copy's
+    // lock keeps a return of the copy waiting until the loan is committed (the
+    // reader's lock first, as every desk takes them).
+    db::lockNamed(db, QStringList{QStringLiteral("lt.dzzh:") + card, copyLock(barcode)});
     // The status changes only while the reader holds fewer loans than his limit:
-    // both checks in one statement; which one failed is asked only when one did.
-    const int changed =
-        db.execute(QStringLiteral("update scxx set zt=? where tmh=? and zt=? and (select count(*) from lt where dzzh=?)<?"),
-                   {kOnLoan, barcode, from, card, int(rules.maxLoans)});
-    if (changed == 0) {
+    // both checks in one statement, the loan row and the reservation with it (one
+    // round trip on PostgreSQL); which check failed is asked only when one did.
+    db::GuardedWrite write(
+        QStringLiteral("update scxx set zt=? where tmh=? and zt=? and (select count(*) from lt where dzzh=?)<?"),
+        {kOnLoan, barcode, from, card, int(rules.maxLoans)});
+    write.insert(QStringLiteral("lt"), {QStringLiteral("tmh"), QStringLiteral("dzzh"), QStringLiteral("jcrq"), QStringLiteral("yhrq")},
+                 {barcode, card, today, today.addDays(rules.loanDays)});
+    write.remove(QStringLiteral("tsyj"), QStringLiteral("dzzh=? and tmh=?"), {card, barcode});
+    if (!write.run(db)) {
         const int held = db.scalar(QStringLiteral("select count(*) from lt where dzzh=?"), {card}).toInt();
         if (held >= rules.maxLoans) return {LoanOutcome::QuotaFull, std::nullopt};
         return {LoanOutcome::NotAvailable, refusal(QStringLiteral("您选择的图书已[借出]！"))};
     }
-    db.execute(QStringLiteral("insert into lt (tmh,dzzh,jcrq,yhrq) values(?,?,?,?)"),
-               {barcode, card, today, today.addDays(rules.loanDays)});
     return {LoanOutcome::Lent, std::nullopt};
 }
 
@@ -50,19 +58,15 @@ Notice unregisteredCopyNotice() {
 }
 
 std::optional<CopyInfo> lookupCopy(db::Database& db, const QString& barcode) {
-    const db::ResultTable t =
-        db::ProcedureRegistry::instance().call(db, QStringLiteral("sel_tsxx"), {{QStringLiteral("tmh"), barcode}});
+    // sel_tsxx's fields and the copy's loan dates, read together.
+    const db::ResultTable t = copyAndLoan(db, barcode);
     if (t.rowCount() == 0) return std::nullopt;
     CopyInfo info;
     for (int i = 0; i < 9; ++i) info.labels << copyFieldText(t.value(0, i), i);
     info.barcode = t.value(0, 4).toString();
     info.status = t.value(0, QStringLiteral("zt")).toString();
-    const db::ResultTable loan =
-        db.select(QStringLiteral("select jcrq,yhrq from lt where tmh=? order by jcrq"), {info.barcode});
-    if (loan.rowCount() > 0) {
-        info.loanDate = db::readDate(loan.value(0, 0));
-        info.dueDate = db::readDate(loan.value(0, 1));
-    }
+    info.loanDate = t.value(0, 10).toDate();
+    info.dueDate = t.value(0, 11).toDate();
     return info;
 }
 
@@ -92,7 +96,6 @@ LoanResult lendCopy(db::Database& db, const QString& barcode, const QString& car
     db::Transaction tx(db);
     LoanResult result = writeLoan(db, barcode, card, rules, today, kOnShelf);
     if (!result.lent()) return result;
-    db.execute(QStringLiteral("delete from tsyj where dzzh=? and tmh=?"), {card, barcode});
     tx.commit();
     return result;
 }
@@ -110,11 +113,10 @@ LoanResult lendReservedCopy(db::Database& db, const QString& barcode, const QStr
     if (reserver != card)
         return {LoanOutcome::ReservedByOther,
                 refusal(QStringLiteral("您选择的图书已被[") + reserver + QStringLiteral("][预借]！"))};
+    // The reservation is fulfilled with the loan: it no longer counts against his
+    // quota nor names him when the copy comes back.
     LoanResult result = writeLoan(db, barcode, card, rules, today, kReserved);
     if (!result.lent()) return result;
-    // The reservation is fulfilled: it no longer counts against his quota nor
-    // names him when the copy comes back.
-    db.execute(QStringLiteral("delete from tsyj where dzzh=? and tmh=?"), {card, barcode});
     tx.commit();
     return result;
 }
@@ -124,24 +126,33 @@ ReturnResult returnCopy(db::Database& db, const QString& barcode, const QDate& t
     if (barcode.isEmpty()) return result;
     db::Transaction tx(db);
     // Two desks returning the copy at the same moment: the second waits and finds
-    // no loan row left, so one history row is written, not two.
+    // no loan row left, so one history row is written, not two. A desk lending the
+    // copy holds this lock until its loan is committed: the loan rows read below are
+    // all there are.
     db::lockNamed(db, copyLock(barcode));
-    // The copy's row first: a desk lending the copy at this moment (it changes the
-    // status without the copy's lock) is waited for, and its loan row is then
-    // returned here too instead of staying behind a copy marked as returned.
     static const char* const statuses[] = {"馆藏", "损坏", "丢失"};
-    db.execute(QStringLiteral("update scxx set zt=? where tmh=?"), {QString::fromUtf8(statuses[int(condition)]), barcode});
-    // The loan rows, taken out and read in one statement, in the order of their loan dates.
-    db::ResultTable loans = db.select(QStringLiteral("delete from lt where tmh=? returning dzzh,jcrq"), {barcode});
-    std::stable_sort(loans.rows.begin(), loans.rows.end(), [](const QVariantList& a, const QVariantList& b) {
-        return db::readDate(a.value(1)) < db::readDate(b.value(1));
-    });
+    // The status, and the loan rows taken out in the order of their loan dates, each
+    // with its history row: one statement on PostgreSQL. With them the count of the
+    // copy's renewal counters: those are only made by a renewal, under the copy's lock
+    // held here, so none counted is none to delete. (Counted by the copy alone: a
+    // counter whose card number is changed at this moment is still counted, and
+    // deleted below under its new number.)
+    db::TakenRows taken(QStringLiteral("lt"), QStringLiteral("tmh=?"), {barcode},
+                        {{QStringLiteral("dzzh"), {}},
+                         {QStringLiteral("jcrq"), {}},
+                         {QStringLiteral("counters"), QStringLiteral("(select count(*) from tsxj where tsxj.tmh=lt.tmh)")}},
+                        {QStringLiteral("jcrq")});
+    taken.alsoUpdate(QStringLiteral("update scxx set zt=? where tmh=?"), {QString::fromUtf8(statuses[int(condition)]), barcode});
+    taken.insertEach(QStringLiteral("ltjl"),
+                     {QStringLiteral("tmh"), QStringLiteral("dzzh"), QStringLiteral("jsrq"), QStringLiteral("hsrq")},
+                     {QVariant(barcode), db::TakenRows::column(QStringLiteral("dzzh")),
+                      db::TakenRows::column(QStringLiteral("jcrq")), QVariant(today)});
+    const db::ResultTable loans = taken.run(db);
     for (int r = 0; r < loans.rowCount(); ++r) {
         const QString card = loans.value(r, 0).toString();
         if (r == 0) result.borrower = card;
-        db.execute(QStringLiteral("delete from tsxj where dzzh=? and tmh=?"), {card, barcode});
-        db.execute(QStringLiteral("insert into ltjl (tmh,dzzh,jsrq,hsrq) values(?,?,?,?)"),
-                   {barcode, card, db::readDate(loans.value(r, 1)), today});
+        if (loans.value(r, 2).toInt() > 0)
+            db.execute(QStringLiteral("delete from tsxj where dzzh=? and tmh=?"), {card, barcode});
         ++result.historyRows;
     }
     result.hadLoan = loans.rowCount() > 0;

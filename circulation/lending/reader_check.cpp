@@ -1,8 +1,9 @@
 #include "reader_check.h"
 
+#include "routines.h"
+
 #include "common/db/database.h"
 #include "common/db/dates.h"
-#include "common/db/procedures.h"
 #include "common/db/row.h"
 
 namespace folium::lending {
@@ -29,11 +30,10 @@ bool isRegistered(db::Database& db, const QString& card) {
 
 namespace {
 
-db::ResultTable readerRow(db::Database& db, const QString& card) {
-    return db::ProcedureRegistry::instance().call(db, QStringLiteral("sel_reader"), {{QStringLiteral("dzzh"), card}});
-}
+// sel_reader's row and the rules of the reader's type, read together.
+db::ResultTable readerRow(db::Database& db, const QString& card) { return readerAndType(db, card); }
 
-// The checks of showReader() on the reader's row `t` (not empty).
+// The checks of showReader() on the reader's row `t` (not empty; readerAndType()).
 ReaderCheck checkReaderRow(db::Database& db, ReaderCheck c, const db::ResultTable& t, const QDate& today) {
     const QString card = c.card;
 
@@ -63,7 +63,7 @@ ReaderCheck checkReaderRow(db::Database& db, ReaderCheck c, const db::ResultTabl
                       QStringLiteral("读者证[") + card + QStringLiteral("]已经[过期]，请与管理员联系！"),
                       QStringLiteral("读者证过期"));
 
-    const TypeParameters type = readTypeParameters(db, c.readerType);
+    const TypeParameters type = typeParametersAt(t, 9);
     c.rates = type.rates;
     if (!c.rates) c.notices << info(fineRatesMessage(c.readerType));
 

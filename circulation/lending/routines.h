@@ -11,12 +11,25 @@
 //                          (the two hidden ones), set price; the earliest due first
 //
 //   registerLendingRoutines(db::ProcedureRegistry::instance());   once at start
+//
+// The desk reads what it needs around them in the same statement (one round trip):
+//   readerAndType(db, card)   sel_reader's nine fields, then the first para row of the
+//                             reader's type: id (Null when the type has none), pl, pl1,
+//                             pl2, zdjs, jrrq, xjcs (fields 9-15); no row: no reader
+//   copyAndLoan(db, barcode)  sel_tsxx's ten fields, then the loan and due dates of the
+//                             copy's loan row (jcrq, yhrq; invalid dates when it has none)
+
+#include "common/db/result_table.h"
 
 namespace folium::db {
+class Database;
 class ProcedureRegistry;
 }
 
 namespace folium::lending {
+
+db::ResultTable readerAndType(db::Database& db, const QString& card);
+db::ResultTable copyAndLoan(db::Database& db, const QString& barcode);
 
 void registerLendingRoutines(db::ProcedureRegistry& registry);
 

@@ -4,6 +4,7 @@
 
 #include "common/db/dates.h"
 #include "common/db/lock_wait.h"
+#include "common/db/requests.h"
 #include "common/db/sqlite_functions.h"
 #include "common/money/money.h"
 #include "common/platform/clock.h"
@@ -18,6 +19,8 @@
 namespace folium::db {
 
 namespace {
+
+thread_local qint64 t_requests = 0;
 
 QString nextConnectionName() {
     static QAtomicInt counter;
@@ -122,6 +125,8 @@ QString errorText(const QSqlError& e) {
 }
 
 }  // namespace
+
+qint64 requestsSent() { return t_requests; }
 
 Database::Database(const ConnectionString& cs, Kind kind, const QString& name)
     : m_cs(cs), m_dialect(kind), m_name(name) {}
@@ -344,12 +349,14 @@ QSqlQuery Database::prepareTranslated(const QString& text) {
     syncSchema();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
+    ++t_requests;
     if (!q.prepare(text)) fail(q, text);
     return q;
 }
 
 void Database::run(QSqlQuery& query) {
     checkUsable(query.lastQuery());
+    ++t_requests;
     if (!query.exec()) fail(query, query.lastQuery());
 }
 
@@ -367,12 +374,14 @@ QSqlQuery Database::runStatement(const QString& sql, const QVariantList& binds, 
         syncSchema();
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
+        ++t_requests;
         if (!q.exec(st.text)) fail(q, st.text);
         return q;
     }
     QSqlQuery q = reuse ? cachedQuery(st.text) : prepareTranslated(st.text);
     const QDateTime now = st.places.size() > binds.size() ? platform::clock().now() : QDateTime();
     for (int i = 0; i < st.places.size(); ++i) q.bindValue(i, slotValue(st.places[i], binds, now));
+    ++t_requests;
     if (q.exec()) return q;
     // Another program changed the table under a plan this connection kept: the server
     // refuses the old plan once. Outside a transaction the statement is prepared anew.
@@ -476,8 +485,9 @@ void Database::begin() {
             // Take the write lock now: a deferred transaction that later wants to write
             // can fail at once when another program wrote in between.
             exec(QStringLiteral("begin immediate"));
-        } else if (!m_db.transaction()) {
-            fail(m_db.lastError(), QStringLiteral("begin"));
+        } else {
+            ++t_requests;
+            if (!m_db.transaction()) fail(m_db.lastError(), QStringLiteral("begin"));
         }
     } else {
         exec(QStringLiteral("savepoint folium_sp%1").arg(m_depth));
@@ -492,8 +502,9 @@ void Database::commit() {
     if (m_depth == 1) {
         if (kind() == Kind::SQLite) {
             exec(QStringLiteral("commit"));
-        } else if (!m_db.commit()) {
-            fail(m_db.lastError(), QStringLiteral("commit"));
+        } else {
+            ++t_requests;
+            if (!m_db.commit()) fail(m_db.lastError(), QStringLiteral("commit"));
         }
     } else {
         exec(QStringLiteral("release savepoint folium_sp%1").arg(m_depth - 1));
@@ -508,8 +519,9 @@ void Database::rollback() {
     if (m_depth == 0) {
         if (kind() == Kind::SQLite) {
             exec(QStringLiteral("rollback"));
-        } else if (!m_db.rollback()) {
-            throw DbError(errorText(m_db.lastError()), QStringLiteral("rollback"));
+        } else {
+            ++t_requests;
+            if (!m_db.rollback()) throw DbError(errorText(m_db.lastError()), QStringLiteral("rollback"));
         }
     } else {
         exec(QStringLiteral("rollback to savepoint folium_sp%1").arg(m_depth));

@@ -25,5 +25,9 @@ namespace folium::db {
 // Takes the lock `name` for the rest of the current transaction. Throws DbError
 // when no transaction is open (the lock would end at once) or the wait runs out.
 void lockNamed(Database& db, const QString& name);
+// Several at once, in the order given (one round trip on PostgreSQL). Whoever takes
+// two of a kind of names takes them in the same order (a reader's before a copy's),
+// so that no two workstations wait for each other.
+void lockNamed(Database& db, const QStringList& names);
 
 }  // namespace folium::db

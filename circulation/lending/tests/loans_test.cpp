@@ -2,9 +2,12 @@
 #include "lending_fixture.h"
 #include "circulation/lending/loan_list.h"
 #include "circulation/lending/loans.h"
+#include "circulation/lending/reader_check.h"
 #include "circulation/lending/startup_cleanup.h"
 
 #include "common/db/dates.h"
+#include "common/db/procedures.h"
+#include "common/db/requests.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +72,63 @@ TEST_P(LoansTest, CopyLookupThroughSelTsxx) {
     EXPECT_EQ(copy->labels, (QStringList{"红楼梦", "", "著者", "I247/12", "B1", "1", "一楼", "25.50", "0.00"}));
     EXPECT_EQ(copy->status, "借出");
     EXPECT_EQ(copy->dueDate, kToday.addDays(30));
+}
+
+TEST_P(LoansTest, CopyWithTwoLoanRowsShowsTheEarlierOne) {
+    addCopy("B1", "借出");
+    addLoan("B1", "R2", kToday.addDays(-5), kToday.addDays(25));
+    addLoan("B1", "R1", kToday.addDays(-40), kToday.addDays(-10));
+    const std::optional<CopyInfo> copy = lookupCopy(db(), "B1");
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->loanDate, kToday.addDays(-40));
+    EXPECT_EQ(copy->dueDate, kToday.addDays(-10));
+    // The routine gives the copy's one row all the same.
+    const db::ResultTable t = db::ProcedureRegistry::instance().call(db(), QStringLiteral("sel_tsxx"),
+                                                                     {{QStringLiteral("tmh"), QStringLiteral("B1")}});
+    ASSERT_EQ(t.rowCount(), 1);
+    EXPECT_EQ(t.columns, (QStringList{"sm", "csm", "zzmc", "ssh", "tmh", "jc", "cz", "jg", "tj", "zt"}));
+    EXPECT_EQ(t.value(0, 3).toString(), "I247/12");
+    EXPECT_EQ(t.value(0, 9).toString(), "借出");
+    // Without a loan row: no dates.
+    addCopy("B2");
+    EXPECT_FALSE(lookupCopy(db(), "B2")->loanDate.isValid());
+    EXPECT_FALSE(lookupCopy(db(), "B2")->dueDate.isValid());
+}
+
+// What a desk's loan and return send to the server, statements kept: on PostgreSQL each
+// request is a round trip.
+TEST_P(LoansTest, LoanIsSixRoundTripsAndReturnFiveOnPostgreSQL) {
+    if (db().kind() != db::Kind::PostgreSQL) GTEST_SKIP() << "no round trips on SQLite";
+    addReader("R1");
+    addCopy("B1");
+    addCopy("B2");
+    const auto pair = [&](const QString& barcode, qint64* loan, qint64* back) {
+        const qint64 start = db::requestsSent();
+        const ReaderCheck r = identifyReader(db(), "R1", kToday);
+        ASSERT_TRUE(r.accepted());
+        ASSERT_EQ(lookupCopy(db(), barcode)->status, kOnShelf);
+        ASSERT_TRUE(lendCopy(db(), barcode, "R1", *r.rules, kToday).lent());
+        const qint64 lent = db::requestsSent();
+        ASSERT_EQ(lookupCopy(db(), barcode)->status, kOnLoan);
+        ASSERT_TRUE(returnCopy(db(), barcode, kToday).hadLoan);
+        *loan = lent - start;
+        *back = db::requestsSent() - lent;
+    };
+    qint64 loan = 0, back = 0;
+    pair("B1", &loan, &back);  // the statements are prepared here
+    pair("B2", &loan, &back);
+    EXPECT_EQ(loan, 6);  // reader and rules, copy and loan dates, begin, locks, the writes, commit
+    EXPECT_EQ(back, 5);  // copy, begin, lock, status and loan rows out with their history rows, commit
+    // A renewal counter is deleted only when the copy has one: one more then.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(lendCopy(db(), "B1", "R1", rules, kToday).lent());
+        ASSERT_TRUE(renewCopy(db(), "B1", "R1", rules, kToday).renewed());
+        const qint64 before = db::requestsSent();
+        returnCopy(db(), "B1", kToday);
+        back = db::requestsSent() - before;
+        EXPECT_EQ(count("select count(*) from tsxj"), 0);
+    }
+    EXPECT_EQ(back, 5);  // without the copy's look-up
 }
 
 TEST_P(LoansTest, StatusDecisions) {
@@ -241,6 +301,33 @@ TEST_P(LoansTest, TwoDesksLendingOneCopyAtOnceMakeOneLoan) {
     EXPECT_NE(secondOutcome.load(), int(LoanOutcome::Lent));
     EXPECT_EQ(count("select count(*) from lt where tmh='B1'"), 1);
     EXPECT_EQ(db().scalar("select dzzh from lt").toString(), "R1");
+}
+
+TEST_P(LoansTest, AReturnWhileTheCopyIsBeingLentTakesThatLoanBack) {
+    addReader("R1");
+    addCopy("B1");
+    // Desk 1 lends and holds its transaction open; desk 2 returns the copy meanwhile.
+    db().begin();
+    ASSERT_TRUE(lendCopy(db(), "B1", "R1", rules, kToday).lent());
+    std::atomic<int> history{-1};
+    QThread* desk2 = QThread::create([&] {
+        try {
+            std::unique_ptr<db::Database> other = db::Database::open(testDatabase().connectionString());
+            history = returnCopy(*other, "B1", kToday).historyRows;
+        } catch (const std::exception&) {
+            history = 100;  // a busy database refused the second desk
+        }
+    });
+    desk2->start();
+    QThread::msleep(300);
+    db().commit();
+    desk2->wait();
+    delete desk2;
+    if (db().kind() == db::Kind::SQLite && history == 100) return;  // SQLite may refuse it: nothing to check
+    // The return waited for the loan and took it back: no loan left behind a copy on the shelf.
+    EXPECT_EQ(history.load(), 1);
+    EXPECT_EQ(count("select count(*) from lt"), 0);
+    EXPECT_EQ(statusOf("B1"), "馆藏");
 }
 
 FOLIUM_DB_TEST_BACKENDS(LoansTest);

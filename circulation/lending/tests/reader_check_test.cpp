@@ -2,6 +2,8 @@
 #include "lending_fixture.h"
 #include "circulation/lending/reader_check.h"
 
+#include "common/db/procedures.h"
+
 #include <gtest/gtest.h>
 
 namespace folium::lending::testing {
@@ -79,6 +81,36 @@ TEST_P(ReaderCheckTest, LostCardKeepsPanelAndRulesButIsRefused) {
     EXPECT_EQ(c.notices[0].text, QStringLiteral("您输入的读者证已登记为[挂失]，暂时不能借书，请与管理员联系！"));
     EXPECT_TRUE(c.shown);
     EXPECT_TRUE(c.rules.has_value());
+}
+
+TEST_P(ReaderCheckTest, TheTypesFirstRuleRowCountsAndSelReaderKeepsItsRow) {
+    addType(QStringLiteral("先错"), 3, 0, 2);
+    addType(QStringLiteral("先错"), 3, 30, 2);
+    addType(QStringLiteral("先对"), 4, 20, 1);
+    addType(QStringLiteral("先对"), 3, 0, 2);
+    addType(QStringLiteral(""), 5, 10, 0);
+    addReader("0000001", QStringLiteral("先错"));
+    addReader("0000002", QStringLiteral("先对"));
+    addReader("0000003", QStringLiteral(""));
+    addReader("0000004");
+    db().execute("update reader set dzlx=null where dzzh='0000004'");  // looks for the type ""
+    EXPECT_EQ(identifyReader(db(), "0000001", kToday).verdict, ReaderVerdict::BadRules);
+    for (const char* card : {"0000002", "0000003", "0000004"}) {
+        SCOPED_TRACE(card);
+        const ReaderCheck c = identifyReader(db(), card, kToday);
+        ASSERT_TRUE(c.accepted());
+        EXPECT_EQ(c.rules->maxLoans, QByteArray(card) == "0000002" ? 4 : 5);
+    }
+    // The routine itself still gives the reader's one row, as its other callers read it.
+    const db::ResultTable t = db::ProcedureRegistry::instance().call(db(), QStringLiteral("sel_reader"),
+                                                                     {{QStringLiteral("dzzh"), QStringLiteral("0000002")}});
+    ASSERT_EQ(t.rowCount(), 1);
+    EXPECT_EQ(t.columns, (QStringList{"dzzh", "zt", "dzxm", "sex", "dzdw", "dzlx", "qkje", "yxq", "zp"}));
+    EXPECT_EQ(t.value(0, 5).toString(), QStringLiteral("先对"));
+    EXPECT_EQ(db::ProcedureRegistry::instance()
+                  .call(db(), QStringLiteral("sel_reader"), {{QStringLiteral("dzzh"), QStringLiteral("9")}})
+                  .rowCount(),
+              0);
 }
 
 FOLIUM_DB_TEST_BACKENDS(ReaderCheckTest);
