@@ -95,12 +95,12 @@ QStringList column(db::Database& db, const QString& sql, const QVariantList& bin
 // Readers the desk serves (valid card, no arrears) and copies on the shelf.
 QStringList goodReaders(db::Database& db) {
     return column(db, QStringLiteral("select dzzh from reader where zt='有效' and qkje=0 and yxq>? and dzzh>=? "
-                                     "order by dzzh"),
+                                     "order by reader.dzzh"),
                   {kToday, bigdb::cardOf(1000)})
         .mid(0, 2000);
 }
 QStringList shelfCopies(db::Database& db) {
-    return column(db, QStringLiteral("select tmh from scxx where zt='馆藏' and tmh>=? order by tmh"),
+    return column(db, QStringLiteral("select tmh from scxx where zt='馆藏' and tmh>=? order by scxx.tmh"),
                   {bigdb::barcodeOf(100000)})
         .mid(0, 4000);
 }
@@ -108,7 +108,7 @@ QStringList shelfCopies(db::Database& db) {
 void ReaderCheck(benchmark::State& state, Backend backend) {
     db::Database* db = library(state, backend);
     if (!db) return;
-    const QStringList cards = column(*db, QStringLiteral("select dzzh from reader where dzzh>=? order by dzzh"),
+    const QStringList cards = column(*db, QStringLiteral("select dzzh from reader where dzzh>=? order by reader.dzzh"),
                                      {bigdb::cardOf(5000)}).mid(0, 5000);
     timed(state, [&](int i) { benchmark::DoNotOptimize(lending::identifyReader(*db, cards[i % cards.size()], kToday)); });
 }

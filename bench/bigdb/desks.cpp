@@ -98,10 +98,10 @@ DeskRun runDesks(const db::ConnectionString& cs, const Size& size, const DeskPla
     // Numbers of our own in the statements, not values.
     const int copiesNeeded = plan.sharedCopies + plan.desks * ownPerDesk;
     const QStringList shelf = column(
-        *db, QStringLiteral("select top %1 tmh from scxx where zt='馆藏' order by tmh").arg(copiesNeeded));
+        *db, QStringLiteral("select top %1 tmh from scxx where zt='馆藏' order by scxx.tmh").arg(copiesNeeded));
     const QStringList readers = column(
         *db,
-        QStringLiteral("select top %1 dzzh from reader where zt='有效' and qkje=0 and yxq>? order by dzzh")
+        QStringLiteral("select top %1 dzzh from reader where zt='有效' and qkje=0 and yxq>? order by reader.dzzh")
             .arg(plan.desks * 4),
         {today});
     const int lt0 = db->scalar(QStringLiteral("select count(*) from lt")).toInt();

@@ -886,14 +886,19 @@ private:
                 else closeLike();
             }
             if (orderOpen) {
-                if (isWord(t, "desc")) orderDesc = true;
-                else if (isWord(t, "nulls")) orderNulls = true;
-                else if (!isWord(t, "asc") && !isPunct(t, ",") && !isPunct(t, ";")) orderItem << i;
-                else if (isPunct(t, ",")) closeOrderItem();
-                else if (isWord(t, "limit") || isWord(t, "offset") || isWord(t, "for") || isWord(t, "union") ||
-                         isWord(t, "except") || isWord(t, "intersect") || isWord(t, "fetch") || isPunct(t, ";")) {
+                // A word that ends the order by first: it is no part of the last item.
+                if (isWord(t, "limit") || isWord(t, "offset") || isWord(t, "for") || isWord(t, "union") ||
+                    isWord(t, "except") || isWord(t, "intersect") || isWord(t, "fetch") || isPunct(t, ";")) {
                     closeOrderItem();
                     orderOpen = false;
+                } else if (isWord(t, "desc")) {
+                    orderDesc = true;
+                } else if (isWord(t, "nulls")) {
+                    orderNulls = true;
+                } else if (isPunct(t, ",")) {
+                    closeOrderItem();
+                } else if (!isWord(t, "asc")) {
+                    orderItem << i;
                 }
             }
             if (!sqlite() && isWord(t, "by")) {

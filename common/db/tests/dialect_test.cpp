@@ -61,6 +61,11 @@ const Case kCases[] = {
      "select '中文', '[user] top 5 getdate()' from t"},
     {"select top (5) * from sm order by kzh;", "select * from sm order by kzh limit 5;",
      "select * from sm order by kzh nulls first limit 5;"},
+    // An order by written with limit / offset: the nulls order goes before them.
+    {"select a from t order by b limit 5", "select a from t order by b limit 5",
+     "select a from t order by b nulls first limit 5"},
+    {"select a from t order by b desc, c limit ? offset ?", "select a from t order by b desc, c limit ? offset ?",
+     "select a from t order by b desc nulls last, c nulls first limit ? offset ?"},
     // Nulls first ascending, last descending, on both; an item that says so itself is left alone.
     {"select a from t where b in (select c from u order by d) order by e desc, f, g nulls last",
      "select a from t where b in (select c from u order by d) order by e desc, f, g nulls last",
