@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QList>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 
 namespace folium::db {
@@ -175,10 +176,32 @@ QVariantList takeDirtyLoanDays(Database& db, const QDate& from, const QDate& bef
 }
 
 void recountLoanDays(Database& db, const QVariantList& days) {
-    // In slices, so that a long period stays within SQLite's limit of bound values.
+    // Days one after another are counted as one range (the date indexes read once
+    // for it); a value that is no date (text an older program left) on its own.
+    QList<QDate> dates;
+    QVariantList others;
+    for (const QVariant& day : days) {
+        const QString text = day.toString();
+        const QDate d = day.typeId() == QMetaType::QDate ? day.toDate() : QDate::fromString(text, Qt::ISODate);
+        if (d.isValid() && (day.typeId() == QMetaType::QDate || d.toString(Qt::ISODate) == text))
+            dates << d;
+        else
+            others << day;
+    }
+    std::sort(dates.begin(), dates.end());
+    for (qsizetype i = 0; i < dates.size();) {
+        qsizetype j = i + 1;
+        while (j < dates.size() && dates[j] <= dates[j - 1].addDays(1)) ++j;
+        const QVariantList range{dates[i], dates[j - 1].addDays(1)};
+        db.execute(QStringLiteral("delete from lttj_day where rq >= ? and rq < ?"), range);
+        insertDays(db, [](const QString& day) { return day + QStringLiteral(" >= ? and ") + day + QStringLiteral(" < ?"); },
+                   range);
+        i = j;
+    }
+    // In slices, so that many stay within SQLite's limit of bound values.
     constexpr int kSlice = 300;
-    for (qsizetype first = 0; first < days.size(); first += kSlice) {
-        const QVariantList slice = days.mid(first, kSlice);
+    for (qsizetype first = 0; first < others.size(); first += kSlice) {
+        const QVariantList slice = others.mid(first, kSlice);
         QStringList marks;
         for (qsizetype i = 0; i < slice.size(); ++i) marks << QStringLiteral("?");
         const QString in = QStringLiteral(" in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
