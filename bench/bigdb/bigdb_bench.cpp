@@ -269,6 +269,25 @@ void Statistics(benchmark::State& state, Backend backend, int days) {
     });
 }
 
+// The statistics up to today, after the desks' writes of today (LoanAndReturn): the
+// first run counts the days they marked again (`first_ms`), the others read the summary.
+void StatisticsToToday(benchmark::State& state, Backend backend, int days) {
+    db::Database* db = library(state, backend);
+    if (!db) return;
+    double first = -1;
+    timed(state, [&](int) {
+        QElapsedTimer t;
+        t.start();
+        benchmark::DoNotOptimize(db::ProcedureRegistry::instance().call(
+            *db, QStringLiteral("sel_lttj"),
+            {{QStringLiteral("rq1"), kToday.addDays(-days + 1)},
+             {QStringLiteral("rq2"), kToday},
+             {QStringLiteral("dzlx"), QStringLiteral("%")}}));
+        if (first < 0) first = double(t.nsecsElapsed()) / 1e6;
+    });
+    state.counters["first_ms"] = first;
+}
+
 // A new title with two copies, saved as the editor saves it: the control number
 // and the call number's sequence number drawn under their locks, the row, the
 // copies. The titles and copies written here are taken out again afterwards.
@@ -391,6 +410,7 @@ BOTH_OF(ReaderPicker, Unit, circ::ReaderField::Unit);
 BOTH(FirstReaders);
 BOTH_OF(Statistics, Month, 30);
 BOTH_OF(Statistics, Year, 365);
+BOTH_OF(StatisticsToToday, Month, 30);
 BOTH(CatalogueSave);
 BOTH_OF(DuplicateSearch, Isbn, "ISBN");
 BOTH_OF(DuplicateSearch, Title, "题名");

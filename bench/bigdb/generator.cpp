@@ -1,6 +1,7 @@
 #include "generator.h"
 
 #include "common/db/database.h"
+#include "common/db/loan_day_summary.h"
 #include "common/money/money.h"
 #include "common/text/gbk.h"
 
@@ -210,6 +211,8 @@ void generateLibrary(db::Database& db, const Size& size, const QDate& today,
     }
     setUpParameters(db);
     const int stride = loanStride(size);
+    // The statistics' day summary is counted once after the load, not marked row by row.
+    db::dropLoanDayTriggers(db);
     const QStringList indexes = dropIndexesForLoad(
         db, {QStringLiteral("sm"), QStringLiteral("scxx"), QStringLiteral("reader"), QStringLiteral("lt"),
              QStringLiteral("ltjl"), QStringLiteral("fk"), QStringLiteral("tsyj"), QStringLiteral("log")});
@@ -370,6 +373,8 @@ void generateLibrary(db::Database& db, const Size& size, const QDate& today,
     }
 
     for (const QString& statement : indexes) db.execute(statement);
+    db::createLoanDayTriggers(db);
+    db::recountAllLoanDays(db);
 
     // Fresh statistics for the planner after the bulk load.
     QSqlQuery analyze(db.sql());

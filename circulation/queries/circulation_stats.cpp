@@ -3,6 +3,8 @@
 #include "common/db/database.h"
 #include "common/db/dates.h"
 #include "common/db/large_read.h"
+#include "common/db/loan_day_summary.h"
+#include "common/db/named_lock.h"
 #include "common/db/procedures.h"
 
 
@@ -14,10 +16,55 @@ struct ClassCounts {
     int visits = 0;  // distinct reader and day
 };
 
+// The 22 rows of the result from rows (letter, kind, readers-and-days, copies).
+db::ResultTable perClass(const db::ResultTable& counted) {
+    QList<ClassCounts> lent(kClassCount), back(kClassCount);
+    for (int r = 0; r < counted.rowCount(); ++r) {
+        const int k = classIndex(counted.value(r, 0).toString());
+        if (k < 0) continue;
+        QList<ClassCounts>& counts = counted.value(r, 1).toInt() == 0 ? lent : back;
+        counts[k].visits += counted.value(r, 2).toInt();
+        counts[k].copies += counted.value(r, 3).toInt();
+    }
+
+    db::ResultTable result;
+    result.columns = {QStringLiteral("lb"), QStringLiteral("jcs"), QStringLiteral("jrs"), QStringLiteral("hcs"),
+                      QStringLiteral("hrs")};
+    for (int k = 0; k < kClassCount; ++k)
+        result.rows << QVariantList{QString(QLatin1Char(kClassLetters[k])), lent[k].copies, lent[k].visits,
+                                    back[k].copies, back[k].visits};
+    return result;
+}
+
+QString patternOf(const db::ProcedureArgs& args) {
+    return args.isNull(QStringLiteral("dzlx")) ? QStringLiteral("%") : args.text(QStringLiteral("dzlx"));
+}
+
+// From the day summary (common/db/loan_day_summary.h): the days of the period that
+// writes have marked are counted again first, then the period's days are summed.
 db::ResultTable sel_lttj(db::Database& db, const db::ProcedureArgs& args) {
     const QDate start = args.value(QStringLiteral("rq1")).toDate();
     const QDate end = args.value(QStringLiteral("rq2")).toDate();
-    const QString pattern = args.isNull(QStringLiteral("dzlx")) ? QStringLiteral("%") : args.text(QStringLiteral("dzlx"));
+    const QString pattern = patternOf(args);
+    const QDate after = end.addDays(1);  // the end date counts to its last moment
+
+    db::Transaction tx(db);
+    db::lockNamed(db, db::kLoanDayLock);
+    db::recountLoanDays(db, db::takeDirtyLoanDays(db, start, after));
+    const bool everyType = pattern == QStringLiteral("%");
+    QVariantList values{start, after};
+    if (!everyType) values << pattern;
+    const db::ResultTable counted = db.select(
+        QStringLiteral("select lb,k,sum(rs),sum(jcs) from lttj_day where rq>=? and rq<?") +
+            (everyType ? QString() : QStringLiteral(" and dzlx like ?")) + QStringLiteral(" group by lb,k"),
+        values);
+    tx.commit();
+    return perClass(counted);
+}
+
+}  // namespace
+
+db::ResultTable countLoansDirect(db::Database& db, const QDate& start, const QDate& end, const QString& pattern) {
     const QDate after = end.addDays(1);  // the end date counts to its last moment
 
     // Counted in the database, per class letter (the first non-blank character of
@@ -65,25 +112,8 @@ db::ResultTable sel_lttj(db::Database& db, const db::ProcedureArgs& args) {
                 QStringLiteral(") t group by dzzh,rq,lb,k) v group by lb,k"),
             values);
     }
-    QList<ClassCounts> lent(kClassCount), back(kClassCount);
-    for (int r = 0; r < counted.rowCount(); ++r) {
-        const int k = classIndex(counted.value(r, 0).toString());
-        if (k < 0) continue;
-        QList<ClassCounts>& counts = counted.value(r, 1).toInt() == 0 ? lent : back;
-        counts[k].visits += counted.value(r, 2).toInt();
-        counts[k].copies += counted.value(r, 3).toInt();
-    }
-
-    db::ResultTable result;
-    result.columns = {QStringLiteral("lb"), QStringLiteral("jcs"), QStringLiteral("jrs"), QStringLiteral("hcs"),
-                      QStringLiteral("hrs")};
-    for (int k = 0; k < kClassCount; ++k)
-        result.rows << QVariantList{QString(QLatin1Char(kClassLetters[k])), lent[k].copies, lent[k].visits,
-                                    back[k].copies, back[k].visits};
-    return result;
+    return perClass(counted);
 }
-
-}  // namespace
 
 void registerCirculationQueryRoutines(db::ProcedureRegistry& registry) {
     registry.add(QStringLiteral("sel_lttj"),

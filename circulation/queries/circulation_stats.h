@@ -16,9 +16,14 @@
 //   counted. The reader's type is compared with dzlx by LIKE ("%" for all types;
 //   a reader without a type, or no longer on file, counts only under "%").
 //
+//   The routine reads the day summary (common/db/loan_day_summary.h), counting again
+//   first the days of the period that writes have marked; countLoansDirect() gives
+//   the same rows from the loans and history themselves.
+//
 //   registerCirculationQueryRoutines(db::ProcedureRegistry::instance());   once at start
 
 #include "common/classes/class_letters.h"
+#include "common/db/result_table.h"
 
 #include <QDate>
 #include <QList>
@@ -32,6 +37,10 @@ class ProcedureRegistry;
 namespace folium::circ {
 
 void registerCirculationQueryRoutines(db::ProcedureRegistry& registry);
+
+// sel_lttj's rows counted from lt, ltjl, tsxj, scxx, sm and reader directly (reads
+// the whole period's history: seconds for a year of a large library).
+db::ResultTable countLoansDirect(db::Database& db, const QDate& start, const QDate& end, const QString& pattern);
 
 // The pattern the statistics pass for a reader type: "%" for all types (an empty
 // type), otherwise "%" + type + "%".

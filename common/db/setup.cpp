@@ -1,6 +1,7 @@
 #include "common/db/setup.h"
 
 #include "common/db/control_numbers.h"
+#include "common/db/loan_day_summary.h"
 #include "common/db/search_role.h"
 
 #include "common/db/ddl.h"
@@ -40,6 +41,7 @@ void createTables(Database& db) {
     createBigramSearch(db);
     createPairSearch(db);
     createControlNumberIndexes(db);
+    createLoanDaySummary(db);
     for (const QString& sql : createTableSql(db.kind(), infoTable())) db.execute(sql);
     grantSearchRole(db);
     setInfo(db, QStringLiteral("marker"), QStringLiteral("folium"));

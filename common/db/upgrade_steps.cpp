@@ -5,6 +5,7 @@
 
 #include "common/db/control_numbers.h"
 #include "common/db/search_role.h"
+#include "common/db/loan_day_summary.h"
 #include "common/db/maintenance_code_row.h"
 #include "common/db/report_list_rows.h"
 #include "common/db/text_search.h"
@@ -73,6 +74,10 @@ void addReportCentreList(Database& db) { addReportList(db); }
 // and on SQLite titles, authors and ISBNs by two characters (text_search.h).
 void addMorePairSearchIndexes(Database& db) { createPairSearch(db); }
 
+// 15: the circulation statistics' day summary and the triggers that mark the days a
+// write changes (loan_day_summary.h), filled from the loans and history there.
+void addLoanDaySummary(Database& db) { createLoanDaySummary(db); }
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -90,6 +95,7 @@ QList<UpgradeStep> upgradeSteps() {
         {12, "分类统计工作表的调用者", &addStatisticsCallerKey},
         {13, "报表中心列表", &addReportCentreList},
         {14, "读者与二字检索索引", &addMorePairSearchIndexes},
+        {15, "流通统计日汇总", &addLoanDaySummary},
     };
 }
 
