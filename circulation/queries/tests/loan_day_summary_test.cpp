@@ -16,7 +16,7 @@ namespace db = folium::db;
 
 namespace {
 
-const QDate d1(2026, 3, 1), d2(2026, 3, 2), d3(2026, 3, 3), d4(2026, 3, 4), d5(2026, 3, 5);
+const QDate day1(2026, 3, 1), day2(2026, 3, 2), day3(2026, 3, 3), day4(2026, 3, 4), day5(2026, 3, 5);
 
 QString text(const db::ResultTable& t) {
     QStringList rows;
@@ -39,15 +39,15 @@ protected:
             db().execute("insert into scxx (tmh,kzh,zt) values(?,?,'借出')", {tmh, kzh});
         db().execute("insert into reader (dzzh,dzxm,dzlx) values('R1','甲','学生'),('R2','乙','教师'),"
                      "('R3','丙',null),('R4','丁','研究生')");
-        lend("A1", "R1", d2);
-        lend("B1", "R2", d2);
-        lend("K1", "R4", d3);
-        history("A2", "R1", d1, d2);
-        history("A2", "R2", d2, d4);
-        history("B2", "R3", d1, d3);
-        history("T1", "R4", d3, d3);
-        history("T1", "R1", d4, d5);
-        history("B2", "R1", d3, d5);
+        lend("A1", "R1", day2);
+        lend("B1", "R2", day2);
+        lend("K1", "R4", day3);
+        history("A2", "R1", day1, day2);
+        history("A2", "R2", day2, day4);
+        history("B2", "R3", day1, day3);
+        history("T1", "R4", day3, day3);
+        history("T1", "R1", day4, day5);
+        history("B2", "R1", day3, day5);
     }
     void lend(const char* tmh, const char* card, QDate day) {
         db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values(?,?,?,?)", {tmh, card, day, day.addDays(30)});
@@ -59,7 +59,7 @@ protected:
     void expectExact(const std::string& after) {
         const struct {
             QDate from, to;
-        } periods[] = {{d1, d5}, {d2, d2}, {d3, d4}, {d5, d5}};
+        } periods[] = {{day1, day5}, {day2, day2}, {day3, day4}, {day5, day5}};
         for (const auto& p : periods)
             for (const QString pattern : {"%", "%学%", "%教%", "%研究%", ""}) {
                 const db::ResultTable summed =
@@ -116,7 +116,7 @@ TEST_P(SummaryTest, EveryKindOfWriteKeepsTheCountsExact) {
 TEST_P(SummaryTest, OtherColumnsMarkNoDay) {
     expectExact("the fixture");
     db().execute("update scxx set zt='馆藏' where tmh='A1'");
-    db().execute("update lt set yhrq=? where tmh='A1'", {d5});
+    db().execute("update lt set yhrq=? where tmh='A1'", {day5});
     db().execute("update reader set dzxm='甲甲' where dzzh='R1'");
     db().execute("update sm set sm='新名' where kzh='1'");
     db().execute("update ltjl set dzzh=dzzh");
@@ -156,12 +156,12 @@ TEST_P(SummaryTest, ADayMarkedWhileTheStatisticsRunStaysMarked) {
     auto desk = testDatabase().openAnother();
     {
         db::Transaction tx(*desk);
-        desk->execute("insert into lt (tmh,dzzh,jcrq,yhrq) values('T1','R2',?,?)", {d5, d5.addDays(30)});
-        const db::ResultTable before = registry.call(db(), "sel_lttj", {{"@rq1", d5}, {"@rq2", d5}, {"@dzlx", "%"}});
+        desk->execute("insert into lt (tmh,dzzh,jcrq,yhrq) values('T1','R2',?,?)", {day5, day5.addDays(30)});
+        const db::ResultTable before = registry.call(db(), "sel_lttj", {{"@rq1", day5}, {"@rq2", day5}, {"@dzlx", "%"}});
         EXPECT_EQ(before.value(folium::classIndex("T"), 1).toInt(), 0);
         tx.commit();
     }
-    const db::ResultTable after = registry.call(db(), "sel_lttj", {{"@rq1", d5}, {"@rq2", d5}, {"@dzlx", "%"}});
+    const db::ResultTable after = registry.call(db(), "sel_lttj", {{"@rq1", day5}, {"@rq2", day5}, {"@dzlx", "%"}});
     EXPECT_EQ(after.value(folium::classIndex("T"), 1).toInt(), 1);
     expectExact("the desk's commit");
 }
