@@ -66,12 +66,27 @@ else
 fi
 export DISPLAY=":$display"
 
-openbox --sm-disable >"$work/wm.log" 2>&1 &
-wm=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  kill -0 "$wm" 2>/dev/null || { echo "with-window-manager.sh: openbox ended" >&2; cat "$work/wm.log" >&2; exit 1; }
-  sleep 0.1
+# The window manager is up when it names itself on the root window. On a busy
+# machine it now and then fails to open a screen that has just answered: it is
+# started again (three tries) before the command is given up.
+start_wm() {
+  openbox --sm-disable >"$work/wm.log" 2>&1 &
+  wm=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+    kill -0 "$wm" 2>/dev/null || { wm=""; return 1; }
+    sleep 0.1
+  done
+  return 0  # still running: the command goes on, as before
+}
+for try in 1 2 3; do
+  start_wm && break
+  if [ "$try" -eq 3 ]; then
+    echo "with-window-manager.sh: openbox ended" >&2
+    cat "$work/wm.log" >&2
+    exit 1
+  fi
+  sleep 0.5
 done
 
 QT_QPA_PLATFORM=xcb "$@"
