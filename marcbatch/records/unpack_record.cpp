@@ -2,6 +2,8 @@
 
 #include "marcbatch/marcfile/quick_check.h"
 
+#include "common/text/gbk.h"
+
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -33,7 +35,39 @@ struct Entry {
     QString tag;
     int length = 0;
     int start = 0;
+    qsizetype after = -1;  // where the field before it in the directory ended, -1: not known
 };
+
+// The character position of each GBK byte offset of the text from `base` on
+// (-1 where a byte falls inside a character), and one past its end.
+std::vector<qsizetype> charAtByte(QStringView t, qsizetype base) {
+    std::vector<qsizetype> at;
+    at.reserve(size_t(t.size() - base) + 1);
+    for (qsizetype i = base; i < t.size();) {
+        const qsizetype width = t[i].isHighSurrogate() && i + 1 < t.size() ? 2 : 1;
+        at.push_back(i);
+        for (qsizetype b = gbk::byteLength(t.mid(i, width)); b > 1; --b) at.push_back(-1);
+        i += width;
+    }
+    at.push_back(t.size());
+    return at;
+}
+
+// A field can begin at `from` when the byte before it ends the directory or a field.
+bool beginsField(QStringView t, qsizetype from) { return from > 0 && from < t.size() && t[from - 1] == u'\x1E'; }
+
+// Where entry `e` begins: its stated start as GBK bytes, else as characters,
+// wherever the data has a field boundary there; only when neither is one is
+// the end of the field before it in the directory taken, and failing that the
+// stated start as characters.
+qsizetype fieldStart(QStringView t, int base, const Entry& e, const std::vector<qsizetype>& charAt) {
+    if (e.start >= 0 && size_t(e.start) < charAt.size() && beginsField(t, charAt[size_t(e.start)]))
+        return charAt[size_t(e.start)];
+    const qsizetype stated = qsizetype(base) + e.start;
+    if (beginsField(t, stated)) return stated;
+    if (e.after >= 0) return e.after;
+    return stated;
+}
 
 }  // namespace
 
@@ -54,6 +88,7 @@ UnpackResult UnpackRecord(QStringView t, marc::MarcFieldTable& table, marc::Lead
         const double entries = (base - 25) / 12.0;
         const int n = std::max(0, int(std::nearbyint(entries)));
         std::vector<Entry> dir(size_t(n) + 1);
+        const std::vector<qsizetype> charAt = charAtByte(t, std::min<qsizetype>(std::max(base, 0), t.size()));
         for (int j = 0; j < n; ++j) {
             dir[j].tag = t.mid(24 + 12 * j, 3).toString();
             dir[j].length = number16(t.mid(27 + 12 * j, 4));
@@ -65,7 +100,7 @@ UnpackResult UnpackRecord(QStringView t, marc::MarcFieldTable& table, marc::Lead
             MarcRow* row = &rows.back();
             row->tag = e.tag;
             row->fieldStart = true;
-            const qsizetype from = qsizetype(base) + e.start;
+            const qsizetype from = fieldStart(t, base, e, charAt);
             const QStringView field = from < t.size() ? t.mid(from, std::max(0, e.length)) : QStringView();
             if (marc::isControlTag(e.tag)) {
                 if (field.isEmpty()) {
@@ -90,7 +125,7 @@ UnpackResult UnpackRecord(QStringView t, marc::MarcFieldTable& table, marc::Lead
                 if (c == u'\x1F' && k + 1 < data.size() && data[k + 1] == u'\x1E') {
                     // A delimiter with no code before the field's end: the field ends there.
                     row->data = pending;
-                    if (j + 1 < n) dir[j + 1].start = int(e.start + k + 2 + 2);
+                    if (j + 1 < n) dir[j + 1].after = from + 2 + k + 2;
                     closed = true;
                     break;
                 }
@@ -122,7 +157,7 @@ UnpackResult UnpackRecord(QStringView t, marc::MarcFieldTable& table, marc::Lead
                     pending.clear();
                 } else if (c == u'\x1E') {
                     row->data = pending;
-                    if (j + 1 < n) dir[j + 1].start = int(e.start + k + 1 + 2);
+                    if (j + 1 < n) dir[j + 1].after = from + 2 + k + 1;
                     closed = true;
                     break;
                 } else {

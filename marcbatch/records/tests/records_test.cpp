@@ -8,6 +8,8 @@
 
 #include "common/text/gbk.h"
 
+#include <QMap>
+
 #include <gtest/gtest.h>
 
 namespace folium::marcbatch {
@@ -84,6 +86,41 @@ TEST(UnpackRecord, StartsCountingBytesOfChineseTextStillUnpack) {
     EXPECT_EQ(table.row(3).code, "c");
     EXPECT_EQ(table.row(3).data, QStringLiteral("出版社"));
     EXPECT_EQ(table.row(3).indicators, "  ");
+}
+
+// A MARC21 record whose directory lists its fields in tag order while the data
+// holds them in another order; the starts count GBK bytes, and one field holds
+// Chinese text before others in the data.
+TEST(UnpackRecord, DirectoryOutOfDataOrderReadsEachFieldWhereItStarts) {
+    struct Field {
+        QString tag, text;
+    };
+    const QList<Field> dataOrder = {{"001", QStringLiteral("ocm0001\x1E")},
+                                    {"245", QStringLiteral("10\x1F" "a中文题名 :\x1F" "bsubtitle.\x1E")},
+                                    {"100", QStringLiteral("1 \x1F" "aSmith, John.\x1E")},
+                                    {"050", QStringLiteral("00\x1F" "aQA76\x1F" "b.S6\x1E")},
+                                    {"650", QStringLiteral(" 0\x1F" "aComputers.\x1E")}};
+    QMap<QString, std::pair<int, int>> at;  // tag -> length, start in bytes
+    QString data;
+    int bytes = 0;
+    for (const Field& f : dataOrder) {
+        const int length = int(gbk::byteLength(f.text));
+        at[f.tag] = {length, bytes};
+        bytes += length;
+        data += f.text;
+    }
+    QList<std::tuple<QString, int, int>> dir;
+    for (const QString& tag : at.keys()) dir.append({tag, at[tag].first, at[tag].second});  // tag order
+    MarcFieldTable table;
+    marc::Leader leader;
+    const UnpackResult r = UnpackRecord(handRecord(dir, data), table, leader);
+    ASSERT_TRUE(r.ok()) << r.refused.toStdString();
+    EXPECT_TRUE(r.cutShort.isEmpty()) << r.cutShort.toStdString();
+    QStringList rows;
+    for (int i = 0; i < table.rowCount(); ++i)
+        rows << table.row(i).tag + u'|' + table.row(i).indicators + u'|' + table.row(i).code + u'|' + table.row(i).data;
+    EXPECT_EQ(rows, QStringList({"001|  ||ocm0001", "050|00|a|QA76", "050|00|b|.S6", "100|1 |a|Smith, John.",
+                                 QStringLiteral("245|10|a|中文题名 :"), "245|10|b|subtitle.", "650| 0|a|Computers."}));
 }
 
 TEST(UnpackRecord, EmptyFieldStopsTheUnpackingAndSaysSo) {
