@@ -126,9 +126,17 @@ public:
         ctxt_->sax->serror = onParseError;
         ctxt_->sax->entityDecl = onEntityDecl;
         ctxt_->sax->unparsedEntityDecl = onUnparsedEntityDecl;
+        // The character conversion reports its errors without the context, on
+        // the thread's own channel (stderr unless one is set): they come here too.
+        previousChannel_ = xmlStructuredError;
+        previousData_ = xmlStructuredErrorContext;
+        xmlSetStructuredErrorFunc(ctxt_, onParseError);
         xmlResetLastError();
     }
-    ~ParserContext() { xmlFreeParserCtxt(ctxt_); }
+    ~ParserContext() {
+        xmlSetStructuredErrorFunc(previousData_, previousChannel_);
+        xmlFreeParserCtxt(ctxt_);
+    }
     xmlParserCtxtPtr get() const { return ctxt_; }
     // The error of a failed parse: the first one reported, else the last one known.
     XmlParseError error() const {
@@ -151,6 +159,8 @@ public:
 private:
     xmlParserCtxtPtr ctxt_;
     ParseCapture capture_;
+    xmlStructuredErrorFunc previousChannel_ = nullptr;
+    void* previousData_ = nullptr;
 };
 
 bool isBlankText(const xmlNode* node) {
@@ -265,6 +275,8 @@ bool XmlDocument::finishLoad(xmlDocPtr doc, const XmlParseError& error) {
     parseError_ = XmlParseError();
     return true;
 }
+
+bool XmlDocument::refuse(const XmlParseError& error) { return finishLoad(nullptr, error); }
 
 bool XmlDocument::loadXML(const QString& text) {
     return loadXML(text.toUtf8(), "UTF-8");

@@ -75,6 +75,9 @@ public:
     // Parses a local file (a network address is refused as a parse error).
     bool load(const QString& path);
     const XmlParseError& parseError() const { return parseError_; }
+    // Empties the document as a failed load would, with `error` as the reason;
+    // returns false.
+    bool refuse(const XmlParseError& error);
     // True when the last load stopped at an "&" that begins no entity name,
     // as a bare "& " in text does.
     bool parseErrorIsMissingEntityName() const;

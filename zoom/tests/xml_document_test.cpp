@@ -45,6 +45,72 @@ TEST(XmlDocument, BareAmpersandIsRetriedOnce) {
     EXPECT_EQ(doc.documentElement().text(), QStringLiteral("中文"));
 }
 
+// A server's record past a bound is refused before the parser sees it: at
+// 40,000 attributes on one element the parser alone takes seconds.
+TEST(RecordXml, RecordsPastTheBoundsAreRefusedBeforeParsing) {
+    auto element = [](int attributes) {
+        QByteArray e = "<a";
+        for (int i = 0; i < attributes; ++i) e += " a" + QByteArray::number(i) + "=\"v>\"";
+        return e + "/>";
+    };
+    const struct {
+        const char* what;
+        QByteArray xml;
+        const char* reason;  // empty: the record loads
+    } cases[] = {
+        {"many attributes", "<r>\n  " + element(40000) + "</r>", "An element has 40000 attributes; at most 256 are read"},
+        {"deep nesting", QByteArray("<e>").repeated(300) + QByteArray("</e>").repeated(300),
+         "Elements are nested deeper than 256 levels"},
+        {"too large", "<r>" + QByteArray(16 * 1024 * 1024, 'x') + "</r>", "The record is 16777223 bytes long; at most 16777216 are read"},
+        {"within bounds; markup in comments, CDATA and values is not counted",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ELEMENT r ANY>]>\n<!-- <a x='1' y='2'> -->\n<r><![CDATA[<e a='1'>]]>" +
+             element(256) + QByteArray("<e>").repeated(255) + QByteArray("</e>").repeated(255) + "</r>",
+         ""},
+    };
+    for (const auto& c : cases) {
+        XmlDocument doc;
+        EXPECT_EQ(detail::LoadRecordXml(doc, c.xml), !*c.reason) << c.what;
+        EXPECT_EQ(doc.parseError().reason, QString::fromUtf8(c.reason)) << c.what;
+    }
+    XmlDocument doc;
+    detail::LoadRecordXml(doc, "<r>\n  " + element(40000) + "</r>");
+    EXPECT_EQ(doc.parseError().line, 2);
+    EXPECT_EQ(doc.parseError().linepos, 3);
+}
+
+// One byte that is not GBK: the record is refused naming the byte, its
+// offset and the character set, and nothing reaches stderr.
+TEST(RecordXml, ByteThatIsNoGbkIsNamedWithItsOffsetAndNothingIsPrinted) {
+    const struct {
+        const char* what;
+        QByteArray xml;
+        int offset, line;
+    } cases[] = {
+        {"found GBK", "<r>\xd6\xd0\n<t>\xce\xc4\x81\x20x</t></r>", 11, 2},
+        {"declared GBK", "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<r>\xd6\xd0\xff</r>", 45, 2},
+    };
+    for (const auto& c : cases) {
+        XmlDocument doc;
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(detail::LoadRecordXml(doc, c.xml)) << c.what;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << c.what;
+        const QString reason = doc.parseError().reason;
+        EXPECT_TRUE(reason.contains(QStringLiteral("GBK")) && reason.contains(QStringLiteral("offset %1").arg(c.offset)) &&
+                    reason.contains(QStringLiteral("0x%1").arg(quint8(c.xml[c.offset]), 2, 16).toUpper().replace("0X", "0x")))
+            << c.what << ": " << reason.toStdString();
+        EXPECT_EQ(doc.parseError().line, c.line) << c.what;
+    }
+    // A declared GBK record that is sound still loads.
+    XmlDocument doc;
+    ASSERT_TRUE(detail::LoadRecordXml(doc, "<?xml version=\"1.0\" encoding=\"GBK\"?><r>\xd6\xd0\xce\xc4</r>"));
+    EXPECT_EQ(doc.documentElement().text(), QStringLiteral("中文"));
+    // The parser's own conversion errors (another declared encoding) are not printed either.
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(detail::LoadRecordXml(doc, "<?xml version=\"1.0\" encoding=\"Big5\"?><r>\x81\x20</r>"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(doc.parseError().errorCode, 0);
+}
+
 TEST(XmlDocument, ExternalEntitiesAndNetworkAreNotRead) {
     QTemporaryDir dir;
     QFile secret(dir.filePath("secret.txt"));

@@ -297,6 +297,43 @@ TEST(ZtestServing, AnXmlRecordThatDeclaresEntitiesStaysWithItsParseError) {
     EXPECT_EQ(record->RawData().toString().size(), xml.size());  // the bytes as sent stay readable
 }
 
+// One record of a search whose element carries 40,000 attributes: it is
+// refused with its reason at once, and the records after it still come.
+TEST(ZtestServing, AnXmlRecordPastTheBoundsIsRefusedAndTheSearchGoesOn) {
+    QTemporaryDir records;
+    QByteArray hostile = "<record>\n<e";
+    for (int i = 0; i < 40000; ++i) hostile += " a" + QByteArray::number(i) + "=\"1\"";
+    hostile += "/></record>";
+    const QList<QByteArray> files = {"<record><t>one</t></record>", hostile, "<record><t>three</t></record>"};
+    for (int i = 0; i < files.size(); ++i) {
+        QFile file(records.filePath(QStringLiteral("rec.%1.xml").arg(i + 1)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(files[i]);
+    }
+    test::ZtestServer server({{}, records.path()});
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+
+    auto connection = Factory().CreateZoomConnection("127.0.0.1", server.port());
+    connection->SetOption("preferredRecordSyntax", "XML");
+    connection->SetOption("elementSetName", "rec");
+    auto set = connection->Search(Factory().CreateZoomQuery("@attr 1=4 3"));
+    ASSERT_EQ(set->GetSize(), 3);
+    QStringList texts;
+    for (int i = 0; i < 3; ++i) {
+        auto record = set->GetRecord(i);
+        ASSERT_EQ(record->ErrorCode(), 0);
+        if (i == 1) {
+            const ZoomError e = raised([&] { record->GetField("//e"); });
+            expectError(e, 136, "Quelo.ZoomRecord");
+            EXPECT_EQ(e.arguments().value(3).toString(), "An element has 40000 attributes; at most 256 are read");
+            EXPECT_EQ(e.arguments().value(1).toInt(), 2);
+            continue;
+        }
+        texts << record->GetField("//t");
+    }
+    EXPECT_EQ(texts, QStringList({"<t>one</t>\r\n", "<t>three</t>\r\n"}));
+}
+
 TEST(ZtestServing, RecordsTheServerCannotDeliverCarryItsDiagnostic) {
     test::ZtestServer server({R"(<retrievalinfo><retrieval syntax="usmarc"><backend syntax="usmarc">
         <marc inputformat="xml" outputformat="marc" outputcharset="utf-8"/></backend></retrieval></retrievalinfo>)",

@@ -1,0 +1,103 @@
+#include "zoom/xml_bounds.h"
+
+#include <libxml/xmlerror.h>
+
+namespace folium::zoom::detail {
+
+namespace {
+
+XmlParseError exceeded(QByteArrayView bytes, qsizetype at, const QString& reason) {
+    XmlParseError e;
+    e.errorCode = XML_ERR_INTERNAL_ERROR;
+    const QByteArrayView before = bytes.first(at);
+    e.line = qint32(before.count('\n') + 1);
+    e.linepos = qint32(at - (before.lastIndexOf('\n') + 1) + 1);
+    e.reason = reason;
+    return e;
+}
+
+bool startsWith(QByteArrayView bytes, qsizetype at, QByteArrayView what) {
+    return bytes.sliced(at).startsWith(what);
+}
+
+// The end of a declaration such as <!DOCTYPE …[ … ]>: its ">" outside quotes and brackets.
+qsizetype declarationEnd(QByteArrayView bytes, qsizetype from) {
+    int brackets = 0;
+    char quote = 0;
+    for (qsizetype k = from; k < bytes.size(); ++k) {
+        const char c = bytes[k];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '[') {
+            ++brackets;
+        } else if (c == ']') {
+            --brackets;
+        } else if (c == '>' && brackets <= 0) {
+            return k;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::optional<XmlParseError> ExceededXmlBounds(QByteArrayView bytes, const XmlBounds& bounds) {
+    if (bytes.size() > bounds.maxBytes)
+        return exceeded(bytes, 0, QStringLiteral("The record is %1 bytes long; at most %2 are read")
+                                      .arg(bytes.size())
+                                      .arg(bounds.maxBytes));
+    int depth = 0;
+    qsizetype i = 0;
+    const qsizetype n = bytes.size();
+    while (i < n) {
+        const qsizetype open = bytes.sliced(i).indexOf('<');
+        if (open < 0) break;
+        const qsizetype at = i + open;
+        qsizetype end = -1;
+        if (startsWith(bytes, at, "<!--")) {
+            end = bytes.indexOf("-->", at + 4);
+            if (end >= 0) end += 2;
+        } else if (startsWith(bytes, at, "<![CDATA[")) {
+            end = bytes.indexOf("]]>", at + 9);
+            if (end >= 0) end += 2;
+        } else if (startsWith(bytes, at, "<?")) {
+            end = bytes.indexOf("?>", at + 2);
+            if (end >= 0) end += 1;
+        } else if (startsWith(bytes, at, "<!")) {
+            end = declarationEnd(bytes, at + 2);
+        } else if (startsWith(bytes, at, "</")) {
+            end = bytes.indexOf('>', at + 2);
+            --depth;
+        } else {
+            int attributes = 0;
+            char quote = 0;
+            for (qsizetype k = at + 1; k < n; ++k) {
+                const char c = bytes[k];
+                if (quote) {
+                    if (c == quote) quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '=') {
+                    ++attributes;
+                } else if (c == '>') {
+                    end = k;
+                    break;
+                }
+            }
+            if (attributes > bounds.maxAttributes)
+                return exceeded(bytes, at, QStringLiteral("An element has %1 attributes; at most %2 are read")
+                                               .arg(attributes)
+                                               .arg(bounds.maxAttributes));
+            if (end >= 0 && bytes[end - 1] != '/' && ++depth > bounds.maxDepth)
+                return exceeded(bytes, at,
+                                QStringLiteral("Elements are nested deeper than %1 levels").arg(bounds.maxDepth));
+        }
+        if (end < 0) break;
+        i = end + 1;
+    }
+    return std::nullopt;
+}
+
+}  // namespace folium::zoom::detail
