@@ -9,12 +9,13 @@
 //       only up to that field
 //   NameRows(table, defs);
 //
-// The directory's tags and lengths are trusted, but where a data field ends
-// is found by its 0x1E: the start of the field after it is recomputed from
-// that position, so a directory that counts GBK bytes while the text holds
-// double-byte characters still unpacks (the text is decoded first). After a
-// control field (001, 005) the next field keeps its stated start.
-//
+// The directory's tags and lengths are trusted, and each field is read where
+// its entry says it starts (counted in GBK bytes, or else in characters),
+// whatever the order of the entries. Only where no field begins there (a
+// directory that counts GBK bytes while the text holds double-byte
+// characters, or the reverse) is the field taken to start after the 0x1E of
+// the field before it in the directory. A data field ends at its 0x1E.
+
 // A field with no data (a data field of its indicators only, a control
 // field of nothing, a start past the record's end) ends the unpacking: the
 // fields before it stay in the table and cutShort says where it stopped,
