@@ -10,6 +10,17 @@ namespace {
 
 bool leadingFiller(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
 
+// A whole record by its own account: five digits of length that are its size, and 0x1D last.
+bool readsAsWholeRecord(QByteArrayView record) {
+    if (record.size() < 6 || record.back() != kRecordEnd) return false;
+    qint64 length = 0;
+    for (char c : record.first(5)) {
+        if (c < '0' || c > '9') return false;
+        length = length * 10 + (c - '0');
+    }
+    return length == record.size();
+}
+
 }  // namespace
 
 QString NumberedFileName(const QString& destination, qint64 recordsWritten) {
@@ -53,8 +64,35 @@ void RecordCopy::feed(QByteArrayView block) {
         }
         m_record.append(block.sliced(i, end + 1));
         i += end + 1;
-        writeRecord();
+        completeRecord();
     }
+}
+
+void RecordCopy::beginInput(const QString& name) { m_input = name; }
+
+void RecordCopy::completeRecord() {
+    if (m_carried > 0 && !readsAsWholeRecord(m_record)) {
+        QByteArrayView own = QByteArrayView(m_record).sliced(m_carried);
+        while (!own.isEmpty() && leadingFiller(own.front())) own = own.sliced(1);
+        if (readsAsWholeRecord(own)) {
+            m_cut.push_back({m_carriedFrom, {}, m_carried});
+            m_record = own.toByteArray();
+        } else {
+            m_cut.push_back({m_carriedFrom, m_input, m_record.size()});
+            m_record.truncate(0);
+            m_carried = 0;
+            return;
+        }
+    }
+    m_carried = 0;
+    writeRecord();
+}
+
+void RecordCopy::dropCarried() {
+    if (m_record.isEmpty()) return;
+    m_cut.push_back({m_carried > 0 ? m_carriedFrom : m_input, {}, m_record.size()});
+    m_record.clear();
+    m_carried = 0;
 }
 
 void RecordCopy::writeRecord() {
@@ -69,12 +107,15 @@ void RecordCopy::writeRecord() {
 }
 
 qint64 RecordCopy::endOfInput() {
-    const qint64 dropped = m_record.size();
-    m_record.clear();
-    return dropped;
+    const qint64 cut = m_record.size();
+    // An input that lay wholly inside the record carries it on from the input that cut it.
+    if (cut > 0 && m_carried == 0) m_carriedFrom = m_input;
+    m_carried = cut;
+    return cut;
 }
 
 void RecordCopy::finish() {
+    dropCarried();
     if (!m_out) return;
     if (!m_out->flush())
         throw CopyError(QStringLiteral("写入文件[%1]失败：%2").arg(m_currentName, m_out->errorString()));

@@ -12,10 +12,17 @@
 // followed by CR LF. Blanks, tabs, CR, LF and NUL before a record's first
 // byte are left out. Before each record is written N is asked afresh; when
 // the records written so far are a non-zero multiple of N the next output
-// file is opened, named by NumberedFileName. A record cut short at the end of
-// an input is reported by endOfInput() and never joined to the next input's
-// first record. Failures (a file that cannot be created or written, an N the
-// caller refuses) throw CopyError with the reason.
+// file is opened, named by NumberedFileName. Failures (a file that cannot be
+// created or written, an N the caller refuses) throw CopyError with the
+// reason.
+//
+// A record cut short at the end of an input is carried to the next input,
+// whose first bytes complete it. The joined record is written only when it
+// reads as one whole record (its leader's length is its size and it ends in
+// 0x1D); otherwise neither part is written and cutRecords() names both
+// inputs. When the next input's first record stands whole on its own, it was
+// no continuation: it is written and only the cut part is left out. What is
+// still carried when the copy finishes is left out too.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -25,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace folium::marcbatch {
 
@@ -43,6 +51,15 @@ private:
 // "Folium", 1000 -> "Folium1000").
 QString NumberedFileName(const QString& destination, qint64 recordsWritten);
 
+// Bytes of a record that were left out: the input whose end cut the record
+// and, when the next input's first bytes were joined to it without making a
+// whole record, that input too (empty otherwise).
+struct CutRecord {
+    QString file;
+    QString nextFile;
+    qint64 bytes = 0;
+};
+
 class RecordCopy {
 public:
     using RecordsPerFile = std::function<qint64()>;
@@ -51,11 +68,17 @@ public:
     ~RecordCopy();
 
     void begin();
+    // Names the input whose bytes are fed next (as cutRecords() names it).
+    void beginInput(const QString& name);
     void feed(QByteArrayView block);
-    // Ends one input: the bytes of a record cut short are dropped and their
-    // number returned (0 when the input ended on a record's end or in blanks).
+    // Ends one input: returns the bytes of a record cut short at its end (0
+    // when it ended on a record's end or in blanks), carried to the next input.
     qint64 endOfInput();
+    // Leaves out a record still carried, then closes the output file in use.
     void finish();
+
+    // Records left out, in the order they were found.
+    const std::vector<CutRecord>& cutRecords() const { return m_cut; }
 
     qint64 recordsWritten() const { return m_written; }
     int filesCreated() const { return m_files; }
@@ -64,13 +87,19 @@ public:
 
 private:
     void openOutput(const QString& name);
+    void completeRecord();
     void writeRecord();
+    void dropCarried();
 
     QString m_destination;
     RecordsPerFile m_recordsPerFile;
     std::unique_ptr<QFile> m_out;
     QString m_currentName;
     QByteArray m_record;
+    QString m_input;         // the input being fed
+    qint64 m_carried = 0;    // bytes of m_record that earlier inputs gave
+    QString m_carriedFrom;   // the input whose end cut them
+    std::vector<CutRecord> m_cut;
     qint64 m_written = 0;
     int m_files = 0;
 };

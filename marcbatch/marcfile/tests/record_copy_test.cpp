@@ -96,6 +96,44 @@ TEST(RecordCopy, RecordBytesStayAsTheyAreAndPartialRecordsAreNotJoined) {
     EXPECT_EQ(readFile(dir.filePath("m.ISO")), odd + "\r\n" + whole + "\r\n");
 }
 
+// A record cut across inputs is joined to the next input's first bytes and
+// written only when the joined bytes make one whole record.
+TEST(RecordCopy, RecordCutAcrossInputsIsJoinedOnlyWhenWhole) {
+    const QByteArray a = makeRecord("1", QStringLiteral("甲")), b = makeRecord("2", QStringLiteral("乙书名")),
+                     c = makeRecord("3", QStringLiteral("丙")), other = makeRecord("4", QStringLiteral("另一条记录"));
+    struct Case {
+        const char* what;
+        QList<QByteArray> inputs;
+        QByteArray expected;
+        QStringList cut;  // "file|next file|bytes"
+    };
+    const QList<Case> cases = {
+        {"joined whole", {a + b.first(40), b.sliced(40) + c}, a + "\r\n" + b + "\r\n" + c + "\r\n", {}},
+        {"joined over three inputs", {a + b.first(10), b.sliced(10, 20), b.sliced(30) + "\r\n" + c},
+         a + "\r\n" + b + "\r\n" + c + "\r\n", {}},
+        {"joined bytes are no record", {a + b.first(40), other.sliced(40) + c}, a + "\r\n" + c + "\r\n",
+         {QStringLiteral("i0|i1|%1").arg(40 + other.size() - 40)}},
+        {"next input begins with a whole record", {a + b.first(40), "\r\n" + c}, a + "\r\n" + c + "\r\n",
+         {"i0||40"}},
+        {"last input cut", {a, c + b.first(40)}, a + "\r\n" + c + "\r\n", {"i1||40"}},
+    };
+    for (const Case& k : cases) {
+        QTemporaryDir dir;
+        RecordCopy copy(dir.filePath("m.ISO"), [] { return 100; });
+        copy.begin();
+        for (int i = 0; i < k.inputs.size(); ++i) {
+            copy.beginInput(QStringLiteral("i%1").arg(i));
+            copy.feed(k.inputs[i]);
+            copy.endOfInput();
+        }
+        copy.finish();
+        EXPECT_EQ(readFile(dir.filePath("m.ISO")), k.expected) << k.what;
+        QStringList cut;
+        for (const CutRecord& r : copy.cutRecords()) cut << QStringLiteral("%1|%2|%3").arg(r.file, r.nextFile).arg(r.bytes);
+        EXPECT_EQ(cut, k.cut) << k.what;
+    }
+}
+
 TEST(RecordCopy, RecordsPerFileIsAskedAtEveryRecord) {
     QTemporaryDir dir;
     int asked = 0;
