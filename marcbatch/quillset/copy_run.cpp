@@ -47,6 +47,7 @@ CopyRunResult RunCopy(marcbatch::RecordCopy& copy, const QStringList& inputs,
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly))
             throw CopyError(QStringLiteral("无法打开文件[%1]：%2").arg(path, in.errorString()));
+        copy.beginInput(path);
         while (!in.atEnd()) {
             const QByteArray block = in.read(kBlock);
             if (block.isEmpty()) throw CopyError(QStringLiteral("读取文件[%1]失败：%2").arg(path, in.errorString()));
@@ -59,15 +60,23 @@ CopyRunResult RunCopy(marcbatch::RecordCopy& copy, const QStringList& inputs,
                 return result;
             }
         }
-        if (const qint64 cut = copy.endOfInput(); cut > 0)
-            result.cutShort << QStringLiteral("%1：%2字节").arg(QFileInfo(path).fileName()).arg(cut);
+        copy.endOfInput();
     }
     return result;
 }
 
-QString CutShortReport(const QStringList& cutShort) {
-    if (cutShort.isEmpty()) return {};
-    return QStringLiteral("下列文件末尾的记录不完整，未写入：\n") + cutShort.join(u'\n');
+QString CutShortReport(const std::vector<marcbatch::CutRecord>& cut) {
+    if (cut.empty()) return {};
+    QStringList lines;
+    for (const marcbatch::CutRecord& c : cut) {
+        const QString file = QFileInfo(c.file).fileName();
+        lines << (c.nextFile.isEmpty()
+                      ? QStringLiteral("%1：%2字节").arg(file).arg(c.bytes)
+                      : QStringLiteral("%1末尾与%2开头拼接后仍不是完整记录，两部分均未写入：%3字节")
+                            .arg(file, QFileInfo(c.nextFile).fileName())
+                            .arg(c.bytes));
+    }
+    return QStringLiteral("下列文件末尾的记录不完整，未写入：\n") + lines.join(u'\n');
 }
 
 }  // namespace folium::quillset

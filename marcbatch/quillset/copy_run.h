@@ -14,8 +14,6 @@ namespace folium::quillset {
 
 struct CopyRunResult {
     bool stopped = false;
-    // Records cut short at the end of an input: "<file>: n" per input.
-    QStringList cutShort;
 };
 
 // The number typed as the records per output file: digits only, read afresh
@@ -34,7 +32,8 @@ bool SameFile(const QString& destination, const QStringList& inputs);
 CopyRunResult RunCopy(marcbatch::RecordCopy& copy, const QStringList& inputs,
                       const std::function<void(qint64)>& progress, const bool& stop);
 
-// What the operator is told of records cut short; empty when there were none.
-QString CutShortReport(const QStringList& cutShort);
+// What the operator is told of the records left out (RecordCopy::cutRecords()
+// once the copy has finished); empty when there were none.
+QString CutShortReport(const std::vector<marcbatch::CutRecord>& cut);
 
 }  // namespace folium::quillset

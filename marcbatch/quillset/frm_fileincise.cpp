@@ -171,7 +171,7 @@ void frm_FileIncise::CmdCf_Click() {
             return;
         }
         Lsta->setText(QStringLiteral("分割完成，共[%1]个文件").arg(copy.filesCreated()));
-        if (const QString report = CutShortReport(run.cutShort); !report.isEmpty()) ui::dialogs().info(report);
+        if (const QString report = CutShortReport(copy.cutRecords()); !report.isEmpty()) ui::dialogs().info(report);
     } catch (const CopyError& e) {
         m_running = false;
         CmdStop->setEnabled(false);

@@ -74,6 +74,37 @@ TEST_P(CopyWindowsTest, SplitOf2500By1000MakesThreeFilesAndMergeJoinsThem) {
     photograph(merge, QStringLiteral("quillset_frm_mrcunite"));
 }
 
+// A record cut across two files: joined when the joined bytes make it whole,
+// otherwise neither part is written and the message names both files.
+TEST_P(CopyWindowsTest, RecordCutAcrossTwoFilesIsJoinedOnlyWhenWhole) {
+    const QByteArray a = makeRecord("1", QStringLiteral("甲")), b = makeRecord("2", QStringLiteral("乙")),
+                     c = makeRecord("3", QStringLiteral("丙")), other = makeRecord("4", QStringLiteral("另一题名"));
+    writeFile("m1.ISO", a + "\r\n" + b.first(40));
+    writeFile("m2.ISO", b.sliced(40) + "\r\n" + c + "\r\n");
+    writeFile("m3.ISO", other.sliced(40) + "\r\n" + c + "\r\n");
+    for (const char* second : {"m2.ISO", "m3.ISO"}) {
+        frm_MrcUnite merge;
+        for (const char* name : {"m1.ISO", second}) {
+            dialogs.answerFile(file(name));
+            merge.CmdSrc_Click();
+        }
+        dialogs.answerFile(file("all.ISO"));
+        merge.CmdDst_Click();
+        const qsizetype told = dialogs.messages().size();
+        merge.CmdCf_Click();
+        EXPECT_EQ(merge.Lsta->text(), QStringLiteral("合并完成，共生成[1]个文件"));
+        if (QByteArray(second) == "m2.ISO") {
+            EXPECT_EQ(readFile("all.ISO"), a + "\r\n" + b + "\r\n" + c + "\r\n");
+            EXPECT_EQ(dialogs.messages().size(), told);
+        } else {
+            EXPECT_EQ(readFile("all.ISO"), a + "\r\n" + c + "\r\n");
+            EXPECT_EQ(dialogs.messages().last(),
+                      QStringLiteral("下列文件末尾的记录不完整，未写入：\nm1.ISO末尾与m3.ISO开头拼接后仍不是完整记录，两部分均未写入：%1字节")
+                          .arg(other.size()));
+        }
+    }
+}
+
 TEST_P(CopyWindowsTest, ChecksBeforeAMerge) {
     frm_MrcUnite merge;
     merge.TxtCs->setText("0");
