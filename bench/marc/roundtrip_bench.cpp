@@ -14,12 +14,13 @@
 
 #include "cataloguing/marc/record_file.h"
 
+#include "processor_time.h"
+
 #include <QFile>
 #include <QProcess>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <sys/resource.h>
 #include <vector>
 
 using namespace folium::marc;
@@ -30,19 +31,8 @@ QString gInput, gOutput;
 int gRecords = 0;
 std::vector<double> gOurs, gYaz;  // records per processor second, one per iteration
 
-double seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
-
-double cpuSeconds(int who) {
-    rusage u{};
-    getrusage(who, &u);
-    return seconds(u.ru_utime) + seconds(u.ru_stime);
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using folium::bench::cpuSeconds;
+using folium::bench::median;
 
 // Like yaz-marcdump: one pass through the file, read and written in blocks.
 void FieldTableRoundTrip(benchmark::State& state) {
