@@ -4,6 +4,7 @@
 
 #include "common/text/gbk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -56,15 +57,24 @@ std::vector<qsizetype> charAtByte(QStringView t, qsizetype base) {
 // A field can begin at `from` when the byte before it ends the directory or a field.
 bool beginsField(QStringView t, qsizetype from) { return from > 0 && from < t.size() && t[from - 1] == u'\x1E'; }
 
-// Where entry `e` begins: its stated start as GBK bytes, else as characters,
-// wherever the data has a field boundary there; only when neither is one is
-// the end of the field before it in the directory taken, and failing that the
-// stated start as characters.
-qsizetype fieldStart(QStringView t, int base, const Entry& e, const std::vector<qsizetype>& charAt) {
-    if (e.start >= 0 && size_t(e.start) < charAt.size() && beginsField(t, charAt[size_t(e.start)]))
-        return charAt[size_t(e.start)];
+// The character where a stated start in GBK bytes falls, -1 where none does.
+qsizetype byteStart(const Entry& e, const std::vector<qsizetype>& charAt) {
+    return e.start >= 0 && size_t(e.start) < charAt.size() ? charAt[size_t(e.start)] : -1;
+}
+
+// Where entry `e` begins. When every stated start, counted in GBK bytes,
+// falls where a field begins (`inBytes`), the directory counts bytes and is
+// followed whatever its order. Otherwise each entry's stated start is taken
+// as characters, else as bytes, wherever a field begins there; only when
+// neither is one is the end of the field before it in the directory taken
+// (a directory that counts otherwise, read in data order), and failing that
+// the stated start as characters.
+qsizetype fieldStart(QStringView t, int base, const Entry& e, const std::vector<qsizetype>& charAt, bool inBytes) {
+    const qsizetype bytes = byteStart(e, charAt);
+    if (inBytes) return bytes;
     const qsizetype stated = qsizetype(base) + e.start;
     if (beginsField(t, stated)) return stated;
+    if (beginsField(t, bytes)) return bytes;
     if (e.after >= 0) return e.after;
     return stated;
 }
@@ -94,13 +104,16 @@ UnpackResult UnpackRecord(QStringView t, marc::MarcFieldTable& table, marc::Lead
             dir[j].length = number16(t.mid(27 + 12 * j, 4));
             dir[j].start = number16(t.mid(31 + 12 * j, 5));
         }
+        const bool inBytes = n > 0 && std::all_of(dir.begin(), dir.begin() + n, [&](const Entry& e) {
+            return beginsField(t, byteStart(e, charAt));
+        });
         for (int j = 0; j < n; ++j) {
             const Entry& e = dir[j];
             if (j > 0) rows.emplace_back();
             MarcRow* row = &rows.back();
             row->tag = e.tag;
             row->fieldStart = true;
-            const qsizetype from = fieldStart(t, base, e, charAt);
+            const qsizetype from = fieldStart(t, base, e, charAt, inBytes);
             const QStringView field = from < t.size() ? t.mid(from, std::max(0, e.length)) : QStringView();
             if (marc::isControlTag(e.tag)) {
                 if (field.isEmpty()) {

@@ -123,6 +123,24 @@ TEST(UnpackRecord, DirectoryOutOfDataOrderReadsEachFieldWhereItStarts) {
                                  QStringLiteral("245|10|a|中文题名 :"), "245|10|b|subtitle.", "650| 0|a|Computers."}));
 }
 
+// A directory that counts characters, not GBK bytes, out of data order too:
+// its starts fall where fields begin when read as characters.
+TEST(UnpackRecord, DirectoryCountingCharactersStillUnpacks) {
+    const QString f001 = QStringLiteral("123\x1E"), f200 = QStringLiteral("1 \x1F" "a中文题名中文题名\x1E"),
+                  f210 = QStringLiteral("  \x1F" "a北京\x1E"), f330 = QStringLiteral("  \x1F" "aab\x1E");
+    const int s200 = int(f001.size()), s210 = s200 + int(f200.size()), s330 = s210 + int(f210.size());
+    const QString text = handRecord({{"001", int(f001.size()), 0}, {"330", int(f330.size()), s330},
+                                     {"200", int(f200.size()), s200}, {"210", int(f210.size()), s210}},
+                                    f001 + f200 + f210 + f330);
+    MarcFieldTable table;
+    marc::Leader leader;
+    const UnpackResult r = UnpackRecord(text, table, leader);
+    ASSERT_TRUE(r.ok() && r.cutShort.isEmpty()) << r.refused.toStdString() << r.cutShort.toStdString();
+    QStringList rows;
+    for (int i = 0; i < table.rowCount(); ++i) rows << table.row(i).tag + u'|' + table.row(i).data;
+    EXPECT_EQ(rows, QStringList({"001|123", "330|ab", QStringLiteral("200|中文题名中文题名"), QStringLiteral("210|北京")}));
+}
+
 TEST(UnpackRecord, EmptyFieldStopsTheUnpackingAndSaysSo) {
     const QString text = handRecord({{"200", 8, 0}, {"300", 2, 8}, {"330", 6, 11}},
                                     QStringLiteral("1 \x1F" "abcd\x1E" "  \x1E" "  \x1F" "ax\x1E"));
