@@ -68,7 +68,7 @@ bool gbkAsUtf8(XmlDocument& document, const QByteArray& bytes, QByteArray& utf8)
     return true;
 }
 
-bool parse(XmlDocument& document, const QByteArray& bytes, const char* encoding) {
+bool parseRecordBytes(XmlDocument& document, const QByteArray& bytes, const char* encoding) {
     if (document.loadXML(bytes, encoding)) return true;
     if (!document.parseErrorIsMissingEntityName()) return false;
     QByteArray mended = bytes;
@@ -84,15 +84,15 @@ bool LoadRecordXml(XmlDocument& document, const QByteArray& bytes) {
         QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
         const QByteArray scanned = bytes.size() > XmlBounds().maxBytes ? bytes : QString(decoder.decode(bytes)).toUtf8();
         if (const auto e = ExceededXmlBounds(scanned)) return document.refuse(*e);
-        return parse(document, bytes, nullptr);
+        return parseRecordBytes(document, bytes, nullptr);
     }
     if (const auto e = ExceededXmlBounds(bytes)) return document.refuse(*e);
     const QByteArray declared = declaredEncoding(bytes);
-    if (!declared.isEmpty() && !isGbkName(declared)) return parse(document, bytes, nullptr);
-    if (declared.isEmpty() && (bytes.startsWith("\xEF\xBB\xBF") || isUtf8(bytes))) return parse(document, bytes, "UTF-8");
+    if (!declared.isEmpty() && !isGbkName(declared)) return parseRecordBytes(document, bytes, nullptr);
+    if (declared.isEmpty() && (bytes.startsWith("\xEF\xBB\xBF") || isUtf8(bytes))) return parseRecordBytes(document, bytes, "UTF-8");
     QByteArray utf8;
     if (!gbkAsUtf8(document, bytes, utf8)) return false;
-    return parse(document, utf8, "UTF-8");
+    return parseRecordBytes(document, utf8, "UTF-8");
 }
 
 }  // namespace folium::zoom::detail

@@ -6,7 +6,7 @@ namespace folium::zoom::detail {
 
 namespace {
 
-XmlParseError exceeded(QByteArrayView bytes, qsizetype at, const QString& reason) {
+XmlParseError boundExceeded(QByteArrayView bytes, qsizetype at, const QString& reason) {
     XmlParseError e;
     e.errorCode = XML_ERR_INTERNAL_ERROR;
     const QByteArrayView before = bytes.first(at);
@@ -16,7 +16,7 @@ XmlParseError exceeded(QByteArrayView bytes, qsizetype at, const QString& reason
     return e;
 }
 
-bool startsWith(QByteArrayView bytes, qsizetype at, QByteArrayView what) {
+bool startsAt(QByteArrayView bytes, qsizetype at, QByteArrayView what) {
     return bytes.sliced(at).startsWith(what);
 }
 
@@ -45,7 +45,7 @@ qsizetype declarationEnd(QByteArrayView bytes, qsizetype from) {
 
 std::optional<XmlParseError> ExceededXmlBounds(QByteArrayView bytes, const XmlBounds& bounds) {
     if (bytes.size() > bounds.maxBytes)
-        return exceeded(bytes, 0, QStringLiteral("The record is %1 bytes long; at most %2 are read")
+        return boundExceeded(bytes, 0, QStringLiteral("The record is %1 bytes long; at most %2 are read")
                                       .arg(bytes.size())
                                       .arg(bounds.maxBytes));
     int depth = 0;
@@ -56,18 +56,18 @@ std::optional<XmlParseError> ExceededXmlBounds(QByteArrayView bytes, const XmlBo
         if (open < 0) break;
         const qsizetype at = i + open;
         qsizetype end = -1;
-        if (startsWith(bytes, at, "<!--")) {
+        if (startsAt(bytes, at, "<!--")) {
             end = bytes.indexOf("-->", at + 4);
             if (end >= 0) end += 2;
-        } else if (startsWith(bytes, at, "<![CDATA[")) {
+        } else if (startsAt(bytes, at, "<![CDATA[")) {
             end = bytes.indexOf("]]>", at + 9);
             if (end >= 0) end += 2;
-        } else if (startsWith(bytes, at, "<?")) {
+        } else if (startsAt(bytes, at, "<?")) {
             end = bytes.indexOf("?>", at + 2);
             if (end >= 0) end += 1;
-        } else if (startsWith(bytes, at, "<!")) {
+        } else if (startsAt(bytes, at, "<!")) {
             end = declarationEnd(bytes, at + 2);
-        } else if (startsWith(bytes, at, "</")) {
+        } else if (startsAt(bytes, at, "</")) {
             end = bytes.indexOf('>', at + 2);
             --depth;
         } else {
@@ -87,11 +87,11 @@ std::optional<XmlParseError> ExceededXmlBounds(QByteArrayView bytes, const XmlBo
                 }
             }
             if (attributes > bounds.maxAttributes)
-                return exceeded(bytes, at, QStringLiteral("An element has %1 attributes; at most %2 are read")
+                return boundExceeded(bytes, at, QStringLiteral("An element has %1 attributes; at most %2 are read")
                                                .arg(attributes)
                                                .arg(bounds.maxAttributes));
             if (end >= 0 && bytes[end - 1] != '/' && ++depth > bounds.maxDepth)
-                return exceeded(bytes, at,
+                return boundExceeded(bytes, at,
                                 QStringLiteral("Elements are nested deeper than %1 levels").arg(bounds.maxDepth));
         }
         if (end < 0) break;
