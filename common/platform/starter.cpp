@@ -68,6 +68,15 @@ QProcessEnvironment environmentFor(const StartRequest& request)
     return env;
 }
 
+// The process the request describes, not yet started.
+void prepare(QProcess& process, const StartRequest& request)
+{
+    process.setProgram(request.program);
+    process.setArguments(request.arguments);
+    process.setProcessEnvironment(environmentFor(request));
+    process.setStandardInputFile(QProcess::nullDevice());
+}
+
 }  // namespace
 
 bool SystemStarter::start(const StartRequest& request)
@@ -75,10 +84,7 @@ bool SystemStarter::start(const StartRequest& request)
     if (request.program.isEmpty())
         return false;
     QProcess process;
-    process.setProgram(request.program);
-    process.setArguments(request.arguments);
-    process.setProcessEnvironment(environmentFor(request));
-    process.setStandardInputFile(QProcess::nullDevice());
+    prepare(process, request);
     return process.startDetached();
 }
 
@@ -87,10 +93,7 @@ bool SystemStarter::runToEnd(const StartRequest& request)
     if (request.program.isEmpty())
         return false;
     QProcess process;
-    process.setProgram(request.program);
-    process.setArguments(request.arguments);
-    process.setProcessEnvironment(environmentFor(request));
-    process.setStandardInputFile(QProcess::nullDevice());
+    prepare(process, request);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
