@@ -2,6 +2,7 @@
 
 #include "common/platform/programs.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QMimeDatabase>
 #include <QProcess>
@@ -103,7 +104,10 @@ bool SystemStarter::runToEnd(const StartRequest& request)
     process.start();
     if (!process.waitForStarted(10000))
         return false;
-    if (process.state() != QProcess::NotRunning)
+    // Without an application there are no events to serve: wait plainly.
+    if (!QCoreApplication::instance())
+        process.waitForFinished(-1);
+    else if (process.state() != QProcess::NotRunning)
         loop.exec();
     return true;
 }
