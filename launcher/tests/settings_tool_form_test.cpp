@@ -52,6 +52,14 @@ protected:
         Text3->setText(pass);
         Text4->setText(web);
     }
+    // The PostgreSQL test server, and on it the name of the library's database.
+    static void testServer(db::ConnectionString* server, db::ConnectionString* folium) {
+        QString error;
+        db::testing::ensureQtApplication();
+        ASSERT_TRUE(db::testing::testServer(server, &error)) << error.toStdString();
+        *folium = *server;
+        folium->database = QStringLiteral("folium");
+    }
     // Puts a barcode font where the tool looks first, so that the test only
     // says something about the connection.
     void installFont() {
@@ -192,12 +200,9 @@ TEST_F(SettingsToolForm, TestAgainstARealSqliteFile) {
 }
 
 TEST_F(SettingsToolForm, TestAgainstARealPostgresServer) {
-    db::ConnectionString server;
+    db::ConnectionString server, folium;
+    ASSERT_NO_FATAL_FAILURE(testServer(&server, &folium));
     QString error;
-    db::testing::ensureQtApplication();
-    ASSERT_TRUE(db::testing::testServer(&server, &error)) << error.toStdString();
-    db::ConnectionString folium = server;
-    folium.database = QStringLiteral("folium");
     ASSERT_TRUE(db::createServerDatabase(folium, &error)) << error.toStdString();
     installFont();
     open();
@@ -209,12 +214,9 @@ TEST_F(SettingsToolForm, TestAgainstARealPostgresServer) {
 // A terminal's settings get the read-only login the server utility made with
 // the library; a login typed in the boxes stays.
 TEST_F(SettingsToolForm, TheLibrarysReadOnlyLoginGoesIntoATerminalsSettings) {
-    db::ConnectionString server;
+    db::ConnectionString server, folium;
+    ASSERT_NO_FATAL_FAILURE(testServer(&server, &folium));
     QString error;
-    db::testing::ensureQtApplication();
-    ASSERT_TRUE(db::testing::testServer(&server, &error)) << error.toStdString();
-    db::ConnectionString folium = server;
-    folium.database = QStringLiteral("folium");
     db::dropServerDatabase(folium);
     ASSERT_TRUE(db::createServerDatabase(folium, &error)) << error.toStdString();
     db::SearchLogin made;
