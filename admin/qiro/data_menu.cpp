@@ -1,6 +1,7 @@
 #include "data_menu.h"
 
 #include "frm_dbwh.h"
+#include "frm_sqm.h"
 #include "frm_xtcsh.h"
 #include "frm_xtwh_main.h"
 
@@ -10,7 +11,7 @@ namespace folium::qiro {
 
 bool isDataEntry(const QString& name) {
     static const QStringList entries = {QStringLiteral("sjbf"), QStringLiteral("sjhf"), QStringLiteral("xtwh"),
-                                        QStringLiteral("csh")};
+                                        QStringLiteral("csh"), QStringLiteral("sqm")};
     return entries.contains(name);
 }
 
@@ -27,6 +28,9 @@ bool openDataWindow(const QString& name, const QiroSession& session, db::Databas
         window.exec();
     } else if (name == u"csh") {
         frm_xtcsh window(db, session.operatorName, parent);
+        window.exec();
+    } else if (name == u"sqm") {
+        frm_sqm window(db, parent);
         window.exec();
     } else {
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 // The entries of the menu 数据管理 (&G): 数据备份 and 数据恢复 (one window, each
-// with its caption and option set after loading), 系统维护 and 系统初始化.
+// with its caption and option set after loading), 系统维护, 系统初始化 and
+// 修改维护授权码 (the access code those two ask for).
 
 #include "qiro_session.h"
 

@@ -14,4 +14,18 @@ bool maintenanceCodeMatches(db::Database& db, const QString& typed) {
     return verifyPassword(typed, hash);
 }
 
+CodeChange changeMaintenanceCode(db::Database& db, const QString& oldCode, const QString& newCode,
+                                 const QString& repeated) {
+    if (!maintenanceCodeMatches(db, oldCode)) return CodeChange::WrongOldCode;
+    if (newCode.size() < kMinimumMaintenanceCodeLength) return CodeChange::TooShort;
+    if (newCode != repeated) return CodeChange::NotRepeated;
+    const QString name = QString::fromLatin1(db::kMaintenanceCodeRow);
+    const QString hash = hashPassword(newCode);
+    db::Transaction tx(db);
+    db.execute(QStringLiteral("delete from folium_info where name=?"), {name});
+    db.execute(QStringLiteral("insert into folium_info (name, value) values (?, ?)"), {name, hash});
+    tx.commit();
+    return CodeChange::Changed;
+}
+
 }  // namespace folium::auth

@@ -2,8 +2,9 @@
 // The library's maintenance access code: the code that system initialisation and
 // the copy-cataloguing pool's maintenance ask for before they empty tables. It is
 // kept in folium_info, row "maintenance_code", as an argon2id hash (never as
-// text); a database starts with the code 486029318465 (common/auth/maintenance_code.h
-// checks a typed code against it).
+// text). A database starts with the same code in every installation (the hash
+// below); the administration program sets a library's own
+// (common/auth/maintenance_code.h checks a typed code and changes it).
 
 namespace folium::db {
 

@@ -3,7 +3,43 @@
 #include "common/db/database.h"
 #include "common/db/savepoint.h"
 
+#include <QRandomGenerator>
+
 namespace folium::db {
+
+namespace {
+
+constexpr char kLoginRow[] = "search_login";
+constexpr char kPasswordRow[] = "search_password";
+
+// 24 characters from the system's secure generator (about 143 bits).
+QString newPassword() {
+    static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    constexpr int size = sizeof alphabet - 1;
+    QString out;
+    for (int i = 0; i < 24; ++i) out += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(size)]);
+    return out;
+}
+
+void keep(Database& db, const char* name, const QString& value) {
+    db.execute(QStringLiteral("delete from folium_info where name=?"), {QString::fromLatin1(name)});
+    db.execute(QStringLiteral("insert into folium_info (name, value) values (?, ?)"), {QString::fromLatin1(name), value});
+}
+
+// A statement with a name and a text put in by the server's own quoting (format's
+// %I and %L), so neither can change what it does. Role statements take no bound
+// values, hence the quoting by the server.
+void executeQuoted(Database& db, const QString& pattern, const QString& name, const QString& text = {}) {
+    const QString statement =
+        db.scalar(QStringLiteral("select format(cast(? as text), cast(? as text), cast(? as text))"), {pattern, name, text}).toString();
+    try {
+        db.execute(statement);
+    } catch (const DbError& e) {
+        throw DbError(e.message());  // the statement holds the password: it is not handed on
+    }
+}
+
+}  // namespace
 
 void grantSearchRole(Database& db) {
     if (db.kind() != Kind::PostgreSQL) return;
@@ -20,6 +56,37 @@ void grantSearchRole(Database& db) {
         db.execute(QStringLiteral("grant select on all tables in schema public to folium_search"));
         db.execute(QStringLiteral("alter default privileges in schema public grant select on tables to folium_search"));
     });
+}
+
+QString searchLoginName(const QString& database) {
+    return database + QStringLiteral("_terminal");
+}
+
+SearchLogin createSearchLogin(Database& db) {
+    if (db.kind() != Kind::PostgreSQL) throw DbError(QStringLiteral("嵌入式数据库没有登录账号。"));
+    grantSearchRole(db);
+    const QString database = db.scalar(QStringLiteral("select current_database()")).toString();
+    const SearchLogin login{searchLoginName(database), newPassword()};
+    const bool exists =
+        db.scalar(QStringLiteral("select count(*) from pg_roles where rolname=?"), {login.name}).toInt() > 0;
+    // Only reading: no rights of its own beyond those of folium_search.
+    executeQuoted(db,
+                  exists ? QStringLiteral("alter role %I login nosuperuser nocreatedb nocreaterole password %L")
+                         : QStringLiteral("create role %I login nosuperuser nocreatedb nocreaterole password %L"),
+                  login.name, login.password);
+    executeQuoted(db, QStringLiteral("grant folium_search to %I"), login.name);
+    keep(db, kLoginRow, login.name);
+    keep(db, kPasswordRow, login.password);
+    return login;
+}
+
+std::optional<SearchLogin> storedSearchLogin(Database& db) {
+    const QVariant name =
+        db.scalar(QStringLiteral("select value from folium_info where name=?"), {QString::fromLatin1(kLoginRow)});
+    const QVariant password =
+        db.scalar(QStringLiteral("select value from folium_info where name=?"), {QString::fromLatin1(kPasswordRow)});
+    if (name.isNull() || name.toString().isEmpty() || password.isNull()) return std::nullopt;
+    return SearchLogin{name.toString(), password.toString()};
 }
 
 }  // namespace folium::db

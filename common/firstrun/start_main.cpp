@@ -1,14 +1,16 @@
 // folium-start: brings the suite up on its embedded default.
 //
 // With connection settings on this machine it hands over to the launcher at
-// once. Without them it creates (or adopts) the embedded database file, asks
-// for the library's name and the first operator, writes the settings, and then
-// starts the launcher.
+// once. Without them it adopts an embedded database file already there, or asks
+// whether to make a new library here (the database file, the library's name and
+// the first operator) or to join the library's shared server (the settings
+// tool), and then starts the launcher.
 
 #include "common/dialogs/dialogs.h"
 #include "common/dialogs/translations.h"
 #include "common/firstrun/embedded_setup.h"
 #include "common/firstrun/first_run_dialog.h"
+#include "common/firstrun/setup_choice.h"
 #include "common/platform/programs.h"
 #include "common/settings/store.h"
 
@@ -75,11 +77,21 @@ int main(int argc, char* argv[]) {
                 return 1;
             }
             break;
-        case firstrun::DatabaseFile::Missing: {
-            firstrun::FirstRunDialog dialog(path);
-            if (dialog.exec() != QDialog::Accepted) return 0;
+        case firstrun::DatabaseFile::Missing:
+            // A new library here, or a workstation of a library that has its server.
+            switch (firstrun::askSetupChoice(path)) {
+            case firstrun::SetupChoice::NewLibrary: {
+                firstrun::FirstRunDialog dialog(path);
+                if (dialog.exec() != QDialog::Accepted) return 0;
+                break;
+            }
+            case firstrun::SetupChoice::SharedServer:
+                if (!firstrun::runSettingsTool()) return 0;
+                break;
+            case firstrun::SetupChoice::Quit:
+                return 0;
+            }
             break;
-        }
         }
     }
     return handOver();

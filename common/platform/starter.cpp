@@ -2,6 +2,8 @@
 
 #include "common/platform/programs.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -53,10 +55,10 @@ bool desktopHasHandler(const QUrl& target)
     return webPage && !QStandardPaths::findExecutable(QStringLiteral("x-www-browser")).isEmpty();
 }
 
-bool SystemStarter::start(const StartRequest& request)
+namespace {
+
+QProcessEnvironment environmentFor(const StartRequest& request)
 {
-    if (request.program.isEmpty())
-        return false;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QString::fromLatin1(kLaunchVariable));
     env.remove(QString::fromLatin1(kWindowStateVariable));
@@ -64,13 +66,50 @@ bool SystemStarter::start(const StartRequest& request)
         env.insert(QString::fromLatin1(kWindowStateVariable), QStringLiteral("maximised"));
     for (auto it = request.environment.cbegin(); it != request.environment.cend(); ++it)
         env.insert(it.key(), it.value());
+    return env;
+}
 
-    QProcess process;
+// The process the request describes, not yet started.
+void prepare(QProcess& process, const StartRequest& request)
+{
     process.setProgram(request.program);
     process.setArguments(request.arguments);
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(environmentFor(request));
     process.setStandardInputFile(QProcess::nullDevice());
+}
+
+}  // namespace
+
+bool SystemStarter::start(const StartRequest& request)
+{
+    if (request.program.isEmpty())
+        return false;
+    QProcess process;
+    prepare(process, request);
     return process.startDetached();
+}
+
+bool SystemStarter::runToEnd(const StartRequest& request)
+{
+    if (request.program.isEmpty())
+        return false;
+    QProcess process;
+    prepare(process, request);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart || error == QProcess::Crashed) loop.quit();
+    });
+    process.start();
+    if (!process.waitForStarted(10000))
+        return false;
+    // Without an application there are no events to serve: wait plainly.
+    if (!QCoreApplication::instance())
+        process.waitForFinished(-1);
+    else if (process.state() != QProcess::NotRunning)
+        loop.exec();
+    return true;
 }
 
 bool SystemStarter::openExternal(const QUrl& target)
@@ -105,6 +144,26 @@ bool ScriptedStarter::start(const StartRequest& request)
     QMutexLocker lock(&mutex_);
     starts_.append(request);
     return next();
+}
+
+bool ScriptedStarter::runToEnd(const StartRequest& request)
+{
+    std::function<void(const StartRequest&)> action;
+    {
+        QMutexLocker lock(&mutex_);
+        starts_.append(request);
+        action = whileRunning_;
+    }
+    if (action)
+        action(request);
+    QMutexLocker lock(&mutex_);
+    return next();
+}
+
+void ScriptedStarter::whileRunning(std::function<void(const StartRequest&)> action)
+{
+    QMutexLocker lock(&mutex_);
+    whileRunning_ = std::move(action);
 }
 
 bool ScriptedStarter::openExternal(const QUrl& target)
@@ -163,6 +222,13 @@ bool startProgram(const QString& name, const QMap<QString, QString>& environment
     request.environment = environment;
     request.windowState = windowState;
     return starter().start(request);
+}
+
+bool runProgram(const QString& name)
+{
+    StartRequest request;
+    request.program = programPath(name);
+    return starter().runToEnd(request);
 }
 
 bool startMaximised()

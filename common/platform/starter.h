@@ -7,7 +7,9 @@
 //   StartRequest                      program (absolute path), arguments, extra environment, window state
 //   starter().start(request)          start detached; false when no process was started
 //   starter().openExternal(url)       a file or address opened by the desktop's default handler
+//   starter().runToEnd(request)       start and wait until the program has ended
 //   startProgram("zubo", env)         start a sibling from programDir() (the usual call)
+//   runProgram("config")              run a sibling to its end (the settings tool from a start)
 //   startMaximised()                  in the started program: whether it was asked to show maximised
 //   SystemStarter                     the real one (QProcess::startDetached; xdg-open, or a
 //                                     function installed with setDesktopOpener, e.g.
@@ -50,6 +52,9 @@ public:
     virtual ~ProgramStarter() = default;
     // Starts the program detached (it outlives this one); false when no process was started.
     virtual bool start(const StartRequest& request) = 0;
+    // Starts the program and waits until it has ended, serving this program's
+    // events meanwhile; false when it could not be started.
+    virtual bool runToEnd(const StartRequest& request) = 0;
     // Opens a local file (QUrl::fromLocalFile) or an address with the desktop's
     // default handler; false when that could not be started.
     virtual bool openExternal(const QUrl& target) = 0;
@@ -59,6 +64,7 @@ public:
 class SystemStarter final : public ProgramStarter {
 public:
     bool start(const StartRequest& request) override;
+    bool runToEnd(const StartRequest& request) override;
     bool openExternal(const QUrl& target) override;
 };
 
@@ -77,6 +83,9 @@ bool desktopHasHandler(const QUrl& target);
 class ScriptedStarter final : public ProgramStarter {
 public:
     bool start(const StartRequest& request) override;
+    // Recorded among the starts; the action set by whileRunning runs before it answers.
+    bool runToEnd(const StartRequest& request) override;
+    void whileRunning(std::function<void(const StartRequest&)> action);
     bool openExternal(const QUrl& target) override;
 
     void answer(bool succeeds);            // queue the answer for the next start or open
@@ -93,6 +102,7 @@ private:
     bool defaultAnswer_ = true;
     QList<StartRequest> starts_;
     QList<QUrl> opened_;
+    std::function<void(const StartRequest&)> whileRunning_;
 };
 
 // The process-wide starter. setStarter does not take ownership; nullptr
@@ -114,6 +124,10 @@ private:
 // Starts the sibling program `name` (see programPath) through starter().
 bool startProgram(const QString& name, const QMap<QString, QString>& environment = {},
                   WindowState windowState = WindowState::Normal);
+
+// Runs the sibling program `name` through starter().runToEnd; false when it
+// could not be started.
+bool runProgram(const QString& name);
 
 // In a started program: true when its starter asked for a maximised main window.
 bool startMaximised();

@@ -130,8 +130,19 @@ bool frm_set::checkRequired() {
     return true;
 }
 
+void frm_set::fillTerminalsLogin() {
+    if (!Text5->text().trimmed().isEmpty() || namesSqliteFile(Text1->text().trimmed())) return;
+    const SettingsForm form{Text1->text(), Text2->text(), Text3->text(), Text4->text(), {}, {}};
+    if (const auto login = terminalsLogin(connectionOf(form))) {
+        Text5->setText(login->name);
+        Text6->setText(login->password);
+    }
+}
+
 void frm_set::Command1_Click() {
     if (!checkRequired()) return;
+    // A readers' terminal gets the library's read-only login with the settings.
+    fillTerminalsLogin();
     const SettingsForm form{Text1->text(), Text2->text(), Text3->text(), Text4->text(), Text5->text(), Text6->text()};
     const QString error = savekey(valuesToSave(form, platform::programDir()));
     if (!error.isEmpty()) {
@@ -148,11 +159,20 @@ void frm_set::Command2_Click() {
 
 void frm_set::Command3_Click() {
     if (!checkRequired()) return;
-    const SettingsForm form{Text1->text(), Text2->text(), Text3->text(), Text4->text()};
+    const SettingsForm form{Text1->text(), Text2->text(), Text3->text(), Text4->text(), {}, {}};
     const auto fail = [this](const QString& description) {
         ui::dialogs().info(QStringLiteral("连接错误：") + description);
         Text1->setFocus();
     };
+
+    // The connection's result comes first: it is what the user asked for.
+    const QString error = tryConnection(connectionOf(form));
+    if (!error.isEmpty()) {
+        fail(error);
+        return;
+    }
+    fillTerminalsLogin();
+    ui::dialogs().info(QStringLiteral("连接成功，请保存配置！"));
 
     // The barcode font, shown by the desktop so that the user sees it is installed.
     const QString font = findBarcodeFont();
@@ -160,7 +180,7 @@ void frm_set::Command3_Click() {
         ui::dialogs().info(QStringLiteral("未找到条码字体文件%1。打印条码时不用这个字体，由程序直接画出条码，"
                                           "照样可以扫描。").arg(kBarcodeFontFile));
     } else if (!platform::starter().openExternal(QUrl::fromLocalFile(font))) {
-        fail(QStringLiteral("无法打开条码字体文件：%1").arg(font));
+        ui::dialogs().info(QStringLiteral("无法打开条码字体文件：%1").arg(font));
         return;
     }
 
@@ -169,17 +189,10 @@ void frm_set::Command3_Click() {
     if (!address.isEmpty()) {
         const QUrl url = QUrl::fromUserInput(address);
         if (!url.isValid() || !platform::starter().openExternal(url)) {
-            fail(QStringLiteral("无法打开网上图书馆地址：%1").arg(address));
-            return;
+            ui::dialogs().info(QStringLiteral("无法打开网上图书馆地址：%1").arg(address));
+            Text4->setFocus();
         }
     }
-
-    const QString error = tryConnection(connectionOf(form));
-    if (!error.isEmpty()) {
-        fail(error);
-        return;
-    }
-    ui::dialogs().info(QStringLiteral("连接成功，请保存配置！"));
 }
 
 }  // namespace folium::launcher

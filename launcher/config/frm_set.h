@@ -38,6 +38,8 @@ public slots:
 private:
     // The two checks shared by save and test; false when one failed.
     bool checkRequired();
+    // Empty search-login boxes take the library's read-only login (PostgreSQL).
+    void fillTerminalsLogin();
 };
 
 }  // namespace folium::launcher

@@ -1,5 +1,6 @@
 #include "kelvra.h"
 
+#include "launcher/session/connection_settings.h"
 #include "launcher/session/program_start.h"
 #include "launcher/session/server_utility.h"
 #include "set_pic.h"
@@ -7,6 +8,7 @@
 
 #include "common/widgets/wait_cursor.h"
 #include "common/backup/backup.h"
+#include "common/db/connection_failure.h"
 #include "common/db/open_existing.h"
 #include "common/dialogs/dialogs.h"
 #include "common/settings/store.h"
@@ -66,6 +68,11 @@ kelvra::kelvra(QWidget* parent)
     Check1 = new QCheckBox(QStringLiteral("使用Windows系统验证"), Frame1);
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setEnabled(false);
+    // The servers here have no such sign-in: the box is kept but never shown.
+    Check1->setVisible(false);
+    Text1->setToolTip(QStringLiteral("数据库服务器：(local) 为本机，其它服务器写作 主机[:端口]；"
+                                     "嵌入式数据库写数据库文件的路径"));
+    Text2->setToolTip(QStringLiteral("数据库服务器的账号（安装时为 postgres）；嵌入式数据库不用账号"));
     auto* grid1 = new QGridLayout(Frame1);
     grid1->addWidget(caption(Frame1, QStringLiteral("SQL实例名："), Text1), 0, 0, Qt::AlignRight);
     grid1->addWidget(Text1, 0, 1);
@@ -133,8 +140,9 @@ kelvra::kelvra(QWidget* parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    Text1->setText(QString::fromLatin1(kLocalInstance));
-    Text2->setText(QStringLiteral("sa"));
+    const OfferedServer offered = offeredServer();
+    Text1->setText(offered.instance);
+    Text2->setText(offered.login);
     Text4->setText(QStringLiteral("/var/backups/folium.bak"));
     for (QLineEdit* box : {Text1, Text2, Text3, Text4, msk}) ui::selectAllOnEntry(box);
 
@@ -157,7 +165,8 @@ kelvra::~kelvra() = default;
 
 void kelvra::Form_Load() {
     msk->setText(QStringLiteral("12:00"));
-    Label3->setText(QStringLiteral("注意：\n      配置自动备份前请先开启[SQL Server Agent服务],并使之与操作系统同时启动。"));
+    Label3->setText(QStringLiteral("注意：\n      自动备份由本机的[%1]执行，配置前请确认它已经开启，并使之与操作系统同时启动。")
+                        .arg(QString::fromUtf8(kSchedulerName)));
 }
 
 bool kelvra::ConnectMaster(const QString& instance, const QString& login, const QString& password) {
@@ -165,7 +174,8 @@ bool kelvra::ConnectMaster(const QString& instance, const QString& login, const 
         ui::dialogs().info(QStringLiteral("SQL实例名称不能为空！"), kSystemPromptTitle);
         return false;
     }
-    if (login.trimmed().isEmpty()) {
+    // The embedded database is a file: it has no accounts.
+    if (login.trimmed().isEmpty() && !namesSqliteFile(instance.trimmed())) {
         ui::dialogs().info(QStringLiteral("系统账号不能为空！"), kSystemPromptTitle);
         return false;
     }
@@ -176,6 +186,7 @@ bool kelvra::ConnectMaster(const QString& instance, const QString& login, const 
         gConn.reset();
         return false;
     }
+    rememberServer(instance, login);
     return true;
 }
 
@@ -183,20 +194,35 @@ bool kelvra::connectFromBoxes() {
     return ConnectMaster(Text1->text(), Text2->text(), Text3->text());
 }
 
-void kelvra::writeConStr() {
-    const settings::WriteResult stored = settings::writeValue(
-        QString::fromLatin1(settings::kConStr), serverConnection(Text1->text(), Text2->text(), Text3->text()).toString());
+void kelvra::writeConStr(const std::optional<db::SearchLogin>& terminals) {
+    QList<QPair<QString, QString>> values{
+        {QString::fromLatin1(settings::kConStr), serverConnection(Text1->text(), Text2->text(), Text3->text()).toString()}};
+    // Kept in this machine's settings file (its owner's and the staff group's
+    // alone) for the settings tool of a terminal to hand on.
+    if (terminals)
+        values << QPair<QString, QString>{QString::fromLatin1(settings::kSearchUser), terminals->name}
+               << QPair<QString, QString>{QString::fromLatin1(settings::kSearchPass), terminals->password};
+    const settings::WriteResult stored = settings::writeValues(values);
     if (!stored) ui::dialogs().info(stored.errorText);
 }
 
 void kelvra::Command1_Click() {
     if (!connectFromBoxes()) return;
+    // The name every status bar and printed list shows, asked as the first start
+    // of the embedded library asks it.
+    const std::optional<QString> name =
+        ui::dialogs().inputBox(QStringLiteral("请输入图书馆名称："), QStringLiteral("配置数据库"));
+    if (!name) return;
+    if (name->trimmed().isEmpty()) {
+        ui::dialogs().info(QStringLiteral("图书馆名称不能为空！"), kSystemPromptTitle);
+        return;
+    }
     QString error;
     bool ok;
     {
         ui::WaitCursor wait;
         Label2->setText(QStringLiteral("正在配置数据库；请稍候..."));
-        ok = attachDatabase(*gConn, &error);
+        ok = attachDatabase(*gConn, *name, &error);
     }
     if (!ok) {
         ui::dialogs().info(QStringLiteral("配置数据库错误:") + error);
@@ -204,9 +230,19 @@ void kelvra::Command1_Click() {
         gConn.reset();
         return;
     }
+    // The readers' terminals' own login, which can only read.
+    std::optional<db::SearchLogin> terminals;
+    if (gConn->folium.isPostgres()) {
+        db::SearchLogin login;
+        if (makeSearchLogin(*gConn, &login, &error))
+            terminals = login;
+        else
+            ui::dialogs().info(QStringLiteral("数据库已经建立，但无法建立检索终端的只读账号：") + error +
+                               QStringLiteral("\n请用可以建立账号的服务器账号重新配置，检索终端才能使用。"));
+    }
     ui::dialogs().info(QStringLiteral("数据库配置成功!"));
     Label2->setText(QStringLiteral("数据库配置成功！"));
-    writeConStr();
+    writeConStr(terminals);
 }
 
 void kelvra::Command2_Click() {
@@ -303,20 +339,22 @@ void kelvra::Command5_Click() {
         // The job backs up the system's database: it has to be there.
         auto folium = db::openExisting(gConn->folium, &error);
         reachable = folium != nullptr;
+        if (!reachable) error = db::connectionFailure(gConn->folium, error);
         if (reachable) {
             Label2->setText(QStringLiteral("正在配置数据库自动备份；请稍候..."));
             result = Foliumbackup({gConn->folium, Text4->text(), *time}, &error);
         }
     }
+    const QString scheduler = QString::fromUtf8(kSchedulerName);
     if (!reachable || result == ScheduleResult::Failed) {
         Label2->setText(QStringLiteral("配置自动备份错误：") + error);
         ui::dialogs().info(QStringLiteral("配置自动备份错误：") + error + QStringLiteral("您可以选择其它备份目录再试一次！"));
     } else if (result == ScheduleResult::NoScheduler) {
-        Label2->setText(QStringLiteral("数据库自动备份配置错误，请检查[SQL Server Agent服务]是否启动！"));
-        ui::dialogs().info(QStringLiteral("自动备份配置错误，请检查[SQL Server Agent服务]是否启动！"));
+        Label2->setText(QStringLiteral("数据库自动备份配置错误，请检查[%1]是否安装并启动！").arg(scheduler) + error);
+        ui::dialogs().info(QStringLiteral("自动备份配置错误，请检查[%1]是否安装并启动！").arg(scheduler) + error);
     } else {
         Label2->setText(QStringLiteral("数据库自动备份配置成功!"));
-        ui::dialogs().info(QStringLiteral("自动备份配置成功!在不关闭服务器并启动了[SQL Server Agent服务]的情况下系统每天[") + t +
+        ui::dialogs().info(QStringLiteral("自动备份配置成功!在不关闭服务器并启动了[%1]的情况下系统每天[").arg(scheduler) + t +
                            QStringLiteral("]自动进行数据库备份。"));
     }
     gConn.reset();

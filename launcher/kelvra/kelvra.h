@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -27,7 +28,7 @@ public:
     QLineEdit* Text1;       // instance
     QLineEdit* Text2;       // login
     QLineEdit* Text3;       // password
-    QCheckBox* Check1;      // 使用Windows系统验证 (shown disabled)
+    QCheckBox* Check1;      // 使用Windows系统验证 (kept hidden: no such sign-in here)
     QGroupBox* Frame2;      // 数据备份及恢复
     QLineEdit* Text4;       // backup file
     QPushButton* Command3;  // 选择(&B)
@@ -63,7 +64,8 @@ public slots:
 
 private:
     bool connectFromBoxes();
-    void writeConStr();
+    // Stores the connection (and the terminals' login when one was made).
+    void writeConStr(const std::optional<db::SearchLogin>& terminals = std::nullopt);
 };
 
 }  // namespace folium::launcher

@@ -10,6 +10,7 @@
 #include "common/db/database.h"
 #include "common/dialogs/dialogs.h"
 #include "common/firstrun/first_operator_dialog.h"
+#include "common/firstrun/setup_choice.h"
 #include "common/platform/programs.h"
 #include "common/platform/single_instance.h"
 #include "common/platform/starter.h"
@@ -38,7 +39,7 @@ int MainFunction::Main() {
     try {
         m_instance = std::make_unique<platform::SingleInstance>(kProgramName);
         if (m_instance->alreadyRunning()) {
-            ui::dialogs().info(QStringLiteral("本系统已经运行！"));
+            ui::dialogs().info(QStringLiteral("本系统已经运行！\n") + m_instance->whereRunning());
             m_instance.reset();
             return 0;
         }
@@ -99,10 +100,13 @@ void MainFunction::AskFirstOperator() {
 }
 
 QString MainFunction::GetSet(const QString& name) {
-    const settings::Settings stored = settings::Settings::read();
+    settings::Settings stored = settings::Settings::read();
+    if (stored.state() == settings::FileState::Missing) {
+        settingsMissing();
+        stored = settings::Settings::read();
+    }
     switch (stored.state()) {
     case settings::FileState::Missing:
-        settingsMissing();
     case settings::FileState::Unreadable:
         // Which file and which group: there is nothing to connect with.
         ui::dialogs().info(stored.errorText());
@@ -117,9 +121,8 @@ void MainFunction::settingsMissing() {
     ui::dialogs().info(QStringLiteral(
         "使用本系统前请先使用[系统配置工具]配置本系统；如果您不清楚如何配置本系统请参考[系统帮助]或与技术支持人员联系！"));
     show_hlp();
-    if (!platform::startProgram(QStringLiteral("config")))
-        ui::dialogs().info(QStringLiteral("无法启动系统配置工具：%1").arg(platform::programPath(QStringLiteral("config"))));
-    throw ProcessEnd{0};
+    // The start goes on once the settings tool has saved.
+    if (!firstrun::runSettingsTool()) throw ProcessEnd{0};
 }
 
 QString MainFunction::savekey(const QString&, const QString& name, const QString& data) {

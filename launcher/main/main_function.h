@@ -90,7 +90,8 @@ public:
     frm_splash* splash() const;
 
 private:
-    [[noreturn]] void settingsMissing();
+    // Runs the settings tool; returns when it saved settings, else ends the start.
+    void settingsMissing();
 
     std::unique_ptr<platform::SingleInstance> m_instance;
     QPointer<frm_splash> m_splash;

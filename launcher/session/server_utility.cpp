@@ -3,6 +3,7 @@
 #include "connection_settings.h"
 
 #include "common/backup/backup.h"
+#include "common/db/connection_failure.h"
 #include "common/db/setup.h"
 #include "common/platform/clock.h"
 #include "common/platform/programs.h"
@@ -26,7 +27,7 @@ bool fail(QString* error, const QString& why) {
     return false;
 }
 
-bool attachSqlite(const QString& path, QString* error) {
+bool attachSqlite(const QString& path, const QString& libraryName, QString* error) {
     if (QFileInfo::exists(path)) return fail(error, QStringLiteral("数据库文件[%1]已经存在。").arg(path));
     // The file will hold the operators' password hashes: its owner's alone from the first byte.
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
@@ -37,7 +38,7 @@ bool attachSqlite(const QString& path, QString* error) {
         auto db = db::Database::open(db::ConnectionString::sqlite(path), error);
         if (db) {
             try {
-                db::createDatabase(*db, QString());
+                db::createDatabase(*db, libraryName.trimmed());
                 db->execute(QStringLiteral("analyze"));
                 ok = true;
             } catch (const db::DbError& e) {
@@ -49,7 +50,7 @@ bool attachSqlite(const QString& path, QString* error) {
     return ok;
 }
 
-bool attachPostgres(const ServerSession& session, QString* error) {
+bool attachPostgres(const ServerSession& session, const QString& libraryName, QString* error) {
     const db::ConnectionString& cs = session.folium;
     try {
         if (session.master->scalar(QStringLiteral("select 1 from pg_database where datname=?"), {cs.database}).isValid())
@@ -61,9 +62,10 @@ bool attachPostgres(const ServerSession& session, QString* error) {
     bool ok = false;
     {
         auto db = db::Database::open(cs, error);
+        if (!db && error) *error = db::connectionFailure(cs, *error);
         if (db) {
             try {
-                db::createDatabase(*db, QString());
+                db::createDatabase(*db, libraryName.trimmed());
                 db->execute(QStringLiteral("analyze"));
                 ok = true;
             } catch (const db::DbError& e) {
@@ -107,14 +109,50 @@ bool connectServer(const db::ConnectionString& folium, ServerSession* session, Q
     }
     db::ConnectionString master = folium;
     master.database = QStringLiteral("postgres");
-    session->master = db::Database::open(master, error);
-    return session->master != nullptr;
+    QString reason;
+    session->master = db::Database::open(master, &reason);
+    if (!session->master) return fail(error, db::connectionFailure(master, reason));
+    return true;
 }
 
-bool attachDatabase(const ServerSession& session, QString* error) {
-    if (session.folium.isSqlite()) return attachSqlite(session.folium.database, error);
+bool attachDatabase(const ServerSession& session, const QString& libraryName, QString* error) {
+    if (session.folium.isSqlite()) return attachSqlite(session.folium.database, libraryName, error);
     if (!session.master) return fail(error, QStringLiteral("没有连接数据库服务器。"));
-    return attachPostgres(session, error);
+    return attachPostgres(session, libraryName, error);
+}
+
+bool makeSearchLogin(const ServerSession& session, db::SearchLogin* login, QString* error) {
+    if (!session.folium.isPostgres()) return fail(error, QStringLiteral("嵌入式数据库没有登录账号。"));
+    QString reason;
+    auto db = db::Database::open(session.folium, &reason);
+    if (!db) return fail(error, db::connectionFailure(session.folium, reason));
+    try {
+        *login = db::createSearchLogin(*db);
+        return true;
+    } catch (const db::DbError& e) {
+        return fail(error, e.message());
+    }
+}
+
+QString rememberedServerFile() {
+    return QFileInfo(settings::userFilePath()).absoluteDir().filePath(QStringLiteral("kelvra.conf"));
+}
+
+OfferedServer offeredServer() {
+    const settings::Settings remembered = settings::Settings::read(rememberedServerFile());
+    const QString instance = remembered.value(QStringLiteral("instance"));
+    if (!instance.isEmpty()) return {instance, remembered.value(QStringLiteral("login"))};
+    const settings::Settings library = settings::Settings::read();
+    const QString server = library.value(QString::fromLatin1(settings::kServer));
+    if (!server.isEmpty())
+        return {server, namesSqliteFile(server) ? QString() : library.value(QString::fromLatin1(settings::kUser))};
+    return {QString::fromLatin1(kLocalInstance), QString::fromLatin1(kServerAdminLogin)};
+}
+
+void rememberServer(const QString& instance, const QString& login) {
+    // Only a help for the next start: a file that cannot be written is no failure.
+    settings::writeValues({{QStringLiteral("instance"), instance.trimmed()}, {QStringLiteral("login"), login.trimmed()}},
+                          rememberedServerFile(), settings::Sharing::Owner);
 }
 
 std::optional<QString> backupTimeParameter(const QString& boxText) {

@@ -8,6 +8,7 @@
 
 #include "common/db/connection_string.h"
 #include "common/db/database.h"
+#include "common/db/search_role.h"
 
 #include <QDate>
 #include <QList>
@@ -19,6 +20,25 @@
 namespace folium::launcher {
 
 inline constexpr char kLocalInstance[] = "(local)";
+// The login a PostgreSQL server is installed with.
+inline constexpr char kServerAdminLogin[] = "postgres";
+
+// What the form offers in its instance and login boxes: the instance and login
+// this user typed last (rememberServer), else this machine's library (an
+// embedded library's database file, without login; a server and its login),
+// else the local PostgreSQL server and its installation login.
+struct OfferedServer {
+    QString instance;
+    QString login;
+};
+OfferedServer offeredServer();
+// Keeps instance and login (never the password) for the next start, in the
+// user's own file kelvra.conf beside his settings file.
+void rememberServer(const QString& instance, const QString& login);
+QString rememberedServerFile();
+
+// What the daily backup runs on, named in the form's note and messages.
+inline constexpr char kSchedulerName[] = "cron定时任务服务";
 
 // The connection to the system's database that the three boxes describe
 // (instance and login trimmed, password as given).
@@ -32,13 +52,19 @@ struct ServerSession {
     std::unique_ptr<db::Database> master;     // PostgreSQL only
 };
 
-// Opens the login; false and the reason in *error when it is refused.
+// Opens the login; false and the reason in *error when it is refused (what
+// failed, then the server's text: db::connectionFailure).
 bool connectServer(const db::ConnectionString& folium, ServerSession* session, QString* error);
 
 // Creates the system's database from the delivered starting point (every table,
-// the seed rows) and updates its statistics. Refused when the database already
-// exists; nothing is left behind on failure.
-bool attachDatabase(const ServerSession& session, QString* error);
+// the seed rows, the library's name) and updates its statistics. Refused when
+// the database already exists; nothing is left behind on failure.
+bool attachDatabase(const ServerSession& session, const QString& libraryName, QString* error);
+
+// PostgreSQL: makes the readers' terminals' login of the new database
+// (db::createSearchLogin). False and the reason when the server login may not
+// make logins.
+bool makeSearchLogin(const ServerSession& session, db::SearchLogin* login, QString* error);
 
 // The daily time box ("##:##", "_" for an unfilled position) as the time
 // parameter HHMM00; nothing when it is not a time of day (24:00 and later,

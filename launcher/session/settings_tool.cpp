@@ -1,5 +1,6 @@
 #include "settings_tool.h"
 
+#include "common/db/connection_failure.h"
 #include "common/db/database.h"
 #include "common/db/open_existing.h"
 #include "common/platform/programs.h"
@@ -37,8 +38,19 @@ db::ConnectionString connectionOf(const SettingsForm& form) {
 QString tryConnection(const db::ConnectionString& cs) {
     QString error;
     std::unique_ptr<db::Database> db = db::openExisting(cs, &error);
-    if (!db) return error.isEmpty() ? QStringLiteral("无法连接数据库") : error;
+    if (!db) return error.isEmpty() ? QStringLiteral("无法连接数据库") : db::connectionFailure(cs, error);
     return {};
+}
+
+std::optional<db::SearchLogin> terminalsLogin(const db::ConnectionString& cs) {
+    if (!cs.isPostgres()) return std::nullopt;
+    std::unique_ptr<db::Database> db = db::Database::openReadOnly(cs);
+    if (!db) return std::nullopt;
+    try {
+        return db::storedSearchLogin(*db);
+    } catch (const db::DbError&) {
+        return std::nullopt;  // not a database of ours yet
+    }
 }
 
 QString findBarcodeFont() {

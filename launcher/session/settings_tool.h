@@ -4,9 +4,12 @@
 
 #include "connection_settings.h"
 
+#include "common/db/search_role.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <optional>
 
 namespace folium::launcher {
 
@@ -29,9 +32,15 @@ QList<QPair<QString, QString>> valuesToSave(const SettingsForm& form, const QStr
 db::ConnectionString connectionOf(const SettingsForm& form);
 
 // Tries to open the database `cs` names and closes it again. Returns the
-// reason when it cannot be opened, an empty text when it can. A SQLite file
+// reason (db::connectionFailure: what failed, then the server's text) when it
+// cannot be opened, an empty text when it can. A SQLite file
 // that does not exist counts as a failure (it is not created).
 QString tryConnection(const db::ConnectionString& cs);
+
+// PostgreSQL: the readers' terminals' login that the server utility made and
+// keeps in the database `cs` names (opened with the staff's login), for a
+// terminal's settings. Nothing on SQLite, when there is none or it cannot be read.
+std::optional<db::SearchLogin> terminalsLogin(const db::ConnectionString& cs);
 
 // File name of the Code 39 barcode font the printing programs use.
 inline const QString kBarcodeFontFile = QStringLiteral("3of9.ttf");

@@ -129,12 +129,13 @@ TEST_F(KelvraForm, LoadsWithThePartsTextsAndRefusesASecondInstance) {
     auto first = openServerUtility(guard);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->windowTitle(), "服务器配置工具");
+    // A machine without a library: the local server and its installation login.
     EXPECT_EQ(first->Text1->text(), "(local)");
-    EXPECT_EQ(first->Text2->text(), "sa");
+    EXPECT_EQ(first->Text2->text(), "postgres");
     EXPECT_EQ(first->Text3->echoMode(), QLineEdit::Password);
-    EXPECT_FALSE(first->Check1->isEnabled());
+    EXPECT_FALSE(first->Check1->isVisible());
     EXPECT_EQ(first->msk->displayText(), "12:00");
-    EXPECT_EQ(first->Label3->text(), "注意：\n      配置自动备份前请先开启[SQL Server Agent服务],并使之与操作系统同时启动。");
+    EXPECT_EQ(first->Label3->text(), "注意：\n      自动备份由本机的[cron定时任务服务]执行，配置前请确认它已经开启，并使之与操作系统同时启动。");
     EXPECT_EQ(first->Command3->toolTip(), "选择要备份或恢复的数据文件！");
 
     std::unique_ptr<platform::SingleInstance> second;
@@ -148,10 +149,11 @@ TEST_F(KelvraForm, EmptyBoxesGiveTheirMessages) {
     press(form->Command1);
     EXPECT_EQ(dialogs.messages(), QStringList{"SQL实例名称不能为空！"});
     EXPECT_EQ(dialogs.asked().first().title, "系统提示");
-    form->Text1->setText(machine.path("folium.db"));
+    form->Text1->setText("db.example.org");
     form->Text2->setText("");
     press(form->Command2);
     EXPECT_EQ(dialogs.messages(), QStringList{"系统账号不能为空！"});
+    form->Text1->setText(machine.path("folium.db"));  // a file has no accounts
 
     form->Text2->setText("sa");
     form->Text4->setText("   ");
@@ -178,6 +180,39 @@ TEST_F(KelvraForm, EmptyBoxesGiveTheirMessages) {
     dialogs.answerFile(machine.path("chosen.bak"));
     form->Command3->click();
     EXPECT_EQ(form->Text4->text(), machine.path("chosen.bak"));
+}
+
+// The boxes offer the embedded library's file, or what was typed last time
+// (never the password); a refused server login says in Chinese what failed.
+TEST_F(KelvraForm, OffersThisMachinesLibraryThenWhatWasTypedLast) {
+    machine.store({{"server", machine.path("lib/folium.db")}, {"user", ""}, {"pass", ""}});
+    open();
+    EXPECT_EQ(form->Text1->text(), machine.path("lib/folium.db"));
+    EXPECT_EQ(form->Text2->text(), "");
+
+    form->Text1->setText(" 127.0.0.1:1 ");
+    form->Text2->setText("librarian");
+    form->Text3->setText("secret");
+    press(form->Command2);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages()[0].startsWith("数据库连接错误：连接不上数据库服务器[127.0.0.1:1]"))
+        << dialogs.messages()[0].toStdString();
+    EXPECT_FALSE(dialogs.messages()[0].contains('\t'));
+    EXPECT_EQ(dialogs.asked()[0].icon, ui::Icon::Exclamation);
+
+    QDir().mkpath(machine.path("lib"));
+    form->Text1->setText(machine.path("lib/folium.db"));
+    form->Text4->setText(machine.path("lib/folium.bak"));
+    dialogs.clear();
+    dialogs.answer(ui::Button::No);
+    form->Command2->click();  // a file's folder that is there: the login is accepted
+    EXPECT_EQ(dialogs.messages(), QStringList{"您确定要将数据库备份到[" + machine.path("lib/folium.bak") + "]吗？"});
+    form.reset();
+    EXPECT_FALSE(read(rememberedServerFile()).contains("secret"));
+    open();
+    EXPECT_EQ(form->Text1->text(), machine.path("lib/folium.db"));
+    EXPECT_EQ(form->Text2->text(), "librarian");
+    EXPECT_EQ(form->Text3->text(), "");
 }
 
 TEST_F(KelvraForm, TheTimeBoxRefusesWhatIsNoTimeOfDay) {
@@ -285,7 +320,12 @@ protected:
     }
     void TearDown() override {
         form.reset();
-        if (GetParam() == Backend::PostgreSQL) dropFolium();
+        if (GetParam() == Backend::PostgreSQL) {
+            dropFolium();
+            db::ConnectionString server = folium();
+            server.database = QStringLiteral("postgres");
+            if (auto admin = db::Database::open(server)) admin->execute("drop role if exists folium_terminal");
+        }
     }
     void dropFolium() {
         db::ConnectionString cs = folium();
@@ -311,7 +351,9 @@ protected:
         return rows;
     }
     void attach() {
-        press(form->Command1);
+        dialogs.clear();
+        dialogs.answerInput(QStringLiteral(" 东城区图书馆 "));
+        form->Command1->click();
         ASSERT_EQ(dialogs.messages(), QStringList{"数据库配置成功!"});
     }
 
@@ -319,6 +361,19 @@ protected:
 };
 
 TEST_P(KelvraDatabase, AttachCreatesTheDatabaseOnceAndStoresTheConnection) {
+    // The library's name is asked first: cancelled or empty, nothing is made.
+    dialogs.clear();
+    dialogs.answerInput(std::nullopt);
+    form->Command1->click();
+    ASSERT_EQ(dialogs.asked(ui::DialogKind::Input).size(), 1);
+    EXPECT_EQ(dialogs.asked(ui::DialogKind::Input)[0].text, "请输入图书馆名称：");
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    dialogs.clear();
+    dialogs.answerInput(QStringLiteral("  "));
+    form->Command1->click();
+    EXPECT_EQ(dialogs.messages(), QStringList{"图书馆名称不能为空！"});
+    EXPECT_EQ(stored(settings::kConStr), "<none>");
+
     attach();
     EXPECT_EQ(form->Label2->text(), "数据库配置成功！");
     EXPECT_EQ(stored(settings::kConStr), folium().toString());
@@ -326,11 +381,28 @@ TEST_P(KelvraDatabase, AttachCreatesTheDatabaseOnceAndStoresTheConnection) {
         auto db = openFolium();
         EXPECT_EQ(db::checkSchema(*db), db::SchemaState::Ok);
         EXPECT_GT(db->scalar("select count(*) from para").toInt(), 0);  // the seed rows
+        EXPECT_EQ(db::libraryName(*db), "东城区图书馆");
+    }
+    if (GetParam() == Backend::PostgreSQL) {
+        // The terminals' login, kept in the settings: it reads and cannot write.
+        EXPECT_EQ(stored(settings::kSearchUser), "folium_terminal");
+        db::ConnectionString terminal = folium();
+        terminal.user = stored(settings::kSearchUser);
+        terminal.password = stored(settings::kSearchPass);
+        QString error;
+        auto reading = db::Database::open(terminal, &error);
+        ASSERT_TRUE(reading) << error.toStdString();
+        EXPECT_GT(reading->scalar("select count(*) from para").toInt(), 0);
+        EXPECT_THROW(reading->execute("delete from para"), db::DbError);
+    } else {
+        EXPECT_EQ(stored(settings::kSearchUser), "<none>");
     }
 
     // Again: the database is there, so nothing is created and no ConStr is stored.
     ASSERT_TRUE(settings::writeValue(settings::kConStr, "earlier"));
-    press(form->Command1);
+    dialogs.clear();
+    dialogs.answerInput(QStringLiteral("又一个图书馆"));
+    form->Command1->click();
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(dialogs.messages().first().startsWith("配置数据库错误:")) << dialogs.messages().first().toStdString();
     EXPECT_TRUE(dialogs.messages().first().contains("已经存在"));
@@ -415,14 +487,16 @@ TEST_P(KelvraDatabase, DailyBackupEntryRunsABackupAsTheSchedulerWould) {
     // No scheduler on the machine.
     ScopedEnv noCron(kCronDirVariable, machine.path("no-cron"));
     press(form->Command5);
-    EXPECT_EQ(dialogs.messages(), QStringList{"自动备份配置错误，请检查[SQL Server Agent服务]是否启动！"});
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages()[0].startsWith("自动备份配置错误，请检查[cron定时任务服务]是否安装并启动！文件夹["))
+        << dialogs.messages()[0].toStdString();
 
     ScopedEnv cron(kCronDirVariable, machine.path("cron.d"));
     QDir().mkpath(machine.path("cron.d"));
     form->msk->setText("07:05");
     press(form->Command5);
     EXPECT_EQ(dialogs.messages(),
-              QStringList{"自动备份配置成功!在不关闭服务器并启动了[SQL Server Agent服务]的情况下系统每天[07:05]自动进行数据库备份。"});
+              QStringList{"自动备份配置成功!在不关闭服务器并启动了[cron定时任务服务]的情况下系统每天[07:05]自动进行数据库备份。"});
     EXPECT_EQ(form->Label2->text(), "数据库自动备份配置成功!");
     EXPECT_EQ(form->Text4->text(), machine.path("folium.bak"));
     EXPECT_EQ(stored(kBackupTime), "070500");

@@ -664,6 +664,20 @@ TEST_F(LauncherStartup, WithoutSettingsItOpensHelpStartsTheSettingsToolAndEnds) 
     EXPECT_FALSE(anyVisibleWindow());
 }
 
+// The settings tool saves before it ends: the start goes on with what it saved
+// (here a file that is not there, so it stops at the connection).
+TEST_F(LauncherStartup, AfterTheSettingsToolSavesTheStartGoesOn) {
+    seams.starter.whileRunning([&](const platform::StartRequest&) {
+        seams.machine.store({{"server", seams.machine.path("missing/folium.db")}, {"user", ""}, {"pass", ""}});
+    });
+    EXPECT_EQ(module.Main(), 1);
+    ASSERT_EQ(seams.dialogs.asked().size(), 2);
+    EXPECT_TRUE(seams.dialogs.asked()[0].text.startsWith(QStringLiteral("使用本系统前请先使用[系统配置工具]")));
+    EXPECT_TRUE(seams.dialogs.asked()[1].text.startsWith(QStringLiteral("系统启动错误："))) << seams.dialogs.asked()[1].text.toStdString();
+    ASSERT_EQ(seams.starter.starts().size(), 1);
+    EXPECT_EQ(seams.starter.starts()[0].program, seams.machine.programDir() + QStringLiteral("/config"));
+}
+
 TEST_F(LauncherStartup, AConnectionFailureEndsItBeforeTheLogin) {
     for (const QString& server : {seams.machine.path("missing/folium.db"), QStringLiteral("127.0.0.1:1")}) {
         SCOPED_TRACE(server.toStdString());
@@ -702,7 +716,11 @@ TEST_F(LauncherStartup, ASecondInstanceSaysSoAndEnds) {
     platform::SingleInstance first(QStringLiteral("main"));
     ASSERT_FALSE(first.alreadyRunning());
     EXPECT_EQ(module.Main(), 0);
-    EXPECT_EQ(seams.dialogs.messages(), QStringList{QStringLiteral("本系统已经运行！")});
+    ASSERT_EQ(seams.dialogs.messages().size(), 1);
+    // Where the other one runs: this session, this process.
+    EXPECT_TRUE(seams.dialogs.messages()[0].startsWith(QStringLiteral("本系统已经运行！\n它在本用户的这个会话")))
+        << seams.dialogs.messages()[0].toStdString();
+    EXPECT_TRUE(seams.dialogs.messages()[0].contains(QString::number(QCoreApplication::applicationPid())));
     EXPECT_EQ(seams.dialogs.asked()[0].icon, ui::Icon::Information);
     EXPECT_EQ(module.splash(), nullptr);
     EXPECT_TRUE(seams.starter.starts().isEmpty());

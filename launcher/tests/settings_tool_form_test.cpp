@@ -9,6 +9,7 @@
 #include "launcher/main/main_function.h"
 #include "test_support.h"
 
+#include "common/db/search_role.h"
 #include "common/db/setup.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
@@ -50,6 +51,14 @@ protected:
         Text2->setText(user);
         Text3->setText(pass);
         Text4->setText(web);
+    }
+    // The PostgreSQL test server, and on it the name of the library's database.
+    static void testServer(db::ConnectionString* server, db::ConnectionString* folium) {
+        QString error;
+        db::testing::ensureQtApplication();
+        ASSERT_TRUE(db::testing::testServer(server, &error)) << error.toStdString();
+        *folium = *server;
+        folium->database = QStringLiteral("folium");
     }
     // Puts a barcode font where the tool looks first, so that the test only
     // says something about the connection.
@@ -191,18 +200,55 @@ TEST_F(SettingsToolForm, TestAgainstARealSqliteFile) {
 }
 
 TEST_F(SettingsToolForm, TestAgainstARealPostgresServer) {
-    db::ConnectionString server;
+    db::ConnectionString server, folium;
+    ASSERT_NO_FATAL_FAILURE(testServer(&server, &folium));
     QString error;
-    db::testing::ensureQtApplication();
-    ASSERT_TRUE(db::testing::testServer(&server, &error)) << error.toStdString();
-    db::ConnectionString folium = server;
-    folium.database = QStringLiteral("folium");
     ASSERT_TRUE(db::createServerDatabase(folium, &error)) << error.toStdString();
     installFont();
     open();
     fill(QStringLiteral("%1:%2").arg(server.host).arg(server.port), server.user, server.password);
     press("Command3");
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("连接成功，请保存配置！")});
+}
+
+// A terminal's settings get the read-only login the server utility made with
+// the library; a login typed in the boxes stays.
+TEST_F(SettingsToolForm, TheLibrarysReadOnlyLoginGoesIntoATerminalsSettings) {
+    db::ConnectionString server, folium;
+    ASSERT_NO_FATAL_FAILURE(testServer(&server, &folium));
+    QString error;
+    db::dropServerDatabase(folium);
+    ASSERT_TRUE(db::createServerDatabase(folium, &error)) << error.toStdString();
+    db::SearchLogin made;
+    {
+        auto library = db::Database::open(folium, &error);
+        ASSERT_TRUE(library) << error.toStdString();
+        db::createDatabase(*library, QStringLiteral("图书馆"));
+        made = db::createSearchLogin(*library);
+    }
+    installFont();
+    open();
+    fill(QStringLiteral("%1:%2").arg(server.host).arg(server.port), server.user, server.password);
+    press("Command3");
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("连接成功，请保存配置！")});
+    auto* Text5 = form->findChild<QLineEdit*>("Text5");
+    auto* Text6 = form->findChild<QLineEdit*>("Text6");
+    EXPECT_EQ(Text5->text(), made.name);
+    EXPECT_EQ(Text6->echoMode(), QLineEdit::Password);
+    Text5->clear();
+    Text6->clear();
+    press("Command1");
+    const settings::Settings saved = settings::Settings::read();
+    EXPECT_EQ(saved.value(settings::kSearchUser), made.name);
+    EXPECT_EQ(saved.value(settings::kSearchPass), made.password);
+
+    open();
+    fill(QStringLiteral("%1:%2").arg(server.host).arg(server.port), server.user, server.password);
+    form->findChild<QLineEdit*>("Text5")->setText(QStringLiteral("own_login"));
+    press("Command1");
+    EXPECT_EQ(settings::Settings::read().value(settings::kSearchUser), QStringLiteral("own_login"));
+    db::dropServerDatabase(folium);
+    if (auto admin = db::Database::open(server)) admin->execute(QStringLiteral("drop role if exists ") + made.name);
 }
 
 TEST_F(SettingsToolForm, TestAgainstAWrongServerSaysWhy) {
@@ -214,8 +260,12 @@ TEST_F(SettingsToolForm, TestAgainstAWrongServerSaysWhy) {
         Text2->setFocus();
         press("Command3");
         ASSERT_EQ(dialogs.asked().size(), 1);
-        EXPECT_TRUE(dialogs.asked()[0].text.startsWith(QStringLiteral("连接错误：")));
-        EXPECT_GT(dialogs.asked()[0].text.size(), 5);
+        const QString told = dialogs.asked()[0].text;
+        // What failed in Chinese right after the prefix, the server's lines untabbed after it.
+        EXPECT_TRUE(told.startsWith(server.contains(':') ? QStringLiteral("连接错误：连接不上数据库服务器[127.0.0.1:1]")
+                                                         : QStringLiteral("连接错误：数据库文件不存在")))
+            << told.toStdString();
+        EXPECT_FALSE(told.contains(QLatin1Char('\t')));
         EXPECT_EQ(dialogs.asked()[0].icon, ui::Icon::Information);
         EXPECT_EQ(form->focusWidget(), Text1);
     }
@@ -230,21 +280,26 @@ TEST_F(SettingsToolForm, AMissingBarcodeFontIsMentionedAndTheTestGoesOn) {
     open();
     fill(database->connectionString().database, {}, {});  // an embedded database: no account
     press("Command3");
+    // The connection's result first, the notice after it.
     EXPECT_EQ(dialogs.messages(),
-              (QStringList{QStringLiteral("未找到条码字体文件3of9.ttf。打印条码时不用这个字体，由程序直接画出条码，"
-                                          "照样可以扫描。"),
-                           QStringLiteral("连接成功，请保存配置！")}));
+              (QStringList{QStringLiteral("连接成功，请保存配置！"),
+                           QStringLiteral("未找到条码字体文件3of9.ttf。打印条码时不用这个字体，由程序直接画出条码，"
+                                          "照样可以扫描。")}));
 }
 
-TEST_F(SettingsToolForm, ADesktopThatCannotOpenTheAddressStopsTheTest) {
+TEST_F(SettingsToolForm, ADesktopThatCannotOpenTheAddressIsToldAfterTheResult) {
+    QString error;
+    auto database = db::testing::TestDatabase::create(db::testing::Backend::SQLite, db::testing::Schema::Tables, &error);
+    ASSERT_NE(database, nullptr) << error.toStdString();
     installFont();
     open();
-    fill(QStringLiteral("/x.db"), QStringLiteral("lib"), {}, QStringLiteral("http://opac"));
+    fill(database->connectionString().database, QStringLiteral("lib"), {}, QStringLiteral("http://opac"));
     starter.answer(true);
     starter.answer(false);
     press("Command3");
-    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("连接错误：无法打开网上图书馆地址：http://opac")});
-    EXPECT_EQ(form->focusWidget(), Text1);
+    EXPECT_EQ(dialogs.messages(), (QStringList{QStringLiteral("连接成功，请保存配置！"),
+                                               QStringLiteral("无法打开网上图书馆地址：http://opac")}));
+    EXPECT_EQ(form->focusWidget(), Text4);
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ private:
     std::optional<QByteArray> m_previous;
 };
 
-// A settings file, a programs' folder (holding the help file) and a runtime
-// folder (single-instance locks) of the test's own.
+// A settings file, a programs' folder (holding the help file), a runtime
+// folder (single-instance locks) and a user's configuration folder of the test's own.
 class TestMachine {
 public:
     TestMachine();
@@ -48,6 +48,7 @@ private:
     std::unique_ptr<ScopedEnv> m_settings;
     std::unique_ptr<ScopedEnv> m_bin;
     std::unique_ptr<ScopedEnv> m_runtime;
+    std::unique_ptr<ScopedEnv> m_config;
 };
 
 struct OperatorRow {

@@ -6,10 +6,13 @@
 //   auto db = openSearchDatabase(settings::Settings::read(), &error);
 //
 // The read-only login is a second pair of values of the settings, written by the
-// settings tool: searchuser and searchpass (a PostgreSQL login in the role folium_search, which may only read
-// the tables; common/db/search_role.h). Without them the search logs in with the
-// staff's login. Either way the connection is read-only: a SQLite file opened
-// read-only, a PostgreSQL session whose transactions are read-only.
+// settings tool: searchuser and searchpass (a PostgreSQL login in the role
+// folium_search, which may only read the tables; common/db/search_role.h). The
+// connection is read-only: a SQLite file opened read-only, a PostgreSQL session
+// whose transactions are read-only. A session setting can be lifted by the
+// session itself, so on PostgreSQL the search starts only on a login that the
+// server keeps from writing (searchLoginProblem), or on a server that is
+// read-only by itself (a hot standby).
 
 #include "common/db/connection_string.h"
 #include "common/settings/store.h"
@@ -29,5 +32,15 @@ db::ConnectionString searchConnection(const settings::Settings& stored, QString*
 
 // nullptr and *error (the database's reason) when it cannot be opened.
 std::unique_ptr<db::Database> openSearchDatabase(const settings::Settings& stored, QString* error = nullptr);
+
+// Whether the server itself keeps the connection `db` from writing: the server is
+// read-only (in recovery: a hot standby), or its login is no superuser, owns no
+// table and may change no table, sequence or schema of the database. Always
+// true on SQLite (the file is opened read-only).
+bool serverRefusesWrites(db::Database& db);
+
+// The message the search program stops with when serverRefusesWrites() is false:
+// which login, which settings to change and where. Empty when it may go on.
+QString searchLoginProblem(db::Database& db, const settings::Settings& stored);
 
 }  // namespace folium::search

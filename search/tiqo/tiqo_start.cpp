@@ -72,6 +72,13 @@ void TiqoStart::OpenConnection() {
         ui::dialogs().messageBox(QStringLiteral("系统初始化错误：") + error);
         throw End{1};
     }
+    // A terminal stands in front of the readers: it never runs on a login that can write.
+    const QString problem = search::searchLoginProblem(*m_conn, stored);
+    if (!problem.isEmpty()) {
+        m_conn.reset();
+        ui::dialogs().error(problem);
+        throw End{1};
+    }
 }
 
 void TiqoStart::settingsMissing() {

@@ -6,6 +6,7 @@
 #include "admin/qiro/frm_jqsz.h"
 #include "admin/qiro/frm_ltcs.h"
 #include "admin/qiro/frm_number_length.h"
+#include "admin/qiro/frm_sqm.h"
 #include "admin/qiro/frm_xtcsh.h"
 #include "admin/qiro/frm_xtwh_main.h"
 #include "admin/qiro/frm_zt.h"
@@ -155,6 +156,7 @@ QiroSession& session(WindowContext& c) {
         {"frm_dbwh", [](WindowContext& c) -> QWidget* { return new frm_dbwh(c.db); }},
         {"frm_xtcsh", [](WindowContext& c) -> QWidget* { return new frm_xtcsh(c.db, c.op.name); }},
         {"frm_XtwhMain", [](WindowContext& c) -> QWidget* { return new frm_XtwhMain(c.db); }},
+        {"frm_sqm", [](WindowContext& c) -> QWidget* { return new frm_sqm(c.db); }},
     },
 });
 

@@ -4,6 +4,7 @@
 #include "qiro_fixture.h"
 
 #include "admin/qiro/frm_dbwh.h"
+#include "admin/qiro/frm_sqm.h"
 #include "admin/qiro/frm_xtcsh.h"
 #include "admin/qiro/frm_xtwh_main.h"
 #include "admin/qiro/mdi_main.h"
@@ -45,11 +46,12 @@ TEST_P(MaintenanceWindowsTest, TheMenuSetsCaptionAndOptionAfterLoading) {
     QiroSession session;
     session.operatorName = QStringLiteral("王管理");
     MDI_main main(session, db());
-    for (const char* name : {"sjbf", "sjhf", "xtwh", "csh"}) EXPECT_TRUE(main.entry(name)->isEnabled()) << name;
+    for (const char* name : {"sjbf", "sjhf", "xtwh", "csh", "sqm"}) EXPECT_TRUE(main.entry(name)->isEnabled()) << name;
     const QList<std::pair<QString, QString>> opens = {{"sjbf", "frm_dbwh|数据备份|backup"},
                                                       {"sjhf", "frm_dbwh|数据恢复|restore"},
                                                       {"xtwh", "frm_XtwhMain|Kavio图书文献综合管理系统|"},
-                                                      {"csh", "frm_xtcsh|系统初始化|"}};
+                                                      {"csh", "frm_xtcsh|系统初始化|"},
+                                                      {"sqm", "frm_sqm|修改维护授权码|"}};
     for (const auto& [entry, expected] : opens) {
         QString opened;
         QTimer::singleShot(0, [&] {
@@ -149,6 +151,52 @@ TEST_P(MaintenanceWindowsTest, BackupAndRestoreRoundTripAndTheConnectionWorksAft
     EXPECT_EQ(db().scalar("select dzxm from reader where dzzh=?", {"R001"}).toString(), QStringLiteral("张三"));
     db().execute("insert into reader (dzzh, dzxm) values (?, ?)", {"R002", "李四"});
     EXPECT_EQ(count("select count(*) from reader"), 2);
+}
+
+// The administrator's own code: the old one first, the new one twice; from then
+// on system initialisation asks for it and no longer for the code every
+// installation starts with.
+TEST_P(MaintenanceWindowsTest, TheAdministratorSetsANewCodeThatInitialisationAsksFor) {
+    frm_sqm window(db());
+    photograph(window, QStringLiteral("frm_sqm"));
+    EXPECT_EQ(window.TxtOld->echoMode(), QLineEdit::Password);
+    const struct {
+        const char* old;
+        const char* fresh;
+        const char* repeated;
+        const char* message;
+        QLineEdit* focus;
+    } refused[] = {
+        {"123456789012", "新码2026ab", "新码2026ab", "原维护授权码错误！", window.TxtOld},
+        {kCode, "12345", "12345", "新维护授权码至少要6个字符！", window.TxtNew},
+        {kCode, "新码2026ab", "新码2026ac", "两次输入的新维护授权码不一致！", window.TxtRepeat},
+    };
+    for (const auto& c : refused) {
+        window.TxtOld->setText(QString::fromUtf8(c.old));
+        window.TxtNew->setText(QString::fromUtf8(c.fresh));
+        window.TxtRepeat->setText(QString::fromUtf8(c.repeated));
+        dialogs.clear();
+        window.cmdOk->click();
+        EXPECT_EQ(dialogs.messages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(dialogs.asked().first().icon, ui::Icon::Critical);
+        EXPECT_TRUE(c.focus->hasFocus() || !window.isActiveWindow()) << c.message;
+        EXPECT_NE(window.result(), QDialog::Accepted);
+    }
+    window.TxtOld->setText(QString::fromLatin1(kCode));
+    window.TxtNew->setText(QStringLiteral("新码2026ab"));
+    window.TxtRepeat->setText(QStringLiteral("新码2026ab"));
+    dialogs.clear();
+    window.cmdOk->click();
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("维护授权码已经修改，系统初始化和书目数据维护从此使用新的授权码。")});
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+
+    someWorkingData();
+    frm_xtcsh init(db(), QStringLiteral("王管理"));
+    dialogs.clear();
+    dialogs.answerInput(QString::fromLatin1(kCode));
+    init.cmdStart->click();
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("系统初始化密码错误，无法执行初始化操作！")});
+    EXPECT_EQ(db().scalar("select count(*) from reader").toInt(), 1);
 }
 
 TEST_P(MaintenanceWindowsTest, AWrongEmptyOrCancelledCodeChangesNothing) {

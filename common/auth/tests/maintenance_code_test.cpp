@@ -32,6 +32,44 @@ TEST_P(MaintenanceCodeTest, AnotherStoredCodeReplacesIt) {
     EXPECT_TRUE(maintenanceCodeMatches(db(), "486029318465"));
 }
 
+// The administrator's new code: the old code first, the new one at least six
+// characters and typed twice alike; only then is it kept, as a hash, and asked
+// for from then on, by every connection.
+TEST_P(MaintenanceCodeTest, AnAdministratorSetsTheLibrarysOwnCode) {
+    const struct {
+        const char* oldCode;
+        const char* newCode;
+        const char* repeated;
+        CodeChange answer;
+    } refused[] = {
+        {"486029318466", "library1", "library1", CodeChange::WrongOldCode},
+        {"", "library1", "library1", CodeChange::WrongOldCode},
+        {"486029318465", "12345", "12345", CodeChange::TooShort},
+        {"486029318465", "library1", "library2", CodeChange::NotRepeated},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(changeMaintenanceCode(db(), QString::fromLatin1(c.oldCode), QString::fromLatin1(c.newCode),
+                                        QString::fromLatin1(c.repeated)),
+                  c.answer)
+            << c.oldCode << " " << c.newCode;
+        EXPECT_TRUE(maintenanceCodeMatches(db(), "486029318465"));
+    }
+
+    EXPECT_EQ(changeMaintenanceCode(db(), "486029318465", "图书馆 2026", "图书馆 2026"), CodeChange::Changed);
+    auto other = testDatabase().openAnother();
+    EXPECT_TRUE(maintenanceCodeMatches(*other, "图书馆 2026"));
+    EXPECT_FALSE(maintenanceCodeMatches(*other, "486029318465"));
+    const QString stored = db().scalar("select value from folium_info where name='maintenance_code'").toString();
+    EXPECT_TRUE(stored.startsWith("$argon2id$"));
+    EXPECT_FALSE(stored.contains("2026"));
+    EXPECT_EQ(db().scalar("select count(*) from folium_info where name='maintenance_code'").toInt(), 1);
+
+    // A database without the row (older than the setting) takes a new code too.
+    db().execute("delete from folium_info where name='maintenance_code'");
+    EXPECT_EQ(changeMaintenanceCode(db(), "486029318465", "second-code", "second-code"), CodeChange::Changed);
+    EXPECT_TRUE(maintenanceCodeMatches(db(), "second-code"));
+}
+
 FOLIUM_DB_TEST_BACKENDS(MaintenanceCodeTest);
 
 }  // namespace

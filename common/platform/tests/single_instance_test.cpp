@@ -1,5 +1,7 @@
 #include "common/platform/single_instance.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -95,4 +97,39 @@ TEST_F(SingleInstanceTest, ThePlaceIsFreedWhenTheHolderEndsOrDies)
     SingleInstance next(QStringLiteral("zubo"));
     EXPECT_FALSE(next.alreadyRunning());
     EXPECT_EQ(startHolder(QStringLiteral("zubo")), QStringLiteral("running"));
+}
+
+// Without a runtime folder the guards of one user meet in the shared temporary
+// folder: each graphical session still runs its own instance, and a second one
+// in the same session is told where the first runs.
+TEST_F(SingleInstanceTest, EachSessionOfTheUserRunsItsOwnInstance)
+{
+    const QByteArray savedDisplay = qgetenv("DISPLAY");
+    const QByteArray savedWayland = qgetenv("WAYLAND_DISPLAY");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qunsetenv("WAYLAND_DISPLAY");
+    const QString program = QStringLiteral("sessiontest%1").arg(QCoreApplication::applicationPid());
+
+    qputenv("DISPLAY", ":91");
+    QProcess* holder = nullptr;
+    ASSERT_EQ(startHolder(program, &holder), QStringLiteral("held"));
+    EXPECT_TRUE(SingleInstance::lockPath(program).startsWith(QDir::tempPath()));
+
+    qputenv("DISPLAY", ":92");   // another session of the same user
+    {
+        SingleInstance other(program);
+        EXPECT_FALSE(other.alreadyRunning());
+        EXPECT_TRUE(other.whereRunning().isEmpty());
+    }
+    qputenv("DISPLAY", ":91");
+    {
+        SingleInstance same(program);
+        EXPECT_TRUE(same.alreadyRunning());
+        EXPECT_TRUE(same.whereRunning().contains(QStringLiteral("显示 :91"))) << same.whereRunning().toStdString();
+        EXPECT_TRUE(same.whereRunning().contains(QString::number(holder->processId())))
+            << same.whereRunning().toStdString();
+    }
+    qputenv("DISPLAY", savedDisplay);
+    if (!savedWayland.isEmpty())
+        qputenv("WAYLAND_DISPLAY", savedWayland);
 }

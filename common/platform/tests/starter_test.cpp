@@ -84,6 +84,18 @@ TEST(SystemStarter, FailsWhenNoProcessCanBeStarted)
     }
 }
 
+// Run to its end: when runToEnd returns, the program has done its work.
+TEST(SystemStarter, RunToEndWaitsForTheProgram)
+{
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("report"));
+    StartRequest request{helper, {QStringLiteral("dump"), report, QStringLiteral("x")}, {}, WindowState::Normal};
+    ASSERT_TRUE(SystemStarter().runToEnd(request));
+    EXPECT_TRUE(QFileInfo::exists(report));
+    request.program = dir.filePath(QStringLiteral("missing"));
+    EXPECT_FALSE(SystemStarter().runToEnd(request));
+}
+
 TEST(SystemStarter, StartProgramFindsTheSiblingInTheProgramsFolder)
 {
     QTemporaryDir dir;

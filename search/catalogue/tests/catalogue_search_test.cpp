@@ -149,6 +149,82 @@ TEST_P(CatalogueSearchTest, AWriteThroughTheSearchConnectionIsRefused) {
     EXPECT_EQ(db().scalar("select count(*) from lt").toInt(), 1);
 }
 
+// The terminals' login the server utility makes: the server refuses every kind
+// of write on it, even after the session lifts its read-only setting; the staff's
+// login, read-only by its session only, is not accepted for a terminal.
+TEST_P(CatalogueSearchTest, TheTerminalsLoginCannotWriteEvenAfterLiftingReadOnly) {
+    QTemporaryDir dir;
+    const QString settingsFile = dir.filePath("connect.conf");
+    ASSERT_TRUE(settings::writeValues({{"server", "db.example.org"}, {"user", "staff"}, {"pass", "s"}}, settingsFile));
+    // Opened as the search opens it (read-only), with the given login.
+    const auto openAs = [this](const QString& user, const QString& password) {
+        db::ConnectionString cs = testDatabase().connectionString();
+        if (!isSqlite()) {
+            cs.user = user;
+            cs.password = password;
+        }
+        return db::Database::openReadOnly(cs);
+    };
+    const db::ConnectionString staff = testDatabase().connectionString();
+    if (isSqlite()) {
+        EXPECT_THROW(db::createSearchLogin(db()), db::DbError);
+        auto reading = openAs({}, {});
+        ASSERT_TRUE(reading);
+        EXPECT_TRUE(serverRefusesWrites(*reading));
+        return;
+    }
+    {
+        auto staffReading = openAs(staff.user, staff.password);
+        ASSERT_TRUE(staffReading);
+        EXPECT_FALSE(serverRefusesWrites(*staffReading));
+        const QString problem = searchLoginProblem(*staffReading, settings::Settings::read(settingsFile));
+        EXPECT_TRUE(problem.startsWith(QStringLiteral("配置中没有检索账号：图书检索工具不能用可以修改数据的工作人员账号[staff]")))
+            << problem.toStdString();
+        EXPECT_TRUE(problem.contains(QStringLiteral("searchuser"))) << problem.toStdString();
+    }
+
+    const db::SearchLogin login = db::createSearchLogin(db());
+    EXPECT_EQ(login.name, staff.database + "_terminal");
+    EXPECT_GE(login.password.size(), 20);
+    const auto kept = db::storedSearchLogin(db());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->name, login.name);
+    EXPECT_EQ(kept->password, login.password);
+
+    auto terminal = openAs(login.name, login.password);
+    ASSERT_TRUE(terminal);
+    EXPECT_TRUE(serverRefusesWrites(*terminal));
+    EXPECT_TRUE(searchLoginProblem(*terminal, settings::Settings::read(settingsFile)).isEmpty());
+    EXPECT_EQ(searchTitles(*terminal, SearchOption::Title, "红楼", kAllTypes).rowCount(), 2);
+
+    terminal->execute("set session characteristics as transaction read write");
+    EXPECT_EQ(terminal->scalar("show transaction_read_only").toString(), "off");
+    const char* writes[] = {
+        "insert into log (czy) values ('x')",
+        "update sm set sm='x'",
+        "update \"user\" set yhmm=''",
+        "delete from lt",
+        "truncate table scxx",
+        "drop table reader",
+        "create table opac_own (a int)",
+        "alter table sm add column x int",
+        "create schema opac_schema",
+    };
+    for (const char* write : writes) EXPECT_THROW(terminal->execute(QString::fromLatin1(write)), db::DbError) << write;
+    EXPECT_EQ(db().scalar("select count(*) from lt").toInt(), 1);
+    EXPECT_EQ(db().scalar("select count(*) from scxx").toInt(), 7);
+    EXPECT_EQ(db().scalar("select count(*) from sm where sm='x'").toInt(), 0);
+    terminal.reset();
+
+    // Made again, the login gets a new password, kept in place of the old one.
+    const db::SearchLogin again = db::createSearchLogin(db());
+    EXPECT_EQ(again.name, login.name);
+    EXPECT_NE(again.password, login.password);
+    EXPECT_EQ(db::storedSearchLogin(db())->password, again.password);
+    EXPECT_TRUE(openAs(again.name, again.password));
+    db().execute(QStringLiteral("drop role ") + login.name);
+}
+
 TEST(SearchConnection, TheReadOnlyLoginOfTheSettingsComesFirst) {
     QTemporaryDir dir;
     const QString path = dir.filePath("connect.conf");

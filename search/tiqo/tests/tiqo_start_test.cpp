@@ -5,6 +5,7 @@
 #include "search/tiqo/tiqo_start.h"
 
 #include "common/db/database.h"
+#include "common/db/setup.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/platform/clock.h"
@@ -80,6 +81,31 @@ TEST_F(TiqoStartTest, TheWindowAfterTheHoldAndNoSecondCopy) {
     EXPECT_EQ(second.Main(), 0);
     EXPECT_EQ(dialogs.messages(), QStringList{"图书检索工具已经运行!"});
     module.searchWindow()->close();
+}
+
+// On PostgreSQL a terminal never runs on a login that can write: the staff's
+// login, read-only only by its session, is refused with the settings to change.
+TEST_F(TiqoStartTest, ALoginThatCanWriteEndsItWithTheSettingToChange) {
+    db::testing::ensureQtApplication();
+    db::ConnectionString server;
+    QString error;
+    ASSERT_TRUE(db::testing::testServer(&server, &error)) << error.toStdString();
+    db::ConnectionString folium = server;
+    folium.database = QStringLiteral("folium");
+    ASSERT_TRUE(db::createServerDatabase(folium, &error)) << error.toStdString();
+    machine.store({{"server", QStringLiteral("%1:%2").arg(server.host).arg(server.port)},
+                   {"user", server.user},
+                   {"pass", server.password}});
+    TiqoStart module;
+    quickHold(module);
+    EXPECT_EQ(module.Main(), 1);
+    ASSERT_EQ(dialogs.asked().size(), 1);
+    EXPECT_EQ(dialogs.asked()[0].icon, ui::Icon::Critical);
+    EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("配置中没有检索账号"))) << dialogs.messages()[0].toStdString();
+    EXPECT_TRUE(dialogs.messages()[0].contains(machine.settingsFile()));
+    EXPECT_EQ(module.searchWindow(), nullptr);
+    EXPECT_EQ(module.gConn(), nullptr);
+    db::dropServerDatabase(folium);
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#include "common/db/connection_failure.h"
+
+#include <QStringList>
+
+namespace folium::db {
+
+namespace {
+
+bool startsInChinese(const QString& text) {
+    return !text.isEmpty() && text.at(0).unicode() >= 0x2e80;
+}
+
+QString serverName(const ConnectionString& cs) {
+    const QString host = cs.host.contains(QLatin1Char(':')) ? QLatin1Char('[') + cs.host + QLatin1Char(']') : cs.host;
+    return QStringLiteral("%1:%2").arg(host).arg(cs.port);
+}
+
+// What went wrong, as far as the server's text tells it.
+QString whatFailed(const ConnectionString& cs, const QString& text) {
+    const QString server = serverName(cs);
+    const auto has = [&](const char* part) { return text.contains(QLatin1String(part), Qt::CaseInsensitive); };
+    if (has("password authentication failed") || has("no password supplied") || has("authentication failed"))
+        return QStringLiteral("数据库服务器[%1]不接受账号[%2]和所填的密码。").arg(server, cs.user);
+    if (has("role \"") && has("does not exist"))
+        return QStringLiteral("数据库服务器[%1]上没有账号[%2]。").arg(server, cs.user);
+    if (has("database \"") && has("does not exist"))
+        return QStringLiteral("数据库服务器[%1]上没有数据库[%2]。").arg(server, cs.database);
+    if (has("no pg_hba.conf entry"))
+        return QStringLiteral("数据库服务器[%1]不允许本机以账号[%2]连接（见服务器的 pg_hba.conf）。").arg(server, cs.user);
+    if (has("connection refused") || has("could not connect") || has("timeout expired") ||
+        has("could not translate host name") || has("no route to host") || has("network is unreachable"))
+        return QStringLiteral("连接不上数据库服务器[%1]：服务器没有运行、地址或端口不对，或网络不通。").arg(server);
+    return QStringLiteral("无法以账号[%2]连接数据库服务器[%1]。").arg(server, cs.user);
+}
+
+}  // namespace
+
+QString serverText(const QString& reason) {
+    QStringList lines;
+    for (const QString& line : reason.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.simplified();
+        if (!trimmed.isEmpty()) lines << trimmed;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString connectionFailure(const ConnectionString& cs, const QString& reason) {
+    if (startsInChinese(reason)) return reason;
+    const QString text = serverText(reason);
+    const QString sentence = cs.isSqlite() ? QStringLiteral("无法打开数据库文件[%1]。").arg(cs.database)
+                                           : whatFailed(cs, text);
+    if (text.isEmpty()) return sentence;
+    return sentence + (cs.isSqlite() ? QStringLiteral("\n原因：") : QStringLiteral("\n服务器的答复：")) + text;
+}
+
+}  // namespace folium::db

@@ -1,0 +1,23 @@
+#pragma once
+// A connection that could not be opened, told to the user: first a Chinese
+// sentence saying what failed (which server or file, which account), then the
+// server's own text with the client library's indentation taken out.
+//
+//   auto db = Database::open(cs, &error);
+//   if (!db) show(QStringLiteral("连接错误：") + connectionFailure(cs, error));
+
+#include "common/db/connection_string.h"
+
+#include <QString>
+
+namespace folium::db {
+
+// `reason` is the text Database::open (or openExisting) gave. A reason that is
+// already a sentence of ours (it starts with a Chinese character) is returned as
+// it stands.
+QString connectionFailure(const ConnectionString& cs, const QString& reason);
+
+// The server's text, each line trimmed and the empty ones dropped.
+QString serverText(const QString& reason);
+
+}  // namespace folium::db

@@ -1,0 +1,44 @@
+// A failed connection told to the user: what failed in Chinese first, the
+// server's text after it without the client library's indentation.
+
+#include "common/db/connection_failure.h"
+
+#include <gtest/gtest.h>
+
+namespace folium::db {
+namespace {
+
+TEST(ConnectionFailure, SaysWhatFailedThenTheServersOwnLines) {
+    const ConnectionString pg = ConnectionString::postgres(QStringLiteral("localhost"), 5432, QStringLiteral("sa"), {});
+    const struct {
+        const char* reason;
+        const char* sentence;
+    } cases[] = {
+        {"connection to server at \"localhost\" (::1), port 5432 failed: FATAL:  role \"sa\" does not exist\n"
+         "\tconnection to server at \"localhost\" (127.0.0.1), port 5432 failed: FATAL:  role \"sa\" does not exist\n",
+         "数据库服务器[localhost:5432]上没有账号[sa]。"},
+        {"connection to server at \"localhost\" (::1), port 5432 failed: FATAL:  password authentication failed for user \"sa\"",
+         "数据库服务器[localhost:5432]不接受账号[sa]和所填的密码。"},
+        {"connection to server at \"localhost\" (127.0.0.1), port 5432 failed: Connection refused\n"
+         "\tIs the server running on that host and accepting TCP/IP connections?",
+         "连接不上数据库服务器[localhost:5432]：服务器没有运行、地址或端口不对，或网络不通。"},
+        {"FATAL:  database \"folium\" does not exist", "数据库服务器[localhost:5432]上没有数据库[folium]。"},
+        {"something else entirely", "无法以账号[sa]连接数据库服务器[localhost:5432]。"},
+    };
+    for (const auto& c : cases) {
+        const QString told = connectionFailure(pg, QString::fromUtf8(c.reason));
+        SCOPED_TRACE(told.toStdString());
+        EXPECT_TRUE(told.startsWith(QString::fromUtf8(c.sentence) + QStringLiteral("\n服务器的答复：")));
+        EXPECT_FALSE(told.contains(QLatin1Char('\t')));
+        EXPECT_FALSE(told.endsWith(QLatin1Char('\n')));
+    }
+    EXPECT_EQ(serverText(QStringLiteral("a:  b\n\n\tc  d\n")), QStringLiteral("a: b\nc d"));
+
+    // A sentence of ours stays as it is; a file names the file.
+    EXPECT_EQ(connectionFailure(pg, QStringLiteral("数据库文件不存在：/x.db")), QStringLiteral("数据库文件不存在：/x.db"));
+    EXPECT_EQ(connectionFailure(ConnectionString::sqlite(QStringLiteral("/srv/f.db")), QStringLiteral("unable to open")),
+              QStringLiteral("无法打开数据库文件[/srv/f.db]。\n原因：unable to open"));
+}
+
+}  // namespace
+}  // namespace folium::db
