@@ -5,6 +5,7 @@
 
 #include "common/forms/testing/child_process.h"
 #include "common/forms/testing/first_choice_dialogs.h"
+#include "common/forms/testing/screen_fit.h"
 #include "common/forms/testing/window_driver.h"
 #include "common/forms/testing/window_fixture.h"
 #include "common/forms/testing/window_registry.h"
@@ -194,6 +195,7 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EveryWindow);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    folium::ui::testing::useSmallestScreen();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,5 +1,7 @@
 #include "common/forms/testing/window_driver.h"
 
+#include "common/forms/testing/screen_fit.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -290,6 +292,7 @@ private:
     }
 
     void found(QWidget* w, bool again) {
+        if (!again) checkScreen(*w);
         m_commands = commandsOf(w);
         if (!again) note(QStringLiteral("%1: %2 commands").arg(nameOf(w)).arg(m_commands.size()));
         m_phase = Phase::Commands;
@@ -314,6 +317,8 @@ private:
             if (!b->isEnabled()) continue;
             reveal(b, m_window);
             if (!b->isVisibleTo(m_window)) continue;
+            if (const QString fault = reachFault(*b, *m_window); !fault.isEmpty())
+                fail(QStringLiteral("%1 cannot be reached: %2").arg(describe(b), fault));
             stepLine(describe(b));
             m_lastCommand = m_step;
             b->click();
@@ -346,6 +351,10 @@ private:
         finish();
     }
 
+    void checkScreen(const QWidget& w) {
+        if (const QString fault = screenFault(w); !fault.isEmpty()) fail(fault);
+    }
+
     void finish() {
         m_phase = Phase::Done;
         QCoreApplication::exit(0);
@@ -372,6 +381,7 @@ private:
         }
         m_nested.append({QPointer<QWidget>(modal), now()});
         note(QStringLiteral("%1 「%2」 opened and closed").arg(nameOf(modal), modal->windowTitle()));
+        checkScreen(*modal);
         if (standardDialog(modal))
             fail(QStringLiteral("%1 「%2」 shown outside the dialogs seam by %3")
                      .arg(QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle(), m_step));

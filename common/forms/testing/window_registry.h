@@ -4,8 +4,10 @@
 // Every window of every program is opened on a small fixture database (SQLite
 // and PostgreSQL), each enabled action of its menus, context menus and toolbars
 // is triggered and each enabled button pressed once, with the dialogs answering
-// the first choice or Cancel. A crash, an uncaught exception or a window left
-// open fails the test, naming the window and the command (every_window_main.cpp).
+// the first choice or Cancel. A crash, an uncaught exception, a window left
+// open, a window (or one a command opens) larger than a screen of 1024×768 or
+// off it, or a button outside its window fails the test, naming the window and
+// the command (every_window_main.cpp, screen_fit.h).
 //
 // A program lists its windows in tests/every_window_list.cpp and adds that file
 // to its every-window test (folium_add_every_window_test in cmake/Folium.cmake):
