@@ -8,6 +8,10 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -292,7 +296,10 @@ private:
     }
 
     void found(QWidget* w, bool again) {
-        if (!again) checkScreen(*w);
+        if (!again) {
+            checkScreen(*w);
+            photograph(*w);
+        }
         m_commands = commandsOf(w);
         if (!again) note(QStringLiteral("%1: %2 commands").arg(nameOf(w)).arg(m_commands.size()));
         m_phase = Phase::Commands;
@@ -349,6 +356,22 @@ private:
         if (!left.isEmpty())
             fail(QStringLiteral("window(s) left open after %1 was closed: %2").arg(m_entry.name, left.join(QStringLiteral(", "))));
         finish();
+    }
+
+    // FOLIUM_SCREENSHOT_DIR names a folder: the window, once shown, is
+    // photographed there with the screen around it (on a screen with a window
+    // manager, scripts/with-window-manager.sh, its frame too).
+    void photograph(QWidget& w) {
+        const QString folder = qEnvironmentVariable("FOLIUM_SCREENSHOT_DIR");
+        if (folder.isEmpty()) return;
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 700) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QPixmap shot;
+        if (QScreen* screen = w.screen(); screen && QGuiApplication::platformName() != QLatin1String("offscreen"))
+            shot = screen->grabWindow(0);
+        if (shot.isNull()) shot = w.grab();
+        shot.save(QDir(folder).filePath(m_entry.name + QStringLiteral(".png")));
     }
 
     void checkScreen(const QWidget& w) {

@@ -24,7 +24,11 @@
 //
 // Make each window as its program makes it (the same factory, Form_Load, the
 // function that runs it modally). A new window joins by one line in its
-// program's list; set FOLIUM_EVERY_WINDOW_VERBOSE=1 to see every step run.
+// program's list; set FOLIUM_EVERY_WINDOW_VERBOSE=1 to see every step run, and
+// FOLIUM_SCREENSHOT_DIR to a folder for a picture of each window; as on a
+// screen of 1024×768 with its frame, one window in this process:
+// FOLIUM_EVERY_WINDOW_IN_PROCESS=1, scripts/with-window-manager.sh and a
+// --gtest_filter naming one window ('*frmJIMU_SQLite').
 
 #include "common/db/connection_string.h"
 
