@@ -203,7 +203,7 @@ frm_tsdg::frm_tsdg(db::Database& db, const QString& operatorName, QWidget* paren
         if (e) watched << e;
     for (QObject* o : watched) o->installEventFilter(this);
 
-    resize(1060, 640);
+    resize(1000, 640);
     Form_Load();
 }
 

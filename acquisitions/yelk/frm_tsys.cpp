@@ -99,7 +99,7 @@ frm_tsys::frm_tsys(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
     connect(msgrd1, &OrderGrid::rowClicked, this, &frm_tsys::msgrd1_Click);
     connect(cmdAdd, &QPushButton::clicked, this, &frm_tsys::cmdAdd_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
-    resize(1040, 540);
+    resize(1000, 540);
     Form_Load();
 }
 

@@ -59,7 +59,7 @@ MDI_main::MDI_main(const launch::SmallProgramSession& session, db::Database& db,
     addToolbarTable(kKeys, kTileColour, [this](const QString& key) { Tlbr_ButtonClick(key); });
     QStatusBar* bar = addProgramStatusBar();
     for (int i = 0; i < 3; ++i) stb[i] = addStatusPanel(*bar, QStringLiteral("stb_%1").arg(i + 1), 200);
-    resize(1024, 700);
+    resize(1000, 700);
 }
 
 MDI_main::~MDI_main() = default;

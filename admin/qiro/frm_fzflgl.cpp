@@ -72,7 +72,7 @@ frm_fzflgl::frm_fzflgl(db::Database& db, QWidget* parent) : QDialog(parent), m_d
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grids, 1);
     layout->addWidget(actions);
-    resize(1100, 560);
+    resize(1000, 560);
 
     showEntryForm = [this] {
         frm_flhgl form(m_db, this);

@@ -141,7 +141,7 @@ frm_mrcmb::frm_mrcmb(db::Database& db, QWidget* parent) : QDialog(parent), m_db(
     layout->addWidget(actions, 2, 0, 1, 2);
     layout->setColumnStretch(0, 3);
     layout->setColumnStretch(1, 2);
-    resize(1100, 680);
+    resize(1000, 680);
 
     for (QLineEdit* e : {fno, fms, fqz, sno, sms, sqz}) ui::selectAllOnEntry(e);
     const QList<QWidget*> fieldChain = {fno, fms, fcf, fbb, fmr, fqz, fadd};

@@ -46,6 +46,16 @@ int pixels(int twips) { return twips / 15; }
 // A Null status shows as nothing (a null number would read as 0).
 QString statusText(const QVariant& status) { return status.isNull() ? QString() : status.toString(); }
 
+// The list shows a status by the name the status list gives it (0 启用, 1 停用);
+// another value as it is stored.
+const char* const kStatusNames[] = {"启用", "停用"};
+QString statusName(const QVariant& status) {
+    bool ok = false;
+    const int value = status.toInt(&ok);
+    if (status.isNull() || !ok || value < 0 || value > 1) return statusText(status);
+    return QString::fromUtf8(kStatusNames[value]);
+}
+
 }  // namespace
 
 frm_yhgl::frm_yhgl(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db) {
@@ -87,7 +97,7 @@ frm_yhgl::frm_yhgl(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
     box(5, "Text1_5");
     cmbStatus = new QComboBox(fraData);
     cmbStatus->setObjectName(QStringLiteral("cmbStatus"));
-    cmbStatus->addItems({QStringLiteral("启用"), QStringLiteral("停用")});
+    cmbStatus->addItems({QString::fromUtf8(kStatusNames[0]), QString::fromUtf8(kStatusNames[1])});
     auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), fraData); };
     data->addWidget(label("用户姓名："), 0, 0);
     data->addWidget(Text1[0], 0, 1);
@@ -169,7 +179,7 @@ void frm_yhgl::fillGrid() {
     msgrd->setRowCount(int(m_rows.size()));
     for (int r = 0; r < m_rows.size(); ++r) {
         const OperatorRow& o = m_rows[r];
-        const QString cells[] = {QString(), o.name, o.login, QString(), o.unit, statusText(o.status), o.remark};
+        const QString cells[] = {QString(), o.name, o.login, QString(), o.unit, statusName(o.status), o.remark};
         for (int c = 0; c < 7; ++c) msgrd->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
 }

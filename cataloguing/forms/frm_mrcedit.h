@@ -180,6 +180,7 @@ private:
     // Field grid.
     void InitMarcGrid();
     void FitMarcColumns();
+    void FitMarcRows();
     void writeGridRow(int tableRow);
     void commitMarcEditors();
     // The 010$a commit; *committed tells whether it stored the text itself.

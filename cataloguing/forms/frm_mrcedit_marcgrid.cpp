@@ -29,6 +29,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -43,6 +45,18 @@ QTableWidgetItem* fixedItem(const QString& text) {
     item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return item;
 }
+
+// The label columns wrap a caption wider than the column.
+class CaptionWrapDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features |= QStyleOptionViewItem::WrapText;
+    }
+};
 
 // The width the widest cell of the column needs to show its text whole.
 int captionWidth(const QTableWidget* grid, int column) {
@@ -68,6 +82,7 @@ void frm_MrcEdit::buildMarcGrid() {
     MrcGrd->setSelectionMode(QAbstractItemView::SingleSelection);
     MrcGrd->setContextMenuPolicy(Qt::CustomContextMenu);
     MrcGrd->setWordWrap(false);
+    for (int c = 0; c < 2; ++c) MrcGrd->setItemDelegateForColumn(c, new CaptionWrapDelegate(MrcGrd));
 
     Vtxt = new QLineEdit(MrcGrd->viewport());
     Vtxt->setObjectName(QStringLiteral("Vtxt"));
@@ -193,23 +208,58 @@ void frm_MrcEdit::InitMarcGrid() {
     if (MrcGrd->rowCount() > 0) MrcGrd->setCurrentCell(0, 0);
 }
 
-// The label columns have their first widths until the grid has more room
-// than the three first widths take; what it has beyond goes to the label
-// columns until their longest captions show whole, the rest to the data
-// column (which always fills the grid).
+// The label columns show their captions on one line (at least their first
+// widths) as far as the grid has room beside the data column's least width;
+// with less room they share it (each keeping its first width) and a caption
+// wraps (FitMarcRows). The data column fills the rest of the grid.
 void frm_MrcEdit::FitMarcColumns() {
-    constexpr int firstWidths[3] = {1600 / 15, 1500 / 15, 3500 / 15};
+    constexpr int firstWidths[2] = {1600 / 15, 1500 / 15};
+    constexpr int dataLeast = 2400 / 15;
     MrcGrd->horizontalHeader()->setStretchLastSection(true);
-    const int need[2] = {std::max(0, captionWidth(MrcGrd, 0) - firstWidths[0]),
-                         std::max(0, captionWidth(MrcGrd, 1) - firstWidths[1])};
-    const int extra = std::max(0, MrcGrd->viewport()->width() - (firstWidths[0] + firstWidths[1] + firstWidths[2]));
-    int given[2] = {need[0], need[1]};
-    if (extra < need[0] + need[1]) {
-        given[0] = int(qint64(extra) * need[0] / (need[0] + need[1]));
-        given[1] = extra - given[0];
+    const int want[2] = {std::max(firstWidths[0], captionWidth(MrcGrd, 0)),
+                         std::max(firstWidths[1], captionWidth(MrcGrd, 1))};
+    const int room = std::max(0, MrcGrd->viewport()->width() - dataLeast);
+    int given[2] = {want[0], want[1]};
+    if (want[0] + want[1] > room) {
+        // Each keeps its first width; what the room has beyond is shared by
+        // what each caption needs beyond it.
+        const int spare = std::max(0, room - firstWidths[0] - firstWidths[1]);
+        const int over[2] = {want[0] - firstWidths[0], want[1] - firstWidths[1]};
+        const int first = over[0] + over[1] > 0 ? int(qint64(spare) * over[0] / (over[0] + over[1])) : 0;
+        given[0] = firstWidths[0] + first;
+        given[1] = firstWidths[1] + spare - first;
     }
-    MrcGrd->setColumnWidth(0, firstWidths[0] + given[0]);
-    MrcGrd->setColumnWidth(1, firstWidths[1] + given[1]);
+    MrcGrd->setColumnWidth(0, given[0]);
+    MrcGrd->setColumnWidth(1, given[1]);
+    FitMarcRows();
+}
+
+// A caption wider than its column wraps: its row (for a field's caption over
+// several rows, the field's last row) grows until it shows whole; no row is
+// lower than the least row height.
+void frm_MrcEdit::FitMarcRows() {
+    constexpr int leastHeight = 380 / 15;
+    const QFontMetrics metrics(MrcGrd->font());
+    const int margin = MrcGrd->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, MrcGrd) + 1;
+    const auto need = [&](int row, int column) {
+        const QTableWidgetItem* item = MrcGrd->item(row, column);
+        if (!item || item->text().isEmpty()) return 0;
+        const int width = std::max(1, MrcGrd->columnWidth(column) - 2 * margin);
+        // (the text has margins beside it, none above or below; the grid line is the row's)
+        return metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, item->text()).height() +
+               (MrcGrd->showGrid() ? 1 : 0);
+    };
+    const int rows = MrcGrd->rowCount();
+    for (int r = 0; r < rows; ++r) MrcGrd->setRowHeight(r, std::max(leastHeight, need(r, 1)));
+    for (int r = 0; r < rows;) {
+        const int span = std::max(1, MrcGrd->rowSpan(r, 0));
+        int height = 0;
+        for (int k = r; k < r + span && k < rows; ++k) height += MrcGrd->rowHeight(k);
+        const int last = std::min(rows, r + span) - 1;
+        if (const int missing = need(r, 0) - height; missing > 0)
+            MrcGrd->setRowHeight(last, MrcGrd->rowHeight(last) + missing);
+        r += span;
+    }
 }
 
 int frm_MrcEdit::marcGridRow() const {

@@ -9,8 +9,7 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    folium::ui::installTranslations(app);
+    folium::ui::ChineseApplication app(argc, argv);
     // The name titles every message box that has no title of its own.
     QApplication::setApplicationName(QStringLiteral("图书编目"));
     folium::platform::useDesktopServices();

@@ -63,7 +63,7 @@ MDI_main::MDI_main(cat::CatalogueSession& session, db::Database& db, QWidget* pa
     stbOperator = addStatusPanel(*stb, QStringLiteral("stbOperator"), 180);
     stbDate = addStatusPanel(*stb, QStringLiteral("stbDate"), 180);
     stbTime = addStatusPanel(*stb, QStringLiteral("stbTime"), 180);
-    resize(1024, 700);
+    resize(1000, 700);
 }
 
 MDI_main::~MDI_main() = default;

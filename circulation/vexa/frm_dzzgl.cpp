@@ -204,7 +204,7 @@ FrmDzzgl::FrmDzzgl(db::Database& db, int cardLength, QWidget* parent)
         ui::dialogs().messageBox(QStringLiteral("启动错误") + QString::fromUtf8(e.what()));
     }
     setEditMode(false);
-    resize(1100, 720);
+    resize(1000, 700);
 }
 
 void FrmDzzgl::bindReaders() {

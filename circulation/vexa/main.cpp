@@ -8,8 +8,7 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    folium::ui::installTranslations(app);
+    folium::ui::ChineseApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("图书流通"));
     folium::platform::useDesktopServices();
 

@@ -1,6 +1,7 @@
 #include "common/dialogs/qt_dialogs.h"
 
 #include "common/dialogs/file_filter.h"
+#include "common/dialogs/start_folder.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -94,24 +95,32 @@ void fitTitle(QMessageBox& box)
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     if (!grid)
         return;
-    QFont font = box.font();
-    font.setBold(true);
-    const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + 120;
+    const int width = titleBarWidth(box);
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                   grid->columnCount());
 }
 
-std::optional<QString> runFileDialog(QFileDialog& dialog)
+// Runs the dialog, which opened where `kind` was last chosen; remembers the
+// folder of what is chosen now.
+std::optional<QString> runFileDialog(QFileDialog& dialog, const QString& kind)
 {
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty() || files.first().isEmpty())
         return std::nullopt;
+    FolderMemory().remember(kind, files.first());
     return files.first();
 }
 
 }  // namespace
+
+int titleBarWidth(const QWidget& window)
+{
+    QFont font = window.font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(window.windowTitle()) + 120;
+}
 
 QString buttonText(Button button)
 {
@@ -186,29 +195,32 @@ std::optional<QString> QtDialogs::inputBox(const QString& prompt, const QString&
 
 std::optional<QString> QtDialogs::openFileName(const FileRequest& request)
 {
-    QFileDialog dialog(parentWindow(), windowTitle(request.title), request.fileName,
+    const QString kind = FolderMemory::kindOf(request.filter);
+    QFileDialog dialog(parentWindow(), windowTitle(request.title), FolderMemory().startPath(kind, request.fileName),
                        qtFileFilter(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.mayBeNew ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    return runFileDialog(dialog);
+    return runFileDialog(dialog, kind);
 }
 
 std::optional<QString> QtDialogs::saveFileName(const FileRequest& request)
 {
-    QFileDialog dialog(parentWindow(), windowTitle(request.title), request.fileName,
+    const QString kind = FolderMemory::kindOf(request.filter);
+    QFileDialog dialog(parentWindow(), windowTitle(request.title), FolderMemory().startPath(kind, request.fileName),
                        qtFileFilter(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(request.defaultSuffix);
-    return runFileDialog(dialog);
+    return runFileDialog(dialog, kind);
 }
 
 std::optional<QString> QtDialogs::selectFolder(const QString& title, const QString& startFolder)
 {
-    QFileDialog dialog(parentWindow(), windowTitle(title), startFolder);
+    const QString kind = FolderMemory::folderKind();
+    QFileDialog dialog(parentWindow(), windowTitle(title), FolderMemory().startPath(kind, startFolder));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    return runFileDialog(dialog);
+    return runFileDialog(dialog, kind);
 }
 
 std::optional<QFont> QtDialogs::selectFont(const QString& title, const QFont& initial)
@@ -235,6 +247,10 @@ bool QtDialogs::printPreview(const QString& title, const PaintPages& paint, QPri
     target.setDocName(title);
     QPrintPreviewDialog dialog(&target, parentWindow());
     dialog.setWindowTitle(windowTitle(title));
+    // As large as a screen of 1024×768 allows: the whole toolbar shows (at Qt's
+    // own size its print button hides behind the overflow arrow) and the page
+    // is read at a useful size.
+    dialog.resize(980, 700);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&paint](QPrinter* p) { paint(*p); });
     return dialog.exec() == QDialog::Accepted;

@@ -11,6 +11,8 @@
 
 #include "common/dialogs/dialogs.h"
 
+class QWidget;
+
 namespace folium::ui {
 
 class QtDialogs final : public Dialogs {
@@ -29,6 +31,11 @@ public:
     bool printPreview(const QString& title, const PaintPages& paint, QPrinter* printer = nullptr) override;
     bool print(const QString& title, const PaintPages& paint, QPrinter* printer = nullptr) override;
 };
+
+// The width a window needs for the window manager to show its whole title:
+// the title in a bold font, with room for the window icon and the three
+// title-bar buttons beside it (an estimate).
+int titleBarWidth(const QWidget& window);
 
 // The text a message box shows on a button ("确定", "是(&Y)" …).
 QString buttonText(Button button);

@@ -45,8 +45,7 @@ int handOver() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    folium::ui::installTranslations(app);
+    folium::ui::ChineseApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("图书馆管理系统"));
 
     // The machine's database, made by an earlier version for its owner alone, is

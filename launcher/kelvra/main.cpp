@@ -35,8 +35,7 @@ int scheduledBackup(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
     if (argc == 2 && std::strcmp(argv[1], folium::launcher::kScheduledOption) == 0) return scheduledBackup(argc, argv);
 
-    QApplication app(argc, argv);
-    folium::ui::installTranslations(app);
+    folium::ui::ChineseApplication app(argc, argv);
     // The name titles every message box that has no title of its own.
     QApplication::setApplicationName(QStringLiteral("服务器配置工具"));
 

@@ -167,8 +167,8 @@ void Frm_main::ShowStatus() {
     const OperatorSession& session = m_module.session;
     panels[0]->setText(QStringLiteral("用户：") + session.libraryName);
     panels[1]->setText(QStringLiteral("操作员：") + session.operatorName);
-    panels[2]->setText(QStringLiteral("登录时间：") +
-                       platform::clock().time().toString(QStringLiteral("HH:mm:ss")));
+    // The time of the login, not of the window's last activation.
+    panels[2]->setText(QStringLiteral("登录时间：") + session.loginTime.toString(QStringLiteral("HH:mm:ss")));
 }
 
 void Frm_main::Lsv_Start() {

@@ -4,11 +4,13 @@
 #include "main_function.h"
 
 #include "common/dialogs/dialogs.h"
+#include "common/dialogs/qt_dialogs.h"
 #include "common/settings/store.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace folium::launcher {
@@ -33,6 +35,8 @@ FrmPrt::FrmPrt(MainFunction& module, QWidget* parent)
     layout->setSpacing(16);
     layout->addWidget(Chk);
     layout->addLayout(buttons);
+    // Wide enough for the window manager to show the whole title.
+    layout->addItem(new QSpacerItem(ui::titleBarWidth(*this), 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(CmdOk, &QPushButton::clicked, this, &FrmPrt::CmdOk_Click);

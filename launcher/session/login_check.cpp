@@ -3,6 +3,7 @@
 #include "common/auth/password_hash.h"
 #include "common/db/database.h"
 #include "common/db/setup.h"
+#include "common/platform/clock.h"
 
 namespace folium::launcher {
 
@@ -70,6 +71,7 @@ LoginOutcome checkLogin(db::Database& db, const QString& typedName, const QStrin
         }
         session.libraryName = db::libraryName(db).trimmed();
         if (session.libraryName.isEmpty()) session.libraryName = kFallbackLibraryName;
+        session.loginTime = platform::clock().time();
 
         LoginOutcome outcome;
         outcome.result = LoginResult::Ok;

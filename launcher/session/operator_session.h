@@ -3,6 +3,7 @@
 // launch line, the name shown in the status bar and the seven program rights.
 
 #include <QString>
+#include <QTime>
 #include <array>
 #include <cstdint>
 
@@ -28,6 +29,7 @@ struct OperatorSession {
     QString storedPassword;   // yhmm exactly as stored
     std::int16_t userId = 0;  // id
     QString libraryName;      // the library that runs the system
+    QTime loginTime;          // when the login was accepted (the status bar's 登录时间)
     std::array<std::int16_t, kRightFlagCount> rightFlags{};  // 1 allows, anything else does not
 };
 

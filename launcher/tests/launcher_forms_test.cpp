@@ -12,6 +12,7 @@
 #include "common/auth/password_hash.h"
 #include "common/db/row.h"
 #include "common/db/testing/test_database.h"
+#include "common/dialogs/qt_dialogs.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/dialogs/testing/window_watch.h"
 #include "common/launch/launch_line.h"
@@ -412,6 +413,12 @@ TEST_F(LauncherRun, StartsWithTheSplashHoldsTwoSecondsAndLogsIn) {
     EXPECT_EQ(window->panels[0]->text(), QStringLiteral("用户：") + QString::fromUtf8(db::testing::kTestLibraryName));
     EXPECT_EQ(window->panels[1]->text(), QStringLiteral("操作员：张三"));
     EXPECT_EQ(window->panels[2]->text(), QStringLiteral("登录时间：00:00:01"));
+
+    // Activated again an hour later, it still shows when the operator logged in.
+    seams.clock.set(QDateTime(QDate(2026, 12, 15), QTime(1, 0, 1)));
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(window, &activate);
+    EXPECT_EQ(window->panels[2]->text(), QStringLiteral("登录时间：00:00:01"));
 }
 
 TEST_F(LauncherRun, CancellingTheLoginEndsTheLauncher) {
@@ -570,6 +577,7 @@ TEST_F(LauncherRun, TheReminderSettingDialogReadsAndStoresTheValue) {
     bool wasTicked = true;
     whenWindowShows(QStringLiteral("FrmPrt"), [&](QWidget* dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("设置提示备份数据库"));
+        EXPECT_GE(dialog->width(), ui::titleBarWidth(*dialog));  // the whole title shows
         auto* box = child<QCheckBox>(dialog, "Chk");
         EXPECT_EQ(box->text(), QStringLiteral("每天提示备份数据库"));
         wasTicked = box->isChecked();

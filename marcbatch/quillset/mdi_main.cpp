@@ -71,7 +71,7 @@ MDI_main::MDI_main(QuillsetSession& session, db::Database& db, QWidget* parent)
     for (qsizetype i = 0; i < keys.size(); ++i) keys[i]->setEnabled(available(QString::fromLatin1(kKeys[i].entry)));
     QStatusBar* bar = addProgramStatusBar();
     for (int i = 0; i < 4; ++i) stb[i] = addStatusPanel(*bar, QStringLiteral("stb_%1").arg(i + 1), i == 0 ? 240 : 180);
-    resize(1024, 700);
+    resize(1000, 700);
 }
 
 MDI_main::~MDI_main() = default;

@@ -199,7 +199,7 @@ frm_bkdd::frm_bkdd(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
     connect(cmdDel, &QPushButton::clicked, this, &frm_bkdd::cmdDel_Click);
     connect(cmdmdf, &QPushButton::clicked, this, &frm_bkdd::cmdmdf_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
-    resize(1100, 640);
+    resize(1000, 640);
 }
 
 void frm_bkdd::Form_Load() {

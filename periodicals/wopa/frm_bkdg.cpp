@@ -232,7 +232,7 @@ frm_bkdg::frm_bkdg(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
     connect(cmdDel, &QPushButton::clicked, this, &frm_bkdg::cmdDel_Click);
     connect(cmdmdf, &QPushButton::clicked, this, &frm_bkdg::cmdmdf_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
-    resize(1100, 680);
+    resize(1000, 680);
 }
 
 void frm_bkdg::Form_Load() {

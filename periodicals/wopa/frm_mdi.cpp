@@ -60,7 +60,7 @@ frm_MDI::frm_MDI(launch::SmallProgramSession& session, db::Database& db, QWidget
     addToolbarTable(kKeys, kTileColour, [this](const QString& key) { Tlbr_ButtonClick(key); });
     QStatusBar* bar = addProgramStatusBar();
     for (int i = 0; i < 3; ++i) stb[i] = addStatusPanel(*bar, QStringLiteral("stb_%1").arg(i + 1), 200);
-    resize(1024, 700);
+    resize(1000, 700);
 }
 
 frm_MDI::~frm_MDI() = default;

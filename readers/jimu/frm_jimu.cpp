@@ -193,7 +193,7 @@ frmJIMU::frmJIMU(JimuSession& session, db::Database& db, QWidget* parent)
     right->addStretch();
     top->addLayout(right, 2);
     setLayout(top);
-    resize(1180, 600);
+    resize(1000, 600);
 
     connect(cmdFind, &QPushButton::clicked, this, &frmJIMU::Search);
     ui::onEnterKey(Text1, [this] { Search(); });

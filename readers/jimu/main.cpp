@@ -8,8 +8,7 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    folium::ui::installTranslations(app);
+    folium::ui::ChineseApplication app(argc, argv);
     // The name titles every message box that has no title of its own.
     QApplication::setApplicationName(QStringLiteral("读者管理"));
     folium::platform::useDesktopServices();

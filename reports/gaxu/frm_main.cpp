@@ -129,7 +129,7 @@ frm_main::frm_main(GaxuSession& session, db::Database& db, QWidget* parent)
     lv->setGeometry(10, 86, 980, 504);
     lv->activated = [this] { lv_DblClick(); };
     m_client->installEventFilter(this);
-    resize(1024, 700);
+    resize(1000, 700);
 }
 
 frm_main::~frm_main() = default;

@@ -5,6 +5,7 @@
 #include "cataloguing/forms/frm_fzfl.h"
 #include "common/db/row.h"
 #include "common/dialogs/dialogs.h"
+#include "common/widgets/screen_place.h"
 #include "common/text/describe.h"
 #include "search/catalogue/catalogue_search.h"
 
@@ -129,7 +130,9 @@ frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left);
     layout->addLayout(right, 1);
-    resize(1100, 680);
+    // A fixed window in the middle of the screen, whole on a screen of 1024×768.
+    setFixedSize(1000, 680);
+    ui::centreOnScreen(*this);
 
     connect(Command3, &QPushButton::clicked, this, &frm_yjts::Command3_Click);
     connect(Command1, &QPushButton::clicked, this, &frm_yjts::Command1_Click);

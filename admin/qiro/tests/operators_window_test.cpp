@@ -56,6 +56,7 @@ TEST_P(OperatorsWindowTest, AddingAnOperatorWhoThenLogsIn) {
     frm_yhgl w(db());
     w.Form_Load();
     EXPECT_EQ(gridColumn(w, 2), (QStringList{"zhao", "qian", "sun"}));
+    EXPECT_EQ(gridColumn(w, 5), (QStringList{"启用", "启用", "启用"}));
     EXPECT_EQ(w.Text1[0]->text(), QStringLiteral("赵一"));
     EXPECT_TRUE(w.Text1[2]->text().isEmpty());  // a stored password is never shown
     EXPECT_TRUE(w.Check1[0]->isChecked());
@@ -160,8 +161,11 @@ TEST_P(OperatorsWindowTest, DeletingMovesToTheNextRowAndKeepsTheLast) {
 
 TEST_P(OperatorsWindowTest, AStatusTheListCannotShowIsReported) {
     db().execute("update [user] set zt=null, bm=0 where id=3");
+    db().execute("update [user] set zt=1 where id=2");
+    db().execute("update [user] set zt=7 where id=4");
     frm_yhgl w(db());
     w.Form_Load();
+    EXPECT_EQ(gridColumn(w, 5), (QStringList{"停用", "", "7"}));
     w.Check1[0]->setChecked(true);
     w.gridClick(1);
     EXPECT_EQ(dialogs.messages(), QStringList{"用户状态无效："});

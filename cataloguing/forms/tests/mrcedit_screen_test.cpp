@@ -87,6 +87,22 @@ void expectNoCaptionCut(frm_MrcEdit& w, const char* when) {
             << frame->title().toStdString();
 }
 
+// At the first size a field caption wider than its column wraps: each label
+// cell (a field's caption over all its rows) holds its caption whole.
+void expectCaptionsWrapWhole(frm_MrcEdit& w) {
+    const int margin = w.MrcGrd->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w.MrcGrd) + 1;
+    const QFontMetrics grid(w.MrcGrd->font());
+    for (int c = 0; c < 2; ++c)
+        for (int r = 0; r < w.MrcGrd->rowCount(); r += std::max(1, w.MrcGrd->rowSpan(r, c))) {
+            const QString text = w.MrcGrd->item(r, c)->text();
+            const QRect cell = w.MrcGrd->visualRect(w.MrcGrd->model()->index(r, c));
+            const QRect needed =
+                grid.boundingRect(QRect(0, 0, cell.width() - 2 * margin, 100000), Qt::TextWordWrap, text);
+            EXPECT_LE(needed.width(), cell.width() - 2 * margin) << text.toStdString();
+            EXPECT_LE(needed.height(), cell.height()) << text.toStdString();
+        }
+}
+
 // The visible columns' widths together.
 int columnsWidth(const QTableWidget* table) {
     int width = 0;
@@ -118,9 +134,13 @@ TEST(MrcEditScreen, OpensAtItsFirstSizeAndGrowsWhenMaximised) {
     EXPECT_EQ(w.minimumSize(), QSize(767, 508));
     EXPECT_GT(w.maximumWidth(), 767);
     EXPECT_TRUE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_EQ(w.MrcGrd->columnWidth(0), 1600 / 15);
-    EXPECT_EQ(w.MrcGrd->columnWidth(1), 1500 / 15);
-    EXPECT_GE(w.MrcGrd->columnWidth(2), 200);
+    // The field captions show whole at the first size too, wrapped where they
+    // must; the data column keeps a useful width.
+    expectCaptionsWrapWhole(w);
+    EXPECT_GE(w.MrcGrd->columnWidth(0), 1600 / 15);
+    EXPECT_GE(w.MrcGrd->columnWidth(1), 1500 / 15);
+    EXPECT_GE(w.MrcGrd->columnWidth(2), 2400 / 15);
+    const int firstCaptionWidth = w.MrcGrd->columnWidth(0);
     const QSize fieldGrid = w.MrcGrd->size(), hitGrid = w.BibGrd->size(), copyGrid = w.TsGrd->size();
 
     w.showMaximized();
@@ -148,7 +168,7 @@ TEST(MrcEditScreen, OpensAtItsFirstSizeAndGrowsWhenMaximised) {
     ASSERT_TRUE(waitFor([&] { return w.width() < 1000; }));
     EXPECT_EQ(w.size(), QSize(767, 508));
     EXPECT_EQ(w.MrcGrd->size(), fieldGrid);
-    EXPECT_EQ(w.MrcGrd->columnWidth(0), 1600 / 15);
+    EXPECT_EQ(w.MrcGrd->columnWidth(0), firstCaptionWidth);
 }
 
 }  // namespace

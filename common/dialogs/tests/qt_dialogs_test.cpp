@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -202,11 +204,59 @@ TEST(QtDialogs, SaveDialogUsesTheFilterAndAddsTheDefaultSuffix)
     EXPECT_EQ(real.openFileName({QStringLiteral("打开"), {}, dir.path(), {}}), std::nullopt);
 }
 
+TEST(QtDialogs, FileDialogsOpenInDocumentsThenWhereThatKindWasLastChosen)
+{
+    QTemporaryDir home;
+    const QByteArray savedHome = qgetenv("HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toUtf8());
+    QDir(home.path()).mkpath(QStringLiteral("Documents"));
+    QDir(home.path()).mkpath(QStringLiteral("backups"));
+    const QString documents = home.filePath(QStringLiteral("Documents"));
+    const QString backups = home.filePath(QStringLiteral("backups"));
+    const FileRequest backup{QStringLiteral("数据备份"), QStringLiteral("数据文件|*.bak"), QStringLiteral("folium.bak"),
+                             QStringLiteral("bak")};
+    QtDialogs real;
+
+    QStringList openedIn;
+    auto saveIn = [&](const QString& folder) {
+        whenShown<QFileDialog>([&, folder](QFileDialog* dialog) {
+            openedIn << dialog->directory().absolutePath();
+            dialog->setDirectory(folder);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            name->setText(QStringLiteral("folium"));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        return real.saveFileName(backup);
+    };
+    EXPECT_EQ(saveIn(backups), std::optional<QString>(QDir(backups).filePath(QStringLiteral("folium.bak"))));
+    EXPECT_EQ(saveIn(documents), std::optional<QString>(QDir(documents).filePath(QStringLiteral("folium.bak"))));
+    EXPECT_EQ(saveIn(documents), std::optional<QString>(QDir(documents).filePath(QStringLiteral("folium.bak"))));
+    // Another kind of file starts in documents.
+    whenShown<QFileDialog>([&](QFileDialog* dialog) {
+        openedIn << dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    real.openFileName({QStringLiteral("打开"), QStringLiteral("MARC文件|*.iso"), {}, {}});
+    qputenv("HOME", savedHome);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+    EXPECT_EQ(openedIn, (QStringList{documents, backups, documents, documents}));
+}
+
 TEST(QtDialogs, PrintPreviewPaintsThroughTheCallback)
 {
     QtDialogs real;
     int painted = 0;
-    whenShown<QPrintPreviewDialog>([](QPrintPreviewDialog* dialog) { dialog->reject(); });
+    whenShown<QPrintPreviewDialog>([](QPrintPreviewDialog* dialog) {
+        // Whole on a screen of 1024×768, every command of its toolbar in sight.
+        EXPECT_LE(dialog->frameGeometry().width(), 1024);
+        EXPECT_LE(dialog->frameGeometry().height(), 768);
+        auto* toolbar = dialog->findChild<QToolBar*>();
+        ASSERT_NE(toolbar, nullptr);
+        auto* overflow = toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbarext_button"));
+        EXPECT_TRUE(!overflow || !overflow->isVisible()) << "the toolbar's overflow arrow shows";
+        dialog->reject();
+    });
     EXPECT_FALSE(real.printPreview(QStringLiteral("预览"), [&](QPrinter& printer) {
         ++painted;
         QPainter(&printer).drawText(100, 100, QStringLiteral("书目"));

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+using folium::ui::installMissingTranslations;
 using folium::ui::installTranslations;
 
 namespace {
@@ -42,4 +43,17 @@ TEST(Translations, QtDialogTextsReadInChinese)
     QCoreApplication::removeTranslator(translator);
     delete translator;
     EXPECT_EQ(translated, QStringLiteral("打印"));
+}
+
+TEST(Translations, TheFileKindsQtsCatalogueLacksAreFilledIn)
+{
+    QTranslator* translator = installMissingTranslations(*QCoreApplication::instance());
+    const QString folder = QCoreApplication::translate("QAbstractFileIconProvider", "Folder");
+    const QString file = QCoreApplication::translate("QAbstractFileIconProvider", "%1 File").arg(QStringLiteral("bak"));
+    const QString other = QCoreApplication::translate("QFileDialog", "Folder-less");
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+    EXPECT_EQ(folder, QStringLiteral("文件夹"));
+    EXPECT_EQ(file, QStringLiteral("bak 文件"));
+    EXPECT_EQ(other, QStringLiteral("Folder-less"));  // other texts are left to Qt's catalogue
 }

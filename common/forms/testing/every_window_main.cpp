@@ -5,6 +5,7 @@
 
 #include "common/forms/testing/child_process.h"
 #include "common/forms/testing/first_choice_dialogs.h"
+#include "common/forms/testing/screen_fit.h"
 #include "common/forms/testing/window_driver.h"
 #include "common/forms/testing/window_fixture.h"
 #include "common/forms/testing/window_registry.h"
@@ -21,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +136,23 @@ int driveInChild(const WindowList& list, const WindowEntry& entry, const db::Con
     return faults == 0 ? 0 : 1;
 }
 
+// FOLIUM_EVERY_WINDOW_IN_PROCESS=1: the window is driven in this process, not
+// in a child (a crash then ends the run). A platform with threads of its own,
+// as xcb under scripts/with-window-manager.sh, does not live on in a forked
+// child: pictures of windows on a screen with a window manager are taken so,
+// one window at a time (--gtest_filter).
+ChildResult runHere(const std::function<int(ChildReport&)>& body) {
+    ChildResult result;
+    QTemporaryFile file;
+    if (!file.open()) return result;
+    ChildReport report(file.handle());
+    result.started = true;
+    result.exitCode = body(report);
+    file.seek(0);
+    result.lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return result;
+}
+
 class EveryWindow : public ::testing::TestWithParam<Case> {};
 
 TEST_P(EveryWindow, OpensAndRunsEachCommandOnce) {
@@ -153,8 +172,10 @@ TEST_P(EveryWindow, OpensAndRunsEachCommandOnce) {
     machine.prepare(database->connectionString());
     const db::ConnectionString cs = database->connectionString();
 
-    const ChildResult r = runInChild(
-        [&](ChildReport& report) { return driveInChild(list, entry, cs, machine, report); }, kWindowTimeoutMs);
+    const auto drive = [&](ChildReport& report) { return driveInChild(list, entry, cs, machine, report); };
+    const ChildResult r = qEnvironmentVariableIntValue("FOLIUM_EVERY_WINDOW_IN_PROCESS") != 0
+                              ? runHere(drive)
+                              : runInChild(drive, kWindowTimeoutMs);
     ASSERT_TRUE(r.started) << "cannot start a process for " << window.toStdString();
 
     // FOLIUM_EVERY_WINDOW_VERBOSE=1 shows every step, message and note of the run.
@@ -194,6 +215,7 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EveryWindow);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    folium::ui::testing::useSmallestScreen();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,11 +1,17 @@
 #include "common/forms/testing/window_driver.h"
 
+#include "common/forms/testing/screen_fit.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -290,6 +296,10 @@ private:
     }
 
     void found(QWidget* w, bool again) {
+        if (!again) {
+            checkScreen(*w);
+            photograph(*w);
+        }
         m_commands = commandsOf(w);
         if (!again) note(QStringLiteral("%1: %2 commands").arg(nameOf(w)).arg(m_commands.size()));
         m_phase = Phase::Commands;
@@ -314,6 +324,8 @@ private:
             if (!b->isEnabled()) continue;
             reveal(b, m_window);
             if (!b->isVisibleTo(m_window)) continue;
+            if (const QString fault = reachFault(*b, *m_window); !fault.isEmpty())
+                fail(QStringLiteral("%1 cannot be reached: %2").arg(describe(b), fault));
             stepLine(describe(b));
             m_lastCommand = m_step;
             b->click();
@@ -346,6 +358,26 @@ private:
         finish();
     }
 
+    // FOLIUM_SCREENSHOT_DIR names a folder: the window, once shown, is
+    // photographed there with the screen around it (on a screen with a window
+    // manager, scripts/with-window-manager.sh, its frame too).
+    void photograph(QWidget& w) {
+        const QString folder = qEnvironmentVariable("FOLIUM_SCREENSHOT_DIR");
+        if (folder.isEmpty()) return;
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 700) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QPixmap shot;
+        if (QScreen* screen = w.screen(); screen && QGuiApplication::platformName() != QLatin1String("offscreen"))
+            shot = screen->grabWindow(0);
+        if (shot.isNull()) shot = w.grab();
+        shot.save(QDir(folder).filePath(m_entry.name + QStringLiteral(".png")));
+    }
+
+    void checkScreen(const QWidget& w) {
+        if (const QString fault = screenFault(w); !fault.isEmpty()) fail(fault);
+    }
+
     void finish() {
         m_phase = Phase::Done;
         QCoreApplication::exit(0);
@@ -372,6 +404,7 @@ private:
         }
         m_nested.append({QPointer<QWidget>(modal), now()});
         note(QStringLiteral("%1 「%2」 opened and closed").arg(nameOf(modal), modal->windowTitle()));
+        checkScreen(*modal);
         if (standardDialog(modal))
             fail(QStringLiteral("%1 「%2」 shown outside the dialogs seam by %3")
                      .arg(QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle(), m_step));

@@ -4,8 +4,10 @@
 // Every window of every program is opened on a small fixture database (SQLite
 // and PostgreSQL), each enabled action of its menus, context menus and toolbars
 // is triggered and each enabled button pressed once, with the dialogs answering
-// the first choice or Cancel. A crash, an uncaught exception or a window left
-// open fails the test, naming the window and the command (every_window_main.cpp).
+// the first choice or Cancel. A crash, an uncaught exception, a window left
+// open, a window (or one a command opens) larger than a screen of 1024×768 or
+// off it, or a button outside its window fails the test, naming the window and
+// the command (every_window_main.cpp, screen_fit.h).
 //
 // A program lists its windows in tests/every_window_list.cpp and adds that file
 // to its every-window test (folium_add_every_window_test in cmake/Folium.cmake):
@@ -22,7 +24,11 @@
 //
 // Make each window as its program makes it (the same factory, Form_Load, the
 // function that runs it modally). A new window joins by one line in its
-// program's list; set FOLIUM_EVERY_WINDOW_VERBOSE=1 to see every step run.
+// program's list; set FOLIUM_EVERY_WINDOW_VERBOSE=1 to see every step run, and
+// FOLIUM_SCREENSHOT_DIR to a folder for a picture of each window; as on a
+// screen of 1024×768 with its frame, one window in this process:
+// FOLIUM_EVERY_WINDOW_IN_PROCESS=1, scripts/with-window-manager.sh and a
+// --gtest_filter naming one window ('*frmJIMU_SQLite').
 
 #include "common/db/connection_string.h"
 

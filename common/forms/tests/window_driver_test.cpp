@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -188,6 +189,62 @@ TEST_F(WindowDriverTest, AModalWindowOfARunEntryIsDriven) {
     const QStringList steps = linesStarting(r, QStringLiteral("STEP "));
     EXPECT_EQ(steps, QStringList({"STEP open modal", "STEP button first 「first」", "STEP button ok 「ok」",
                                   "STEP delete modal"}));
+}
+
+TEST_F(WindowDriverTest, AWindowLargerThanTheScreenOrAButtonOutOfReachIsReported) {
+    // 1100 pixels wide, and a command opens a dialog taller than the screen.
+    ChildResult r = drive({"wide", [](WindowContext&) {
+                               QWidget* w = windowWith({{"tall", [](QDialog* owner) {
+                                                             QDialog tall(owner);
+                                                             tall.setObjectName(QStringLiteral("tall"));
+                                                             tall.resize(600, 800);
+                                                             tall.exec();
+                                                         }}});
+                               w->resize(1100, 500);
+                               return w;
+                           }});
+    QStringList fails = linesStarting(r, QStringLiteral("FAIL "));
+    ASSERT_EQ(fails.size(), 2) << r.lines.join('\n').toStdString();
+    EXPECT_TRUE(fails[0].startsWith(QStringLiteral("FAIL testWindow 「」 is 11"))) << fails[0].toStdString();
+    EXPECT_TRUE(fails[0].endsWith(QStringLiteral("larger than a screen of 1024×768"))) << fails[0].toStdString();
+    EXPECT_TRUE(fails[1].startsWith(QStringLiteral("FAIL tall 「」 is 60"))) << fails[1].toStdString();
+
+    // A window the program placed partly off the screen.
+    r = drive({"placed", [](WindowContext&) {
+                   QWidget* w = windowWith({});
+                   w->resize(400, 300);
+                   w->move(800, 100);
+                   return w;
+               }});
+    fails = linesStarting(r, QStringLiteral("FAIL "));
+    ASSERT_EQ(fails.size(), 1) << r.lines.join('\n').toStdString();
+    EXPECT_TRUE(fails[0].contains(QStringLiteral("lies off the screen (1024×768 at (0, 0))"))) << fails[0].toStdString();
+
+    // A button placed beyond the right edge of its frame, and one in a scrolled
+    // area beyond the window's bottom (reached by scrolling).
+    r = drive({"cut", [](WindowContext&) {
+                   auto* w = new QDialog;
+                   w->setObjectName(QStringLiteral("cut"));
+                   w->setFixedSize(400, 300);
+                   auto* frame = new QWidget(w);
+                   frame->setGeometry(10, 10, 200, 200);
+                   auto* off = new QPushButton(QStringLiteral("关闭(&C)"), frame);
+                   off->setObjectName(QStringLiteral("off"));
+                   off->setGeometry(180, 20, 80, 30);
+                   auto* area = new QScrollArea(w);
+                   area->setGeometry(220, 10, 170, 200);
+                   auto* inside = new QWidget;
+                   inside->resize(150, 900);
+                   auto* low = new QPushButton(QStringLiteral("low"), inside);
+                   low->setObjectName(QStringLiteral("low"));
+                   low->setGeometry(10, 800, 80, 30);
+                   area->setWidget(inside);
+                   return w;
+               }});
+    fails = linesStarting(r, QStringLiteral("FAIL "));
+    ASSERT_EQ(fails.size(), 1) << r.lines.join('\n').toStdString();
+    EXPECT_TRUE(fails[0].startsWith(QStringLiteral("FAIL button off 「关闭(C)」 cannot be reached: off lies outside")))
+        << fails[0].toStdString();
 }
 
 }  // namespace

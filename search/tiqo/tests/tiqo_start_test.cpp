@@ -13,6 +13,8 @@
 #include "launcher/tests/test_support.h"
 
 #include <QCoreApplication>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,16 @@ TEST_F(TiqoStartTest, TheWindowAfterTheHoldAndNoSecondCopy) {
     quickHold(module);
     ASSERT_EQ(module.Main(), TiqoStart::kKeepRunning) << dialogs.messages().join('\n').toStdString();
     ASSERT_NE(module.searchWindow(), nullptr);
+    // A fixed window, whole and in the middle of a screen of 1024×768.
+    QWidget& window = *module.searchWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    const QRect frame = window.frameGeometry();
+    const QRect area = window.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(frame)) << frame.width() << "x" << frame.height();
+    // (the window manager's title bar, not known before the window shows, may move it a little)
+    EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 16);
+    EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 16);
     EXPECT_GE(serves * 250, kSplashHoldMs);  // across midnight too
     EXPECT_EQ(module.gBarcodeLen, 9);
     EXPECT_EQ(module.gCardLen, 7);

@@ -1,0 +1,83 @@
+#include "common/forms/testing/screen_fit.h"
+
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QScreen>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace folium::ui::testing {
+
+namespace {
+
+QString describeRect(const QRect& r) {
+    return QStringLiteral("%1×%2 at (%3, %4)").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+
+QString nameOf(const QWidget& w) {
+    return w.objectName().isEmpty() ? QString::fromLatin1(w.metaObject()->className()) : w.objectName();
+}
+
+}  // namespace
+
+void useSmallestScreen() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && platform != "offscreen") return;
+    const QString path = QDir::temp().filePath(QStringLiteral("folium-screen-%1x%2.json")
+                                                   .arg(kSmallestScreen.width())
+                                                   .arg(kSmallestScreen.height()));
+    // Written whole under a name of this process's own, then put in place:
+    // several tests may start at once, all writing the same text.
+    QFile file(path + QStringLiteral(".%1").arg(QCoreApplication::applicationPid()));
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(QStringLiteral(R"({"windowFrameMargins": true, "screens": [{"name": "small", "x": 0, "y": 0, )"
+                              R"("width": %1, "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                   .arg(kSmallestScreen.width())
+                   .arg(kSmallestScreen.height())
+                   .toUtf8());
+    file.close();
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        file.remove();
+        return;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
+}
+
+QString screenFault(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    if (frame.width() > kSmallestScreen.width() || frame.height() > kSmallestScreen.height())
+        return QStringLiteral("%1 「%2」 is %3, larger than a screen of %4×%5")
+            .arg(nameOf(window), window.windowTitle(), describeRect(frame))
+            .arg(kSmallestScreen.width())
+            .arg(kSmallestScreen.height());
+    // Where a window stands is the window manager's choice, unless the program
+    // placed it: then it must be on the screen.
+    const QScreen* screen = window.screen();
+    if (window.testAttribute(Qt::WA_Moved) && screen && !screen->geometry().contains(frame))
+        return QStringLiteral("%1 「%2」 (%3) lies off the screen (%4)")
+            .arg(nameOf(window), window.windowTitle(), describeRect(frame), describeRect(screen->geometry()));
+    return {};
+}
+
+QString reachFault(const QWidget& control, const QWidget& window) {
+    // A control that scrolls into view counts as its scrolled area.
+    const QWidget* target = &control;
+    for (const QWidget* p = control.parentWidget(); p && p != &window; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p)) target = p;
+    const QPoint middle = target->rect().center();
+    for (const QWidget* p = target; p; p = p->parentWidget()) {
+        if (!p->rect().contains(target->mapTo(p, middle)))
+            return QStringLiteral("%1 lies outside %2 (%3 in a window of %4×%5)")
+                .arg(nameOf(control), nameOf(*p),
+                     describeRect(QRect(target->mapTo(&window, QPoint(0, 0)), target->size())))
+                .arg(window.width())
+                .arg(window.height());
+        if (p == &window) break;
+    }
+    return {};
+}
+
+}  // namespace folium::ui::testing
