@@ -804,8 +804,9 @@ TEST_P(MrcEditTest, ABadBarcodeStopsTheSaveAtItsCell) {
 
     // Mended, one more added (the current row now has the record's number):
     // every copy is stored under the saved record, none under "0".
-    w.copies().setPosition(1);
-    w.copies().setValue("tmh", "0000012");
+    w.TxtEd->setText("0000012");
+    QTest::keyClick(w.TxtEd, Qt::Key_Return);
+    EXPECT_EQ(w.copies().valueAt(1, 1).toString(), "0000012");
     w.CmdAdd_Click();
     w.CmdSave_Click();
     EXPECT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join("|").toUtf8().constData();
