@@ -214,7 +214,15 @@ void frm_tsys::cmdAdd_Click() {
             return;
         }
         line.yssl = qint16(line.yssl + check.quantity);
-        if (m_line + 1 < m_lines.size()) msgrd1_Click(m_line + 1);
+        if (m_line + 1 < m_lines.size()) {
+            msgrd1_Click(m_line + 1);
+        } else {
+            // The last line stays shown with what it holds now, so that a
+            // second press is measured against what is still outstanding; the
+            // typed quantity stays in its box.
+            Label4[9]->setText(QString::number(line.yssl));
+            Label4[10]->setText(QString::number(acq::outstanding(line)));
+        }
     } catch (const ConversionError& e) {
         ui::dialogs().messageBox(e.message());
     } catch (const std::exception& e) {

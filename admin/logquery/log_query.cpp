@@ -1,6 +1,7 @@
 #include "admin/logquery/log_query.h"
 
 #include "common/db/database.h"
+#include "common/db/dates.h"
 #include "common/db/dialect.h"
 
 #include <algorithm>
@@ -16,6 +17,18 @@ QString where(const LogSelection& s, QVariantList* binds) {
 }
 
 }  // namespace
+
+bool sameSelection(const LogSelection& a, const LogSelection& b) {
+    return a.from == b.from && a.to == b.to && a.operatorName.trimmed() == b.operatorName.trimmed();
+}
+
+QString purgeQuestion(const LogSelection& s) {
+    const QString name = s.operatorName.trimmed();
+    const QString who = name.isEmpty() ? QStringLiteral("所有操作员") : QStringLiteral("该操作员[") + name + QStringLiteral("]");
+    const QString format = QString::fromLatin1(db::kDateFormat);
+    return QStringLiteral("您确认要删除") + who + QStringLiteral("在[") + s.from.toString(format) + QStringLiteral("]到[") +
+           s.to.toString(format) + QStringLiteral("]之间的所有系统日志吗？");
+}
 
 QList<LogRow> listLog(db::Database& db, const LogSelection& selection) {
     QVariantList binds;

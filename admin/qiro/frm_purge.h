@@ -1,8 +1,8 @@
 #pragma once
 // The twin purge windows "删除流通记录" (frm_scltjl, loan history by loan
 // date) and "删除罚款记录" (frm_scfk, fines by fine date): a date range is
-// listed, the picked row or the whole range deleted. Deleting fines lowers the
-// readers' arrears by what the rows still owed.
+// listed, the picked row or the whole range deleted. Only those rows go: the
+// readers' arrears and card status keep their values.
 
 #include "admin/upkeep/history_purge.h"
 

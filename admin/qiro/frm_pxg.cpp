@@ -208,8 +208,10 @@ void frm_pxg::CmdCs_Click() {
         return;
     }
     if (!ask("您确认需要修改图书状态吗？")) return;
-    if (runChange(QStringLiteral("修改图书状态错误："), [&] { upkeep::changeCopyStatus(m_db, oldStatus, newStatus); }))
-        ui::dialogs().info(QStringLiteral("图书状态修改成功!"));
+    int changed = 0;
+    if (runChange(QStringLiteral("修改图书状态错误："),
+                  [&] { changed = upkeep::changeCopyStatus(m_db, oldStatus, newStatus); }))
+        ui::dialogs().info(upkeep::copiesChangedMessage(upkeep::CopyChange::Status, changed));
 }
 
 void frm_pxg::Check1_Click() {
@@ -249,13 +251,14 @@ void frm_pxg::cmdcz_Click() {
         return;
     }
     if (!ask("您确认需要修改馆藏地址吗？")) return;
+    int changed = 0;
     const bool done = runChange(QStringLiteral("修改藏址错误："), [&] {
-        if (byRange) upkeep::changeLocationByRange(m_db, newLocation, Text1->text(), Text2->text());
-        else upkeep::changeLocationByPattern(m_db, cmb1->currentText(), newLocation);
+        changed = byRange ? upkeep::changeLocationByRange(m_db, newLocation, Text1->text(), Text2->text())
+                          : upkeep::changeLocation(m_db, cmb1->currentText(), newLocation);
     });
     if (!done) return;
-    ui::dialogs().info(QStringLiteral("馆藏地址修改成功!"));
-    cmdcz->setEnabled(false);
+    ui::dialogs().info(upkeep::copiesChangedMessage(upkeep::CopyChange::Location, changed));
+    if (changed > 0) cmdcz->setEnabled(false);
 }
 
 void frm_pxg::unitChosen() {

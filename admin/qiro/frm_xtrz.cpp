@@ -148,9 +148,12 @@ void frm_xtrz::Command1_Click() {
 void frm_xtrz::Command3_Click() {
     if (!m_listed) return;
     const admin::LogSelection s = *m_listed;
-    const QString question = QStringLiteral("您确认要删除该操作员在[") + dayText(s.from) + QStringLiteral("]到[") +
-                             dayText(s.to) + QStringLiteral("]之间的所有系统日志吗？");
-    if (!ui::dialogs().askYesNo(question, {}, ui::Icon::Question)) return;
+    if (!admin::sameSelection(s, {dtpk1->date(), dtpk2->date(), Combo1->currentText()})) {
+        ui::dialogs().info(QString::fromUtf8(admin::kSearchFirst));
+        Command1->setFocus();
+        return;
+    }
+    if (!ui::dialogs().askYesNo(admin::purgeQuestion(s), {}, ui::Icon::Question)) return;
     try {
         admin::purgeLog(m_db, s);
     } catch (const std::exception& e) {

@@ -1,7 +1,8 @@
 #pragma once
 // The operation log window "系统日志": the log rows of a date range and,
 // optionally, one operator; "清除(&D)" deletes the rows of the search the
-// grid shows (all but the "操作" rows).
+// grid shows (all but the "操作" rows), and asks for a new search first when
+// the dates or the operator no longer show it.
 
 #include "admin/logquery/log_query.h"
 

@@ -23,9 +23,14 @@ int changeLocationByRange(db::Database& db, const QString& newLocation, const QS
     return db.execute(QStringLiteral("update scxx set cz=? where tmh>=? and tmh<=?"), {newLocation, start, end});
 }
 
-int changeLocationByPattern(db::Database& db, const QString& oldLocation, const QString& newLocation) {
-    return db.execute(QStringLiteral("update scxx set cz=? where cz like ? escape '\\'"),
-                      {newLocation, db::likeLiteral(oldLocation, true)});
+int changeLocation(db::Database& db, const QString& oldLocation, const QString& newLocation) {
+    return db.execute(QStringLiteral("update scxx set cz=? where cz=?"), {newLocation, oldLocation});
+}
+
+QString copiesChangedMessage(CopyChange change, int changed) {
+    const QString what = change == CopyChange::Status ? QStringLiteral("图书状态") : QStringLiteral("馆藏地址");
+    if (changed <= 0) return QStringLiteral("没有符合条件的图书，") + what + QStringLiteral("未修改!");
+    return what + QStringLiteral("修改成功!共修改[%1]册图书。").arg(changed);
 }
 
 QString replaceFirst(const QString& unit, const QString& oldText, const QString& newText) {

@@ -5,7 +5,8 @@
 //   changeCopyStatus(db, "借出", "馆藏")     copies whose status is exactly 借出
 //   checkBarcodeRange("100", "0000200")     the refusal's message (texts compared)
 //   changeLocationByRange(db, "二楼", "0001", "0200")
-//   changeLocationByPattern(db, "一楼", "二楼")   copies whose location contains 一楼
+//   changeLocation(db, "一楼", "二楼")        copies whose location is exactly 一楼
+//   copiesChangedMessage(CopyChange::Status, n)   what the window says after a change
 //   changeReaderUnit(db, "一", "二")          一年级二班 -> 二年级二班 (first occurrence)
 //   changeExpiry(db, old, new)
 //   deleteReaders(db, ReaderSelection::Unit, "一年级二班")
@@ -36,8 +37,14 @@ struct RangeRefusal {
 std::optional<RangeRefusal> checkBarcodeRange(const QString& start, const QString& end);
 
 int changeLocationByRange(db::Database& db, const QString& newLocation, const QString& start, const QString& end);
-// Copies whose location contains the old text (taken literally).
-int changeLocationByPattern(db::Database& db, const QString& oldLocation, const QString& newLocation);
+// Copies whose location equals the old one, as the status change matches
+// statuses. Returns the copies changed.
+int changeLocation(db::Database& db, const QString& oldLocation, const QString& newLocation);
+
+enum class CopyChange { Status, Location };
+// "图书状态修改成功!共修改[3]册图书。"; when no copy changed, says so and
+// claims no success: "没有符合条件的图书，图书状态未修改!".
+QString copiesChangedMessage(CopyChange change, int changed);
 
 // The first occurrence of `oldText` in `unit` replaced by `newText`; the unit
 // unchanged when it does not hold the old text.

@@ -1,9 +1,8 @@
 #pragma once
 // Purging circulation records by date ("删除流通记录", "删除罚款记录"): the
 // loan history (ltjl, by loan date jsrq) and the fines (fk, by fine date
-// fkrq). Both ends of a range are included. Deleting fines also lowers each
-// reader's arrears by what the deleted rows still owed, and the card is 有效
-// again once nothing is owed (停用 while something is).
+// fkrq). Both ends of a range are included. Only the chosen rows go: the
+// readers' arrears (reader.qkje) and their cards' status keep their values.
 //
 //   ResultTable rows = searchRecords(db, PurgeTable::Fines, from, to);   // id first, columns by position
 //   deleteRecord(db, PurgeTable::Fines, id);

@@ -108,15 +108,17 @@ SaveOutcome SaveCatalogue(db::Database& db, cat::CatalogueSession& session, marc
             out.stage = SaveOutcome::CopiesRefused;
             return out;
         }
-        // Copies added before the record had a number take the saved one.
-        if (copies.bof() || copies.eof()) copies.moveFirst();
-        const QVariant first = copies.value(QStringLiteral("kzh"));
-        const QString currentKzh = first.isNull() ? QString() : first.toString().trimmed();
-        if (currentKzh.isEmpty() || currentKzh == QLatin1String("0")) {
-            for (copies.moveFirst(); !copies.eof(); copies.moveNext())
-                copies.setValue(QStringLiteral("kzh"), out.record.kzh);
-            copies.moveFirst();
+        // Every copy this editor added belongs to the record just saved, whichever
+        // row is current and whatever number it was added under: none is ever
+        // stored under "0" or no number.
+        const int kzhColumn = copies.columnIndex(QStringLiteral("kzh"));
+        for (int r = 0; r < copies.recordCount(); ++r) {
+            if (copies.rowState(r) != db::RowState::New || cellText(copies.valueAt(r, kzhColumn)) == out.record.kzh)
+                continue;
+            copies.setPosition(r);
+            copies.setValue(kzhColumn, out.record.kzh);
         }
+        copies.moveFirst();
         copies.updateBatch();
         if (session.autoBarcode)
             db.execute(QStringLiteral("update [user] set tmh3=? where id=?"), {session.barcodeCur, int(session.userId)});

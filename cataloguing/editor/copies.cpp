@@ -65,4 +65,14 @@ QVariantList NewCopyValues(qint32 curKzh, const QString& barcode, const QString&
             operatorName,            today, QString::fromUtf8(kStatusOnShelf)};
 }
 
+db::Recordset OpenCopies(db::Database& db, const QString& kzh) {
+    const QString k = kzh.trimmed();
+    const bool unsaved = k.isEmpty() || k == QLatin1String("0");
+    return db::Recordset::open(db,
+                               unsaved ? QStringLiteral("select kzh,tmh,jc,cz,jg,tj,czy,rkrq,zt from scxx where 1=0")
+                                       : QString::fromLatin1(kCopiesSelect),
+                               unsaved ? QVariantList{} : QVariantList{k}, QStringLiteral("scxx"),
+                               {QStringLiteral("tmh")});
+}
+
 }  // namespace folium::editor

@@ -14,6 +14,7 @@
 #include "common/money/money.h"
 #include "common/notice/notice.h"
 #include "cataloguing/marc/field_table.h"
+#include "common/db/recordset.h"
 
 #include <QDate>
 #include <QList>
@@ -59,5 +60,10 @@ QVariantList NewCopyValues(qint32 curKzh, const QString& barcode, const QString&
 // The copies' select for one control number (bound).
 inline constexpr const char* kCopiesSelect =
     "select kzh,tmh,jc,cz,jg,tj,czy,rkrq,zt from scxx where kzh=? order by rkrq,tmh";
+
+// The copies list of a record, storable in one batch: its stored copies, or
+// none for a record not saved yet (kzh "0" or empty), whose list holds only
+// the copies its own editor adds, never rows left under "0" elsewhere.
+db::Recordset OpenCopies(db::Database& db, const QString& kzh);
 
 }  // namespace folium::editor

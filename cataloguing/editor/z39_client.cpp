@@ -66,8 +66,8 @@ QVariantMap PoolRow(const QString& record, const QString& operatorName, QList<No
     row[QStringLiteral("bmrq")] = ParseDate(field("801", "c"));
     row[QStringLiteral("marc")] = record;
     row[QStringLiteral("zch")] = QStringLiteral("0");
-    row[QStringLiteral("zzm")] = QString();
-    row[QStringLiteral("ztc")] = QString();
+    row[QStringLiteral("zzm")] = QStringLiteral("");  // the empty text, not Null
+    row[QStringLiteral("ztc")] = QStringLiteral("");
     row[QStringLiteral("bkcnt")] = 0;
     row[QStringLiteral("czy")] = operatorName;
     return row;

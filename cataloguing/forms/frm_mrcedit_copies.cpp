@@ -121,8 +121,7 @@ void frm_MrcEdit::setCopyCell(int gridRow, int column, const QString& text) {
 void frm_MrcEdit::ShowCopies(const QString& kzh) {
     try {
         if (m_copies.isOpen()) m_copies.close();
-        m_copies = db::Recordset::open(m_db, QString::fromLatin1(editor::kCopiesSelect), {kzh}, QStringLiteral("scxx"),
-                                       {QStringLiteral("tmh")});
+        m_copies = editor::OpenCopies(m_db, kzh);
         m_copiesKzh = kzh;
         BandCopies();
     } catch (const std::exception& e) {
@@ -202,8 +201,7 @@ void frm_MrcEdit::CmbCz_KeyPress() {
             return;
         }
         // Only the stored copies, then the new ones from the stored range.
-        m_copies = db::Recordset::open(m_db, QString::fromLatin1(editor::kCopiesSelect), {m_copiesKzh},
-                                       QStringLiteral("scxx"), {QStringLiteral("tmh")});
+        m_copies = editor::OpenCopies(m_db, m_copiesKzh);
         chkbk.init();
         if (auto notice = cat::LoadBarcodeRange(m_db, m_session)) ui::showNotice(*notice);
         AddBook(quantity);

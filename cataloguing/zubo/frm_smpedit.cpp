@@ -134,8 +134,7 @@ void frm_SmpEdit::buildCommandFrame() {
 
 void frm_SmpEdit::Form_Load() {
     try {
-        m_copies = db::Recordset::open(m_db, QString::fromLatin1(editor::kCopiesSelect), {QStringLiteral("0")},
-                                       QStringLiteral("scxx"), {QStringLiteral("tmh")});
+        m_copies = editor::OpenCopies(m_db, QStringLiteral("0"));
         m_copiesKzh = QStringLiteral("0");
         const cat::ComboItems locations = cat::SetCombo(m_db, QStringLiteral("gcdz"));
         if (locations.notice) ui::showNotice(*locations.notice);

@@ -126,8 +126,7 @@ void frm_SmpEdit::hideCopyEditors() {
 void frm_SmpEdit::ShowCopies(const QString& kzh) {
     try {
         if (m_copies.isOpen()) m_copies.close();
-        m_copies = db::Recordset::open(m_db, QString::fromLatin1(editor::kCopiesSelect), {kzh}, QStringLiteral("scxx"),
-                                       {QStringLiteral("tmh")});
+        m_copies = editor::OpenCopies(m_db, kzh);
         m_copiesKzh = kzh;
         BandCopies();
     } catch (const std::exception& e) {
@@ -197,8 +196,7 @@ void frm_SmpEdit::CmbCz_KeyPress() {
             return;
         }
         // The stored copies again, then the new ones from the stored range.
-        m_copies = db::Recordset::open(m_db, QString::fromLatin1(editor::kCopiesSelect), {m_copiesKzh},
-                                       QStringLiteral("scxx"), {QStringLiteral("tmh")});
+        m_copies = editor::OpenCopies(m_db, m_copiesKzh);
         chkbk.init();
         if (auto notice = cat::LoadBarcodeRange(m_db, m_session)) ui::showNotice(*notice);
         AddBook(quantity);

@@ -3,22 +3,36 @@
 #include "loans.h"
 
 #include "common/db/database.h"
+#include "common/db/server_clock.h"
 
 namespace folium::lending {
 
 int clearDuplicatedLoans(db::Database& db) {
+    // One pass over the barcodes (read from the index on lt.tmh); nothing more
+    // when, as at almost every start, no barcode has two rows.
+    const db::ResultTable duplicated =
+        db.select(QStringLiteral("select tmh from lt group by tmh having count(tmh)>1 order by tmh"));
+    if (duplicated.rowCount() == 0) return 0;
     db::Transaction tx(db);
-    const QString duplicated =
-        QStringLiteral("select w.tmh from (select tmh, count(tmh) as cs from lt group by tmh) w where w.cs>1");
-    db.execute(QStringLiteral("update scxx set zt=? where zt=? and tmh in (") + duplicated + QLatin1Char(')'),
-               {kOnShelf, kOnLoan});
-    const int deleted = db.execute(QStringLiteral("delete from lt where tmh in (") + duplicated + QLatin1Char(')'));
+    int deleted = 0;
+    for (int r = 0; r < duplicated.rowCount(); ++r) {
+        const QVariant tmh = duplicated.value(r, 0);
+        // Read again inside the transaction: a desk may have returned one meanwhile.
+        if (db.scalar(QStringLiteral("select count(*) from lt where tmh=?"), {tmh}).toInt() < 2) continue;
+        db.execute(QStringLiteral("update scxx set zt=? where zt=? and tmh=?"), {kOnShelf, kOnLoan, tmh});
+        deleted += db.execute(QStringLiteral("delete from lt where tmh=?"), {tmh});
+    }
     tx.commit();
     return deleted;
 }
 
 int clearExpiredReservations(db::Database& db) {
-    return db.execute(QStringLiteral("delete from tsyj where sxrq < ") + db.dialect().today());
+    // sxrq is a day; it has passed once the server's clock is past its
+    // midnight, so a reservation whose last day is today goes at the first
+    // start of the day. Only at midnight exactly does today's stay.
+    const QDateTime now = db::serverNow(db);
+    const QDate firstKept = now.time() == QTime(0, 0) ? now.date() : now.date().addDays(1);
+    return db.execute(QStringLiteral("delete from tsyj where sxrq < ?"), {firstKept});
 }
 
 }  // namespace folium::lending

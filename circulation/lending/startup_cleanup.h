@@ -2,7 +2,8 @@
 // What the circulation program puts right each time it starts, before any desk
 // opens: barcodes with more than one loan row lose all of them and their copies
 // go back to 馆藏 (no copy stays 借出 without a loan), and reservations whose
-// last day has passed (by the database's date) are deleted.
+// last day has begun by the database server's clock (db/server_clock.h) are
+// deleted: the expiry day's midnight is earlier than the server's date and time.
 
 namespace folium::db {
 class Database;

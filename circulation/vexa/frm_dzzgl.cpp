@@ -7,7 +7,7 @@
 #include "common/db/database.h"
 #include "common/db/dates.h"
 #include "common/dialogs/dialogs.h"
-#include "common/platform/clock.h"
+#include "common/db/server_clock.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -272,7 +272,7 @@ void FrmDzzgl::showReader(int row) {
     if (m_current < 0) return;
     try {
         const QList<ReaderLoan> loans =
-            readerLoans(m_db, m_readers.value(m_current, 0).toString(), platform::clock().today());
+            readerLoans(m_db, m_readers.value(m_current, 0).toString(), db::serverNow(m_db).date());
         m_loans->clearContents();
         m_loans->setRowCount(qMax(2, int(loans.size()) + 1));
         m_loans->setColumnCount(7);

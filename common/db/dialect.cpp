@@ -34,6 +34,10 @@ QString Dialect::now() const { return QStringLiteral("getdate()"); }
 
 QString Dialect::today() const { return QStringLiteral("cast(getdate() as date)"); }
 
+QString Dialect::serverClockQuery() const {
+    return m_kind == Kind::PostgreSQL ? QStringLiteral("select localtimestamp(0)") : QString();
+}
+
 QString Dialect::addDays(const QString& expr, const QString& days, DateKind kind) const {
     if (m_kind == Kind::SQLite) {
         const QString modifier = QStringLiteral("cast(%1 as text) || ' days'").arg(days);

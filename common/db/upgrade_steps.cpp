@@ -78,6 +78,16 @@ void addMorePairSearchIndexes(Database& db) { createPairSearch(db); }
 // write changes (loan_day_summary.h), filled from the loans and history there.
 void addLoanDaySummary(Database& db) { createLoanDaySummary(db); }
 
+// 16: texts written as Null where nothing was meant become the empty text: the
+// remark (and an action without a text) of the operation log's rows, the author
+// number and subject word of the pool's rows fetched by Z39.50.
+void emptyTextsForNulls(Database& db) {
+    for (const char* column : {"bz", "cz"})
+        db.execute(QStringLiteral("update log set %1='' where %1 is null").arg(QLatin1String(column)));
+    for (const char* column : {"zzm", "ztc"})
+        db.execute(QStringLiteral("update tsm set %1='' where %1 is null").arg(QLatin1String(column)));
+}
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -96,6 +106,7 @@ QList<UpgradeStep> upgradeSteps() {
         {13, "报表中心列表", &addReportCentreList},
         {14, "读者与二字检索索引", &addMorePairSearchIndexes},
         {15, "流通统计日汇总", &addLoanDaySummary},
+        {16, "空文本", &emptyTextsForNulls},
     };
 }
 

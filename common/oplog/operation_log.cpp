@@ -54,13 +54,19 @@ QString LogSystemText(LogVariant variant, qint16 system) {
     }
 }
 
+namespace {
+// A text with nothing in it is stored as the empty text, never as Null, so
+// that "where bz=''" finds the rows that carry no remark.
+QString stored(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+}  // namespace
+
 std::optional<Notice> WriteLog(db::Database& db, LogVariant variant, const QString& operatorName,
                                qint16 action, qint16 system, const QString& remark) {
     const QDateTime now = platform::clock().now();
     try {
         db.execute(QStringLiteral("insert into log (czy,rq,sj,cz,xt,bz) values(?,?,?,?,?,?)"),
-                   {operatorName, now.date(), now.time().toString(QStringLiteral("HH:mm:ss")),
-                    LogActionText(variant, action), LogSystemText(variant, system), remark});
+                   {stored(operatorName), now.date(), now.time().toString(QStringLiteral("HH:mm:ss")),
+                    stored(LogActionText(variant, action)), stored(LogSystemText(variant, system)), stored(remark)});
     } catch (const db::DbError& e) {
         if (variant != LogVariant::Readers) throw;
         return info(QStringLiteral("写日志错误：") + e.message());

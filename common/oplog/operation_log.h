@@ -9,7 +9,8 @@
 //   LogActionText(variant, code), LogSystemText(variant, code)   the code tables
 //
 // Row: czy operator name, rq the workstation's date, sj its time (HH:mm:ss),
-// cz action text, xt system text, bz remark; every value bound.
+// cz action text, xt system text, bz remark; every value bound, a text with
+// nothing in it as the empty text (never Null).
 // A failing insert throws db::DbError, except in the reader-management variant,
 // which catches it and returns the notice "写日志错误：" + the reason.
 

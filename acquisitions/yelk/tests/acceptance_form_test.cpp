@@ -52,6 +52,23 @@ TEST_P(AcceptanceFormTest, ProposesWhatIsDueAndAsksBeforeAcceptingMore) {
     photograph(form, QStringLiteral("frm_tsys"));
 }
 
+// A second press on the last line is measured against what is now outstanding.
+TEST_P(AcceptanceFormTest, PressedTwiceOnTheLastLineAsksBeforeAcceptingAgain) {
+    const int headId = addHead(QStringLiteral("B"), QStringLiteral("D"));
+    addLine(headId, QStringLiteral("甲"), 2000, 5);
+    frm_tsys form(db());
+    form.cmdAdd_Click();
+    EXPECT_TRUE(dialogs.asked().isEmpty());
+    EXPECT_EQ(linesOf(headId).at(0).yssl, 5);
+    EXPECT_EQ(form.Label4[9]->text(), QStringLiteral("5"));
+    EXPECT_EQ(form.Label4[10]->text(), QStringLiteral("0"));
+    EXPECT_EQ(form.Text1->text(), QStringLiteral("5"));
+    dialogs.answer(ui::Button::No);
+    form.cmdAdd_Click();
+    EXPECT_EQ(dialogs.messages(), QStringList({QString::fromUtf8(acq::kAcceptMoreThanDue)}));
+    EXPECT_EQ(linesOf(headId).at(0).yssl, 5);
+}
+
 TEST_P(AcceptanceFormTest, TypedQuantitiesRoundOrAreRefused) {
     const int headId = addHead(QStringLiteral("B"), QStringLiteral("D"));
     addLine(headId, QStringLiteral("甲"), 2000, 9);

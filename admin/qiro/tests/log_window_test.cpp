@@ -84,16 +84,28 @@ TEST_P(LogWindowTest, ThePurgeRemovesExactlyTheListedRows) {
                                         QStringLiteral("张三 2026-03-02 09:00:00 进入")}));
     photograph(w, QStringLiteral("frm_xtrz"));
 
-    // Changed choices after the search do not change what the purge deletes.
-    w.Combo1->setCurrentIndex(0);
-    w.dtpk2->setDate(QDate(2026, 3, 3));
+    // Changed choices after the search: nothing is asked or deleted before a new search.
+    struct Change {
+        int operatorIndex;
+        QDate to;
+    };
+    for (const Change& c : {Change{0, QDate(2026, 3, 2)}, Change{2, QDate(2026, 3, 2)}, Change{1, QDate(2026, 3, 3)}}) {
+        w.Combo1->setCurrentIndex(c.operatorIndex);
+        w.dtpk2->setDate(c.to);
+        dialogs.clear();
+        w.Command3->click();
+        EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("查询条件已改变，请先查找！")}) << c.operatorIndex;
+        EXPECT_EQ(count("select count(*) from log"), 13);
+    }
+    w.Combo1->setCurrentIndex(1);
+    w.dtpk2->setDate(QDate(2026, 3, 2));
     dialogs.answer(ui::Button::No);
     w.Command3->click();
     EXPECT_EQ(count("select count(*) from log"), 13);
     dialogs.answer(ui::Button::Yes);
     w.Command3->click();
     EXPECT_EQ(dialogs.messages().last(),
-              QStringLiteral("您确认要删除该操作员在[2026-03-01]到[2026-03-02]之间的所有系统日志吗？"));
+              QStringLiteral("您确认要删除该操作员[张三]在[2026-03-01]到[2026-03-02]之间的所有系统日志吗？"));
     EXPECT_EQ(dialogs.asked().last().buttons, ui::Buttons::YesNo);
     EXPECT_EQ(dialogs.asked().last().icon, ui::Icon::Question);
     EXPECT_EQ(rowsOf(QStringLiteral("张三")), 3);   // the "操作" row and day 3
@@ -107,6 +119,17 @@ TEST_P(LogWindowTest, ThePurgeRemovesExactlyTheListedRows) {
     w.Command1->click();
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("没有符合条件的记录！"));
     EXPECT_FALSE(w.Command3->isEnabled());
+
+    // Every operator: the question says so.
+    w.Combo1->setCurrentIndex(0);
+    w.dtpk1->setDate(QDate(2026, 3, 3));
+    w.dtpk2->setDate(QDate(2026, 3, 3));
+    w.Command1->click();
+    dialogs.answer(ui::Button::Yes);
+    w.Command3->click();
+    EXPECT_EQ(dialogs.messages().last(),
+              QStringLiteral("您确认要删除所有操作员在[2026-03-03]到[2026-03-03]之间的所有系统日志吗？"));
+    EXPECT_EQ(count("select count(*) from log"), 5);
 }
 
 FOLIUM_DB_TEST_BACKENDS(LogWindowTest);

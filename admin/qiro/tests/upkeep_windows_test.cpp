@@ -67,9 +67,13 @@ TEST_P(UpkeepWindowsTest, BatchChangesAskThenReport) {
     window.CmbNs->setCurrentIndex(1);
     dialogs.answer(ui::Button::Yes);
     window.CmdCs->click();
-    EXPECT_EQ(dialogs.messages(), QStringList({"您确认需要修改图书状态吗？", "图书状态修改成功!"}));
+    EXPECT_EQ(dialogs.messages(), QStringList({"您确认需要修改图书状态吗？", "图书状态修改成功!共修改[1]册图书。"}));
     EXPECT_EQ(cell("select zt from scxx where tmh=?", {"0000150"}), "馆藏");
     EXPECT_EQ(cell("select zt from scxx where tmh=?", {"0000100"}), "借出");
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    window.CmdCs->click();  // no copy is 借 any more: no success claimed
+    EXPECT_EQ(dialogs.messages(), QStringList({"您确认需要修改图书状态吗？", "没有符合条件的图书，图书状态未修改!"}));
     dialogs.clear();
     window.CmbOs->setEditText(QString());
     window.CmdCs->click();
@@ -89,9 +93,28 @@ TEST_P(UpkeepWindowsTest, BatchChangesAskThenReport) {
     dialogs.clear();
     dialogs.answer(ui::Button::Yes);
     window.cmdcz_Click();
-    EXPECT_EQ(dialogs.messages(), QStringList({"您确认需要修改馆藏地址吗？", "馆藏地址修改成功!"}));
+    EXPECT_EQ(dialogs.messages(), QStringList({"您确认需要修改馆藏地址吗？", "馆藏地址修改成功!共修改[2]册图书。"}));
     EXPECT_EQ(cell("select count(*) from scxx where cz=?", {"一楼"}), "2");  // old and new location both 一楼
     EXPECT_FALSE(window.cmdcz->isEnabled());
+
+    // By location: 一楼 does not take the copies of 一楼北; none of 二楼 to move.
+    copy("0000400", "馆藏", "一楼北");
+    window.Check1->click();
+    window.cmb1->setCurrentIndex(1);
+    window.cmb2->setCurrentIndex(0);
+    window.locationChosen();
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    window.cmdcz_Click();
+    EXPECT_EQ(dialogs.messages(), QStringList({"您确认需要修改馆藏地址吗？", "没有符合条件的图书，馆藏地址未修改!"}));
+    EXPECT_TRUE(window.cmdcz->isEnabled());
+    window.cmb1->setCurrentIndex(0);
+    window.cmb2->setCurrentIndex(1);
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    window.cmdcz_Click();
+    EXPECT_EQ(dialogs.messages().last(), "馆藏地址修改成功!共修改[2]册图书。");
+    EXPECT_EQ(cell("select cz from scxx where tmh=?", {"0000400"}), "一楼北");
 
     // Unit: 一 becomes 二 in its first place.
     window.cmb3->setEditText("一");
@@ -128,7 +151,7 @@ TEST_P(UpkeepWindowsTest, BatchChangesAskThenReport) {
     EXPECT_EQ(cell("select zt from reader where dzzh=?", {"r2"}), "注销");
 }
 
-TEST_P(UpkeepWindowsTest, FinePurgeListsDeletesAndFreesTheCard) {
+TEST_P(UpkeepWindowsTest, FinePurgeListsAndDeletesOnlyFines) {
     db().execute("insert into reader (dzzh,qkje,zt) values (?,?,?)", {"r1", Money::fromCents(30).toDbValue(), "停用"});
     for (qint64 cents : {20, 10})
         db().execute("insert into fk (tmh,dzzh,fklb,fkje,fkrq,qkje) values (?,?,?,?,?,?)",
@@ -158,7 +181,7 @@ TEST_P(UpkeepWindowsTest, FinePurgeListsDeletesAndFreesTheCard) {
     EXPECT_EQ(dialogs.messages(), QStringList({"您确认要删除选中的罚款记录吗？"}));
     EXPECT_EQ(window.listedRows(), 1);
     const db::ResultTable r = db().select("select qkje,zt from reader where dzzh=?", {"r1"});
-    EXPECT_EQ(r.row(0).money(0).toString(), "0.10");
+    EXPECT_EQ(r.row(0).money(0).toString(), "0.30");  // the reader still owes it all
     EXPECT_EQ(r.row(0).text(1), "停用");
 
     dialogs.clear();
@@ -167,7 +190,8 @@ TEST_P(UpkeepWindowsTest, FinePurgeListsDeletesAndFreesTheCard) {
     EXPECT_EQ(dialogs.messages(), QStringList({"您确认要删除[2026-03-10]到[2026-03-10]之间的全部罚款记录吗？"}));
     EXPECT_EQ(dialogs.asked().first().icon, ui::Icon::Exclamation);
     EXPECT_EQ(cell("select count(*) from fk"), "0");
-    EXPECT_EQ(cell("select zt from reader where dzzh=?", {"r1"}), "有效");
+    EXPECT_EQ(cell("select zt from reader where dzzh=?", {"r1"}), "停用");
+    EXPECT_EQ(db().select("select qkje from reader where dzzh=?", {"r1"}).row(0).money(0).toString(), "0.30");
     EXPECT_FALSE(window.Command3->isEnabled());
     EXPECT_EQ(window.msgd->rowCount(), 2);
 }

@@ -61,20 +61,38 @@ TEST_P(BatchTest, BarcodeRangesAreComparedAsTexts) {
     EXPECT_EQ(checkBarcodeRange("2", "1")->focus, RangeField::End);
 }
 
-TEST_P(BatchTest, LocationsChangeByRangeOrByContainedText) {
+TEST_P(BatchTest, LocationsChangeByRangeOrByTheWholeLocation) {
     copy("0000099", "馆藏", "一楼");
     copy("0000100", "馆藏", "一楼");
     copy("0000150", "馆藏", "三楼");
     copy("0000200", "馆藏", "一楼北");
     copy("0000201", "馆藏", "一楼");
     copy("0000300", "馆藏", "50%区");
+    copy("0000400", "馆藏", "书库");
+    copy("0000401", "馆藏", "书库二");
     EXPECT_EQ(changeLocationByRange(db(), "二楼", "0000100", "0000200"), 3);  // whatever the location was
     EXPECT_EQ(cell("select cz from scxx where tmh=?", {"0000150"}), "二楼");
     EXPECT_EQ(cell("select cz from scxx where tmh=?", {"0000099"}), "一楼");
     EXPECT_EQ(changeLocationByRange(db(), "四楼", "0000201", "0000201"), 1);
-    EXPECT_EQ(changeLocationByPattern(db(), "一楼", "五楼"), 1);  // 0000099 only now
-    EXPECT_EQ(changeLocationByPattern(db(), "%", "六楼"), 1);     // % is a character here
-    EXPECT_EQ(cell("select cz from scxx where tmh=?", {"0000300"}), "六楼");
+    EXPECT_EQ(changeLocation(db(), "一楼", "五楼"), 1);  // 0000099 only now
+    EXPECT_EQ(changeLocation(db(), "书库", "书库三"), 1);
+    EXPECT_EQ(cell("select cz from scxx where tmh=?", {"0000401"}), "书库二");  // not a match for 书库
+    EXPECT_EQ(changeLocation(db(), "%", "六楼"), 0);
+    EXPECT_EQ(changeLocation(db(), "50%区", "六楼"), 1);
+    EXPECT_EQ(changeLocation(db(), "七楼", "八楼"), 0);
+}
+
+TEST_P(BatchTest, CopyChangesSayHowManyCopiesChanged) {
+    struct Case {
+        CopyChange change;
+        int changed;
+        const char* message;
+    };
+    for (const Case& c : {Case{CopyChange::Status, 3, "图书状态修改成功!共修改[3]册图书。"},
+                          Case{CopyChange::Status, 0, "没有符合条件的图书，图书状态未修改!"},
+                          Case{CopyChange::Location, 1, "馆藏地址修改成功!共修改[1]册图书。"},
+                          Case{CopyChange::Location, 0, "没有符合条件的图书，馆藏地址未修改!"}})
+        EXPECT_EQ(copiesChangedMessage(c.change, c.changed), QString::fromUtf8(c.message)) << c.changed;
 }
 
 TEST_P(BatchTest, UnitChangeReplacesTheFirstOccurrence) {

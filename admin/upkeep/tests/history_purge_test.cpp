@@ -55,33 +55,24 @@ TEST_P(PurgeTest, RangesIncludeBothDays) {
     EXPECT_EQ(db().scalar("select count(*) from ltjl").toInt(), 1);
 }
 
-TEST_P(PurgeTest, DeletingFinesLowersArrearsAndFreesTheCard) {
+// Only the fine rows go: what readers owe and their cards' status stay.
+TEST_P(PurgeTest, DeletingFinesKeepsArrearsAndCards) {
     const QDate d(2026, 3, 5);
-    reader("r1", 30, "停用");
+    reader("r1", 70, "停用");
+    reader("r2", 20, "注销");
     fine("r1", d, 20, 20);
-    fine("r1", d.addDays(1), 10, 10);
+    fine("r1", d.addDays(1), 50, 50);
+    fine("r2", d, 20, 20);
+    fine("r2", d.addDays(5), 10, 10);  // outside the range
     const db::ResultTable rows = searchRecords(db(), PurgeTable::Fines, d, d.addDays(1));
-    ASSERT_EQ(rows.rowCount(), 2);
+    ASSERT_EQ(rows.rowCount(), 3);
     EXPECT_EQ(rows.columns, QStringList({"id", "tmh", "dzzh", "fklb", "fkje", "fkrq", "qkje", "jkrq"}));
     EXPECT_TRUE(deleteRecord(db(), PurgeTable::Fines, rows.row(0).integer(0)));
-    EXPECT_EQ(arrears("r1"), std::make_pair(QString("0.10"), QString("停用")));
-    EXPECT_EQ(purgeRange(db(), PurgeTable::Fines, d, d.addDays(1)), 1);
-    EXPECT_EQ(arrears("r1"), std::make_pair(QString("0.00"), QString("有效")));
-}
-
-TEST_P(PurgeTest, PurgeLowersEveryReaderAndLeavesOtherStatuses) {
-    const QDate d(2026, 3, 5);
-    reader("r1", 50, "停用");
-    reader("r2", 20, "注销");  // a cancelled card stays cancelled
-    reader("r3", 10, "停用");
-    fine("r1", d, 30, 30);
-    fine("r1", d, 20, 0);  // paid: owes nothing
-    fine("r2", d, 20, 20);
-    fine("r3", d.addDays(5), 10, 10);  // outside the range
-    EXPECT_EQ(purgeRange(db(), PurgeTable::Fines, d, d), 3);
-    EXPECT_EQ(arrears("r1"), std::make_pair(QString("0.20"), QString("停用")));
-    EXPECT_EQ(arrears("r2"), std::make_pair(QString("0.00"), QString("注销")));
-    EXPECT_EQ(arrears("r3"), std::make_pair(QString("0.10"), QString("停用")));
+    EXPECT_EQ(arrears("r1"), std::make_pair(QString("0.70"), QString("停用")));
+    EXPECT_EQ(purgeRange(db(), PurgeTable::Fines, d, d.addDays(1)), 2);
+    EXPECT_EQ(db().scalar("select count(*) from fk").toInt(), 1);
+    EXPECT_EQ(arrears("r1"), std::make_pair(QString("0.70"), QString("停用")));
+    EXPECT_EQ(arrears("r2"), std::make_pair(QString("0.20"), QString("注销")));
 }
 
 FOLIUM_DB_TEST_BACKENDS(PurgeTest);

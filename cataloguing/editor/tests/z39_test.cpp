@@ -69,7 +69,10 @@ TEST_P(Z39Test_, HitsBecomePoolRowsUpToTheFetchCount) {
         EXPECT_EQ(rows.value(i, "zch").toString(), "0");
         EXPECT_EQ(rows.value(i, "bkcnt").toInt(), 0);
         EXPECT_EQ(rows.value(i, "czy").toString(), QStringLiteral("王编目"));
-        EXPECT_EQ(rows.value(i, "zzm").toString(), "");
+        for (const char* empty : {"zzm", "ztc"}) {  // the empty text, never Null
+            EXPECT_FALSE(rows.value(i, empty).isNull()) << empty;
+            EXPECT_EQ(rows.value(i, empty).toString(), "") << empty;
+        }
         EXPECT_TRUE(marc::IsMarc(rows.value(i, "marc").toString()));
         EXPECT_EQ(db::readDate(rows.value(i, "bmrq")), QDate(1899, 12, 30));
         EXPECT_TRUE(rows.value(i, "fzqfh").isNull());

@@ -801,6 +801,34 @@ TEST_P(MrcEditTest, ABadBarcodeStopsTheSaveAtItsCell) {
     EXPECT_EQ(w.TsGrd->currentColumn(), 1);
     EXPECT_TRUE(w.TxtEd->isVisible());
     EXPECT_EQ(w.EditState, "xg");
+
+    // Mended, one more added (the current row now has the record's number):
+    // every copy is stored under the saved record, none under "0".
+    w.TxtEd->setText("0000012");
+    QTest::keyClick(w.TxtEd, Qt::Key_Return);
+    EXPECT_EQ(w.copies().valueAt(1, 1).toString(), "0000012");
+    w.CmdAdd_Click();
+    w.CmdSave_Click();
+    EXPECT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join("|").toUtf8().constData();
+    const QString kzh = db().scalar("select kzh from sm").toString();
+    EXPECT_EQ(count("select count(*) from scxx where kzh=?", {kzh}), 3);
+    EXPECT_EQ(count("select count(*) from scxx where kzh='0' or kzh is null"), 0);
+}
+
+// A copy left under "0" (by an older version) is no new record's copy.
+TEST_P(MrcEditTest, ANewRecordListsOnlyItsOwnCopies) {
+    catsave::registerCatalogueRoutines(db::ProcedureRegistry::instance());
+    db().execute("insert into scxx (kzh, tmh, zt) values ('0', '0000001', '馆藏')");
+    frm_MrcEdit w(session, db());
+    EXPECT_EQ(w.copies().recordCount(), 0);
+    w.CmdXs_Click();
+    EXPECT_EQ(w.copies().recordCount(), 0);
+    w.table().row(rowOf(w, "200", "a")).data = QStringLiteral("书名");
+    w.table().row(rowOf(w, "200", "f")).data = QStringLiteral("著者");
+    w.table().row(rowOf(w, "690", "a")).data = "I24";
+    w.table().row(rowOf(w, "100", "a")).data = "20261213d2004    em y0chiy0121    ea";
+    w.CmdSave_Click();
+    EXPECT_EQ(count("select count(*) from scxx where kzh='0'"), 1);  // not adopted
 }
 
 FOLIUM_DB_TEST_BACKENDS(MrcEditTest);

@@ -249,6 +249,58 @@ TEST_P(SimpleEditorTest, BarcodesDownwardsAndFaultyCopies) {
     EXPECT_EQ(count("select count(*) from scxx"), 6);
 }
 
+// A copy row whose barcode was typed only after a refused save is stored with
+// the record, never under "0", and another workstation's new book never lists it.
+TEST_P(SimpleEditorTest, PendingCopiesBelongToTheirRecordOnly) {
+    frm_SmpEdit w(session, db());
+    w.show();
+    w.CmbTj->setCurrentText(QStringLiteral("题名"));
+    w.TxtTj->setText(QStringLiteral("围城"));
+    w.CmdCc->click();
+    ASSERT_EQ(w.EditState, "xs");
+    QTest::keyClick(w.Vtxt, Qt::Key_Return);
+    type(w, 2, QStringLiteral("钱钟书"));
+    type(w, 4, "39");
+    type(w, 17, "I246");
+    w.CmdAdd->click();  // one copy, no barcode yet
+    ASSERT_EQ(w.copies().recordCount(), 1);
+    w.CmdSave->click();
+    EXPECT_EQ(dialogs.messages(), QStringList({QStringLiteral("图书条码号[]错误！")}));
+    const QString kzh = db().scalar("select kzh from sm").toString();
+    ASSERT_FALSE(kzh.isEmpty());
+    EXPECT_EQ(count("select count(*) from scxx"), 0);
+
+    // The barcode typed into that row, then a second copy added and numbered.
+    ASSERT_TRUE(w.TxtEd->isVisible());
+    w.TxtEd->setText("0000001");
+    QTest::keyClick(w.TxtEd, Qt::Key_Return);
+    w.CmdAdd->click();
+    ASSERT_EQ(w.copies().recordCount(), 2);
+    w.TsGrd_Click(2, 1);
+    w.TxtEd->setText("0000002");
+    QTest::keyClick(w.TxtEd, Qt::Key_Return);
+    dialogs.clear();
+    w.CmdSave->click();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+    EXPECT_EQ(count("select count(*) from scxx where kzh=? and jg=3900", {kzh}), 2);
+    EXPECT_EQ(count("select count(*) from scxx where kzh='0' or kzh is null"), 0);
+
+    // Another workstation: a row an older version left under "0" is no copy of its new book.
+    std::unique_ptr<db::Database> other = testDatabase().openAnother();
+    other->execute("insert into scxx (kzh, tmh, jg, zt) values ('0', '0000009', 2900, ?)", {QStringLiteral("馆藏")});
+    cat::CatalogueSession second = session;
+    frm_SmpEdit b(second, *other);
+    b.show();
+    b.CmdXs_Click();
+    EXPECT_EQ(b.copies().recordCount(), 0);
+    type(b, 2, QStringLiteral("某著"));
+    type(b, 1, QStringLiteral("另一本书"));
+    type(b, 17, "I247");
+    b.CmdSave->click();
+    EXPECT_EQ(count("select count(*) from scxx where kzh='0' and jg=2900"), 1);  // not adopted
+    EXPECT_EQ(count("select count(*) from scxx where kzh=?", {kzh}), 2);
+}
+
 TEST_P(SimpleEditorTest, DeletingPoolHitsAndRecordsWithCopies) {
     db().execute("insert into tsm (kzh, sm, zzmc, isbn) values ('0', ?, ?, '7-5000-4568-9')",
                  {QStringLiteral("池中书"), QStringLiteral("某著")});

@@ -8,6 +8,8 @@
 #include "common/db/dates.h"
 #include "common/db/procedures.h"
 #include "common/db/requests.h"
+#include "common/db/server_clock.h"
+#include "common/platform/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -257,22 +259,55 @@ TEST_P(LoansTest, RenewalWithoutBorrowerNeverTouchesTheLoan) {
     EXPECT_EQ(count("select count(*) from tsxj"), 0);
 }
 
-TEST_P(LoansTest, StartUpCleanUp) {
+TEST_P(LoansTest, StartUpCleanUpOfDuplicatedLoans) {
     addCopy("B1", "借出");
     addCopy("B2", "借出");
+    addCopy("B3", "借出");
     addLoan("B1", "R1", kToday, kToday.addDays(30));
     addLoan("B1", "R2", kToday, kToday.addDays(30));
     addLoan("B2", "R1", kToday, kToday.addDays(30));
-    const QDate today = QDate::currentDate();  // the database's own date decides the reservations
-    db().execute("insert into tsyj (dzzh,tmh,sxrq) values ('R1','B1',?)", {today.addDays(-1)});
-    db().execute("insert into tsyj (dzzh,tmh,sxrq) values ('R2','B1',?)", {today});
-    EXPECT_EQ(clearDuplicatedLoans(db()), 2);
-    EXPECT_EQ(count("select count(*) from lt where tmh='B1'"), 0);
+    for (const char* card : {"R1", "R2", "R3"}) addLoan("B3", card, kToday, kToday.addDays(30));
+    EXPECT_EQ(clearDuplicatedLoans(db()), 5);
+    EXPECT_EQ(count("select count(*) from lt where tmh in ('B1','B3')"), 0);
     EXPECT_EQ(statusOf("B1"), "馆藏");
+    EXPECT_EQ(statusOf("B3"), "馆藏");
     EXPECT_EQ(count("select count(*) from lt where tmh='B2'"), 1);
     EXPECT_EQ(statusOf("B2"), "借出");
-    EXPECT_EQ(clearExpiredReservations(db()), 1);
-    EXPECT_EQ(db().scalar("select dzzh from tsyj").toString(), "R2");  // valid to the end of its last day
+    EXPECT_EQ(clearDuplicatedLoans(db()), 0);
+}
+
+// Reservations end by the server's clock, whatever the workstation's says: one
+// whose last day is today goes at the first start after midnight.
+TEST_P(LoansTest, StartUpCleanUpOfReservationsGoesByTheServersClock) {
+    platform::TestClock workstation{kToday.addDays(5), QTime(9, 0)};  // five days ahead
+    platform::ClockScope workstationScope{workstation};
+    struct Case {
+        QTime serverTime;
+        QStringList kept;  // by expiry: yesterday, today, tomorrow
+    };
+    for (const Case& c : {Case{QTime(9, 0), {"tomorrow"}}, Case{QTime(0, 0, 1), {"tomorrow"}},
+                          Case{QTime(0, 0), {"today", "tomorrow"}}}) {
+        db().execute("delete from tsyj");
+        db().execute("insert into tsyj (dzzh,tmh,sxrq) values ('yesterday','B1',?)", {kToday.addDays(-1)});
+        db().execute("insert into tsyj (dzzh,tmh,sxrq) values ('today','B1',?)", {kToday});
+        db().execute("insert into tsyj (dzzh,tmh,sxrq) values ('tomorrow','B1',?)", {kToday.addDays(1)});
+        platform::TestClock server{kToday, c.serverTime};
+        db::ServerClockScope serverScope{server};
+        EXPECT_EQ(clearExpiredReservations(db()), 3 - c.kept.size()) << c.serverTime.toString().toStdString();
+        QStringList kept;
+        for (const QVariantList& row : db().select("select dzzh from tsyj order by sxrq").rows) kept << row[0].toString();
+        EXPECT_EQ(kept, c.kept) << c.serverTime.toString().toStdString();
+    }
+}
+
+// Unfixed, the server's clock is PostgreSQL's own, or this machine's on SQLite.
+TEST_P(LoansTest, TheServersClockIsTheDatabasesOwn) {
+    platform::TestClock workstation{QDate(2001, 1, 1), QTime(9, 0)};
+    platform::ClockScope workstationScope{workstation};
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+    const QDateTime server = db::serverNow(db());
+    EXPECT_LE(before, server);
+    EXPECT_LE(server, QDateTime::currentDateTime().addSecs(2));
 }
 
 TEST_P(LoansTest, TwoDesksLendingOneCopyAtOnceMakeOneLoan) {

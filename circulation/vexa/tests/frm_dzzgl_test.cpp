@@ -4,6 +4,7 @@
 #include "circulation/queries/card_queries.h"
 #include "circulation/vexa/flex_grid.h"
 
+#include "common/db/server_clock.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/platform/clock.h"
@@ -43,10 +44,13 @@ protected:
     ui::DialogsScope scope{script};
     folium::platform::TestClock clock{QDate(2026, 3, 10), QTime(9, 0)};
     folium::platform::ClockScope clockScope{clock};
+    folium::platform::TestClock serverClock{QDate(2026, 3, 10), QTime(9, 0)};
+    folium::db::ServerClockScope serverClockScope{serverClock};
     std::unique_ptr<circ::FrmDzzgl> form;
 };
 
 TEST_P(DzzglFormTest, OpensOnTheFirstReaderWithOverdueDaysInRed) {
+    clock.set(QDateTime(QDate(2026, 3, 15), QTime(9, 0)));  // the days count by the server's clock
     form = std::make_unique<circ::FrmDzzgl>(db(), 6);
     EXPECT_EQ(grid("mf1")->text(1, 1), "000001");
     EXPECT_EQ(grid("mf1")->text(1, 0), "→");

@@ -11,11 +11,13 @@ void VexaTest::SetUp() {
     DbTest::SetUp();
     dialogsScope = std::make_unique<ui::DialogsScope>(dialogs);
     clockScope = std::make_unique<platform::ClockScope>(clock);
+    serverClockScope = std::make_unique<db::ServerClockScope>(clock);
     lending::registerLendingRoutines(db::ProcedureRegistry::instance());
     addType(QStringLiteral("学生"));
 }
 
 void VexaTest::TearDown() {
+    serverClockScope.reset();
     clockScope.reset();
     dialogsScope.reset();
     DbTest::TearDown();

@@ -6,6 +6,7 @@
 
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
+#include "common/db/server_clock.h"
 #include "common/platform/clock.h"
 
 #include <QDate>
@@ -41,6 +42,8 @@ protected:
     std::unique_ptr<ui::DialogsScope> dialogsScope;
     platform::TestClock clock{kToday, QTime(9, 30)};
     std::unique_ptr<platform::ClockScope> clockScope;
+    // The database server's clock stands at the same moment (db/server_clock.h).
+    std::unique_ptr<db::ServerClockScope> serverClockScope;
 };
 
 }  // namespace folium::vexa::testing

@@ -106,6 +106,8 @@ protected:
         folium::db::testing::writeAsOlderVersion(db(), ltjl, {"0000002", "R002", QDate(2025, 2, 3), QDate(2025, 2, 21)});
         folium::db::testing::writeAsOlderVersion(db(), QStringLiteral("insert into scxx (kzh, tmh, jg, zt) values (?, ?, ?, ?)"),
                      {"1", "0000001", "12.50", "馆藏"});
+        folium::db::testing::writeAsOlderVersion(db(), QStringLiteral("insert into log (czy, rq, sj, cz, xt) values (?, ?, ?, ?, ?)"),
+                     {"张三", QDate(2025, 1, 2), "09:00:00", "进入", "图书流通"});  // no remark: Null
     }
 
     QStringList tableNames() {
@@ -121,7 +123,9 @@ protected:
 
     // Every row of every table, as text, by table. Money columns are written as whole
     // cents: version 1 kept amounts ("12.50"), later versions keep cents (1250).
+    // The texts an upgrade turns from Null into empty texts read as empty.
     QMap<QString, QStringList> allRows(const QStringList& tables) {
+        static const QSet<QString> emptiedTexts{"log.bz", "log.cz", "tsm.zzm", "tsm.ztc"};
         const bool amounts = storedSchemaVersion(db()) < 3;
         QSet<QString> moneyColumns;
         for (const TableDef& def : allTables())
@@ -136,8 +140,11 @@ protected:
                 for (int i = 0; i < row.size(); ++i) {
                     const QVariant& v = row[i];
                     const bool money = moneyColumns.contains(table.toLower() + QLatin1Char('.') + t.columns[i].toLower());
+                    const bool emptied = emptiedTexts.contains(table.toLower() + QLatin1Char('.') + t.columns[i].toLower());
                     if (money && !v.isNull() && amounts)
                         cells << QString::number(qRound64(v.toString().toDouble() * 100));
+                    else if (emptied && v.isNull())
+                        cells << QString();
                     else
                         cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
                 }
@@ -182,6 +189,9 @@ TEST_P(UpgradeTest, AVersion1DatabaseIsUpgradedAndKeepsEveryRow) {
     EXPECT_EQ(after, kept);
     EXPECT_EQ(db().scalar(QStringLiteral("select value from folium_info where name = 'marker'")).toString(),
               "folium");
+    // Nothing was meant where the older programs wrote Null: an empty text now.
+    EXPECT_EQ(db().scalar("select count(*) from log where bz=''").toInt(), 1);
+    EXPECT_EQ(db().scalar("select count(*) from tsm where zzm='' and ztc=''").toInt(), 2);
 
     // The rows that were there before the upgrade are in the new indexes.
     EXPECT_EQ(titlesLike("sm", "sm", "%红楼梦%"), QStringList({"红楼梦", "红楼梦研究"}));

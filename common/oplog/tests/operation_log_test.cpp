@@ -40,6 +40,10 @@ TEST_P(LogTest, EnteringAndLeavingTheCataloguingProgramWritesTwoRows) {
     EXPECT_EQ(r[1][2].toString(), "09:31:05");
     EXPECT_EQ(r[1][3].toString(), "退出");
     EXPECT_EQ(r[1][4].toString(), "图书编目");
+    // No remark is the empty text, not Null; so is an action without a text.
+    WriteLog(db(), LogProgram::Cataloguing, "张三", LogAction::Operation);
+    EXPECT_EQ(db().scalar("select count(*) from log where bz=''").toInt(), 3);
+    EXPECT_EQ(db().scalar("select count(*) from log where cz=''").toInt(), 1);
 }
 
 TEST_P(LogTest, OtherProgramsWriteTheirOwnCodes) {
