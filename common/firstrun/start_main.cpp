@@ -11,6 +11,7 @@
 #include "common/firstrun/first_run_dialog.h"
 #include "common/platform/programs.h"
 #include "common/settings/store.h"
+#include "common/platform/graphical_session.h"
 
 #include <QApplication>
 #include <QFile>
@@ -43,6 +44,7 @@ int handOver() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (!folium::platform::graphicalSessionOrSay(argc, argv)) return 1;
     QApplication app(argc, argv);
     folium::ui::installTranslations(app);
     app.setApplicationName(QStringLiteral("图书馆管理系统"));
