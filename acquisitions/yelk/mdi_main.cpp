@@ -103,7 +103,9 @@ void MDI_main::openByKey(const QString& key) {
 
 void MDI_main::runEntry(const QString& name) {
     try {
-        if (name == u"tsdd") {
+        if (name == u"tsdg") {
+            openByKey(QStringLiteral("tsdg"));
+        } else if (name == u"tsdd") {
             frm_tsys form(m_db, this);
             form.exec();
         } else if (name == u"dgqd" || name == u"ysqd" || name == u"wdqd") {
@@ -120,7 +122,6 @@ void MDI_main::runEntry(const QString& name) {
         } else if (name == u"tcxt") {
             close();
         }
-        // "tsdg" (图书采购, Ctrl+E) has no action: the ordering form opens from the toolbar.
     } catch (const std::exception& e) {
         ui::dialogs().info(describe(e));
     }

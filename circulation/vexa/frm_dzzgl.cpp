@@ -8,6 +8,7 @@
 #include "common/db/dates.h"
 #include "common/dialogs/dialogs.h"
 #include "common/db/server_clock.h"
+#include "common/widgets/date_box.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -147,9 +148,7 @@ FrmDzzgl::FrmDzzgl(db::Database& db, int cardLength, QWidget* parent)
         d->setObjectName(QStringLiteral("dtpk_%1").arg(i));
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setMinimumDate(kNoDate);
-        d->setSpecialValueText(QStringLiteral(" "));
-        d->setDate(kNoDate);
+        ui::makeBlankableDate(d, kNoDate);
         m_dtpk << d;
         el->addWidget(new QLabel(dateCaptions[i]), 5 + i - (i == 2 ? 0 : 0), 2);
         el->addWidget(d, 5 + i, 3);

@@ -13,6 +13,7 @@
 #include "common/firstrun/setup_choice.h"
 #include "common/platform/programs.h"
 #include "common/settings/store.h"
+#include "common/platform/graphical_session.h"
 
 #include <QApplication>
 #include <QFile>
@@ -45,6 +46,7 @@ int handOver() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (!folium::platform::graphicalSessionOrSay(argc, argv)) return 1;
     folium::ui::ChineseApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("图书馆管理系统"));
 

@@ -11,7 +11,7 @@ QStringList Page::texts(const QString& control) const
 {
     QStringList found;
     for (const PageItem& item : items)
-        if (item.kind != ItemKind::Line && item.control.compare(control, Qt::CaseInsensitive) == 0)
+        if ((item.kind == ItemKind::Text || item.kind == ItemKind::Barcode) && item.control.compare(control, Qt::CaseInsensitive) == 0)
             found << item.text;
     return found;
 }
@@ -191,6 +191,12 @@ private:
                 break;
             case ControlKind::TextBox: {
                 const int column = m_columns.at(&control);
+                if (control.isPicture()) {
+                    item.kind = ItemKind::Picture;
+                    if (column >= 0 && row >= 0 && row < m_data.rowCount())
+                        item.picture = m_data.rows[row].value(column).toByteArray();
+                    break;
+                }
                 if (column >= 0 && row >= 0 && row < m_data.rowCount())
                     item.text = control.isMoney() ? moneyText(m_data.rows[row].value(column))
                                                   : displayText(m_data.rows[row].value(column));

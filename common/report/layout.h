@@ -17,6 +17,7 @@
 #include "common/report/page_setup.h"
 #include "common/report/report.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -24,7 +25,7 @@
 
 namespace folium::report {
 
-enum class ItemKind { Text, Line, Barcode };
+enum class ItemKind { Text, Line, Barcode, Picture };
 
 struct PageItem {
     ItemKind kind = ItemKind::Text;
@@ -33,6 +34,7 @@ struct PageItem {
     QString control;        // the control's name
     QRect rect;             // a line runs from rect.topLeft() by (width, height)
     QString text;           // texts and barcodes
+    QByteArray picture;     // a picture's file bytes
     Font font;
     Alignment alignment = Alignment::Left;
 };

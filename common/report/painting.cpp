@@ -3,6 +3,7 @@
 #include "common/barcode/code39.h"
 #include "common/report/fonts.h"
 
+#include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
@@ -60,6 +61,19 @@ void drawBarcode(QPainter& painter, const QRectF& box, const PageItem& item)
         drawText(painter, box, item.text, printFont(item.font), item.alignment);
 }
 
+// The picture fills as much of the box as its proportions allow, centred, on white.
+void drawPicture(QPainter& painter, const QRectF& box, const QByteArray& bytes)
+{
+    QImage picture;
+    if (bytes.isEmpty() || !picture.loadFromData(bytes))
+        return;
+    QSizeF size = picture.size();
+    size.scale(box.size(), Qt::KeepAspectRatio);
+    const QRectF target(box.center() - QPointF(size.width() / 2, size.height() / 2), size);
+    painter.fillRect(box, Qt::white);
+    painter.drawImage(target, picture);
+}
+
 }  // namespace
 
 void paintPage(QPainter& painter, const Page& page, double sx, double sy)
@@ -79,6 +93,9 @@ void paintPage(QPainter& painter, const Page& page, double sx, double sy)
             break;
         case ItemKind::Barcode:
             drawBarcode(painter, box, item);
+            break;
+        case ItemKind::Picture:
+            drawPicture(painter, box, item.picture);
             break;
         }
     }

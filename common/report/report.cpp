@@ -161,6 +161,13 @@ Control& Control::setBarcode(bool barcode)
     return *this;
 }
 
+Control& Control::setPicture(bool picture)
+{
+    require(m_kind == ControlKind::TextBox, "Picture");
+    m_picture = picture;
+    return *this;
+}
+
 // ---- Section --------------------------------------------------------------
 
 Section::Section(Report& report, SectionKind kind, QString name, int height)

@@ -41,7 +41,8 @@
 // A text box marked as a barcode prints its text (the digits between two "*")
 // as a Code 39 symbol: in its own font when that font is installed, otherwise
 // drawn as bars. Its font is never replaced by the Chinese font that stands in
-// for "宋体" and the other Chinese faces.
+// for "宋体" and the other Chinese faces. A text box marked as a picture prints
+// the picture its field holds.
 
 #include "common/db/result_table.h"
 #include "common/report/page_setup.h"
@@ -131,6 +132,11 @@ public:
     bool isBarcode() const { return m_barcode; }
     Control& setBarcode(bool barcode);
 
+    // Text boxes only: the field holds a picture file's bytes, printed into the
+    // box (keeping its proportions, on white); bytes that are no picture print nothing.
+    bool isPicture() const { return m_picture; }
+    Control& setPicture(bool picture);
+
 private:
     friend class Section;
     Control(ControlKind kind, QString name, int left, int top, int width, int height, Font font);
@@ -146,6 +152,7 @@ private:
     int m_left, m_top, m_width, m_height;
     bool m_visible = true;
     bool m_barcode = false;
+    bool m_picture = false;
     bool m_money = false;
 };
 

@@ -2,11 +2,13 @@
 
 #include "common/dialogs/dialogs.h"
 #include "common/platform/programs.h"
-#include "common/platform/starter.h"
+#include "common/widgets/help_window.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QWidget>
 
 namespace folium::ui {
 
@@ -14,16 +16,21 @@ QString helpFilePath() {
     return QDir(platform::programDir()).filePath(QStringLiteral("folium.html"));
 }
 
-void showHelpFile() {
+void showHelpFile(QWidget* owner, const QString& anchor) {
     const QString file = helpFilePath();
     if (!QFileInfo(file).isFile()) {
         dialogs().info(QStringLiteral("找不到帮助文件：%1").arg(file));
         return;
     }
-    if (!platform::starter().openExternal(QUrl::fromLocalFile(file)))
-        dialogs().info(QStringLiteral("无法打开帮助文件：%1\n本机没有可以打开它的网页浏览器。请安装一个浏览器"
-                                      "（例如 firefox-esr），或在其他电脑上用浏览器打开这个文件。")
-                           .arg(file));
+    HelpWindow& window = showHelpWindow(file, owner);
+    if (!anchor.isEmpty()) window.showSection(anchor);
+}
+
+void addHelpKey(QWidget& window) {
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F1), &window);
+    key->setObjectName(QStringLiteral("helpKey"));
+    key->setContext(Qt::WindowShortcut);
+    QObject::connect(key, &QShortcut::activated, &window, [&window] { showHelpFile(&window); });
 }
 
 }  // namespace folium::ui

@@ -23,11 +23,12 @@ ProgramWindow::ProgramWindow(const QString& title, const QIcon& icon, std::funct
     setObjectName(QStringLiteral("MDI_main"));
     setWindowTitle(title);
     setWindowIcon(icon);
+    addHelpKey(*this);
 }
 
 ProgramWindow::~ProgramWindow() = default;
 
-void ProgramWindow::show_hlp() { showHelpFile(); }
+void ProgramWindow::show_hlp() { showHelpFile(this); }
 
 QMenu* ProgramWindow::addProgramMenu(const QString& name, const QString& caption) {
     QMenu* menu = menuBar()->addMenu(caption);

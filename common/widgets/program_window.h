@@ -64,7 +64,7 @@ public:
     QAction* entry(const QString& name) const { return m_entries.value(name); }
     QToolButton* toolbarButton(const QString& key) const { return m_buttons.value(key); }
 
-    // The help file, as the help entries and keys open it.
+    // The help window, as the help entries, the toolbar's help key and F1 open it.
     void show_hlp();
 
     QToolBar* Tlbr = nullptr;

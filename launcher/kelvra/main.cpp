@@ -11,6 +11,7 @@
 
 #include "common/dialogs/translations.h"
 #include "common/platform/single_instance.h"
+#include "common/platform/graphical_session.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -35,6 +36,7 @@ int scheduledBackup(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
     if (argc == 2 && std::strcmp(argv[1], folium::launcher::kScheduledOption) == 0) return scheduledBackup(argc, argv);
 
+    if (!folium::platform::graphicalSessionOrSay(argc, argv)) return 1;
     folium::ui::ChineseApplication app(argc, argv);
     // The name titles every message box that has no title of its own.
     QApplication::setApplicationName(QStringLiteral("服务器配置工具"));

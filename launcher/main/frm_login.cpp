@@ -1,6 +1,7 @@
 #include "frm_login.h"
 
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/password_box.h"
 #include "launcher/session/login_check.h"
 #include "main_function.h"
 
@@ -28,7 +29,7 @@ frm_login::frm_login(MainFunction& module, QWidget* parent)
     Text1->setObjectName(QStringLiteral("Text1"));
     Text2 = new QLineEdit(this);
     Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setEchoMode(QLineEdit::Password);
+    ui::showAsStars(Text2);
     nameLabel->setBuddy(Text1);
     passwordLabel->setBuddy(Text2);
 

@@ -16,6 +16,7 @@
 #include "common/platform/starter.h"
 #include "common/settings/store.h"
 #include "common/widgets/help_file.h"
+#include "common/widgets/help_window.h"
 
 #include <QApplication>
 #include <QThread>
@@ -120,7 +121,7 @@ QString MainFunction::GetSet(const QString& name) {
 void MainFunction::settingsMissing() {
     ui::dialogs().info(QStringLiteral(
         "使用本系统前请先使用[系统配置工具]配置本系统；如果您不清楚如何配置本系统请参考[系统帮助]或与技术支持人员联系！"));
-    show_hlp();
+    ui::showHelpFile(nullptr, QStringLiteral("settings"));
     // The start goes on once the settings tool has saved.
     if (!firstrun::runSettingsTool()) throw ProcessEnd{0};
 }
@@ -135,7 +136,7 @@ QString MainFunction::user_pm(QString text) {
 }
 
 void MainFunction::show_hlp() {
-    ui::showHelpFile();
+    ui::showHelpFile(m_main);
 }
 
 void MainFunction::endProcess(int code) {

@@ -1,5 +1,6 @@
 // The windows of the launcher, the settings tool and the server utility in the
-// every-window test. The launcher's main window is made as a login makes it.
+// every-window test, with the help window all programs share. The launcher's
+// main window is made as a login makes it.
 
 #include "launcher/config/frm_set.h"
 #include "launcher/kelvra/kelvra.h"
@@ -12,6 +13,8 @@
 
 #include "common/db/database.h"
 #include "common/forms/testing/window_registry.h"
+#include "common/widgets/help_file.h"
+#include "common/widgets/help_window.h"
 
 #include <memory>
 
@@ -50,6 +53,8 @@ MainFunction& module(WindowContext& c) {
         {"frm_set", [](WindowContext&) -> QWidget* { return new frm_set(); }},
         {"kelvra", [](WindowContext&) -> QWidget* { return new kelvra(); }},
         {"SetPic", [](WindowContext&) -> QWidget* { return new SetPic(); }},
+        // The help window every program carries (its help commands and F1 open it).
+        {"frm_help", [](WindowContext&) -> QWidget* { return new ui::HelpWindow(ui::helpFilePath()); }},
     },
 });
 

@@ -20,6 +20,7 @@
 #include "common/platform/single_instance.h"
 #include "common/platform/starter.h"
 #include "common/settings/store.h"
+#include "common/widgets/help_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,6 +32,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -137,6 +139,9 @@ TEST_P(LoginForm, CaptionsAndControls) {
     EXPECT_EQ(Command1->text(), QStringLiteral("确定(&O)"));
     EXPECT_EQ(child<QPushButton>(login.get(), "Command2")->text(), QStringLiteral("取消(&C)"));
     EXPECT_EQ(Text2->echoMode(), QLineEdit::Password);
+    Text2->setText(QStringLiteral("ab1"));
+    EXPECT_EQ(Text2->displayText(), QStringLiteral("***"));
+    Text2->clear();
     QStringList labels;
     for (QLabel* label : login->findChildren<QLabel*>()) labels << label->text();
     EXPECT_TRUE(labels.contains(QStringLiteral("登录名：")));
@@ -600,22 +605,27 @@ TEST_F(LauncherRun, TheReminderSettingDialogReadsAndStoresTheValue) {
     EXPECT_EQ(settings::Settings::read().value("prompt"), QStringLiteral("1"));
 }
 
-TEST_F(LauncherRun, HelpOpensTheHtmlHelpFileOrSaysItIsMissing) {
+TEST_F(LauncherRun, HelpOpensTheHelpFileInItsOwnWindowOrSaysItIsMissing) {
     startAsZhang();
-    module.mainWindow()->guanyu->trigger();
-    ASSERT_EQ(starter.opened().size(), 1);
-    EXPECT_EQ(starter.opened()[0].toLocalFile(), seams.machine.programDir() + QStringLiteral("/folium.html"));
-    EXPECT_TRUE(dialogs.messages().isEmpty());
-    // A machine without a browser: the help command says so instead of nothing.
+    // A machine without a browser: the help needs none.
     starter.answer(false);
     module.mainWindow()->guanyu->trigger();
-    ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("无法打开帮助文件：")));
-    EXPECT_TRUE(dialogs.messages()[0].contains(QStringLiteral("浏览器")));
+    ui::HelpWindow* help = ui::openHelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->txtHelp->source().toLocalFile(), seams.machine.programDir() + QStringLiteral("/folium.html"));
+    EXPECT_TRUE(starter.opened().isEmpty());
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    delete help;
+    module.mainWindow()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(module.mainWindow()));
+    QTest::keyClick(module.mainWindow(), Qt::Key_F1);
+    ASSERT_NE(ui::openHelpWindow(), nullptr);
+    delete ui::openHelpWindow();
     QFile::remove(seams.machine.programDir() + QStringLiteral("/folium.html"));
     module.mainWindow()->guanyu->trigger();
-    EXPECT_EQ(dialogs.messages().size(), 2);
-    EXPECT_EQ(starter.opened().size(), 2);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("找不到帮助文件：")));
+    EXPECT_EQ(ui::openHelpWindow(), nullptr);
 }
 
 TEST(LauncherFirstStart, AnEmptyOperatorTableAsksForTheFirstOperatorBeforeTheLogin) {
@@ -658,13 +668,18 @@ struct LauncherStartup : ::testing::Test {
 };
 
 TEST_F(LauncherStartup, WithoutSettingsItOpensHelpStartsTheSettingsToolAndEnds) {
+    QString helpShown;
+    whenWindowShows(QStringLiteral("frm_help"), [&](QWidget* help) {
+        helpShown = static_cast<ui::HelpWindow*>(help)->txtHelp->source().toLocalFile();
+        help->close();
+    });
     EXPECT_EQ(module.Main(), 0);
     ASSERT_EQ(seams.dialogs.asked().size(), 1);
     EXPECT_EQ(seams.dialogs.asked()[0].text,
               QStringLiteral("使用本系统前请先使用[系统配置工具]配置本系统；如果您不清楚如何配置本系统请参考[系统帮助]或与技术支持人员联系！"));
     EXPECT_EQ(seams.dialogs.asked()[0].icon, ui::Icon::Information);
-    ASSERT_EQ(seams.starter.opened().size(), 1);
-    EXPECT_EQ(seams.starter.opened()[0].toLocalFile(), seams.machine.programDir() + QStringLiteral("/folium.html"));
+    EXPECT_EQ(helpShown, seams.machine.programDir() + QStringLiteral("/folium.html"));
+    EXPECT_TRUE(seams.starter.opened().isEmpty());
     ASSERT_EQ(seams.starter.starts().size(), 1);
     EXPECT_EQ(seams.starter.starts()[0].program, seams.machine.programDir() + QStringLiteral("/config"));
     EXPECT_EQ(seams.starter.starts()[0].windowState, platform::WindowState::Normal);

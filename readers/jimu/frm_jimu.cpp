@@ -10,6 +10,7 @@
 #include "readers/records/card_number.h"
 #include "readers/records/photo.h"
 #include "common/platform/clock.h"
+#include "common/widgets/date_box.h"
 #include "common/widgets/entry_keys.h"
 
 #include <QApplication>
@@ -117,9 +118,7 @@ frmJIMU::frmJIMU(JimuSession& session, db::Database& db, QWidget* parent)
         dtpk[i]->setObjectName(QStringLiteral("dtpk_%1").arg(i));
         dtpk[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         dtpk[i]->setCalendarPopup(true);
-        dtpk[i]->setMinimumDate(kNoDate);
-        dtpk[i]->setSpecialValueText(QStringLiteral(" "));
-        dtpk[i]->setDate(kNoDate);
+        ui::makeBlankableDate(dtpk[i], kNoDate);
     }
     int row = 0;
     auto addPair = [&](int r, int c, const char* label, QWidget* w) {

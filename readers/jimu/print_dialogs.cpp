@@ -2,13 +2,17 @@
 
 #include "jimu_session.h"
 #include "common/widgets/notices.h"
+#include "reader_card_print.h"
 #include "reader_list_print.h"
+#include "readers/records/reader_routines.h"
 #include "common/forms/select_barcode_font.h"
 #include "set_combo.h"
 
 #include "common/db/procedures.h"
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
+#include "common/report/report.h"
+#include "common/text/describe.h"
 #include "common/widgets/entry_keys.h"
 
 #include <QApplication>
@@ -210,7 +214,10 @@ void frmdzz::switchOption() {
 }
 
 void frmdzz::cmdPrint_Click() {
-    if (!optCard->isChecked()) return;
+    if (!optCard->isChecked()) {
+        printCards();
+        return;
+    }
     const QString title = QStringLiteral("系统提示");
     const QString from = txtFrom->text().trimmed();
     const QString to = txtTo->text().trimmed();
@@ -224,6 +231,30 @@ void frmdzz::cmdPrint_Click() {
     if (from > to) {
         ui::dialogs().info(QStringLiteral("起始号码应小于或等于终止号码，请重新输入!"), title);
         txtFrom->setFocus();
+        return;
+    }
+    printCards();
+}
+
+void frmdzz::printCards() {
+    ReaderCards cards;
+    cards.libraryName = m_session.libraryName;
+    cards.photo = optPhoto->isChecked();
+    cards.font = m_session.fontChoice;
+    const int flag = optUnit->isChecked() ? 0 : optType->isChecked() ? 1 : 2;
+    const QString name = flag == 0 ? cmbUnit->currentText() : flag == 1 ? cmbType->currentText() : txtFrom->text().trimmed();
+    try {
+        cards.rows = db::ProcedureRegistry::instance().call(
+            m_db, QStringLiteral("sel_dzz"),
+            {{QStringLiteral("@flag"), flag}, {QStringLiteral("@name"), name},
+             {QStringLiteral("@endno"), flag == 2 ? txtTo->text().trimmed() : QString()}});
+        if (cards.rows.rowCount() == 0) {
+            ui::dialogs().info(QStringLiteral("没有符合条件的记录，请重新选择！"), QStringLiteral("系统提示"));
+            return;
+        }
+        readerCardReport(cards)->show();
+    } catch (const std::exception& e) {
+        ui::dialogs().info(describe(e) + QStringLiteral("您可能需要重新启动电脑！"));
     }
 }
 
@@ -319,7 +350,33 @@ frmbz::frmbz(JimuSession& session, db::Database& db, QWidget* parent)
     connect(cmdAdd, &QPushButton::clicked, this, &frmbz::cmdAdd_Click);
     connect(cmdClear, &QPushButton::clicked, this, &frmbz::cmdClear_Click);
     connect(mfg, &QTableWidget::cellClicked, this, [this](int row, int) { mfg_Click(row); });
+    connect(cmdPrint, &QPushButton::clicked, this, &frmbz::cmdPrint_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmbz::cmdPrint_Click() {
+    if (m_batch.isEmpty()) {
+        ui::dialogs().info(QStringLiteral("没有符合条件的记录!"));
+        return;
+    }
+    ReaderCards cards;
+    cards.libraryName = m_session.libraryName;
+    cards.reissue = true;
+    cards.photo = optPhoto->isChecked();
+    cards.font = m_session.fontChoice;
+    try {
+        cards.rows = readers::CardRows(m_db, m_batch);
+        readerCardReport(cards)->show();
+        // The rows not stored yet go into dzbz on Yes; the list stays for printing again.
+        if (m_stored < m_batch.size() &&
+            ui::dialogs().askYesNo(QStringLiteral("您需要将本次补办读者证的所有资料都保存以备查询吗？"), {},
+                                   ui::Icon::Question)) {
+            readers::StoreReissued(m_db, m_batch.mid(m_stored));
+            m_stored = m_batch.size();
+        }
+    } catch (const std::exception& e) {
+        ui::showPlainFailure(e);
+    }
 }
 
 void frmbz::showGrid() {
@@ -388,7 +445,10 @@ void frmbz::mfg_Click(int row) {
 }
 
 void frmbz::cmdClear_Click() {
-    if (m_current >= 0 && m_current < m_batch.size()) m_batch.removeAt(m_current);
+    if (m_current >= 0 && m_current < m_batch.size()) {
+        m_batch.removeAt(m_current);
+        if (m_current < m_stored) --m_stored;
+    }
     m_current = -1;
     showGrid();
     cmdClear->setEnabled(false);

@@ -3,9 +3,11 @@
 //   frmdzqd "打印读者清单": the readers of one unit or type through sel_dzqd,
 //           shown as the printed reader list.
 //   frmdzz  "打印读者证": chooses the cards to print (unit, type or card range,
-//           with or without photo) and checks the range; it prints nothing.
+//           with or without photo), checks the range and shows the cards
+//           (sel_dzz, reader_card_print.h) in the print preview.
 //   frmbz   "补办读者证": gathers the readers whose cards are to be issued
-//           again into a list in memory; it prints and stores nothing.
+//           again into a list in memory, prints their cards and, when the
+//           operator says so, stores the rows not stored yet in dzbz.
 // A right click on the 打印(&P) buttons opens the barcode font chooser.
 
 #include "readers/records/reissue.h"
@@ -79,6 +81,7 @@ protected:
 
 private:
     void switchOption();
+    void printCards();
     JimuSession& m_session;
     db::Database& m_db;
 };
@@ -105,6 +108,7 @@ public:
     void cmdAdd_Click();
     void mfg_Click(int row);
     void cmdClear_Click();
+    void cmdPrint_Click();
     const QList<readers::ReissueRow>& batch() const { return m_batch; }
 
 protected:
@@ -115,6 +119,7 @@ private:
     JimuSession& m_session;
     db::Database& m_db;
     QList<readers::ReissueRow> m_batch;
+    qsizetype m_stored = 0;  // the batch's first rows, already in dzbz
     int m_current = -1;
 };
 

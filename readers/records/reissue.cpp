@@ -31,4 +31,12 @@ QList<ReissueRow> SelectByStatus(db::Database& db, const QString& status) {
     return selectRows(db, QStringLiteral("zt=?"), {status});
 }
 
+void StoreReissued(db::Database& db, const QList<ReissueRow>& rows) {
+    db::Transaction tx(db);
+    for (const ReissueRow& r : rows)
+        db.execute(QStringLiteral("insert into dzbz (dzzh,dzxm,sex,dzlx,yxq) values (?,?,?,?,?)"),
+                   {r.dzzh, r.dzxm, r.sex, r.dzlx, r.yxq.isValid() ? QVariant(r.yxq) : QVariant()});
+    tx.commit();
+}
+
 }  // namespace folium::readers

@@ -5,7 +5,8 @@
 //   SelectByStartDate(db, date)          readers whose card started that day
 //   SelectByCardRange(db, from, to)      card numbers from..to compared as text
 //   SelectByStatus(db, "挂失")
-// The list stays in memory: nothing of it is stored.
+//   StoreReissued(db, rows)              the rows into dzbz, all or none
+// The list stays in memory until the operator has its rows stored.
 
 #include <QDate>
 #include <QList>
@@ -29,5 +30,8 @@ struct ReissueRow {
 QList<ReissueRow> SelectByStartDate(db::Database& db, const QDate& date);
 QList<ReissueRow> SelectByCardRange(db::Database& db, const QString& from, const QString& to);
 QList<ReissueRow> SelectByStatus(db::Database& db, const QString& status);
+
+// Appends the rows to table dzbz in one transaction.
+void StoreReissued(db::Database& db, const QList<ReissueRow>& rows);
 
 }  // namespace folium::readers

@@ -7,6 +7,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/screen_place.h"
 #include "common/text/describe.h"
+#include "common/widgets/help_file.h"
 #include "search/catalogue/catalogue_search.h"
 
 #include <QApplication>
@@ -139,6 +140,7 @@ frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
+    ui::addHelpKey(*this);
     connect(CmbLx, QOverload<int>::of(&QComboBox::activated), this, [this] { Text1->setFocus(); });
     // A click, or a move of the current row by keyboard; leaving a row takes its mark.
     connect(mrd, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {

@@ -4,10 +4,12 @@
 
 #include "common/dialogs/translations.h"
 #include "common/platform/desktop_services.h"
+#include "common/platform/graphical_session.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    if (!folium::platform::graphicalSessionOrSay(argc, argv)) return 1;
     folium::ui::ChineseApplication app(argc, argv);
     // The name titles every message box that has no title of its own.
     QApplication::setApplicationName(QStringLiteral("Kavio图书文献综合管理系统"));

@@ -11,6 +11,7 @@
 #include "common/settings/store.h"
 #include "common/text/describe.h"
 #include "common/widgets/help_file.h"
+#include "common/widgets/help_window.h"
 #include "launcher/session/splash_hold.h"
 #include "search/catalogue/catalogue_search.h"
 #include "search/catalogue/search_connection.h"
@@ -84,9 +85,11 @@ void TiqoStart::OpenConnection() {
 void TiqoStart::settingsMissing() {
     ui::dialogs().info(QStringLiteral(
         "使用本系统前请先使用[系统配置工具]配置本系统；如果您不清楚如何配置本系统请参考[系统帮助]或与技术支持人员联系！"));
-    ui::showHelpFile();
+    ui::showHelpFile(nullptr, QStringLiteral("settings"));
     if (!platform::startProgram(QStringLiteral("config")))
         ui::dialogs().info(QStringLiteral("无法启动系统配置工具：%1").arg(platform::programPath(QStringLiteral("config"))));
+    // The help is this program's own window: it stays until the user closes it.
+    ui::waitForHelpWindow();
     throw End{0};
 }
 

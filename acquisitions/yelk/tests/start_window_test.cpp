@@ -88,9 +88,9 @@ TEST_P(StartWindowTest, StartWritesEnterOpensTheFormsAndLeavesOnlyOnYes) {
     EXPECT_EQ(modalOpenedBy([&] { main->Tlbr_ButtonClick("tsdg"); }), QStringLiteral("frm_tsdg"));
     EXPECT_EQ(modalOpenedBy([&] { main->entry("tsdd")->trigger(); }), QStringLiteral("frm_tsys"));
     EXPECT_EQ(modalOpenedBy([&] { main->Tlbr_ButtonClick("tsys"); }), QStringLiteral("frm_tsys"));
-    // The menu's 图书采购 (Ctrl+E) opens nothing.
+    // The menu's 图书采购 (Ctrl+E) opens the ordering form as the toolbar's key does.
     EXPECT_EQ(main->entry("tsdg")->shortcut(), QKeySequence("Ctrl+E"));
-    EXPECT_EQ(modalOpenedBy([&] { main->entry("tsdg")->trigger(); }), QString());
+    EXPECT_EQ(modalOpenedBy([&] { main->entry("tsdg")->trigger(); }), QStringLiteral("frm_tsdg"));
 
     bool ended = false;
     main->setEndProcess([&] { ended = true; });

@@ -11,14 +11,17 @@
 #include "cataloguing/routines/para_lists.h"
 #include "common/platform/programs.h"
 #include "common/platform/starter.h"
+#include "common/widgets/help_window.h"
 
 #include <QAction>
+#include <functional>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -210,12 +213,18 @@ TEST_P(MainWindowTest, HelpEntriesOpenTheSameHelpFile) {
     const QByteArray before = qgetenv(platform::kBinDirVariable);
     qputenv(platform::kBinDirVariable, dir.path().toUtf8());
     MDI_main& w = open();
-    w.entry("ljbz")->trigger();
-    w.entry("gyxt")->trigger();
-    w.Tlbr_ButtonClick("gyxt");
+    for (const std::function<void()>& open : std::initializer_list<std::function<void()>>{
+             [&] { w.entry("ljbz")->trigger(); }, [&] { w.entry("gyxt")->trigger(); },
+             [&] { w.Tlbr_ButtonClick("gyxt"); }}) {
+        open();
+        ui::HelpWindow* shown = ui::openHelpWindow();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->txtHelp->source(), QUrl::fromLocalFile(help.fileName()));
+        delete shown;
+    }
     qputenv(platform::kBinDirVariable, before);
-    ASSERT_EQ(starter.opened().size(), 3);
-    for (const QUrl& url : starter.opened()) EXPECT_EQ(url, QUrl::fromLocalFile(help.fileName()));
+    EXPECT_TRUE(starter.opened().isEmpty());
+    EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
 TEST_P(MainWindowTest, InputMethodEntryWithoutSettingsProgramSaysSo) {

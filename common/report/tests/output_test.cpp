@@ -5,7 +5,9 @@
 #include "common/report/layout.h"
 #include "order_list.h"
 
+#include <QBuffer>
 #include <QFontDatabase>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -158,6 +160,37 @@ TEST(Barcodes, DrawnAsBarsWhereTheBarcodeFontIsMissing)
     }
     EXPECT_GT(dark, 30);
     EXPECT_GT(edges, 40);  // 9 characters of 5 bars each
+}
+
+TEST(Pictures, APictureFieldPrintsItsPictureOnWhiteOverWhatLiesUnderIt)
+{
+    ui::ScriptedDialogs script;
+    ui::DialogsScope scope(script);
+    Report r(QStringLiteral("照片"));
+    Section& detail = r.addSection(SectionKind::Detail, QStringLiteral("Section1"), 1600);
+    // A box under the picture (as a card's "贴照片" box), then the picture over it.
+    detail.addLabel(QStringLiteral("Mark"), 0, 0, 1500, 1500, QStringLiteral("贴照片"));
+    detail.addTextBox(QStringLiteral("Photo"), 0, 0, 1500, 1500).setPicture(true).setDataField(QStringLiteral("zp"));
+    QImage red(20, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(red.save(&buffer, "BMP"));
+    db::ResultTable rows;
+    rows.columns = {QStringLiteral("zp")};
+    rows.rows = {{bmp}, {QByteArray("no picture")}};
+    r.setDataSource(rows);
+    r.show();
+    const ui::RecordedPage page = script.asked(ui::DialogKind::Preview).value(0).pages.value(0);
+    // First row: the red picture (half as wide as high) in the middle, white beside it, no mark.
+    const int top = qRound(1440 / kTwipsPerDot), left = qRound(1440 / kTwipsPerDot);
+    EXPECT_EQ(page.image.pixelColor(left + 50, top + 50), QColor(Qt::red));
+    EXPECT_EQ(page.image.pixelColor(left + 5, top + 50), QColor(Qt::white));
+    // Second row: bytes that are no picture leave the mark showing.
+    EXPECT_EQ(pageTexts(page).count(QStringLiteral("贴照片")), 2);
+    const LaidOutReport laid = layOut(r);
+    EXPECT_TRUE(laid.pages[0].texts(QStringLiteral("Photo")).isEmpty());
 }
 
 TEST(Barcodes, AnInstalledBarcodeFontPrintsTheTextUnmapped)

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 namespace folium::jimu::testing {
 namespace {
@@ -111,6 +112,16 @@ TEST_P(EditorTest, NewReaderStartsFromTheTemplate) {
     EXPECT_TRUE(f->cmb[2]->currentText().isEmpty());
     EXPECT_EQ(f->cmb[4]->currentText(), QStringLiteral("学生"));
     EXPECT_EQ(f->dtpk[2]->date(), QDate(2030, 8, 31));
+}
+
+TEST_P(EditorTest, AnEmptyBirthDateTakesATypedDate) {
+    auto f = open();
+    f->Add();
+    QDateEdit* birth = f->dtpk[0];
+    EXPECT_EQ(birth->text(), QStringLiteral(" "));
+    QTest::keyClicks(birth, QStringLiteral("19900517"));
+    EXPECT_EQ(birth->date(), QDate(1990, 5, 17));
+    f->Cancel();
 }
 
 TEST_P(EditorTest, PhotoTakenThroughTheCaptureControlIsStoredAndShownAgain) {

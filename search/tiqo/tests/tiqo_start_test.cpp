@@ -8,13 +8,16 @@
 #include "common/db/setup.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
+#include "common/dialogs/testing/window_watch.h"
 #include "common/platform/clock.h"
 #include "common/platform/starter.h"
+#include "common/widgets/help_window.h"
 #include "launcher/tests/test_support.h"
 
 #include <QCoreApplication>
 #include <QScreen>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <gtest/gtest.h>
 
@@ -43,11 +46,17 @@ struct TiqoStartTest : ::testing::Test {
 TEST_F(TiqoStartTest, WithoutSettingsItOpensHelpStartsTheSettingsToolAndEnds) {
     TiqoStart module;
     quickHold(module);
+    // The help stays open in the program's own window until it is closed.
+    QString helpShown;
+    ui::testing::whenWindow([] { return ui::testing::visibleWindowNamed("frm_help"); }, [&](QWidget* help) {
+        helpShown = static_cast<ui::HelpWindow*>(help)->txtHelp->source().toString();
+        help->close();
+    });
     EXPECT_EQ(module.Main(), 0);
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(dialogs.messages()[0].startsWith("使用本系统前请先使用[系统配置工具]配置本系统"));
-    ASSERT_EQ(starter.opened().size(), 1);
-    EXPECT_TRUE(starter.opened()[0].toLocalFile().endsWith("/folium.html"));
+    EXPECT_TRUE(helpShown.endsWith("/folium.html#settings")) << helpShown.toStdString();
+    EXPECT_TRUE(starter.opened().isEmpty());
     ASSERT_EQ(starter.starts().size(), 1);
     EXPECT_EQ(starter.starts()[0].program, machine.programDir() + "/config");
     EXPECT_EQ(module.searchWindow(), nullptr);

@@ -1,0 +1,29 @@
+#include "password_box.h"
+
+#include <QLineEdit>
+#include <QProxyStyle>
+
+namespace folium::ui {
+
+namespace {
+
+// The application's style, but "*" for a password's characters.
+class StarMaskStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_LineEdit_PasswordCharacter) return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+}  // namespace
+
+void showAsStars(QLineEdit* box) {
+    box->setEchoMode(QLineEdit::Password);
+    auto* style = new StarMaskStyle;
+    style->setParent(box);
+    box->setStyle(style);
+}
+
+}  // namespace folium::ui

@@ -1,0 +1,116 @@
+// The help opens in the program's own window: the file from the programs'
+// folder, its links followed inside it, F1 in a main window, and a missing file said.
+
+#include "common/dialogs/scripted_dialogs.h"
+#include "common/platform/programs.h"
+#include "common/widgets/help_file.h"
+#include "common/widgets/help_window.h"
+#include "common/widgets/program_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QIcon>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+using namespace folium;
+
+namespace {
+
+class HelpTestWindow : public ui::ProgramWindow {
+public:
+    HelpTestWindow() : ProgramWindow(QStringLiteral("测试"), QIcon(), [] {}, nullptr) {}
+};
+
+struct HelpFolder : ::testing::Test {
+    QTemporaryDir dir;
+    QByteArray before = qgetenv(platform::kBinDirVariable);
+    ui::ScriptedDialogs dialogs;
+    ui::DialogsScope scope{dialogs};
+
+    void SetUp() override {
+        qputenv(platform::kBinDirVariable, dir.path().toUtf8());
+        QFile file(dir.filePath(QStringLiteral("folium.html")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("<html><body><h2 id=\"contents\">目录</h2><a href=\"#login\">登录</a>"
+                                  "<p style=\"margin-top:2000px\"></p><h2 id=\"login\">登录说明</h2>"
+                                  "<a href=\"https://example.org/\">外部</a></body></html>")
+                       .toUtf8());
+    }
+    void TearDown() override {
+        if (ui::HelpWindow* w = ui::openHelpWindow()) delete w;
+        qputenv(platform::kBinDirVariable, before);
+    }
+};
+
+TEST_F(HelpFolder, OpensTheFileInItsOwnWindowFollowsItsLinksAndFitsTheScreen) {
+    ui::showHelpFile();
+    ui::HelpWindow* w = ui::openHelpWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("系统帮助"));
+    EXPECT_EQ(w->txtHelp->source().toLocalFile(), dir.filePath(QStringLiteral("folium.html")));
+    EXPECT_TRUE(w->txtHelp->toPlainText().contains(QStringLiteral("登录说明")));
+    EXPECT_LE(w->frameGeometry().width(), 1024);
+    EXPECT_LE(w->frameGeometry().height(), 768);
+
+    // A contents link goes to its section; 后退 comes back; an outside address is not followed.
+    EXPECT_FALSE(w->cmdBack->isEnabled());
+    emit w->txtHelp->anchorClicked(QUrl(QStringLiteral("#login")));
+    EXPECT_EQ(w->txtHelp->source().fragment(), QStringLiteral("login"));
+    EXPECT_TRUE(w->cmdBack->isEnabled());
+    w->cmdBack->click();
+    EXPECT_TRUE(w->txtHelp->source().fragment().isEmpty());
+    emit w->txtHelp->anchorClicked(QUrl(QStringLiteral("https://example.org/")));
+    EXPECT_EQ(w->txtHelp->source().scheme(), QStringLiteral("file"));
+
+    // Opening it again keeps the one window, at the part asked for.
+    ui::showHelpFile(nullptr, QStringLiteral("login"));
+    EXPECT_EQ(ui::openHelpWindow(), w);
+    EXPECT_EQ(w->txtHelp->source().fragment(), QStringLiteral("login"));
+    w->cmdContents->click();
+    EXPECT_EQ(w->txtHelp->source().fragment(), QStringLiteral("contents"));
+
+    w->cmdClose->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui::openHelpWindow(), nullptr);
+}
+
+TEST_F(HelpFolder, F1InAMainWindowOpensTheHelp) {
+    HelpTestWindow main;
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(&main, Qt::Key_F1);
+    ASSERT_NE(ui::openHelpWindow(), nullptr);
+    EXPECT_TRUE(ui::openHelpWindow()->isVisible());
+    // It goes with the main window, and never holds the program open by itself.
+    EXPECT_FALSE(ui::openHelpWindow()->testAttribute(Qt::WA_QuitOnClose));
+    main.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui::openHelpWindow(), nullptr);
+}
+
+TEST_F(HelpFolder, WaitingForTheHelpEndsWhenItIsClosed) {
+    ui::waitForHelpWindow();  // none open: returns at once
+    ui::showHelpFile();
+    QTimer::singleShot(0, [] { ui::openHelpWindow()->close(); });
+    ui::waitForHelpWindow();
+    EXPECT_EQ(ui::openHelpWindow(), nullptr);
+}
+
+TEST_F(HelpFolder, AMissingFileIsSaid) {
+    QFile::remove(dir.filePath(QStringLiteral("folium.html")));
+    ui::showHelpFile();
+    EXPECT_EQ(ui::openHelpWindow(), nullptr);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("找不到帮助文件：")));
+}
+
+}  // namespace
