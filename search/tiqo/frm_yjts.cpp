@@ -6,6 +6,7 @@
 #include "common/db/row.h"
 #include "common/dialogs/dialogs.h"
 #include "common/text/describe.h"
+#include "common/text/typed_text.h"
 #include "search/catalogue/catalogue_search.h"
 
 #include <QApplication>
@@ -235,6 +236,8 @@ void frm_yjts::Command3_Click() {
     Text1->setText(term);
     if (term.isEmpty())
         ui::dialogs().info(QStringLiteral("输入错误：检索关键字不能为空！"));
+    else if (const auto refusal = text::typedTextRefusal(term))
+        ui::dialogs().info(*refusal);
     else
         show_tsxx(term);
     Text1->setFocus();
