@@ -31,7 +31,7 @@ QString outputFailure(const QString& target, const QString& systemReason) {
 OutputFile::OutputFile(QString target, Start start) : m_target(std::move(target)) {
     const QFileInfo info(m_target);
     if (info.exists() && !info.isFile())
-        throw OutputError(QStringLiteral("[%1]不是文件，不能写入！").arg(m_target));
+        throw OutputError(QStringLiteral("[%1]不是文件，不能写入！").arg(m_target), QStringLiteral("不是文件"));
     // Hidden beside the target, so that the rename stays in one file system.
     for (int attempt = 0; attempt < 100 && !m_file.isOpen(); ++attempt) {
         m_file.setFileName(info.absoluteDir().filePath(QStringLiteral(".%1.%2.part")
@@ -40,9 +40,10 @@ OutputFile::OutputFile(QString target, Start start) : m_target(std::move(target)
         if (m_file.open(QIODevice::ReadWrite | QIODevice::NewOnly)) break;
         if (!QFile::exists(m_file.fileName())) break;  // not a name taken: the folder refuses
     }
-    if (!m_file.isOpen())
-        throw OutputError(QStringLiteral("无法在文件夹[%1]中建立文件：%2")
-                              .arg(info.absolutePath(), writeFailure(info.absolutePath(), m_file.errorString())));
+    if (!m_file.isOpen()) {
+        const QString reason = writeFailure(info.absolutePath(), m_file.errorString());
+        throw OutputError(QStringLiteral("无法在文件夹[%1]中建立文件：%2").arg(info.absolutePath(), reason), reason);
+    }
     if (start == Start::FromTarget && info.exists()) {
         QFile in(m_target);
         if (!in.open(QIODevice::ReadOnly)) {
@@ -94,9 +95,9 @@ void OutputFile::commit() {
 
 void OutputFile::fail(const QString& systemReason) {
     // Told before the unfinished file goes: a full disk is still full now.
-    const QString message = outputFailure(m_target, systemReason);
+    const QString reason = writeFailure(QFileInfo(m_target).absolutePath(), systemReason);
     discard();
-    throw OutputError(message);
+    throw OutputError(QStringLiteral("写入文件[%1]失败：%2").arg(m_target, reason), reason);
 }
 
 void OutputFile::discard() {

@@ -28,11 +28,16 @@ namespace folium::platform {
 
 class OutputError : public std::runtime_error {
 public:
-    explicit OutputError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit OutputError(const QString& message, const QString& reason = {})
+        : std::runtime_error(message.toStdString()), m_message(message), m_reason(reason.isEmpty() ? message : reason) {}
+    // "写入文件[…]失败：" and the reason.
     const QString& message() const { return m_message; }
+    // The reason alone, for a caller that names the file in its own words.
+    const QString& reason() const { return m_reason; }
 
 private:
     QString m_message;
+    QString m_reason;
 };
 
 // The operator's text for a write into `target` that failed for `systemReason`

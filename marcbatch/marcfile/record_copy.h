@@ -14,17 +14,23 @@
 // the records written so far are a non-zero multiple of N the next output
 // file is opened, named by NumberedFileName. A record cut short at the end of
 // an input is reported by endOfInput() and never joined to the next input's
-// first record. Failures (a file that cannot be created or written, an N the
-// caller refuses) throw CopyError with the reason.
+// first record. Each output file is written under a temporary name and put in
+// place when it is whole (its N records written, or finish()); on a failure the
+// unfinished one goes. Failures (a file that cannot be created or written, a
+// full disk named as such, an N the caller refuses) throw CopyError with the
+// reason.
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QFile>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <stdexcept>
+
+namespace folium::platform {
+class OutputFile;
+}
 
 namespace folium::marcbatch {
 
@@ -64,11 +70,12 @@ public:
 
 private:
     void openOutput(const QString& name);
+    void closeOutput();
     void writeRecord();
 
     QString m_destination;
     RecordsPerFile m_recordsPerFile;
-    std::unique_ptr<QFile> m_out;
+    std::unique_ptr<platform::OutputFile> m_out;
     QString m_currentName;
     QByteArray m_record;
     qint64 m_written = 0;
