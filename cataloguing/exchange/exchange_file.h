@@ -10,13 +10,21 @@
 //
 //   ExchangeFile out = ExchangeFile::forExport("/data/bm.dat");   // made when missing
 //   out.db().execute(...);                                         // the file's table tsm
+//   out.commit();                                                  // only now is bm.dat there
 //   std::unique_ptr<RowSource> in = openRows("/data/old.dat");    // SQLite or Access
 //   int n = in->count();  QVariantList row;  while (in->next(row)) ...
+//
+// A file brought from elsewhere is read only when it is shaped as ours: its Tsm
+// a plain table (no view, no trigger, no computed column), the file no larger
+// than kMaxFileBytes, at most kMaxRows rows and no value longer than
+// kMaxValueChars. This is checked over the whole file before the first row is
+// handed out, so a refused file gives nothing.
 //
 // Failures throw ExchangeError with a text for the operator (db::DbError for the
 // database's own).
 
 #include "common/db/database.h"
+#include "common/platform/output_file.h"
 
 #include <QString>
 #include <QVariantList>
@@ -30,6 +38,11 @@ class MdbReader;
 }
 
 namespace folium::exchange {
+
+// Bounds of an exchange file read from elsewhere.
+inline constexpr qint64 kMaxFileBytes = qint64(4) << 30;
+inline constexpr int kMaxRows = 2'000'000;
+inline constexpr int kMaxValueChars = 99'999;  // the longest ISO 2709 record
 
 class ExchangeError : public std::runtime_error {
 public:
@@ -49,8 +62,9 @@ enum class FileKind {
 };
 FileKind fileKind(const QString& path);
 
-// An exchange file open for writing. The file is left in one piece when the
-// object goes (no journal beside it), so it can be carried away at once.
+// An exchange file open for writing: a copy under a temporary name beside it
+// (platform::OutputFile), put in place whole by commit(). Without commit() the
+// copy goes and an earlier file of that name stays as it was.
 class ExchangeFile {
 public:
     // Makes the file with its table when it is missing or empty; an existing file
@@ -62,9 +76,13 @@ public:
     ~ExchangeFile();
 
     db::Database& db() { return *m_db; }
+    // Closes the file and puts it in place (throws ExchangeError: a full disk is
+    // named as such). Statements on db() must be gone by then.
+    void commit();
 
 private:
-    explicit ExchangeFile(std::unique_ptr<db::Database> db);
+    ExchangeFile(std::unique_ptr<platform::OutputFile> out, std::unique_ptr<db::Database> db);
+    std::unique_ptr<platform::OutputFile> m_out;
     std::unique_ptr<db::Database> m_db;
 };
 
@@ -89,7 +107,7 @@ using AccessOpener = std::function<std::unique_ptr<import::MdbReader>(const QStr
 // is an Access database at all.
 std::unique_ptr<RowSource> openRows(const QString& path, const AccessOpener& access = {});
 
-// The rows of the table Tsm read from an Access file.
-std::unique_ptr<RowSource> accessRows(import::MdbReader& reader);
+// The rows of the table Tsm read from an Access file (`path` names it in messages).
+std::unique_ptr<RowSource> accessRows(import::MdbReader& reader, const QString& path = {});
 
 }  // namespace folium::exchange

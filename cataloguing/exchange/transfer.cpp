@@ -3,6 +3,7 @@
 #include "exchange_table.h"
 
 #include "common/money/money.h"
+#include "common/platform/disk_space.h"
 
 #include <QSqlQuery>
 
@@ -62,8 +63,8 @@ private:
     QSqlQuery m_update;
 };
 
-// Every row of `rows` into `writer`.
-void transferAll(RowSource& rows, RowWriter& writer, Direction direction, const QString& operatorName,
+// Every row of `rows` into `writer`; false when the operator stopped it.
+bool transferAll(RowSource& rows, RowWriter& writer, Direction direction, const QString& operatorName,
                  const QDate& today, const Progress& progress, TransferReport& report) {
     const int count = rows.count();
     if (count > 0 && progress.tableStarted) progress.tableStarted(count);
@@ -75,13 +76,21 @@ void transferAll(RowSource& rows, RowWriter& writer, Direction direction, const 
             ++report.written;
         }
         if (progress.rowDone) progress.rowDone(++done);
+        if (progress.stopRequested && progress.stopRequested()) {
+            report.stopped = true;
+            return false;
+        }
     }
+    return true;
 }
 
-QString failureText(const std::exception& e) {
+// `file`: the exchange file being written, whose full disk is named as such.
+QString failureText(const std::exception& e, const QString& file = {}) {
     if (const auto* x = dynamic_cast<const ExchangeError*>(&e)) return x->message();
-    if (const auto* d = dynamic_cast<const db::DbError*>(&e)) return d->message();
-    return QString::fromUtf8(e.what());
+    const QString reason =
+        dynamic_cast<const db::DbError*>(&e) ? static_cast<const db::DbError&>(e).message() : QString::fromUtf8(e.what());
+    if (!file.isEmpty() && platform::saysDiskFull(reason)) return platform::outputFailure(file, reason);
+    return reason;
 }
 
 }  // namespace
@@ -132,14 +141,22 @@ TransferReport exportCatalogue(db::Database& db, const QString& path, const QDat
     TransferReport report;
     try {
         ExchangeFile file = ExchangeFile::forExport(path);
-        RowWriter writer(file.db(), Direction::Export);
-        for (const char* table : {"sm", "tsm"}) {
-            auto rows = tableRows(db, QString::fromLatin1(table));
-            transferAll(*rows, writer, Direction::Export, QString(), today, progress, report);
-            report.total += rows->count();
+        {
+            RowWriter writer(file.db(), Direction::Export);
+            for (const char* table : {"sm", "tsm"}) {
+                auto rows = tableRows(db, QString::fromLatin1(table));
+                const bool whole = transferAll(*rows, writer, Direction::Export, QString(), today, progress, report);
+                report.total += rows->count();
+                if (!whole) {
+                    report.written = 0;  // the unfinished copy goes with `file`
+                    return report;
+                }
+            }
         }
+        file.commit();
     } catch (const std::exception& e) {
-        report.failure = failureText(e);
+        report.failure = failureText(e, path);
+        report.written = 0;
     }
     return report;
 }

@@ -7,7 +7,10 @@
 //       the file's rows into the pool tsm, whence the editors' duplicate search offers them
 //   r.total    export: rows of sm and tsm together (those without a title are skipped
 //              but counted); import: rows read from the file
-//   r.failure  the transfer stopped at a row: rows written before it stay written
+//   r.failure  the transfer stopped at a row: on import rows written before it stay
+//              written; an export writes nothing (the file is put in place only whole)
+//   r.stopped  the operator stopped it (progress.stopRequested): as a failure, but
+//              without a reason to show
 //
 // One row of a source is transferred when its title is not Null. It is matched in
 // the target by its title and ISBN together (two editions of one title stay two
@@ -32,12 +35,14 @@ namespace folium::exchange {
 struct Progress {
     std::function<void(int rows)> tableStarted;  // a table of `rows` rows begins (only one with rows)
     std::function<void(int done)> rowDone;       // after each of its rows, written or skipped
+    std::function<bool()> stopRequested;         // asked after each row: true stops the transfer
 };
 
 struct TransferReport {
     int total = 0;
     int written = 0;                 // rows written into the target
     std::optional<QString> failure;  // why the transfer stopped
+    bool stopped = false;            // stopped by the operator
 };
 
 enum class Direction { Export, Import };

@@ -5,6 +5,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -110,7 +111,37 @@ exchange::Progress Frm_Tsm::progress() {
         LblDone->setText(QString::number(done));
         QCoreApplication::processEvents();
     };
+    p.stopRequested = [this] { return m_stopRequested; };
     return p;
+}
+
+bool Frm_Tsm::run(const QString& caption, const std::function<exchange::TransferReport()>& transfer,
+                  exchange::TransferReport& report) {
+    FraOperation->setEnabled(false);
+    setWindowTitle(caption);
+    m_running = true;
+    m_stopRequested = false;
+    report = transfer();
+    m_running = false;
+    FraOperation->setEnabled(true);
+    return !report.failure && !report.stopped;
+}
+
+void Frm_Tsm::closeEvent(QCloseEvent* event) {
+    if (m_running) {  // the transfer stops after its row; the window stays to say so
+        m_stopRequested = true;
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void Frm_Tsm::reject() {
+    if (m_running) {
+        m_stopRequested = true;
+        return;
+    }
+    QDialog::reject();
 }
 
 void Frm_Tsm::CmdExport_Click() {
@@ -119,18 +150,18 @@ void Frm_Tsm::CmdExport_Click() {
         ui::dialogs().info(QStringLiteral("没有选择要导出的数据文件，无法进行导出操作！"));
         return;
     }
-    FraOperation->setEnabled(false);
-    setWindowTitle(QStringLiteral("正在导出数据，请稍候..."));
-    const exchange::TransferReport r = exchange::exportCatalogue(m_db, path, platform::clock().today(), progress());
-    if (r.failure) {
+    exchange::TransferReport r;
+    if (run(QStringLiteral("正在导出数据，请稍候..."),
+            [&] { return exchange::exportCatalogue(m_db, path, platform::clock().today(), progress()); }, r)) {
+        ui::dialogs().info(QStringLiteral("数据导出完成，共导出[%1]条数据！").arg(r.total));
+        setWindowTitle(QStringLiteral("数据导出已完成"));
+    } else if (r.stopped) {
+        ui::dialogs().info(QStringLiteral("数据导出已停止，没有写入文件[%1]。").arg(path));
+        setWindowTitle(QStringLiteral("数据导出已停止"));
+    } else {
         ui::dialogs().info(*r.failure);
-        FraOperation->setEnabled(true);
         setWindowTitle(QStringLiteral("数据导出错误"));
-        return;
     }
-    ui::dialogs().info(QStringLiteral("数据导出完成，共导出[%1]条数据！").arg(r.total));
-    FraOperation->setEnabled(true);
-    setWindowTitle(QStringLiteral("数据导出已完成"));
 }
 
 void Frm_Tsm::CmdImport_Click() {
@@ -143,19 +174,22 @@ void Frm_Tsm::CmdImport_Click() {
         ui::dialogs().info(QStringLiteral("没有找到要导入的数据文件，无法进行导入操作！"));
         return;
     }
-    FraOperation->setEnabled(false);
-    setWindowTitle(QStringLiteral("正在导入数据，请稍候..."));
-    const exchange::TransferReport r =
-        exchange::importExchange(m_db, path, m_operatorName, platform::clock().today(), progress(), accessOpener);
-    if (r.failure) {
+    exchange::TransferReport r;
+    if (run(QStringLiteral("正在导入数据，请稍候..."),
+            [&] {
+                return exchange::importExchange(m_db, path, m_operatorName, platform::clock().today(), progress(),
+                                                accessOpener);
+            },
+            r)) {
+        ui::dialogs().info(QStringLiteral("数据导入完成，共读取[%1]条数据！").arg(r.total));
+        setWindowTitle(QStringLiteral("数据导入已完成"));
+    } else if (r.stopped) {
+        ui::dialogs().info(QStringLiteral("数据导入已停止，已导入[%1]条数据。").arg(r.written));
+        setWindowTitle(QStringLiteral("数据导入已停止"));
+    } else {
         ui::dialogs().info(*r.failure);
-        FraOperation->setEnabled(true);
         setWindowTitle(QStringLiteral("数据导入错误"));
-        return;
     }
-    ui::dialogs().info(QStringLiteral("数据导入完成，共读取[%1]条数据！").arg(r.total));
-    FraOperation->setEnabled(true);
-    setWindowTitle(QStringLiteral("数据导入已完成"));
 }
 
 void Frm_Tsm::CmdClose_Click() { close(); }

@@ -2,7 +2,9 @@
 // The catalogue exchange file window ("套录数据处理"): exports the catalogue and
 // the copy-cataloguing pool into an exchange file and imports such a file into
 // the pool (cataloguing/exchange does the work). While a transfer runs the
-// operation buttons are disabled and the progress shows the table at hand.
+// operation buttons are disabled and the progress shows the table at hand;
+// closing the window then stops the transfer after the row at hand (an export
+// leaves no file, an import keeps the rows written) and the window stays.
 
 #include "cataloguing/exchange/transfer.h"
 
@@ -46,11 +48,21 @@ public:
     // How an Access file is opened (tests put a stand-in here).
     exchange::AccessOpener accessOpener;
 
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     exchange::Progress progress();
+    // Runs one transfer with the operation frame disabled; true when it ran through.
+    bool run(const QString& caption, const std::function<exchange::TransferReport()>& transfer,
+             exchange::TransferReport& report);
 
     db::Database& m_db;
     QString m_operatorName;
+    bool m_running = false;
+    bool m_stopRequested = false;
 };
 
 }  // namespace folium::zubo

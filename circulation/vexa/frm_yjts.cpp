@@ -8,6 +8,7 @@
 #include "common/db/dates.h"
 #include "common/dialogs/dialogs.h"
 #include "common/text/describe.h"
+#include "common/text/typed_text.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -156,6 +157,11 @@ void frm_yjts::search() {
     }
     if (text.isEmpty()) {
         ui::dialogs().info(QStringLiteral("输入错误：检索关键字不能为空！"));
+        Text1->setFocus();
+        return;
+    }
+    if (const auto refusal = text::typedTextRefusal(text)) {
+        ui::dialogs().info(*refusal);
         Text1->setFocus();
         return;
     }

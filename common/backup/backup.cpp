@@ -1,7 +1,7 @@
 #include "common/backup/backup.h"
 
 #include "common/backup/backup_file.h"
-#include "common/backup/disk_space.h"
+#include "common/platform/disk_space.h"
 #include "common/backup/pg_tools.h"
 #include "common/backup/scratch.h"
 #include "common/backup/sqlite_copy.h"
@@ -77,7 +77,7 @@ std::unique_ptr<ScratchFile> scratchBeside(const QString& file, QString* error) 
 
 // SQLite's words for a full disk become ours.
 bool failWrite(QString* error, const QString& folder, const QString& why) {
-    return fail(error, saysDiskFull(why) ? writeFailure(folder, why) : why);
+    return fail(error, platform::saysDiskFull(why) ? platform::writeFailure(folder, why) : why);
 }
 
 bool backupSqlite(const db::ConnectionString& cs, const QString& file, QString* error) {

@@ -1,6 +1,6 @@
 #include "common/backup/backup_file.h"
 
-#include "common/backup/disk_space.h"
+#include "common/platform/disk_space.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -80,7 +80,7 @@ bool writeBackupFile(const QString& file, BackupHeader header, const QString& pa
         // Told before the unfinished copy goes: a full disk is still full now.
         if (error)
             *error = QStringLiteral("无法写入备份文件[%1]：%2")
-                         .arg(file, writeFailure(QFileInfo(file).absolutePath(), out.errorString()));
+                         .arg(file, platform::writeFailure(QFileInfo(file).absolutePath(), out.errorString()));
         out.cancelWriting();
         return false;
     }
@@ -154,7 +154,7 @@ bool extractPayload(const QString& file, const BackupHeader& header, const QStri
     }
     // A disk too small for the copy is said to be so, not taken for a damaged backup.
     const QString folder = QFileInfo(target).absolutePath();
-    if (!hasRoomFor(folder, header.payloadSize, error)) return false;
+    if (!platform::hasRoomFor(folder, header.payloadSize, error)) return false;
     qint64 left = header.payloadSize;
     while (left > 0) {
         const QByteArray chunk = in.read(qMin(left, kChunk));
@@ -163,13 +163,13 @@ bool extractPayload(const QString& file, const BackupHeader& header, const QStri
             return false;
         }
         if (out.write(chunk) != chunk.size()) {
-            if (error) *error = QStringLiteral("无法写入临时文件[%1]：%2").arg(target, writeFailure(folder, out.errorString()));
+            if (error) *error = QStringLiteral("无法写入临时文件[%1]：%2").arg(target, platform::writeFailure(folder, out.errorString()));
             return false;
         }
         left -= chunk.size();
     }
     if (!out.flush()) {
-        if (error) *error = QStringLiteral("无法写入临时文件[%1]：%2").arg(target, writeFailure(folder, out.errorString()));
+        if (error) *error = QStringLiteral("无法写入临时文件[%1]：%2").arg(target, platform::writeFailure(folder, out.errorString()));
         return false;
     }
     return true;

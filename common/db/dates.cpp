@@ -29,6 +29,11 @@ QVariant toDbValue(const QVariant& value) {
     case QMetaType::QDateTime:
         return value.toDateTime().isValid() ? QVariant(dateTimeText(value.toDateTime())) : nullText;
     case QMetaType::Bool: return value.toBool() ? 1 : 0;
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        if (!text.contains(QChar(0))) return value;
+        return QString(text).remove(QChar(0));
+    }
     default: break;
     }
     if (value.metaType() == QMetaType::fromType<Money>()) return value.value<Money>().toDbValue();

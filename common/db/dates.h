@@ -27,8 +27,10 @@ QString dateText(const QDate& date);              // "" for an invalid date
 QString dateTimeText(const QDateTime& dateTime);  // "" for an invalid value
 
 // The value as it is bound: QDate / QDateTime -> ISO text (an invalid one -> null),
-// bool -> 0 / 1 (flags are small integers on both databases), Money -> its cents;
-// everything else unchanged.
+// bool -> 0 / 1 (flags are small integers on both databases), Money -> its cents,
+// a text without its NUL characters (PostgreSQL cannot keep one, SQLite would: a
+// text is kept alike on both; typed text with a NUL is refused before, by
+// text::typedTextRefusal); everything else unchanged.
 QVariant toDbValue(const QVariant& value);
 
 // A value read back from either database: QDate / QDateTime as they are, ISO text

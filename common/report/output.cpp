@@ -2,6 +2,7 @@
 #include "common/report/report.h"
 
 #include "common/dialogs/dialogs.h"
+#include "common/platform/output_file.h"
 #include "common/report/layout.h"
 #include "common/report/painting.h"
 #include "common/report/pdf_text_map.h"
@@ -9,7 +10,6 @@
 #include <QBuffer>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace folium::report {
 
@@ -37,9 +37,14 @@ void Report::writePdf(const QString& path) const
     }
     QByteArray bytes = pdf.data();
     mendRadicalsInTextMaps(bytes);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ReportError(QStringLiteral("不能写入文件 %1：%2").arg(path, file.errorString()));
+    // Put in place whole; a full disk is named as such, with the folder.
+    try {
+        platform::OutputFile file(path);
+        file.write(bytes);
+        file.commit();
+    } catch (const platform::OutputError& e) {
+        throw ReportError(QStringLiteral("不能写入文件 %1：%2").arg(path, e.reason()));
+    }
 }
 
 }  // namespace folium::report

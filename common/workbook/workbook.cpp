@@ -1,7 +1,8 @@
 #include "common/workbook/workbook.h"
 
+#include "common/platform/output_file.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -212,16 +213,14 @@ void Workbook::save(const QString& fileName) const
     if (!in.open(QIODevice::ReadOnly))
         throw cannotWrite(in.errorString());
     const QByteArray bytes = in.readAll();
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly))
-        throw cannotWrite(out.errorString());
-    if (out.write(bytes) != bytes.size()) {
-        const QString reason = out.errorString();
-        out.cancelWriting();
-        throw cannotWrite(reason);
+    // Put in place whole; a full disk is named as such, with the folder.
+    try {
+        platform::OutputFile out(fileName);
+        out.write(bytes);
+        out.commit();
+    } catch (const platform::OutputError& e) {
+        throw cannotWrite(e.reason());
     }
-    if (!out.commit())
-        throw cannotWrite(out.errorString());
 }
 
 }  // namespace folium::workbook

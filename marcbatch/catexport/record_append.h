@@ -10,9 +10,10 @@
 //
 // The file is created when it is not there. Rows are written in their order,
 // read by position (moving the recordset meanwhile does not disturb the
-// export); the recordset is left past its last row. A file that cannot be
-// opened or written throws std::runtime_error with the reason; the records
-// written before stay in it.
+// export); the recordset is left past its last row. The file is written as a
+// whole under a temporary name and put in place at the end (also when stopped):
+// a file that cannot be written (a full disk named as such) throws
+// platform::OutputError and is left as it was.
 
 #include "common/db/recordset.h"
 

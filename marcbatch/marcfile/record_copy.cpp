@@ -2,6 +2,8 @@
 
 #include "quick_check.h"
 
+#include "common/platform/output_file.h"
+
 #include <QFileInfo>
 
 namespace folium::marcbatch {
@@ -39,12 +41,25 @@ RecordCopy::RecordCopy(QString destination, RecordsPerFile recordsPerFile)
 RecordCopy::~RecordCopy() = default;
 
 void RecordCopy::openOutput(const QString& name) {
-    if (m_out) m_out->close();
-    m_out = std::make_unique<QFile>(name);
-    if (!m_out->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw CopyError(QStringLiteral("无法创建文件[%1]：%2").arg(name, m_out->errorString()));
+    closeOutput();
+    try {
+        m_out = std::make_unique<platform::OutputFile>(name);
+    } catch (const platform::OutputError& e) {
+        throw CopyError(QStringLiteral("无法创建文件[%1]：%2").arg(name, e.message()));
+    }
     m_currentName = name;
     ++m_files;
+}
+
+void RecordCopy::closeOutput() {
+    if (!m_out) return;
+    try {
+        m_out->commit();
+    } catch (const platform::OutputError& e) {
+        m_out.reset();
+        throw CopyError(e.message());
+    }
+    m_out.reset();
 }
 
 void RecordCopy::begin() { openOutput(m_destination); }
@@ -100,8 +115,12 @@ void RecordCopy::writeRecord() {
     if (perFile <= 0) throw CopyError(QStringLiteral("除数为零"));
     if (m_written != 0 && m_written % perFile == 0) openOutput(NumberedFileName(m_destination, m_written));
     m_record.append("\r\n", 2);
-    if (m_out->write(m_record) != m_record.size())
-        throw CopyError(QStringLiteral("写入文件[%1]失败：%2").arg(m_currentName, m_out->errorString()));
+    try {
+        m_out->write(m_record);
+    } catch (const platform::OutputError& e) {
+        m_out.reset();
+        throw CopyError(e.message());
+    }
     m_record.truncate(0);
     ++m_written;
 }
@@ -116,11 +135,7 @@ qint64 RecordCopy::endOfInput() {
 
 void RecordCopy::finish() {
     dropCarried();
-    if (!m_out) return;
-    if (!m_out->flush())
-        throw CopyError(QStringLiteral("写入文件[%1]失败：%2").arg(m_currentName, m_out->errorString()));
-    m_out->close();
-    m_out.reset();
+    closeOutput();
 }
 
 }  // namespace folium::marcbatch

@@ -12,9 +12,11 @@
 // followed by CR LF. Blanks, tabs, CR, LF and NUL before a record's first
 // byte are left out. Before each record is written N is asked afresh; when
 // the records written so far are a non-zero multiple of N the next output
-// file is opened, named by NumberedFileName. Failures (a file that cannot be
-// created or written, an N the caller refuses) throw CopyError with the
-// reason.
+// file is opened, named by NumberedFileName. Each output file is written under
+// a temporary name and put in place when it is whole (its N records written, or
+// finish()); on a failure the unfinished one goes. Failures (a file that cannot
+// be created or written, a full disk named as such, an N the caller refuses)
+// throw CopyError with the reason.
 //
 // A record cut short at the end of an input is carried to the next input,
 // whose first bytes complete it. The joined record is written only when it
@@ -26,13 +28,16 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QFile>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
+
+namespace folium::platform {
+class OutputFile;
+}
 
 namespace folium::marcbatch {
 
@@ -88,12 +93,13 @@ public:
 private:
     void openOutput(const QString& name);
     void completeRecord();
+    void closeOutput();
     void writeRecord();
     void dropCarried();
 
     QString m_destination;
     RecordsPerFile m_recordsPerFile;
-    std::unique_ptr<QFile> m_out;
+    std::unique_ptr<platform::OutputFile> m_out;
     QString m_currentName;
     QByteArray m_record;
     QString m_input;         // the input being fed

@@ -1,8 +1,9 @@
 #pragma once
 // "存为文件" of the online window: the hits' records written as a MARC file,
 // one record a line in GBK, each line ended by CR LF, replacing what the file
-// held. Throws std::runtime_error with the file's error text; a file opened
-// before the error may keep part of the records.
+// held. The file is put in place whole (platform::OutputFile); a failure throws
+// platform::OutputError with the operator's text (a full disk named as such)
+// and leaves the file as it was.
 
 #include <QString>
 #include <QStringList>

@@ -9,6 +9,7 @@
 #include "cataloguing/marc/record_defaults.h"
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
+#include "common/platform/output_file.h"
 #include "common/text/describe.h"
 #include "common/text/gbk.h"
 
@@ -214,15 +215,17 @@ void frm_MrcTools::exportList() {
         pgb->setRange(0, int(RecordTexts.size()));
         pgb->setValue(0);
         Label1->setText(QStringLiteral("导出进度："));
-        QFile out(*name);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw std::runtime_error(out.errorString().toStdString());
-        const qint64 n = marcbatch::writeRecordList(out, RecordTexts, [this](qsizetype i) {
-            pgb->setValue(int(i));
-            Label2->setText(QString::number(i));
-        });
-        if (!out.flush()) throw std::runtime_error(out.errorString().toStdString());
-        out.close();
+        platform::OutputFile out(*name);
+        qint64 n = 0;
+        try {
+            n = marcbatch::writeRecordList(out.device(), RecordTexts, [this](qsizetype i) {
+                pgb->setValue(int(i));
+                Label2->setText(QString::number(i));
+            });
+        } catch (const std::runtime_error& e) {
+            out.fail(QString::fromUtf8(e.what()));  // the system's words, a full disk named as such
+        }
+        out.commit();
         Label2->setText(QStringLiteral("导出完成，共[%1]条记录").arg(n));
     } catch (const std::exception& e) {
         ui::dialogs().info(QStringLiteral("Marc处理错误：") + folium::describe(e));

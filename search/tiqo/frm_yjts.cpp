@@ -7,6 +7,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/screen_place.h"
 #include "common/text/describe.h"
+#include "common/text/typed_text.h"
 #include "common/widgets/help_file.h"
 #include "search/catalogue/catalogue_search.h"
 
@@ -240,6 +241,8 @@ void frm_yjts::Command3_Click() {
     Text1->setText(term);
     if (term.isEmpty())
         ui::dialogs().info(QStringLiteral("输入错误：检索关键字不能为空！"));
+    else if (const auto refusal = text::typedTextRefusal(term))
+        ui::dialogs().info(*refusal);
     else
         show_tsxx(term);
     Text1->setFocus();

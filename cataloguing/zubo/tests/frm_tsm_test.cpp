@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace folium::zubo::testing {
 namespace {
@@ -110,6 +111,23 @@ TEST_P(TsmFormTest, WithoutAFileOrOnAFailureTheWindowSaysSo) {
     form.CmdImport->click();
     EXPECT_EQ(form.windowTitle(), "数据导入错误");
     EXPECT_EQ(count("select count(*) from tsm"), 0);
+}
+
+// Closing the window while a transfer runs stops it after the row at hand; the
+// window stays and says what became of the file.
+TEST_P(TsmFormTest, ClosingTheWindowStopsATransfer) {
+    Frm_Tsm form(db(), QStringLiteral("王编目"));
+    form.show();
+    form.TxtFile->setText(dir.filePath("bm.dat"));
+    QTimer::singleShot(0, &form, [&form] { form.close(); });
+    form.CmdExport->click();
+    EXPECT_EQ(dialogs.messages(), QStringList{"数据导出已停止，没有写入文件[" + dir.filePath("bm.dat") + "]。"});
+    EXPECT_EQ(form.windowTitle(), "数据导出已停止");
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.FraOperation->isEnabled());
+    EXPECT_FALSE(QFile::exists(dir.filePath("bm.dat")));
+    form.close();
+    EXPECT_FALSE(form.isVisible());
 }
 
 TEST_P(TsmFormTest, TheMainWindowEntryOpensIt) {

@@ -6,6 +6,7 @@
 #include "common/db/database.h"
 #include "common/db/setup.h"
 #include "common/db/testing/test_database.h"
+#include "common/platform/testing/small_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,34 +58,18 @@ class SmallDisk : public ::testing::Test {
 protected:
     void SetUp() override {
         db::testing::ensureQtApplication();
-        ASSERT_TRUE(work.isValid());
-        disk = work.filePath(QStringLiteral("disk"));
-        ASSERT_TRUE(QDir().mkpath(disk));
-        if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=8m,mode=0700") != 0)
-            GTEST_SKIP() << "a small file system cannot be mounted here (" << std::strerror(errno)
-                         << "): the full-disk cases need root";
-        mounted = true;
-    }
-    void TearDown() override {
-        if (mounted) ::umount2(QFile::encodeName(disk).constData(), MNT_DETACH);
+        if (!small.mounted()) GTEST_SKIP() << small.why();
+        disk = small.path();
     }
     // Fills the disk until `free` bytes are left.
-    void leaveFree(qint64 free) {
-        QFile filler(QDir(disk).filePath(QStringLiteral("filler")));
-        ASSERT_TRUE(filler.open(QIODevice::Append));
-        const qint64 available = QStorageInfo(disk).bytesAvailable();
-        ASSERT_GT(available, free);
-        const QByteArray block(4096, 'x');
-        for (qint64 left = available - free; left > 0; left -= block.size())
-            if (filler.write(block.left(int(qMin<qint64>(left, block.size())))) < 0) break;
-        filler.close();
-        QStorageInfo now(disk);
-        now.refresh();
-        ASSERT_LE(now.bytesAvailable(), free + 8192);
-    }
-    QTemporaryDir work;
+    void leaveFree(qint64 free) { ASSERT_TRUE(small.leaveFree(free)) << free; }
+
+    platform::testing::SmallDisk small;
     QString disk;
-    bool mounted = false;
+    struct WorkFolder {
+        const platform::testing::SmallDisk& s;
+        QString filePath(const QString& name) const { return s.workPath(name); }
+    } work{small};
 };
 
 TEST_F(SmallDisk, ARestoreWithoutRoomSaysSoAndLeavesTheDatabase) {

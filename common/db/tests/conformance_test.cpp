@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
 #include <QTimeZone>
 
 using namespace folium::db;
@@ -279,6 +280,25 @@ TEST_P(ConformanceTest, ServerSessionsKeepTheZoneAndReusePreparedStatements) {
     const QDateTime server =
         db().select(QStringLiteral("select cast(clock_timestamp() as timestamp(0))")).row(0).dateTime(0);
     EXPECT_LE(qAbs(server.secsTo(QDateTime::currentDateTime())), 60);
+}
+
+// A NUL in a bound text (brought by a file) is dropped alike on both databases,
+// by every way of binding: stored, compared and searched for without it.
+TEST_P(ConformanceTest, ANulInABoundTextIsDroppedAlike) {
+    const QString withNul = QStringLiteral("赵") + QChar(0) + QStringLiteral("六");
+    db().execute(QStringLiteral("insert into reader (dzzh, dzxm) values (?, ?)"), {QStringLiteral("R9"), withNul});
+    EXPECT_EQ(db().select(QStringLiteral("select dzxm from reader where dzzh = 'R9'")).row(0).text(0), "赵六");
+    EXPECT_EQ(db().select(QStringLiteral("select dzzh from reader where dzxm like ?"), {QStringLiteral("%") + withNul})
+                  .row(0)
+                  .text(0),
+              "R9");
+    QSqlQuery prepared = db().prepare(QStringLiteral("update reader set bz = ? where dzzh = ?"));
+    Database::bind(prepared, {withNul, QStringLiteral("R9")});
+    db().run(prepared);
+    EXPECT_EQ(db().selectNamed(QStringLiteral("select bz from reader where dzxm = :name"), {{"name", withNul}})
+                  .row(0)
+                  .text(0),
+              "赵六");
 }
 
 FOLIUM_DB_TEST_BACKENDS(ConformanceTest);

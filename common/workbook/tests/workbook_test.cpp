@@ -1,7 +1,9 @@
 // A workbook written and read back as a spreadsheet program reads it.
 #include "common/workbook/testing/sheet_reader.h"
 #include "common/workbook/workbook.h"
+#include "common/platform/testing/small_disk.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -152,6 +154,23 @@ TEST_F(WorkbookTest, AFailedSaveLeavesNoFileAndKeepsTheOldOne)
     EXPECT_EQ(readFirstSheet(path()).value(QStringLiteral("A1")).text, QStringLiteral("旧的工作簿"));
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
               (QStringList{QStringLiteral("a file"), QStringLiteral("book.xlsx")}));
+}
+
+TEST(WorkbookOnAFullDisk, SaysSoAndLeavesNoFile) {
+    platform::testing::SmallDisk disk(QStringLiteral("size=16k"));
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    Workbook book;  // texts that do not compress: far more than the disk holds
+    for (int r = 1; r <= 3000; ++r)
+        book.setText(r, 1, QString::fromLatin1(QCryptographicHash::hash(QByteArray::number(r), QCryptographicHash::Sha1).toHex()));
+    const QString target = disk.filePath(QStringLiteral("list.xlsx"));
+    try {
+        book.save(target);
+        ADD_FAILURE() << "saved";
+    } catch (const WorkbookError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("不能写入文件“%1”：磁盘空间不足：文件夹[%2]").arg(target, disk.path())))
+            << e.message().toStdString();
+    }
+    EXPECT_TRUE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 }  // namespace

@@ -113,6 +113,13 @@ TEST_P(SearchWindowTest, MessagesBarcodesTypesAndTheClassPicker) {
     search(w, 1, "红'楼");
     EXPECT_EQ(dialogs.messages(), QStringList{"您检索的资料未找到，请重新输入！"});
 
+    // A NUL pasted into the box is refused by every option, before the database.
+    for (int option = 1; option <= int(std::size(w.Option)); ++option) {
+        dialogs.clear();
+        search(w, option, QStringLiteral("红") + QChar(0) + QStringLiteral("楼"));
+        EXPECT_EQ(dialogs.messages(), QStringList{"输入的内容中含有空字符（NUL），请删除后重新输入！"}) << option;
+    }
+
     // A type narrows the search.
     w.CmbLx->setCurrentText("外文图书");
     search(w, 3, "I24");

@@ -1,11 +1,11 @@
-#include "common/backup/disk_space.h"
+#include "common/platform/disk_space.h"
 
 #include <QStorageInfo>
 
 #include <cstring>
 #include <cerrno>
 
-namespace folium::backup {
+namespace folium::platform {
 
 namespace {
 
@@ -43,4 +43,4 @@ bool hasRoomFor(const QString& folder, qint64 bytes, QString* error) {
     return false;
 }
 
-}  // namespace folium::backup
+}  // namespace folium::platform

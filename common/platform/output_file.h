@@ -1,0 +1,85 @@
+#pragma once
+// A file that another program or installation will read, written whole or not at
+// all: made under a temporary name in the target's own folder and renamed onto the
+// target only when complete and closed. A failure (a full disk above all) removes
+// the temporary file with whatever a database left beside it (-journal, -wal,
+// -shm) and leaves an earlier file of the target's name as it was.
+//
+//   platform::OutputFile out(path);                 // or Start::FromTarget to add to it
+//   out.write(bytes);                               // or out.device() for a writer of its own
+//   out.commit();                                   // now `path` holds the whole file
+//
+//   platform::OutputFile out(path, platform::OutputFile::Start::FromTarget);
+//   out.closeDevice();                              // a database file opened by name:
+//   auto db = open(out.temporaryName());            //   written, then closed,
+//   db.reset(); out.commit();                       //   then put in place
+//
+// Failures throw OutputError, its text for the operator naming the target and
+// the reason: "写入文件[…]失败：磁盘空间不足：文件夹[…]所在磁盘只剩… KB可用。"
+
+#include <QByteArrayView>
+#include <QFile>
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+
+namespace folium::platform {
+
+class OutputError : public std::runtime_error {
+public:
+    explicit OutputError(const QString& message, const QString& reason = {})
+        : std::runtime_error(message.toStdString()), m_message(message), m_reason(reason.isEmpty() ? message : reason) {}
+    // "写入文件[…]失败：" and the reason.
+    const QString& message() const { return m_message; }
+    // The reason alone, for a caller that names the file in its own words.
+    const QString& reason() const { return m_reason; }
+
+private:
+    QString m_message;
+    QString m_reason;
+};
+
+// The operator's text for a write into `target` that failed for `systemReason`
+// (a full disk said as such, with the folder).
+QString outputFailure(const QString& target, const QString& systemReason);
+
+class OutputFile {
+public:
+    enum class Start {
+        Empty,       // the file is made anew
+        FromTarget,  // the temporary file starts as a copy of the target (when there is one)
+    };
+
+    explicit OutputFile(QString target, Start start = Start::Empty);
+    ~OutputFile();  // not committed: the temporary file goes
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    const QString& target() const { return m_target; }
+    QString temporaryName() const { return m_file.fileName(); }
+
+    // The temporary file, open for writing at its end.
+    QFile& device() { return m_file; }
+    void write(QByteArrayView bytes);
+    // Closes the device (checking that what was buffered reached the disk) for a
+    // writer that opens the temporary file by its name.
+    void closeDevice();
+
+    // Puts the whole file in place. A file written through its name must be closed
+    // by then; a -wal or -shm beside it means it is not, and it is refused.
+    void commit();
+    bool committed() const { return m_committed; }
+
+    // Throws the operator's text for `systemReason`; the temporary file goes.
+    [[noreturn]] void fail(const QString& systemReason);
+
+private:
+    void discard();
+
+    QString m_target;
+    QFile m_file;
+    bool m_committed = false;
+};
+
+}  // namespace folium::platform
