@@ -3,6 +3,7 @@
 #include "common/db/database.h"
 #include "common/db/named_lock.h"
 #include "common/db/row.h"
+#include "common/db/whole_catalogue_lock.h"
 #include "common/money/money.h"
 
 #include <QMap>
@@ -71,6 +72,7 @@ bool deleteRecord(db::Database& db, PurgeTable table, qint64 id) {
 }
 
 int purgeRange(db::Database& db, PurgeTable table, const QDate& from, const QDate& to) {
+    const db::WholeCatalogueLock lock(db, QStringLiteral("清除历史记录"));
     db::Transaction tx(db);
     const QString where = QStringLiteral("%1>=? and %1<=?").arg(dateColumn(table));
     QMap<QString, Money> owed;

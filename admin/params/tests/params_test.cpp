@@ -64,7 +64,7 @@ TEST_P(ParamsTest, LendingRulesGoToTheirRowAndReachTheLendingCore) {
     EXPECT_EQ(types[1].ws, false);
 
     // Empty boxes store 0; a daily fine with a fraction; the first 学生 row only.
-    saveTypeRules(db(), types[0].id, {"5", "30", "", "2", "", "2", "4", "0.5"}, true, false);
+    saveTypeRules(db(), types[0], {"5", "30", "", "2", "", "2", "4", "0.5"}, true, false);
     lending::LendingRules rules;
     ASSERT_EQ(lending::readRules(db(), QStringLiteral("学生"), &rules), lending::RulesStatus::Ok);
     EXPECT_EQ(rules.maxLoans, 5);
@@ -85,7 +85,7 @@ TEST_P(ParamsTest, LendingRulesGoToTheirRowAndReachTheLendingCore) {
                                  RuleTexts{"1", "1", "1", "1", "1", "1", "1", " "},
                                  RuleTexts{"1", "1", "1", "1", "1", "1", "1", "abc"},
                                  RuleTexts{"1", "1", "1", "1", "1", "1", "-1", "1"}}) {
-        EXPECT_THROW(saveTypeRules(db(), types[0].id, bad, false, true), db::DbError);
+        EXPECT_THROW(saveTypeRules(db(), readTypeRules(db())[0], bad, false, true), db::DbError);
         EXPECT_EQ(readTypeRules(db())[0].numbers, types[0].numbers);
     }
 }
