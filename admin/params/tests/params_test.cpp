@@ -33,18 +33,18 @@ protected:
 
 TEST_P(ParamsTest, NumberLengthsAreDigitsStoredInRowsOneAndTwo) {
     EXPECT_THROW(readLengthText(db(), db::NumberLength::BookBarcode), db::DbError);  // no row yet
-    EXPECT_THROW(saveNumberLength(db(), db::NumberLength::BookBarcode, "7"), db::DbError);
+    EXPECT_THROW(saveNumberLength(db(), db::NumberLength::BookBarcode, "", "7"), db::DbError);
     addRows(3);
     EXPECT_THROW(readLengthText(db(), db::NumberLength::ReaderCard), db::DbError);  // Null
-    saveNumberLength(db(), db::NumberLength::BookBarcode, "12");
-    saveNumberLength(db(), db::NumberLength::ReaderCard, "08");
+    saveNumberLength(db(), db::NumberLength::BookBarcode, "", "12");
+    saveNumberLength(db(), db::NumberLength::ReaderCard, "", "08");
     EXPECT_EQ(lending::numberLength(db(), db::NumberLength::BookBarcode), 12);
     EXPECT_EQ(lending::numberLength(db(), db::NumberLength::ReaderCard), 8);
     EXPECT_EQ(readLengthText(db(), db::NumberLength::ReaderCard), "8");
-    saveNumberLength(db(), db::NumberLength::ReaderCard, "0");
+    saveNumberLength(db(), db::NumberLength::ReaderCard, "8", "0");
     EXPECT_EQ(lending::numberLength(db(), db::NumberLength::ReaderCard), 0);
     for (const char* bad : {"", "  ", "-1", "1.5", "a"})
-        EXPECT_THROW(saveNumberLength(db(), db::NumberLength::ReaderCard, bad), db::DbError) << bad;
+        EXPECT_THROW(saveNumberLength(db(), db::NumberLength::ReaderCard, "0", bad), db::DbError) << bad;
     EXPECT_EQ(column("hmcd").at(2), "<null>");
 }
 
