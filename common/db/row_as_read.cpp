@@ -30,8 +30,13 @@ bool isNumber(const QVariant& v) {
 bool blank(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return true;
     if (isNumber(v)) return v.toDouble() == 0;
-    if (v.typeId() == QMetaType::QString) return v.toString().isEmpty();
-    return false;
+    switch (v.typeId()) {
+    case QMetaType::QString: return v.toString().isEmpty();
+    case QMetaType::QDate: return !v.toDate().isValid();
+    case QMetaType::QDateTime: return !v.toDateTime().isValid();
+    case QMetaType::QByteArray: return v.toByteArray().isEmpty();
+    default: return false;
+    }
 }
 
 QDate dateOf(const QVariant& v) {

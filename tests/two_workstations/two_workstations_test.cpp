@@ -3,6 +3,7 @@
 // save's values stay. One row of the table per form's save.
 
 #include "acquisitions/orders/orders.h"
+#include "admin/operators/operator_id.h"
 #include "admin/operators/operator_rows.h"
 #include "admin/operators/operator_store.h"
 #include "admin/params/lending_rule_store.h"
@@ -10,9 +11,11 @@
 #include "admin/z39servers/server_table.h"
 #include "circulation/queries/card_queries.h"
 #include "periodicals/records/catalogue.h"
+#include "periodicals/records/periodical_routines.h"
 #include "periodicals/records/subscribers.h"
 #include "readers/records/reader_store.h"
 
+#include "common/db/procedures.h"
 #include "common/db/row_as_read.h"
 #include "common/db/testing/test_database.h"
 
@@ -168,13 +171,15 @@ const QList<SaveCase>& saveCases() {
 using TwoWorkstationsTest = db::testing::DbTest;
 
 TEST_P(TwoWorkstationsTest, TheSecondSaveOfARowReadBeforeTheFirstIsRefused) {
+    admin::registerOperatorRoutines(db::ProcedureRegistry::instance());
+    periodicals::registerPeriodicalRoutines(db::ProcedureRegistry::instance());
     auto other = testDatabase().openAnother();
     for (const SaveCase& c : saveCases()) {
         SCOPED_TRACE(c.form);
         c.seed(db());
         const std::function<void()> first = c.readThenSave(*other, 1);
         const std::function<void()> second = c.readThenSave(db(), 2);
-        first();
+        EXPECT_NO_THROW(first());
         try {
             second();
             ADD_FAILURE() << "the second save went through";
@@ -183,7 +188,7 @@ TEST_P(TwoWorkstationsTest, TheSecondSaveOfARowReadBeforeTheFirstIsRefused) {
         }
         EXPECT_EQ(c.stored(db()), typed(1));
         // Read again, the second workstation's save goes through.
-        c.readThenSave(db(), 2)();
+        EXPECT_NO_THROW(c.readThenSave(db(), 2)());
         EXPECT_EQ(c.stored(db()), typed(2));
     }
 }

@@ -67,6 +67,8 @@ TEST_P(RowAsReadTest, ValuesCompareAsTheFormHoldsThem) {
         {QVariant(), QString(), true},
         {QVariant(), QStringLiteral(""), true},
         {QVariant(), 0, true},
+        {QVariant(), QDate(), true},
+        {QVariant(), QByteArray(), true},
         {QVariant(), QStringLiteral("x"), false},
         {QStringLiteral("x"), QStringLiteral("x "), false},
         {storedDate, QDate(2026, 3, 1), true},
