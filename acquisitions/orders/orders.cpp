@@ -1,6 +1,7 @@
 #include "orders.h"
 
 #include "common/db/database.h"
+#include "common/db/row_as_read.h"
 
 namespace folium::acq {
 
@@ -44,6 +45,12 @@ int insertReturningId(db::Database& db, const QString& sql, const QVariantList& 
     return q.lastInsertId().toInt();
 }
 
+// The columns a line's save writes, in the order of lineValues().
+const QStringList kLineColumns = {QStringLiteral("ddph"), QStringLiteral("sm"),  QStringLiteral("zzmc"),
+                                  QStringLiteral("isbn"), QStringLiteral("cbs"), QStringLiteral("wxlx"),
+                                  QStringLiteral("yz"),   QStringLiteral("jg"),  QStringLiteral("sl"),
+                                  QStringLiteral("je")};
+
 QVariantList lineValues(const OrderLine& l) {
     return {l.ddph, l.sm, l.zzmc, l.isbn, l.cbs, l.wxlx, l.yz, l.jg.toDbValue(), l.sl, l.je.toDbValue()};
 }
@@ -66,9 +73,17 @@ int insertHead(db::Database& db, const OrderHead& h) {
         {h.ph, h.ddbh, h.gys, h.lxr, h.dh, dateValue(h.dgrq), dateValue(h.dhrq), h.cgy});
 }
 
-bool updateHead(db::Database& db, const OrderHead& h) {
-    return db.execute(QStringLiteral("update tsdd set ph=?,ddbh=?,gys=?,lxr=?,dh=?,dgrq=?,dhrq=?,cgy=? where id=?"),
-                      {h.ph, h.ddbh, h.gys, h.lxr, h.dh, dateValue(h.dgrq), dateValue(h.dhrq), h.cgy, h.id}) == 1;
+void updateHead(db::Database& db, const OrderHead& asRead, const OrderHead& h) {
+    db::UpdateAsRead(QStringLiteral("tsdd"), {QStringLiteral("id")}, {h.id})
+        .set(QStringLiteral("ph"), asRead.ph, h.ph)
+        .set(QStringLiteral("ddbh"), asRead.ddbh, h.ddbh)
+        .set(QStringLiteral("gys"), asRead.gys, h.gys)
+        .set(QStringLiteral("lxr"), asRead.lxr, h.lxr)
+        .set(QStringLiteral("dh"), asRead.dh, h.dh)
+        .set(QStringLiteral("dgrq"), dateValue(asRead.dgrq), dateValue(h.dgrq))
+        .set(QStringLiteral("dhrq"), dateValue(asRead.dhrq), dateValue(h.dhrq))
+        .set(QStringLiteral("cgy"), asRead.cgy, h.cgy)
+        .run(db);
 }
 
 bool deleteHead(db::Database& db, int headId) {
@@ -110,12 +125,10 @@ int insertLine(db::Database& db, const OrderLine& l) {
         lineValues(l));
 }
 
-bool updateLine(db::Database& db, const OrderLine& l) {
-    QVariantList binds = lineValues(l);
-    binds << l.id;
-    return db.execute(QStringLiteral("update yelk set ddph=?,sm=?,zzmc=?,isbn=?,cbs=?,wxlx=?,yz=?,jg=?,sl=?,je=? "
-                                     "where id=?"),
-                      binds) == 1;
+void updateLine(db::Database& db, const OrderLine& asRead, const OrderLine& l) {
+    db::UpdateAsRead(QStringLiteral("yelk"), {QStringLiteral("id")}, {l.id})
+        .set(kLineColumns, lineValues(asRead), lineValues(l))
+        .run(db);
 }
 
 bool deleteLine(db::Database& db, int lineId) {

@@ -64,8 +64,10 @@ QList<OrderHead> readHeads(db::Database& db);
 QList<OrderHead> readHeadsWithLines(db::Database& db);
 // Inserts the head (its id is ignored); returns the id the database gave it.
 int insertHead(db::Database& db, const OrderHead& head);
-// Writes every column but id into the head with head.id; false when it is gone.
-bool updateHead(db::Database& db, const OrderHead& head);
+// Writes every column but id into the head with head.id, while it still holds what
+// `asRead` holds; otherwise (changed by another workstation, or gone) nothing is
+// written and db::RowChangedError is thrown (common/db/row_as_read.h).
+void updateHead(db::Database& db, const OrderHead& asRead, const OrderHead& head);
 // Deletes the head with that id only while no line belongs to it: checked and
 // deleted in one transaction. False when it has lines or is gone.
 bool deleteHead(db::Database& db, int headId);
@@ -74,8 +76,9 @@ bool deleteHead(db::Database& db, int headId);
 QList<OrderLine> readLines(db::Database& db, const QString& ddph);
 // Inserts the line (its id and yssl are ignored: yssl starts at 0); returns the new id.
 int insertLine(db::Database& db, const OrderLine& line);
-// Writes ddph .. je into the line with line.id (yssl is left as stored); false when it is gone.
-bool updateLine(db::Database& db, const OrderLine& line);
+// Writes ddph .. je into the line with line.id (yssl is left as stored: acceptance
+// meanwhile is no conflict), on the terms of updateHead.
+void updateLine(db::Database& db, const OrderLine& asRead, const OrderLine& line);
 bool deleteLine(db::Database& db, int lineId);
 
 // What the supplier, contact and phone lists offer: each distinct

@@ -474,8 +474,8 @@ bool frm_tsdg::save() {
                              Combo2[2]->currentText(), dtdg->date(), dtdh->date(), Label3->text(), headId};
             if (m_newHead) {
                 headId = acq::insertHead(m_db, h);
-            } else if (!acq::updateHead(m_db, h)) {
-                throw db::DbError(QStringLiteral("此订单已被删除，不能保存！"));
+            } else {
+                acq::updateHead(m_db, m_heads[m_head], h);
             }
         }
         if (writeLine) {
@@ -485,7 +485,7 @@ bool frm_tsdg::save() {
                 lineId = acq::insertLine(m_db, l);
             } else {
                 l.id = lineId = m_lines[m_line].id;
-                if (!acq::updateLine(m_db, l)) throw db::DbError(QStringLiteral("此书目已被删除，不能保存！"));
+                acq::updateLine(m_db, m_lines[m_line], l);
             }
         }
         tx.commit();

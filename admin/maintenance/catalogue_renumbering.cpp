@@ -26,7 +26,8 @@ bool isFree(db::Database& db, const QString& number) {
 
 }  // namespace
 
-CatalogueRenumbering::CatalogueRenumbering(db::Database& db) : m_db(db) {
+CatalogueRenumbering::CatalogueRenumbering(db::Database& db)
+    : m_db(db), m_lock(db, QStringLiteral("编目系统维护")) {
     // "not exists" rather than "not in": a copy without a control number must not
     // keep every record from going.
     m_deleted = m_db.execute(

@@ -23,18 +23,18 @@
 // of a record gone earlier still name is no gap: the moved record would take
 // them over.
 
+#include "common/db/whole_catalogue_lock.h"
+
 #include <QString>
 #include <QStringList>
-
-namespace folium::db {
-class Database;
-}
 
 namespace folium::admin {
 
 class CatalogueRenumbering {
 public:
-    // Deletes the records without copies and lists the others. Throws db::DbError.
+    // Takes the whole-catalogue lock for the object's life (db::WholeCatalogueBusy
+    // when another workstation runs such an operation), deletes the records
+    // without copies and lists the others. Throws db::DbError.
     explicit CatalogueRenumbering(db::Database& db);
 
     int recordCount() const { return int(m_numbers.size()); }
@@ -49,6 +49,7 @@ public:
 
 private:
     db::Database& m_db;
+    db::WholeCatalogueLock m_lock;
     QStringList m_numbers;
     int m_deleted = 0;
     int m_candidate = 1;

@@ -5,6 +5,7 @@
 #include "common/auth/password_hash.h"
 #include "common/db/database.h"
 #include "common/db/named_lock.h"
+#include "common/db/row_as_read.h"
 
 namespace folium::admin {
 
@@ -21,27 +22,51 @@ const QString kColumns = QStringLiteral("yhxm,dlm,yhdw,zt,bz,bm,jimu,lt,gaxu,qir
 
 }  // namespace
 
-qint16 addOperator(db::Database& db, const OperatorInput& input) {
-    const QString hash = auth::hashPassword(input.password);  // slow on purpose: made before the lock
-    db::Transaction tx(db);
-    const qint16 id = newOperatorId(db);
-    QVariantList v = values(input);
-    v << hash << id;
-    db.execute(QStringLiteral("insert into [user] (%1,yhmm,id) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(kColumns), v);
-    tx.commit();
-    return id;
+namespace {
+
+// A login another workstation stored first is refused by the table's unique key:
+// the operator sees the window's own duplicate message, not the database's text.
+template <typename Save>
+auto refusingTakenLogin(Save save) {
+    try {
+        return save();
+    } catch (const db::DbError& e) {
+        if (db::isUniqueKeyRefusal(e)) throw LoginTaken();
+        throw;
+    }
 }
 
-void changeOperator(db::Database& db, qint64 id, const OperatorInput& input) {
-    QString sql = QStringLiteral("update [user] set yhxm=?,dlm=?,yhdw=?,zt=?,bz=?,bm=?,jimu=?,lt=?,gaxu=?,qiro=?,wopa=?,cg=?");
-    QVariantList v = values(input);
-    if (!input.password.trimmed().isEmpty()) {
-        sql += QStringLiteral(",yhmm=?");
-        v << auth::hashPassword(input.password);
-    }
-    sql += QStringLiteral(" where id=?");
-    v << id;
-    if (db.execute(sql, v) == 0) throw db::DbError(QStringLiteral("该用户已被删除"));
+}  // namespace
+
+qint16 addOperator(db::Database& db, const OperatorInput& input) {
+    const QString hash = auth::hashPassword(input.password);  // slow on purpose: made before the lock
+    return refusingTakenLogin([&] {
+        db::Transaction tx(db);
+        const qint16 id = newOperatorId(db);
+        QVariantList v = values(input);
+        v << hash << id;
+        db.execute(QStringLiteral("insert into [user] (%1,yhmm,id) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(kColumns),
+                   v);
+        tx.commit();
+        return id;
+    });
+}
+
+void changeOperator(db::Database& db, const OperatorRow& asRead, const OperatorInput& input) {
+    const QString hash = input.password.trimmed().isEmpty() ? QString() : auth::hashPassword(input.password);
+    OperatorInput read;
+    read.name = asRead.name;
+    read.login = asRead.login;
+    read.unit = asRead.unit;
+    read.remark = asRead.remark;
+    read.rights = asRead.rights;
+    QVariantList before = values(read);
+    before[3] = asRead.status;
+    const QVariantList after = values(input);
+    db::UpdateAsRead update(QStringLiteral("user"), {QStringLiteral("id")}, {asRead.id});
+    update.set(kColumns.split(u','), before, after);
+    if (!hash.isEmpty()) update.write(QStringLiteral("yhmm"), hash);
+    refusingTakenLogin([&] { update.run(db); });
 }
 
 RemoveResult removeOperator(db::Database& db, qint64 id) {

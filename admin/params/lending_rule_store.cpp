@@ -4,6 +4,7 @@
 #include "common/db/db_error.h"
 #include "common/db/result_table.h"
 #include "common/db/row.h"
+#include "common/db/row_as_read.h"
 #include "common/money/money.h"
 
 namespace folium::admin {
@@ -74,19 +75,19 @@ QList<TypeRules> readTypeRules(db::Database& db) {
         for (int n = 0; n < kRuleNumberCount; ++n) rules.numbers[n] = shown(n, row.value(2 + n));
         rules.wz = flag(row.value(10));
         rules.ws = flag(row.value(11));
+        for (int c = 2; c <= 11; ++c) rules.read << row.value(c);
         out << rules;
     }
     return out;
 }
 
-void saveTypeRules(db::Database& db, qint64 id, const RuleTexts& numbers, bool wz, bool ws) {
-    QVariantList binds;
-    for (int n = 0; n < kRuleNumberCount; ++n) binds << boundValue(n, numbers[n]);
-    binds << (wz ? 1 : 0) << (ws ? 1 : 0) << id;
-    const int changed = db.execute(
-        QStringLiteral("update para set zdjs=?,jrrq=?,xjcs=?,yjsl=?,yjts=?,pl=?,pl1=?,pl2=?,wz=?,ws=? where id=?"),
-        binds);
-    if (changed == 0) throw db::DbError(QStringLiteral("该读者类型的行已不存在"));
+void saveTypeRules(db::Database& db, const TypeRules& asRead, const RuleTexts& numbers, bool wz, bool ws) {
+    QVariantList values;
+    for (int n = 0; n < kRuleNumberCount; ++n) values << boundValue(n, numbers[n]);
+    values << (wz ? 1 : 0) << (ws ? 1 : 0);
+    db::UpdateAsRead(QStringLiteral("para"), {QStringLiteral("id")}, {asRead.id})
+        .set(QStringLiteral("zdjs,jrrq,xjcs,yjsl,yjts,pl,pl1,pl2,wz,ws").split(u','), asRead.read, values)
+        .run(db);
 }
 
 }  // namespace folium::admin

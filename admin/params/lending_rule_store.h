@@ -14,6 +14,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 #include <array>
 #include <optional>
@@ -38,11 +39,14 @@ struct TypeRules {
     RuleTexts numbers;       // as the boxes show them; "0" for Null
     std::optional<bool> wz;  // Null: nothing
     std::optional<bool> ws;
+    QVariantList read;  // zdjs … ws as read, what a save compares
 };
 
 inline constexpr char kNoReaderTypes[] = "未设置读者类型，请先进入[读者管理]中设置读者类型！";
 
 QList<TypeRules> readTypeRules(db::Database& db);
-void saveTypeRules(db::Database& db, qint64 id, const RuleTexts& numbers, bool wz, bool ws);
+// Writes the type's rules while its row still holds what `asRead` read; otherwise
+// nothing is written and db::RowChangedError is thrown.
+void saveTypeRules(db::Database& db, const TypeRules& asRead, const RuleTexts& numbers, bool wz, bool ws);
 
 }  // namespace folium::admin

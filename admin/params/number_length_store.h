@@ -4,7 +4,9 @@
 // with lending::numberLength() and the readers of common/db/number_lengths.h.
 //
 //   readLengthText(db, NumberLength::BookBarcode)        "7"
-//   saveNumberLength(db, NumberLength::ReaderCard, "08") stores 8
+//   saveNumberLength(db, NumberLength::ReaderCard, "7", "08") stores 8 where the
+//                                        row still holds the 7 read (otherwise
+//                                        db::RowChangedError)
 //
 // A missing row, a row without a length or a text that is no number throws
 // db::DbError with the reason.
@@ -16,6 +18,6 @@
 namespace folium::admin {
 
 QString readLengthText(db::Database& db, db::NumberLength which);
-void saveNumberLength(db::Database& db, db::NumberLength which, const QString& text);
+void saveNumberLength(db::Database& db, db::NumberLength which, const QString& asRead, const QString& text);
 
 }  // namespace folium::admin

@@ -148,7 +148,7 @@ void frm_ltcs::cmdSave_Click() {
         if (m_current < 0) throw std::runtime_error("没有选定读者类型");
         RuleTexts numbers;
         for (int n = 0; n < kRuleNumberCount; ++n) numbers[n] = Text[n]->text();
-        saveTypeRules(m_db, m_types[m_current].id, numbers, chkWz->isChecked(), chkWs->isChecked());
+        saveTypeRules(m_db, m_types[m_current], numbers, chkWz->isChecked(), chkWs->isChecked());
         const QList<TypeRules> stored = readTypeRules(m_db);
         for (const TypeRules& t : stored)
             if (t.id == m_types[m_current].id) m_types[m_current] = t;

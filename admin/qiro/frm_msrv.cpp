@@ -198,7 +198,7 @@ void frm_msrv::cmdSave_Click() {
         if (m_adding)
             addServer(m_db, b);
         else
-            changeServer(m_db, m_rows.at(m_current).id, b);
+            changeServer(m_db, m_rows.at(m_current), b);
         m_rows = readServers(m_db);
     } catch (const std::exception& e) {
         ui::showPlainFailure(e);

@@ -55,7 +55,8 @@ FrmNumberLength::FrmNumberLength(db::NumberLength which, db::Database& db, QWidg
 
 void FrmNumberLength::Form_Load() {
     try {
-        Text1->setText(admin::readLengthText(m_db, m_which));
+        m_read = admin::readLengthText(m_db, m_which);
+        Text1->setText(m_read);
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(folium::describe(e));
     }
@@ -69,7 +70,7 @@ void FrmNumberLength::cmdOK_Click() {
         return;
     }
     try {
-        admin::saveNumberLength(m_db, m_which, Text1->text());
+        admin::saveNumberLength(m_db, m_which, m_read, Text1->text());
         accept();
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(folium::describe(e));

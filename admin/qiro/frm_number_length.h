@@ -31,6 +31,7 @@ public:
 
 private:
     db::NumberLength m_which;
+    QString m_read;  // the length as the window read it
     db::Database& m_db;
 };
 

@@ -3,6 +3,7 @@
 #include "qiro_grid.h"
 
 #include "admin/upkeep/weeding.h"
+#include "common/db/whole_catalogue_lock.h"
 #include "common/widgets/wait_cursor.h"
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
@@ -211,6 +212,7 @@ void frm_tscc::cmdWeed_Click() {
     QList<QVariantList> kept;
     const QDate today = platform::clock().today();
     try {
+        const db::WholeCatalogueLock lock(m_db, QStringLiteral("剔除图书"));
         while (!m_pending.isEmpty()) {
             const QString barcode = m_pending.first().value(2).toString();
             if (!handled.contains(barcode)) {

@@ -2,6 +2,7 @@
 
 #include "admin/maintenance/system_init.h"
 #include "common/auth/maintenance_code.h"
+#include "common/db/whole_catalogue_lock.h"
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
 #include "common/widgets/notices.h"
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace folium::qiro {
 
@@ -104,6 +107,14 @@ void frm_xtcsh::start() {
         return;
     }
 
+    // One whole-catalogue operation at a time over all workstations, for all the steps.
+    std::optional<db::WholeCatalogueLock> lock;
+    try {
+        lock.emplace(m_db, QStringLiteral("系统初始化"));
+    } catch (const std::exception& e) {
+        ui::dialogs().error(folium::describe(e));
+        return;
+    }
     cmdStart->setText(QString::fromUtf8(kInitCancel));
     m_running = true;
     m_cancelled = false;

@@ -287,8 +287,12 @@ void frm_yhgl::save() {
         if (adding)
             addOperator(m_db, in);
         else
-            changeOperator(m_db, m_rows.at(m_current).id, in);
+            changeOperator(m_db, m_rows.at(m_current), in);
         m_rows = readOperators(m_db);
+    } catch (const LoginTaken& e) {
+        ui::dialogs().messageBox(e.message(), QString::fromUtf8(kInputTitle), ui::Icon::Information);
+        Text1[1]->setFocus();
+        return;
     } catch (const std::exception& e) {
         ui::showPlainFailure(e);
         return;

@@ -4,11 +4,13 @@
 #include "common/db/dialect.h"
 #include "common/db/named_lock.h"
 #include "common/db/row.h"
+#include "common/db/whole_catalogue_lock.h"
 #include "common/money/money.h"
 
 namespace folium::upkeep {
 
 int changeCopyStatus(db::Database& db, const QString& oldStatus, const QString& newStatus) {
+    const db::WholeCatalogueLock lock(db, QStringLiteral("数据批修改"));
     if (oldStatus.isEmpty()) return 0;
     return db.execute(QStringLiteral("update scxx set zt=? where zt=?"), {newStatus, oldStatus});
 }
@@ -20,10 +22,12 @@ std::optional<RangeRefusal> checkBarcodeRange(const QString& start, const QStrin
 }
 
 int changeLocationByRange(db::Database& db, const QString& newLocation, const QString& start, const QString& end) {
+    const db::WholeCatalogueLock lock(db, QStringLiteral("数据批修改"));
     return db.execute(QStringLiteral("update scxx set cz=? where tmh>=? and tmh<=?"), {newLocation, start, end});
 }
 
 int changeLocation(db::Database& db, const QString& oldLocation, const QString& newLocation) {
+    const db::WholeCatalogueLock lock(db, QStringLiteral("数据批修改"));
     return db.execute(QStringLiteral("update scxx set cz=? where cz=?"), {newLocation, oldLocation});
 }
 
@@ -40,6 +44,7 @@ QString replaceFirst(const QString& unit, const QString& oldText, const QString&
 }
 
 int changeReaderUnit(db::Database& db, const QString& oldText, const QString& newText) {
+    const db::WholeCatalogueLock lock(db, QStringLiteral("数据批修改"));
     if (oldText.isEmpty()) return 0;
     db::Transaction tx(db);
     const db::ResultTable rows = db.select(
@@ -58,6 +63,7 @@ int changeReaderUnit(db::Database& db, const QString& oldText, const QString& ne
 }
 
 int changeExpiry(db::Database& db, const QDate& oldDate, const QDate& newDate) {
+    const db::WholeCatalogueLock lock(db, QStringLiteral("数据批修改"));
     return db.execute(QStringLiteral("update reader set yxq=? where yxq=?"), {newDate, oldDate});
 }
 
@@ -74,6 +80,7 @@ bool holdsCirculation(db::Database& db, const QString& card) {
 }  // namespace
 
 DeletionResult deleteReaders(db::Database& db, ReaderSelection by, const QString& value) {
+    const db::WholeCatalogueLock lock(db, QStringLiteral("数据批修改"));
     DeletionResult result;
     db::Transaction tx(db);
     const QString column = by == ReaderSelection::Unit ? QStringLiteral("dzdw") : QStringLiteral("zt");
@@ -102,6 +109,7 @@ QString deletionMessage(const DeletionResult& result) {
 }
 
 int cancelReaders(db::Database& db, const QString& unit) {
+    const db::WholeCatalogueLock lock(db, QStringLiteral("数据批修改"));
     return db.execute(QStringLiteral("update reader set zt=? where dzdw=?"), {QStringLiteral("注销"), unit});
 }
 

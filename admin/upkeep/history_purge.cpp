@@ -1,6 +1,7 @@
 #include "history_purge.h"
 
 #include "common/db/database.h"
+#include "common/db/whole_catalogue_lock.h"
 
 namespace folium::upkeep {
 
@@ -26,6 +27,7 @@ bool deleteRecord(db::Database& db, PurgeTable table, qint64 id) {
 }
 
 int purgeRange(db::Database& db, PurgeTable table, const QDate& from, const QDate& to) {
+    const db::WholeCatalogueLock lock(db, QStringLiteral("清除历史记录"));
     return db.execute(QStringLiteral("delete from %1 where %2>=? and %2<=?").arg(tableName(table), dateColumn(table)),
                       {from, to});
 }

@@ -4,6 +4,7 @@
 #include "common/auth/scramble.h"
 #include "common/db/database.h"
 #include "common/db/named_lock.h"
+#include "common/db/row_as_read.h"
 
 namespace folium::admin {
 
@@ -44,11 +45,10 @@ void addServer(db::Database& db, const ServerBoxes& boxes) {
     db.execute(QStringLiteral("insert into marc_server (mc,ip,port,sjk,usr,pass) values (?,?,?,?,?,?)"), values(boxes));
 }
 
-void changeServer(db::Database& db, qint64 id, const ServerBoxes& boxes) {
-    QVariantList v = values(boxes);
-    v << id;
-    if (db.execute(QStringLiteral("update marc_server set mc=?,ip=?,port=?,sjk=?,usr=?,pass=? where id=?"), v) == 0)
-        throw db::DbError(QStringLiteral("该服务器已被删除"));
+void changeServer(db::Database& db, const ServerRow& asRead, const ServerBoxes& boxes) {
+    db::UpdateAsRead(QStringLiteral("marc_server"), {QStringLiteral("id")}, {asRead.id})
+        .set(QStringLiteral("mc,ip,port,sjk,usr,pass").split(u','), values(asRead.boxes), values(boxes))
+        .run(db);
 }
 
 RemoveServerResult removeServer(db::Database& db, qint64 id) {

@@ -6,7 +6,8 @@
 //   firstBlankBox(boxes)           -> 0..3 for a blank name, host, port or
 //                                     database ("录入错误；请更正!"), or -1
 //   addServer(db, boxes)           stores a new row at the end of the list
-//   changeServer(db, id, boxes)    stores the boxes into that row
+//   changeServer(db, row, boxes)   stores the boxes into that row, as read (refused
+//                                  with db::RowChangedError when changed meanwhile)
 //   removeServer(db, id)           deletes the row and keeps every operator's
 //                                  chosen server ([user].mserver) pointing at
 //                                  the same server; refused while an operator
@@ -43,7 +44,7 @@ QList<ServerRow> readServers(db::Database& db);
 int firstBlankBox(const ServerBoxes& boxes);
 
 void addServer(db::Database& db, const ServerBoxes& boxes);
-void changeServer(db::Database& db, qint64 id, const ServerBoxes& boxes);
+void changeServer(db::Database& db, const ServerRow& asRead, const ServerBoxes& boxes);
 
 struct RemoveServerResult {
     bool removed = false;

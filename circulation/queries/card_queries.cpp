@@ -55,9 +55,11 @@ QString moneyText(const db::Row& row, const QString& column, const QString& ifNu
     return row.isNull(column) ? ifNull : row.money(column).toString();
 }
 
-void saveReader(db::Database& db, const QString& oldCard, const QVariantList& values) {
-    if (values.size() != kReaderColumns.size()) throw db::DbError(QStringLiteral("读者资料的字段数不对"));
-    switch (readercard::updateReaderRow(db, oldCard, values)) {
+void saveReader(db::Database& db, const QVariantList& asRead, const QVariantList& values) {
+    if (values.size() != kReaderColumns.size() || asRead.size() != kReaderColumns.size())
+        throw db::DbError(QStringLiteral("读者资料的字段数不对"));
+    const QString oldCard = asRead.value(0).toString();
+    switch (readercard::updateReaderRow(db, asRead, values)) {
     case readercard::ReaderRowUpdate::Written: return;
     case readercard::ReaderRowUpdate::CardTaken:
         throw db::DbError(QStringLiteral("读者证号[") + values.value(0).toString() + QStringLiteral("]已被其他读者使用！"));

@@ -4,7 +4,7 @@
 //   ResultTable r = firstReaders(db);                       // at most 100, by card number
 //   ResultTable r = searchReaders(db, ReaderField::Name, "王");
 //   QList<ReaderLoan> l = readerLoans(db, card, platform::clock().today());
-//   saveReader(db, oldCard, values);                        // values in kReaderColumns order
+//   saveReader(db, asRead, values);                         // both in kReaderColumns order
 //   moneyText(t.row(i), "qkje", "0.00");                    // "3.50"; Null as the third argument
 //
 // Reader rows carry the columns of kReaderColumns in that order. Search texts are
@@ -53,11 +53,12 @@ QList<ReaderLoan> readerLoans(db::Database& db, const QString& card, const QDate
 QString moneyText(const db::Row& row, int column, const QString& ifNull = {});
 QString moneyText(const db::Row& row, const QString& column, const QString& ifNull = {});
 
-// Writes all reader columns of the reader whose card number was `oldCard`; the
-// arrears (qkje) as a Money, its cents or Null.
+// Writes all reader columns of the reader read as `asRead` (the row as the form
+// read it, card number first), while the row still holds it (otherwise
+// db::RowChangedError, nothing written); the arrears (qkje) as a Money, its cents or Null.
 // A changed card number carries to the reader's rows in lt, fk, tsxj and tsyj in
 // the same transaction. Throws db::DbError, changing nothing, when the reader is
 // no longer on file or the new card number belongs to another reader.
-void saveReader(db::Database& db, const QString& oldCard, const QVariantList& values);
+void saveReader(db::Database& db, const QVariantList& asRead, const QVariantList& values);
 
 }  // namespace folium::circ

@@ -381,7 +381,7 @@ bool FrmDzzgl::save() {
     }
     QVariantList values = editedValues();
     try {
-        saveReader(m_db, m_readers.value(m_current, 0).toString(), values);
+        saveReader(m_db, m_readers.rows.value(m_current), values);
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(QStringLiteral("保存错误！") + QString::fromUtf8(e.what()), QString(),
                                  ui::Icon::Information, ui::Buttons::OkCancel);

@@ -9,6 +9,7 @@
 #include "common/db/database.h"
 #include "common/db/open_existing.h"
 #include "common/db/setup.h"
+#include "common/db/whole_catalogue_lock.h"
 #include "common/platform/clock.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 
 #include <climits>
 #include <memory>
+#include <optional>
 
 namespace folium::backup {
 
@@ -254,7 +256,16 @@ bool restoreDatabase(const db::ConnectionString& cs, const QString& file, QStrin
         return fail(error, QStringLiteral("备份文件[%1]由更新版本的程序生成（数据结构版本%2），请升级本程序后再恢复。")
                                .arg(file)
                                .arg(header->schemaVersion));
-    return kind == db::Kind::SQLite ? restoreSqlite(cs, file, *header, error) : restorePostgres(cs, file, *header, error);
+    if (kind == db::Kind::PostgreSQL) return restorePostgres(cs, file, *header, error);
+    // Not between the transactions of another workstation's whole-catalogue operation.
+    // (PostgreSQL's restore needs the database to itself, so none runs meanwhile.)
+    std::optional<db::WholeCatalogueLock> lock;
+    try {
+        lock.emplace(cs, QStringLiteral("恢复"));
+    } catch (const db::DbError& e) {
+        return fail(error, e.message());
+    }
+    return restoreSqlite(cs, file, *header, error);
 }
 
 }  // namespace folium::backup

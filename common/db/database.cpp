@@ -331,7 +331,7 @@ void Database::fail(const QSqlQuery& query, const QString& statement) {
 void Database::fail(const QSqlError& error, const QString& statement) {
     if (m_depth > 0) m_spoiled = true;  // PostgreSQL has aborted the transaction; SQLite is held to the same
     if (isLockWaitError(kind(), error)) throw DbError(lockWaitMessage(m_lockWaitMs), statement);
-    throw DbError(errorText(error), statement);
+    throw DbError(errorText(error), statement, error.nativeErrorCode());
 }
 
 void Database::bind(QSqlQuery& query, const QVariantList& binds) {

@@ -11,15 +11,19 @@ namespace folium::db {
 // values are always bound, so the text holds none).
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& message, const QString& statement = {})
-        : std::runtime_error(message.toStdString()), m_message(message), m_statement(statement) {}
+    explicit DbError(const QString& message, const QString& statement = {}, const QString& code = {})
+        : std::runtime_error(message.toStdString()), m_message(message), m_statement(statement), m_code(code) {}
 
     const QString& message() const { return m_message; }
     const QString& statement() const { return m_statement; }
+    // The database's own error code when it gave one (PostgreSQL's SQLSTATE, SQLite's
+    // result code); empty for errors of our own.
+    const QString& code() const { return m_code; }
 
 private:
     QString m_message;
     QString m_statement;
+    QString m_code;
 };
 
 }  // namespace folium::db

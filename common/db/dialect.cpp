@@ -147,6 +147,10 @@ QString Dialect::castText(const QString& expr) const {
                                                                              : QStringLiteral("varchar"));
 }
 
+QString Dialect::forUpdate() const {
+    return m_kind == Kind::PostgreSQL ? QStringLiteral(" for update") : QString();
+}
+
 QString Dialect::nullSafeEquals(const QString& a, const QString& b) const {
     return m_kind == Kind::SQLite ? QStringLiteral("%1 is %2").arg(a, b)
                                   : QStringLiteral("%1 is not distinct from %2").arg(a, b);

@@ -121,6 +121,10 @@ public:
     QString castDateTime(const QString& expr) const;
     QString castText(const QString& expr) const;
     QString nullSafeEquals(const QString& a, const QString& b) const;
+    // Ends a select whose rows the transaction goes on to write: " for update" on
+    // PostgreSQL (the rows wait for other writers); nothing on SQLite, where our
+    // transaction holds the write lock from its start.
+    QString forUpdate() const;
     QString like() const;                                   // "like" / "ilike"
     QString quoteIdentifier(const QString& name) const;     // "name" (name checked: letters, digits, _)
 

@@ -1,6 +1,7 @@
 #include "common/readercard/reader_card.h"
 
 #include "common/db/database.h"
+#include "common/db/row_as_read.h"
 
 namespace folium::readercard {
 
@@ -20,19 +21,18 @@ const QStringList kCardTables = {QStringLiteral("lt"), QStringLiteral("fk"), QSt
 
 }  // namespace
 
-ReaderRowUpdate updateReaderRow(db::Database& db, const QString& oldCard, const QVariantList& values) {
+ReaderRowUpdate updateReaderRow(db::Database& db, const QVariantList& asRead, const QVariantList& values) {
+    const QString oldCard = asRead.value(0).toString();
     const QString newCard = values.value(0).toString();
     const bool renamed = newCard != oldCard;
-    QStringList assignments;
-    for (const QString& column : kReaderColumns) assignments << column + QStringLiteral("=?");
-    QVariantList binds = values;
-    binds << oldCard;
     db::Transaction tx(db);
     if (renamed && db.scalar(QStringLiteral("select count(*) from reader where dzzh=?"), {newCard}).toInt() > 0)
         return ReaderRowUpdate::CardTaken;
-    if (db.execute(QStringLiteral("update reader set ") + assignments.join(u',') + QStringLiteral(" where dzzh=?"),
-                   binds) == 0)
+    if (db.scalar(QStringLiteral("select count(*) from reader where dzzh=?"), {oldCard}).toInt() == 0)
         return ReaderRowUpdate::ReaderGone;
+    db::UpdateAsRead(QStringLiteral("reader"), {QStringLiteral("dzzh")}, {oldCard})
+        .set(kReaderColumns, asRead, values)
+        .run(db);
     if (renamed)
         for (const QString& table : kCardTables)
             db.execute(QStringLiteral("update %1 set dzzh=? where dzzh=?").arg(table), {newCard, oldCard});

@@ -4,11 +4,11 @@
 // program's card form both save through here.
 //
 //   db.select("select " + kReaderColumns.join(',') + " from reader where dzzh=?", {card});
-//   switch (updateReaderRow(db, oldCard, values)) {   // values in kReaderColumns order
+//   switch (updateReaderRow(db, asRead, values)) {    // both in kReaderColumns order
 //   case ReaderRowUpdate::Written: ...
 //   case ReaderRowUpdate::CardTaken: ...              // the new number is another reader's
-//   case ReaderRowUpdate::ReaderGone: ...             // no reader has oldCard any more
-//   }
+//   case ReaderRowUpdate::ReaderGone: ...             // no reader has the card read any more
+//   }                                                 // changed meanwhile: db::RowChangedError
 
 #include <QString>
 #include <QStringList>
@@ -26,10 +26,12 @@ extern const QStringList kReaderColumns;
 enum class ReaderRowUpdate { Written, CardTaken, ReaderGone };
 
 // Writes `values` (bound in the order of kReaderColumns; the first is the card
-// number) over the reader row whose card number is `oldCard`, in one
-// transaction. A changed card number carries to the reader's rows in lt, fk,
+// number) over the reader row whose card number is asRead's first value, in one
+// transaction, while the row still holds `asRead` (the row as the form read it);
+// when another workstation changed it meanwhile nothing is written and
+// db::RowChangedError is thrown. A changed card number carries to the reader's rows in lt, fk,
 // tsxj and tsyj (loans, fines, renewals, reservations). CardTaken and
 // ReaderGone change nothing. Throws db::DbError when the database fails.
-ReaderRowUpdate updateReaderRow(db::Database& db, const QString& oldCard, const QVariantList& values);
+ReaderRowUpdate updateReaderRow(db::Database& db, const QVariantList& asRead, const QVariantList& values);
 
 }  // namespace folium::readercard

@@ -2,6 +2,7 @@
 
 #include "common/db/database.h"
 #include "common/db/recordset.h"
+#include "common/db/row_as_read.h"
 #include "common/db/row.h"
 
 namespace folium::periodicals {
@@ -82,12 +83,10 @@ int insertPeriodical(db::Database& db, const Periodical& p) {
     return int(rs.row().integer("id"));
 }
 
-void updatePeriodical(db::Database& db, const Periodical& p) {
-    QVariantList binds = fieldValues(p);
-    binds << p.id;
-    db.execute(QStringLiteral("update qkml set bkmc=?,yfdh=?,issn=?,fxdz=?,wxlx=?,fxlb=?,bkjb=?,yz=?,dj=?,tdf=?,bz=? "
-                              "where id=?"),
-               binds);
+void updatePeriodical(db::Database& db, const Periodical& asRead, const Periodical& p) {
+    db::UpdateAsRead(QStringLiteral("qkml"), {QStringLiteral("id")}, {p.id})
+        .set(kCatalogueColumns.split(u',').mid(1), fieldValues(asRead), fieldValues(p))
+        .run(db);
 }
 
 void deletePeriodical(db::Database& db, int id) {

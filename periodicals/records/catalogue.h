@@ -3,7 +3,7 @@
 //
 //   QList<Periodical> all = readPeriodicals(db, PeriodicalList::All);
 //   Periodical p; p.bkmc = "读者"; ... ; p.id = insertPeriodical(db, p);
-//   updatePeriodical(db, p);
+//   updatePeriodical(db, asRead, p);   // refused (db::RowChangedError) when changed meanwhile
 //   deletePeriodical(db, p.id);   // with its issues and subscribers, in one transaction
 //
 // Rows come in id order (the order they were entered).
@@ -53,8 +53,9 @@ std::optional<Periodical> readPeriodical(db::Database& db, int id);
 
 // A new row from `p` (its id ignored); returns the id the database gave it.
 int insertPeriodical(db::Database& db, const Periodical& p);
-// Rewrites fields 1 to 11 of the row p.id.
-void updatePeriodical(db::Database& db, const Periodical& p);
+// Rewrites fields 1 to 11 of the row p.id, while it still holds what `asRead` holds
+// (as the form read it); otherwise nothing is written and db::RowChangedError is thrown.
+void updatePeriodical(db::Database& db, const Periodical& asRead, const Periodical& p);
 // Deletes the periodical with its issues (ddgl, every year) and its
 // subscribers (qkdh), all or nothing.
 void deletePeriodical(db::Database& db, int id);

@@ -3,6 +3,7 @@
 #include "form_numbers.h"
 
 #include "common/db/database.h"
+#include "common/db/row_as_read.h"
 #include "common/db/row.h"
 
 #include <limits>
@@ -44,6 +45,9 @@ std::optional<CheckInUndo> checkIn(db::Database& db, const IssueKey& key, qint16
     undo.sdsl = r.isNull("sdsl") ? 0 : int(r.integer("sdsl"));
     undo.ddrq = r.date("ddrq");
     undo.bz = r.value("bz");
+    undo.quantity = quantity;
+    undo.writtenDdrq = date;
+    undo.writtenBz = remark;
     const int arrived = undo.sdsl + quantity;
     if (arrived > std::numeric_limits<qint16>::max() || arrived < std::numeric_limits<qint16>::min())
         throw NumberError(kOverflow);
@@ -56,10 +60,21 @@ std::optional<CheckInUndo> checkIn(db::Database& db, const IssueKey& key, qint16
 }
 
 void undoCheckIn(db::Database& db, const CheckInUndo& undo) {
-    QVariantList binds{undo.sdsl, undo.ddrq.isValid() ? QVariant(undo.ddrq) : QVariant(),
+    const db::Dialect& d = db.dialect();
+    const QVariant writtenDate = undo.writtenDdrq.isValid() ? QVariant(undo.writtenDdrq) : QVariant();
+    QVariantList binds{undo.quantity,
+                       writtenDate,
+                       undo.ddrq.isValid() ? QVariant(undo.ddrq) : QVariant(),
+                       undo.writtenBz,
                        undo.bz.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(undo.bz.toString())};
-    binds << keyBinds(undo.key);
-    db.execute(QStringLiteral("update ddgl set sdsl=?,ddrq=?,bz=?") + kWhereKey, binds);
+    binds << keyBinds(undo.key) << undo.quantity;
+    const QString sql = QStringLiteral("update ddgl set sdsl=coalesce(sdsl,0)-?,"
+                                       "ddrq=case when %1 then ? else ddrq end,"
+                                       "bz=case when %2 then ? else bz end")
+                            .arg(d.nullSafeEquals(QStringLiteral("ddrq"), QStringLiteral("?")),
+                                 d.nullSafeEquals(QStringLiteral("bz"), QStringLiteral("?"))) +
+                        kWhereKey + QStringLiteral(" and coalesce(sdsl,0)>=?");
+    if (db.execute(sql, binds) != 1) throw db::RowChangedError(QStringLiteral("ddgl"));
 }
 
 bool correctArrived(db::Database& db, const IssueKey& key, qint16 arrived) {

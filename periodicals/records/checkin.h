@@ -6,7 +6,7 @@
 //
 //   QList<IssueRow> issues = readIssues(db, qkid, 2026);
 //   std::optional<CheckInUndo> undo = checkIn(db, {qkid, 2026, 3}, 6, today, "");
-//   if (undo) undoCheckIn(db, *undo);            // the row as it was before
+//   if (undo) undoCheckIn(db, *undo);            // takes its own copies back
 //   correctArrived(db, {qkid, 2026, 3}, 10);
 
 #include <QDate>
@@ -38,12 +38,15 @@ struct IssueRow {
 // The periodical's issue rows of one year, by issue number.
 QList<IssueRow> readIssues(db::Database& db, int qkid, int year);
 
-// What a check-in replaced, for taking it back.
+// What a check-in added and replaced, for taking it back.
 struct CheckInUndo {
     IssueKey key;
     int sdsl = 0;        // the arrived copies before (a Null count as 0)
     QDate ddrq;          // invalid: none
     QVariant bz;         // as it was, Null included
+    int quantity = 0;    // the copies this check-in added
+    QDate writtenDdrq;   // the date and remark it wrote
+    QString writtenBz;
 };
 
 // Adds `quantity` to the issue's arrived copies (Null counts as 0) and sets its
@@ -51,7 +54,11 @@ struct CheckInUndo {
 // the issue has no row. A new count beyond 16 bits throws NumberError ("溢出").
 std::optional<CheckInUndo> checkIn(db::Database& db, const IssueKey& key, qint16 quantity, const QDate& date,
                                    const QString& remark);
-// Puts back the arrived copies, date and remark the check-in replaced.
+// Takes back the copies the check-in added, in the statement as the check-in adds
+// them, so that a check-in of another workstation meanwhile is kept; the date and
+// the remark go back to what they were only where the row still holds what this
+// check-in wrote. Refused with db::RowChangedError, nothing changed, when the issue
+// is gone or holds fewer copies than this check-in added (corrected meanwhile).
 void undoCheckIn(db::Database& db, const CheckInUndo& undo);
 // Sets the issue's arrived copies; false when the issue has no row.
 bool correctArrived(db::Database& db, const IssueKey& key, qint16 arrived);

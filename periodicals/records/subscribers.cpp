@@ -6,6 +6,7 @@
 #include "common/db/dates.h"
 #include "common/db/procedures.h"
 #include "common/db/recordset.h"
+#include "common/db/row_as_read.h"
 #include "common/db/row.h"
 
 #include <limits>
@@ -104,7 +105,7 @@ void calc_ydsl(db::Database& db, const ExpectedCopiesRun& run) {
     tx.commit();
 }
 
-void saveSubscriber(db::Database& db, Subscriber& s, const ExpectedCopiesRun& run) {
+void saveSubscriber(db::Database& db, Subscriber& s, const ExpectedCopiesRun& run, const Subscriber& asRead) {
     db::Transaction tx(db);
     int id = s.id;
     if (id == 0) {
@@ -117,10 +118,9 @@ void saveSubscriber(db::Database& db, Subscriber& s, const ExpectedCopiesRun& ru
         rs.updateBatch();
         id = int(rs.row().integer("id"));
     } else {
-        QVariantList binds = fieldValues(s);
-        binds << s.id;
-        db.execute(QStringLiteral("update qkdh set dhhm=?,dhxm=?,qkbh=?,dysj=?,dyqs=?,dysl=?,je=?,bz=? where id=?"),
-                   binds);
+        db::UpdateAsRead(QStringLiteral("qkdh"), {QStringLiteral("id")}, {s.id})
+            .set(kSubscriberColumns.split(u',').mid(1), fieldValues(asRead), fieldValues(s))
+            .run(db);
     }
     calc_ydsl(db, run);
     tx.commit();

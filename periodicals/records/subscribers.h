@@ -80,8 +80,10 @@ QList<qint16> expectedCopies(const QList<Subscriber>& subscribers, int issues);
 void calc_ydsl(db::Database& db, const ExpectedCopiesRun& run);
 
 // Stores the subscriber (a new row when s.id is 0, whose id is then filled in)
-// and recounts, all or nothing.
-void saveSubscriber(db::Database& db, Subscriber& s, const ExpectedCopiesRun& run);
+// and recounts, all or nothing. A stored subscriber is written only while its row
+// still holds what `asRead` (the row as the form read it) holds; otherwise nothing
+// is written and db::RowChangedError is thrown.
+void saveSubscriber(db::Database& db, Subscriber& s, const ExpectedCopiesRun& run, const Subscriber& asRead = {});
 
 // Deletes the subscriber row; when other subscribers of the periodical remain
 // and a run is given, recounts with them, all or nothing. Deleting the only

@@ -590,7 +590,7 @@ bool frm_bkdg::savePeriodical() {
         m_newPeriodical = false;
     } else {
         p.id = m_periodicals[m_cur].id;
-        periodicals::updatePeriodical(m_db, p);
+        periodicals::updatePeriodical(m_db, m_periodicals[m_cur], p);
     }
     m_periodicals = periodicals::readPeriodicals(m_db, periodicals::PeriodicalList::All);
     bindPeriodicals(p.id);
@@ -632,7 +632,10 @@ bool frm_bkdg::saveSubscriber() {
     s.dysl = copies;
     s.je = amount;
     s.bz = Text4_3->toPlainText().trimmed();
-    periodicals::saveSubscriber(m_db, s, run(s.dysj.year()));
+    Subscriber asRead;
+    for (const Subscriber& read : std::as_const(m_subscribers))
+        if (read.id == s.id) asRead = read;
+    periodicals::saveSubscriber(m_db, s, run(s.dysj.year()), asRead);
     m_newSubscriber = false;
     m_subscribers = periodicals::readSubscribers(m_db, cur_qkid);
     bindSubscribers(s.id);

@@ -395,7 +395,7 @@ void frmJIMU::Save() {
             m_rows.append(*readers::ReadReader(m_db, record.dzzh));
             m_current = int(m_rows.size()) - 1;
         } else {
-            readers::UpdateReader(m_db, m_oldCard, record);
+            readers::UpdateReader(m_db, m_rows[m_current], record);
             m_rows[m_current] = *readers::ReadReader(m_db, record.dzzh);
         }
     } catch (const std::exception& e) {

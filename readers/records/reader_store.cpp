@@ -96,8 +96,9 @@ SaveOutcome AddReader(db::Database& db, const ReaderRecord& record) {
     return SaveOutcome::Saved;
 }
 
-void UpdateReader(db::Database& db, const QString& oldCard, const ReaderRecord& record) {
-    switch (readercard::updateReaderRow(db, oldCard, binds(record))) {
+void UpdateReader(db::Database& db, const ReaderRecord& asRead, const ReaderRecord& record) {
+    const QString& oldCard = asRead.dzzh;
+    switch (readercard::updateReaderRow(db, binds(asRead), binds(record))) {
     case readercard::ReaderRowUpdate::Written: return;
     case readercard::ReaderRowUpdate::CardTaken:
         throw db::DbError(QStringLiteral("读者证号[%1]已经存在。").arg(record.dzzh));

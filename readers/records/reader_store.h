@@ -5,7 +5,7 @@
 //
 //   QList<ReaderRecord> r = SearchReaders(db, SearchField::Name, "王");   // at most 100
 //   AddReader(db, record)               SaveOutcome::DuplicateCard when the card exists
-//   UpdateReader(db, oldCard, record)   a changed card number carries the reader's
+//   UpdateReader(db, asRead, record)    a changed card number carries the reader's
 //                                       loans, fines, renewals and reservations
 //   DeleteReader(db, card)
 // Every value is bound; database failures throw db::DbError.
@@ -70,11 +70,12 @@ inline constexpr char kDuplicateCard[] = "读者证号重复！保存不成功";
 
 // Inserts a new reader; nothing is stored when its card number exists.
 SaveOutcome AddReader(db::Database& db, const ReaderRecord& record);
-// Writes every column of the reader whose card was `oldCard`. When the card
-// number changes, the reader's rows in lt, fk, tsxj and tsyj take the new
-// number in the same transaction. Throws db::DbError when the reader is gone
-// or the new number belongs to another reader (nothing is then changed).
-void UpdateReader(db::Database& db, const QString& oldCard, const ReaderRecord& record);
+// Writes every column of the reader read as `asRead` (its card asRead.dzzh). When
+// the card number changes, the reader's rows in lt, fk, tsxj and tsyj take the new
+// number in the same transaction. Throws db::DbError when the reader is gone or
+// the new number belongs to another reader, db::RowChangedError when another
+// workstation changed the reader since it was read (nothing is then changed).
+void UpdateReader(db::Database& db, const ReaderRecord& asRead, const ReaderRecord& record);
 void DeleteReader(db::Database& db, const QString& card);
 
 }  // namespace folium::readers

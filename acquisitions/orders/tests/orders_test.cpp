@@ -26,10 +26,12 @@ TEST_P(OrdersTest, HeadsAndLinesRoundTripInTheOrderTheyWereMade) {
     // Only heads with lines are offered for acceptance.
     EXPECT_EQ(readHeadsWithLines(db()), QList<OrderHead>{b});
 
+    const OrderHead bRead = b;
+    const OrderLine l1Read = l1;
     b.gys = QStringLiteral("另一书店");
-    EXPECT_TRUE(updateHead(db(), b));
+    updateHead(db(), bRead, b);
     l1.je = Money::fromCents(9999);
-    EXPECT_TRUE(updateLine(db(), l1));
+    updateLine(db(), l1Read, l1);
     EXPECT_EQ(readHeads(db()).at(1).gys, b.gys);
     EXPECT_EQ(readLines(db(), headKey(b.id)).at(0).je, Money::fromCents(9999));
 }

@@ -131,12 +131,17 @@ TEST_P(CatalogueUpkeepTest, RecordsWithoutCopiesGoFirst) {
     for (const char* table : {"scxx", "tscc", "tsdy"})
         db().execute(QStringLiteral("delete from %1 where kzh='2'").arg(QLatin1String(table)));
     db().execute("insert into scxx (tmh, kzh) values (?, ?)", {"Bnull", QVariant()});  // a copy of no record
-    CatalogueRenumbering run(db());
-    EXPECT_EQ(run.deletedCount(), 1);
-    EXPECT_EQ(run.numbers(), (QStringList{"3", "1"}));
-    EXPECT_EQ(run.renumber(1), "2");
-    EXPECT_EQ(run.renumber(2), "");
-    EXPECT_EQ(numbersOf({"1", "3"}), (QStringList{"1", "2"}));
+    {
+        CatalogueRenumbering run(db());
+        EXPECT_EQ(run.deletedCount(), 1);
+        EXPECT_EQ(run.numbers(), (QStringList{"3", "1"}));
+        // Another workstation's maintenance meanwhile is refused at once.
+        auto other = testDatabase().openAnother();
+        EXPECT_THROW(CatalogueRenumbering{*other}, db::WholeCatalogueBusy);
+        EXPECT_EQ(run.renumber(1), "2");
+        EXPECT_EQ(run.renumber(2), "");
+        EXPECT_EQ(numbersOf({"1", "3"}), (QStringList{"1", "2"}));
+    }
 
     db().execute("delete from scxx");
     EXPECT_EQ(CatalogueRenumbering(db()).recordCount(), 0);

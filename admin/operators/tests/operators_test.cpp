@@ -5,6 +5,7 @@
 #include "admin/operators/operator_id.h"
 #include "admin/operators/operator_rows.h"
 #include "admin/operators/operator_store.h"
+#include "common/db/row_as_read.h"
 
 #include "common/auth/password_hash.h"
 #include "common/db/procedures.h"
@@ -102,19 +103,38 @@ TEST_P(OperatorStoreTest, AnEmptyPasswordBoxKeepsTheStoredOneWhenChanged) {
     const qint16 id = addOperator(db(), input("li", ""));
     EXPECT_EQ(login("li", "").result, launcher::LoginResult::Ok);
 
-    changeOperator(db(), id, input("li", "first"));
+    auto stored = [&] { return readOperators(db()).at(0); };
+    ASSERT_EQ(stored().id, id);
+    changeOperator(db(), stored(), input("li", "first"));
     EXPECT_EQ(login("li", "first").result, launcher::LoginResult::Ok);
 
     OperatorInput keep = input("li2", "");
     keep.status = 1;
-    changeOperator(db(), id, keep);
+    changeOperator(db(), stored(), keep);
     EXPECT_EQ(login("li2", "first").result, launcher::LoginResult::AccountStopped);
     keep.status = 0;
-    changeOperator(db(), id, keep);
+    const OperatorRow last = stored();
+    changeOperator(db(), last, keep);
     EXPECT_EQ(login("li2", "first").result, launcher::LoginResult::Ok);
 
     db().execute("delete from [user]");
-    EXPECT_THROW(changeOperator(db(), id, keep), db::DbError);
+    EXPECT_THROW(changeOperator(db(), last, keep), db::RowChangedError);
+}
+
+TEST_P(OperatorStoreTest, ALoginAnotherWorkstationStoredFirstGetsTheWindowsOwnMessage) {
+    auto other = testDatabase().openAnother();
+    addOperator(*other, input("wang", ""));
+    try {
+        addOperator(db(), input("wang", ""));
+        FAIL() << "two operators with one login";
+    } catch (const LoginTaken& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8(kLoginTaken));
+    }
+    const qint16 li = addOperator(db(), input("li", ""));
+    const OperatorRow liRow = readOperators(db()).at(1);
+    ASSERT_EQ(liRow.id, li);
+    EXPECT_THROW(changeOperator(db(), liRow, input("wang", "")), LoginTaken);
+    EXPECT_EQ(readOperators(db()).size(), 2);
 }
 
 TEST_P(OperatorStoreTest, GetUsridGivesAnUnusedId) {

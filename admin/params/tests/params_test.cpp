@@ -33,18 +33,18 @@ protected:
 
 TEST_P(ParamsTest, NumberLengthsAreDigitsStoredInRowsOneAndTwo) {
     EXPECT_THROW(readLengthText(db(), db::NumberLength::BookBarcode), db::DbError);  // no row yet
-    EXPECT_THROW(saveNumberLength(db(), db::NumberLength::BookBarcode, "7"), db::DbError);
+    EXPECT_THROW(saveNumberLength(db(), db::NumberLength::BookBarcode, "", "7"), db::DbError);
     addRows(3);
     EXPECT_THROW(readLengthText(db(), db::NumberLength::ReaderCard), db::DbError);  // Null
-    saveNumberLength(db(), db::NumberLength::BookBarcode, "12");
-    saveNumberLength(db(), db::NumberLength::ReaderCard, "08");
+    saveNumberLength(db(), db::NumberLength::BookBarcode, "", "12");
+    saveNumberLength(db(), db::NumberLength::ReaderCard, "", "08");
     EXPECT_EQ(lending::numberLength(db(), db::NumberLength::BookBarcode), 12);
     EXPECT_EQ(lending::numberLength(db(), db::NumberLength::ReaderCard), 8);
     EXPECT_EQ(readLengthText(db(), db::NumberLength::ReaderCard), "8");
-    saveNumberLength(db(), db::NumberLength::ReaderCard, "0");
+    saveNumberLength(db(), db::NumberLength::ReaderCard, "8", "0");
     EXPECT_EQ(lending::numberLength(db(), db::NumberLength::ReaderCard), 0);
     for (const char* bad : {"", "  ", "-1", "1.5", "a"})
-        EXPECT_THROW(saveNumberLength(db(), db::NumberLength::ReaderCard, bad), db::DbError) << bad;
+        EXPECT_THROW(saveNumberLength(db(), db::NumberLength::ReaderCard, "0", bad), db::DbError) << bad;
     EXPECT_EQ(column("hmcd").at(2), "<null>");
 }
 
@@ -64,7 +64,7 @@ TEST_P(ParamsTest, LendingRulesGoToTheirRowAndReachTheLendingCore) {
     EXPECT_EQ(types[1].ws, false);
 
     // Empty boxes store 0; a daily fine with a fraction; the first 学生 row only.
-    saveTypeRules(db(), types[0].id, {"5", "30", "", "2", "", "2", "4", "0.5"}, true, false);
+    saveTypeRules(db(), types[0], {"5", "30", "", "2", "", "2", "4", "0.5"}, true, false);
     lending::LendingRules rules;
     ASSERT_EQ(lending::readRules(db(), QStringLiteral("学生"), &rules), lending::RulesStatus::Ok);
     EXPECT_EQ(rules.maxLoans, 5);
@@ -85,7 +85,7 @@ TEST_P(ParamsTest, LendingRulesGoToTheirRowAndReachTheLendingCore) {
                                  RuleTexts{"1", "1", "1", "1", "1", "1", "1", " "},
                                  RuleTexts{"1", "1", "1", "1", "1", "1", "1", "abc"},
                                  RuleTexts{"1", "1", "1", "1", "1", "1", "-1", "1"}}) {
-        EXPECT_THROW(saveTypeRules(db(), types[0].id, bad, false, true), db::DbError);
+        EXPECT_THROW(saveTypeRules(db(), readTypeRules(db())[0], bad, false, true), db::DbError);
         EXPECT_EQ(readTypeRules(db())[0].numbers, types[0].numbers);
     }
 }

@@ -46,7 +46,7 @@ TEST_P(ServerTableTest, BoxesAreStoredAsTypedAndThePasswordScrambled) {
     EXPECT_EQ(readServers(db()).at(0).boxes, (ServerBoxes{b[0], b[1], b[2], b[3], b[4], "secret"}));
 
     b[5] = QString();
-    changeServer(db(), idOf(0), b);
+    changeServer(db(), readServers(db()).at(0), b);
     EXPECT_EQ(db().scalar("select pass from marc_server").toString(), QString());
 }
 
@@ -61,7 +61,7 @@ TEST_P(ServerTableTest, BlankRequiredBoxes) {
 
 TEST_P(ServerTableTest, DeletingKeepsEveryOperatorOnHisServer) {
     for (const char* n : {"s0", "s1", "s2", "s3"}) addServer(db(), boxes(n));
-    changeServer(db(), idOf(0), boxes("s0 changed"));  // a change keeps its place
+    changeServer(db(), readServers(db()).at(0), boxes("s0 changed"));  // a change keeps its place
     addUser(1, catsave::EncodeMserver(true, 3));
     addUser(2, catsave::EncodeMserver(false, 2));
     addUser(3, catsave::EncodeMserver(true, 0));

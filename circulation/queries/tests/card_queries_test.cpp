@@ -115,7 +115,7 @@ TEST_P(CardQueriesTest, AChangedCardNumberCarriesToTheReadersRowsAtOnce) {
     values[0] = "000009";
     values[8] = "挂失";
     values[3] = QVariant::fromValue(folium::Money::fromCents(-13));
-    circ::saveReader(db(), "000001", values);
+    circ::saveReader(db(), row("000001"), values);
     EXPECT_EQ(row("000009").value(8).toString(), "挂失");
     EXPECT_EQ(circ::moneyText(circ::firstReaders(db()).row(2), "qkje"), "-0.13");
     for (const char* table : {"lt", "fk", "tsxj", "tsyj"}) {
@@ -127,10 +127,12 @@ TEST_P(CardQueriesTest, AChangedCardNumberCarriesToTheReadersRowsAtOnce) {
 TEST_P(CardQueriesTest, ACardNumberOfAnotherReaderChangesNothing) {
     QVariantList values = row("000001");
     values[0] = "000002";
-    EXPECT_THROW(circ::saveReader(db(), "000001", values), folium::db::DbError);
+    EXPECT_THROW(circ::saveReader(db(), row("000001"), values), folium::db::DbError);
     EXPECT_EQ(db().scalar("select count(*) from lt where dzzh='000001'").toInt(), 4);
     EXPECT_EQ(row("000002").value(2).toString(), "老王");
-    EXPECT_THROW(circ::saveReader(db(), "000404", row("000003")), folium::db::DbError);  // reader gone
+    QVariantList gone = row("000003");
+    gone[0] = "000404";
+    EXPECT_THROW(circ::saveReader(db(), gone, row("000003")), folium::db::DbError);  // reader gone
 }
 
 FOLIUM_DB_TEST_BACKENDS(CardQueriesTest);

@@ -8,6 +8,7 @@
 #include "periodicals/records/lists.h"
 
 #include "common/db/row.h"
+#include "common/db/row_as_read.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,29 @@ TEST_P(IssuesTest, CheckInAddsToItsOwnYearAndUndoPutsTheRowBack) {
     addIssue(qkid, 2004, 4, 10, 32760);
     EXPECT_THROW(checkIn(db(), {qkid, 2004, 4}, 8, QDate(2004, 4, 1), QString()), NumberError);
     EXPECT_EQ(stored({qkid, 2004, 4}).sdsl.toInt(), 32760);
+}
+
+TEST_P(IssuesTest, UndoTakesBackOnlyItsOwnCopiesWhenAnotherDeskCheckedInMeanwhile) {
+    const int qkid = addPeriodical(QStringLiteral("两台"));
+    addIssue(qkid, 2026, 1, 10, 0);
+    const IssueKey key{qkid, 2026, 1};
+    auto deskB = testDatabase().openAnother();
+
+    const std::optional<CheckInUndo> a = checkIn(db(), key, 6, QDate(2026, 1, 5), QStringLiteral("甲"));
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(checkIn(*deskB, key, 4, QDate(2026, 1, 6), QStringLiteral("乙")));
+    undoCheckIn(db(), *a);
+    EXPECT_EQ(stored(key).sdsl.toInt(), 4);  // B's copies, date and remark stay
+    EXPECT_EQ(stored(key).ddrq.toDate(), QDate(2026, 1, 6));
+    EXPECT_EQ(stored(key).bz.toString(), QStringLiteral("乙"));
+
+    // Corrected by hand below what the check-in added: refused, nothing changed.
+    const std::optional<CheckInUndo> b = checkIn(db(), key, 5, QDate(2026, 1, 7), QStringLiteral("丙"));
+    ASSERT_TRUE(b);
+    ASSERT_TRUE(correctArrived(*deskB, key, 3));
+    EXPECT_THROW(undoCheckIn(db(), *b), db::RowChangedError);
+    EXPECT_EQ(stored(key).sdsl.toInt(), 3);
+    EXPECT_EQ(stored(key).bz.toString(), QStringLiteral("丙"));
 }
 
 TEST(SubscribersReaching, CountsNumericIssueCountsAtLeastTheIssue) {

@@ -129,7 +129,7 @@ TEST_P(PeriodicalsTest, CatalogueRowsRoundTripAndTheListsChooseByTheirIssues) {
                                           QString(), QString()}));
     p.tdf = Money::fromCents(2000);
     p.bz = QStringLiteral("合订");
-    updatePeriodical(db(), p);
+    updatePeriodical(db(), *back, p);
     EXPECT_EQ(readPeriodical(db(), p.id)->texts().mid(9), (QStringList{QStringLiteral("20"), QStringLiteral("合订")}));
 
     const int waiting = addPeriodical(QStringLiteral("等待"));

@@ -232,7 +232,7 @@ TEST_P(ReadersDb, EveryColumnIsWrittenAndTheSearchStopsAtOneHundred) {
     ReaderRecord cleared = r;
     cleared.dh.clear();
     cleared.zp.clear();
-    UpdateReader(db(), r.dzzh, cleared);
+    UpdateReader(db(), r, cleared);
     EXPECT_TRUE(ReadReader(db(), r.dzzh)->dh.isEmpty());
     EXPECT_TRUE(PhotoImage(ReadReader(db(), r.dzzh)->zp).isNull());
 
@@ -251,16 +251,19 @@ TEST_P(ReadersDb, RenamedCardCarriesItsLoansFinesRenewalsAndReservations) {
     db().execute("insert into fk (dzzh, tmh, qkje) values ('000010', '0000001', 2)");
     db().execute("insert into lt (dzzh, tmh) values ('000011', '0000002')");
 
-    ReaderRecord r = *ReadReader(db(), QStringLiteral("000010"));
+    const ReaderRecord read = *ReadReader(db(), QStringLiteral("000010"));
+    ReaderRecord r = read;
     r.dzzh = QStringLiteral("000020");
-    UpdateReader(db(), QStringLiteral("000010"), r);
+    UpdateReader(db(), read, r);
     for (const char* table : {"lt", "fk", "tsxj", "tsyj"}) {
         EXPECT_EQ(count(QStringLiteral("select count(*) from %1 where dzzh='000020'").arg(table)), 1) << table;
         EXPECT_EQ(count(QStringLiteral("select count(*) from %1 where dzzh='000010'").arg(table)), 0) << table;
     }
     // Renaming onto another reader's card changes nothing at all.
+    const ReaderRecord renamed = *ReadReader(db(), QStringLiteral("000020"));
+    r = renamed;
     r.dzzh = QStringLiteral("000011");
-    EXPECT_THROW(UpdateReader(db(), QStringLiteral("000020"), r), db::DbError);
+    EXPECT_THROW(UpdateReader(db(), renamed, r), db::DbError);
     EXPECT_EQ(count("select count(*) from lt where dzzh='000020'"), 1);
     EXPECT_EQ(ReadReader(db(), QStringLiteral("000011"))->dzxm, QStringLiteral("乙"));
     DeleteReader(db(), QStringLiteral("000020"));

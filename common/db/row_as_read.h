@@ -1,0 +1,78 @@
+#pragma once
+// A save that writes back a row the form read first: the row is written only
+// while it still holds what the form read, so that a change another workstation
+// saved meanwhile is never overwritten. Otherwise nothing is written and
+// RowChangedError tells the operator (its message is rowChangedMessage()).
+//
+//   db::UpdateAsRead(QStringLiteral("tsdd"), {QStringLiteral("id")}, {head.id})
+//       .set(QStringLiteral("gys"), before.gys, after.gys)      // compared with what was read, then written
+//       .set(QStringLiteral("dh"), before.dh, after.dh)
+//       .run(db);                                                 // throws RowChangedError
+//
+// The row is read again and locked inside one transaction (a nested one when the
+// caller has one open), compared column by column, then updated. Values compare as
+// a form holds them: a Null is the same as an empty text or 0, dates by day,
+// date-times by second, numbers by value, texts exactly.
+//
+// Beside it: isUniqueKeyRefusal() tells a save refused by a unique key (another
+// workstation stored the same key first), on both databases, so that a form shows
+// its own duplicate message.
+
+#include "common/db/database.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+
+namespace folium::db {
+
+// "数据已被其他工作站修改或删除，不能保存，请重新读取后再修改！"
+QString rowChangedMessage();
+
+// The row was changed or removed by another workstation after the form read it.
+class RowChangedError : public DbError {
+public:
+    explicit RowChangedError(const QString& table = {}) : DbError(rowChangedMessage(), table) {}
+};
+
+// True when `stored` (as the database gives it now) is what the form read.
+bool sameAsRead(const QVariant& stored, const QVariant& asRead);
+
+class UpdateAsRead {
+public:
+    // The row of `table` whose key columns hold `key` (one row or none).
+    UpdateAsRead(const QString& table, const QStringList& keyColumns, const QVariantList& key);
+
+    // Compared with what was read, then written.
+    UpdateAsRead& set(const QString& column, const QVariant& asRead, const QVariant& value);
+    // The same for several columns at once (three lists of one length).
+    UpdateAsRead& set(const QStringList& columns, const QVariantList& asRead, const QVariantList& values);
+    // Compared only.
+    UpdateAsRead& check(const QString& column, const QVariant& asRead);
+    // Written only (a value the form computes, not one it showed).
+    UpdateAsRead& write(const QString& column, const QVariant& value);
+
+    // Writes the row; throws RowChangedError (nothing written) when the row is gone or
+    // a compared column no longer holds what was read. A row whose key matches more
+    // than one row is refused the same way.
+    void run(Database& db) const;
+
+private:
+    struct Column {
+        QString name;
+        QVariant asRead;
+        QVariant value;
+        bool compared = false;
+        bool written = false;
+    };
+    QString m_table;
+    QStringList m_keyColumns;
+    QVariantList m_key;
+    QList<Column> m_columns;
+};
+
+// True when `error` is a save refused by a unique key or primary key (SQLite
+// "UNIQUE constraint failed", PostgreSQL SQLSTATE 23505).
+bool isUniqueKeyRefusal(const DbError& error);
+
+}  // namespace folium::db

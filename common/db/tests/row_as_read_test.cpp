@@ -1,0 +1,118 @@
+// Saves of a row read earlier, unique-key refusals and the whole-catalogue lock, on
+// both databases, with two connections standing for two workstations.
+#include "common/db/row_as_read.h"
+#include "common/db/whole_catalogue_lock.h"
+#include "common/db/testing/test_database.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+using namespace folium::db;
+using folium::db::testing::DbTest;
+
+namespace {
+
+class RowAsReadTest : public DbTest {
+protected:
+    folium::db::testing::Schema schema() const override { return folium::db::testing::Schema::None; }
+    void SetUp() override {
+        DbTest::SetUp();
+        if (HasFatalFailure()) return;
+        db().execute(QStringLiteral("create table rar (id integer primary key, t varchar(20), d date, n integer, "
+                                    "u varchar(20) unique, m varchar(20) not null)"));
+        db().execute(QStringLiteral("insert into rar (id, t, d, n, u, m) values (1, null, ?, 5, 'a', 'x')"),
+                     {QDate(2026, 3, 1)});
+    }
+    QVariant stored(const QString& column) {
+        return db().scalar(QStringLiteral("select %1 from rar where id=1").arg(column));
+    }
+};
+
+TEST_P(RowAsReadTest, TheSecondSaveOfARowReadBeforeTheFirstIsRefused) {
+    auto other = testDatabase().openAnother();
+    // Both workstations read: t Null (shown as ""), d 2026-03-01, n 5.
+    const QVariantList asRead{QString(), QDate(2026, 3, 1), 5};
+    auto save = [&](const QString& t, int n) {
+        return UpdateAsRead(QStringLiteral("rar"), {QStringLiteral("id")}, {1})
+            .set(QStringLiteral("t"), asRead[0], t)
+            .check(QStringLiteral("d"), asRead[1])
+            .set(QStringLiteral("n"), asRead[2], n);
+    };
+    save(QStringLiteral("甲"), 6).run(*other);
+    try {
+        save(QStringLiteral("乙"), 7).run(db());
+        FAIL() << "the second save went through";
+    } catch (const RowChangedError& e) {
+        EXPECT_EQ(e.message(), rowChangedMessage());
+    }
+    EXPECT_EQ(stored(QStringLiteral("t")).toString(), QStringLiteral("甲"));
+    EXPECT_EQ(stored(QStringLiteral("n")).toInt(), 6);
+    // A row that is gone is refused the same way.
+    EXPECT_THROW(UpdateAsRead(QStringLiteral("rar"), {QStringLiteral("id")}, {2}).write(QStringLiteral("n"), 1).run(db()),
+                 RowChangedError);
+    // Inside the caller's transaction the refusal leaves the transaction usable.
+    Transaction tx(db());
+    EXPECT_THROW(save(QStringLiteral("乙"), 7).run(db()), RowChangedError);
+    EXPECT_FALSE(db().transactionSpoiled());
+    tx.commit();
+}
+
+TEST_P(RowAsReadTest, ValuesCompareAsTheFormHoldsThem) {
+    const QVariant storedDate = db().scalar(QStringLiteral("select d from rar where id=1"));
+    struct Case {
+        QVariant stored, asRead;
+        bool same;
+    } cases[] = {
+        {QVariant(), QString(), true},
+        {QVariant(), QStringLiteral(""), true},
+        {QVariant(), 0, true},
+        {QVariant(), QDate(), true},
+        {QVariant(), QByteArray(), true},
+        {QVariant(), QStringLiteral("x"), false},
+        {QStringLiteral("x"), QStringLiteral("x "), false},
+        {storedDate, QDate(2026, 3, 1), true},
+        {storedDate, QDate(2026, 3, 2), false},
+        {QStringLiteral("2026-03-01 10:00:00"), QDateTime(QDate(2026, 3, 1), QTime(10, 0)), true},
+        {QStringLiteral("5"), 5, true},
+        {qlonglong(1250), 1250, true},
+        {5.5, 5, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sameAsRead(c.stored, c.asRead), c.same) << c.stored.toString().toStdString() << " / "
+                                                           << c.asRead.toString().toStdString();
+}
+
+TEST_P(RowAsReadTest, UniqueKeyRefusalsAreToldApartOnBoth) {
+    try {
+        db().execute(QStringLiteral("insert into rar (id, u, m) values (2, 'a', 'y')"));
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(isUniqueKeyRefusal(e)) << e.message().toStdString();
+    }
+    try {
+        db().execute(QStringLiteral("insert into rar (id, u, m) values (3, 'b', null)"));
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_FALSE(isUniqueKeyRefusal(e)) << e.message().toStdString();
+    }
+}
+
+TEST_P(RowAsReadTest, ASecondWholeCatalogueOperationIsRefusedAtOnce) {
+    auto other = testDatabase().openAnother();
+    {
+        WholeCatalogueLock first(db(), QStringLiteral("编目维护"));
+        try {
+            WholeCatalogueLock second(*other, QStringLiteral("系统初始化"));
+            FAIL() << "two whole-catalogue operations at once";
+        } catch (const WholeCatalogueBusy& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("另一工作站"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("[系统初始化]")));
+        }
+    }
+    WholeCatalogueLock again(*other, QStringLiteral("系统初始化"));  // free once the first ended
+}
+
+FOLIUM_DB_TEST_BACKENDS(RowAsReadTest);
+
+}  // namespace

@@ -1,0 +1,199 @@
+// Two workstations read one row; the first saves, then the second saves what it
+// read before: the second save is refused with the shared message and the first
+// save's values stay. One row of the table per form's save.
+
+#include "acquisitions/orders/orders.h"
+#include "admin/operators/operator_id.h"
+#include "admin/operators/operator_rows.h"
+#include "admin/operators/operator_store.h"
+#include "admin/params/lending_rule_store.h"
+#include "admin/params/number_length_store.h"
+#include "admin/z39servers/server_table.h"
+#include "circulation/queries/card_queries.h"
+#include "periodicals/records/catalogue.h"
+#include "periodicals/records/periodical_routines.h"
+#include "periodicals/records/subscribers.h"
+#include "readers/records/reader_store.h"
+
+#include "common/db/procedures.h"
+#include "common/db/row_as_read.h"
+#include "common/db/testing/test_database.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace folium {
+namespace {
+
+// The text each workstation's save writes.
+QString typed(int workstation) { return workstation == 1 ? QStringLiteral("甲") : QStringLiteral("乙"); }
+
+struct SaveCase {
+    const char* form;
+    std::function<void(db::Database&)> seed;
+    // Reads the row on one workstation; the save of what that workstation typed, to run later.
+    std::function<std::function<void()>(db::Database&, int workstation)> readThenSave;
+    std::function<QString(db::Database&)> stored;
+};
+
+QString cell(db::Database& db, const QString& sql) { return db.scalar(sql).toString(); }
+
+const QList<SaveCase>& saveCases() {
+    static const QList<SaveCase> cases = {
+        {"图书订购管理: order head",
+         [](db::Database& db) { acq::insertHead(db, acq::OrderHead{"P1", "D1", "书店", "", "", {}, {}, "op", 0}); },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             const acq::OrderHead read = acq::readHeads(db).at(0);
+             acq::OrderHead changed = read;
+             changed.gys = typed(ws);
+             return [&db, read, changed] { acq::updateHead(db, read, changed); };
+         },
+         [](db::Database& db) { return cell(db, "select gys from tsdd"); }},
+        {"图书订购管理: order line",
+         [](db::Database& db) {
+             acq::OrderLine l;
+             l.ddph = QStringLiteral("1");
+             l.sm = QStringLiteral("书");
+             l.sl = 1;
+             acq::insertLine(db, l);
+         },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             const acq::OrderLine read = acq::readLines(db, QStringLiteral("1")).at(0);
+             acq::OrderLine changed = read;
+             changed.zzmc = typed(ws);
+             return [&db, read, changed] { acq::updateLine(db, read, changed); };
+         },
+         [](db::Database& db) { return cell(db, "select zzmc from yelk"); }},
+        {"读者管理: reader",
+         [](db::Database& db) {
+             readers::ReaderRecord r;
+             r.dzzh = QStringLiteral("000001");
+             r.dzxm = QStringLiteral("王");
+             readers::AddReader(db, r);
+         },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             const readers::ReaderRecord read = *readers::ReadReader(db, QStringLiteral("000001"));
+             readers::ReaderRecord changed = read;
+             changed.dh = typed(ws);
+             return [&db, read, changed] { readers::UpdateReader(db, read, changed); };
+         },
+         [](db::Database& db) { return cell(db, "select dh from reader"); }},
+        {"读者证管理: reader card",
+         [](db::Database& db) { db.execute("insert into reader (dzzh,dzxm,qkje) values ('000002','李',0)"); },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             const QVariantList read =
+                 db.select("select " + readercard::kReaderColumns.join(u',') + " from reader where dzzh='000002'")
+                     .rows.at(0);
+             QVariantList changed = read;
+             changed[7] = typed(ws);  // bz
+             return [&db, read, changed] { circ::saveReader(db, read, changed); };
+         },
+         [](db::Database& db) { return cell(db, "select bz from reader where dzzh='000002'"); }},
+        {"用户管理: operator",
+         [](db::Database& db) {
+             admin::OperatorInput in;
+             in.name = QStringLiteral("张三");
+             in.login = QStringLiteral("zhang");
+             admin::addOperator(db, in);
+         },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             const admin::OperatorRow read = admin::readOperators(db).at(0);
+             admin::OperatorInput in;
+             in.name = read.name;
+             in.login = read.login;
+             in.unit = typed(ws);
+             return [&db, read, in] { admin::changeOperator(db, read, in); };
+         },
+         [](db::Database& db) { return cell(db, "select yhdw from [user]"); }},
+        {"号码长度: number length",
+         [](db::Database& db) { db.execute("insert into para (id,hmcd) values (1,7)"); },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             const QString read = admin::readLengthText(db, db::NumberLength::BookBarcode);
+             return [&db, read, ws] {
+                 admin::saveNumberLength(db, db::NumberLength::BookBarcode, read, ws == 1 ? "8" : "9");
+             };
+         },
+         [](db::Database& db) { return cell(db, "select hmcd from para where id=1") == "8" ? typed(1) : typed(2); }},
+        {"流通参数: lending rules",
+         [](db::Database& db) { db.execute("update para set dzlx='学生',zdjs=5 where id=1"); },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             const admin::TypeRules read = admin::readTypeRules(db).at(0);
+             admin::RuleTexts numbers = read.numbers;
+             numbers[admin::kZdjs] = ws == 1 ? QStringLiteral("7") : QStringLiteral("9");
+             return [&db, read, numbers] { admin::saveTypeRules(db, read, numbers, false, false); };
+         },
+         [](db::Database& db) { return cell(db, "select zdjs from para") == "7" ? typed(1) : typed(2); }},
+        {"Z39.50服务器: server",
+         [](db::Database& db) { admin::addServer(db, {"国图", "host", "210", "db", "", ""}); },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             const admin::ServerRow read = admin::readServers(db).at(0);
+             admin::ServerBoxes boxes = read.boxes;
+             boxes[4] = typed(ws);
+             return [&db, read, boxes] { admin::changeServer(db, read, boxes); };
+         },
+         [](db::Database& db) { return cell(db, "select usr from marc_server"); }},
+        {"期刊订购: periodical",
+         [](db::Database& db) {
+             periodicals::Periodical p;
+             p.bkmc = QStringLiteral("读者");
+             periodicals::insertPeriodical(db, p);
+         },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             const periodicals::Periodical read =
+                 periodicals::readPeriodicals(db, periodicals::PeriodicalList::All).at(0);
+             periodicals::Periodical changed = read;
+             changed.bz = typed(ws);
+             return [&db, read, changed] { periodicals::updatePeriodical(db, read, changed); };
+         },
+         [](db::Database& db) { return cell(db, "select bz from qkml"); }},
+        {"期刊订购: subscriber",
+         [](db::Database& db) {
+             db.execute("insert into qkml (bkmc,fxlb) values ('订户刊','月　刊')");
+             db.execute("insert into qkdh (dhhm,dhxm,qkbh,dysj,dyqs,dysl,je) "
+                        "values ('001','一室',(select max(id) from qkml),?,12,1,100)",
+                        {QDate(2026, 1, 5)});
+         },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             const int qkid = db.scalar("select max(id) from qkml").toInt();
+             const periodicals::Subscriber read = periodicals::readSubscribers(db, qkid).at(0);
+             periodicals::Subscriber changed = read;
+             changed.dhxm = typed(ws);
+             return [&db, read, changed, qkid]() mutable {
+                 periodicals::saveSubscriber(db, changed, {qkid, 2026, 12}, read);
+             };
+         },
+         [](db::Database& db) { return cell(db, "select dhxm from qkdh"); }},
+    };
+    return cases;
+}
+
+using TwoWorkstationsTest = db::testing::DbTest;
+
+TEST_P(TwoWorkstationsTest, TheSecondSaveOfARowReadBeforeTheFirstIsRefused) {
+    admin::registerOperatorRoutines(db::ProcedureRegistry::instance());
+    periodicals::registerPeriodicalRoutines(db::ProcedureRegistry::instance());
+    auto other = testDatabase().openAnother();
+    for (const SaveCase& c : saveCases()) {
+        SCOPED_TRACE(c.form);
+        c.seed(db());
+        const std::function<void()> first = c.readThenSave(*other, 1);
+        const std::function<void()> second = c.readThenSave(db(), 2);
+        EXPECT_NO_THROW(first());
+        try {
+            second();
+            ADD_FAILURE() << "the second save went through";
+        } catch (const db::RowChangedError& e) {
+            EXPECT_EQ(e.message(), db::rowChangedMessage());
+        }
+        EXPECT_EQ(c.stored(db()), typed(1));
+        // Read again, the second workstation's save goes through.
+        EXPECT_NO_THROW(c.readThenSave(db(), 2)());
+        EXPECT_EQ(c.stored(db()), typed(2));
+    }
+}
+
+FOLIUM_DB_TEST_BACKENDS(TwoWorkstationsTest);
+
+}  // namespace
+}  // namespace folium
