@@ -92,24 +92,33 @@ QStringList column(db::Database& db, const QString& sql, const QVariantList& bin
     return out;
 }
 
-// Readers the desk serves (valid card, no arrears) and copies on the shelf.
+// Readers the desk serves (valid card, no arrears) and copies on the shelf, from a
+// point past the first ones whatever the library's size (a fixed card or barcode
+// would be past the end of the small library's), and only as many as are kept.
 QStringList goodReaders(db::Database& db) {
-    return column(db, QStringLiteral("select dzzh from reader where zt='有效' and qkje=0 and yxq>? and dzzh>=? "
+    return column(db, QStringLiteral("select top 2000 dzzh from reader where zt='有效' and qkje=0 and yxq>? and dzzh>=? "
                                      "order by reader.dzzh"),
-                  {kToday, bigdb::cardOf(1000)})
-        .mid(0, 2000);
+                  {kToday, bigdb::cardOf(benchSize().readers / 200 + 1)});
 }
 QStringList shelfCopies(db::Database& db) {
-    return column(db, QStringLiteral("select tmh from scxx where zt='馆藏' and tmh>=? order by scxx.tmh"),
-                  {bigdb::barcodeOf(100000)})
-        .mid(0, 4000);
+    return column(db, QStringLiteral("select top 4000 tmh from scxx where zt='馆藏' and tmh>=? order by scxx.tmh"),
+                  {bigdb::barcodeOf(benchSize().copies / 30 + 1)});
+}
+
+// The rows a benchmark steps through; it is skipped, not divided by zero, when
+// the library holds none.
+bool have(benchmark::State& state, const QStringList& rows, const char* what) {
+    if (!rows.isEmpty()) return true;
+    state.SkipWithError(what);
+    return false;
 }
 
 void ReaderCheck(benchmark::State& state, Backend backend) {
     db::Database* db = library(state, backend);
     if (!db) return;
-    const QStringList cards = column(*db, QStringLiteral("select dzzh from reader where dzzh>=? order by reader.dzzh"),
-                                     {bigdb::cardOf(5000)}).mid(0, 5000);
+    const QStringList cards = column(*db, QStringLiteral("select top 5000 dzzh from reader where dzzh>=? order by reader.dzzh"),
+                                     {bigdb::cardOf(benchSize().readers / 40 + 1)});
+    if (!have(state, cards, "no readers")) return;
     timed(state, [&](int i) { benchmark::DoNotOptimize(lending::identifyReader(*db, cards[i % cards.size()], kToday)); });
 }
 
@@ -121,6 +130,7 @@ void LoanAndReturn(benchmark::State& state, Backend backend) {
     db::Database* db = library(state, backend);
     if (!db) return;
     const QStringList readers = goodReaders(*db), copies = shelfCopies(*db);
+    if (!have(state, readers, "no readers to lend to") || !have(state, copies, "no copies on the shelf")) return;
     std::vector<double> loan, back;
     qint64 loanRequests = 0, returnRequests = 0;
     int i = 0;
@@ -164,13 +174,14 @@ void LoanAndReturn(benchmark::State& state, Backend backend) {
 void Renewal(benchmark::State& state, Backend backend) {
     db::Database* db = library(state, backend);
     if (!db) return;
-    const db::ResultTable loans = db->select(QStringLiteral("select tmh,dzzh from lt order by tmh"));
+    const db::ResultTable loans = db->select(QStringLiteral("select top 2000 tmh,dzzh from lt order by tmh"));
+    if (loans.rowCount() == 0) return state.SkipWithError("no loans");
     lending::LendingRules rules;
     rules.maxRenewals = 30000;
     rules.loanDays = 30;
     db::Transaction tx(*db);  // undone afterwards: the loans stay as made
     timed(state, [&](int i) {
-        const int r = i % qMin(2000, loans.rowCount());
+        const int r = i % loans.rowCount();
         lending::renewCopy(*db, loans.value(r, 0).toString(), loans.value(r, 1).toString(), rules, kToday);
     });
     tx.rollback();
@@ -180,6 +191,7 @@ void FineAndPayment(benchmark::State& state, Backend backend) {
     db::Database* db = library(state, backend);
     if (!db) return;
     const QStringList readers = goodReaders(*db), copies = shelfCopies(*db);
+    if (!have(state, readers, "no readers to fine") || !have(state, copies, "no copies on the shelf")) return;
     db::Transaction tx(*db);
     timed(state, [&](int i) {
         const QString card = readers[i % readers.size()], barcode = copies[i % copies.size()];
@@ -199,6 +211,7 @@ void ReservationCheck(benchmark::State& state, Backend backend) {
     db::Database* db = library(state, backend);
     if (!db) return;
     const db::ResultTable rows = db->select(QStringLiteral("select dzzh,tmh from tsyj order by id"));
+    if (rows.rowCount() == 0) return state.SkipWithError("no reservations");
     timed(state, [&](int i) {
         const int r = i % rows.rowCount();
         benchmark::DoNotOptimize(lending::lookupReserveReader(*db, rows.value(r, 0).toString()));
@@ -238,7 +251,8 @@ void BookSearch(benchmark::State& state, Backend backend, circ::SearchOption opt
 void ReaderCardLists(benchmark::State& state, Backend backend) {
     db::Database* db = library(state, backend);
     if (!db) return;
-    const QStringList cards = column(*db, QStringLiteral("select distinct dzzh from lt order by dzzh")).mid(0, 2000);
+    const QStringList cards = column(*db, QStringLiteral("select distinct top 2000 dzzh from lt order by dzzh"));
+    if (!have(state, cards, "no loans")) return;
     timed(state, [&](int i) { benchmark::DoNotOptimize(circ::readerLoans(*db, cards[i % cards.size()], kToday)); });
 }
 

@@ -78,6 +78,11 @@ void addMorePairSearchIndexes(Database& db) { createPairSearch(db); }
 // write changes (loan_day_summary.h), filled from the loans and history there.
 void addLoanDaySummary(Database& db) { createLoanDaySummary(db); }
 
+// 16: the catalogue's other searched columns (class number, series, publisher, date of
+// publication, series author, subject) looked up by a part through trigram and pair
+// indexes like titles and authors (text_search.h).
+void addMoreTextSearch(Database& db) { createMoreTextSearch(db); }
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -96,6 +101,7 @@ QList<UpgradeStep> upgradeSteps() {
         {13, "报表中心列表", &addReportCentreList},
         {14, "读者与二字检索索引", &addMorePairSearchIndexes},
         {15, "流通统计日汇总", &addLoanDaySummary},
+        {16, "书目其他检索索引", &addMoreTextSearch},
     };
 }
 
