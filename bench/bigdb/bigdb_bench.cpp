@@ -24,7 +24,10 @@
 #include "common/db/recordset.h"
 #include "common/db/database.h"
 #include "common/db/procedures.h"
+#include "common/db/paged_rows.h"
 #include "common/db/requests.h"
+#include "common/db/text_search.h"
+#include "search/catalogue/catalogue_search.h"
 
 #include <benchmark/benchmark.h>
 
@@ -239,7 +242,7 @@ void BookSearch(benchmark::State& state, Backend backend, circ::SearchOption opt
     switch (option) {
     case circ::SearchOption::Title: texts = {QStringLiteral("历史文学"), QStringLiteral("程序设计"), QStringLiteral("红楼梦")}; break;
     case circ::SearchOption::Author: texts = {QStringLiteral("王伟"), QStringLiteral("张芳"), QStringLiteral("欧阳")}; break;
-    case circ::SearchOption::Isbn: texts = {QStringLiteral("978-7-123-00123"), QStringLiteral("7-456")}; break;
+    case circ::SearchOption::Isbn: texts = {QStringLiteral("978-7-223-00123-3"), QStringLiteral("978-7-667-04567-7")}; break;  // whole ISBNs
     default: texts = {bigdb::barcodeOf(123456), bigdb::barcodeOf(77), QStringLiteral("9999999")}; break;
     }
     timed(state, [&](int i) {
@@ -371,7 +374,7 @@ void DuplicateSearch(benchmark::State& state, Backend backend, const char* key) 
     db::Database* db = library(state, backend);
     if (!db) return;
     const QString k = QString::fromUtf8(key);
-    const QStringList texts = k == QStringLiteral("ISBN")   ? QStringList{QStringLiteral("978-7-123-00123-3"), QStringLiteral("978-7-5000-0001-9")}
+    const QStringList texts = k == QStringLiteral("ISBN")   ? QStringList{QStringLiteral("978-7-223-00123-3"), QStringLiteral("978-7-5000-0001-9")}
                               : k == QStringLiteral("题名") ? QStringList{QStringLiteral("数据库原理"), QStringLiteral("历史文学中国")}
                                                             : QStringList{QStringLiteral("王伟"), QStringLiteral("张三")};
     timed(state, [&](int i) {
@@ -379,6 +382,62 @@ void DuplicateSearch(benchmark::State& state, Backend backend, const char* key) 
                                                                    db->kind());
         benchmark::DoNotOptimize(db::Recordset::open(*db, sql.sql, sql.binds, QStringLiteral("sm"), {QStringLiteral("kzh")}));
     });
+}
+
+// The readers' catalogue search: its first screen (the first page of titles, the
+// first title's copies and the first copy's loan, as the window shows them), and
+// for comparison the whole hit list read by one statement as the window read it
+// before it showed anything (`whole_list`).
+struct PublicTerm {
+    search::SearchOption option;
+    QString term;
+};
+PublicTerm publicTerm(const char* which) {
+    const QString w = QString::fromUtf8(which);
+    if (w == QLatin1String("Title")) return {search::SearchOption::Title, QStringLiteral("历史")};
+    if (w == QLatin1String("Author")) return {search::SearchOption::Author, QStringLiteral("王")};
+    if (w == QLatin1String("FewClass")) return {search::SearchOption::ClassNumber, QStringLiteral("P718")};
+    if (w == QLatin1String("ManyClass")) return {search::SearchOption::ClassNumber, QStringLiteral("K8")};
+    if (w == QLatin1String("Publisher")) return {search::SearchOption::Publisher, QStringLiteral("书局")};
+    if (w == QLatin1String("Series")) return {search::SearchOption::Series, QStringLiteral("丛书")};
+    return {search::SearchOption::Isbn, QStringLiteral("978-7-223-00123-3")};  // title 123's ISBN
+}
+
+void PublicSearch(benchmark::State& state, Backend backend, const char* which) {
+    db::Database* db = library(state, backend);
+    if (!db) return;
+    const PublicTerm t = publicTerm(which);
+    const QString all = QString::fromUtf8(search::kAllTypes);
+    int hits = 0;
+    timed(state, [&](int) {
+        const db::ResultTable page = search::searchTitlePage(*db, t.option, t.term, all, {}, db::PagedRows::kFirstPage);
+        hits = page.rowCount();
+        if (page.rowCount() == 0) return;
+        const db::ResultTable copies = search::titleCopies(*db, page.value(0, 5).toString());
+        if (copies.rowCount() > 0) benchmark::DoNotOptimize(search::copyLoan(*db, copies.value(0, 0).toString()));
+    });
+    state.counters["first_screen_rows"] = hits;
+}
+
+void PublicSearchWholeList(benchmark::State& state, Backend backend, const char* which) {
+    db::Database* db = library(state, backend);
+    if (!db) return;
+    const PublicTerm t = publicTerm(which);
+    QString column;
+    for (const search::OptionDef& d : search::searchOptions())
+        if (d.option == t.option) column = d.column;
+    const db::SqlCondition like =
+        db::likeCondition(db->kind(), QStringLiteral("sm"), column, QLatin1Char('%') + t.term + QLatin1Char('%'),
+                          QStringLiteral("a"));
+    int hits = 0;
+    timed(state, [&](int) {
+        hits = db->select(QStringLiteral("select distinct a.sm,a.csm,a.zzmc,a.cbn,a.flh || '/' || a.zch as ssh,a.kzh,a.ym "
+                                         "from sm a,scxx b where b.kzh=a.kzh and b.tmh<>'' and ") +
+                              like.sql + QStringLiteral(" order by a.kzh"),
+                          like.binds)
+                   .rowCount();
+    });
+    state.counters["whole_list_rows"] = hits;
 }
 
 // 32 desks on their own connections, each lending and returning its own stream.
@@ -429,4 +488,14 @@ BOTH(CatalogueSave);
 BOTH_OF(DuplicateSearch, Isbn, "ISBN");
 BOTH_OF(DuplicateSearch, Title, "题名");
 BOTH_OF(DuplicateSearch, Author, "著者");
+#define PUBLIC(which)                                                                                      \
+    BOTH_OF(PublicSearch, which, #which);                                                                  \
+    BOTH_OF(PublicSearchWholeList, which, #which)
+PUBLIC(Title);
+PUBLIC(Author);
+PUBLIC(FewClass);
+PUBLIC(ManyClass);
+PUBLIC(Isbn);
+PUBLIC(Publisher);
+PUBLIC(Series);
 BENCHMARK_CAPTURE(ThirtyTwoDesks, PostgreSQL, Backend::PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1);

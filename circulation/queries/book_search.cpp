@@ -4,6 +4,7 @@
 
 #include "common/db/database.h"
 #include "common/db/text_search.h"
+#include "common/isbn/isbn.h"
 
 #include <QRegularExpression>
 
@@ -12,22 +13,6 @@ namespace folium::circ {
 bool barcodeKeyAccepted(SearchOption option, QChar key) {
     if (option != SearchOption::Barcode) return true;
     return (key >= u'0' && key <= u'9') || key == QChar(13) || key == QChar(8);
-}
-
-bool isWholeIsbn(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty() || !t.front().isDigit() || !(t.back().isDigit() || t.back() == QLatin1Char('X') || t.back() == QLatin1Char('x')))
-        return false;
-    int digits = 0;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c >= u'0' && c <= u'9') ++digits;
-        else if ((c == u'X' || c == u'x') && i == t.size() - 1) ++digits;
-        else if ((c == u'-' || c == u' ') && t[i - 1] != u'-' && t[i - 1] != u' ') continue;
-        else return false;
-    }
-    const bool x = t.back() == QLatin1Char('X') || t.back() == QLatin1Char('x');
-    return digits == 10 || (digits == 13 && !x);
 }
 
 db::KeyOrderSearch titleSearch(db::Kind kind, TitleLookup lookup, const QString& column, const QString& value) {
@@ -75,7 +60,7 @@ db::KeyOrderSearch titleSearch(db::Kind kind, SearchOption option, const QString
     case SearchOption::Author: return titleSearch(kind, TitleLookup::Contains, QStringLiteral("zzmc"), text);
     case SearchOption::Series: return titleSearch(kind, TitleLookup::Contains, QStringLiteral("csm"), text);
     case SearchOption::Isbn:
-        if (isWholeIsbn(text)) return titleSearch(kind, TitleLookup::WholeIsbn, QStringLiteral("isbn"), text);
+        if (isbn::isWholeIsbn(text)) return titleSearch(kind, TitleLookup::WholeIsbn, QStringLiteral("isbn"), text);
         return titleSearch(kind, TitleLookup::Contains, QStringLiteral("isbn"), text);
     }
     return {};

@@ -41,9 +41,6 @@ enum class TitleLookup { Pattern, Contains, Barcode, WholeIsbn };
 db::KeyOrderSearch titleSearch(db::Kind kind, TitleLookup lookup, const QString& column, const QString& value);
 db::KeyOrderSearch titleSearch(db::Kind kind, SearchOption option, const QString& text);
 
-// Whether the text is one whole ISBN: 13 digits, or 10 with X as the last, with
-// hyphens or blanks between them (the check digit is not checked).
-bool isWholeIsbn(const QString& text);
 db::ResultTable copiesOf(db::Database& db, const QString& kzh);
 db::ResultTable currentLoan(db::Database& db, const QString& tmh);
 

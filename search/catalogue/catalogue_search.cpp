@@ -4,6 +4,7 @@
 #include "common/db/database.h"
 #include "common/db/number_lengths.h"
 #include "common/db/key_order_search.h"
+#include "common/isbn/isbn.h"
 
 namespace folium::search {
 
@@ -35,7 +36,7 @@ db::KeyOrderSearch titleSearch(db::Kind kind, SearchOption option, const QString
     db::KeyOrderSearch s;
     if (option == SearchOption::Barcode) {
         s = circ::titleSearch(kind, circ::TitleLookup::Barcode, QString(), term);
-    } else if (option == SearchOption::Isbn && circ::isWholeIsbn(term)) {
+    } else if (option == SearchOption::Isbn && isbn::isWholeIsbn(term)) {
         s = circ::titleSearch(kind, circ::TitleLookup::WholeIsbn, QStringLiteral("isbn"), term);
     } else {
         // The term is a like pattern as typed: % and _ in it are wildcards.

@@ -3,6 +3,7 @@
 #include "search_grid.h"
 
 #include "cataloguing/forms/frm_fzfl.h"
+#include "common/db/database.h"
 #include "common/db/row.h"
 #include "common/dialogs/dialogs.h"
 #include "common/text/describe.h"
