@@ -246,7 +246,9 @@ void BookSearch(benchmark::State& state, Backend backend, circ::SearchOption opt
     default: texts = {bigdb::barcodeOf(123456), bigdb::barcodeOf(77), QStringLiteral("9999999")}; break;
     }
     timed(state, [&](int i) {
-        const db::ResultTable t = circ::searchTitles(*db, option, texts[i % texts.size()]);
+        // The window's first screen of titles (the rest comes in behind it).
+        const db::ResultTable t = db::keyOrderPage(*db, circ::titleSearch(db->kind(), option, texts[i % texts.size()]),
+                                                   {}, db::PagedRows::kFirstPage);
         if (t.rowCount() > 0) benchmark::DoNotOptimize(circ::copiesOf(*db, t.value(0, 5).toString()));
     });
 }

@@ -84,8 +84,9 @@ SearchSql BuildSearchSql(const QString& table, const QString& key, const QString
             s.indexed = db::likeCondition(*indexedOn, table, column, pattern, QStringLiteral("a"));
         }
         const db::SqlCondition first = db::keyOrderCondition(s, {}, maxRnt, table);
-        out.sql += QStringLiteral(" where ") + first.sql;
+        out.sql += QStringLiteral(" where ") + first.sql + QStringLiteral(" order by ") + db::keyOrderSort(s, table);
         out.binds = first.binds;
+        return out;
     } else if (!column.isEmpty()) {
         out.sql += QStringLiteral(" where ") + column + QStringLiteral(" like ?");
         out.binds = {pattern};

@@ -77,10 +77,15 @@ SqlCondition keyOrderCondition(const KeyOrderSearch& s, const QVariant& after, i
             w.binds + r.binds};
 }
 
+QString keyOrderSort(const KeyOrderSearch& s, const QString& outer) {
+    const QString k = (outer.isEmpty() ? name(s.alias) : name(outer)) + QLatin1Char('.') + name(s.key);
+    return s.textKey ? k + QStringLiteral(" || ''") : k + QStringLiteral(" + 0");
+}
+
 ResultTable keyOrderPage(Database& db, const KeyOrderSearch& s, const QVariant& after, int limit) {
     const SqlCondition c = keyOrderCondition(s, after, limit);
-    return db.select(QStringLiteral("select %1 from %2 %3 where %4 order by %3.%5 limit %6")
-                         .arg(s.columns, name(s.table), name(s.alias), c.sql, name(s.key))
+    return db.select(QStringLiteral("select %1 from %2 %3 where %4 order by %5 limit %6")
+                         .arg(s.columns, name(s.table), name(s.alias), c.sql, keyOrderSort(s))
                          .arg(qMax(0, limit)),
                      c.binds);
 }

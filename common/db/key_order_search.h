@@ -11,7 +11,7 @@
 //   ResultTable first = db::keyOrderPage(db, s, {}, 50);
 //   ResultTable next = db::keyOrderPage(db, s, first.value(49, "kzh"), 50);
 //   SqlCondition c = db::keyOrderCondition(s, {}, 100);     // for a statement of one's own:
-//   db.select("select top 100 * from sm a where " + c.sql + " order by a.kzh", c.binds);
+//   db.select("select top 100 * from sm a where " + c.sql + " order by " + db::keyOrderSort(s), c.binds);
 //
 // A page is looked for in two ways in one statement: the rows that follow in key
 // order are read (`walkRows` of them at most) and tested, which finds a common term's
@@ -49,6 +49,10 @@ struct KeyOrderSearch {
 // gives the table (the search's alias when empty).
 SqlCondition keyOrderCondition(const KeyOrderSearch& search, const QVariant& after, int limit,
                                const QString& outer = {});
+
+// The key order for a statement around keyOrderCondition(): written so that no plan
+// reads the whole key's index in order to find the few keys of the condition.
+QString keyOrderSort(const KeyOrderSearch& search, const QString& outer = {});
 
 // Those rows' columns, in key order.
 ResultTable keyOrderPage(Database& db, const KeyOrderSearch& search, const QVariant& after, int limit);
