@@ -1,7 +1,6 @@
 #include "cataloguing/editor/duplicate_search.h"
 
 #include "common/db/dates.h"
-#include "common/db/key_order_search.h"
 #include "common/db/text_search.h"
 #include "common/isbn/isbn.h"
 
@@ -67,26 +66,14 @@ SearchSql BuildSearchSql(const QString& table, const QString& key, const QString
     else if (key == QStringLiteral("分类号"))
         column = QStringLiteral("flh");
     out.sql = QStringLiteral("select top ") + top + QStringLiteral(" * from ") + table;
-    if (!column.isEmpty() && indexedOn) {
-        // The first screen in key order, found as soon as a common word's first rows
-        // are read or through the index for a rare one (db/key_order_search.h); a
-        // whole ISBN by its own index.
-        db::KeyOrderSearch s;
-        s.table = table;
-        s.alias = QStringLiteral("a");
-        s.key = out.fromCatalogue ? QStringLiteral("kzh") : QStringLiteral("id");
-        s.textKey = out.fromCatalogue;
-        if (column == QLatin1String("isbn") && isbn::isWholeIsbn(typed)) {
-            s.walk = false;
-            s.indexed = {QStringLiteral("a.isbn = ?"), {typed}};
-        } else {
-            s.walked = {QStringLiteral("(a.%1 || '') like ?").arg(column), {pattern}};
-            s.indexed = db::likeCondition(*indexedOn, table, column, pattern, QStringLiteral("a"));
-        }
-        const db::SqlCondition first = db::keyOrderCondition(s, {}, maxRnt, table);
-        out.sql += QStringLiteral(" where ") + first.sql + QStringLiteral(" order by ") + db::keyOrderSort(s, table);
-        out.binds = first.binds;
-        return out;
+    if (column == QLatin1String("isbn") && isbn::isWholeIsbn(typed)) {
+        // A whole ISBN: the records with exactly that ISBN, by its own index.
+        out.sql += QStringLiteral(" where isbn = ?");
+        out.binds = {typed};
+    } else if (!column.isEmpty() && indexedOn) {
+        const db::SqlCondition like = db::likeCondition(*indexedOn, table, column, pattern);
+        out.sql += QStringLiteral(" where ") + like.sql;
+        out.binds = like.binds;
     } else if (!column.isEmpty()) {
         out.sql += QStringLiteral(" where ") + column + QStringLiteral(" like ?");
         out.binds = {pattern};

@@ -31,9 +31,8 @@ struct SearchSql {
 // `table` is "sm" or "tsm". The keys "条码号" and "入库日期" read sm whatever
 // the table; a date key whose text is no date searches today (and shows it).
 // With `indexedOn`, the database the statement is for, a title, author or ISBN
-// is looked up through its text index (common/db/text_search.h), its first rows
-// in key order found at once however many match (common/db/key_order_search.h):
-// the same rows; a whole ISBN finds the records with exactly that ISBN by its index.
+// is looked up through its text index (common/db/text_search.h): the same rows.
+// A whole ISBN finds the records with exactly that ISBN, by its index.
 SearchSql BuildSearchSql(const QString& table, const QString& key, const QString& text, int maxRnt,
                          const QDate& today, std::optional<db::Kind> indexedOn = std::nullopt);
 
