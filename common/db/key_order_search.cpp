@@ -54,8 +54,10 @@ SqlCondition keyOrderCondition(const KeyOrderSearch& s, const QVariant& after, i
     }
 
     // The last key of the window read in key order; null when fewer rows are left.
-    const QString end = QStringLiteral("(select e.%1 from %2 e%3 order by e.%1 limit 1 offset %4)")
-                            .arg(key, table, from ? QStringLiteral(" where e.%1 > ?").arg(key) : QString())
+    // (Named by the table's own name: a key of a table named so is known to hold no
+    // null, and its index gives the order on every database.)
+    const QString end = QStringLiteral("(select %2.%1 from %2%3 order by %2.%1 limit 1 offset %4)")
+                            .arg(key, table, from ? QStringLiteral(" where %1.%2 > ?").arg(table, key) : QString())
                             .arg(qMax(1, s.walkRows) - 1);
     Parts walk;
     if (from) walk.add(k + QStringLiteral(" > ?"), afterBind);
