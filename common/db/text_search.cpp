@@ -149,7 +149,7 @@ const TextSearchTable* findIn(const QList<TextSearchTable>& tables, const QStrin
 // PostgreSQL: whether the pairs of `column` are indexed in lower case (the columns of
 // pairSearchTables()) or as the text stands (textSearchTables()); none when neither.
 std::optional<bool> postgresPairsLowered(const QString& table, const QString& column) {
-    if (findIn(pairSearchTables(), table, column)) return true;
+    if (findIn(pairSearchTables(), table, column) || findIn(moreTextSearchTables(), table, column)) return true;
     if (findSearchTable(table, column)) return false;
     return std::nullopt;
 }
@@ -329,7 +329,9 @@ void createMoreTextSearch(Database& db) {
                 if (trigrams)
                     db.execute(QStringLiteral("create index if not exists ix_%1_%2_trgm on %1 using gin (%2 gin_trgm_ops)")
                                    .arg(t.table, c));
-                db.execute(QStringLiteral("create index if not exists ix_%1_%2_pairs on %1 using gin (folium_bigrams(%2))")
+                // In lower case: class numbers hold letters, which like compares either way.
+                db.execute(QStringLiteral("create index if not exists ix_%1_%2_pairs on %1 using gin "
+                                          "(folium_bigrams(lower(%2)))")
                                .arg(t.table, c));
             }
         return;

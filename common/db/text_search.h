@@ -43,7 +43,8 @@ struct TextSearchTable {
 };
 const QList<TextSearchTable>& textSearchTables();
 // The catalogue's other searched columns (class number, series, publisher, date of
-// publication, series author, subject), indexed as above by createMoreTextSearch();
+// publication, series author, subject), indexed as above by createMoreTextSearch()
+// (their pairs on PostgreSQL in lower case, as the readers' names);
 // on SQLite in tables of their own, sm_more_trgm, sm_more_trgm_doc and sm_more_pairs.
 const QList<TextSearchTable>& moreTextSearchTables();
 // A table whose columns have an index of pairs of characters only: the readers'
