@@ -73,7 +73,8 @@ SqlCondition keyOrderCondition(const KeyOrderSearch& s, const QVariant& after, i
     // that once, before reading any row of the index).
     Parts rest;
     rest.add(QStringLiteral("(select count(*) from (") + walked + QStringLiteral(") c) < ") + n, w.binds);
-    rest.add(k + QStringLiteral(" > ") + end, afterBind);
+    // (The key written so that no plan reads the key's index for this bound either.)
+    rest.add(order + QStringLiteral(" > ") + end, afterBind);
     const SqlCondition r = indexed(rest);
     return {o + QStringLiteral(" in (") + walked + QStringLiteral(" union all ") + r.sql + QStringLiteral(")"),
             w.binds + r.binds};
