@@ -24,7 +24,10 @@
 #include "common/db/recordset.h"
 #include "common/db/database.h"
 #include "common/db/procedures.h"
+#include "common/db/paged_rows.h"
 #include "common/db/requests.h"
+#include "common/db/text_search.h"
+#include "search/catalogue/catalogue_search.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,24 +95,33 @@ QStringList column(db::Database& db, const QString& sql, const QVariantList& bin
     return out;
 }
 
-// Readers the desk serves (valid card, no arrears) and copies on the shelf.
+// Readers the desk serves (valid card, no arrears) and copies on the shelf, from a
+// point past the first ones whatever the library's size (a fixed card or barcode
+// would be past the end of the small library's), and only as many as are kept.
 QStringList goodReaders(db::Database& db) {
-    return column(db, QStringLiteral("select dzzh from reader where zt='有效' and qkje=0 and yxq>? and dzzh>=? "
+    return column(db, QStringLiteral("select top 2000 dzzh from reader where zt='有效' and qkje=0 and yxq>? and dzzh>=? "
                                      "order by reader.dzzh"),
-                  {kToday, bigdb::cardOf(1000)})
-        .mid(0, 2000);
+                  {kToday, bigdb::cardOf(benchSize().readers / 200 + 1)});
 }
 QStringList shelfCopies(db::Database& db) {
-    return column(db, QStringLiteral("select tmh from scxx where zt='馆藏' and tmh>=? order by scxx.tmh"),
-                  {bigdb::barcodeOf(100000)})
-        .mid(0, 4000);
+    return column(db, QStringLiteral("select top 4000 tmh from scxx where zt='馆藏' and tmh>=? order by scxx.tmh"),
+                  {bigdb::barcodeOf(benchSize().copies / 30 + 1)});
+}
+
+// The rows a benchmark steps through; it is skipped, not divided by zero, when
+// the library holds none.
+bool have(benchmark::State& state, const QStringList& rows, const char* what) {
+    if (!rows.isEmpty()) return true;
+    state.SkipWithError(what);
+    return false;
 }
 
 void ReaderCheck(benchmark::State& state, Backend backend) {
     db::Database* db = library(state, backend);
     if (!db) return;
-    const QStringList cards = column(*db, QStringLiteral("select dzzh from reader where dzzh>=? order by reader.dzzh"),
-                                     {bigdb::cardOf(5000)}).mid(0, 5000);
+    const QStringList cards = column(*db, QStringLiteral("select top 5000 dzzh from reader where dzzh>=? order by reader.dzzh"),
+                                     {bigdb::cardOf(benchSize().readers / 40 + 1)});
+    if (!have(state, cards, "no readers")) return;
     timed(state, [&](int i) { benchmark::DoNotOptimize(lending::identifyReader(*db, cards[i % cards.size()], kToday)); });
 }
 
@@ -121,6 +133,7 @@ void LoanAndReturn(benchmark::State& state, Backend backend) {
     db::Database* db = library(state, backend);
     if (!db) return;
     const QStringList readers = goodReaders(*db), copies = shelfCopies(*db);
+    if (!have(state, readers, "no readers to lend to") || !have(state, copies, "no copies on the shelf")) return;
     std::vector<double> loan, back;
     qint64 loanRequests = 0, returnRequests = 0;
     int i = 0;
@@ -164,13 +177,14 @@ void LoanAndReturn(benchmark::State& state, Backend backend) {
 void Renewal(benchmark::State& state, Backend backend) {
     db::Database* db = library(state, backend);
     if (!db) return;
-    const db::ResultTable loans = db->select(QStringLiteral("select tmh,dzzh from lt order by tmh"));
+    const db::ResultTable loans = db->select(QStringLiteral("select top 2000 tmh,dzzh from lt order by tmh"));
+    if (loans.rowCount() == 0) return state.SkipWithError("no loans");
     lending::LendingRules rules;
     rules.maxRenewals = 30000;
     rules.loanDays = 30;
     db::Transaction tx(*db);  // undone afterwards: the loans stay as made
     timed(state, [&](int i) {
-        const int r = i % qMin(2000, loans.rowCount());
+        const int r = i % loans.rowCount();
         lending::renewCopy(*db, loans.value(r, 0).toString(), loans.value(r, 1).toString(), rules, kToday);
     });
     tx.rollback();
@@ -180,6 +194,7 @@ void FineAndPayment(benchmark::State& state, Backend backend) {
     db::Database* db = library(state, backend);
     if (!db) return;
     const QStringList readers = goodReaders(*db), copies = shelfCopies(*db);
+    if (!have(state, readers, "no readers to fine") || !have(state, copies, "no copies on the shelf")) return;
     db::Transaction tx(*db);
     timed(state, [&](int i) {
         const QString card = readers[i % readers.size()], barcode = copies[i % copies.size()];
@@ -199,6 +214,7 @@ void ReservationCheck(benchmark::State& state, Backend backend) {
     db::Database* db = library(state, backend);
     if (!db) return;
     const db::ResultTable rows = db->select(QStringLiteral("select dzzh,tmh from tsyj order by id"));
+    if (rows.rowCount() == 0) return state.SkipWithError("no reservations");
     timed(state, [&](int i) {
         const int r = i % rows.rowCount();
         benchmark::DoNotOptimize(lending::lookupReserveReader(*db, rows.value(r, 0).toString()));
@@ -226,11 +242,13 @@ void BookSearch(benchmark::State& state, Backend backend, circ::SearchOption opt
     switch (option) {
     case circ::SearchOption::Title: texts = {QStringLiteral("历史文学"), QStringLiteral("程序设计"), QStringLiteral("红楼梦")}; break;
     case circ::SearchOption::Author: texts = {QStringLiteral("王伟"), QStringLiteral("张芳"), QStringLiteral("欧阳")}; break;
-    case circ::SearchOption::Isbn: texts = {QStringLiteral("978-7-123-00123"), QStringLiteral("7-456")}; break;
+    case circ::SearchOption::Isbn: texts = {QStringLiteral("978-7-223-00123-3"), QStringLiteral("978-7-667-04567-7")}; break;  // whole ISBNs
     default: texts = {bigdb::barcodeOf(123456), bigdb::barcodeOf(77), QStringLiteral("9999999")}; break;
     }
     timed(state, [&](int i) {
-        const db::ResultTable t = circ::searchTitles(*db, option, texts[i % texts.size()]);
+        // The window's first screen of titles (the rest comes in behind it).
+        const db::ResultTable t = db::keyOrderPage(*db, circ::titleSearch(db->kind(), option, texts[i % texts.size()]),
+                                                   {}, db::PagedRows::kFirstPage);
         if (t.rowCount() > 0) benchmark::DoNotOptimize(circ::copiesOf(*db, t.value(0, 5).toString()));
     });
 }
@@ -238,7 +256,8 @@ void BookSearch(benchmark::State& state, Backend backend, circ::SearchOption opt
 void ReaderCardLists(benchmark::State& state, Backend backend) {
     db::Database* db = library(state, backend);
     if (!db) return;
-    const QStringList cards = column(*db, QStringLiteral("select distinct dzzh from lt order by dzzh")).mid(0, 2000);
+    const QStringList cards = column(*db, QStringLiteral("select distinct top 2000 dzzh from lt order by dzzh"));
+    if (!have(state, cards, "no loans")) return;
     timed(state, [&](int i) { benchmark::DoNotOptimize(circ::readerLoans(*db, cards[i % cards.size()], kToday)); });
 }
 
@@ -357,7 +376,7 @@ void DuplicateSearch(benchmark::State& state, Backend backend, const char* key) 
     db::Database* db = library(state, backend);
     if (!db) return;
     const QString k = QString::fromUtf8(key);
-    const QStringList texts = k == QStringLiteral("ISBN")   ? QStringList{QStringLiteral("978-7-123-00123-3"), QStringLiteral("978-7-5000-0001-9")}
+    const QStringList texts = k == QStringLiteral("ISBN")   ? QStringList{QStringLiteral("978-7-223-00123-3"), QStringLiteral("978-7-5000-0001-9")}
                               : k == QStringLiteral("题名") ? QStringList{QStringLiteral("数据库原理"), QStringLiteral("历史文学中国")}
                                                             : QStringList{QStringLiteral("王伟"), QStringLiteral("张三")};
     timed(state, [&](int i) {
@@ -365,6 +384,62 @@ void DuplicateSearch(benchmark::State& state, Backend backend, const char* key) 
                                                                    db->kind());
         benchmark::DoNotOptimize(db::Recordset::open(*db, sql.sql, sql.binds, QStringLiteral("sm"), {QStringLiteral("kzh")}));
     });
+}
+
+// The readers' catalogue search: its first screen (the first page of titles, the
+// first title's copies and the first copy's loan, as the window shows them), and
+// for comparison the whole hit list read by one statement as the window read it
+// before it showed anything (`whole_list`).
+struct PublicTerm {
+    search::SearchOption option;
+    QString term;
+};
+PublicTerm publicTerm(const char* which) {
+    const QString w = QString::fromUtf8(which);
+    if (w == QLatin1String("Title")) return {search::SearchOption::Title, QStringLiteral("历史")};
+    if (w == QLatin1String("Author")) return {search::SearchOption::Author, QStringLiteral("王")};
+    if (w == QLatin1String("FewClass")) return {search::SearchOption::ClassNumber, QStringLiteral("P718")};
+    if (w == QLatin1String("ManyClass")) return {search::SearchOption::ClassNumber, QStringLiteral("K8")};
+    if (w == QLatin1String("Publisher")) return {search::SearchOption::Publisher, QStringLiteral("书局")};
+    if (w == QLatin1String("Series")) return {search::SearchOption::Series, QStringLiteral("丛书")};
+    return {search::SearchOption::Isbn, QStringLiteral("978-7-223-00123-3")};  // title 123's ISBN
+}
+
+void PublicSearch(benchmark::State& state, Backend backend, const char* which) {
+    db::Database* db = library(state, backend);
+    if (!db) return;
+    const PublicTerm t = publicTerm(which);
+    const QString all = QString::fromUtf8(search::kAllTypes);
+    int hits = 0;
+    timed(state, [&](int) {
+        const db::ResultTable page = search::searchTitlePage(*db, t.option, t.term, all, {}, db::PagedRows::kFirstPage);
+        hits = page.rowCount();
+        if (page.rowCount() == 0) return;
+        const db::ResultTable copies = search::titleCopies(*db, page.value(0, 5).toString());
+        if (copies.rowCount() > 0) benchmark::DoNotOptimize(search::copyLoan(*db, copies.value(0, 0).toString()));
+    });
+    state.counters["first_screen_rows"] = hits;
+}
+
+void PublicSearchWholeList(benchmark::State& state, Backend backend, const char* which) {
+    db::Database* db = library(state, backend);
+    if (!db) return;
+    const PublicTerm t = publicTerm(which);
+    QString column;
+    for (const search::OptionDef& d : search::searchOptions())
+        if (d.option == t.option) column = d.column;
+    const db::SqlCondition like =
+        db::likeCondition(db->kind(), QStringLiteral("sm"), column, QLatin1Char('%') + t.term + QLatin1Char('%'),
+                          QStringLiteral("a"));
+    int hits = 0;
+    timed(state, [&](int) {
+        hits = db->select(QStringLiteral("select distinct a.sm,a.csm,a.zzmc,a.cbn,a.flh || '/' || a.zch as ssh,a.kzh,a.ym "
+                                         "from sm a,scxx b where b.kzh=a.kzh and b.tmh<>'' and ") +
+                              like.sql + QStringLiteral(" order by a.kzh"),
+                          like.binds)
+                   .rowCount();
+    });
+    state.counters["whole_list_rows"] = hits;
 }
 
 // 32 desks on their own connections, each lending and returning its own stream.
@@ -415,4 +490,14 @@ BOTH(CatalogueSave);
 BOTH_OF(DuplicateSearch, Isbn, "ISBN");
 BOTH_OF(DuplicateSearch, Title, "题名");
 BOTH_OF(DuplicateSearch, Author, "著者");
+#define PUBLIC(which)                                                                                      \
+    BOTH_OF(PublicSearch, which, #which);                                                                  \
+    BOTH_OF(PublicSearchWholeList, which, #which)
+PUBLIC(Title);
+PUBLIC(Author);
+PUBLIC(FewClass);
+PUBLIC(ManyClass);
+PUBLIC(Isbn);
+PUBLIC(Publisher);
+PUBLIC(Series);
 BENCHMARK_CAPTURE(ThirtyTwoDesks, PostgreSQL, Backend::PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -2,6 +2,7 @@
 
 #include "common/db/dates.h"
 #include "common/db/text_search.h"
+#include "common/isbn/isbn.h"
 
 namespace folium::editor {
 
@@ -65,7 +66,11 @@ SearchSql BuildSearchSql(const QString& table, const QString& key, const QString
     else if (key == QStringLiteral("分类号"))
         column = QStringLiteral("flh");
     out.sql = QStringLiteral("select top ") + top + QStringLiteral(" * from ") + table;
-    if (!column.isEmpty() && indexedOn) {
+    if (column == QLatin1String("isbn") && isbn::isWholeIsbn(typed)) {
+        // A whole ISBN: the records with exactly that ISBN, by its own index.
+        out.sql += QStringLiteral(" where isbn = ?");
+        out.binds = {typed};
+    } else if (!column.isEmpty() && indexedOn) {
         const db::SqlCondition like = db::likeCondition(*indexedOn, table, column, pattern);
         out.sql += QStringLiteral(" where ") + like.sql;
         out.binds = like.binds;

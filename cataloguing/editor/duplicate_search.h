@@ -32,6 +32,7 @@ struct SearchSql {
 // the table; a date key whose text is no date searches today (and shows it).
 // With `indexedOn`, the database the statement is for, a title, author or ISBN
 // is looked up through its text index (common/db/text_search.h): the same rows.
+// A whole ISBN finds the records with exactly that ISBN, by its index.
 SearchSql BuildSearchSql(const QString& table, const QString& key, const QString& text, int maxRnt,
                          const QDate& today, std::optional<db::Kind> indexedOn = std::nullopt);
 

@@ -4,6 +4,7 @@
 
 #include "common/db/database.h"
 #include "common/db/text_search.h"
+#include "common/isbn/isbn.h"
 
 #include <QRegularExpression>
 
@@ -14,34 +15,59 @@ bool barcodeKeyAccepted(SearchOption option, QChar key) {
     return (key >= u'0' && key <= u'9') || key == QChar(13) || key == QChar(8);
 }
 
-db::ResultTable searchTitles(db::Database& db, SearchOption option, const QString& text) {
-    static const QString columns =
-        QStringLiteral("select distinct a.sm,a.csm,a.zzmc,a.cbn,a.flh || '/' || a.zch as ssh,a.kzh,a.ym "
-                       "from sm a,scxx b where b.kzh=a.kzh ");
-    if (option == SearchOption::Barcode)
-        return db.select(columns + QStringLiteral("and b.tmh=? order by a.kzh"), {text});
-    QString field;
+db::KeyOrderSearch titleSearch(db::Kind kind, TitleLookup lookup, const QString& column, const QString& value) {
+    db::KeyOrderSearch s;
+    s.table = QStringLiteral("sm");
+    s.alias = QStringLiteral("a");
+    s.key = QStringLiteral("kzh");
+    s.columns = QStringLiteral("a.sm,a.csm,a.zzmc,a.cbn,a.flh || '/' || a.zch as ssh,a.kzh,a.ym");
+    const db::SqlCondition withCopy{QStringLiteral("exists (select 1 from scxx b where b.kzh=a.kzh and b.tmh<>'')"), {}};
+    switch (lookup) {
+    case TitleLookup::Barcode:
+        s.walk = false;
+        s.indexed = {QStringLiteral("a.kzh in (select b.kzh from scxx b where b.tmh=?)"), {value}};
+        break;
+    case TitleLookup::WholeIsbn:
+        s.walk = false;
+        s.indexed = {QStringLiteral("a.isbn=?"), {value.trimmed()}};
+        s.others = withCopy;
+        break;
+    case TitleLookup::Pattern:
+    case TitleLookup::Contains: {
+        static const QRegularExpression special(QStringLiteral("[%_\\\\]"));
+        const bool escaped = lookup == TitleLookup::Contains && value.contains(special);
+        const QString pattern = lookup == TitleLookup::Pattern ? value
+                                : escaped ? containsPattern(value)
+                                          : QStringLiteral("%") + value + QStringLiteral("%");
+        // Read row by row, the column is written so that no index is used for it.
+        s.walked = {QStringLiteral("(a.%1 || '') like ?").arg(column) + (escaped ? QStringLiteral(" escape '\\'") : QString()),
+                    {pattern}};
+        s.indexed = lookup == TitleLookup::Pattern
+                        ? db::likeCondition(kind, QStringLiteral("sm"), column, pattern, QStringLiteral("a"))
+                        : db::containsCondition(kind, QStringLiteral("sm"), column, value, QStringLiteral("a"));
+        s.others = withCopy;
+        break;
+    }
+    }
+    return s;
+}
+
+db::KeyOrderSearch titleSearch(db::Kind kind, SearchOption option, const QString& text) {
     switch (option) {
-    case SearchOption::Title: field = QStringLiteral("sm"); break;
-    case SearchOption::ClassNumber: field = QStringLiteral("flh"); break;
-    case SearchOption::Author: field = QStringLiteral("zzmc"); break;
-    case SearchOption::Series: field = QStringLiteral("csm"); break;
-    case SearchOption::Isbn: field = QStringLiteral("isbn"); break;
-    case SearchOption::Barcode: break;
+    case SearchOption::Barcode: return titleSearch(kind, TitleLookup::Barcode, QString(), text);
+    case SearchOption::Title: return titleSearch(kind, TitleLookup::Contains, QStringLiteral("sm"), text);
+    case SearchOption::ClassNumber: return titleSearch(kind, TitleLookup::Contains, QStringLiteral("flh"), text);
+    case SearchOption::Author: return titleSearch(kind, TitleLookup::Contains, QStringLiteral("zzmc"), text);
+    case SearchOption::Series: return titleSearch(kind, TitleLookup::Contains, QStringLiteral("csm"), text);
+    case SearchOption::Isbn:
+        if (isbn::isWholeIsbn(text)) return titleSearch(kind, TitleLookup::WholeIsbn, QStringLiteral("isbn"), text);
+        return titleSearch(kind, TitleLookup::Contains, QStringLiteral("isbn"), text);
     }
-    // Titles and authors through their trigram index, which gives the rows of a plain
-    // like; a text holding %, _ or \ keeps the escaped statement (the index takes no
-    // escape character).
-    static const QRegularExpression special(QStringLiteral("[%_\\\\]"));
-    if (!text.contains(special)) {
-        const db::SqlCondition like = db::likeCondition(db.kind(), QStringLiteral("sm"), field,
-                                                        QStringLiteral("%") + text + QStringLiteral("%"),
-                                                        QStringLiteral("a"));
-        return db.select(columns + QStringLiteral("and b.tmh<>'' and ") + like.sql + QStringLiteral(" order by a.kzh"),
-                         like.binds);
-    }
-    return db.select(columns + QStringLiteral("and b.tmh<>'' and a.%1 like ? escape '\\' order by a.kzh").arg(field),
-                     {containsPattern(text)});
+    return {};
+}
+
+db::ResultTable searchTitles(db::Database& db, SearchOption option, const QString& text) {
+    return db::keyOrderAll(db, titleSearch(db.kind(), option, text));
 }
 
 db::ResultTable copiesOf(db::Database& db, const QString& kzh) {

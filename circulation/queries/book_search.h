@@ -11,6 +11,7 @@
 // that field that have a copy with a barcode; the barcode option takes the whole
 // barcode as stored (digits only, see barcodeKeyAccepted).
 
+#include "common/db/key_order_search.h"
 #include "common/db/result_table.h"
 
 #include <QString>
@@ -30,6 +31,16 @@ enum class SearchOption { Title = 0, Barcode, ClassNumber, Author, Series, Isbn 
 bool barcodeKeyAccepted(SearchOption option, QChar key);
 
 db::ResultTable searchTitles(db::Database& db, SearchOption option, const QString& text);
+
+// The book searches' look-up of titles that have a copy with a barcode, in
+// control-number order, a page at a time (db/key_order_search.h; columns sm, csm,
+// zzmc, cbn, call number, kzh, ym). By a like pattern of a column of sm, by the
+// typed text contained in it (%, _ and \ only text), by a copy's whole barcode,
+// or by a whole ISBN through the ISBN's own index.
+enum class TitleLookup { Pattern, Contains, Barcode, WholeIsbn };
+db::KeyOrderSearch titleSearch(db::Kind kind, TitleLookup lookup, const QString& column, const QString& value);
+db::KeyOrderSearch titleSearch(db::Kind kind, SearchOption option, const QString& text);
+
 db::ResultTable copiesOf(db::Database& db, const QString& kzh);
 db::ResultTable currentLoan(db::Database& db, const QString& tmh);
 

@@ -30,14 +30,21 @@ QString columnText(const db::Row& row, int column, const QList<int>& moneyColumn
     return row.value(column).toString();
 }
 
+// Records first … first + count - 1 of t in rows first + 1 on.
+void addRows(FlexGrid* grid, const db::ResultTable& t, int first, int count, const QList<int>& moneyColumns = {},
+             const QList<int>& dateColumns = {}) {
+    grid->setRowCount(first + count + 1);
+    grid->setColumnCount(qMax(grid->columnCount(), t.columnCount() + 1));
+    for (int r = first; r < first + count; ++r)
+        for (int c = 0; c < t.columnCount(); ++c)
+            grid->setText(r + 1, c + 1, columnText(t.row(r), c, moneyColumns, dateColumns));
+}
+
 void fillTable(FlexGrid* grid, const db::ResultTable& t, const QList<int>& moneyColumns = {},
                const QList<int>& dateColumns = {}) {
     grid->clearContents();
-    grid->setRowCount(t.rowCount() + 1);
     grid->setColumnCount(t.columnCount() + 1);
-    for (int r = 0; r < t.rowCount(); ++r)
-        for (int c = 0; c < t.columnCount(); ++c)
-            grid->setText(r + 1, c + 1, columnText(t.row(r), c, moneyColumns, dateColumns));
+    addRows(grid, t, 0, t.rowCount(), moneyColumns, dateColumns);
 }
 
 }  // namespace
@@ -47,8 +54,17 @@ void StatusCombo::showPopup() {
     QComboBox::showPopup();
 }
 
-FrmTscl::FrmTscl(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db) {
+FrmTscl::FrmTscl(db::Database& db, QWidget* parent)
+    : QDialog(parent), m_db(db), m_titlePages(new db::PagedRows(db, this)), m_titleSet(m_titlePages->rows()) {
     setObjectName(QStringLiteral("frm_tscl"));
+    // The titles after the first screen come in while the operator looks at it; the
+    // count is shown once the last has come.
+    connect(m_titlePages, &db::PagedRows::rowsAdded, this, [this](int first, int count) {
+        if (first > 0) addRows(m_titles, m_titleSet, first, count);
+    });
+    connect(m_titlePages, &db::PagedRows::completed, this, [this] { showHeadSm(); });
+    connect(m_titlePages, &db::PagedRows::failed, this,
+            [](const QString& message) { ui::dialogs().messageBox(message); });
     setWindowTitle(QStringLiteral("图书检索及处理"));
 
     auto* input = new QGroupBox(QStringLiteral("输入区"));
@@ -206,11 +222,11 @@ void FrmTscl::search() {
 
 void FrmTscl::showTsxx(const QString& text) {
     try {
-        m_titleSet = searchTitles(m_db, SearchOption(option()), text);
+        m_titlePages->start(titleSearch(m_db.kind(), SearchOption(option()), text));
         m_titleSetOpen = true;
         m_searchedBarcode = SearchOption(option()) == SearchOption::Barcode ? text : QString();
     } catch (const std::exception& e) {
-        m_titleSet = {};
+        m_titlePages->clear();
         m_titleSetOpen = false;
         ui::dialogs().messageBox(QString::fromUtf8(e.what()));
         return;
@@ -310,7 +326,10 @@ void FrmTscl::showHeadSm() {
                            QStringLiteral("页码")});
     m_titles->setWidthsTwips({300, 2200, 1000, 800, 600, 600, 0, 550});
     m_titles->setMinRowHeightTwips(300);
-    if (m_titleSetOpen) m_titleFrame->setTitle(QStringLiteral("检中[%1]种图书").arg(m_titleSet.rowCount()));
+    // While titles are still coming in, their count is not known yet.
+    if (m_titleSetOpen)
+        m_titleFrame->setTitle(m_titlePages->complete() ? QStringLiteral("检中[%1]种图书").arg(m_titleSet.rowCount())
+                                                        : QString());
 }
 
 void FrmTscl::showHeadSc() {

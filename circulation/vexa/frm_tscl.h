@@ -6,6 +6,7 @@
 //
 //   showBookSearch(parent, db);   // opens the window, not modal
 
+#include "common/db/paged_rows.h"
 #include "common/db/result_table.h"
 
 #include <QComboBox>
@@ -81,7 +82,8 @@ private:
     StatusCombo* m_status;
     QPushButton* m_save;
     QStringList m_statusList;
-    db::ResultTable m_titleSet;
+    db::PagedRows* m_titlePages;  // the title list: the first screen at once, the rest after it
+    const db::ResultTable& m_titleSet;
     bool m_titleSetOpen = false;
     db::ResultTable m_copySet;
     bool m_copySetOpen = false;

@@ -40,6 +40,7 @@ void createTables(Database& db) {
     createTextSearch(db);
     createBigramSearch(db);
     createPairSearch(db);
+    createMoreTextSearch(db);
     createControlNumberIndexes(db);
     createLoanDaySummary(db);
     for (const QString& sql : createTableSql(db.kind(), infoTable())) db.execute(sql);

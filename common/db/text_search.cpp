@@ -17,11 +17,15 @@ QString checkedName(const QString& name) {
 }
 
 const TextSearchTable* findSearchTable(const QString& table, const QString& column) {
-    for (const TextSearchTable& t : textSearchTables())
-        if (t.table.compare(table, Qt::CaseInsensitive) == 0 && t.columns.contains(column.toLower()))
-            return &t;
+    for (const auto* list : {&textSearchTables(), &moreTextSearchTables()})
+        for (const TextSearchTable& t : *list)
+            if (t.table.compare(table, Qt::CaseInsensitive) == 0 && t.columns.contains(column.toLower()))
+                return &t;
     return nullptr;
 }
+
+// What SQLite's tables of t's index are named after.
+QString base(const TextSearchTable& t) { return t.name.isEmpty() ? t.table : t.name; }
 
 QString joined(const QStringList& names, const QString& prefix = {}) {
     QStringList out;
@@ -68,23 +72,26 @@ void keepSqliteCopy(Database& db, const TextSearchTable& t, const QString& doc, 
                    .arg(doc, joined(t.columns), t.key, t.table));
 }
 
+// The FTS5 trigram table of t over its narrow copy, both kept by triggers, filled.
+void createSqliteTrigrams(Database& db, const TextSearchTable& t) {
+    const QString fts = base(t) + QStringLiteral("_trgm");
+    const QString doc = fts + QStringLiteral("_doc");
+    createSqliteCopy(db, t, doc);
+    db.execute(QStringLiteral("create virtual table %1 using fts5(%2, content='%3', content_rowid='doc', "
+                              "tokenize='trigram')")
+                   .arg(fts, joined(t.columns), doc));
+    const QString add = QStringLiteral("insert into %1 (rowid, %2) values (new.doc, %3);")
+                            .arg(fts, joined(t.columns), joined(t.columns, QStringLiteral("new.")));
+    const QString remove = QStringLiteral("insert into %1 (%1, rowid, %2) values ('delete', old.doc, %3);")
+                               .arg(fts, joined(t.columns), joined(t.columns, QStringLiteral("old.")));
+    db.execute(QStringLiteral("create trigger %1_ai after insert on %1 begin %2 end").arg(doc, add));
+    db.execute(QStringLiteral("create trigger %1_ad after delete on %1 begin %2 end").arg(doc, remove));
+    db.execute(QStringLiteral("create trigger %1_au after update on %1 begin %2 %3 end").arg(doc, remove, add));
+    keepSqliteCopy(db, t, doc, fts);
+}
+
 void createSqlite(Database& db) {
-    for (const TextSearchTable& t : textSearchTables()) {
-        const QString fts = t.table + QStringLiteral("_trgm");
-        const QString doc = fts + QStringLiteral("_doc");
-        createSqliteCopy(db, t, doc);
-        db.execute(QStringLiteral("create virtual table %1 using fts5(%2, content='%3', content_rowid='doc', "
-                                  "tokenize='trigram')")
-                       .arg(fts, joined(t.columns), doc));
-        const QString add = QStringLiteral("insert into %1 (rowid, %2) values (new.doc, %3);")
-                                .arg(fts, joined(t.columns), joined(t.columns, QStringLiteral("new.")));
-        const QString remove = QStringLiteral("insert into %1 (%1, rowid, %2) values ('delete', old.doc, %3);")
-                                   .arg(fts, joined(t.columns), joined(t.columns, QStringLiteral("old.")));
-        db.execute(QStringLiteral("create trigger %1_ai after insert on %1 begin %2 end").arg(doc, add));
-        db.execute(QStringLiteral("create trigger %1_ad after delete on %1 begin %2 end").arg(doc, remove));
-        db.execute(QStringLiteral("create trigger %1_au after update on %1 begin %2 %3 end").arg(doc, remove, add));
-        keepSqliteCopy(db, t, doc, fts);
-    }
+    for (const TextSearchTable& t : textSearchTables()) createSqliteTrigrams(db, t);
 }
 
 // The runs of characters a pattern takes literally, between its wildcards; with
@@ -142,7 +149,7 @@ const TextSearchTable* findIn(const QList<TextSearchTable>& tables, const QStrin
 // PostgreSQL: whether the pairs of `column` are indexed in lower case (the columns of
 // pairSearchTables()) or as the text stands (textSearchTables()); none when neither.
 std::optional<bool> postgresPairsLowered(const QString& table, const QString& column) {
-    if (findIn(pairSearchTables(), table, column)) return true;
+    if (findIn(pairSearchTables(), table, column) || findIn(moreTextSearchTables(), table, column)) return true;
     if (findSearchTable(table, column)) return false;
     return std::nullopt;
 }
@@ -169,16 +176,17 @@ QString sqlitePairDocument(const TextSearchTable& t, const QString& row) {
     return words.join(QStringLiteral(" || ' ' || "));
 }
 
-bool sqliteHasPairs(Database& db, const QString& table) {
-    return db.scalar(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?"),
-                     {table + QStringLiteral("_pairs")})
+bool sqliteHasTable(Database& db, const QString& name) {
+    return db.scalar(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?"), {name})
                .toInt() > 0;
 }
+
+bool sqliteHasPairs(Database& db, const QString& table) { return sqliteHasTable(db, table + QStringLiteral("_pairs")); }
 
 // The pairs of the copy `doc` of t, kept by triggers on the copy; filled from the
 // copy's rows with `fill`.
 void createSqlitePairs(Database& db, const TextSearchTable& t, const QString& doc, bool fill) {
-    const QString pairs = t.table + QStringLiteral("_pairs");
+    const QString pairs = base(t) + QStringLiteral("_pairs");
     // Contentless: only which rows hold a word is kept, nothing of the text.
     db.execute(QStringLiteral("create virtual table %1 using fts5(pairs, content='', detail='none', columnsize=0, "
                               "tokenize='ascii')")
@@ -197,7 +205,7 @@ void createSqlitePairs(Database& db, const TextSearchTable& t, const QString& do
 }
 
 void dropSqlitePairs(Database& db, const TextSearchTable& t) {
-    const QString pairs = t.table + QStringLiteral("_pairs");
+    const QString pairs = base(t) + QStringLiteral("_pairs");
     for (const QString& suffix : {QStringLiteral("_ai"), QStringLiteral("_ad"), QStringLiteral("_au")})
         db.execute(QStringLiteral("drop trigger if exists %1%2").arg(pairs, suffix));
     db.execute(QStringLiteral("drop table if exists %1").arg(pairs));
@@ -254,11 +262,12 @@ SqlCondition buildCondition(Kind kind, const QString& table, const QString& colu
     const TextSearchTable* withTrigrams = findSearchTable(t, c);
     const TextSearchTable* indexed = withTrigrams ? withTrigrams : findIn(pairSearchTables(), t, c);
     if (!indexed) return {plain, {pattern}};
-    const QString doc = t + (withTrigrams ? QStringLiteral("_trgm_doc") : QStringLiteral("_pairs_doc"));
+    const QString b = base(*indexed);
+    const QString doc = b + (withTrigrams ? QStringLiteral("_trgm_doc") : QStringLiteral("_pairs_doc"));
     if (withTrigrams && trigram && !escaped)
         return {QStringLiteral("%1.%2 in (select ref from %3 where doc in "
                                "(select rowid from %4_trgm where %5 like ?)) and %6")
-                    .arg(a, indexed->key, doc, t, c, plain),
+                    .arg(a, indexed->key, doc, b, c, plain),
                 {pattern, pattern}};
     const QString stretch = longestStretch(runs, [](QChar) { return true; });
     if (!stretch.isEmpty()) {
@@ -278,7 +287,7 @@ SqlCondition buildCondition(Kind kind, const QString& table, const QString& colu
         binds << pattern;
         return {QStringLiteral("%1.%2 in (select ref from %3 where doc in "
                                "(select rowid from %4_pairs where %4_pairs match (%5))) and %6")
-                    .arg(a, indexed->key, doc, t, all.join(QStringLiteral(" || ' AND ' || ")), plain),
+                    .arg(a, indexed->key, doc, b, all.join(QStringLiteral(" || ' AND ' || ")), plain),
                 binds};
     }
     // Too short for either. The readers are read in the statement's order: a look-up
@@ -299,6 +308,39 @@ const QList<TextSearchTable>& textSearchTables() {
         {QStringLiteral("tsm"), QStringLiteral("id"), {QStringLiteral("sm"), QStringLiteral("zzmc")}},
     };
     return tables;
+}
+
+const QList<TextSearchTable>& moreTextSearchTables() {
+    static const QList<TextSearchTable> tables{
+        {QStringLiteral("sm"), QStringLiteral("kzh"),
+         {QStringLiteral("flh"), QStringLiteral("csm"), QStringLiteral("cbs"), QStringLiteral("cbn"),
+          QStringLiteral("cszz"), QStringLiteral("ztc")},
+         QStringLiteral("sm_more")},
+    };
+    return tables;
+}
+
+void createMoreTextSearch(Database& db) {
+    if (db.kind() == Kind::PostgreSQL) {
+        const bool trigrams =
+            db.scalar(QStringLiteral("select count(*) from pg_extension where extname = 'pg_trgm'")).toInt() > 0;
+        for (const TextSearchTable& t : moreTextSearchTables())
+            for (const QString& c : t.columns) {
+                if (trigrams)
+                    db.execute(QStringLiteral("create index if not exists ix_%1_%2_trgm on %1 using gin (%2 gin_trgm_ops)")
+                                   .arg(t.table, c));
+                // In lower case: class numbers hold letters, which like compares either way.
+                db.execute(QStringLiteral("create index if not exists ix_%1_%2_pairs on %1 using gin "
+                                          "(folium_bigrams(lower(%2)))")
+                               .arg(t.table, c));
+            }
+        return;
+    }
+    for (const TextSearchTable& t : moreTextSearchTables()) {
+        if (sqliteHasTable(db, base(t) + QStringLiteral("_trgm"))) continue;
+        createSqliteTrigrams(db, t);
+        createSqlitePairs(db, t, base(t) + QStringLiteral("_trgm_doc"), true);
+    }
 }
 
 const QList<TextSearchTable>& pairSearchTables() {

@@ -39,8 +39,14 @@ struct TextSearchTable {
     QString table;
     QString key;
     QStringList columns;
+    QString name;  // what SQLite's tables of the index are named after (the table's name when empty)
 };
 const QList<TextSearchTable>& textSearchTables();
+// The catalogue's other searched columns (class number, series, publisher, date of
+// publication, series author, subject), indexed as above by createMoreTextSearch()
+// (their pairs on PostgreSQL in lower case, as the readers' names);
+// on SQLite in tables of their own, sm_more_trgm, sm_more_trgm_doc and sm_more_pairs.
+const QList<TextSearchTable>& moreTextSearchTables();
 // A table whose columns have an index of pairs of characters only: the readers'
 // names. (Not their units: a part of a unit's name is held by thousands of readers,
 // whose first screen in card-number order is found soonest without an index.)
@@ -67,6 +73,10 @@ void createBigramSearch(Database& db);
 //               per pair of characters, kept by triggers on the copy with SQLite's own
 //               functions only; filled from the rows there.
 void createPairSearch(Database& db);
+
+// The trigram and pair indexes of moreTextSearchTables(), those that are missing, filled
+// from the rows there; after the above (PostgreSQL: without pg_trgm, only the pairs).
+void createMoreTextSearch(Database& db);
 
 // Drops the trigram indexes and makes them anew from the rows there, with SQLite's
 // pairs of sm and tsm where they were there. For an upgrade step that rebuilds sm or

@@ -88,6 +88,11 @@ void emptyTextsForNulls(Database& db) {
         db.execute(QStringLiteral("update tsm set %1='' where %1 is null").arg(QLatin1String(column)));
 }
 
+// 17: the catalogue's other searched columns (class number, series, publisher, date of
+// publication, series author, subject) looked up by a part through trigram and pair
+// indexes like titles and authors (text_search.h).
+void addMoreTextSearch(Database& db) { createMoreTextSearch(db); }
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -107,6 +112,7 @@ QList<UpgradeStep> upgradeSteps() {
         {14, "读者与二字检索索引", &addMorePairSearchIndexes},
         {15, "流通统计日汇总", &addLoanDaySummary},
         {16, "空文本", &emptyTextsForNulls},
+        {17, "书目其他检索索引", &addMoreTextSearch},
     };
 }
 

@@ -149,4 +149,20 @@ void registerIsbnRoutines(db::ProcedureRegistry& registry) {
     registry.add(QStringLiteral("sel_isbn"), {{QStringLiteral("@isbn"), QMetaType::QString}}, sel_isbn);
 }
 
+bool isWholeIsbn(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty() || !t.front().isDigit() || !(t.back().isDigit() || t.back() == QLatin1Char('X') || t.back() == QLatin1Char('x')))
+        return false;
+    int digits = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c >= u'0' && c <= u'9') ++digits;
+        else if ((c == u'X' || c == u'x') && i == t.size() - 1) ++digits;
+        else if ((c == u'-' || c == u' ') && t[i - 1] != u'-' && t[i - 1] != u' ') continue;
+        else return false;
+    }
+    const bool x = t.back() == QLatin1Char('X') || t.back() == QLatin1Char('x');
+    return digits == 10 || (digits == 13 && !x);
+}
+
 }  // namespace folium::isbn

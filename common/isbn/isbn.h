@@ -39,6 +39,9 @@ namespace folium::isbn {
 inline constexpr const char* kIsbnUnknownPrefix = "ISBN无法转换，请用手工输入！";
 
 QString IsbnCheckDigit(QString& text);
+// Whether the text is one whole ISBN: 13 digits, or 10 with X as the last, with
+// hyphens or blanks between them (the check digit is not checked).
+bool isWholeIsbn(const QString& text);
 QString MatchIsbnPrefix(const QString& prefix, const QString& isbn);
 Outcome<QString> CVT_ISBN(db::Database& db, QString& text);
 Outcome<QString> CVTISBN(db::Database& db, QString& text);

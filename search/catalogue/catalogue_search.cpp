@@ -3,7 +3,8 @@
 #include "circulation/queries/book_search.h"
 #include "common/db/database.h"
 #include "common/db/number_lengths.h"
-#include "common/db/text_search.h"
+#include "common/db/key_order_search.h"
+#include "common/isbn/isbn.h"
 
 namespace folium::search {
 
@@ -28,29 +29,38 @@ bool keyAccepted(SearchOption option, QChar key) {
     return (key >= u'0' && key <= u'9') || key == QChar(13) || key == QChar(8);
 }
 
-db::ResultTable searchTitles(db::Database& db, SearchOption option, const QString& term, const QString& type) {
-    QString sql = QStringLiteral(
-        "select distinct a.sm,a.csm,a.zzmc,a.cbn,a.flh || '/' || a.zch as ssh,a.kzh,a.ym "
-        "from sm a,scxx b where b.kzh=a.kzh and ");
-    QVariantList binds;
+db::KeyOrderSearch titleSearch(db::Kind kind, SearchOption option, const QString& term, const QString& type) {
+    QString column;
+    for (const OptionDef& d : searchOptions())
+        if (d.option == option) column = d.column;
+    db::KeyOrderSearch s;
     if (option == SearchOption::Barcode) {
-        sql += QStringLiteral("b.tmh=?");
-        binds << term;
+        s = circ::titleSearch(kind, circ::TitleLookup::Barcode, QString(), term);
+    } else if (option == SearchOption::Isbn && isbn::isWholeIsbn(term)) {
+        s = circ::titleSearch(kind, circ::TitleLookup::WholeIsbn, QStringLiteral("isbn"), term);
     } else {
-        QString column;
-        for (const OptionDef& d : searchOptions())
-            if (d.option == option) column = d.column;
-        // Titles and authors through their trigram index (the rows of a plain like).
-        const db::SqlCondition like = db::likeCondition(db.kind(), QStringLiteral("sm"), column,
-                                                        QLatin1Char('%') + term + QLatin1Char('%'), QStringLiteral("a"));
-        sql += QStringLiteral("b.tmh<>'' and ") + like.sql;
-        binds << like.binds;
+        // The term is a like pattern as typed: % and _ in it are wildcards.
+        s = circ::titleSearch(kind, circ::TitleLookup::Pattern, column, QLatin1Char('%') + term + QLatin1Char('%'));
     }
     if (type != QString::fromUtf8(kAllTypes)) {
-        sql += QStringLiteral(" and a.lx like ?");
-        binds << QLatin1Char('%') + type + QLatin1Char('%');
+        s.others.sql += (s.others.sql.isEmpty() ? QString() : QStringLiteral(" and ")) + QStringLiteral("a.lx like ?");
+        s.others.binds << QLatin1Char('%') + type + QLatin1Char('%');
     }
-    return db.select(sql + QStringLiteral(" order by a.kzh"), binds);
+    return s;
+}
+
+db::ResultTable searchTitlePage(db::Database& db, SearchOption option, const QString& term, const QString& type,
+                                const QVariant& afterKzh, int limit) {
+    return db::keyOrderPage(db, titleSearch(db.kind(), option, term, type), afterKzh, limit);
+}
+
+db::ResultTable searchTitles(db::Database& db, SearchOption option, const QString& term, const QString& type) {
+    const db::KeyOrderSearch s = titleSearch(db.kind(), option, term, type);
+    return db::keyOrderAll(db, s);
+}
+
+int countTitles(db::Database& db, SearchOption option, const QString& term, const QString& type) {
+    return db::keyOrderCount(db, titleSearch(db.kind(), option, term, type));
 }
 
 db::ResultTable titleCopies(db::Database& db, const QString& kzh) { return circ::copiesOf(db, kzh); }

@@ -5,6 +5,10 @@
 //   ResultTable t = searchTitles(db, SearchOption::Title, "红楼", kAllTypes);
 //       sm, csm, zzmc, cbn, call number (flh/zch), kzh, ym: one row per title that
 //       has a copy with a barcode, in control-number order
+//   ResultTable p = searchTitlePage(db, SearchOption::Title, "红楼", kAllTypes, {}, 50);
+//       the same rows a page at a time: the first 50, then those after p's last kzh
+//       (db/key_order_search.h); a page shorter than asked for is the last
+//   int n = countTitles(db, SearchOption::Title, "红楼", kAllTypes);
 //   ResultTable c = titleCopies(db, kzh);     tmh, zt, cz, jg, tj, jc
 //   ResultTable l = copyLoan(db, tmh);        dzzh, dzxm, dzdw, jcrq, yhrq
 //
@@ -13,9 +17,11 @@
 // text (the term is a bound value). Titles and authors go through the trigram
 // index where the term allows (db/text_search.h); the rows are those of a plain
 // like either way. The barcode option finds the title of the copy with exactly
-// that barcode. The type kAllTypes finds titles of every type (a title without
+// that barcode; a whole ISBN (10 or 13 digits, hyphens or blanks between them)
+// finds the titles with exactly that ISBN through its index. The type kAllTypes finds titles of every type (a title without
 // one too); another type finds the titles whose type contains its text.
 
+#include "common/db/key_order_search.h"
 #include "common/db/result_table.h"
 
 #include <QList>
@@ -57,7 +63,11 @@ inline constexpr const char kAllTypes[] = "所有类别";
 // With the barcode option only digits, Enter and Backspace are typed.
 bool keyAccepted(SearchOption option, QChar key);
 
+db::KeyOrderSearch titleSearch(db::Kind kind, SearchOption option, const QString& term, const QString& type);
+db::ResultTable searchTitlePage(db::Database& db, SearchOption option, const QString& term, const QString& type,
+                                const QVariant& afterKzh, int limit);
 db::ResultTable searchTitles(db::Database& db, SearchOption option, const QString& term, const QString& type);
+int countTitles(db::Database& db, SearchOption option, const QString& term, const QString& type);
 db::ResultTable titleCopies(db::Database& db, const QString& kzh);
 db::ResultTable copyLoan(db::Database& db, const QString& tmh);
 

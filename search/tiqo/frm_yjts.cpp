@@ -3,6 +3,7 @@
 #include "search_grid.h"
 
 #include "cataloguing/forms/frm_fzfl.h"
+#include "common/db/database.h"
 #include "common/db/row.h"
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/screen_place.h"
@@ -44,7 +45,7 @@ void plainMessage(const QString& text) { ui::dialogs().messageBox(text); }
 frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint),
-      m_db(db) {
+      m_db(db), m_titlePages(new db::PagedRows(db, this)), m_titles(m_titlePages->rows()) {
     setObjectName(QStringLiteral("frm_yjts"));
     setWindowTitle(QStringLiteral("检索工具"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -154,6 +155,17 @@ frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
         if (row >= 1) grd->markRow(row);
     });
     Text1->installEventFilter(this);
+    // The titles after the first screen come in while the reader looks at it; the
+    // count is shown once the last has come.
+    connect(m_titlePages, &db::PagedRows::rowsAdded, this, [this](int first, int count) {
+        if (first == 0) return;  // the first page is shown by the search itself
+        const QSignalBlocker block(mrd);
+        mrd->append(m_titles, first, count);
+    });
+    connect(m_titlePages, &db::PagedRows::completed, this, [this] { showheads(); });
+    connect(m_titlePages, &db::PagedRows::failed, this, [](const QString& message) {
+        ui::dialogs().info(QStringLiteral("SHOW_TSXX ERROR:") + message);
+    });
 
     showClassPicker = [this] {
         catforms::frm_fzfl picker(this->picker, m_db, this);
@@ -187,7 +199,10 @@ void frm_yjts::showheads() {
     mrd->setHeads({QStringLiteral("  "), QStringLiteral("题名"), QStringLiteral("丛书名"), QStringLiteral("责任者"),
                    QStringLiteral("出版时间"), QStringLiteral("分类号"), QString(), QStringLiteral("页码")},
                   {400, 2200, 1200, 800, 800, 800, 0, 550});
-    titleFrame->setTitle(search::titleCountCaption(m_titlesOpen ? m_titles.rowCount() : 0));
+    // While titles are still coming in, their count is not known yet.
+    titleFrame->setTitle(!m_titlesOpen ? search::titleCountCaption(0)
+                         : m_titlePages->complete() ? search::titleCountCaption(m_titles.rowCount())
+                                                    : QString());
     srd->setHeads({QStringLiteral("  "), QStringLiteral("条码号"), QStringLiteral("状态"), QStringLiteral("藏址"),
                    QStringLiteral("单价"), QStringLiteral("套价"), QStringLiteral("卷册")},
                   {400, 1500, 800, 1000, 800, 800, 1000});
@@ -263,9 +278,11 @@ void frm_yjts::Command1_Click() {
 void frm_yjts::show_tsxx(const QString& term) {
     m_titlesOpen = false;
     try {
-        m_titles = search::searchTitles(m_db, search::SearchOption(chosenOption()), term, CmbLx->currentText());
+        m_titlePages->start(search::titleSearch(m_db.kind(), search::SearchOption(chosenOption()), term,
+                                                CmbLx->currentText()));
         m_titlesOpen = true;
     } catch (const std::exception& e) {
+        m_titlePages->clear();
         ui::dialogs().info(QStringLiteral("SHOW_TSXX ERROR:") + describe(e));
         return;
     }
@@ -285,6 +302,8 @@ void frm_yjts::show_tsxx(const QString& term) {
     mrd->setCurrentCell(1, 1);
     mrd_Click();
 }
+
+void frm_yjts::fetchAllTitles() { m_titlePages->fetchAll(); }
 
 void frm_yjts::mrd_Click() {
     const int row = mrd->currentRow();

@@ -5,6 +5,7 @@
 // loan are shown. It only reads; closing it ends the program.
 
 #include "cataloguing/routines/catalogue_session.h"
+#include "common/db/paged_rows.h"
 #include "common/db/result_table.h"
 
 #include <QWidget>
@@ -55,6 +56,8 @@ public:
     void select_scxx(const QString& kzh);
     void srd_Click();
     void show_jsjl(const QString& tmh);
+    // The titles still to come of the last search, read now.
+    void fetchAllTitles();
 
     // Shows the classification picker; the program's own (tests put a stand-in here).
     std::function<void()> showClassPicker;
@@ -70,7 +73,8 @@ private:
     void setValue(int label, const QVariant& value);
 
     db::Database& m_db;
-    db::ResultTable m_titles;
+    db::PagedRows* m_titlePages;           // the title list: the first screen at once, the rest after it
+    const db::ResultTable& m_titles;
     db::ResultTable m_copies;
     bool m_titlesOpen = false;
     bool m_copiesOpen = false;

@@ -43,9 +43,15 @@ void SearchGrid::setHeads(const QStringList& headings, const QList<int>& widthsT
 void SearchGrid::fill(const db::ResultTable& t, const QList<int>& money, const QList<int>& dates) {
     clearContents();
     m_marked = -1;
-    setRowCount(qMax(2, t.rowCount() + 1));
+    setRowCount(2);
+    append(t, 0, t.rowCount(), money, dates);
+}
+
+void SearchGrid::append(const db::ResultTable& t, int first, int count, const QList<int>& money,
+                        const QList<int>& dates) {
+    setRowCount(qMax(2, first + count + 1));
     setColumnCount(qMax(columnCount(), t.columnCount() + 1));
-    for (int r = 0; r < t.rowCount(); ++r)
+    for (int r = first; r < first + count; ++r)
         for (int c = 0; c < t.columnCount(); ++c) {
             const QVariant v = t.value(r, c);
             QString text;

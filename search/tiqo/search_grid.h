@@ -18,6 +18,8 @@ public:
     void setHeads(const QStringList& headings, const QList<int>& widthsTwips);
     // The records of `t` from row 1; `money` columns shown as amounts, `dates` as dates.
     void fill(const db::ResultTable& t, const QList<int>& money = {}, const QList<int>& dates = {});
+    // Records first … first + count - 1 of `t` added below those shown.
+    void append(const db::ResultTable& t, int first, int count, const QList<int>& money = {}, const QList<int>& dates = {});
     // The heading row and one blank row.
     void clearToTwoRows();
     QString text(int row, int column) const;

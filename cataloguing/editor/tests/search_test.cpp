@@ -73,6 +73,7 @@ TEST_P(SearchTest, TheTextIndexFindsWhatThePlainSearchFinds) {
         {"sm", "著者", "著者3", 1},  {"sm", "著者", "者2", 1},   {"sm", "ISBN", "5000-", 2},
         {"sm", "ISBN", "00", 2},     {"sm", "题名", "%梦", 2},   {"tsm", "题名", "红楼梦", 1},
         {"tsm", "著者", "者4", 1},   {"sm", "题名", "没有", 0},  {"sm", "分类号", "I24", 3},
+        {"sm", "ISBN", "7-5000-0009-X", 1}, {"tsm", "ISBN", "7-5000-4568-9", 1},  // a whole ISBN
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.text);

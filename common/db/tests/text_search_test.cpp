@@ -26,6 +26,10 @@ protected:
         db().execute(sm, {"5", QVariant(QMetaType(QMetaType::QString)), "无题名"});
         db().execute(QStringLiteral("update sm set isbn = ? where kzh = ?"), {"978-7-02-000220-7", "2"});
         db().execute(QStringLiteral("update sm set isbn = ? where kzh = ?"), {"7-111-07575-7", "3"});
+        const QString more = QStringLiteral("update sm set flh = ?, cbs = ? where kzh = ?");
+        db().execute(more, {"I242.4", "人民文学出版社", "1"});
+        db().execute(more, {"I207.411", "人民文学出版社", "2"});
+        db().execute(more, {"TP311.13", "机械工业出版社", "3"});
     }
     QStringList found(const QString& column, const QString& pattern, bool indexed = true) {
         const SqlCondition c = indexed ? likeCondition(db().kind(), "sm", column, pattern, "a")
@@ -68,12 +72,21 @@ TEST_P(TextSearchTest, FindsTheRowsThatLikeFinds) {
         {"zzmc", "%bR%", {"4"}},
         {"sm", "%0%", {"4"}},              // one character
         {"sm", "%红梦%", {}},
+        {"flh", "%I24%", {"1"}},           // the other columns of the catalogue
+        {"flh", "%I2%", {"1", "2"}},
+        {"flh", "%311.1%", {"3"}},
+        {"flh", "%tp3%", {"3"}},
+        {"cbs", "%文学出%", {"1", "2"}},
+        {"cbs", "%工业%", {"3"}},
+        {"cbs", "%工%", {"3"}},
+        {"csm", "%丛书%", {}},
     };
     for (const Case& c : cases) {
         const QString column = QString::fromLatin1(c.column);
         const QString pattern = QString::fromUtf8(c.pattern);
         EXPECT_EQ(found(column, pattern), found(column, pattern, false)) << c.pattern;
-        if (QString::fromUtf8(c.pattern) != QLatin1String("%System%"))  // ASCII case folding differs by database
+        // ASCII case folding differs by database
+        if (QString::fromUtf8(c.pattern) != QLatin1String("%System%") && QString::fromUtf8(c.pattern) != QLatin1String("%tp3%"))
             EXPECT_EQ(found(column, pattern), c.expected) << c.pattern;
     }
 }
@@ -90,6 +103,10 @@ TEST_P(TextSearchTest, TheIndexFollowsInsertsUpdatesAndDeletes) {
     EXPECT_EQ(found("sm", "%红楼梦%"), QStringList({"6"}));
     EXPECT_EQ(found("sm", "%头记%"), QStringList({"20"}));  // two characters: the pairs follow too
     EXPECT_EQ(found("sm", "%楼梦%"), QStringList({"6"}));
+    db().execute(QStringLiteral("update sm set flh = ? where kzh = ?"), {"K825.6", "20"});
+    EXPECT_EQ(found("flh", "%K825%"), QStringList({"20"}));
+    EXPECT_EQ(found("flh", "%K8%"), QStringList({"20"}));
+    EXPECT_EQ(found("flh", "%TP31%"), QStringList({"3"}));
     if (isSqlite()) {  // a row put in place of another
         db().execute(QStringLiteral("insert or replace into sm (kzh, sm) values (?, ?)"), {"6", "脂砚斋重评石头记"});
         EXPECT_EQ(found("sm", "%红楼梦%"), QStringList());
@@ -149,8 +166,8 @@ TEST_P(TextSearchTest, RebuiltAfterItsTableWasRebuilt) {
 }
 
 TEST_P(TextSearchTest, AColumnWithoutTrigramIndexIsAPlainLike) {
-    const SqlCondition c = likeCondition(db().kind(), "sm", "flh", "%I24%");
-    EXPECT_EQ(c.sql, "sm.flh like ?");
+    const SqlCondition c = likeCondition(db().kind(), "sm", "bc", "%I24%");
+    EXPECT_EQ(c.sql, "sm.bc like ?");
     EXPECT_EQ(c.binds, QVariantList({"%I24%"}));
     EXPECT_THROW(likeCondition(db().kind(), "sm; drop table sm", "sm", "%"), DbError);
 }

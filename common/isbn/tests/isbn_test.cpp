@@ -34,4 +34,14 @@ TEST(MatchIsbnPrefix, HyphenPositionsOrDoubleZero) {
             << prefix << " " << isbn;
 }
 
+TEST(IsWholeIsbn, TenOrThirteenDigitsWithSeparatorsBetween) {
+    const std::pair<const char*, bool> cases[] = {
+        {"978-7-123-00123-3", true}, {"9787123001233", true},  {"7-5000-0009-X", true}, {"750000009x", true},
+        {"7 111 07575 7", true},     {"978-7-123-00123", false}, {"7-456", false},      {"978--7-123-00123-3", false},
+        {"-7-5000-0009-1", false},   {"7-5000-0009-", false},   {"978712300123X", false}, {"X-5000-0009-1", false},
+        {"7-5000-0009-1%", false},   {"", false},
+    };
+    for (const auto& [text, whole] : cases) EXPECT_EQ(isWholeIsbn(QString::fromLatin1(text)), whole) << text;
+}
+
 }  // namespace

@@ -89,6 +89,31 @@ TEST_P(SearchWindowTest, ATitleItsDetailsCopiesAndLoan) {
     EXPECT_EQ(w.grd->text(1, 2), "");
 }
 
+// More titles than a first screen: it is shown at once, the rest comes in from the
+// event loop, and the count only once the last has come.
+TEST_P(SearchWindowTest, TheFirstScreenComesFirstAndTheRestBehindIt) {
+    for (int n = 10; n < 130; ++n) {
+        db().execute("insert into sm (kzh,sm,lx) values (?,?,'中文图书')", {QString::number(n), QStringLiteral("历史%1").arg(n)});
+        db().execute("insert into scxx (tmh,kzh,zt) values (?,?,'馆藏')", {QStringLiteral("1%1").arg(n, 6, 10, QLatin1Char('0')), QString::number(n)});
+    }
+    frm_yjts w(db());
+    search(w, 1, "历史");
+    EXPECT_EQ(w.mrd->rowCount(), 1 + db::PagedRows::kFirstPage);
+    EXPECT_EQ(w.titleFrame->title(), "");
+    EXPECT_EQ(w.mrd->text(1, 1), "历史10");
+    EXPECT_EQ(w.Label3[0]->text(), "历史10");
+    QTRY_COMPARE(w.titleFrame->title(), QStringLiteral("检中[120]种"));
+    EXPECT_EQ(w.mrd->rowCount(), 121);
+    EXPECT_EQ(w.mrd->text(120, 1), "历史99");  // control numbers in their order as text
+    EXPECT_EQ(w.mrd->text(1, 0), "√");
+    // A new search drops what was still to come of the last.
+    search(w, 1, "历史");
+    search(w, 1, "红楼");
+    QTest::qWait(50);
+    EXPECT_EQ(w.titleFrame->title(), "检中[2]种");
+    EXPECT_EQ(w.mrd->rowCount(), 3);
+}
+
 TEST_P(SearchWindowTest, MessagesBarcodesTypesAndTheClassPicker) {
     frm_yjts w(db());
     search(w, 1, "   ");

@@ -1,0 +1,119 @@
+#include "common/db/key_order_search.h"
+
+#include "common/db/database.h"
+#include "common/db/dialect.h"
+
+namespace folium::db {
+
+namespace {
+
+QString name(const QString& n) {
+    if (!isPlainIdentifier(n)) throw DbError(QStringLiteral("key order search: not a plain SQL name: %1").arg(n));
+    return n;
+}
+
+// A condition built part by part, its values in the order of its markers.
+struct Parts {
+    QStringList sql;
+    QVariantList binds;
+    void add(const QString& text, const QVariantList& values = {}) {
+        if (text.isEmpty()) return;
+        sql << QStringLiteral("(") + text + QStringLiteral(")");
+        binds << values;
+    }
+    void add(const SqlCondition& c) { add(c.sql, c.binds); }
+    SqlCondition joined() const { return {sql.join(QStringLiteral(" and ")), binds}; }
+};
+
+}  // namespace
+
+SqlCondition keyOrderCondition(const KeyOrderSearch& s, const QVariant& after, int limit, const QString& outer) {
+    const QString table = name(s.table), alias = name(s.alias), key = name(s.key);
+    const QString k = alias + QLatin1Char('.') + key;
+    const QString o = (outer.isEmpty() ? alias : name(outer)) + QLatin1Char('.') + key;
+    const QString n = QString::number(qMax(0, limit));
+    const bool from = !after.isNull();
+    const QVariantList afterBind = from ? QVariantList{after} : QVariantList{};
+
+    // The rows through the index after `start` (a condition on k), sorted; the order
+    // is written so that no plan walks the key's index for it.
+    const QString order = s.textKey ? k + QStringLiteral(" || ''") : k + QStringLiteral(" + 0");
+    auto indexed = [&](Parts where) {
+        where.add(s.indexed);
+        where.add(s.others);
+        const SqlCondition c = where.joined();
+        return SqlCondition{QStringLiteral("select r.%1 from (select %2 as %1 from %3 %4 where %5 order by %6 limit %7) r")
+                                .arg(key, k, table, alias, c.sql, order, n),
+                            c.binds};
+    };
+    if (!s.walk) {
+        Parts where;
+        if (from) where.add(k + QStringLiteral(" > ?"), afterBind);
+        const SqlCondition rows = indexed(where);
+        return {o + QStringLiteral(" in (") + rows.sql + QStringLiteral(")"), rows.binds};
+    }
+
+    // The last key of the window read in key order; null when fewer rows are left.
+    // (Named by the table's own name: a key of a table named so is known to hold no
+    // null, and its index gives the order on every database.)
+    const QString end = QStringLiteral("(select %2.%1 from %2%3 order by %2.%1 limit 1 offset %4)")
+                            .arg(key, table, from ? QStringLiteral(" where %1.%2 > ?").arg(table, key) : QString())
+                            .arg(qMax(1, s.walkRows) - 1);
+    Parts walk;
+    if (from) walk.add(k + QStringLiteral(" > ?"), afterBind);
+    // A bound the key's index can stop at: the window's end, or the last key.
+    walk.add(k + QStringLiteral(" <= coalesce(%1, (select max(m.%2) from %3 m))").arg(end, key, table), afterBind);
+    walk.add(s.walked);
+    walk.add(s.others);
+    const SqlCondition w = walk.joined();
+    const QString walked = QStringLiteral("select w.%1 from (select %2 as %1 from %3 %4 where %5 order by %2 limit %6) w")
+                               .arg(key, k, table, alias, w.sql, n);
+
+    // Past a full window, and only when it held too few rows (the database decides
+    // that once, before reading any row of the index).
+    Parts rest;
+    rest.add(QStringLiteral("(select count(*) from (") + walked + QStringLiteral(") c) < ") + n, w.binds);
+    // (The key written so that no plan reads the key's index for this bound either.)
+    rest.add(order + QStringLiteral(" > ") + end, afterBind);
+    const SqlCondition r = indexed(rest);
+    return {o + QStringLiteral(" in (") + walked + QStringLiteral(" union all ") + r.sql + QStringLiteral(")"),
+            w.binds + r.binds};
+}
+
+QString keyOrderSort(const KeyOrderSearch& s, const QString& outer) {
+    const QString k = (outer.isEmpty() ? name(s.alias) : name(outer)) + QLatin1Char('.') + name(s.key);
+    return s.textKey ? k + QStringLiteral(" || ''") : k + QStringLiteral(" + 0");
+}
+
+ResultTable keyOrderPage(Database& db, const KeyOrderSearch& s, const QVariant& after, int limit) {
+    const SqlCondition c = keyOrderCondition(s, after, limit);
+    return db.select(QStringLiteral("select %1 from %2 %3 where %4 order by %5 limit %6")
+                         .arg(s.columns, name(s.table), name(s.alias), c.sql, keyOrderSort(s))
+                         .arg(qMax(0, limit)),
+                     c.binds);
+}
+
+namespace {
+SqlCondition whereAll(const KeyOrderSearch& s) {
+    Parts where;
+    where.add(s.indexed);
+    where.add(s.others);
+    const SqlCondition c = where.joined();
+    return {c.sql.isEmpty() ? QString() : QStringLiteral(" where ") + c.sql, c.binds};
+}
+}  // namespace
+
+ResultTable keyOrderAll(Database& db, const KeyOrderSearch& s) {
+    const SqlCondition w = whereAll(s);
+    return db.select(QStringLiteral("select %1 from %2 %3").arg(s.columns, name(s.table), name(s.alias)) + w.sql +
+                         QStringLiteral(" order by %1.%2").arg(name(s.alias), name(s.key)),
+                     w.binds);
+}
+
+int keyOrderCount(Database& db, const KeyOrderSearch& s) {
+    const SqlCondition w = whereAll(s);
+    return db.scalar(QStringLiteral("select count(*) from %1 %2").arg(name(s.table), name(s.alias)) + w.sql, w.binds)
+        .toInt();
+}
+
+}  // namespace folium::db

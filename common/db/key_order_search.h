@@ -1,0 +1,66 @@
+#pragma once
+// A look-up of the rows of one table that match a condition, in the order of the
+// table's key, a page at a time: the first screen of a search list comes at once
+// however many rows match, and the next page starts after the last key shown.
+//
+//   db::KeyOrderSearch s;
+//   s.table = "sm"; s.alias = "a"; s.key = "kzh";
+//   s.columns = "a.sm,a.zzmc,a.kzh";
+//   s.walked = {"(a.sm || '') like ?", {"%历史%"}};          // tested row by row
+//   s.indexed = db::likeCondition(db.kind(), "sm", "sm", "%历史%", "a");  // the same rows
+//   ResultTable first = db::keyOrderPage(db, s, {}, 50);
+//   ResultTable next = db::keyOrderPage(db, s, first.value(49, "kzh"), 50);
+//   SqlCondition c = db::keyOrderCondition(s, {}, 100);     // for a statement of one's own:
+//   db.select("select top 100 * from sm a where " + c.sql + " order by " + db::keyOrderSort(s), c.binds);
+//
+// A page is looked for in two ways in one statement: the rows that follow in key
+// order are read (`walkRows` of them at most) and tested, which finds a common term's
+// page after a few rows; only when that window holds too few does the rest come
+// through the index (`indexed`) after the window, sorted: a term that is that rare
+// has few rows. The rows are the same either way: those of `walked`, in key order.
+// A page shorter than asked for is the last.
+
+#include "common/db/result_table.h"
+#include "common/db/text_search.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace folium::db {
+
+class Database;
+
+struct KeyOrderSearch {
+    QString table;          // the table searched
+    QString alias;          // the name the conditions give it
+    QString key;            // its unique key, which orders the rows
+    bool textKey = true;    // the key is text (ordered as text) rather than a number
+    QString columns;        // the select list; it must hold the key
+    SqlCondition walked;    // the condition tested on each row read in key order
+    SqlCondition indexed;   // the same rows' condition as written for the index
+    SqlCondition others;    // further conditions of both (empty sql: none)
+    bool walk = true;       // false: `indexed` is a keyed look-up of a few rows, read at once
+    int walkRows = 4000;    // the rows read in key order before the index is asked
+};
+
+// "<outer>.<key> in (...)": keys that hold the first `limit` rows whose key is past
+// `after` (null: from the first), and up to as many again after them: the statement
+// takes its first `limit` rows in key order. `outer` is the name the statement
+// gives the table (the search's alias when empty).
+SqlCondition keyOrderCondition(const KeyOrderSearch& search, const QVariant& after, int limit,
+                               const QString& outer = {});
+
+// The key order for a statement around keyOrderCondition(): written so that no plan
+// reads the whole key's index in order to find the few keys of the condition.
+QString keyOrderSort(const KeyOrderSearch& search, const QString& outer = {});
+
+// Those rows' columns, in key order.
+ResultTable keyOrderPage(Database& db, const KeyOrderSearch& search, const QVariant& after, int limit);
+
+// Every matching row, in key order, in one statement.
+ResultTable keyOrderAll(Database& db, const KeyOrderSearch& search);
+
+// How many rows match (through the index).
+int keyOrderCount(Database& db, const KeyOrderSearch& search);
+
+}  // namespace folium::db

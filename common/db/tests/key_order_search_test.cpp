@@ -1,0 +1,116 @@
+// Pages of a key-order search: the same rows as one plain statement, in key order,
+// whether a page is found by reading on in key order or through the index.
+#include "common/db/key_order_search.h"
+#include "common/db/paged_rows.h"
+#include "common/db/testing/test_database.h"
+
+#include <gtest/gtest.h>
+
+using namespace folium::db;
+using folium::db::testing::DbTest;
+
+namespace {
+
+class KeyOrderSearchTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (HasFatalFailure()) return;
+        // Keys 1 … 40 (ordered as text: 1, 10, 11, …); a common word in every third
+        // title, a rare one in two titles near the end of the key order.
+        for (int n = 1; n <= 40; ++n) {
+            const QString title = n == 8 || n == 9 ? QStringLiteral("罕见之书") : n % 3 == 0 ? QStringLiteral("中国历史")
+                                                                                             : QStringLiteral("文学");
+            db().execute(QStringLiteral("insert into sm (kzh, sm) values (?, ?)"), {QString::number(n), title});
+        }
+    }
+    KeyOrderSearch search(const QString& text, int walkRows) {
+        KeyOrderSearch s;
+        s.table = QStringLiteral("sm");
+        s.alias = QStringLiteral("a");
+        s.key = QStringLiteral("kzh");
+        s.columns = QStringLiteral("a.sm, a.kzh");
+        s.walked = {QStringLiteral("(a.sm || '') like ?"), {QStringLiteral("%") + text + QStringLiteral("%")}};
+        s.indexed = likeCondition(db().kind(), QStringLiteral("sm"), QStringLiteral("sm"),
+                                  QStringLiteral("%") + text + QStringLiteral("%"), QStringLiteral("a"));
+        s.others = {QStringLiteral("a.kzh <> ?"), {QStringLiteral("12")}};
+        s.walkRows = walkRows;
+        return s;
+    }
+    QStringList keys(const ResultTable& t) {
+        QStringList out;
+        for (const QVariantList& row : t.rows) out << row.value(1).toString();
+        return out;
+    }
+    QStringList expected(const QString& text) {
+        return keys(db().select(QStringLiteral("select sm, kzh from sm where sm like ? and kzh <> '12' order by kzh"),
+                                {QStringLiteral("%") + text + QStringLiteral("%")}));
+    }
+};
+
+TEST_P(KeyOrderSearchTest, PagesHoldTheRowsOfOneStatementInKeyOrder) {
+    for (const char* word : {"历史", "罕见", "文学", "史", "没有"})
+        for (const int walkRows : {1, 4, 15, 100})
+            for (const int pageSize : {1, 3, 7, 50}) {
+                const QString text = QString::fromUtf8(word);
+                const KeyOrderSearch s = search(text, walkRows);
+                QStringList all;
+                QVariant after;
+                for (int guard = 0; guard < 50; ++guard) {
+                    const ResultTable page = keyOrderPage(db(), s, after, pageSize);
+                    all << keys(page);
+                    if (page.rowCount() < pageSize) break;
+                    after = page.rows.last().value(1);
+                }
+                const QString label = QStringLiteral("%1 walk %2 page %3").arg(text).arg(walkRows).arg(pageSize);
+                EXPECT_EQ(all, expected(text)) << label.toStdString();
+                EXPECT_EQ(keys(keyOrderAll(db(), s)), expected(text)) << label.toStdString();
+                EXPECT_EQ(keyOrderCount(db(), s), expected(text).size()) << label.toStdString();
+            }
+}
+
+TEST_P(KeyOrderSearchTest, AKeyedLookUpAndAStatementOfOnesOwn) {
+    KeyOrderSearch s = search(QStringLiteral("罕见"), 4);
+    s.walk = false;
+    s.indexed = {QStringLiteral("a.sm = ?"), {QStringLiteral("罕见之书")}};
+    EXPECT_EQ(keys(keyOrderPage(db(), s, {}, 1)), QStringList({"8"}));
+    EXPECT_EQ(keys(keyOrderPage(db(), s, QStringLiteral("8"), 5)), QStringList({"9"}));
+    // Another name for the table in the statement around the condition.
+    const SqlCondition c = keyOrderCondition(search(QStringLiteral("历史"), 4), {}, 2, QStringLiteral("sm"));
+    EXPECT_EQ(keys(db().select(QStringLiteral("select sm, kzh from sm where ") + c.sql + QStringLiteral(" order by kzh"),
+                               c.binds)),
+              expected(QStringLiteral("历史")).mid(0, 2));
+}
+
+TEST_P(KeyOrderSearchTest, PagedRowsComeInFromTheEventLoopAndCanBeReadAtOnce) {
+    PagedRows rows(db());
+    QList<int> added;
+    int total = -1;
+    QObject::connect(&rows, &PagedRows::rowsAdded, [&](int first, int count) { added << first << count; });
+    QObject::connect(&rows, &PagedRows::completed, [&](int n) { total = n; });
+    KeyOrderSearch few = search(QStringLiteral("罕见"), 4);
+    rows.start(few);  // fewer than a first page: complete at once
+    EXPECT_TRUE(rows.complete());
+    EXPECT_EQ(total, 2);
+    EXPECT_EQ(added, QList<int>({0, 2}));
+
+    // More than a first page: the rest only through fetchAll (or the event loop).
+    for (int n = 41; n <= 160; ++n)
+        db().execute(QStringLiteral("insert into sm (kzh, sm) values (?, ?)"), {QString::number(n), QStringLiteral("历史")});
+    added.clear();
+    total = -1;
+    rows.start(search(QStringLiteral("历史"), 30));
+    EXPECT_FALSE(rows.complete());
+    EXPECT_EQ(rows.rows().rowCount(), PagedRows::kFirstPage);
+    EXPECT_EQ(total, -1);
+    rows.fetchAll();
+    EXPECT_TRUE(rows.complete());
+    EXPECT_EQ(keys(rows.rows()), expected(QStringLiteral("历史")));
+    EXPECT_EQ(total, expected(QStringLiteral("历史")).size());
+    EXPECT_EQ(added.value(0), 0);
+    EXPECT_EQ(added.value(1), PagedRows::kFirstPage);
+}
+
+FOLIUM_DB_TEST_BACKENDS(KeyOrderSearchTest);
+
+}  // namespace
