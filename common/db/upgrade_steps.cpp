@@ -8,6 +8,7 @@
 #include "common/db/loan_day_summary.h"
 #include "common/db/maintenance_code_row.h"
 #include "common/db/report_list_rows.h"
+#include "common/db/savepoint.h"
 #include "common/db/text_search.h"
 #include "common/db/upgrade_fltj_caller.h"
 #include "common/db/upgrade_guards.h"
@@ -93,6 +94,14 @@ void emptyTextsForNulls(Database& db) {
 // indexes like titles and authors (text_search.h).
 void addMoreTextSearch(Database& db) { createMoreTextSearch(db); }
 
+// 18: a shared library made before the server utility made the readers' terminals
+// their own read-only login gets one now, for the settings tool to hand to its
+// terminals; a login that may not create roles leaves that to the server utility.
+void addTerminalLogin(Database& db) {
+    if (db.kind() != Kind::PostgreSQL || storedSearchLogin(db)) return;
+    tryInSavepoint(db, [&] { createSearchLogin(db); });
+}
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -113,6 +122,7 @@ QList<UpgradeStep> upgradeSteps() {
         {15, "流通统计日汇总", &addLoanDaySummary},
         {16, "空文本", &emptyTextsForNulls},
         {17, "书目其他检索索引", &addMoreTextSearch},
+        {18, "检索终端登录", &addTerminalLogin},
     };
 }
 

@@ -1,6 +1,7 @@
 // Upgrading a database of an older schema version, on both databases.
 #include "common/db/report_list_rows.h"
 #include "common/db/schema/table.h"
+#include "common/db/search_role.h"
 #include "common/db/setup.h"
 #include "common/db/text_search.h"
 #include "common/db/upgrade.h"
@@ -278,6 +279,24 @@ TEST_P(UpgradeTest, ANewerDatabaseIsLeftAlone) {
     setStoredSchemaVersion(db(), kSchemaVersion + 1);
     EXPECT_EQ(checkAndUpgradeSchema(db()), SchemaState::Newer);
     EXPECT_EQ(storedSchemaVersion(db()), kSchemaVersion + 1);
+}
+
+// A shared library of an older version gets the readers' terminals' own login
+// once; an embedded one has no logins.
+TEST_P(UpgradeTest, ASharedLibraryGetsItsTerminalsLoginOnce) {
+    createVersion1();
+    upgradeSchema(db());
+    const auto login = storedSearchLogin(db());
+    if (db().kind() == Kind::SQLite) {
+        EXPECT_FALSE(login);
+        return;
+    }
+    ASSERT_TRUE(login);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from pg_roles where rolname=?"), {login->name}).toInt(), 1);
+    setStoredSchemaVersion(db(), kSchemaVersion - 1);
+    upgradeSchema(db());
+    EXPECT_EQ(storedSearchLogin(db())->password, login->password);
+    db().execute(QStringLiteral("drop role ") + login->name);
 }
 
 FOLIUM_DB_TEST_BACKENDS(UpgradeTest);
