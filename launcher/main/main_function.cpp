@@ -122,8 +122,12 @@ void MainFunction::settingsMissing() {
     ui::dialogs().info(QStringLiteral(
         "使用本系统前请先使用[系统配置工具]配置本系统；如果您不清楚如何配置本系统请参考[系统帮助]或与技术支持人员联系！"));
     ui::showHelpFile(nullptr, QStringLiteral("settings"));
-    // The start goes on once the settings tool has saved.
-    if (!firstrun::runSettingsTool()) throw ProcessEnd{0};
+    // The start goes on once the settings tool has saved; otherwise the help,
+    // this program's own window, stays until the user closes it.
+    if (!firstrun::runSettingsTool()) {
+        ui::waitForHelpWindow();
+        throw ProcessEnd{0};
+    }
 }
 
 QString MainFunction::savekey(const QString&, const QString& name, const QString& data) {

@@ -699,6 +699,14 @@ TEST_F(LauncherStartup, AfterTheSettingsToolSavesTheStartGoesOn) {
     EXPECT_TRUE(seams.dialogs.asked()[1].text.startsWith(QStringLiteral("系统启动错误："))) << seams.dialogs.asked()[1].text.toStdString();
     ASSERT_EQ(seams.starter.starts().size(), 1);
     EXPECT_EQ(seams.starter.starts()[0].program, seams.machine.programDir() + QStringLiteral("/config"));
+    // The help opened for the settings stays open beside the start.
+    bool helpOpen = false;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QStringLiteral("frm_help") && widget->isVisible()) {
+            helpOpen = true;
+            widget->close();
+        }
+    EXPECT_TRUE(helpOpen);
 }
 
 TEST_F(LauncherStartup, AConnectionFailureEndsItBeforeTheLogin) {
