@@ -9,19 +9,23 @@
 #include "admin/params/lending_rule_store.h"
 #include "admin/params/number_length_store.h"
 #include "admin/z39servers/server_table.h"
+#include "circulation/queries/book_search.h"
 #include "circulation/queries/card_queries.h"
+#include "cataloguing/editor/copies.h"
 #include "periodicals/records/catalogue.h"
 #include "periodicals/records/periodical_routines.h"
 #include "periodicals/records/subscribers.h"
 #include "readers/records/reader_store.h"
 
 #include "common/db/procedures.h"
+#include "common/db/recordset.h"
 #include "common/db/row_as_read.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace folium {
 namespace {
@@ -133,6 +137,27 @@ const QList<SaveCase>& saveCases() {
              return [&db, read, boxes] { admin::changeServer(db, read, boxes); };
          },
          [](db::Database& db) { return cell(db, "select usr from marc_server"); }},
+        {"编目: copies grid",
+         [](db::Database& db) { db.execute("insert into scxx (kzh,tmh,cz,zt) values (1,'0000001','一楼','馆藏')"); },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             auto copies = std::make_shared<db::Recordset>(db::Recordset::open(
+                 db, QString::fromLatin1(editor::kCopiesSelect), {1}, QStringLiteral("scxx"), {QStringLiteral("tmh")}));
+             copies->moveFirst();
+             copies->setValue(QStringLiteral("cz"), typed(ws));
+             return [copies] { copies->updateBatch(); };
+         },
+         [](db::Database& db) { return cell(db, "select cz from scxx where tmh='0000001'"); }},
+        {"图书流通: copy status",
+         [](db::Database&) {},
+         [](db::Database& db, int ws) -> std::function<void()> {
+             const QVariant read = db.scalar("select zt from scxx where tmh='0000001'");
+             return [&db, read, ws] {
+                 const circ::StatusChange change =
+                     circ::changeCopyStatus(db, "0000001", read, typed(ws), {typed(1), typed(2)});
+                 if (change.outcome != circ::StatusOutcome::Saved) throw db::DbError(change.message);
+             };
+         },
+         [](db::Database& db) { return cell(db, "select zt from scxx where tmh='0000001'"); }},
         {"期刊订购: periodical",
          [](db::Database& db) {
              periodicals::Periodical p;
@@ -183,7 +208,7 @@ TEST_P(TwoWorkstationsTest, TheSecondSaveOfARowReadBeforeTheFirstIsRefused) {
         try {
             second();
             ADD_FAILURE() << "the second save went through";
-        } catch (const db::RowChangedError& e) {
+        } catch (const db::DbError& e) {  // RowChangedError, or a form's refusal in its words
             EXPECT_EQ(e.message(), db::rowChangedMessage());
         }
         EXPECT_EQ(c.stored(db()), typed(1));
