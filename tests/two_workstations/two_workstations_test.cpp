@@ -6,8 +6,10 @@
 #include "admin/operators/operator_id.h"
 #include "admin/operators/operator_rows.h"
 #include "admin/operators/operator_store.h"
+#include "admin/params/holiday_list.h"
 #include "admin/params/lending_rule_store.h"
 #include "admin/params/number_length_store.h"
+#include "admin/params/status_list.h"
 #include "admin/z39servers/server_table.h"
 #include "circulation/queries/book_search.h"
 #include "circulation/queries/card_queries.h"
@@ -111,16 +113,16 @@ const QList<SaveCase>& saveCases() {
          },
          [](db::Database& db) { return cell(db, "select yhdw from [user]"); }},
         {"号码长度: number length",
-         [](db::Database& db) { db.execute("insert into para (id,hmcd) values (1,7)"); },
+         [](db::Database& db) { db.execute("insert into para (hmcd) values (7)"); },
          [](db::Database& db, int ws) -> std::function<void()> {
              const QString read = admin::readLengthText(db, db::NumberLength::BookBarcode);
              return [&db, read, ws] {
                  admin::saveNumberLength(db, db::NumberLength::BookBarcode, read, ws == 1 ? "8" : "9");
              };
          },
-         [](db::Database& db) { return cell(db, "select hmcd from para where id=1") == "8" ? typed(1) : typed(2); }},
+         [](db::Database& db) { return cell(db, "select hmcd from para") == "8" ? typed(1) : typed(2); }},
         {"流通参数: lending rules",
-         [](db::Database& db) { db.execute("update para set dzlx='学生',zdjs=5 where id=1"); },
+         [](db::Database& db) { db.execute("update para set dzlx='学生',zdjs=5"); },
          [](db::Database& db, int ws) -> std::function<void()> {
              const admin::TypeRules read = admin::readTypeRules(db).at(0);
              admin::RuleTexts numbers = read.numbers;
@@ -128,6 +130,20 @@ const QList<SaveCase>& saveCases() {
              return [&db, read, numbers] { admin::saveTypeRules(db, read, numbers, false, false); };
          },
          [](db::Database& db) { return cell(db, "select zdjs from para") == "7" ? typed(1) : typed(2); }},
+        {"馆藏状态: holding statuses",
+         [](db::Database& db) { db.execute("update para set gczt=null"); },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             const QStringList read = admin::readStatusList(db);
+             return [&db, read, ws] { admin::saveStatusList(db, read, {typed(ws)}); };
+         },
+         [](db::Database& db) { return admin::readStatusList(db).value(0); }},
+        {"假期设置: holidays",
+         [](db::Database& db) { db.execute("update para set jqsz=null"); },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             const QStringList read = admin::readHolidayList(db);
+             return [&db, read, ws] { admin::saveHolidayList(db, read, {typed(ws)}); };
+         },
+         [](db::Database& db) { return admin::readHolidayList(db).value(0); }},
         {"Z39.50服务器: server",
          [](db::Database& db) { admin::addServer(db, {"国图", "host", "210", "db", "", ""}); },
          [](db::Database& db, int ws) -> std::function<void()> {
