@@ -10,6 +10,8 @@
 #include "admin/params/lending_rule_store.h"
 #include "admin/params/number_length_store.h"
 #include "admin/params/status_list.h"
+#include "admin/upkeep/class_table.h"
+#include "admin/upkeep/marc_definitions.h"
 #include "admin/z39servers/server_table.h"
 #include "circulation/queries/book_search.h"
 #include "circulation/queries/card_queries.h"
@@ -144,6 +146,32 @@ const QList<SaveCase>& saveCases() {
              return [&db, read, ws] { admin::saveHolidayList(db, read, {typed(ws)}); };
          },
          [](db::Database& db) { return admin::readHolidayList(db).value(0); }},
+        {"分类号管理: class entry",
+         [](db::Database& db) {
+             db.execute("delete from fzfl");
+             upkeep::saveClassEntry(db, 0, {"T", "工业技术", "", "", "", ""}, std::nullopt);
+         },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             const qint64 id = db.scalar("select max(id) from fzfl").toLongLong();
+             const auto read = upkeep::readClassEntry(db, id);
+             upkeep::ClassEntry changed = *read;
+             changed[1] = typed(ws);
+             return [&db, id, read, changed] { upkeep::saveClassEntry(db, id, changed, read); };
+         },
+         [](db::Database& db) { return cell(db, "select jbsm from fzfl"); }},
+        {"MARC定义: field",
+         [](db::Database& db) {
+             db.execute("delete from mrc where fno='999'");
+             upkeep::saveField(db, std::nullopt, {"999", "本地", 0, 0, 1, {}});
+         },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             upkeep::DefinitionRow read;
+             for (const upkeep::DefinitionRow& r : upkeep::marcFields(db))
+                 if (r.values.value(0).toString() == "999") read = r;
+             const upkeep::DefinitionEdit edit{"999", typed(ws), 0, 0, 1, {}};
+             return [&db, read, edit] { upkeep::saveField(db, read, edit); };
+         },
+         [](db::Database& db) { return cell(db, "select fms from mrc where fno='999'"); }},
         {"Z39.50服务器: server",
          [](db::Database& db) { admin::addServer(db, {"国图", "host", "210", "db", "", ""}); },
          [](db::Database& db, int ws) -> std::function<void()> {
