@@ -2,6 +2,7 @@
 
 #include "common/db/database.h"
 #include "common/db/dialect.h"
+#include "common/db/row_as_read.h"
 
 namespace folium::isbn {
 
@@ -107,11 +108,10 @@ PublisherCheck CheckSaveAsNew(Publisher& p, const QString& oldKey) {
 
 void AddPublisher(db::Database& db, const Publisher& p) { insert(db, p); }
 
-void ReplacePublisher(db::Database& db, const QString& oldKey, const Publisher& p) {
-    db::Transaction tx(db);
-    db.execute(QStringLiteral("delete from chuban where cb_sbookno=?"), {oldKey});
-    insert(db, p);
-    tx.commit();
+void ReplacePublisher(db::Database& db, const Publisher& asRead, const Publisher& p) {
+    db::UpdateAsRead(QStringLiteral("chuban"), {QStringLiteral("cb_sbookno")}, {asRead.sbookno})
+        .set(kPublisherColumns, binds(asRead), binds(p))
+        .run(db);
 }
 
 void DeletePublisher(db::Database& db, const QString& key) {

@@ -22,6 +22,7 @@
 #include "readers/records/reader_store.h"
 
 #include "common/db/procedures.h"
+#include "common/isbn/publishers.h"
 #include "common/db/recordset.h"
 #include "common/db/row_as_read.h"
 #include "common/db/testing/test_database.h"
@@ -172,6 +173,15 @@ const QList<SaveCase>& saveCases() {
              return [&db, read, edit] { upkeep::saveField(db, read, edit); };
          },
          [](db::Database& db) { return cell(db, "select fms from mrc where fno='999'"); }},
+        {"出版社: publisher",
+         [](db::Database& db) { isbn::AddPublisher(db, isbn::Publisher{"7-04-", "高教", "北京", "", "", "", ""}); },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             const isbn::Publisher read = isbn::AllPublishers(db).at(0);
+             isbn::Publisher changed = read;
+             changed.address = typed(ws);
+             return [&db, read, changed] { isbn::ReplacePublisher(db, read, changed); };
+         },
+         [](db::Database& db) { return cell(db, "select cb_address from chuban"); }},
         {"Z39.50服务器: server",
          [](db::Database& db) { admin::addServer(db, {"国图", "host", "210", "db", "", ""}); },
          [](db::Database& db, int ws) -> std::function<void()> {
