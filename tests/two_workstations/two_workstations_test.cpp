@@ -201,6 +201,16 @@ const QList<SaveCase>& saveCases() {
              return [copies] { copies->updateBatch(); };
          },
          [](db::Database& db) { return cell(db, "select cz from scxx where tmh='0000001'"); }},
+        {"MARC数据池: pool record",
+         [](db::Database& db) { db.execute("insert into tsm (kzh,sm) values ('1','书')"); },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             auto hits = std::make_shared<db::Recordset>(
+                 db::Recordset::open(db, "select * from tsm", {}, QStringLiteral("tsm"), {QStringLiteral("id")}));
+             hits->moveFirst();
+             hits->setValue(QStringLiteral("sm"), typed(ws));
+             return [hits] { hits->updateBatch(); };
+         },
+         [](db::Database& db) { return cell(db, "select sm from tsm"); }},
         {"图书流通: copy status",
          [](db::Database&) {},
          [](db::Database& db, int ws) -> std::function<void()> {
