@@ -11,7 +11,8 @@
 //   CheckPublisher(p)               the entry form's checks: three required boxes
 //                                   ("输入内容不能为空，请重新输入!"), the prefix cut to
 //                                   9 characters, a "-" in it ("ISBN输入错误，请重新输入!")
-//   AddPublisher(db, p)             insert (a prefix already there is refused by the key)
+//   AddPublisher(db, p)             insert (a prefix already there is refused by the key,
+//                                   db::DbError with kDuplicatePrefix)
 //   ReplacePublisher(db, asRead, p) the row read (its prefix the old key) becomes p, while
 //                                   it still holds asRead (db::RowChangedError when another
 //                                   workstation changed or removed it); a failing write
@@ -48,6 +49,8 @@ struct Publisher {
     static Publisher fromFields(const QStringList& fields);
     bool operator==(const Publisher&) const = default;
 };
+
+inline constexpr char kDuplicatePrefix[] = "ISBN代码不能重复，请重新输入！";
 
 extern const QStringList kPublisherColumns;       // cb_sbookno ... cb_detail
 extern const QStringList kPublisherSearchFields;  // "ISBN", "名称", "地址", "电话"
