@@ -1,4 +1,5 @@
 #include "holiday_list.h"
+#include "para_column.h"
 
 #include "common/db/database.h"
 #include "common/db/dates.h"
@@ -44,24 +45,15 @@ QStringList readHolidayList(db::Database& db) {
     return items;
 }
 
-void saveHolidayList(db::Database& db, const QStringList& items) {
+void saveHolidayList(db::Database& db, const QStringList& asRead, const QStringList& items) {
     db::Transaction tx(db);
-    const db::ResultTable ids = db.select(QStringLiteral("select id from para order by id"));
-    const int rows = ids.rowCount();
-    for (int k = 0; k < items.size(); ++k) {
-        if (k < rows)
-            db.execute(QStringLiteral("update para set jqsz=? where id=?"), {items[k], ids.row(k).integer(0)});
-        else
-            db.execute(QStringLiteral("insert into para (jqsz) values (?)"), {items[k]});
-    }
-    if (!items.isEmpty() && items.size() >= rows) {
-        // The row after the last item is started even when the table ends there.
-        db.execute(QStringLiteral("insert into para (jqsz) values (null)"));
-    } else if (items.isEmpty()) {
-        db.execute(QStringLiteral("update para set jqsz=null"));
-    } else {
-        db.execute(QStringLiteral("update para set jqsz=null where id>?"), {ids.row(int(items.size()) - 1).integer(0)});
-    }
+    const ParaColumn rows = readParaColumnAsRead(db, QStringLiteral("jqsz"), asRead, readHolidayList);
+    const int count = int(rows.ids.size());
+    for (int k = 0; k < count; ++k) writeParaRow(db, rows, k, k < items.size() ? QVariant(items[k]) : QVariant());
+    for (int k = count; k < items.size(); ++k)
+        db.execute(QStringLiteral("insert into para (jqsz) values (?)"), {items[k]});
+    // The row after the last item is started even when the table ends there.
+    if (!items.isEmpty() && items.size() >= count) db.execute(QStringLiteral("insert into para (jqsz) values (null)"));
     tx.commit();
 }
 

@@ -11,9 +11,12 @@
 //                                   nullopt when "[", "－" and "]" are not in that
 //                                   order or a date cannot be read
 //   readHolidayList(db)             the items trimmed, Null rows skipped
-//   saveHolidayList(db, items)      one transaction: item k into row k, rows
+//   saveHolidayList(db, asRead, items)
+//                                   one transaction: item k into row k, rows
 //                                   appended as needed, Null after; a list as long
-//                                   as para or longer leaves one more row than items
+//                                   as para or longer leaves one more row than items;
+//                                   refused (db::RowChangedError, nothing written)
+//                                   when the list is no longer `asRead`
 
 #include <QDate>
 #include <QString>
@@ -42,6 +45,6 @@ std::optional<HolidayParts> splitHoliday(const QString& text);
 QDate readHolidayDate(const QString& text);
 
 QStringList readHolidayList(db::Database& db);
-void saveHolidayList(db::Database& db, const QStringList& items);
+void saveHolidayList(db::Database& db, const QStringList& asRead, const QStringList& items);
 
 }  // namespace folium::admin

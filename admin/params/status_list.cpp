@@ -1,4 +1,5 @@
 #include "status_list.h"
+#include "para_column.h"
 
 #include "cataloguing/routines/para_lists.h"
 
@@ -11,16 +12,14 @@ namespace folium::admin {
 
 QStringList readStatusList(db::Database& db) { return cat::ReadParaList(db, QStringLiteral("gczt")); }
 
-void saveStatusList(db::Database& db, const QStringList& items) {
-    const db::ResultTable ids = db.select(QStringLiteral("select id from para order by id"));
-    for (int k = 0; k < items.size(); ++k) {
-        if (k >= ids.rowCount()) throw db::DbError(QString::fromUtf8(kTooManyStatuses).arg(k + 1));
-        db.execute(QStringLiteral("update para set gczt=? where id=?"), {items[k], ids.row(k).integer(0)});
-    }
-    if (items.isEmpty())
-        db.execute(QStringLiteral("update para set gczt=null"));
-    else
-        db.execute(QStringLiteral("update para set gczt=null where id>?"), {ids.row(int(items.size()) - 1).integer(0)});
+void saveStatusList(db::Database& db, const QStringList& asRead, const QStringList& items) {
+    db::Transaction tx(db);
+    const ParaColumn rows = readParaColumnAsRead(db, QStringLiteral("gczt"), asRead, readStatusList);
+    for (int k = 0; k < rows.ids.size(); ++k)
+        writeParaRow(db, rows, k, k < items.size() ? QVariant(items[k]) : QVariant());
+    tx.commit();
+    // The rows there are stay written.
+    if (items.size() > rows.ids.size()) throw db::DbError(QString::fromUtf8(kTooManyStatuses).arg(rows.ids.size() + 1));
 }
 
 }  // namespace folium::admin

@@ -4,11 +4,12 @@
 // The list never grows past the rows para has.
 //
 //   readStatusList(db)          the items trimmed, rows without a status skipped
-//   saveStatusList(db, items)   item k into row k as given, Null in the rows after
+//   saveStatusList(db, asRead, items)   item k into row k as given, Null in the rows after
 //
-// Saving goes row by row, each row on its own: a list longer than para writes
-// the rows there are and then throws db::DbError (kTooManyStatuses); the rows
-// written stay written.
+// The save is refused (db::RowChangedError, nothing written) when the list is no
+// longer `asRead` (what readStatusList gave the form). A list longer than para
+// writes the rows there are and then throws db::DbError (kTooManyStatuses); the
+// rows written stay written.
 
 #include <QStringList>
 
@@ -21,6 +22,6 @@ namespace folium::admin {
 inline constexpr char kTooManyStatuses[] = "文献状态的项数超过了参数表的行数，第 %1 项及以后的项没有保存";
 
 QStringList readStatusList(db::Database& db);
-void saveStatusList(db::Database& db, const QStringList& items);
+void saveStatusList(db::Database& db, const QStringList& asRead, const QStringList& items);
 
 }  // namespace folium::admin

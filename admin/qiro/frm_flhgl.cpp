@@ -96,7 +96,8 @@ frm_flhgl::frm_flhgl(db::Database& db, QWidget* parent) : QDialog(parent), m_db(
 
 void frm_flhgl::Form_Load() {
     try {
-        if (const auto entry = upkeep::readClassEntry(m_db, gFzflId)) {
+        m_asRead = upkeep::readClassEntry(m_db, gFzflId);
+        if (const auto& entry = m_asRead) {
             m_id = gFzflId;
             for (int i = 0; i < 6; ++i) Text[i]->setText((*entry)[i]);
         } else {
@@ -137,7 +138,8 @@ bool frm_flhgl::save() {
         return false;
     }
     try {
-        m_id = upkeep::saveClassEntry(m_db, m_id, entry);
+        m_id = upkeep::saveClassEntry(m_db, m_id, entry, m_asRead);
+        m_asRead = entry;
         return true;
     } catch (const std::exception& e) {
         ui::showPlainFailure(e);

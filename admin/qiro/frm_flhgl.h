@@ -41,6 +41,7 @@ protected:
 private:
     db::Database& m_db;
     qint64 m_id = 0;  // the row being changed; 0: the next save adds one
+    std::optional<upkeep::ClassEntry> m_asRead;  // that row as read, compared when saving
 };
 
 }  // namespace folium::qiro

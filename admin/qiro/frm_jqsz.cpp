@@ -83,7 +83,8 @@ frm_jqsz::frm_jqsz(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
 
 void frm_jqsz::Form_Load() {
     try {
-        List1->addItems(admin::readHolidayList(m_db));
+        m_asRead = admin::readHolidayList(m_db);
+        List1->addItems(m_asRead);
         m_loaded = true;
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(folium::describe(e));
@@ -181,7 +182,7 @@ void frm_jqsz::cmdClose_Click() {
         return;
     }
     try {
-        admin::saveHolidayList(m_db, items());
+        admin::saveHolidayList(m_db, m_asRead, items());
         accept();
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(folium::describe(e));

@@ -47,6 +47,7 @@ private:
     void browse();
     void resetEntry();
     db::Database& m_db;
+    QStringList m_asRead;  // the list as read, compared when saving
     Mode m_mode = Mode::Browsing;
     bool m_loaded = false;
 };

@@ -1,6 +1,7 @@
 #include "frm_zt.h"
 
 #include "admin/params/status_list.h"
+#include "common/db/row_as_read.h"
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/entry_keys.h"
 #include "common/widgets/notices.h"
@@ -58,7 +59,8 @@ frm_zt::frm_zt(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db) {
 
 void frm_zt::Form_Load() {
     try {
-        List1->addItems(admin::readStatusList(m_db));
+        m_asRead = admin::readStatusList(m_db);
+        List1->addItems(m_asRead);
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(folium::describe(e));
     }
@@ -127,9 +129,16 @@ void frm_zt::cmdDown_Click() {
 
 void frm_zt::cmdSave_Click() {
     try {
-        admin::saveStatusList(m_db, items());
+        admin::saveStatusList(m_db, m_asRead, items());
+        m_asRead = admin::readStatusList(m_db);
+    } catch (const db::RowChangedError& e) {
+        ui::dialogs().messageBox(folium::describe(e));
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(folium::describe(e));
+        try {
+            m_asRead = admin::readStatusList(m_db);  // a list too long for para was saved in part
+        } catch (const std::exception&) {
+        }
     }
 }
 

@@ -42,6 +42,7 @@ public:
 private:
     void swap(int a, int b);
     db::Database& m_db;
+    QStringList m_asRead;  // the list as read, compared when saving
 };
 
 }  // namespace folium::qiro

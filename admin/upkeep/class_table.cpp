@@ -4,6 +4,7 @@
 #include "common/db/dialect.h"
 #include "common/db/recordset.h"
 #include "common/db/row.h"
+#include "common/db/row_as_read.h"
 
 namespace folium::upkeep {
 
@@ -76,14 +77,15 @@ std::optional<ClassEntry> readClassEntry(db::Database& db, qint64 id) {
     return e;
 }
 
-qint64 saveClassEntry(db::Database& db, qint64 id, const ClassEntry& e) {
+qint64 saveClassEntry(db::Database& db, qint64 id, const ClassEntry& e, const std::optional<ClassEntry>& asRead) {
     QVariantList values;
     for (const QString& text : e) values << textOrNull(text);
-    if (id != 0) {
-        QVariantList binds = values;
-        binds << id;
-        if (db.execute(QStringLiteral("update fzfl set jb=?,jbsm=?,ej=?,ejsm=?,mx=?,mxsm=? where id=?"), binds) > 0)
-            return id;
+    if (id != 0 && asRead) {
+        db::UpdateAsRead row(QStringLiteral("fzfl"), {QStringLiteral("id")}, {id});
+        static const char* const kColumns[] = {"jb", "jbsm", "ej", "ejsm", "mx", "mxsm"};
+        for (int i = 0; i < 6; ++i) row.set(QString::fromLatin1(kColumns[i]), (*asRead)[i], values[i]);
+        row.run(db);
+        return id;
     }
     db::Recordset rs = db::Recordset::open(db, QStringLiteral("select jb,jbsm,ej,ejsm,mx,mxsm,id from fzfl where id=?"),
                                            {qint64(-1)}, QStringLiteral("fzfl"), {QStringLiteral("id")});

@@ -6,7 +6,7 @@
 // take a level's entries by its description not being Null) list no blank entry.
 //
 //   ClassFind f = findClass(db, "311");   // detail + its second level, or second, or main
-//   qint64 id = saveClassEntry(db, 0, {"T", "工业技术", "TP", "自动化技术", "", ""});
+//   qint64 id = saveClassEntry(db, 0, {"T", "工业技术", "TP", "自动化技术", "", ""}, std::nullopt);
 
 #include "common/db/result_table.h"
 
@@ -49,7 +49,9 @@ void deleteClassRow(db::Database& db, qint64 id);
 using ClassEntry = std::array<QString, 6>;  // jb, jbsm, ej, ejsm, mx, mxsm
 // The entry's texts, trimmed; nullopt when no row has the id.
 std::optional<ClassEntry> readClassEntry(db::Database& db, qint64 id);
-// Inserts (id 0, or an id no row has) or changes the row; returns its id.
-qint64 saveClassEntry(db::Database& db, qint64 id, const ClassEntry& entry);
+// Inserts (no entry as read) or changes row `id` while it still holds `asRead`
+// (readClassEntry's texts; db::RowChangedError, nothing written, when another
+// workstation changed or removed it); returns its id.
+qint64 saveClassEntry(db::Database& db, qint64 id, const ClassEntry& entry, const std::optional<ClassEntry>& asRead);
 
 }  // namespace folium::upkeep

@@ -2,6 +2,7 @@
 
 #include "common/db/database.h"
 #include "common/db/db_error.h"
+#include "common/db/row_as_read.h"
 
 namespace folium::upkeep {
 
@@ -34,8 +35,7 @@ QString rowMatch(db::Database& db, const QStringList& columns, const DefinitionR
 }
 
 void requireOne(int changed, const QString& table) {
-    if (changed != 1)
-        throw db::DbError(QStringLiteral("数据已被其他用户修改或删除，不能保存（表 %1）").arg(table));
+    if (changed != 1) throw db::RowChangedError(table);
 }
 
 QVariantList editValues(const DefinitionEdit& e) {

@@ -148,7 +148,7 @@ void cbs_tj::cmd_cp_Click() {
             isbn::AddPublisher(*conn, p);
             m_saved = true;
         } else if (m_session.publisherMode == QLatin1String(cat::kPublisherModify)) {
-            isbn::ReplacePublisher(*conn, m_formerKey, p);
+            isbn::ReplacePublisher(*conn, m_gridLine.value_or(isbn::Publisher{m_formerKey}), p);
             m_saved = true;
         }
     } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 #include "like_pattern.h"
 
 #include "common/db/database.h"
+#include "common/db/row_as_read.h"
 #include "common/db/text_search.h"
 #include "common/isbn/isbn.h"
 
@@ -95,13 +96,13 @@ QString statusNotInListMessage(const QString& status, const QStringList& statuse
 StatusChange changeCopyStatus(db::Database& db, const QString& tmh, const QVariant& readStatus,
                               const QString& status, const QStringList& statuses) {
     if (!statuses.contains(status)) return {StatusOutcome::NotInList, statusNotInListMessage(status, statuses)};
-    const int changed =
-        readStatus.isNull()
-            ? db.execute(QStringLiteral("update scxx set zt=? where tmh=? and zt is null"), {status, tmh})
-            : db.execute(QStringLiteral("update scxx set zt=? where tmh=? and zt=?"), {status, tmh, readStatus});
-    if (changed == 0)
-        return {StatusOutcome::Changed,
-                QStringLiteral("图书[") + tmh + QStringLiteral("]的状态已被其他工作站修改或该图书已被删除，请重新检索！")};
+    try {
+        db::UpdateAsRead(QStringLiteral("scxx"), {QStringLiteral("tmh")}, {tmh})
+            .set(QStringLiteral("zt"), readStatus, status)
+            .run(db);
+    } catch (const db::RowChangedError& e) {
+        return {StatusOutcome::Changed, e.message()};
+    }
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "common/db/recordset.h"
 
 #include "common/db/dates.h"
+#include "common/db/row_as_read.h"
 #include "common/db/schema/table.h"
 
 #include <QHash>
@@ -252,7 +253,7 @@ void Recordset::updateBatch() {
     if (!hasPendingChanges()) return;
     const Dialect& d = m_db->dialect();
     const QString table = d.quoteIdentifier(m_table);
-    const QString conflict = QStringLiteral("数据已被其他用户修改或删除，不能保存（表 %1）").arg(m_table);
+    const QString conflict = rowChangedMessage();
     QHash<QString, QSqlQuery> prepared;  // one prepared statement per statement shape
     auto run = [&](const QString& sql, const QVariantList& binds, int rowIndex) -> QSqlQuery& {
         auto it = prepared.find(sql);

@@ -2,6 +2,7 @@
 
 #include "common/db/database.h"
 #include "common/db/dialect.h"
+#include "common/db/row_as_read.h"
 
 namespace folium::isbn {
 
@@ -44,10 +45,24 @@ QVariantList binds(const Publisher& p) {
     return b;
 }
 
+// A prefix another row holds (another workstation may have stored it just now)
+// is refused with the form's own words.
+template <typename Write>
+void writeKeyed(Write write) {
+    try {
+        write();
+    } catch (const db::DbError& e) {
+        if (db::isUniqueKeyRefusal(e)) throw db::DbError(QString::fromUtf8(kDuplicatePrefix));
+        throw;
+    }
+}
+
 void insert(db::Database& db, const Publisher& p) {
-    db.execute(QStringLiteral("insert into chuban (cb_sbookno,cb_publish,cb_pplace,cb_address,cb_telno,cb_post,"
-                              "cb_detail) values (?,?,?,?,?,?,?)"),
-               binds(p));
+    writeKeyed([&] {
+        db.execute(QStringLiteral("insert into chuban (cb_sbookno,cb_publish,cb_pplace,cb_address,cb_telno,cb_post,"
+                                  "cb_detail) values (?,?,?,?,?,?,?)"),
+                   binds(p));
+    });
 }
 
 }  // namespace
@@ -101,17 +116,18 @@ PublisherCheck CheckSaveAsNew(Publisher& p, const QString& oldKey) {
     for (int i = 0; i < 3; ++i)
         if (required[i]->isEmpty())
             return {info(QStringLiteral("输入内容不能为空，请重新输入!"), QStringLiteral("输入提示")), i};
-    if (p.sbookno == oldKey) return {info(QStringLiteral("ISBN代码不能重复，请重新输入！"), QStringLiteral("警告")), 0};
+    if (p.sbookno == oldKey) return {info(QString::fromUtf8(kDuplicatePrefix), QStringLiteral("警告")), 0};
     return CheckPublisher(p);
 }
 
 void AddPublisher(db::Database& db, const Publisher& p) { insert(db, p); }
 
-void ReplacePublisher(db::Database& db, const QString& oldKey, const Publisher& p) {
-    db::Transaction tx(db);
-    db.execute(QStringLiteral("delete from chuban where cb_sbookno=?"), {oldKey});
-    insert(db, p);
-    tx.commit();
+void ReplacePublisher(db::Database& db, const Publisher& asRead, const Publisher& p) {
+    writeKeyed([&] {
+        db::UpdateAsRead(QStringLiteral("chuban"), {QStringLiteral("cb_sbookno")}, {asRead.sbookno})
+            .set(kPublisherColumns, binds(asRead), binds(p))
+            .run(db);
+    });
 }
 
 void DeletePublisher(db::Database& db, const QString& key) {

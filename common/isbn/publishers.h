@@ -11,9 +11,12 @@
 //   CheckPublisher(p)               the entry form's checks: three required boxes
 //                                   ("输入内容不能为空，请重新输入!"), the prefix cut to
 //                                   9 characters, a "-" in it ("ISBN输入错误，请重新输入!")
-//   AddPublisher(db, p)             insert (a prefix already there is refused by the key)
-//   ReplacePublisher(db, oldKey, p) delete the old row and insert p in one transaction:
-//                                   a failing insert keeps the old row
+//   AddPublisher(db, p)             insert (a prefix already there is refused by the key,
+//                                   db::DbError with kDuplicatePrefix)
+//   ReplacePublisher(db, asRead, p) the row read (its prefix the old key) becomes p, while
+//                                   it still holds asRead (db::RowChangedError when another
+//                                   workstation changed or removed it); a failing write
+//                                   (the new prefix already there) keeps the old row
 //   CheckSaveAsNew(p, oldKey)       "ISBN代码不能重复，请重新输入！" when the key is unchanged
 //   DeletePublisher(db, key)        delete in one transaction
 //   CleanPublisherPrefixes(db)      deletes rows whose prefix does not begin with a
@@ -47,6 +50,8 @@ struct Publisher {
     bool operator==(const Publisher&) const = default;
 };
 
+inline constexpr char kDuplicatePrefix[] = "ISBN代码不能重复，请重新输入！";
+
 extern const QStringList kPublisherColumns;       // cb_sbookno ... cb_detail
 extern const QStringList kPublisherSearchFields;  // "ISBN", "名称", "地址", "电话"
 extern const QStringList kPublisherCompareOps;    // " = ", " <", " >", " Like"
@@ -66,7 +71,7 @@ PublisherCheck CheckPublisher(Publisher& p);
 PublisherCheck CheckSaveAsNew(Publisher& p, const QString& oldKey);
 
 void AddPublisher(db::Database& db, const Publisher& p);
-void ReplacePublisher(db::Database& db, const QString& oldKey, const Publisher& p);
+void ReplacePublisher(db::Database& db, const Publisher& asRead, const Publisher& p);
 void DeletePublisher(db::Database& db, const QString& key);
 int CleanPublisherPrefixes(db::Database& db);
 

@@ -6,22 +6,31 @@
 #include "admin/operators/operator_id.h"
 #include "admin/operators/operator_rows.h"
 #include "admin/operators/operator_store.h"
+#include "admin/params/holiday_list.h"
 #include "admin/params/lending_rule_store.h"
 #include "admin/params/number_length_store.h"
+#include "admin/params/status_list.h"
+#include "admin/upkeep/class_table.h"
+#include "admin/upkeep/marc_definitions.h"
 #include "admin/z39servers/server_table.h"
+#include "circulation/queries/book_search.h"
 #include "circulation/queries/card_queries.h"
+#include "cataloguing/editor/copies.h"
 #include "periodicals/records/catalogue.h"
 #include "periodicals/records/periodical_routines.h"
 #include "periodicals/records/subscribers.h"
 #include "readers/records/reader_store.h"
 
 #include "common/db/procedures.h"
+#include "common/isbn/publishers.h"
+#include "common/db/recordset.h"
 #include "common/db/row_as_read.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace folium {
 namespace {
@@ -107,16 +116,16 @@ const QList<SaveCase>& saveCases() {
          },
          [](db::Database& db) { return cell(db, "select yhdw from [user]"); }},
         {"号码长度: number length",
-         [](db::Database& db) { db.execute("insert into para (id,hmcd) values (1,7)"); },
+         [](db::Database& db) { db.execute("insert into para (hmcd) values (7)"); },
          [](db::Database& db, int ws) -> std::function<void()> {
              const QString read = admin::readLengthText(db, db::NumberLength::BookBarcode);
              return [&db, read, ws] {
                  admin::saveNumberLength(db, db::NumberLength::BookBarcode, read, ws == 1 ? "8" : "9");
              };
          },
-         [](db::Database& db) { return cell(db, "select hmcd from para where id=1") == "8" ? typed(1) : typed(2); }},
+         [](db::Database& db) { return cell(db, "select hmcd from para") == "8" ? typed(1) : typed(2); }},
         {"流通参数: lending rules",
-         [](db::Database& db) { db.execute("update para set dzlx='学生',zdjs=5 where id=1"); },
+         [](db::Database& db) { db.execute("update para set dzlx='学生',zdjs=5"); },
          [](db::Database& db, int ws) -> std::function<void()> {
              const admin::TypeRules read = admin::readTypeRules(db).at(0);
              admin::RuleTexts numbers = read.numbers;
@@ -124,6 +133,55 @@ const QList<SaveCase>& saveCases() {
              return [&db, read, numbers] { admin::saveTypeRules(db, read, numbers, false, false); };
          },
          [](db::Database& db) { return cell(db, "select zdjs from para") == "7" ? typed(1) : typed(2); }},
+        {"馆藏状态: holding statuses",
+         [](db::Database& db) { db.execute("update para set gczt=null"); },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             const QStringList read = admin::readStatusList(db);
+             return [&db, read, ws] { admin::saveStatusList(db, read, {typed(ws)}); };
+         },
+         [](db::Database& db) { return admin::readStatusList(db).value(0); }},
+        {"假期设置: holidays",
+         [](db::Database& db) { db.execute("update para set jqsz=null"); },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             const QStringList read = admin::readHolidayList(db);
+             return [&db, read, ws] { admin::saveHolidayList(db, read, {typed(ws)}); };
+         },
+         [](db::Database& db) { return admin::readHolidayList(db).value(0); }},
+        {"分类号管理: class entry",
+         [](db::Database& db) {
+             db.execute("delete from fzfl");
+             upkeep::saveClassEntry(db, 0, {"T", "工业技术", "", "", "", ""}, std::nullopt);
+         },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             const qint64 id = db.scalar("select max(id) from fzfl").toLongLong();
+             const auto read = upkeep::readClassEntry(db, id);
+             upkeep::ClassEntry changed = *read;
+             changed[1] = typed(ws);
+             return [&db, id, read, changed] { upkeep::saveClassEntry(db, id, changed, read); };
+         },
+         [](db::Database& db) { return cell(db, "select jbsm from fzfl"); }},
+        {"MARC定义: field",
+         [](db::Database& db) {
+             db.execute("delete from mrc where fno='999'");
+             upkeep::saveField(db, std::nullopt, {"999", "本地", 0, 0, 1, {}});
+         },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             upkeep::DefinitionRow read;
+             for (const upkeep::DefinitionRow& r : upkeep::marcFields(db))
+                 if (r.values.value(0).toString() == "999") read = r;
+             const upkeep::DefinitionEdit edit{"999", typed(ws), 0, 0, 1, {}};
+             return [&db, read, edit] { upkeep::saveField(db, read, edit); };
+         },
+         [](db::Database& db) { return cell(db, "select fms from mrc where fno='999'"); }},
+        {"出版社: publisher",
+         [](db::Database& db) { isbn::AddPublisher(db, isbn::Publisher{"7-04-", "高教", "北京", "", "", "", ""}); },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             const isbn::Publisher read = isbn::AllPublishers(db).at(0);
+             isbn::Publisher changed = read;
+             changed.address = typed(ws);
+             return [&db, read, changed] { isbn::ReplacePublisher(db, read, changed); };
+         },
+         [](db::Database& db) { return cell(db, "select cb_address from chuban"); }},
         {"Z39.50服务器: server",
          [](db::Database& db) { admin::addServer(db, {"国图", "host", "210", "db", "", ""}); },
          [](db::Database& db, int ws) -> std::function<void()> {
@@ -133,6 +191,37 @@ const QList<SaveCase>& saveCases() {
              return [&db, read, boxes] { admin::changeServer(db, read, boxes); };
          },
          [](db::Database& db) { return cell(db, "select usr from marc_server"); }},
+        {"编目: copies grid",
+         [](db::Database& db) { db.execute("insert into scxx (kzh,tmh,cz,zt) values (1,'0000001','一楼','馆藏')"); },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             auto copies = std::make_shared<db::Recordset>(db::Recordset::open(
+                 db, QString::fromLatin1(editor::kCopiesSelect), {1}, QStringLiteral("scxx"), {QStringLiteral("tmh")}));
+             copies->moveFirst();
+             copies->setValue(QStringLiteral("cz"), typed(ws));
+             return [copies] { copies->updateBatch(); };
+         },
+         [](db::Database& db) { return cell(db, "select cz from scxx where tmh='0000001'"); }},
+        {"MARC数据池: pool record",
+         [](db::Database& db) { db.execute("insert into tsm (kzh,sm) values ('1','书')"); },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             auto hits = std::make_shared<db::Recordset>(
+                 db::Recordset::open(db, "select * from tsm", {}, QStringLiteral("tsm"), {QStringLiteral("id")}));
+             hits->moveFirst();
+             hits->setValue(QStringLiteral("sm"), typed(ws));
+             return [hits] { hits->updateBatch(); };
+         },
+         [](db::Database& db) { return cell(db, "select sm from tsm"); }},
+        {"图书流通: copy status",
+         [](db::Database&) {},
+         [](db::Database& db, int ws) -> std::function<void()> {
+             const QVariant read = db.scalar("select zt from scxx where tmh='0000001'");
+             return [&db, read, ws] {
+                 const circ::StatusChange change =
+                     circ::changeCopyStatus(db, "0000001", read, typed(ws), {typed(1), typed(2)});
+                 if (change.outcome != circ::StatusOutcome::Saved) throw db::DbError(change.message);
+             };
+         },
+         [](db::Database& db) { return cell(db, "select zt from scxx where tmh='0000001'"); }},
         {"期刊订购: periodical",
          [](db::Database& db) {
              periodicals::Periodical p;
@@ -183,7 +272,7 @@ TEST_P(TwoWorkstationsTest, TheSecondSaveOfARowReadBeforeTheFirstIsRefused) {
         try {
             second();
             ADD_FAILURE() << "the second save went through";
-        } catch (const db::RowChangedError& e) {
+        } catch (const db::DbError& e) {  // RowChangedError, or a form's refusal in its words
             EXPECT_EQ(e.message(), db::rowChangedMessage());
         }
         EXPECT_EQ(c.stored(db()), typed(1));

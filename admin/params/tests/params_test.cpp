@@ -96,14 +96,14 @@ TEST_P(ParamsTest, StatusListStaysWithinTheRowsOfPara) {
     db().execute("update para set gczt=? where id=(select max(id) from para)", {QStringLiteral("借出")});
     EXPECT_EQ(readStatusList(db()), (QStringList{"馆藏", "借出"}));  // trimmed, the gap closed
 
-    saveStatusList(db(), {" 丢失 ", "借出"});
+    saveStatusList(db(), readStatusList(db()), {" 丢失 ", "借出"});
     EXPECT_EQ(column("gczt"), (QStringList{" 丢失 ", "借出", "<null>", "<null>"}));
-    saveStatusList(db(), {});
+    saveStatusList(db(), readStatusList(db()), {});
     for (const QString& v : column("gczt")) EXPECT_EQ(v, "<null>");
 
     // Five items, four rows: four written, then the error; no row is added.
     try {
-        saveStatusList(db(), {"a", "b", "c", "d", "e"});
+        saveStatusList(db(), readStatusList(db()), {"a", "b", "c", "d", "e"});
         ADD_FAILURE() << "no error";
     } catch (const db::DbError& e) {
         EXPECT_EQ(e.message(), QString::fromUtf8(kTooManyStatuses).arg(5));
@@ -126,16 +126,16 @@ TEST_P(ParamsTest, HolidayItemsAndTheirRows) {
         EXPECT_FALSE(splitHoliday(QString::fromUtf8(bad))) << bad;
 
     addRows(3);
-    saveHolidayList(db(), {"a", "b"});
+    saveHolidayList(db(), readHolidayList(db()), {"a", "b"});
     EXPECT_EQ(column("jqsz"), (QStringList{"a", "b", "<null>"}));
-    saveHolidayList(db(), {"a", "b", "c"});  // as many items as rows: one more row
+    saveHolidayList(db(), readHolidayList(db()), {"a", "b", "c"});  // as many items as rows: one more row
     EXPECT_EQ(column("jqsz"), (QStringList{"a", "b", "c", "<null>"}));
-    saveHolidayList(db(), {"a", "b", "c"});  // and no further one
+    saveHolidayList(db(), readHolidayList(db()), {"a", "b", "c"});  // and no further one
     EXPECT_EQ(column("jqsz").size(), 4);
-    saveHolidayList(db(), {"a", "b", "c", "d", "e"});
+    saveHolidayList(db(), readHolidayList(db()), {"a", "b", "c", "d", "e"});
     EXPECT_EQ(column("jqsz"), (QStringList{"a", "b", "c", "d", "e", "<null>"}));
     EXPECT_EQ(readHolidayList(db()), (QStringList{"a", "b", "c", "d", "e"}));
-    saveHolidayList(db(), {});
+    saveHolidayList(db(), readHolidayList(db()), {});
     for (const QString& v : column("jqsz")) EXPECT_EQ(v, "<null>");
     EXPECT_EQ(column("jqsz").size(), 6);
 }

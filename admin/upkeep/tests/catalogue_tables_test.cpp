@@ -29,10 +29,10 @@ protected:
 };
 
 TEST_P(CatalogueTablesTest, ClassLevelsAreWrittenAndLocatedThroughThePickers) {
-    const qint64 t = saveClassEntry(db(), 0, {"T", "工业技术", "", "", "", ""});
-    saveClassEntry(db(), 0, {"T", "工业技术", "TP", "自动化技术", "", ""});
-    saveClassEntry(db(), 0, {"T", "", "TP", "", "TP311", "程序设计"});
-    saveClassEntry(db(), 0, {"I", "文学", "", "", "", ""});
+    const qint64 t = saveClassEntry(db(), 0, {"T", "工业技术", "", "", "", ""}, std::nullopt);
+    saveClassEntry(db(), 0, {"T", "工业技术", "TP", "自动化技术", "", ""}, std::nullopt);
+    saveClassEntry(db(), 0, {"T", "", "TP", "", "TP311", "程序设计"}, std::nullopt);
+    saveClassEntry(db(), 0, {"I", "文学", "", "", "", ""}, std::nullopt);
     EXPECT_EQ(classMainRows(db()).rowCount(), 4);  // every row, lower levels included
     EXPECT_EQ(column(classSecondRows(db(), "T"), 0), QStringList({"", "TP", "TP"}));
     EXPECT_EQ(column(classDetailRows(db(), "T", "TP"), 0), QStringList({"", "TP311"}));
@@ -62,7 +62,7 @@ TEST_P(CatalogueTablesTest, ClassLevelsAreWrittenAndLocatedThroughThePickers) {
 
     ASSERT_TRUE(readClassEntry(db(), t));
     EXPECT_EQ((*readClassEntry(db(), t))[1], "工业技术");
-    EXPECT_EQ(saveClassEntry(db(), t, {"T", "工业技术总论", "", "", "", ""}), t);
+    EXPECT_EQ(saveClassEntry(db(), t, {"T", "工业技术总论", "", "", "", ""}, readClassEntry(db(), t)), t);
     EXPECT_TRUE(column(catsave::MainClasses(db()), 1).contains("工业技术总论"));
     deleteClassRow(db(), t);  // only that row goes
     EXPECT_FALSE(readClassEntry(db(), t));

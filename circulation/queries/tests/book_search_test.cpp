@@ -1,6 +1,7 @@
 // The book search statements and the manual status change.
 #include "circulation/queries/book_search.h"
 
+#include "common/db/row_as_read.h"
 #include "common/db/testing/test_database.h"
 
 using folium::db::testing::DbTest;
@@ -92,6 +93,7 @@ TEST_P(BookSearchTest, AStatusOutsideTheListOrAChangedCopyIsRefused) {
     // Another workstation lent it since it was read.
     const auto stale = circ::changeCopyStatus(db(), "0000001", "借出", "损坏", statuses);
     EXPECT_EQ(stale.outcome, circ::StatusOutcome::Changed);
+    EXPECT_EQ(stale.message, folium::db::rowChangedMessage());
     EXPECT_EQ(db().scalar("select zt from scxx where tmh='0000001'").toString(), "馆藏");
 }
 

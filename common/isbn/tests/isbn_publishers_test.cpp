@@ -222,10 +222,15 @@ TEST_P(PublisherTest, EntryChecks) {
 
 TEST_P(PublisherTest, AddModifyAndDelete) {
     add("7-04-", "高教");
-    EXPECT_THROW(add("7-04-", "又一个"), DbError);  // the key refuses a second row
+    try {
+        add("7-04-", "又一个");  // the key refuses a second row, in the form's words on both databases
+        ADD_FAILURE() << "a second row with the prefix";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8(kDuplicatePrefix));
+    }
 
     Publisher changed{"7-040-", "高等教育出版社", "北京", "德外大街4号", "010-1", "100011", "O'Reilly 合作"};
-    ReplacePublisher(db(), "7-04-", changed);           // key changed, 存盘: replaced
+    ReplacePublisher(db(), AllPublishers(db()).first(), changed);           // key changed, 存盘: replaced
     EXPECT_EQ(keys(), QStringList({"7-040-"}));
     EXPECT_EQ(AllPublishers(db()).first(), changed);
 
@@ -243,7 +248,12 @@ TEST_P(PublisherTest, AFailingReplaceKeepsTheOldRow) {
     add("7-04-", "高教");
     add("7-05-", "另一家");
     // The new key already exists: the insert fails and the delete is undone.
-    EXPECT_THROW(ReplacePublisher(db(), "7-04-", Publisher{"7-05-", "高教", "北京"}), DbError);
+    try {
+        ReplacePublisher(db(), AllPublishers(db()).first(), Publisher{"7-05-", "高教", "北京"});
+        ADD_FAILURE() << "the new key already exists";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8(kDuplicatePrefix));
+    }
     EXPECT_EQ(keys(), QStringList({"7-04-", "7-05-"}));
     EXPECT_EQ(AllPublishers(db()).first().publish, "高教");
 }

@@ -1,0 +1,31 @@
+#include "para_column.h"
+
+#include "common/db/database.h"
+#include "common/db/result_table.h"
+#include "common/db/row.h"
+#include "common/db/row_as_read.h"
+
+namespace folium::admin {
+
+ParaColumn readParaColumnAsRead(db::Database& db, const QString& column, const QStringList& asRead,
+                                QStringList (*readList)(db::Database&)) {
+    // The rows first, the list after: a change landing between the two shows in the
+    // list, one landing later is caught when its row is written.
+    const db::ResultTable t =
+        db.select(QStringLiteral("select id,") + db.dialect().quoteIdentifier(column) + QStringLiteral(" from para order by id"));
+    ParaColumn rows{column, {}, {}};
+    for (int i = 0; i < t.rowCount(); ++i) {
+        rows.ids << t.row(i).integer(0);
+        rows.stored << t.row(i).value(1);
+    }
+    if (readList(db) != asRead) throw db::RowChangedError(QStringLiteral("para"));
+    return rows;
+}
+
+void writeParaRow(db::Database& db, const ParaColumn& rows, int k, const QVariant& value) {
+    db::UpdateAsRead(QStringLiteral("para"), {QStringLiteral("id")}, {rows.ids.at(k)})
+        .set(rows.column, rows.stored.at(k), value)
+        .run(db);
+}
+
+}  // namespace folium::admin

@@ -1,0 +1,34 @@
+#pragma once
+// One list column of para (the holding statuses, the holidays): item k in the
+// k-th row (id order). A form saves the list it read only while the column still
+// gives that list, and writes each row only while it holds what was there, so a
+// list another workstation saved meanwhile is never overwritten.
+//
+//   ParaColumn rows = readParaColumnAsRead(db, "gczt", listAsRead, readStatusList);  // throws RowChangedError
+//   writeParaRow(db, "gczt", rows, k, value);                                          // row k, compared first
+
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+
+namespace folium::db {
+class Database;
+}
+
+namespace folium::admin {
+
+struct ParaColumn {
+    QString column;
+    QList<qint64> ids;    // the rows of para, id order
+    QVariantList stored;  // the column in each row as it is now
+};
+
+// Inside the caller's transaction: the rows of para and the column in each, after
+// checking that `readList` still gives `asRead`; throws db::RowChangedError when not.
+ParaColumn readParaColumnAsRead(db::Database& db, const QString& column, const QStringList& asRead,
+                                QStringList (*readList)(db::Database&));
+
+// Writes `value` into row k when it still holds rows.stored[k]; throws db::RowChangedError when not.
+void writeParaRow(db::Database& db, const ParaColumn& rows, int k, const QVariant& value);
+
+}  // namespace folium::admin
