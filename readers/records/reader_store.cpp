@@ -4,6 +4,7 @@
 #include "common/db/db_error.h"
 #include "common/db/dialect.h"
 #include "common/db/row.h"
+#include "common/db/row_as_read.h"
 #include "common/db/text_search.h"
 
 namespace folium::readers {
@@ -90,8 +91,14 @@ SaveOutcome AddReader(db::Database& db, const ReaderRecord& record) {
     if (CardExists(db, record.dzzh)) return SaveOutcome::DuplicateCard;
     QStringList marks;
     for (qsizetype i = 0; i < kReaderColumns.size(); ++i) marks << QStringLiteral("?");
-    db.execute(QStringLiteral("insert into reader (%1) values (%2)").arg(selectList(), marks.join(QLatin1Char(','))),
-               binds(record));
+    try {
+        db.execute(QStringLiteral("insert into reader (%1) values (%2)").arg(selectList(), marks.join(QLatin1Char(','))),
+                   binds(record));
+    } catch (const db::DbError& e) {
+        // Another workstation stored the card between the check and the insert.
+        if (db::isUniqueKeyRefusal(e)) return SaveOutcome::DuplicateCard;
+        throw;
+    }
     tx.commit();
     return SaveOutcome::Saved;
 }

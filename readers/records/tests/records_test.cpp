@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace folium;
 using namespace folium::readers;
 using db::testing::DbTest;
@@ -189,6 +193,34 @@ TEST_P(ReadersDb, UnitsAndValuesInUseComeInPinyinOrder) {
     QStringList inUse;
     for (const ListEntry& e : ReadListInUse(db(), QStringLiteral("dzdw"))) inUse << e.text;
     EXPECT_EQ(inUse, units);
+}
+
+// Two workstations add one card at once: the one that stores it second is told
+// the card exists, on both databases, as when it was stored long before.
+TEST_P(ReadersDb, ACardStoredAtTheSameMomentElsewhereIsADuplicate) {
+    QString error;
+    auto other = db::Database::open(testDatabase().connectionString(), &error);
+    ASSERT_TRUE(other) << error.toStdString();
+    std::atomic<bool> stored{false};
+    std::thread elsewhere([&] {
+        db::Transaction tx(*other);
+        ReaderRecord r;
+        r.dzzh = QStringLiteral("000900");
+        r.dzxm = QStringLiteral("先到者");
+        other->execute(QStringLiteral("insert into reader (dzzh, dzxm) values (?, ?)"), {r.dzzh, r.dzxm});
+        stored = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        tx.commit();
+    });
+    while (!stored) std::this_thread::yield();
+    ReaderRecord mine;
+    mine.dzzh = QStringLiteral("000900");
+    mine.dzxm = QStringLiteral("后到者");
+    SaveOutcome outcome = SaveOutcome::Saved;
+    EXPECT_NO_THROW(outcome = AddReader(db(), mine));
+    elsewhere.join();
+    EXPECT_EQ(outcome, SaveOutcome::DuplicateCard);
+    EXPECT_EQ(ReadReader(db(), QStringLiteral("000900"))->dzxm, QStringLiteral("先到者"));
 }
 
 TEST_P(ReadersDb, AddRefusesADuplicateAndSearchBindsItsText) {
