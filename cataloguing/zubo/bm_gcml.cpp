@@ -1,49 +1,30 @@
 #include "bm_gcml.h"
 
-#include "cataloguing/forms/form_button.h"
 #include "cataloguing/holdings/holdings_lists.h"
 #include "cataloguing/holdings/list_patterns.h"
 #include "cataloguing/routines/catalogue_session.h"
 #include "cataloguing/zubo/drp_gcqd.h"
 #include "cataloguing/zubo/holdings_output.h"
-#include "cataloguing/zubo/program_printer.h"
 #include "cataloguing/zubo/stats_window.h"
-#include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
-#include "common/text/describe.h"
+#include "common/report/report.h"
 #include "common/widgets/notices.h"
-#include "common/widgets/wait_cursor.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace folium::zubo {
 
 bm_gcml::bm_gcml(cat::CatalogueSession& session, db::Database& db, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      m_session(session),
-      m_db(db) {
-    setObjectName(QStringLiteral("bm_gcml"));
-    setWindowTitle(QStringLiteral("打印图书馆藏目录"));
-
-    Frame1 = objectNamed(new QGroupBox(QStringLiteral("选择待打印类别"), this), "Frame1");
-    Frame1->setMinimumWidth(5100 / 15);
-    Combo1 = objectNamed(new QComboBox(Frame1), "Combo1");
-    Combo1->setEditable(true);
-    Combo1->setInsertPolicy(QComboBox::NoInsert);
-    Combo1->setToolTip(QStringLiteral("请输入需要选择的类别"));
+    : HoldingsListForm(session, db, parent, "bm_gcml", QStringLiteral("打印图书馆藏目录"),
+                       {QStringLiteral("打印错误："), false}) {
+    Frame1 = classFrame();
+    Combo1 = classBox(Frame1);
     Combo1->setStyleSheet(QStringLiteral("QComboBox { color: red; }"));
-    upperCaseTyping(Combo1);
-    CmbCz = objectNamed(new QComboBox(Frame1), "CmbCz");
-    CmbCz->setEditable(true);
-    CmbCz->setInsertPolicy(QComboBox::NoInsert);
+    CmbCz = locationBox(Frame1);
     DtpkS = statsDatePicker(Frame1, "DtpkS", QDate(2006, 1, 1));
     DtpkE = statsDatePicker(Frame1, "DtpkE", platform::clock().today());
     auto* choose = new QGridLayout(Frame1);
@@ -56,27 +37,7 @@ bm_gcml::bm_gcml(cat::CatalogueSession& session, db::Database& db, QWidget* pare
     choose->addWidget(new QLabel(QStringLiteral("结束日期："), Frame1), 3, 0);
     choose->addWidget(DtpkE, 3, 1);
     choose->setColumnStretch(1, 1);
-
-    Command1 = catforms::commandButton(this, "Command1", "打印(&P)");
-    Command1->setDefault(true);
-    Command1->setAutoDefault(true);
-    CmdExprt = catforms::commandButton(this, "CmdExprt", "导出报表(&E)");
-    Command2 = catforms::commandButton(this, "Command2", "关闭(&C)");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Command1);
-    buttons->addWidget(CmdExprt);
-    buttons->addWidget(Command2);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Frame1);
-    layout->addLayout(buttons);
-    // Fixed at the size its controls need on this screen.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    connect(Command1, &QPushButton::clicked, this, &bm_gcml::Command1_Click);
-    connect(CmdExprt, &QPushButton::clicked, this, &bm_gcml::CmdExprt_Click);
-    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+    placeFrames({Frame1}, true);
 
     Form_Load();
 }
@@ -93,17 +54,19 @@ void bm_gcml::Form_Load() {
     }
 }
 
-std::optional<holdings::CatalogueList> bm_gcml::readList() {
-    Combo1->setEditText(Combo1->currentText().trimmed());
+bool bm_gcml::readList(ui::WaitCursor& busy) {
+    trimClass(Combo1);
     holdings::CatalogueQuery query;
     query.classPattern = holdings::classPattern(Combo1->currentText(), firstEntryChosen(Combo1));
     query.locationPattern = holdings::locationPattern(CmbCz->currentText(), firstEntryChosen(CmbCz));
     query.from = DtpkS->date();
     query.to = DtpkE->date();
-    holdings::CatalogueList list = holdings::holdingsCatalogue(m_db, query);
-    if (list.rows.rowCount() == 0) return std::nullopt;
-    return list;
+    m_list = holdings::holdingsCatalogue(m_db, query);
+    if (m_list->rows.rowCount() == 0) return noRows(busy);
+    return true;
 }
+
+std::unique_ptr<report::Report> bm_gcml::boundChosenReport() { return boundReport(*m_list); }
 
 std::unique_ptr<report::Report> bm_gcml::boundReport(const holdings::CatalogueList& list) {
     std::unique_ptr<report::Report> drp = makeDrp_gcqd();
@@ -136,44 +99,15 @@ std::unique_ptr<report::Report> bm_gcml::boundReport(const holdings::CatalogueLi
     return drp;
 }
 
-void bm_gcml::Command1_Click() {
-    ui::WaitCursor busy;
-    try {
-        const std::optional<holdings::CatalogueList> list = readList();
-        busy.release();
-        if (!list) {
-            ui::dialogs().info(QString::fromUtf8(kNoMatchingRows));
-            return;
-        }
-        boundReport(*list)->show(&programPrinter());
-    } catch (const std::exception& e) {
-        busy.release();
-        ui::dialogs().messageBox(QStringLiteral("打印错误：") + describe(e));
-    }
-}
-
-void bm_gcml::CmdExprt_Click() {
-    ui::WaitCursor busy;
-    try {
-        const std::optional<holdings::CatalogueList> list = readList();
-        busy.release();
-        if (!list) {
-            ui::dialogs().info(QString::fromUtf8(kNoMatchingRows));
-            return;
-        }
-        const QString today = todayText();
-        exportList({.rows = list->rows,
-                    .libraryName = m_session.libraryName,
-                    .proposedName = m_session.libraryName + QStringLiteral("馆藏图书目录") + today,
-                    .title = QStringLiteral("馆藏图书目录"),
-                    .infoLine = QStringLiteral("打印日期：") + today + QStringLiteral("      图书类别：") +
-                                Combo1->currentText() + QStringLiteral("       馆藏地址：") + CmbCz->currentText(),
-                    .headings = {QStringLiteral("题  名"), QStringLiteral("著  者"), QStringLiteral("ISBN"),
-                                 QStringLiteral("分类号"), QStringLiteral("价  格"), QStringLiteral("数  量")}});
-    } catch (const std::exception& e) {
-        busy.release();
-        ui::showFailure(e);
-    }
+void bm_gcml::exportChosen() {
+    const QString today = todayText();
+    exportList({.rows = m_list->rows,
+                .libraryName = m_session.libraryName,
+                .proposedName = m_session.libraryName + QStringLiteral("馆藏图书目录") + today,
+                .title = QStringLiteral("馆藏图书目录"),
+                .infoLine = choiceLine(today, Combo1, CmbCz),
+                .headings = {QStringLiteral("题  名"), QStringLiteral("著  者"), QStringLiteral("ISBN"),
+                             QStringLiteral("分类号"), QStringLiteral("价  格"), QStringLiteral("数  量")}});
 }
 
 }  // namespace folium::zubo

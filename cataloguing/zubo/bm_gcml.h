@@ -4,8 +4,7 @@
 // price; printed through the holdings report (drp_gcqd.h) or exported.
 
 #include "cataloguing/holdings/holdings_lists.h"
-
-#include <QDialog>
+#include "cataloguing/zubo/holdings_list_form.h"
 
 #include <memory>
 #include <optional>
@@ -13,23 +12,12 @@
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
-class QPushButton;
-
-namespace folium::db {
-class Database;
-}
-namespace folium::cat {
-struct CatalogueSession;
-}
-namespace folium::report {
-class Report;
-}
 
 namespace folium::zubo {
 
 inline constexpr const char* kEveryClass = "所有类别";
 
-class bm_gcml : public QDialog {
+class bm_gcml : public HoldingsListForm {
     Q_OBJECT
 public:
     bm_gcml(cat::CatalogueSession& session, db::Database& db, QWidget* parent = nullptr);
@@ -39,22 +27,19 @@ public:
     QComboBox* CmbCz;       // 馆藏地址
     QDateEdit* DtpkS;       // 入藏日期
     QDateEdit* DtpkE;       // 结束日期
-    QPushButton* Command1;  // 打印(&P)
-    QPushButton* CmdExprt;  // 导出报表(&E)
-    QPushButton* Command2;  // 关闭(&C)
-
-    void Command1_Click();
-    void CmdExprt_Click();
 
     // The report bound to the catalogue's lines, as a print shows it.
     std::unique_ptr<report::Report> boundReport(const holdings::CatalogueList& list);
 
+protected:
+    bool readList(ui::WaitCursor& busy) override;
+    std::unique_ptr<report::Report> boundChosenReport() override;
+    void exportChosen() override;
+
 private:
     void Form_Load();
-    std::optional<holdings::CatalogueList> readList();
 
-    cat::CatalogueSession& m_session;
-    db::Database& m_db;
+    std::optional<holdings::CatalogueList> m_list;  // the list of the last run
 };
 
 }  // namespace folium::zubo

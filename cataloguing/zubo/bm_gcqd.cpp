@@ -1,15 +1,13 @@
 #include "bm_gcqd.h"
 
-#include "cataloguing/forms/form_button.h"
 #include "cataloguing/holdings/list_patterns.h"
 #include "cataloguing/routines/catalogue_session.h"
 #include "cataloguing/zubo/drp_gcqd.h"
 #include "cataloguing/zubo/holdings_output.h"
-#include "cataloguing/zubo/program_printer.h"
 #include "cataloguing/zubo/stats_window.h"
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
-#include "common/text/describe.h"
+#include "common/report/report.h"
 #include "common/widgets/notices.h"
 #include "common/widgets/wait_cursor.h"
 
@@ -28,13 +26,8 @@
 namespace folium::zubo {
 
 bm_gcqd::bm_gcqd(cat::CatalogueSession& session, db::Database& db, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      m_session(session),
-      m_db(db) {
-    setObjectName(QStringLiteral("bm_gcqd"));
-    setWindowTitle(QStringLiteral("打印馆藏清单"));
-
+    : HoldingsListForm(session, db, parent, "bm_gcqd", QStringLiteral("打印馆藏清单"),
+                       {QStringLiteral("提取数据错误："), true}) {
     auto* sortFrame = objectNamed(new QGroupBox(QStringLiteral("请选择排序类型"), this), "Frame1");
     Option1 = objectNamed(new QRadioButton(QStringLiteral("按条码号"), sortFrame), "Option1");
     Option2 = objectNamed(new QRadioButton(QStringLiteral("按索书号"), sortFrame), "Option2");
@@ -77,28 +70,10 @@ bm_gcqd::bm_gcqd(cat::CatalogueSession& session, db::Database& db, QWidget* pare
     modes->addWidget(barcodes, 1, 1);
     modes->setColumnStretch(1, 1);
 
-    Command1 = catforms::commandButton(this, "Command1", "打印(&P)");
-    CmdExprt = catforms::commandButton(this, "CmdExprt", "导出报表(&E)");
-    Command2 = catforms::commandButton(this, "Command2", "关闭(&C)");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Command1);
-    buttons->addWidget(CmdExprt);
-    buttons->addWidget(Command2);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(sortFrame);
-    layout->addWidget(placeFrame);
-    layout->addWidget(modeFrame);
-    layout->addLayout(buttons);
-    // Fixed at the size its controls need on this screen.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    placeFrames({sortFrame, placeFrame, modeFrame}, false);
 
     connect(Option4, &QRadioButton::clicked, DTPk[0], [this] { DTPk[0]->setFocus(); });
     connect(Option5, &QRadioButton::clicked, Text1[0], [this] { Text1[0]->setFocus(); });
-    connect(Command1, &QPushButton::clicked, this, &bm_gcqd::Command1_Click);
-    connect(CmdExprt, &QPushButton::clicked, this, &bm_gcqd::CmdExprt_Click);
-    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
 
     Form_Load();
 }
@@ -111,7 +86,14 @@ void bm_gcqd::Form_Load() {
     }
 }
 
-std::optional<db::ResultTable> bm_gcqd::readList() {
+bool bm_gcqd::refuse(ui::WaitCursor& busy, QWidget* focus, const QString& text, const QString& title) {
+    busy.release();
+    ui::dialogs().info(text, title);
+    focus->setFocus();
+    return false;
+}
+
+bool bm_gcqd::readList(ui::WaitCursor& busy) {
     holdings::HoldingsListQuery query;
     query.locationPattern = holdings::locationPattern(CmbCz->currentText(), CmbCz->currentIndex() == 0);
     query.order = Option2->isChecked()   ? holdings::ListOrder::CallNumber
@@ -120,41 +102,27 @@ std::optional<db::ResultTable> bm_gcqd::readList() {
     if (Option5->isChecked()) {
         const QString first = Text1[0]->text(), last = Text1[1]->text();
         switch (holdings::checkBarcodeRange(first, last)) {
-        case holdings::RangeFault::NoFirst:
-            ui::dialogs().info(QStringLiteral("开始条码号错误!"));
-            Text1[0]->setFocus();
-            return std::nullopt;
-        case holdings::RangeFault::NoLast:
-            ui::dialogs().info(QStringLiteral("结束条码号错误!"));
-            Text1[1]->setFocus();
-            return std::nullopt;
-        case holdings::RangeFault::Reversed:
-            ui::dialogs().info(QStringLiteral("条码号错误!"));
-            Text1[0]->setFocus();
-            return std::nullopt;
+        case holdings::RangeFault::NoFirst: return refuse(busy, Text1[0], QStringLiteral("开始条码号错误!"));
+        case holdings::RangeFault::NoLast: return refuse(busy, Text1[1], QStringLiteral("结束条码号错误!"));
+        case holdings::RangeFault::Reversed: return refuse(busy, Text1[0], QStringLiteral("条码号错误!"));
         case holdings::RangeFault::None: break;
         }
         query.byBarcode = true;
         query.firstBarcode = first;
         query.lastBarcode = last;
     } else {
-        if (DTPk[0]->date() > DTPk[1]->date()) {
-            ui::dialogs().info(QStringLiteral("起始日期必须小于终止日期，请重新输入！"), QStringLiteral("输入提示"));
-            DTPk[0]->setFocus();
-            return std::nullopt;
-        }
+        if (DTPk[0]->date() > DTPk[1]->date())
+            return refuse(busy, DTPk[0], QStringLiteral("起始日期必须小于终止日期，请重新输入！"),
+                          QStringLiteral("输入提示"));
         query.from = DTPk[0]->date();
         query.to = DTPk[1]->date();
     }
-    ui::WaitCursor busy;
-    db::ResultTable rows = holdings::holdingsList(m_db, query);
-    busy.release();
-    if (rows.rowCount() == 0) {
-        ui::dialogs().info(QString::fromUtf8(kNoMatchingRows));
-        return std::nullopt;
-    }
-    return rows;
+    m_rows = holdings::holdingsList(m_db, query);
+    if (m_rows->rowCount() == 0) return noRows(busy);
+    return true;
 }
+
+std::unique_ptr<report::Report> bm_gcqd::boundChosenReport() { return boundReport(*m_rows); }
 
 std::unique_ptr<report::Report> bm_gcqd::boundReport(const db::ResultTable& rows) {
     std::unique_ptr<report::Report> drp = makeDrp_gcqd();
@@ -176,36 +144,20 @@ std::unique_ptr<report::Report> bm_gcqd::boundReport(const db::ResultTable& rows
     return drp;
 }
 
-void bm_gcqd::Command1_Click() {
-    try {
-        const std::optional<db::ResultTable> rows = readList();
-        if (!rows) return;
-        boundReport(*rows)->show(&programPrinter());
-    } catch (const std::exception& e) {
-        ui::dialogs().info(QStringLiteral("提取数据错误：") + describe(e));
-    }
-}
-
-void bm_gcqd::CmdExprt_Click() {
-    try {
-        const std::optional<db::ResultTable> rows = readList();
-        if (!rows) return;
-        const QString place = QStringLiteral("       馆藏地址：") + CmbCz->currentText();
-        const QString info =
-            Option5->isChecked()
-                ? QStringLiteral("条码号从： ") + Text1[0]->text() + QStringLiteral(" 到： ") + Text1[1]->text() + place
-                : QStringLiteral("入藏日期从： ") + DTPk[0]->date().toString(QStringLiteral("yyyy-MM-dd")) +
-                      QStringLiteral(" 到： ") + DTPk[1]->date().toString(QStringLiteral("yyyy-MM-dd")) + place;
-        exportList({.rows = *rows,
-                    .libraryName = m_session.libraryName,
-                    .proposedName = m_session.libraryName + QStringLiteral("馆藏图书清单") + todayText(),
-                    .title = QStringLiteral("馆藏图书清单"),
-                    .infoLine = info,
-                    .headings = {QStringLiteral("题  名"), QStringLiteral("著  者"), QStringLiteral("ISBN"),
-                                 QStringLiteral("索书号"), QStringLiteral("条码号"), QStringLiteral("价  格")}});
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
+void bm_gcqd::exportChosen() {
+    const QString place = QStringLiteral("       馆藏地址：") + CmbCz->currentText();
+    const QString info =
+        Option5->isChecked()
+            ? QStringLiteral("条码号从： ") + Text1[0]->text() + QStringLiteral(" 到： ") + Text1[1]->text() + place
+            : QStringLiteral("入藏日期从： ") + DTPk[0]->date().toString(QStringLiteral("yyyy-MM-dd")) +
+                  QStringLiteral(" 到： ") + DTPk[1]->date().toString(QStringLiteral("yyyy-MM-dd")) + place;
+    exportList({.rows = *m_rows,
+                .libraryName = m_session.libraryName,
+                .proposedName = m_session.libraryName + QStringLiteral("馆藏图书清单") + todayText(),
+                .title = QStringLiteral("馆藏图书清单"),
+                .infoLine = info,
+                .headings = {QStringLiteral("题  名"), QStringLiteral("著  者"), QStringLiteral("ISBN"),
+                             QStringLiteral("索书号"), QStringLiteral("条码号"), QStringLiteral("价  格")}});
 }
 
 bool bm_gcqd::eventFilter(QObject* watched, QEvent* event) {

@@ -4,32 +4,19 @@
 // or title; printed through the holdings report (drp_gcqd.h) or exported.
 
 #include "cataloguing/holdings/holdings_lists.h"
-
-#include <QDialog>
+#include "cataloguing/zubo/holdings_list_form.h"
 
 #include <memory>
 #include <optional>
 
 class QComboBox;
 class QDateEdit;
-class QGroupBox;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
-
-namespace folium::db {
-class Database;
-}
-namespace folium::cat {
-struct CatalogueSession;
-}
-namespace folium::report {
-class Report;
-}
 
 namespace folium::zubo {
 
-class bm_gcqd : public QDialog {
+class bm_gcqd : public HoldingsListForm {
     Q_OBJECT
 public:
     bm_gcqd(cat::CatalogueSession& session, db::Database& db, QWidget* parent = nullptr);
@@ -42,26 +29,22 @@ public:
     QDateEdit* DTPk[2];     // 入藏日期 从 / 到
     QRadioButton* Option5;  // barcode mode
     QLineEdit* Text1[2];    // 条码范围 从 / 到
-    QPushButton* Command1;  // 打印(&P)
-    QPushButton* CmdExprt;  // 导出报表(&E)
-    QPushButton* Command2;  // 关闭(&C)
-
-    void Command1_Click();
-    void CmdExprt_Click();
 
     std::unique_ptr<report::Report> boundReport(const db::ResultTable& rows);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The list of the form's choice; false after an input message or the
+    // message for no rows.
+    bool readList(ui::WaitCursor& busy) override;
+    std::unique_ptr<report::Report> boundChosenReport() override;
+    void exportChosen() override;
 
 private:
     void Form_Load();
-    // The list of the form's choice; nullopt after an input message or the
-    // message for no rows.
-    std::optional<db::ResultTable> readList();
+    bool refuse(ui::WaitCursor& busy, QWidget* focus, const QString& text, const QString& title = {});
 
-    cat::CatalogueSession& m_session;
-    db::Database& m_db;
+    std::optional<db::ResultTable> m_rows;  // the list of the last run
 };
 
 }  // namespace folium::zubo
