@@ -358,6 +358,30 @@ TEST_P(HoldingsFormsTest, BookDefinitionToolOpensOnceBesideTheMainWindow) {
     for (const char* form : {"bm_pjqd", "bm_gcml", "bm_gcqd", "frm_tsdy"}) unregisterForm(form);
 }
 
+// A list that cannot be read is told in each form's own words, and nothing is previewed.
+TEST_P(HoldingsFormsTest, EachListTellsAFailedPrintInItsOwnWords) {
+    bm_gcml gcml(session, db());
+    bm_pjqd pjqd(session, db());
+    bm_gcqd gcqd(session, db());
+    db().execute("drop table scxx");
+    const struct {
+        HoldingsListForm* form;
+        const char* prefix;
+        ui::Icon icon;
+    } cases[] = {{&gcml, "打印错误：", ui::Icon::None},
+                 {&pjqd, "打印错误：", ui::Icon::None},
+                 {&gcqd, "提取数据错误：", ui::Icon::Information}};
+    for (const auto& c : cases) {
+        const qsizetype before = dialogs.asked().size();
+        c.form->Command1->click();
+        ASSERT_EQ(dialogs.asked().size(), before + 1) << c.form->objectName().toStdString();
+        EXPECT_TRUE(dialogs.asked().last().text.startsWith(QString::fromUtf8(c.prefix)))
+            << dialogs.asked().last().text.toStdString();
+        EXPECT_EQ(dialogs.asked().last().icon, c.icon) << c.form->objectName().toStdString();
+    }
+    EXPECT_TRUE(dialogs.asked(ui::DialogKind::Preview).isEmpty());
+}
+
 FOLIUM_DB_TEST_BACKENDS(HoldingsFormsTest);
 
 }  // namespace

@@ -516,6 +516,19 @@ TEST_P(LabelFormsTest, BarcodeLabelsFromEachSelection) {
     d.Text2->setText("00000x1");
     d.Command1->click();
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("图书条码号错误!"));
+
+    // 清除 takes the current row from the list and the count; the last row's
+    // removal makes the one before it current.
+    d.mfg->setCurrentCell(12, 1);
+    d.Command4->click();
+    ASSERT_EQ(d.pending()->rowCount(), 12);
+    EXPECT_EQ(d.mfg->rowCount(), 12);
+    EXPECT_EQ(d.mfg->currentRow(), 11);
+    EXPECT_EQ(d.Label2->text(), QStringLiteral("共有[12]张条码待打印"));
+    d.mfg->setCurrentCell(0, 1);
+    d.Command4->click();
+    EXPECT_EQ(d.pending()->rows[0][2], "0000092");
+    EXPECT_EQ(d.mfg->item(0, 3)->text(), "0000092");
 }
 
 FOLIUM_DB_TEST_BACKENDS(LabelFormsTest);
