@@ -5,30 +5,22 @@
 #include "cataloguing/labels/barcode_labels.h"
 #include "cataloguing/routines/catalogue_session.h"
 #include "cataloguing/routines/grid_stripe.h"
-#include "cataloguing/routines/para_lists.h"
 #include "cataloguing/zubo/drp_tsdy.h"
 #include "cataloguing/zubo/holdings_output.h"
 #include "cataloguing/zubo/program_printer.h"
-#include "cataloguing/zubo/stats_window.h"
-#include "common/db/dates.h"
-#include "common/db/row.h"
 #include "common/dialogs/dialogs.h"
-#include "common/text/describe.h"
 #include "common/widgets/entry_keys.h"
 #include "common/widgets/notices.h"
 #include "common/widgets/wait_cursor.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace folium::zubo {
 
