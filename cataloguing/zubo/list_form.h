@@ -19,6 +19,9 @@ inline constexpr Qt::WindowFlags kFixedFormFlags = Qt::Dialog | Qt::MSWindowsFix
                                                    Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                                    Qt::CustomizeWindowHint;
 
+// A length of the forms' design (twips, 15 to a pixel) on the screen.
+inline constexpr int twipsToPixels(int twips) { return twips / 15; }
+
 // "没有符合条件的记录!" (the label forms; the holdings lists end it with "！").
 inline constexpr const char* kNothingFound = "没有符合条件的记录!";
 

@@ -1,16 +1,12 @@
 #include "pending_grid.h"
 
+#include "cataloguing/zubo/list_form.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QTableWidget>
 
 namespace folium::zubo {
-
-namespace {
-
-int pixels(int twips) { return twips / 15; }
-
-}  // namespace
 
 QTableWidget* pendingGrid(QWidget* parent) {
     auto* grid = new QTableWidget(parent);
@@ -30,11 +26,11 @@ void showListHead(QTableWidget& grid, const GridLayout& layout) {
     QStringList headings{QString()};
     for (const GridColumn& c : layout.columns) headings << c.heading;
     grid.setHorizontalHeaderLabels(headings);
-    grid.setColumnWidth(0, pixels(layout.fixedWidthTwips));
-    int width = pixels(layout.fixedWidthTwips);
+    grid.setColumnWidth(0, twipsToPixels(layout.fixedWidthTwips));
+    int width = twipsToPixels(layout.fixedWidthTwips);
     for (int i = 0; i < layout.columns.size(); ++i) {
-        grid.setColumnWidth(i + 1, pixels(layout.columns[i].widthTwips));
-        width += pixels(layout.columns[i].widthTwips);
+        grid.setColumnWidth(i + 1, twipsToPixels(layout.columns[i].widthTwips));
+        width += twipsToPixels(layout.columns[i].widthTwips);
     }
     // Every column in sight, with room for the scroll bar.
     grid.setMinimumWidth(qMax(grid.minimumWidth(), width + 2 * grid.frameWidth() + 20));

@@ -1,16 +1,11 @@
 #include "cataloguing/zubo/stats_grid.h"
 
 #include "cataloguing/routines/grid_stripe.h"
+#include "cataloguing/zubo/list_form.h"
 
 #include <QHeaderView>
 
 namespace folium::zubo {
-
-namespace {
-
-int pixels(int twips) { return twips / 15; }
-
-}  // namespace
 
 StatsGrid::StatsGrid(int fixedColumns, QWidget* parent) : QTableWidget(parent), m_fixedColumns(fixedColumns) {
     setObjectName(QStringLiteral("msgrd"));
@@ -19,7 +14,7 @@ StatsGrid::StatsGrid(int fixedColumns, QWidget* parent) : QTableWidget(parent), 
     setSelectionMode(QAbstractItemView::SingleSelection);
     horizontalHeader()->hide();
     verticalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(pixels(300));
+    verticalHeader()->setDefaultSectionSize(twipsToPixels(300));
 }
 
 QTableWidgetItem* StatsGrid::cell(int row, int column) {
@@ -46,7 +41,7 @@ QString StatsGrid::text(int row, int column) const {
 void StatsGrid::setWidthsTwips(const QList<int>& twips) {
     for (int c = 0; c < twips.size() && c < columnCount(); ++c) {
         setColumnHidden(c, twips[c] == 0);
-        if (twips[c] > 0) setColumnWidth(c, pixels(twips[c]));
+        if (twips[c] > 0) setColumnWidth(c, twipsToPixels(twips[c]));
     }
 }
 
@@ -57,8 +52,8 @@ void StatsGrid::setColumnCentred(int column) {
 }
 
 void StatsGrid::setRowHeightTwips(int twips) {
-    verticalHeader()->setMinimumSectionSize(pixels(twips));
-    verticalHeader()->setDefaultSectionSize(pixels(twips));
+    verticalHeader()->setMinimumSectionSize(twipsToPixels(twips));
+    verticalHeader()->setDefaultSectionSize(twipsToPixels(twips));
 }
 
 void StatsGrid::stripe() {
