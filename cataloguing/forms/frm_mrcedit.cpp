@@ -1,6 +1,7 @@
 #include "frm_mrcedit.h"
 
 #include "form_button.h"
+#include "cataloguing/forms/catalogue_duplicate_check.h"
 #include "common/widgets/notices.h"
 
 #include "common/db/database.h"
@@ -119,42 +120,12 @@ void frm_MrcEdit::buildGrowth() {
 }
 
 void frm_MrcEdit::buildSearchFrame() {
-    QFont small(QStringLiteral("宋体"));
-    small.setPointSize(9);
-    FraCc = new QGroupBox(QString::fromUtf8(editor::kSearchFrame), this);
-    FraCc->setObjectName(QStringLiteral("FraCc"));
-    FraCc->setFont(small);
-    FraCc->setGeometry(twips(6780, 0, 4695, 3375));
-    CmbTj = new QComboBox(FraCc);
-    CmbTj->setObjectName(QStringLiteral("CmbTj"));
-    CmbTj->addItems(editor::SearchKeys());
-    CmbTj->setGeometry(twips(120, 300, 1100, 330));
-    TxtTj = new QLineEdit(FraCc);
-    TxtTj->setObjectName(QStringLiteral("TxtTj"));
-    TxtTj->setGeometry(twips(1260, 300, 2200, 330));
-    ui::selectAllOnEntry(TxtTj, ui::LateSelect::Always);
-    TxtTj->installEventFilter(this);
-    CmdCc = button(FraCc, "CmdCc", "查重(&F)", twips(3520, 270, 1050, 390));
-    BibGrd = new QTableWidget(FraCc);
-    BibGrd->setObjectName(QStringLiteral("BibGrd"));
-    BibGrd->setGeometry(twips(120, 720, 4455, 2175));
-    BibGrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    BibGrd->setSelectionBehavior(QAbstractItemView::SelectRows);
-    BibGrd->setSelectionMode(QAbstractItemView::SingleSelection);
-    BibGrd->verticalHeader()->hide();
-    BibGrd->horizontalHeader()->setStretchLastSection(true);  // a grown grid is filled
-    CmdDj = button(FraCc, "CmdDj", "多卷套录(&W)", twips(120, 2940, 1185, 375));
-    CmdTl = button(FraCc, "CmdTl", "套录(&T)", twips(1350, 2940, 1000, 375));
-    CmdFb = button(FraCc, "CmdFb", "复本(&B)", twips(2400, 2940, 1000, 375));
-    CmdXs = button(FraCc, "CmdXs", "新书(&N)", twips(3450, 2940, 1120, 375));
-
-    connect(CmdCc, &QPushButton::clicked, this, &frm_MrcEdit::CmdCc_Click);
-    connect(CmbTj, &QComboBox::activated, this, [this] { TxtTj->setFocus(); });
-    connect(BibGrd, &QTableWidget::cellClicked, this, [this](int, int) { BibGrd_Click(); });
-    connect(CmdDj, &QPushButton::clicked, this, &frm_MrcEdit::CmdDj_Click);
-    connect(CmdTl, &QPushButton::clicked, this, &frm_MrcEdit::CmdTl_Click);
-    connect(CmdFb, &QPushButton::clicked, this, &frm_MrcEdit::CmdFb_Click);
-    connect(CmdXs, &QPushButton::clicked, this, &frm_MrcEdit::CmdXs_Click);
+    CheckSteps steps;
+    steps.statement = [this](const QString& table, const QString& key, const QString& text, int maxRnt,
+                             const QDate& today) {
+        return editor::BuildSearchSql(table, key, text, maxRnt, today, m_db.kind());
+    };
+    m_check = carryDuplicateCheck(*this, m_db, m_session, m_hits, PanelLayout{}, std::move(steps));
 }
 
 void frm_MrcEdit::buildCommandFrame() {
@@ -468,32 +439,6 @@ bool frm_MrcEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Vtxt) return vtxtKey(key);
     if (watched == Vlst) return vlstKey(key);
     if (watched == TxtEd) return txtEdKey(key);
-    if (watched == TxtTj) {
-        try {
-            if (enter) {
-                CmdCc_Click();
-                return true;
-            }
-            if (key->modifiers() & Qt::ControlModifier) {
-                if (key->key() == Qt::Key_Up) {
-                    moveHit(-1);
-                    return true;
-                }
-                if (key->key() == Qt::Key_Down) {
-                    moveHit(1);
-                    return true;
-                }
-            }
-            if (CmbTj->currentText() == u"ISBN" && !key->text().isEmpty() && key->text() != key->text().toUpper()) {
-                TxtTj->insert(key->text().toUpper());
-                return true;
-            }
-        } catch (const std::exception& e) {
-            ui::showFailure(e);
-            return true;
-        }
-        return false;
-    }
     if (watched == Txtjc && enter) {
         Txtsl->setFocus();
         return true;

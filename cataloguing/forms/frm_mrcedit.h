@@ -35,6 +35,8 @@ class Database;
 
 namespace folium::catforms {
 
+class CatalogueDuplicateCheck;
+
 class frm_MrcEdit : public QDialog {
     Q_OBJECT
 public:
@@ -170,12 +172,8 @@ private:
     void Form_Load();
 
     // Search.
-    int LocalSearch(const QString& sql, const QVariantList& binds, const QString& table, bool fromCatalogue);
-    int OnlineSearch();
     void BandHits();
     bool hasHit() const;
-    QVariantMap currentHit() const;
-    void moveHit(int delta);
 
     // Field grid.
     void InitMarcGrid();
@@ -205,6 +203,7 @@ private:
     std::unique_ptr<marc::MarcPrompts> m_prompts;
 
     db::Recordset m_hits;
+    std::unique_ptr<CatalogueDuplicateCheck> m_check;
     db::Recordset m_copies;
     QString m_copiesKzh = QStringLiteral("0");
 

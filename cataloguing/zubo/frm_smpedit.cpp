@@ -1,5 +1,6 @@
 #include "cataloguing/zubo/frm_smpedit.h"
 
+#include "cataloguing/forms/catalogue_duplicate_check.h"
 #include "cataloguing/forms/form_button.h"
 #include "cataloguing/routines/operator_settings.h"
 #include "cataloguing/routines/para_lists.h"
@@ -72,41 +73,14 @@ void frm_SmpEdit::buildWindow() {
 }
 
 void frm_SmpEdit::buildSearchFrame() {
-    FraCc = new QGroupBox(QString::fromUtf8(editor::kSearchFrame), this);
-    FraCc->setObjectName(QStringLiteral("FraCc"));
-    FraCc->setFont(frameFont());
-    FraCc->setGeometry(6780 / 15, 0, 4695 / 15, 3375 / 15);
-    CmbTj = new QComboBox(FraCc);
-    CmbTj->setObjectName(QStringLiteral("CmbTj"));
-    CmbTj->addItems(simple::SimpleSearchKeys());
-    CmbTj->setCurrentIndex(-1);
-    CmbTj->setGeometry(120 / 15, 300 / 15, 1100 / 15, 330 / 15);
-    TxtTj = new QLineEdit(FraCc);
-    TxtTj->setObjectName(QStringLiteral("TxtTj"));
-    TxtTj->setGeometry(1260 / 15, 300 / 15, 2200 / 15, 330 / 15);
-    ui::selectAllOnEntry(TxtTj, ui::LateSelect::Always);
-    TxtTj->installEventFilter(this);
-    CmdCc = button(FraCc, "CmdCc", "查重(&F)", 3520, 270, 1050, 390);
-    BibGrd = new QTableWidget(FraCc);
-    BibGrd->setObjectName(QStringLiteral("BibGrd"));
-    BibGrd->setGeometry(120 / 15, 720 / 15, 4455 / 15, 2175 / 15);
-    BibGrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    BibGrd->setSelectionBehavior(QAbstractItemView::SelectRows);
-    BibGrd->setSelectionMode(QAbstractItemView::SingleSelection);
-    BibGrd->verticalHeader()->hide();
-    BibGrd->horizontalHeader()->setStretchLastSection(true);
-    CmdDj = button(FraCc, "CmdDj", "多卷套录(&W)", 120, 2940, 1185, 375);
-    CmdTl = button(FraCc, "CmdTl", "套录(&T)", 1350, 2940, 1000, 375);
-    CmdFb = button(FraCc, "CmdFb", "复本(&B)", 2400, 2940, 1000, 375);
-    CmdXs = button(FraCc, "CmdXs", "新书(&N)", 3450, 2940, 1120, 375);
-
-    connect(CmdCc, &QPushButton::clicked, this, &frm_SmpEdit::CmdCc_Click);
-    connect(CmbTj, &QComboBox::activated, this, [this] { TxtTj->setFocus(); });
-    connect(BibGrd, &QTableWidget::cellClicked, this, [this](int, int) { BibGrd_Click(); });
-    connect(CmdDj, &QPushButton::clicked, this, &frm_SmpEdit::CmdDj_Click);
-    connect(CmdTl, &QPushButton::clicked, this, &frm_SmpEdit::CmdTl_Click);
-    connect(CmdFb, &QPushButton::clicked, this, &frm_SmpEdit::CmdFb_Click);
-    connect(CmdXs, &QPushButton::clicked, this, &frm_SmpEdit::CmdXs_Click);
+    catforms::PanelLayout layout;
+    layout.keys = simple::SimpleSearchKeys();
+    layout.keyChosenAtStart = false;
+    catforms::CheckSteps steps;
+    steps.isbn = catforms::IsbnTerm::Hyphenated;
+    steps.statement = simple::MakeFindSql;
+    steps.localCaption = [](int hits) { return QStringLiteral("书目查重 [本地] 检中[%1]条书目").arg(hits); };
+    m_check = catforms::carryDuplicateCheck(*this, m_db, m_session, m_hits, layout, std::move(steps));
 }
 
 void frm_SmpEdit::buildCommandFrame() {
@@ -328,28 +302,6 @@ bool frm_SmpEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Vtxt) return vtxtKey(key);
     if (watched == Vlst) return vlstKey(key);
     if (watched == TxtEd) return txtEdKey(key);
-    if (watched == TxtTj) {
-        try {
-            if (enter) {
-                CmdCc_Click();
-                return true;
-            }
-            if (key->modifiers() & Qt::ControlModifier) {
-                if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
-                    moveHit(key->key() == Qt::Key_Up ? -1 : 1);
-                    return true;
-                }
-            }
-            if (CmbTj->currentText() == u"ISBN" && !key->text().isEmpty() && key->text() != key->text().toUpper()) {
-                TxtTj->insert(key->text().toUpper());
-                return true;
-            }
-        } catch (const std::exception& e) {
-            ui::showPlainFailure(e);
-            return true;
-        }
-        return false;
-    }
     if (watched == Txtjc && enter) {
         Txtsl->setFocus();
         return true;

@@ -32,6 +32,10 @@ namespace folium::db {
 class Database;
 }
 
+namespace folium::catforms {
+class CatalogueDuplicateCheck;
+}  // namespace folium::catforms
+
 namespace folium::zubo {
 
 class frm_SmpEdit : public QDialog {
@@ -138,12 +142,8 @@ private:
     void InitMarcGrid();
 
     // Search and hits.
-    int FindInSm(const QString& sql, const QVariantList& binds, const QString& table, bool fromCatalogue);
-    int OnlineSearch();
     void BandHits();
     bool hasHit() const;
-    QVariantMap currentHit() const;
-    void moveHit(int delta);
     void EditFromHit(const QString& state);
 
     // Template cells.
@@ -177,6 +177,7 @@ private:
     bool m_recordLoaded = false;
 
     db::Recordset m_hits;
+    std::unique_ptr<catforms::CatalogueDuplicateCheck> m_check;
     db::Recordset m_copies;
     QString m_copiesKzh = QStringLiteral("0");
 

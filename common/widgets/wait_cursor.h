@@ -2,6 +2,7 @@
 // The hourglass pointer while a long step runs: set when made, put back when
 // the scope ends (or earlier, by release(), before a message is shown).
 
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace folium::ui {

@@ -7,6 +7,7 @@
 #include "marcbatch/pool/marc_to_row.h"
 
 #include "cataloguing/editor/duplicate_search.h"
+#include "cataloguing/forms/duplicate_search_panel.h"
 #include "cataloguing/editor/hit_record.h"
 #include "cataloguing/editor/z39_client.h"
 #include "cataloguing/marc/record_defaults.h"
@@ -94,33 +95,27 @@ frm_MrcEdit::~frm_MrcEdit() {
 }
 
 void frm_MrcEdit::buildSearchFrame() {
-    QFont small(QStringLiteral("宋体"));
-    small.setPointSize(9);
-    Frame1 = new QGroupBox(QStringLiteral("联机检索"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFont(small);
-    Frame1->setGeometry(twips(6780, 0, 4695, 3200));
-    CmbTj = new QComboBox(Frame1);
-    CmbTj->setObjectName(QStringLiteral("CmbTj"));
-    CmbTj->addItems({QStringLiteral("ISBN"), QStringLiteral("题名"), QStringLiteral("著者"), QStringLiteral("丛书名"),
-                     QStringLiteral("分类号")});
-    CmbTj->setCurrentIndex(-1);
-    CmbTj->setGeometry(twips(120, 300, 1100, 330));
-    TxtTj = new QLineEdit(Frame1);
-    TxtTj->setObjectName(QStringLiteral("TxtTj"));
-    TxtTj->setGeometry(twips(1260, 300, 2200, 330));
-    ui::selectAllOnEntry(TxtTj, ui::LateSelect::Always);
-    TxtTj->installEventFilter(this);
-    CmdCc = button(Frame1, "CmdCc", "检索(F)", twips(3520, 270, 1050, 390));
-    BibGrd = new QTableWidget(Frame1);
-    BibGrd->setObjectName(QStringLiteral("BibGrd"));
-    BibGrd->setGeometry(twips(120, 720, 4455, 2000));
-    BibGrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    BibGrd->setSelectionBehavior(QAbstractItemView::SelectRows);
-    BibGrd->setSelectionMode(QAbstractItemView::SingleSelection);
-    BibGrd->verticalHeader()->hide();
-    BibGrd->verticalHeader()->setDefaultSectionSize(350 / 15);
-    BibGrd->horizontalHeader()->setStretchLastSection(true);
+    catforms::PanelLayout layout;
+    layout.frameName = "Frame1";
+    layout.caption = QStringLiteral("联机检索");
+    layout.frameHeight = 3200;
+    layout.gridHeight = 2000;
+    layout.gridRowHeight = 350;
+    layout.keys = {QStringLiteral("ISBN"), QStringLiteral("题名"), QStringLiteral("著者"), QStringLiteral("丛书名"),
+                   QStringLiteral("分类号")};
+    layout.keyChosenAtStart = false;
+    layout.searchCaption = "检索(F)";
+    layout.formButtons = false;
+    layout.hitCommands = false;
+    layout.hitKeys = false;
+    m_search = new catforms::DuplicateSearchPanel(this, m_hits, layout);
+    m_search->search = [this] { CmdCc_Click(); };
+    m_search->hitClicked = [this] { BibGrd_Click(); };
+    Frame1 = m_search->FraCc;
+    CmbTj = m_search->CmbTj;
+    TxtTj = m_search->TxtTj;
+    CmdCc = m_search->CmdCc;
+    BibGrd = m_search->BibGrd;
     pgb = new QProgressBar(Frame1);
     pgb->setObjectName(QStringLiteral("pgb"));
     pgb->setGeometry(twips(120, 2790, 3300, 300));
@@ -128,10 +123,7 @@ void frm_MrcEdit::buildSearchFrame() {
     CmdStop = button(Frame1, "CmdStop", "停止(&T)", twips(3520, 2760, 1050, 360), "停止联机检索");
     CmdStop->hide();
 
-    connect(CmdCc, &QPushButton::clicked, this, &frm_MrcEdit::CmdCc_Click);
     connect(CmdStop, &QPushButton::clicked, this, &frm_MrcEdit::CmdStop_Click);
-    connect(CmbTj, &QComboBox::activated, this, [this] { TxtTj->setFocus(); });
-    connect(BibGrd, &QTableWidget::cellClicked, this, [this](int, int) { BibGrd_Click(); });
 }
 
 void frm_MrcEdit::buildParameterFrame() {
@@ -438,10 +430,6 @@ bool frm_MrcEdit::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (watched == TxtTj && enter) {
-            CmdCc_Click();
-            return true;
-        }
         if (watched == Txtsl) {
             if (enter) {
                 Lst->setFocus();  // leaving the box takes the count

@@ -43,6 +43,10 @@ namespace folium::db {
 class Database;
 }
 
+namespace folium::catforms {
+class DuplicateSearchPanel;
+}
+
 namespace folium::quillset {
 
 inline constexpr char kNoServerChosen[] = "未选择联机检索服务器！";
@@ -153,7 +157,6 @@ private:
     void Form_Load();
     bool hasHits() const { return m_hits.isOpen() && m_hits.recordCount() > 0; }
     void showHit(int gridRow);
-    void fillHitRows(int from);
     void setFetching(bool on);
     void useServer(int position);
 
@@ -175,6 +178,7 @@ private:
     int m_lstTag = 0;                 // Lst.Tag
     bool m_lstBusy = false;           // the list is being filled or clicked
     db::Recordset m_hits;
+    catforms::DuplicateSearchPanel* m_search = nullptr;
     bool m_fetching = false;
     bool m_appending = false;  // rows only added since the grid was bound
     std::atomic<bool> m_stop = false;

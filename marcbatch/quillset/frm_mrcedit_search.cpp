@@ -8,11 +8,9 @@
 
 #include "cataloguing/editor/duplicate_search.h"
 #include "cataloguing/editor/hit_record.h"
+#include "cataloguing/forms/duplicate_search_panel.h"
 #include "cataloguing/marc/field_memo.h"
-#include "common/db/dates.h"
-#include "common/db/row.h"
 #include "common/dialogs/dialogs.h"
-#include "common/isbn/isbn.h"
 #include "common/text/describe.h"
 #include "common/widgets/notices.h"
 #include "common/widgets/wait_cursor.h"
@@ -24,7 +22,6 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -33,24 +30,6 @@
 #include <QThread>
 
 namespace folium::quillset {
-
-namespace {
-
-QString cellText(const QVariant& v, bool price) {
-    if (v.isNull() || !v.isValid()) return {};
-    if (price) {
-        try {
-            return db::Row({QStringLiteral("jg")}, {v}).money(0).toString();
-        } catch (const db::ValueError&) {
-            return v.toString();
-        }
-    }
-    if (v.typeId() == QMetaType::QDate) return db::dateText(v.toDate());
-    if (v.typeId() == QMetaType::QDateTime) return db::dateTimeText(v.toDateTime());
-    return v.toString();
-}
-
-}  // namespace
 
 void frm_MrcEdit::CmdCc_Click() {
     if (m_fetching) return;
@@ -65,16 +44,7 @@ void frm_MrcEdit::CmdCc_Click() {
             ui::dialogs().info(QString::fromUtf8(kNoServerChosen));
             return;
         }
-        if (CmbTj->currentText() == u"ISBN" && TxtTj->text().size() == 13) {
-            QString text = TxtTj->text();
-            const auto converted = isbn::CVT_ISBN(m_db, text);
-            if (converted.notice) ui::showNotice(*converted.notice);
-            TxtTj->setText(converted.value);
-            if (converted.value.isEmpty()) {
-                TxtTj->setFocus();
-                return;
-            }
-        }
+        if (!m_search->termReady(m_db, catforms::IsbnTerm::Ean13)) return;
         Frame1->setTitle(QStringLiteral("正在检索，请稍候...."));
         QApplication::processEvents();
         // Hits not stored in the pool are dropped without a question.
@@ -198,18 +168,11 @@ void frm_MrcEdit::BandGrd(db::Recordset& rs, int flag) {
     if (&rs != &m_hits) return;  // the file editor's records are not this window's hits
     try {
         if (!rs.isOpen() || rs.recordCount() == 0) {
-            BibGrd->clearContents();
-            BibGrd->setRowCount(1);
+            m_search->clearHits();
         } else {
             const bool appended = m_appending && BibGrd->rowCount() < rs.recordCount() &&
                                   BibGrd->columnCount() == rs.columnCount() && BibGrd->property("bound").toBool();
-            if (!appended) {
-                BibGrd->clearContents();
-                BibGrd->setColumnCount(rs.columnCount());
-                fillHitRows(0);
-            } else {
-                fillHitRows(BibGrd->rowCount());
-            }
+            m_search->fillHits(appended ? BibGrd->rowCount() : 0);
             BibGrd->setProperty("bound", true);
             if (!progress.isEmpty()) Frame1->setTitle(QStringLiteral("联机检索\u3000[") + progress + QLatin1Char(']'));
             if (flag == 1) {
@@ -224,36 +187,13 @@ void frm_MrcEdit::BandGrd(db::Recordset& rs, int flag) {
     }
 }
 
-void frm_MrcEdit::fillHitRows(int from) {
-    const int price = m_hits.columnIndex(QStringLiteral("jg"));
-    BibGrd->setRowCount(m_hits.recordCount());
-    for (int r = from; r < m_hits.recordCount(); ++r)
-        for (int c = 0; c < m_hits.columnCount(); ++c)
-            BibGrd->setItem(r, c, new QTableWidgetItem(cellText(m_hits.valueAt(r, c), c == price)));
-}
-
 void frm_MrcEdit::ShowBibHead() {
-    const QStringList headings = QString::fromUtf8(editor::kHitHeadings).split(QLatin1Char('|'));
-    if (BibGrd->columnCount() < headings.size()) BibGrd->setColumnCount(int(headings.size()));
-    QStringList labels;
-    for (int c = 0; c < BibGrd->columnCount(); ++c) labels << (c < headings.size() ? headings[c] : QString());
-    BibGrd->setHorizontalHeaderLabels(labels);
-    for (int c = 0; c < BibGrd->columnCount(); ++c) {
-        const int width = editor::HitColumnWidth(c);
-        BibGrd->setColumnHidden(c, width == 0);
-        if (width) BibGrd->setColumnWidth(c, width / 15);
-    }
+    m_search->showHeadings();
 }
 
 void frm_MrcEdit::BibGrd_Click() {
     try {
-        if (!hasHits()) {
-            BibGrd->setToolTip(QString());
-            return;
-        }
-        const int row = std::clamp(BibGrd->currentRow(), 0, m_hits.recordCount() - 1);
-        m_hits.setPosition(row);
-        BibGrd->setToolTip(m_hits.value(1).toString() + QStringLiteral("  ") + m_hits.value(2).toString());
+        if (!m_search->takeClickedHit()) return;
         ShowHitRecord();
         SetBrowseMode();
         CmdMdf->setEnabled(true);
@@ -272,9 +212,7 @@ void frm_MrcEdit::ShowHitRecord() {
             const QString error = marc::LoadMarcRecord(m_table, m_leader, record, m_defs, *m_prompts);
             if (!error.isEmpty()) throw std::runtime_error(error.toStdString());
         } else {
-            QVariantMap hit;
-            for (int c = 0; c < m_hits.columnCount(); ++c) hit[m_hits.columnNames().at(c).toLower()] = m_hits.value(c);
-            editor::MapHitColumns(m_table, hit);
+            editor::MapHitColumns(m_table, m_search->currentHit());
         }
         ShowMarcGrid();
     } catch (const std::exception& e) {

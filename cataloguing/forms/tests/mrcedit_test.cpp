@@ -172,6 +172,20 @@ TEST_P(MrcEditTest, DuplicateSearchCatalogueThenPoolThenServer) {
     EXPECT_EQ(w.table().row(0).data, QStringLiteral("自动生成"));
 }
 
+// A NUL typed (or pasted) into the search text is refused before anything is
+// searched: no hit is shown and no new record starts.
+TEST_P(MrcEditTest, ATypedNulIsRefusedBeforeTheSearch) {
+    addTitle("sm", "12", QStringLiteral("红楼梦"), "7-5000-4568-9");
+    frm_MrcEdit w(session, db());
+    const QString typed = QStringLiteral("红楼") + QChar(0) + QStringLiteral("梦");
+    search(w, QStringLiteral("题名"), typed);
+    EXPECT_EQ(dialogs.messages(), QStringList({QStringLiteral("输入的内容中含有空字符（NUL），请删除后重新输入！")}));
+    EXPECT_EQ(w.FraCc->title(), QStringLiteral("书目查重"));
+    EXPECT_FALSE(w.hits().isOpen());
+    EXPECT_EQ(w.EditState, "");
+    EXPECT_EQ(w.TxtTj->text(), typed);
+}
+
 TEST_P(MrcEditTest, NoServerAndNoHitStartsANewRecord) {
     frm_MrcEdit w(session, db());
     search(w, QStringLiteral("题名"), QStringLiteral("无此书"));

@@ -205,6 +205,19 @@ TEST_P(SimpleEditorTest, ANewBookFromSearchToSave) {
     EXPECT_EQ(db().scalar("select fz from sm where kzh = '8'").toString(), QStringLiteral("附注"));
 }
 
+// A NUL typed into the search text is refused before anything is searched:
+// no new record starts.
+TEST_P(SimpleEditorTest, ATypedNulIsRefusedBeforeTheSearch) {
+    frm_SmpEdit w(session, db());
+    w.CmbTj->setCurrentText(QStringLiteral("题名"));
+    w.TxtTj->setText(QStringLiteral("围") + QChar(0) + QStringLiteral("城"));
+    QTest::keyClick(w.TxtTj, Qt::Key_Return);
+    EXPECT_EQ(dialogs.messages(), QStringList({QStringLiteral("输入的内容中含有空字符（NUL），请删除后重新输入！")}));
+    EXPECT_EQ(w.EditState, "");
+    EXPECT_FALSE(w.hits().isOpen());
+    EXPECT_EQ(w.FraCc->title(), QStringLiteral("书目查重"));
+}
+
 TEST_P(SimpleEditorTest, BarcodesDownwardsAndFaultyCopies) {
     session.barcodeStep = -1;
     db().execute("insert into scxx (kzh, tmh) values ('1', '0000997')");

@@ -216,6 +216,18 @@ TEST_P(OnlineWindowTest, RefusesASearchWithoutTermOrServer) {
     EXPECT_EQ(form.Txtsl->text(), "512");
 }
 
+// A NUL in the term, sent with Enter, is refused before the server is asked.
+TEST_P(OnlineWindowTest, RefusesATermWithATypedNul) {
+    frm_MrcEdit form(session, db());
+    form.show();
+    form.CmbTj->setCurrentText(QStringLiteral("题名"));
+    form.TxtTj->setText(QStringLiteral("红楼") + QChar(0) + QStringLiteral("梦"));
+    QTest::keyClick(form.TxtTj, Qt::Key_Return);
+    EXPECT_EQ(dialogs.messages(), QStringList({QStringLiteral("输入的内容中含有空字符（NUL），请删除后重新输入！")}));
+    EXPECT_EQ(form.Frame1->title(), QStringLiteral("联机检索"));
+    EXPECT_FALSE(form.hits().isOpen());
+}
+
 TEST_P(OnlineWindowTest, NoServersConfigured) {
     db().execute("delete from marc_server");
     frm_MrcEdit form(session, db());
