@@ -190,6 +190,25 @@ TEST_P(MrcEditTest, NoServerAndNoHitStartsANewRecord) {
     }
 }
 
+// 取消 on a new record that no search found: the copies added to it leave the
+// grid with the recordset, not only the recordset.
+TEST_P(MrcEditTest, CancelWithoutAHitEmptiesTheCopiesGrid) {
+    db().execute("update \"user\" set zdtm = 1, tmh1 = '0000001', tmh2 = '0000100', tmh3 = '0000010' where id = 4");
+    frm_MrcEdit w(session, db());
+    search(w, QStringLiteral("题名"), QStringLiteral("无此书"));
+    ASSERT_EQ(w.EditState, "xs");
+    ASSERT_TRUE(w.hits().isOpen());
+    w.Txtsl->setText("3");
+    w.CmbCz_KeyPress();
+    ASSERT_EQ(w.TsGrd->rowCount(), 3);
+    w.CmdCancel_Click();
+    EXPECT_EQ(w.copies().recordCount(), 0);
+    EXPECT_EQ(w.TsGrd->rowCount(), 1);
+    EXPECT_EQ(w.TsGrd->item(0, 1), nullptr);
+    EXPECT_EQ(w.FraBook->title(), QStringLiteral("书册信息 共有[0]册图书"));
+    EXPECT_EQ(modeOf(w), kBrowse);
+}
+
 TEST_P(MrcEditTest, CommandsSetStatesAndModes) {
     addTitle("sm", "12", QStringLiteral("红楼梦"), "7-5000-4568-9");
     db().execute("insert into scxx (kzh, tmh, zt) values ('12', '0000001', '馆藏')");
