@@ -83,6 +83,18 @@ public:
     QLineEdit* TxtEd;
     QComboBox* CmbEd;
 
+    // Points the editor's members of the same names at the frame's controls.
+    template <class Editor>
+    void exposeControls(Editor& e) const {
+        e.FraBook = FraBook;
+        e.Txtjc = Txtjc;
+        e.Txtsl = Txtsl;
+        e.CmbCz = CmbCz;
+        e.TsGrd = TsGrd;
+        e.TxtEd = TxtEd;
+        e.CmbEd = CmbEd;
+    }
+
     // The command buttons a cell editor enables or hands the focus to; built
     // after the frame.
     void setCommandButtons(QPushButton* add, QPushButton* del, QPushButton* save);

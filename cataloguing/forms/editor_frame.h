@@ -10,13 +10,13 @@
 #include "common/db/recordset.h"
 
 #include <QFont>
+#include <QPushButton>
 #include <QString>
 
 #include <functional>
 
 class QGroupBox;
 class QLineEdit;
-class QPushButton;
 class QWidget;
 
 namespace folium::catforms {
@@ -44,6 +44,25 @@ struct CommandButtons {
 // the upper row, 保存 取消 关闭 and `bottom` in the lower one, created in that
 // order (their tab order); 增加, 修改, 删除, 保存 and 取消 disabled.
 CommandButtons buildCommandFrame(QWidget* form, ExtraButton top, ExtraButton bottom = {});
+
+// Points the editor's command members at the frame's buttons and connects the
+// commands both editors have to the editor's handlers of the same names; the
+// editor connects 关闭 and its extras itself.
+template <class Editor>
+void takeCommands(Editor& e, const CommandButtons& c) {
+    e.FraCmd = c.FraCmd;
+    e.CmdAdd = c.CmdAdd;
+    e.CmdMdf = c.CmdMdf;
+    e.CmdDel = c.CmdDel;
+    e.CmdSave = c.CmdSave;
+    e.CmdCancel = c.CmdCancel;
+    e.CmdClose = c.CmdClose;
+    QObject::connect(c.CmdAdd, &QPushButton::clicked, &e, &Editor::CmdAdd_Click);
+    QObject::connect(c.CmdMdf, &QPushButton::clicked, &e, &Editor::CmdMdf_Click);
+    QObject::connect(c.CmdDel, &QPushButton::clicked, &e, &Editor::CmdDel_Click);
+    QObject::connect(c.CmdSave, &QPushButton::clicked, &e, &Editor::CmdSave_Click);
+    QObject::connect(c.CmdCancel, &QPushButton::clicked, &e, &Editor::CmdCancel_Click);
+}
 
 class EditorFrame {
 public:

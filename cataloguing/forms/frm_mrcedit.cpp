@@ -169,23 +169,12 @@ void frm_MrcEdit::buildSearchFrame() {
 
 void frm_MrcEdit::buildCommandFrame() {
     m_commands = catforms::buildCommandFrame(this, {"CmdMout", "存为模板(&G)", 1185}, {"CmdMin", "载入模板(&Z)", 1185});
-    FraCmd = m_commands.FraCmd;
-    CmdAdd = m_commands.CmdAdd;
-    CmdMdf = m_commands.CmdMdf;
-    CmdDel = m_commands.CmdDel;
+    takeCommands(*this, m_commands);
     CmdMout = m_commands.top;
-    CmdSave = m_commands.CmdSave;
-    CmdCancel = m_commands.CmdCancel;
-    CmdClose = m_commands.CmdClose;
     CmdMin = m_commands.bottom;
     m_copiesFrame->setCommandButtons(CmdAdd, CmdDel, CmdSave);
 
-    connect(CmdAdd, &QPushButton::clicked, this, &frm_MrcEdit::CmdAdd_Click);
-    connect(CmdMdf, &QPushButton::clicked, this, &frm_MrcEdit::CmdMdf_Click);
-    connect(CmdDel, &QPushButton::clicked, this, &frm_MrcEdit::CmdDel_Click);
     connect(CmdMout, &QPushButton::clicked, this, &frm_MrcEdit::CmdMout_Click);
-    connect(CmdSave, &QPushButton::clicked, this, &frm_MrcEdit::CmdSave_Click);
-    connect(CmdCancel, &QPushButton::clicked, this, &frm_MrcEdit::CmdCancel_Click);
     connect(CmdClose, &QPushButton::clicked, this, &frm_MrcEdit::CmdClose_Click);
     connect(CmdMin, &QPushButton::clicked, this, &frm_MrcEdit::CmdMin_Click);
 }

@@ -18,13 +18,7 @@ void frm_MrcEdit::buildCopiesFrame() {
     };
     m_copiesFrame = new CopiesFrame(*this, m_session, m_db, CopiesState{m_copies, m_copiesKzh, chkbk, m_busy},
                                     std::move(options));
-    FraBook = m_copiesFrame->FraBook;
-    Txtjc = m_copiesFrame->Txtjc;
-    Txtsl = m_copiesFrame->Txtsl;
-    CmbCz = m_copiesFrame->CmbCz;
-    TsGrd = m_copiesFrame->TsGrd;
-    TxtEd = m_copiesFrame->TxtEd;
-    CmbEd = m_copiesFrame->CmbEd;
+    m_copiesFrame->exposeControls(*this);
 }
 
 void frm_MrcEdit::ShowCopies(const QString& kzh) { m_copiesFrame->ShowCopies(kzh); }

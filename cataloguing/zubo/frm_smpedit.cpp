@@ -114,21 +114,10 @@ void frm_SmpEdit::buildSearchFrame() {
 
 void frm_SmpEdit::buildCommandFrame() {
     m_commands = catforms::buildCommandFrame(this, {"CmdPar", "编目参数(&P)", 1485});
-    FraCmd = m_commands.FraCmd;
-    CmdAdd = m_commands.CmdAdd;
-    CmdMdf = m_commands.CmdMdf;
-    CmdDel = m_commands.CmdDel;
+    catforms::takeCommands(*this, m_commands);
     CmdPar = m_commands.top;
-    CmdSave = m_commands.CmdSave;
-    CmdCancel = m_commands.CmdCancel;
-    CmdClose = m_commands.CmdClose;
     m_copiesFrame->setCommandButtons(CmdAdd, CmdDel, CmdSave);
 
-    connect(CmdAdd, &QPushButton::clicked, this, &frm_SmpEdit::CmdAdd_Click);
-    connect(CmdMdf, &QPushButton::clicked, this, &frm_SmpEdit::CmdMdf_Click);
-    connect(CmdDel, &QPushButton::clicked, this, &frm_SmpEdit::CmdDel_Click);
-    connect(CmdSave, &QPushButton::clicked, this, &frm_SmpEdit::CmdSave_Click);
-    connect(CmdCancel, &QPushButton::clicked, this, &frm_SmpEdit::CmdCancel_Click);
     connect(CmdClose, &QPushButton::clicked, this, &QDialog::close);
     connect(CmdPar, &QPushButton::clicked, this, &frm_SmpEdit::CmdPar_Click);
 }

@@ -22,13 +22,7 @@ void frm_SmpEdit::buildCopiesFrame() {
     m_copiesFrame = new catforms::CopiesFrame(*this, m_session, m_db,
                                               catforms::CopiesState{m_copies, m_copiesKzh, chkbk, m_busy},
                                               std::move(options));
-    FraBook = m_copiesFrame->FraBook;
-    Txtjc = m_copiesFrame->Txtjc;
-    Txtsl = m_copiesFrame->Txtsl;
-    CmbCz = m_copiesFrame->CmbCz;
-    TsGrd = m_copiesFrame->TsGrd;
-    TxtEd = m_copiesFrame->TxtEd;
-    CmbEd = m_copiesFrame->CmbEd;
+    m_copiesFrame->exposeControls(*this);
 }
 
 void frm_SmpEdit::ShowCopies(const QString& kzh) { m_copiesFrame->ShowCopies(kzh); }
