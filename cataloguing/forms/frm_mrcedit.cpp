@@ -19,13 +19,11 @@
 #include "common/widgets/grow_layout.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFocusEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>

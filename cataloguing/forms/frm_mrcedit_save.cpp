@@ -12,7 +12,6 @@
 #include "common/platform/clock.h"
 
 #include <QPushButton>
-#include <QTableWidget>
 
 namespace folium::catforms {
 

@@ -10,7 +10,6 @@
 #include "common/widgets/entry_keys.h"
 #include "common/widgets/notices.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>

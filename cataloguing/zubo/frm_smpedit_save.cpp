@@ -11,10 +11,7 @@
 #include "common/platform/clock.h"
 #include "common/widgets/notices.h"
 
-#include <QGroupBox>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 
 namespace folium::zubo {
 
