@@ -2,6 +2,7 @@
 
 #include "form_button.h"
 #include "cataloguing/forms/copies_frame.h"
+#include "cataloguing/forms/dialog_prompts.h"
 #include "cataloguing/forms/editor_frame.h"
 #include "common/widgets/notices.h"
 
@@ -47,14 +48,11 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, cons
 
 }  // namespace
 
-// The record routines' questions and messages go through the dialogs seam.
-class frm_MrcEdit::Prompts : public marc::MarcPrompts {
+// The record routines' questions and messages go through the dialogs seam;
+// a changed table is shown at once.
+class frm_MrcEdit::Prompts : public DialogPrompts {
 public:
     explicit Prompts(frm_MrcEdit& form) : form_(form) {}
-    void inform(const QString& text) override { ui::dialogs().info(text); }
-    bool askYesNo(const QString& text) override {
-        return ui::dialogs().askYesNo(text, {}, ui::Icon::Information, ui::Button::Yes);
-    }
     void tableChanged() override { form_.ShowMarcGrid(); }
 
 private:

@@ -1,6 +1,7 @@
 #include "cataloguing/zubo/frm_smpedit.h"
 
 #include "cataloguing/forms/copies_frame.h"
+#include "cataloguing/forms/dialog_prompts.h"
 #include "cataloguing/forms/form_button.h"
 #include "cataloguing/routines/operator_settings.h"
 #include "cataloguing/routines/para_lists.h"
@@ -32,20 +33,11 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, int 
 
 }  // namespace
 
-// The record routines' questions and messages go through the dialogs seam.
-class frm_SmpEdit::Prompts : public marc::MarcPrompts {
-public:
-    void inform(const QString& text) override { ui::dialogs().info(text); }
-    bool askYesNo(const QString& text) override {
-        return ui::dialogs().askYesNo(text, {}, ui::Icon::Information, ui::Button::Yes);
-    }
-};
-
 frm_SmpEdit::frm_SmpEdit(cat::CatalogueSession& session, db::Database& db, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       m_session(session), m_db(db), m_template(simple::MakeTemplate()), m_defs(db),
-      m_prompts(std::make_unique<Prompts>()) {
+      m_prompts(std::make_unique<catforms::DialogPrompts>()) {
     setObjectName(QStringLiteral("frm_SmpEdit"));
     setWindowTitle(QStringLiteral("简单编目---带*标记的为必填项"));
     buildWindow();

@@ -132,7 +132,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    class Prompts;
 
     void buildWindow();
     void buildTemplateGrid();
