@@ -2,6 +2,7 @@
 
 #include "cataloguing/editor/duplicate_search.h"
 #include "cataloguing/forms/form_button.h"
+#include "cataloguing/forms/editor_frame.h"
 #include "common/db/dates.h"
 #include "common/db/recordset.h"
 #include "common/db/row.h"
@@ -45,8 +46,7 @@ QPushButton* panelButton(QWidget* parent, bool formButton, const char* name, con
 
 DuplicateSearchPanel::DuplicateSearchPanel(QWidget* form, db::Recordset& hits, const PanelLayout& layout)
     : QObject(form), m_hits(hits), m_hitKeys(layout.hitKeys) {
-    QFont small(QStringLiteral("宋体"));
-    small.setPointSize(9);
+    const QFont small = editorFrameFont();
     FraCc = new QGroupBox(layout.caption.isEmpty() ? QString::fromUtf8(editor::kSearchFrame) : layout.caption, form);
     FraCc->setObjectName(QString::fromLatin1(layout.frameName));
     FraCc->setFont(small);

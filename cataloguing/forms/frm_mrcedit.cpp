@@ -2,6 +2,9 @@
 
 #include "form_button.h"
 #include "cataloguing/forms/catalogue_duplicate_check.h"
+#include "cataloguing/forms/copies_frame.h"
+#include "cataloguing/forms/dialog_prompts.h"
+#include "cataloguing/forms/editor_frame.h"
 #include "common/widgets/notices.h"
 
 #include "common/db/database.h"
@@ -18,13 +21,11 @@
 #include "common/widgets/grow_layout.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFocusEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -48,14 +49,11 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, cons
 
 }  // namespace
 
-// The record routines' questions and messages go through the dialogs seam.
-class frm_MrcEdit::Prompts : public marc::MarcPrompts {
+// The record routines' questions and messages go through the dialogs seam;
+// a changed table is shown at once.
+class frm_MrcEdit::Prompts : public DialogPrompts {
 public:
     explicit Prompts(frm_MrcEdit& form) : form_(form) {}
-    void inform(const QString& text) override { ui::dialogs().info(text); }
-    bool askYesNo(const QString& text) override {
-        return ui::dialogs().askYesNo(text, {}, ui::Icon::Information, ui::Button::Yes);
-    }
     void tableChanged() override { form_.ShowMarcGrid(); }
 
 private:
@@ -88,6 +86,14 @@ void frm_MrcEdit::buildWindow() {
     buildCommandFrame();
     buildMenus();
     buildGrowth();
+    m_frame = std::make_unique<EditorFrame>(
+        m_session, EditorFrame::State{EditState, FromCatalogue, m_hits, m_copies, chkbk},
+        EditorFrame::Controls{FraCc, TxtTj, CmdDj, CmdTl, CmdFb, CmdXs, m_commands, m_copiesFrame},
+        EditorFrame::Hooks{.hasHit = [this] { return hasHit(); },
+                           .showHit = [this] { BibGrd_Click(); },
+                           .initNewRecord = [this] { InitNewRecord(); },
+                           .setBrowseMode = [this] { SetBrowseMode(); },
+                           .setEditMode = [this] { SetEditMode(); }});
 }
 
 void frm_MrcEdit::buildGrowth() {
@@ -129,43 +135,20 @@ void frm_MrcEdit::buildSearchFrame() {
 }
 
 void frm_MrcEdit::buildCommandFrame() {
-    FraCmd = new QGroupBox(QStringLiteral("操  作"), this);
-    FraCmd->setObjectName(QStringLiteral("FraCmd"));
-    QFont small(QStringLiteral("宋体"));
-    small.setPointSize(9);
-    FraCmd->setFont(small);
-    FraCmd->setGeometry(twips(6780, 6270, 4695, 1335));
-    CmdAdd = button(FraCmd, "CmdAdd", "增加(&A)", twips(120, 240, 975, 495));
-    CmdMdf = button(FraCmd, "CmdMdf", "修改(&M)", twips(1110, 240, 975, 495));
-    CmdDel = button(FraCmd, "CmdDel", "删除(&D)", twips(2100, 240, 975, 495));
-    CmdMout = button(FraCmd, "CmdMout", "存为模板(&G)", twips(3090, 240, 1185, 495));
-    CmdSave = button(FraCmd, "CmdSave", "保存(&S)", twips(120, 780, 975, 495));
-    CmdCancel = button(FraCmd, "CmdCancel", "取消(&C)", twips(1110, 780, 975, 495));
-    CmdClose = button(FraCmd, "CmdClose", "关闭(&X)", twips(2100, 780, 975, 495));
-    CmdMin = button(FraCmd, "CmdMin", "载入模板(&Z)", twips(3090, 780, 1185, 495));
-    for (QPushButton* b : {CmdAdd, CmdMdf, CmdDel, CmdSave, CmdCancel}) b->setEnabled(false);
+    m_commands = catforms::buildCommandFrame(this, {"CmdMout", "存为模板(&G)", 1185}, {"CmdMin", "载入模板(&Z)", 1185});
+    takeCommands(*this, m_commands);
+    CmdMout = m_commands.top;
+    CmdMin = m_commands.bottom;
+    m_copiesFrame->setCommandButtons(CmdAdd, CmdDel, CmdSave);
 
-    connect(CmdAdd, &QPushButton::clicked, this, &frm_MrcEdit::CmdAdd_Click);
-    connect(CmdMdf, &QPushButton::clicked, this, &frm_MrcEdit::CmdMdf_Click);
-    connect(CmdDel, &QPushButton::clicked, this, &frm_MrcEdit::CmdDel_Click);
     connect(CmdMout, &QPushButton::clicked, this, &frm_MrcEdit::CmdMout_Click);
-    connect(CmdSave, &QPushButton::clicked, this, &frm_MrcEdit::CmdSave_Click);
-    connect(CmdCancel, &QPushButton::clicked, this, &frm_MrcEdit::CmdCancel_Click);
     connect(CmdClose, &QPushButton::clicked, this, &frm_MrcEdit::CmdClose_Click);
     connect(CmdMin, &QPushButton::clicked, this, &frm_MrcEdit::CmdMin_Click);
 }
 
 void frm_MrcEdit::Form_Load() {
     try {
-        m_copies = editor::OpenCopies(m_db, QStringLiteral("0"));
-        m_copiesKzh = QStringLiteral("0");
-        const cat::ComboItems locations = cat::SetCombo(m_db, QStringLiteral("gcdz"));
-        if (locations.notice) ui::showNotice(*locations.notice);
-        if (locations.filled()) {
-            CmbCz->clear();
-            CmbCz->addItems(locations.items);
-        }
-        chkbk.init();
+        m_copiesFrame->Load();
         for (const Notice& n : cat::InitParameter(m_db, m_session)) ui::showNotice(n);
         m_shadedRow = 0;
         m_table.clear();
@@ -192,47 +175,22 @@ void frm_MrcEdit::keyPressEvent(QKeyEvent* event) {
 // ---- modes ---------------------------------------------------------------
 
 void frm_MrcEdit::SetBrowseMode() {
-    FraCc->setEnabled(true);
-    for (QPushButton* b : {CmdDj, CmdTl, CmdFb}) b->setEnabled(false);
-    CmdXs->setEnabled(true);
-    CmdAdd->setEnabled(false);
-    CmdDel->setEnabled(false);
-    CmdMdf->setEnabled(false);
-    CmdSave->setEnabled(false);
-    CmdCancel->setEnabled(false);
     CmdMin->setEnabled(true);
-    CmbCz->setEnabled(false);
     MarcGridLocked = true;
     CopyGridLocked = true;
-    if (TxtEd->isVisibleTo(this)) {
-        TxtEd->clear();
-        TxtEd->hide();
-    }
-    if (CmbEd->isVisibleTo(this)) CmbEd->hide();
-    TxtTj->setFocus();
+    m_frame->browseControls();
 }
 
 void frm_MrcEdit::SetEditMode() {
-    FraCc->setEnabled(false);
-    for (QPushButton* b : {CmdDj, CmdTl, CmdFb}) b->setEnabled(false);
-    CmdXs->setEnabled(true);
-    CmdAdd->setEnabled(true);
-    CmdDel->setEnabled(true);
-    CmdMdf->setEnabled(false);
-    CmdSave->setEnabled(true);
-    CmdCancel->setEnabled(true);
     CmdMin->setEnabled(false);
-    CmbCz->setEnabled(true);
     MarcGridLocked = false;
     CopyGridLocked = false;
+    m_frame->editControls();
 }
 
 void frm_MrcEdit::InitNewRecord() {
     try {
-        SetBrowseMode();
-        FraCc->setEnabled(false);
-        SetEditMode();
-        CmdMdf->setEnabled(false);
+        m_frame->newRecordModes();
         editor::NewRecordData(m_table, platform::clock().now());
         ShowMarcGrid();
     } catch (const std::exception& e) {
@@ -253,18 +211,9 @@ void frm_MrcEdit::CmdXs_Click() {
     }
 }
 
-void frm_MrcEdit::EditFromHit(const QString& state) {
-    if (!hasHit()) return;
-    EditState = state;
-    m_session.curKzh = 0;
-    ShowCopies(QStringLiteral("0"));
-    SetEditMode();
-    FraCc->setEnabled(false);
-}
-
 void frm_MrcEdit::CmdTl_Click() {
     try {
-        EditFromHit(QStringLiteral("tl"));
+        m_frame->EditFromHit(QStringLiteral("tl"));
     } catch (const std::exception& e) {
         ui::showFailure(e);
     }
@@ -272,12 +221,7 @@ void frm_MrcEdit::CmdTl_Click() {
 
 void frm_MrcEdit::CmdFb_Click() {
     try {
-        if (!hasHit()) return;
-        EditState = QStringLiteral("fb");
-        m_session.curKzh = FromCatalogue ? m_hits.value(0).toInt() : 0;
-        SetEditMode();
-        FraCc->setEnabled(false);
-        Txtsl->setFocus();
+        m_frame->CmdFb_Click();
     } catch (const std::exception& e) {
         ui::showFailure(e);
     }
@@ -285,7 +229,7 @@ void frm_MrcEdit::CmdFb_Click() {
 
 void frm_MrcEdit::CmdDj_Click() {
     try {
-        EditFromHit(QStringLiteral("dj"));
+        m_frame->EditFromHit(QStringLiteral("dj"));
     } catch (const std::exception& e) {
         ui::showFailure(e);
     }
@@ -293,8 +237,7 @@ void frm_MrcEdit::CmdDj_Click() {
 
 void frm_MrcEdit::CmdMdf_Click() {
     try {
-        SetEditMode();
-        if (EditState.isEmpty()) EditState = QStringLiteral("xg");
+        m_frame->CmdMdf_Click();
     } catch (const std::exception& e) {
         ui::showPlainFailure(e);
     }
@@ -302,24 +245,7 @@ void frm_MrcEdit::CmdMdf_Click() {
 
 void frm_MrcEdit::CmdCancel_Click() {
     try {
-        FraCc->setEnabled(true);
-        chkbk.init();
-        if (m_hits.isOpen()) {
-            m_copies.cancelBatch();
-            if (m_hits.recordCount() > 0) {
-                m_hits.cancelBatch();
-                BibGrd_Click();
-            } else {
-                InitNewRecord();
-                SetBrowseMode();
-            }
-        } else {
-            InitNewRecord();
-            SetBrowseMode();
-            m_copies.cancelBatch();
-            BandCopies();
-        }
-        TxtTj->setFocus();
+        m_frame->CmdCancel_Click();
     } catch (const std::exception& e) {
         ui::showFailure(e);
     }
@@ -332,11 +258,7 @@ void frm_MrcEdit::CmdClose_Click() {
 void frm_MrcEdit::CmdDel_Click() {
     try {
         if (!hasHit()) return;
-        if (TxtEd->isVisibleTo(this)) {
-            TxtEd->clear();
-            TxtEd->hide();
-        }
-        if (CmbEd->isVisibleTo(this)) CmbEd->hide();
+        m_copiesFrame->hideCopyEditors();
         if (!m_copies.isOpen() || m_copies.recordCount() == 0) {
             // A new record being edited is not the listed hit: only a hit on
             // screen can be deleted.
@@ -354,21 +276,7 @@ void frm_MrcEdit::CmdDel_Click() {
             SetBrowseMode();
             return;
         }
-        const QString barcode = m_copies.value(1).toString();
-        if (!ui::dialogs().askYesNo(QStringLiteral("您确认要删除图书[") + barcode + QStringLiteral("]吗？"), {},
-                                    ui::Icon::Information, ui::Button::Yes))
-            return;
-        const QString status = m_copies.value(8).toString();
-        if (status != QString::fromUtf8(editor::kStatusOnShelf) &&
-            !ui::dialogs().askYesNo(QStringLiteral("图书[") + barcode + QStringLiteral("]状态为[") + status +
-                                        QStringLiteral("]您确认要删除吗？"),
-                                    {}, ui::Icon::Information, ui::Button::Yes))
-            return;
-        const int row = m_copies.position() + 1;
-        chkbk.clear(row);
-        m_copies.deleteCurrent();
-        BandCopies();
-        CmdDel->setEnabled(false);
+        m_copiesFrame->DeleteCurrentCopy();
     } catch (const std::exception& e) {
         ui::showFailure(e);
     }
@@ -418,15 +326,11 @@ bool frm_MrcEdit::eventFilter(QObject* watched, QEvent* event) {
     }
     // A combo box that is typed into passes its events through its line edit.
     if (watched == Vlst->lineEdit()) watched = Vlst;
-    else if (watched == CmbEd->lineEdit()) watched = CmbEd;
-    else if (watched == CmbCz->lineEdit()) watched = CmbCz;
     if (event->type() == QEvent::FocusOut && !m_busy) {
         // Opening a combo's list, or a menu, is no leaving.
         if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) return false;
         if (watched == Vtxt && Vtxt->isVisibleTo(this)) Vtxt_LostFocus();
         else if (watched == Vlst && Vlst->isVisibleTo(this) && !Vlst->hasFocus()) Vlst_LostFocus();
-        else if (watched == TxtEd && TxtEd->isVisibleTo(this)) TxtEd_LostFocus();
-        else if (watched == CmbEd && CmbEd->isVisibleTo(this) && !CmbEd->hasFocus()) CmbEd_LostFocus();
         else if (watched == mrclst) {
             mrclst->clear();
             mrclst->hide();
@@ -435,34 +339,8 @@ bool frm_MrcEdit::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (watched == Vtxt) return vtxtKey(key);
     if (watched == Vlst) return vlstKey(key);
-    if (watched == TxtEd) return txtEdKey(key);
-    if (watched == Txtjc && enter) {
-        Txtsl->setFocus();
-        return true;
-    }
-    if (watched == Txtsl) {
-        if (enter) {
-            if (CmbCz->isEnabled()) CmbCz->setFocus();
-            return true;
-        }
-        const QString t = key->text();
-        if (!t.isEmpty() && key->key() != Qt::Key_Backspace && !(t.size() == 1 && t.at(0).isDigit())) {
-            QApplication::beep();
-            return true;
-        }
-        return false;
-    }
-    if (watched == CmbCz && enter) {
-        CmbCz_KeyPress();
-        return true;
-    }
-    if (watched == CmbEd && enter) {
-        CmbEd_KeyPress();
-        return true;
-    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -12,12 +12,14 @@
 #include "cataloguing/marc/db_field_definitions.h"
 #include "cataloguing/marc/field_table.h"
 #include "cataloguing/marc/marc_prompts.h"
+#include "cataloguing/forms/editor_frame.h"
 
 #include "common/db/recordset.h"
 
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -36,6 +38,7 @@ class Database;
 namespace folium::catforms {
 
 class CatalogueDuplicateCheck;
+class CopiesFrame;
 
 class frm_MrcEdit : public QDialog {
     Q_OBJECT
@@ -158,8 +161,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // 套录 and 多卷套录: a new record from the listed hit, in `state`, without copies.
-    void EditFromHit(const QString& state);
     class Prompts;
 
     void buildWindow();
@@ -189,11 +190,6 @@ private:
     // Holdings grid.
     void BandCopies();
     void commitCopyEditors();
-    bool txtEdKey(QKeyEvent* key);
-    void moveCopyEditor(int gridRow, int column);
-    QString copyCell(int gridRow, int column) const;
-    void setCopyCell(int gridRow, int column, const QString& text);
-    static QString displayValue(const QVariant& v, int column);
 
     cat::CatalogueSession& m_session;
     db::Database& m_db;
@@ -213,9 +209,10 @@ private:
     bool m_insertMode = false;
     bool m_addFieldColumn = true;
     std::vector<marc::Candidate> m_candidates;
-    int m_edRow = 0, m_edColumn = 0;    // holdings text editor's cell
-    int m_cmbRow = 0, m_cmbColumn = 0;  // holdings list editor's cell
-    bool m_busy = false;                // a commit is running
+    bool m_busy = false;  // a commit is running
+    CopiesFrame* m_copiesFrame = nullptr;
+    CommandButtons m_commands;
+    std::unique_ptr<EditorFrame> m_frame;
 };
 
 }  // namespace folium::catforms

@@ -6,12 +6,12 @@
 #include "common/widgets/notices.h"
 
 #include "cataloguing/catalog_save/save_command.h"
+#include "cataloguing/forms/copies_frame.h"
 #include "common/dialogs/dialogs.h"
 #include "cataloguing/marc/record_check.h"
 #include "common/platform/clock.h"
 
 #include <QPushButton>
-#include <QTableWidget>
 
 namespace folium::catforms {
 
@@ -44,9 +44,7 @@ void frm_MrcEdit::CmdSave_Click() {
         ShowMarcGrid();
 
         if (out.stage == catsave::SaveOutcome::CopiesRefused && out.problem) {
-            BandCopies();
-            TsGrd->setCurrentCell(out.problem->row - 1, out.problem->column);
-            TsGrd_Click(out.problem->row, out.problem->column);
+            m_copiesFrame->ShowRefusedCopy(out.problem->row, out.problem->column);
             return;
         }
         if (out.stage == catsave::SaveOutcome::Saved) {

@@ -10,6 +10,7 @@
 // hits count from 1.
 
 #include "cataloguing/editor/copies.h"
+#include "cataloguing/forms/editor_frame.h"
 #include "cataloguing/marc/db_field_definitions.h"
 #include "cataloguing/marc/field_table.h"
 #include "cataloguing/marc/marc_prompts.h"
@@ -34,6 +35,7 @@ class Database;
 
 namespace folium::catforms {
 class CatalogueDuplicateCheck;
+class CopiesFrame;
 }  // namespace folium::catforms
 
 namespace folium::zubo {
@@ -131,7 +133,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    class Prompts;
 
     void buildWindow();
     void buildTemplateGrid();
@@ -160,11 +161,6 @@ private:
     void ShowCopyHead();
     void ShowBibHead();
     void commitCopyEditors();
-    bool txtEdKey(QKeyEvent* key);
-    void TxtEd_Enter();
-    void CmbEd_Enter();
-    QString copyCell(int gridRow, int column) const;
-    void setCopyCell(int gridRow, int column, const QString& text);
     void hideCopyEditors();
 
     cat::CatalogueSession& m_session;
@@ -183,9 +179,10 @@ private:
 
     int m_vtxtRow = 0;  // template row of the open editors
     int m_vlstRow = 0;
-    int m_edRow = 0, m_edColumn = 0;
-    int m_cmbRow = 0, m_cmbColumn = 0;
     bool m_busy = false;
+    catforms::CopiesFrame* m_copiesFrame = nullptr;
+    catforms::CommandButtons m_commands;
+    std::unique_ptr<catforms::EditorFrame> m_frame;
 };
 
 }  // namespace folium::zubo

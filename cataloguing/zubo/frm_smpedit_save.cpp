@@ -4,16 +4,14 @@
 
 #include "cataloguing/zubo/frm_smpedit.h"
 
+#include "cataloguing/forms/copies_frame.h"
 #include "cataloguing/simple/simple_save.h"
 #include "common/db/database.h"
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
 #include "common/widgets/notices.h"
 
-#include <QGroupBox>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 
 namespace folium::zubo {
 
@@ -48,8 +46,7 @@ void frm_SmpEdit::CmdSave_Click() {
         ShowMarcGrid();
 
         if (out.save.stage == catsave::SaveOutcome::CopiesRefused && out.save.problem) {
-            BandCopies();
-            TsGrd_Click(out.save.problem->row, out.save.problem->column);
+            m_copiesFrame->ShowRefusedCopy(out.save.problem->row, out.save.problem->column);
             return;
         }
         if (out.save.stage == catsave::SaveOutcome::Saved) {
@@ -93,20 +90,7 @@ void frm_SmpEdit::CmdDel_Click() {
             SetBrowseMode();
             return;
         }
-        const QString barcode = m_copies.value(1).toString();
-        if (!ui::dialogs().askYesNo(QStringLiteral("您确认要删除图书[") + barcode + QStringLiteral("]吗？"), {},
-                                    ui::Icon::Question, ui::Button::Yes))
-            return;
-        const QString status = m_copies.value(8).toString();
-        if (status != QString::fromUtf8(editor::kStatusOnShelf) &&
-            !ui::dialogs().askYesNo(QStringLiteral("图书[") + barcode + QStringLiteral("]状态为[") + status +
-                                        QStringLiteral("]您确认要删除吗？"),
-                                    {}, ui::Icon::Question, ui::Button::Yes))
-            return;
-        chkbk.clear(m_copies.position() + 1);
-        m_copies.deleteCurrent();
-        BandCopies();
-        CmdDel->setEnabled(false);
+        m_copiesFrame->DeleteCurrentCopy();
     } catch (const std::exception& e) {
         ui::dialogs().info(QStringLiteral("CmdDel Error:") + folium::describe(e));
     }

@@ -204,6 +204,70 @@ TEST_P(MrcEditTest, NoServerAndNoHitStartsANewRecord) {
     }
 }
 
+// 取消 on a new record that no search found: the copies added to it leave the
+// grid with the recordset, not only the recordset.
+TEST_P(MrcEditTest, CancelWithoutAHitEmptiesTheCopiesGrid) {
+    db().execute("update \"user\" set zdtm = 1, tmh1 = '0000001', tmh2 = '0000100', tmh3 = '0000010' where id = 4");
+    frm_MrcEdit w(session, db());
+    search(w, QStringLiteral("题名"), QStringLiteral("无此书"));
+    ASSERT_EQ(w.EditState, "xs");
+    ASSERT_TRUE(w.hits().isOpen());
+    w.Txtsl->setText("3");
+    w.CmbCz_KeyPress();
+    ASSERT_EQ(w.TsGrd->rowCount(), 3);
+    w.CmdCancel_Click();
+    EXPECT_EQ(w.copies().recordCount(), 0);
+    EXPECT_EQ(w.TsGrd->rowCount(), 1);
+    EXPECT_EQ(w.TsGrd->item(0, 1), nullptr);
+    EXPECT_EQ(w.FraBook->title(), QStringLiteral("书册信息 共有[0]册图书"));
+    EXPECT_EQ(modeOf(w), kBrowse);
+}
+
+// The MARC editor's copy cells: an emptied cell keeps its value, a price that
+// is no amount is refused with "类型不匹配", and deleting a copy asks with the
+// information icon.
+TEST_P(MrcEditTest, CopyCellCommitsAndDeletionQuestion) {
+    addTitle("sm", "12", QStringLiteral("红楼梦"), "7-111-45678-5");
+    db().execute("insert into scxx (kzh, tmh, zt) values ('12', '0000001', '馆藏')");
+    frm_MrcEdit w(session, db());
+    search(w, "ISBN", "45678");
+    w.CmdFb_Click();
+    session.autoBarcode = false;
+    w.Txtsl->setText("1");
+    w.CmbCz_KeyPress();
+    ASSERT_EQ(w.copies().recordCount(), 2);
+    ASSERT_TRUE(w.TxtEd->isVisibleTo(&w));
+    w.TxtEd->setText("0000005");
+    w.TxtEd_LostFocus();
+    const QString price = w.TsGrd->item(1, 4)->text();
+    struct Case { int column; const char* typed; QString shown; QStringList messages; };
+    const Case cases[] = {
+        {1, "", "0000005", {}},
+        {2, "3", "3", {}},
+        {2, "", "3", {}},
+        {4, "", price, {}},
+        {4, "abc", price, {QStringLiteral("类型不匹配")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.column) + " " + c.typed);
+        dialogs.clear();
+        w.TsGrd_Click(2, c.column);
+        ASSERT_TRUE(w.TxtEd->isVisibleTo(&w));
+        w.TxtEd->setText(QString::fromUtf8(c.typed));
+        w.TxtEd_LostFocus();
+        EXPECT_EQ(w.TsGrd->item(1, c.column)->text(), c.shown);
+        EXPECT_EQ(dialogs.messages(), c.messages);
+    }
+    EXPECT_EQ(w.copies().value(1).toString(), "0000005");
+    dialogs.clear();
+    dialogs.answer(ui::Button::No);
+    w.CmdDel_Click();
+    ASSERT_EQ(dialogs.asked().size(), 1);
+    EXPECT_EQ(dialogs.messages(), QStringList({QStringLiteral("您确认要删除图书[0000005]吗？")}));
+    EXPECT_EQ(dialogs.asked().last().icon, ui::Icon::Information);
+    EXPECT_EQ(w.copies().recordCount(), 2);
+}
+
 TEST_P(MrcEditTest, CommandsSetStatesAndModes) {
     addTitle("sm", "12", QStringLiteral("红楼梦"), "7-5000-4568-9");
     db().execute("insert into scxx (kzh, tmh, zt) values ('12', '0000001', '馆藏')");

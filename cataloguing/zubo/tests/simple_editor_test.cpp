@@ -218,6 +218,53 @@ TEST_P(SimpleEditorTest, ATypedNulIsRefusedBeforeTheSearch) {
     EXPECT_EQ(w.FraCc->title(), QStringLiteral("书目查重"));
 }
 
+// The simple editor's copy cells: an emptied barcode or volume is stored, an
+// emptied price is not, a price that is no amount is refused with
+// "TXTED LOST:类型不匹配", and deleting a copy asks with the question icon.
+TEST_P(SimpleEditorTest, CopyCellCommitsAndDeletionQuestion) {
+    db().execute("insert into sm (kzh, sm, zzmc, isbn) values ('3', ?, ?, '7-111-45678-5')",
+                 {QStringLiteral("馆藏书"), QStringLiteral("某著")});
+    db().execute("insert into scxx (kzh, tmh, zt) values ('3', '0000001', '馆藏')");
+    frm_SmpEdit w(session, db());
+    w.CmbTj->setCurrentText("ISBN");
+    w.TxtTj->setText("45678");
+    w.CmdCc->click();
+    w.CmdFb_Click();
+    w.Txtsl->setText("1");
+    w.CmbCz_KeyPress();
+    ASSERT_EQ(w.copies().recordCount(), 2);
+    ASSERT_TRUE(w.TxtEd->isVisibleTo(&w));
+    w.TxtEd->setText("0000005");
+    w.TxtEd_LostFocus();
+    const QString price = copyCell(w, 2, 4);
+    struct Case { int column; const char* typed; QString shown; QStringList messages; };
+    const Case cases[] = {
+        {1, "", "", {}},
+        {2, "3", "3", {}},
+        {2, "", "", {}},
+        {4, "", price, {}},
+        {4, "abc", price, {QStringLiteral("TXTED LOST:类型不匹配")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.column) + " " + c.typed);
+        dialogs.clear();
+        w.TsGrd_Click(2, c.column);
+        ASSERT_TRUE(w.TxtEd->isVisibleTo(&w));
+        w.TxtEd->setText(QString::fromUtf8(c.typed));
+        w.TxtEd_LostFocus();
+        EXPECT_EQ(copyCell(w, 2, c.column), c.shown);
+        EXPECT_EQ(dialogs.messages(), c.messages);
+    }
+    EXPECT_EQ(w.copies().value(1).toString(), "");
+    dialogs.clear();
+    dialogs.answer(ui::Button::No);
+    w.CmdDel_Click();
+    ASSERT_EQ(dialogs.asked().size(), 1);
+    EXPECT_EQ(dialogs.messages(), QStringList({QStringLiteral("您确认要删除图书[]吗？")}));
+    EXPECT_EQ(dialogs.asked().last().icon, ui::Icon::Question);
+    EXPECT_EQ(w.copies().recordCount(), 2);
+}
+
 TEST_P(SimpleEditorTest, BarcodesDownwardsAndFaultyCopies) {
     session.barcodeStep = -1;
     db().execute("insert into scxx (kzh, tmh) values ('1', '0000997')");
