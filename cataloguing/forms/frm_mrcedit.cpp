@@ -85,7 +85,6 @@ void frm_MrcEdit::buildWindow() {
     buildSearchFrame();
     buildCopiesFrame();
     buildCommandFrame();
-    buildMenus();
     buildGrowth();
 }
 
@@ -441,32 +440,19 @@ void frm_MrcEdit::CmdMin_Click() {
 // ---- keys ------------------------------------------------------------------
 
 bool frm_MrcEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == MrcGrd->viewport() && event->type() == QEvent::Resize) {
-        FitMarcColumns();
-        return false;
-    }
     // A combo box that is typed into passes its events through its line edit.
-    if (watched == Vlst->lineEdit()) watched = Vlst;
-    else if (watched == CmbEd->lineEdit()) watched = CmbEd;
+    if (watched == CmbEd->lineEdit()) watched = CmbEd;
     else if (watched == CmbCz->lineEdit()) watched = CmbCz;
     if (event->type() == QEvent::FocusOut && !m_busy) {
         // Opening a combo's list, or a menu, is no leaving.
         if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) return false;
-        if (watched == Vtxt && Vtxt->isVisibleTo(this)) Vtxt_LostFocus();
-        else if (watched == Vlst && Vlst->isVisibleTo(this) && !Vlst->hasFocus()) Vlst_LostFocus();
-        else if (watched == TxtEd && TxtEd->isVisibleTo(this)) TxtEd_LostFocus();
+        if (watched == TxtEd && TxtEd->isVisibleTo(this)) TxtEd_LostFocus();
         else if (watched == CmbEd && CmbEd->isVisibleTo(this) && !CmbEd->hasFocus()) CmbEd_LostFocus();
-        else if (watched == mrclst) {
-            mrclst->clear();
-            mrclst->hide();
-        }
         return false;
     }
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (watched == Vtxt) return vtxtKey(key);
-    if (watched == Vlst) return vlstKey(key);
     if (watched == TxtEd) return txtEdKey(key);
     if (watched == TxtTj) {
         try {

@@ -35,6 +35,8 @@ class Database;
 
 namespace folium::catforms {
 
+class MarcFieldGrid;
+
 class frm_MrcEdit : public QDialog {
     Q_OBJECT
 public:
@@ -165,7 +167,6 @@ private:
     void buildSearchFrame();
     void buildCopiesFrame();
     void buildCommandFrame();
-    void buildMenus();
     void buildGrowth();
     void Form_Load();
 
@@ -178,15 +179,9 @@ private:
     void moveHit(int delta);
 
     // Field grid.
-    void InitMarcGrid();
-    void FitMarcColumns();
-    void FitMarcRows();
-    void writeGridRow(int tableRow);
     void commitMarcEditors();
     // The 010$a commit; *committed tells whether it stored the text itself.
     void GetPublishAndOpen(int tableRow, const QString& text, bool* committed);
-    bool vtxtKey(QKeyEvent* key);
-    bool vlstKey(QKeyEvent* key);
 
     // Holdings grid.
     void BandCopies();
@@ -208,12 +203,8 @@ private:
     db::Recordset m_copies;
     QString m_copiesKzh = QStringLiteral("0");
 
-    int m_vtxtRow = 0;  // grid row of the open text cell editor
-    int m_vlstRow = 0;
+    MarcFieldGrid* m_grid = nullptr;
     int m_shadedRow = 0;
-    bool m_insertMode = false;
-    bool m_addFieldColumn = true;
-    std::vector<marc::Candidate> m_candidates;
     int m_edRow = 0, m_edColumn = 0;    // holdings text editor's cell
     int m_cmbRow = 0, m_cmbColumn = 0;  // holdings list editor's cell
     bool m_busy = false;                // a commit is running

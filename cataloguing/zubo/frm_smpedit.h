@@ -32,6 +32,10 @@ namespace folium::db {
 class Database;
 }
 
+namespace folium::catforms {
+class CellEditorGrid;
+}
+
 namespace folium::zubo {
 
 class frm_SmpEdit : public QDialog {
@@ -180,8 +184,7 @@ private:
     db::Recordset m_copies;
     QString m_copiesKzh = QStringLiteral("0");
 
-    int m_vtxtRow = 0;  // template row of the open editors
-    int m_vlstRow = 0;
+    catforms::CellEditorGrid* m_cells = nullptr;  // the grid and its two editors
     int m_edRow = 0, m_edColumn = 0;
     int m_cmbRow = 0, m_cmbColumn = 0;
     bool m_busy = false;
