@@ -99,6 +99,38 @@ TEST_P(MarcFieldGridTest, AValueChosenFromTheListIsTheEntrysValue) {
     }
 }
 
+// Indicators chosen for a field go to each of its rows and show in its
+// caption, whether the grid is drawn again or only the captions change; a
+// cancelled choice is no edit.
+TEST_P(MarcFieldGridTest, IndicatorsChosenOrCancelled) {
+    for (const bool redraw : {false, true}) {
+        SCOPED_TRACE(redraw ? "grid drawn again" : "captions only");
+        table.row(1).indicators = table.row(2).indicators = table.row(3).indicators = QStringLiteral("  ");
+        std::optional<QString> answer;
+        QString asked;
+        MarcGridOptions options;
+        options.indicatorsRedrawGrid = redraw;
+        MarcGridHooks hooks;
+        hooks.indicators = [&](const QString& field, const QString& current) {
+            asked = field + "|" + current;
+            return answer;
+        };
+        MarcFieldGrid& g = make(options, std::move(hooks));
+        changes = 0;
+        g.setCurrent(3, 0);
+        g.editIndicators();
+        EXPECT_EQ(asked, QStringLiteral("200 名200|  "));
+        EXPECT_EQ(changes, 0);
+        answer = QStringLiteral("1 ");
+        g.setCurrent(3, 0);
+        g.editIndicators();
+        EXPECT_EQ(changes, 1);
+        for (int r = 1; r <= 3; ++r) EXPECT_EQ(table.row(r).indicators, "1 ") << r;
+        EXPECT_TRUE(g.grid()->item(1, 0)->text().startsWith(QStringLiteral("200[1 ]")))
+            << g.grid()->item(1, 0)->text().toStdString();
+    }
+}
+
 // A pinyin whose look-up fails says so and leaves the cell as it was.
 TEST_P(MarcFieldGridTest, PinyinLookUpFailureLeavesTheCell) {
     table.row(2).data = QStringLiteral("旧拼音");
