@@ -11,6 +11,7 @@
 
 #include "common/db/database.h"
 #include "common/dialogs/dialogs.h"
+#include "cataloguing/editor/field_grid.h"
 #include "cataloguing/editor/isbn_check.h"
 #include "cataloguing/editor/pinyin.h"
 #include "common/isbn/isbn.h"
@@ -27,14 +28,6 @@
 
 namespace folium::catforms {
 
-namespace {
-
-bool isRow(const marc::MarcRow& row, const char* tag, const char* code) {
-    return row.tag == QLatin1String(tag) && row.code == QLatin1String(code);
-}
-
-}  // namespace
-
 void frm_MrcEdit::buildMarcGrid() {
     MarcGridOptions options;
     options.look.geometry = QRect(0, 0, 6735 / 15, 7575 / 15);
@@ -44,20 +37,20 @@ void frm_MrcEdit::buildMarcGrid() {
     hooks.locked = [this] { return MarcGridLocked; };
     hooks.committing = [this](int r, QString& text) {
         bool committed = false;
-        if (isRow(m_table.row(r), "010", "a") && !text.isEmpty()) GetPublishAndOpen(r, text, &committed);
+        if (editor::IsSubfield(m_table.row(r), "010", "a") && !text.isEmpty()) GetPublishAndOpen(r, text, &committed);
         return committed;
     };
     hooks.typed = [](const marc::MarcRow& row, const QString& t) -> std::optional<QString> {
-        if (isRow(row, "010", "d")) {
+        if (editor::IsSubfield(row, "010", "d")) {
             const QChar c = t.at(0);
             if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('/')) return t;
             return std::nullopt;
         }
-        if (isRow(row, "690", "a") || isRow(row, "010", "a")) return t.toUpper();
+        if (editor::IsSubfield(row, "690", "a") || editor::IsSubfield(row, "010", "a")) return t.toUpper();
         return t;
     };
     hooks.entered = [](const marc::MarcRow& row, const QString& text) {
-        if (!isRow(row, "010", "d")) return text;
+        if (!editor::IsSubfield(row, "010", "d")) return text;
         const auto price = cat::CalcPrice(text);
         if (price.notice) ui::showNotice(*price.notice);
         return price.value.toString();

@@ -30,10 +30,6 @@ QTableWidgetItem* gridItem(const QString& text) {
     return item;
 }
 
-bool isRow(const marc::MarcRow& row, const char* tag, const char* code) {
-    return row.tag == QLatin1String(tag) && row.code == QLatin1String(code);
-}
-
 // The label columns wrap a caption wider than the column.
 class CaptionWrapDelegate final : public QStyledItemDelegate {
 public:
@@ -247,7 +243,7 @@ void MarcFieldGrid::click(int gridRow, int column) {
         } else {
             if (m_options.guardRows) {
                 m_text->setReadOnly(row.tag == u"001");
-                m_text->setToolTip(isRow(row, "690", "a")
+                m_text->setToolTip(editor::IsSubfield(row, "690", "a")
                                        ? QStringLiteral("按组合键 Ctrl + F 启动计算机辅助分类程序！")
                                        : QString());
             }
@@ -324,7 +320,7 @@ bool MarcFieldGrid::textKey(QKeyEvent* key) {
             return true;
         }
         if (m_options.ctrlFPicksClass && key->key() == Qt::Key_F && (key->modifiers() & Qt::ControlModifier)) {
-            if (isRow(row, "690", "a") && canPickClass()) {
+            if (editor::IsSubfield(row, "690", "a") && canPickClass()) {
                 // The chosen number waits in the cell; the editor opens on it again.
                 const std::optional<QString> picked = m_hooks.classPicker(m_text->text());
                 if (picked) m_grid->item(r, 2)->setText(*picked);

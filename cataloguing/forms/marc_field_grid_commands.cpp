@@ -115,7 +115,7 @@ void MarcFieldGrid::popUp(const QPoint& at) {
     if (index.column() == 0) {
         fieldMenu->popup(global);
     } else if (index.column() == 1) {
-        fzfl->setEnabled(row.tag == u"690" && row.code == u"a" && canPickClass());
+        fzfl->setEnabled(editor::IsSubfield(row, "690", "a") && canPickClass());
         scpy->setEnabled(row.code == u"A");
         subfieldMenu->popup(global);
     }

@@ -7,6 +7,7 @@
 #include "marcbatch/online/hit_defaults.h"
 #include "marcbatch/pool/marc_to_row.h"
 
+#include "cataloguing/editor/field_grid.h"
 #include "cataloguing/editor/isbn_check.h"
 #include "cataloguing/forms/marc_field_grid.h"
 #include "cataloguing/marc/record_check.h"
@@ -33,7 +34,7 @@ void frm_MrcEdit::buildMarcGrid() {
     hooks.committing = [this](int r, QString& text) {
         const marc::MarcRow& row = m_table.row(r);
         // an ISBN found wrong is stored as typed too
-        if (row.tag == u"010" && row.code == u"a" && !text.isEmpty()) isbnLeft(text);
+        if (editor::IsSubfield(row, "010", "a") && !text.isEmpty()) isbnLeft(text);
         return false;
     };
     hooks.typed = [](const marc::MarcRow& row, const QString& t) { return marcbatch::CellKey(row.tag, row.code, t); };
