@@ -27,6 +27,11 @@
 
 namespace folium::editor {
 
+// Whether `row` is subfield `code` of field `tag` ("690", "a").
+inline bool IsSubfield(const marc::MarcRow& row, const char* tag, const char* code) {
+    return row.tag == QLatin1String(tag) && row.code == QLatin1String(code);
+}
+
 QString FieldCaption(const marc::MarcRow& row);
 QString SubfieldCaption(const marc::MarcRow& row);
 

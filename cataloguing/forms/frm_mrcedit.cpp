@@ -84,7 +84,6 @@ void frm_MrcEdit::buildWindow() {
     buildSearchFrame();
     buildCopiesFrame();
     buildCommandFrame();
-    buildMenus();
     buildGrowth();
     m_frame = std::make_unique<EditorFrame>(
         m_session, EditorFrame::State{EditState, FromCatalogue, m_hits, m_copies, chkbk},
@@ -315,33 +314,6 @@ void frm_MrcEdit::CmdMin_Click() {
     } catch (const std::exception& e) {
         ui::dialogs().info(QString::fromUtf8(editor::kTemplateLoadError) + folium::describe(e));
     }
-}
-
-// ---- keys ------------------------------------------------------------------
-
-bool frm_MrcEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == MrcGrd->viewport() && event->type() == QEvent::Resize) {
-        FitMarcColumns();
-        return false;
-    }
-    // A combo box that is typed into passes its events through its line edit.
-    if (watched == Vlst->lineEdit()) watched = Vlst;
-    if (event->type() == QEvent::FocusOut && !m_busy) {
-        // Opening a combo's list, or a menu, is no leaving.
-        if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) return false;
-        if (watched == Vtxt && Vtxt->isVisibleTo(this)) Vtxt_LostFocus();
-        else if (watched == Vlst && Vlst->isVisibleTo(this) && !Vlst->hasFocus()) Vlst_LostFocus();
-        else if (watched == mrclst) {
-            mrclst->clear();
-            mrclst->hide();
-        }
-        return false;
-    }
-    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (watched == Vtxt) return vtxtKey(key);
-    if (watched == Vlst) return vlstKey(key);
-    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace folium::catforms

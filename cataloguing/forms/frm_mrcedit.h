@@ -39,6 +39,7 @@ namespace folium::catforms {
 
 class CatalogueDuplicateCheck;
 class CopiesFrame;
+class MarcFieldGrid;
 
 class frm_MrcEdit : public QDialog {
     Q_OBJECT
@@ -155,7 +156,6 @@ public:
     std::function<void(const QString& prefix)> openPublisherForm;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // Esc neither closes the editor nor drops the record being worked on.
     void keyPressEvent(QKeyEvent* event) override;
@@ -168,7 +168,6 @@ private:
     void buildSearchFrame();
     void buildCopiesFrame();
     void buildCommandFrame();
-    void buildMenus();
     void buildGrowth();
     void Form_Load();
 
@@ -177,15 +176,9 @@ private:
     bool hasHit() const;
 
     // Field grid.
-    void InitMarcGrid();
-    void FitMarcColumns();
-    void FitMarcRows();
-    void writeGridRow(int tableRow);
     void commitMarcEditors();
     // The 010$a commit; *committed tells whether it stored the text itself.
     void GetPublishAndOpen(int tableRow, const QString& text, bool* committed);
-    bool vtxtKey(QKeyEvent* key);
-    bool vlstKey(QKeyEvent* key);
 
     // Holdings grid.
     void BandCopies();
@@ -203,12 +196,8 @@ private:
     db::Recordset m_copies;
     QString m_copiesKzh = QStringLiteral("0");
 
-    int m_vtxtRow = 0;  // grid row of the open text cell editor
-    int m_vlstRow = 0;
+    MarcFieldGrid* m_grid = nullptr;
     int m_shadedRow = 0;
-    bool m_insertMode = false;
-    bool m_addFieldColumn = true;
-    std::vector<marc::Candidate> m_candidates;
     bool m_busy = false;  // a commit is running
     CopiesFrame* m_copiesFrame = nullptr;
     CommandButtons m_commands;

@@ -35,6 +35,7 @@ class Database;
 
 namespace folium::catforms {
 class CatalogueDuplicateCheck;
+class CellEditorGrid;
 class CopiesFrame;
 }  // namespace folium::catforms
 
@@ -177,8 +178,7 @@ private:
     db::Recordset m_copies;
     QString m_copiesKzh = QStringLiteral("0");
 
-    int m_vtxtRow = 0;  // template row of the open editors
-    int m_vlstRow = 0;
+    catforms::CellEditorGrid* m_cells = nullptr;  // the grid and its two editors
     bool m_busy = false;
     catforms::CopiesFrame* m_copiesFrame = nullptr;
     catforms::CommandButtons m_commands;

@@ -8,6 +8,7 @@
 #include "cataloguing/catalog_save/catalog_routines.h"
 #include "cataloguing/editor/value_list.h"
 #include "cataloguing/forms/cbs_tj.h"
+#include "cataloguing/forms/cell_editor_grid.h"
 #include "cataloguing/forms/mrcedit_dialogs.h"
 #include "cataloguing/routines/price.h"
 #include "cataloguing/simple/value_entry.h"
@@ -19,7 +20,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -35,34 +35,23 @@ bool isNumber(const QString& text) {
 }  // namespace
 
 void frm_SmpEdit::buildTemplateGrid() {
-    MrcGrd = new QTableWidget(this);
-    MrcGrd->setObjectName(QStringLiteral("MrcGrd"));
-    MrcGrd->setGeometry(0, 0, 6735 / 15, 7575 / 15);
-    MrcGrd->setColumnCount(2);
-    MrcGrd->verticalHeader()->hide();
-    MrcGrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MrcGrd->setSelectionMode(QAbstractItemView::SingleSelection);
+    catforms::CellEditorLook look;
+    look.geometry = QRect(0, 0, 6735 / 15, 7575 / 15);
+    look.columns = 2;
+    look.valueColumn = 1;
+    look.indent = 50 / 15;
+    const QString colours = QStringLiteral("background-color: rgb(192,192,255); color: blue;");
+    look.textStyle = QStringLiteral("QLineEdit { %1 }").arg(colours);
+    look.listStyle = QStringLiteral("QComboBox { %1 }").arg(colours);
+    m_cells = new catforms::CellEditorGrid(this, look, this);
+    MrcGrd = m_cells->grid();
+    Vtxt = m_cells->textEditor();
+    Vlst = m_cells->listEditor();
     MrcGrd->setWordWrap(false);
-
-    const QString look = QStringLiteral("background-color: rgb(192,192,255); color: blue;");
-    Vtxt = new QLineEdit(MrcGrd->viewport());
-    Vtxt->setObjectName(QStringLiteral("Vtxt"));
-    Vtxt->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(look));
-    Vtxt->hide();
-    Vtxt->installEventFilter(this);
-    Vlst = new QComboBox(MrcGrd->viewport());
-    Vlst->setObjectName(QStringLiteral("Vlst"));
-    Vlst->setEditable(true);
-    Vlst->setStyleSheet(QStringLiteral("QComboBox { %1 }").arg(look));
-    Vlst->hide();
-    Vlst->installEventFilter(this);
-    Vlst->lineEdit()->installEventFilter(this);
-
-    connect(MrcGrd, &QTableWidget::cellClicked, this, [this](int row, int column) { MrcGrd_Click(row + 1, column); });
-    connect(Vlst, &QComboBox::activated, this, [this](int index) { Vlst_Choose(index); });
-    connect(MrcGrd->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    m_cells->onScroll = [this] {
         if (!m_busy) commitTemplateEditors();
-    });
+    };
+    connect(MrcGrd, &QTableWidget::cellClicked, this, [this](int row, int column) { MrcGrd_Click(row + 1, column); });
 }
 
 // ---- drawing ---------------------------------------------------------------
@@ -135,47 +124,30 @@ void frm_SmpEdit::MrcGrd_Click(int gridRow, int column) {
         commitTemplateEditors();
         const simple::TemplateRow& row = m_template[gridRow];
         MrcGrd->setCurrentCell(gridRow - 1, 1);
-        const QRect cell = MrcGrd->visualItemRect(MrcGrd->item(gridRow - 1, 1));
-        const QRect at(cell.left() + 50 / 15, cell.top(), cell.width(), cell.height());
         const QString text = cellText(gridRow);
         if (row.hasList()) {
-            Vlst->clear();
-            Vlst->addItems(editor::ValueListItems(row.list));
-            Vlst->setGeometry(at);
-            m_vlstRow = gridRow;
-            if (text.isEmpty()) Vlst->setCurrentIndex(0);
-            else Vlst->setEditText(text);
-            Vlst->show();
-            Vlst->setFocus();
+            m_cells->openList(gridRow, editor::ValueListItems(row.list), text, true);
             return;
         }
-        Vtxt->setGeometry(at);
         const bool automatic = row.tag == u"czy" || row.tag == u"801";
         Vtxt->setReadOnly(automatic || row.tag == u"001");
         if (automatic) Vtxt->setToolTip(QStringLiteral("此字段值自动生成，不可修改！"));
         else if (row.tag == u"690") Vtxt->setToolTip(QStringLiteral("按组合键 Ctrl + F 启动计算机辅助分类程序！"));
         else Vtxt->setToolTip(QString());
-        m_vtxtRow = gridRow;
-        Vtxt->setText(text);
-        Vtxt->selectAll();
-        Vtxt->show();
-        Vtxt->setFocus();
+        m_cells->openText(gridRow, text);
     } catch (const std::exception& e) {
         ui::showPlainFailure(e);
     }
 }
 
-void frm_SmpEdit::Vlst_Choose(int index) {
-    if (index < 0) return;
-    Vlst->setEditText(editor::ValueListChoice(Vlst->itemText(index)));
-}
+void frm_SmpEdit::Vlst_Choose(int index) { m_cells->chooseListEntry(index); }
 
 void frm_SmpEdit::Vlst_LostFocus() {
     if (m_busy) return;
     m_busy = true;
     try {
         const QString text = Vlst->currentText().trimmed();
-        const int r = m_vlstRow;
+        const int r = m_cells->listRow();
         if (Vlst->isVisibleTo(this) && r >= 1 && r <= simple::kLastTemplateRow && text != m_template[r].value) {
             m_template[r].value = text;
             setCell(r, text);
@@ -193,7 +165,7 @@ void frm_SmpEdit::Vtxt_LostFocus() {
     m_busy = true;
     try {
         QString text = Vtxt->text().trimmed();
-        const int r = m_vtxtRow;
+        const int r = m_cells->textRow();
         if (Vtxt->isVisibleTo(this) && r >= 1 && r <= simple::kLastTemplateRow) {
             bool stored = true;
             if (r == simple::kRowIsbn && !text.isEmpty()) {
@@ -260,7 +232,7 @@ void frm_SmpEdit::showCopiesFrameFocus() {
 
 bool frm_SmpEdit::vtxtKey(QKeyEvent* key) {
     try {
-        const int r = m_vtxtRow;
+        const int r = m_cells->textRow();
         if (r < 1 || r > simple::kLastTemplateRow) return false;
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         auto moveDown = [this, r] {
@@ -310,7 +282,7 @@ bool frm_SmpEdit::vtxtKey(QKeyEvent* key) {
 }
 
 bool frm_SmpEdit::vlstKey(QKeyEvent* key) {
-    const int r = m_vlstRow;
+    const int r = m_cells->listRow();
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (key->key() == Qt::Key_Up && r >= 2) {
         Vlst_LostFocus();
@@ -327,7 +299,7 @@ bool frm_SmpEdit::vlstKey(QKeyEvent* key) {
 
 void frm_SmpEdit::ClassPicker() {
     try {
-        const int r = m_vtxtRow;
+        const int r = m_cells->textRow();
         const auto& picker = catforms::marcEditorDialogs().classPicker;
         if (!picker) return;
         m_session.classNo = Vtxt->text();

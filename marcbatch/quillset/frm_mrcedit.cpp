@@ -82,7 +82,6 @@ frm_MrcEdit::frm_MrcEdit(QuillsetSession& session, db::Database& db, QWidget* pa
     buildSearchFrame();
     buildParameterFrame();
     buildCommandFrame();
-    buildMenus();
     // The ISBN conversion of the search term and of 010$a runs this routine.
     isbn::registerIsbnRoutines(db::ProcedureRegistry::instance());
     // Every record the pool conversion fills shows in this window's hit list.
@@ -443,15 +442,8 @@ bool frm_MrcEdit::eventFilter(QObject* watched, QEvent* event) {
             }
             return false;
         }
-        if (watched == Vtxt) return vtxtKey(key);
-        if (watched == Vlst || watched == Vlst->lineEdit()) return vlstKey(key);
     } else if (event->type() == QEvent::FocusOut) {
         if (watched == Txtsl) Txtsl_LostFocus();
-        if (watched == Vtxt && !m_busy) Vtxt_LostFocus();
-        if (watched == mrclst && !mrclst->hasFocus()) {
-            mrclst->clear();
-            mrclst->hide();
-        }
     }
     return QDialog::eventFilter(watched, event);
 }

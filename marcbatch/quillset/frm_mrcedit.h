@@ -45,6 +45,7 @@ class Database;
 
 namespace folium::catforms {
 class DuplicateSearchPanel;
+class MarcFieldGrid;
 }
 
 namespace folium::quillset {
@@ -153,20 +154,14 @@ private:
     void buildParameterFrame();
     void buildCommandFrame();
     void buildMarcGrid();
-    void buildMenus();
     void Form_Load();
     bool hasHits() const { return m_hits.isOpen() && m_hits.recordCount() > 0; }
     void showHit(int gridRow);
     void setFetching(bool on);
     void useServer(int position);
 
-    void writeGridRow(int tableRow);
     void commitMarcEditors();
-    void storeCell(int tableRow, const QString& text);
     void isbnLeft(QString& text);
-    bool vtxtKey(QKeyEvent* key);
-    bool vlstKey(QKeyEvent* key);
-    void moveEditor(int gridRow);
 
     QuillsetSession& m_session;
     db::Database& m_db;
@@ -183,12 +178,7 @@ private:
     bool m_appending = false;  // rows only added since the grid was bound
     std::atomic<bool> m_stop = false;
     bool m_closeAfterFetch = false;  // closing asked for during a fetch
-    int m_vtxtRow = 0;
-    int m_vlstRow = 0;
-    bool m_busy = false;
-    bool m_insertMode = false;
-    bool m_addFieldColumn = true;
-    std::vector<marc::Candidate> m_candidates;
+    catforms::MarcFieldGrid* m_grid = nullptr;
 };
 
 }  // namespace folium::quillset

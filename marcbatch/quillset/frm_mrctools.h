@@ -39,6 +39,10 @@ namespace folium::db {
 class Database;
 }
 
+namespace folium::catforms {
+class MarcFieldGrid;
+}
+
 namespace folium::quillset {
 
 class frm_MrcTools : public QDialog {
@@ -95,8 +99,6 @@ public:
     void ViewMarc_Click();
     void fzfl_Click();
     void scpy_Click();
-    // The menus a right click opens over a cell (column 0 or 1).
-    void popUpMenu(int row, int column, const QPoint& at);
 
     // State shared by reading, list, editing and saving.
     QList<QByteArray> RecordTexts;
@@ -110,7 +112,6 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class Prompts;
@@ -124,12 +125,6 @@ private:
     bool yieldRead(int readId);
     void exportList();
     void importList();
-    int currentTableRow() const;
-    void placeEditor(QWidget* editor, int row);
-    void commitText(bool hide);
-    void commitList(bool hide);
-    void moveEditor(int row);
-    QString MakePingYin(int row);
 
     QuillsetSession& m_session;
     db::Database& m_db;
@@ -138,10 +133,7 @@ private:
     marc::MarcFieldTable m_table;
     marc::Leader m_leader;
     QString m_cutShort;
-    bool m_addField = true;  // mrclst: fields or subfields
-    bool m_addInsert = true; // mrclst: insert or append
-    QList<QString> m_addValueLists;
-    int m_addRow = 0;
+    catforms::MarcFieldGrid* m_grid = nullptr;
     // Reading: the read running or paused, and whether it is to stop.
     int m_readId = 0;
     bool m_readOpen = false;
