@@ -16,6 +16,7 @@
 #include "circulation/queries/book_search.h"
 #include "circulation/queries/card_queries.h"
 #include "cataloguing/editor/copies.h"
+#include "cataloguing/labels/label_settings.h"
 #include "periodicals/records/catalogue.h"
 #include "periodicals/records/periodical_routines.h"
 #include "periodicals/records/subscribers.h"
@@ -253,6 +254,39 @@ const QList<SaveCase>& saveCases() {
              };
          },
          [](db::Database& db) { return cell(db, "select dhxm from qkdh"); }},
+        {"标签设置: label settings, first row",
+         [](db::Database& db) { db.execute("delete from bqcs"); },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             const auto read = labels::loadLabelSettings(db);
+             return [&db, read, ws] {
+                 cat::LabelParams params = cat::LabelParams::defaults();
+                 params.frnt = typed(ws);
+                 const labels::SettingsBoxes texts = {"210", "297", "8", "3", "0", "0", "30", "5", "0", "0", "0", "0"};
+                 labels::saveLabelSettings(db, read, texts, true, params);
+             };
+         },
+         [](db::Database& db) {
+             return db.scalar("select count(*) from bqcs").toInt() == 1 ? cell(db, "select frnt from bqcs")
+                                                                         : QStringLiteral("rows: ") + cell(db, "select count(*) from bqcs");
+         }},
+        {"标签设置: label settings, the only row",
+         [](db::Database& db) {
+             db.execute("delete from bqcs");
+             db.execute("insert into bqcs (dyfx,zzkd,zzcd,hs,ls,frnt) values (?,210,297,8,3,'宋体')", {true});
+         },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             const auto read = labels::loadLabelSettings(db);
+             return [&db, read, ws] {
+                 cat::LabelParams params = cat::LabelParams::defaults();
+                 params.frnt = typed(ws);
+                 const labels::SettingsBoxes texts = {"210", "297", "8", "3", "0", "0", "30", "5", "0", "0", "0", "0"};
+                 labels::saveLabelSettings(db, read, texts, true, params);
+             };
+         },
+         [](db::Database& db) {
+             return db.scalar("select count(*) from bqcs").toInt() == 1 ? cell(db, "select frnt from bqcs")
+                                                                         : QStringLiteral("rows: ") + cell(db, "select count(*) from bqcs");
+         }},
     };
     return cases;
 }
