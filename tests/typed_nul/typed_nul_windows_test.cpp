@@ -60,6 +60,24 @@ W& as(QWidget& w) {
     return static_cast<W&>(w);
 }
 
+// A window of one database, loaded as its program loads it.
+template <typename W>
+std::unique_ptr<QWidget> loaded(db::Database& db, Sessions&) {
+    auto w = std::make_unique<W>(db);
+    w->Form_Load();
+    return w;
+}
+
+// The report centre with its first report chosen; a report runs on a double click.
+std::unique_ptr<QWidget> reportCentre(db::Database& db, Sessions& s) {
+    auto w = std::make_unique<gaxu::frm_main>(s.gaxu, db);
+    w->setEndProcess([] {});
+    w->Form_Load();
+    w->lv->setCurrentRow(0);
+    return w;
+}
+void runSelectedReport(QWidget& w) { as<gaxu::frm_main>(w).lv_DblClick(); }
+
 const QList<NulCase>& nulCases() {
     static const QList<NulCase> cases = {
         {"读者管理",
@@ -86,53 +104,18 @@ const QList<NulCase>& nulCases() {
         {"图书订购管理: 查重",
          [](db::Database& db, Sessions&) { return std::make_unique<yelk::frm_tsdg>(db, QStringLiteral("王采购")); },
          "Text2", nullptr, [](QWidget& w) { as<yelk::frm_tsdg>(w).Command1_Click(); }},
-        {"期刊报纸登到管理",
-         [](db::Database& db, Sessions&) {
-             auto w = std::make_unique<wopa::frm_bkdd>(db);
-             w->Form_Load();
-             return w;
-         },
-         "Text2", "Command1"},
-        {"期刊报纸订购管理: 查重",
-         [](db::Database& db, Sessions&) {
-             auto w = std::make_unique<wopa::frm_bkdg>(db);
-             w->Form_Load();
-             return w;
-         },
-         "Text2", "Command1"},
+        {"期刊报纸登到管理", loaded<wopa::frm_bkdd>, "Text2", "Command1"},
+        {"期刊报纸订购管理: 查重", loaded<wopa::frm_bkdg>, "Text2", "Command1"},
         {"期刊报纸订购管理: 订户",
-         [](db::Database& db, Sessions&) {
-             auto w = std::make_unique<wopa::frm_bkdg>(db);
-             w->Form_Load();
-             w->cmdAdd_Click();  // a new subscriber: the subscriber search opens
+         [](db::Database& db, Sessions& s) {
+             auto w = loaded<wopa::frm_bkdg>(db, s);
+             static_cast<wopa::frm_bkdg&>(*w).cmdAdd_Click();  // a new subscriber: the subscriber search opens
              return w;
          },
          "Text3", "Command2"},
-        {"期刊装订管理",
-         [](db::Database& db, Sessions&) {
-             auto w = std::make_unique<wopa::frm_qkzd>(db);
-             w->Form_Load();
-             return w;
-         },
-         "Text2", "Command1"},
-        {"报表中心: 读者单位",
-         [](db::Database& db, Sessions& s) {
-             auto w = std::make_unique<gaxu::frm_main>(s.gaxu, db);
-             w->setEndProcess([] {});
-             w->Form_Load();
-             w->lv->setCurrentRow(0);
-             return w;
-         },
-         "Combo1", nullptr, [](QWidget& w) { as<gaxu::frm_main>(w).lv_DblClick(); }},
-        {"报表中心: 号码",
-         [](db::Database& db, Sessions& s) {
-             auto w = std::make_unique<gaxu::frm_main>(s.gaxu, db);
-             w->setEndProcess([] {});
-             w->Form_Load();
-             w->lv->setCurrentRow(0);
-             return w;
-         },
-         "Text1", nullptr, [](QWidget& w) { as<gaxu::frm_main>(w).lv_DblClick(); }},
+        {"期刊装订管理", loaded<wopa::frm_qkzd>, "Text2", "Command1"},
+        {"报表中心: 读者单位", reportCentre, "Combo1", nullptr, runSelectedReport},
+        {"报表中心: 号码", reportCentre, "Text1", nullptr, runSelectedReport},
     };
     return cases;
 }
