@@ -21,6 +21,8 @@ PACKAGES=(
   libyaz-dev libxml2-dev libxslt1-dev libsodium-dev libxlsxwriter-dev libzint-dev
   # the import wizard's sources: Excel workbooks (FreeXL) and Access databases (mdbtools)
   libfreexl-dev mdbtools-dev
+  # PostgreSQL's client library: the password verifier of the terminals' login
+  libpq-dev
   # the import tests write their workbooks and dBase/FoxPro tables with these
   python3-xlwt python3-dbf
   # tests and benchmarks (unzip: the workbook tests read back the written sheets)

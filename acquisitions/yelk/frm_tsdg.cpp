@@ -8,6 +8,7 @@
 #include "common/platform/clock.h"
 #include "common/text/describe.h"
 #include "common/text/typed_integer.h"
+#include "common/widgets/typed_search.h"
 
 #include <QDateEdit>
 #include <algorithm>
@@ -562,6 +563,7 @@ void frm_tsdg::showNoHits() {
 }
 
 void frm_tsdg::Command1_Click() {
+    if (ui::refuseUnsearchableText({Text2})) return;
     clear_mx();
     try {
         m_hits = acq::searchCatalogue(m_db, acq::SearchBy(cmb1->currentIndex()), Text2->text());

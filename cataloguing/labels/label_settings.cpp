@@ -1,6 +1,7 @@
 #include "cataloguing/labels/label_settings.h"
 
 #include "common/db/database.h"
+#include "common/db/row_as_read.h"
 
 #include <cmath>
 #include <limits>
@@ -18,6 +19,14 @@ struct CheckStep {
     SettingsBox box;
     const char* message;
 };
+// Every column of the row, as it is read and written.
+QStringList rowColumns() {
+    QStringList columns{QStringLiteral("dyfx")};
+    for (const char* c : kNumberColumns) columns << QLatin1String(c);
+    for (const char* c : {"frnt", "ftbd", "ftsz", "fa", "za", "ja"}) columns << QLatin1String(c);
+    return columns;
+}
+
 const CheckStep kCheckOrder[] = {
     {SettingsBox::Lg, "纸张长度输入错误！"}, {SettingsBox::Wd, "纸张宽度输入错误！"},
     {SettingsBox::Hs, "输入错误！"},         {SettingsBox::Ls, "输入错误！"},
@@ -75,8 +84,7 @@ std::optional<SettingsRefusal> checkLabelSettings(const SettingsBoxes& texts) {
 }
 
 std::optional<StoredLabelSettings> loadLabelSettings(db::Database& db) {
-    const db::ResultTable t = db.select(QStringLiteral(
-        "select dyfx,zzkd,zzcd,hs,ls,hj,jj,dycd,dygd,tp,bt,lf,rt,frnt,ftbd,ftsz,fa,za,ja from bqcs"));
+    const db::ResultTable t = db.select(QStringLiteral("select %1 from bqcs").arg(rowColumns().join(u',')));
     if (t.rowCount() == 0) return std::nullopt;
     const db::Row r = t.row(0);
     StoredLabelSettings s;
@@ -86,31 +94,26 @@ std::optional<StoredLabelSettings> loadLabelSettings(db::Database& db) {
     s.fa = alignmentCode(r, 16);
     s.za = alignmentCode(r, 17);
     s.ja = alignmentCode(r, 18);
+    s.row = t.rows[0];
     return s;
 }
 
-void saveLabelSettings(db::Database& db, const SettingsBoxes& texts, bool portrait, cat::LabelParams& params) {
+void saveLabelSettings(db::Database& db, const std::optional<StoredLabelSettings>& asRead, const SettingsBoxes& texts,
+                       bool portrait, cat::LabelParams& params) {
     if (const auto refusal = checkLabelSettings(texts)) throw db::DbError(refusal->message);
     QVariantList values{portrait};
     for (const QString& text : texts) values << text.toDouble();  // the number as typed
     values << params.frnt << params.ftbd << params.ftsz << params.fa << params.za << params.ja;
 
-    QString assignments = QStringLiteral("dyfx=?");
-    QString columns = QStringLiteral("dyfx");
-    for (const char* c : kNumberColumns) {
-        assignments += QStringLiteral(",%1=?").arg(QLatin1String(c));
-        columns += QLatin1Char(',') + QLatin1String(c);
+    // One row: the row as loaded is rewritten, the first save inserts it.
+    const QStringList columns = rowColumns();
+    if (asRead) {
+        db::UpdateAsRead::onlyRow(QStringLiteral("bqcs")).set(columns, asRead->row, values).run(db);
+    } else {
+        db::UpdateAsRead first = db::UpdateAsRead::intoEmptyTable(QStringLiteral("bqcs"));
+        for (int i = 0; i < columns.size(); ++i) first.write(columns[i], values[i]);
+        first.run(db);
     }
-    assignments += QStringLiteral(",frnt=?,ftbd=?,ftsz=?,fa=?,za=?,ja=?");
-    columns += QStringLiteral(",frnt,ftbd,ftsz,fa,za,ja");
-
-    db::Transaction tx(db);
-    // One row: the table's only row is rewritten, the first save inserts it.
-    if (db.execute(QStringLiteral("update bqcs set ") + assignments, values) == 0)
-        db.execute(QStringLiteral("insert into bqcs (%1) values (%2)")
-                       .arg(columns, QStringList(values.size(), QStringLiteral("?")).join(u',')),
-                   values);
-    tx.commit();
 
     params.dyfx = portrait;
     qint16* numbers[kSettingsBoxes] = {&params.zzkd, &params.zzcd, &params.hs, &params.ls, &params.hj, &params.jj,

@@ -11,15 +11,19 @@
 //   roundedSetting("10.5")      -> 10, "11.5" -> 12 (a half to the even neighbour);
 //                                  nullopt for no number or beyond 16 bits
 //   loadLabelSettings(db)       -> the stored row for the dialog, nullopt when bqcs is empty
-//   saveLabelSettings(db, texts, portrait, params)
+//   saveLabelSettings(db, asRead, texts, portrait, params)
 //                                  writes the row (the numbers as typed, the font and
-//                                  alignments of params), inserting it into an empty
-//                                  table, and gives params the orientation and the
-//                                  rounded numbers; checked texts only. Throws DbError.
+//                                  alignments of params) over the row as loaded
+//                                  (asRead; nullopt: the table was read empty and the
+//                                  row is inserted), and gives params the orientation
+//                                  and the rounded numbers; checked texts only. Throws
+//                                  DbError, RowChangedError when another workstation
+//                                  saved the settings after they were loaded.
 
 #include "cataloguing/routines/label_params.h"
 
 #include <QString>
+#include <QVariantList>
 
 #include <array>
 #include <optional>
@@ -54,10 +58,12 @@ struct StoredLabelSettings {
     bool portrait = true;
     std::array<std::optional<QString>, kSettingsBoxes> numbers;  // nullopt: Null in the row
     qint16 fa = 0, za = 0, ja = 0;                               // Null read as 0
+    QVariantList row;                                            // every column as read
 };
 // Throws DbError (also for a stored alignment other than 0, 1 or 2).
 std::optional<StoredLabelSettings> loadLabelSettings(db::Database& db);
 
-void saveLabelSettings(db::Database& db, const SettingsBoxes& texts, bool portrait, cat::LabelParams& params);
+void saveLabelSettings(db::Database& db, const std::optional<StoredLabelSettings>& asRead, const SettingsBoxes& texts,
+                       bool portrait, cat::LabelParams& params);
 
 }  // namespace folium::labels

@@ -178,7 +178,8 @@ QLineEdit* frm_prtset::box(int index) const {
 
 void frm_prtset::Form_Load() {
     try {
-        const std::optional<labels::StoredLabelSettings> stored = labels::loadLabelSettings(m_db);
+        m_read = labels::loadLabelSettings(m_db);
+        const std::optional<labels::StoredLabelSettings>& stored = m_read;
         if (!stored) return;  // the first save inserts the row; the boxes keep their first values
         (stored->portrait ? OptV : OptH)->setChecked(true);
         for (int i = 0; i < labels::kSettingsBoxes; ++i)
@@ -215,7 +216,7 @@ void frm_prtset::CmdSav_Click() {
             box(int(refusal->box))->setFocus();
             return;
         }
-        labels::saveLabelSettings(m_db, texts, OptV->isChecked(), m_session.labelParams);
+        labels::saveLabelSettings(m_db, m_read, texts, OptV->isChecked(), m_session.labelParams);
         accept();
     } catch (const std::exception& e) {
         ui::showFailure(e);

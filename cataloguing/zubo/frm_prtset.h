@@ -2,10 +2,15 @@
 // "标签设置": the label sheet (paper, orientation, labels across, gaps, label
 // size, margins), the alignment of each label line and the label font. The
 // font and alignment choices take effect in the running program at once;
-// "保存(&S)" checks the boxes, stores the one row of bqcs and gives the program
-// the orientation and numbers; "关闭(&C)" (or Esc) stores nothing.
+// "保存(&S)" checks the boxes, stores the one row of bqcs over the row as loaded
+// (refused when another workstation saved the settings meanwhile) and gives the
+// program the orientation and numbers; "关闭(&C)" (or Esc) stores nothing.
+
+#include "cataloguing/labels/label_settings.h"
 
 #include <QDialog>
+
+#include <optional>
 
 class QButtonGroup;
 class QLineEdit;
@@ -60,6 +65,7 @@ private:
     cat::CatalogueSession& m_session;
     db::Database& m_db;
     QList<QLineEdit*> m_chain;  // the Enter order
+    std::optional<labels::StoredLabelSettings> m_read;  // the row as the window loaded it
 };
 
 }  // namespace folium::zubo

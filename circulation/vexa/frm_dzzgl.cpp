@@ -9,6 +9,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/db/server_clock.h"
 #include "common/widgets/date_box.h"
+#include "common/widgets/typed_search.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -235,6 +236,7 @@ void FrmDzzgl::search() {
         m_searchText->setFocus();
         return;
     }
+    if (ui::refuseUnsearchableText({m_searchText})) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         if (m_searchType->currentIndex() < 0) m_searchType->setCurrentIndex(0);

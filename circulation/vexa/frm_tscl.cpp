@@ -8,6 +8,7 @@
 #include "common/db/database.h"
 #include "common/db/dates.h"
 #include "common/dialogs/dialogs.h"
+#include "common/widgets/typed_search.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -216,7 +217,7 @@ void FrmTscl::search() {
     const QString text = m_text->text().trimmed();
     m_text->setText(text);
     if (text.isEmpty()) ui::dialogs().messageBox(QString::fromUtf8(kEmptySearchText), QString(), ui::Icon::Information);
-    else showTsxx(text);
+    else if (!ui::refuseUnsearchableText({m_text})) showTsxx(text);
     m_text->setFocus();
 }
 

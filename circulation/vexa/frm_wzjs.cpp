@@ -10,6 +10,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/oplog/operation_log.h"
 #include "common/text/describe.h"
+#include "common/widgets/typed_search.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -240,6 +241,7 @@ void frm_wzjs::Command1_Click() {
         Text1->setFocus();
         return;
     }
+    if (ui::refuseUnsearchableText({Text1})) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         if (Combo1->currentIndex() < 0) Combo1->setCurrentIndex(0);

@@ -1,6 +1,7 @@
 #include "common/db/row_as_read.h"
 
 #include "common/db/dates.h"
+#include "common/db/named_lock.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -97,6 +98,10 @@ UpdateAsRead::UpdateAsRead(const QString& table, const QStringList& keyColumns, 
                       table);
 }
 
+UpdateAsRead UpdateAsRead::onlyRow(const QString& table) { return UpdateAsRead(table, Target::OnlyRow); }
+
+UpdateAsRead UpdateAsRead::intoEmptyTable(const QString& table) { return UpdateAsRead(table, Target::EmptyTable); }
+
 UpdateAsRead& UpdateAsRead::set(const QString& column, const QVariant& asRead, const QVariant& value) {
     m_columns << Column{column, asRead, value, true, true};
     return *this;
@@ -124,6 +129,7 @@ UpdateAsRead& UpdateAsRead::write(const QString& column, const QVariant& value) 
 }
 
 void UpdateAsRead::run(Database& db) const {
+    if (m_target != Target::KeyedRow) return runOnTable(db);
     const Dialect& d = db.dialect();
     const QString table = d.quoteIdentifier(m_table);
     QStringList where;
@@ -153,6 +159,47 @@ void UpdateAsRead::run(Database& db) const {
     }
     if (!sets.isEmpty())
         db.execute(QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(u','), whereText), setBinds + m_key);
+    tx.commit();
+}
+
+void UpdateAsRead::runOnTable(Database& db) const {
+    const Dialect& d = db.dialect();
+    const QString table = d.quoteIdentifier(m_table);
+    QStringList read, written;
+    QVariantList binds;
+    for (const Column& c : m_columns) {
+        if (c.compared) read << d.quoteIdentifier(c.name);
+        if (c.written) {
+            written << d.quoteIdentifier(c.name);
+            binds << c.value;
+        }
+    }
+
+    Transaction tx(db);
+    // A row-level lock cannot hold a table empty: every save of the table takes its name.
+    lockNamed(db, QStringLiteral("only row of ") + m_table);
+    if (m_target == Target::EmptyTable) {
+        if (db.scalar(QStringLiteral("select count(*) from %1").arg(table)).toLongLong() != 0)
+            throw RowChangedError(m_table);
+        if (!written.isEmpty())
+            db.execute(QStringLiteral("insert into %1 (%2) values (%3)")
+                           .arg(table, written.join(u','), QStringList(written.size(), QStringLiteral("?")).join(u',')),
+                       binds);
+    } else {
+        if (read.isEmpty()) read << QStringLiteral("1");
+        const ResultTable now =
+            db.select(QStringLiteral("select %1 from %2").arg(read.join(u','), table) + d.forUpdate());
+        if (now.rowCount() != 1) throw RowChangedError(m_table);
+        int k = 0;
+        for (const Column& c : m_columns) {
+            if (!c.compared) continue;
+            if (!sameAsRead(now.rows[0].value(k++), c.asRead)) throw RowChangedError(m_table);
+        }
+        if (!written.isEmpty()) {
+            for (QString& w : written) w += QStringLiteral("=?");
+            db.execute(QStringLiteral("update %1 set %2").arg(table, written.join(u',')), binds);
+        }
+    }
     tx.commit();
 }
 

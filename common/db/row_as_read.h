@@ -9,6 +9,15 @@
 //       .set(QStringLiteral("dh"), before.dh, after.dh)
 //       .run(db);                                                 // throws RowChangedError
 //
+// A table of one row without a key (settings) is saved the same way over its only row:
+//
+//   db::UpdateAsRead::onlyRow(QStringLiteral("bqcs"))
+//       .set(columns, asRead, values)                            // every column the form read
+//       .run(db);
+//
+// and UpdateAsRead::intoEmptyTable(table) stores the first row of a table the form
+// read empty (refused when another workstation stored one meanwhile).
+//
 // The row is read again and locked inside one transaction (a nested one when the
 // caller has one open), compared column by column, then updated. Values compare as
 // a form holds them: a Null is the same as an empty text or 0, dates by day,
@@ -43,6 +52,12 @@ public:
     // The row of `table` whose key columns hold `key` (one row or none).
     UpdateAsRead(const QString& table, const QStringList& keyColumns, const QVariantList& key);
 
+    // The only row of a one-row table without a key: none or more than one is refused.
+    static UpdateAsRead onlyRow(const QString& table);
+    // The first row of a one-row table the form read empty: inserted with the written
+    // columns while the table is still empty, refused otherwise.
+    static UpdateAsRead intoEmptyTable(const QString& table);
+
     // Compared with what was read, then written.
     UpdateAsRead& set(const QString& column, const QVariant& asRead, const QVariant& value);
     // The same for several columns at once (three lists of one length).
@@ -58,6 +73,10 @@ public:
     void run(Database& db) const;
 
 private:
+    enum class Target { KeyedRow, OnlyRow, EmptyTable };
+    UpdateAsRead(const QString& table, Target target) : m_table(table), m_target(target) {}
+    void runOnTable(Database& db) const;
+
     struct Column {
         QString name;
         QVariant asRead;
@@ -66,6 +85,7 @@ private:
         bool written = false;
     };
     QString m_table;
+    Target m_target = Target::KeyedRow;
     QStringList m_keyColumns;
     QVariantList m_key;
     QList<Column> m_columns;

@@ -4,6 +4,9 @@
 #include "common/db/savepoint.h"
 
 #include <QRandomGenerator>
+#include <QSqlDriver>
+
+#include <libpq-fe.h>
 
 namespace folium::db {
 
@@ -35,11 +38,29 @@ void executeQuoted(Database& db, const QString& pattern, const QString& name, co
     try {
         db.execute(statement);
     } catch (const DbError& e) {
-        throw DbError(e.message());  // the statement holds the password: it is not handed on
+        throw DbError(e.message());  // the statement is not handed on
     }
 }
 
 }  // namespace
+
+QString scramVerifier(Database& db, const QString& login, const QString& password) {
+    if (db.kind() != Kind::PostgreSQL) throw DbError(QStringLiteral("嵌入式数据库没有登录账号。"));
+    // The driver's own connection: the verifier is made by the client library the
+    // connection speaks through, with no round trip (the method is named).
+    const QVariant handle = db.sql().driver() ? db.sql().driver()->handle() : QVariant();
+    PGconn* conn = nullptr;
+    // The driver names the type by its struct (PGconn is a typedef of pg_conn).
+    const char* type = handle.isValid() ? handle.typeName() : nullptr;
+    if (type && (qstrcmp(type, "pg_conn*") == 0 || qstrcmp(type, "PGconn*") == 0))
+        conn = *static_cast<PGconn* const*>(handle.constData());
+    if (!conn) throw DbError(QStringLiteral("无法取得数据库连接，不能生成登录密码。"));
+    char* made = PQencryptPasswordConn(conn, password.toUtf8().constData(), login.toUtf8().constData(), "scram-sha-256");
+    if (!made) throw DbError(QStringLiteral("不能生成登录密码：") + QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+    const QString verifier = QString::fromLatin1(made);
+    PQfreemem(made);
+    return verifier;
+}
 
 void grantSearchRole(Database& db) {
     if (db.kind() != Kind::PostgreSQL) return;
@@ -69,11 +90,12 @@ SearchLogin createSearchLogin(Database& db) {
     const SearchLogin login{searchLoginName(database), newPassword()};
     const bool exists =
         db.scalar(QStringLiteral("select count(*) from pg_roles where rolname=?"), {login.name}).toInt() > 0;
-    // Only reading: no rights of its own beyond those of folium_search.
+    // Only reading: no rights of its own beyond those of folium_search. The server
+    // gets the password's verifier, never the password, so no statement log holds it.
     executeQuoted(db,
                   exists ? QStringLiteral("alter role %I login nosuperuser nocreatedb nocreaterole password %L")
                          : QStringLiteral("create role %I login nosuperuser nocreatedb nocreaterole password %L"),
-                  login.name, login.password);
+                  login.name, scramVerifier(db, login.name, login.password));
     executeQuoted(db, QStringLiteral("grant folium_search to %I"), login.name);
     keep(db, kLoginRow, login.name);
     keep(db, kPasswordRow, login.password);

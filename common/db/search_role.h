@@ -37,8 +37,14 @@ QString searchLoginName(const QString& database);
 // PostgreSQL: makes the terminals' login of `db`'s database with a new random
 // password (a login already there gets the new password), a member of
 // folium_search and of nothing else, and keeps name and password in
-// folium_info. Needs a login that may create roles. Throws DbError.
+// folium_info. The server is sent the password's verifier (scramVerifier), never
+// the password. Needs a login that may create roles. Throws DbError.
 SearchLogin createSearchLogin(Database& db);
+
+// PostgreSQL: the SCRAM-SHA-256 verifier of `password` for `login`, made on this
+// side by the client library, as a role statement takes it in place of the password.
+// Throws DbError.
+QString scramVerifier(Database& db, const QString& login, const QString& password);
 
 // The terminals' login kept in the database; nothing when there is none.
 std::optional<SearchLogin> storedSearchLogin(Database& db);

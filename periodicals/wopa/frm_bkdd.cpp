@@ -9,6 +9,7 @@
 #include "common/platform/clock.h"
 #include "common/text/describe.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/typed_search.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -381,6 +382,7 @@ void frm_bkdd::cmdmdf_Click() {
 void frm_bkdd::Command1_Click() {
     try {
         Text2->setText(Text2->text().trimmed());
+        if (ui::refuseUnsearchableText({Text2})) return;
         const QString wanted = Text2->text();
         const int found = findCatalogueRow(*msgrd1, cmb1->currentText(), wanted);
         msgrd1->setRow(found > 0 ? found : 1);

@@ -10,6 +10,7 @@
 #include "common/platform/clock.h"
 #include "common/text/describe.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/typed_search.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -409,6 +410,7 @@ void frm_bkdg::browse() {
 void frm_bkdg::Command1_Click() {
     try {
         Text2->setText(Text2->text().trimmed());
+        if (ui::refuseUnsearchableText({Text2})) return;
         const QString wanted = Text2->text();
         if (wanted.isEmpty()) {
             m_newPeriodical = true;
@@ -491,6 +493,7 @@ void frm_bkdg::new_dh() {
 void frm_bkdg::Command2_Click() {
     try {
         Text3->setText(Text3->text().trimmed());
+        if (ui::refuseUnsearchableText({Text3})) return;
         const QString wanted = Text3->text();
         bool found = false;
         if (!wanted.isEmpty()) {

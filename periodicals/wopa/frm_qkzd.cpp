@@ -6,6 +6,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/text/describe.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/typed_search.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -174,6 +175,7 @@ void frm_qkzd::Command1_Click() {
     try {
         if (m_periodicals.isEmpty()) return;
         Text2->setText(Text2->text().trimmed());
+        if (ui::refuseUnsearchableText({Text2})) return;
         const QString wanted = Text2->text();
         const int found = findCatalogueRow(*msgrd1, cmb1->currentText(), wanted);
         msgrd1->setRow(found > 0 ? found : 1);

@@ -12,6 +12,7 @@
 #include "common/platform/clock.h"
 #include "common/widgets/date_box.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/typed_search.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -294,6 +295,7 @@ void frmJIMU::Search() {
         Text1->setFocus();
         return;
     }
+    if (ui::refuseUnsearchableText({Text1})) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         const int field = std::max(0, Combo1->currentIndex());

@@ -17,6 +17,7 @@
 #include "common/widgets/entry_keys.h"
 #include "common/widgets/main_window_parts.h"
 #include "common/widgets/wait_cursor.h"
+#include "common/widgets/typed_search.h"
 #include "marcbatch/forms/form_resize.h"
 
 #include <QApplication>
@@ -181,6 +182,7 @@ void frm_main::lv_DblClick() {
         if (row < 0) throw std::runtime_error("没有选定报表");
         const QString key = lv->key(row);
         if (key.isEmpty()) return;
+        if (ui::refuseUnsearchableText({Text1, Text2, Combo1})) return;
         switch (reports::checkNumbers(Text1->text(), Text2->text(), m_session.lengths)) {
         case reports::NumberCheck::BadStart:
             ui::dialogs().info(QString::fromUtf8(reports::kBadStartNumber));

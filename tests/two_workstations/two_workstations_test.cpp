@@ -16,6 +16,7 @@
 #include "circulation/queries/book_search.h"
 #include "circulation/queries/card_queries.h"
 #include "cataloguing/editor/copies.h"
+#include "cataloguing/labels/label_settings.h"
 #include "periodicals/records/catalogue.h"
 #include "periodicals/records/periodical_routines.h"
 #include "periodicals/records/subscribers.h"
@@ -47,6 +48,21 @@ struct SaveCase {
 };
 
 QString cell(db::Database& db, const QString& sql) { return db.scalar(sql).toString(); }
+
+// The label settings (one row without a key): each workstation saves its own font.
+std::function<void()> readLabelSettingsThenSave(db::Database& db, int ws) {
+    const auto read = labels::loadLabelSettings(db);
+    return [&db, read, ws] {
+        cat::LabelParams params = cat::LabelParams::defaults();
+        params.frnt = typed(ws);
+        const labels::SettingsBoxes texts = {"210", "297", "8", "3", "0", "0", "30", "5", "0", "0", "0", "0"};
+        labels::saveLabelSettings(db, read, texts, true, params);
+    };
+}
+QString storedLabelFont(db::Database& db) {
+    const int rows = db.scalar("select count(*) from bqcs").toInt();
+    return rows == 1 ? cell(db, "select frnt from bqcs") : QStringLiteral("rows: %1").arg(rows);
+}
 
 const QList<SaveCase>& saveCases() {
     static const QList<SaveCase> cases = {
@@ -253,6 +269,14 @@ const QList<SaveCase>& saveCases() {
              };
          },
          [](db::Database& db) { return cell(db, "select dhxm from qkdh"); }},
+        {"标签设置: label settings, first row", [](db::Database& db) { db.execute("delete from bqcs"); },
+         readLabelSettingsThenSave, storedLabelFont},
+        {"标签设置: label settings, the only row",
+         [](db::Database& db) {
+             db.execute("delete from bqcs");
+             db.execute("insert into bqcs (dyfx,zzkd,zzcd,hs,ls,frnt) values (?,210,297,8,3,'宋体')", {true});
+         },
+         readLabelSettingsThenSave, storedLabelFont},
     };
     return cases;
 }

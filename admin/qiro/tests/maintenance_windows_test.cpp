@@ -9,6 +9,8 @@
 #include "admin/qiro/frm_xtwh_main.h"
 #include "admin/qiro/mdi_main.h"
 
+#include "common/db/whole_catalogue_lock.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -226,6 +228,28 @@ TEST_P(MaintenanceWindowsTest, AWrongEmptyOrCancelledCodeChangesNothing) {
     warnings.removeAll(QStringLiteral("系统初始化密码错误，无法执行初始化操作！"));
     EXPECT_EQ(warnings, QStringList(2, QStringLiteral("清空书目库将删除所有的编目记录！")));
     EXPECT_EQ(count("select count(*) from sm"), 1);
+}
+
+TEST_P(MaintenanceWindowsTest, InitialisationWaitsForAWholeCatalogueOperationElsewhere) {
+    someWorkingData();
+    auto other = testDatabase().openAnother();
+    auto held = std::make_unique<db::WholeCatalogueLock>(*other, QStringLiteral("编目维护"));
+    frm_xtcsh window(db(), QStringLiteral("王管理"));
+    dialogs.answerInput(QString::fromLatin1(kCode));
+    window.cmdStart->click();
+    EXPECT_EQ(dialogs.asked().last().text, db::WholeCatalogueBusy(QStringLiteral("系统初始化")).message());
+    EXPECT_EQ(dialogs.asked().last().icon, ui::Icon::Critical);
+    EXPECT_EQ(window.cmdStart->text(), QStringLiteral("初始化(&S)"));
+    EXPECT_TRUE(window.cmdClose->isEnabled());
+    for (const char* kept : {"sm", "scxx", "reader", "fk", "lt", "qkml", "tsyj", "log"})
+        EXPECT_EQ(count(QStringLiteral("select count(*) from ") + kept), 1) << kept;
+
+    // Once the other workstation is done, the same window runs.
+    held.reset();
+    dialogs.answerInput(QString::fromLatin1(kCode));
+    window.cmdStart->click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("系统初始化成功！"));
+    EXPECT_EQ(count("select count(*) from scxx"), 0);
 }
 
 TEST_P(MaintenanceWindowsTest, ACancelAfterStepThreeKeepsTheRestAndRecordsTheStop) {

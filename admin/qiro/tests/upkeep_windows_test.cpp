@@ -9,6 +9,7 @@
 #include "admin/qiro/qiro_grid.h"
 
 #include "common/db/row.h"
+#include "common/db/whole_catalogue_lock.h"
 #include "common/money/money.h"
 
 #include <QAction>
@@ -272,6 +273,36 @@ TEST_P(UpkeepWindowsTest, WeedingMovesTheListOnceAndKeepsLoans) {
     window.cmbStatus->setCurrentText("损坏");
     window.cmdAdd->click();
     EXPECT_EQ(window.pendingBarcode(0), "0002");
+}
+
+TEST_P(UpkeepWindowsTest, WeedingWaitsForAWholeCatalogueOperationElsewhere) {
+    db().execute("insert into sm (kzh,sm,zzmc) values (?,?,?)", {"1", "红楼梦", "曹雪芹"});
+    copy("0001", "馆藏");
+    copy("0002", "损坏");
+    frm_tscc window(QStringLiteral("王管理"), db());
+    window.Form_Load();
+    window.txtFrom->setText("0001");
+    window.txtTo->setText("0002");
+    window.cmdAdd->click();
+    ASSERT_EQ(window.pendingCount(), 2);
+
+    auto other = testDatabase().openAnother();
+    auto held = std::make_unique<db::WholeCatalogueLock>(*other, QStringLiteral("系统初始化"));
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    window.cmdWeed->click();
+    EXPECT_EQ(dialogs.messages(), QStringList({"您确定要剔除表中所列的图书吗？",
+                                               db::WholeCatalogueBusy(QStringLiteral("剔除图书")).message()}));
+    EXPECT_EQ(cell("select count(*) from tscc"), "0");
+    EXPECT_EQ(cell("select count(*) from scxx"), "2");
+    EXPECT_EQ(window.pendingCount(), 2);  // the list stays for a later try
+
+    held.reset();
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    window.cmdWeed->click();
+    EXPECT_EQ(cell("select count(*) from tscc"), "2");
+    EXPECT_EQ(window.pendingCount(), 0);
 }
 
 TEST_P(UpkeepWindowsTest, MenusAndToolbarOpenTheWindows) {

@@ -41,12 +41,12 @@ TEST_P(LabelDbTest, SettingsRowIsInsertedOnceThenRewritten) {
     p.fa = 2;
     p.frnt = QStringLiteral("黑体");
     SettingsBoxes typed = {"210", "297", "8", "3", "0", "0", "30.5", "5", "0", "0", "0", "0"};
-    saveLabelSettings(db(), typed, false, p);
+    saveLabelSettings(db(), std::nullopt, typed, false, p);
     EXPECT_EQ(p.dycd, 30);
     EXPECT_EQ(p.hj, 0);
     EXPECT_FALSE(p.dyfx);
     typed[size_t(SettingsBox::Ls)] = "11.5";
-    saveLabelSettings(db(), typed, false, p);
+    saveLabelSettings(db(), loadLabelSettings(db()), typed, false, p);
     EXPECT_EQ(p.ls, 12);
     EXPECT_EQ(db().scalar("select count(*) from bqcs").toInt(), 1);
 

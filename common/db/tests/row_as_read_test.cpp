@@ -58,6 +58,28 @@ TEST_P(RowAsReadTest, TheSecondSaveOfARowReadBeforeTheFirstIsRefused) {
     tx.commit();
 }
 
+// A one-row table without a key: saved over its only row, or as the first row of a
+// table read empty; a table that no longer holds exactly what was read is refused.
+TEST_P(RowAsReadTest, TheOnlyRowOfATableWithoutAKey) {
+    db().execute(QStringLiteral("create table one (a varchar(10), b integer)"));
+    auto other = testDatabase().openAnother();
+    const auto first = [](const char* a) {
+        return UpdateAsRead::intoEmptyTable(QStringLiteral("one")).write(QStringLiteral("a"), QString::fromUtf8(a));
+    };
+    const auto over = [](const QVariant& asRead, const char* a) {
+        return UpdateAsRead::onlyRow(QStringLiteral("one")).set(QStringLiteral("a"), asRead, QString::fromUtf8(a));
+    };
+    EXPECT_THROW(over(QVariant(), "甲").run(db()), RowChangedError);  // no row to write over
+    first("甲").run(*other);
+    EXPECT_THROW(first("乙").run(db()), RowChangedError);  // read empty, stored meanwhile
+    over(QStringLiteral("甲"), "丙").run(db());
+    EXPECT_THROW(over(QStringLiteral("甲"), "丁").run(*other), RowChangedError);
+    EXPECT_EQ(db().scalar(QStringLiteral("select a from one")).toString(), QStringLiteral("丙"));
+    db().execute(QStringLiteral("insert into one (a) values ('丙')"));
+    EXPECT_THROW(over(QStringLiteral("丙"), "戊").run(db()), RowChangedError);  // two rows: neither written
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from one where a='丙'")).toInt(), 2);
+}
+
 TEST_P(RowAsReadTest, ValuesCompareAsTheFormHoldsThem) {
     const QVariant storedDate = db().scalar(QStringLiteral("select d from rar where id=1"));
     struct Case {

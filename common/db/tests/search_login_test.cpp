@@ -1,0 +1,76 @@
+// The terminals' login on PostgreSQL: the server is sent a verifier of the
+// password, never the password itself.
+#include "common/db/search_role.h"
+#include "common/db/testing/test_database.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+
+using namespace folium::db;
+using folium::db::testing::DbTest;
+
+namespace {
+
+QByteArray hmacSha256(const QByteArray& key, const QByteArray& message) {
+    return QMessageAuthenticationCode::hash(message, key, QCryptographicHash::Sha256);
+}
+
+// True when `verifier` ("SCRAM-SHA-256$<iterations>:<salt>$<StoredKey>:<ServerKey>")
+// is one of `password` (an ASCII password: SASLprep leaves it as it is).
+bool verifierOf(const QString& verifier, const QString& password) {
+    const QStringList parts = verifier.split(u'$');
+    if (parts.size() != 3 || parts[0] != QLatin1String("SCRAM-SHA-256")) return false;
+    const QStringList head = parts[1].split(u':'), keys = parts[2].split(u':');
+    if (head.size() != 2 || keys.size() != 2) return false;
+    const int iterations = head[0].toInt();
+    const QByteArray salt = QByteArray::fromBase64(head[1].toLatin1());
+    // PBKDF2-HMAC-SHA-256, one block of 32 bytes.
+    QByteArray u = hmacSha256(password.toUtf8(), salt + QByteArray("\0\0\0\1", 4));
+    QByteArray salted = u;
+    for (int i = 1; i < iterations; ++i) {
+        u = hmacSha256(password.toUtf8(), u);
+        for (int b = 0; b < salted.size(); ++b) salted[b] = char(salted[b] ^ u[b]);
+    }
+    const QByteArray storedKey = QCryptographicHash::hash(hmacSha256(salted, "Client Key"), QCryptographicHash::Sha256);
+    const QByteArray serverKey = hmacSha256(salted, "Server Key");
+    return iterations > 0 && keys[0].toLatin1() == storedKey.toBase64() && keys[1].toLatin1() == serverKey.toBase64();
+}
+
+using SearchLoginTest = DbTest;
+
+TEST_P(SearchLoginTest, TheServerIsSentAVerifierNeverThePassword) {
+    if (isSqlite()) {
+        EXPECT_THROW(createSearchLogin(db()), DbError);
+        return;
+    }
+    if (!db().scalar(QStringLiteral("select rolsuper from pg_roles where rolname=current_user")).toBool())
+        GTEST_SKIP() << "reading the stored verifier needs a superuser";
+    // A server that would keep a password it is sent as an MD5 hash: what it keeps
+    // shows what it was sent.
+    db().execute(QStringLiteral("set password_encryption = 'md5'"));
+    const SearchLogin login = createSearchLogin(db());
+    const QString stored =
+        db().scalar(QStringLiteral("select rolpassword from pg_authid where rolname=?"), {login.name}).toString();
+    EXPECT_TRUE(stored.startsWith(QLatin1String("SCRAM-SHA-256$"))) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(login.password));
+    EXPECT_TRUE(verifierOf(stored, login.password));
+    EXPECT_FALSE(verifierOf(stored, login.password + QLatin1Char('x')));
+    // Each verifier has a salt of its own.
+    EXPECT_NE(scramVerifier(db(), login.name, login.password), scramVerifier(db(), login.name, login.password));
+
+    ConnectionString cs = testDatabase().connectionString();
+    cs.user = login.name;
+    cs.password = login.password;
+    {
+        auto terminal = Database::openReadOnly(cs);
+        ASSERT_TRUE(terminal);
+        EXPECT_EQ(terminal->scalar(QStringLiteral("select current_user")).toString(), login.name);
+    }
+    db().execute(QStringLiteral("drop role \"%1\"").arg(login.name));
+}
+
+FOLIUM_DB_TEST_BACKENDS(SearchLoginTest);
+
+}  // namespace
