@@ -8,46 +8,19 @@ namespace folium::zubo {
 
 namespace {
 
-int pixels(int twips) { return twips / 15; }
+int statsPixels(int twips) { return twips / 15; }
 
 }  // namespace
 
-StatsGrid::StatsGrid(int fixedColumns, QWidget* parent) : QTableWidget(parent), m_fixedColumns(fixedColumns) {
-    setObjectName(QStringLiteral("msgrd"));
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    horizontalHeader()->hide();
-    verticalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(pixels(300));
+StatsGrid::StatsGrid(int fixedColumns, QWidget* parent)
+    : ui::FlexGrid(QStringLiteral("msgrd"), parent, {.rowHeightTwips = 0, .columnPixels = statsPixels}),
+      m_fixedColumns(fixedColumns) {
+    setRowCount(0);
+    verticalHeader()->setDefaultSectionSize(statsPixels(300));
 }
 
-QTableWidgetItem* StatsGrid::cell(int row, int column) {
-    QTableWidgetItem* it = item(row, column);
-    if (!it) {
-        it = new QTableWidgetItem;
-        setItem(row, column, it);
-    }
-    return it;
-}
-
-void StatsGrid::setText(int row, int column, const QString& text) {
-    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return;
-    QTableWidgetItem* it = cell(row, column);
-    it->setText(text);
-    if (m_centred.contains(column) || row == 0) it->setTextAlignment(Qt::AlignCenter);
-}
-
-QString StatsGrid::text(int row, int column) const {
-    const QTableWidgetItem* it = item(row, column);
-    return it ? it->text() : QString();
-}
-
-void StatsGrid::setWidthsTwips(const QList<int>& twips) {
-    for (int c = 0; c < twips.size() && c < columnCount(); ++c) {
-        setColumnHidden(c, twips[c] == 0);
-        if (twips[c] > 0) setColumnWidth(c, pixels(twips[c]));
-    }
+void StatsGrid::cellWritten(QTableWidgetItem& item, int row, int column) {
+    if (m_centred.contains(column) || row == 0) item.setTextAlignment(Qt::AlignCenter);
 }
 
 void StatsGrid::setColumnCentred(int column) {
@@ -57,8 +30,8 @@ void StatsGrid::setColumnCentred(int column) {
 }
 
 void StatsGrid::setRowHeightTwips(int twips) {
-    verticalHeader()->setMinimumSectionSize(pixels(twips));
-    verticalHeader()->setDefaultSectionSize(pixels(twips));
+    verticalHeader()->setMinimumSectionSize(statsPixels(twips));
+    verticalHeader()->setDefaultSectionSize(statsPixels(twips));
 }
 
 void StatsGrid::stripe() {
