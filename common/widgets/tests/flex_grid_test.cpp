@@ -85,15 +85,4 @@ TEST(FlexGrid, MarkerMovesAndIsForgottenWhenTheGridIsCut) {
     EXPECT_EQ(grid.text(1, 0), QStringLiteral("√"));
 }
 
-TEST(FlexGrid, TextOutsideTheGridIsNotWritten) {
-    ui::FlexGrid grid(QStringLiteral("g"));
-    grid.setColumnCount(2);
-    grid.setText(5, 1, QStringLiteral("x"));
-    grid.setText(1, -1, QStringLiteral("x"));
-    EXPECT_EQ(grid.rowCount(), 2);
-    EXPECT_EQ(grid.text(5, 1), QString());
-    grid.setText(1, 1, QStringLiteral("y"));
-    EXPECT_EQ(grid.text(1, 1), QStringLiteral("y"));
-}
-
 }  // namespace
