@@ -5,7 +5,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
 #include "common/widgets/notices.h"
-#include "marcbatch/export/export_recordset.h"
+#include "common/listexport/export_recordset.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -51,7 +51,7 @@ bool exportList(const ListExport& request) {
     const std::optional<QString> chosen = ui::dialogs().saveFileName(file);
     if (!chosen) return false;
     const Outcome<bool> done =
-        marcbatch::ExportRecordset(request.libraryName, request.rows, *chosen, request.title, request.infoLine,
+        listexport::ExportRecordset(request.libraryName, request.rows, *chosen, request.title, request.infoLine,
                                    request.headings, {.money = {QStringLiteral("jg")}, .numbers = {QStringLiteral("sl")}});
     ui::showNotice(done.notice);
     return true;

@@ -7,42 +7,15 @@
 
 namespace folium::zubo {
 
-StatsGrid::StatsGrid(int fixedColumns, QWidget* parent) : QTableWidget(parent), m_fixedColumns(fixedColumns) {
-    setObjectName(QStringLiteral("msgrd"));
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    horizontalHeader()->hide();
-    verticalHeader()->hide();
+StatsGrid::StatsGrid(int fixedColumns, QWidget* parent)
+    : ui::FlexGrid(QStringLiteral("msgrd"), parent, {.rowHeightTwips = 0, .columnPixels = twipsToPixels}),
+      m_fixedColumns(fixedColumns) {
+    setRowCount(0);
     verticalHeader()->setDefaultSectionSize(twipsToPixels(300));
 }
 
-QTableWidgetItem* StatsGrid::cell(int row, int column) {
-    QTableWidgetItem* it = item(row, column);
-    if (!it) {
-        it = new QTableWidgetItem;
-        setItem(row, column, it);
-    }
-    return it;
-}
-
-void StatsGrid::setText(int row, int column, const QString& text) {
-    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return;
-    QTableWidgetItem* it = cell(row, column);
-    it->setText(text);
-    if (m_centred.contains(column) || row == 0) it->setTextAlignment(Qt::AlignCenter);
-}
-
-QString StatsGrid::text(int row, int column) const {
-    const QTableWidgetItem* it = item(row, column);
-    return it ? it->text() : QString();
-}
-
-void StatsGrid::setWidthsTwips(const QList<int>& twips) {
-    for (int c = 0; c < twips.size() && c < columnCount(); ++c) {
-        setColumnHidden(c, twips[c] == 0);
-        if (twips[c] > 0) setColumnWidth(c, twipsToPixels(twips[c]));
-    }
+void StatsGrid::cellWritten(QTableWidgetItem& item, int row, int column) {
+    if (m_centred.contains(column) || row == 0) item.setTextAlignment(Qt::AlignCenter);
 }
 
 void StatsGrid::setColumnCentred(int column) {

@@ -11,19 +11,16 @@
 //   g->texts()                            // every cell, row 0 first
 
 #include "cataloguing/statistics/stats_workbook.h"
-
-#include <QTableWidget>
+#include "common/widgets/flex_grid.h"
 
 namespace folium::zubo {
 
-class StatsGrid : public QTableWidget {
+// The flex grid (common/widgets/flex_grid.h) with widths at 15 twips a pixel.
+class StatsGrid : public ui::FlexGrid {
     Q_OBJECT
 public:
     explicit StatsGrid(int fixedColumns, QWidget* parent = nullptr);
 
-    void setText(int row, int column, const QString& text);
-    QString text(int row, int column) const;
-    void setWidthsTwips(const QList<int>& twips);
     void setColumnCentred(int column);
     void setRowHeightTwips(int twips);
     // Fixed row and columns in the button-face colour (headings bold), data rows
@@ -31,8 +28,10 @@ public:
     void stripe();
     stats::GridTexts texts() const;
 
+protected:
+    void cellWritten(QTableWidgetItem& item, int row, int column) override;
+
 private:
-    QTableWidgetItem* cell(int row, int column);
     int m_fixedColumns;
     QList<int> m_centred;
 };

@@ -4,42 +4,21 @@
 // "停止(&T)" ends a running split at the next block; a destination that
 // names the source is refused.
 
-#include <QDialog>
-
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
+#include "marcbatch/forms/copy_window.h"
 
 namespace folium::quillset {
 
-class frm_FileIncise : public QDialog {
+class frm_FileIncise : public marcbatch::CopyWindow {
     Q_OBJECT
 public:
     explicit frm_FileIncise(QWidget* parent = nullptr);
 
-    QLineEdit* TxtCs;
     QLineEdit* TxtSrc;
     QPushButton* CmdSrc;  // 选择(&S)
-    QLineEdit* TxtDst;
-    QPushButton* CmdDst;  // 选择(&D)
-    QLabel* Lsta;
-    QProgressBar* pgb;
-    QPushButton* CmdCf;      // 分割(&G)
-    QPushButton* CmdStop;    // 停止(&T)
-    QPushButton* CmdCancel;  // 关闭(&C)
+    // The destination's 选择(&D), 分割(&G): the frame's CmdDst and CmdCf.
 
     void CmdSrc_Click();
-    void CmdDst_Click();
-    void CmdCf_Click();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
-
-private:
-    bool m_running = false;
-    bool m_stop = false;
+    void CmdCf_Click() override;
 };
 
 }  // namespace folium::quillset

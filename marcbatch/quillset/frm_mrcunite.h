@@ -5,45 +5,25 @@
 // destination that names one of the listed files is refused; "停止(&T)" ends
 // a running merge at the next block.
 
-#include <QDialog>
+#include "marcbatch/forms/copy_window.h"
 
-class QLabel;
-class QLineEdit;
 class QListWidget;
-class QProgressBar;
-class QPushButton;
 
 namespace folium::quillset {
 
-class frm_MrcUnite : public QDialog {
+class frm_MrcUnite : public marcbatch::CopyWindow {
     Q_OBJECT
 public:
     explicit frm_MrcUnite(QWidget* parent = nullptr);
 
-    QLineEdit* TxtCs;
     QListWidget* Lst;
     QPushButton* CmdSrc;  // 添加(&A)
     QPushButton* CmdDel;  // 删除(&D)
-    QLineEdit* TxtDst;
-    QPushButton* CmdDst;  // 选择(&B)
-    QLabel* Lsta;
-    QProgressBar* pgb;
-    QPushButton* CmdCf;      // 合并(&H)
-    QPushButton* CmdStop;    // 停止(&T)
-    QPushButton* CmdCancel;  // 关闭(&C)
+    // The destination's 选择(&B), 合并(&H): the frame's CmdDst and CmdCf.
 
     void CmdSrc_Click();
     void CmdDel_Click();
-    void CmdDst_Click();
-    void CmdCf_Click();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
-
-private:
-    bool m_running = false;
-    bool m_stop = false;
+    void CmdCf_Click() override;
 };
 
 }  // namespace folium::quillset

@@ -3,69 +3,24 @@
 #include "periodicals/records/catalogue.h"
 #include "periodicals/records/subscribers.h"
 
-#include <QHeaderView>
-
 namespace folium::wopa {
 
-namespace {
-
-// Twips to pixels: 15 to a pixel for heights; widths a little wider, as our
-// Chinese font is wider than the grid's design.
-int heightPixels(int twips) { return (twips + 7) / 15; }
-int widthPixels(int twips) { return (twips + 5) / 10; }
-
-constexpr int kDefaultWidth = 960;  // a column whose width the form leaves alone
-
-}  // namespace
-
-PeriodicalGrid::PeriodicalGrid(const QString& objectName, int columns, QWidget* parent) : QTableWidget(parent) {
-    setObjectName(objectName);
-    setColumnCount(columns);
-    horizontalHeader()->hide();
-    verticalHeader()->hide();
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+PeriodicalGrid::PeriodicalGrid(const QString& objectName, int columns, QWidget* parent)
+    : ui::FlexGrid(objectName, parent, {.columns = columns, .columnWidthTwips = 960, .rowHeightTwips = 0}) {
     setAlternatingRowColors(true);
-    for (int c = 0; c < columns; ++c) setColumnWidth(c, widthPixels(kDefaultWidth));
     clearToTwoRows();
     connect(this, &QTableWidget::cellClicked, this, [this](int row, int) { click(row); });
 }
 
-QString PeriodicalGrid::text(int row, int column) const {
-    const QTableWidgetItem* it = item(row, column);
-    return it ? it->text() : QString();
-}
-
-void PeriodicalGrid::setText(int row, int column, const QString& text) {
-    QTableWidgetItem* it = item(row, column);
-    if (!it) {
-        it = new QTableWidgetItem;
-        setItem(row, column, it);
-    }
-    it->setText(text);
+void PeriodicalGrid::cellWritten(QTableWidgetItem& item, int row, int column) {
     if (row == 0 || column == 0) {
-        it->setBackground(palette().button());
-        it->setFlags(Qt::ItemIsEnabled);
+        item.setBackground(palette().button());
+        item.setFlags(Qt::ItemIsEnabled);
     }
-}
-
-void PeriodicalGrid::setWidthsTwips(const QList<int>& widths) {
-    for (int c = 0; c < widths.size() && c < columnCount(); ++c) {
-        const int w = widths[c] < 0 ? kDefaultWidth : widths[c];
-        setColumnHidden(c, w == 0);
-        if (w > 0) setColumnWidth(c, widthPixels(w));
-    }
-}
-
-void PeriodicalGrid::setMinRowHeightTwips(int height) {
-    verticalHeader()->setMinimumSectionSize(heightPixels(height));
-    verticalHeader()->setDefaultSectionSize(heightPixels(height));
 }
 
 void PeriodicalGrid::clearToTwoRows() {
-    clearContents();
-    setRowCount(2);
+    ui::FlexGrid::clearToTwoRows();
     m_row = 0;
 }
 

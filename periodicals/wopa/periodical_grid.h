@@ -7,8 +7,9 @@
 //   showhead_ml(*msgrd1)   the periodical grid's headings and widths (13 columns)
 //   showhead_dh(*msgrd2)   the subscriber grid's (10 columns)
 
+#include "common/widgets/flex_grid.h"
+
 #include <QStringList>
-#include <QTableWidget>
 
 namespace folium::periodicals {
 struct Periodical;
@@ -17,17 +18,15 @@ struct Subscriber;
 
 namespace folium::wopa {
 
-class PeriodicalGrid : public QTableWidget {
+// The flex grid (common/widgets/flex_grid.h) whose row 0 and column 0 stand on
+// the button face and cannot be selected; rows alternate in colour.
+class PeriodicalGrid : public ui::FlexGrid {
     Q_OBJECT
 public:
     PeriodicalGrid(const QString& objectName, int columns, QWidget* parent = nullptr);
 
-    QString text(int row, int column) const;
-    void setText(int row, int column, const QString& text);
-    void setWidthsTwips(const QList<int>& widths);  // -1 keeps a column's default width
-    void setMinRowHeightTwips(int height);
     // The heading row and one empty row.
-    void clearToTwoRows();
+    void clearToTwoRows() override;
     // One grid row per record after the heading row; fields from column 1.
     void bindRows(const QList<QStringList>& rows);
     // The current data row (0 when none).
@@ -39,6 +38,9 @@ public:
 
 signals:
     void rowClicked(int row);
+
+protected:
+    void cellWritten(QTableWidgetItem& item, int row, int column) override;
 
 private:
     int m_row = 0;

@@ -3,47 +3,19 @@
 #include "common/db/dates.h"
 #include "common/db/row.h"
 
-#include <QHeaderView>
-
 namespace folium::tiqo {
 
-namespace {
-int widthPixels(int twips) { return (twips + 5) / 10; }
-constexpr int kRowHeightPixels = 20;  // 300 twips
-}  // namespace
-
-SearchGrid::SearchGrid(const QString& objectName, QWidget* parent) : QTableWidget(parent) {
-    setObjectName(objectName);
-    horizontalHeader()->hide();
-    verticalHeader()->hide();
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    verticalHeader()->setMinimumSectionSize(kRowHeightPixels);
-    verticalHeader()->setDefaultSectionSize(kRowHeightPixels);
-    setRowCount(2);
-}
+SearchGrid::SearchGrid(const QString& objectName, QWidget* parent) : ui::FlexGrid(objectName, parent) {}
 
 void SearchGrid::setHeads(const QStringList& headings, const QList<int>& widthsTwips) {
     if (rowCount() < 1) setRowCount(1);
     setColumnCount(int(qMax(headings.size(), widthsTwips.size())));
-    QFont bold = font();
-    bold.setBold(true);
-    for (int c = 0; c < headings.size(); ++c) {
-        setText(0, c, headings[c]);
-        item(0, c)->setFont(bold);
-        item(0, c)->setBackground(palette().button());
-    }
-    for (int c = 0; c < widthsTwips.size(); ++c) {
-        setColumnWidth(c, widthPixels(widthsTwips[c]));
-        setColumnHidden(c, widthsTwips[c] == 0);
-    }
+    setHeadings(headings);
+    setWidthsTwips(widthsTwips);
 }
 
 void SearchGrid::fill(const db::ResultTable& t, const QList<int>& money, const QList<int>& dates) {
-    clearContents();
-    m_marked = -1;
-    setRowCount(2);
+    clearToTwoRows();
     append(t, 0, t.rowCount(), money, dates);
 }
 
@@ -63,30 +35,6 @@ void SearchGrid::append(const db::ResultTable& t, int first, int count, const QL
         }
 }
 
-void SearchGrid::clearToTwoRows() {
-    clearContents();
-    setRowCount(2);
-    m_marked = -1;
-}
-
-QString SearchGrid::text(int row, int column) const {
-    const QTableWidgetItem* it = item(row, column);
-    return it ? it->text() : QString();
-}
-
-void SearchGrid::setText(int row, int column, const QString& text) {
-    QTableWidgetItem* it = item(row, column);
-    if (!it) {
-        it = new QTableWidgetItem;
-        setItem(row, column, it);
-    }
-    it->setText(text);
-}
-
-void SearchGrid::markRow(int row) {
-    if (m_marked > 0 && m_marked < rowCount()) setText(m_marked, 0, QString());
-    m_marked = row;
-    if (row > 0 && row < rowCount()) setText(row, 0, QStringLiteral("√"));
-}
+void SearchGrid::markRow(int row) { ui::FlexGrid::markRow(row, QStringLiteral("√")); }
 
 }  // namespace folium::tiqo

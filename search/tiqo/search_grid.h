@@ -1,15 +1,14 @@
 #pragma once
-// The search window's grids: row 0 the headings, column 0 the mark of the
-// current row ("√"), data row k (from 1) the result's record k - 1 in columns
-// 1 on. Widths are given in twips (10 to a pixel: the Chinese font is wide).
+// The search window's grids: the flex grid (common/widgets/flex_grid.h) with
+// column 0 the mark of the current row ("√") and data row k (from 1) the
+// result's record k - 1 in columns 1 on.
 
 #include "common/db/result_table.h"
-
-#include <QTableWidget>
+#include "common/widgets/flex_grid.h"
 
 namespace folium::tiqo {
 
-class SearchGrid : public QTableWidget {
+class SearchGrid : public ui::FlexGrid {
     Q_OBJECT
 public:
     explicit SearchGrid(const QString& objectName, QWidget* parent = nullptr);
@@ -20,15 +19,8 @@ public:
     void fill(const db::ResultTable& t, const QList<int>& money = {}, const QList<int>& dates = {});
     // Records first … first + count - 1 of `t` added below those shown.
     void append(const db::ResultTable& t, int first, int count, const QList<int>& money = {}, const QList<int>& dates = {});
-    // The heading row and one blank row.
-    void clearToTwoRows();
-    QString text(int row, int column) const;
     // The mark in column 0 of `row` only.
     void markRow(int row);
-
-private:
-    void setText(int row, int column, const QString& text);
-    int m_marked = -1;
 };
 
 }  // namespace folium::tiqo

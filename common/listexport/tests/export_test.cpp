@@ -1,7 +1,7 @@
 // The list export: layout, cell types, messages and failures, read back from the file.
 #include "common/workbook/testing/sheet_reader.h"
-#include "marcbatch/export/cvt_dev.h"
-#include "marcbatch/export/export_recordset.h"
+#include "common/listexport/cvt_dev.h"
+#include "common/listexport/export_recordset.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace folium;
-using namespace folium::marcbatch;
+using namespace folium::listexport;
 using namespace folium::workbook::testing;
 
 namespace {

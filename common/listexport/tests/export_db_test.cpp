@@ -3,14 +3,14 @@
 #include "common/db/recordset.h"
 #include "common/db/testing/test_database.h"
 #include "common/workbook/testing/sheet_reader.h"
-#include "marcbatch/export/export_recordset.h"
+#include "common/listexport/export_recordset.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace folium;
-using namespace folium::marcbatch;
+using namespace folium::listexport;
 using namespace folium::workbook::testing;
 using folium::db::testing::DbTest;
 

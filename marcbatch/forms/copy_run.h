@@ -10,7 +10,7 @@
 
 #include <functional>
 
-namespace folium::quillset {
+namespace folium::marcbatch {
 
 struct CopyRunResult {
     bool stopped = false;
@@ -36,4 +36,4 @@ CopyRunResult RunCopy(marcbatch::RecordCopy& copy, const QStringList& inputs,
 // once the copy has finished); empty when there were none.
 QString CutShortReport(const std::vector<marcbatch::CutRecord>& cut);
 
-}  // namespace folium::quillset
+}  // namespace folium::marcbatch

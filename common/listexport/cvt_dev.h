@@ -11,8 +11,8 @@
 
 #include <QString>
 
-namespace folium::marcbatch {
+namespace folium::listexport {
 
 QString Cvt_dev(const QString& text);
 
-}  // namespace folium::marcbatch
+}  // namespace folium::listexport

@@ -7,7 +7,7 @@
 class QLineEdit;
 class QWidget;
 
-namespace folium::quillset {
+namespace folium::marcbatch {
 
 inline constexpr char kMarcFileFilter[] = "MARC文件|*.ISO|文本文件|*.TXT|所有文件|*.*";
 
@@ -16,4 +16,4 @@ QLineEdit* makeRecordsPerFileBox(QWidget* parent);
 // Read-only, without border, on the button face.
 QLineEdit* makeFileNameBox(const QString& name, QWidget* parent);
 
-}  // namespace folium::quillset
+}  // namespace folium::marcbatch

@@ -1,4 +1,4 @@
-#include "marcbatch/export/export_recordset.h"
+#include "common/listexport/export_recordset.h"
 
 #include "common/db/dates.h"
 #include "common/db/row.h"
@@ -8,7 +8,7 @@
 
 #include <exception>
 
-namespace folium::marcbatch {
+namespace folium::listexport {
 
 namespace {
 
@@ -124,4 +124,4 @@ Outcome<bool> ExportRecordset(const QString& libraryName, const db::Recordset& r
     return ExportRecordset(libraryName, table, fileName, title, infoLine, headings, types);
 }
 
-}  // namespace folium::marcbatch
+}  // namespace folium::listexport

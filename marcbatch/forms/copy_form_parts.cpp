@@ -4,7 +4,7 @@
 #include <QRegularExpressionValidator>
 #include <QTimer>
 
-namespace folium::quillset {
+namespace folium::marcbatch {
 
 namespace {
 
@@ -37,4 +37,4 @@ QLineEdit* makeFileNameBox(const QString& name, QWidget* parent) {
     return box;
 }
 
-}  // namespace folium::quillset
+}  // namespace folium::marcbatch

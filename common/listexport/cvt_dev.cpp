@@ -1,6 +1,6 @@
-#include "marcbatch/export/cvt_dev.h"
+#include "common/listexport/cvt_dev.h"
 
-namespace folium::marcbatch {
+namespace folium::listexport {
 
 QString Cvt_dev(const QString& text)
 {
@@ -13,4 +13,4 @@ QString Cvt_dev(const QString& text)
     return kept;
 }
 
-}  // namespace folium::marcbatch
+}  // namespace folium::listexport

@@ -37,7 +37,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace folium::marcbatch {
+namespace folium::listexport {
 
 struct FieldTypes {
     QStringList money{};
@@ -52,4 +52,4 @@ Outcome<bool> ExportRecordset(const QString& libraryName, const db::Recordset& r
                               const QString& title, const QString& infoLine, const QStringList& headings,
                               const FieldTypes& types = {});
 
-}  // namespace folium::marcbatch
+}  // namespace folium::listexport

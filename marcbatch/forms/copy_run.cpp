@@ -6,9 +6,8 @@
 
 #include <cmath>
 
-namespace folium::quillset {
+namespace folium::marcbatch {
 
-using marcbatch::CopyError;
 
 qint64 RecordsPerFile(const QString& text, qint64 maximum) {
     const QString t = text.trimmed();
@@ -79,4 +78,4 @@ QString CutShortReport(const std::vector<marcbatch::CutRecord>& cut) {
     return QStringLiteral("下列文件末尾的记录不完整，未写入：\n") + lines.join(u'\n');
 }
 
-}  // namespace folium::quillset
+}  // namespace folium::marcbatch
