@@ -53,31 +53,56 @@ SqlCondition keyOrderCondition(const KeyOrderSearch& s, const QVariant& after, i
         return {o + QStringLiteral(" in (") + rows.sql + QStringLiteral(")"), rows.binds};
     }
 
-    // The last key of the window read in key order; null when fewer rows are left.
+    // The last key of the first `rows` in key order; null when fewer rows are left.
     // (Named by the table's own name: a key of a table named so is known to hold no
     // null, and its index gives the order on every database.)
-    const QString end = QStringLiteral("(select %2.%1 from %2%3 order by %2.%1 limit 1 offset %4)")
-                            .arg(key, table, from ? QStringLiteral(" where %1.%2 > ?").arg(table, key) : QString())
-                            .arg(qMax(1, s.walkRows) - 1);
+    auto last = [&](int rows) {
+        return QStringLiteral("(select %2.%1 from %2%3 order by %2.%1 limit 1 offset %4)")
+            .arg(key, table, from ? QStringLiteral(" where %1.%2 > ?").arg(table, key) : QString())
+            .arg(qMax(1, rows) - 1);
+    };
+    const QString end = last(s.walkRows);
+    const QString lastKey = QStringLiteral("(select max(m.%1) from %2 m)").arg(key, table);
     Parts walk;
     if (from) walk.add(k + QStringLiteral(" > ?"), afterBind);
     // A bound the key's index can stop at: the window's end, or the last key.
-    walk.add(k + QStringLiteral(" <= coalesce(%1, (select max(m.%2) from %3 m))").arg(end, key, table), afterBind);
+    walk.add(k + QStringLiteral(" <= coalesce(%1, %2)").arg(end, lastKey), afterBind);
     walk.add(s.walked);
     walk.add(s.others);
     const SqlCondition w = walk.joined();
     const QString walked = QStringLiteral("select w.%1 from (select %2 as %1 from %3 %4 where %5 order by %2 limit %6) w")
                                .arg(key, k, table, alias, w.sql, n);
 
-    // Past a full window, and only when it held too few rows (the database decides
-    // that once, before reading any row of the index).
-    Parts rest;
-    rest.add(QStringLiteral("(select count(*) from (") + walked + QStringLiteral(") c) < ") + n, w.binds);
-    // (The key written so that no plan reads the key's index for this bound either.)
-    rest.add(order + QStringLiteral(" > ") + end, afterBind);
-    const SqlCondition r = indexed(rest);
-    return {o + QStringLiteral(" in (") + walked + QStringLiteral(" union all ") + r.sql + QStringLiteral(")"),
-            w.binds + r.binds};
+    if (s.rangeRows <= s.walkRows) {
+        // Past a full window, and only when it held too few rows (the database decides
+        // that once, before reading any row of the index).
+        Parts rest;
+        rest.add(QStringLiteral("(select count(*) from (") + walked + QStringLiteral(") c) < ") + n, w.binds);
+        // (The key written so that no plan reads the key's index for this bound either.)
+        rest.add(order + QStringLiteral(" > ") + end, afterBind);
+        const SqlCondition r = indexed(rest);
+        return {o + QStringLiteral(" in (") + walked + QStringLiteral(" union all ") + r.sql + QStringLiteral(")"),
+                w.binds + r.binds};
+    }
+
+    // Past a full window that held too few rows: the index's rows among the next keys
+    // up to `rangeRows` from the start (the key's index and the text's index both
+    // narrow the rows read), and past those only when they too held too few. Each
+    // part is read once.
+    const QString rangeEnd = last(s.rangeRows);
+    Parts near;
+    near.add(QStringLiteral("(select count(*) from w) < ") + n);
+    near.add(k + QStringLiteral(" > ") + end, afterBind);
+    near.add(k + QStringLiteral(" <= coalesce(%1, %2)").arg(rangeEnd, lastKey), afterBind);
+    const SqlCondition x = indexed(near);
+    Parts far;
+    far.add(QStringLiteral("(select count(*) from w) + (select count(*) from x) < ") + n);
+    far.add(order + QStringLiteral(" > ") + rangeEnd, afterBind);
+    const SqlCondition r = indexed(far);
+    return {o + QStringLiteral(" in (with w as (") + walked + QStringLiteral("), x as (") + x.sql +
+                QStringLiteral(") select w.%1 from w union all select x.%1 from x union all ").arg(key) + r.sql +
+                QStringLiteral(")"),
+            w.binds + x.binds + r.binds};
 }
 
 QString keyOrderSort(const KeyOrderSearch& s, const QString& outer) {
