@@ -61,48 +61,64 @@ SqlCondition keyOrderCondition(const KeyOrderSearch& s, const QVariant& after, i
             .arg(key, table, from ? QStringLiteral(" where %1.%2 > ?").arg(table, key) : QString())
             .arg(qMax(1, rows) - 1);
     };
-    const QString end = last(s.walkRows);
     const QString lastKey = QStringLiteral("(select max(m.%1) from %2 m)").arg(key, table);
-    Parts walk;
-    if (from) walk.add(k + QStringLiteral(" > ?"), afterBind);
-    // A bound the key's index can stop at: the window's end, or the last key.
-    walk.add(k + QStringLiteral(" <= coalesce(%1, %2)").arg(end, lastKey), afterBind);
-    walk.add(s.walked);
-    walk.add(s.others);
-    const SqlCondition w = walk.joined();
-    const QString walked = QStringLiteral("select w.%1 from (select %2 as %1 from %3 %4 where %5 order by %2 limit %6) w")
-                               .arg(key, k, table, alias, w.sql, n);
+    // The rows read in key order up to `end`, tested.
+    auto walkTo = [&](const QString& end, const QVariantList& endBinds) {
+        Parts walk;
+        if (from) walk.add(k + QStringLiteral(" > ?"), afterBind);
+        // A bound the key's index can stop at: the window's end, or the last key.
+        walk.add(k + QStringLiteral(" <= coalesce(%1, %2)").arg(end, lastKey), endBinds);
+        walk.add(s.walked);
+        walk.add(s.others);
+        const SqlCondition w = walk.joined();
+        return SqlCondition{QStringLiteral("select w.%1 from (select %2 as %1 from %3 %4 where %5 order by %2 limit %6) w")
+                                .arg(key, k, table, alias, w.sql, n),
+                            w.binds};
+    };
 
     if (s.rangeRows <= s.walkRows) {
+        const QString end = last(s.walkRows);
+        const SqlCondition w = walkTo(end, afterBind);
         // Past a full window, and only when it held too few rows (the database decides
         // that once, before reading any row of the index).
         Parts rest;
-        rest.add(QStringLiteral("(select count(*) from (") + walked + QStringLiteral(") c) < ") + n, w.binds);
+        rest.add(QStringLiteral("(select count(*) from (") + w.sql + QStringLiteral(") c) < ") + n, w.binds);
         // (The key written so that no plan reads the key's index for this bound either.)
         rest.add(order + QStringLiteral(" > ") + end, afterBind);
         const SqlCondition r = indexed(rest);
-        return {o + QStringLiteral(" in (") + walked + QStringLiteral(" union all ") + r.sql + QStringLiteral(")"),
+        return {o + QStringLiteral(" in (") + w.sql + QStringLiteral(" union all ") + r.sql + QStringLiteral(")"),
                 w.binds + r.binds};
     }
 
-    // Past a full window that held too few rows: the index's rows among the next keys
-    // up to `rangeRows` from the start (the key's index and the text's index both
-    // narrow the rows read), and past those only when they too held too few. Each
-    // part is read once.
-    const QString rangeEnd = last(s.rangeRows);
+    // Past a full window that held too few rows but a few (a term in one title of a
+    // few hundred): the index's rows among the next keys up to `rangeRows` from the
+    // start (the key's index and the text's index both narrow the rows read), and
+    // past those only when they too held too few. A window with fewer than a few is
+    // of a rare term: its rows come through the index at once. Each part, and each
+    // bound, is read once, and only when it is needed.
+    const QString few = QStringLiteral("(select count(*) from w) >= 3");
+    const QString end = QStringLiteral("(select e1.k from e1)"), rangeEnd = QStringLiteral("(select e2.k from e2)");
+    auto bound = [&](const QString& name, int rows) {
+        return QStringLiteral("%1 as (select %3.%2 as k from %3%4 order by %3.%2 limit 1 offset %5)")
+            .arg(name, key, table, from ? QStringLiteral(" where %1.%2 > ?").arg(table, key) : QString())
+            .arg(qMax(1, rows) - 1);
+    };
+    const SqlCondition w = walkTo(end, {});
     Parts near;
-    near.add(QStringLiteral("(select count(*) from w) < ") + n);
-    near.add(k + QStringLiteral(" > ") + end, afterBind);
-    near.add(k + QStringLiteral(" <= coalesce(%1, %2)").arg(rangeEnd, lastKey), afterBind);
+    near.add(few + QStringLiteral(" and (select count(*) from w) < ") + n);
+    near.add(k + QStringLiteral(" > ") + end);
+    near.add(k + QStringLiteral(" <= coalesce(%1, %2)").arg(rangeEnd, lastKey));
     const SqlCondition x = indexed(near);
     Parts far;
     far.add(QStringLiteral("(select count(*) from w) + (select count(*) from x) < ") + n);
-    far.add(order + QStringLiteral(" > ") + rangeEnd, afterBind);
+    far.add(order + QStringLiteral(" > (case when %1 then %2 else %3 end)").arg(few, rangeEnd, end));
     const SqlCondition r = indexed(far);
-    return {o + QStringLiteral(" in (with w as (") + walked + QStringLiteral("), x as (") + x.sql +
+    return {o + QStringLiteral(" in (with ") + bound(QStringLiteral("e1"), s.walkRows) + QStringLiteral(", ") +
+                bound(QStringLiteral("e2"), s.rangeRows) + QStringLiteral(", w as (") + w.sql +
+                QStringLiteral("), x as (") + x.sql +
                 QStringLiteral(") select w.%1 from w union all select x.%1 from x union all ").arg(key) + r.sql +
                 QStringLiteral(")"),
-            w.binds + x.binds + r.binds};
+            afterBind + afterBind + w.binds + x.binds + r.binds};
 }
 
 QString keyOrderSort(const KeyOrderSearch& s, const QString& outer) {

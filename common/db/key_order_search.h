@@ -15,11 +15,12 @@
 //
 // A page is looked for in three ways in one statement: the rows that follow in key
 // order are read (`walkRows` of them at most) and tested, which finds a common term's
-// page after a few rows; only when that window holds too few are the index's rows
-// (`indexed`) among the keys up to `rangeRows` from the start asked for, sorted,
-// which finds the page of a term in one title of a few hundred after reading only
-// those rows; and only when those too are too few, the index's rows past them: a
-// term that is that rare has few rows. The rows are the same either way: those of
+// page after a few rows; only when that window holds too few, but a few, are the
+// index's rows (`indexed`) among the keys up to `rangeRows` from the start asked
+// for, sorted, which finds the page of a term in one title of a few hundred after
+// reading only those rows; and only when those too are too few (or the window held
+// fewer than a few), the index's rows past them: a term that is that rare has few
+// rows. The rows are the same either way: those of
 // `walked`, in key order. A page shorter than asked for is the last.
 
 #include "common/db/result_table.h"

@@ -52,7 +52,7 @@ protected:
 TEST_P(KeyOrderSearchTest, PagesHoldTheRowsOfOneStatementInKeyOrder) {
     // (walk, range): the window read in key order, and the keys whose rows the index
     // gives before those past them (none when not above the window)
-    const std::pair<int, int> windows[] = {{1, 0}, {4, 0}, {15, 0}, {100, 0}, {1, 3}, {4, 10}, {2, 25}, {15, 100}};
+    const std::pair<int, int> windows[] = {{1, 0}, {4, 0}, {15, 0}, {100, 0}, {1, 3}, {4, 10}, {4, 12}, {6, 20}, {2, 25}, {15, 100}};
     for (const char* word : {"历史", "罕见", "文学", "史", "没有"})
         for (const auto& [walkRows, rangeRows] : windows)
             for (const int pageSize : {1, 3, 7, 50}) {
