@@ -38,13 +38,13 @@ SqlCondition keyOrderCondition(const KeyOrderSearch& s, const QVariant& after, i
     // The rows through the index after `start` (a condition on k), sorted; the order
     // is written so that no plan walks the key's index for it.
     const QString order = s.textKey ? k + QStringLiteral(" || ''") : k + QStringLiteral(" + 0");
-    auto indexed = [&](Parts where) {
+    auto indexed = [&](Parts where, const SqlCondition& limit = {}) {
         where.add(s.indexed);
         where.add(s.others);
         const SqlCondition c = where.joined();
         return SqlCondition{QStringLiteral("select r.%1 from (select %2 as %1 from %3 %4 where %5 order by %6 limit %7) r")
-                                .arg(key, k, table, alias, c.sql, order, n),
-                            c.binds};
+                                .arg(key, k, table, alias, c.sql, order, limit.sql.isEmpty() ? n : limit.sql),
+                            c.binds + limit.binds};
     };
     if (!s.walk) {
         Parts where;
@@ -79,13 +79,15 @@ SqlCondition keyOrderCondition(const KeyOrderSearch& s, const QVariant& after, i
     if (s.rangeRows <= s.walkRows) {
         const QString end = last(s.walkRows);
         const SqlCondition w = walkTo(end, afterBind);
-        // Past a full window, and only when it held too few rows (the database decides
-        // that once, before reading any row of the index).
+        // Past a full window, and only when it held too few rows: the database decides
+        // that once, before it asks the index (as a limit of none: SQLite asks the
+        // text's index for its whole list of rows before it tests a condition).
         Parts rest;
-        rest.add(QStringLiteral("(select count(*) from (") + w.sql + QStringLiteral(") c) < ") + n, w.binds);
         // (The key written so that no plan reads the key's index for this bound either.)
         rest.add(order + QStringLiteral(" > ") + end, afterBind);
-        const SqlCondition r = indexed(rest);
+        const SqlCondition r = indexed(
+            rest, {QStringLiteral("(case when (select count(*) from (") + w.sql + QStringLiteral(") c) < %1 then %1 else 0 end)").arg(n),
+                   w.binds});
         return {o + QStringLiteral(" in (") + w.sql + QStringLiteral(" union all ") + r.sql + QStringLiteral(")"),
                 w.binds + r.binds};
     }
