@@ -235,7 +235,8 @@ void StartupCleanup(benchmark::State& state, Backend backend) {
     });
 }
 
-void BookSearch(benchmark::State& state, Backend backend, circ::SearchOption option) {
+// `before`: without the index's look-up among the next keys.
+void BookSearch(benchmark::State& state, Backend backend, circ::SearchOption option, bool before) {
     db::Database* db = library(state, backend);
     if (!db) return;
     QStringList texts;
@@ -247,8 +248,9 @@ void BookSearch(benchmark::State& state, Backend backend, circ::SearchOption opt
     }
     timed(state, [&](int i) {
         // The window's first screen of titles (the rest comes in behind it).
-        const db::ResultTable t = db::keyOrderPage(*db, circ::titleSearch(db->kind(), option, texts[i % texts.size()]),
-                                                   {}, db::PagedRows::kFirstPage);
+        db::KeyOrderSearch s = circ::titleSearch(db->kind(), option, texts[i % texts.size()]);
+        if (before) s.rangeRows = 0;
+        const db::ResultTable t = db::keyOrderPage(*db, s, {}, db::PagedRows::kFirstPage);
         if (t.rowCount() > 0) benchmark::DoNotOptimize(circ::copiesOf(*db, t.value(0, 5).toString()));
     });
 }
@@ -402,23 +404,44 @@ PublicTerm publicTerm(const char* which) {
     if (w == QLatin1String("ManyClass")) return {search::SearchOption::ClassNumber, QStringLiteral("K8")};
     if (w == QLatin1String("Publisher")) return {search::SearchOption::Publisher, QStringLiteral("书局")};
     if (w == QLatin1String("Series")) return {search::SearchOption::Series, QStringLiteral("丛书")};
+    if (w == QLatin1String("OneChar")) return {search::SearchOption::Title, QStringLiteral("龙")};  // in no title
     return {search::SearchOption::Isbn, QStringLiteral("978-7-223-00123-3")};  // title 123's ISBN
 }
 
-void PublicSearch(benchmark::State& state, Backend backend, const char* which) {
+// The first screen's statement as it was before the index was asked for the rows
+// among the next keys, and before one character had an index of its own.
+db::KeyOrderSearch searchBefore(db::Kind kind, const PublicTerm& t) {
+    db::KeyOrderSearch s = search::titleSearch(kind, t.option, t.term, QString::fromUtf8(search::kAllTypes));
+    s.rangeRows = 0;
+    if (t.term.size() == 1 && t.option == search::SearchOption::Title) {
+        const QString pattern = QLatin1Char('%') + t.term + QLatin1Char('%');
+        s.indexed = kind == db::Kind::PostgreSQL
+                        ? db::SqlCondition{QStringLiteral("a.sm like ?"), {pattern}}
+                        : db::SqlCondition{QStringLiteral("a.kzh in (select ref from sm_trgm_doc where sm like ?) and a.sm like ?"),
+                                           {pattern, pattern}};
+    }
+    return s;
+}
+
+void PublicSearch(benchmark::State& state, Backend backend, const char* which, bool before) {
     db::Database* db = library(state, backend);
     if (!db) return;
     const PublicTerm t = publicTerm(which);
     const QString all = QString::fromUtf8(search::kAllTypes);
+    const db::KeyOrderSearch s = before ? searchBefore(db->kind(), t) : search::titleSearch(db->kind(), t.option, t.term, all);
     int hits = 0;
     timed(state, [&](int) {
-        const db::ResultTable page = search::searchTitlePage(*db, t.option, t.term, all, {}, db::PagedRows::kFirstPage);
+        const db::ResultTable page = db::keyOrderPage(*db, s, {}, db::PagedRows::kFirstPage);
         hits = page.rowCount();
         if (page.rowCount() == 0) return;
         const db::ResultTable copies = search::titleCopies(*db, page.value(0, 5).toString());
         if (copies.rowCount() > 0) benchmark::DoNotOptimize(search::copyLoan(*db, copies.value(0, 0).toString()));
     });
     state.counters["first_screen_rows"] = hits;
+}
+
+void PublicSearchBefore(benchmark::State& state, Backend backend, const char* which) {
+    PublicSearch(state, backend, which, true);
 }
 
 void PublicSearchWholeList(benchmark::State& state, Backend backend, const char* which) {
@@ -464,9 +487,9 @@ void ThirtyTwoDesks(benchmark::State& state, Backend backend) {
 #define BOTH(fn)                                                                \
     BENCHMARK_CAPTURE(fn, SQLite, Backend::SQLite)->Unit(benchmark::kMillisecond); \
     BENCHMARK_CAPTURE(fn, PostgreSQL, Backend::PostgreSQL)->Unit(benchmark::kMillisecond)
-#define BOTH_OF(fn, label, arg)                                                          \
-    BENCHMARK_CAPTURE(fn, label##_SQLite, Backend::SQLite, arg)->Unit(benchmark::kMillisecond); \
-    BENCHMARK_CAPTURE(fn, label##_PostgreSQL, Backend::PostgreSQL, arg)->Unit(benchmark::kMillisecond)
+#define BOTH_OF(fn, label, ...)                                                                    \
+    BENCHMARK_CAPTURE(fn, label##_SQLite, Backend::SQLite, __VA_ARGS__)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(fn, label##_PostgreSQL, Backend::PostgreSQL, __VA_ARGS__)->Unit(benchmark::kMillisecond)
 
 BOTH(ReaderCheck);
 BOTH(LoanAndReturn);
@@ -474,10 +497,11 @@ BOTH(Renewal);
 BOTH(FineAndPayment);
 BOTH(ReservationCheck);
 BOTH(StartupCleanup);
-BOTH_OF(BookSearch, Title, circ::SearchOption::Title);
-BOTH_OF(BookSearch, Author, circ::SearchOption::Author);
-BOTH_OF(BookSearch, Isbn, circ::SearchOption::Isbn);
-BOTH_OF(BookSearch, Barcode, circ::SearchOption::Barcode);
+BOTH_OF(BookSearch, Title, circ::SearchOption::Title, false);
+BOTH_OF(BookSearch, TitleBefore, circ::SearchOption::Title, true);
+BOTH_OF(BookSearch, Author, circ::SearchOption::Author, false);
+BOTH_OF(BookSearch, Isbn, circ::SearchOption::Isbn, false);
+BOTH_OF(BookSearch, Barcode, circ::SearchOption::Barcode, false);
 BOTH(ReaderCardLists);
 BOTH_OF(ReaderPicker, Card, circ::ReaderField::Card);
 BOTH_OF(ReaderPicker, Name, circ::ReaderField::Name);
@@ -491,7 +515,8 @@ BOTH_OF(DuplicateSearch, Isbn, "ISBN");
 BOTH_OF(DuplicateSearch, Title, "题名");
 BOTH_OF(DuplicateSearch, Author, "著者");
 #define PUBLIC(which)                                                                                      \
-    BOTH_OF(PublicSearch, which, #which);                                                                  \
+    BOTH_OF(PublicSearch, which, #which, false);                                                           \
+    BOTH_OF(PublicSearchBefore, which, #which);                                                            \
     BOTH_OF(PublicSearchWholeList, which, #which)
 PUBLIC(Title);
 PUBLIC(Author);
@@ -500,4 +525,5 @@ PUBLIC(ManyClass);
 PUBLIC(Isbn);
 PUBLIC(Publisher);
 PUBLIC(Series);
+PUBLIC(OneChar);
 BENCHMARK_CAPTURE(ThirtyTwoDesks, PostgreSQL, Backend::PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -47,6 +47,9 @@ db::KeyOrderSearch titleSearch(db::Kind kind, TitleLookup lookup, const QString&
                         ? db::likeCondition(kind, QStringLiteral("sm"), column, pattern, QStringLiteral("a"))
                         : db::containsCondition(kind, QStringLiteral("sm"), column, value, QStringLiteral("a"));
         s.others = withCopy;
+        // SQLite reaches the index's rows through the list of keys the text's index
+        // gives, whatever the range of keys: it asks the index once, for every row.
+        if (kind == db::Kind::SQLite) s.rangeRows = 0;
         break;
     }
     }

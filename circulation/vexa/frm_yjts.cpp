@@ -6,6 +6,7 @@
 
 #include "common/db/database.h"
 #include "common/db/dates.h"
+#include "common/db/paged_rows.h"
 #include "common/dialogs/dialogs.h"
 #include "common/text/describe.h"
 #include "common/text/typed_text.h"
@@ -25,12 +26,12 @@ namespace folium::vexa {
 
 namespace {
 
-void fillWithBlankRow(circ::FlexGrid* grid, const db::ResultTable& t, const QList<int>& money = {},
-                      const QList<int>& dates = {}) {
-    grid->clearContents();
-    grid->setRowCount(std::max(2, t.rowCount() + 1));
-    grid->setColumnCount(t.columnCount() + 1);
-    for (int r = 0; r < t.rowCount(); ++r)
+// Records first … first + count - 1 of t in rows first + 1 on.
+void addRows(circ::FlexGrid* grid, const db::ResultTable& t, int first, int count, const QList<int>& money = {},
+             const QList<int>& dates = {}) {
+    grid->setRowCount(std::max(2, first + count + 1));
+    grid->setColumnCount(std::max(grid->columnCount(), t.columnCount() + 1));
+    for (int r = first; r < first + count; ++r)
         for (int c = 0; c < t.columnCount(); ++c) {
             const QVariant v = t.value(r, c);
             QString text = v.toString();
@@ -41,11 +42,28 @@ void fillWithBlankRow(circ::FlexGrid* grid, const db::ResultTable& t, const QLis
         }
 }
 
+void fillWithBlankRow(circ::FlexGrid* grid, const db::ResultTable& t, const QList<int>& money = {},
+                      const QList<int>& dates = {}) {
+    grid->clearContents();
+    grid->setColumnCount(t.columnCount() + 1);
+    addRows(grid, t, 0, t.rowCount(), money, dates);
+}
+
 }  // namespace
 
 frm_yjts::frm_yjts(VexaSession& session, db::Database& db, QWidget* parent)
-    : QDialog(parent), m_session(session), m_db(db) {
+    : QDialog(parent),
+      m_session(session),
+      m_db(db),
+      m_titlePages(new db::PagedRows(db, this)),
+      m_titles(m_titlePages->rows()) {
     setObjectName(QStringLiteral("frm_yjts"));
+    // The titles after the first screen come in while the operator looks at it.
+    connect(m_titlePages, &db::PagedRows::rowsAdded, this, [this](int first, int count) {
+        if (first > 0) addRows(mrd, m_titles, first, count);
+    });
+    connect(m_titlePages, &db::PagedRows::failed, this,
+            [](const QString& message) { ui::dialogs().messageBox(message); });
     setWindowTitle(QStringLiteral("选择预借图书"));
     auto* layout = new QGridLayout(this);
 
@@ -166,9 +184,10 @@ void frm_yjts::search() {
         return;
     }
     try {
-        m_titles = circ::searchTitles(m_db, opt, text);
+        m_titlePages->start(circ::titleSearch(m_db.kind(), opt, text));
         m_searchedBarcode = opt == circ::SearchOption::Barcode ? text : QString();
     } catch (const std::exception& e) {
+        m_titlePages->clear();
         ui::dialogs().messageBox(describe(e));
         return;
     }

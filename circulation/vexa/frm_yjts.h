@@ -19,6 +19,7 @@ class QRadioButton;
 
 namespace folium::db {
 class Database;
+class PagedRows;
 }
 
 namespace folium::circ {
@@ -58,7 +59,8 @@ private:
     VexaSession& m_session;
     db::Database& m_db;
     QLabel* m_values[7];  // 题名, 丛书名, 著者, 出版年, 索书号, 藏址, 单价
-    db::ResultTable m_titles;
+    db::PagedRows* m_titlePages;      // the title list: the first screen at once, the rest after it
+    const db::ResultTable& m_titles;  // its rows
     db::ResultTable m_copies;
     bool m_copiesOpen = false;
     int m_titleRow = -1;

@@ -38,13 +38,13 @@ SqlCondition keyOrderCondition(const KeyOrderSearch& s, const QVariant& after, i
     // The rows through the index after `start` (a condition on k), sorted; the order
     // is written so that no plan walks the key's index for it.
     const QString order = s.textKey ? k + QStringLiteral(" || ''") : k + QStringLiteral(" + 0");
-    auto indexed = [&](Parts where) {
+    auto indexed = [&](Parts where, const SqlCondition& limit = {}) {
         where.add(s.indexed);
         where.add(s.others);
         const SqlCondition c = where.joined();
         return SqlCondition{QStringLiteral("select r.%1 from (select %2 as %1 from %3 %4 where %5 order by %6 limit %7) r")
-                                .arg(key, k, table, alias, c.sql, order, n),
-                            c.binds};
+                                .arg(key, k, table, alias, c.sql, order, limit.sql.isEmpty() ? n : limit.sql),
+                            c.binds + limit.binds};
     };
     if (!s.walk) {
         Parts where;
@@ -53,31 +53,74 @@ SqlCondition keyOrderCondition(const KeyOrderSearch& s, const QVariant& after, i
         return {o + QStringLiteral(" in (") + rows.sql + QStringLiteral(")"), rows.binds};
     }
 
-    // The last key of the window read in key order; null when fewer rows are left.
+    // The last key of the first `rows` in key order; null when fewer rows are left.
     // (Named by the table's own name: a key of a table named so is known to hold no
     // null, and its index gives the order on every database.)
-    const QString end = QStringLiteral("(select %2.%1 from %2%3 order by %2.%1 limit 1 offset %4)")
-                            .arg(key, table, from ? QStringLiteral(" where %1.%2 > ?").arg(table, key) : QString())
-                            .arg(qMax(1, s.walkRows) - 1);
-    Parts walk;
-    if (from) walk.add(k + QStringLiteral(" > ?"), afterBind);
-    // A bound the key's index can stop at: the window's end, or the last key.
-    walk.add(k + QStringLiteral(" <= coalesce(%1, (select max(m.%2) from %3 m))").arg(end, key, table), afterBind);
-    walk.add(s.walked);
-    walk.add(s.others);
-    const SqlCondition w = walk.joined();
-    const QString walked = QStringLiteral("select w.%1 from (select %2 as %1 from %3 %4 where %5 order by %2 limit %6) w")
-                               .arg(key, k, table, alias, w.sql, n);
+    auto last = [&](int rows) {
+        return QStringLiteral("(select %2.%1 from %2%3 order by %2.%1 limit 1 offset %4)")
+            .arg(key, table, from ? QStringLiteral(" where %1.%2 > ?").arg(table, key) : QString())
+            .arg(qMax(1, rows) - 1);
+    };
+    const QString lastKey = QStringLiteral("(select max(m.%1) from %2 m)").arg(key, table);
+    // The rows read in key order up to `end`, tested.
+    auto walkTo = [&](const QString& end, const QVariantList& endBinds) {
+        Parts walk;
+        if (from) walk.add(k + QStringLiteral(" > ?"), afterBind);
+        // A bound the key's index can stop at: the window's end, or the last key.
+        walk.add(k + QStringLiteral(" <= coalesce(%1, %2)").arg(end, lastKey), endBinds);
+        walk.add(s.walked);
+        walk.add(s.others);
+        const SqlCondition w = walk.joined();
+        return SqlCondition{QStringLiteral("select w.%1 from (select %2 as %1 from %3 %4 where %5 order by %2 limit %6) w")
+                                .arg(key, k, table, alias, w.sql, n),
+                            w.binds};
+    };
 
-    // Past a full window, and only when it held too few rows (the database decides
-    // that once, before reading any row of the index).
-    Parts rest;
-    rest.add(QStringLiteral("(select count(*) from (") + walked + QStringLiteral(") c) < ") + n, w.binds);
-    // (The key written so that no plan reads the key's index for this bound either.)
-    rest.add(order + QStringLiteral(" > ") + end, afterBind);
-    const SqlCondition r = indexed(rest);
-    return {o + QStringLiteral(" in (") + walked + QStringLiteral(" union all ") + r.sql + QStringLiteral(")"),
-            w.binds + r.binds};
+    if (s.rangeRows <= s.walkRows) {
+        const QString end = last(s.walkRows);
+        const SqlCondition w = walkTo(end, afterBind);
+        // Past a full window, and only when it held too few rows: the database decides
+        // that once, before it asks the index (as a limit of none: SQLite asks the
+        // text's index for its whole list of rows before it tests a condition).
+        Parts rest;
+        // (The key written so that no plan reads the key's index for this bound either.)
+        rest.add(order + QStringLiteral(" > ") + end, afterBind);
+        const SqlCondition r = indexed(
+            rest, {QStringLiteral("(case when (select count(*) from (") + w.sql + QStringLiteral(") c) < %1 then %1 else 0 end)").arg(n),
+                   w.binds});
+        return {o + QStringLiteral(" in (") + w.sql + QStringLiteral(" union all ") + r.sql + QStringLiteral(")"),
+                w.binds + r.binds};
+    }
+
+    // Past a full window that held too few rows but a few (a term in one title of a
+    // few hundred): the index's rows among the next keys up to `rangeRows` from the
+    // start (the key's index and the text's index both narrow the rows read), and
+    // past those only when they too held too few. A window with fewer than a few is
+    // of a rare term: its rows come through the index at once. Each part, and each
+    // bound, is read once, and only when it is needed.
+    const QString few = QStringLiteral("(select count(*) from w) >= 3");
+    const QString end = QStringLiteral("(select e1.k from e1)"), rangeEnd = QStringLiteral("(select e2.k from e2)");
+    auto bound = [&](const QString& name, int rows) {
+        return QStringLiteral("%1 as (select %3.%2 as k from %3%4 order by %3.%2 limit 1 offset %5)")
+            .arg(name, key, table, from ? QStringLiteral(" where %1.%2 > ?").arg(table, key) : QString())
+            .arg(qMax(1, rows) - 1);
+    };
+    const SqlCondition w = walkTo(end, {});
+    Parts near;
+    near.add(few + QStringLiteral(" and (select count(*) from w) < ") + n);
+    near.add(k + QStringLiteral(" > ") + end);
+    near.add(k + QStringLiteral(" <= coalesce(%1, %2)").arg(rangeEnd, lastKey));
+    const SqlCondition x = indexed(near);
+    Parts far;
+    far.add(QStringLiteral("(select count(*) from w) + (select count(*) from x) < ") + n);
+    far.add(order + QStringLiteral(" > (case when %1 then %2 else %3 end)").arg(few, rangeEnd, end));
+    const SqlCondition r = indexed(far);
+    return {o + QStringLiteral(" in (with ") + bound(QStringLiteral("e1"), s.walkRows) + QStringLiteral(", ") +
+                bound(QStringLiteral("e2"), s.rangeRows) + QStringLiteral(", w as (") + w.sql +
+                QStringLiteral("), x as (") + x.sql +
+                QStringLiteral(") select w.%1 from w union all select x.%1 from x union all ").arg(key) + r.sql +
+                QStringLiteral(")"),
+            afterBind + afterBind + w.binds + x.binds + r.binds};
 }
 
 QString keyOrderSort(const KeyOrderSearch& s, const QString& outer) {

@@ -13,12 +13,15 @@
 //   SqlCondition c = db::keyOrderCondition(s, {}, 100);     // for a statement of one's own:
 //   db.select("select top 100 * from sm a where " + c.sql + " order by " + db::keyOrderSort(s), c.binds);
 //
-// A page is looked for in two ways in one statement: the rows that follow in key
+// A page is looked for in three ways in one statement: the rows that follow in key
 // order are read (`walkRows` of them at most) and tested, which finds a common term's
-// page after a few rows; only when that window holds too few does the rest come
-// through the index (`indexed`) after the window, sorted: a term that is that rare
-// has few rows. The rows are the same either way: those of `walked`, in key order.
-// A page shorter than asked for is the last.
+// page after a few rows; only when that window holds too few, but a few, are the
+// index's rows (`indexed`) among the keys up to `rangeRows` from the start asked
+// for, sorted, which finds the page of a term in one title of a few hundred after
+// reading only those rows; and only when those too are too few (or the window held
+// fewer than a few), the index's rows past them: a term that is that rare has few
+// rows. The rows are the same either way: those of
+// `walked`, in key order. A page shorter than asked for is the last.
 
 #include "common/db/result_table.h"
 #include "common/db/text_search.h"
@@ -41,6 +44,7 @@ struct KeyOrderSearch {
     SqlCondition others;    // further conditions of both (empty sql: none)
     bool walk = true;       // false: `indexed` is a keyed look-up of a few rows, read at once
     int walkRows = 4000;    // the rows read in key order before the index is asked
+    int rangeRows = 32000;  // the index asked first for the rows among this many keys (none: not above walkRows)
 };
 
 // "<outer>.<key> in (...)": keys that hold the first `limit` rows whose key is past

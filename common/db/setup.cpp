@@ -41,6 +41,7 @@ void createTables(Database& db) {
     createBigramSearch(db);
     createPairSearch(db);
     createMoreTextSearch(db);
+    createCharSearch(db);
     createControlNumberIndexes(db);
     createLoanDaySummary(db);
     for (const QString& sql : createTableSql(db.kind(), infoTable())) db.execute(sql);

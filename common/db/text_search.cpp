@@ -154,27 +154,37 @@ std::optional<bool> postgresPairsLowered(const QString& table, const QString& co
     return std::nullopt;
 }
 
-// SQLite: the pairs of a column of the copy `row` (new, old or an alias), each as a
-// word of the column's tag and the pair's bytes in hex ("pE78E8BE4BC9F"), apart by
-// blanks. Built-in functions only: a connection that registered nothing of ours
-// still keeps the table when it writes.
-QString sqlitePairWords(const QString& row, const QString& column, QChar tag) {
+// SQLite: the pairs (`width` 2) or the characters (1) of a column of the copy `row`
+// (new, old or an alias), each as a word of the column's tag and the bytes in hex
+// ("pE78E8BE4BC9F"), apart by blanks. Built-in functions only: a connection that
+// registered nothing of ours still keeps the table when it writes.
+QString sqliteGramWords(const QString& row, const QString& column, QChar tag, int width) {
     return QStringLiteral(
-               "coalesce((select group_concat('%3' || hex(substr(%1.%2, n, 2)), ' ') from "
-               "(with recursive i(n) as (select 1 where length(%1.%2) > 1 union all "
-               "select n + 1 from i where n < length(%1.%2) - 1) select n from i)), '')")
-        .arg(row, column, tag);
+               "coalesce((select group_concat('%3' || hex(substr(%1.%2, n, %4)), ' ') from "
+               "(with recursive i(n) as (select 1 where length(%1.%2) > %5 union all "
+               "select n + 1 from i where n < length(%1.%2) - %5) select n from i)), '')")
+        .arg(row, column, tag)
+        .arg(width)
+        .arg(width - 1);
 }
 
 QChar sqlitePairTag(const TextSearchTable& t, const QString& column) {
     return QChar(u'p' + char16_t(t.columns.indexOf(column)));
 }
 
-QString sqlitePairDocument(const TextSearchTable& t, const QString& row) {
+QString sqliteGramDocument(const TextSearchTable& t, const QString& row, int width) {
     QStringList words;
-    for (const QString& c : t.columns) words << sqlitePairWords(row, c, sqlitePairTag(t, c));
+    for (const QString& c : t.columns) words << sqliteGramWords(row, c, sqlitePairTag(t, c), width);
     return words.join(QStringLiteral(" || ' ' || "));
 }
+
+// SQLite's index of pairs of characters, or of single ones, of a table's copy.
+struct Grams {
+    int width;
+    const char* suffix;
+};
+constexpr Grams kPairs{2, "_pairs"};
+constexpr Grams kChars{1, "_chars"};
 
 bool sqliteHasTable(Database& db, const QString& name) {
     return db.scalar(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?"), {name})
@@ -183,29 +193,29 @@ bool sqliteHasTable(Database& db, const QString& name) {
 
 bool sqliteHasPairs(Database& db, const QString& table) { return sqliteHasTable(db, table + QStringLiteral("_pairs")); }
 
-// The pairs of the copy `doc` of t, kept by triggers on the copy; filled from the
-// copy's rows with `fill`.
-void createSqlitePairs(Database& db, const TextSearchTable& t, const QString& doc, bool fill) {
-    const QString pairs = base(t) + QStringLiteral("_pairs");
+// The pairs (or characters) of the copy `doc` of t, kept by triggers on the copy;
+// filled from the copy's rows with `fill`.
+void createSqliteGrams(Database& db, const TextSearchTable& t, const QString& doc, bool fill, Grams g = kPairs) {
+    const QString pairs = base(t) + QLatin1String(g.suffix);
     // Contentless: only which rows hold a word is kept, nothing of the text.
     db.execute(QStringLiteral("create virtual table %1 using fts5(pairs, content='', detail='none', columnsize=0, "
                               "tokenize='ascii')")
                    .arg(pairs));
     const QString add = QStringLiteral("insert into %1 (rowid, pairs) values (new.doc, %2);")
-                            .arg(pairs, sqlitePairDocument(t, QStringLiteral("new")));
+                            .arg(pairs, sqliteGramDocument(t, QStringLiteral("new"), g.width));
     // A contentless table forgets a row by the words it was given for it.
     const QString remove = QStringLiteral("insert into %1 (%1, rowid, pairs) values ('delete', old.doc, %2);")
-                               .arg(pairs, sqlitePairDocument(t, QStringLiteral("old")));
+                               .arg(pairs, sqliteGramDocument(t, QStringLiteral("old"), g.width));
     db.execute(QStringLiteral("create trigger %1_ai after insert on %2 begin %3 end").arg(pairs, doc, add));
     db.execute(QStringLiteral("create trigger %1_ad after delete on %2 begin %3 end").arg(pairs, doc, remove));
     db.execute(QStringLiteral("create trigger %1_au after update on %2 begin %3 %4 end").arg(pairs, doc, remove, add));
     if (fill)
         db.execute(QStringLiteral("insert into %1 (rowid, pairs) select d.doc, %2 from %3 d order by d.doc")
-                       .arg(pairs, sqlitePairDocument(t, QStringLiteral("d")), doc));
+                       .arg(pairs, sqliteGramDocument(t, QStringLiteral("d"), g.width), doc));
 }
 
-void dropSqlitePairs(Database& db, const TextSearchTable& t) {
-    const QString pairs = base(t) + QStringLiteral("_pairs");
+void dropSqliteGrams(Database& db, const TextSearchTable& t, Grams g = kPairs) {
+    const QString pairs = base(t) + QLatin1String(g.suffix);
     for (const QString& suffix : {QStringLiteral("_ai"), QStringLiteral("_ad"), QStringLiteral("_au")})
         db.execute(QStringLiteral("drop trigger if exists %1%2").arg(pairs, suffix));
     db.execute(QStringLiteral("drop table if exists %1").arg(pairs));
@@ -229,6 +239,17 @@ QStringList sqliteCaseForms(const QString& pair) {
     return forms;
 }
 
+// The first character of the runs that `usable` accepts and an index of single
+// characters can look up (a surrogate never is: the databases count characters,
+// QString counts halves).
+template <typename Usable>
+QString indexedCharacter(const QStringList& runs, Usable usable) {
+    for (const QString& run : runs)
+        for (const QChar c : run)
+            if (!c.isSurrogate() && usable(c)) return QString(c);
+    return {};
+}
+
 SqlCondition buildCondition(Kind kind, const QString& table, const QString& column, const QString& pattern,
                             const QString& alias, bool escaped) {
     const QString t = checkedName(table);
@@ -248,7 +269,14 @@ SqlCondition buildCondition(Kind kind, const QString& table, const QString& colu
         // pairs of its lower case hold an ASCII letter in the one form ilike compares.
         const QString stretch =
             longestStretch(runs, [&](QChar ch) { return hasNoCase(ch) || (*lowered && isAsciiLetter(ch)); });
-        if (stretch.isEmpty()) return {plain, {pattern}};
+        if (stretch.isEmpty()) {
+            // One character: the rows that hold it, through its own index where there is
+            // one (a character with case only as it stands, which ilike does not keep to).
+            const QString one = indexedCharacter(runs, hasNoCase);
+            if (one.isEmpty() || !findIn(charSearchTables(), t, c)) return {plain, {pattern}};
+            return {QStringLiteral("folium_chars(%1.%2) @> folium_chars(?) and (%1.%2 || '') like ?").arg(a, c) + escape,
+                    {one, pattern}};
+        }
         // The like is written so that no plan reads the trigram index for it: for two
         // characters that index would give every row.
         const QString like = QStringLiteral("(%1.%2 || '') like ?").arg(a, c) + escape;
@@ -288,6 +316,22 @@ SqlCondition buildCondition(Kind kind, const QString& table, const QString& colu
         return {QStringLiteral("%1.%2 in (select ref from %3 where doc in "
                                "(select rowid from %4_pairs where %4_pairs match (%5))) and %6")
                     .arg(a, indexed->key, doc, b, all.join(QStringLiteral(" || ' AND ' || ")), plain),
+                binds};
+    }
+    // One character: the rows whose characters hold it in a case form that like takes.
+    const QString one = indexedCharacter(runs, [](QChar) { return true; });
+    if (const TextSearchTable* chars = findIn(charSearchTables(), t, c); chars && !one.isEmpty()) {
+        const QString tag = sqlitePairTag(*chars, c);
+        QStringList words;
+        QVariantList binds;
+        for (const QString& f : sqliteCaseForms(one)) {
+            words << QStringLiteral("'%1' || hex(?)").arg(tag);
+            binds << f;
+        }
+        binds << pattern;
+        return {QStringLiteral("%1.%2 in (select ref from %3_trgm_doc where doc in "
+                               "(select rowid from %3_chars where %3_chars match (%4))) and %5")
+                    .arg(a, chars->key, base(*chars), words.join(QStringLiteral(" || ' OR ' || ")), plain),
                 binds};
     }
     // Too short for either. The readers are read in the statement's order: a look-up
@@ -339,8 +383,32 @@ void createMoreTextSearch(Database& db) {
     for (const TextSearchTable& t : moreTextSearchTables()) {
         if (sqliteHasTable(db, base(t) + QStringLiteral("_trgm"))) continue;
         createSqliteTrigrams(db, t);
-        createSqlitePairs(db, t, base(t) + QStringLiteral("_trgm_doc"), true);
+        createSqliteGrams(db, t, base(t) + QStringLiteral("_trgm_doc"), true);
     }
+}
+
+const QList<TextSearchTable>& charSearchTables() {
+    static const QList<TextSearchTable> tables{
+        {QStringLiteral("sm"), QStringLiteral("kzh"), {QStringLiteral("sm"), QStringLiteral("zzmc")}},
+    };
+    return tables;
+}
+
+void createCharSearch(Database& db) {
+    if (db.kind() == Kind::PostgreSQL) {
+        // Every character of the text, each once.
+        db.execute(QStringLiteral(
+            "create or replace function folium_chars(t text) returns text[] language sql immutable strict parallel safe "
+            "as $$ select coalesce(array_agg(distinct substr(t, i, 1)), '{}') from generate_series(1, length(t)) i $$"));
+        for (const TextSearchTable& t : charSearchTables())
+            for (const QString& c : t.columns)
+                db.execute(QStringLiteral("create index if not exists ix_%1_%2_chars on %1 using gin (folium_chars(%2))")
+                               .arg(t.table, c));
+        return;
+    }
+    for (const TextSearchTable& t : charSearchTables())
+        if (!sqliteHasTable(db, base(t) + QLatin1String(kChars.suffix)))
+            createSqliteGrams(db, t, base(t) + QStringLiteral("_trgm_doc"), true, kChars);
 }
 
 const QList<TextSearchTable>& pairSearchTables() {
@@ -374,22 +442,30 @@ void createPairSearch(Database& db) {
     // Only what is missing: a database of this version that is brought up to it again
     // keeps what it has.
     for (const TextSearchTable& t : textSearchTables())
-        if (!sqliteHasPairs(db, t.table)) createSqlitePairs(db, t, t.table + QStringLiteral("_trgm_doc"), true);
+        if (!sqliteHasPairs(db, t.table)) createSqliteGrams(db, t, t.table + QStringLiteral("_trgm_doc"), true);
     for (const TextSearchTable& t : pairSearchTables()) {
         if (sqliteHasPairs(db, t.table)) continue;
         const QString doc = t.table + QStringLiteral("_pairs_doc");
         createSqliteCopy(db, t, doc);
-        createSqlitePairs(db, t, doc, false);
+        createSqliteGrams(db, t, doc, false);
         keepSqliteCopy(db, t, doc, t.table + QStringLiteral("_copy"));  // fills the pairs through their triggers
     }
 }
 
 void rebuildTextSearch(Database& db) {
+    // SQLite's characters are kept from the copy rebuilt here: made again after it.
+    QList<const TextSearchTable*> withChars;
+    if (db.kind() == Kind::SQLite)
+        for (const TextSearchTable& t : charSearchTables())
+            if (sqliteHasTable(db, base(t) + QLatin1String(kChars.suffix))) {
+                withChars << &t;
+                dropSqliteGrams(db, t, kChars);
+            }
     QList<const TextSearchTable*> withPairs;
     for (const TextSearchTable& t : textSearchTables()) {
         if (db.kind() == Kind::SQLite && sqliteHasPairs(db, t.table)) {
             withPairs << &t;
-            dropSqlitePairs(db, t);
+            dropSqliteGrams(db, t);
         }
         const QString fts = t.table + QStringLiteral("_trgm");
         if (db.kind() == Kind::PostgreSQL) {
@@ -405,7 +481,9 @@ void rebuildTextSearch(Database& db) {
         db.execute(QStringLiteral("drop table if exists %1_doc").arg(fts));
     }
     createTextSearch(db);
-    for (const TextSearchTable* t : withPairs) createSqlitePairs(db, *t, t->table + QStringLiteral("_trgm_doc"), true);
+    for (const TextSearchTable* t : withPairs) createSqliteGrams(db, *t, t->table + QStringLiteral("_trgm_doc"), true);
+    for (const TextSearchTable* t : withChars)
+        createSqliteGrams(db, *t, base(*t) + QStringLiteral("_trgm_doc"), true, kChars);
 }
 
 void createTextSearch(Database& db) {

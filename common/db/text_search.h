@@ -20,9 +20,11 @@
 // only an index of pairs, used for any pattern with two characters in a row.
 //
 // The rows found are exactly those of "a.sm like ?" on either database: the index
-// only narrows the rows that like then tests. A pattern that none can serve (one
-// character, letters with case in a title on PostgreSQL) reads the table, or on
-// SQLite the catalogue's narrow copy of the indexed columns.
+// only narrows the rows that like then tests. A pattern without two characters to
+// go by goes through the index of single characters of charSearchTables() (on
+// PostgreSQL by a character without case: like there takes letters either way);
+// where there is none it reads the table, or on SQLite the catalogue's narrow copy
+// of the indexed columns.
 
 #include "common/db/dialect.h"
 
@@ -52,6 +54,14 @@ const QList<TextSearchTable>& moreTextSearchTables();
 // whose first screen in card-number order is found soonest without an index.)
 const QList<TextSearchTable>& pairSearchTables();
 
+// Columns with an index of their single characters, for look-ups without two
+// characters to go by (a rare character is found without reading the table):
+//   PostgreSQL  GIN indexes of folium_chars(column);
+//   SQLite      a contentless FTS5 table <table>_chars with a row per row of the
+//               table's narrow copy <table>_trgm_doc, one word per character, kept
+//               like the pairs.
+const QList<TextSearchTable>& charSearchTables();
+
 // Creates the trigram indexes of textSearchTables() and indexes the rows already
 // there. PostgreSQL: when the pg_trgm extension cannot be created (not installed,
 // no right to), no trigram index is made and look-ups read the table. Run it
@@ -77,6 +87,10 @@ void createPairSearch(Database& db);
 // The trigram and pair indexes of moreTextSearchTables(), those that are missing, filled
 // from the rows there; after the above (PostgreSQL: without pg_trgm, only the pairs).
 void createMoreTextSearch(Database& db);
+
+// The indexes of single characters of charSearchTables(), those that are missing,
+// filled from the rows there; after createTextSearch().
+void createCharSearch(Database& db);
 
 // Drops the trigram indexes and makes them anew from the rows there, with SQLite's
 // pairs of sm and tsm where they were there. For an upgrade step that rebuilds sm or

@@ -102,6 +102,10 @@ void addTerminalLogin(Database& db) {
     tryInSavepoint(db, [&] { createSearchLogin(db); });
 }
 
+// 19: titles and authors looked up by one character through an index of their single
+// characters (text_search.h).
+void addCharSearchIndexes(Database& db) { createCharSearch(db); }
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -123,6 +127,7 @@ QList<UpgradeStep> upgradeSteps() {
         {16, "空文本", &emptyTextsForNulls},
         {17, "书目其他检索索引", &addMoreTextSearch},
         {18, "检索终端登录", &addTerminalLogin},
+        {19, "单字检索索引", &addCharSearchIndexes},
     };
 }
 

@@ -12,6 +12,7 @@
 #include "circulation/vexa/mdi_main.h"
 
 #include "common/db/dates.h"
+#include "common/db/paged_rows.h"
 #include "common/report/layout.h"
 #include "common/report/report.h"
 
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -242,6 +244,29 @@ TEST_P(ReservationFormsTest, BookPickerChoosesTheCopySearchedByBarcode) {
     EXPECT_EQ(picker.jrd->text(1, 1), "");  // not on loan
     picker.Command1_Click();
     EXPECT_EQ(s.gReserveBarcode, "0000002");
+}
+
+// More titles than a first screen: it is shown at once, in control-number order,
+// and the rest comes in from the event loop; a new search drops what was to come.
+TEST_P(ReservationFormsTest, BookPickerShowsTheFirstScreenAndTheRestBehindIt) {
+    for (int n = 90; n < 230; ++n) addCopy(QString::number(n));  // titles K90 …, 书90 …
+    addCopy("0000001");
+    frm_yjts picker(s, db());
+    picker.Text1->setText(QStringLiteral("书1"));
+    picker.search();
+    EXPECT_EQ(picker.mrd->rowCount(), 1 + db::PagedRows::kFirstPage);
+    EXPECT_EQ(picker.mrd->text(1, 1), QStringLiteral("书100"));
+    EXPECT_EQ(picker.srd->text(1, 1), "100");  // the first title's copy
+    QTRY_COMPARE(picker.mrd->rowCount(), 1 + 100);  // 书100 … 书199
+    EXPECT_EQ(picker.mrd->text(51, 1), QStringLiteral("书150"));
+    EXPECT_EQ(picker.mrd->text(100, 1), QStringLiteral("书199"));
+    picker.Text1->setText(QStringLiteral("书"));
+    picker.search();
+    picker.Text1->setText(QStringLiteral("书000"));
+    picker.search();
+    QTest::qWait(50);
+    EXPECT_EQ(picker.mrd->rowCount(), 2);
+    EXPECT_EQ(picker.mrd->text(1, 1), QStringLiteral("书0000001"));
 }
 
 TEST_P(ReservationFormsTest, ListsCheckTheRangeAndPrintTheLastQuery) {

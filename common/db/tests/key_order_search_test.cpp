@@ -24,7 +24,7 @@ protected:
             db().execute(QStringLiteral("insert into sm (kzh, sm) values (?, ?)"), {QString::number(n), title});
         }
     }
-    KeyOrderSearch search(const QString& text, int walkRows) {
+    KeyOrderSearch search(const QString& text, int walkRows, int rangeRows = 0) {
         KeyOrderSearch s;
         s.table = QStringLiteral("sm");
         s.alias = QStringLiteral("a");
@@ -35,6 +35,7 @@ protected:
                                   QStringLiteral("%") + text + QStringLiteral("%"), QStringLiteral("a"));
         s.others = {QStringLiteral("a.kzh <> ?"), {QStringLiteral("12")}};
         s.walkRows = walkRows;
+        s.rangeRows = rangeRows;
         return s;
     }
     QStringList keys(const ResultTable& t) {
@@ -49,11 +50,14 @@ protected:
 };
 
 TEST_P(KeyOrderSearchTest, PagesHoldTheRowsOfOneStatementInKeyOrder) {
+    // (walk, range): the window read in key order, and the keys whose rows the index
+    // gives before those past them (none when not above the window)
+    const std::pair<int, int> windows[] = {{1, 0}, {4, 0}, {15, 0}, {100, 0}, {1, 3}, {4, 10}, {4, 12}, {6, 20}, {2, 25}, {15, 100}};
     for (const char* word : {"历史", "罕见", "文学", "史", "没有"})
-        for (const int walkRows : {1, 4, 15, 100})
+        for (const auto& [walkRows, rangeRows] : windows)
             for (const int pageSize : {1, 3, 7, 50}) {
                 const QString text = QString::fromUtf8(word);
-                const KeyOrderSearch s = search(text, walkRows);
+                const KeyOrderSearch s = search(text, walkRows, rangeRows);
                 QStringList all;
                 QVariant after;
                 for (int guard = 0; guard < 50; ++guard) {
@@ -62,7 +66,8 @@ TEST_P(KeyOrderSearchTest, PagesHoldTheRowsOfOneStatementInKeyOrder) {
                     if (page.rowCount() < pageSize) break;
                     after = page.rows.last().value(1);
                 }
-                const QString label = QStringLiteral("%1 walk %2 page %3").arg(text).arg(walkRows).arg(pageSize);
+                const QString label =
+                    QStringLiteral("%1 walk %2 range %3 page %4").arg(text).arg(walkRows).arg(rangeRows).arg(pageSize);
                 EXPECT_EQ(all, expected(text)) << label.toStdString();
                 EXPECT_EQ(keys(keyOrderAll(db(), s)), expected(text)) << label.toStdString();
                 EXPECT_EQ(keyOrderCount(db(), s), expected(text).size()) << label.toStdString();

@@ -71,6 +71,12 @@ TEST_P(TextSearchTest, FindsTheRowsThatLikeFinds) {
         {"zzmc", "%Br%", {"4"}},           // letters: like takes either case
         {"zzmc", "%bR%", {"4"}},
         {"sm", "%0%", {"4"}},              // one character
+        {"sm", "%梦%", {"1", "2"}},
+        {"zzmc", "%芹%", {"2"}},
+        {"zzmc", "%z%", {"3"}},             // a letter: like takes either case on SQLite
+        {"sm", "%梦_%", {"1"}},
+        {"sm", "%:%", {"4"}},
+        {"sm", "%犬%", {}},
         {"sm", "%红梦%", {}},
         {"flh", "%I24%", {"1"}},           // the other columns of the catalogue
         {"flh", "%I2%", {"1", "2"}},
@@ -103,6 +109,9 @@ TEST_P(TextSearchTest, TheIndexFollowsInsertsUpdatesAndDeletes) {
     EXPECT_EQ(found("sm", "%红楼梦%"), QStringList({"6"}));
     EXPECT_EQ(found("sm", "%头记%"), QStringList({"20"}));  // two characters: the pairs follow too
     EXPECT_EQ(found("sm", "%楼梦%"), QStringList({"6"}));
+    EXPECT_EQ(found("sm", "%石%"), QStringList({"20"}));  // one character: its index follows too
+    EXPECT_EQ(found("sm", "%研%"), QStringList());
+    EXPECT_EQ(found("sm", "%证%"), QStringList({"6"}));
     db().execute(QStringLiteral("update sm set flh = ? where kzh = ?"), {"K825.6", "20"});
     EXPECT_EQ(found("flh", "%K825%"), QStringList({"20"}));
     EXPECT_EQ(found("flh", "%K8%"), QStringList({"20"}));
@@ -113,6 +122,8 @@ TEST_P(TextSearchTest, TheIndexFollowsInsertsUpdatesAndDeletes) {
         EXPECT_EQ(found("sm", "%石头记%"), QStringList({"20", "6"}));
         EXPECT_EQ(found("sm", "%楼梦%"), QStringList());
         EXPECT_EQ(found("sm", "%头记%"), QStringList({"20", "6"}));
+        EXPECT_EQ(found("sm", "%证%"), QStringList());
+        EXPECT_EQ(found("sm", "%斋%"), QStringList({"6"}));
     }
 }
 
@@ -139,6 +150,9 @@ TEST_P(TextSearchTest, SqliteKeepsThePairsForAConnectionOfItsOwn) {
     EXPECT_EQ(found("sm", "%楼梦%"), QStringList());
     EXPECT_EQ(found("sm", "%头记%"), QStringList({"7"}));
     EXPECT_EQ(found("zzmc", "%xU%"), QStringList({"7"}));
+    EXPECT_EQ(found("sm", "%记%"), QStringList({"7"}));
+    EXPECT_EQ(found("sm", "%楼%"), QStringList({"1"}));
+    EXPECT_EQ(found("sm", "%梦%"), QStringList());
     const SqlCondition reader = likeCondition(db().kind(), "reader", "dzxm", "%王伟%");
     EXPECT_EQ(db().select("select dzzh from reader where " + reader.sql, reader.binds).rows,
               QList<QVariantList>({{"R1"}}));
@@ -163,6 +177,8 @@ TEST_P(TextSearchTest, RebuiltAfterItsTableWasRebuilt) {
     EXPECT_EQ(found("sm", "%红楼梦%"), QStringList({"2", "7"}));
     EXPECT_EQ(found("sm", "%梦魇%"), QStringList({"7"}));
     EXPECT_EQ(found("sm", "%梦研%"), QStringList());
+    EXPECT_EQ(found("sm", "%魇%"), QStringList({"7"}));
+    EXPECT_EQ(found("sm", "%研%"), QStringList());
 }
 
 TEST_P(TextSearchTest, AColumnWithoutTrigramIndexIsAPlainLike) {

@@ -199,6 +199,7 @@ TEST_P(UpgradeTest, AVersion1DatabaseIsUpgradedAndKeepsEveryRow) {
     EXPECT_EQ(titlesLike("sm", "zzmc", "%schatz%"), QStringList({"Database System Concepts"}));
     EXPECT_EQ(titlesLike("tsm", "sm", "%浒传%"), QStringList({"水浒传"}));
     EXPECT_EQ(titlesLike("sm", "sm", "%楼梦%"), QStringList({"红楼梦", "红楼梦研究"}));
+    EXPECT_EQ(titlesLike("sm", "sm", "%研%"), QStringList({"红楼梦研究"}));
     const SqlCondition reader = likeCondition(db().kind(), "reader", "dzxm", "%张三%", "a");
     EXPECT_EQ(db().scalar("select a.dzzh from reader a where " + reader.sql, reader.binds).toString(), "R001");
 
