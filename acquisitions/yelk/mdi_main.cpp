@@ -4,37 +4,27 @@
 #include "frm_tsdg.h"
 #include "frm_tsys.h"
 
-#include "common/artwork/tile.h"
 #include "common/db/database.h"
 #include "common/dialogs/dialogs.h"
 #include "common/forms/frm_xgmm.h"
 #include "common/launch/small_program_start.h"
-#include "common/oplog/operation_log.h"
 #include "common/platform/clock.h"
 #include "common/text/describe.h"
 #include "common/widgets/main_window_parts.h"
 
-#include <QAction>
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLabel>
-#include <QMdiArea>
-#include <QStatusBar>
 
 namespace folium::yelk {
 
 namespace {
 
-const QList<ui::MenuTable>& menus() {
-    static const QList<ui::MenuTable> all = {
+const QList<ui::MenuTable> kYelkMenus = {
         {"dg", "采购(&J)", {{"tsdg", "图书采购", "Ctrl+E"}, {"tcxt", "退出系统", ""}}},
         {"dd", "验收(&G)", {{"tsdd", "图书验收", ""}}},
         {"tj", "打印(&P)", {{"dgqd", "订购清单", ""}, {"ysqd", "验收清单", ""}, {"wdqd", "未到清单", ""}}},
         {"sz", "设置(&K)", {{"xgmx", "修改密码", ""}}},
         {"bz", "帮助(&H)", {{"gyxt", "关于系统", ""}}},
-    };
-    return all;
-}
+};
 
 // The toolbar's keys run by key (Tlbr_ButtonClick), not through the menu.
 const QList<ui::ToolbarKeyTable> kKeys = {
@@ -43,35 +33,26 @@ const QList<ui::ToolbarKeyTable> kKeys = {
     {"gyxt", "系统帮助", "关于系统", "gyxt", "助"}, {"tcxt", "退出系统", "退出系统", "tcxt", "退"},
 };
 
-const QColor kTileColour(0x8a, 0x5a, 0x2b);
+ui::ProgramFrameLayout yelkFrame() {
+    const QColor tiles(0x8a, 0x5a, 0x2b);
+    return {QStringLiteral("图书采购"), QString::fromUtf8(kLeaveQuestion), {}, QStringLiteral("采"), tiles,
+            QColor(0xe8, 0xe0, 0xd4), kYelkMenus, kKeys, {}, {200, 200, 200}};
+}
 
 }  // namespace
 
 MDI_main::MDI_main(const launch::SmallProgramSession& session, db::Database& db, QWidget* parent)
-    : ProgramWindow(QStringLiteral("图书采购"), ui::tileIcon(kTileColour, QStringLiteral("采"), {16, 32, 48}),
-                    [] { QCoreApplication::exit(0); }, parent),
+    : ProgramFrame(yelkFrame(), {db, oplog::LogProgram::Acquisitions, session.operatorName},
+                   [this](const QString& name) { runEntry(name); },
+                   [this](const QString& key) { Tlbr_ButtonClick(key); }, parent),
       m_session(session), m_db(db) {
-    auto* workspace = new QMdiArea(this);
-    workspace->setObjectName(QStringLiteral("MDIClient"));
-    workspace->setBackground(QColor(0xe8, 0xe0, 0xd4));
-    setCentralWidget(workspace);
-    addMenuTable(menus(), [this](const QString& name) { runEntry(name); });
-    addToolbarTable(kKeys, kTileColour, [this](const QString& key) { Tlbr_ButtonClick(key); });
-    QStatusBar* bar = addProgramStatusBar();
-    for (int i = 0; i < 3; ++i) stb[i] = addStatusPanel(*bar, QStringLiteral("stb_%1").arg(i + 1), 200);
-    resize(1000, 700);
+    for (int i = 0; i < 3; ++i) stb[i] = panels()[i];
 }
 
 MDI_main::~MDI_main() = default;
 
 void MDI_main::MDIForm_Load() {
-    stb[0]->setText(QStringLiteral("操作员：") + m_session.operatorName);
-    ui::showLoginTime(*stb[1], *stb[2], platform::clock().now());
-    try {
-        oplog::WriteLog(m_db, oplog::LogProgram::Acquisitions, m_session.operatorName, oplog::LogAction::Enter);
-    } catch (const std::exception& e) {
-        ui::dialogs().info(describe(e));
-    }
+    loadFrame([this] { ui::showOperatorLogin(*stb[0], *stb[1], *stb[2], m_session.operatorName, platform::clock().now()); });
 }
 
 void MDI_main::Tlbr_ButtonClick(const QString& key) {
@@ -125,16 +106,6 @@ void MDI_main::runEntry(const QString& name) {
     } catch (const std::exception& e) {
         ui::dialogs().info(describe(e));
     }
-}
-
-void MDI_main::closeEvent(QCloseEvent* event) {
-    closeProgram(*event, QString::fromUtf8(kLeaveQuestion), [this] {
-        try {
-            oplog::WriteLog(m_db, oplog::LogProgram::Acquisitions, m_session.operatorName, oplog::LogAction::Leave);
-        } catch (const std::exception& e) {
-            ui::dialogs().info(describe(e));
-        }
-    });
 }
 
 }  // namespace folium::yelk

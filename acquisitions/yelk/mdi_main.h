@@ -4,7 +4,7 @@
 // status bar (operator, login date and time), the "进入" row at loading;
 // leaving asks, writes "退出" and ends the program.
 
-#include "common/widgets/program_window.h"
+#include "common/widgets/program_frame.h"
 
 class QLabel;
 
@@ -19,7 +19,7 @@ namespace folium::yelk {
 
 inline constexpr char kLeaveQuestion[] = "您将退出[图书采购]子系统，请确认！";
 
-class MDI_main : public ui::ProgramWindow {
+class MDI_main : public ui::ProgramFrame {
     Q_OBJECT
 public:
     MDI_main(const launch::SmallProgramSession& session, db::Database& db, QWidget* parent = nullptr);
@@ -33,9 +33,6 @@ public:
     void Tlbr_ButtonClick(const QString& key);
 
     QLabel* stb[3] = {};  // 操作员, 登录日期, 登录时间
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void openByKey(const QString& key);

@@ -10,10 +10,7 @@ YelkStart::~YelkStart() { m_main.reset(); }
 
 int YelkStart::Main() {
     if (!start.ParseCmdLine() || !start.Open()) return start.exitCode();
-    m_main = std::make_unique<MDI_main>(start.session, *start.gConn);
-    m_main->MDIForm_Load();
-    launch::showOnWholeScreen(*m_main);
-    return kKeepRunning;
+    return start.showMainWindow(m_main, &MDI_main::MDIForm_Load);
 }
 
 }  // namespace folium::yelk

@@ -18,7 +18,7 @@ public:
     YelkStart();
     ~YelkStart();
 
-    static constexpr int kKeepRunning = -1;
+    static constexpr int kKeepRunning = launch::kKeepRunning;
 
     // From the process's own launch line; kKeepRunning once the main window shows.
     int Main();

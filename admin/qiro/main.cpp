@@ -1,21 +1,9 @@
 // The administration program: started by the launcher with the operator's launch line.
 
-#include "qiro_start.h"
+#include "admin/qiro/qiro_start.h"
 
-#include "common/dialogs/translations.h"
-#include "common/platform/desktop_services.h"
-#include "common/platform/graphical_session.h"
-
-#include <QApplication>
+#include "common/launch/program_main.h"
 
 int main(int argc, char* argv[]) {
-    if (!folium::platform::graphicalSessionOrSay(argc, argv)) return 1;
-    folium::ui::ChineseApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("系统管理"));
-    folium::platform::useDesktopServices();
-
-    folium::qiro::QiroStart start;
-    const int code = start.Main();
-    if (code != folium::qiro::QiroStart::kKeepRunning) return code;
-    return app.exec();
+    return folium::launch::runProgram<folium::qiro::QiroStart>(argc, argv, "系统管理");
 }

@@ -8,28 +8,20 @@
 #include "upkeep_windows.h"
 #include "user_windows.h"
 
-#include "common/artwork/tile.h"
 #include "common/db/database.h"
 #include "common/dialogs/dialogs.h"
 #include "common/forms/frm_xgmm.h"
-#include "common/oplog/operation_log.h"
 #include "common/platform/clock.h"
 #include "common/widgets/main_window_parts.h"
 #include "common/widgets/notices.h"
 
-#include <QAction>
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLabel>
-#include <QMdiArea>
-#include <QStatusBar>
 
 namespace folium::qiro {
 
 namespace {
 
-const QList<ui::MenuTable>& menus() {
-    static const QList<ui::MenuTable> all = {
+const QList<ui::MenuTable> kQiroMenus = {
         {"bm", "编目管理(&B)",
          {{"tmcd", "条码长度设置", ""}, {"lxfwq", "联机服务器管理", ""}, {"zzm", "著者码管理", ""},
           {"marc", "MARC模板管理", ""}, {"fl", "计算机辅助分类管理", ""}, {"srf", "设置默认输入法", ""},
@@ -43,9 +35,7 @@ const QList<ui::MenuTable>& menus() {
           {"csh", "系统初始化", ""}, {"sqm", "修改维护授权码", ""}}},
         {"yh", "用户与安全(&U)", {{"yhgl", "用户管理", ""}, {"xtrz", "系统日志", ""}, {"xgmm", "修改密码", ""}}},
         {"bz", "帮助(&H)", {{"ljbz", "联机帮助", "Ctrl+H"}, {"gyxt", "关于系统", ""}}},
-    };
-    return all;
-}
+};
 
 const QList<ui::ToolbarKeyTable> kKeys = {
     {"tmcd", "条码长度", "设置图书条码长度", "tmcd", "码"}, {"dzzcd", "证号长度", "设置读者证号长度", "dzzcd", "证"},
@@ -55,26 +45,20 @@ const QList<ui::ToolbarKeyTable> kKeys = {
     {"tcxt", "退出系统", "退出系统", "tcxt", "退"},
 };
 
-const QColor kTileColour(0x5b, 0x4e, 0x8c);
+ui::ProgramFrameLayout qiroFrame() {
+    const QColor tiles(0x5b, 0x4e, 0x8c);
+    return {QStringLiteral("系统管理"), QString::fromUtf8(kLeaveQuestion), {}, QStringLiteral("管"), tiles,
+            QColor(0xe2, 0xdf, 0xec), kQiroMenus, kKeys, &MDI_main::available, {200, 200, 200}};
+}
 
 }  // namespace
 
 MDI_main::MDI_main(QiroSession& session, db::Database& db, QWidget* parent)
-    : ProgramWindow(QStringLiteral("系统管理"), ui::tileIcon(kTileColour, QStringLiteral("管"), {16, 32, 48}),
-                    [] { QCoreApplication::exit(0); }, parent),
+    : ProgramFrame(qiroFrame(), {db, oplog::LogProgram::Administration, session.operatorName, ui::showPlainFailure},
+                   [this](const QString& name) { runEntry(name); },
+                   [this](const QString& key) { Tlbr_ButtonClick(key); }, parent),
       m_session(session), m_db(db) {
-    auto* workspace = new QMdiArea(this);
-    workspace->setObjectName(QStringLiteral("MDIClient"));
-    workspace->setBackground(QColor(0xe2, 0xdf, 0xec));
-    setCentralWidget(workspace);
-    for (QAction* entry : addMenuTable(menus(), [this](const QString& name) { runEntry(name); }))
-        entry->setEnabled(available(entry->objectName()));
-    const QList<QAction*> keys =
-        addToolbarTable(kKeys, kTileColour, [this](const QString& key) { Tlbr_ButtonClick(key); });
-    for (qsizetype i = 0; i < keys.size(); ++i) keys[i]->setEnabled(available(QString::fromLatin1(kKeys[i].entry)));
-    QStatusBar* bar = addProgramStatusBar();
-    for (int i = 0; i < 3; ++i) stb[i] = addStatusPanel(*bar, QStringLiteral("stb_%1").arg(i + 1), 200);
-    resize(1000, 700);
+    for (int i = 0; i < 3; ++i) stb[i] = panels()[i];
 }
 
 MDI_main::~MDI_main() = default;
@@ -88,13 +72,7 @@ bool MDI_main::available(const QString& name) {
 }
 
 void MDI_main::Form_Load() {
-    try {
-        stb[0]->setText(QStringLiteral("操作员：") + m_session.operatorName);
-        ui::showLoginTime(*stb[1], *stb[2], platform::clock().now());
-        oplog::WriteLog(m_db, oplog::LogProgram::Administration, m_session.operatorName, oplog::LogAction::Enter);
-    } catch (const std::exception& e) {
-        ui::dialogs().messageBox(folium::describe(e));
-    }
+    loadFrame([this] { ui::showOperatorLogin(*stb[0], *stb[1], *stb[2], m_session.operatorName, platform::clock().now()); });
 }
 
 void MDI_main::Tlbr_ButtonClick(const QString& key) {
@@ -138,16 +116,6 @@ void MDI_main::runEntry(const QString& name) {
     } catch (const std::exception& e) {
         ui::dialogs().info(folium::describe(e));
     }
-}
-
-void MDI_main::closeEvent(QCloseEvent* event) {
-    closeProgram(*event, QString::fromUtf8(kLeaveQuestion), [this] {
-        try {
-            oplog::WriteLog(m_db, oplog::LogProgram::Administration, m_session.operatorName, oplog::LogAction::Leave);
-        } catch (const std::exception& e) {
-            ui::dialogs().messageBox(folium::describe(e));
-        }
-    });
 }
 
 }  // namespace folium::qiro

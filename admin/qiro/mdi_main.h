@@ -6,7 +6,7 @@
 
 #include "qiro_session.h"
 
-#include "common/widgets/program_window.h"
+#include "common/widgets/program_frame.h"
 
 class QLabel;
 
@@ -18,7 +18,7 @@ namespace folium::qiro {
 
 inline constexpr char kLeaveQuestion[] = "您将退出[系统管理]子系统，请确认！";
 
-class MDI_main : public ui::ProgramWindow {
+class MDI_main : public ui::ProgramFrame {
     Q_OBJECT
 public:
     MDI_main(QiroSession& session, db::Database& db, QWidget* parent = nullptr);
@@ -35,9 +35,6 @@ public:
     static bool available(const QString& name);
 
     QLabel* stb[3] = {};  // 操作员, 登录日期, 登录时间
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     QiroSession& m_session;

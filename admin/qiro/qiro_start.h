@@ -6,13 +6,9 @@
 
 #include "qiro_session.h"
 
-#include "common/launch/program_start.h"
+#include "common/launch/session_start.h"
 
 #include <memory>
-
-namespace folium::db {
-class Database;
-}
 
 namespace folium::qiro {
 
@@ -20,26 +16,15 @@ class MDI_main;
 
 inline constexpr char kProgramName[] = "qiro";
 
-class QiroStart {
+class QiroStart : public launch::SessionStart<QiroSession> {
 public:
     QiroStart();
     ~QiroStart();
-    QiroStart(const QiroStart&) = delete;
-    QiroStart& operator=(const QiroStart&) = delete;
-
-    static constexpr int kKeepRunning = -1;
 
     int Main();
-    bool ParseCmdLine();
-    bool ParseLine(const QString& line);
-    int exitCode() const { return m_start.exitCode(); }
-
-    QiroSession session;
-    std::unique_ptr<db::Database> gConn;
     MDI_main* mainWindow() const { return m_main.get(); }
 
 private:
-    launch::ProgramStart m_start;
     std::unique_ptr<MDI_main> m_main;
 };
 

@@ -14,15 +14,12 @@
 #include "common/dialogs/dialogs.h"
 #include "cataloguing/routines/catalogue_session.h"
 #include "cataloguing/routines/label_params.h"
-#include "common/oplog/operation_log.h"
 #include "common/isbn/publishers.h"
 #include "common/platform/clock.h"
 #include "common/platform/starter.h"
 #include "common/widgets/main_window_parts.h"
 
 #include <QAction>
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
@@ -47,10 +44,19 @@ protected:
     }
 };
 
+// The menus, the toolbar with its pictures, the workspace and the status bar are the program's own.
+ui::ProgramFrameLayout zuboFrame() {
+    ui::ProgramFrameLayout frame{QStringLiteral("图书编目"), QString::fromUtf8(kLeaveQuestion), programIcon()};
+    frame.standardSize = false;
+    return frame;
+}
+
 }  // namespace
 
 MDI_main::MDI_main(cat::CatalogueSession& session, db::Database& db, QWidget* parent)
-    : ProgramWindow(QStringLiteral("图书编目"), programIcon(), [] { QCoreApplication::exit(0); }, parent),
+    : ProgramFrame(zuboFrame(), {db, oplog::LogProgram::Cataloguing, session.operatorName},
+                   [this](const QString& name) { runEntry(name); },
+                   [this](const QString& key) { Tlbr_ButtonClick(key); }, parent),
       m_session(session), m_db(db) {
     m_workspace = new Workspace(this);
     m_workspace->setObjectName(QStringLiteral("MDIClient"));
@@ -101,15 +107,10 @@ void MDI_main::buildToolbar() {
 }
 
 void MDI_main::Form_Load() {
-    try {
-        const QDateTime now = platform::clock().now();
-        stbOperator->setText(QStringLiteral("操作员：") + m_session.operatorName);
-        ui::showLoginTime(*stbDate, *stbTime, now);
+    loadFrame([this] {
+        ui::showOperatorLogin(*stbOperator, *stbDate, *stbTime, m_session.operatorName, platform::clock().now());
         isbn::CleanPublisherPrefixes(m_db);
-        oplog::WriteLog(m_db, oplog::LogProgram::Cataloguing, m_session.operatorName, oplog::LogAction::Enter);
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
+    });
 }
 
 void MDI_main::Tlbr_ButtonClick(const QString& key) {
@@ -190,16 +191,6 @@ void MDI_main::labelSettings() {
     if (const auto notice = cat::GetBqcs(m_db, m_session.labelParams)) ui::showNotice(*notice);
     MenuEntry settings{QStringLiteral("bqsz"), {}, {}, EntryKind::Form, QStringLiteral("frm_prtset"), {}};
     openForm(settings, true);
-}
-
-void MDI_main::closeEvent(QCloseEvent* event) {
-    closeProgram(*event, QString::fromUtf8(kLeaveQuestion), [this] {
-        try {
-            oplog::WriteLog(m_db, oplog::LogProgram::Cataloguing, m_session.operatorName, oplog::LogAction::Leave);
-        } catch (const std::exception& e) {
-            ui::showFailure(e);
-        }
-    });
 }
 
 }  // namespace folium::zubo

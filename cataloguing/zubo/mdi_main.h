@@ -5,7 +5,7 @@
 // the operation log; leaving asks for confirmation, writes the "退出" row and
 // ends the program.
 
-#include "common/widgets/program_window.h"
+#include "common/widgets/program_frame.h"
 
 class QLabel;
 class QMdiArea;
@@ -22,7 +22,7 @@ namespace folium::zubo {
 
 struct MenuEntry;
 
-class MDI_main : public ui::ProgramWindow {
+class MDI_main : public ui::ProgramFrame {
     Q_OBJECT
 public:
     MDI_main(cat::CatalogueSession& session, db::Database& db, QWidget* parent = nullptr);
@@ -46,9 +46,6 @@ public:
     void printerSetup();
     void inputMethodSettings();
     void labelSettings();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildMenus();

@@ -8,52 +8,33 @@
 //   int code = start.Main();                 // kKeepRunning: the main window is open
 //   if (code != ZuboStart::kKeepRunning) return code;
 //   return app.exec();
+//
+// ParseCmdLine reads the launch line from the environment into the session,
+// ParseLine a given line (the user id of the line too, until the database's
+// replaces it); both return false when the program is to end (it has then said
+// why, or started the launcher), with the exit code in exitCode().
 
 #include "cataloguing/routines/catalogue_session.h"
-#include "common/launch/program_start.h"
-
-#include <QString>
+#include "common/launch/session_start.h"
 
 #include <memory>
-
-namespace folium::db {
-class Database;
-}
 
 namespace folium::zubo {
 
 class MDI_main;
 
-class ZuboStart {
+class ZuboStart : public launch::SessionStart<cat::CatalogueSession> {
 public:
     ZuboStart();
     ~ZuboStart();
-    ZuboStart(const ZuboStart&) = delete;
-    ZuboStart& operator=(const ZuboStart&) = delete;
-
-    static constexpr int kKeepRunning = -1;
 
     // The whole start. Returns kKeepRunning when the main window is shown, or
     // the exit code when the program ends at once.
     int Main();
 
-    // Reads the launch line from the environment into the session. Returns
-    // false when the program is to end (it has then said why, or started the
-    // launcher); the exit code is in exitCode().
-    bool ParseCmdLine();
-    // The same for a given line (what ParseCmdLine reads from the environment).
-    bool ParseLine(const QString& line);
-
-    int exitCode() const { return m_start.exitCode(); }
-
-    // The values of the run and the program's connection.
-    cat::CatalogueSession session;
-    std::unique_ptr<db::Database> gConn;
-
     MDI_main* mainWindow() const { return m_main.get(); }
 
 private:
-    launch::ProgramStart m_start;
     std::unique_ptr<MDI_main> m_main;
 };
 

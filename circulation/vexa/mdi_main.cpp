@@ -11,26 +11,19 @@
 #include "common/forms/frm_xgmm.h"
 #include "circulation/lending/startup_cleanup.h"
 
-#include "common/artwork/tile.h"
 #include "common/db/database.h"
 #include "common/dialogs/dialogs.h"
-#include "common/oplog/operation_log.h"
 #include "common/platform/clock.h"
 #include "common/widgets/main_window_parts.h"
+#include "common/widgets/notices.h"
 
-#include <QAction>
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLabel>
-#include <QMdiArea>
-#include <QStatusBar>
 
 namespace folium::vexa {
 
 namespace {
 
-const QList<ui::MenuTable>& menus() {
-    static const QList<ui::MenuTable> all = {
+const QList<ui::MenuTable> kVexaMenus = {
         {"lt", "流通(&B)",
          {{"vexa", "图书流通", "Ctrl+N"}, {"chvexa", "重号图书流通", "Ctrl+A"}, {"yyjs", "预约借书", "Ctrl+Y"},
           {"tclt", "退出流通", "Ctrl+Q"}}},
@@ -39,9 +32,7 @@ const QList<ui::MenuTable>& menus() {
           {"xgmm", "修改密码", ""}}},
         {"tj", "统计(&T)", {{"lttj", "流通统计", ""}, {"yyqd", "预约回库图书", ""}}},
         {"bz", "帮助(&H)", {{"ljbz", "联机帮助", "Ctrl+H"}, {"gyxt", "关于系统", ""}}},
-    };
-    return all;
-}
+};
 
 const QList<ui::ToolbarKeyTable> kKeys = {
     {"vexa", "图书流通", "图书流通", "vexa", "借"},   {"dzzcl", "证件处理", "读者证处理", "czsz", "证"},
@@ -50,31 +41,25 @@ const QList<ui::ToolbarKeyTable> kKeys = {
     {"gyxt", "系统帮助", "关于本系统", "gyxt", "助"},  {"tcxt", "退出系统", "退出流通系统", "tclt", "退"},
 };
 
-const QColor kTileColour(0x2e, 0x7d, 0x5b);
+ui::ProgramFrameLayout vexaFrame() {
+    const QColor tiles(0x2e, 0x7d, 0x5b);
+    return {QStringLiteral("图书流通"), QString::fromUtf8(kLeaveQuestion), {}, QStringLiteral("流"), tiles,
+            QColor(0xdd, 0xe8, 0xe0), kVexaMenus, kKeys, &MDI_main::available, {200, 200, 200, 200}};
+}
 
 }  // namespace
 
 MDI_main::MDI_main(VexaSession& session, db::Database& db, QWidget* parent)
-    : ProgramWindow(QStringLiteral("图书流通"), ui::tileIcon(kTileColour, QStringLiteral("流"), {16, 32, 48}),
-                    [] { QCoreApplication::exit(0); }, parent),
+    : ProgramFrame(vexaFrame(), {db, oplog::LogProgram::Circulation, session.operatorName},
+                   [this](const QString& name) { runEntry(name); },
+                   [this](const QString& key) { Tlbr_ButtonClick(key); }, parent),
       m_session(session), m_db(db) {
-    auto* workspace = new QMdiArea(this);
-    workspace->setObjectName(QStringLiteral("MDIClient"));
-    workspace->setBackground(QColor(0xdd, 0xe8, 0xe0));
-    setCentralWidget(workspace);
-    for (QAction* entry : addMenuTable(menus(), [this](const QString& name) { runEntry(name); }))
-        entry->setEnabled(available(entry->objectName()));
-    const QList<QAction*> keys =
-        addToolbarTable(kKeys, kTileColour, [this](const QString& key) { Tlbr_ButtonClick(key); });
-    for (qsizetype i = 0; i < keys.size(); ++i) keys[i]->setEnabled(available(QString::fromLatin1(kKeys[i].entry)));
-    QStatusBar* bar = addProgramStatusBar();
-    for (int i = 0; i < 4; ++i) stb[i] = addStatusPanel(*bar, QStringLiteral("stb_%1").arg(i + 1), 200);
-    resize(1000, 700);
+    for (int i = 0; i < 4; ++i) stb[i] = panels()[i];
 }
 
 MDI_main::~MDI_main() = default;
 
-bool MDI_main::available(const QString& name) const {
+bool MDI_main::available(const QString& name) {
     static const QStringList built = {QStringLiteral("vexa"), QStringLiteral("chvexa"), QStringLiteral("yyjs"),
                                       QStringLiteral("tclt"), QStringLiteral("czsz"),   QStringLiteral("cbs"),
                                       QStringLiteral("fkcl"), QStringLiteral("xgmm"),   QStringLiteral("lttj"),
@@ -83,19 +68,12 @@ bool MDI_main::available(const QString& name) const {
 }
 
 void MDI_main::Form_Load() {
-    try {
-        const QDateTime now = platform::clock().now();
+    loadFrame([this] {
         stb[0]->setText(QStringLiteral("　　授权用户：") + m_session.libraryName);
-        stb[1]->setText(QStringLiteral("操作员：") + m_session.operatorName);
-        ui::showLoginTime(*stb[2], *stb[3], now);
+        ui::showOperatorLogin(*stb[1], *stb[2], *stb[3], m_session.operatorName, platform::clock().now());
         lending::clearDuplicatedLoans(m_db);
         lending::clearExpiredReservations(m_db);
-        oplog::WriteLog(m_db, oplog::LogProgram::Circulation, m_session.operatorName, oplog::LogAction::Enter);
-    } catch (const db::DbError& e) {
-        ui::dialogs().info(e.message());
-    } catch (const std::exception& e) {
-        ui::dialogs().info(QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 void MDI_main::Tlbr_ButtonClick(const QString& key) {
@@ -140,21 +118,9 @@ void MDI_main::runEntry(const QString& name, bool forceModal) {
         } else if (name == u"ljbz" || name == u"gyxt") {
             show_hlp();
         }
-    } catch (const db::DbError& e) {
-        ui::dialogs().info(e.message());
     } catch (const std::exception& e) {
-        ui::dialogs().info(QString::fromUtf8(e.what()));
+        ui::showFailure(e);
     }
-}
-
-void MDI_main::closeEvent(QCloseEvent* event) {
-    closeProgram(*event, QString::fromUtf8(kLeaveQuestion), [this] {
-        try {
-            oplog::WriteLog(m_db, oplog::LogProgram::Circulation, m_session.operatorName, oplog::LogAction::Leave);
-        } catch (const db::DbError& e) {
-            ui::dialogs().info(e.message());
-        }
-    });
 }
 
 }  // namespace folium::vexa

@@ -6,7 +6,7 @@
 
 #include "vexa_session.h"
 
-#include "common/widgets/program_window.h"
+#include "common/widgets/program_frame.h"
 
 class QLabel;
 
@@ -18,7 +18,7 @@ namespace folium::vexa {
 
 inline constexpr char kLeaveQuestion[] = "您将退出[图书流通]子系统，请确认！";
 
-class MDI_main : public ui::ProgramWindow {
+class MDI_main : public ui::ProgramFrame {
     Q_OBJECT
 public:
     MDI_main(VexaSession& session, db::Database& db, QWidget* parent = nullptr);
@@ -35,11 +35,10 @@ public:
 
     QLabel* stb[4] = {};  // 授权用户, 操作员, 登录日期, 登录时间
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
+    // The entries whose windows this program has.
+    static bool available(const QString& name);
 
 private:
-    bool available(const QString& name) const;
 
     VexaSession& m_session;
     db::Database& m_db;

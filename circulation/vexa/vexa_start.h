@@ -5,13 +5,9 @@
 
 #include "vexa_session.h"
 
-#include "common/launch/program_start.h"
+#include "common/launch/session_start.h"
 
 #include <memory>
-
-namespace folium::db {
-class Database;
-}
 
 namespace folium::vexa {
 
@@ -19,26 +15,15 @@ class MDI_main;
 
 inline constexpr char kProgramName[] = "vexa";
 
-class VexaStart {
+class VexaStart : public launch::SessionStart<VexaSession> {
 public:
     VexaStart();
     ~VexaStart();
-    VexaStart(const VexaStart&) = delete;
-    VexaStart& operator=(const VexaStart&) = delete;
-
-    static constexpr int kKeepRunning = -1;
 
     int Main();
-    bool ParseCmdLine();
-    bool ParseLine(const QString& line);
-    int exitCode() const { return m_start.exitCode(); }
-
-    VexaSession session;
-    std::unique_ptr<db::Database> gConn;
     MDI_main* mainWindow() const { return m_main.get(); }
 
 private:
-    launch::ProgramStart m_start;
     std::unique_ptr<MDI_main> m_main;
 };
 

@@ -86,8 +86,10 @@ std::optional<int> ProgramStart::checkOperator(db::Database& db, const QString& 
     }
 }
 
-bool ProgramStart::failChecking(const std::exception& e) {
-    ui::dialogs().info(describe(e), QString::fromUtf8(kMessageTitle));
+bool ProgramStart::failChecking(const std::exception& e) { return fail(e, QString::fromUtf8(kMessageTitle)); }
+
+bool ProgramStart::fail(const std::exception& e, const QString& title) {
+    ui::dialogs().info(describe(e), title);
     return end(1);
 }
 

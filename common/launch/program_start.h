@@ -74,6 +74,8 @@ public:
     // Shows `e` under "系统提示" and ends with 1, as the operator check does with
     // a database failure (for the reads a program adds to the check).
     bool failChecking(const std::exception& e);
+    // Shows `e` in an information box titled `title` and ends with 1.
+    bool fail(const std::exception& e, const QString& title);
 
     // Ends the start with `code` (the program has said why); returns false.
     bool end(int code);

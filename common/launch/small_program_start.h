@@ -17,11 +17,9 @@
 // started the launcher) and exitCode() holds the code.
 
 #include "common/db/number_lengths.h"
-#include "common/launch/program_start.h"
+#include "common/launch/session_start.h"
 
 #include <QString>
-
-#include <memory>
 
 namespace folium::db {
 class Database;
@@ -39,26 +37,11 @@ struct SmallProgramSession {
     qint16 barcodeLen = db::kDefaultNumberLength;  // gBarcodeLen
 };
 
-class SmallProgramStart {
+class SmallProgramStart : public SessionStart<SmallProgramSession> {
 public:
     // `program` is the lower-case file name: "yelk" or "wopa".
     explicit SmallProgramStart(const QString& program);
     ~SmallProgramStart();
-    SmallProgramStart(const SmallProgramStart&) = delete;
-    SmallProgramStart& operator=(const SmallProgramStart&) = delete;
-
-    bool ParseCmdLine();
-    // Reads `line` into the session (the instance lock is ParseCmdLine's).
-    bool ParseLine(const QString& line);
-    bool Open();
-
-    int exitCode() const { return m_start.exitCode(); }
-
-    SmallProgramSession session;
-    std::unique_ptr<db::Database> gConn;
-
-private:
-    ProgramStart m_start;
 };
 
 // The book barcode length the program holds: para row 1's hmcd, 7 without the row.

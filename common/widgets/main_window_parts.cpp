@@ -21,6 +21,11 @@ void showLoginTime(QLabel& date, QLabel& time, const QDateTime& now) {
     time.setText(QStringLiteral("登录时间：") + now.time().toString(QStringLiteral("HH:mm:ss")));
 }
 
+void showOperatorLogin(QLabel& op, QLabel& date, QLabel& time, const QString& operatorName, const QDateTime& now) {
+    op.setText(QStringLiteral("操作员：") + operatorName);
+    showLoginTime(date, time, now);
+}
+
 void openInputMethodSettings() {
     for (const char* tool : kInputMethodTools) {
         const QString path = QStandardPaths::findExecutable(QString::fromLatin1(tool));

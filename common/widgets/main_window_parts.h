@@ -5,11 +5,14 @@
 
 class QDateTime;
 class QLabel;
+class QString;
 
 namespace folium::ui {
 
 // "登录日期：yyyy-MM-dd" and "登录时间：HH:mm:ss" of `now`.
 void showLoginTime(QLabel& date, QLabel& time, const QDateTime& now);
+// "操作员：" and `operatorName` in `op`, then the login date and time of `now`.
+void showOperatorLogin(QLabel& op, QLabel& date, QLabel& time, const QString& operatorName, const QDateTime& now);
 
 // Starts the first input-method settings tool found on this machine; says so
 // when none is there or it cannot be started.

@@ -8,27 +8,20 @@
 #include "frm_mrcedit.h"
 #include "frm_taoluwh.h"
 
-#include "common/artwork/tile.h"
 #include "common/db/database.h"
 #include "common/dialogs/dialogs.h"
-#include "common/oplog/operation_log.h"
 #include "common/platform/clock.h"
 #include "common/text/describe.h"
 #include "common/widgets/main_window_parts.h"
+#include "common/widgets/notices.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLabel>
-#include <QMdiArea>
-#include <QPushButton>
-#include <QStatusBar>
 
 namespace folium::quillset {
 
 namespace {
 
-const QList<ui::MenuTable>& menus() {
-    static const QList<ui::MenuTable> all = {
+const QList<ui::MenuTable> kQuillsetMenus = {
         {"sj", "MARC数据管理(&M)",
          {{"bmsz", "MARC编辑器", ""}, {"ljfwq", "MARC数据导入", ""}, {"dcmrc", "MARC数据导出", ""},
           {"fzfl", "联机检索客户端", ""}, {"srf", "设置默认输入法", ""}, {"tcxt", "退出系统", ""}}},
@@ -36,9 +29,7 @@ const QList<ui::MenuTable>& menus() {
         {"bm", "编目数据管理(&G)",
          {{"czsz", "书目数据维护", "Ctrl+Z"}, {"exportcata", "导出书目数据", ""}, {"cbs", "清空临时库", "Ctrl+E"}}},
         {"bz", "帮助(&H)", {{"ljbz", "联机帮助", "Ctrl+H"}, {"gyxt", "关于系统", ""}}},
-    };
-    return all;
-}
+};
 
 const QList<ui::ToolbarKeyTable> kKeys = {
     {"tmcd", "Marc编辑器", "Marc编辑器", "bmsz", "编"},
@@ -52,26 +43,20 @@ const QList<ui::ToolbarKeyTable> kKeys = {
     {"tcxt", "退出系统", "退出系统", "tcxt", "退"},
 };
 
-const QColor kTileColour(0x2e, 0x6b, 0x5e);
+ui::ProgramFrameLayout quillsetFrame() {
+    const QColor tiles(0x2e, 0x6b, 0x5e);
+    return {QStringLiteral("Marc工具"), QString::fromUtf8(kLeaveQuestion), {}, QStringLiteral("M"), tiles,
+            QColor(0xdc, 0xe8, 0xe4), kQuillsetMenus, kKeys, &MDI_main::available, {240, 180, 180, 180}};
+}
 
 }  // namespace
 
 MDI_main::MDI_main(QuillsetSession& session, db::Database& db, QWidget* parent)
-    : ProgramWindow(QStringLiteral("Marc工具"), ui::tileIcon(kTileColour, QStringLiteral("M"), {16, 32, 48}),
-                    [] { QCoreApplication::exit(0); }, parent),
+    : ProgramFrame(quillsetFrame(), {db, oplog::LogProgram::MarcTools, session.operatorName, ui::showPlainFailure},
+                   [this](const QString& name) { runEntry(name); },
+                   [this](const QString& key) { Tlbr_ButtonClick(key); }, parent),
       m_session(session), m_db(db) {
-    auto* workspace = new QMdiArea(this);
-    workspace->setObjectName(QStringLiteral("MDIClient"));
-    workspace->setBackground(QColor(0xdc, 0xe8, 0xe4));
-    setCentralWidget(workspace);
-    for (QAction* entry : addMenuTable(menus(), [this](const QString& name) { runEntry(name); }))
-        entry->setEnabled(available(entry->objectName()));
-    const QList<QAction*> keys =
-        addToolbarTable(kKeys, kTileColour, [this](const QString& key) { Tlbr_ButtonClick(key); });
-    for (qsizetype i = 0; i < keys.size(); ++i) keys[i]->setEnabled(available(QString::fromLatin1(kKeys[i].entry)));
-    QStatusBar* bar = addProgramStatusBar();
-    for (int i = 0; i < 4; ++i) stb[i] = addStatusPanel(*bar, QStringLiteral("stb_%1").arg(i + 1), i == 0 ? 240 : 180);
-    resize(1000, 700);
+    for (int i = 0; i < 4; ++i) stb[i] = panels()[i];
 }
 
 MDI_main::~MDI_main() = default;
@@ -87,14 +72,10 @@ bool MDI_main::available(const QString& name) {
 }
 
 void MDI_main::Form_Load() {
-    try {
+    loadFrame([this] {
         stb[0]->setText(m_session.libraryName);
-        stb[1]->setText(QStringLiteral("操作员：") + m_session.operatorName);
-        ui::showLoginTime(*stb[2], *stb[3], platform::clock().now());
-        oplog::WriteLog(m_db, oplog::LogProgram::MarcTools, m_session.operatorName, oplog::LogAction::Enter);
-    } catch (const std::exception& e) {
-        ui::dialogs().messageBox(folium::describe(e));
-    }
+        ui::showOperatorLogin(*stb[1], *stb[2], *stb[3], m_session.operatorName, platform::clock().now());
+    });
 }
 
 void MDI_main::Tlbr_ButtonClick(const QString& key) {
@@ -137,16 +118,6 @@ void MDI_main::runEntry(const QString& name) {
     } catch (const std::exception& e) {
         ui::dialogs().info(folium::describe(e));
     }
-}
-
-void MDI_main::closeEvent(QCloseEvent* event) {
-    closeProgram(*event, QString::fromUtf8(kLeaveQuestion), [this] {
-        try {
-            oplog::WriteLog(m_db, oplog::LogProgram::MarcTools, m_session.operatorName, oplog::LogAction::Leave);
-        } catch (const std::exception& e) {
-            ui::dialogs().messageBox(folium::describe(e));
-        }
-    });
 }
 
 }  // namespace folium::quillset

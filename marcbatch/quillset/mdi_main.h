@@ -5,7 +5,7 @@
 
 #include "quillset_session.h"
 
-#include "common/widgets/program_window.h"
+#include "common/widgets/program_frame.h"
 
 class QLabel;
 
@@ -17,7 +17,7 @@ namespace folium::quillset {
 
 inline constexpr char kLeaveQuestion[] = "您将退出[Marc工具]子系统，请确认！";
 
-class MDI_main : public ui::ProgramWindow {
+class MDI_main : public ui::ProgramFrame {
     Q_OBJECT
 public:
     MDI_main(QuillsetSession& session, db::Database& db, QWidget* parent = nullptr);
@@ -34,9 +34,6 @@ public:
     static bool available(const QString& name);
 
     QLabel* stb[4] = {};  // library, 操作员, 登录日期, 登录时间
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     QuillsetSession& m_session;

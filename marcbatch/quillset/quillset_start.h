@@ -6,13 +6,9 @@
 
 #include "quillset_session.h"
 
-#include "common/launch/program_start.h"
+#include "common/launch/session_start.h"
 
 #include <memory>
-
-namespace folium::db {
-class Database;
-}
 
 namespace folium::quillset {
 
@@ -20,25 +16,15 @@ class MDI_main;
 
 inline constexpr char kProgramName[] = "quillset";
 
-class QuillsetStart {
+class QuillsetStart : public launch::SessionStart<QuillsetSession> {
 public:
     QuillsetStart();
     ~QuillsetStart();
-    QuillsetStart(const QuillsetStart&) = delete;
-    QuillsetStart& operator=(const QuillsetStart&) = delete;
-
-    static constexpr int kKeepRunning = -1;
 
     int Main();
-    bool ParseLine(const QString& line);
-    int exitCode() const { return m_start.exitCode(); }
-
-    QuillsetSession session;
-    std::unique_ptr<db::Database> gConn;
     MDI_main* mainWindow() const { return m_main.get(); }
 
 private:
-    launch::ProgramStart m_start;
     std::unique_ptr<MDI_main> m_main;
 };
 

@@ -5,37 +5,27 @@
 #include "frm_lists.h"
 #include "frm_qkzd.h"
 
-#include "common/artwork/tile.h"
 #include "common/db/database.h"
 #include "common/dialogs/dialogs.h"
 #include "common/forms/frm_xgmm.h"
-#include "common/oplog/operation_log.h"
 #include "common/platform/clock.h"
 #include "common/text/describe.h"
 #include "common/widgets/main_window_parts.h"
 
-#include <QAction>
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLabel>
-#include <QMdiArea>
-#include <QStatusBar>
 
 namespace folium::wopa {
 
 namespace {
 
-const QList<ui::MenuTable>& menus() {
-    static const QList<ui::MenuTable> all = {
+const QList<ui::MenuTable> kWopaMenus = {
         {"dg", "订阅(&J)", {{"bkdg", "报刊订阅", "Ctrl+E"}, {"tcxt", "退出系统", ""}}},
         {"dd", "登到(&G)", {{"bkdd", "报刊登到", ""}}},
         {"zd", "装订(&H)", {{"qkzd", "期刊装订", ""}}},
         {"bbdy", "打印(&P)", {{"dgqd", "订阅清单", ""}, {"wdqd", "未到清单", ""}}},
         {"sz", "设置(&K)", {{"xgmx", "修改密码", ""}}},
         {"bz", "帮助(&H)", {{"gyxt", "关于系统", ""}}},
-    };
-    return all;
-}
+};
 
 // The two printed lists have no key.
 const QList<ui::ToolbarKeyTable> kKeys = {
@@ -44,35 +34,26 @@ const QList<ui::ToolbarKeyTable> kKeys = {
     {"gyxt", "关于系统", nullptr, "gyxt", "助"}, {"tcxt", "退出系统", nullptr, "tcxt", "退"},
 };
 
-const QColor kTileColour(0x8a, 0x4f, 0x2c);
+ui::ProgramFrameLayout wopaFrame() {
+    const QColor tiles(0x8a, 0x4f, 0x2c);
+    return {QStringLiteral("期刊管理"), QString::fromUtf8(kLeaveQuestion), {}, QStringLiteral("刊"), tiles,
+            QColor(0xea, 0xe2, 0xd6), kWopaMenus, kKeys, {}, {200, 200, 200}};
+}
 
 }  // namespace
 
 frm_MDI::frm_MDI(launch::SmallProgramSession& session, db::Database& db, QWidget* parent)
-    : ProgramWindow(QStringLiteral("期刊管理"), ui::tileIcon(kTileColour, QStringLiteral("刊"), {16, 32, 48}),
-                    [] { QCoreApplication::exit(0); }, parent),
+    : ProgramFrame(wopaFrame(), {db, oplog::LogProgram::Periodicals, session.operatorName},
+                   [this](const QString& name) { runEntry(name); },
+                   [this](const QString& key) { Tlbr_ButtonClick(key); }, parent),
       m_session(session), m_db(db) {
-    auto* workspace = new QMdiArea(this);
-    workspace->setObjectName(QStringLiteral("MDIClient"));
-    workspace->setBackground(QColor(0xea, 0xe2, 0xd6));
-    setCentralWidget(workspace);
-    addMenuTable(menus(), [this](const QString& name) { runEntry(name); });
-    addToolbarTable(kKeys, kTileColour, [this](const QString& key) { Tlbr_ButtonClick(key); });
-    QStatusBar* bar = addProgramStatusBar();
-    for (int i = 0; i < 3; ++i) stb[i] = addStatusPanel(*bar, QStringLiteral("stb_%1").arg(i + 1), 200);
-    resize(1000, 700);
+    for (int i = 0; i < 3; ++i) stb[i] = panels()[i];
 }
 
 frm_MDI::~frm_MDI() = default;
 
 void frm_MDI::MDIForm_Load() {
-    stb[0]->setText(QStringLiteral("操作员：") + m_session.operatorName);
-    ui::showLoginTime(*stb[1], *stb[2], platform::clock().now());
-    try {
-        oplog::WriteLog(m_db, oplog::LogProgram::Periodicals, m_session.operatorName, oplog::LogAction::Enter);
-    } catch (const std::exception& e) {
-        ui::dialogs().info(describe(e));
-    }
+    loadFrame([this] { ui::showOperatorLogin(*stb[0], *stb[1], *stb[2], m_session.operatorName, platform::clock().now()); });
 }
 
 void frm_MDI::Tlbr_ButtonClick(const QString& key) {
@@ -112,16 +93,6 @@ void frm_MDI::runEntry(const QString& name) {
     } catch (const std::exception& e) {
         ui::dialogs().info(describe(e));
     }
-}
-
-void frm_MDI::closeEvent(QCloseEvent* event) {
-    closeProgram(*event, QString::fromUtf8(kLeaveQuestion), [this] {
-        try {
-            oplog::WriteLog(m_db, oplog::LogProgram::Periodicals, m_session.operatorName, oplog::LogAction::Leave);
-        } catch (const std::exception& e) {
-            ui::dialogs().info(describe(e));
-        }
-    });
 }
 
 }  // namespace folium::wopa

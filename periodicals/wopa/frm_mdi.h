@@ -4,7 +4,7 @@
 // "您将退出[报刊管理]子系统，请确认！", writes "退出" and ends the program.
 
 #include "common/launch/small_program_start.h"
-#include "common/widgets/program_window.h"
+#include "common/widgets/program_frame.h"
 
 class QLabel;
 
@@ -16,7 +16,7 @@ namespace folium::wopa {
 
 inline constexpr char kLeaveQuestion[] = "您将退出[报刊管理]子系统，请确认！";
 
-class frm_MDI : public ui::ProgramWindow {
+class frm_MDI : public ui::ProgramFrame {
     Q_OBJECT
 public:
     frm_MDI(launch::SmallProgramSession& session, db::Database& db, QWidget* parent = nullptr);
@@ -30,9 +30,6 @@ public:
     void Tlbr_ButtonClick(const QString& key);
 
     QLabel* stb[3] = {};  // 操作员, 登录日期, 登录时间
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     launch::SmallProgramSession& m_session;

@@ -1,21 +1,9 @@
 // The periodicals program: started by the launcher with the operator's launch line.
 
-#include "wopa_start.h"
+#include "periodicals/wopa/wopa_start.h"
 
-#include "common/dialogs/translations.h"
-#include "common/platform/desktop_services.h"
-#include "common/platform/graphical_session.h"
-
-#include <QApplication>
+#include "common/launch/program_main.h"
 
 int main(int argc, char* argv[]) {
-    if (!folium::platform::graphicalSessionOrSay(argc, argv)) return 1;
-    folium::ui::ChineseApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("期刊管理"));
-    folium::platform::useDesktopServices();
-
-    folium::wopa::WopaStart start;
-    const int code = start.Main();
-    if (code != folium::wopa::WopaStart::kKeepRunning) return code;
-    return app.exec();
+    return folium::launch::runProgram<folium::wopa::WopaStart>(argc, argv, "期刊管理");
 }

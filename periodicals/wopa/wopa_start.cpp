@@ -21,10 +21,7 @@ int WopaStart::Main() {
 int WopaStart::openAndShow() {
     if (!start.Open()) return start.exitCode();
     periodicals::registerPeriodicalRoutines(db::ProcedureRegistry::instance());
-    m_main = std::make_unique<frm_MDI>(start.session, *start.gConn);
-    m_main->MDIForm_Load();
-    launch::showOnWholeScreen(*m_main);
-    return kKeepRunning;
+    return start.showMainWindow(m_main, &frm_MDI::MDIForm_Load);
 }
 
 }  // namespace folium::wopa

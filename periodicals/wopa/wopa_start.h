@@ -20,7 +20,7 @@ public:
     WopaStart(const WopaStart&) = delete;
     WopaStart& operator=(const WopaStart&) = delete;
 
-    static constexpr int kKeepRunning = -1;
+    static constexpr int kKeepRunning = launch::kKeepRunning;
 
     // kKeepRunning once the main window is shown; else the code to end with.
     int Main();

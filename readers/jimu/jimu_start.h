@@ -10,9 +10,7 @@
 
 #include "jimu_session.h"
 
-#include "common/launch/program_start.h"
-
-#include <QString>
+#include "common/launch/session_start.h"
 
 #include <memory>
 
@@ -22,30 +20,18 @@ class MDI_main;
 
 inline constexpr char kProgramName[] = "jimu";
 
-class JimuStart {
+class JimuStart : public launch::SessionStart<JimuSession> {
 public:
     JimuStart();
     ~JimuStart();
-    JimuStart(const JimuStart&) = delete;
-    JimuStart& operator=(const JimuStart&) = delete;
-
-    static constexpr int kKeepRunning = -1;
 
     int Main();
-    // The launch line from the environment; false when the program is to end.
-    bool ParseCmdLine();
-    bool ParseLine(const QString& line);
     // Connection, start-up check, operator id and card length.
-    bool openDatabase();
+    bool openDatabase() { return Open(); }
 
-    int exitCode() const { return m_start.exitCode(); }
-
-    JimuSession session;
-    std::unique_ptr<db::Database> gConn;
     MDI_main* mainWindow() const { return m_main.get(); }
 
 private:
-    launch::ProgramStart m_start;
     std::unique_ptr<MDI_main> m_main;
 };
 

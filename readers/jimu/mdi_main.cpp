@@ -6,19 +6,16 @@
 #include "common/widgets/notices.h"
 #include "common/forms/select_barcode_font.h"
 
-#include "common/artwork/tile.h"
 #include "common/db/database.h"
 #include "common/dialogs/dialogs.h"
 #include "readers/records/photo.h"
 #include "readers/records/reader_template.h"
-#include "common/oplog/operation_log.h"
 #include "common/platform/clock.h"
 #include "common/platform/starter.h"
 #include "common/widgets/main_window_parts.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -28,10 +25,7 @@ namespace folium::jimu {
 
 namespace {
 
-const QColor kTileColour(0x2e, 0x7d, 0x5b);
-
-const QList<ui::MenuTable>& menus() {
-    static const QList<ui::MenuTable> list = {
+const QList<ui::MenuTable> kJimuMenus = {
         {"dzgl", "读者管理(&B)", {{"jimu", "读者管理(&G)", "Ctrl+N"}, {"drdz", "导入读者资料", ""},
                                   {"tcdz", "退出读者管理", "Ctrl+Q"}}},
         {"dy", "打印(&D)", {{"dydzz", "打印读者证", "Ctrl+D"}, {"dydzqd", "打印读者清单", "Ctrl+G"},
@@ -40,9 +34,7 @@ const QList<ui::MenuTable>& menus() {
                             {"lrmb", "录入模板设置", "Ctrl+P"}, {"srf", "设置默认输入法", ""},
                             {"setfnt", "设置条码字体", ""}, {"xgmm", "修改密码", ""}}},
         {"bz", "帮助(&H)", {{"ljbz", "联机帮助", "Ctrl+H"}, {"gyxt", "关于系统", ""}}},
-    };
-    return list;
-}
+};
 
 const QList<ui::ToolbarKeyTable>& toolbarKeys() {
     static const QList<ui::ToolbarKeyTable> keys = {
@@ -55,17 +47,31 @@ const QList<ui::ToolbarKeyTable>& toolbarKeys() {
     return keys;
 }
 
+// The frame gives the menus and the toolbar; the workspace and the status bar are the window's own.
+ui::ProgramFrameLayout jimuFrame() {
+    ui::ProgramFrameLayout frame{QStringLiteral("读者管理"), QString::fromUtf8(kLeaveQuestion), {},
+                                QStringLiteral("读"), QColor(0x2e, 0x7d, 0x5b)};
+    frame.menus = kJimuMenus;
+    frame.keys = toolbarKeys();
+    frame.standardSize = false;
+    return frame;
+}
+
+// A failure of a log row is the log's notice; nothing else is shown.
+void ignoreLogFailure(const std::exception&) {}
+
 }  // namespace
 
 MDI_main::MDI_main(JimuSession& session, db::Database& db, QWidget* parent)
-    : ProgramWindow(QStringLiteral("读者管理"), ui::tileIcon(kTileColour, QStringLiteral("读"), {16, 32, 48}),
-                    [] { QCoreApplication::quit(); }, parent),
+    : ProgramFrame(jimuFrame(), {db, oplog::LogProgram::Readers, session.operatorName, ignoreLogFailure},
+                   [this](const QString& name) { runEntry(name); },
+                   [this](const QString& key) { Tlbr_ButtonClick(key); }, parent),
       m_session(session), m_db(db) {
+    setEndProcess([] { QCoreApplication::quit(); });
+    setLeaving([] { readers::RemoveTransferFile(); });
     m_workspace = new QMdiArea(this);
     m_workspace->setBackground(QColor(0xe8, 0xee, 0xe9));
     setCentralWidget(m_workspace);
-    addMenuTable(menus(), [this](const QString& name) { runEntry(name); });
-    addToolbarTable(toolbarKeys(), kTileColour, [this](const QString& key) { Tlbr_ButtonClick(key); });
     stbLibrary = new QLabel(this);
     stbOperator = new QLabel(this);
     stbDate = new QLabel(this);
@@ -76,19 +82,17 @@ MDI_main::MDI_main(JimuSession& session, db::Database& db, QWidget* parent)
 MDI_main::~MDI_main() = default;
 
 void MDI_main::Form_Load() {
-    const QDateTime now = platform::clock().now();
-    stbLibrary->setText(QStringLiteral("授权用户：") + m_session.libraryName);
-    stbOperator->setText(QStringLiteral("操作员：") + m_session.operatorName);
-    ui::showLoginTime(*stbDate, *stbTime, now);
-    try {
-        if (!readers::LoadReaderTemplate(m_db, m_session.userId, now.date(), &m_session.readerTemplate))
-            ui::dialogs().info(QStringLiteral("读者模板格式错误。"));
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
-    if (auto notice =
-            oplog::WriteLog(m_db, oplog::LogProgram::Readers, m_session.operatorName, oplog::LogAction::Enter))
-        ui::showNotice(*notice);
+    loadFrame([this] {
+        const QDateTime now = platform::clock().now();
+        stbLibrary->setText(QStringLiteral("授权用户：") + m_session.libraryName);
+        ui::showOperatorLogin(*stbOperator, *stbDate, *stbTime, m_session.operatorName, now);
+        try {
+            if (!readers::LoadReaderTemplate(m_db, m_session.userId, now.date(), &m_session.readerTemplate))
+                ui::dialogs().info(QStringLiteral("读者模板格式错误。"));
+        } catch (const std::exception& e) {
+            ui::showFailure(e);
+        }
+    });
 }
 
 void MDI_main::Tlbr_ButtonClick(const QString& key) {
@@ -133,18 +137,6 @@ void MDI_main::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     QMainWindow::changeEvent(event);
-}
-
-void MDI_main::closeEvent(QCloseEvent* event) {
-    closeProgram(*event, QString::fromUtf8(kLeaveQuestion), [this] {
-        try {
-            if (auto notice =
-                    oplog::WriteLog(m_db, oplog::LogProgram::Readers, m_session.operatorName, oplog::LogAction::Leave))
-                ui::showNotice(*notice);
-        } catch (...) {
-        }
-        readers::RemoveTransferFile();
-    });
 }
 
 }  // namespace folium::jimu

@@ -5,7 +5,7 @@
 // and writes the "进入" row; leaving asks "您将退出[读者管理]子系统，请确认！",
 // writes the "退出" row, removes the photo transfer file and ends the program.
 
-#include "common/widgets/program_window.h"
+#include "common/widgets/program_frame.h"
 
 class QLabel;
 class QMdiArea;
@@ -20,7 +20,7 @@ struct JimuSession;
 
 inline constexpr char kLeaveQuestion[] = "您将退出[读者管理]子系统，请确认！";
 
-class MDI_main : public ui::ProgramWindow {
+class MDI_main : public ui::ProgramFrame {
     Q_OBJECT
 public:
     MDI_main(JimuSession& session, db::Database& db, QWidget* parent = nullptr);
@@ -38,7 +38,6 @@ public:
     QLabel* stbTime;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

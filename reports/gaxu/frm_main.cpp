@@ -6,11 +6,9 @@
 #include "reports/routines/report_layouts.h"
 #include "reports/routines/report_run.h"
 
-#include "common/artwork/tile.h"
 #include "common/db/database.h"
 #include "common/dialogs/dialogs.h"
 #include "common/forms/frm_xgmm.h"
-#include "common/oplog/operation_log.h"
 #include "common/platform/clock.h"
 #include "common/report/report.h"
 #include "common/text/describe.h"
@@ -21,22 +19,17 @@
 #include "marcbatch/forms/form_resize.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QStatusBar>
 
 namespace folium::gaxu {
 
 namespace {
-
-const QColor kTileColour(0x8a, 0x4b, 0x2a);
 
 const QList<ui::ToolbarKeyTable> kKeys = {
     {"dtb", "大图标", "大图标", "dtb", "大"},         {"xtb", "小图标", "小图标", "xtb", "小"},
@@ -49,6 +42,16 @@ const QList<ui::ToolbarKeyTable> kKeys = {
 constexpr int kClientWidth = 1000;
 constexpr int kClientHeight = 600;
 
+// The menus are the form's own (below); the frame gives the toolbar and the status bar.
+ui::ProgramFrameLayout gaxuFrame() {
+    ui::ProgramFrameLayout frame{QStringLiteral("报表中心"), QString::fromUtf8(kLeaveQuestion), {},
+                                QStringLiteral("表"), QColor(0x8a, 0x4b, 0x2a)};
+    frame.keys = kKeys;
+    frame.panels = {200, 200, 200};
+    frame.standardSize = false;
+    return frame;
+}
+
 QLabel* caption(QWidget* parent, const QString& text, int left, int top) {
     auto* label = new QLabel(text, parent);
     label->setGeometry(left, top, 60, 22);
@@ -58,8 +61,9 @@ QLabel* caption(QWidget* parent, const QString& text, int left, int top) {
 }  // namespace
 
 frm_main::frm_main(GaxuSession& session, db::Database& db, QWidget* parent)
-    : ProgramWindow(QStringLiteral("报表中心"), ui::tileIcon(kTileColour, QStringLiteral("表"), {16, 32, 48}),
-                    [] { QCoreApplication::exit(0); }, parent),
+    : ProgramFrame(gaxuFrame(), {db, oplog::LogProgram::ReportCentre, session.operatorName},
+                   [this](const QString& name) { runEntry(name); },
+                   [this](const QString& key) { Tlbr_ButtonClick(key); }, parent),
       m_session(session), m_db(db) {
     setObjectName(QStringLiteral("frm_main"));
 
@@ -78,11 +82,7 @@ frm_main::frm_main(GaxuSession& session, db::Database& db, QWidget* parent)
     addEntry(*ck, QStringLiteral("sx"), QStringLiteral("刷新"), {}, [this] { runEntry(QStringLiteral("sx")); });
     QMenu* bz = addProgramMenu(QStringLiteral("bz"), QStringLiteral("帮助(&H)"));
     addEntry(*bz, QStringLiteral("gyxt"), QStringLiteral("关于系统"), {}, [this] { runEntry(QStringLiteral("gyxt")); });
-
-    addToolbarTable(kKeys, kTileColour, [this](const QString& key) { Tlbr_ButtonClick(key); });
-
-    QStatusBar* bar = addProgramStatusBar();
-    for (int i = 0; i < 3; ++i) stb[i] = addStatusPanel(*bar, QStringLiteral("stb_%1").arg(i + 1), 200);
+    for (int i = 0; i < 3; ++i) stb[i] = panels()[i];
 
     // The parameters in one row inside their frame, the report list below.
     m_client = new QWidget(this);
@@ -136,15 +136,11 @@ frm_main::frm_main(GaxuSession& session, db::Database& db, QWidget* parent)
 frm_main::~frm_main() = default;
 
 void frm_main::Form_Load() {
-    try {
-        stb[0]->setText(QStringLiteral("操作员：") + m_session.operatorName);
-        ui::showLoginTime(*stb[1], *stb[2], platform::clock().now());
+    loadFrame([this] {
+        ui::showOperatorLogin(*stb[0], *stb[1], *stb[2], m_session.operatorName, platform::clock().now());
         fill_dzdw(*Combo1);
         load_bb();
-        oplog::WriteLog(m_db, oplog::LogProgram::ReportCentre, m_session.operatorName, oplog::LogAction::Enter);
-    } catch (const std::exception& e) {
-        ui::dialogs().info(describe(e));
-    }
+    });
     m_client->resize(kClientWidth, kClientHeight);
     lv->placeViews();
     marcbatch::SaveLayout(*m_client);
@@ -278,17 +274,7 @@ bool frm_main::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && (watched == Text1 || watched == Text2))
         return numberKey(*static_cast<QLineEdit*>(watched), *static_cast<QKeyEvent*>(event));
     if (event->type() == QEvent::Resize && watched == m_client && m_layoutSaved) marcbatch::ResizeLayout(*m_client);
-    return ProgramWindow::eventFilter(watched, event);
-}
-
-void frm_main::closeEvent(QCloseEvent* event) {
-    closeProgram(*event, QString::fromUtf8(kLeaveQuestion), [this] {
-        try {
-            oplog::WriteLog(m_db, oplog::LogProgram::ReportCentre, m_session.operatorName, oplog::LogAction::Leave);
-        } catch (const std::exception& e) {
-            ui::dialogs().info(describe(e));
-        }
-    });
+    return ProgramFrame::eventFilter(watched, event);
 }
 
 }  // namespace folium::gaxu

@@ -6,7 +6,7 @@
 
 #include "gaxu_session.h"
 
-#include "common/widgets/program_window.h"
+#include "common/widgets/program_frame.h"
 
 #include <memory>
 
@@ -29,7 +29,7 @@ class ReportListView;
 
 inline constexpr char kLeaveQuestion[] = "您将退出[报表中心]子系统，请确认！";
 
-class frm_main : public ui::ProgramWindow {
+class frm_main : public ui::ProgramFrame {
 public:
     frm_main(GaxuSession& session, db::Database& db, QWidget* parent = nullptr);
     ~frm_main() override;
@@ -60,7 +60,6 @@ public:
     const report::Report* lastReport() const { return m_drp.get(); }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

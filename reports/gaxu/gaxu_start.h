@@ -6,13 +6,9 @@
 
 #include "gaxu_session.h"
 
-#include "common/launch/program_start.h"
+#include "common/launch/session_start.h"
 
 #include <memory>
-
-namespace folium::db {
-class Database;
-}
 
 namespace folium::gaxu {
 
@@ -20,26 +16,15 @@ class frm_main;
 
 inline constexpr char kProgramName[] = "gaxu";
 
-class GaxuStart {
+class GaxuStart : public launch::SessionStart<GaxuSession> {
 public:
     GaxuStart();
     ~GaxuStart();
-    GaxuStart(const GaxuStart&) = delete;
-    GaxuStart& operator=(const GaxuStart&) = delete;
-
-    static constexpr int kKeepRunning = -1;
 
     int Main();
-    bool ParseCmdLine();
-    bool ParseLine(const QString& line);
-    int exitCode() const { return m_start.exitCode(); }
-
-    GaxuSession session;
-    std::unique_ptr<db::Database> gConn;
     frm_main* mainWindow() const { return m_main.get(); }
 
 private:
-    launch::ProgramStart m_start;
     std::unique_ptr<frm_main> m_main;
 };
 

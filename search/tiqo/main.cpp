@@ -2,21 +2,8 @@
 
 #include "search/tiqo/tiqo_start.h"
 
-#include "common/dialogs/translations.h"
-#include "common/platform/desktop_services.h"
-#include "common/platform/graphical_session.h"
-
-#include <QApplication>
+#include "common/launch/program_main.h"
 
 int main(int argc, char* argv[]) {
-    if (!folium::platform::graphicalSessionOrSay(argc, argv)) return 1;
-    folium::ui::ChineseApplication app(argc, argv);
-    // The name titles every message box that has no title of its own.
-    QApplication::setApplicationName(QStringLiteral("Kavio图书文献综合管理系统"));
-    folium::platform::useDesktopServices();
-
-    folium::tiqo::TiqoStart module;
-    const int code = module.Main();
-    if (code != folium::tiqo::TiqoStart::kKeepRunning) return code;
-    return app.exec();
+    return folium::launch::runProgram<folium::tiqo::TiqoStart>(argc, argv, "Kavio图书文献综合管理系统");
 }
