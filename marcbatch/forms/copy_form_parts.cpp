@@ -21,8 +21,10 @@ protected:
 
 }  // namespace
 
+QLineEdit* makeSelectingBox(const QString& text, QWidget* parent) { return new SelectingLineEdit(text, parent); }
+
 QLineEdit* makeRecordsPerFileBox(QWidget* parent) {
-    auto* box = new SelectingLineEdit(QStringLiteral("1000"), parent);
+    QLineEdit* box = makeSelectingBox(QStringLiteral("1000"), parent);
     box->setObjectName(QStringLiteral("TxtCs"));
     box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
     return box;

@@ -2,6 +2,7 @@
 
 #include "marcbatch/catexport/record_append.h"
 #include "marcbatch/catexport/record_search.h"
+#include "marcbatch/forms/copy_form_parts.h"
 #include "marcbatch/forms/form_resize.h"
 #include "marcbatch/records/record_stamp.h"
 
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QTimer>
 
 namespace folium::quillset {
 
@@ -38,17 +38,6 @@ const QString kOutStop = QStringLiteral("停止(&S)");
 
 // Twips of the grid's design, in pixels.
 constexpr int twipsToPx(int twips) { return twips / 15; }
-
-class OutSelectingBox : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override {
-        QLineEdit::focusInEvent(event);
-        QTimer::singleShot(0, this, &QLineEdit::selectAll);
-    }
-};
 
 template <typename W>
 W* outPlace(W* w, const char* name, QRect at) {
@@ -91,7 +80,7 @@ frm_out::frm_out(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db) 
     Text1 = outPlace(new QLineEdit(Frame1), "Text1", {252, 24, 150, 26});
     Command1 = outButton(Frame1, "Command1", QStringLiteral("检索(&F)"), nullptr, {408, 22, 72, 30});
     Label3_0 = outPlace(new QLabel(QStringLiteral("最大记录数"), Frame1), "Label3_0", {488, 28, 64, 20});
-    Text2 = outPlace(new OutSelectingBox(QStringLiteral("1000"), Frame1), "Text2", {554, 24, 58, 26});
+    Text2 = outPlace(marcbatch::makeSelectingBox(QStringLiteral("1000"), Frame1), "Text2", {554, 24, 58, 26});
 
     Frame2 = outPlace(new QGroupBox(QStringLiteral("检中书目 [0]条记录"), this), "Frame2", {4, 68, 622, 282});
     Frame2->setStyleSheet(QStringLiteral("QGroupBox::title { color: red; }"));
