@@ -8,7 +8,7 @@
 #include "common/db/row.h"
 #include "common/dialogs/dialogs.h"
 #include "common/isbn/isbn.h"
-#include "common/text/typed_text.h"
+#include "common/widgets/typed_search.h"
 #include "common/widgets/entry_keys.h"
 #include "common/widgets/notices.h"
 
@@ -88,11 +88,7 @@ DuplicateSearchPanel::DuplicateSearchPanel(QWidget* form, db::Recordset& hits, c
 }
 
 bool DuplicateSearchPanel::termReady(db::Database& db, IsbnTerm isbn) {
-    if (const auto refusal = text::typedTextRefusal(TxtTj->text())) {
-        ui::dialogs().info(*refusal);
-        TxtTj->setFocus();
-        return false;
-    }
+    if (ui::refuseUnsearchableText({TxtTj})) return false;
     if (CmbTj->currentText() != u"ISBN") return true;
     QString text = TxtTj->text();
     if (isbn == IsbnTerm::Hyphenated) {

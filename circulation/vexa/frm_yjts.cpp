@@ -9,7 +9,7 @@
 #include "common/db/paged_rows.h"
 #include "common/dialogs/dialogs.h"
 #include "common/text/describe.h"
-#include "common/text/typed_text.h"
+#include "common/widgets/typed_search.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -178,11 +178,7 @@ void frm_yjts::search() {
         Text1->setFocus();
         return;
     }
-    if (const auto refusal = text::typedTextRefusal(text)) {
-        ui::dialogs().info(*refusal);
-        Text1->setFocus();
-        return;
-    }
+    if (ui::refuseUnsearchableText({Text1})) return;
     try {
         m_titlePages->start(circ::titleSearch(m_db.kind(), opt, text));
         m_searchedBarcode = opt == circ::SearchOption::Barcode ? text : QString();
