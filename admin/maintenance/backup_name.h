@@ -9,14 +9,11 @@
 
 namespace folium::admin {
 
-// The text trimmed, then only its decimal digits and Latin letters, in order.
-QString cvt_dev(const QString& text);
-
 // The workstation's short date and time texts.
 QString shortDateText(const QDate& date);
 QString timeText(const QTime& time);
 
-// "Folium" + cvt_dev(short date) + cvt_dev(time) + ".bak".
+// "Folium" + Cvt_dev(short date) + Cvt_dev(time) + ".bak" (common/text/cvt_dev.h).
 QString proposedBackupName(const QDateTime& now);
 
 }  // namespace folium::admin

@@ -1,7 +1,7 @@
 #include "catalogue_list.h"
 
-#include "common/listexport/cvt_dev.h"
 #include "common/listexport/export_recordset.h"
+#include "common/text/cvt_dev.h"
 #include "marcbatch/records/record_stamp.h"
 
 #include "cataloguing/routines/para_lists.h"
@@ -43,7 +43,7 @@ QString ProposedCatalogueFileName(const QString& libraryName, const QDate& today
     QString name;
     for (const QChar c : libraryName)
         if (c.unicode() >= 0x20 && !QStringLiteral("\\/:*?\"<>|").contains(c)) name += c;
-    return name.trimmed() + QString::fromUtf8(kCatalogueTitle) + listexport::Cvt_dev(DateText(today));
+    return name.trimmed() + QString::fromUtf8(kCatalogueTitle) + text::Cvt_dev(DateText(today));
 }
 
 Outcome<bool> ExportCatalogueList(const QString& libraryName, const db::Recordset& rows, const QString& fileName,

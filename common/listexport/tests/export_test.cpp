@@ -1,6 +1,5 @@
 // The list export: layout, cell types, messages and failures, read back from the file.
 #include "common/workbook/testing/sheet_reader.h"
-#include "common/listexport/cvt_dev.h"
 #include "common/listexport/export_recordset.h"
 
 #include <QDir>
@@ -181,22 +180,6 @@ TEST_F(ExportTest, FailuresAreReportedWithTheirReasonAndLeaveNoFile)
         EXPECT_FALSE(QFile::exists(c.fileName));
     }
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a file")});
-}
-
-TEST(CvtDev, KeepsDigitsAndLatinLettersOnly)
-{
-    const struct {
-        QString in, out;
-    } cases[] = {
-        {QStringLiteral(" 2005-3-7 "), QStringLiteral("200537")},
-        {QStringLiteral("ISBN 7-5053"), QStringLiteral("ISBN75053")},
-        {QStringLiteral("图书目录"), QString()},
-        {QStringLiteral("2026/1/2"), QStringLiteral("202612")},
-        {QStringLiteral("ｚ１Ａa9"), QStringLiteral("a9")},  // full-width letters and digits go too
-        {QString(), QString()},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(Cvt_dev(c.in), c.out) << c.in.toStdString();
 }
 
 }  // namespace

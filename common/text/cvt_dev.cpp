@@ -1,6 +1,6 @@
-#include "common/listexport/cvt_dev.h"
+#include "common/text/cvt_dev.h"
 
-namespace folium::listexport {
+namespace folium::text {
 
 QString Cvt_dev(const QString& text)
 {
@@ -13,4 +13,4 @@ QString Cvt_dev(const QString& text)
     return kept;
 }
 
-}  // namespace folium::listexport
+}  // namespace folium::text

@@ -11,8 +11,8 @@
 
 #include <QString>
 
-namespace folium::listexport {
+namespace folium::text {
 
 QString Cvt_dev(const QString& text);
 
-}  // namespace folium::listexport
+}  // namespace folium::text
