@@ -224,13 +224,22 @@ void ReservationCheck(benchmark::State& state, Backend backend) {
     });
 }
 
-void StartupCleanup(benchmark::State& state, Backend backend) {
+// The circulation program's start-up clean-up, each round undone: the duplicated
+// loans alone, or `whole` with the expired reservations (the kept library's first
+// start, which deletes every reservation expired since it was made, 3,000 on the big
+// library: a start after it finds only those expired since). `before`: the
+// duplicated loans found as they were, every current loan's barcode counted.
+void StartupCleanup(benchmark::State& state, Backend backend, bool whole, bool before) {
     db::Database* db = library(state, backend);
     if (!db) return;
     timed(state, [&](int) {
-        db::Transaction tx(*db);  // the expired reservations stay for the next round
-        lending::clearDuplicatedLoans(*db);
-        lending::clearExpiredReservations(*db);
+        db::Transaction tx(*db);
+        if (before)
+            benchmark::DoNotOptimize(
+                db->select(QStringLiteral("select tmh from lt group by tmh having count(tmh)>1 order by tmh")));
+        else
+            lending::clearDuplicatedLoans(*db);
+        if (whole) lending::clearExpiredReservations(*db);
         tx.rollback();
     });
 }
@@ -496,7 +505,10 @@ BOTH(LoanAndReturn);
 BOTH(Renewal);
 BOTH(FineAndPayment);
 BOTH(ReservationCheck);
-BOTH(StartupCleanup);
+BOTH_OF(StartupCleanup, Loans, false, false);
+BOTH_OF(StartupCleanup, LoansBefore, false, true);
+BOTH_OF(StartupCleanup, Whole, true, false);
+BOTH_OF(StartupCleanup, WholeBefore, true, true);
 BOTH_OF(BookSearch, Title, circ::SearchOption::Title, false);
 BOTH_OF(BookSearch, TitleBefore, circ::SearchOption::Title, true);
 BOTH_OF(BookSearch, Author, circ::SearchOption::Author, false);

@@ -2,6 +2,7 @@
 
 #include "common/db/database.h"
 #include "common/db/loan_day_summary.h"
+#include "common/db/loan_duplicates.h"
 #include "common/money/money.h"
 #include "common/text/gbk.h"
 
@@ -213,6 +214,8 @@ void generateLibrary(db::Database& db, const Size& size, const QDate& today,
     const int stride = loanStride(size);
     // The statistics' day summary is counted once after the load, not marked row by row.
     db::dropLoanDayTriggers(db);
+    // Nor are the loans counted per barcode as they go in (lt has no index then).
+    db::dropLoanDuplicateTriggers(db);
     const QStringList indexes = dropIndexesForLoad(
         db, {QStringLiteral("sm"), QStringLiteral("scxx"), QStringLiteral("reader"), QStringLiteral("lt"),
              QStringLiteral("ltjl"), QStringLiteral("fk"), QStringLiteral("tsyj"), QStringLiteral("log")});
@@ -375,6 +378,7 @@ void generateLibrary(db::Database& db, const Size& size, const QDate& today,
     for (const QString& statement : indexes) db.execute(statement);
     db::createLoanDayTriggers(db);
     db::recountAllLoanDays(db);
+    db::createLoanDuplicateMarks(db);
 
     // Fresh statistics for the planner after the bulk load.
     QSqlQuery analyze(db.sql());

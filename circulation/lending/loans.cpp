@@ -5,6 +5,7 @@
 #include "common/db/database.h"
 #include "common/db/dates.h"
 #include "common/db/guarded_write.h"
+#include "common/db/loan_duplicates.h"
 #include "common/db/named_lock.h"
 #include "common/db/taken_rows.h"
 #include "common/db/row.h"
@@ -14,9 +15,6 @@
 namespace folium::lending {
 
 namespace {
-
-// The lock of a copy's loan rows, taken by the return and the renewal.
-QString copyLock(const QString& barcode) { return QStringLiteral("lt.tmh:") + barcode; }
 
 Notice refusal(const QString& text, const QString& title = kInputTitle) { return info(text, title); }
 
@@ -33,7 +31,7 @@ LoanResult writeLoan(db::Database& db, const QString& barcode, const QString& ca
     // The reader's loans are counted and added to by one desk at a time; the copy's
     // lock keeps a return of the copy waiting until the loan is committed (the
     // reader's lock first, as every desk takes them).
-    db::lockNamed(db, QStringList{QStringLiteral("lt.dzzh:") + card, copyLock(barcode)});
+    db::lockNamed(db, QStringList{QStringLiteral("lt.dzzh:") + card, db::copyLoansLock(barcode)});
     // The status changes only while the reader holds fewer loans than his limit:
     // both checks in one statement, the loan row and the reservation with it (one
     // round trip on PostgreSQL); which check failed is asked only when one did.
@@ -129,7 +127,7 @@ ReturnResult returnCopy(db::Database& db, const QString& barcode, const QDate& t
     // no loan row left, so one history row is written, not two. A desk lending the
     // copy holds this lock until its loan is committed: the loan rows read below are
     // all there are.
-    db::lockNamed(db, copyLock(barcode));
+    db::lockNamed(db, db::copyLoansLock(barcode));
     static const char* const statuses[] = {"馆藏", "损坏", "丢失"};
     // The status, and the loan rows taken out in the order of their loan dates, each
     // with its history row: one statement on PostgreSQL. With them the count of the
@@ -176,7 +174,7 @@ RenewResult renewCopy(db::Database& db, const QString& barcode, const QString& b
     if (barcode.isEmpty() || borrower.isEmpty()) return result;
     db::Transaction tx(db);
     // The same lock as a return: the loan read here is not returned meanwhile.
-    db::lockNamed(db, copyLock(barcode));
+    db::lockNamed(db, db::copyLoansLock(barcode));
     const int held = db.scalar(QStringLiteral("select count(*) from lt where tmh=? and dzzh=?"), {barcode, borrower}).toInt();
     if (held == 0) {
         result.outcome = RenewOutcome::NotOnLoan;

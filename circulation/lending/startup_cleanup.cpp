@@ -3,20 +3,18 @@
 #include "loans.h"
 
 #include "common/db/database.h"
+#include "common/db/loan_duplicates.h"
 #include "common/db/server_clock.h"
 
 namespace folium::lending {
 
 int clearDuplicatedLoans(db::Database& db) {
-    // One pass over the barcodes (read from the index on lt.tmh); nothing more
-    // when, as at almost every start, no barcode has two rows.
-    const db::ResultTable duplicated =
-        db.select(QStringLiteral("select tmh from lt group by tmh having count(tmh)>1 order by tmh"));
-    if (duplicated.rowCount() == 0) return 0;
+    // Only the barcodes the loans' triggers marked (db/loan_duplicates.h); at almost
+    // every start none, and nothing more is read.
+    if (db.select(QStringLiteral("select 1 from lt_dup limit 1")).rowCount() == 0) return 0;
     db::Transaction tx(db);
     int deleted = 0;
-    for (int r = 0; r < duplicated.rowCount(); ++r) {
-        const QVariant tmh = duplicated.value(r, 0);
+    for (const QVariant& tmh : db::takeDuplicatedLoans(db)) {
         // Read again inside the transaction: a desk may have returned one meanwhile.
         if (db.scalar(QStringLiteral("select count(*) from lt where tmh=?"), {tmh}).toInt() < 2) continue;
         db.execute(QStringLiteral("update scxx set zt=? where zt=? and tmh=?"), {kOnShelf, kOnLoan, tmh});

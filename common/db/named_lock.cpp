@@ -2,13 +2,6 @@
 
 namespace folium::db {
 
-namespace {
-
-// The first half of the advisory lock key: ours, apart from other users of the server.
-constexpr int kLockSpace = 0x466f6c6d;
-
-}  // namespace
-
 void lockNamed(Database& db, const QString& name) { lockNamed(db, QStringList{name}); }
 
 void lockNamed(Database& db, const QStringList& names) {
@@ -21,7 +14,7 @@ void lockNamed(Database& db, const QStringList& names) {
     QVariantList binds;
     for (const QString& name : names) {
         calls << QStringLiteral("pg_advisory_xact_lock(?, hashtext(?))");
-        binds << kLockSpace << name;
+        binds << kAdvisoryLockSpace << name;
     }
     db.scalar(QStringLiteral("select 1 from (select %1) l").arg(calls.join(u',')), binds);
 }

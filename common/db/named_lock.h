@@ -22,6 +22,9 @@
 
 namespace folium::db {
 
+// The first half of every advisory lock key of ours, apart from other users of the server.
+inline constexpr int kAdvisoryLockSpace = 0x466f6c6d;
+
 // Takes the lock `name` for the rest of the current transaction. Throws DbError
 // when no transaction is open (the lock would end at once) or the wait runs out.
 void lockNamed(Database& db, const QString& name);

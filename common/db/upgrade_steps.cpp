@@ -6,6 +6,7 @@
 #include "common/db/control_numbers.h"
 #include "common/db/search_role.h"
 #include "common/db/loan_day_summary.h"
+#include "common/db/loan_duplicates.h"
 #include "common/db/maintenance_code_row.h"
 #include "common/db/report_list_rows.h"
 #include "common/db/savepoint.h"
@@ -106,6 +107,11 @@ void addTerminalLogin(Database& db) {
 // characters (text_search.h).
 void addCharSearchIndexes(Database& db) { createCharSearch(db); }
 
+// 20: the barcodes on more than one loan row marked by triggers on the loans
+// (loan_duplicates.h), the circulation program's start reading only those; the
+// barcodes on two loans already marked.
+void addLoanDuplicateMarks(Database& db) { createLoanDuplicateMarks(db); }
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -128,6 +134,7 @@ QList<UpgradeStep> upgradeSteps() {
         {17, "书目其他检索索引", &addMoreTextSearch},
         {18, "检索终端登录", &addTerminalLogin},
         {19, "单字检索索引", &addCharSearchIndexes},
+        {20, "重复借阅标记", &addLoanDuplicateMarks},
     };
 }
 

@@ -1,12 +1,13 @@
 #include "common/db/whole_catalogue_lock.h"
 
+#include "common/db/named_lock.h"
+
 namespace folium::db {
 
 namespace {
 
-// The advisory lock's key: the first half is ours (as in named_lock.cpp), the second
-// names the whole catalogue.
-constexpr int kLockSpace = 0x466f6c6d;
+// The second half of the advisory lock's key (the first is ours, named_lock.h): the
+// whole catalogue.
 constexpr int kWholeCatalogue = 0x57686f6c;
 
 }  // namespace
@@ -24,7 +25,7 @@ WholeCatalogueLock::WholeCatalogueLock(const ConnectionString& cs, const QString
         QString error;
         m_holder = Database::open(cs, &error);
         if (!m_holder) throw DbError(error);
-        if (!m_holder->scalar(QStringLiteral("select pg_try_advisory_lock(?, ?)"), {kLockSpace, kWholeCatalogue})
+        if (!m_holder->scalar(QStringLiteral("select pg_try_advisory_lock(?, ?)"), {kAdvisoryLockSpace, kWholeCatalogue})
                  .toBool())
             throw WholeCatalogueBusy(operation);
         return;

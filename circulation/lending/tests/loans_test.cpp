@@ -276,6 +276,65 @@ TEST_P(LoansTest, StartUpCleanUpOfDuplicatedLoans) {
     EXPECT_EQ(clearDuplicatedLoans(db()), 0);
 }
 
+// The start reads only the barcodes a write left on two loans: whatever wrote it (a
+// loan, a change of barcode), and only while the barcode still stands twice.
+TEST_P(LoansTest, StartUpCleanUpReadsOnlyTheBarcodesAWriteLeftTwice) {
+    for (const char* barcode : {"B1", "B2", "B3", "B4"}) addCopy(barcode, "借出");
+    addLoan("B1", "R1", kToday, kToday.addDays(30));
+    addLoan("B2", "R2", kToday, kToday.addDays(30));
+    addLoan("B3", "R3", kToday, kToday.addDays(30));
+    EXPECT_EQ(count("select count(*) from lt_dup"), 0);  // single loans: nothing to read at the start
+    db().execute("update lt set tmh='B1' where tmh='B2'");  // a barcode corrected onto one on loan
+    addLoan("B3", "R4", kToday, kToday.addDays(30));
+    db().execute("delete from lt where tmh='B3' and dzzh='R4'");  // returned again before the start
+    addLoan("B4", "R5", kToday, kToday.addDays(30));
+    db().execute("update lt set jcrq=? where tmh='B4'", {kToday.addDays(-1)});  // another column: no mark
+    EXPECT_EQ(clearDuplicatedLoans(db()), 2);
+    EXPECT_EQ(count("select count(*) from lt where tmh='B1'"), 0);
+    EXPECT_EQ(statusOf("B1"), "馆藏");
+    EXPECT_EQ(count("select count(*) from lt where tmh in ('B3','B4')"), 2);
+    EXPECT_EQ(statusOf("B3"), "借出");
+    EXPECT_EQ(count("select count(*) from lt_dup"), 0);
+    EXPECT_EQ(clearDuplicatedLoans(db()), 0);
+}
+
+// Two programs writing a loan of one barcode at once, neither through the desks'
+// lending: the second counts after the first has committed and marks the barcode.
+TEST_P(LoansTest, ALoanWrittenTwiceAtOnceIsFoundAtTheNextStart) {
+    addCopy("B1", "借出");
+    db().begin();
+    addLoan("B1", "R1", kToday, kToday.addDays(30));
+    std::atomic<bool> started{false}, written{false}, refused{false};
+    QThread* other = QThread::create([&] {
+        std::unique_ptr<db::Database> second = db::Database::open(testDatabase().connectionString());
+        started = true;
+        try {
+            second->execute("insert into lt (tmh,dzzh,jcrq,yhrq) values (?,?,?,?)",
+                            {"B1", "R2", kToday, kToday.addDays(30)});
+            written = true;
+        } catch (const std::exception&) {
+            refused = true;  // a busy database refused the second program
+        }
+    });
+    other->start();
+    while (!started) QThread::msleep(5);
+    if (isSqlite()) {
+        QThread::msleep(300);
+    } else {
+        // Until the second insert waits for the copy's lock.
+        for (int i = 0; i < 500 && count("select count(*) from pg_locks where locktype='advisory' and not granted") == 0; ++i)
+            QThread::msleep(10);
+    }
+    EXPECT_FALSE(written.load());
+    db().commit();
+    other->wait();
+    delete other;
+    if (isSqlite() && refused) return;  // SQLite may refuse it: nothing written twice
+    ASSERT_TRUE(written.load());
+    EXPECT_EQ(clearDuplicatedLoans(db()), 2);
+    EXPECT_EQ(statusOf("B1"), "馆藏");
+}
+
 // Reservations end by the server's clock, whatever the workstation's says: one
 // whose last day is today goes at the first start after midnight.
 TEST_P(LoansTest, StartUpCleanUpOfReservationsGoesByTheServersClock) {

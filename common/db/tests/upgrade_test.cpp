@@ -107,6 +107,11 @@ protected:
         folium::db::testing::writeAsOlderVersion(db(), ltjl, {"0000002", "R002", QDate(2025, 2, 3), QDate(2025, 2, 21)});
         folium::db::testing::writeAsOlderVersion(db(), QStringLiteral("insert into scxx (kzh, tmh, jg, zt) values (?, ?, ?, ?)"),
                      {"1", "0000001", "12.50", "馆藏"});
+        // A barcode on two loans, which the circulation program's next start clears.
+        const QString lt = QStringLiteral("insert into lt (tmh, dzzh, jcrq, yhrq) values (?, ?, ?, ?)");
+        folium::db::testing::writeAsOlderVersion(db(), lt, {"0000003", "R001", QDate(2025, 3, 1), QDate(2025, 3, 31)});
+        folium::db::testing::writeAsOlderVersion(db(), lt, {"0000003", "R002", QDate(2025, 3, 2), QDate(2025, 4, 1)});
+        folium::db::testing::writeAsOlderVersion(db(), lt, {"0000004", "R002", QDate(2025, 3, 2), QDate(2025, 4, 1)});
         folium::db::testing::writeAsOlderVersion(db(), QStringLiteral("insert into log (czy, rq, sj, cz, xt) values (?, ?, ?, ?, ?)"),
                      {"张三", QDate(2025, 1, 2), "09:00:00", "进入", "图书流通"});  // no remark: Null
     }
@@ -202,6 +207,8 @@ TEST_P(UpgradeTest, AVersion1DatabaseIsUpgradedAndKeepsEveryRow) {
     EXPECT_EQ(titlesLike("sm", "sm", "%研%"), QStringList({"红楼梦研究"}));
     const SqlCondition reader = likeCondition(db().kind(), "reader", "dzxm", "%张三%", "a");
     EXPECT_EQ(db().scalar("select a.dzzh from reader a where " + reader.sql, reader.binds).toString(), "R001");
+    // The barcode on two loans is marked for the circulation program's start.
+    EXPECT_EQ(db().select("select tmh from lt_dup").rows, QList<QVariantList>({{"0000003"}}));
 
     // Upgrading again does nothing.
     EXPECT_EQ(checkAndUpgradeSchema(db()), SchemaState::Ok);
