@@ -414,6 +414,8 @@ PublicTerm publicTerm(const char* which) {
     if (w == QLatin1String("Publisher")) return {search::SearchOption::Publisher, QStringLiteral("书局")};
     if (w == QLatin1String("Series")) return {search::SearchOption::Series, QStringLiteral("丛书")};
     if (w == QLatin1String("OneChar")) return {search::SearchOption::Title, QStringLiteral("龙")};  // in no title
+    if (w == QLatin1String("OneCharPublisher")) return {search::SearchOption::Publisher, QStringLiteral("龙")};
+    if (w == QLatin1String("OneCharSubject")) return {search::SearchOption::Subject, QStringLiteral("龙")};
     return {search::SearchOption::Isbn, QStringLiteral("978-7-223-00123-3")};  // title 123's ISBN
 }
 
@@ -422,11 +424,19 @@ PublicTerm publicTerm(const char* which) {
 db::KeyOrderSearch searchBefore(db::Kind kind, const PublicTerm& t) {
     db::KeyOrderSearch s = search::titleSearch(kind, t.option, t.term, QString::fromUtf8(search::kAllTypes));
     s.rangeRows = 0;
-    if (t.term.size() == 1 && t.option == search::SearchOption::Title) {
+    QString column;
+    for (const search::OptionDef& d : search::searchOptions())
+        if (d.option == t.option) column = d.column;
+    if (t.term.size() == 1 && !column.isEmpty()) {
+        // The column read whole, on SQLite its narrow copy.
         const QString pattern = QLatin1Char('%') + t.term + QLatin1Char('%');
+        const QString doc = t.option == search::SearchOption::Title || t.option == search::SearchOption::Author
+                                ? QStringLiteral("sm_trgm_doc")
+                                : QStringLiteral("sm_more_trgm_doc");
         s.indexed = kind == db::Kind::PostgreSQL
-                        ? db::SqlCondition{QStringLiteral("a.sm like ?"), {pattern}}
-                        : db::SqlCondition{QStringLiteral("a.kzh in (select ref from sm_trgm_doc where sm like ?) and a.sm like ?"),
+                        ? db::SqlCondition{QStringLiteral("a.%1 like ?").arg(column), {pattern}}
+                        : db::SqlCondition{QStringLiteral("a.kzh in (select ref from %1 where %2 like ?) and a.%2 like ?")
+                                               .arg(doc, column),
                                            {pattern, pattern}};
     }
     return s;
@@ -538,4 +548,6 @@ PUBLIC(Isbn);
 PUBLIC(Publisher);
 PUBLIC(Series);
 PUBLIC(OneChar);
+PUBLIC(OneCharPublisher);
+PUBLIC(OneCharSubject);
 BENCHMARK_CAPTURE(ThirtyTwoDesks, PostgreSQL, Backend::PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1);

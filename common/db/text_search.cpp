@@ -390,6 +390,7 @@ void createMoreTextSearch(Database& db) {
 const QList<TextSearchTable>& charSearchTables() {
     static const QList<TextSearchTable> tables{
         {QStringLiteral("sm"), QStringLiteral("kzh"), {QStringLiteral("sm"), QStringLiteral("zzmc")}},
+        moreTextSearchTables().first(),
     };
     return tables;
 }
@@ -453,11 +454,12 @@ void createPairSearch(Database& db) {
 }
 
 void rebuildTextSearch(Database& db) {
-    // SQLite's characters are kept from the copy rebuilt here: made again after it.
+    // SQLite's characters are kept from the copy rebuilt here: made again after it
+    // (those of the other columns stand on a copy of their own, left as it is).
     QList<const TextSearchTable*> withChars;
     if (db.kind() == Kind::SQLite)
         for (const TextSearchTable& t : charSearchTables())
-            if (sqliteHasTable(db, base(t) + QLatin1String(kChars.suffix))) {
+            if (t.name.isEmpty() && sqliteHasTable(db, base(t) + QLatin1String(kChars.suffix))) {
                 withChars << &t;
                 dropSqliteGrams(db, t, kChars);
             }

@@ -55,11 +55,12 @@ const QList<TextSearchTable>& moreTextSearchTables();
 const QList<TextSearchTable>& pairSearchTables();
 
 // Columns with an index of their single characters, for look-ups without two
-// characters to go by (a rare character is found without reading the table):
+// characters to go by (a rare character is found without reading the table): the
+// catalogue's titles and authors, and its other searched columns:
 //   PostgreSQL  GIN indexes of folium_chars(column);
-//   SQLite      a contentless FTS5 table <table>_chars with a row per row of the
-//               table's narrow copy <table>_trgm_doc, one word per character, kept
-//               like the pairs.
+//   SQLite      a contentless FTS5 table <name>_chars (sm_chars, sm_more_chars) with a
+//               row per row of the narrow copy <name>_trgm_doc, one word per
+//               character, kept like the pairs.
 const QList<TextSearchTable>& charSearchTables();
 
 // Creates the trigram indexes of textSearchTables() and indexes the rows already

@@ -112,6 +112,10 @@ void addCharSearchIndexes(Database& db) { createCharSearch(db); }
 // barcodes on two loans already marked.
 void addLoanDuplicateMarks(Database& db) { createLoanDuplicateMarks(db); }
 
+// 21: the catalogue's other searched columns looked up by one character through an
+// index of their single characters, like titles and authors (text_search.h).
+void addMoreCharSearchIndexes(Database& db) { createCharSearch(db); }
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -135,6 +139,7 @@ QList<UpgradeStep> upgradeSteps() {
         {18, "检索终端登录", &addTerminalLogin},
         {19, "单字检索索引", &addCharSearchIndexes},
         {20, "重复借阅标记", &addLoanDuplicateMarks},
+        {21, "书目其他单字检索索引", &addMoreCharSearchIndexes},
     };
 }
 

@@ -86,6 +86,9 @@ TEST_P(TextSearchTest, FindsTheRowsThatLikeFinds) {
         {"cbs", "%工业%", {"3"}},
         {"cbs", "%工%", {"3"}},
         {"csm", "%丛书%", {}},
+        {"cbs", "%民%", {"1", "2"}},       // one character of the other columns
+        {"flh", "%.%", {"1", "2", "3"}},
+        {"cbs", "%龙%", {}},
     };
     for (const Case& c : cases) {
         const QString column = QString::fromLatin1(c.column);
@@ -116,6 +119,7 @@ TEST_P(TextSearchTest, TheIndexFollowsInsertsUpdatesAndDeletes) {
     EXPECT_EQ(found("flh", "%K825%"), QStringList({"20"}));
     EXPECT_EQ(found("flh", "%K8%"), QStringList({"20"}));
     EXPECT_EQ(found("flh", "%TP31%"), QStringList({"3"}));
+    EXPECT_EQ(found("flh", "%6%"), QStringList({"20"}));
     if (isSqlite()) {  // a row put in place of another
         db().execute(QStringLiteral("insert or replace into sm (kzh, sm) values (?, ?)"), {"6", "脂砚斋重评石头记"});
         EXPECT_EQ(found("sm", "%红楼梦%"), QStringList());
@@ -179,6 +183,13 @@ TEST_P(TextSearchTest, RebuiltAfterItsTableWasRebuilt) {
     EXPECT_EQ(found("sm", "%梦研%"), QStringList());
     EXPECT_EQ(found("sm", "%魇%"), QStringList({"7"}));
     EXPECT_EQ(found("sm", "%研%"), QStringList());
+}
+
+// A rare character is found without reading the catalogue, in every searched column.
+TEST_P(TextSearchTest, OneCharacterGoesThroughAnIndexInEveryOtherColumn) {
+    for (const QString& column : moreTextSearchTables().first().columns)
+        EXPECT_TRUE(likeCondition(db().kind(), "sm", column, "%龙%", "a").sql.contains(isSqlite() ? "sm_more_chars" : "folium_chars"))
+            << column.toStdString();
 }
 
 TEST_P(TextSearchTest, AColumnWithoutTrigramIndexIsAPlainLike) {
