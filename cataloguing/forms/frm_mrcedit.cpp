@@ -41,12 +41,6 @@ QRect twips(int left, int top, int width, int height) {
     return QRect(left / 15, top / 15, width / 15, height / 15);
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption, const QRect& at) {
-    QPushButton* b = commandButton(parent, name, caption);
-    b->setGeometry(at);
-    return b;
-}
-
 }  // namespace
 
 // The record routines' questions and messages go through the dialogs seam;

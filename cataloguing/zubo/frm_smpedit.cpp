@@ -23,17 +23,6 @@
 
 namespace folium::zubo {
 
-namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption, int left, int top, int width,
-                    int height) {
-    QPushButton* b = catforms::commandButton(parent, name, caption);
-    b->setGeometry(left / 15, top / 15, width / 15, height / 15);
-    return b;
-}
-
-}  // namespace
-
 frm_SmpEdit::frm_SmpEdit(cat::CatalogueSession& session, db::Database& db, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
