@@ -292,11 +292,19 @@ SqlCondition buildCondition(Kind kind, const QString& table, const QString& colu
     if (!indexed) return {plain, {pattern}};
     const QString b = base(*indexed);
     const QString doc = b + (withTrigrams ? QStringLiteral("_trgm_doc") : QStringLiteral("_pairs_doc"));
-    if (withTrigrams && trigram && !escaped)
+    // Runs of three characters or more: the rows whose trigrams hold each run as a
+    // phrase of the column (the index folds case, so it finds every row like finds,
+    // and a few more that like then drops). A phrase is looked up in the index alone;
+    // the index's own like reads every candidate's text again.
+    QStringList phrases;
+    for (const QString& run : runs)
+        if (run.toUcs4().size() >= 3)
+            phrases << QStringLiteral("%1 : \"%2\"").arg(c, QString(run).replace(QLatin1Char('"'), QStringLiteral("\"\"")));
+    if (withTrigrams && !phrases.isEmpty())
         return {QStringLiteral("%1.%2 in (select ref from %3 where doc in "
-                               "(select rowid from %4_trgm where %5 like ?)) and %6")
-                    .arg(a, indexed->key, doc, b, c, plain),
-                {pattern, pattern}};
+                               "(select rowid from %4_trgm where %4_trgm match ?)) and %5")
+                    .arg(a, indexed->key, doc, b, plain),
+                {phrases.join(QStringLiteral(" AND ")), pattern}};
     const QString stretch = longestStretch(runs, [](QChar) { return true; });
     if (!stretch.isEmpty()) {
         // Pairs of characters of the text (at most three): the rows whose pairs hold

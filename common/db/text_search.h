@@ -8,7 +8,9 @@
 //               `column like ?` by itself;
 //   SQLite      an FTS5 table with the trigram tokenizer, <table>_trgm, over a copy
 //               of the columns in <table>_trgm_doc, both kept by triggers on the
-//               table; a look-up must name it, which likeCondition() does.
+//               table; a look-up must name it, which likeCondition() does: the
+//               pattern's runs of three characters or more as phrases of the
+//               column (a match read from the index alone), then like itself.
 //
 //   const db::SqlCondition c = db::likeCondition(db.kind(), "sm", "sm", "%" + text + "%", "a");
 //   db.select("select a.kzh, a.sm from sm a where " + c.sql, c.binds);

@@ -89,13 +89,17 @@ TEST_P(TextSearchTest, FindsTheRowsThatLikeFinds) {
         {"cbs", "%民%", {"1", "2"}},       // one character of the other columns
         {"flh", "%.%", {"1", "2", "3"}},
         {"cbs", "%龙%", {}},
+        {"sm", "%50% off%", {"4"}},        // a run of three or more among shorter ones
+        {"zzmc", "%\"Br%", {}},            // a double quote in a run
+        {"sm", "%sYSTEM con%", {"3"}},     // the index folds case; like decides
     };
     for (const Case& c : cases) {
         const QString column = QString::fromLatin1(c.column);
         const QString pattern = QString::fromUtf8(c.pattern);
         EXPECT_EQ(found(column, pattern), found(column, pattern, false)) << c.pattern;
         // ASCII case folding differs by database
-        if (QString::fromUtf8(c.pattern) != QLatin1String("%System%") && QString::fromUtf8(c.pattern) != QLatin1String("%tp3%"))
+        if (QString::fromUtf8(c.pattern) != QLatin1String("%System%") && QString::fromUtf8(c.pattern) != QLatin1String("%tp3%") &&
+            QString::fromUtf8(c.pattern) != QLatin1String("%sYSTEM con%"))
             EXPECT_EQ(found(column, pattern), c.expected) << c.pattern;
     }
 }
@@ -183,6 +187,25 @@ TEST_P(TextSearchTest, RebuiltAfterItsTableWasRebuilt) {
     EXPECT_EQ(found("sm", "%梦研%"), QStringList());
     EXPECT_EQ(found("sm", "%魇%"), QStringList({"7"}));
     EXPECT_EQ(found("sm", "%研%"), QStringList());
+}
+
+// The typed text as it stands, % and _ in it too.
+TEST_P(TextSearchTest, ContainsFindsTheTextAsTyped) {
+    const struct {
+        const char* column;
+        const char* text;
+        QStringList expected;
+    } cases[] = {
+        {"sm", "50% off", {"4"}}, {"sm", "a_b", {"4"}}, {"sm", "% o", {"4"}},    {"sm", "a%b", {}},
+        {"zzmc", "'Bri", {"4"}},  {"sm", "红楼梦", {"1", "2"}}, {"sm", "梦研究", {"1"}},
+    };
+    for (const auto& c : cases) {
+        const SqlCondition cond = containsCondition(db().kind(), "sm", c.column, QString::fromUtf8(c.text), "a");
+        const ResultTable t = db().select(QStringLiteral("select a.kzh from sm a where %1 order by a.kzh").arg(cond.sql), cond.binds);
+        QStringList keys;
+        for (const QVariantList& row : t.rows) keys << row[0].toString();
+        EXPECT_EQ(keys, c.expected) << c.text;
+    }
 }
 
 // A rare character is found without reading the catalogue, in every searched column.
