@@ -1,21 +1,25 @@
 #!/usr/bin/env python3
 """The write check (run by ctest as `write_check`).
 
-Every SQL `update` and `delete` statement in the program's sources (not its tests)
-either is the shared compare's own (db::UpdateAsRead, common/db/row_as_read.cpp) or
-stands in scripts/write_statements.txt with the kind of write it is and why it
-cannot overwrite what another workstation saved meanwhile. A statement the list does
-not hold fails, and so does a list entry that no longer names a statement.
+A write-back of a row a window read goes through the shared compare
+(db::UpdateAsRead). Every SQL `update` and `delete` statement written out in the
+program's sources (not its tests) stands in scripts/write_statements.txt with the
+kind of write it is and why it cannot overwrite what another workstation saved
+meanwhile; the shared compare's own statements stand there as such, and only they
+may. A statement the list does not hold fails, and so does an entry that no longer
+names a statement. UNGUARDED entries (write-backs still to be mended) pass and are
+named each run.
 
 A statement is found in a string literal (adjacent literals joined, whatever
-prefix or QStringLiteral/QLatin1String wraps them), in any letter case:
-  - `update <table> set`, `update <table>` ending the literal, `update` ending the
-    literal (a statement assembled from pieces: "update " + table), and an upsert's
-    `do update set`;
-  - `delete from`, and `delete` ending the literal;
+prefix or QStringLiteral/QLatin1String wraps them, also in a macro), in any
+letter case:
+  - `update <table> set`, an upsert's `do update set`, `delete from`;
+  - a literal ending in `update`, `update <table>` or `delete` that code joins
+    more to ("update " + table, .arg, +=, <<): a statement assembled from pieces;
 and in the arguments of the write helpers that take a table and a where clause
 (db::TakenRows, db::GuardedWrite::remove), which delete rows without a literal
-"delete". Trigger heads (`after update of`, `after delete on`) are no statements.
+"delete". Trigger heads (`after update of`, `before delete on`) and row locks
+(`for update`) are no statements.
 
 A statement is named by its file, the function (or table) it stands in and its text
 with white space folded, so that it keeps its name when lines move. The list holds
@@ -281,7 +285,7 @@ def statements_in(rel, text):
 
 def source_files(root):
     for d, dirs, files in os.walk(root):
-        dirs[:] = sorted(x for x in dirs if x not in SKIP_DIRS and not x.startswith("build"))
+        dirs[:] = sorted(x for x in dirs if x not in SKIP_DIRS and not x.startswith(("build", ".")))
         for f in sorted(files):
             if f.endswith(SOURCE_SUFFIXES):
                 yield os.path.relpath(os.path.join(d, f), root).replace(os.sep, "/")
