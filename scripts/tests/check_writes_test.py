@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""The write check finds every update and delete, however it is written, names it
+by its place, and fails on a statement not listed and on an entry left over."""
+import os
+import sys
+import tempfile
+import types
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# The checker's file name has a hyphen, so it is loaded by path, not imported.
+CHECKER = os.path.join(HERE, "..", "check-writes.py")
+check = types.ModuleType("check_writes")
+check.__file__ = CHECKER
+with open(CHECKER, encoding="utf-8") as source:
+    exec(compile(source.read(), CHECKER, "exec"), check.__dict__)
+
+
+def found(text, path="x/a.cpp"):
+    return [(place, statement) for _, place, statement, _ in check.statements_in(path, text)]
+
+
+def run(sources, listing):
+    """The errors and the statements still without the compare, for a tree of `sources`."""
+    with tempfile.TemporaryDirectory() as root:
+        for path, text in sources.items():
+            os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+            with open(os.path.join(root, path), "w", encoding="utf-8") as f:
+                f.write(text)
+        os.makedirs(os.path.join(root, "scripts"), exist_ok=True)
+        with open(os.path.join(root, check.LIST), "w", encoding="utf-8") as f:
+            f.write(listing)
+        entries, errors = check.read_list(os.path.join(root, check.LIST))
+        more, unguarded = check.check(check.find_statements(root), entries)
+        return errors + more, unguarded
+
+
+SAVE = 'void save(Database& db) {\n    db.execute(QStringLiteral("update sm set sm=? where kzh=?"), {a, b});\n}\n'
+
+
+class Finding(unittest.TestCase):
+    def test_statements_however_written(self):
+        cases = [
+            ('void f() { db.execute(QStringLiteral("update sm set a=? where b=?")); }', "update sm set a=? where b=?"),
+            ('void f() { db.execute("UPDATE Reader SET qkje = 0"); }', "UPDATE Reader SET qkje = 0"),
+            ('void f() { db.execute(u"delete from lt where tmh=?"_s); }', "delete from lt where tmh=?"),
+            ('void f() { q("update \\"user\\" set yhmm=?"); }', 'update "user" set yhmm=?'),
+            ('void f() { q("update [user] set a=1"); }', "update [user] set a=1"),
+            ('void f() { q(QStringLiteral("update %1 set %2").arg(t, s)); }', "update %1 set %2"),
+            # adjacent literals are one statement
+            ('void f() { q(QStringLiteral("update ddgl set sdsl=?, "\n  "bz=? where id=?")); }',
+             "update ddgl set sdsl=?, bz=? where id=?"),
+            # assembled from pieces
+            ('void f() { q(QStringLiteral("update ") + table + " set a=?"); }', "update"),
+            ('void f() { q(QStringLiteral("update sm set ") + sets.join(",")); }', "update sm set"),
+            ('void f() { q(QStringLiteral("update tsm") + rest); }', "update tsm"),
+            ('void f() { QString s = QStringLiteral("delete "); s += "from " + t; }', "delete"),
+            ('void f() { q(QLatin1String("delete from ") + t); }', "delete from"),
+            # a raw string, over lines
+            ('void f() { q(R"(update mrc\n  set fno=?)"); }', "update mrc set fno=?"),
+            # an upsert, and a statement in a trigger body
+            ('void f() { q("insert into t (a) values (?) on conflict (a) do update set b=excluded.b"); }',
+             "insert into t (a) values (?) on conflict (a) do update set b=excluded.b"),
+            ('void f() { q("create trigger x after delete on t begin delete from u where ref = old.id; end"); }',
+             "create trigger x after delete on t begin delete from u where ref = old.id; end"),
+            # a macro
+            ('#define KEEP "delete from log where rq<?"\nvoid f() {}', "delete from log where rq<?"),
+        ]
+        for text, statement in cases:
+            with self.subTest(text=text):
+                self.assertEqual([s for _, s in found(text)], [statement])
+
+    def test_what_is_no_statement(self):
+        cases = [
+            'void f() { return QStringLiteral(" for update"); }',
+            'void f() { if (s.startsWith(QLatin1String("update "))) throw E("the guard must be an update"); }',
+            'void f() { if (isWord(t, "update") || isWord(t, "delete")) {} }',
+            'void f() { q("create trigger x after update of a on t begin select 1; end"); }',
+            'void f() { q("create trigger x before update on t begin select 1; end"); }',
+            'void f() { delete item; m_list.remove(3); }',
+            '// db.execute("update reader set qkje=? where dzzh=?");\nvoid f() {}',
+            '/* "delete from lt" */ void f() { char c = \'"\'; int n = 1\'000; q("select 1"); }',
+            '#include "update_delete.h"\nvoid f() {}',
+            'void f() { info(QStringLiteral("删除成功，已更新")); }',
+        ]
+        for text in cases:
+            with self.subTest(text=text):
+                self.assertEqual(found(text), [])
+
+    def test_the_write_helpers_deletes(self):
+        text = ('void give(Database& db) {\n'
+                '  db::GuardedWrite w(QStringLiteral("update scxx set zt=? where tmh=? and zt=?"), {a, b, c});\n'
+                '  w.remove(QStringLiteral("tsyj"), QStringLiteral("dzzh=? and tmh=?"), {d, b});\n'
+                '  db::TakenRows taken(QStringLiteral("lt"), QStringLiteral("tmh=?"), {b}, {}, {});\n'
+                '  names.remove(QStringLiteral("x"));\n'
+                '}\n')
+        self.assertEqual(sorted(found(text)), [
+            ("give", "delete from lt where tmh=?"),
+            ("give", "delete from tsyj where dzzh=? and tmh=?"),
+            ("give", "update scxx set zt=? where tmh=? and zt=?"),
+        ])
+
+    def test_places(self):
+        text = '''
+namespace folium::x {
+namespace {
+const QString kWhere = QStringLiteral("delete from a where id=?");
+constexpr Step kSteps[2] = {
+    {"一", "delete from b"},
+    {"二", "update para set c=null"},
+};
+}  // namespace
+
+class Store {
+public:
+    void clear() { db.execute("delete from c"); }
+};
+
+Renumbering::Renumbering(Database& db) : m_db(db), m_lock{db, QStringLiteral("x")} {
+    m_db.execute(QStringLiteral("delete from sm where 1=0"));
+}
+
+template <typename T>
+QList<T> Reader<T>::drop(int id) const {
+    auto later = [&] { db.execute("delete from d where id=?", {id}); };
+    if (id > 0) { later(); }
+    return {};
+}
+
+bool operator==(const A& a, const A& b) { q("update e set f=1"); return true; }
+}
+'''
+        self.assertEqual(found(text), [
+            ("kWhere", "delete from a where id=?"),
+            ("kSteps", "delete from b"),
+            ("kSteps", "update para set c=null"),
+            ("Store::clear", "delete from c"),
+            ("Renumbering::Renumbering", "delete from sm where 1=0"),
+            ("Reader::drop", "delete from d where id=?"),
+            ("operator==", "update e set f=1"),
+        ])
+
+    def test_test_and_build_folders_are_not_read(self):
+        sources = {f"{d}/a.cpp": SAVE for d in ("x/tests", "common/db/testing", "bench/db", "build", "build-asan/x")}
+        self.assertEqual(run(sources, ""), ([], []))
+
+
+class Listing(unittest.TestCase):
+    ENTRY = "x/a.cpp | save | ATOMIC | update sm set sm=? where kzh=? | a reason\n"
+
+    def test_a_listed_statement_passes_and_keeps_its_entry_when_lines_move(self):
+        self.assertEqual(run({"x/a.cpp": SAVE}, self.ENTRY), ([], []))
+        moved = "// a comment\n\n\nint other() { return 1; }\n" + SAVE.replace("db.execute(", "db.execute(\n        ")
+        self.assertEqual(run({"x/a.cpp": moved}, self.ENTRY), ([], []))
+
+    def test_a_new_statement_fails_naming_file_line_place_and_statement(self):
+        errors, _ = run({"x/a.cpp": SAVE, "y/b.cpp": "void drop() {\n  q(\"delete from reader\");\n}\n"}, self.ENTRY)
+        self.assertEqual(len(errors), 1, errors)
+        self.assertIn("y/b.cpp:2 (drop): `delete from reader` is neither the shared compare nor listed", errors[0])
+
+    def test_a_stale_entry_fails_naming_file_and_statement(self):
+        errors, _ = run({"x/a.cpp": SAVE.replace("update sm", "update tsm")}, self.ENTRY)
+        self.assertEqual(len(errors), 2, errors)
+        self.assertTrue(any("x/a.cpp (save) has no statement `update sm set sm=? where kzh=?`" in e for e in errors), errors)
+
+    def test_a_statement_moved_to_another_function_is_no_longer_the_one_listed(self):
+        errors, _ = run({"x/a.cpp": SAVE.replace("void save", "void store")}, self.ENTRY)
+        self.assertEqual(len(errors), 2, errors)
+
+    def test_each_copy_of_a_statement_needs_its_own_entry(self):
+        twice = SAVE.replace("}\n", '    db.execute(QStringLiteral("update sm set sm=? where kzh=?"), {c, d});\n}\n')
+        errors, _ = run({"x/a.cpp": twice}, self.ENTRY)
+        self.assertEqual(len(errors), 1, errors)
+        self.assertEqual(run({"x/a.cpp": twice}, self.ENTRY * 2), ([], []))
+        errors, _ = run({"x/a.cpp": SAVE}, self.ENTRY * 2)
+        self.assertEqual(len(errors), 1, errors)
+
+    def test_case_and_white_space_do_not_matter(self):
+        entry = "x/a.cpp | save | ATOMIC | UPDATE sm  SET sm=?   where kzh=? | a reason\n"
+        self.assertEqual(run({"x/a.cpp": SAVE}, entry), ([], []))
+
+    def test_unguarded_entries_pass_and_are_named(self):
+        entry = self.ENTRY.replace("ATOMIC", "UNGUARDED")
+        errors, unguarded = run({"x/a.cpp": SAVE}, entry)
+        self.assertEqual(errors, [])
+        self.assertEqual(unguarded, ["x/a.cpp:2 (save): update sm set sm=? where kzh=?"])
+
+    def test_entries_of_a_wrong_form(self):
+        cases = [
+            ("x/a.cpp | save | SOMEHOW | update sm set sm=? where kzh=? | a reason\n", "unknown kind SOMEHOW"),
+            ("x/a.cpp | save | ATOMIC | update sm set sm=? where kzh=? |  \n", "gives no reason"),
+            ("x/a.cpp | save | update sm set sm=? where kzh=?\n", "not `path | place | KIND | statement | reason`"),
+            ("x/a.cpp | save | SHARED_COMPARE | update sm set sm=? where kzh=? | the helper\n",
+             "only common/db/row_as_read.cpp is the shared compare"),
+        ]
+        for entry, message in cases:
+            with self.subTest(entry=entry):
+                errors, _ = run({"x/a.cpp": SAVE}, "# a comment\n\n" + entry)
+                self.assertTrue(any(message in e for e in errors), errors)
+
+    def test_a_statement_holding_a_bar(self):
+        source = 'void save() { q("update t set a = b || ? where id=?"); }\n'
+        entry = "x/a.cpp | save | ATOMIC | update t set a = b || ? where id=? | a reason\n"
+        self.assertEqual(run({"x/a.cpp": source}, entry), ([], []))
+
+
+class TheRepository(unittest.TestCase):
+    def test_every_listed_kind_is_known_and_the_shared_compare_is_listed_as_such(self):
+        root = os.path.join(HERE, "..", "..")
+        entries, errors = check.read_list(os.path.join(root, check.LIST))
+        self.assertEqual(errors, [])
+        shared = [e for e in entries if e[2] == "SHARED_COMPARE"]
+        self.assertTrue(shared)
+        self.assertTrue(all(e[0] == check.SHARED_COMPARE for e in shared))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=1)
