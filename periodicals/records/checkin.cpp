@@ -61,26 +61,32 @@ std::optional<CheckInUndo> checkIn(db::Database& db, const IssueKey& key, qint16
 
 void undoCheckIn(db::Database& db, const CheckInUndo& undo) {
     const db::Dialect& d = db.dialect();
-    const QVariant writtenDate = undo.writtenDdrq.isValid() ? QVariant(undo.writtenDdrq) : QVariant();
-    QVariantList binds{undo.quantity,
-                       writtenDate,
-                       undo.ddrq.isValid() ? QVariant(undo.ddrq) : QVariant(),
-                       undo.writtenBz,
-                       undo.bz.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(undo.bz.toString())};
+    // The date and remark go back only while no other check-in came after this one:
+    // the row still holds the count this check-in left, and its date and remark.
+    const QString untouched = QStringLiteral("coalesce(sdsl,0)=? and %1 and %2")
+                                  .arg(d.nullSafeEquals(QStringLiteral("ddrq"), QStringLiteral("?")),
+                                       d.nullSafeEquals(QStringLiteral("bz"), QStringLiteral("?")));
+    const QVariantList untouchedBinds{undo.sdsl + undo.quantity,
+                                      undo.writtenDdrq.isValid() ? QVariant(undo.writtenDdrq) : QVariant(),
+                                      undo.writtenBz};
+    QVariantList binds{undo.quantity};
+    binds << untouchedBinds << (undo.ddrq.isValid() ? QVariant(undo.ddrq) : QVariant());
+    binds << untouchedBinds
+          << (undo.bz.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(undo.bz.toString()));
     binds << keyBinds(undo.key) << undo.quantity;
     const QString sql = QStringLiteral("update ddgl set sdsl=coalesce(sdsl,0)-?,"
                                        "ddrq=case when %1 then ? else ddrq end,"
-                                       "bz=case when %2 then ? else bz end")
-                            .arg(d.nullSafeEquals(QStringLiteral("ddrq"), QStringLiteral("?")),
-                                 d.nullSafeEquals(QStringLiteral("bz"), QStringLiteral("?"))) +
+                                       "bz=case when %1 then ? else bz end")
+                            .arg(untouched) +
                         kWhereKey + QStringLiteral(" and coalesce(sdsl,0)>=?");
     if (db.execute(sql, binds) != 1) throw db::RowChangedError(QStringLiteral("ddgl"));
 }
 
-bool correctArrived(db::Database& db, const IssueKey& key, qint16 arrived) {
-    QVariantList binds{int(arrived)};
-    binds << keyBinds(key);
-    return db.execute(QStringLiteral("update ddgl set sdsl=?") + kWhereKey, binds) == 1;
+void correctArrived(db::Database& db, const IssueKey& key, const std::optional<int>& asRead, qint16 arrived) {
+    db::UpdateAsRead(QStringLiteral("ddgl"), {QStringLiteral("qkbh"), QStringLiteral("nf"), QStringLiteral("qs")},
+                     keyBinds(key))
+        .set(QStringLiteral("sdsl"), asRead ? QVariant(*asRead) : QVariant(), int(arrived))
+        .run(db);
 }
 
 int subscribersReaching(const QStringList& issueCounts, int qs) {

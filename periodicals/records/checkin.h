@@ -7,7 +7,7 @@
 //   QList<IssueRow> issues = readIssues(db, qkid, 2026);
 //   std::optional<CheckInUndo> undo = checkIn(db, {qkid, 2026, 3}, 6, today, "");
 //   if (undo) undoCheckIn(db, *undo);            // takes its own copies back
-//   correctArrived(db, {qkid, 2026, 3}, 10);
+//   correctArrived(db, {qkid, 2026, 3}, issues[0].sdsl, 10);   // the count as read, the new one
 
 #include <QDate>
 #include <QList>
@@ -55,13 +55,17 @@ struct CheckInUndo {
 std::optional<CheckInUndo> checkIn(db::Database& db, const IssueKey& key, qint16 quantity, const QDate& date,
                                    const QString& remark);
 // Takes back the copies the check-in added, in the statement as the check-in adds
-// them, so that a check-in of another workstation meanwhile is kept; the date and
-// the remark go back to what they were only where the row still holds what this
-// check-in wrote. Refused with db::RowChangedError, nothing changed, when the issue
-// is gone or holds fewer copies than this check-in added (corrected meanwhile).
+// them, so that a check-in of another workstation meanwhile is kept. The date and
+// the remark go back to what they were only while no other check-in came after
+// this one (the row still holds the count, date and remark this check-in left);
+// otherwise they stay as the last check-in left them. Refused with
+// db::RowChangedError, nothing changed, when the issue is gone or holds fewer
+// copies than this check-in added (corrected meanwhile).
 void undoCheckIn(db::Database& db, const CheckInUndo& undo);
-// Sets the issue's arrived copies; false when the issue has no row.
-bool correctArrived(db::Database& db, const IssueKey& key, qint16 arrived);
+// Sets the issue's arrived copies while the row still holds `asRead`, the count the
+// form read (or last wrote itself); otherwise, or when the issue is gone, nothing is
+// written and db::RowChangedError is thrown.
+void correctArrived(db::Database& db, const IssueKey& key, const std::optional<int>& asRead, qint16 arrived);
 
 // How many subscribers reach issue `qs`: those whose issue count (text as the
 // grid shows it) is a number of at least `qs`; a count that is no number is

@@ -5,6 +5,7 @@
 #include "periodicals/records/form_numbers.h"
 
 #include "common/db/database.h"
+#include "common/db/row_as_read.h"
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
 #include "common/text/describe.h"
@@ -261,6 +262,7 @@ void frm_bkdd::msgrd1_Click() {
         showhead_dh(*msgrd2);
         m_year = dtpk2->date().year();
         m_issues = periodicals::readIssues(m_db, m_qkid, m_year);
+        m_written.clear();
         if (m_issues.isEmpty()) {
             cmb2->clear();
             m_issue = -1;
@@ -327,6 +329,8 @@ void frm_bkdd::cmdAdd_Click() {
             storeCorrection();
         else
             checkIn();
+    } catch (const db::RowChangedError& e) {
+        ui::dialogs().info(describe(e));
     } catch (const std::exception& e) {
         ui::dialogs().info(describe(e) + QStringLiteral("　您输入的数据错误！"));
     }
@@ -335,8 +339,11 @@ void frm_bkdd::cmdAdd_Click() {
 void frm_bkdd::checkIn() {
     if (m_issue < 0 || m_issue >= m_issues.size()) return;
     const qint16 quantity = periodicals::wholeNumber(Text1->text());
-    m_undo = periodicals::checkIn(m_db, m_issues[m_issue].key, quantity, dtpk1->date(), Text4_3->toPlainText().trimmed());
+    const periodicals::IssueKey key = m_issues[m_issue].key;
+    const std::optional<int> before = arrivedAsKnown(key);
+    m_undo = periodicals::checkIn(m_db, key, quantity, dtpk1->date(), Text4_3->toPlainText().trimmed());
     if (!m_undo) return;
+    knowArrived(key, before.value_or(0) + quantity);
     cmdAdd->setEnabled(false);
     cmdDel->setEnabled(true);
     cmdmdf->setEnabled(true);
@@ -344,10 +351,30 @@ void frm_bkdd::checkIn() {
 
 void frm_bkdd::storeCorrection() {
     if (m_issue < 0 || m_issue >= m_issues.size()) return;
-    if (!periodicals::correctArrived(m_db, m_issues[m_issue].key, periodicals::wholeNumber(Tydsl->text()))) return;
+    const periodicals::IssueKey key = m_issues[m_issue].key;
+    const qint16 arrived = periodicals::wholeNumber(Tydsl->text());
+    periodicals::correctArrived(m_db, key, arrivedAsKnown(key), arrived);
+    knowArrived(key, arrived);
     cmdAdd->setText(QString::fromUtf8(kCheckInCaption));
     cmdDel->setEnabled(false);
     cmdmdf->setEnabled(true);
+}
+
+std::optional<int> frm_bkdd::arrivedAsKnown(const periodicals::IssueKey& key) const {
+    for (const auto& [k, arrived] : m_written)
+        if (k == key) return arrived;
+    for (const periodicals::IssueRow& issue : m_issues)
+        if (issue.key == key) return issue.sdsl;
+    return std::nullopt;
+}
+
+void frm_bkdd::knowArrived(const periodicals::IssueKey& key, int arrived) {
+    for (auto& [k, known] : m_written)
+        if (k == key) {
+            known = arrived;
+            return;
+        }
+    m_written.append({key, arrived});
 }
 
 void frm_bkdd::cmdDel_Click() {
@@ -362,6 +389,8 @@ void frm_bkdd::cmdDel_Click() {
     if (!m_undo) return;
     try {
         periodicals::undoCheckIn(m_db, *m_undo);
+        if (const std::optional<int> known = arrivedAsKnown(m_undo->key))
+            knowArrived(m_undo->key, *known - m_undo->quantity);
         m_undo.reset();  // once only
         cmdAdd->setEnabled(true);
         cmdmdf->setEnabled(true);

@@ -12,6 +12,7 @@
 #include <QDialog>
 
 #include <optional>
+#include <utility>
 
 class QComboBox;
 class QDateEdit;
@@ -74,6 +75,10 @@ private:
     void checkIn();
     void storeCorrection();
     int count_dh(int qs) const;
+    // The arrived copies of an issue as this window knows them: as read, or as it
+    // last wrote them itself (a check-in, its undo, a correction).
+    std::optional<int> arrivedAsKnown(const periodicals::IssueKey& key) const;
+    void knowArrived(const periodicals::IssueKey& key, int arrived);
 
     db::Database& m_db;
     QList<periodicals::Periodical> m_periodicals;
@@ -82,6 +87,9 @@ private:
     int m_issue = -1;
     std::optional<periodicals::CheckInUndo> m_undo;  // the last check-in, while it can be taken back
     int m_year = 0;                                   // the year whose issues are listed
+    // The arrived copies this window wrote since the issues were read; the counts
+    // shown stay as read.
+    QList<std::pair<periodicals::IssueKey, int>> m_written;
 };
 
 }  // namespace folium::wopa

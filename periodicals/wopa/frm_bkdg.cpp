@@ -58,10 +58,10 @@ void selectText(QComboBox* box, const QString& text, bool* missing) {
 }
 
 // A refused entry: the message, then the box to mend.
-bool refuse(const char* message, QWidget* box) {
+std::nullopt_t refuse(const char* message, QWidget* box) {
     ui::dialogs().info(QString::fromUtf8(message));
     box->setFocus();
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -561,13 +561,69 @@ periodicals::ExpectedCopiesRun frm_bkdg::run(int year) {
     return {cur_qkid, year, nqs};
 }
 
+// One press of 保存: the periodical's checks, then the subscriber's, then both rows
+// written in one transaction, each only while it still holds what the form read
+// (the subscriber as shown, never as read again after the periodical is written).
+// A subscriber stopped by one of his checks leaves the periodical saved alone, as
+// its checks come first; the form stays in its edit state.
 void frm_bkdg::save() {
-    if (fraMl->isEnabled() && !savePeriodical()) return;
-    if (fraDh->isEnabled() && !saveSubscriber()) return;
+    std::optional<Periodical> p;
+    if (fraMl->isEnabled()) {
+        p = periodicalFromBoxes();
+        if (!p) return;
+    }
+    std::optional<Subscriber> s;
+    Refusal refusal;
+    if (fraDh->isEnabled()) {
+        try {
+            s = subscriberFromBoxes(&refusal);
+        } catch (const periodicals::NumberError& e) {
+            refusal = {describe(e), nullptr};
+        }
+    }
+
+    db::Transaction tx(m_db);
+    if (p) {
+        if (m_newPeriodical || m_cur < 0) {
+            p->id = periodicals::insertPeriodical(m_db, *p);
+        } else {
+            p->id = m_periodicals[m_cur].id;
+            periodicals::updatePeriodical(m_db, m_periodicals[m_cur], *p);
+        }
+    }
+    if (s) {
+        Subscriber asRead;
+        for (const Subscriber& read : std::as_const(m_subscribers))
+            if (read.id == s->id) asRead = read;
+        periodicals::saveSubscriber(m_db, *s, run(s->dysj.year()), asRead);
+    }
+    tx.commit();
+
+    if (p) {
+        m_newPeriodical = false;
+        m_periodicals = periodicals::readPeriodicals(m_db, periodicals::PeriodicalList::All);
+        bindPeriodicals(p->id);
+        showhead_ml(*msgrd1);
+        cur_qkid = p->id;
+        fraMlFind->setEnabled(true);
+    }
+    // The subscribers are read again once nobody's edit of them is pending: a
+    // subscriber still being edited keeps being compared with the row as shown.
+    if (s || !fraDh->isEnabled()) {
+        m_newSubscriber = false;
+        m_subscribers = periodicals::readSubscribers(m_db, cur_qkid);
+        bindSubscribers(s ? s->id : 0);
+        showhead_dh(*msgrd2);
+    }
+    if (fraDh->isEnabled() && !s) {
+        if (!refusal.message.isEmpty()) ui::dialogs().info(refusal.message);
+        if (refusal.box) refusal.box->setFocus();
+        return;
+    }
     browse();
 }
 
-bool frm_bkdg::savePeriodical() {
+std::optional<Periodical> frm_bkdg::periodicalFromBoxes() {
     if (Text1[0]->text().trimmed().isEmpty()) return refuse("报刊名称不能为空！", Text1[0]);
     if (Text1[1]->text().trimmed().isEmpty()) return refuse("报刊邮发代号不能为空！", Text1[1]);
     const Money price = periodicals::moneyNumber(Text1[8]->text().trimmed());
@@ -584,47 +640,28 @@ bool frm_bkdg::savePeriodical() {
     p.dj = price;
     if (!Text1[9]->text().trimmed().isEmpty()) p.tdf = periodicals::moneyNumber(Text1[9]->text().trimmed());
     p.bz = Text1_10->toPlainText();
-
-    // The subscriber being edited stays the current one when the lists are read again.
-    const int editedSubscriber = currentSubscriberId();
-    const bool newSubscriber = m_newSubscriber;
-    if (m_newPeriodical || m_cur < 0) {
-        p.id = periodicals::insertPeriodical(m_db, p);
-        m_newPeriodical = false;
-    } else {
-        p.id = m_periodicals[m_cur].id;
-        periodicals::updatePeriodical(m_db, m_periodicals[m_cur], p);
-    }
-    m_periodicals = periodicals::readPeriodicals(m_db, periodicals::PeriodicalList::All);
-    bindPeriodicals(p.id);
-    showhead_ml(*msgrd1);
-    cur_qkid = p.id;
-    m_subscribers = periodicals::readSubscribers(m_db, cur_qkid);
-    bindSubscribers(editedSubscriber);
-    m_newSubscriber = newSubscriber;
-    showhead_dh(*msgrd2);
-    fraMlFind->setEnabled(true);
-    return true;
+    return p;
 }
 
-bool frm_bkdg::saveSubscriber() {
+std::optional<Subscriber> frm_bkdg::subscriberFromBoxes(Refusal* refusal) {
+    auto refused = [refusal](const char* message, QWidget* box) -> std::optional<Subscriber> {
+        *refusal = {QString::fromUtf8(message), box};
+        return std::nullopt;
+    };
     const QString number = Combo1->currentText().trimmed();
-    if (number.isEmpty()) return false;  // the form stays as it is
+    if (number.isEmpty()) return std::nullopt;  // the form stays as it is
     const int currentId = currentSubscriberId();
     if (periodicals::numberTaken(m_subscribers, number, is_new ? -1 : currentId))
-        return refuse("订户编号重复！", Combo1);
+        return refused("订户编号重复！", Combo1);
     const QString name = Combo2->currentText().trimmed();
-    if (name.isEmpty()) return refuse("订户名称不能为空！", Combo2);
+    if (name.isEmpty()) return refused("订户名称不能为空！", Combo2);
     const qint16 issues = periodicals::wholeNumber(Text4[0]->text());
-    if (issues < 1) return refuse("报刊订阅期数错误！", Text4[0]);
+    if (issues < 1) return refused("报刊订阅期数错误！", Text4[0]);
     const qint16 copies = periodicals::wholeNumber(Text4[1]->text());
-    if (copies < 1) return refuse("报刊订阅份数错误！", Text4[1]);
+    if (copies < 1) return refused("报刊订阅份数错误！", Text4[1]);
     const Money amount = periodicals::moneyNumber(Text4[2]->text().trimmed());
-    if (amount.isZero()) return refuse("报刊订阅金额错误！", Text4[2]);
-    if (currentId == 0 && !m_newSubscriber) {
-        ui::dialogs().info(QStringLiteral("没有当前订户记录！"));
-        return false;
-    }
+    if (amount.isZero()) return refused("报刊订阅金额错误！", Text4[2]);
+    if (currentId == 0 && !m_newSubscriber) return refused("没有当前订户记录！", nullptr);
     Subscriber s;
     s.id = currentId;
     s.dhhm = number;
@@ -635,15 +672,7 @@ bool frm_bkdg::saveSubscriber() {
     s.dysl = copies;
     s.je = amount;
     s.bz = Text4_3->toPlainText().trimmed();
-    Subscriber asRead;
-    for (const Subscriber& read : std::as_const(m_subscribers))
-        if (read.id == s.id) asRead = read;
-    periodicals::saveSubscriber(m_db, s, run(s.dysj.year()), asRead);
-    m_newSubscriber = false;
-    m_subscribers = periodicals::readSubscribers(m_db, cur_qkid);
-    bindSubscribers(s.id);
-    showhead_dh(*msgrd2);
-    return true;
+    return s;
 }
 
 void frm_bkdg::remove() {

@@ -12,6 +12,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -94,8 +96,14 @@ private:
     void editButtons();
     void save();
     void remove();
-    bool savePeriodical();
-    bool saveSubscriber();
+    // A subscriber's check that stopped the save: its message (none: stopped
+    // silently) and the box to mend.
+    struct Refusal {
+        QString message;
+        QWidget* box = nullptr;
+    };
+    std::optional<periodicals::Periodical> periodicalFromBoxes();
+    std::optional<periodicals::Subscriber> subscriberFromBoxes(Refusal* refusal);
     periodicals::ExpectedCopiesRun run(int year);
     int currentSubscriberId() const;
 

@@ -68,9 +68,9 @@ TEST_P(IssuesTest, CheckInAddsToItsOwnYearAndUndoPutsTheRowBack) {
     EXPECT_TRUE(stored(k2005).bz.isNull());
 
     EXPECT_FALSE(checkIn(db(), {qkid, 2006, 3}, 1, QDate(2006, 1, 1), QString()));
-    EXPECT_TRUE(correctArrived(db(), k2005, 9));
+    correctArrived(db(), k2005, 0, 9);
     EXPECT_EQ(stored(k2005).sdsl.toInt(), 9);
-    EXPECT_FALSE(correctArrived(db(), {qkid, 2006, 3}, 9));
+    EXPECT_THROW(correctArrived(db(), {qkid, 2006, 3}, 0, 9), db::RowChangedError);
 
     addIssue(qkid, 2004, 4, 10, 32760);
     EXPECT_THROW(checkIn(db(), {qkid, 2004, 4}, 8, QDate(2004, 4, 1), QString()), NumberError);
@@ -94,10 +94,50 @@ TEST_P(IssuesTest, UndoTakesBackOnlyItsOwnCopiesWhenAnotherDeskCheckedInMeanwhil
     // Corrected by hand below what the check-in added: refused, nothing changed.
     const std::optional<CheckInUndo> b = checkIn(db(), key, 5, QDate(2026, 1, 7), QStringLiteral("丙"));
     ASSERT_TRUE(b);
-    ASSERT_TRUE(correctArrived(*deskB, key, 3));
+    correctArrived(*deskB, key, 9, 3);
     EXPECT_THROW(undoCheckIn(db(), *b), db::RowChangedError);
     EXPECT_EQ(stored(key).sdsl.toInt(), 3);
     EXPECT_EQ(stored(key).bz.toString(), QStringLiteral("丙"));
+
+    // A correction from a count read before another desk's check-in: refused.
+    ASSERT_TRUE(checkIn(*deskB, key, 2, QDate(2026, 1, 8), QString()));
+    EXPECT_THROW(correctArrived(db(), key, 3, 4), db::RowChangedError);
+    EXPECT_EQ(stored(key).sdsl.toInt(), 5);
+}
+
+// Whether a later check-in came is told by the count, also when it wrote the same
+// date and remark; a later check-in of no copies is told by its date or remark.
+TEST_P(IssuesTest, UndoPutsTheDateAndRemarkBackOnlyWhenNoCheckInCameAfter) {
+    const int qkid = addPeriodical(QStringLiteral("两台"));
+    addIssue(qkid, 2026, 1, 10, 0);
+    const IssueKey key{qkid, 2026, 1};
+    db().execute(QStringLiteral("update ddgl set ddrq=?,bz='旧' where qkbh=?"), {QDate(2026, 1, 1), qkid});
+    auto deskB = testDatabase().openAnother();
+    struct Case {
+        const char* name;
+        int later;             // copies another desk checks in after A, -1 for none
+        const char* laterBz;
+        QDate ddrq;            // the date and remark A's undo leaves
+        const char* bz;
+    };
+    const QDate day(2026, 1, 5);
+    const Case cases[] = {
+        {"alone", -1, "", QDate(2026, 1, 1), "旧"},
+        {"same day, same remark", 4, "", day, ""},
+        {"no copies, another remark", 0, "乙", day, "乙"},
+    };
+    for (const Case& c : cases) {
+        db().execute(QStringLiteral("update ddgl set sdsl=0,ddrq=?,bz='旧' where qkbh=?"), {QDate(2026, 1, 1), qkid});
+        const std::optional<CheckInUndo> a = checkIn(db(), key, 6, day, QString());
+        ASSERT_TRUE(a);
+        if (c.later >= 0) {
+            ASSERT_TRUE(checkIn(*deskB, key, qint16(c.later), day, QString::fromUtf8(c.laterBz)));
+        }
+        undoCheckIn(db(), *a);
+        EXPECT_EQ(stored(key).sdsl.toInt(), std::max(c.later, 0)) << c.name;
+        EXPECT_EQ(stored(key).ddrq.toDate(), c.ddrq) << c.name;
+        EXPECT_EQ(stored(key).bz.toString(), QString::fromUtf8(c.bz)) << c.name;
+    }
 }
 
 TEST(SubscribersReaching, CountsNumericIssueCountsAtLeastTheIssue) {

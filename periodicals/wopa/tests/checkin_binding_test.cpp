@@ -8,6 +8,7 @@
 
 #include "common/db/database.h"
 #include "common/db/dates.h"
+#include "common/db/row_as_read.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -127,6 +128,86 @@ TEST_P(CheckInFormTest, CorrectionAndTheChecksOfBothModes) {
     f->cmdDel->click();
     EXPECT_EQ(f->Tydsl->text(), QStringLiteral("9"));
     EXPECT_EQ(f->Text1->text(), QStringLiteral("1"));
+}
+
+// A correction typed while another desk checked in is refused; read again, it is stored.
+// The window's own check-ins and undos do not count as another desk's change.
+TEST_P(CheckInFormTest, ACorrectionDoesNotOverwriteAnotherDesksCheckIn) {
+    const int qkid = addPeriodical(QStringLiteral("读者"), QStringLiteral("2-1"));
+    addIssue(qkid, 2004, 1, 10, 4);
+    auto deskB = testDatabase().openAnother();
+    auto a = open();
+    frm_bkdd b(*deskB);
+    b.Form_Load();
+    ASSERT_EQ(a->Tydsl->text(), QStringLiteral("4"));
+    ASSERT_EQ(b.Tydsl->text(), QStringLiteral("4"));
+
+    a->cmdmdf->click();
+    b.Text1->setText(QStringLiteral("2"));
+    b.cmdAdd->click();
+    ASSERT_EQ(issueValue(qkid, 2004, 1, QStringLiteral("sdsl")).toInt(), 6);
+    a->Tydsl->setText(QStringLiteral("5"));
+    dialogs.answer(ui::Button::Yes);  // 5 arrived and 6 proposed: more than is due
+    a->cmdAdd->click();
+    EXPECT_EQ(dialogs.messages().value(1), db::rowChangedMessage()) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_EQ(issueValue(qkid, 2004, 1, QStringLiteral("sdsl")).toInt(), 6);
+    EXPECT_EQ(a->cmdAdd->text(), QStringLiteral("保存(&S)"));  // still correcting
+
+    // 取消 reads the issue again: now the correction is stored.
+    dialogs.clear();
+    a->cmdDel->click();
+    EXPECT_EQ(a->Tydsl->text(), QStringLiteral("6"));
+    a->cmdmdf->click();
+    a->Tydsl->setText(QStringLiteral("5"));
+    a->Text1->setText(QStringLiteral("0"));
+    a->cmdAdd->click();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_EQ(issueValue(qkid, 2004, 1, QStringLiteral("sdsl")).toInt(), 5);
+
+    // A's own check-in, undo, check-in again, then a correction: stored, since only A wrote.
+    a->Text1->setText(QStringLiteral("3"));
+    a->cmdAdd->click();
+    a->cmdDel->click();
+    a->cmdAdd->click();
+    EXPECT_EQ(issueValue(qkid, 2004, 1, QStringLiteral("sdsl")).toInt(), 8);
+    a->cmdmdf->click();
+    a->Tydsl->setText(QStringLiteral("7"));
+    a->Text1->setText(QStringLiteral("0"));
+    a->cmdAdd->click();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_EQ(issueValue(qkid, 2004, 1, QStringLiteral("sdsl")).toInt(), 7);
+}
+
+// Undoing a check-in after another desk checked in the same day, with the same empty
+// remark: A's copies go, B's date stays. Alone, the undo puts the date and remark back.
+TEST_P(CheckInFormTest, UndoKeepsTheDateOfALaterCheckInOfTheSameDay) {
+    const int qkid = addPeriodical(QStringLiteral("读者"), QStringLiteral("2-1"));
+    addIssue(qkid, 2004, 1, 10, 0);
+    auto deskB = testDatabase().openAnother();
+    auto a = open();
+    frm_bkdd b(*deskB);
+    b.Form_Load();
+    a->Text1->setText(QStringLiteral("6"));
+    a->cmdAdd->click();
+    b.Text1->setText(QStringLiteral("4"));
+    b.cmdAdd->click();
+    ASSERT_EQ(issueValue(qkid, 2004, 1, QStringLiteral("sdsl")).toInt(), 10);
+    a->cmdDel->click();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_EQ(issueValue(qkid, 2004, 1, QStringLiteral("sdsl")).toInt(), 4);
+    EXPECT_EQ(db::readDate(issueValue(qkid, 2004, 1, QStringLiteral("ddrq"))), QDate(2004, 3, 15));
+    EXPECT_EQ(issueValue(qkid, 2004, 1, QStringLiteral("bz")).toString(), QString());
+
+    // A alone: his undo puts back the date and remark the row held before.
+    a->Text1->setText(QStringLiteral("6"));
+    a->dtpk1->setDate(QDate(2004, 3, 16));
+    a->Text4_3->setPlainText(QStringLiteral("甲"));
+    a->cmdAdd->click();
+    ASSERT_EQ(issueValue(qkid, 2004, 1, QStringLiteral("bz")).toString(), QStringLiteral("甲"));
+    a->cmdDel->click();
+    EXPECT_EQ(issueValue(qkid, 2004, 1, QStringLiteral("sdsl")).toInt(), 4);
+    EXPECT_EQ(db::readDate(issueValue(qkid, 2004, 1, QStringLiteral("ddrq"))), QDate(2004, 3, 15));
+    EXPECT_EQ(issueValue(qkid, 2004, 1, QStringLiteral("bz")).toString(), QString());
 }
 
 TEST_P(CheckInFormTest, NothingToCheckInAndTheQuantityBoxTakesDigitsOnly) {

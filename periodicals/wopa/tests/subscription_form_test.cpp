@@ -7,6 +7,7 @@
 #include "periodicals/wopa/periodical_grid.h"
 
 #include "common/db/database.h"
+#include "common/db/row_as_read.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -221,6 +222,53 @@ TEST_P(SubscriptionFormTest, ModifyingPeriodicalAndSubscriberTogetherWritesTheSu
     EXPECT_EQ(db().scalar(QStringLiteral("select fxdz from qkml")).toString(), QStringLiteral("上海"));
     EXPECT_EQ(db().scalar(QStringLiteral("select dysl from qkdh where id=?"), {second}).toInt(), 4);
     EXPECT_EQ(db().scalar(QStringLiteral("select dysl from qkdh where id=?"), {first}).toInt(), 1);
+}
+
+// Two desks edit the same subscriber: B, still showing what A changed, changes only
+// the name. B's save is refused whole: neither his subscriber nor his periodical
+// change nor a recount of the expected copies is written.
+TEST_P(SubscriptionFormTest, ASubscriberChangedAtAnotherDeskIsNotOverwritten) {
+    const int qkid = addPeriodical(QStringLiteral("读者"), QStringLiteral("2-1"));
+    addSubscriber(qkid, QStringLiteral("001"), QStringLiteral("一室"), QDate(2004, 1, 1), 12, 10, 60000);
+    for (int qs = 1; qs <= 12; ++qs) addIssue(qkid, 2004, qs, 10, 0);
+    auto deskB = testDatabase().openAnother();
+    auto a = open();
+    frm_bkdg b(*deskB);
+    b.Form_Load();
+    a->cmdmdf->click();
+    b.cmdmdf->click();
+
+    a->Text4[1]->setText(QStringLiteral("6"));
+    a->Text4[2]->setText(QStringLiteral("360"));
+    a->cmdDel->click();
+    ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_EQ(expected(qkid, 2004), QList<int>(12, 6));
+
+    b.Combo2->setEditText(QStringLiteral("一室（改）"));
+    b.Text1_10->setPlainText(QStringLiteral("乙改"));
+    b.cmdDel->click();
+    EXPECT_EQ(dialogs.messages(), QStringList{db::rowChangedMessage()});
+    EXPECT_EQ(b.cmdDel->text(), QStringLiteral("保存(&S)"));  // still editing
+    const db::ResultTable t = db().select(QStringLiteral("select dhxm,dysl,je from qkdh"));
+    ASSERT_EQ(t.rowCount(), 1);
+    EXPECT_EQ(t.rows[0][0].toString(), QStringLiteral("一室"));
+    EXPECT_EQ(t.rows[0][1].toInt(), 6);
+    EXPECT_EQ(t.rows[0][2].toLongLong(), 36000);
+    EXPECT_EQ(expected(qkid, 2004), QList<int>(12, 6));
+    EXPECT_EQ(db().scalar(QStringLiteral("select bz from qkml")).toString(), QString());
+
+    // Read again (取消, then the periodical chosen), B's change is saved over A's.
+    dialogs.clear();
+    b.cmdmdf->click();
+    b.msgrd1->click(1);
+    EXPECT_EQ(b.Text4[1]->text(), QStringLiteral("6"));
+    b.cmdmdf->click();
+    b.Combo2->setEditText(QStringLiteral("一室（改）"));
+    b.cmdDel->click();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("select dhxm from qkdh")).toString(), QStringLiteral("一室（改）"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select dysl from qkdh")).toInt(), 6);
+    EXPECT_EQ(expected(qkid, 2004), QList<int>(12, 6));
 }
 
 TEST_P(SubscriptionFormTest, DeletingSubscribersThenThePeriodical) {
