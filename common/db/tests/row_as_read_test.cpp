@@ -102,6 +102,11 @@ TEST_P(RowAsReadTest, ValuesCompareAsTheFormHoldsThem) {
         {QStringLiteral("5"), 5, true},
         {qlonglong(1250), 1250, true},
         {5.5, 5, false},
+        // Without the column's type: a number and its text are one value, a text "0" is no Null.
+        {qlonglong(0), QStringLiteral("0"), true},
+        {QStringLiteral("2.00"), 2, true},
+        {QVariant(), QStringLiteral("0"), false},
+        {QStringLiteral("0"), QString(), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(sameAsRead(c.stored, c.asRead), c.same) << c.stored.toString().toStdString() << " / "
