@@ -119,10 +119,13 @@ CatalogRecordResult CreateCatalogRecord(db::Database& db, cat::CatalogueSession&
         if (ztc.notice) result.notices.append(*ztc.notice);
         v.insert("ztc", ztc.value);
         v.insert("czy", session.operatorName);
-        v.insert("fzqfh", QString());
+        v.insert("fzqfh", QStringLiteral(""));
         v.insert("bkcnt", request.copyCount);
         for (auto it = request.columns.cbegin(); it != request.columns.cend(); ++it)
             if (it.key() != QLatin1String("kzh") && it.key() != QLatin1String("zch")) v.insert(it.key(), it.value());
+        // These three are stored as the empty text when there is nothing, never as Null.
+        for (const char* column : {"fzqfh", "zzm", "ztc"})
+            if (v.value(column).toString().isEmpty()) v.insert(column, QStringLiteral(""));
 
         db::Transaction tx(db);
         QString kzh = request.kzh;

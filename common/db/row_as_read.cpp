@@ -3,8 +3,14 @@
 #include "common/db/dates.h"
 #include "common/db/named_lock.h"
 
+#include "common/money/money.h"
+
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
+
+#include <climits>
+#include <cmath>
 
 namespace folium::db {
 
@@ -27,45 +33,199 @@ bool isNumber(const QVariant& v) {
     }
 }
 
-// Null, an empty text and 0 are one "nothing": a form shows them alike.
-bool blank(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return true;
-    if (isNumber(v)) return v.toDouble() == 0;
+bool isNumberColumn(ColumnType type) {
+    switch (type) {
+    case ColumnType::Id:
+    case ColumnType::Integer:
+    case ColumnType::SmallInt:
+    case ColumnType::BigInt:
+    case ColumnType::Money:
+    case ColumnType::Decimal:
+    case ColumnType::Real:
+    case ColumnType::Boolean:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A value as the compare sees it: nothing (Null, an empty text, an invalid date, no
+// bytes), a number, a text, a day, a second or bytes.
+struct Seen {
+    enum class Kind { Nothing, Number, Text, Day, Second, Bytes } kind = Kind::Nothing;
+    bool whole = false;  // the number is `integer` exactly
+    qint64 integer = 0;
+    double real = 0;
+    QString text;
+    QDate day;
+    QDateTime second;
+    QByteArray bytes;
+};
+
+Seen nothing() { return {}; }
+
+Seen number(qint64 n) {
+    Seen s;
+    s.kind = Seen::Kind::Number;
+    s.whole = true;
+    s.integer = n;
+    s.real = double(n);
+    return s;
+}
+
+Seen number(double d) {
+    // A whole double within the 64-bit range is that whole number exactly.
+    if (d == std::trunc(d) && std::abs(d) < 9.2e18) return number(qint64(d));
+    Seen s;
+    s.kind = Seen::Kind::Number;
+    s.real = d;
+    return s;
+}
+
+Seen text(const QString& t) {
+    if (t.isEmpty()) return nothing();
+    Seen s;
+    s.kind = Seen::Kind::Text;
+    s.text = t;
+    return s;
+}
+
+Seen day(const QDate& d) {
+    if (!d.isValid()) return nothing();
+    Seen s;
+    s.kind = Seen::Kind::Day;
+    s.day = d;
+    return s;
+}
+
+Seen second(const QDateTime& t) {
+    if (!t.isValid()) return nothing();
+    Seen s;
+    s.kind = Seen::Kind::Second;
+    // Whole seconds: a column keeps no more.
+    s.second = QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), t.time().second()));
+    return s;
+}
+
+Seen numberOf(const QVariant& v) {
     switch (v.typeId()) {
-    case QMetaType::QString: return v.toString().isEmpty();
-    case QMetaType::QDate: return !v.toDate().isValid();
-    case QMetaType::QDateTime: return !v.toDateTime().isValid();
-    case QMetaType::QByteArray: return v.toByteArray().isEmpty();
+    case QMetaType::Double:
+    case QMetaType::Float: return number(v.toDouble());
+    case QMetaType::ULongLong: return v.toULongLong() > quint64(LLONG_MAX) ? number(v.toDouble()) : number(v.toLongLong());
+    default: return number(v.toLongLong());  // the whole types and bool (0 / 1)
+    }
+}
+
+// A decimal number as text: blanks around, a sign, digits with at most one point.
+std::optional<Seen> numberText(const QString& t) {
+    static const QRegularExpression form(QStringLiteral("^\\s*[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)\\s*$"));
+    if (!form.match(t).hasMatch()) return std::nullopt;
+    const QString plain = t.trimmed();
+    bool ok = false;
+    if (!plain.contains(u'.')) {
+        const qint64 n = plain.toLongLong(&ok);
+        if (ok) return number(n);
+    }
+    const double d = plain.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return number(d);
+}
+
+bool isoDateText(const QString& t) { return isIsoDateText(t.trimmed()); }
+
+// How the value is seen where the column's type is known (a column of the schema)
+// or, without one, from the value alone.
+Seen seen(const QVariant& value, std::optional<ColumnType> type) {
+    if (!value.isValid() || value.isNull()) return nothing();
+    if (value.metaType() == QMetaType::fromType<Money>()) {
+        const Money m = value.value<Money>();
+        // A money value in a column of amounts (not of cents) is its amount.
+        if (type == ColumnType::Decimal || type == ColumnType::Real) return *numberText(m.toString());
+        return number(m.cents());
+    }
+    const QVariant v = value.typeId() >= QMetaType::User ? toDbValue(value) : value;
+    if (!v.isValid() || v.isNull()) return nothing();
+    const int id = v.typeId();
+    if (type && id == QMetaType::QString) {
+        // Text in a column of a known type: what the window shows of such a value.
+        const QString t = v.toString();
+        if (t.trimmed().isEmpty() && *type != ColumnType::Text && *type != ColumnType::LongText) return nothing();
+        switch (*type) {
+        case ColumnType::Money:
+            if (const std::optional<Money> m = Money::parse(t)) return number(m->cents());
+            return text(t);
+        case ColumnType::Date:
+            return isoDateText(t) ? day(readDate(t.trimmed())) : text(t);
+        case ColumnType::DateTime:
+            return isoDateText(t) ? second(readDateTime(t.trimmed())) : text(t);
+        default:
+            if (isNumberColumn(*type))
+                if (const std::optional<Seen> n = numberText(t)) return *n;
+            return text(t);
+        }
+    }
+    if (isNumber(v)) return numberOf(v);
+    switch (id) {
+    case QMetaType::QDate: return day(v.toDate());
+    case QMetaType::QDateTime:
+        return type == ColumnType::Date ? day(v.toDateTime().date()) : second(v.toDateTime());
+    case QMetaType::QByteArray: {
+        Seen s;
+        s.bytes = v.toByteArray();
+        s.kind = s.bytes.isEmpty() ? Seen::Kind::Nothing : Seen::Kind::Bytes;
+        return s;
+    }
+    default: return text(v.toString());
+    }
+}
+
+bool sameNumber(const Seen& a, const Seen& b) {
+    if (a.whole && b.whole) return a.integer == b.integer;
+    return a.real == b.real;
+}
+
+// A text against a value of another kind: the text read as that kind.
+bool textIs(const QString& t, const Seen& other) {
+    switch (other.kind) {
+    case Seen::Kind::Number: {
+        const std::optional<Seen> n = numberText(t);
+        return n && sameNumber(*n, other);
+    }
+    case Seen::Kind::Day: return isoDateText(t) && readDate(t.trimmed()) == other.day;
+    case Seen::Kind::Second: return isoDateText(t) && second(readDateTime(t.trimmed())).second == other.second;
+    case Seen::Kind::Bytes: return t.toUtf8() == other.bytes;
     default: return false;
     }
 }
 
-QDate dateOf(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    return QDate::fromString(v.toString().left(10), Qt::ISODate);
-}
-
-QString secondsOf(const QVariant& v) {
-    QDateTime t;
-    if (v.typeId() == QMetaType::QDateTime) {
-        t = v.toDateTime();
-    } else if (v.typeId() == QMetaType::QDate) {
-        t = v.toDate().startOfDay();
-    } else {
-        QString text = v.toString().trimmed();
-        if (text.size() > 10 && text[10] == u' ') text[10] = u'T';
-        t = QDateTime::fromString(text, Qt::ISODateWithMs);
-        if (!t.isValid()) t = QDateTime::fromString(text, Qt::ISODate);
-        if (!t.isValid()) return text;
+bool same(const Seen& a, const Seen& b) {
+    using K = Seen::Kind;
+    if (a.kind == b.kind) {
+        switch (a.kind) {
+        case K::Nothing: return true;
+        case K::Number: return sameNumber(a, b);
+        case K::Text: return a.text == b.text;
+        case K::Day: return a.day == b.day;
+        case K::Second: return a.second == b.second;
+        case K::Bytes: return a.bytes == b.bytes;
+        }
     }
-    return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    // A number 0 and nothing: a window shows them alike. A text "0" is not nothing.
+    if (a.kind == K::Nothing) return b.kind == K::Number && b.real == 0;
+    if (b.kind == K::Nothing) return a.kind == K::Number && a.real == 0;
+    if (a.kind == K::Text) return textIs(a.text, b);
+    if (b.kind == K::Text) return textIs(b.text, a);
+    // A day against a date and time: the day of it.
+    if (a.kind == K::Day && b.kind == K::Second) return a.day == b.second.date();
+    if (a.kind == K::Second && b.kind == K::Day) return a.second.date() == b.day;
+    return false;
 }
 
-bool sameNumber(const QVariant& number, const QVariant& other) {
-    bool ok = false;
-    const double d = other.toDouble(&ok);
-    return ok && d == number.toDouble();
+std::optional<ColumnType> columnType(const QString& table, const QString& column) {
+    if (const TableDef* t = findTable(table))
+        for (const Column& c : t->columns)
+            if (c.name.compare(column, Qt::CaseInsensitive) == 0) return c.type;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -74,21 +234,8 @@ QString rowChangedMessage() {
     return QStringLiteral("数据已被其他工作站修改或删除，不能保存，请重新读取后再修改！");
 }
 
-bool sameAsRead(const QVariant& storedValue, const QVariant& asReadValue) {
-    // Values of our own types (Money) as they are bound.
-    const auto bound = [](const QVariant& v) { return v.typeId() >= QMetaType::User ? toDbValue(v) : v; };
-    const QVariant stored = bound(storedValue), asRead = bound(asReadValue);
-    if (blank(stored) || blank(asRead)) return blank(stored) && blank(asRead);
-    for (const QVariant* v : {&asRead, &stored}) {
-        const QVariant& other = v == &asRead ? stored : asRead;
-        if (v->typeId() == QMetaType::QDate) return dateOf(other) == v->toDate();
-        if (v->typeId() == QMetaType::QDateTime) return secondsOf(other) == secondsOf(*v);
-    }
-    if (asRead.typeId() == QMetaType::QByteArray || stored.typeId() == QMetaType::QByteArray)
-        return stored.toByteArray() == asRead.toByteArray();
-    if (isNumber(asRead)) return sameNumber(asRead, stored);
-    if (isNumber(stored)) return sameNumber(stored, asRead);
-    return stored.toString() == asRead.toString();
+bool sameAsRead(const QVariant& stored, const QVariant& asRead, std::optional<ColumnType> type) {
+    return same(seen(stored, type), seen(asRead, type));
 }
 
 UpdateAsRead::UpdateAsRead(const QString& table, const QStringList& keyColumns, const QVariantList& key)
@@ -155,7 +302,7 @@ void UpdateAsRead::run(Database& db) const {
     int k = 0;
     for (const Column& c : m_columns) {
         if (!c.compared) continue;
-        if (!sameAsRead(now.rows[0].value(k++), c.asRead)) throw RowChangedError(m_table);
+        if (!sameAsRead(now.rows[0].value(k++), c.asRead, columnType(m_table, c.name))) throw RowChangedError(m_table);
     }
     if (!sets.isEmpty())
         db.execute(QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(u','), whereText), setBinds + m_key);
@@ -193,7 +340,7 @@ void UpdateAsRead::runOnTable(Database& db) const {
         int k = 0;
         for (const Column& c : m_columns) {
             if (!c.compared) continue;
-            if (!sameAsRead(now.rows[0].value(k++), c.asRead)) throw RowChangedError(m_table);
+            if (!sameAsRead(now.rows[0].value(k++), c.asRead, columnType(m_table, c.name))) throw RowChangedError(m_table);
         }
         if (!written.isEmpty()) {
             for (QString& w : written) w += QStringLiteral("=?");

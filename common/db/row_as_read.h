@@ -20,18 +20,26 @@
 //
 // The row is read again and locked inside one transaction (a nested one when the
 // caller has one open), compared column by column, then updated. Values compare as
-// a form holds them: a Null is the same as an empty text or 0, dates by day,
-// date-times by second, numbers by value, texts exactly.
+// a form holds them, whatever it keeps them as: numbers by value (0 and "0", 2 and
+// "2.00"), money as cents, as folium::Money or as its text ("12.50"), dates by day and
+// date-times by second as dates or as ISO text, other texts exactly ("007" is not
+// "7", "0" is not Null). Null, the empty text and the number 0 are one "nothing"
+// (a form shows them alike); in a column of numbers, money or dates a blank text is
+// nothing too. The column's type comes from the schema (schema/table.h); a table
+// outside it compares by the values alone.
 //
 // Beside it: isUniqueKeyRefusal() tells a save refused by a unique key (another
 // workstation stored the same key first), on both databases, so that a form shows
 // its own duplicate message.
 
 #include "common/db/database.h"
+#include "common/db/schema/table.h"
 
 #include <QList>
 #include <QStringList>
 #include <QVariant>
+
+#include <optional>
 
 namespace folium::db {
 
@@ -44,8 +52,9 @@ public:
     explicit RowChangedError(const QString& table = {}) : DbError(rowChangedMessage(), table) {}
 };
 
-// True when `stored` (as the database gives it now) is what the form read.
-bool sameAsRead(const QVariant& stored, const QVariant& asRead);
+// True when `stored` (as the database gives it now) is what the form read, in a
+// column of `type` (nullopt: judged by the values alone).
+bool sameAsRead(const QVariant& stored, const QVariant& asRead, std::optional<ColumnType> type = std::nullopt);
 
 class UpdateAsRead {
 public:

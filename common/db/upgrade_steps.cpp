@@ -116,6 +116,13 @@ void addLoanDuplicateMarks(Database& db) { createLoanDuplicateMarks(db); }
 // index of their single characters, like titles and authors (text_search.h).
 void addMoreCharSearchIndexes(Database& db) { createCharSearch(db); }
 
+// 22: the catalogue's auxiliary distinguishing mark, author number and subject words
+// that earlier saves left Null when empty become the empty text, as a save writes them.
+void emptyCatalogueTextsForNulls(Database& db) {
+    for (const char* column : {"fzqfh", "zzm", "ztc"})
+        db.execute(QStringLiteral("update sm set %1='' where %1 is null").arg(QLatin1String(column)));
+}
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -140,6 +147,7 @@ QList<UpgradeStep> upgradeSteps() {
         {19, "单字检索索引", &addCharSearchIndexes},
         {20, "重复借阅标记", &addLoanDuplicateMarks},
         {21, "书目其他单字检索索引", &addMoreCharSearchIndexes},
+        {22, "书目空文本", &emptyCatalogueTextsForNulls},
     };
 }
 

@@ -46,6 +46,22 @@ TEST_P(NumberLengthTest, BothWindowsStoreDigitsInTheirRow) {
     EXPECT_EQ(dialogs.messages().size(), 2);
 }
 
+// A stored 0 reads back as the text "0": the next save over it is no change made
+// elsewhere.
+TEST_P(NumberLengthTest, ALengthOfZeroCanBeChangedAgain) {
+    for (const db::NumberLength which : {db::NumberLength::BookBarcode, db::NumberLength::ReaderCard}) {
+        for (const char* typed : {"0", "10"}) {
+            FrmNumberLength window(which, db());
+            window.Form_Load();
+            window.Text1->setText(typed);
+            window.cmdOK->click();
+            EXPECT_EQ(window.result(), QDialog::Accepted) << typed;
+            EXPECT_EQ(count("select hmcd from para where id=?", {int(which)}), QString(typed).toInt());
+        }
+    }
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'\n').toStdString();
+}
+
 TEST_P(NumberLengthTest, AMissingRowIsReportedAndNothingIsStored) {
     db().execute("delete from para where id=2");
     FrmNumberLength window(db::NumberLength::ReaderCard, db());

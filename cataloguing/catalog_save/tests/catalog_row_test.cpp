@@ -114,6 +114,22 @@ TEST_P(CatalogRowTest, ARewriteFollowsTheRecord) {
     EXPECT_EQ(column(kzh, "bc").toString(), QStringLiteral("第2版"));  // not the save's
 }
 
+// No author number, no subject words (neither table knows the record's) and the
+// auxiliary mark: the empty text, written new and written again, never Null.
+TEST_P(CatalogRowTest, EmptyMarkAuthorNumberAndSubjectAreEmptyTexts) {
+    const auto emptied = [&](const QString& kzh) {
+        return db().scalar("select count(*) from sm where kzh=? and fzqfh='' and zzm='' and ztc=''", {kzh}).toInt();
+    };
+    auto t = testing::bookRecord("TP311");
+    const CatalogRecordResult r = save(t);
+    ASSERT_TRUE(r.written);
+    EXPECT_EQ(emptied(r.kzh), 1);
+    db().execute("update sm set fzqfh=null, zzm=null, ztc=null where kzh=?", {r.kzh});
+    auto again = testing::bookRecord("TP311");
+    ASSERT_TRUE(save(again, r.kzh, false, "1").written);
+    EXPECT_EQ(emptied(r.kzh), 1);
+}
+
 TEST_P(CatalogRowTest, ABlankClassNumberStoresSequenceZero) {
     auto t = testing::bookRecord("");
     const CatalogRecordResult r = save(t);

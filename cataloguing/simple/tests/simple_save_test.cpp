@@ -146,6 +146,22 @@ TEST_P(SimpleSaveTest, WhichRowEachStateWrites) {
     EXPECT_EQ(db().scalar("select count(*) from sm").toInt(), 4);
 }
 
+// An empty author number, auxiliary mark or subject is stored as the empty text, on a
+// new row and on the hit's row written again.
+TEST_P(SimpleSaveTest, EmptyMarkAuthorNumberAndSubjectAreEmptyTexts) {
+    for (const int row : {int(kRowAuthorNo), 20, int(kRowSubject)}) t[row].value = QString();
+    const SimpleSaveOutcome o = save(true, "xs");
+    ASSERT_EQ(o.save.stage, catsave::SaveOutcome::Saved) << o.save.notices.value(0).text.toStdString();
+    const QString kzh = o.save.record.kzh;
+    const auto emptied = [&] {
+        return db().scalar("select count(*) from sm where kzh=? and fzqfh='' and zzm='' and ztc=''", {kzh}).toInt();
+    };
+    EXPECT_EQ(emptied(), 1);
+    db().execute("update sm set fzqfh=null, zzm=null, ztc=null where kzh=?", {kzh});
+    ASSERT_EQ(save(true, "xg", kzh, true).save.stage, catsave::SaveOutcome::Saved);
+    EXPECT_EQ(emptied(), 1);
+}
+
 TEST_P(SimpleSaveTest, RequiredValuesAndTheRecordCheck) {
     t[kRowSequence].value = " ";
     SimpleSaveOutcome o = save(true, "xs");

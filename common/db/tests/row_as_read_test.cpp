@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "common/money/money.h"
+
 #include <QDate>
+#include <QDateTime>
 
 using namespace folium::db;
 using folium::db::testing::DbTest;
@@ -99,6 +102,11 @@ TEST_P(RowAsReadTest, ValuesCompareAsTheFormHoldsThem) {
         {QStringLiteral("5"), 5, true},
         {qlonglong(1250), 1250, true},
         {5.5, 5, false},
+        // Without the column's type: a number and its text are one value, a text "0" is no Null.
+        {qlonglong(0), QStringLiteral("0"), true},
+        {QStringLiteral("2.00"), 2, true},
+        {QVariant(), QStringLiteral("0"), false},
+        {QStringLiteral("0"), QString(), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(sameAsRead(c.stored, c.asRead), c.same) << c.stored.toString().toStdString() << " / "
@@ -136,5 +144,109 @@ TEST_P(RowAsReadTest, ASecondWholeCatalogueOperationIsRefusedAtOnce) {
 }
 
 FOLIUM_DB_TEST_BACKENDS(RowAsReadTest);
+
+// A value stored in a real column of each type and read back as the database gives
+// it, against what a window may keep of it: equal values pass whatever form the
+// window holds, different ones are refused.
+class AsReadFormsTest : public DbTest {
+protected:
+    folium::db::testing::Schema schema() const override { return folium::db::testing::Schema::Tables; }
+};
+
+TEST_P(AsReadFormsTest, StoredValuesAgainstTheFormsAWindowKeeps) {
+    using folium::Money;
+    db().execute(QStringLiteral("insert into para (id) values (1)"));
+    db().execute(QStringLiteral("insert into tsdd (id) values (1)"));
+    db().execute(QStringLiteral("insert into scxx (tmh) values ('1')"));
+    struct Target {
+        const char *table, *column, *key;
+        QVariant keyValue;
+    };
+    const Target integer{"para", "hmcd", "id", 1}, decimal{"para", "pl", "id", 1}, money{"para", "pl2", "id", 1},
+        text{"para", "gcdz", "id", 1}, date{"tsdd", "dgrq", "id", 1}, dateTime{"scxx", "rkrq", "tmh", "1"};
+    const QVariant null;
+    const QDate day(2026, 3, 1);
+    const QDateTime ten(day, QTime(10, 0));
+    struct Case {
+        Target target;
+        QVariant stored, asRead;
+        bool same;
+    } cases[] = {
+        {integer, 0, QStringLiteral("0"), true},
+        {integer, 0, 0, true},
+        {integer, 0, null, true},
+        {integer, 0, QStringLiteral(""), true},
+        {integer, null, QStringLiteral("0"), true},
+        {integer, 10, QStringLiteral(" 10"), true},
+        {integer, 10, 10.0, true},
+        {integer, 0, QStringLiteral("10"), false},
+        {integer, 10, QStringLiteral("0"), false},
+        {integer, 10, null, false},
+        {integer, 7, QStringLiteral("7x"), false},
+        {decimal, QStringLiteral("2.00"), QStringLiteral("2"), true},
+        {decimal, QStringLiteral("2.00"), QStringLiteral("2.00"), true},
+        {decimal, QStringLiteral("2.00"), 2, true},
+        {decimal, QStringLiteral("2.50"), 2.5, true},
+        {decimal, QStringLiteral("2.50"), QVariant::fromValue(Money::fromCents(250)), true},
+        {decimal, QStringLiteral("0.00"), null, true},
+        {decimal, QStringLiteral("0.00"), QStringLiteral("0"), true},
+        {decimal, QStringLiteral("2.50"), QStringLiteral("2.5"), true},
+        {decimal, QStringLiteral("2.50"), QStringLiteral("2"), false},
+        {money, 1250, QVariant::fromValue(Money::fromCents(1250)), true},
+        {money, 1250, qlonglong(1250), true},
+        {money, 1250, QStringLiteral("12.50"), true},
+        {money, 1250, QStringLiteral("12.5"), true},
+        {money, QVariant::fromValue(Money::fromCents(1250)), QStringLiteral("12.50"), true},
+        {money, 1250, QStringLiteral("12.00"), false},
+        {money, 1250, QVariant::fromValue(Money::fromCents(1200)), false},
+        {money, 0, QStringLiteral("0.00"), true},
+        {money, 0, null, true},
+        {money, null, QVariant::fromValue(Money()), true},
+        {money, null, QStringLiteral(""), true},
+        {money, 0, QStringLiteral("0.01"), false},
+        {text, QStringLiteral("0"), QStringLiteral("0"), true},
+        {text, QStringLiteral("0"), null, false},
+        {text, QStringLiteral("0"), QStringLiteral(""), false},
+        {text, null, QStringLiteral("0"), false},
+        {text, null, QStringLiteral(""), true},
+        {text, QStringLiteral(""), null, true},
+        {text, QStringLiteral("5"), 5, true},
+        {text, QStringLiteral("007"), QStringLiteral("7"), false},
+        {text, QStringLiteral("2.00"), QStringLiteral("2"), false},
+        {text, QStringLiteral("a"), QStringLiteral("a "), false},
+        {date, day, day, true},
+        {date, day, QStringLiteral("2026-03-01"), true},
+        {date, day, QDateTime(day, QTime(0, 0)), true},
+        {date, null, QDate(), true},
+        {date, null, QStringLiteral(""), true},
+        {date, day, QDate(2026, 3, 2), false},
+        {date, day, QStringLiteral("2026-03-02"), false},
+        {date, day, null, false},
+        {date, null, day, false},
+        {dateTime, ten, ten, true},
+        {dateTime, ten, QStringLiteral("2026-03-01 10:00:00"), true},
+        {dateTime, ten, QStringLiteral("2026-03-01T10:00:00"), true},
+        {dateTime, ten, ten.addMSecs(400), true},
+        {dateTime, null, QStringLiteral(""), true},
+        {dateTime, ten, ten.addSecs(1), false},
+        {dateTime, ten, QStringLiteral("2026-03-01 10:00:01"), false},
+        {dateTime, ten, null, false},
+    };
+    for (const Case& c : cases) {
+        const Target& t = c.target;
+        db().execute(QStringLiteral("update %1 set %2=? where %3=?").arg(t.table, t.column, t.key), {c.stored, t.keyValue});
+        bool same = true;
+        try {
+            UpdateAsRead(t.table, {t.key}, {t.keyValue}).check(t.column, c.asRead).run(db());
+        } catch (const RowChangedError&) {
+            same = false;
+        }
+        EXPECT_EQ(same, c.same) << t.table << "." << t.column << " stored "
+                                << c.stored.toString().toStdString() << " (" << c.stored.typeName() << "), read "
+                                << c.asRead.toString().toStdString() << " (" << c.asRead.typeName() << ")";
+    }
+}
+
+FOLIUM_DB_TEST_BACKENDS(AsReadFormsTest);
 
 }  // namespace

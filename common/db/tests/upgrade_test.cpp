@@ -131,7 +131,7 @@ protected:
     // cents: version 1 kept amounts ("12.50"), later versions keep cents (1250).
     // The texts an upgrade turns from Null into empty texts read as empty.
     QMap<QString, QStringList> allRows(const QStringList& tables) {
-        static const QSet<QString> emptiedTexts{"log.bz", "log.cz", "tsm.zzm", "tsm.ztc"};
+        static const QSet<QString> emptiedTexts{"log.bz", "log.cz", "tsm.zzm", "tsm.ztc", "sm.fzqfh", "sm.zzm", "sm.ztc"};
         const bool amounts = storedSchemaVersion(db()) < 3;
         QSet<QString> moneyColumns;
         for (const TableDef& def : allTables())
@@ -198,6 +198,7 @@ TEST_P(UpgradeTest, AVersion1DatabaseIsUpgradedAndKeepsEveryRow) {
     // Nothing was meant where the older programs wrote Null: an empty text now.
     EXPECT_EQ(db().scalar("select count(*) from log where bz=''").toInt(), 1);
     EXPECT_EQ(db().scalar("select count(*) from tsm where zzm='' and ztc=''").toInt(), 2);
+    EXPECT_EQ(db().scalar("select count(*) from sm where fzqfh='' and zzm='' and ztc=''").toInt(), 3);
 
     // The rows that were there before the upgrade are in the new indexes.
     EXPECT_EQ(titlesLike("sm", "sm", "%红楼梦%"), QStringList({"红楼梦", "红楼梦研究"}));
