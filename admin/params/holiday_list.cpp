@@ -1,5 +1,6 @@
 #include "holiday_list.h"
-#include "para_column.h"
+
+#include "cataloguing/routines/para_column.h"
 
 #include "common/db/database.h"
 #include "common/db/dates.h"
@@ -47,9 +48,9 @@ QStringList readHolidayList(db::Database& db) {
 
 void saveHolidayList(db::Database& db, const QStringList& asRead, const QStringList& items) {
     db::Transaction tx(db);
-    const ParaColumn rows = readParaColumnAsRead(db, QStringLiteral("jqsz"), asRead, readHolidayList);
+    const cat::ParaColumn rows = cat::readParaColumnAsRead(db, QStringLiteral("jqsz"), asRead, readHolidayList);
     const int count = int(rows.ids.size());
-    for (int k = 0; k < count; ++k) writeParaRow(db, rows, k, k < items.size() ? QVariant(items[k]) : QVariant());
+    for (int k = 0; k < count; ++k) cat::writeParaRow(db, rows, k, k < items.size() ? QVariant(items[k]) : QVariant());
     for (int k = count; k < items.size(); ++k)
         db.execute(QStringLiteral("insert into para (jqsz) values (?)"), {items[k]});
     // The row after the last item is started even when the table ends there.

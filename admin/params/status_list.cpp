@@ -1,6 +1,6 @@
 #include "status_list.h"
-#include "para_column.h"
 
+#include "cataloguing/routines/para_column.h"
 #include "cataloguing/routines/para_lists.h"
 
 #include "common/db/database.h"
@@ -14,9 +14,9 @@ QStringList readStatusList(db::Database& db) { return cat::ReadParaList(db, QStr
 
 void saveStatusList(db::Database& db, const QStringList& asRead, const QStringList& items) {
     db::Transaction tx(db);
-    const ParaColumn rows = readParaColumnAsRead(db, QStringLiteral("gczt"), asRead, readStatusList);
+    const cat::ParaColumn rows = cat::readParaColumnAsRead(db, QStringLiteral("gczt"), asRead, readStatusList);
     for (int k = 0; k < rows.ids.size(); ++k)
-        writeParaRow(db, rows, k, k < items.size() ? QVariant(items[k]) : QVariant());
+        cat::writeParaRow(db, rows, k, k < items.size() ? QVariant(items[k]) : QVariant());
     tx.commit();
     // The rows there are stay written.
     if (items.size() > rows.ids.size()) throw db::DbError(QString::fromUtf8(kTooManyStatuses).arg(rows.ids.size() + 1));

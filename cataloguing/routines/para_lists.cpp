@@ -1,4 +1,5 @@
 #include "cataloguing/routines/para_lists.h"
+#include "cataloguing/routines/para_column.h"
 
 #include "common/db/database.h"
 #include "common/db/dialect.h"
@@ -60,30 +61,16 @@ QStringList ReadParaList(db::Database& db, const QString& column) {
     return items;
 }
 
-void SaveParaList(db::Database& db, const QString& column, const QStringList& items) {
+void SaveParaList(db::Database& db, const QString& column, const QStringList& asRead, const QStringList& items) {
     const QString col = checkedParaColumn(column);
     db::Transaction tx(db);
-    const db::ResultTable ids = db.select(QStringLiteral("select id from para order by id"));
-    const QString update = QStringLiteral("update para set %1=? where id=?").arg(col);
+    const ParaColumn rows =
+        readParaColumnAsRead(db, col, asRead, [&col](db::Database& d) { return ReadParaList(d, col); });
+    // Item k into row k, every row after the last item Null (no row follows an appended one).
+    for (int k = 0; k < rows.ids.size(); ++k)
+        writeParaRow(db, rows, k, k < items.size() ? QVariant(items[k]) : QVariant());
     const QString insert = QStringLiteral("insert into para (%1) values (?)").arg(col);
-    qint64 lastId = -1;
-    bool appended = false;
-    for (int k = 0; k < items.size(); ++k) {
-        if (k < ids.rowCount()) {
-            lastId = ids.row(k).integer(0);
-            db.execute(update, {items[k], lastId});
-        } else {
-            db.execute(insert, {items[k]});
-            appended = true;
-        }
-    }
-    // Every row after the last item: Null (no row follows an appended one).
-    if (!appended) {
-        if (lastId < 0)
-            db.execute(QStringLiteral("update para set %1=null").arg(col));
-        else
-            db.execute(QStringLiteral("update para set %1=null where id>?").arg(col), {lastId});
-    }
+    for (qsizetype k = rows.ids.size(); k < items.size(); ++k) db.execute(insert, {items[k]});
     tx.commit();
 }
 

@@ -13,9 +13,13 @@
 //                                      any item: empty list and a notice
 //   FillUserCombo(db)                  "" then every operator name trimmed, in id order
 //   ReadParaList(db, column)           the list editor's items (trimmed)
-//   SaveParaList(db, column, items)    writes item k into row k, appends rows for a
+//   SaveParaList(db, column, asRead, items)
+//                                      writes item k into row k, appends rows for a
 //                                      longer list, sets the column Null after the
-//                                      last item; all or nothing (one transaction)
+//                                      last item; all or nothing (one transaction);
+//                                      refused (db::RowChangedError, nothing written)
+//                                      when the list is no longer `asRead` (what
+//                                      ReadParaList gave the editor)
 // Database failures throw db::DbError; an unknown column throws db::DbError too.
 
 #include "cataloguing/routines/catalogue_session.h"
@@ -53,6 +57,6 @@ ComboItems SetCombo(db::Database& db, const QString& column);
 QStringList FillUserCombo(db::Database& db);
 
 QStringList ReadParaList(db::Database& db, const QString& column);
-void SaveParaList(db::Database& db, const QString& column, const QStringList& items);
+void SaveParaList(db::Database& db, const QString& column, const QStringList& asRead, const QStringList& items);
 
 }  // namespace folium::cat

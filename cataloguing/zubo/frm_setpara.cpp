@@ -57,7 +57,8 @@ frm_SetPara::frm_SetPara(cat::CatalogueSession& session, db::Database& db, QWidg
     if (!m_column.isEmpty()) {
         setWindowTitle(QStringLiteral("定义[") + m_title + QStringLiteral("]"));
         try {
-            List1->addItems(cat::ReadParaList(m_db, m_column));
+            m_asRead = cat::ReadParaList(m_db, m_column);
+            List1->addItems(m_asRead);
         } catch (const std::exception& e) {
             ui::showPlainFailure(e);
         }
@@ -133,7 +134,9 @@ void frm_SetPara::Command6_Click() {
 
 void frm_SetPara::Command7_Click() {
     try {
-        cat::SaveParaList(m_db, m_column, items());
+        cat::SaveParaList(m_db, m_column, m_asRead, items());
+        m_asRead.clear();  // as the list reads back: trimmed
+        for (const QString& item : items()) m_asRead << item.trimmed();
         ui::dialogs().info(QStringLiteral("保存成功！"));
     } catch (const std::exception& e) {
         ui::showPlainFailure(e);

@@ -4,6 +4,7 @@
 // "存盘" writes it back; closing without saving discards the changes.
 
 #include <QDialog>
+#include <QStringList>
 
 class QListWidget;
 class QPushButton;
@@ -49,6 +50,7 @@ private:
     db::Database& m_db;
     QString m_column;
     QString m_title;
+    QStringList m_asRead;  // the list as read, then as saved: a save compares with it
 };
 
 }  // namespace folium::zubo

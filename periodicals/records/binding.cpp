@@ -2,6 +2,7 @@
 
 #include "common/db/database.h"
 #include "common/db/row.h"
+#include "common/db/row_as_read.h"
 
 namespace folium::periodicals {
 
@@ -21,14 +22,19 @@ QList<BindableIssue> readBindableIssues(db::Database& db, int qkid) {
     return out;
 }
 
-void storeBindingMarks(db::Database& db, const QList<BindableIssue>& issues, const QList<bool>& marks) {
+void storeBindingMarks(db::Database& db, QList<BindableIssue>& issues, const QList<bool>& marks) {
     db::Transaction tx(db);
     for (qsizetype i = 0; i < issues.size(); ++i) {
+        const int mark = marks.value(i) ? 1 : 0;
+        if (mark == issues[i].zdbj) continue;
         const IssueKey& k = issues[i].key;
-        db.execute(QStringLiteral("update ddgl set zdbj=? where qkbh=? and nf=? and qs=?"),
-                   {marks.value(i) ? 1 : 0, k.qkbh, k.nf, k.qs});
+        db::UpdateAsRead(QStringLiteral("ddgl"), {QStringLiteral("qkbh"), QStringLiteral("nf"), QStringLiteral("qs")},
+                         {k.qkbh, k.nf, k.qs})
+            .set(QStringLiteral("zdbj"), issues[i].zdbj, mark)
+            .run(db);
     }
     tx.commit();
+    for (qsizetype i = 0; i < issues.size(); ++i) issues[i].zdbj = marks.value(i) ? 1 : 0;
 }
 
 }  // namespace folium::periodicals

@@ -4,7 +4,8 @@
 // marks just stored taken back.
 //
 //   QList<BindableIssue> issues = readBindableIssues(db, qkid);
-//   storeBindingMarks(db, issues, {true, false, true});   // one transaction
+//   storeBindingMarks(db, issues, {true, false, true});   // one transaction; throws
+//                                                         // db::RowChangedError
 
 #include "checkin.h"
 
@@ -22,6 +23,7 @@ inline constexpr int kFewestToBind = 2;
 struct BindableIssue {
     IssueKey key;
     QString bz;
+    int zdbj = 0;  // the mark as read, then as this list last stored it
     // The list's text: "  第 3 期  " and the remark.
     QString itemText() const;
 };
@@ -31,7 +33,10 @@ struct BindableIssue {
 QList<BindableIssue> readBindableIssues(db::Database& db, int qkid);
 
 // Stores zdbj 1 for each issue whose mark is set and 0 for the others, all or
-// nothing. `marks` has one entry per issue.
-void storeBindingMarks(db::Database& db, const QList<BindableIssue>& issues, const QList<bool>& marks);
+// nothing; `marks` has one entry per issue. Only the issues whose mark changes are
+// written, each while it still holds the mark the list holds for it: an issue
+// another workstation bound or took back meanwhile refuses the whole save
+// (db::RowChangedError, nothing written). Stored, the marks become the list's.
+void storeBindingMarks(db::Database& db, QList<BindableIssue>& issues, const QList<bool>& marks);
 
 }  // namespace folium::periodicals

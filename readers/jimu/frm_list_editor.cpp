@@ -80,6 +80,7 @@ void frmParaList::Form_Load() {
         const QList<ListEntry> list =
             m_kind == ListKind::Types ? readers::ReadTypeList(m_db) : readers::ReadUnitList(m_db);
         for (const ListEntry& e : list) addEntry(e);
+        m_asRead = list;
     } catch (const std::exception& e) {
         ui::showFailure(e);
     }
@@ -166,9 +167,9 @@ void frmParaList::Refresh() {
 void frmParaList::Save() {
     try {
         if (m_kind == ListKind::Types)
-            readers::SaveTypeList(m_db, entries());
+            readers::SaveTypeList(m_db, m_asRead, entries());
         else
-            readers::SaveUnitList(m_db, entries());
+            readers::SaveUnitList(m_db, m_asRead, entries());
     } catch (const std::exception& e) {
         ui::showPlainFailure(e);
         return;

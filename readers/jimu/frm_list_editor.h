@@ -53,6 +53,7 @@ private:
 
     ListKind m_kind;
     db::Database& m_db;
+    QList<readers::ListEntry> m_asRead;  // the list as read: a save compares with it
 };
 
 }  // namespace folium::jimu

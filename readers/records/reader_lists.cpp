@@ -2,6 +2,7 @@
 
 #include "common/db/database.h"
 #include "common/db/db_error.h"
+#include "common/db/row_as_read.h"
 
 #include <QHash>
 
@@ -19,18 +20,6 @@ QString checkedColumn(const QString& column) {
     const QString c = column.trimmed().toLower();
     if (c == QLatin1String(kTypeColumn) || c == QLatin1String(kUnitColumn)) return c;
     throw db::DbError(QStringLiteral("不是读者参数列：") + column);
-}
-
-// Ids of para in the order an editor visits them.
-QList<int> visitOrder(db::Database& db, const QString& column) {
-    const QString sql = column == QLatin1String(kTypeColumn)
-        ? QStringLiteral("select id from para order by id")
-        : QStringLiteral("select id from para order by case when dzdw is null then 0 else 1 end, "
-                         "dzdw collate pinyin, id");
-    const db::ResultTable t = db.select(sql);
-    QList<int> ids;
-    for (const QVariantList& row : t.rows) ids << row.value(0).toInt();
-    return ids;
 }
 
 QList<ListEntry> readEntries(db::Database& db, const QString& column) {
@@ -97,41 +86,44 @@ QList<ListEntry> ReadListInUse(db::Database& db, const QString& column) {
     return entries;
 }
 
-void SaveTypeList(db::Database& db, const QList<ListEntry>& entries) {
-    const QString rules = kLendingRuleColumns.join(QLatin1Char(','));
-    const db::ResultTable t = db.select(QStringLiteral("select id,%1 from para order by id").arg(rules));
+void SaveTypeList(db::Database& db, const QList<ListEntry>& asRead, const QList<ListEntry>& entries) {
+    const QStringList columns = QStringList{QString::fromLatin1(kTypeColumn)} + kLendingRuleColumns;
+    db::Transaction tx(db);
+    // The rows first, the list after: a change landing between the two shows in the
+    // list, one landing later is caught when its row is written.
+    const db::ResultTable t = db.select(QStringLiteral("select id,%1 from para order by id").arg(columns.join(u',')));
     refuseLongList(entries.size(), t.rowCount());
+    if (ReadTypeList(db) != asRead) throw db::RowChangedError(QStringLiteral("para"));
     QHash<int, QVariantList> rulesOf;
-    for (const QVariantList& row : t.rows) rulesOf.insert(row.value(0).toInt(), row.mid(1));
-
-    QStringList assignments{QStringLiteral("dzlx=?")};
-    for (const QString& c : kLendingRuleColumns) assignments << c + QStringLiteral("=?");
-    const QString update = QStringLiteral("update para set %1 where id=?").arg(assignments.join(QLatin1Char(',')));
+    for (const QVariantList& row : t.rows) rulesOf.insert(row.value(0).toInt(), row.mid(2));
     QVariantList nullRules;
     for (qsizetype i = 0; i < kLendingRuleColumns.size(); ++i) nullRules << QVariant();
 
-    db::Transaction tx(db);
     for (int k = 0; k < t.rowCount(); ++k) {
-        QVariantList binds;
-        if (k < entries.size()) {
-            binds << entries[k].text;
-            binds << rulesOf.value(entries[k].sourceId, nullRules);
-        } else {
-            binds << QVariant() << nullRules;
-        }
-        binds << t.rows[k].value(0);
-        db.execute(update, binds);
+        QVariantList values;
+        if (k < entries.size())
+            values << entries[k].text << rulesOf.value(entries[k].sourceId, nullRules);
+        else
+            values << QVariant() << nullRules;
+        db::UpdateAsRead(QStringLiteral("para"), {QStringLiteral("id")}, {t.rows[k].value(0)})
+            .set(columns, t.rows[k].mid(1), values)
+            .run(db);
     }
     tx.commit();
 }
 
-void SaveUnitList(db::Database& db, const QList<ListEntry>& entries) {
-    const QList<int> ids = visitOrder(db, QString::fromLatin1(kUnitColumn));
-    refuseLongList(entries.size(), ids.size());
+void SaveUnitList(db::Database& db, const QList<ListEntry>& asRead, const QList<ListEntry>& entries) {
     db::Transaction tx(db);
-    for (int k = 0; k < ids.size(); ++k)
-        db.execute(QStringLiteral("update para set dzdw=? where id=?"),
-                   {k < entries.size() ? QVariant(entries[k].text) : QVariant(), ids[k]});
+    // The rows in the unit editor's order.
+    const db::ResultTable t = db.select(QStringLiteral("select id,dzdw from para order by case when dzdw is null "
+                                                       "then 0 else 1 end, dzdw collate pinyin, id"));
+    refuseLongList(entries.size(), t.rowCount());
+    if (ReadUnitList(db) != asRead) throw db::RowChangedError(QStringLiteral("para"));
+    for (int k = 0; k < t.rowCount(); ++k)
+        db::UpdateAsRead(QStringLiteral("para"), {QStringLiteral("id")}, {t.rows[k].value(0)})
+            .set(QString::fromLatin1(kUnitColumn), t.rows[k].value(1),
+                 k < entries.size() ? QVariant(entries[k].text) : QVariant())
+            .run(db);
     tx.commit();
 }
 

@@ -11,7 +11,9 @@
 //   ReadUnitList(db)           the unit editor's entries (rows by unit name in pinyin
 //                              order, empty rows first)
 //   ReadListInUse(db, column)  the distinct values the reader table holds, in pinyin order
-//   SaveTypeList / SaveUnitList  one transaction; a list longer than para stores nothing
+//   SaveTypeList / SaveUnitList  one transaction; a list longer than para stores nothing;
+//                              refused (db::RowChangedError, nothing written) when the
+//                              list is no longer the one the editor read
 
 #include "common/notice/notice.h"
 
@@ -58,9 +60,12 @@ QList<ListEntry> ReadListInUse(db::Database& db, const QString& column);
 inline constexpr char kNothingInUse[] = "读者数据库中无相关信息！";
 
 // Type k and the rules of the row it came from (Null rules for a new type) go
-// into the k-th row by id; the remaining rows lose name and rules.
-void SaveTypeList(db::Database& db, const QList<ListEntry>& entries);
-// Unit k goes into the k-th row in the unit editor's order; the remaining rows get Null.
-void SaveUnitList(db::Database& db, const QList<ListEntry>& entries);
+// into the k-th row by id; the remaining rows lose name and rules. `asRead` is
+// what ReadTypeList gave the editor; when the list no longer reads so, or a row
+// changes while it is written, nothing is written and db::RowChangedError is thrown.
+void SaveTypeList(db::Database& db, const QList<ListEntry>& asRead, const QList<ListEntry>& entries);
+// Unit k goes into the k-th row in the unit editor's order; the remaining rows get
+// Null. Compared with `asRead` (ReadUnitList) as the type list is.
+void SaveUnitList(db::Database& db, const QList<ListEntry>& asRead, const QList<ListEntry>& entries);
 
 }  // namespace folium::readers

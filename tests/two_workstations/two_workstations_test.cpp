@@ -17,9 +17,12 @@
 #include "circulation/queries/card_queries.h"
 #include "cataloguing/editor/copies.h"
 #include "cataloguing/labels/label_settings.h"
+#include "cataloguing/routines/para_lists.h"
+#include "periodicals/records/binding.h"
 #include "periodicals/records/catalogue.h"
 #include "periodicals/records/periodical_routines.h"
 #include "periodicals/records/subscribers.h"
+#include "readers/records/reader_lists.h"
 #include "readers/records/reader_store.h"
 
 #include "common/db/procedures.h"
@@ -189,6 +192,38 @@ const QList<SaveCase>& saveCases() {
              return [&db, read, edit] { upkeep::saveField(db, read, edit); };
          },
          [](db::Database& db) { return cell(db, "select fms from mrc where fno='999'"); }},
+        {"MARC定义: subfield",
+         [](db::Database& db) {
+             db.execute("delete from mrcsub where fno='999'");
+             upkeep::saveSubfield(db, "999", std::nullopt, {"a", "本地", 0, 0, 1, {}});
+         },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             const upkeep::DefinitionRow read = upkeep::marcSubfields(db, "999").at(0);
+             const upkeep::DefinitionEdit edit{"a", typed(ws), 0, 0, 1, {}};
+             return [&db, read, edit] { upkeep::saveSubfield(db, "999", read, edit); };
+         },
+         [](db::Database& db) { return cell(db, "select sms from mrcsub where fno='999'"); }},
+        {"编目参数列表: holding places",
+         [](db::Database& db) { db.execute("update para set gcdz=null"); },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             const QStringList read = cat::ReadParaList(db, "gcdz");
+             return [&db, read, ws] { cat::SaveParaList(db, "gcdz", read, {typed(ws)}); };
+         },
+         [](db::Database& db) { return cat::ReadParaList(db, "gcdz").value(0); }},
+        {"读者类型: type list",
+         [](db::Database& db) { db.execute("update para set dzlx=null"); },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             const QList<readers::ListEntry> read = readers::ReadTypeList(db);
+             return [&db, read, ws] { readers::SaveTypeList(db, read, {{typed(ws), -1}}); };
+         },
+         [](db::Database& db) { return readers::ReadTypeList(db).value(0).text; }},
+        {"读者单位: unit list",
+         [](db::Database& db) { db.execute("update para set dzdw=null"); },
+         [](db::Database& db, int ws) -> std::function<void()> {
+             const QList<readers::ListEntry> read = readers::ReadUnitList(db);
+             return [&db, read, ws] { readers::SaveUnitList(db, read, {{typed(ws), -1}}); };
+         },
+         [](db::Database& db) { return readers::ReadUnitList(db).value(0).text; }},
         {"出版社: publisher",
          [](db::Database& db) { isbn::AddPublisher(db, isbn::Publisher{"7-04-", "高教", "北京", "", "", "", ""}); },
          [](db::Database& db, int ws) -> std::function<void()> {
@@ -304,6 +339,49 @@ TEST_P(TwoWorkstationsTest, TheSecondSaveOfARowReadBeforeTheFirstIsRefused) {
         EXPECT_NO_THROW(c.readThenSave(db(), 2)());
         EXPECT_EQ(c.stored(db()), typed(2));
     }
+}
+
+// Binding marks: each desk writes only the issues whose mark it changes, each while
+// it still holds the mark the desk's list holds, so neither a binding nor the taking
+// back of one undoes another desk's marks.
+TEST_P(TwoWorkstationsTest, BindingMarksOfAnotherDeskStay) {
+    auto other = testDatabase().openAnother();
+    db().execute("insert into qkml (bkmc,fxlb) values ('装订刊','月　刊')");
+    const int qkid = db().scalar("select max(id) from qkml").toInt();
+    for (int qs = 1; qs <= 4; ++qs)
+        db().execute("insert into ddgl (qkbh,nf,qs,ydsl,sdsl,zdbj) values (?,2026,?,10,10,0)", {qkid, qs});
+    auto bound = [&] {
+        QList<int> issues;
+        for (const QVariantList& r : db().select("select qs from ddgl where zdbj=1 order by qs").rows)
+            issues << r.value(0).toInt();
+        return issues;
+    };
+    QList<periodicals::BindableIssue> deskA = periodicals::readBindableIssues(*other, qkid);
+    QList<periodicals::BindableIssue> deskB = periodicals::readBindableIssues(db(), qkid);
+    ASSERT_EQ(deskA.size(), 4);
+
+    // Disjoint issues: both bindings stay, and A taking its own back leaves B's.
+    periodicals::storeBindingMarks(*other, deskA, {true, true, false, false});
+    periodicals::storeBindingMarks(db(), deskB, {false, false, true, true});
+    EXPECT_EQ(bound(), (QList<int>{1, 2, 3, 4}));
+    periodicals::storeBindingMarks(*other, deskA, {false, false, false, false});
+    EXPECT_EQ(bound(), (QList<int>{3, 4}));
+
+    // An issue the other desk bound meanwhile: refused, nothing of the save written.
+    deskA = periodicals::readBindableIssues(*other, qkid);
+    QList<periodicals::BindableIssue> deskBAgain = periodicals::readBindableIssues(db(), qkid);
+    ASSERT_EQ(deskA.size(), 2);
+    periodicals::storeBindingMarks(*other, deskA, {true, true});
+    try {
+        periodicals::storeBindingMarks(db(), deskBAgain, {false, true});
+        ADD_FAILURE() << "the second binding went through";
+    } catch (const db::RowChangedError& e) {
+        EXPECT_EQ(e.message(), db::rowChangedMessage());
+    }
+    EXPECT_EQ(bound(), (QList<int>{1, 2, 3, 4}));
+    // Desk B's taking back of its own marks leaves A's.
+    periodicals::storeBindingMarks(db(), deskB, {false, false, false, false});
+    EXPECT_EQ(bound(), (QList<int>{1, 2}));
 }
 
 FOLIUM_DB_TEST_BACKENDS(TwoWorkstationsTest);

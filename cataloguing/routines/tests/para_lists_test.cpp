@@ -51,21 +51,21 @@ TEST_P(ParaListTest, NoRowsAtAllIsAnInitialisationError) {
 TEST_P(ParaListTest, SavingWritesRowByRowAndNullsTheRest) {
     fill({QString("A"), std::nullopt, QString("B")});
     db().execute("update para set kb='16开' where id=(select min(id) from para)");
-    SaveParaList(db(), "gcdz", {"A", "B"});
+    SaveParaList(db(), "gcdz", {"A", "B"}, {"A", "B"});
     EXPECT_EQ(column(), QStringList({"A", "B", "<null>"}));
     EXPECT_EQ(column("kb")[0], "16开");  // other lists untouched
 
-    SaveParaList(db(), "gcdz", {"X", "  Y", "Z", "W"});  // longer: a row is appended
+    SaveParaList(db(), "gcdz", {"A", "B"}, {"X", "  Y", "Z", "W"});  // longer: a row is appended
     EXPECT_EQ(column(), QStringList({"X", "  Y", "Z", "W"}));
     EXPECT_EQ(column("kb")[3], "<null>");
 
-    SaveParaList(db(), "gcdz", {});
+    SaveParaList(db(), "gcdz", {"X", "Y", "Z", "W"}, {});
     EXPECT_EQ(column(), QStringList({"<null>", "<null>", "<null>", "<null>"}));
 }
 
 TEST_P(ParaListTest, OnlyListColumnsAreAccepted) {
     EXPECT_THROW(SetCombo(db(), "gcdz from para; drop table para --"), DbError);
-    EXPECT_THROW(SaveParaList(db(), "hmcd", {"1"}), DbError);
+    EXPECT_THROW(SaveParaList(db(), "hmcd", {}, {"1"}), DbError);
     EXPECT_THROW(ReadParaList(db(), "id"), DbError);
 }
 

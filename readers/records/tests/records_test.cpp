@@ -121,9 +121,10 @@ TEST_P(ReadersDb, TypeMovedOrDeletedKeepsItsLendingRules) {
     db().execute("update para set dzlx='学生', zdjs=5, jrrq=30, xjcs=1, ws=0 where id=2");
     QList<ListEntry> types = ReadTypeList(db());
     ASSERT_EQ(types.size(), 2);
+    const QList<ListEntry> read = types;
     types.swapItemsAt(0, 1);  // 学生 moved up
     types << ListEntry{QStringLiteral("研究生"), -1};
-    SaveTypeList(db(), types);
+    SaveTypeList(db(), read, types);
     auto rules = [&](const char* type) {
         return db().select("select zdjs, jrrq, xjcs, ws from para where dzlx=?", {QString::fromUtf8(type)});
     };
@@ -133,8 +134,9 @@ TEST_P(ReadersDb, TypeMovedOrDeletedKeepsItsLendingRules) {
     EXPECT_EQ(db().scalar("select dzlx from para where id=1").toString(), QStringLiteral("学生"));
 
     types = ReadTypeList(db());
+    const QList<ListEntry> readAgain = types;
     types.removeAt(0);  // 学生 deleted: 教师 moves into row 1 with its rules
-    SaveTypeList(db(), types);
+    SaveTypeList(db(), readAgain, types);
     EXPECT_EQ(db().scalar("select zdjs from para where id=1").toInt(), 10);
     EXPECT_EQ(count("select count(*) from para where zdjs=5"), 0);
     EXPECT_TRUE(db().scalar("select dzlx from para where id=3").isNull());
@@ -144,8 +146,8 @@ TEST_P(ReadersDb, ListLongerThanParaStoresNothing) {
     paraRows(2);
     db().execute("update para set dzdw='甲' where id=1");
     const QList<ListEntry> three{{QStringLiteral("乙"), -1}, {QStringLiteral("丙"), -1}, {QStringLiteral("丁"), -1}};
-    EXPECT_THROW(SaveUnitList(db(), three), db::DbError);
-    EXPECT_THROW(SaveTypeList(db(), three), db::DbError);
+    EXPECT_THROW(SaveUnitList(db(), ReadUnitList(db()), three), db::DbError);
+    EXPECT_THROW(SaveTypeList(db(), ReadTypeList(db()), three), db::DbError);
     EXPECT_EQ(db().scalar("select dzdw from para where id=1").toString(), QStringLiteral("甲"));
 }
 
@@ -156,7 +158,7 @@ TEST_P(ReadersDb, UnitsAreWrittenInTheEditorsOrderEmptyRowsFirst) {
     const QList<ListEntry> units = ReadUnitList(db());
     ASSERT_EQ(units.size(), 2);
     EXPECT_EQ(units[0].text, QStringLiteral("a"));
-    SaveUnitList(db(), units);
+    SaveUnitList(db(), units, units);
     EXPECT_EQ(db().scalar("select dzdw from para where id=3").toString(), QStringLiteral("a"));
     EXPECT_EQ(db().scalar("select dzdw from para where id=2").toString(), QStringLiteral("b"));
     EXPECT_TRUE(db().scalar("select dzdw from para where id=1").isNull());
@@ -181,7 +183,7 @@ TEST_P(ReadersDb, UnitsAndValuesInUseComeInPinyinOrder) {
     QStringList units;
     for (const ListEntry& e : ReadUnitList(db())) units << e.text;
     EXPECT_EQ(units, (QStringList{QStringLiteral("安徽"), QStringLiteral("北京"), QStringLiteral("张庄")}));
-    SaveUnitList(db(), ReadUnitList(db()));
+    SaveUnitList(db(), ReadUnitList(db()), ReadUnitList(db()));
     EXPECT_TRUE(db().scalar("select dzdw from para where id=1").isNull());
     EXPECT_EQ(db().scalar("select dzdw from para where id=3").toString(), QStringLiteral("安徽"));
     EXPECT_EQ(ReadUnitList(db()).value(2).text, QStringLiteral("张庄"));

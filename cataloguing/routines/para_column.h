@@ -1,21 +1,23 @@
 #pragma once
-// One list column of para (the holding statuses, the holidays): item k in the
-// k-th row (id order). A form saves the list it read only while the column still
+// One list column of para (the holding statuses, the holidays, the lists the
+// cataloguing program edits): item k in the k-th row (id order). A form saves the list it read only while the column still
 // gives that list, and writes each row only while it holds what was there, so a
 // list another workstation saved meanwhile is never overwritten.
 //
 //   ParaColumn rows = readParaColumnAsRead(db, "gczt", listAsRead, readStatusList);  // throws RowChangedError
-//   writeParaRow(db, "gczt", rows, k, value);                                          // row k, compared first
+//   writeParaRow(db, rows, k, value);                                                   // row k, compared first
 
 #include <QList>
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 namespace folium::db {
 class Database;
 }
 
-namespace folium::admin {
+namespace folium::cat {
 
 struct ParaColumn {
     QString column;
@@ -26,9 +28,9 @@ struct ParaColumn {
 // Inside the caller's transaction: the rows of para and the column in each, after
 // checking that `readList` still gives `asRead`; throws db::RowChangedError when not.
 ParaColumn readParaColumnAsRead(db::Database& db, const QString& column, const QStringList& asRead,
-                                QStringList (*readList)(db::Database&));
+                                const std::function<QStringList(db::Database&)>& readList);
 
 // Writes `value` into row k when it still holds rows.stored[k]; throws db::RowChangedError when not.
 void writeParaRow(db::Database& db, const ParaColumn& rows, int k, const QVariant& value);
 
-}  // namespace folium::admin
+}  // namespace folium::cat

@@ -1,14 +1,14 @@
-#include "para_column.h"
+#include "cataloguing/routines/para_column.h"
 
 #include "common/db/database.h"
 #include "common/db/result_table.h"
 #include "common/db/row.h"
 #include "common/db/row_as_read.h"
 
-namespace folium::admin {
+namespace folium::cat {
 
 ParaColumn readParaColumnAsRead(db::Database& db, const QString& column, const QStringList& asRead,
-                                QStringList (*readList)(db::Database&)) {
+                                const std::function<QStringList(db::Database&)>& readList) {
     // The rows first, the list after: a change landing between the two shows in the
     // list, one landing later is caught when its row is written.
     const db::ResultTable t =
@@ -28,4 +28,4 @@ void writeParaRow(db::Database& db, const ParaColumn& rows, int k, const QVarian
         .run(db);
 }
 
-}  // namespace folium::admin
+}  // namespace folium::cat
