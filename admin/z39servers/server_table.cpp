@@ -10,9 +10,6 @@ namespace folium::admin {
 
 namespace {
 
-// Taken by every change of the list's order and of the operators' positions in it.
-const QString kListLock = QStringLiteral("marc_server");
-
 QVariantList values(const ServerBoxes& boxes) {
     QString password = boxes[5];
     return {boxes[0], boxes[1], boxes[2], boxes[3], boxes[4], auth::User_jm(password)};
@@ -53,7 +50,7 @@ void changeServer(db::Database& db, const ServerRow& asRead, const ServerBoxes& 
 
 RemoveServerResult removeServer(db::Database& db, qint64 id) {
     db::Transaction tx(db);
-    db::lockNamed(db, kListLock);
+    db::lockNamed(db, catsave::serverListLock());
     const db::ResultTable list = db.select(QStringLiteral("select id,mc from marc_server order by id"));
     int position = -1;
     for (int i = 0; i < list.rowCount(); ++i)

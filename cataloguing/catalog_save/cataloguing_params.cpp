@@ -1,6 +1,8 @@
 #include "cataloguing/catalog_save/cataloguing_params.h"
 
 #include "common/db/database.h"
+#include "common/db/named_lock.h"
+#include "common/db/row_as_read.h"
 
 #include <limits>
 #include <stdexcept>
@@ -36,6 +38,8 @@ std::optional<ParamProblem> CheckBarcodeRange(const QString& start, const QStrin
 }
 
 int EncodeMserver(bool remote, int listIndex) { return listIndex + (remote ? 100 : 0); }
+
+QString serverListLock() { return QStringLiteral("marc_server"); }
 
 std::optional<ServerChoice> DecodeMserver(const QVariant& mserver) {
     if (mserver.isNull()) return std::nullopt;
@@ -90,18 +94,28 @@ StoreResult StoreCataloguingParams(db::Database& db, cat::CatalogueSession& sess
     }
     const int userId = session.userId;
     try {
-        if (form.autoBarcode) {
+        // One transaction: a refusal or a failure stores nothing of the dialog.
+        db::Transaction tx(db);
+        if (form.autoBarcode)
             db.execute(QStringLiteral("update [user] set tmh1=?,tmh2=?,tmh3=? where id=?"), {start, end, current, userId});
+        db.execute(QStringLiteral("update [user] set zdtm=? where id=?"), {form.autoBarcode ? 1 : 0, userId});
+        // The position names a server of the list as the dialog read it: stored only
+        // while no removal moved it meanwhile (removals hold the list's lock).
+        db::lockNamed(db, serverListLock());
+        db::UpdateAsRead(QStringLiteral("[user]"), {QStringLiteral("id")}, {userId})
+            .set(QStringLiteral("mserver"), form.mserverAsRead, EncodeMserver(form.remote, form.serverIndex))
+            .run(db);
+        const qint16 maxRnt = typedCount(form.maxRnt);
+        db.execute(QStringLiteral("update [user] set maxrnt=? where id=?"), {int(maxRnt), userId});
+        const qint16 zRnt = typedCount(form.zRnt);
+        db.execute(QStringLiteral("update [user] set zrnt=? where id=?"), {int(zRnt), userId});
+        tx.commit();
+        if (form.autoBarcode) {
             session.barcodeCur = current;
             session.barcodeEnd = end;
         }
-        db.execute(QStringLiteral("update [user] set zdtm=? where id=?"), {form.autoBarcode ? 1 : 0, userId});
-        db.execute(QStringLiteral("update [user] set mserver=? where id=?"),
-                   {EncodeMserver(form.remote, form.serverIndex), userId});
-        session.maxRnt = typedCount(form.maxRnt);
-        db.execute(QStringLiteral("update [user] set maxrnt=? where id=?"), {int(session.maxRnt), userId});
-        session.zRnt = typedCount(form.zRnt);
-        db.execute(QStringLiteral("update [user] set zrnt=? where id=?"), {int(session.zRnt), userId});
+        session.maxRnt = maxRnt;
+        session.zRnt = zRnt;
         if (!form.remote) session.z39.host.clear();
     } catch (const db::DbError& e) {
         result.failure = plain(e.message());

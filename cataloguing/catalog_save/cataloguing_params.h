@@ -41,6 +41,8 @@ std::optional<ParamProblem> CheckBarcodeRange(const QString& start, const QStrin
                                               int barcodeLen);
 
 int EncodeMserver(bool remote, int listIndex);
+// Held by every change of the server list's order and of the operators' positions in it.
+QString serverListLock();
 struct ServerChoice {
     bool remote = false;
     int position = -1;
@@ -67,12 +69,16 @@ struct ParamsForm {
     bool remote = false;
     int serverIndex = -1;         // list index of the chosen server, -1 for none
     QString maxRnt, zRnt;         // as typed
+    QVariant mserverAsRead;       // the stored choice the dialog showed (StoredParams::mserver)
 };
 
 // Checks and stores the settings and sets the session's values. A refusal
 // (range, or remote check without a server) stores nothing and names the box.
 // A database error or a count beyond the 16-bit range is returned as a plain
-// notice; what was stored before it stays stored.
+// notice; what was stored before it stays stored. When the stored server choice is
+// no longer the one the dialog read (a server was removed meanwhile and the
+// positions moved), nothing is stored and the failure is the shared row-changed
+// message.
 struct StoreResult {
     std::optional<ParamProblem> problem;
     std::optional<Notice> failure;

@@ -63,6 +63,7 @@ private:
 
     cat::CatalogueSession& m_session;
     db::Database& m_db;
+    QVariant m_mserverAsRead;  // the server choice as stored when the dialog opened
 };
 
 }  // namespace folium::zubo

@@ -4,6 +4,7 @@
 #include "cataloguing/catalog_save/cataloguing_params.h"
 #include "cataloguing/editor/z39_client.h"
 
+#include "common/db/row_as_read.h"
 #include "common/db/testing/test_database.h"
 #include "zoom/tests/server_process.h"
 
@@ -35,12 +36,17 @@ protected:
     QVariant user(const char* column) {
         return db().scalar(QStringLiteral("select %1 from [user] where id=4").arg(column));
     }
+    // Stores the dialog as it stands over the choice as now stored (the dialog just opened).
+    StoreResult store() {
+        form.mserverAsRead = LoadCataloguingParams(db(), 4).mserver;
+        return StoreCataloguingParams(db(), session, form);
+    }
     cat::CatalogueSession session;
     ParamsForm form;
 };
 
 TEST_P(ParamsTest, TheRangeIsCheckedAndStored) {
-    StoreResult r = StoreCataloguingParams(db(), session, form);
+    StoreResult r = store();
     ASSERT_TRUE(r.stored());
     EXPECT_EQ(user("tmh1").toString(), "0000001");
     EXPECT_EQ(user("tmh3").toString(), "0000000");
@@ -50,7 +56,7 @@ TEST_P(ParamsTest, TheRangeIsCheckedAndStored) {
 
     form.start = "0000002";
     form.current = "0000000";
-    r = StoreCataloguingParams(db(), session, form);
+    r = store();
     ASSERT_TRUE(r.problem);
     EXPECT_EQ(r.problem->message, QStringLiteral("当前条码号设置错误，请重新设置！"));
     EXPECT_EQ(r.problem->box, ParamBox::Current);
@@ -60,14 +66,14 @@ TEST_P(ParamsTest, TheRangeIsCheckedAndStored) {
     form.autoBarcode = false;
     form.maxRnt = "";
     form.zRnt = "2000";
-    ASSERT_TRUE(StoreCataloguingParams(db(), session, form).stored());
+    ASSERT_TRUE(store().stored());
     EXPECT_EQ(user("tmh1").toString(), "0000001");
     EXPECT_EQ(user("zdtm").toInt(), 0);
     EXPECT_EQ(user("maxrnt").toInt(), 5);
     EXPECT_EQ(user("zrnt").toInt(), 2000);
 
     form.zRnt = "40000";
-    r = StoreCataloguingParams(db(), session, form);
+    r = store();
     ASSERT_TRUE(r.failure);
     EXPECT_EQ(r.failure->icon, NoticeIcon::None);
 }
@@ -88,7 +94,7 @@ TEST_P(ParamsTest, TheServerChoice) {
     session.z39 = *ServerAt(db(), 1);
     form.remote = false;
     form.serverIndex = 1;
-    ASSERT_TRUE(StoreCataloguingParams(db(), session, form).stored());
+    ASSERT_TRUE(store().stored());
     EXPECT_EQ(user("mserver").toInt(), 1);
     EXPECT_TRUE(session.z39.host.isEmpty());
 
@@ -96,11 +102,37 @@ TEST_P(ParamsTest, TheServerChoice) {
     form.remote = true;
     form.serverIndex = -1;
     form.current = "0000005";
-    const StoreResult r = StoreCataloguingParams(db(), session, form);
+    const StoreResult r = store();
     ASSERT_TRUE(r.problem);
     EXPECT_EQ(r.problem->box, ParamBox::Server);
     EXPECT_EQ(user("mserver").toInt(), 1);
     EXPECT_EQ(user("tmh3").toString(), "0000000");
+}
+
+// The dialog shows the third server; meanwhile another workstation removes the
+// first, which moves the operator's stored position: the dialog's save would name
+// another server, so nothing of it is stored.
+TEST_P(ParamsTest, AServerRemovedMeanwhileRefusesTheDialogsSave) {
+    db().execute("update [user] set mserver=102 where id=4");
+    form.mserverAsRead = LoadCataloguingParams(db(), 4).mserver;
+    form.remote = true;
+    form.serverIndex = 2;
+    form.zRnt = "20";
+    // What the server list's removal writes (under the list's lock).
+    db().execute("delete from marc_server where mc like '%a%'");
+    db().execute("update [user] set mserver=101 where id=4");
+
+    const StoreResult r = StoreCataloguingParams(db(), session, form);
+    ASSERT_TRUE(r.failure);
+    EXPECT_EQ(r.failure->text, db::rowChangedMessage());
+    EXPECT_EQ(user("mserver").toInt(), 101);
+    EXPECT_TRUE(user("tmh1").isNull());
+    EXPECT_NE(user("zrnt").toInt(), 20);
+    EXPECT_NE(session.zRnt, 20);
+
+    // Read again, the same save goes through.
+    ASSERT_TRUE(store().stored());
+    EXPECT_EQ(user("mserver").toInt(), 102);
 }
 
 TEST_P(ParamsTest, LoadingWithoutTheOperatorsRowFails) {
