@@ -4,6 +4,7 @@
 
 #include "common/db/database.h"
 #include "common/db/dates.h"
+#include "common/db/row_as_read.h"
 #include "cataloguing/editor/value_parsers.h"
 #include "cataloguing/routines/control_number.h"
 #include "common/money/money.h"
@@ -55,6 +56,29 @@ int controlRow(const marc::MarcFieldTable& table) {
     for (int i = 0; i < table.rowCount(); ++i)
         if (table.row(i).tag == QLatin1String("001")) return i;
     return -1;
+}
+
+// Rewrites the row of `kzh` with the written columns of `v`, comparing every
+// column the window read with what the row holds now (a column read but not
+// written, such as bc for the MARC editor, is compared only).
+void rewriteAsRead(db::Database& db, const QString& kzh, const QStringList& written, const QVariantMap& v,
+                   const QVariantMap& asRead) {
+    if (asRead.isEmpty())
+        throw db::DbError(QStringLiteral("CreateCatalogRecord: no row as read for control number %1").arg(kzh),
+                          QStringLiteral("sm"));
+    db::UpdateAsRead update(QStringLiteral("sm"), {QStringLiteral("kzh")}, {kzh});
+    for (const QString& c : catalogueColumns()) {
+        const auto read = asRead.constFind(c);
+        const bool wasRead = read != asRead.cend();
+        if (c == QLatin1String("kzh") || !written.contains(c)) {
+            if (wasRead) update.check(c, *read);
+        } else if (wasRead) {
+            update.set(c, *read, v.value(c));
+        } else {
+            update.write(c, v.value(c));
+        }
+    }
+    update.run(db);
 }
 
 }  // namespace
@@ -151,33 +175,30 @@ CatalogRecordResult CreateCatalogRecord(db::Database& db, cat::CatalogueSession&
 
         QStringList columns = catalogueColumns();
         if (!request.columns.contains(QStringLiteral("bc"))) columns.removeAll(QStringLiteral("bc"));
-        QVariantList binds;
-        const bool exists =
-            !isNew && db.scalar(QStringLiteral("select count(*) from sm where kzh=?"), {kzh}).toInt() > 0;
-        if (exists) {
-            columns.removeAll(QStringLiteral("kzh"));
-            QStringList sets;
-            for (const QString& c : columns) {
-                sets << c + QStringLiteral("=?");
-                binds << v.value(c);
-            }
-            binds << kzh;
-            db.execute(QStringLiteral("update sm set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where kzh=?"),
-                       binds);
+        if (!isNew) {
+            rewriteAsRead(db, kzh, columns, v, request.asRead);
         } else {
+            QVariantList binds;
             for (const QString& c : columns) binds << v.value(c);
             db.execute(QStringLiteral("insert into sm (") + columns.join(QLatin1Char(',')) + QStringLiteral(") values (") +
                            QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
                        binds);
         }
+        // The row as written, read before the transaction ends: the window's
+        // hit row and what its next save compares with.
+        result.saved = db::Recordset::open(db, QStringLiteral("select * from sm where kzh=?"), {kzh},
+                                           QStringLiteral("sm"), {QStringLiteral("kzh")});
         tx.commit();
 
-        const db::ResultTable saved = db.select(QStringLiteral("select * from sm where kzh=?"), {kzh});
         result.kzh = kzh;
-        if (saved.rowCount() > 0) result.row = saved.rows.first();
+        if (result.saved.recordCount() > 0) {
+            result.saved.moveFirst();
+            for (int c = 0; c < result.saved.columnCount(); ++c) result.row << result.saved.value(c);
+        }
         result.written = true;
         return result;
     } catch (const std::exception& e) {
+        result.rowChanged = dynamic_cast<const db::RowChangedError*>(&e) != nullptr;
         QString reason;
         if (const auto* d = dynamic_cast<const db::DbError*>(&e))
             reason = d->message();
@@ -185,7 +206,8 @@ CatalogRecordResult CreateCatalogRecord(db::Database& db, cat::CatalogueSession&
             reason = m->message();
         else
             reason = QString::fromUtf8(e.what());
-        result.notices.append(info(QString::fromUtf8(kCreateError) + reason));
+        // Another workstation's change is told in the shared words alone.
+        result.notices.append(info(result.rowChanged ? db::rowChangedMessage() : QString::fromUtf8(kCreateError) + reason));
         // Nothing was written: the record keeps what it held.
         if (row001 >= 0) table.row(row001).data = old001;
         leader = oldLeader;

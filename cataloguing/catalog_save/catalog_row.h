@@ -10,9 +10,12 @@
 // then draws its control number (GetControlNo) and is inserted in one
 // transaction, so two workstations saving at once are served one after the
 // other and never share a number; the sequence number is drawn under the
-// same lock. A record with a number rewrites its row
-// (or inserts it when the row has gone). The number goes into the record's
-// 001 before the record text is made, so the stored text carries it.
+// same lock. A record with a number rewrites its row only while the row still
+// holds what the window read (request.asRead, compared through
+// db::UpdateAsRead): a row another workstation changed or removed meanwhile is
+// left as it is, and the save is refused with db::rowChangedMessage() alone.
+// The number goes into the record's 001 before the record text is made, so the
+// stored text carries it.
 //
 // The columns taken from the record follow it: a field that is no longer in
 // the record leaves its columns empty (a removed 225 empties csm and cszz);
@@ -20,6 +23,7 @@
 // an 801$c that is no date stores today. bc is not written here.
 
 #include "cataloguing/routines/catalogue_session.h"
+#include "common/db/recordset.h"
 #include "common/notice/notice.h"
 #include "cataloguing/marc/field_table.h"
 
@@ -55,12 +59,17 @@ struct CatalogRecordRequest {
     // they replace what the record gives; "bc" is written only from here.
     // The control number and the sequence number are never taken from here.
     QVariantMap columns;
+    // A record with a number: its sm row as the window read it (the hit row,
+    // column name in lower case to value). Required for such a record.
+    QVariantMap asRead;
 };
 
 struct CatalogRecordResult {
     bool written = false;
     QString kzh;                // the row's control number
     QVariantList row;           // the 26 columns as written, in column order
+    db::Recordset saved;        // the same row, read inside the save: what the window read now
+    bool rowChanged = false;    // refused: another workstation changed or removed the row
     QList<Notice> notices; // in the order they arose
 };
 

@@ -74,6 +74,18 @@ std::optional<CellProblem> CheckCopies(db::Database& db, const QList<CopyCells>&
 SaveOutcome SaveCatalogue(db::Database& db, cat::CatalogueSession& session, marc::MarcFieldTable& table,
                           marc::Leader& leader, const SaveRequest& request, db::Recordset& copies) {
     SaveOutcome out;
+    // What a save that writes nothing gives back unchanged.
+    const marc::MarcFieldTable tableBefore = table;
+    const marc::Leader leaderBefore = leader;
+    const qint32 curKzhBefore = session.curKzh;
+    auto nothingWritten = [&](SaveOutcome::Stage stage) {
+        out.stage = stage;
+        table = tableBefore;
+        leader = leaderBefore;
+        session.curKzh = curKzhBefore;
+        out.record.saved = {};
+        return out;
+    };
     try {
         const SaveTarget target =
             request.target ? *request.target
@@ -89,45 +101,45 @@ SaveOutcome SaveCatalogue(db::Database& db, cat::CatalogueSession& session, marc
         r.hitZch = request.target ? request.hitZch : request.hit ? request.hit->zch : QVariant();
         r.columns = request.columns;
         r.copyCount = copies.isOpen() ? copies.recordCount() : 0;
+        r.asRead = request.asRead;
+
+        // The record and its copies are written together or not at all.
+        db::Transaction tx(db);
         out.record = CreateCatalogRecord(db, session, table, leader, r);
         out.notices += out.record.notices;
-        if (!out.record.written) {
-            out.stage = SaveOutcome::RecordFailed;
-            return out;
-        }
-        out.stage = SaveOutcome::RecordWritten;
+        if (!out.record.written) return nothingWritten(SaveOutcome::RecordFailed);
 
-        if (!copies.isOpen() || copies.recordCount() == 0) {
-            if (copies.isOpen()) copies.updateBatch();  // deletions of every copy
-            out.stage = SaveOutcome::Saved;
-            return out;
+        if (copies.isOpen() && copies.recordCount() > 0) {
+            out.problem = CheckCopies(db, CopyCellsOf(copies), session.barcodeLen, request.newBarcodes);
+            if (out.problem) {
+                out.notices.append(out.problem->notice);
+                return nothingWritten(SaveOutcome::CopiesRefused);
+            }
+            // Every copy this editor added belongs to the record just saved, whichever
+            // row is current and whatever number it was added under: none is ever
+            // stored under "0" or no number.
+            const int kzhColumn = copies.columnIndex(QStringLiteral("kzh"));
+            for (int row = 0; row < copies.recordCount(); ++row) {
+                if (copies.rowState(row) != db::RowState::New ||
+                    cellText(copies.valueAt(row, kzhColumn)) == out.record.kzh)
+                    continue;
+                copies.setPosition(row);
+                copies.setValue(kzhColumn, out.record.kzh);
+            }
+            copies.moveFirst();
+            if (session.autoBarcode)
+                db.execute(QStringLiteral("update [user] set tmh3=? where id=?"),
+                           {session.barcodeCur, int(session.userId)});
         }
-        out.problem = CheckCopies(db, CopyCellsOf(copies), session.barcodeLen, request.newBarcodes);
-        if (out.problem) {
-            out.notices.append(out.problem->notice);
-            out.stage = SaveOutcome::CopiesRefused;
-            return out;
-        }
-        // Every copy this editor added belongs to the record just saved, whichever
-        // row is current and whatever number it was added under: none is ever
-        // stored under "0" or no number.
-        const int kzhColumn = copies.columnIndex(QStringLiteral("kzh"));
-        for (int r = 0; r < copies.recordCount(); ++r) {
-            if (copies.rowState(r) != db::RowState::New || cellText(copies.valueAt(r, kzhColumn)) == out.record.kzh)
-                continue;
-            copies.setPosition(r);
-            copies.setValue(kzhColumn, out.record.kzh);
-        }
-        copies.moveFirst();
-        copies.updateBatch();
-        if (session.autoBarcode)
-            db.execute(QStringLiteral("update [user] set tmh3=? where id=?"), {session.barcodeCur, int(session.userId)});
+        // The copies' batch last: once it has stored its rows it counts them as saved.
+        if (copies.isOpen()) copies.updateBatch();  // with no copy left, the deletions of every copy
+        tx.commit();
         out.stage = SaveOutcome::Saved;
         return out;
     } catch (const std::exception& e) {
         const auto* d = dynamic_cast<const db::DbError*>(&e);
         out.notices.append(info(QString::fromUtf8(kSaveError) + (d ? d->message() : QString::fromUtf8(e.what()))));
-        return out;
+        return nothingWritten(SaveOutcome::Failed);
     }
 }
 

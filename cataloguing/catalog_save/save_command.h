@@ -1,5 +1,5 @@
 #pragma once
-// The MARC editor's save: the record row, then the copies.
+// The MARC editor's save: the record row, then the copies, in one transaction.
 //
 //   SaveTarget t = ChooseSaveTarget(fromCatalogue, editState, hit, recordFlh);
 //   SaveOutcome o = SaveCatalogue(db, session, table, leader, request, copies);
@@ -7,12 +7,23 @@
 // The window runs the record check first and calls SaveCatalogue only when
 // it lets the save go on; it shows o.notices in order, and then:
 //   o.stage == Refused        nothing written (a state the table does not know)
-//   o.stage == RecordFailed   nothing written
-//   o.stage >= RecordWritten  the sm row is written: the hit list shows o.record.row,
-//                             the state becomes "xg"
-//   o.stage == CopiesRefused  o.problem names the grid cell to open; the copies stay pending
-//   o.stage == Saved          the copies are stored (the list of new barcodes is
-//                             to be emptied) and the editor returns to browsing
+//   o.stage == RecordFailed   nothing written: the record was refused (another
+//                             workstation changed or removed the row read, o.record.rowChanged),
+//                             or a database error or no control number stopped it
+//   o.stage == CopiesRefused  nothing written: o.problem names the grid cell to open;
+//                             the copies stay pending, the window keeps its state
+//   o.stage == Failed         nothing written: a database error after the record (the
+//                             copies' batch), told as "Save Error:" and its description
+//   o.stage == Saved          the record and the copies are stored together: the hit list
+//                             becomes o.record.saved (the row as written, what the next save
+//                             compares with), the state "xg", the list of new barcodes is
+//                             emptied and the editor returns to browsing
+//
+// The record row is written before the copies are checked, as always; but the
+// two are one transaction, so a refusal of either leaves both unwritten, and a
+// record that another workstation changed or removed is refused before any
+// copy is looked at. Only a save of Saved changes the table's 001, the leader
+// and session.curKzh.
 //
 // Which row a save writes, by where the hit came from and the editing state:
 //   catalogue hit, "xs" / "tl"   a new record, new sequence number
@@ -93,10 +104,13 @@ struct SaveRequest {
     std::optional<SaveTarget> target;
     QVariant hitZch;
     QVariantMap columns;  // CatalogRecordRequest::columns
+    // The current hit row as the window read it (CatalogRecordRequest::asRead):
+    // compared before a catalogued record is rewritten.
+    QVariantMap asRead;
 };
 
 struct SaveOutcome {
-    enum Stage { Refused, RecordFailed, RecordWritten, CopiesRefused, Saved };
+    enum Stage { Refused, RecordFailed, CopiesRefused, Failed, Saved };
     Stage stage = Refused;
     CatalogRecordResult record;
     std::optional<CellProblem> problem;

@@ -6,7 +6,9 @@
 #include "common/widgets/notices.h"
 
 #include "cataloguing/catalog_save/save_command.h"
+#include "cataloguing/forms/catalogue_duplicate_check.h"
 #include "cataloguing/forms/copies_frame.h"
+#include "cataloguing/forms/duplicate_search_panel.h"
 #include "common/dialogs/dialogs.h"
 #include "cataloguing/marc/record_check.h"
 #include "common/platform/clock.h"
@@ -29,30 +31,28 @@ void frm_MrcEdit::CmdSave_Click() {
         if (hasHit())
             request.hit = catsave::HitRow{m_hits.value(0).toString(), m_hits.value(10).toString(), m_hits.value(11)};
         request.newBarcodes = chkbk.pairs();
-        const catsave::SaveOutcome out = catsave::SaveCatalogue(m_db, m_session, m_table, m_leader, request, m_copies);
+        // A catalogued record is rewritten only while it holds what this window read.
+        if (FromCatalogue && hasHit()) request.asRead = m_check->panel().currentHit();
+        catsave::SaveOutcome out = catsave::SaveCatalogue(m_db, m_session, m_table, m_leader, request, m_copies);
         for (const Notice& n : out.notices) ui::showNotice(n);
-        if (out.stage < catsave::SaveOutcome::RecordWritten) return;
-
-        // The saved row, read back from the catalogue, is the hit list's row:
-        // a later command on the hit acts on that catalogue row.
-        FromCatalogue = true;
-        EditState = QStringLiteral("xg");
-        m_session.curKzh = out.record.kzh.toInt();
-        m_hits = db::Recordset::open(m_db, QStringLiteral("select * from sm where kzh=?"), {out.record.kzh},
-                                     QStringLiteral("sm"), {QStringLiteral("kzh")});
-        BandHits();
-        ShowMarcGrid();
-
         if (out.stage == catsave::SaveOutcome::CopiesRefused && out.problem) {
             m_copiesFrame->ShowRefusedCopy(out.problem->row, out.problem->column);
             return;
         }
-        if (out.stage == catsave::SaveOutcome::Saved) {
-            chkbk.init();
-            m_copiesKzh = out.record.kzh;
-            BandCopies();
-            SetBrowseMode();
-        }
+        if (out.stage != catsave::SaveOutcome::Saved) return;
+
+        // The saved row as written is the hit list's row: a later command on
+        // the hit acts on that catalogue row, and the next save compares with it.
+        FromCatalogue = true;
+        EditState = QStringLiteral("xg");
+        m_session.curKzh = out.record.kzh.toInt();
+        m_hits = std::move(out.record.saved);
+        BandHits();
+        ShowMarcGrid();
+        chkbk.init();
+        m_copiesKzh = out.record.kzh;
+        BandCopies();
+        SetBrowseMode();
     } catch (const std::exception& e) {
         ui::dialogs().info(QString::fromUtf8(catsave::kSaveError) + folium::describe(e));
     }

@@ -31,13 +31,14 @@ SimpleSaveOutcome SaveSimpleRecord(db::Database& db, cat::CatalogueSession& sess
     r.fromCatalogue = request.fromCatalogue;
     r.editState = request.editState;
     r.newBarcodes = request.newBarcodes;
+    r.asRead = request.asRead;
     r.target = SimpleSaveTarget(request.fromCatalogue, request.editState, request.hitKzh);
     r.hitZch = t[kRowSequence].value.trimmed();
     QList<Notice> notices;
     r.columns = TemplateColumns(t, now.date(), &notices);
     out.save = catsave::SaveCatalogue(db, session, table, leader, r, copies);
     out.save.notices = notices + out.save.notices;
-    if (out.save.stage >= catsave::SaveOutcome::RecordWritten) t[kRowControl].value = out.save.record.kzh;
+    if (out.save.stage == catsave::SaveOutcome::Saved) t[kRowControl].value = out.save.record.kzh;
     return out;
 }
 

@@ -7,8 +7,8 @@
 //   SimpleSaveOutcome o = SaveSimpleRecord(db, session, t, table, leader, r, copies, prompts, now);
 //   o.requiredRow >= 0      the value of that row is missing (o.save.notices says which)
 //   o.checkStopped          the record check stopped the save (it asked or told itself)
-//   otherwise o.save as SaveCatalogue gives it: RecordWritten and later stages
-//   leave the row in sm, CopiesRefused names the copies-grid cell to open.
+//   otherwise o.save as SaveCatalogue gives it: only Saved writes (the record
+//   and its copies together), CopiesRefused names the copies-grid cell to open.
 
 #include "cataloguing/catalog_save/save_command.h"
 #include "cataloguing/marc/marc_prompts.h"
@@ -32,6 +32,7 @@ struct SimpleSaveRequest {
     QString hitKzh;             // the current hit's kzh ("" without a hit)
     bool recordLoaded = false;  // the hit carried a record text
     QList<QPair<QString, QString>> newBarcodes;
+    QVariantMap asRead;  // the hit row as the window read it (catsave::CatalogRecordRequest::asRead)
 };
 
 struct SimpleSaveOutcome {

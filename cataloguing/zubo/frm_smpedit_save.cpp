@@ -4,7 +4,9 @@
 
 #include "cataloguing/zubo/frm_smpedit.h"
 
+#include "cataloguing/forms/catalogue_duplicate_check.h"
 #include "cataloguing/forms/copies_frame.h"
+#include "cataloguing/forms/duplicate_search_panel.h"
 #include "cataloguing/simple/simple_save.h"
 #include "common/db/database.h"
 #include "common/dialogs/dialogs.h"
@@ -25,35 +27,33 @@ void frm_SmpEdit::CmdSave_Click() {
         request.hitKzh = hasHit() ? m_hits.value(0).toString() : QString();
         request.recordLoaded = m_recordLoaded;
         request.newBarcodes = chkbk.pairs();
-        const simple::SimpleSaveOutcome out = simple::SaveSimpleRecord(
+        // A catalogued record is rewritten only while it holds what this window read.
+        if (FromCatalogue && hasHit()) request.asRead = m_check->panel().currentHit();
+        simple::SimpleSaveOutcome out = simple::SaveSimpleRecord(
             m_db, m_session, m_template, m_table, m_leader, request, m_copies, *m_prompts, platform::clock().now());
         for (const Notice& n : out.save.notices) ui::showNotice(n);
         if (out.requiredRow >= 0) {
             openRow(out.requiredRow);
             return;
         }
-        if (out.save.stage < catsave::SaveOutcome::RecordWritten) return;
-
-        // The saved row, read back from the catalogue, is the hit list's row:
-        // the next save updates it.
-        m_recordLoaded = true;
-        FromCatalogue = true;
-        EditState = QStringLiteral("xg");
-        m_session.curKzh = out.save.record.kzh.toInt();
-        m_hits = db::Recordset::open(m_db, QStringLiteral("select * from sm where kzh=?"), {out.save.record.kzh},
-                                     QStringLiteral("sm"), {QStringLiteral("kzh")});
-        BandHits();
-        ShowMarcGrid();
-
         if (out.save.stage == catsave::SaveOutcome::CopiesRefused && out.save.problem) {
             m_copiesFrame->ShowRefusedCopy(out.save.problem->row, out.save.problem->column);
             return;
         }
-        if (out.save.stage == catsave::SaveOutcome::Saved) {
-            chkbk.init();
-            ShowCopies(out.save.record.kzh);
-            SetBrowseMode();
-        }
+        if (out.save.stage != catsave::SaveOutcome::Saved) return;
+
+        // The saved row as written is the hit list's row: the next save
+        // updates it, and compares with it.
+        m_recordLoaded = true;
+        FromCatalogue = true;
+        EditState = QStringLiteral("xg");
+        m_session.curKzh = out.save.record.kzh.toInt();
+        m_hits = std::move(out.save.record.saved);
+        BandHits();
+        ShowMarcGrid();
+        chkbk.init();
+        ShowCopies(out.save.record.kzh);
+        SetBrowseMode();
     } catch (const std::exception& e) {
         ui::dialogs().info(QString::fromUtf8(catsave::kSaveError) + folium::describe(e));
     }

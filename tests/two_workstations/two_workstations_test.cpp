@@ -15,6 +15,8 @@
 #include "admin/z39servers/server_table.h"
 #include "circulation/queries/book_search.h"
 #include "circulation/queries/card_queries.h"
+#include "cataloguing/catalog_save/save_command.h"
+#include "cataloguing/catalog_save/tests/marc_fixture.h"
 #include "cataloguing/editor/copies.h"
 #include "cataloguing/labels/label_settings.h"
 #include "cataloguing/routines/para_lists.h"
@@ -65,6 +67,26 @@ std::function<void()> readLabelSettingsThenSave(db::Database& db, int ws) {
 QString storedLabelFont(db::Database& db) {
     const int rows = db.scalar("select count(*) from bqcs").toInt();
     return rows == 1 ? cell(db, "select frnt from bqcs") : QStringLiteral("rows: %1").arg(rows);
+}
+
+// The catalogue record (the cataloguing editors' save): each workstation puts
+// its own author into the record it read and saves it.
+std::function<void()> readRecordThenSave(db::Database& db, int ws) {
+    const QVariantMap asRead = catsave::testing::rowAsRead(db, QStringLiteral("1"));
+    return [&db, asRead, ws] {
+        cat::CatalogueSession session;
+        marc::MarcFieldTable record = catsave::testing::bookRecord();
+        record.row(6).data = typed(ws);  // 200$f
+        marc::Leader leader;
+        catsave::SaveRequest request;
+        request.fromCatalogue = true;
+        request.editState = QStringLiteral("xg");
+        request.hit = catsave::HitRow{QStringLiteral("1"), asRead.value("flh").toString(), asRead.value("zch")};
+        request.asRead = asRead;
+        db::Recordset noCopies;
+        const catsave::SaveOutcome o = catsave::SaveCatalogue(db, session, record, leader, request, noCopies);
+        if (o.stage != catsave::SaveOutcome::Saved) throw db::DbError(o.notices.value(0).text);
+    };
 }
 
 const QList<SaveCase>& saveCases() {
@@ -304,6 +326,9 @@ const QList<SaveCase>& saveCases() {
              };
          },
          [](db::Database& db) { return cell(db, "select dhxm from qkdh"); }},
+        {"编目: catalogue record",
+         [](db::Database& db) { db.execute("insert into sm (kzh,sm,flh,zch) values ('1','书','TP311','1')"); },
+         readRecordThenSave, [](db::Database& db) { return cell(db, "select zzmc from sm where kzh='1'"); }},
         {"标签设置: label settings, first row", [](db::Database& db) { db.execute("delete from bqcs"); },
          readLabelSettingsThenSave, storedLabelFont},
         {"标签设置: label settings, the only row",

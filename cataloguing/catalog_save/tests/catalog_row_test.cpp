@@ -29,9 +29,11 @@ protected:
     QVariant column(const QString& kzh, const char* name) {
         return db().scalar(QStringLiteral("select %1 from sm where kzh=?").arg(name), {kzh});
     }
+    // A record with a number is rewritten from the row as it stands now.
     CatalogRecordResult save(marc::MarcFieldTable& t, const QString& kzh = "0", bool newSeq = true,
                              QVariant hitZch = {}) {
-        return CreateCatalogRecord(db(), session, t, leader, {kzh, newSeq, hitZch, 2});
+        return CreateCatalogRecord(db(), session, t, leader,
+                                   {kzh, newSeq, hitZch, 2, {}, testing::rowAsRead(db(), kzh)});
     }
     cat::CatalogueSession session;
     marc::Leader leader;

@@ -2,6 +2,9 @@
 // A record as the editor holds it: rows of the MARC field table.
 
 #include "cataloguing/marc/field_table.h"
+#include "common/db/database.h"
+
+#include <QVariantMap>
 
 #include <initializer_list>
 #include <vector>
@@ -61,6 +64,15 @@ inline marc::MarcFieldTable bookRecord(const QString& flh = QStringLiteral("TP31
         t.insertRow(12, r);
     }
     return t;
+}
+
+// The sm row of `kzh` as a window reads it (column name to value): what a
+// rewrite of that record compares with.
+inline QVariantMap rowAsRead(db::Database& db, const QString& kzh) {
+    const db::ResultTable t = db.select(QStringLiteral("select * from sm where kzh=?"), {kzh});
+    QVariantMap row;
+    for (int c = 0; t.rowCount() == 1 && c < t.columns.size(); ++c) row.insert(t.columns.at(c).toLower(), t.value(0, c));
+    return row;
 }
 
 }  // namespace folium::catsave::testing

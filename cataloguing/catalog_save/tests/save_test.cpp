@@ -7,6 +7,7 @@
 
 #include "common/db/procedures.h"
 #include "common/db/recordset.h"
+#include "common/db/row_as_read.h"
 #include "common/db/testing/test_database.h"
 #include "cataloguing/routines/operator_settings.h"
 #include "common/platform/clock.h"
@@ -48,9 +49,17 @@ protected:
         r.editState = QString::fromLatin1(state);
         if (!hitRow.isEmpty()) r.hit = HitRow{hitRow.value(0).toString(), hitRow.value(10).toString(), hitRow.value(11)};
         r.newBarcodes = chkbk;
+        r.asRead = asRead;
         SaveOutcome o = SaveCatalogue(db(), session, record, leader, r, copies);
-        if (o.stage >= SaveOutcome::RecordWritten) hitRow = o.record.row;
-        if (o.stage == SaveOutcome::Saved) chkbk = {{"0", ""}};
+        if (o.stage == SaveOutcome::Saved) {
+            // What the window reads after its save: the row as written.
+            hitRow = o.record.row;
+            asRead.clear();
+            o.record.saved.moveFirst();
+            for (int c = 0; c < o.record.saved.columnCount(); ++c)
+                asRead.insert(o.record.saved.columnNames().at(c).toLower(), o.record.saved.value(c));
+            chkbk = {{"0", ""}};
+        }
         return o;
     }
     QVariant sm(const char* column) {
@@ -63,6 +72,7 @@ protected:
     db::Recordset copies;
     QList<QPair<QString, QString>> chkbk{{"0", ""}};
     QVariantList hitRow;
+    QVariantMap asRead;
     platform::TestClock clock{QDate(2026, 12, 13), QTime(10, 0)};
     platform::ClockScope clockScope{clock};
 };
@@ -107,47 +117,107 @@ TEST_P(SaveTest, ANewTitleWithTwoCopiesThenEditsKeepItsCallNumber) {
     EXPECT_EQ(sm("zch").toString(), "10");
 }
 
-TEST_P(SaveTest, CopyChecksStopAtTheirCellAfterTheRecordIsWritten) {
+// The record is written before the copies are checked, in the same
+// transaction: a refused copy leaves the record unwritten too, and the window
+// keeps its new record (nothing of the number drawn stays).
+TEST_P(SaveTest, ARefusedCopyLeavesTheRecordUnwrittenToo) {
+    db().execute("insert into scxx (kzh,tmh,zt) values ('99','0000013','馆藏')");
     addCopy("0000011");
     addCopy("000012");  // one digit short
-    SaveOutcome o = save(true, "xs");
-    ASSERT_EQ(o.stage, SaveOutcome::CopiesRefused);
-    EXPECT_EQ(o.problem->notice.text, QStringLiteral("图书条码号[000012]错误！"));
-    EXPECT_EQ(o.problem->row, 2);
-    EXPECT_EQ(o.problem->column, 1);
-    EXPECT_EQ(db().scalar("select count(*) from sm").toInt(), 1);
-    EXPECT_EQ(db().scalar("select count(*) from scxx").toInt(), 0);
-    EXPECT_TRUE(copies.hasPendingChanges());
+    struct Case {
+        const char* barcode;  // of the second copy
+        QVariant setPrice;
+        QString message;
+        int column;
+    };
+    const QVariant price = Money::fromCents(1000).toDbValue();
+    const Case cases[] = {
+        {"000012", price, QStringLiteral("图书条码号[000012]错误！"), 1},
+        {"0000011", price, QStringLiteral("图书条码号[0000011]重复！"), 1},  // the first copy's
+        {"0000013", price, QStringLiteral("图书条码号[0000013]重复！"), 1},  // stored before
+        {"0000014", QVariant(), QStringLiteral("图书[0000014]套价错误！"), 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        copies.setPosition(1);
+        copies.setValue("tmh", QString::fromLatin1(c.barcode));
+        copies.setValue("tj", c.setPrice);
+        chkbk[2].second = QString::fromLatin1(c.barcode);
+        const SaveOutcome o = save(true, "xs");
+        ASSERT_EQ(o.stage, SaveOutcome::CopiesRefused);
+        EXPECT_EQ(o.problem->notice.text, c.message);
+        EXPECT_EQ(o.problem->row, 2);
+        EXPECT_EQ(o.problem->column, c.column);
+        EXPECT_EQ(db().scalar("select count(*) from sm").toInt(), 0);
+        EXPECT_EQ(db().scalar("select count(*) from scxx").toInt(), 1);
+        EXPECT_EQ(db().scalar("select tmh3 from [user] where id=4").toString(), "0000010");
+        EXPECT_TRUE(copies.hasPendingChanges());
+        EXPECT_EQ(record.row(0).data, "0");  // the record keeps no number that was not stored
+        EXPECT_EQ(session.curKzh, 0);
+    }
 
-    // Corrected, and saved again in the state "xg": the same record gets the copies.
-    copies.setPosition(1);
-    copies.setValue("tmh", "0000011");
-    chkbk[2].second = "0000011";
-    o = save(true, "xg");
-    ASSERT_EQ(o.stage, SaveOutcome::CopiesRefused);
-    EXPECT_EQ(o.problem->notice.text, QStringLiteral("图书条码号[0000011]重复！"));
-    EXPECT_EQ(o.problem->row, 2);
-
-    db().execute("insert into scxx (kzh,tmh,zt) values ('99','0000013','馆藏')");
-    copies.setValue("tmh", "0000013");
-    chkbk[2].second = "0000013";
-    o = save(true, "xg");
-    ASSERT_EQ(o.stage, SaveOutcome::CopiesRefused);
-    EXPECT_EQ(o.problem->notice.text, QStringLiteral("图书条码号[0000013]重复！"));
-    EXPECT_EQ(o.problem->row, 2);
-
-    copies.setValue("tmh", "0000014");
-    chkbk[2].second = "0000014";
-    copies.setValue("tj", QVariant());
-    o = save(true, "xg");
-    EXPECT_EQ(o.problem->notice.text, QStringLiteral("图书[0000014]套价错误！"));
-    EXPECT_EQ(o.problem->column, 5);
-
-    copies.setValue("tj", Money::fromCents(1000).toDbValue());
-    o = save(true, "xg");
+    copies.setValue("tj", price);
+    const SaveOutcome o = save(true, "xs");
     ASSERT_EQ(o.stage, SaveOutcome::Saved);
+    EXPECT_EQ(o.record.kzh, "1");
     EXPECT_EQ(db().scalar("select count(*) from sm").toInt(), 1);
-    EXPECT_EQ(db().scalar("select count(*) from scxx where kzh=?", {o.record.kzh}).toInt(), 2);
+    EXPECT_EQ(db().scalar("select count(*) from scxx where kzh='1'").toInt(), 2);
+}
+
+// Another workstation changed or removed the record after this one read it:
+// the save is refused in the shared words before any copy is looked at,
+// nothing of it is written, and the other workstation's values stay. Read
+// again, the save goes through.
+TEST_P(SaveTest, ARecordChangedOrRemovedElsewhereIsRefusedWithNothingWritten) {
+    session.autoBarcode = false;
+    auto other = testDatabase().openAnother();
+    struct Case {
+        const char* what;
+        const char* meanwhile;  // the other workstation's statement on the record
+        int rowsAfter;
+    };
+    for (const Case& c : {Case{"changed", "update sm set zzmc='乙' where kzh=?", 1},
+                          Case{"removed", "delete from sm where kzh=?", 0}}) {
+        SCOPED_TRACE(c.what);
+        db().execute("delete from sm");
+        db().execute("delete from scxx");
+        hitRow.clear();
+        asRead.clear();
+        openCopies("0");
+        record = testing::bookRecord("TP311");
+        ASSERT_EQ(save(true, "xs").stage, SaveOutcome::Saved);
+        const QString kzh = hitRow.value(0).toString();
+        openCopies(kzh);
+        other->execute(QString::fromUtf8(c.meanwhile), {kzh});
+
+        record.row(5).data = QStringLiteral("数据库原理（修订）");
+        addCopy("0000011");
+        const QString marcBefore = other->scalar("select marc from sm where kzh=?", {kzh}).toString();
+        const SaveOutcome o = save(true, "xg");
+        EXPECT_EQ(o.stage, SaveOutcome::RecordFailed);
+        EXPECT_TRUE(o.record.rowChanged);
+        ASSERT_EQ(o.notices.size(), 1);
+        EXPECT_EQ(o.notices[0].text, db::rowChangedMessage());
+        EXPECT_EQ(db().scalar("select count(*) from sm").toInt(), c.rowsAfter);
+        if (c.rowsAfter == 1) {
+            EXPECT_EQ(sm("sm").toString(), QStringLiteral("数据库原理"));
+            EXPECT_EQ(sm("zzmc").toString(), QStringLiteral("乙"));
+            EXPECT_EQ(sm("marc").toString(), marcBefore);
+        }
+        EXPECT_EQ(db().scalar("select count(*) from scxx").toInt(), 0);
+        EXPECT_TRUE(copies.hasPendingChanges());
+        EXPECT_EQ(record.row(0).data, kzh);
+        if (c.rowsAfter == 0) continue;
+
+        // Read again: this workstation's title goes in with the copy, the other's author stays.
+        asRead = testing::rowAsRead(db(), kzh);
+        record.row(6).data = QStringLiteral("乙");
+        const SaveOutcome again = save(true, "xg");
+        ASSERT_EQ(again.stage, SaveOutcome::Saved) << again.notices.value(0).text.toStdString();
+        EXPECT_EQ(sm("sm").toString(), QStringLiteral("数据库原理（修订）"));
+        EXPECT_EQ(sm("zzmc").toString(), QStringLiteral("乙"));
+        EXPECT_EQ(db().scalar("select count(*) from scxx where kzh=?", {kzh}).toInt(), 1);
+    }
 }
 
 TEST_P(SaveTest, WithoutCopiesOrAutomaticBarcodes) {

@@ -873,15 +873,17 @@ TEST_P(MrcEditTest, ABadBarcodeStopsTheSaveAtItsCell) {
     w.copies().setValue("tmh", "000012");
     w.CmdSave_Click();
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("图书条码号[000012]错误！")});
-    EXPECT_EQ(count("select count(*) from sm"), 1);  // the record row is written
+    // The record is written with its copies or not at all: still a new record.
+    EXPECT_EQ(count("select count(*) from sm"), 0);
     EXPECT_EQ(count("select count(*) from scxx"), 0);
     EXPECT_EQ(w.TsGrd->currentRow(), 1);
     EXPECT_EQ(w.TsGrd->currentColumn(), 1);
     EXPECT_TRUE(w.TxtEd->isVisible());
-    EXPECT_EQ(w.EditState, "xg");
+    EXPECT_EQ(w.EditState, "xs");
+    EXPECT_EQ(w.table().row(0).data, QStringLiteral("自动生成"));
 
-    // Mended, one more added (the current row now has the record's number):
-    // every copy is stored under the saved record, none under "0".
+    // Mended, one more added: every copy is stored under the saved record,
+    // none under "0".
     w.TxtEd->setText("0000012");
     QTest::keyClick(w.TxtEd, Qt::Key_Return);
     EXPECT_EQ(w.copies().valueAt(1, 1).toString(), "0000012");

@@ -4,6 +4,7 @@
 #include "cataloguing/simple/simple_save.h"
 
 #include "cataloguing/catalog_save/catalog_routines.h"
+#include "cataloguing/catalog_save/tests/marc_fixture.h"
 #include "cataloguing/marc/field_table.h"
 #include "common/db/procedures.h"
 #include "common/db/recordset.h"
@@ -58,7 +59,8 @@ protected:
         chkbk << qMakePair(QString::number(copies.recordCount()), barcode);
     }
     SimpleSaveOutcome save(bool fromCatalogue, const QString& state, const QString& hitKzh = {}, bool loaded = false) {
-        SimpleSaveRequest r{fromCatalogue, state, hitKzh, loaded, chkbk};
+        // The hit as it stands now is what the window read.
+        SimpleSaveRequest r{fromCatalogue, state, hitKzh, loaded, chkbk, catsave::testing::rowAsRead(db(), hitKzh)};
         return SaveSimpleRecord(db(), session, t, table, leader, r, copies, prompts, now);
     }
     QVariant sm(const char* column, const QString& kzh) {
@@ -214,8 +216,11 @@ TEST_P(SimpleSaveTest, RequiredValuesAndTheRecordCheck) {
     EXPECT_EQ(marc::MarcGetField(text, u"010", u"a"), "");  // no 010 row in the loaded record
 }
 
-TEST_P(SimpleSaveTest, FaultyCopiesLeaveTheRowWritten) {
+// The copies are checked after the record is written, in one transaction
+// with it: a refused copy leaves no record either.
+TEST_P(SimpleSaveTest, FaultyCopiesLeaveNoRecord) {
     db().execute("insert into scxx (kzh, tmh) values ('3', '0000012')");
+    const QString control = t[kRowControl].value;
     const struct {
         QStringList barcodes;
         QString message;
@@ -235,7 +240,8 @@ TEST_P(SimpleSaveTest, FaultyCopiesLeaveTheRowWritten) {
         EXPECT_EQ(o.save.notices.last().text, c.message);
         EXPECT_EQ(o.save.problem->row, c.row);
         EXPECT_EQ(o.save.problem->column, 1);
-        EXPECT_EQ(sm("bkcnt", o.save.record.kzh).toInt(), 2);
+        EXPECT_EQ(db().scalar("select count(*) from sm").toInt(), 0);
+        EXPECT_EQ(t[kRowControl].value, control);  // no number was stored
     }
     EXPECT_EQ(db().scalar("select count(*) from scxx").toInt(), 1);
 }

@@ -278,12 +278,12 @@ TEST_P(SimpleEditorTest, BarcodesDownwardsAndFaultyCopies) {
     EXPECT_EQ(barcodes, QStringList({"0000999", "0000998", "0000997", "0000996"}));
     QTest::keyClick(w.TxtEd, Qt::Key_Return);
 
-    // One already in the catalogue's copies: the row is written, the copies wait.
+    // One already in the catalogue's copies: nothing is written, the copies wait.
     w.CmdSave->click();
     EXPECT_EQ(dialogs.messages(), QStringList({QStringLiteral("图书条码号[0000997]重复！")}));
-    EXPECT_EQ(w.EditState, "xg");
+    EXPECT_EQ(w.EditState, "xs");
     EXPECT_FALSE(w.Browsing);
-    EXPECT_EQ(count("select count(*) from sm"), 1);
+    EXPECT_EQ(count("select count(*) from sm"), 0);
     EXPECT_EQ(count("select count(*) from scxx"), 1);
     ASSERT_TRUE(w.TxtEd->isVisible());
     EXPECT_EQ(w.TsGrd->currentRow(), 3);
@@ -305,7 +305,7 @@ TEST_P(SimpleEditorTest, BarcodesDownwardsAndFaultyCopies) {
     dialogs.clear();
     w.CmdSave->click();
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
-    EXPECT_EQ(count("select count(*) from sm"), 1);  // the same row each time
+    EXPECT_EQ(count("select count(*) from sm"), 1);  // one row, written with its copies
     EXPECT_EQ(count("select count(*) from scxx"), 6);
 }
 
@@ -326,8 +326,7 @@ TEST_P(SimpleEditorTest, PendingCopiesBelongToTheirRecordOnly) {
     ASSERT_EQ(w.copies().recordCount(), 1);
     w.CmdSave->click();
     EXPECT_EQ(dialogs.messages(), QStringList({QStringLiteral("图书条码号[]错误！")}));
-    const QString kzh = db().scalar("select kzh from sm").toString();
-    ASSERT_FALSE(kzh.isEmpty());
+    EXPECT_EQ(count("select count(*) from sm"), 0);
     EXPECT_EQ(count("select count(*) from scxx"), 0);
 
     // The barcode typed into that row, then a second copy added and numbered.
@@ -342,6 +341,8 @@ TEST_P(SimpleEditorTest, PendingCopiesBelongToTheirRecordOnly) {
     dialogs.clear();
     w.CmdSave->click();
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+    const QString kzh = db().scalar("select kzh from sm").toString();
+    ASSERT_FALSE(kzh.isEmpty());
     EXPECT_EQ(count("select count(*) from scxx where kzh=? and jg=3900", {kzh}), 2);
     EXPECT_EQ(count("select count(*) from scxx where kzh='0' or kzh is null"), 0);
 

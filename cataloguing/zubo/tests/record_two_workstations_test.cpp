@@ -1,0 +1,292 @@
+// One catalogue record edited on two workstations (two connections), in the
+// simple editor and in the MARC editor: a save of what a window read before
+// the other workstation's save is refused with the shared message, nothing of
+// it is written (neither the record nor its copies), and the other
+// workstation's values stay. A save whose copies are refused writes no record.
+
+#include "zubo_fixture.h"
+
+#include "cataloguing/zubo/frm_smpedit.h"
+
+#include "cataloguing/catalog_save/catalog_routines.h"
+#include "cataloguing/forms/frm_mrcedit.h"
+#include "common/db/procedures.h"
+#include "common/db/row_as_read.h"
+#include "common/platform/clock.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace folium::zubo::testing {
+namespace {
+
+// One editor window on one workstation, driven as the cataloguer drives it.
+class Editor {
+public:
+    virtual ~Editor() = default;
+    virtual void find(const QString& title) = 0;  // 题名 searched: the hit shown
+    virtual void modify() = 0;                    // 修改
+    virtual void cancel() = 0;                    // 取消
+    virtual void moreCopies(int count) = 0;       // 复本 with that many copies
+    virtual void setTitle(const QString& text) = 0;
+    virtual void setAuthor(const QString& text) = 0;
+    virtual void save() = 0;  // 保存
+    virtual QString state() const = 0;
+};
+
+template <class Window>
+class WindowEditor : public Editor {
+public:
+    WindowEditor(cat::CatalogueSession& session, db::Database& db) : w(session, db) { w.show(); }
+    void find(const QString& title) override {
+        w.CmbTj->setCurrentText(QStringLiteral("题名"));
+        w.TxtTj->setText(title);
+        w.CmdCc->click();
+    }
+    void modify() override { w.CmdMdf_Click(); }
+    void cancel() override { w.CmdCancel_Click(); }
+    void moreCopies(int count) override {
+        w.CmdFb_Click();
+        w.Txtsl->setText(QString::number(count));
+        w.CmbCz_KeyPress();
+    }
+    void save() override { w.CmdSave_Click(); }
+    QString state() const override { return w.EditState; }
+
+    Window w;
+};
+
+// The simple editor: the values typed into the template's rows.
+class SimpleEditor : public WindowEditor<frm_SmpEdit> {
+public:
+    using WindowEditor::WindowEditor;
+    void setTitle(const QString& text) override { type(1, text); }
+    void setAuthor(const QString& text) override { type(2, text); }
+
+private:
+    void type(int row, const QString& text) {
+        w.MrcGrd_Click(row, 1);
+        ASSERT_TRUE(w.Vtxt->isVisible()) << row;
+        w.Vtxt->setText(text);
+        QTest::keyClick(w.Vtxt, Qt::Key_Return);
+    }
+};
+
+// The MARC editor: the values put into the record's 200 subfields.
+class MarcEditor : public WindowEditor<catforms::frm_MrcEdit> {
+public:
+    using WindowEditor::WindowEditor;
+    void setTitle(const QString& text) override { set(u"a", text); }
+    void setAuthor(const QString& text) override { set(u"f", text); }
+
+private:
+    void set(QStringView code, const QString& text) {
+        for (int i = 0; i < w.table().rowCount(); ++i)
+            if (w.table().row(i).tag == u"200" && w.table().row(i).code == code) w.table().row(i).data = text;
+        w.ShowMarcGrid();
+    }
+};
+
+struct EditorKind {
+    const char* name;
+    std::function<std::unique_ptr<Editor>(cat::CatalogueSession&, db::Database&)> open;
+};
+
+const EditorKind kEditors[] = {
+    {"简单编目", [](cat::CatalogueSession& s, db::Database& db) { return std::make_unique<SimpleEditor>(s, db); }},
+    {"Marc编目", [](cat::CatalogueSession& s, db::Database& db) { return std::make_unique<MarcEditor>(s, db); }},
+};
+
+class RecordTwoWorkstationsTest : public ZuboDbTest {
+protected:
+    db::testing::Schema schema() const override { return db::testing::Schema::Seeded; }
+
+    void SetUp() override {
+        ZuboDbTest::SetUp();
+        catsave::registerCatalogueRoutines(db::ProcedureRegistry::instance());
+        addOperator();
+        other = testDatabase().openAnother();
+        clockScope = std::make_unique<platform::ClockScope>(clock);
+    }
+    void TearDown() override {
+        clockScope.reset();
+        other.reset();
+        ZuboDbTest::TearDown();
+    }
+
+    // 红楼梦 by 曹雪芹, catalogued in the MARC editor: the record both workstations
+    // open, each with the operator's session as the program starts it.
+    void catalogueTheTitle() {
+        dialogs.clear();
+        // Barcodes from the operator's range: the next is 0000011.
+        db().execute("update \"user\" set zdtm = 1, tmh1 = '0000001', tmh2 = '0000100', tmh3 = '0000010' where id = 4");
+        for (cat::CatalogueSession* s : {&sessionA, &sessionB}) {
+            *s = sessionFor();
+            s->maxRnt = 5;
+            s->barcodeLen = 7;
+        }
+        db().execute("delete from sm");
+        db().execute("delete from scxx");
+        cat::CatalogueSession s = sessionFor();
+        catforms::frm_MrcEdit w(s, db());
+        w.CmdXs_Click();
+        for (int i = 0; i < w.table().rowCount(); ++i) {
+            marc::MarcRow& r = w.table().row(i);
+            if (r.tag == u"200" && r.code == u"a") r.data = QStringLiteral("红楼梦");
+            if (r.tag == u"200" && r.code == u"f") r.data = QStringLiteral("曹雪芹");
+            if (r.tag == u"690" && r.code == u"a") r.data = "I242";
+            if (r.tag == u"100" && r.code == u"a") r.data = "20261213d1982    em y0chiy0121    ea";
+            if (r.tag == u"010" && r.code == u"d") r.data = "CNY36.00";
+            if (r.tag == u"215" && r.code == u"a") r.data = QStringLiteral("1606页");
+            if (r.tag == u"215" && r.code == u"c") r.data = QStringLiteral("图书");
+            if (r.tag == u"215" && r.code == u"d") r.data = "20cm";
+        }
+        w.CmdSave_Click();
+        ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+        ASSERT_EQ(count("select count(*) from sm"), 1);
+        kzh = db().scalar("select kzh from sm").toString();
+    }
+    QString stored(const char* column) {
+        return db().scalar(QStringLiteral("select %1 from sm where kzh=?").arg(column), {kzh}).toString();
+    }
+
+    std::unique_ptr<db::Database> other;  // the first workstation's connection
+    cat::CatalogueSession sessionA, sessionB;
+    QString kzh;
+    platform::TestClock clock{QDate(2026, 12, 13), QTime(10, 30)};
+    std::unique_ptr<platform::ClockScope> clockScope;
+};
+
+// Both show 红楼梦; A changes the title and saves; B, still showing the old
+// title, changes the author and saves: refused, A's title stays. A window's
+// second save in a row goes through, and so does B's after reading again.
+TEST_P(RecordTwoWorkstationsTest, TheSecondSaveOfARecordReadBeforeTheFirstIsRefused) {
+    for (const EditorKind& kind : kEditors) {
+        SCOPED_TRACE(kind.name);
+        catalogueTheTitle();
+        const auto a = kind.open(sessionA, *other);
+        const auto b = kind.open(sessionB, db());
+        a->find(QStringLiteral("红楼梦"));
+        b->find(QStringLiteral("红楼梦"));
+        a->modify();
+        b->modify();
+
+        a->setTitle(QStringLiteral("红楼梦（校注本）"));
+        a->save();
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+        b->setAuthor(QStringLiteral("曹雪芹 高鹗"));
+        b->save();
+        EXPECT_EQ(dialogs.messages(), QStringList{db::rowChangedMessage()});
+        EXPECT_EQ(stored("sm"), QStringLiteral("红楼梦（校注本）"));
+        EXPECT_EQ(stored("zzmc"), QStringLiteral("曹雪芹"));
+        EXPECT_EQ(b->state(), "xg");  // still editing what it holds
+
+        // A again, twice in a row from the same window.
+        dialogs.clear();
+        for (const QString& author : {QStringLiteral("曹雪芹著"), QStringLiteral("（清）曹雪芹著")}) {
+            a->modify();
+            a->setAuthor(author);
+            a->save();
+            EXPECT_EQ(stored("zzmc"), author);
+        }
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+
+        // B reads the record again: its change goes in over what it now shows.
+        b->cancel();
+        b->find(QStringLiteral("红楼梦"));
+        b->modify();
+        b->setAuthor(QStringLiteral("曹雪芹 高鹗"));
+        b->save();
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+        EXPECT_EQ(stored("sm"), QStringLiteral("红楼梦（校注本）"));
+        EXPECT_EQ(stored("zzmc"), QStringLiteral("曹雪芹 高鹗"));
+        EXPECT_EQ(count("select count(*) from sm"), 1);
+    }
+}
+
+// B adds a copy (复本) and edits the record while A changes or deletes it:
+// B's save is refused, neither its record nor its copy is written, and the
+// operator's barcode counter stays.
+TEST_P(RecordTwoWorkstationsTest, ARefusedSaveWritesNoCopy) {
+    struct Meanwhile {
+        const char* what;
+        std::function<void(const EditorKind&)> run;
+        int rows;  // of sm afterwards
+    };
+    const Meanwhile cases[] = {
+        {"A changes the title",
+         [this](const EditorKind& kind) {
+             const auto a = kind.open(sessionA, *other);
+             a->find(QStringLiteral("红楼梦"));
+             a->modify();
+             a->setTitle(QStringLiteral("红楼梦（校注本）"));
+             a->save();
+         },
+         1},
+        {"A deletes the record",
+         [this](const EditorKind&) { other->execute("delete from sm where kzh=?", {kzh}); },
+         0},
+    };
+    for (const EditorKind& kind : kEditors) {
+        for (const Meanwhile& c : cases) {
+            SCOPED_TRACE(std::string(kind.name) + ": " + c.what);
+            catalogueTheTitle();
+            const auto b = kind.open(sessionB, db());
+            b->find(QStringLiteral("红楼梦"));
+            b->moreCopies(1);
+            b->setAuthor(QStringLiteral("曹雪芹 高鹗"));
+            c.run(kind);
+            EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+
+            b->save();
+            EXPECT_EQ(dialogs.messages(), QStringList{db::rowChangedMessage()});
+            dialogs.clear();
+            EXPECT_EQ(count("select count(*) from sm"), c.rows);
+            if (c.rows == 1) {
+                EXPECT_EQ(stored("sm"), QStringLiteral("红楼梦（校注本）"));
+                EXPECT_EQ(stored("zzmc"), QStringLiteral("曹雪芹"));
+            }
+            EXPECT_EQ(count("select count(*) from scxx"), 0);
+            EXPECT_EQ(db().scalar("select tmh3 from \"user\" where id = 4").toString(), "0000010");
+        }
+    }
+}
+
+// The record is saved before the copies are checked, but with them: a copy
+// refused leaves the record as it was, and the save once mended writes both.
+TEST_P(RecordTwoWorkstationsTest, ASaveWhoseCopyIsRefusedWritesNoRecord) {
+    for (const EditorKind& kind : kEditors) {
+        SCOPED_TRACE(kind.name);
+        catalogueTheTitle();
+        db().execute("insert into scxx (kzh, tmh, zt) values ('99', '0000011', ?)", {QStringLiteral("馆藏")});
+        const auto b = kind.open(sessionB, db());
+        b->find(QStringLiteral("红楼梦"));
+        b->moreCopies(1);  // numbered 0000011, which another title holds
+        b->setTitle(QStringLiteral("红楼梦（新版）"));
+        b->save();
+        EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("图书条码号[0000011]重复！")});
+        dialogs.clear();
+        EXPECT_EQ(stored("sm"), QStringLiteral("红楼梦"));
+        EXPECT_EQ(stored("bkcnt"), "0");
+        EXPECT_EQ(count("select count(*) from scxx"), 1);
+        EXPECT_EQ(b->state(), "fb");
+
+        db().execute("delete from scxx where kzh = '99'");
+        b->save();
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+        EXPECT_EQ(stored("sm"), QStringLiteral("红楼梦（新版）"));
+        EXPECT_EQ(count("select count(*) from scxx where kzh=? and tmh='0000011'", {kzh}), 1);
+    }
+}
+
+FOLIUM_DB_TEST_BACKENDS(RecordTwoWorkstationsTest);
+
+}  // namespace
+}  // namespace folium::zubo::testing
