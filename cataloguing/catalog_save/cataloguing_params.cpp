@@ -102,7 +102,7 @@ StoreResult StoreCataloguingParams(db::Database& db, cat::CatalogueSession& sess
         // The position names a server of the list as the dialog read it: stored only
         // while no removal moved it meanwhile (removals hold the list's lock).
         db::lockNamed(db, serverListLock());
-        db::UpdateAsRead(QStringLiteral("[user]"), {QStringLiteral("id")}, {userId})
+        db::UpdateAsRead(QStringLiteral("user"), {QStringLiteral("id")}, {userId})
             .set(QStringLiteral("mserver"), form.mserverAsRead, EncodeMserver(form.remote, form.serverIndex))
             .run(db);
         const qint16 maxRnt = typedCount(form.maxRnt);
