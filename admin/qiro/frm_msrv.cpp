@@ -5,6 +5,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/entry_keys.h"
 #include "common/widgets/notices.h"
+#include "common/widgets/password_box.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -65,7 +66,7 @@ frm_msrv::frm_msrv(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
         inputs->addWidget(new QLabel(QString::fromUtf8(kLabels[i]), fraInput), i, 0);
         inputs->addWidget(Text1[i], i, 1);
     }
-    Text1[5]->setEchoMode(QLineEdit::Password);
+    ui::showAsStars(Text1[5]);
 
     auto* fraButtons = new QGroupBox(QStringLiteral("操作"), this);
     auto* buttons = new QGridLayout(fraButtons);

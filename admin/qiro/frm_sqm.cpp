@@ -4,6 +4,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/text/describe.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/password_box.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -27,7 +28,7 @@ frm_sqm::frm_sqm(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db) 
     auto makeBox = [this](const char* name) {
         auto* box = new QLineEdit(this);
         box->setObjectName(QString::fromLatin1(name));
-        box->setEchoMode(QLineEdit::Password);
+        ui::showAsStars(box);
         box->setMaxLength(64);
         ui::selectAllOnEntry(box);
         return box;

@@ -4,6 +4,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/entry_keys.h"
 #include "common/widgets/notices.h"
+#include "common/widgets/password_box.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -90,9 +91,9 @@ frm_yhgl::frm_yhgl(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
     };
     box(0, "Text1_0")->setMaxLength(5);
     box(1, "Text1_1")->setMaxLength(5);
-    box(2, "Text1_2")->setEchoMode(QLineEdit::Password);
+    ui::showAsStars(box(2, "Text1_2"));
     txtConfirm = box(-1, "txtConfirm");
-    txtConfirm->setEchoMode(QLineEdit::Password);
+    ui::showAsStars(txtConfirm);
     box(3, "Text1_3");
     box(5, "Text1_5");
     cmbStatus = new QComboBox(fraData);

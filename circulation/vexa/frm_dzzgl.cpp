@@ -9,6 +9,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/db/server_clock.h"
 #include "common/widgets/date_box.h"
+#include "common/widgets/password_box.h"
 #include "common/widgets/typed_search.h"
 
 #include <QApplication>
@@ -114,7 +115,7 @@ FrmDzzgl::FrmDzzgl(db::Database& db, int cardLength, QWidget* parent)
         auto* box = new QLineEdit;
         box->setObjectName(QStringLiteral("Text2_%1").arg(i));
         box->installEventFilter(this);
-        if (i == 1) box->setEchoMode(QLineEdit::Password);
+        if (i == 1) ui::showAsStars(box);
         m_text2 << box;
         el->addWidget(new QLabel(textCaptions[i]), i, 0);
         el->addWidget(box, i, 1);

@@ -10,6 +10,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/oplog/operation_log.h"
 #include "common/text/describe.h"
+#include "common/widgets/password_box.h"
 #include "common/widgets/typed_search.h"
 
 #include <QApplication>
@@ -91,7 +92,7 @@ frm_wzjs::frm_wzjs(VexaSession& session, db::Database& db, Kind kind, QWidget* p
         detail->addWidget(new QLabel(QString::fromUtf8(textCaptions[i]), detailBox), i, 0);
         detail->addWidget(Text2[i], i, 1);
     }
-    Text2[1]->setEchoMode(QLineEdit::Password);
+    ui::showAsStars(Text2[1]);
     const char* comboCaptions[] = {"证状态", "性  别", "读者单位", "所在馆", "读者类型"};
     for (int i = 0; i < 5; ++i) {
         cmb[i] = new QComboBox(detailBox);

@@ -1,6 +1,7 @@
 #include "common/firstrun/first_operator_dialog.h"
 
 #include "common/dialogs/dialogs.h"
+#include "common/widgets/password_box.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -16,7 +17,7 @@ namespace {
 QLineEdit* edit(QWidget* owner, const char* name, bool secret) {
     auto* e = new QLineEdit(owner);
     e->setObjectName(QString::fromLatin1(name));
-    if (secret) e->setEchoMode(QLineEdit::Password);
+    if (secret) ui::showAsStars(e);
     return e;
 }
 

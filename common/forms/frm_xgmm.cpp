@@ -5,6 +5,7 @@
 #include "common/db/own_connection.h"
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/password_box.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -45,7 +46,7 @@ frm_xgmm::frm_xgmm(const QString& connectString, int userId, const QString& oper
     for (int i = 0; i < 3; ++i) {
         Text1[i] = new QLineEdit(Frame1);
         Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
-        Text1[i]->setEchoMode(QLineEdit::Password);
+        ui::showAsStars(Text1[i]);
         Text1[i]->setEnabled(false);
         Text1[i]->setMinimumWidth(170);
         auto* label = new QLabel(labels[i], Frame1);

@@ -7,6 +7,8 @@ namespace folium::ui {
 
 namespace {
 
+constexpr char kMadeHere[] = "foliumStarPassword";
+
 // The application's style, but "*" for a password's characters.
 class StarMaskStyle : public QProxyStyle {
 public:
@@ -24,6 +26,12 @@ void showAsStars(QLineEdit* box) {
     auto* style = new StarMaskStyle;
     style->setParent(box);
     box->setStyle(style);
+    box->setProperty(kMadeHere, true);
+}
+
+bool showsAsStars(const QLineEdit& box) {
+    return box.property(kMadeHere).toBool() && box.echoMode() == QLineEdit::Password &&
+           box.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, &box) == '*';
 }
 
 }  // namespace folium::ui

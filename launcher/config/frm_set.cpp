@@ -1,6 +1,7 @@
 #include "frm_set.h"
 
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/password_box.h"
 #include "launcher/session/connection_settings.h"
 #include "launcher/session/program_start.h"
 #include "launcher/session/settings_tool.h"
@@ -38,12 +39,12 @@ frm_set::frm_set(QWidget* parent)
     Text1 = makeBox("Text1");
     Text2 = makeBox("Text2");
     Text3 = makeBox("Text3");
-    Text3->setEchoMode(QLineEdit::Password);
+    ui::showAsStars(Text3);
     Text4 = makeBox("Text4");
     Text5 = makeBox("Text5");
     Text5->setToolTip(QStringLiteral("检索终端（图书检索工具）只读登录的账号，可不填"));
     Text6 = makeBox("Text6");
-    Text6->setEchoMode(QLineEdit::Password);
+    ui::showAsStars(Text6);
 
     auto* grid = new QGridLayout(Frame1);
     grid->setContentsMargins(16, 14, 16, 14);

@@ -6,6 +6,7 @@
 #include "set_pic.h"
 #include "launcher/session/web_catalogue.h"
 
+#include "common/widgets/password_box.h"
 #include "common/widgets/wait_cursor.h"
 #include "common/backup/backup.h"
 #include "common/db/connection_failure.h"
@@ -64,7 +65,7 @@ kelvra::kelvra(QWidget* parent)
     Text1 = makeBox(Frame1, "Text1");
     Text2 = makeBox(Frame1, "Text2");
     Text3 = makeBox(Frame1, "Text3");
-    Text3->setEchoMode(QLineEdit::Password);
+    ui::showAsStars(Text3);
     Check1 = new QCheckBox(QStringLiteral("使用Windows系统验证"), Frame1);
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setEnabled(false);

@@ -5,6 +5,7 @@
 #include "frm_setcolums.h"
 
 #include "common/dialogs/dialogs.h"
+#include "common/widgets/password_box.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -50,7 +51,7 @@ Frm_import::Frm_import(WizardVariant variant, db::Database& db, const QString& o
     txtUser->setObjectName(QStringLiteral("txtUser"));
     txtPassword = new QLineEdit(login);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
-    txtPassword->setEchoMode(QLineEdit::Password);
+    ui::showAsStars(txtPassword);
     loginLayout->addWidget(new QLabel(QStringLiteral("用户名："), login), 0, 0);
     loginLayout->addWidget(txtUser, 0, 1);
     loginLayout->addWidget(new QLabel(QStringLiteral("密  码："), login), 0, 2);

@@ -12,6 +12,7 @@
 #include "common/platform/clock.h"
 #include "common/widgets/date_box.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/password_box.h"
 #include "common/widgets/typed_search.h"
 
 #include <QApplication>
@@ -102,7 +103,7 @@ frmJIMU::frmJIMU(JimuSession& session, db::Database& db, QWidget* parent)
         Text2[i]->setObjectName(QStringLiteral("Text2_%1").arg(i));
         ui::selectAllOnEntry(Text2[i]);
     }
-    Text2[1]->setEchoMode(QLineEdit::Password);
+    ui::showAsStars(Text2[1]);
     const char* const comboLabels[5] = {"证状态", "性别", "读者单位", "所在馆", "读者类型"};
     for (int i = 0; i < 5; ++i) {
         cmb[i] = new QComboBox(fraReader);

@@ -1,5 +1,6 @@
 #include "common/forms/testing/window_driver.h"
 
+#include "common/forms/testing/password_check.h"
 #include "common/forms/testing/screen_fit.h"
 
 #include <QAbstractButton>
@@ -298,6 +299,7 @@ private:
     void found(QWidget* w, bool again) {
         if (!again) {
             checkScreen(*w);
+            checkPasswordBoxes(*w);
             photograph(*w);
         }
         m_commands = commandsOf(w);
@@ -338,6 +340,7 @@ private:
     void closeWindow() {
         m_phase = Phase::Check;
         if (!alive()) return;
+        checkPasswordBoxes(*m_window);  // with what its commands opened inside it
         stepLine(QStringLiteral("close ") + m_entry.name);
         m_window->close();
         if (alive()) {
@@ -378,6 +381,15 @@ private:
         if (const QString fault = screenFault(w); !fault.isEmpty()) fail(fault);
     }
 
+    // Each box once, however often its window is met.
+    void checkPasswordBoxes(const QWidget& w) {
+        for (const QString& fault : passwordBoxFaults(w))
+            if (!m_passwordFaults.contains(fault)) {
+                m_passwordFaults << fault;
+                fail(fault);
+            }
+    }
+
     void finish() {
         m_phase = Phase::Done;
         QCoreApplication::exit(0);
@@ -405,6 +417,7 @@ private:
         m_nested.append({QPointer<QWidget>(modal), now()});
         note(QStringLiteral("%1 「%2」 opened and closed").arg(nameOf(modal), modal->windowTitle()));
         checkScreen(*modal);
+        checkPasswordBoxes(*modal);
         if (standardDialog(modal))
             fail(QStringLiteral("%1 「%2」 shown outside the dialogs seam by %3")
                      .arg(QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle(), m_step));
@@ -429,6 +442,7 @@ private:
     QList<QPointer<QObject>> m_commands;
     int m_next = 0;
     QList<QPair<QPointer<QWidget>, qint64>> m_nested;
+    QStringList m_passwordFaults;
 };
 
 }  // namespace

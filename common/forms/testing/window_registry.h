@@ -6,8 +6,9 @@
 // is triggered and each enabled button pressed once, with the dialogs answering
 // the first choice or Cancel. A crash, an uncaught exception, a window left
 // open, a window (or one a command opens) larger than a screen of 1024×768 or
-// off it, or a button outside its window fails the test, naming the window and
-// the command (every_window_main.cpp, screen_fit.h).
+// off it, a button outside its window, or a box hiding its text that is not a
+// password box of ui::showAsStars fails the test, naming the window and the
+// command (every_window_main.cpp, screen_fit.h, password_check.h).
 //
 // A program lists its windows in tests/every_window_list.cpp and adds that file
 // to its every-window test (folium_add_every_window_test in cmake/Folium.cmake):

@@ -1,7 +1,7 @@
 // The every-window test's driver on windows made to fail: it must name the
 // command that crashed, threw, opened a message box past the dialogs seam, left
-// a window open or would not let its window close, and go on after a command
-// that closed the window under test.
+// a window open or would not let its window close, showed a password box
+// without "*", and go on after a command that closed the window under test.
 
 #include "common/forms/testing/child_process.h"
 #include "common/forms/testing/first_choice_dialogs.h"
@@ -9,10 +9,12 @@
 #include "common/forms/testing/window_registry.h"
 
 #include "common/db/testing/test_database.h"
+#include "common/widgets/password_box.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -245,6 +247,47 @@ TEST_F(WindowDriverTest, AWindowLargerThanTheScreenOrAButtonOutOfReachIsReported
     ASSERT_EQ(fails.size(), 1) << r.lines.join('\n').toStdString();
     EXPECT_TRUE(fails[0].startsWith(QStringLiteral("FAIL button off 「关闭(C)」 cannot be reached: off lies outside")))
         << fails[0].toStdString();
+}
+
+TEST_F(WindowDriverTest, APasswordBoxNotShowingStarsIsReported) {
+    // Boxes in a password echo mode in the window and in a dialog its command
+    // opens; only the ones of showAsStars pass.
+    auto boxes = [](QWidget* owner, const QString& prefix) {
+        auto* layout = new QVBoxLayout;
+        for (auto mode : {QLineEdit::Normal, QLineEdit::Password, QLineEdit::PasswordEchoOnEdit, QLineEdit::NoEcho}) {
+            auto* box = new QLineEdit(owner);
+            box->setObjectName(prefix + QString::number(int(mode)));
+            box->setEchoMode(mode);
+            layout->addWidget(box);
+        }
+        auto* stars = new QLineEdit(owner);
+        stars->setObjectName(prefix + QStringLiteral("stars"));
+        ui::showAsStars(stars);
+        layout->addWidget(stars);
+        return layout;
+    };
+    const ChildResult r = drive({"secret", [&](WindowContext&) {
+                                     QWidget* w = windowWith({{"opens", [&](QDialog* owner) {
+                                                                   QDialog inner(owner);
+                                                                   inner.setObjectName(QStringLiteral("inner"));
+                                                                   inner.setWindowTitle(QStringLiteral("内层"));
+                                                                   inner.setLayout(boxes(&inner, QStringLiteral("in")));
+                                                                   inner.exec();
+                                                               }}});
+                                     static_cast<QVBoxLayout*>(w->layout())->addLayout(boxes(w, QStringLiteral("out")));
+                                     return w;
+                                 }});
+    const QStringList fails = linesStarting(r, QStringLiteral("FAIL "));
+    const QString end = QStringLiteral(" does not show \"*\" (made without showAsStars)");
+    EXPECT_EQ(fails, QStringList({
+                         "FAIL password box out2 of testWindow 「」" + end,
+                         "FAIL password box out3 of testWindow 「」" + end,
+                         "FAIL password box out1 of testWindow 「」" + end,
+                         "FAIL password box in2 of inner 「内层」" + end,
+                         "FAIL password box in3 of inner 「内层」" + end,
+                         "FAIL password box in1 of inner 「内层」" + end,
+                     }))
+        << r.lines.join('\n').toStdString();
 }
 
 }  // namespace
