@@ -102,7 +102,9 @@ void MainFunction::AskFirstOperator() {
 
 QString MainFunction::GetSet(const QString& name) {
     settings::Settings stored = settings::Settings::read();
-    if (stored.state() == settings::FileState::Missing) {
+    // A file without a server (the server utility's) cannot be connected with either.
+    if (stored.state() == settings::FileState::Missing ||
+        (stored.state() == settings::FileState::Present && !stored.namesServer())) {
         settingsMissing();
         stored = settings::Settings::read();
     }
