@@ -739,13 +739,17 @@ TEST_F(LauncherStartup, AConnectionFailureEndsItBeforeTheLogin) {
         ASSERT_EQ(seams.dialogs.asked().size(), 1);
         const ui::Asked& asked = seams.dialogs.asked()[0];
         EXPECT_TRUE(asked.text.startsWith(QStringLiteral("系统启动错误："))) << asked.text.toStdString();
-        EXPECT_TRUE(asked.text.endsWith(kStartupErrorTail));
+        EXPECT_TRUE(asked.text.endsWith(kStartupErrorTail.mid(1)));
         EXPECT_GT(asked.text.size(), QStringLiteral("系统启动错误：").size() + kStartupErrorTail.size());
+        if (!server.contains(QLatin1Char(':'))) {
+            EXPECT_TRUE(asked.text.endsWith(kStartupErrorTail));
+        }
         // A server: what failed in Chinese first, then the server's own lines.
         if (server.contains(QLatin1Char(':'))) {
             EXPECT_TRUE(asked.text.startsWith(QStringLiteral("系统启动错误：连接不上数据库服务器[127.0.0.1:1]")))
                 << asked.text.toStdString();
             EXPECT_TRUE(asked.text.contains(QStringLiteral("\n服务器的答复：")));
+            EXPECT_TRUE(asked.text.endsWith(QLatin1Char('\n') + kStartupErrorTail.mid(1)));
             EXPECT_FALSE(asked.text.contains(QLatin1Char('\t')));
         }
         EXPECT_EQ(asked.icon, ui::Icon::Critical);
