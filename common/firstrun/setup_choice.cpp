@@ -30,7 +30,7 @@ bool runSettingsTool() {
         ui::dialogs().info(QStringLiteral("无法启动系统配置工具：%1").arg(platform::programPath(QStringLiteral("config"))));
         return false;
     }
-    return settings::Settings::read().exists();
+    return settings::Settings::read().namesServer();
 }
 
 }  // namespace folium::firstrun

@@ -20,9 +20,9 @@ enum class SetupChoice {
 // Asks through the dialogs seam (Yes: new library, No: shared server, Cancel: quit).
 SetupChoice askSetupChoice(const QString& databasePath);
 
-// Runs the settings tool and waits until it has ended. True when this machine
-// has connection settings afterwards (the user saved); false when the tool
-// could not be started (the user is told) or ended without saving.
+// Runs the settings tool and waits until it has ended. True when this machine's
+// settings name a database server afterwards (the user saved); false when the
+// tool could not be started (the user is told) or ended without saving.
 bool runSettingsTool();
 
 }  // namespace folium::firstrun

@@ -108,12 +108,13 @@ QString frm_set::savekey(const QList<QPair<QString, QString>>& values) {
 void frm_set::Form_Load() {
     const settings::Settings stored = settings::Settings::read();
     if (stored.state() == settings::FileState::Unreadable) ui::dialogs().info(stored.errorText());
-    Text1->setText(stored.value(QString::fromLatin1(settings::kServer)));
-    Text2->setText(stored.value(QString::fromLatin1(settings::kUser)));
-    Text3->setText(stored.value(QString::fromLatin1(settings::kPass)));
-    Text4->setText(stored.value(QString::fromLatin1(settings::kFolium)));
-    Text5->setText(stored.value(QString::fromLatin1(settings::kSearchUser)));
-    Text6->setText(stored.value(QString::fromLatin1(settings::kSearchPass)));
+    const SettingsForm form = storedForm(stored);
+    Text1->setText(form.server);
+    Text2->setText(form.user);
+    Text3->setText(form.pass);
+    Text4->setText(form.webAddress);
+    Text5->setText(form.searchUser);
+    Text6->setText(form.searchPass);
 }
 
 bool frm_set::checkRequired() {

@@ -2,23 +2,12 @@
 
 #include "artwork.h"
 
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 
 namespace folium::launcher {
 
-// Not kept on top: the login dialog and the start-up messages open while it is
-// on screen and must come up in front of it.
-frm_splash::frm_splash(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+frm_splash::frm_splash(QWidget* parent) : SplashWindow(QSize(480, 300), parent) {
     setObjectName(QStringLiteral("frm_splash"));
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setFixedSize(480, 300);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
-    }
 }
 
 void frm_splash::paintEvent(QPaintEvent*) {

@@ -1,11 +1,11 @@
 #pragma once
 // The launcher's splash window: shown from start-up until the login dialog closes.
 
-#include <QWidget>
+#include "common/widgets/splash_window.h"
 
 namespace folium::launcher {
 
-class frm_splash : public QWidget {
+class frm_splash : public ui::SplashWindow {
     Q_OBJECT
 public:
     explicit frm_splash(QWidget* parent = nullptr);

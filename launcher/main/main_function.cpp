@@ -88,8 +88,11 @@ void MainFunction::OpenConnection() {
         throw;
     } catch (const std::exception& e) {
         gConn.reset();
-        ui::dialogs().error(QStringLiteral("系统启动错误：") + QString::fromStdString(e.what()) +
-                            QStringLiteral(" 请参考帮助文件中的文档《常见故障及处理》。"));
+        // After the server's own lines the pointer to the help stands on a line of its own.
+        const QString description = QString::fromStdString(e.what());
+        ui::dialogs().error(QStringLiteral("系统启动错误：") + description +
+                            (description.contains(QLatin1Char('\n')) ? QStringLiteral("\n") : QStringLiteral(" ")) +
+                            QStringLiteral("请参考帮助文件中的文档《常见故障及处理》。"));
         throw ProcessEnd{1};
     }
 }
@@ -102,7 +105,9 @@ void MainFunction::AskFirstOperator() {
 
 QString MainFunction::GetSet(const QString& name) {
     settings::Settings stored = settings::Settings::read();
-    if (stored.state() == settings::FileState::Missing) {
+    // A file without a server (the server utility's) cannot be connected with either.
+    if (stored.state() == settings::FileState::Missing ||
+        (stored.state() == settings::FileState::Present && !stored.namesServer())) {
         settingsMissing();
         stored = settings::Settings::read();
     }

@@ -1,5 +1,6 @@
 #include "connection_settings.h"
 
+#include "common/db/connection_failure.h"
 #include "common/db/database.h"
 #include "common/db/open_existing.h"
 #include "common/db/upgrade.h"
@@ -39,6 +40,13 @@ db::ConnectionString connectionFor(const ServerLogin& login) {
     return db::ConnectionString::postgres(host, port, login.user, login.pass);
 }
 
+ServerLogin serverLoginOf(const db::ConnectionString& cs) {
+    if (cs.isSqlite()) return {cs.database, {}, {}};
+    QString server = cs.host.contains(QLatin1Char(':')) ? QLatin1Char('[') + cs.host + QLatin1Char(']') : cs.host;
+    if (cs.port != 5432) server += QLatin1Char(':') + QString::number(cs.port);
+    return {server, cs.user, cs.password};
+}
+
 QString applyConnectionOptions(const settings::Settings& stored, db::ConnectionString* cs) {
     QString problem;
     const QString mode = stored.value(QString::fromLatin1(settings::kSslMode)).toLower();
@@ -65,7 +73,7 @@ std::unique_ptr<db::Database> openLauncherDatabase(const db::ConnectionString& c
     QString reason;
     std::unique_ptr<db::Database> db = db::openExisting(cs, &reason);
     if (!db) {
-        if (error) *error = reason.isEmpty() ? QStringLiteral("无法连接数据库") : reason;
+        if (error) *error = reason.isEmpty() ? QStringLiteral("无法连接数据库") : db::connectionFailure(cs, reason);
         return nullptr;
     }
     try {

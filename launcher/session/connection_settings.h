@@ -28,6 +28,10 @@ bool namesSqliteFile(const QString& server);
 // The connection string for the values as given (the caller trims them).
 db::ConnectionString connectionFor(const ServerLogin& login);
 
+// The other way: the server, login and password a connection string names, as
+// the settings store them (the port only where it is not PostgreSQL's own).
+ServerLogin serverLoginOf(const db::ConnectionString& cs);
+
 // The connection options the settings file may hold besides server, login and
 // password (written there by hand; the settings tool keeps them): sslmode
 // (PostgreSQL's values, disable ... verify-full) and lockwait (seconds a statement
@@ -37,7 +41,9 @@ QString applyConnectionOptions(const settings::Settings& stored, db::ConnectionS
 
 // Opens the launcher's database: a SQLite file must exist (it is not created
 // here), and the database must be one of ours in a version this program knows.
-// On failure returns nullptr and the reason in *error.
+// On failure returns nullptr and the reason in *error: for a connection the
+// server refused, what failed and then the server's own lines
+// (db::connectionFailure).
 std::unique_ptr<db::Database> openLauncherDatabase(const db::ConnectionString& cs, QString* error);
 
 }  // namespace folium::launcher

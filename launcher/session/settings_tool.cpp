@@ -13,6 +13,20 @@
 
 namespace folium::launcher {
 
+SettingsForm storedForm(const settings::Settings& stored) {
+    const auto value = [&](const char* name) { return stored.value(QString::fromLatin1(name)); };
+    SettingsForm form{value(settings::kServer), value(settings::kUser),   value(settings::kPass),
+                      value(settings::kFolium), value(settings::kSearchUser), value(settings::kSearchPass)};
+    db::ConnectionString cs;
+    if (form.server.isEmpty() && db::ConnectionString::parse(value(settings::kConStr), &cs)) {
+        const ServerLogin login = serverLoginOf(cs);
+        form.server = login.server;
+        form.user = login.user;
+        form.pass = login.pass;
+    }
+    return form;
+}
+
 QList<QPair<QString, QString>> valuesToSave(const SettingsForm& form, const QString& programFolder) {
     const QString server = form.server.trimmed();
     const QString user = form.user.trimmed();

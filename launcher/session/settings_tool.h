@@ -22,6 +22,11 @@ struct SettingsForm {
     QString searchPass;  // its password, as typed
 };
 
+// The values the form starts with: those stored. Where no server is stored (the
+// server utility keeps only the complete connection string `ConStr`), server,
+// login and password come from that string.
+SettingsForm storedForm(const settings::Settings& stored);
+
 // The values "save" stores, in the order they are written: ConStr, server,
 // user, pass, path, folium, searchuser, searchpass. Server, logins and address
 // are trimmed; the passwords are kept as typed.

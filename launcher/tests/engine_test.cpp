@@ -6,6 +6,7 @@
 #include "launcher/session/connection_settings.h"
 #include "launcher/session/program_list.h"
 #include "launcher/session/program_start.h"
+#include "launcher/session/server_utility.h"
 #include "launcher/session/settings_tool.h"
 #include "test_support.h"
 
@@ -267,6 +268,45 @@ TEST(SettingsTool, SaveStoresTrimmedNamesAndThePasswordAsTyped) {
     ASSERT_TRUE(db::ConnectionString::parse(values[0].second, &cs));
     EXPECT_EQ(cs.password, QStringLiteral(" pw "));
     EXPECT_EQ(cs.host, QStringLiteral("db.example.org"));
+}
+
+// On the database server the server utility stores only the complete
+// connection string: the settings tool starts from it, and what it shows names
+// the same connection again.
+TEST(SettingsTool, WithoutAServerTheFormStartsFromTheServerUtilitysConnectionString) {
+    TestMachine machine;
+    struct Case {
+        QString conStr;
+        QString server;  // stored `server`
+        QString wantServer, wantUser, wantPass;
+    };
+    const QString local = serverConnection("(local)", " postgres ", " p;w= ").toString();
+    const Case cases[] = {
+        {local, {}, "localhost", "postgres", " p;w= "},
+        {serverConnection("db.example.org:5433", "lib", "pw").toString(), {}, "db.example.org:5433", "lib", "pw"},
+        {serverConnection("[::1]:5434", "lib", "pw").toString(), {}, "[::1]:5434", "lib", "pw"},
+        {serverConnection("[::1]", "lib", "pw").toString(), {}, "[::1]", "lib", "pw"},
+        {serverConnection("/srv/图书/folium.db", "", "").toString(), {}, "/srv/图书/folium.db", "", ""},
+        // A stored server is the settings tool's own: the string is not read.
+        {local, "db2", "db2", "u2", "p2"},
+        // A string of another kind names nothing the form can show.
+        {"Provider=SQLOLEDB.1;User ID=sa;Password=x;Data Source=srv", {}, "", "u2", "p2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.conStr.toStdString());
+        machine.store({{settings::kConStr, c.conStr}, {settings::kServer, c.server}, {settings::kUser, "u2"},
+                       {settings::kPass, "p2"}, {settings::kSearchUser, "folium_terminal"}, {settings::kSearchPass, "rp"}});
+        const SettingsForm form = storedForm(settings::Settings::read());
+        EXPECT_EQ(form.server, c.wantServer);
+        EXPECT_EQ(form.user, c.wantUser);
+        EXPECT_EQ(form.pass, c.wantPass);
+        EXPECT_EQ(form.searchUser, QStringLiteral("folium_terminal"));
+        EXPECT_EQ(form.searchPass, QStringLiteral("rp"));
+        db::ConnectionString named;
+        if (c.server.isEmpty() && db::ConnectionString::parse(c.conStr, &named)) {
+            EXPECT_EQ(connectionFor({form.server, form.user, form.pass}), named);
+        }
+    }
 }
 
 }  // namespace

@@ -667,24 +667,40 @@ struct LauncherStartup : ::testing::Test {
     void SetUp() override { seams.quickHold(module); }
 };
 
+// What the server utility leaves on the database server: the complete
+// connection string and the terminals' login, no server of the settings tool.
+const QList<QPair<QString, QString>> kServerUtilitysSettings{
+    {"ConStr", "driver=postgres;host=localhost;port=5432;database=folium;user=postgres;password=pw"},
+    {"searchuser", "folium_terminal"},
+    {"searchpass", "rp"}};
+
 TEST_F(LauncherStartup, WithoutSettingsItOpensHelpStartsTheSettingsToolAndEnds) {
-    QString helpShown;
-    whenWindowShows(QStringLiteral("frm_help"), [&](QWidget* help) {
-        helpShown = static_cast<ui::HelpWindow*>(help)->txtHelp->source().toLocalFile();
-        help->close();
-    });
-    EXPECT_EQ(module.Main(), 0);
-    ASSERT_EQ(seams.dialogs.asked().size(), 1);
-    EXPECT_EQ(seams.dialogs.asked()[0].text,
-              QStringLiteral("使用本系统前请先使用[系统配置工具]配置本系统；如果您不清楚如何配置本系统请参考[系统帮助]或与技术支持人员联系！"));
-    EXPECT_EQ(seams.dialogs.asked()[0].icon, ui::Icon::Information);
-    EXPECT_EQ(helpShown, seams.machine.programDir() + QStringLiteral("/folium.html"));
-    EXPECT_TRUE(seams.starter.opened().isEmpty());
-    ASSERT_EQ(seams.starter.starts().size(), 1);
-    EXPECT_EQ(seams.starter.starts()[0].program, seams.machine.programDir() + QStringLiteral("/config"));
-    EXPECT_EQ(seams.starter.starts()[0].windowState, platform::WindowState::Normal);
-    EXPECT_EQ(module.mainWindow(), nullptr);
-    EXPECT_FALSE(anyVisibleWindow());
+    // No file at all, and the file the server utility leaves: both are no settings.
+    for (const bool serverUtilityRan : {false, true}) {
+        SCOPED_TRACE(serverUtilityRan ? "the server utility's file" : "no file");
+        seams.dialogs.clear();
+        const qsizetype startsBefore = seams.starter.starts().size();
+        if (serverUtilityRan) seams.machine.store(kServerUtilitysSettings);
+        QString helpShown;
+        whenWindowShows(QStringLiteral("frm_help"), [&](QWidget* help) {
+            helpShown = static_cast<ui::HelpWindow*>(help)->txtHelp->source().toLocalFile();
+            help->close();
+        });
+        MainFunction run;
+        seams.quickHold(run);
+        EXPECT_EQ(run.Main(), 0);
+        ASSERT_EQ(seams.dialogs.asked().size(), 1);
+        EXPECT_EQ(seams.dialogs.asked()[0].text,
+                  QStringLiteral("使用本系统前请先使用[系统配置工具]配置本系统；如果您不清楚如何配置本系统请参考[系统帮助]或与技术支持人员联系！"));
+        EXPECT_EQ(seams.dialogs.asked()[0].icon, ui::Icon::Information);
+        EXPECT_EQ(helpShown, seams.machine.programDir() + QStringLiteral("/folium.html"));
+        EXPECT_TRUE(seams.starter.opened().isEmpty());
+        ASSERT_EQ(seams.starter.starts().size(), startsBefore + 1);
+        EXPECT_EQ(seams.starter.starts().last().program, seams.machine.programDir() + QStringLiteral("/config"));
+        EXPECT_EQ(seams.starter.starts().last().windowState, platform::WindowState::Normal);
+        EXPECT_EQ(run.mainWindow(), nullptr);
+        EXPECT_FALSE(anyVisibleWindow());
+    }
 }
 
 // The settings tool saves before it ends: the start goes on with what it saved
@@ -723,8 +739,19 @@ TEST_F(LauncherStartup, AConnectionFailureEndsItBeforeTheLogin) {
         ASSERT_EQ(seams.dialogs.asked().size(), 1);
         const ui::Asked& asked = seams.dialogs.asked()[0];
         EXPECT_TRUE(asked.text.startsWith(QStringLiteral("系统启动错误："))) << asked.text.toStdString();
-        EXPECT_TRUE(asked.text.endsWith(kStartupErrorTail));
+        EXPECT_TRUE(asked.text.endsWith(kStartupErrorTail.mid(1)));
         EXPECT_GT(asked.text.size(), QStringLiteral("系统启动错误：").size() + kStartupErrorTail.size());
+        if (!server.contains(QLatin1Char(':'))) {
+            EXPECT_TRUE(asked.text.endsWith(kStartupErrorTail));
+        }
+        // A server: what failed in Chinese first, then the server's own lines.
+        if (server.contains(QLatin1Char(':'))) {
+            EXPECT_TRUE(asked.text.startsWith(QStringLiteral("系统启动错误：连接不上数据库服务器[127.0.0.1:1]")))
+                << asked.text.toStdString();
+            EXPECT_TRUE(asked.text.contains(QStringLiteral("\n服务器的答复：")));
+            EXPECT_TRUE(asked.text.endsWith(QLatin1Char('\n') + kStartupErrorTail.mid(1)));
+            EXPECT_FALSE(asked.text.contains(QLatin1Char('\t')));
+        }
         EXPECT_EQ(asked.icon, ui::Icon::Critical);
         EXPECT_FALSE(anyVisibleWindow());
     }

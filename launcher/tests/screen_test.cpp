@@ -11,17 +11,14 @@
 #include "test_support.h"
 
 #include "common/db/testing/test_database.h"
+#include "common/dialogs/testing/front_window.h"
 #include "common/dialogs/testing/window_watch.h"
+#include "common/platform/starter.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -31,65 +28,16 @@ namespace {
 using testing::TestMachine;
 using testing::whenWindowShows;
 
-constexpr int kSettleMs = 10000;  // the window manager's time to map, raise and focus
-
-// Serves the window system until `ready` holds or the time is up; says whether it held.
-bool waitFor(const std::function<bool()>& ready, int ms = kSettleMs) {
-    QDeadlineTimer deadline(ms);
-    while (!ready()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return true;
-}
-
-// The share of the window's own pixels that the screen shows where the window
-// stands: about 1 when nothing covers it, low when another window lies over it.
-double shownShare(QWidget* window) {
-    const QImage own = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
-    const QImage screen = window->screen()
-                              ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                              .toImage()
-                              .convertToFormat(QImage::Format_RGB32);
-    if (screen.size() != own.size() || own.isNull()) return 0;
-    qint64 same = 0;
-    for (int y = 0; y < own.height(); ++y) {
-        const auto* a = reinterpret_cast<const QRgb*>(own.constScanLine(y));
-        const auto* b = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
-        for (int x = 0; x < own.width(); ++x) {
-            const int d = qAbs(qRed(a[x]) - qRed(b[x])) + qAbs(qGreen(a[x]) - qGreen(b[x])) +
-                          qAbs(qBlue(a[x]) - qBlue(b[x]));
-            if (d < 48) ++same;
-        }
-    }
-    return double(same) / (qint64(own.width()) * own.height());
-}
-
-void keepPicture(const QString& name) {
-    const QString folder = qEnvironmentVariable("FOLIUM_TEST_SCREENS");
-    if (folder.isEmpty()) return;
-    QDir().mkpath(folder);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name + QStringLiteral(".png")));
-}
-
-// What a check saw of a window that should be in front.
-struct Front {
-    bool splashShown = false;  // the splash window was still on screen
-    bool active = false;       // the window manager made it the active window
-    QString focus;             // object name of the widget with the keyboard focus
-    double shown = 0;          // shownShare
+// What a check saw of a window that should be in front, and whether the
+// splash window was still on screen behind it.
+struct Front : ui::testing::Front {
+    bool splashShown = false;
 };
 
 Front lookAt(QWidget* window, MainFunction& module, const QString& picture) {
-    waitFor([&] { return window->isActiveWindow() && shownShare(window) > 0.97; });
     Front seen;
+    static_cast<ui::testing::Front&>(seen) = ui::testing::lookAtFront(window, picture);
     seen.splashShown = module.splash() && module.splash()->isVisible();
-    seen.active = window->isActiveWindow();
-    if (QWidget* focus = QApplication::focusWidget()) seen.focus = focus->objectName();
-    seen.shown = shownShare(window);
-    keepPicture(picture);
     return seen;
 }
 
@@ -123,6 +71,7 @@ TEST_F(LauncherOnScreen, TheLoginDialogIsInFrontOfTheSplashWithTheKeyboard) {
     EXPECT_EQ(module.Main(), 0);
     EXPECT_TRUE(seen.splashShown);
     EXPECT_TRUE(seen.active);
+    EXPECT_TRUE(seen.keyboardInside);
     EXPECT_EQ(seen.focus, QStringLiteral("Text1"));
     EXPECT_GT(seen.shown, 0.97) << "the login dialog is covered";
 }
@@ -142,7 +91,54 @@ TEST_F(LauncherOnScreen, TheStartupErrorIsInFrontOfTheSplash) {
     EXPECT_TRUE(text.startsWith(QStringLiteral("系统启动错误："))) << text.toStdString();
     EXPECT_TRUE(seen.splashShown);
     EXPECT_TRUE(seen.active);
+    EXPECT_TRUE(seen.keyboardInside) << "the keyboard is elsewhere";
     EXPECT_GT(seen.shown, 0.97) << "the message is covered";
+}
+
+// Every refusal of the start comes while the splash is on screen: each box is
+// in front of it with the keyboard, and the splash stays behind it.
+TEST_F(LauncherOnScreen, EveryStartupRefusalIsInFrontOfTheSplashWithTheKeyboard) {
+    platform::ScriptedStarter starter;  // the settings tool is not really started
+    platform::StarterScope starterScope{starter};
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        QString text;  // how the box begins
+        bool help;     // the help window opens after it
+    } cases[] = {
+        {"no-settings", [] {}, QStringLiteral("使用本系统前请先使用[系统配置工具]"), true},
+        {"server-utility-settings",
+         [&] { machine.store({{"ConStr", "driver=postgres;host=localhost;user=postgres;password=pw"}}); },
+         QStringLiteral("使用本系统前请先使用[系统配置工具]"), true},
+        {"unreadable-settings", [&] { QDir().mkpath(machine.settingsFile()); }, QStringLiteral("无法读取设置文件 "),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        MainFunction run;
+        Front seen;
+        QString text;
+        ui::testing::whenWindow(
+            [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+            [&](QWidget* box) {
+                seen = lookAt(box, run, QStringLiteral("startup-") + QString::fromLatin1(c.name));
+                text = static_cast<QMessageBox*>(box)->text();
+                static_cast<QMessageBox*>(box)->defaultButton()->click();
+            });
+        // The help opened beside the settings tool stays until it is closed.
+        if (c.help)
+            ui::testing::whenWindow([] { return ui::testing::visibleWindowNamed(QStringLiteral("frm_help")); },
+                                    [](QWidget* help) { help->close(); });
+        run.Main();
+        EXPECT_TRUE(text.startsWith(c.text)) << text.toStdString();
+        EXPECT_TRUE(seen.splashShown);
+        EXPECT_TRUE(seen.active);
+        EXPECT_TRUE(seen.keyboardInside) << "the keyboard is elsewhere";
+        EXPECT_GT(seen.shown, 0.97) << "the message is covered";
+        QFile::remove(machine.settingsFile());
+        QDir(machine.settingsFile()).removeRecursively();
+    }
 }
 
 }  // namespace

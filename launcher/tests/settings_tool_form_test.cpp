@@ -5,6 +5,7 @@
 #include "launcher/config/frm_set.h"
 #include "launcher/config/settings_tool_start.h"
 #include "common/platform/single_instance.h"
+#include "launcher/session/server_utility.h"
 #include "launcher/session/settings_tool.h"
 #include "launcher/main/main_function.h"
 #include "test_support.h"
@@ -16,6 +17,7 @@
 #include "common/platform/starter.h"
 #include "common/settings/store.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -249,6 +251,53 @@ TEST_F(SettingsToolForm, TheLibrarysReadOnlyLoginGoesIntoATerminalsSettings) {
     EXPECT_EQ(settings::Settings::read().value(settings::kSearchUser), QStringLiteral("own_login"));
     db::dropServerDatabase(folium);
     if (auto admin = db::Database::open(server)) admin->execute(QStringLiteral("drop role if exists ") + made.name);
+}
+
+// The database server's machine after the server utility made the library: the
+// launcher offers the settings tool, which starts with the utility's server,
+// login and password; once it saved, the launcher connects and goes on (here
+// to the first operator, which the new library has not got yet).
+TEST_F(SettingsToolForm, TheServerMachineStartsWithWhatTheServerUtilityStored) {
+    db::ConnectionString server, folium;
+    ASSERT_NO_FATAL_FAILURE(testServer(&server, &folium));
+    QString error;
+    db::dropServerDatabase(folium);
+    ASSERT_TRUE(db::createServerDatabase(folium, &error)) << error.toStdString();
+    {
+        auto library = db::Database::open(folium, &error);
+        ASSERT_TRUE(library) << error.toStdString();
+        db::createDatabase(*library, QStringLiteral("图书馆"));
+    }
+    const QString instance = QStringLiteral("%1:%2").arg(server.host).arg(server.port);
+    ASSERT_TRUE(settings::writeValues({{settings::kConStr, serverConnection(instance, server.user, server.password).toString()},
+                                       {settings::kSearchUser, QStringLiteral("folium_terminal")},
+                                       {settings::kSearchPass, QStringLiteral("rp")}}));
+
+    QStringList shown;
+    starter.whileRunning([&](const platform::StartRequest&) {
+        frm_set tool;
+        tool.show();
+        for (const char* box : {"Text1", "Text2", "Text3", "Text5"})
+            shown << tool.findChild<QLineEdit*>(QString::fromLatin1(box))->text();
+        tool.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    });
+    bool connectedAtFirstOperator = false;
+    MainFunction launcher;
+    testing::whenWindowShows(QStringLiteral("frm_firstoperator"), [&](QWidget* dialog) {
+        connectedAtFirstOperator = launcher.gConn != nullptr;
+        dialog->findChild<QPushButton*>(QStringLiteral("CmdCancel"))->click();
+    });
+    EXPECT_EQ(launcher.Main(), 0);
+    EXPECT_EQ(shown, (QStringList{instance, server.user, server.password, QStringLiteral("folium_terminal")}));
+    EXPECT_TRUE(connectedAtFirstOperator);
+    ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join('\n').toStdString();
+    EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("使用本系统前请先使用[系统配置工具]")));
+    const settings::Settings saved = settings::Settings::read();
+    EXPECT_EQ(saved.value(settings::kServer), instance);
+    EXPECT_EQ(saved.value(settings::kSearchUser), QStringLiteral("folium_terminal"));
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QStringLiteral("frm_help")) widget->close();
+    db::dropServerDatabase(folium);
 }
 
 TEST_F(SettingsToolForm, TestAgainstAWrongServerSaysWhy) {

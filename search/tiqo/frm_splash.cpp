@@ -1,20 +1,14 @@
 #include "frm_splash.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QScreen>
 
 namespace folium::tiqo {
 
-frm_splash::frm_splash(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+frm_splash::frm_splash(QWidget* parent) : SplashWindow(QSize(480, 260), parent) {
     setObjectName(QStringLiteral("frm_splash"));
     setWindowTitle(QStringLiteral("系统初始化"));
-    setFixedSize(480, 260);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 void frm_splash::paintEvent(QPaintEvent*) {

@@ -62,11 +62,12 @@ int TiqoStart::Main() {
 
 void TiqoStart::OpenConnection() {
     const settings::Settings stored = settings::Settings::read();
-    if (stored.state() == settings::FileState::Missing) settingsMissing();
     if (stored.state() == settings::FileState::Unreadable) {
         ui::dialogs().info(QStringLiteral("注册表访问错误，请重新配置系统参数：") + stored.errorText());
         throw End{1};
     }
+    // No file, or one without a server (the server utility's): nothing to connect with.
+    if (!stored.namesServer()) settingsMissing();
     QString error;
     m_conn = search::openSearchDatabase(stored, &error);
     if (!m_conn) {

@@ -44,6 +44,9 @@ TEST(SetupChoice, OffersANewLibraryOrTheSharedServerThroughTheSettingsTool) {
     EXPECT_FALSE(runSettingsTool());
     ASSERT_EQ(starter.starts().size(), 1);
     EXPECT_EQ(starter.starts()[0].program, dir.filePath("config"));
+    // The server utility's file names no server: ended without saving, the start ends too.
+    settings::writeValues({{"ConStr", "driver=postgres;host=localhost;user=postgres;password=pw"}}, settingsFile);
+    EXPECT_FALSE(runSettingsTool());
     // It saves before it ends: the start goes on.
     starter.whileRunning([&](const platform::StartRequest&) {
         settings::writeValues({{"server", "db.example.org"}, {"user", "lib"}}, settingsFile);
