@@ -34,19 +34,25 @@ void centreOnScreen(QWidget& window) {
 }
 
 void placeWithinScreen(QWidget& window, QSize wanted, const QWidget* over) {
-    if (over) over = over->window();
-    const QScreen* screen = over && over->isVisible() ? over->screen() : QGuiApplication::primaryScreen();
+    const QWidget* overWindow = over ? over->window() : nullptr;
+    const bool overShown = overWindow && overWindow->isVisible();
+    const QScreen* screen = overShown ? overWindow->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const QMargins frame = frameOf(over);
+    const QMargins frame = frameOf(overWindow);
     const QSize room = area.size().shrunkBy(frame);
     const QSize size = wanted.boundedTo(room).expandedTo(window.minimumSize()).boundedTo(window.maximumSize());
     window.resize(size);
     const QSize outer = size.grownBy(frame);
-    const QPoint middle = over && over->isVisible() ? over->frameGeometry().center() : area.center();
-    const int x = std::clamp(middle.x() - outer.width() / 2, area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
-    const int y = std::clamp(middle.y() - outer.height() / 2, area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
-    window.move(x, y);
+    const QRect target = !overShown          ? area
+                         : over == overWindow ? overWindow->frameGeometry()
+                                              : QRect(over->mapToGlobal(QPoint(0, 0)), over->size());
+    // Centred over the target, never above its top (unless the screen's bottom
+    // leaves no other room), and whole in the screen's free area.
+    const int x = target.center().x() - outer.width() / 2;
+    const int y = std::max(target.center().y() - outer.height() / 2, target.top());
+    window.move(std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
+                std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
 }
 
 }  // namespace folium::ui

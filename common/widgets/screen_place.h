@@ -13,10 +13,12 @@ void centreOnScreen(QWidget& window);
 
 // Sizes a top-level window not yet shown to `wanted`, or less where the free
 // area of the screen `over` stands on (the primary screen without one) is
-// smaller, and places it over the middle of `over` (of that area without one),
-// moved so that its whole frame lies in the area. The window manager's frame
-// is not known before the window shows: it is taken as `over`'s, at least a
-// title bar and thin borders.
+// smaller, and places it over the middle of `over` (a window, or a part of one
+// such as a main window's work area below its menu bar and toolbar; the free
+// area without one), never above the top of `over` unless the screen's bottom
+// leaves no other room, and always with its whole frame in the free area. The
+// window manager's frame is not known before the window shows: it is taken as
+// that of `over`'s window, at least a title bar and thin borders.
 void placeWithinScreen(QWidget& window, QSize wanted, const QWidget* over = nullptr);
 
 }  // namespace folium::ui
