@@ -110,8 +110,12 @@ void showReaderPanel(const lending::ReaderCheck& check, QLabel* const (&Label3)[
 
 void showCopyPanel(const lending::CopyInfo& copy, QLabel* const (&Label5)[11]) {
     for (int i = 0; i < 9; ++i) Label5[i]->setText(copy.labels.value(i));
-    if (copy.loanDate.isValid()) Label5[9]->setText(dateText(copy.loanDate));
-    if (copy.dueDate.isValid()) Label5[10]->setText(dateText(copy.dueDate));
+    Label5[9]->setText(copy.loanDate.isValid() ? dateText(copy.loanDate) : QString());
+    Label5[10]->setText(copy.dueDate.isValid() ? dateText(copy.dueDate) : QString());
+}
+
+void showCopyPanelAgain(db::Database& db, const QString& barcode, QLabel* const (&Label5)[11]) {
+    if (const std::optional<lending::CopyInfo> copy = lending::lookupCopy(db, barcode)) showCopyPanel(*copy, Label5);
 }
 
 int showLoanRows(const lending::LoanList& list, QTableWidget& msgrd, int minRows, QLabel* countLabel) {

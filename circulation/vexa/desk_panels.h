@@ -16,6 +16,10 @@ class QLabel;
 class QTableWidget;
 class QWidget;
 
+namespace folium::db {
+class Database;
+}
+
 namespace folium::vexa {
 
 // "读者信息": the values Label3_0..10, the message label Label7 (drawn in
@@ -31,8 +35,12 @@ QGroupBox* buildLoanList(QWidget* parent, QTableWidget*& msgrd, int rows);
 void showLoanHead(QTableWidget& msgrd);
 // The reader's values and photograph, and his limits when the check found them.
 void showReaderPanel(const lending::ReaderCheck& check, QLabel* const (&Label3)[11], QLabel* Img);
-// The copy's values.
+// The copy's values; 借书日期 and 应还日期 are those of its loan, empty when it
+// is not on loan (never another copy's).
 void showCopyPanel(const lending::CopyInfo& copy, QLabel* const (&Label5)[11]);
+// The copy panel again after a loan or a renewal: with the new loan's dates, as
+// the loan list shows them.
+void showCopyPanelAgain(db::Database& db, const QString& barcode, QLabel* const (&Label5)[11]);
 // Fills the grid (at least minRows lines) and the loan count; returns the count.
 int showLoanRows(const lending::LoanList& list, QTableWidget& msgrd, int minRows, QLabel* countLabel);
 

@@ -212,6 +212,7 @@ void frm_CHvexa::TxtTmh_Enter() {
                 clearAndFocus(r.outcome == lending::LoanOutcome::NoReader && !reserved ? Text1 : TxtTmh);
                 return;
             }
+            showCopyPanelAgain(m_db, mBarcode, Label5);
             show_list(mBarcode, lending::ListBy::Barcode);
             if (reserved)
                 TxtTmh->setFocus();
@@ -276,7 +277,10 @@ void frm_CHvexa::returnOrRenew() {
             clearAndFocus(Text1);
             return;
         }
-        if (r.renewed()) show_list(mBarcode, lending::ListBy::Barcode);
+        if (r.renewed()) {
+            showCopyPanelAgain(m_db, mBarcode, Label5);
+            show_list(mBarcode, lending::ListBy::Barcode);
+        }
     }
     clearAndFocus(TxtTmh);
 }

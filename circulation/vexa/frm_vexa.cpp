@@ -231,6 +231,7 @@ void frm_vexa::copyEntry() {
             clearInput();
             return;
         }
+        showCopyPanelAgain(m_db, barcode, Label5);
         show_list(barcode, lending::ListBy::Barcode);
         clearInput();
         return;
@@ -290,7 +291,10 @@ void frm_vexa::returnOrRenew() {
             clearInput();
             return;
         }
-        if (r.renewed()) show_list(barcode, lending::ListBy::Barcode);
+        if (r.renewed()) {
+            showCopyPanelAgain(m_db, barcode, Label5);
+            show_list(barcode, lending::ListBy::Barcode);
+        }
     }
     Text1->clear();
     Text1->selectAll();

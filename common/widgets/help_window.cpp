@@ -1,10 +1,13 @@
 #include "help_window.h"
 
+#include "common/widgets/screen_place.h"
+
 #include <QEvent>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -62,8 +65,12 @@ HelpWindow::HelpWindow(const QString& file, QWidget* owner) : QWidget(owner, Qt:
     connect(txtHelp, &QTextBrowser::backwardAvailable, cmdBack, &QPushButton::setEnabled);
     connect(txtHelp, &QTextBrowser::forwardAvailable, cmdForward, &QPushButton::setEnabled);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("escapeKey"));
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     txtHelp->setSource(QUrl::fromLocalFile(m_file));
-    resize(880, 660);
+    // Over the window it was opened from, whole on that one's screen.
+    placeWithinScreen(*this, QSize(880, 660), owner);
 }
 
 bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {

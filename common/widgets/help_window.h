@@ -1,10 +1,11 @@
 #pragma once
 // The help window "系统帮助": the help file (folium.html of the programs'
 // folder) read inside the program, its contents list and links followed in
-// place, with 目录 (back to the contents), 后退, 前进 and 关闭. One window per
-// program, not modal; opening it again brings it to the front. It belongs to
-// the window it was opened from (its owner) and closes when that one closes;
-// it never keeps the program running by itself.
+// place, with 目录 (back to the contents), 后退, 前进 and 关闭 (also Esc). One
+// window per program, not modal, whole on the screen over its owner; opening
+// it again brings it to the front. It belongs to the window it was opened from
+// (its owner) and closes when that one closes; it never keeps the program
+// running by itself.
 
 #include <QWidget>
 

@@ -13,6 +13,7 @@
 #include "common/widgets/date_box.h"
 #include "common/widgets/entry_keys.h"
 #include "common/widgets/password_box.h"
+#include "common/widgets/screen_place.h"
 #include "common/widgets/typed_search.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -194,7 +196,9 @@ frmJIMU::frmJIMU(JimuSession& session, db::Database& db, QWidget* parent)
     right->addStretch();
     top->addLayout(right, 2);
     setLayout(top);
-    resize(1000, 600);
+    // Over the main window's work area: its menu bar and toolbar stay in sight.
+    const auto* main = parent ? qobject_cast<const QMainWindow*>(parent->window()) : nullptr;
+    ui::placeWithinScreen(*this, QSize(1000, 600), main && main->centralWidget() ? main->centralWidget() : parent);
 
     connect(cmdFind, &QPushButton::clicked, this, &frmJIMU::Search);
     ui::onEnterKey(Text1, [this] { Search(); });

@@ -364,8 +364,9 @@ void frm_yjts::srd_Click() {
         }
         const int titleRow = mrd->currentRow() - 1;
         const QVariant callNumber = titleRow >= 0 ? m_titles.value(titleRow, 4) : QVariant();
-        const QVariant volume = m_copies.value(r, 5);
-        if (!volume.isNull()) Label3[5]->setText(callNumber.toString() + QLatin1Char('/') + volume.toString());
+        // A copy without a volume (none, or an empty one) shows the title's call number alone.
+        const QString volume = m_copies.value(r, 5).toString().trimmed();
+        if (!volume.isEmpty()) Label3[5]->setText(callNumber.toString() + QLatin1Char('/') + volume);
         else setValue(5, callNumber);
         show_jsjl(m_copies.value(r, 0).toString());
         srd->markRow(row);

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace folium::vexa::testing {
 namespace {
 
@@ -160,6 +162,68 @@ TEST_P(OneBoxDeskTest, LoansReturnsAndRenewalsAsAtTheTwoBoxDesk) {
     EXPECT_EQ(statusOf("A1"), QStringLiteral("借出"));
     EXPECT_EQ(statusOf("A2"), QStringLiteral("馆藏"));
     EXPECT_EQ(statusOf("C2"), QStringLiteral("馆藏"));
+}
+
+// The copy panel of both desks: after a loan and a renewal it shows the dates
+// of the loan just made, as the list below does; a copy not on loan shows none
+// (never the dates of the copy before it).
+TEST_P(OneBoxDeskTest, TheCopyPanelShowsTheDatesOfTheLoanJustMade) {
+    addReader("R1");
+    addReader("R2");
+    for (const char* b : {"A1", "A2", "C1", "C2"}) addCopy(b);
+    db().execute("update scxx set zt='损坏' where tmh in ('A2','C2')");
+    frm_CHvexa two(s, db());
+    struct Desk {
+        const char* name;
+        std::function<void(int)> operation;
+        std::function<void(const QString&)> reader, copy;
+        QLabel* const (&panel)[11];
+        QTableWidget* list;
+    };
+    const Desk desks[] = {
+        {"one box", [this](int i) { operation(i); }, [this](const QString& n) { enter(n); },
+         [this](const QString& n) { enter(n); }, desk->Label5, desk->msgrd},
+        {"two boxes",
+         [&two](int i) {
+             two.Combo1->setCurrentIndex(i);
+             two.Combo1_Click();
+         },
+         [&two](const QString& n) {
+             two.Text1->setText(n);
+             two.Text1_Enter();
+         },
+         [&two](const QString& n) {
+             two.TxtTmh->setText(n);
+             two.TxtTmh_Enter();
+         },
+         two.Label5, two.msgrd},
+    };
+    const QString cards[] = {"R1", "R2"};
+    const QString lent[] = {"A1", "C1"}, damaged[] = {"A2", "C2"};
+    for (int d = 0; d < 2; ++d) {
+        const Desk& k = desks[d];
+        SCOPED_TRACE(k.name);
+        clock.set(QDateTime(kToday, QTime(9, 0)));
+        k.operation(0);
+        k.reader(cards[d]);
+        k.copy(lent[d]);
+        ASSERT_EQ(statusOf(lent[d]), QStringLiteral("借出"));
+        EXPECT_EQ(k.panel[9]->text(), kToday.toString(Qt::ISODate));
+        EXPECT_EQ(k.panel[10]->text(), kToday.addDays(30).toString(Qt::ISODate));
+        EXPECT_EQ(k.panel[9]->text(), k.list->item(0, 8)->text());
+        EXPECT_EQ(k.panel[10]->text(), k.list->item(0, 9)->text());
+
+        clock.set(QDateTime(kToday.addDays(10), QTime(9, 0)));
+        k.operation(2);
+        k.copy(lent[d]);
+        EXPECT_EQ(k.panel[9]->text(), kToday.addDays(10).toString(Qt::ISODate));
+        EXPECT_EQ(k.panel[10]->text(), kToday.addDays(40).toString(Qt::ISODate));
+
+        k.copy(damaged[d]);  // refused; not on loan
+        EXPECT_EQ(k.panel[4]->text(), damaged[d]);
+        EXPECT_EQ(k.panel[9]->text(), "");
+        EXPECT_EQ(k.panel[10]->text(), "");
+    }
 }
 
 TEST_P(OneBoxDeskTest, RenewalsStopAtTheLimitAndAReturnRepairsACopyWithoutLoan) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QPushButton>
 #include <QScreen>
@@ -95,6 +96,35 @@ TEST_F(HelpFolder, F1InAMainWindowOpensTheHelp) {
     main.close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(ui::openHelpWindow(), nullptr);
+}
+
+// Opened over a window in a corner of the screen, or on a screen smaller than
+// the window would be, it is placed (and if need be made smaller) whole on the
+// screen's free area; Esc closes it.
+TEST_F(HelpFolder, ItLiesWholeOnTheScreenOverItsOwnerAndEscClosesIt) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint corners[] = {area.topLeft(), area.bottomRight() - QPoint(300, 200),
+                              QPoint(area.left(), area.bottom() - 200), QPoint(area.right() - 300, area.top())};
+    for (const QPoint& corner : corners) {
+        SCOPED_TRACE(corner.x());
+        SCOPED_TRACE(corner.y());
+        QWidget owner;
+        owner.setGeometry(QRect(corner, QSize(300, 200)));
+        owner.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+        ui::showHelpFile(&owner);
+        ui::HelpWindow* w = ui::openHelpWindow();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        EXPECT_TRUE(area.contains(w->frameGeometry()))
+            << w->frameGeometry().x() << "," << w->frameGeometry().y() << " " << w->frameGeometry().width() << "×"
+            << w->frameGeometry().height() << " in " << area.width() << "×" << area.height();
+        // Over its owner where the screen allows.
+        EXPECT_TRUE(w->frameGeometry().intersects(owner.frameGeometry()));
+        QTest::keyClick(w->txtHelp, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(ui::openHelpWindow(), nullptr);
+    }
 }
 
 TEST_F(HelpFolder, WaitingForTheHelpEndsWhenItIsClosed) {

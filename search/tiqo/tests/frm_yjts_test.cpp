@@ -5,6 +5,7 @@
 #include "search/tiqo/search_grid.h"
 
 #include "common/forms/tests/forms_fixture.h"
+#include "common/widgets/help_window.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -13,7 +14,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
+#include <QTextBrowser>
 
 namespace folium::tiqo {
 namespace {
@@ -87,6 +90,44 @@ TEST_P(SearchWindowTest, ATitleItsDetailsCopiesAndLoan) {
     EXPECT_EQ(w.Label3[4]->text(), "");
     EXPECT_EQ(w.copyFrame->title(), "共有[1]册");
     EXPECT_EQ(w.grd->text(1, 2), "");
+}
+
+// The call number of a copy: the title's, followed by "/" and the volume only
+// when the copy has one (an empty volume is none).
+TEST_P(SearchWindowTest, TheCallNumberTakesTheVolumeOnlyWhenThereIsOne) {
+    const struct {
+        QVariant volume;
+        const char* shown;
+    } cases[] = {{QVariant(), "I207/3"}, {QStringLiteral(""), "I207/3"}, {QStringLiteral(" "), "I207/3"}, {QStringLiteral("上"), "I207/3/上"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        db().execute("update scxx set jc=? where tmh='0000003'", {c.volume});
+        frm_yjts w(db());
+        search(w, 1, "红楼梦研究");
+        EXPECT_EQ(w.Label3[5]->text(), QString::fromUtf8(c.shown));
+    }
+}
+
+// F1 opens the help whole on a screen of 1024×768 with a window manager over
+// the window placed as the program places it; Esc closes it.
+TEST_P(SearchWindowTest, F1OpensTheHelpWholeOnTheScreenAndEscClosesIt) {
+    frm_yjts w(db());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F1);
+    ui::HelpWindow* help = ui::openHelpWindow();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    QTest::qWait(300);  // the window manager's frame
+    const QRect frame = help->frameGeometry();
+    EXPECT_TRUE(help->screen()->availableGeometry().contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "×" << frame.height();
+    photograph(*help, "frm_help_tiqo");
+    QTest::keyClick(help->txtHelp, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui::openHelpWindow(), nullptr);
 }
 
 // More titles than a first screen: it is shown at once, the rest comes in from the
