@@ -2,6 +2,7 @@
 
 #include "circulation/vexa/flex_grid.h"
 #include "common/db/row.h"
+#include "circulation/queries/card_queries.h"
 #include "circulation/queries/para_list.h"
 
 #include "common/db/database.h"

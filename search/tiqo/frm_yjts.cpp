@@ -10,6 +10,7 @@
 #include "common/text/describe.h"
 #include "common/text/typed_text.h"
 #include "common/widgets/help_file.h"
+#include "common/widgets/typed_search.h"
 #include "search/catalogue/catalogue_search.h"
 
 #include <QApplication>
