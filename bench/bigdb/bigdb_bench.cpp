@@ -488,7 +488,8 @@ void PublicSearchWholeList(benchmark::State& state, Backend backend, const char*
 // The longest term a search box takes (its column's width; `over`: one character
 // more, which only the engine sees): the public search's first screen and its
 // count, the desk's reader search by name and the record editor's duplicate search
-// by title. The term is the library's first titles one after another, cut to the width.
+// by title. The term is the library's first titles one after another, cut to the width
+// (`ShortTitle`: to 8 characters, a term found in no title either, for comparison).
 void LongestTerm(benchmark::State& state, Backend backend, const char* which, bool over) {
     db::Database* db = library(state, backend);
     if (!db) return;
@@ -498,11 +499,12 @@ void LongestTerm(benchmark::State& state, Backend backend, const char* which, bo
                            : w == QLatin1String("ReaderName") ? QStringLiteral("dzxm")
                                                               : QStringLiteral("sm");
     const QString table = w == QLatin1String("ReaderName") ? QStringLiteral("reader") : QStringLiteral("sm");
-    const int width = db::columnWidth(table, searched) + (over ? 1 : 0);
+    const int width = w == QLatin1String("ShortTitle") ? 8 : db::columnWidth(table, searched) + (over ? 1 : 0);
     const QString titles = column(*db, QStringLiteral("select top 200 sm from sm order by kzh")).join(QString());
     QString term;
     while (term.size() < width) term += titles.isEmpty() ? QStringLiteral("历史") : titles;
     term.truncate(width);
+    if (w == QLatin1String("ShortTitle")) term[width - 1] = QChar(u'龙');  // in no title
     const QString all = QString::fromUtf8(search::kAllTypes);
     const search::SearchOption option = w == QLatin1String("Subject")     ? search::SearchOption::Subject
                                         : w == QLatin1String("Publisher") ? search::SearchOption::Publisher
@@ -598,4 +600,5 @@ LONGEST(Subject);
 LONGEST(Publisher);
 LONGEST(ReaderName);
 LONGEST(DuplicateTitle);
+BOTH_OF(LongestTerm, ShortTitle, "ShortTitle", false);
 BENCHMARK_CAPTURE(ThirtyTwoDesks, PostgreSQL, Backend::PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1);
