@@ -64,23 +64,26 @@ TEST_P(BookSearchTest, TheLongestTermIsSearchedAndALongerOneFindsNothingAtOnce) 
         SearchOption option;
         QString text;
         QStringList expected;
+        bool longer = false;  // than the column holds: no row is read for it
     };
     const Case cases[] = {
         {SearchOption::Title, title, {"2"}},
-        {SearchOption::Title, title + "书", {}},
-        {SearchOption::Title, "书" + title, {}},
+        {SearchOption::Title, title + "书", {}, true},
+        {SearchOption::Title, "书" + title, {}, true},
+        {SearchOption::Title, title.left(499), {"2"}},
         {SearchOption::Author, author, {"2"}},
-        {SearchOption::Author, author + "李", {}},
+        {SearchOption::Author, author + "李", {}, true},
         {SearchOption::Isbn, isbn, {"2"}},
-        {SearchOption::Isbn, isbn + "7", {}},
-        {SearchOption::Series, QString(100000, u'x'), {}},
-        {SearchOption::ClassNumber, QString(51, u'I'), {}},
+        {SearchOption::Isbn, isbn + "7", {}, true},
+        {SearchOption::Series, QString(100000, u'x'), {}, true},
+        {SearchOption::ClassNumber, QString(51, u'I'), {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.size());
         EXPECT_EQ(titles(c.option, c.text), c.expected);
         // The first page and the count agree with the whole list.
         const folium::db::KeyOrderSearch s = circ::titleSearch(db().kind(), c.option, c.text);
+        EXPECT_EQ(s.walk, !c.longer);
         EXPECT_EQ(folium::db::keyOrderPage(db(), s, {}, 50).rowCount(), c.expected.size());
         EXPECT_EQ(folium::db::keyOrderCount(db(), s), c.expected.size());
     }
