@@ -5,24 +5,21 @@
 
 namespace folium::acq {
 
-namespace {
-
-QString searchColumn(SearchBy by) {
+db::TextColumn searchedColumn(SearchBy by) {
+    const QString sm = QStringLiteral("sm");
     switch (by) {
-    case SearchBy::Title: return QStringLiteral("sm");
-    case SearchBy::Isbn: return QStringLiteral("isbn");
-    case SearchBy::Author: return QStringLiteral("zzmc");
+    case SearchBy::Title: break;
+    case SearchBy::Isbn: return {sm, QStringLiteral("isbn")};
+    case SearchBy::Author: return {sm, QStringLiteral("zzmc")};
     }
-    return QStringLiteral("sm");
+    return {sm, QStringLiteral("sm")};
 }
-
-}  // namespace
 
 QList<CatalogueHit> searchCatalogue(db::Database& db, SearchBy by, const QString& text) {
     const QString typed = text.trimmed();
     if (typed.isEmpty()) return {};
     const db::SqlCondition c =
-        db::likeCondition(db.kind(), QStringLiteral("sm"), searchColumn(by), QLatin1Char('%') + typed + QLatin1Char('%'),
+        db::likeCondition(db.kind(), QStringLiteral("sm"), searchedColumn(by).column, QLatin1Char('%') + typed + QLatin1Char('%'),
                           QStringLiteral("a"));
     const db::ResultTable t = db.select(
         QStringLiteral("select a.sm,a.zzmc,a.isbn,a.lx,a.yz,a.jg,count(b.kzh) from sm a,scxx b where b.kzh=a.kzh and ") +

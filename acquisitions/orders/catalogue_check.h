@@ -13,6 +13,7 @@
 // The typed text is a part of the value looked for: "%" and "_" in it match as
 // like's wildcards. Database failures throw db::DbError.
 
+#include "common/db/column_width.h"
 #include "common/money/money.h"
 
 #include <QList>
@@ -36,6 +37,8 @@ struct CatalogueHit {
 };
 
 QList<CatalogueHit> searchCatalogue(db::Database& db, SearchBy by, const QString& text);
+// The column of sm a search looks in, for the box's width.
+db::TextColumn searchedColumn(SearchBy by);
 
 QString publisherKey(const QString& isbn);
 QString publisherOf(db::Database& db, const QString& isbn);

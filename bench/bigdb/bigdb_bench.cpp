@@ -21,6 +21,7 @@
 #include "cataloguing/catalog_save/catalog_routines.h"
 #include "cataloguing/catalog_save/save_command.h"
 #include "cataloguing/editor/duplicate_search.h"
+#include "common/db/column_width.h"
 #include "common/db/recordset.h"
 #include "common/db/database.h"
 #include "common/db/procedures.h"
@@ -484,6 +485,47 @@ void PublicSearchWholeList(benchmark::State& state, Backend backend, const char*
     state.counters["whole_list_rows"] = hits;
 }
 
+// The longest term a search box takes (its column's width; `over`: one character
+// more, which only the engine sees): the public search's first screen and its
+// count, the desk's reader search by name and the record editor's duplicate search
+// by title. The term is the library's first titles one after another, cut to the width
+// (`ShortTitle`: to 8 characters, a term found in no title either, for comparison).
+void LongestTerm(benchmark::State& state, Backend backend, const char* which, bool over) {
+    db::Database* db = library(state, backend);
+    if (!db) return;
+    const QString w = QString::fromUtf8(which);
+    const QString searched = w == QLatin1String("Subject")     ? QStringLiteral("ztc")
+                           : w == QLatin1String("Publisher") ? QStringLiteral("cbs")
+                           : w == QLatin1String("ReaderName") ? QStringLiteral("dzxm")
+                                                              : QStringLiteral("sm");
+    const QString table = w == QLatin1String("ReaderName") ? QStringLiteral("reader") : QStringLiteral("sm");
+    const int width = w == QLatin1String("ShortTitle") ? 8 : db::columnWidth(table, searched) + (over ? 1 : 0);
+    const QString titles = column(*db, QStringLiteral("select top 200 sm from sm order by kzh")).join(QString());
+    QString term;
+    while (term.size() < width) term += titles.isEmpty() ? QStringLiteral("历史") : titles;
+    term.truncate(width);
+    if (w == QLatin1String("ShortTitle")) term[width - 1] = QChar(u'龙');  // in no title
+    const QString all = QString::fromUtf8(search::kAllTypes);
+    const search::SearchOption option = w == QLatin1String("Subject")     ? search::SearchOption::Subject
+                                        : w == QLatin1String("Publisher") ? search::SearchOption::Publisher
+                                                                          : search::SearchOption::Title;
+    int hits = 0;
+    timed(state, [&](int) {
+        if (w == QLatin1String("ReaderName")) {
+            hits = circ::searchReaders(*db, circ::ReaderField::Name, term).rowCount();
+        } else if (w == QLatin1String("DuplicateTitle")) {
+            const editor::SearchSql sql =
+                editor::BuildSearchSql(QStringLiteral("sm"), QStringLiteral("题名"), term, 100, kToday, db->kind());
+            hits = db->select(sql.sql, sql.binds).rowCount();
+        } else {
+            hits = search::searchTitlePage(*db, option, term, all, {}, db::PagedRows::kFirstPage).rowCount();
+            hits += search::countTitles(*db, option, term, all);
+        }
+    });
+    state.counters["term_chars"] = width;
+    state.counters["rows"] = hits;
+}
+
 // 32 desks on their own connections, each lending and returning its own stream.
 void ThirtyTwoDesks(benchmark::State& state, Backend backend) {
     db::ConnectionString cs;
@@ -550,4 +592,13 @@ PUBLIC(Series);
 PUBLIC(OneChar);
 PUBLIC(OneCharPublisher);
 PUBLIC(OneCharSubject);
+#define LONGEST(which)                            \
+    BOTH_OF(LongestTerm, which, #which, false); \
+    BOTH_OF(LongestTerm, which##Over, #which, true)
+LONGEST(Title);
+LONGEST(Subject);
+LONGEST(Publisher);
+LONGEST(ReaderName);
+LONGEST(DuplicateTitle);
+BOTH_OF(LongestTerm, ShortTitle, "ShortTitle", false);
 BENCHMARK_CAPTURE(ThirtyTwoDesks, PostgreSQL, Backend::PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1);

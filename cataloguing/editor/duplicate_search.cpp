@@ -1,5 +1,6 @@
 #include "cataloguing/editor/duplicate_search.h"
 
+#include "common/db/column_width.h"
 #include "common/db/dates.h"
 #include "common/db/text_search.h"
 #include "common/isbn/isbn.h"
@@ -23,6 +24,18 @@ QDate readTypedDate(const QString& text) {
 
 }  // namespace
 
+db::TextColumn SearchKeyColumn(const QString& table, const QString& key) {
+    if (key == QStringLiteral("条码号")) return {QStringLiteral("scxx"), QStringLiteral("tmh")};
+    static const QList<std::pair<QString, QString>> columns{
+        {QStringLiteral("ISBN"), QStringLiteral("isbn")},  {QStringLiteral("题名"), QStringLiteral("sm")},
+        {QStringLiteral("著者"), QStringLiteral("zzmc")},   {QStringLiteral("丛书名"), QStringLiteral("csm")},
+        {QStringLiteral("丛书著者"), QStringLiteral("cszz")}, {QStringLiteral("分类号"), QStringLiteral("flh")},
+    };
+    for (const auto& [k, column] : columns)
+        if (k == key) return {table, column};
+    return {};
+}
+
 SearchSql BuildSearchSql(const QString& table, const QString& key, const QString& text, int maxRnt,
                          const QDate& today, std::optional<db::Kind> indexedOn) {
     SearchSql out;
@@ -33,11 +46,14 @@ SearchSql BuildSearchSql(const QString& table, const QString& key, const QString
     out.fromCatalogue = table == QLatin1String("sm");
     const QString order = out.fromCatalogue ? QStringLiteral(" order by kzh") : QStringLiteral(" order by id");
 
+    const db::TextColumn searched = SearchKeyColumn(table, key);
+    const bool fits = searched.column.isEmpty() || db::patternFitsColumn(searched.table, searched.column, pattern);
     if (key == QStringLiteral("条码号")) {
         out.fromCatalogue = true;
         out.sql = QStringLiteral("select top ") + top +
-                  QStringLiteral(" * from sm where kzh in (select kzh from scxx where tmh like ?) order by kzh");
-        out.binds = {pattern};
+                  QStringLiteral(" * from sm where kzh in (select kzh from scxx where ") +
+                  (fits ? QStringLiteral("tmh like ?") : db::noRowCondition()) + QStringLiteral(") order by kzh");
+        if (fits) out.binds = {pattern};
         return out;
     }
     if (key == QStringLiteral("入库日期")) {
@@ -52,21 +68,11 @@ SearchSql BuildSearchSql(const QString& table, const QString& key, const QString
         out.binds = {db::dateText(day), db::dateText(day.addDays(1))};
         return out;
     }
-    QString column;
-    if (key == QLatin1String("ISBN"))
-        column = QStringLiteral("isbn");
-    else if (key == QStringLiteral("题名"))
-        column = QStringLiteral("sm");
-    else if (key == QStringLiteral("著者"))
-        column = QStringLiteral("zzmc");
-    else if (key == QStringLiteral("丛书名"))
-        column = QStringLiteral("csm");
-    else if (key == QStringLiteral("丛书著者"))
-        column = QStringLiteral("cszz");
-    else if (key == QStringLiteral("分类号"))
-        column = QStringLiteral("flh");
+    const QString column = searched.column;
     out.sql = QStringLiteral("select top ") + top + QStringLiteral(" * from ") + table;
-    if (column == QLatin1String("isbn") && isbn::isWholeIsbn(typed)) {
+    if (!fits) {
+        out.sql += QStringLiteral(" where ") + db::noRowCondition();
+    } else if (column == QLatin1String("isbn") && isbn::isWholeIsbn(typed)) {
         // A whole ISBN: the records with exactly that ISBN, by its own index.
         out.sql += QStringLiteral(" where isbn = ?");
         out.binds = {typed};

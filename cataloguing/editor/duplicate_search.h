@@ -7,6 +7,7 @@
 //     -> "select top 5 * from tsm where sm like ? order by id", {"%红楼梦%"}
 // The typed text is a bound value; the pattern matches it anywhere.
 
+#include "common/db/column_width.h"
 #include "common/db/dialect.h"
 
 #include <QDate>
@@ -21,6 +22,11 @@ namespace folium::editor {
 // The keys of the search list, in order.
 QStringList SearchKeys();  // "ISBN", "题名", "著者", "丛书名", "分类号", "入库日期"
 
+// The column a key searches, for the search box's width (common/widgets/typed_search.h):
+// a column of `table` (sm or tsm, whose columns are alike), the copies' barcode for
+// "条码号"; none ("", "") for a key that reads no text column ("入库日期").
+db::TextColumn SearchKeyColumn(const QString& table, const QString& key);
+
 struct SearchSql {
     QString sql;
     QVariantList binds;
@@ -32,7 +38,8 @@ struct SearchSql {
 // the table; a date key whose text is no date searches today (and shows it).
 // With `indexedOn`, the database the statement is for, a title, author or ISBN
 // is looked up through its text index (common/db/text_search.h): the same rows.
-// A whole ISBN finds the records with exactly that ISBN, by its index.
+// A whole ISBN finds the records with exactly that ISBN, by its index. A text
+// longer than its column holds finds nothing, and no row is read for it.
 SearchSql BuildSearchSql(const QString& table, const QString& key, const QString& text, int maxRnt,
                          const QDate& today, std::optional<db::Kind> indexedOn = std::nullopt);
 

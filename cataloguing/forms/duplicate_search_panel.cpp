@@ -60,6 +60,11 @@ DuplicateSearchPanel::DuplicateSearchPanel(QWidget* form, db::Recordset& hits, c
     TxtTj->setObjectName(QStringLiteral("TxtTj"));
     TxtTj->setGeometry(inTwips(1260, 300, 2200, 330));
     ui::selectAllOnEntry(TxtTj, ui::LateSelect::Always);
+    // The box takes no more than the chosen key's column holds (the pool's columns
+    // are the catalogue's).
+    const auto fitTxtTj = [this] { ui::fitToColumn(TxtTj, editor::SearchKeyColumn(QStringLiteral("sm"), CmbTj->currentText())); };
+    connect(CmbTj, &QComboBox::currentIndexChanged, this, fitTxtTj);
+    fitTxtTj();
     TxtTj->installEventFilter(this);
     CmdCc = panelButton(FraCc, layout.formButtons, "CmdCc", layout.searchCaption, inTwips(3520, 270, 1050, 390));
     BibGrd = new QTableWidget(FraCc);

@@ -2,6 +2,7 @@
 
 #include "like_pattern.h"
 
+#include "common/db/column_width.h"
 #include "common/db/database.h"
 #include "common/db/row_as_read.h"
 #include "common/db/text_search.h"
@@ -47,6 +48,12 @@ db::KeyOrderSearch titleSearch(db::Kind kind, TitleLookup lookup, const QString&
                         ? db::likeCondition(kind, QStringLiteral("sm"), column, pattern, QStringLiteral("a"))
                         : db::containsCondition(kind, QStringLiteral("sm"), column, value, QStringLiteral("a"));
         s.others = withCopy;
+        if (!db::patternFitsColumn(QStringLiteral("sm"), column, pattern, escaped)) {
+            // Longer than the column: no title holds it, and none is read to find that out.
+            s.walk = false;
+            s.indexed = {db::noRowCondition(), {}};
+            break;
+        }
         // SQLite reaches the index's rows through the list of keys the text's index
         // gives, whatever the range of keys: it asks the index once, for every row.
         if (kind == db::Kind::SQLite) s.rangeRows = 0;
@@ -56,18 +63,25 @@ db::KeyOrderSearch titleSearch(db::Kind kind, TitleLookup lookup, const QString&
     return s;
 }
 
-db::KeyOrderSearch titleSearch(db::Kind kind, SearchOption option, const QString& text) {
+db::TextColumn searchedColumn(SearchOption option) {
+    const QString sm = QStringLiteral("sm");
     switch (option) {
-    case SearchOption::Barcode: return titleSearch(kind, TitleLookup::Barcode, QString(), text);
-    case SearchOption::Title: return titleSearch(kind, TitleLookup::Contains, QStringLiteral("sm"), text);
-    case SearchOption::ClassNumber: return titleSearch(kind, TitleLookup::Contains, QStringLiteral("flh"), text);
-    case SearchOption::Author: return titleSearch(kind, TitleLookup::Contains, QStringLiteral("zzmc"), text);
-    case SearchOption::Series: return titleSearch(kind, TitleLookup::Contains, QStringLiteral("csm"), text);
-    case SearchOption::Isbn:
-        if (isbn::isWholeIsbn(text)) return titleSearch(kind, TitleLookup::WholeIsbn, QStringLiteral("isbn"), text);
-        return titleSearch(kind, TitleLookup::Contains, QStringLiteral("isbn"), text);
+    case SearchOption::Barcode: return {QStringLiteral("scxx"), QStringLiteral("tmh")};
+    case SearchOption::Title: return {sm, QStringLiteral("sm")};
+    case SearchOption::ClassNumber: return {sm, QStringLiteral("flh")};
+    case SearchOption::Author: return {sm, QStringLiteral("zzmc")};
+    case SearchOption::Series: return {sm, QStringLiteral("csm")};
+    case SearchOption::Isbn: return {sm, QStringLiteral("isbn")};
     }
     return {};
+}
+
+db::KeyOrderSearch titleSearch(db::Kind kind, SearchOption option, const QString& text) {
+    const QString column = searchedColumn(option).column;
+    if (option == SearchOption::Barcode) return titleSearch(kind, TitleLookup::Barcode, QString(), text);
+    if (option == SearchOption::Isbn && isbn::isWholeIsbn(text))
+        return titleSearch(kind, TitleLookup::WholeIsbn, column, text);
+    return titleSearch(kind, TitleLookup::Contains, column, text);
 }
 
 db::ResultTable searchTitles(db::Database& db, SearchOption option, const QString& text) {

@@ -11,6 +11,7 @@
 // that field that have a copy with a barcode; the barcode option takes the whole
 // barcode as stored (digits only, see barcodeKeyAccepted).
 
+#include "common/db/column_width.h"
 #include "common/db/key_order_search.h"
 #include "common/db/result_table.h"
 
@@ -31,6 +32,9 @@ enum class SearchOption { Title = 0, Barcode, ClassNumber, Author, Series, Isbn 
 bool barcodeKeyAccepted(SearchOption option, QChar key);
 
 db::ResultTable searchTitles(db::Database& db, SearchOption option, const QString& text);
+
+// The column an option looks in (sm's; the barcode's is scxx.tmh), for the box's width.
+db::TextColumn searchedColumn(SearchOption option);
 
 // The book searches' look-up of titles that have a copy with a barcode, in
 // control-number order, a page at a time (db/key_order_search.h; columns sm, csm,

@@ -3,6 +3,8 @@
 #include "common/db/database.h"
 #include "common/db/text_search.h"
 
+#include <algorithm>
+
 namespace folium::circ {
 
 namespace {
@@ -18,11 +20,15 @@ db::ResultTable firstReaders(db::Database& db) {
     return db.select(readerSelect() + QStringLiteral(" order by reader.dzzh"));
 }
 
-db::ResultTable searchReaders(db::Database& db, ReaderField field, const QString& text) {
+db::TextColumn readerFieldColumn(ReaderField field) {
     static const char* const columns[] = {"dzzh", "dzxm", "dzdw"};
+    return {QStringLiteral("reader"), QLatin1String(columns[std::clamp(int(field), 0, 2)])};
+}
+
+db::ResultTable searchReaders(db::Database& db, ReaderField field, const QString& text) {
     // Names through their index of pairs of characters (text_search.h).
-    const db::SqlCondition c = db::containsCondition(db.kind(), QStringLiteral("reader"),
-                                                     QLatin1String(columns[int(field)]), text);
+    const db::SqlCondition c =
+        db::containsCondition(db.kind(), QStringLiteral("reader"), readerFieldColumn(field).column, text);
     return db.select(readerSelect() + QStringLiteral(" where ") + c.sql + QStringLiteral(" order by reader.dzzh"),
                      c.binds);
 }

@@ -11,6 +11,7 @@
 // values like any other: quotes and %, _ in them are only text. Database failures
 // throw db::DbError.
 
+#include "common/db/column_width.h"
 #include "common/db/result_table.h"
 #include "common/money/money.h"
 #include "common/readercard/reader_card.h"
@@ -36,6 +37,8 @@ enum class ReaderField { Card = 0, Name = 1, Unit = 2 };
 
 db::ResultTable firstReaders(db::Database& db);
 db::ResultTable searchReaders(db::Database& db, ReaderField field, const QString& text);
+// The column of reader a field looks in, for the box's width.
+db::TextColumn readerFieldColumn(ReaderField field);
 
 struct ReaderLoan {
     QString tmh;

@@ -2,6 +2,7 @@
 
 #include "circulation/vexa/flex_grid.h"
 #include "common/db/row.h"
+#include "circulation/queries/card_queries.h"
 #include "circulation/queries/para_list.h"
 
 #include "common/db/database.h"
@@ -12,6 +13,8 @@
 #include "common/text/describe.h"
 #include "common/widgets/password_box.h"
 #include "common/widgets/typed_search.h"
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QComboBox>
@@ -60,6 +63,12 @@ frm_wzjs::frm_wzjs(VexaSession& session, db::Database& db, Kind kind, QWidget* p
     Text1 = new QLineEdit(searchBox);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setToolTip(QStringLiteral("请输入需要查找的关键字，系统将采用模糊查找。"));
+    // The box takes no more than the chosen field's column holds.
+    const auto fitText1 = [this] {
+        ui::fitToColumn(Text1, circ::readerFieldColumn(circ::ReaderField(std::max(0, Combo1->currentIndex()))));
+    };
+    connect(Combo1, &QComboBox::currentIndexChanged, this, fitText1);
+    fitText1();
     Command1 = new QPushButton(QStringLiteral("查找(&F)"), searchBox);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2 = new QPushButton(QStringLiteral("选定(&O)"), searchBox);

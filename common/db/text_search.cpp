@@ -1,5 +1,6 @@
 #include "common/db/text_search.h"
 
+#include "common/db/column_width.h"
 #include "common/db/database.h"
 #include "common/db/savepoint.h"
 
@@ -112,6 +113,19 @@ QStringList literalRuns(const QString& pattern, bool escaped) {
     }
     if (!run.isEmpty()) runs << run;
     return runs;
+}
+
+// A run of more characters than this is looked up in an index by its first ones:
+// they narrow the rows as well as the whole run, and the index reads far fewer lists
+// (a term as long as a title's column gave it hundreds). like then tests the whole run.
+constexpr qsizetype kMostIndexedChars = 16;
+
+// The first kMostIndexedChars of a run, never half a surrogate pair.
+QString indexedPart(const QString& run) {
+    if (run.size() <= kMostIndexedChars) return run;
+    qsizetype n = kMostIndexedChars;
+    if (run[n - 1].isHighSurrogate()) --n;
+    return run.left(n);
 }
 
 bool isAsciiLetter(QChar c) {
@@ -255,6 +269,8 @@ SqlCondition buildCondition(Kind kind, const QString& table, const QString& colu
     const QString t = checkedName(table);
     const QString c = checkedName(column);
     const QString a = alias.isEmpty() ? t : checkedName(alias);
+    // A pattern longer than the column finds nothing: no index is asked with it.
+    if (!patternFitsColumn(t, c, pattern, escaped)) return {noRowCondition(), {}};
     const QString escape = escaped ? QStringLiteral(" escape '\\'") : QString();
     const QString plain = QStringLiteral("%1.%2 like ?").arg(a, c) + escape;
     const QStringList runs = literalRuns(pattern, escaped);
@@ -263,8 +279,16 @@ SqlCondition buildCondition(Kind kind, const QString& table, const QString& colu
 
     if (kind == Kind::PostgreSQL) {
         const std::optional<bool> lowered = postgresPairsLowered(t, c);
-        // The trigram index serves any look-up with three characters in a row by itself.
-        if (!lowered || (!*lowered && trigram)) return {plain, {pattern}};
+        // The trigram index serves any look-up with three characters in a row by itself,
+        // a long run through its first characters.
+        if (!lowered || (!*lowered && trigram)) {
+            QString longest;
+            for (const QString& run : runs)
+                if (run.size() > longest.size()) longest = run;
+            if (!lowered || longest.size() <= kMostIndexedChars) return {plain, {pattern}};
+            return {QStringLiteral("%1.%2 like ? escape '\\' and (%1.%2 || '') like ?").arg(a, c) + escape,
+                    {likeLiteral(indexedPart(longest), true), pattern}};
+        }
         // Pairs of the text as it stands hold a character with case in one form only;
         // pairs of its lower case hold an ASCII letter in the one form ilike compares.
         const QString stretch =
@@ -282,7 +306,7 @@ SqlCondition buildCondition(Kind kind, const QString& table, const QString& colu
         const QString like = QStringLiteral("(%1.%2 || '') like ?").arg(a, c) + escape;
         if (*lowered)
             return {QStringLiteral("folium_bigrams(lower(%1.%2)) @> folium_bigrams(lower(?)) and ").arg(a, c) + like,
-                    {stretch, pattern}};
+                    {indexedPart(stretch), pattern}};
         return {QStringLiteral("folium_bigrams(%1.%2) @> folium_bigrams(?) and ").arg(a, c) + like,
                 {stretch.left(2), pattern}};
     }
@@ -299,7 +323,8 @@ SqlCondition buildCondition(Kind kind, const QString& table, const QString& colu
     QStringList phrases;
     for (const QString& run : runs)
         if (run.toUcs4().size() >= 3)
-            phrases << QStringLiteral("%1 : \"%2\"").arg(c, QString(run).replace(QLatin1Char('"'), QStringLiteral("\"\"")));
+            phrases << QStringLiteral("%1 : \"%2\"")
+                           .arg(c, indexedPart(run).replace(QLatin1Char('"'), QStringLiteral("\"\"")));
     if (withTrigrams && !phrases.isEmpty())
         return {QStringLiteral("%1.%2 in (select ref from %3 where doc in "
                                "(select rowid from %4_trgm where %4_trgm match ?)) and %5")

@@ -1,5 +1,6 @@
 #include "common/widgets/typed_search.h"
 
+#include "common/db/column_width.h"
 #include "common/dialogs/dialogs.h"
 #include "common/text/typed_text.h"
 
@@ -33,5 +34,16 @@ bool refuseUnsearchableText(std::initializer_list<QWidget*> boxes) {
     }
     return false;
 }
+
+void fitToColumn(QWidget* box, const QString& table, const QString& column) {
+    auto* line = qobject_cast<QLineEdit*>(box);
+    if (auto* combo = qobject_cast<QComboBox*>(box)) line = combo->lineEdit();
+    if (!line) return;
+    const int width = db::columnWidth(table, column);
+    constexpr int kQtLimit = 32767;  // a QLineEdit's own
+    line->setMaxLength(width > 0 ? width : kQtLimit);
+}
+
+void fitToColumn(QWidget* box, const db::TextColumn& column) { fitToColumn(box, column.table, column.column); }
 
 }  // namespace folium::ui

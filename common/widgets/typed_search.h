@@ -8,6 +8,15 @@
 //
 // A box is a QLineEdit, a QComboBox (its current text) or a QTextEdit/QPlainTextEdit;
 // other widgets are passed over.
+//
+// A search box takes no more characters than the column it searches can hold (its
+// width in the schema, db::columnWidth): a longer term could never be found there.
+// A box whose column follows a choice (an option of the search) is fitted again
+// when the choice changes.
+//
+//   ui::fitToColumn(Text1, "reader", "dzxm");    // Text1->maxLength() == 50
+
+#include "common/db/column_width.h"
 
 #include <initializer_list>
 
@@ -16,5 +25,10 @@ class QWidget;
 namespace folium::ui {
 
 bool refuseUnsearchableText(std::initializer_list<QWidget*> boxes);
+
+// A QLineEdit, or an editable QComboBox's line, takes at most the column's width;
+// a column without one leaves it Qt's own limit. Other widgets are passed over.
+void fitToColumn(QWidget* box, const QString& table, const QString& column);
+void fitToColumn(QWidget* box, const db::TextColumn& column);
 
 }  // namespace folium::ui

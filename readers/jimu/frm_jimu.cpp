@@ -16,6 +16,8 @@
 #include "common/widgets/screen_place.h"
 #include "common/widgets/typed_search.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -80,6 +82,12 @@ frmJIMU::frmJIMU(JimuSession& session, db::Database& db, QWidget* parent)
     Text1 = new QLineEdit(fraSearch);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setToolTip(QStringLiteral("输入待查询内容的部分或全部，系统将采用模糊查找！"));
+    // The box takes no more than the chosen field's column holds.
+    const auto fitText1 = [this] {
+        ui::fitToColumn(Text1, readers::SearchFieldColumn(readers::SearchField(std::max(0, Combo1->currentIndex()))));
+    };
+    connect(Combo1, &QComboBox::currentIndexChanged, this, fitText1);
+    fitText1();
     cmdFind = new QPushButton(QStringLiteral("查找(&F)"), fraSearch);
     cmdFind->setObjectName(QStringLiteral("cmdFind"));
     auto* searchRow = new QHBoxLayout(fraSearch);

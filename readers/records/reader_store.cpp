@@ -58,16 +58,22 @@ QList<ReaderRecord> readAll(db::Database& db, const QString& where, const QVaria
 
 }  // namespace
 
-QList<ReaderRecord> SearchReaders(db::Database& db, SearchField field, const QString& text) {
-    QString column;
+db::TextColumn SearchFieldColumn(SearchField field) {
+    const QString reader = QStringLiteral("reader");
     switch (field) {
-    case SearchField::None: return FirstReaders(db);
-    case SearchField::Card: column = QStringLiteral("dzzh"); break;
-    case SearchField::Name: column = QStringLiteral("dzxm"); break;
-    case SearchField::Unit: column = QStringLiteral("dzdw"); break;
+    case SearchField::None: break;
+    case SearchField::Card: return {reader, QStringLiteral("dzzh")};
+    case SearchField::Name: return {reader, QStringLiteral("dzxm")};
+    case SearchField::Unit: return {reader, QStringLiteral("dzdw")};
     }
+    return {};
+}
+
+QList<ReaderRecord> SearchReaders(db::Database& db, SearchField field, const QString& text) {
+    if (field == SearchField::None) return FirstReaders(db);
     // Names through their index of pairs of characters (text_search.h).
-    const db::SqlCondition c = db::containsCondition(db.kind(), QStringLiteral("reader"), column, text);
+    const db::SqlCondition c =
+        db::containsCondition(db.kind(), QStringLiteral("reader"), SearchFieldColumn(field).column, text);
     return readAll(db, QStringLiteral(" where ") + c.sql, c.binds);
 }
 

@@ -10,6 +10,7 @@
 //   DeleteReader(db, card)
 // Every value is bound; database failures throw db::DbError.
 
+#include "common/db/column_width.h"
 #include "common/money/money.h"
 #include "common/readercard/reader_card.h"
 
@@ -60,6 +61,8 @@ enum class SearchField { None = -1, Card = 0, Name = 1, Unit = 2 };
 // wildcards in it are only text); SearchField::None gives the first readers.
 // At most kReaderLimit rows, by card number.
 QList<ReaderRecord> SearchReaders(db::Database& db, SearchField field, const QString& text);
+// The column of reader a field looks in, for the box's width (none for SearchField::None).
+db::TextColumn SearchFieldColumn(SearchField field);
 QList<ReaderRecord> FirstReaders(db::Database& db);
 std::optional<ReaderRecord> ReadReader(db::Database& db, const QString& card);
 

@@ -33,6 +33,15 @@ protected:
     QString lastMessage() { return dialogs.messages().isEmpty() ? QString() : dialogs.messages().last(); }
 };
 
+TEST_P(OrderingFormTest, TheCatalogueCheckTakesNoMoreThanItsColumnHolds) {
+    frm_tsdg form(db(), kOperator);
+    const int widths[] = {500, 50, 500};  // 题名 ISBN编号 著者: sm.sm, isbn, zzmc
+    for (int i : {2, 1, 0}) {
+        form.cmb1->setCurrentIndex(i);
+        EXPECT_EQ(form.Text2->maxLength(), widths[i]) << i;
+    }
+}
+
 TEST_P(OrderingFormTest, ANewOrderIsCheckedSavedAndReadyForItsFirstLine) {
     frm_tsdg form(db(), kOperator);
     EXPECT_FALSE(form.msgrd1->isEnabled());

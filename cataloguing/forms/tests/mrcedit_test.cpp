@@ -186,6 +186,22 @@ TEST_P(MrcEditTest, ATypedNulIsRefusedBeforeTheSearch) {
     EXPECT_EQ(w.TxtTj->text(), typed);
 }
 
+TEST_P(MrcEditTest, TheSearchBoxTakesNoMoreThanTheKeysColumnHolds) {
+    frm_MrcEdit w(session, db());
+    const std::pair<const char*, int> keys[] = {{"ISBN", 50},   {"题名", 500},   {"著者", 500},
+                                                {"丛书名", 500}, {"分类号", 50}, {"入库日期", 32767}};
+    for (const auto& [key, width] : keys) {
+        w.CmbTj->setCurrentText(QString::fromUtf8(key));
+        EXPECT_EQ(w.TxtTj->maxLength(), width) << key;
+    }
+    // The longest title the box takes finds its record.
+    const QString title = QString(300, u'红') + QString(200, u'梦');
+    addTitle("sm", "12", title, "7-5000-4568-9");
+    search(w, QStringLiteral("题名"), title + QStringLiteral("梦"));
+    EXPECT_EQ(w.TxtTj->text(), title);
+    EXPECT_EQ(w.FraCc->title(), QStringLiteral("书目查重 [本地]检中[1]条书目"));
+}
+
 TEST_P(MrcEditTest, NoServerAndNoHitStartsANewRecord) {
     frm_MrcEdit w(session, db());
     search(w, QStringLiteral("题名"), QStringLiteral("无此书"));

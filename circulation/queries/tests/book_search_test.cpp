@@ -56,6 +56,41 @@ TEST_P(BookSearchTest, EachOptionSearchesItsFieldOnceForTitlesWithBarcodedCopies
     EXPECT_TRUE(circ::searchTitles(db(), SearchOption::Barcode, "0000003").value(0, 4).isNull());  // no zch
 }
 
+TEST_P(BookSearchTest, TheLongestTermIsSearchedAndALongerOneFindsNothingAtOnce) {
+    // Every text option's column full to its width in title 2.
+    const QString title = QString(499, u'书') + "%", author = QString(500, u'李'), isbn = QString(50, u'7');
+    db().execute("update sm set sm=?, zzmc=?, isbn=? where kzh='2'", {title, author, isbn});
+    struct Case {
+        SearchOption option;
+        QString text;
+        QStringList expected;
+        bool longer = false;  // than the column holds: no row is read for it
+    };
+    const Case cases[] = {
+        {SearchOption::Title, title, {"2"}},
+        {SearchOption::Title, title + "书", {}, true},
+        {SearchOption::Title, "书" + title, {}, true},
+        {SearchOption::Title, title.left(499), {"2"}},
+        {SearchOption::Author, author, {"2"}},
+        {SearchOption::Author, author + "李", {}, true},
+        {SearchOption::Isbn, isbn, {"2"}},
+        {SearchOption::Isbn, isbn + "7", {}, true},
+        {SearchOption::Series, QString(100000, u'x'), {}, true},
+        {SearchOption::ClassNumber, QString(51, u'I'), {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        EXPECT_EQ(titles(c.option, c.text), c.expected);
+        // The first page and the count agree with the whole list.
+        const folium::db::KeyOrderSearch s = circ::titleSearch(db().kind(), c.option, c.text);
+        EXPECT_EQ(s.walk, !c.longer);
+        EXPECT_EQ(folium::db::keyOrderPage(db(), s, {}, 50).rowCount(), c.expected.size());
+        EXPECT_EQ(folium::db::keyOrderCount(db(), s), c.expected.size());
+    }
+    EXPECT_EQ(circ::searchedColumn(SearchOption::Barcode).table, "scxx");
+    EXPECT_EQ(circ::searchedColumn(SearchOption::Series).column, "csm");
+}
+
 TEST(BarcodeKeys, OnlyDigitsEnterAndBackspaceWithTheBarcodeOption) {
     for (QChar c : QString("0123456789\r\b")) EXPECT_TRUE(circ::barcodeKeyAccepted(SearchOption::Barcode, c));
     for (QChar c : QString("aZ %'-.")) EXPECT_FALSE(circ::barcodeKeyAccepted(SearchOption::Barcode, c)) << int(c.unicode());

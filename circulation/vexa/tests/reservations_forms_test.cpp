@@ -5,6 +5,8 @@
 
 #include "circulation/vexa/drp_yjqd.h"
 #include "circulation/vexa/flex_grid.h"
+#include "circulation/vexa/frm_dzzgl.h"
+#include "circulation/vexa/frm_tscl.h"
 #include "circulation/vexa/frm_tsyj.h"
 #include "circulation/vexa/frm_wzjs.h"
 #include "circulation/vexa/frm_yjqd.h"
@@ -312,6 +314,38 @@ TEST_P(ReservationFormsTest, TheMainWindowOpensTheNewWindows) {
         });
         main.runEntry(entry);
         EXPECT_EQ(opened, QString::fromUtf8(expected));
+    }
+}
+
+// Every search box of the desk takes no more than the column its option or field
+// searches can hold.
+TEST_P(ReservationFormsTest, TheSearchBoxesTakeNoMoreThanTheirColumnsHold) {
+    frm_wzjs readerPicker(s, db(), frm_wzjs::Kind::LoanWithoutCard);
+    circ::FrmDzzgl cards(db(), 6);
+    // 证号 姓名 读者单位: reader.dzzh, dzxm, dzdw.
+    const int readerWidths[] = {50, 100, 100};
+    for (QWidget* form : std::initializer_list<QWidget*>{&readerPicker, &cards}) {
+        auto* field = form->findChild<QComboBox*>("Combo1");
+        auto* box = form->findChild<QLineEdit*>("Text1");
+        ASSERT_TRUE(field && box);
+        for (int i : {2, 1, 0}) {
+            field->setCurrentIndex(i);
+            EXPECT_EQ(box->maxLength(), readerWidths[i]) << form->metaObject()->className() << " " << i;
+        }
+    }
+    frm_yjts bookPicker(s, db());
+    circ::FrmTscl books(db());
+    // 题名 条码号 分类号 著者 丛书名 (ISBN): sm.sm, scxx.tmh, sm.flh, zzmc, csm, isbn.
+    const int bookWidths[] = {500, 50, 50, 500, 500, 50};
+    for (QWidget* form : std::initializer_list<QWidget*>{&bookPicker, &books}) {
+        auto* box = form->findChild<QLineEdit*>("Text1");
+        ASSERT_TRUE(box);
+        for (int i = 6; i >= 1; --i)
+            if (auto* option = form->findChild<QRadioButton*>(QStringLiteral("Option%1").arg(i))) {
+                option->setChecked(true);
+                EXPECT_EQ(box->maxLength(), bookWidths[i - 1]) << form->metaObject()->className() << " " << i;
+            }
+        EXPECT_EQ(box->maxLength(), 500);
     }
 }
 

@@ -41,6 +41,15 @@ protected:
     }
 };
 
+TEST_P(EditorTest, TheSearchBoxTakesNoMoreThanTheFieldsColumnHolds) {
+    const auto f = open();
+    const int widths[] = {50, 100, 100};  // 证号 姓名 读者单位: reader.dzzh, dzxm, dzdw
+    for (int i : {2, 1, 0}) {
+        f->Combo1->setCurrentIndex(i);
+        EXPECT_EQ(f->Text1->maxLength(), widths[i]) << i;
+    }
+}
+
 TEST_P(EditorTest, AddProposesTheNextCardAndSaveChecksLengthAndDuplicates) {
     addReader(QStringLiteral("000457"), QStringLiteral("甲"));
     addReader(QStringLiteral("999999"), QStringLiteral("乙"));

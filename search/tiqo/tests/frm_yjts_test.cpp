@@ -155,6 +155,26 @@ TEST_P(SearchWindowTest, TheFirstScreenComesFirstAndTheRestBehindIt) {
     EXPECT_EQ(w.mrd->rowCount(), 3);
 }
 
+TEST_P(SearchWindowTest, TheBoxTakesWhatTheOptionsColumnHoldsAndTheLongestTermIsSearched) {
+    frm_yjts w(db());
+    // 题名 条码号 分类号 著者 丛书名 ISBN 出版社 出版时间 丛书著者 主题: sm's columns, the copies' barcode.
+    const int widths[] = {500, 50, 50, 500, 500, 50, 200, 50, 500, 500};
+    for (int option = 10; option >= 1; --option) {
+        w.Option[option - 1]->setChecked(true);
+        EXPECT_EQ(w.Text1->maxLength(), widths[option - 1]) << option;
+    }
+    // A title as long as its column is found by the whole of it; a paste cut to the width finds it too.
+    const QString longTitle = QString(250, u'红') + QString(250, u'楼');
+    db().execute("update sm set sm = ? where kzh = '2'", {longTitle});
+    search(w, 1, longTitle);
+    EXPECT_EQ(w.titleFrame->title(), "检中[1]种");
+    EXPECT_EQ(w.Label3[0]->text(), longTitle);
+    search(w, 1, longTitle + "楼");
+    EXPECT_EQ(w.Text1->text(), longTitle);
+    EXPECT_EQ(w.titleFrame->title(), "检中[1]种");
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
 TEST_P(SearchWindowTest, MessagesBarcodesTypesAndTheClassPicker) {
     frm_yjts w(db());
     search(w, 1, "   ");

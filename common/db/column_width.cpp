@@ -1,0 +1,39 @@
+#include "common/db/column_width.h"
+
+#include "common/db/schema/table.h"
+
+namespace folium::db {
+
+int columnWidth(const QString& table, const QString& column) {
+    const TableDef* t = findTable(table);
+    if (!t) return 0;
+    for (const Column& c : t->columns)
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return c.type == ColumnType::Text ? c.length : 0;
+    return 0;
+}
+
+int patternLeastLength(const QString& pattern, bool escaped) {
+    int least = 0;
+    // The databases count characters; a lone surrogate counts as one.
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (escaped && c == QLatin1Char('\\') && i + 1 < pattern.size()) {
+            ++i;
+        } else if (c == QLatin1Char('%')) {
+            continue;
+        }
+        if (pattern[i].isHighSurrogate() && i + 1 < pattern.size() && pattern[i + 1].isLowSurrogate()) ++i;
+        ++least;
+    }
+    return least;
+}
+
+bool patternFitsColumn(const QString& table, const QString& column, const QString& pattern, bool escaped) {
+    const int width = columnWidth(table, column);
+    // Cheap first: a pattern of no more halves than the width always fits.
+    if (width <= 0 || pattern.size() <= width) return true;
+    return patternLeastLength(pattern, escaped) <= width;
+}
+
+}  // namespace folium::db

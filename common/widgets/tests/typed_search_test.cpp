@@ -1,0 +1,48 @@
+#include "common/widgets/typed_search.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTextEdit>
+
+namespace {
+
+TEST(FitToColumn, ABoxTakesNoMoreThanItsColumnHolds) {
+    QLineEdit box;
+    struct Case {
+        const char* table;
+        const char* column;
+        int maxLength;
+    };
+    const Case cases[] = {
+        {"sm", "sm", 500},  {"sm", "isbn", 50}, {"reader", "dzxm", 100}, {"scxx", "tmh", 50},
+        {"sm", "fz", 32767},  // no width: Qt's own limit again
+        {"", "", 32767},
+    };
+    for (const Case& c : cases) {
+        folium::ui::fitToColumn(&box, c.table, c.column);
+        EXPECT_EQ(box.maxLength(), c.maxLength) << c.table << "." << c.column;
+    }
+    // A text typed for a wider column is cut when the column chosen is narrower.
+    folium::ui::fitToColumn(&box, "sm", "sm");
+    box.setText(QString(300, u'书'));
+    folium::ui::fitToColumn(&box, {"sm", "isbn"});
+    EXPECT_EQ(box.text().size(), 50);
+    box.insert(QStringLiteral("more"));
+    EXPECT_EQ(box.text().size(), 50);
+}
+
+TEST(FitToColumn, AnEditableListsLineAndNothingElse) {
+    QComboBox list;
+    list.setEditable(true);
+    folium::ui::fitToColumn(&list, "sm", "flh");
+    EXPECT_EQ(list.lineEdit()->maxLength(), 50);
+    QComboBox fixed;
+    folium::ui::fitToColumn(&fixed, "sm", "flh");  // no line to fit: nothing happens
+    QTextEdit area;
+    folium::ui::fitToColumn(&area, "sm", "flh");
+    folium::ui::fitToColumn(nullptr, "sm", "flh");
+}
+
+}  // namespace
