@@ -15,14 +15,14 @@ namespace folium::zoom::detail {
 
 struct XmlBounds {
     qsizetype maxBytes = 16 * 1024 * 1024;
-    int maxAttributes = 256;  // per element, namespace declarations included
+    int maxAttributes = kMaxXmlAttributes;  // per element, namespace declarations included
     int maxDepth = 256;
 };
 
-// Why `bytes` (an encoding that keeps ASCII as ASCII: UTF-8, GBK, Latin-1 …)
-// exceed `bounds`, with the line and position where they do; nothing when
-// they stay within them. Markup that does not close ends the scan: the
-// parser reports it.
+// Why `bytes` (UTF-8: a record in another encoding is converted first, since
+// UTF-7 or UTF-16 write markup in other bytes) exceed `bounds`, with the line
+// and position where they do; nothing when they stay within them. Markup
+// that does not close ends the scan: the parser reports it.
 std::optional<XmlParseError> ExceededXmlBounds(QByteArrayView bytes, const XmlBounds& bounds = {});
 
 }  // namespace folium::zoom::detail
