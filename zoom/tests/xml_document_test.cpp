@@ -55,6 +55,16 @@ TEST(RecordXml, RecordsPastTheBoundsAreRefusedBeforeParsing) {
         for (int i = 0; i < attributes; ++i) e += " a" + QByteArray::number(i) + "=\"v>\"";
         return e + "/>";
     };
+    // `levels` nested elements, each declaring `each` namespaces (p0, p1 … on the outermost).
+    auto namespaces = [](int levels, int each) {
+        QByteArray e;
+        for (int level = 0, n = 0; level < levels; ++level) {
+            e += "<e";
+            for (int i = 0; i < each; ++i, ++n) e += " xmlns:p" + QByteArray::number(n) + " = 'urn:" + QByteArray::number(n) + "'";
+            e += ">";
+        }
+        return e;
+    };
     const struct {
         const char* what;
         QByteArray xml;
@@ -63,6 +73,13 @@ TEST(RecordXml, RecordsPastTheBoundsAreRefusedBeforeParsing) {
         {"many attributes", "<r>\n  " + element(40000) + "</r>", "An element has 40000 attributes; at most 256 are read"},
         {"deep nesting", QByteArray("<e>").repeated(300) + QByteArray("</e>").repeated(300),
          "Elements are nested deeper than 256 levels"},
+        // Every prefix is looked up through all the namespaces in scope.
+        {"many namespaces in scope", namespaces(65, 1) + "<p0:x/>" + QByteArray("</e>").repeated(65),
+         "More than 64 namespaces are declared in scope; at most 64 are read"},
+        {"namespaces in scope within bounds, those of closed elements gone",
+         "<r>" + namespaces(32, 2) + QByteArray("</e>").repeated(32) + namespaces(32, 2) + "<p0:x p1:a='1'/>" +
+             QByteArray("</e>").repeated(32) + "</r>",
+         ""},
         {"too large", "<r>" + QByteArray(16 * 1024 * 1024, 'x') + "</r>", "The record is 16777223 bytes long; at most 16777216 are read"},
         {"within bounds; markup in comments, CDATA and values is not counted",
          "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ELEMENT r ANY>]>\n<!-- <a x='1' y='2'> -->\n<r><![CDATA[<e a='1'>]]>" +
