@@ -2,6 +2,8 @@
 
 #include <libxml/xmlerror.h>
 
+#include <vector>
+
 namespace folium::zoom::detail {
 
 namespace {
@@ -41,6 +43,18 @@ qsizetype declarationEnd(QByteArrayView bytes, qsizetype from) {
     return -1;
 }
 
+// Whether the attribute whose "=" stands at `equals` declares a namespace
+// (xmlns or xmlns:prefix).
+bool declaresNamespace(QByteArrayView bytes, qsizetype equals) {
+    qsizetype end = equals;
+    while (end > 0 && (bytes[end - 1] == ' ' || bytes[end - 1] == '\t' || bytes[end - 1] == '\r' || bytes[end - 1] == '\n'))
+        --end;
+    qsizetype start = end;
+    while (start > 0 && !QByteArrayView(" \t\r\n<\"'").contains(bytes[start - 1])) --start;
+    const QByteArrayView name = bytes.sliced(start, end - start);
+    return name == "xmlns" || name.startsWith("xmlns:");
+}
+
 }  // namespace
 
 std::optional<XmlParseError> ExceededXmlBounds(QByteArrayView bytes, const XmlBounds& bounds) {
@@ -49,6 +63,9 @@ std::optional<XmlParseError> ExceededXmlBounds(QByteArrayView bytes, const XmlBo
                                       .arg(bytes.size())
                                       .arg(bounds.maxBytes));
     int depth = 0;
+    // The namespaces each open element declares, and all those in scope.
+    std::vector<int> declared;
+    int inScope = 0;
     qsizetype i = 0;
     const qsizetype n = bytes.size();
     while (i < n) {
@@ -70,8 +87,13 @@ std::optional<XmlParseError> ExceededXmlBounds(QByteArrayView bytes, const XmlBo
         } else if (startsAt(bytes, at, "</")) {
             end = bytes.indexOf('>', at + 2);
             --depth;
+            if (!declared.empty()) {
+                inScope -= declared.back();
+                declared.pop_back();
+            }
         } else {
             int attributes = 0;
+            int namespaces = 0;
             char quote = 0;
             for (qsizetype k = at + 1; k < n; ++k) {
                 const char c = bytes[k];
@@ -81,6 +103,7 @@ std::optional<XmlParseError> ExceededXmlBounds(QByteArrayView bytes, const XmlBo
                     quote = c;
                 } else if (c == '=') {
                     ++attributes;
+                    if (declaresNamespace(bytes, k)) ++namespaces;
                 } else if (c == '>') {
                     end = k;
                     break;
@@ -90,9 +113,16 @@ std::optional<XmlParseError> ExceededXmlBounds(QByteArrayView bytes, const XmlBo
                 return boundExceeded(bytes, at, QStringLiteral("An element has %1 attributes; at most %2 are read")
                                                .arg(attributes)
                                                .arg(bounds.maxAttributes));
-            if (end >= 0 && bytes[end - 1] != '/' && ++depth > bounds.maxDepth)
-                return boundExceeded(bytes, at,
-                                QStringLiteral("Elements are nested deeper than %1 levels").arg(bounds.maxDepth));
+            if (inScope + namespaces > bounds.maxNamespaces)
+                return boundExceeded(bytes, at, QStringLiteral("More than %1 namespaces are declared in scope; at most %1 are read")
+                                               .arg(bounds.maxNamespaces));
+            if (end >= 0 && bytes[end - 1] != '/') {
+                if (++depth > bounds.maxDepth)
+                    return boundExceeded(bytes, at,
+                                    QStringLiteral("Elements are nested deeper than %1 levels").arg(bounds.maxDepth));
+                declared.push_back(namespaces);
+                inScope += namespaces;
+            }
         }
         if (end < 0) break;
         i = end + 1;

@@ -2,6 +2,7 @@
 
 #include <libxml/hash.h>
 #include <libxml/parser.h>
+#include <libxml/SAX2.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xpath.h>
@@ -14,6 +15,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cstdarg>
@@ -32,10 +34,12 @@ QString fromXml(const xmlChar* text) {
     return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
 }
 
-// The first error a parse reports.
+// The first error a parse reports, and the attributes the DTD declares so far
+// for each element.
 struct ParseCapture {
     bool have = false;
     XmlParseError first;
+    QHash<QByteArray, int> declaredAttributes;
 };
 
 void onParseError(void* data, xmlErrorPtr error) {
@@ -76,6 +80,32 @@ void onEntityDecl(void* data, const xmlChar* name, int, const xmlChar*, const xm
 
 void onUnparsedEntityDecl(void* data, const xmlChar* name, const xmlChar*, const xmlChar*, const xmlChar*) {
     refuseEntity(data, name);
+}
+
+// Every default that the DTD declares for an element is checked against the
+// element's attributes where the element stands, in quadratic time: an element
+// may declare no more attributes than it may have.
+void onAttributeDecl(void* data, const xmlChar* element, const xmlChar* name, int type, int def,
+                     const xmlChar* defaultValue, xmlEnumerationPtr values) {
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(data);
+    auto* capture = static_cast<ParseCapture*>(ctxt->_private);
+    int& declared = capture->declaredAttributes[QByteArray(reinterpret_cast<const char*>(element))];
+    if (++declared <= kMaxXmlAttributes) {
+        xmlSAX2AttributeDecl(data, element, name, type, def, defaultValue, values);
+        return;
+    }
+    xmlFreeEnumeration(values);
+    if (!capture->have) {
+        capture->have = true;
+        capture->first.errorCode = XML_ERR_INTERNAL_ERROR;
+        capture->first.line = ctxt->input ? ctxt->input->line : 0;
+        capture->first.linepos = ctxt->input ? ctxt->input->col : 0;
+        capture->first.reason = QStringLiteral("Element %1 declares more than %2 attributes; at most %2 are read")
+                                    .arg(fromXml(element))
+                                    .arg(kMaxXmlAttributes);
+    }
+    ctxt->wellFormed = 0;
+    xmlStopParser(ctxt);
 }
 
 bool declaresEntities(xmlDocPtr doc) {
@@ -126,6 +156,7 @@ public:
         ctxt_->sax->serror = onParseError;
         ctxt_->sax->entityDecl = onEntityDecl;
         ctxt_->sax->unparsedEntityDecl = onUnparsedEntityDecl;
+        ctxt_->sax->attributeDecl = onAttributeDecl;
         // The character conversion reports its errors without the context, on
         // the thread's own channel (stderr unless one is set): they come here too.
         previousChannel_ = xmlStructuredError;
@@ -284,8 +315,8 @@ bool XmlDocument::loadXML(const QString& text) {
 
 bool XmlDocument::loadXML(const QByteArray& bytes, const char* encoding) {
     ParserContext ctxt;
-    xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), bytes.constData(), int(bytes.size()), nullptr,
-                                      encoding, kParseOptions);
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), bytes.constData(), int(bytes.size()), nullptr, encoding,
+                                      encoding ? kParseOptions | XML_PARSE_IGNORE_ENC : kParseOptions);
     return finishLoad(doc, doc ? XmlParseError() : ctxt.error());
 }
 

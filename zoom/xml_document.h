@@ -4,8 +4,11 @@
 // Documents are parsed without network access and without loading external
 // entities or DTDs; a document that declares entities is refused (a parse
 // error where the declaration stands), so that no reference can expand a small
-// record into a huge text; whitespace-only text between elements is dropped
-// on load.
+// record into a huge text; a document whose DTD declares more than
+// kMaxXmlAttributes attributes for one element is refused where the one past
+// the bound is declared, since the parser checks every default it adds to an
+// element against the element's other attributes; whitespace-only text
+// between elements is dropped on load.
 // XPath selection uses the prefixes bound by the document's selection
 // namespaces ("xmlns:marc='...'" declarations). Style sheets run with network
 // access and file writes forbidden.
@@ -21,6 +24,9 @@ struct _xmlDoc;
 struct _xmlNode;
 
 namespace folium::zoom {
+
+// The attributes one element may have or declare.
+inline constexpr int kMaxXmlAttributes = 256;
 
 // Why a document did not load: the parser's error code (0: it loaded), the
 // line and the position in the line where it stopped, and its reason.
@@ -70,7 +76,8 @@ public:
     // empty and parseError() tells why.
     bool loadXML(const QString& text);
     // Parses bytes; without `encoding` the document's own declaration or
-    // byte-order mark decides, and UTF-8 otherwise.
+    // byte-order mark decides, and UTF-8 otherwise; with it, the declaration
+    // is not read.
     bool loadXML(const QByteArray& bytes, const char* encoding = nullptr);
     // Parses a local file (a network address is refused as a parse error).
     bool load(const QString& path);

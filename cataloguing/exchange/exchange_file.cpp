@@ -261,7 +261,8 @@ ExchangeFile ExchangeFile::forExport(const QString& path) {
         out->closeDevice();
         auto db = openFile(out->temporaryName(), path, false);
         // The copy is thrown away on any failure: no journal of its own is kept
-        // on disk, and nothing is synced before the whole file is.
+        // on disk, and nothing is synced before the whole file is, when it is
+        // put in place (platform::OutputFile::commit).
         db->exec(QStringLiteral("pragma journal_mode=memory"));
         db->exec(QStringLiteral("pragma synchronous=off"));
         if (kind == FileKind::SQLite) {

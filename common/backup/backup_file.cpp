@@ -1,11 +1,15 @@
 #include "common/backup/backup_file.h"
 
 #include "common/platform/disk_space.h"
+#include "common/platform/output_file.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
 
 namespace folium::backup {
 
@@ -82,6 +86,15 @@ bool writeBackupFile(const QString& file, BackupHeader header, const QString& pa
             *error = QStringLiteral("无法写入备份文件[%1]：%2")
                          .arg(file, platform::writeFailure(QFileInfo(file).absolutePath(), out.errorString()));
         out.cancelWriting();
+        return false;
+    }
+    // The file was synced before its rename; its new name is synced here, before
+    // the backup is reported done.
+    if (!platform::syncFolder(QFileInfo(file).absolutePath())) {
+        if (error)
+            *error = QStringLiteral("无法写入备份文件[%1]：%2")
+                         .arg(file, platform::writeFailure(QFileInfo(file).absolutePath(),
+                                                           QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
     return true;

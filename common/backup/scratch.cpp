@@ -1,15 +1,12 @@
 #include "common/backup/scratch.h"
 
+#include "common/platform/scratch_owner.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSysInfo>
-
-#include <cerrno>
-#include <signal.h>
-#include <unistd.h>
 
 namespace folium::backup {
 
@@ -17,39 +14,19 @@ namespace {
 
 const char* const kSuffixes[] = {"-journal", "-wal", "-shm"};
 
-// This machine's name as it goes into a file name: letters, digits and _ only.
-QString hostTag() {
-    static const QString tag = [] {
-        QString h = QSysInfo::machineHostName();
-        for (QChar& c : h)
-            if (!(c.isLetterOrNumber() && c.unicode() < 0x80)) c = QLatin1Char('_');
-        return h.isEmpty() ? QStringLiteral("host") : h;
-    }();
-    return tag;
-}
-
-QString ownTag() { return QStringLiteral("%1-%2").arg(hostTag()).arg(::getpid()); }
-
-bool processEnded(qint64 pid) {
-    if (pid <= 0) return false;
-    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-}
-
-bool ownedByMe(const QFileInfo& info) { return info.ownerId() == ::getuid(); }
-
 // Whether `name` is one of ours left by an ended run: <prefix><host>-<pid>-XXXXXX.
 bool leftBehind(const QString& name, const QString& prefix) {
     static const QRegularExpression tail(QStringLiteral("^(.+)-([0-9]+)-[A-Za-z0-9]{6}$"));
     if (!name.startsWith(prefix)) return false;
     const QRegularExpressionMatch m = tail.match(name.mid(prefix.size()));
-    return m.hasMatch() && m.captured(1) == hostTag() && processEnded(m.captured(2).toLongLong());
+    return m.hasMatch() && platform::writerGone(m.captured(1), m.captured(2).toLongLong());
 }
 
 }  // namespace
 
 std::unique_ptr<ScratchFile> ScratchFile::beside(const QString& file, QString* error) {
     const QString folder = QFileInfo(file).absolutePath();
-    std::unique_ptr<ScratchFile> scratch(new ScratchFile(folder + QStringLiteral("/.folium-%1-XXXXXX").arg(ownTag())));
+    std::unique_ptr<ScratchFile> scratch(new ScratchFile(folder + QStringLiteral("/.folium-%1-XXXXXX").arg(platform::ownerTag())));
     if (!scratch->m_file.open()) {
         if (error)
             *error = QStringLiteral("无法在文件夹[%1]中建立临时文件：%2").arg(folder, scratch->m_file.errorString());
@@ -66,7 +43,7 @@ ScratchFile::~ScratchFile() {
 }
 
 std::unique_ptr<QTemporaryDir> privateWorkDir(QString* error) {
-    auto dir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("folium-pg-%1-XXXXXX").arg(ownTag())));
+    auto dir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("folium-pg-%1-XXXXXX").arg(platform::ownerTag())));
     if (!dir->isValid()) {
         if (error) *error = QStringLiteral("无法建立临时文件夹：%1").arg(dir->errorString());
         return nullptr;
@@ -79,7 +56,7 @@ void removeLeftovers(const QString& folder) {
     const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
     const QDir dir(folder);
     for (const QFileInfo& info : dir.entryInfoList({QStringLiteral(".folium-*")}, QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!ownedByMe(info) || info.isSymLink()) continue;
+        if (!platform::removableLeftover(info)) continue;
         QString name = info.fileName();
         for (const char* suffix : kSuffixes)
             if (name.endsWith(QLatin1String(suffix))) name.chop(qsizetype(qstrlen(suffix)));
@@ -92,7 +69,7 @@ void removeLeftovers(const QString& folder) {
 void removeTempLeftovers() {
     const QDir temp = QDir::temp();
     for (const QFileInfo& info : temp.entryInfoList({QStringLiteral("folium-pg-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (!ownedByMe(info) || info.isSymLink()) continue;
+        if (!platform::removableLeftover(info)) continue;
         if (leftBehind(info.fileName(), QStringLiteral("folium-pg-"))) QDir(info.absoluteFilePath()).removeRecursively();
     }
 }

@@ -1,14 +1,18 @@
 #include "common/platform/output_file.h"
 
 #include "common/platform/disk_space.h"
+#include "common/platform/scratch_owner.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace folium::platform {
@@ -22,7 +26,51 @@ const char* const kSideFiles[] = {"-journal", "-wal", "-shm"};
 
 QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
+// The name a side file belongs to ("-journal" and the like taken off).
+QString withoutSideSuffix(QString name) {
+    for (const char* side : kSideFiles)
+        if (name.endsWith(QLatin1String(side))) name.chop(qsizetype(std::strlen(side)));
+    return name;
+}
+
+// Whether `name` is an output file's temporary name whose writer is gone:
+// .<target>.<host>-<pid>-<8 hex digits>.part of an ended process of this
+// machine, or .<target>.<8 hex digits>.part (as earlier versions named them)
+// untouched for an hour.
+bool leftBehind(const QFileInfo& info) {
+    static const QRegularExpression owned(QStringLiteral("^\\..+\\.([A-Za-z0-9_]+)-([0-9]+)-[0-9a-f]{8}\\.part$"));
+    static const QRegularExpression earlier(QStringLiteral("^\\..+\\.[0-9a-f]{8}\\.part$"));
+    const QString name = withoutSideSuffix(info.fileName());
+    if (const QRegularExpressionMatch m = owned.match(name); m.hasMatch())
+        return writerGone(m.captured(1), m.captured(2).toLongLong());
+    return earlier.match(name).hasMatch() && info.lastModified() < QDateTime::currentDateTime().addSecs(-3600);
+}
+
+// Removes what output files of ended runs left in `folder`.
+void removeLeftovers(const QDir& folder) {
+    QStringList patterns{QStringLiteral(".*.part")};
+    for (const char* side : kSideFiles) patterns << QStringLiteral(".*.part") + QLatin1String(side);
+    for (const QFileInfo& info : folder.entryInfoList(patterns, QDir::Files | QDir::Hidden | QDir::System))
+        if (removableLeftover(info) && leftBehind(info)) QFile::remove(info.absoluteFilePath());
+}
+
+// Asks the disk to hold what was written to `path` (a file, or a folder's
+// entries); errno tells why it did not.
+bool syncToDisk(const QString& path, bool folder) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd < 0) return false;
+    int rc = ::fsync(fd);
+    // A file system that cannot sync a folder says so; there is nothing more to ask of it.
+    if (rc != 0 && folder && (errno == EINVAL || errno == ENOTSUP)) rc = 0;
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return rc == 0;
+}
+
 }  // namespace
+
+bool syncFolder(const QString& folder) { return syncToDisk(folder, true); }
 
 QString outputFailure(const QString& target, const QString& systemReason) {
     return QStringLiteral("写入文件[%1]失败：%2").arg(target, writeFailure(QFileInfo(target).absolutePath(), systemReason));
@@ -32,10 +80,12 @@ OutputFile::OutputFile(QString target, Start start) : m_target(std::move(target)
     const QFileInfo info(m_target);
     if (info.exists() && !info.isFile())
         throw OutputError(QStringLiteral("[%1]不是文件，不能写入！").arg(m_target), QStringLiteral("不是文件"));
-    // Hidden beside the target, so that the rename stays in one file system.
+    // Hidden beside the target, so that the rename stays in one file system;
+    // named for this process, so that the next run here can tell it left behind.
+    removeLeftovers(info.absoluteDir());
     for (int attempt = 0; attempt < 100 && !m_file.isOpen(); ++attempt) {
-        m_file.setFileName(info.absoluteDir().filePath(QStringLiteral(".%1.%2.part")
-                                                           .arg(info.fileName())
+        m_file.setFileName(info.absoluteDir().filePath(QStringLiteral(".%1.%2-%3.part")
+                                                           .arg(info.fileName(), ownerTag())
                                                            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
         if (m_file.open(QIODevice::ReadWrite | QIODevice::NewOnly)) break;
         if (!QFile::exists(m_file.fileName())) break;  // not a name taken: the folder refuses
@@ -88,9 +138,15 @@ void OutputFile::commit() {
             fail(QStringLiteral("数据库文件尚未关闭"));
     // An earlier file keeps its permissions; a new one has the usual ones.
     if (QFileInfo::exists(m_target)) m_file.setPermissions(QFileInfo(m_target).permissions());
+    // On the disk before it takes the target's name (a file written through its
+    // name was never synced here), and the name on the disk before the caller
+    // hears of it: a power cut leaves the earlier file or the whole new one.
+    if (!syncToDisk(m_file.fileName(), false)) fail(systemError());
     if (std::rename(QFile::encodeName(m_file.fileName()).constData(), QFile::encodeName(m_target).constData()) != 0)
         fail(systemError());
     m_committed = true;
+    if (!syncFolder(QFileInfo(m_target).absolutePath()))
+        throw OutputError(outputFailure(m_target, systemError()));
 }
 
 void OutputFile::fail(const QString& systemReason) {

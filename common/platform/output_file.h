@@ -1,9 +1,13 @@
 #pragma once
 // A file that another program or installation will read, written whole or not at
-// all: made under a temporary name in the target's own folder and renamed onto the
-// target only when complete and closed. A failure (a full disk above all) removes
-// the temporary file with whatever a database left beside it (-journal, -wal,
-// -shm) and leaves an earlier file of the target's name as it was.
+// all: made under a temporary name in the target's own folder
+// (.<name>.<host>-<pid>-<8 hex digits>.part) and renamed onto the target only
+// when complete, closed and on the disk; the folder is synced after the rename,
+// so that a power cut leaves the earlier file or the whole new one. A failure
+// (a full disk above all) removes the temporary file with whatever a database
+// left beside it (-journal, -wal, -shm) and leaves an earlier file of the
+// target's name as it was. What a killed run left in the folder (its process
+// gone, see scratch_owner.h) goes when the next output file there is made.
 //
 //   platform::OutputFile out(path);                 // or Start::FromTarget to add to it
 //   out.write(bytes);                               // or out.device() for a writer of its own
@@ -44,6 +48,10 @@ private:
 // (a full disk said as such, with the folder).
 QString outputFailure(const QString& target, const QString& systemReason);
 
+// Asks the disk to hold the entries of `folder` (a file was renamed into it);
+// false, with errno set, when it cannot.
+bool syncFolder(const QString& folder);
+
 class OutputFile {
 public:
     enum class Start {
@@ -66,8 +74,9 @@ public:
     // writer that opens the temporary file by its name.
     void closeDevice();
 
-    // Puts the whole file in place. A file written through its name must be closed
-    // by then; a -wal or -shm beside it means it is not, and it is refused.
+    // Puts the whole file in place, synced to the disk with its folder. A file
+    // written through its name must be closed by then; a -wal or -shm beside it
+    // means it is not, and it is refused.
     void commit();
     bool committed() const { return m_committed; }
 

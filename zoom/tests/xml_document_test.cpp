@@ -5,7 +5,9 @@
 #include "zoom/quelo.h"
 #include "zoom/record_xml.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -53,6 +55,16 @@ TEST(RecordXml, RecordsPastTheBoundsAreRefusedBeforeParsing) {
         for (int i = 0; i < attributes; ++i) e += " a" + QByteArray::number(i) + "=\"v>\"";
         return e + "/>";
     };
+    // `levels` nested elements, each declaring `each` namespaces (p0, p1 … on the outermost).
+    auto namespaces = [](int levels, int each) {
+        QByteArray e;
+        for (int level = 0, n = 0; level < levels; ++level) {
+            e += "<e";
+            for (int i = 0; i < each; ++i, ++n) e += " xmlns:p" + QByteArray::number(n) + " = 'urn:" + QByteArray::number(n) + "'";
+            e += ">";
+        }
+        return e;
+    };
     const struct {
         const char* what;
         QByteArray xml;
@@ -61,6 +73,13 @@ TEST(RecordXml, RecordsPastTheBoundsAreRefusedBeforeParsing) {
         {"many attributes", "<r>\n  " + element(40000) + "</r>", "An element has 40000 attributes; at most 256 are read"},
         {"deep nesting", QByteArray("<e>").repeated(300) + QByteArray("</e>").repeated(300),
          "Elements are nested deeper than 256 levels"},
+        // Every prefix is looked up through all the namespaces in scope.
+        {"many namespaces in scope", namespaces(65, 1) + "<p0:x/>" + QByteArray("</e>").repeated(65),
+         "More than 64 namespaces are declared in scope; at most 64 are read"},
+        {"namespaces in scope within bounds, those of closed elements gone",
+         "<r>" + namespaces(32, 2) + QByteArray("</e>").repeated(32) + namespaces(32, 2) + "<p0:x p1:a='1'/>" +
+             QByteArray("</e>").repeated(32) + "</r>",
+         ""},
         {"too large", "<r>" + QByteArray(16 * 1024 * 1024, 'x') + "</r>", "The record is 16777223 bytes long; at most 16777216 are read"},
         {"within bounds; markup in comments, CDATA and values is not counted",
          "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ELEMENT r ANY>]>\n<!-- <a x='1' y='2'> -->\n<r><![CDATA[<e a='1'>]]>" +
@@ -76,6 +95,88 @@ TEST(RecordXml, RecordsPastTheBoundsAreRefusedBeforeParsing) {
     detail::LoadRecordXml(doc, "<r>\n  " + element(40000) + "</r>");
     EXPECT_EQ(doc.parseError().line, 2);
     EXPECT_EQ(doc.parseError().linepos, 3);
+}
+
+QByteArray inUtf16(const QString& text, QStringConverter::Encoding encoding, bool mark) {
+    QStringEncoder encoder(encoding, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    return encoder.encode(text);
+}
+
+// The bounds hold on the text the parser reads, whatever bytes stand for it:
+// UTF-7 writes "<", "=" and quotes in base64, UTF-16 in two bytes each, and a
+// DTD adds its declared defaults to every element they are declared for.
+TEST(RecordXml, RecordsPastTheBoundsAreRefusedWhateverTheirEncodingOrDtd) {
+    QByteArray utf7 = "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n+ADw-record";
+    QString utf16 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<record");
+    QByteArray defaults = "<?xml version=\"1.0\"?>\n<!DOCTYPE record [<!ATTLIST record";
+    QByteArray declarations = "<?xml version=\"1.0\"?>\n<!DOCTYPE record [";
+    for (int i = 0; i < 200000; ++i) {
+        const QByteArray name = "a" + QByteArray::number(i);
+        utf7 += " " + name + "+AD0AIg-v+ACI-";
+        utf16 += QStringLiteral(" %1=\"\u2200\"").arg(QString::fromLatin1(name));
+        defaults += " " + name + " CDATA \"1\"";
+        if (i <= 256) declarations += "<!ATTLIST record " + name + " CDATA #IMPLIED>";
+    }
+    const char* const tooMany = "An element has 200000 attributes; at most 256 are read";
+    const char* const declaresTooMany = "Element record declares more than 256 attributes; at most 256 are read";
+    const struct {
+        const char* what;
+        QByteArray xml;
+        const char* reason;
+    } cases[] = {
+        {"UTF-7", utf7 + "/+AD4-", tooMany},
+        {"UTF-16LE, no byte-order mark", inUtf16(utf16 + QStringLiteral("/>"), QStringConverter::Utf16LE, false), tooMany},
+        {"UTF-16BE, byte-order mark", inUtf16(utf16 + QStringLiteral("/>"), QStringConverter::Utf16BE, true), tooMany},
+        {"defaults in the DTD", defaults + ">]>\n<record/>", declaresTooMany},
+        {"one declaration past the bound", declarations + "]>\n<record/>", declaresTooMany},
+    };
+    for (const auto& c : cases) {
+        XmlDocument doc;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(detail::LoadRecordXml(doc, c.xml)) << c.what;
+        EXPECT_LT(clock.elapsed(), 1000) << c.what;
+        EXPECT_EQ(doc.parseError().reason, QString::fromUtf8(c.reason)) << c.what;
+    }
+    // An element with as many declared attributes as it may have loads.
+    XmlDocument doc;
+    declarations.chop(QByteArray("<!ATTLIST record a256 CDATA #IMPLIED>").size());
+    EXPECT_TRUE(detail::LoadRecordXml(doc, declarations + "]>\n<record a0=\"x\"/>")) << doc.parseError().reason.toStdString();
+}
+
+// A record in any encoding the parser knows loads with its text; a byte that
+// is no character of its encoding, or an encoding nobody knows, refuses it
+// with the reason, and nothing is printed.
+TEST(RecordXml, RecordsAreReadInTheirOwnEncoding) {
+    const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<r a=\"1\">中文</r>");
+    const struct {
+        const char* what;
+        QByteArray xml;
+        const char* reason;  // empty: the record loads with the text 中文
+    } cases[] = {
+        {"UTF-7", "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n+ADw-r a+AD0AIg-1+ACI-+AD4-+Ti1lhw-+ADw-/r+AD4-", ""},
+        {"UTF-16LE, no byte-order mark", inUtf16(text, QStringConverter::Utf16LE, false), ""},
+        {"UTF-16BE, byte-order mark", inUtf16(text, QStringConverter::Utf16BE, true), ""},
+        {"UTF-32LE, byte-order mark", inUtf16(text, QStringConverter::Utf32LE, true), ""},
+        {"UTF-8, byte-order mark, GBK declared", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>\xE4\xB8\xAD\xE6\x96\x87</r>", ""},
+        {"Big5", "<?xml version=\"1.0\" encoding=\"Big5\"?><r>\xA4\xA4\xA4\xE5</r>", ""},
+        {"not Big5", "<?xml version=\"1.0\" encoding=\"Big5\"?>\n<r>\xA4\xA4\x81\x20</r>",
+         "The record is not BIG5: byte 0x81 at offset 43 is no BIG5 character"},
+        {"UTF-16 cut in a character", inUtf16(text, QStringConverter::Utf16LE, false).chopped(1),
+         "The record is not UTF-16LE: byte 0x3E at offset 108 is no UTF-16LE character"},
+        {"unknown encoding", "<?xml version=\"1.0\" encoding=\"x-none\"?><r/>", "Unsupported encoding x-none"},
+    };
+    for (const auto& c : cases) {
+        XmlDocument doc;
+        ::testing::internal::CaptureStderr();
+        const bool loaded = detail::LoadRecordXml(doc, c.xml);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << c.what;
+        EXPECT_EQ(loaded, !*c.reason) << c.what << ": " << doc.parseError().reason.toStdString();
+        EXPECT_EQ(doc.parseError().reason, QString::fromUtf8(c.reason)) << c.what;
+        if (loaded) {
+            EXPECT_EQ(doc.documentElement().text(), QStringLiteral("中文")) << c.what;
+        }
+    }
 }
 
 // One byte that is not GBK: the record is refused naming the byte, its

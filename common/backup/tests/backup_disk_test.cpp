@@ -109,60 +109,71 @@ TEST_F(SmallDisk, ABackupOntoAFullDiskSaysSo) {
 }
 
 // A run killed in the middle (here: right after making its scratch copy, its journal
-// and the folder of a password file) leaves them; the next run removes them, and
-// nothing that is not an ended run's of this machine.
+// and the folder of a password file) leaves them; the next run removes them, whether
+// the killed process was reaped or still waits for its parent (a program started
+// detached whose new parent reaps nothing), and nothing that is not an ended run's
+// of this machine.
 TEST(KilledRuns, TheNextRunRemovesWhatTheyLeft) {
     db::testing::ensureQtApplication();
-    QTemporaryDir work;
-    ASSERT_TRUE(work.isValid());
-    const QString temp = work.filePath(QStringLiteral("tmp"));
-    ASSERT_TRUE(QDir().mkpath(temp));
-    const QByteArray oldTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temp));
-    const auto cs = makeDatabase(work.filePath(QStringLiteral("folium.db")), 3);
+    for (const bool reaped : {true, false}) {
+        SCOPED_TRACE(reaped ? "reaped" : "not reaped");
+        QTemporaryDir work;
+        ASSERT_TRUE(work.isValid());
+        const QString temp = work.filePath(QStringLiteral("tmp"));
+        ASSERT_TRUE(QDir().mkpath(temp));
+        const QByteArray oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp));
+        const auto cs = makeDatabase(work.filePath(QStringLiteral("folium.db")), 3);
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        auto scratch = ScratchFile::beside(cs.database, nullptr);
-        QFile journal(scratch->fileName() + QStringLiteral("-journal"));
-        journal.open(QIODevice::WriteOnly);
-        journal.close();
-        auto dir = privateWorkDir(nullptr);
-        QFile pass(dir->filePath(QStringLiteral("pgpass")));
-        pass.open(QIODevice::WriteOnly);
-        pass.write("*:*:*:*:secret\n");
-        pass.close();
-        ::raise(SIGKILL);
-        ::_exit(1);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto scratch = ScratchFile::beside(cs.database, nullptr);
+            QFile journal(scratch->fileName() + QStringLiteral("-journal"));
+            journal.open(QIODevice::WriteOnly);
+            journal.close();
+            auto dir = privateWorkDir(nullptr);
+            QFile pass(dir->filePath(QStringLiteral("pgpass")));
+            pass.open(QIODevice::WriteOnly);
+            pass.write("*:*:*:*:secret\n");
+            pass.close();
+            ::raise(SIGKILL);
+            ::_exit(1);
+        }
+        int status = 0;
+        if (reaped) {
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status));
+        } else {
+            siginfo_t info{};  // ended, and left a zombie until waited for
+            ASSERT_EQ(::waitid(P_PID, id_t(child), &info, WEXITED | WNOWAIT), 0);
+        }
+        const QString dead = QStringLiteral("-%1-").arg(child);
+        const QStringList left = leftovers(work.path()).filter(dead);
+        ASSERT_EQ(left.size(), 2) << left.join(u' ').toStdString();
+        ASSERT_EQ(QDir(temp).entryList({QStringLiteral("folium-pg-*")}, QDir::Dirs).filter(dead).size(), 1);
+
+        // Not ours to remove: another file, a run still going on, another machine's run.
+        const QString live = QString(left.first()).replace(dead, QStringLiteral("-%1-").arg(::getppid()));
+        const QStringList keep{QStringLiteral(".folium-notes.txt"), live,
+                               QStringLiteral(".folium-othermachine%1abc123").arg(dead)};
+        for (const QString& name : keep) {
+            QFile f(work.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+
+        QString error;
+        ASSERT_TRUE(backupDatabase(cs, work.filePath(QStringLiteral("folium.bak")), &error)) << error.toStdString();
+        QStringList after = leftovers(work.path()), expected = keep;
+        after.sort();
+        expected.sort();
+        EXPECT_EQ(after, expected);
+        EXPECT_TRUE(QDir(temp).entryList({QStringLiteral("folium-pg-*")}, QDir::Dirs).isEmpty());
+
+        if (!reaped) ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (oldTemp.isNull()) qunsetenv("TMPDIR");
+        else qputenv("TMPDIR", oldTemp);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    const QString dead = QStringLiteral("-%1-").arg(child);
-    const QStringList left = leftovers(work.path()).filter(dead);
-    ASSERT_EQ(left.size(), 2) << left.join(u' ').toStdString();
-    ASSERT_EQ(QDir(temp).entryList({QStringLiteral("folium-pg-*")}, QDir::Dirs).filter(dead).size(), 1);
-
-    // Not ours to remove: another file, a run still going on, another machine's run.
-    const QString live = QString(left.first()).replace(dead, QStringLiteral("-%1-").arg(::getpid()));
-    const QStringList keep{QStringLiteral(".folium-notes.txt"), live,
-                           QStringLiteral(".folium-othermachine%1abc123").arg(dead)};
-    for (const QString& name : keep) {
-        QFile f(work.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
-
-    QString error;
-    ASSERT_TRUE(backupDatabase(cs, work.filePath(QStringLiteral("folium.bak")), &error)) << error.toStdString();
-    QStringList after = leftovers(work.path()), expected = keep;
-    after.sort();
-    expected.sort();
-    EXPECT_EQ(after, expected);
-    EXPECT_TRUE(QDir(temp).entryList({QStringLiteral("folium-pg-*")}, QDir::Dirs).isEmpty());
-
-    if (oldTemp.isNull()) qunsetenv("TMPDIR");
-    else qputenv("TMPDIR", oldTemp);
 }
 
 }  // namespace

@@ -3,13 +3,19 @@
 // it, and a full disk is named as such.
 
 #include "common/platform/output_file.h"
+#include "common/platform/scratch_owner.h"
 #include "common/platform/testing/small_disk.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace folium::platform {
 namespace {
@@ -86,6 +92,65 @@ TEST(OutputFile, AFullDiskIsNamedAndLeavesNothing) {
     }
     EXPECT_EQ(contents(target), "old");
     EXPECT_EQ(namesIn(disk.path()), QStringList{"out.iso"});
+}
+
+// A run killed while it writes (here a child killed with what it wrote still
+// open, a database journal beside it) leaves its temporary file; the next
+// output file made in that folder removes it, whether the killed process was
+// reaped or still waits for its parent, and nothing that is not surely left
+// behind.
+TEST(OutputFile, WhatAKilledRunLeftGoesWithTheNextOneAndNothingElse) {
+    for (const bool reaped : {true, false}) {
+        SCOPED_TRACE(reaped ? "reaped" : "not reaped");
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("merged.iso"));
+        writeFile(target, "old");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            OutputFile out(target);
+            out.write(QByteArray(1 << 20, 'r'));
+            QFile journal(out.temporaryName() + QStringLiteral("-journal"));
+            journal.open(QIODevice::WriteOnly);
+            journal.close();
+            ::raise(SIGKILL);
+            ::_exit(1);
+        }
+        int status = 0;
+        if (reaped) {
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+        } else {
+            siginfo_t info{};  // ended, and left a zombie until waited for
+            ASSERT_EQ(::waitid(P_PID, id_t(child), &info, WEXITED | WNOWAIT), 0);
+        }
+        const QStringList left = namesIn(dir.path()).filter(QStringLiteral("-%1-").arg(child));
+        ASSERT_EQ(left.size(), 2) << namesIn(dir.path()).join(u' ').toStdString();
+
+        // Not surely left behind: a running process's, another machine's, one
+        // named as earlier versions did that is not an hour old, and other files.
+        const QString running = QStringLiteral(".merged.iso.%1-%2-0123abcd.part").arg(hostTag()).arg(::getppid());
+        const QStringList keep{running, running + QStringLiteral("-journal"),
+                               QStringLiteral(".merged.iso.othermachine-%1-0123abcd.part").arg(child),
+                               QStringLiteral(".merged.iso.0123abcd.part"), QStringLiteral(".notes.part"),
+                               QStringLiteral("merged.iso")};
+        for (const QString& name : keep) writeFile(dir.filePath(name), "x");
+        // One named as earlier versions did, untouched for two hours, is left behind.
+        writeFile(dir.filePath(QStringLiteral(".other.iso.89abcdef.part")), "x");
+        QFile aged(dir.filePath(QStringLiteral(".other.iso.89abcdef.part")));
+        ASSERT_TRUE(aged.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(aged.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
+        aged.close();
+
+        OutputFile next(dir.filePath(QStringLiteral("second.iso")));
+        next.write("y");
+        next.commit();
+        QStringList expected = keep + QStringList{QStringLiteral("second.iso")};
+        QStringList after = namesIn(dir.path());
+        after.sort();
+        expected.sort();
+        EXPECT_EQ(after, expected);
+        if (!reaped) ASSERT_EQ(::waitpid(child, &status, 0), child);
+    }
 }
 
 }  // namespace
