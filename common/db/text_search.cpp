@@ -6,7 +6,6 @@
 
 #include <QRegularExpression>
 
-
 namespace folium::db {
 
 namespace {
@@ -490,6 +489,7 @@ void createBigramSearch(Database& db) {
 
 void renewCaseFoldedSearch(Database& db) {
     if (db.kind() != Kind::PostgreSQL) return;
+    QStringList renewed;
     auto renew = [&](const QList<TextSearchTable>& tables, const Grams& g) {
         for (const TextSearchTable& t : tables)
             for (const QString& c : t.columns) {
@@ -500,10 +500,13 @@ void renewCaseFoldedSearch(Database& db) {
                 if (def.isNull() || def.toString().contains(QLatin1String("lower("))) continue;
                 db.execute(QStringLiteral("drop index %1").arg(index));
                 createPostgresGramIndex(db, t.table, c, g);
+                if (!renewed.contains(t.table)) renewed << t.table;
             }
     };
     renew(textSearchTables(), kPairs);
     renew(charSearchTables(), kChars);
+    // The planner's figures for the new indexes' expressions, which it has none of yet.
+    for (const QString& table : renewed) db.execute(QStringLiteral("analyze %1").arg(table));
 }
 
 void createPairSearch(Database& db) {
