@@ -2,11 +2,10 @@
 
 #include "common/db/column_width.h"
 #include "common/db/database.h"
+#include "common/db/like_case_forms.h"
 #include "common/db/savepoint.h"
 
 #include <QRegularExpression>
-
-#include <optional>
 
 namespace folium::db {
 
@@ -95,63 +94,58 @@ void createSqlite(Database& db) {
     for (const TextSearchTable& t : textSearchTables()) createSqliteTrigrams(db, t);
 }
 
+// A run of characters that a pattern takes literally, in code points.
+using Run = std::u32string;
+
+QString textOf(std::u32string_view run) { return QString::fromUcs4(run.data(), qsizetype(run.size())); }
+
 // The runs of characters a pattern takes literally, between its wildcards; with
-// `escaped`, a character after a backslash is one of them.
-QStringList literalRuns(const QString& pattern, bool escaped) {
-    QStringList runs;
-    QString run;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern[i];
-        if (escaped && c == QLatin1Char('\\') && i + 1 < pattern.size()) {
-            run += pattern[++i];
-        } else if (c == QLatin1Char('%') || c == QLatin1Char('_')) {
-            if (!run.isEmpty()) runs << run;
-            run.clear();
+// `escaped`, a character after a backslash is one of them. What the databases may
+// read otherwise than it stands breaks a run too, so that a run is always text there:
+// a NUL, and a half of a surrogate pair without its other half, with the unit after
+// it (SQLite reads the two as one character, which may swallow a wildcard or a quote;
+// PostgreSQL reads the half as a replacement character).
+QList<Run> literalRuns(const QString& pattern, bool escaped) {
+    QList<Run> runs;
+    Run run;
+    auto breakRun = [&] {
+        if (!run.empty()) runs << run;
+        run.clear();
+    };
+    const qsizetype n = pattern.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        QChar c = pattern[i];
+        bool literal = false;
+        if (escaped && c == QLatin1Char('\\') && i + 1 < n) {
+            c = pattern[++i];
+            literal = true;
+        }
+        if (c.isHighSurrogate() && i + 1 < n && pattern[i + 1].isLowSurrogate()) {
+            run += QChar::surrogateToUcs4(c, pattern[++i]);
+        } else if (c.isSurrogate()) {
+            breakRun();
+            ++i;  // the unit read with it
+        } else if (c.unicode() == 0 || (!literal && (c == QLatin1Char('%') || c == QLatin1Char('_')))) {
+            breakRun();
         } else {
-            run += c;
+            run += char32_t(c.unicode());
         }
     }
-    if (!run.isEmpty()) runs << run;
+    breakRun();
     return runs;
 }
 
+// The longest run, when it is two characters or more; else empty.
 // A run of more characters than this is looked up in an index by its first ones:
 // they narrow the rows as well as the whole run, and the index reads far fewer lists
 // (a term as long as a title's column gave it hundreds). like then tests the whole run.
-constexpr qsizetype kMostIndexedChars = 16;
+constexpr size_t kMostIndexedChars = 16;
 
-// The first kMostIndexedChars of a run, never half a surrogate pair.
-QString indexedPart(const QString& run) {
-    if (run.size() <= kMostIndexedChars) return run;
-    qsizetype n = kMostIndexedChars;
-    if (run[n - 1].isHighSurrogate()) --n;
-    return run.left(n);
-}
-
-bool isAsciiLetter(QChar c) {
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
-}
-
-bool hasNoCase(QChar c) { return c.toLower() == c && c.toUpper() == c; }
-
-// The longest stretch of characters of the runs that `usable` accepts, when it is
-// two characters or more; else empty. A surrogate never is (the databases count
-// characters, QString counts halves).
-template <typename Usable>
-QString longestStretch(const QStringList& runs, Usable usable) {
-    QString best;
-    for (const QString& run : runs) {
-        QString current;
-        for (const QChar c : run) {
-            if (!c.isSurrogate() && usable(c)) {
-                current += c;
-                if (current.size() > best.size()) best = current;
-            } else {
-                current.clear();
-            }
-        }
-    }
-    return best.size() >= 2 ? best : QString();
+Run longestRun(const QList<Run>& runs) {
+    Run best;
+    for (const Run& run : runs)
+        if (run.size() > best.size()) best = run;
+    return best.size() >= 2 ? best : Run();
 }
 
 const TextSearchTable* findIn(const QList<TextSearchTable>& tables, const QString& table, const QString& column) {
@@ -160,12 +154,15 @@ const TextSearchTable* findIn(const QList<TextSearchTable>& tables, const QStrin
     return nullptr;
 }
 
-// PostgreSQL: whether the pairs of `column` are indexed in lower case (the columns of
-// pairSearchTables()) or as the text stands (textSearchTables()); none when neither.
-std::optional<bool> postgresPairsLowered(const QString& table, const QString& column) {
-    if (findIn(pairSearchTables(), table, column) || findIn(moreTextSearchTables(), table, column)) return true;
-    if (findSearchTable(table, column)) return false;
-    return std::nullopt;
+// PostgreSQL: whether `column` has an index of its pairs of characters, and whether
+// they are asked before its trigrams (the catalogue's other columns and the readers' names).
+struct PostgresPairs {
+    bool indexed = false;
+    bool first = false;
+};
+PostgresPairs postgresPairs(const QString& table, const QString& column) {
+    if (findIn(pairSearchTables(), table, column) || findIn(moreTextSearchTables(), table, column)) return {true, true};
+    return {findSearchTable(table, column) != nullptr, false};
 }
 
 // SQLite: the pairs (`width` 2) or the characters (1) of a column of the copy `row`
@@ -199,6 +196,17 @@ struct Grams {
 };
 constexpr Grams kPairs{2, "_pairs"};
 constexpr Grams kChars{1, "_chars"};
+
+// PostgreSQL: the GIN index of the pairs of characters (or the single ones) of a
+// column's lower case, named ix_<table>_<column>_pairs (_chars).
+QString postgresGramIndex(const QString& table, const QString& column, const Grams& g) {
+    return QStringLiteral("ix_%1_%2%3").arg(table, column, QLatin1String(g.suffix));
+}
+void createPostgresGramIndex(Database& db, const QString& table, const QString& column, const Grams& g) {
+    db.execute(QStringLiteral("create index if not exists %1 on %2 using gin (%3(lower(%4)))")
+                   .arg(postgresGramIndex(table, column, g), table,
+                        g.width == 2 ? QStringLiteral("folium_bigrams") : QStringLiteral("folium_chars"), column));
+}
 
 bool sqliteHasTable(Database& db, const QString& name) {
     return db.scalar(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?"), {name})
@@ -235,33 +243,80 @@ void dropSqliteGrams(Database& db, const TextSearchTable& t, Grams g = kPairs) {
     db.execute(QStringLiteral("drop table if exists %1").arg(pairs));
 }
 
-// The case forms SQLite's like takes for a pair: ASCII letters either way, any other
-// character only as it stands.
-QStringList sqliteCaseForms(const QString& pair) {
-    QStringList forms{QString()};
-    for (const QChar c : pair) {
-        QStringList next;
-        for (const QString& f : forms) {
-            if (isAsciiLetter(c)) {
-                next << f + c.toLower() << f + c.toUpper();
-            } else {
-                next << f + c;
-            }
-        }
+// SQLite: a word of an index of pairs or characters for each case form that like takes
+// for the characters of `lowered` (a lowered text, one or two code points), ORed,
+// their texts bound.
+QString sqliteCaseWords(QChar tag, std::u32string_view lowered, QVariantList* binds) {
+    QList<Run> forms{Run()};
+    for (const char32_t ch : lowered) {
+        QList<Run> next;
+        for (const Run& f : forms)
+            for (const char32_t form : likeCaseForms(ch)) next << f + form;
         forms = next;
     }
-    return forms;
+    QStringList words;
+    for (const Run& f : forms) {
+        words << QStringLiteral("'%1' || hex(?)").arg(tag);
+        *binds << textOf(f);
+    }
+    return words.join(QStringLiteral(" || ' OR ' || "));
 }
 
-// The first character of the runs that `usable` accepts and an index of single
-// characters can look up (a surrogate never is: the databases count characters,
-// QString counts halves).
-template <typename Usable>
-QString indexedCharacter(const QStringList& runs, Usable usable) {
-    for (const QString& run : runs)
-        for (const QChar c : run)
-            if (!c.isSurrogate() && usable(c)) return QString(c);
-    return {};
+// SQLite: the FTS5 query of the trigram index for `column` that finds every row whose
+// text like may find for the runs: a phrase of each run that stands for characters
+// the index folds as like does; where none does, the one stretch of three characters
+// with the fewest case forms the index tells apart, each ORed. Empty when no run has
+// three characters that stand each for one character of the text.
+QString sqliteTrigramQuery(const QString& column, const QList<Run>& runs) {
+    auto phrase = [&](const Run& text) {
+        return QStringLiteral("%1 : \"%2\"").arg(column, textOf(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")));
+    };
+    QStringList phrases;
+    QString fewest;
+    qsizetype fewestCount = 0;
+    for (const Run& run : runs) {
+        const Run lowered = likeLowered(run);
+        const QList<bool> parts = partsOfLongerLowerings(lowered);
+        // The stretches of code points that each stand for one character.
+        for (size_t from = 0; from < lowered.size();) {
+            size_t to = from;
+            while (to < lowered.size() && !parts[qsizetype(to)]) ++to;
+            if (to - from >= 3) {
+                // The longest stretch whose characters the index folds as like does.
+                Run best, current;
+                for (size_t i = from; i < to; ++i) {
+                    if (trigramCaseForms(lowered[i]).size() == 1) {
+                        current += lowered[i];
+                        if (current.size() > best.size()) best = current;
+                    } else {
+                        current.clear();
+                    }
+                }
+                if (best.size() >= 3) {
+                    phrases << phrase(best);
+                } else {
+                    for (size_t i = from; i + 3 <= to; ++i) {
+                        QList<Run> forms{Run()};
+                        for (size_t k = i; k < i + 3; ++k) {
+                            QList<Run> next;
+                            for (const Run& f : forms)
+                                for (const char32_t form : trigramCaseForms(lowered[k])) next << f + form;
+                            forms = next;
+                        }
+                        if (fewest.isEmpty() || forms.size() < fewestCount) {
+                            QStringList each;
+                            for (const Run& f : forms) each << phrase(f);
+                            fewest = QLatin1Char('(') + each.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+                            fewestCount = forms.size();
+                        }
+                    }
+                }
+            }
+            from = to + 1;
+        }
+    }
+    if (phrases.isEmpty() && !fewest.isEmpty()) phrases << fewest;
+    return phrases.join(QStringLiteral(" AND "));
 }
 
 SqlCondition buildCondition(Kind kind, const QString& table, const QString& column, const QString& pattern,
@@ -269,46 +324,46 @@ SqlCondition buildCondition(Kind kind, const QString& table, const QString& colu
     const QString t = checkedName(table);
     const QString c = checkedName(column);
     const QString a = alias.isEmpty() ? t : checkedName(alias);
-    // A pattern longer than the column finds nothing: no index is asked with it.
-    if (!patternFitsColumn(t, c, pattern, escaped)) return {noRowCondition(), {}};
     const QString escape = escaped ? QStringLiteral(" escape '\\'") : QString();
     const QString plain = QStringLiteral("%1.%2 like ?").arg(a, c) + escape;
-    const QStringList runs = literalRuns(pattern, escaped);
+    // A pattern longer than the column finds nothing: no index is asked with it.
+    if (!patternFitsColumn(t, c, pattern, escaped)) return {noRowCondition(), {}};
+    QList<Run> runs = literalRuns(pattern, escaped);
+    bool longRun = false;
+    for (Run& run : runs) {
+        if (run.size() <= kMostIndexedChars) continue;
+        run.resize(kMostIndexedChars);
+        longRun = true;
+    }
     bool trigram = false;
-    for (const QString& run : runs) trigram = trigram || run.size() >= 3;
+    for (const Run& run : runs) trigram = trigram || run.size() >= 3;
+    const Run stretch = longestRun(runs);
+    const Run one = runs.isEmpty() ? Run() : runs.first().substr(0, 1);
 
     if (kind == Kind::PostgreSQL) {
-        const std::optional<bool> lowered = postgresPairsLowered(t, c);
-        // The trigram index serves any look-up with three characters in a row by itself,
-        // a long run through its first characters.
-        if (!lowered || (!*lowered && trigram)) {
-            QString longest;
-            for (const QString& run : runs)
-                if (run.size() > longest.size()) longest = run;
-            if (!lowered || longest.size() <= kMostIndexedChars) return {plain, {pattern}};
+        // The pairs and characters are indexed in lower case, and looked up by the
+        // typed text's lower case: like (ilike) compares the two texts' lower case, so
+        // a row it finds holds every pair and character of the text's.
+        const PostgresPairs pairs = postgresPairs(t, c);
+        // The trigram index serves any look-up with three characters in a row by itself.
+        if (!pairs.indexed || (!pairs.first && trigram)) {
+            // A long run through the trigram index by its first characters.
+            if (!pairs.indexed || !longRun) return {plain, {pattern}};
             return {QStringLiteral("%1.%2 like ? escape '\\' and (%1.%2 || '') like ?").arg(a, c) + escape,
-                    {likeLiteral(indexedPart(longest), true), pattern}};
+                    {likeLiteral(textOf(longestRun(runs)), true), pattern}};
         }
-        // Pairs of the text as it stands hold a character with case in one form only;
-        // pairs of its lower case hold an ASCII letter in the one form ilike compares.
-        const QString stretch =
-            longestStretch(runs, [&](QChar ch) { return hasNoCase(ch) || (*lowered && isAsciiLetter(ch)); });
-        if (stretch.isEmpty()) {
-            // One character: the rows that hold it, through its own index where there is
-            // one (a character with case only as it stands, which ilike does not keep to).
-            const QString one = indexedCharacter(runs, hasNoCase);
-            if (one.isEmpty() || !findIn(charSearchTables(), t, c)) return {plain, {pattern}};
-            return {QStringLiteral("folium_chars(%1.%2) @> folium_chars(?) and (%1.%2 || '') like ?").arg(a, c) + escape,
-                    {one, pattern}};
+        if (stretch.empty()) {
+            // One character: the rows that hold it, through its own index where there is one.
+            if (one.empty() || !findIn(charSearchTables(), t, c)) return {plain, {pattern}};
+            return {QStringLiteral("folium_chars(lower(%1.%2)) @> folium_chars(lower(?)) and (%1.%2 || '') like ?")
+                            .arg(a, c) + escape,
+                    {textOf(one), pattern}};
         }
         // The like is written so that no plan reads the trigram index for it: for two
         // characters that index would give every row.
-        const QString like = QStringLiteral("(%1.%2 || '') like ?").arg(a, c) + escape;
-        if (*lowered)
-            return {QStringLiteral("folium_bigrams(lower(%1.%2)) @> folium_bigrams(lower(?)) and ").arg(a, c) + like,
-                    {indexedPart(stretch), pattern}};
-        return {QStringLiteral("folium_bigrams(%1.%2) @> folium_bigrams(?) and ").arg(a, c) + like,
-                {stretch.left(2), pattern}};
+        return {QStringLiteral("folium_bigrams(lower(%1.%2)) @> folium_bigrams(lower(?)) and (%1.%2 || '') like ?")
+                        .arg(a, c) + escape,
+                {textOf(stretch), pattern}};
     }
 
     const TextSearchTable* withTrigrams = findSearchTable(t, c);
@@ -316,55 +371,49 @@ SqlCondition buildCondition(Kind kind, const QString& table, const QString& colu
     if (!indexed) return {plain, {pattern}};
     const QString b = base(*indexed);
     const QString doc = b + (withTrigrams ? QStringLiteral("_trgm_doc") : QStringLiteral("_pairs_doc"));
+    // The indexes hold the texts as they stand; a character of the text is looked up
+    // in each case form that like takes for it (like_case_forms.h).
     // Runs of three characters or more: the rows whose trigrams hold each run as a
     // phrase of the column (the index folds case, so it finds every row like finds,
     // and a few more that like then drops). A phrase is looked up in the index alone;
     // the index's own like reads every candidate's text again.
-    QStringList phrases;
-    for (const QString& run : runs)
-        if (run.toUcs4().size() >= 3)
-            phrases << QStringLiteral("%1 : \"%2\"")
-                           .arg(c, indexedPart(run).replace(QLatin1Char('"'), QStringLiteral("\"\"")));
-    if (withTrigrams && !phrases.isEmpty())
-        return {QStringLiteral("%1.%2 in (select ref from %3 where doc in "
-                               "(select rowid from %4_trgm where %4_trgm match ?)) and %5")
-                    .arg(a, indexed->key, doc, b, plain),
-                {phrases.join(QStringLiteral(" AND ")), pattern}};
-    const QString stretch = longestStretch(runs, [](QChar) { return true; });
-    if (!stretch.isEmpty()) {
-        // Pairs of characters of the text (at most three): the rows whose pairs hold
-        // each in a case form that like takes.
-        const QString tag = sqlitePairTag(*indexed, c);
+    if (withTrigrams) {
+        const QString query = sqliteTrigramQuery(c, runs);
+        if (!query.isEmpty())
+            return {QStringLiteral("%1.%2 in (select ref from %3 where doc in "
+                                   "(select rowid from %4_trgm where %4_trgm match ?)) and %5")
+                        .arg(a, indexed->key, doc, b, plain),
+                    {query, pattern}};
+    }
+    if (!stretch.empty()) {
+        // Pairs of characters of the text's lower case (at most three): the rows whose
+        // pairs hold each in a case form that like takes. A pair that may stand inside
+        // one character's lower case is no pair of the text as it stands.
+        const QChar tag = sqlitePairTag(*indexed, c);
+        const Run lowered = likeLowered(stretch);
         QStringList all;
         QVariantList binds;
-        for (qsizetype i = 0; i + 1 < stretch.size() && i < 3; ++i) {
-            QStringList words;
-            for (const QString& f : sqliteCaseForms(stretch.mid(i, 2))) {
-                words << QStringLiteral("'%1' || hex(?)").arg(tag);
-                binds << f;
-            }
-            all << QStringLiteral("'(' || ") + words.join(QStringLiteral(" || ' OR ' || ")) + QStringLiteral(" || ')'");
+        for (size_t i = 0; i + 1 < lowered.size() && all.size() < 3; ++i) {
+            if (withinOneCharacter(lowered[i], lowered[i + 1])) continue;
+            all << QStringLiteral("'(' || ") + sqliteCaseWords(tag, lowered.substr(i, 2), &binds) +
+                       QStringLiteral(" || ')'");
         }
         binds << pattern;
-        return {QStringLiteral("%1.%2 in (select ref from %3 where doc in "
-                               "(select rowid from %4_pairs where %4_pairs match (%5))) and %6")
-                    .arg(a, indexed->key, doc, b, all.join(QStringLiteral(" || ' AND ' || ")), plain),
-                binds};
+        if (!all.isEmpty())
+            return {QStringLiteral("%1.%2 in (select ref from %3 where doc in "
+                                   "(select rowid from %4_pairs where %4_pairs match (%5))) and %6")
+                        .arg(a, indexed->key, doc, b, all.join(QStringLiteral(" || ' AND ' || ")), plain),
+                    binds};
     }
-    // One character: the rows whose characters hold it in a case form that like takes.
-    const QString one = indexedCharacter(runs, [](QChar) { return true; });
-    if (const TextSearchTable* chars = findIn(charSearchTables(), t, c); chars && !one.isEmpty()) {
-        const QString tag = sqlitePairTag(*chars, c);
-        QStringList words;
+    // One character: the rows whose characters hold it (the first of its lower case) in
+    // a case form that like takes.
+    if (const TextSearchTable* chars = findIn(charSearchTables(), t, c); chars && !one.empty()) {
         QVariantList binds;
-        for (const QString& f : sqliteCaseForms(one)) {
-            words << QStringLiteral("'%1' || hex(?)").arg(tag);
-            binds << f;
-        }
+        const QString words = sqliteCaseWords(sqlitePairTag(*chars, c), likeLowered(one).substr(0, 1), &binds);
         binds << pattern;
         return {QStringLiteral("%1.%2 in (select ref from %3_trgm_doc where doc in "
                                "(select rowid from %3_chars where %3_chars match (%4))) and %5")
-                    .arg(a, chars->key, base(*chars), words.join(QStringLiteral(" || ' OR ' || ")), plain),
+                    .arg(a, chars->key, base(*chars), words, plain),
                 binds};
     }
     // Too short for either. The readers are read in the statement's order: a look-up
@@ -406,10 +455,7 @@ void createMoreTextSearch(Database& db) {
                 if (trigrams)
                     db.execute(QStringLiteral("create index if not exists ix_%1_%2_trgm on %1 using gin (%2 gin_trgm_ops)")
                                    .arg(t.table, c));
-                // In lower case: class numbers hold letters, which like compares either way.
-                db.execute(QStringLiteral("create index if not exists ix_%1_%2_pairs on %1 using gin "
-                                          "(folium_bigrams(lower(%2)))")
-                               .arg(t.table, c));
+                createPostgresGramIndex(db, t.table, c, kPairs);
             }
         return;
     }
@@ -435,9 +481,7 @@ void createCharSearch(Database& db) {
             "create or replace function folium_chars(t text) returns text[] language sql immutable strict parallel safe "
             "as $$ select coalesce(array_agg(distinct substr(t, i, 1)), '{}') from generate_series(1, length(t)) i $$"));
         for (const TextSearchTable& t : charSearchTables())
-            for (const QString& c : t.columns)
-                db.execute(QStringLiteral("create index if not exists ix_%1_%2_chars on %1 using gin (folium_chars(%2))")
-                               .arg(t.table, c));
+            for (const QString& c : t.columns) createPostgresGramIndex(db, t.table, c, kChars);
         return;
     }
     for (const TextSearchTable& t : charSearchTables())
@@ -459,18 +503,35 @@ void createBigramSearch(Database& db) {
         "create or replace function folium_bigrams(t text) returns text[] language sql immutable strict parallel safe as "
         "$$ select coalesce(array_agg(distinct substr(t, i, 2)), '{}') from generate_series(1, length(t) - 1) i $$"));
     for (const TextSearchTable& t : textSearchTables())
-        for (const QString& c : t.columns)
-            db.execute(QStringLiteral("create index if not exists ix_%1_%2_pairs on %1 using gin (folium_bigrams(%2))")
-                           .arg(t.table, c));
+        for (const QString& c : t.columns) createPostgresGramIndex(db, t.table, c, kPairs);
+}
+
+void renewCaseFoldedSearch(Database& db) {
+    if (db.kind() != Kind::PostgreSQL) return;
+    QStringList renewed;
+    auto renew = [&](const QList<TextSearchTable>& tables, const Grams& g) {
+        for (const TextSearchTable& t : tables)
+            for (const QString& c : t.columns) {
+                const QString index = postgresGramIndex(t.table, c, g);
+                const QVariant def = db.scalar(
+                    QStringLiteral("select indexdef from pg_indexes where schemaname = current_schema() and indexname = ?"),
+                    {index});
+                if (def.isNull() || def.toString().contains(QLatin1String("lower("))) continue;
+                db.execute(QStringLiteral("drop index %1").arg(index));
+                createPostgresGramIndex(db, t.table, c, g);
+                if (!renewed.contains(t.table)) renewed << t.table;
+            }
+    };
+    renew(textSearchTables(), kPairs);
+    renew(charSearchTables(), kChars);
+    // The planner's figures for the new indexes' expressions, which it has none of yet.
+    for (const QString& table : renewed) db.execute(QStringLiteral("analyze %1").arg(table));
 }
 
 void createPairSearch(Database& db) {
     if (db.kind() == Kind::PostgreSQL) {
         for (const TextSearchTable& t : pairSearchTables())
-            for (const QString& c : t.columns)
-                db.execute(QStringLiteral("create index if not exists ix_%1_%2_pairs on %1 using gin "
-                                          "(folium_bigrams(lower(%2)))")
-                               .arg(t.table, c));
+            for (const QString& c : t.columns) createPostgresGramIndex(db, t.table, c, kPairs);
         return;
     }
     // Only what is missing: a database of this version that is brought up to it again

@@ -17,16 +17,21 @@
 //
 // A pattern without three characters in a row between its wildcards goes through an
 // index of pairs of characters instead: on PostgreSQL the same columns' GIN indexes
-// of folium_bigrams() for two characters without case ("%王伟%"); on SQLite
-// <table>_pairs (createPairSearch()). The readers' names (pairSearchTables()) have
-// only an index of pairs, used for any pattern with two characters in a row.
+// of folium_bigrams(lower()) ("%王伟%"); on SQLite <table>_pairs (createPairSearch()).
+// The readers' names (pairSearchTables()) have only an index of pairs, used for any
+// pattern with two characters in a row.
 //
-// The rows found are exactly those of "a.sm like ?" on either database: the index
-// only narrows the rows that like then tests. A pattern without two characters to
-// go by goes through the index of single characters of charSearchTables() (on
-// PostgreSQL by a character without case: like there takes letters either way);
-// where there is none it reads the table, or on SQLite the catalogue's narrow copy
-// of the indexed columns.
+// The rows found are exactly those of "a.sm like ?" on either database, for letters
+// of every script: the index only narrows the rows that like then tests, and never
+// leaves out one that like finds. Like compares the texts' lower case: PostgreSQL's
+// indexes of pairs and characters hold the lower case, looked up by the typed text's
+// lower case as the server makes it; SQLite's hold the texts as they stand, looked up
+// in every case form that like takes for each character (like_case_forms.h). A
+// pattern without two characters to go by goes through the index of single
+// characters of charSearchTables(); where there is none it reads the table, or on
+// SQLite the catalogue's narrow copy of the indexed columns. Whatever the pattern
+// holds (quotes, braces, column names, operators, a half of a surrogate pair) is
+// looked up as text, never read as the index's query syntax.
 
 #include "common/db/dialect.h"
 
@@ -59,7 +64,7 @@ const QList<TextSearchTable>& pairSearchTables();
 // Columns with an index of their single characters, for look-ups without two
 // characters to go by (a rare character is found without reading the table): the
 // catalogue's titles and authors, and its other searched columns:
-//   PostgreSQL  GIN indexes of folium_chars(column);
+//   PostgreSQL  GIN indexes of folium_chars(lower(column));
 //   SQLite      a contentless FTS5 table <name>_chars (sm_chars, sm_more_chars) with a
 //               row per row of the narrow copy <name>_trgm_doc, one word per
 //               character, kept like the pairs.
@@ -72,14 +77,19 @@ const QList<TextSearchTable>& charSearchTables();
 void createTextSearch(Database& db);
 
 // PostgreSQL: the function folium_bigrams() and the indexes of pairs of characters of
-// textSearchTables(), for a new database and the upgrade step that adds them; nothing
-// on SQLite. A step that makes sm or tsm anew on PostgreSQL calls it again.
+// textSearchTables() (folium_bigrams(lower(column))), for a new database and the
+// upgrade step that adds them; nothing on SQLite. A step that makes sm or tsm anew on
+// PostgreSQL calls it again.
 void createBigramSearch(Database& db);
+
+// PostgreSQL: the indexes of pairs of characters of textSearchTables() and of single
+// characters of charSearchTables() that hold the texts as they stand, made anew in
+// lower case; nothing on SQLite, whose indexes stay as they are.
+void renewCaseFoldedSearch(Database& db);
 
 // Pairs of characters, for look-ups too short for a trigram and for the columns of
 // pairSearchTables(); made after the above:
-//   PostgreSQL  GIN indexes of folium_bigrams(lower(column)) of pairSearchTables(),
-//               which serve ilike's case folding of ASCII letters too;
+//   PostgreSQL  GIN indexes of folium_bigrams(lower(column)) of pairSearchTables();
 //   SQLite      a contentless FTS5 table <table>_pairs with a row per row of the
 //               table's narrow copy (<table>_trgm_doc, or for pairSearchTables() a
 //               <table>_pairs_doc kept by triggers <table>_copy_ai/_ad/_au), one word

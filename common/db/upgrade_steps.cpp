@@ -123,6 +123,10 @@ void emptyCatalogueTextsForNulls(Database& db) {
         db.execute(QStringLiteral("update sm set %1='' where %1 is null").arg(QLatin1String(column)));
 }
 
+// 23: PostgreSQL: the indexes of pairs and of single characters of titles, authors and
+// ISBNs hold their lower case, as like compares them (text_search.h).
+void caseFoldedSearchIndexes(Database& db) { renewCaseFoldedSearch(db); }
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -148,6 +152,7 @@ QList<UpgradeStep> upgradeSteps() {
         {20, "重复借阅标记", &addLoanDuplicateMarks},
         {21, "书目其他单字检索索引", &addMoreCharSearchIndexes},
         {22, "书目空文本", &emptyCatalogueTextsForNulls},
+        {23, "检索索引大小写", &caseFoldedSearchIndexes},
     };
 }
 
