@@ -8,6 +8,7 @@
 #include "common/db/loan_day_summary.h"
 #include "common/db/loan_duplicates.h"
 #include "common/db/maintenance_code_row.h"
+#include "common/db/named_lock.h"
 #include "common/db/report_list_rows.h"
 #include "common/db/savepoint.h"
 #include "common/db/text_search.h"
@@ -96,12 +97,10 @@ void emptyTextsForNulls(Database& db) {
 void addMoreTextSearch(Database& db) { createMoreTextSearch(db); }
 
 // 18: a shared library made before the server utility made the readers' terminals
-// their own read-only login gets one now, for the settings tool to hand to its
-// terminals; a login that may not create roles leaves that to the server utility.
-void addTerminalLogin(Database& db) {
-    if (db.kind() != Kind::PostgreSQL || storedSearchLogin(db)) return;
-    tryInSavepoint(db, [&] { createSearchLogin(db); });
-}
+// their own read-only login got one here, its password kept in the database for the
+// settings tool to hand on. Each terminal now gets a login of its own where it is
+// set up, and the database keeps no password (step 24): nothing to do.
+void addTerminalLogin(Database&) {}
 
 // 19: titles and authors looked up by one character through an index of their single
 // characters (text_search.h).
@@ -121,6 +120,23 @@ void addMoreCharSearchIndexes(Database& db) { createCharSearch(db); }
 void emptyCatalogueTextsForNulls(Database& db) {
     for (const char* column : {"fzqfh", "zzm", "ztc"})
         db.execute(QStringLiteral("update sm set %1='' where %1 is null").arg(QLatin1String(column)));
+}
+
+// 23: kept for a step made alongside this one.
+void reservedStep(Database&) {}
+
+// 24: the public search terminals' role reads only what the search shows; the locks
+// of the staff's operations become ones the terminals' logins cannot take
+// (named_lock.h), the loans' trigger with them; the terminals' password that step
+// 18 kept in the database goes.
+void narrowTerminalAccess(Database& db) {
+    createLockTables(db);
+    if (db.kind() == Kind::PostgreSQL) {  // the triggers' function made again
+        dropLoanDuplicateTriggers(db);
+        createLoanDuplicateTriggers(db);
+    }
+    grantSearchRole(db);
+    db.execute(QStringLiteral("delete from folium_info where name in ('search_login', 'search_password')"));
 }
 
 }  // namespace
@@ -148,6 +164,8 @@ QList<UpgradeStep> upgradeSteps() {
         {20, "重复借阅标记", &addLoanDuplicateMarks},
         {21, "书目其他单字检索索引", &addMoreCharSearchIndexes},
         {22, "书目空文本", &emptyCatalogueTextsForNulls},
+        {23, "保留", &reservedStep},
+        {24, "检索终端权限与全库锁", &narrowTerminalAccess},
     };
 }
 
