@@ -173,6 +173,10 @@ std::unique_ptr<Database> Database::openConnection(const ConnectionString& cs, b
         db->m_db.setPassword(cs.password);
         QString options = QStringLiteral("connect_timeout=10");
         if (!cs.sslMode.isEmpty()) options += QStringLiteral(";sslmode=") + cs.sslMode;  // checked by parse()
+        // A read-only session may be a public terminal's, whose login's own settings
+        // (alter role ... set) anyone holding it may have changed: the session's start
+        // is not cut short by them (the server takes these before the role's).
+        if (readOnly) options += QStringLiteral(";options='-c statement_timeout=0 -c idle_in_transaction_session_timeout=0'");
         db->m_db.setConnectOptions(options);
         db->m_db.setNumericalPrecisionPolicy(QSql::HighPrecision);  // numeric (a sum of cents) as exact text
     }
@@ -330,7 +334,7 @@ void Database::fail(const QSqlQuery& query, const QString& statement) {
 
 void Database::fail(const QSqlError& error, const QString& statement) {
     if (m_depth > 0) m_spoiled = true;  // PostgreSQL has aborted the transaction; SQLite is held to the same
-    if (isLockWaitError(kind(), error)) throw DbError(lockWaitMessage(m_lockWaitMs), statement);
+    if (isLockWaitError(kind(), error)) throw DbError(lockWaitMessage(m_lockWaitMs), statement, error.nativeErrorCode());
     throw DbError(errorText(error), statement, error.nativeErrorCode());
 }
 

@@ -16,13 +16,14 @@ const QString kMark = QStringLiteral("insert into lt_dup (tmh) values (new.tmh);
 
 void createLoanDuplicateTriggers(Database& db) {
     if (db.kind() == Kind::PostgreSQL) {
+        createLockTables(db);
         // The copy's lock taken, the count reads a fresh snapshot: a loan of the same
         // barcode committed meanwhile by another transaction is counted.
         db.execute(QStringLiteral("create or replace function lt_dup_mark() returns trigger language plpgsql as $$ begin "
-                                  "perform pg_advisory_xact_lock(%1, hashtext('%2' || new.tmh)); "
-                                  "if %3 then %4 end if; "
+                                  "insert into folium_lock (k) values (hashtext('%1' || new.tmh)) "
+                                  "on conflict (k) do update set k = excluded.k where false; "
+                                  "if %2 then %3 end if; "
                                   "return null; end $$")
-                       .arg(kAdvisoryLockSpace)
                        .arg(copyLoansLock(QString()), kTwice, kMark));
         db.execute(QStringLiteral("create trigger lt_dup_ai after insert on lt for each row when (new.tmh is not null) "
                                   "execute procedure lt_dup_mark()"));

@@ -16,14 +16,19 @@
 //
 // SQLite: a transaction of ours holds the database's write lock from its start
 // (begin immediate), which already serves every name one after the other.
-// PostgreSQL: a transaction-scoped advisory lock on the name.
+// PostgreSQL: a row of folium_lock, one for each name (by its hash), locked for
+// update. Locking a row needs the right to change the table, which the public
+// search terminals' login does not have: a terminal cannot take or hold a lock
+// that the staff's operations wait for (unlike an advisory lock, which any
+// session may take on any key).
 
 #include "common/db/database.h"
 
 namespace folium::db {
 
-// The first half of every advisory lock key of ours, apart from other users of the server.
-inline constexpr int kAdvisoryLockSpace = 0x466f6c6d;
+// PostgreSQL: the tables of the locks (named locks' rows, the whole-catalogue lock's
+// table, whole_catalogue_lock.h). Does nothing on SQLite.
+void createLockTables(Database& db);
 
 // Takes the lock `name` for the rest of the current transaction. Throws DbError
 // when no transaction is open (the lock would end at once) or the wait runs out.

@@ -12,9 +12,6 @@ namespace folium::db {
 
 namespace {
 
-constexpr char kLoginRow[] = "search_login";
-constexpr char kPasswordRow[] = "search_password";
-
 // 24 characters from the system's secure generator (about 143 bits).
 QString newPassword() {
     static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
@@ -22,11 +19,6 @@ QString newPassword() {
     QString out;
     for (int i = 0; i < 24; ++i) out += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(size)]);
     return out;
-}
-
-void keep(Database& db, const char* name, const QString& value) {
-    db.execute(QStringLiteral("delete from folium_info where name=?"), {QString::fromLatin1(name)});
-    db.execute(QStringLiteral("insert into folium_info (name, value) values (?, ?)"), {QString::fromLatin1(name), value});
 }
 
 // A statement with a name and a text put in by the server's own quoting (format's
@@ -40,6 +32,23 @@ void executeQuoted(Database& db, const QString& pattern, const QString& name, co
     } catch (const DbError& e) {
         throw DbError(e.message());  // the statement is not handed on
     }
+}
+
+// What the public search reads, table by table; an empty list is the whole table.
+struct Readable {
+    const char* table;
+    QStringList columns;
+};
+
+const QList<Readable>& searchReads() {
+    static const QList<Readable> reads = {
+        {"sm", {}},
+        {"scxx", {}},
+        {"para", {}},
+        {"lt", {QStringLiteral("tmh"), QStringLiteral("dzzh"), QStringLiteral("jcrq"), QStringLiteral("yhrq")}},
+        {"reader", {QStringLiteral("dzzh"), QStringLiteral("dzxm"), QStringLiteral("dzdw")}},
+    };
+    return reads;
 }
 
 }  // namespace
@@ -74,20 +83,56 @@ void grantSearchRole(Database& db) {
             "create role folium_search nologin; end if; "
             "exception when duplicate_object or unique_violation then null; end $$"));
         db.execute(QStringLiteral("grant usage on schema public to folium_search"));
-        db.execute(QStringLiteral("grant select on all tables in schema public to folium_search"));
-        db.execute(QStringLiteral("alter default privileges in schema public grant select on tables to folium_search"));
+        // Nothing but what the search reads: earlier versions granted every table,
+        // and every table made later.
+        db.execute(QStringLiteral("revoke all on all tables in schema public from folium_search"));
+        db.execute(QStringLiteral("revoke all on all sequences in schema public from folium_search"));
+        for (const Readable& r : searchReads()) {
+            const QString table = QString::fromLatin1(r.table);
+            if (r.columns.isEmpty())
+                db.execute(QStringLiteral("grant select on %1 to folium_search").arg(table));
+            else
+                db.execute(QStringLiteral("grant select (%1) on %2 to folium_search")
+                               .arg(r.columns.join(QStringLiteral(", ")), table));
+        }
+    });
+    // Only the login that set the default can take it back.
+    tryInSavepoint(db, [&] {
+        db.execute(QStringLiteral("alter default privileges in schema public revoke all on tables from folium_search"));
+    });
+    // Temporary tables are no need of any program here; only the database's owner
+    // (or a superuser) may take them from everyone.
+    tryInSavepoint(db, [&] {
+        executeQuoted(db, QStringLiteral("revoke temporary on database %I from public"),
+                      db.scalar(QStringLiteral("select current_database()")).toString());
+    });
+    // Any login may make large objects unless a superuser takes the functions from
+    // everyone; no program here uses them.
+    tryInSavepoint(db, [&] {
+        db.execute(QStringLiteral("revoke execute on function lo_create(oid), lo_creat(integer), "
+                                  "lo_from_bytea(oid, bytea) from public"));
     });
 }
 
-QString searchLoginName(const QString& database) {
-    return database + QStringLiteral("_terminal");
+QString searchLoginName(const QString& database, const QString& machine) {
+    QString name = database + QStringLiteral("_terminal");
+    if (machine.isEmpty()) return name;
+    QString suffix;
+    for (const QChar c : machine.toLower())
+        suffix += (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ? c : QChar(u'_');
+    name += QLatin1Char('_') + suffix;
+    return name.left(63);  // ASCII: one byte a character
 }
 
-SearchLogin createSearchLogin(Database& db) {
+bool mayCreateLogins(Database& db) {
+    if (db.kind() != Kind::PostgreSQL) return false;
+    return db.scalar(QStringLiteral("select rolsuper or rolcreaterole from pg_roles where rolname = current_user")).toBool();
+}
+
+SearchLogin createSearchLogin(Database& db, const QString& name) {
     if (db.kind() != Kind::PostgreSQL) throw DbError(QStringLiteral("嵌入式数据库没有登录账号。"));
     grantSearchRole(db);
-    const QString database = db.scalar(QStringLiteral("select current_database()")).toString();
-    const SearchLogin login{searchLoginName(database), newPassword()};
+    const SearchLogin login{name, newPassword()};
     const bool exists =
         db.scalar(QStringLiteral("select count(*) from pg_roles where rolname=?"), {login.name}).toInt() > 0;
     // Only reading: no rights of its own beyond those of folium_search. The server
@@ -97,18 +142,7 @@ SearchLogin createSearchLogin(Database& db) {
                          : QStringLiteral("create role %I login nosuperuser nocreatedb nocreaterole password %L"),
                   login.name, scramVerifier(db, login.name, login.password));
     executeQuoted(db, QStringLiteral("grant folium_search to %I"), login.name);
-    keep(db, kLoginRow, login.name);
-    keep(db, kPasswordRow, login.password);
     return login;
-}
-
-std::optional<SearchLogin> storedSearchLogin(Database& db) {
-    const QVariant name =
-        db.scalar(QStringLiteral("select value from folium_info where name=?"), {QString::fromLatin1(kLoginRow)});
-    const QVariant password =
-        db.scalar(QStringLiteral("select value from folium_info where name=?"), {QString::fromLatin1(kPasswordRow)});
-    if (name.isNull() || name.toString().isEmpty() || password.isNull()) return std::nullopt;
-    return SearchLogin{name.toString(), password.toString()};
 }
 
 }  // namespace folium::db

@@ -1,20 +1,25 @@
 #pragma once
 // The role of the public search terminals on PostgreSQL: folium_search may read
-// every table of the database and change none. A terminal logs in with the
-// terminals' login, a member of it (searchuser and searchpass in the connection
-// settings). The server utility makes that login when it creates the library
-// (createSearchLogin) and keeps it with the database, where the settings tool
-// finds it for a terminal (storedSearchLogin).
+// what the public search shows and change nothing. Each terminal logs in with a
+// login of its own, a member of folium_search (searchuser and searchpass in the
+// connection settings): what one terminal does to its own login (a new password,
+// settings of the role) touches no other terminal, and no terminal may end
+// another's session (a login may end only the sessions of roles it belongs to).
 //
 // The role is made with the database (setup.cpp) and for an older one by an
 // upgrade step. Roles belong to the server, not to one database: the role is
-// made once and each database grants it reading. A server login that may not
-// create roles leaves the database without the role; nothing else is held up.
+// made once and each database grants it what it reads. A server login that may
+// not create roles leaves the database without the role; nothing else is held up.
 // SQLite has no roles: the search opens the file read-only.
+//
+// A terminal's password is known only where it was made: the server sees only
+// its verifier, and the database keeps neither. The server utility makes one for
+// its own machine and writes it into that machine's settings file; the settings
+// tool makes one for the machine it runs on (searchLoginName with that machine's
+// name) when its login may create roles; otherwise the administrator types a
+// terminal's login into its settings tool.
 
 #include <QString>
-
-#include <optional>
 
 namespace folium::db {
 
@@ -22,8 +27,12 @@ class Database;
 
 inline constexpr char kSearchRole[] = "folium_search";
 
-// Creates the role when the server has none, grants it reading of the tables
-// there and of those made later. Does nothing on SQLite.
+// Creates the role when the server has none and grants it reading of the tables,
+// the columns of them and nothing else that the public search reads: titles,
+// copies, the reader's card number, name and unit of a loan, the loan's dates and
+// the parameter lists. The operators, the readers' other data, the settings of the
+// library (folium_info), the operation log, large objects and temporary tables
+// stay out of its reach. Does nothing on SQLite.
 void grantSearchRole(Database& db);
 
 struct SearchLogin {
@@ -31,22 +40,23 @@ struct SearchLogin {
     QString password;
 };
 
-// The terminals' login of the database `database`: "<database>_terminal".
-QString searchLoginName(const QString& database);
+// A terminal's login of the database `database`: "<database>_terminal", or with
+// `machine` "<database>_terminal_<machine>" (the machine's name in lower-case
+// letters, digits and "_", cut to fit the server's 63 bytes).
+QString searchLoginName(const QString& database, const QString& machine = {});
 
-// PostgreSQL: makes the terminals' login of `db`'s database with a new random
-// password (a login already there gets the new password), a member of
-// folium_search and of nothing else, and keeps name and password in
-// folium_info. The server is sent the password's verifier (scramVerifier), never
-// the password. Needs a login that may create roles. Throws DbError.
-SearchLogin createSearchLogin(Database& db);
+// PostgreSQL: makes the login `name` with a new random password (a login already
+// there gets the new password), a member of folium_search and of nothing else.
+// The server is sent the password's verifier (scramVerifier), never the password,
+// and the database keeps neither. Needs a login that may create roles. Throws DbError.
+SearchLogin createSearchLogin(Database& db, const QString& name);
 
 // PostgreSQL: the SCRAM-SHA-256 verifier of `password` for `login`, made on this
 // side by the client library, as a role statement takes it in place of the password.
 // Throws DbError.
 QString scramVerifier(Database& db, const QString& login, const QString& password);
 
-// The terminals' login kept in the database; nothing when there is none.
-std::optional<SearchLogin> storedSearchLogin(Database& db);
+// Whether the connection's login may create roles (and so make a terminal's login).
+bool mayCreateLogins(Database& db);
 
 }  // namespace folium::db

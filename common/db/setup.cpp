@@ -3,6 +3,7 @@
 #include "common/db/control_numbers.h"
 #include "common/db/loan_day_summary.h"
 #include "common/db/loan_duplicates.h"
+#include "common/db/named_lock.h"
 #include "common/db/search_role.h"
 
 #include "common/db/ddl.h"
@@ -45,6 +46,7 @@ void createTables(Database& db) {
     createCharSearch(db);
     createControlNumberIndexes(db);
     createLoanDaySummary(db);
+    createLockTables(db);
     createLoanDuplicateMarks(db);
     for (const QString& sql : createTableSql(db.kind(), infoTable())) db.execute(sql);
     grantSearchRole(db);

@@ -1,6 +1,6 @@
 #include "common/db/upgrade.h"
 
-#include "common/db/named_lock.h"
+#include "common/db/setup.h"
 
 namespace folium::db {
 
@@ -29,6 +29,13 @@ private:
     int m_saved;
 };
 
+// One upgrade at a time: on PostgreSQL the table every version has, locked for the
+// transaction (plain reads of it go on; the terminals' login cannot take the lock).
+// SQLite's transaction holds the write lock already.
+void lockSchemaUpgrade(Database& db) {
+    if (db.kind() == Kind::PostgreSQL) db.execute(QStringLiteral("lock table folium_info in exclusive mode"));
+}
+
 }  // namespace
 
 void upgradeSchema(Database& db, const QList<UpgradeStep>& steps) {
@@ -38,7 +45,7 @@ void upgradeSchema(Database& db, const QList<UpgradeStep>& steps) {
         if (storedSchemaVersion(db) >= step.version) continue;
         try {
             Transaction tx(db);
-            lockNamed(db, QStringLiteral("folium.schema"));
+            lockSchemaUpgrade(db);
             // Another program may have done it while this one waited for the lock.
             if (storedSchemaVersion(db) >= step.version) continue;
             if (storedSchemaVersion(db) != step.version - 1)

@@ -8,6 +8,7 @@
 #include "common/db/loan_day_summary.h"
 #include "common/db/loan_duplicates.h"
 #include "common/db/maintenance_code_row.h"
+#include "common/db/named_lock.h"
 #include "common/db/report_list_rows.h"
 #include "common/db/savepoint.h"
 #include "common/db/text_search.h"
@@ -96,12 +97,10 @@ void emptyTextsForNulls(Database& db) {
 void addMoreTextSearch(Database& db) { createMoreTextSearch(db); }
 
 // 18: a shared library made before the server utility made the readers' terminals
-// their own read-only login gets one now, for the settings tool to hand to its
-// terminals; a login that may not create roles leaves that to the server utility.
-void addTerminalLogin(Database& db) {
-    if (db.kind() != Kind::PostgreSQL || storedSearchLogin(db)) return;
-    tryInSavepoint(db, [&] { createSearchLogin(db); });
-}
+// their own read-only login got one here, its password kept in the database for the
+// settings tool to hand on. Each terminal now gets a login of its own where it is
+// set up, and the database keeps no password (step 24): nothing to do.
+void addTerminalLogin(Database&) {}
 
 // 19: titles and authors looked up by one character through an index of their single
 // characters (text_search.h).
@@ -126,6 +125,20 @@ void emptyCatalogueTextsForNulls(Database& db) {
 // 23: PostgreSQL: the indexes of pairs and of single characters of titles, authors and
 // ISBNs hold their lower case, as like compares them (text_search.h).
 void caseFoldedSearchIndexes(Database& db) { renewCaseFoldedSearch(db); }
+
+// 24: the public search terminals' role reads only what the search shows; the locks
+// of the staff's operations become ones the terminals' logins cannot take
+// (named_lock.h), the loans' trigger with them; the terminals' password that step
+// 18 kept in the database goes.
+void narrowTerminalAccess(Database& db) {
+    createLockTables(db);
+    if (db.kind() == Kind::PostgreSQL) {  // the triggers' function made again
+        dropLoanDuplicateTriggers(db);
+        createLoanDuplicateTriggers(db);
+    }
+    grantSearchRole(db);
+    db.execute(QStringLiteral("delete from folium_info where name in ('search_login', 'search_password')"));
+}
 
 }  // namespace
 
@@ -153,6 +166,7 @@ QList<UpgradeStep> upgradeSteps() {
         {21, "书目其他单字检索索引", &addMoreCharSearchIndexes},
         {22, "书目空文本", &emptyCatalogueTextsForNulls},
         {23, "检索索引大小写", &caseFoldedSearchIndexes},
+        {24, "检索终端权限与全库锁", &narrowTerminalAccess},
     };
 }
 

@@ -1,16 +1,8 @@
 #include "common/db/whole_catalogue_lock.h"
 
-#include "common/db/named_lock.h"
+#include "common/db/lock_wait.h"
 
 namespace folium::db {
-
-namespace {
-
-// The second half of the advisory lock's key (the first is ours, named_lock.h): the
-// whole catalogue.
-constexpr int kWholeCatalogue = 0x57686f6c;
-
-}  // namespace
 
 WholeCatalogueBusy::WholeCatalogueBusy(const QString& operation)
     : DbError(QStringLiteral("另一工作站正在进行编目维护、系统初始化、批量修改、清除、剔除或恢复等全库操作，"
@@ -25,9 +17,15 @@ WholeCatalogueLock::WholeCatalogueLock(const ConnectionString& cs, const QString
         QString error;
         m_holder = Database::open(cs, &error);
         if (!m_holder) throw DbError(error);
-        if (!m_holder->scalar(QStringLiteral("select pg_try_advisory_lock(?, ?)"), {kAdvisoryLockSpace, kWholeCatalogue})
-                 .toBool())
-            throw WholeCatalogueBusy(operation);
+        // The holder waits idle in its transaction as long as the operation runs.
+        m_holder->execute(QStringLiteral("select set_config('idle_in_transaction_session_timeout', '0', false)"));
+        m_holder->begin();
+        try {
+            m_holder->execute(QStringLiteral("lock table folium_whole_catalogue in exclusive mode nowait"));
+        } catch (const DbError& e) {
+            if (e.code() == QLatin1String("55P03")) throw WholeCatalogueBusy(operation);
+            throw;
+        }
         return;
     }
     m_file = std::make_unique<QLockFile>(cs.database + QStringLiteral(".whole-catalogue.lock"));
@@ -40,7 +38,7 @@ WholeCatalogueLock::WholeCatalogueLock(const ConnectionString& cs, const QString
 
 WholeCatalogueLock::~WholeCatalogueLock() {
     if (m_file) m_file->unlock();
-    // The holder's connection closes with it, and the advisory lock ends with the session.
+    // The holder's connection closes with it, and the table lock ends with its transaction.
 }
 
 }  // namespace folium::db

@@ -9,9 +9,11 @@
 //   ... the operation, in as many transactions as it likes ...
 //                                                                  // released by the destructor
 //
-// PostgreSQL: a session advisory lock held by a connection of the lock's own, so that
-// the operation's transactions, a spoiled transaction or a restore's reconnection do
-// not end it; a workstation that dies drops it with its connection.
+// PostgreSQL: the table folium_whole_catalogue locked exclusively by a transaction of a
+// connection of the lock's own, so that the operation's transactions, a spoiled
+// transaction or a restore's reconnection do not end it; a workstation that dies
+// drops it with its connection. The lock needs the right to change that table,
+// which the public search terminals' login does not have (named_lock.h).
 // SQLite: a lock file beside the database file, whose holder's death the next taker
 // sees (same machine).
 

@@ -143,7 +143,7 @@ void frm_set::fillTerminalsLogin() {
 
 void frm_set::Command1_Click() {
     if (!checkRequired()) return;
-    // A readers' terminal gets the library's read-only login with the settings.
+    // A readers' terminal gets a read-only login of its own with the settings.
     fillTerminalsLogin();
     const SettingsForm form{Text1->text(), Text2->text(), Text3->text(), Text4->text(), Text5->text(), Text6->text()};
     const QString error = savekey(valuesToSave(form, platform::programDir()));
@@ -173,7 +173,6 @@ void frm_set::Command3_Click() {
         fail(error);
         return;
     }
-    fillTerminalsLogin();
     ui::dialogs().info(QStringLiteral("连接成功，请保存配置！"));
 
     // The barcode font, shown by the desktop so that the user sees it is installed.

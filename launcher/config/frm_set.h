@@ -38,7 +38,7 @@ public slots:
 private:
     // The two checks shared by save and test; false when one failed.
     bool checkRequired();
-    // Empty search-login boxes take the library's read-only login (PostgreSQL).
+    // Empty search-login boxes take a read-only login made for this machine (PostgreSQL).
     void fillTerminalsLogin();
 };
 

@@ -127,7 +127,7 @@ bool makeSearchLogin(const ServerSession& session, db::SearchLogin* login, QStri
     auto db = db::Database::open(session.folium, &reason);
     if (!db) return fail(error, db::connectionFailure(session.folium, reason));
     try {
-        *login = db::createSearchLogin(*db);
+        *login = db::createSearchLogin(*db, db::searchLoginName(session.folium.database));
         return true;
     } catch (const db::DbError& e) {
         return fail(error, e.message());

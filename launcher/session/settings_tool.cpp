@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QSysInfo>
 
 namespace folium::launcher {
 
@@ -58,12 +59,14 @@ QString tryConnection(const db::ConnectionString& cs) {
 
 std::optional<db::SearchLogin> terminalsLogin(const db::ConnectionString& cs) {
     if (!cs.isPostgres()) return std::nullopt;
-    std::unique_ptr<db::Database> db = db::Database::openReadOnly(cs);
+    std::unique_ptr<db::Database> db = db::Database::open(cs);
     if (!db) return std::nullopt;
     try {
-        return db::storedSearchLogin(*db);
+        if (!db::mayCreateLogins(*db)) return std::nullopt;
+        const QString database = db->scalar(QStringLiteral("select current_database()")).toString();
+        return db::createSearchLogin(*db, db::searchLoginName(database, QSysInfo::machineHostName()));
     } catch (const db::DbError&) {
-        return std::nullopt;  // not a database of ours yet
+        return std::nullopt;
     }
 }
 

@@ -42,9 +42,11 @@ db::ConnectionString connectionOf(const SettingsForm& form);
 // that does not exist counts as a failure (it is not created).
 QString tryConnection(const db::ConnectionString& cs);
 
-// PostgreSQL: the readers' terminals' login that the server utility made and
-// keeps in the database `cs` names (opened with the staff's login), for a
-// terminal's settings. Nothing on SQLite, when there is none or it cannot be read.
+// PostgreSQL: makes this machine's own read-only login for the public search in
+// the database `cs` names (db::searchLoginName with the machine's name; made
+// again, it gets a new password), when the login of `cs` may create logins. The
+// password lives only in the settings this machine saves. Nothing on SQLite, when
+// the login may not create logins or the database cannot be opened.
 std::optional<db::SearchLogin> terminalsLogin(const db::ConnectionString& cs);
 
 // File name of the Code 39 barcode font the printing programs use.

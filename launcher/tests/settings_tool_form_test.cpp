@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSysInfo>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -213,21 +214,21 @@ TEST_F(SettingsToolForm, TestAgainstARealPostgresServer) {
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("连接成功，请保存配置！")});
 }
 
-// A terminal's settings get the read-only login the server utility made with
-// the library; a login typed in the boxes stays.
-TEST_F(SettingsToolForm, TheLibrarysReadOnlyLoginGoesIntoATerminalsSettings) {
+// A terminal's settings get a read-only login of its own, made when they are
+// saved with a login that may create logins (testing makes none); a login typed
+// in the boxes stays.
+TEST_F(SettingsToolForm, ATerminalsSettingsGetAReadOnlyLoginOfItsOwn) {
     db::ConnectionString server, folium;
     ASSERT_NO_FATAL_FAILURE(testServer(&server, &folium));
     QString error;
     db::dropServerDatabase(folium);
     ASSERT_TRUE(db::createServerDatabase(folium, &error)) << error.toStdString();
-    db::SearchLogin made;
     {
         auto library = db::Database::open(folium, &error);
         ASSERT_TRUE(library) << error.toStdString();
         db::createDatabase(*library, QStringLiteral("图书馆"));
-        made = db::createSearchLogin(*library);
     }
+    const QString expected = db::searchLoginName(folium.database, QSysInfo::machineHostName());
     installFont();
     open();
     fill(QStringLiteral("%1:%2").arg(server.host).arg(server.port), server.user, server.password);
@@ -235,14 +236,17 @@ TEST_F(SettingsToolForm, TheLibrarysReadOnlyLoginGoesIntoATerminalsSettings) {
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("连接成功，请保存配置！")});
     auto* Text5 = form->findChild<QLineEdit*>("Text5");
     auto* Text6 = form->findChild<QLineEdit*>("Text6");
-    EXPECT_EQ(Text5->text(), made.name);
+    EXPECT_TRUE(Text5->text().isEmpty());
     EXPECT_EQ(Text6->echoMode(), QLineEdit::Password);
-    Text5->clear();
-    Text6->clear();
     press("Command1");
     const settings::Settings saved = settings::Settings::read();
-    EXPECT_EQ(saved.value(settings::kSearchUser), made.name);
-    EXPECT_EQ(saved.value(settings::kSearchPass), made.password);
+    EXPECT_EQ(saved.value(settings::kSearchUser), expected);
+    EXPECT_GE(saved.value(settings::kSearchPass).size(), 20);
+    auto admin = db::Database::open(server);
+    ASSERT_TRUE(admin);
+    EXPECT_EQ(admin->scalar(QStringLiteral("select count(*) from pg_roles where rolname = ? and rolcanlogin"), {expected})
+                  .toInt(),
+              1);
 
     open();
     fill(QStringLiteral("%1:%2").arg(server.host).arg(server.port), server.user, server.password);
@@ -250,7 +254,7 @@ TEST_F(SettingsToolForm, TheLibrarysReadOnlyLoginGoesIntoATerminalsSettings) {
     press("Command1");
     EXPECT_EQ(settings::Settings::read().value(settings::kSearchUser), QStringLiteral("own_login"));
     db::dropServerDatabase(folium);
-    if (auto admin = db::Database::open(server)) admin->execute(QStringLiteral("drop role if exists ") + made.name);
+    admin->execute(QStringLiteral("drop role if exists \"%1\"").arg(expected));
 }
 
 // The database server's machine after the server utility made the library: the

@@ -20,6 +20,26 @@ db::ConnectionString searchConnection(const settings::Settings& stored, QString*
     return cs;
 }
 
+namespace {
+
+// Schemas of the database's own objects, not the server's.
+const char kOwnSchema[] = "n.nspname not in ('pg_catalog', 'information_schema') and n.nspname not like 'pg\\_%'";
+
+// A login's role may carry settings (alter role ... set), which a terminal's
+// session may give its own login: this session goes back to the values the
+// server itself gives (a setting of the database by its owner stays), then sets
+// what the search relies on.
+void setWhatTheSearchReliesOn(db::Database& db) {
+    db.scalar(QStringLiteral("select count(set_config(name, boot_val, false)) from pg_settings "
+                             "where source in ('user', 'database user') and context = 'user'"));
+    db.execute(QStringLiteral("set statement_timeout to 0"));
+    db.execute(QStringLiteral("set idle_in_transaction_session_timeout to 0"));
+    db.execute(QStringLiteral("set search_path to public"));
+    db.execute(QStringLiteral("set default_transaction_isolation to 'read committed'"));
+}
+
+}  // namespace
+
 std::unique_ptr<db::Database> openSearchDatabase(const settings::Settings& stored, QString* error) {
     QString bad;
     const db::ConnectionString cs = searchConnection(stored, &bad);
@@ -27,23 +47,57 @@ std::unique_ptr<db::Database> openSearchDatabase(const settings::Settings& store
         if (error) *error = bad;
         return nullptr;
     }
-    return db::Database::openReadOnly(cs, error);
+    return openSearchDatabase(cs, error);
+}
+
+std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs, QString* error) {
+    std::unique_ptr<db::Database> db = db::Database::openReadOnly(cs, error);
+    if (db && db->kind() == db::Kind::PostgreSQL) {
+        try {
+            setWhatTheSearchReliesOn(*db);
+        } catch (const db::DbError& e) {
+            if (error) *error = e.message();
+            return nullptr;
+        }
+    }
+    return db;
 }
 
 bool serverRefusesWrites(db::Database& db) {
     if (db.kind() != db::Kind::PostgreSQL) return true;
     if (db.scalar(QStringLiteral("select pg_is_in_recovery()")).toBool()) return true;
-    // Owning a table allows dropping it, whatever the privileges say.
-    const QVariant writes = db.scalar(QStringLiteral(
-        "select (select rolsuper or rolcreaterole or rolbypassrls from pg_roles where rolname = current_user)"
-        " or has_schema_privilege('public', 'CREATE')"
-        " or has_database_privilege(current_database(), 'CREATE')"
-        " or exists (select 1 from pg_class c join pg_namespace n on n.oid = c.relnamespace"
-        "            where n.nspname = 'public' and c.relkind in ('r', 'p', 'v', 'm', 'f', 'S')"
-        "              and (pg_has_role(c.relowner, 'USAGE')"
-        "                   or (c.relkind = 'S' and has_sequence_privilege(c.oid, 'USAGE, UPDATE'))"
-        "                   or (c.relkind <> 'S' and"
-        "                       has_table_privilege(c.oid, 'INSERT, UPDATE, DELETE, TRUNCATE, TRIGGER, REFERENCES'))))"));
+    // Every role the login belongs to counts, whether its rights come with the
+    // membership or only after set role: r holds them all, the login too.
+    const QString own = QString::fromLatin1(kOwnSchema);
+    const QVariant writes = db.scalar(
+        QStringLiteral(
+            "with r as (select oid, rolsuper, rolcreaterole, rolbypassrls from pg_roles "
+            "           where pg_has_role(current_user, oid, 'MEMBER')) "
+            "select exists (select 1 from r where rolsuper or rolcreaterole or rolbypassrls)"
+            // ending other sessions, the staff's among them
+            " or exists (select 1 from r where r.oid = 'pg_signal_backend'::regrole)"
+            " or exists (select 1 from r, pg_database d where d.datname = current_database()"
+            "            and (d.datdba = r.oid or has_database_privilege(r.oid, d.oid, 'CREATE')))"
+            " or exists (select 1 from r, pg_namespace n where %1"
+            "            and (n.nspowner = r.oid or has_schema_privilege(r.oid, n.oid, 'CREATE')))"
+            // owning a table allows dropping it, whatever the privileges say; a right
+            // on one column is a write too
+            " or exists (select 1 from r, pg_class c join pg_namespace n on n.oid = c.relnamespace"
+            "            where %1 and c.relkind in ('r', 'p', 'v', 'm', 'f', 'S')"
+            "              and (c.relowner = r.oid"
+            "                   or (c.relkind = 'S' and has_sequence_privilege(r.oid, c.oid, 'USAGE, UPDATE'))"
+            "                   or (c.relkind <> 'S' and"
+            "                       (has_table_privilege(r.oid, c.oid, 'INSERT, UPDATE, DELETE, TRUNCATE, TRIGGER, REFERENCES')"
+            "                        or has_any_column_privilege(r.oid, c.oid, 'INSERT, UPDATE, REFERENCES')))))"
+            // a routine runs as its owner when it is a security definer
+            " or exists (select 1 from r, pg_proc p join pg_namespace n on n.oid = p.pronamespace where %1"
+            "            and (p.proowner = r.oid or (p.prosecdef and has_function_privilege(r.oid, p.oid, 'EXECUTE'))))"
+            " or exists (select 1 from r, pg_type t join pg_namespace n on n.oid = t.typnamespace where %1"
+            "            and t.typowner = r.oid)"
+            " or exists (select 1 from pg_largeobject_metadata m where m.lomowner in (select oid from r)"
+            "            or exists (select 1 from aclexplode(m.lomacl) a where a.privilege_type = 'UPDATE'"
+            "                       and (a.grantee = 0 or a.grantee in (select oid from r))))")
+            .arg(own));
     return !writes.toBool();
 }
 

@@ -32,11 +32,21 @@ db::ConnectionString searchConnection(const settings::Settings& stored, QString*
 
 // nullptr and *error (the database's reason) when it cannot be opened.
 std::unique_ptr<db::Database> openSearchDatabase(const settings::Settings& stored, QString* error = nullptr);
+// The same for the connection `cs`. On PostgreSQL the session sets what the search
+// relies on and leaves the settings a terminal's login may have been given (alter
+// role ... set) for the server's own: nothing one terminal sets for its login can
+// break a search.
+std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs, QString* error = nullptr);
 
 // Whether the server itself keeps the connection `db` from writing: the server is
-// read-only (in recovery: a hot standby), or its login is no superuser, owns no
-// table and may change no table, sequence or schema of the database. Always
-// true on SQLite (the file is opened read-only).
+// read-only (in recovery: a hot standby), or neither its login nor any role the
+// login belongs to (whether its rights come with the membership or only after
+// set role) is a superuser or may create roles or end other sessions, owns
+// anything of the database (the database, a schema, table, sequence, routine,
+// type or large object), may create in the database or a schema, may change a
+// table or a column of one, use a sequence or change a large object, and no
+// routine that runs as its owner may be called. Always true on SQLite (the file
+// is opened read-only).
 bool serverRefusesWrites(db::Database& db);
 
 // The message the search program stops with when serverRefusesWrites() is false:

@@ -322,7 +322,9 @@ TEST_P(LoansTest, ALoanWrittenTwiceAtOnceIsFoundAtTheNextStart) {
         QThread::msleep(300);
     } else {
         // Until the second insert waits for the copy's lock.
-        for (int i = 0; i < 500 && count("select count(*) from pg_locks where locktype='advisory' and not granted") == 0; ++i)
+        for (int i = 0; i < 500 && count("select count(*) from pg_stat_activity where datname = current_database() "
+                                         "and wait_event_type = 'Lock'") == 0;
+             ++i)
             QThread::msleep(10);
     }
     EXPECT_FALSE(written.load());

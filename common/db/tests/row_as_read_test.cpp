@@ -2,6 +2,7 @@
 // both databases, with two connections standing for two workstations.
 #include "common/db/row_as_read.h"
 #include "common/db/whole_catalogue_lock.h"
+#include "common/db/named_lock.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         if (HasFatalFailure()) return;
+        createLockTables(db());  // the named locks' tables of every database of ours
         db().execute(QStringLiteral("create table rar (id integer primary key, t varchar(20), d date, n integer, "
                                     "u varchar(20) unique, m varchar(20) not null)"));
         db().execute(QStringLiteral("insert into rar (id, t, d, n, u, m) values (1, null, ?, 5, 'a', 'x')"),

@@ -42,7 +42,7 @@ using SearchLoginTest = DbTest;
 
 TEST_P(SearchLoginTest, TheServerIsSentAVerifierNeverThePassword) {
     if (isSqlite()) {
-        EXPECT_THROW(createSearchLogin(db()), DbError);
+        EXPECT_THROW(createSearchLogin(db(), QStringLiteral("x_terminal")), DbError);
         return;
     }
     if (!db().scalar(QStringLiteral("select rolsuper from pg_roles where rolname=current_user")).toBool())
@@ -50,7 +50,7 @@ TEST_P(SearchLoginTest, TheServerIsSentAVerifierNeverThePassword) {
     // A server that would keep a password it is sent as an MD5 hash: what it keeps
     // shows what it was sent.
     db().execute(QStringLiteral("set password_encryption = 'md5'"));
-    const SearchLogin login = createSearchLogin(db());
+    const SearchLogin login = createSearchLogin(db(), searchLoginName(testDatabase().connectionString().database));
     const QString stored =
         db().scalar(QStringLiteral("select rolpassword from pg_authid where rolname=?"), {login.name}).toString();
     EXPECT_TRUE(stored.startsWith(QLatin1String("SCRAM-SHA-256$"))) << stored.toStdString();

@@ -23,6 +23,7 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         if (HasFatalFailure()) return;
+        createLockTables(db());  // the named locks' tables of every database of ours
         db().execute(QStringLiteral("create table probe (id integer primary key, n integer)"));
     }
     int count() { return db().scalar(QStringLiteral("select count(*) from probe")).toInt(); }

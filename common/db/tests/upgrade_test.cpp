@@ -290,22 +290,36 @@ TEST_P(UpgradeTest, ANewerDatabaseIsLeftAlone) {
     EXPECT_EQ(storedSchemaVersion(db()), kSchemaVersion + 1);
 }
 
-// A shared library of an older version gets the readers' terminals' own login
-// once; an embedded one has no logins.
-TEST_P(UpgradeTest, ASharedLibraryGetsItsTerminalsLoginOnce) {
+// An older shared library: its terminals' role read every table and the database
+// kept the terminals' password. Upgraded, the role reads only what the search
+// shows, the password is gone and the staff's locks are the table locks.
+TEST_P(UpgradeTest, AnOlderLibrarysTerminalsReadOnlyWhatTheSearchShows) {
     createVersion1();
+    QList<UpgradeStep> before;
+    for (const UpgradeStep& step : upgradeSteps())
+        if (step.version < 24) before << step;
+    upgradeSchema(db(), before);
+    db().execute(QStringLiteral("insert into folium_info (name, value) values ('search_login', 'x_terminal'), "
+                                "('search_password', 'secret')"));
+    if (!isSqlite()) db().execute(QStringLiteral("grant select on all tables in schema public to folium_search"));
     upgradeSchema(db());
-    const auto login = storedSearchLogin(db());
-    if (db().kind() == Kind::SQLite) {
-        EXPECT_FALSE(login);
-        return;
-    }
-    ASSERT_TRUE(login);
-    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from pg_roles where rolname=?"), {login->name}).toInt(), 1);
-    setStoredSchemaVersion(db(), kSchemaVersion - 1);
-    upgradeSchema(db());
-    EXPECT_EQ(storedSearchLogin(db())->password, login->password);
-    db().execute(QStringLiteral("drop role ") + login->name);
+    EXPECT_EQ(storedSchemaVersion(db()), kSchemaVersion);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from folium_info where name like 'search%'")).toInt(), 0);
+    if (isSqlite()) return;
+    const auto may = [this](const QString& check) {
+        return db().scalar(QStringLiteral("select ") + check).toBool();
+    };
+    EXPECT_TRUE(may(QStringLiteral("has_table_privilege('folium_search', 'sm', 'SELECT')")));
+    EXPECT_TRUE(may(QStringLiteral("has_column_privilege('folium_search', 'reader', 'dzxm', 'SELECT')")));
+    for (const char* closed : {"has_table_privilege('folium_search', 'folium_info', 'SELECT')",
+                               "has_table_privilege('folium_search', 'user', 'SELECT')",
+                               "has_table_privilege('folium_search', 'log', 'SELECT')",
+                               "has_table_privilege('folium_search', 'ltjl', 'SELECT')",
+                               "has_table_privilege('folium_search', 'folium_lock', 'SELECT')",
+                               "has_column_privilege('folium_search', 'reader', 'dz', 'SELECT')"})
+        EXPECT_FALSE(may(QString::fromLatin1(closed))) << closed;
+    EXPECT_TRUE(db().tableExists(QStringLiteral("folium_lock")));
+    EXPECT_TRUE(db().tableExists(QStringLiteral("folium_whole_catalogue")));
 }
 
 FOLIUM_DB_TEST_BACKENDS(UpgradeTest);

@@ -167,7 +167,7 @@ TEST_P(CatalogueSearchTest, TheTerminalsLoginCannotWriteEvenAfterLiftingReadOnly
     };
     const db::ConnectionString staff = testDatabase().connectionString();
     if (isSqlite()) {
-        EXPECT_THROW(db::createSearchLogin(db()), db::DbError);
+        EXPECT_THROW(db::createSearchLogin(db(), "x_terminal"), db::DbError);
         auto reading = openAs({}, {});
         ASSERT_TRUE(reading);
         EXPECT_TRUE(serverRefusesWrites(*reading));
@@ -183,13 +183,11 @@ TEST_P(CatalogueSearchTest, TheTerminalsLoginCannotWriteEvenAfterLiftingReadOnly
         EXPECT_TRUE(problem.contains(QStringLiteral("searchuser"))) << problem.toStdString();
     }
 
-    const db::SearchLogin login = db::createSearchLogin(db());
+    const db::SearchLogin login = db::createSearchLogin(db(), db::searchLoginName(staff.database));
     EXPECT_EQ(login.name, staff.database + "_terminal");
     EXPECT_GE(login.password.size(), 20);
-    const auto kept = db::storedSearchLogin(db());
-    ASSERT_TRUE(kept);
-    EXPECT_EQ(kept->name, login.name);
-    EXPECT_EQ(kept->password, login.password);
+    // The database keeps no password of it.
+    EXPECT_EQ(db().scalar("select count(*) from folium_info where value like ?", {"%" + login.password + "%"}).toInt(), 0);
 
     auto terminal = openAs(login.name, login.password);
     ASSERT_TRUE(terminal);
@@ -216,11 +214,10 @@ TEST_P(CatalogueSearchTest, TheTerminalsLoginCannotWriteEvenAfterLiftingReadOnly
     EXPECT_EQ(db().scalar("select count(*) from sm where sm='x'").toInt(), 0);
     terminal.reset();
 
-    // Made again, the login gets a new password, kept in place of the old one.
-    const db::SearchLogin again = db::createSearchLogin(db());
+    // Made again, the login gets a new password in place of the old one.
+    const db::SearchLogin again = db::createSearchLogin(db(), login.name);
     EXPECT_EQ(again.name, login.name);
     EXPECT_NE(again.password, login.password);
-    EXPECT_EQ(db::storedSearchLogin(db())->password, again.password);
     EXPECT_TRUE(openAs(again.name, again.password));
     db().execute(QStringLiteral("drop role ") + login.name);
 }

@@ -1,0 +1,260 @@
+// A public terminal's own login on PostgreSQL: every route to a write is found,
+// it reads only what the search shows, takes none of the staff's locks, and what
+// it does to its own login breaks no other terminal's search.
+
+#include "search/catalogue/catalogue_search.h"
+#include "search/catalogue/search_connection.h"
+
+#include "common/db/database.h"
+#include "common/db/loan_duplicates.h"
+#include "common/db/named_lock.h"
+#include "common/db/search_role.h"
+#include "common/db/testing/test_database.h"
+#include "common/db/whole_catalogue_lock.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace folium::search {
+namespace {
+
+class TerminalLoginTest : public db::testing::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (HasFatalFailure()) return;
+        db().execute("insert into sm (kzh,sm,zzmc,lx) values ('1','红楼梦','曹雪芹','中文图书')");
+        db().execute("insert into scxx (tmh,kzh,zt) values ('0000001','1','借出'),('0000002','1','馆藏')");
+        db().execute("insert into reader (dzzh,dzxm,dzdw,dz) values ('R1','张三','一系','某路1号')");
+        db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values ('0000001','R1','2026-03-01','2026-03-31')");
+        db().execute("insert into para (id,hmcd,wxlx) values (1,7,'中文图书')");
+    }
+    void TearDown() override {
+        if (!isSqlite())
+            for (const QString& role : m_roles) {
+                try {
+                    db().execute(QStringLiteral("reassign owned by \"%1\" to current_user").arg(role));
+                    db().execute(QStringLiteral("drop owned by \"%1\"").arg(role));
+                    db().execute(QStringLiteral("drop role \"%1\"").arg(role));
+                } catch (const db::DbError&) {
+                }
+            }
+        DbTest::TearDown();
+    }
+
+    QString database() { return testDatabase().connectionString().database; }
+    // A terminal's login as the settings tool makes one, for the machine `machine`.
+    db::SearchLogin makeLogin(const QString& machine) {
+        const db::SearchLogin login = db::createSearchLogin(db(), db::searchLoginName(database(), machine));
+        m_roles << login.name;
+        return login;
+    }
+    // A role dropped with the test.
+    QString role(const QString& suffix) {
+        const QString name = database() + QLatin1Char('_') + suffix;
+        m_roles.prepend(name);
+        return name;
+    }
+    // Opened as the search program opens it.
+    std::unique_ptr<db::Database> openTerminal(const db::SearchLogin& login) {
+        db::ConnectionString cs = testDatabase().connectionString();
+        cs.user = login.name;
+        cs.password = login.password;
+        QString error;
+        auto terminal = openSearchDatabase(cs, &error);
+        EXPECT_TRUE(terminal) << error.toStdString();
+        return terminal;
+    }
+
+private:
+    QStringList m_roles;
+};
+
+// Each route by which a login may write, given to a terminal's login: the start
+// refuses it. The login as made is accepted.
+TEST_P(TerminalLoginTest, EveryRouteToAWriteIsRefused) {
+    if (isSqlite()) return;  // a file opened read-only
+    {
+        auto terminal = openTerminal(makeLogin(QStringLiteral("plain")));
+        ASSERT_TRUE(terminal);
+        EXPECT_TRUE(serverRefusesWrites(*terminal));
+    }
+    // %1 the terminal's login (%4 unquoted), %2 a role of the test's, %3 the database;
+    // statements apart by "; ".
+    const struct {
+        const char* route;
+        const char* grant;
+        const char* undo;
+    } routes[] = {
+        {"a column", "grant update (sm) on sm to %1", ""},
+        {"a noinherit member of a writing role",
+         "create role %2 nologin; grant insert on ltjl to %2; alter role %1 noinherit; grant %2 to %1", ""},
+        {"a noinherit member of the role that writes every table",
+         "alter role %1 noinherit; grant pg_write_all_data to %1", ""},
+        {"a table", "grant delete on log to %1", ""},
+        {"owning a table through a role", "create role %2 nologin; alter table lt_dup owner to %2; grant %2 to %1",
+         "alter table lt_dup owner to current_user"},
+        {"a sequence", "create sequence %2_seq; grant usage on sequence %2_seq to %1", ""},
+        {"a superuser", "alter role %1 superuser", ""},
+        {"creating roles", "alter role %1 createrole", ""},
+        {"ending other sessions", "grant pg_signal_backend to %1", ""},
+        {"creating in the database", "grant create on database %3 to %1", ""},
+        {"creating in a schema", "grant create on schema public to %1", ""},
+        {"owning a schema", "create schema %2 authorization %1", ""},
+        {"owning a routine", "create function %2_own() returns int language sql as 'select 1'; "
+                             "alter function %2_own() owner to %1",
+         ""},
+        {"a routine that runs as its owner",
+         "create function %2_definer() returns void language sql security definer as 'delete from log'",
+         "drop function %2_definer()"},
+        {"a large object",
+         "do $$ begin execute format('grant update on large object %s to %I', lo_create(0), '%4') ;end $$", ""},
+    };
+    int n = 0;
+    for (const auto& r : routes) {
+        SCOPED_TRACE(r.route);
+        const db::SearchLogin login = makeLogin(QStringLiteral("w%1").arg(++n));
+        const QString helper = role(QStringLiteral("h%1").arg(n));
+        const auto fill = [&](const char* sql) {
+            return QString::fromLatin1(sql)
+                .replace(QStringLiteral("%1"), QLatin1Char('"') + login.name + QLatin1Char('"'))
+                .replace(QStringLiteral("%2"), helper)
+                .replace(QStringLiteral("%3"), QLatin1Char('"') + database() + QLatin1Char('"'))
+                .replace(QStringLiteral("%4"), login.name);
+        };
+        for (const QString& sql : fill(r.grant).split(QStringLiteral("; "))) db().execute(sql);
+        {
+            auto terminal = openTerminal(login);
+            ASSERT_TRUE(terminal);
+            EXPECT_FALSE(serverRefusesWrites(*terminal));
+        }
+        if (*r.undo) db().execute(fill(r.undo));
+    }
+}
+
+// The terminal reads the catalogue, the copies, a loan's reader card, name, unit
+// and dates and the parameter lists, and nothing else: not the operators, the
+// readers' other data, the settings, the log, and it makes no temporary table or
+// large object, even after lifting its read-only setting.
+TEST_P(TerminalLoginTest, TheTerminalReadsOnlyWhatTheSearchShows) {
+    if (isSqlite()) return;
+    auto terminal = openTerminal(makeLogin(QStringLiteral("reads")));
+    ASSERT_TRUE(terminal);
+    EXPECT_EQ(searchTitles(*terminal, SearchOption::Title, "红楼", kAllTypes).rowCount(), 1);
+    EXPECT_EQ(searchTitles(*terminal, SearchOption::Barcode, "0000002", kAllTypes).rowCount(), 1);
+    EXPECT_EQ(titleCopies(*terminal, "1").rowCount(), 2);
+    const db::ResultTable loan = copyLoan(*terminal, "0000001");
+    ASSERT_EQ(loan.rowCount(), 1);
+    EXPECT_EQ(loan.value(0, 1).toString(), "张三");
+    EXPECT_EQ(documentTypes(*terminal), QStringList{"中文图书"});
+    EXPECT_EQ(numberLength(*terminal, 1), 7);
+
+    terminal->execute("set session characteristics as transaction read write");
+    const char* refused[] = {
+        "select * from folium_info",
+        "select yhmm from \"user\"",
+        "select dz from reader",
+        "select * from reader",
+        "select * from log",
+        "select * from ltjl",
+        "select * from folium_lock",
+        "create temporary table own_rows (a int)",
+        "select lo_create(0)",
+    };
+    for (const char* sql : refused) EXPECT_THROW(terminal->scalar(QString::fromLatin1(sql)), db::DbError) << sql;
+}
+
+// Whatever a terminal does with the advisory locks any session may take, the
+// staff's whole-catalogue operations and a copy's loan go on; the locks they use
+// are out of its reach.
+TEST_P(TerminalLoginTest, TheTerminalCannotTakeTheStaffsLocks) {
+    if (isSqlite()) return;
+    auto terminal = openTerminal(makeLogin(QStringLiteral("locks")));
+    ASSERT_TRUE(terminal);
+    terminal->execute("set session characteristics as transaction read write");
+    // The keys the staff's locks had, and the first halves of any key.
+    terminal->scalar("select pg_advisory_lock(1181707373, 1466462060)");
+    terminal->scalar("select pg_advisory_lock(1181707373, hashtext(?))", {db::copyLoansLock("0000002")});
+    terminal->begin();
+    for (const char* sql : {"lock table folium_whole_catalogue in exclusive mode",
+                            "lock table folium_whole_catalogue in access share mode",
+                            "select k from folium_lock for update", "lock table folium_lock in row exclusive mode"}) {
+        EXPECT_THROW(terminal->execute(QString::fromLatin1(sql)), db::DbError) << sql;
+        terminal->rollback();
+        terminal->begin();
+    }
+    terminal->rollback();
+
+    {
+        db::WholeCatalogueLock held(db(), QStringLiteral("编目维护"));
+        // Held: a second operation is refused at once.
+        EXPECT_THROW(db::WholeCatalogueLock(db(), QStringLiteral("清除借阅历史")), db::WholeCatalogueBusy);
+    }
+    db().setLockWait(1000);
+    db::Transaction tx(db());
+    db::lockNamed(db(), db::copyLoansLock("0000002"));
+    db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values ('0000002','R1','2026-03-02','2026-04-01')");
+    tx.commit();
+    EXPECT_EQ(db().scalar("select count(*) from lt").toInt(), 2);
+}
+
+// One terminal gives its own login settings and a password: its next search and
+// every other terminal's go on; it cannot end another terminal's session nor
+// change another's login.
+TEST_P(TerminalLoginTest, WhatOneTerminalSetsForItsLoginBreaksNoSearch) {
+    if (isSqlite()) return;
+    const db::SearchLogin first = makeLogin(QStringLiteral("first"));
+    const db::SearchLogin second = makeLogin(QStringLiteral("second"));
+    auto other = openTerminal(second);
+    ASSERT_TRUE(other);
+    {
+        auto terminal = openTerminal(first);
+        ASSERT_TRUE(terminal);
+        terminal->execute("set session characteristics as transaction read write");
+        for (const char* sql : {"alter role current_user set statement_timeout = '1ms'",
+                                "alter role current_user set search_path = nowhere",
+                                "alter role current_user set default_transaction_isolation = 'serializable'",
+                                "alter role current_user set enable_indexscan = off",
+                                "alter role current_user set work_mem = '64kB'"})
+            terminal->execute(QString::fromLatin1(sql));
+        const int otherPid = other->scalar("select pg_backend_pid()").toInt();
+        EXPECT_THROW(terminal->scalar("select pg_terminate_backend(?)", {otherPid}), db::DbError);
+        EXPECT_THROW(terminal->execute(QStringLiteral("alter role \"%1\" password 'x'").arg(second.name)), db::DbError);
+        EXPECT_THROW(terminal->execute(QStringLiteral("alter role \"%1\" set statement_timeout = '1ms'").arg(second.name)),
+                     db::DbError);
+    }
+    // Its next start.
+    auto again = openTerminal(first);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->scalar("show statement_timeout").toString(), "0");
+    EXPECT_EQ(again->scalar("show search_path").toString(), "public");
+    EXPECT_EQ(again->scalar("show transaction_isolation").toString(), "read committed");
+    EXPECT_EQ(again->scalar("show enable_indexscan").toString(), "on");
+    EXPECT_EQ(searchTitles(*again, SearchOption::Title, "红楼", kAllTypes).rowCount(), 1);
+    EXPECT_EQ(searchTitles(*other, SearchOption::Title, "红楼", kAllTypes).rowCount(), 1);
+}
+
+// With every statement logged, making a terminal's login logs no password: the
+// server is sent its verifier, and the database keeps nothing of it.
+TEST_P(TerminalLoginTest, TheTerminalsPasswordIsInNoLoggedStatement) {
+    if (isSqlite()) return;
+    QFile clusterFile(qEnvironmentVariable("FOLIUM_PG_DIR") + QStringLiteral("/cluster"));
+    ASSERT_TRUE(clusterFile.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(clusterFile.readAll()).trimmed() + QStringLiteral("/server.log");
+    const qint64 start = db().scalar("select size from pg_stat_file(?)", {log}).toLongLong();
+    db().execute("set log_statement = 'all'");
+    const db::SearchLogin login = makeLogin(QStringLiteral("logged"));
+    db().execute("reset log_statement");
+    const qint64 end = db().scalar("select size from pg_stat_file(?)", {log}).toLongLong();
+    const QString logged = db().scalar("select pg_read_file(?, ?, ?)", {log, start, end - start}).toString();
+    EXPECT_TRUE(logged.contains(login.name));  // the statements are there
+    EXPECT_TRUE(logged.contains(QStringLiteral("SCRAM-SHA-256$")));
+    EXPECT_FALSE(logged.contains(login.password));
+    EXPECT_EQ(db().scalar("select count(*) from folium_info where value like ?", {"%" + login.password + "%"}).toInt(), 0);
+}
+
+FOLIUM_DB_TEST_BACKENDS(TerminalLoginTest);
+
+}  // namespace
+}  // namespace folium::search
