@@ -105,7 +105,7 @@ QString searchLoginProblem(db::Database& db, const settings::Settings& stored) {
     if (serverRefusesWrites(db)) return {};
     const QString searchUser = stored.value(QString::fromLatin1(settings::kSearchUser));
     const QString where = QStringLiteral("请用系统配置工具填写本机的[检索账号]和[检索密码]（配置文件 %1 中的 %2 和 %3），"
-                                         "即服务器配置工具建立数据库时建立的只读检索账号；"
+                                         "即这台终端自己的只读检索账号（两项留空按[保存]时系统配置工具为本机建立）；"
                                          "也可以把检索终端连接到只读的备用服务器。")
                               .arg(settings::filePath(), QString::fromLatin1(settings::kSearchUser),
                                    QString::fromLatin1(settings::kSearchPass));
