@@ -2,15 +2,159 @@
 
 #include "common/db/database.h"
 
+#include <QMutex>
+#include <QSqlDriver>
+#include <QThread>
 #include <QTimer>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 namespace folium::db {
 
-PagedRows::PagedRows(Database& db, QObject* parent) : QObject(parent), m_db(db) {}
+// A connection of its own on a thread of its own, opened when first needed and
+// closed again after a while without work: the statements given to it run there
+// one after another, each for one reading of the list (its generation). A
+// statement of a reading that is no longer the list's is stopped by interrupt():
+// PostgreSQL is sent a cancel request, SQLite is interrupted.
+class PagedRows::Reader {
+public:
+    using Task = std::function<void(Database&)>;
+    using Failure = std::function<void(const QString& message, bool unavailable)>;
+
+    Reader(Opener opener, std::shared_ptr<std::atomic<quint64>> current)
+        : m_opener(std::move(opener)), m_current(std::move(current)), m_context(new QObject) {
+        m_context->moveToThread(&m_thread);
+        m_thread.setObjectName(QStringLiteral("paged-rows"));
+        m_thread.start();
+    }
+
+    ~Reader() {
+        interrupt();
+        QMetaObject::invokeMethod(m_context, [this] {
+            close();
+            m_thread.quit();
+        }, Qt::QueuedConnection);
+        m_thread.wait();
+        delete m_context;
+    }
+
+    // Runs `task` on the thread with the connection, unless the list has gone on to
+    // another reading meanwhile; `failure` is called there with what went wrong.
+    void run(quint64 generation, Task task, Failure failure) {
+        QMetaObject::invokeMethod(
+            m_context,
+            [this, generation, task = std::move(task), failure = std::move(failure)] {
+                ++m_tasks;
+                if (m_current->load() != generation) return;
+                if (!m_db) {
+                    QString error;
+                    if (!open(&error)) {
+                        failure(error, true);
+                        return;
+                    }
+                }
+                {
+                    const QMutexLocker lock(&m_mutex);
+                    if (m_current->load() != generation) return;
+                    m_running = generation;
+                }
+                try {
+                    task(*m_db);
+                } catch (const std::exception& e) {
+                    close();  // whatever state the connection was left in, the next task opens it anew
+                    if (m_current->load() == generation) failure(QString::fromUtf8(e.what()), false);
+                }
+                {
+                    const QMutexLocker lock(&m_mutex);
+                    m_running = 0;
+                }
+                QTimer::singleShot(kIdleMs, m_context, [this, n = m_tasks] {
+                    if (n == m_tasks) close();
+                });
+            },
+            Qt::QueuedConnection);
+    }
+
+    // From any thread: stops the statement running now when its reading is no
+    // longer the list's.
+    void interrupt() {
+        const QMutexLocker lock(&m_mutex);
+        if (m_running == 0 || m_running == m_current->load()) return;
+        if (m_pgCancel) {
+            char error[256];
+            PQcancel(m_pgCancel, error, sizeof error);
+        }
+        if (m_sqlite) sqlite3_interrupt(m_sqlite);
+    }
+
+private:
+    static constexpr int kIdleMs = 60000;
+
+    bool open(QString* error) {
+        m_db = m_opener(error);
+        if (!m_db) return false;
+        const QVariant handle = m_db->sql().driver() ? m_db->sql().driver()->handle() : QVariant();
+        const QMutexLocker lock(&m_mutex);
+        if (qstrcmp(handle.typeName(), "PGconn*") == 0) {
+            if (PGconn* conn = *static_cast<PGconn* const*>(handle.constData())) m_pgCancel = PQgetCancel(conn);
+        } else if (qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+            m_sqlite = *static_cast<sqlite3* const*>(handle.constData());
+        }
+        return true;
+    }
+
+    void close() {
+        {
+            const QMutexLocker lock(&m_mutex);
+            if (m_pgCancel) PQfreeCancel(m_pgCancel);
+            m_pgCancel = nullptr;
+            m_sqlite = nullptr;
+        }
+        m_db.reset();
+    }
+
+    Opener m_opener;
+    std::shared_ptr<std::atomic<quint64>> m_current;
+    QThread m_thread;
+    QObject* m_context;              // lives on m_thread
+    std::unique_ptr<Database> m_db;  // used on m_thread only
+    quint64 m_tasks = 0;             // on m_thread only
+    QMutex m_mutex;                  // guards the three below
+    quint64 m_running = 0;           // the reading whose statement runs now; 0: none
+    PGcancel* m_pgCancel = nullptr;
+    sqlite3* m_sqlite = nullptr;
+};
+
+PagedRows::PagedRows(Database& db, QObject* parent)
+    : QObject(parent), m_db(db), m_current(std::make_shared<std::atomic<quint64>>(0)) {
+    const ConnectionString cs = db.connectionString();
+    m_opener = [cs](QString* error) { return Database::openReadOnly(cs, error); };
+}
+
+PagedRows::~PagedRows() {
+    stop();
+    m_countReader.reset();
+    m_restReader.reset();
+}
+
+void PagedRows::setOpener(Opener opener) {
+    stop();
+    m_countReader.reset();
+    m_restReader.reset();
+    m_opener = std::move(opener);
+}
+
+void PagedRows::stop() {
+    m_current->store(++m_generation);
+    if (m_countReader) m_countReader->interrupt();
+    if (m_restReader) m_restReader->interrupt();
+}
 
 void PagedRows::clear() {
-    ++m_generation;
+    stop();
     m_rows = {};
+    m_count = -1;
     m_complete = true;
 }
 
@@ -19,29 +163,98 @@ void PagedRows::start(const KeyOrderSearch& search) {
     m_search = search;
     m_complete = false;
     try {
-        fetchPage(kFirstPage);
+        ResultTable page = keyOrderPage(m_db, m_search, QVariant(), kFirstPage);
+        m_keyColumn = page.columnIndex(m_search.key);
+        if (m_keyColumn < 0) throw DbError(QStringLiteral("paged rows: the columns hold no %1").arg(m_search.key));
+        const bool all = page.rowCount() < kFirstPage;
+        append(std::move(page), all);
     } catch (...) {
         m_complete = true;
         throw;
     }
+    if (!m_complete) readBehind();
+}
+
+void PagedRows::append(ResultTable page, bool last) {
+    const int first = m_rows.rowCount();
+    if (first == 0) m_rows.columns = page.columns;
+    m_rows.rows << std::move(page.rows);
+    m_complete = last;
+    if (m_rows.rowCount() > first) emit rowsAdded(first, m_rows.rowCount() - first);
+    if (!last) return;
+    ++m_generation;  // nothing more to come for this reading
+    m_current->store(m_generation);
+    // The rows as read are what the list shows: a title added or removed meanwhile
+    // by another workstation counts as the rows do.
+    if (m_count != m_rows.rowCount()) {
+        m_count = m_rows.rowCount();
+        emit counted(m_count);
+    }
+    emit completed(m_rows.rowCount());
+}
+
+void PagedRows::setCount(int total) {
+    if (m_complete || m_count >= 0) return;
+    m_count = total;
+    emit counted(total);
+}
+
+void PagedRows::fail(const QString& message) {
+    stop();
+    m_complete = true;
+    emit failed(message);
+}
+
+void PagedRows::readBehind() {
+    if (!m_countReader) m_countReader = std::make_unique<Reader>(m_opener, m_current);
+    if (!m_restReader) m_restReader = std::make_unique<Reader>(m_opener, m_current);
+    const quint64 generation = m_generation;
+    const KeyOrderSearch search = m_search;
+    const QVariant after = m_rows.rows.last().value(m_keyColumn);
+    // Back on this thread, only while the list still reads for that search.
+    auto post = [this, generation](std::function<void()> step) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, step = std::move(step)] {
+                if (generation == m_generation) step();
+            },
+            Qt::QueuedConnection);
+    };
+    auto failure = [this, post](bool rest) {
+        return [this, post, rest](const QString& message, bool unavailable) {
+            post([this, message, unavailable, rest] {
+                // Without a connection of its own the rest is read from this thread's
+                // event loop; the count then comes with it.
+                if (unavailable && rest) scheduleNext();
+                else if (!unavailable) fail(message);
+            });
+        };
+    };
+    m_countReader->run(
+        generation, [search, post, this](Database& db) {
+            const int n = keyOrderCount(db, search);
+            post([this, n] { setCount(n); });
+        },
+        failure(false));
+    m_restReader->run(
+        generation, [search, after, post, this, size = m_laterPage](Database& db) {
+            ResultTable rest = keyOrderAll(db, search, after);
+            const int n = rest.rowCount();
+            for (int i = 0; i == 0 || i < n; i += size) {
+                ResultTable page{rest.columns, rest.rows.mid(i, size)};
+                const bool last = i + size >= n;
+                post([this, page = std::move(page), last]() mutable { append(std::move(page), last); });
+            }
+        },
+        failure(true));
 }
 
 void PagedRows::fetchPage(int limit) {
-    const QVariant after = m_rows.rowCount() > 0 ? m_rows.rows.last().value(m_keyColumn) : QVariant();
+    const QVariant after = m_rows.rows.last().value(m_keyColumn);
     ResultTable page = keyOrderPage(m_db, m_search, after, limit);
-    const int first = m_rows.rowCount();
-    if (first == 0) {
-        m_rows.columns = page.columns;
-        m_keyColumn = page.columnIndex(m_search.key);
-        if (m_keyColumn < 0) throw DbError(QStringLiteral("paged rows: the columns hold no %1").arg(m_search.key));
-    }
-    m_rows.rows << page.rows;
-    m_complete = page.rowCount() < limit;
-    if (page.rowCount() > 0) emit rowsAdded(first, page.rowCount());
-    if (m_complete)
-        emit completed(m_rows.rowCount());
-    else
-        scheduleNext();
+    const bool last = page.rowCount() < limit;
+    append(std::move(page), last);
+    if (!last) scheduleNext();
 }
 
 void PagedRows::scheduleNext() {
@@ -49,20 +262,20 @@ void PagedRows::scheduleNext() {
     QTimer::singleShot(0, this, [this, generation] {
         if (generation != m_generation || m_complete) return;
         try {
-            fetchPage(kLaterPage);
+            fetchPage(m_laterPage);
         } catch (const std::exception& e) {
-            m_complete = true;
-            emit failed(QString::fromUtf8(e.what()));
+            fail(QString::fromUtf8(e.what()));
         }
     });
 }
 
 void PagedRows::fetchAll() {
-    while (!m_complete) {
-        ++m_generation;  // the page still scheduled is read here instead
-        fetchPage(kLaterPage);
-    }
-    ++m_generation;
+    if (m_complete) return;
+    stop();  // what the readers still read is read here instead
+    ResultTable rest = keyOrderAll(m_db, m_search, m_rows.rows.last().value(m_keyColumn));
+    const int n = rest.rowCount();
+    for (int i = 0; i == 0 || i < n; i += m_laterPage)
+        append(ResultTable{rest.columns, rest.rows.mid(i, m_laterPage)}, i + m_laterPage >= n);
 }
 
 }  // namespace folium::db
