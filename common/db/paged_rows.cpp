@@ -76,6 +76,9 @@ public:
             Qt::QueuedConnection);
     }
 
+    // Runs `step` on the thread whatever the list reads.
+    void dispose(std::function<void()> step) { QMetaObject::invokeMethod(m_context, std::move(step), Qt::QueuedConnection); }
+
     // From any thread: stops the statement running now when its reading is no
     // longer the list's.
     void interrupt() {
@@ -153,7 +156,10 @@ void PagedRows::stop() {
 
 void PagedRows::clear() {
     stop();
+    discard(std::move(m_rows));
+    discard(std::move(m_pending));
     m_rows = {};
+    m_pending = {};
     m_count = -1;
     m_complete = true;
 }
@@ -237,16 +243,38 @@ void PagedRows::readBehind() {
         },
         failure(false));
     m_restReader->run(
-        generation, [search, after, post, this, size = m_laterPage](Database& db) {
+        generation, [search, after, post, this](Database& db) {
             ResultTable rest = keyOrderAll(db, search, after);
-            const int n = rest.rowCount();
-            for (int i = 0; i == 0 || i < n; i += size) {
-                ResultTable page{rest.columns, rest.rows.mid(i, size)};
-                const bool last = i + size >= n;
-                post([this, page = std::move(page), last]() mutable { append(std::move(page), last); });
-            }
+            post([this, rest = std::move(rest)]() mutable {
+                m_pending = std::move(rest);
+                m_pendingAt = 0;
+                appendPending();
+            });
         },
         failure(true));
+}
+
+void PagedRows::appendPending() {
+    const int n = m_pending.rowCount();
+    const int from = m_pendingAt;
+    m_pendingAt = qMin(n, from + m_laterPage);
+    const bool last = m_pendingAt >= n;
+    ResultTable page{m_pending.columns, m_pending.rows.mid(from, m_pendingAt - from)};
+    if (last) discard(std::move(m_pending));
+    append(std::move(page), last);
+    if (last) return;
+    // One page an event: what the user does meanwhile is seen between two pages.
+    const quint64 generation = m_generation;
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation == m_generation) appendPending();
+    });
+}
+
+void PagedRows::discard(ResultTable rows) {
+    // A long list is let go on the readers' thread: freeing a million rows takes a
+    // while, which the window's thread does not wait for.
+    if (rows.rowCount() <= kFirstPage || !m_restReader) return;
+    m_restReader->dispose([rows = std::move(rows)]() mutable { rows = {}; });
 }
 
 void PagedRows::fetchPage(int limit) {
@@ -272,6 +300,8 @@ void PagedRows::scheduleNext() {
 void PagedRows::fetchAll() {
     if (m_complete) return;
     stop();  // what the readers still read is read here instead
+    discard(std::move(m_pending));
+    m_pending = {};
     ResultTable rest = keyOrderAll(m_db, m_search, m_rows.rows.last().value(m_keyColumn));
     const int n = rest.rowCount();
     for (int i = 0; i == 0 || i < n; i += m_laterPage)

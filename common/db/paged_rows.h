@@ -13,8 +13,9 @@
 // After the first page the caller's thread runs no statement: how many rows match
 // comes from one counting statement (counted(), as soon as it is known, whether or
 // not the rest has come), and the rows past the first page from one statement in key
-// order, handed over in pages of kLaterPage rows, each page one event of the
-// caller's thread (rowsAdded(), then completed() after the last). A first page that
+// order, added in pages of kLaterPage rows, each page one event of the caller's
+// thread (rowsAdded(), then completed() after the last), so that what the user does
+// is seen between two pages. A long list dropped is freed on the readers' thread. A first page that
 // holds every row is counted and complete at once.
 //
 // A statement that fails later stops the reading and gives failed(message); the
@@ -75,6 +76,8 @@ private:
     void setCount(int total);
     void fail(const QString& message);
     void readBehind();
+    void appendPending();
+    void discard(ResultTable rows);
     void fetchPage(int limit);
     void scheduleNext();
 
@@ -82,6 +85,8 @@ private:
     Opener m_opener;
     KeyOrderSearch m_search;
     ResultTable m_rows;
+    ResultTable m_pending;  // the rest as read, still to be added a page at a time
+    int m_pendingAt = 0;
     int m_keyColumn = -1;
     int m_count = -1;
     int m_laterPage = kLaterPage;
