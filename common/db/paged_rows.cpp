@@ -3,8 +3,10 @@
 #include "common/db/database.h"
 
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <libpq-fe.h>
@@ -30,7 +32,7 @@ public:
     }
 
     ~Reader() {
-        interrupt();
+        interruptNow(*m_stop, m_current->load());
         QMetaObject::invokeMethod(m_context, [this] {
             close();
             m_thread.quit();
@@ -55,9 +57,9 @@ public:
                     }
                 }
                 {
-                    const QMutexLocker lock(&m_mutex);
+                    const QMutexLocker lock(&m_stop->mutex);
                     if (m_current->load() != generation) return;
-                    m_running = generation;
+                    m_stop->running = generation;
                 }
                 try {
                     task(*m_db);
@@ -66,8 +68,8 @@ public:
                     if (m_current->load() == generation) failure(QString::fromUtf8(e.what()), false);
                 }
                 {
-                    const QMutexLocker lock(&m_mutex);
-                    m_running = 0;
+                    const QMutexLocker lock(&m_stop->mutex);
+                    m_stop->running = 0;
                 }
                 QTimer::singleShot(kIdleMs, m_context, [this, n = m_tasks] {
                     if (n == m_tasks) close();
@@ -79,40 +81,53 @@ public:
     // Runs `step` on the thread whatever the list reads.
     void dispose(std::function<void()> step) { QMetaObject::invokeMethod(m_context, std::move(step), Qt::QueuedConnection); }
 
-    // From any thread: stops the statement running now when its reading is no
-    // longer the list's.
+    // Stops the statement running now when its reading is no longer the list's:
+    // sent from a thread of the pool, since a cancel request to PostgreSQL opens a
+    // connection of its own and waits for the server.
     void interrupt() {
-        const QMutexLocker lock(&m_mutex);
-        if (m_running == 0 || m_running == m_current->load()) return;
-        if (m_pgCancel) {
-            char error[256];
-            PQcancel(m_pgCancel, error, sizeof error);
-        }
-        if (m_sqlite) sqlite3_interrupt(m_sqlite);
+        QThreadPool::globalInstance()->start([stop = m_stop, current = m_current] { interruptNow(*stop, current->load()); });
     }
 
 private:
     static constexpr int kIdleMs = 60000;
 
+    // What stops the statement running on the reader's connection.
+    struct Stop {
+        QMutex mutex;                   // guards the three below
+        quint64 running = 0;            // the reading whose statement runs now; 0: none
+        PGcancel* pgCancel = nullptr;
+        sqlite3* sqlite = nullptr;
+    };
+
+    static void interruptNow(Stop& stop, quint64 current) {
+        const QMutexLocker lock(&stop.mutex);
+        if (stop.running == 0 || stop.running == current) return;
+        if (stop.pgCancel) {
+            char error[256];
+            PQcancel(stop.pgCancel, error, sizeof error);
+        }
+        if (stop.sqlite) sqlite3_interrupt(stop.sqlite);
+    }
+
     bool open(QString* error) {
         m_db = m_opener(error);
         if (!m_db) return false;
         const QVariant handle = m_db->sql().driver() ? m_db->sql().driver()->handle() : QVariant();
-        const QMutexLocker lock(&m_mutex);
+        const QMutexLocker lock(&m_stop->mutex);
         if (qstrcmp(handle.typeName(), "PGconn*") == 0) {
-            if (PGconn* conn = *static_cast<PGconn* const*>(handle.constData())) m_pgCancel = PQgetCancel(conn);
+            if (PGconn* conn = *static_cast<PGconn* const*>(handle.constData())) m_stop->pgCancel = PQgetCancel(conn);
         } else if (qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-            m_sqlite = *static_cast<sqlite3* const*>(handle.constData());
+            m_stop->sqlite = *static_cast<sqlite3* const*>(handle.constData());
         }
         return true;
     }
 
     void close() {
         {
-            const QMutexLocker lock(&m_mutex);
-            if (m_pgCancel) PQfreeCancel(m_pgCancel);
-            m_pgCancel = nullptr;
-            m_sqlite = nullptr;
+            const QMutexLocker lock(&m_stop->mutex);
+            if (m_stop->pgCancel) PQfreeCancel(m_stop->pgCancel);
+            m_stop->pgCancel = nullptr;
+            m_stop->sqlite = nullptr;
         }
         m_db.reset();
     }
@@ -123,10 +138,7 @@ private:
     QObject* m_context;              // lives on m_thread
     std::unique_ptr<Database> m_db;  // used on m_thread only
     quint64 m_tasks = 0;             // on m_thread only
-    QMutex m_mutex;                  // guards the three below
-    quint64 m_running = 0;           // the reading whose statement runs now; 0: none
-    PGcancel* m_pgCancel = nullptr;
-    sqlite3* m_sqlite = nullptr;
+    std::shared_ptr<Stop> m_stop = std::make_shared<Stop>();
 };
 
 PagedRows::PagedRows(Database& db, QObject* parent)
@@ -165,7 +177,14 @@ void PagedRows::clear() {
 }
 
 void PagedRows::start(const KeyOrderSearch& search) {
+    // The last list is let go once the first page is read: freeing memory the
+    // window's thread took, the readers' thread would hold up its reading meanwhile.
+    ResultTable last = std::move(m_rows), pending = std::move(m_pending);
     clear();
+    const auto let_go = qScopeGuard([&] {
+        discard(std::move(last));
+        discard(std::move(pending));
+    });
     m_search = search;
     m_complete = false;
     try {
@@ -188,8 +207,7 @@ void PagedRows::append(ResultTable page, bool last) {
     m_complete = last;
     if (m_rows.rowCount() > first) emit rowsAdded(first, m_rows.rowCount() - first);
     if (!last) return;
-    ++m_generation;  // nothing more to come for this reading
-    m_current->store(m_generation);
+    stop();  // nothing more to come for this reading: a count still running is not needed
     // The rows as read are what the list shows: a title added or removed meanwhile
     // by another workstation counts as the rows do.
     if (m_count != m_rows.rowCount()) {
