@@ -17,6 +17,19 @@ bool barcodeKeyAccepted(SearchOption option, QChar key) {
     return (key >= u'0' && key <= u'9') || key == QChar(13) || key == QChar(8);
 }
 
+namespace {
+
+// The piece of a whole ISBN that the index finds fewest rows by: its longest run of
+// digits, of which at most the last six.
+QString isbnIndexRun(const QString& isbn) {
+    QString longest;
+    for (const QString& run : isbn.split(QRegularExpression(QStringLiteral("[- ]")), Qt::SkipEmptyParts))
+        if (run.size() > longest.size()) longest = run;
+    return longest.right(6);
+}
+
+}  // namespace
+
 db::KeyOrderSearch titleSearch(db::Kind kind, TitleLookup lookup, const QString& column, const QString& value) {
     db::KeyOrderSearch s;
     s.table = QStringLiteral("sm");
@@ -29,11 +42,21 @@ db::KeyOrderSearch titleSearch(db::Kind kind, TitleLookup lookup, const QString&
         s.walk = false;
         s.indexed = {QStringLiteral("a.kzh in (select b.kzh from scxx b where b.tmh=?)"), {value}};
         break;
-    case TitleLookup::WholeIsbn:
+    case TitleLookup::WholeIsbn: {
+        // Every title whose ISBN field holds it (an ISBN-13 around an ISBN-10, a
+        // second ISBN, a qualifier after it), as the plain like finds them. The
+        // index is asked only for its longest run of digits (at most the last six):
+        // the pieces every ISBN shares (978, 7) would have it read most of its rows.
+        const QString pattern = QStringLiteral("%") + value.trimmed() + QStringLiteral("%");
+        const QString run = isbnIndexRun(value.trimmed());
+        const db::SqlCondition narrow =
+            db::likeCondition(kind, QStringLiteral("sm"), QStringLiteral("isbn"),
+                              run.size() >= 3 ? QStringLiteral("%") + run + QStringLiteral("%") : pattern, QStringLiteral("a"));
         s.walk = false;
-        s.indexed = {QStringLiteral("a.isbn=?"), {value.trimmed()}};
+        s.indexed = {narrow.sql + QStringLiteral(" and (a.isbn || '') like ?"), narrow.binds + QVariantList{pattern}};
         s.others = withCopy;
         break;
+    }
     case TitleLookup::Pattern:
     case TitleLookup::Contains: {
         static const QRegularExpression special(QStringLiteral("[%_\\\\]"));

@@ -40,7 +40,7 @@ db::TextColumn searchedColumn(SearchOption option);
 // control-number order, a page at a time (db/key_order_search.h; columns sm, csm,
 // zzmc, cbn, call number, kzh, ym). By a like pattern of a column of sm, by the
 // typed text contained in it (%, _ and \ only text), by a copy's whole barcode,
-// or by a whole ISBN through the ISBN's own index.
+// or by a whole ISBN (the titles whose ISBN field holds it) through a rare piece of it.
 enum class TitleLookup { Pattern, Contains, Barcode, WholeIsbn };
 db::KeyOrderSearch titleSearch(db::Kind kind, TitleLookup lookup, const QString& column, const QString& value);
 db::KeyOrderSearch titleSearch(db::Kind kind, SearchOption option, const QString& text);

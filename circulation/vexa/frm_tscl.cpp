@@ -59,11 +59,11 @@ FrmTscl::FrmTscl(db::Database& db, QWidget* parent)
     : QDialog(parent), m_db(db), m_titlePages(new db::PagedRows(db, this)), m_titleSet(m_titlePages->rows()) {
     setObjectName(QStringLiteral("frm_tscl"));
     // The titles after the first screen come in while the operator looks at it; the
-    // count is shown once the last has come.
+    // count is shown as soon as it is known.
     connect(m_titlePages, &db::PagedRows::rowsAdded, this, [this](int first, int count) {
         if (first > 0) addRows(m_titles, m_titleSet, first, count);
     });
-    connect(m_titlePages, &db::PagedRows::completed, this, [this] { showHeadSm(); });
+    connect(m_titlePages, &db::PagedRows::counted, this, [this] { showHeadSm(); });
     connect(m_titlePages, &db::PagedRows::failed, this,
             [](const QString& message) { ui::dialogs().messageBox(message); });
     setWindowTitle(QStringLiteral("图书检索及处理"));
@@ -333,10 +333,10 @@ void FrmTscl::showHeadSm() {
                            QStringLiteral("页码")});
     m_titles->setWidthsTwips({300, 2200, 1000, 800, 600, 600, 0, 550});
     m_titles->setMinRowHeightTwips(300);
-    // While titles are still coming in, their count is not known yet.
+    // Until the count is known the caption is empty.
     if (m_titleSetOpen)
-        m_titleFrame->setTitle(m_titlePages->complete() ? QStringLiteral("检中[%1]种图书").arg(m_titleSet.rowCount())
-                                                        : QString());
+        m_titleFrame->setTitle(m_titlePages->count() >= 0 ? QStringLiteral("检中[%1]种图书").arg(m_titlePages->count())
+                                                          : QString());
 }
 
 void FrmTscl::showHeadSc() {

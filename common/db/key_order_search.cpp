@@ -137,8 +137,9 @@ ResultTable keyOrderPage(Database& db, const KeyOrderSearch& s, const QVariant& 
 }
 
 namespace {
-SqlCondition whereAll(const KeyOrderSearch& s) {
+SqlCondition whereAll(const KeyOrderSearch& s, const QVariant& after = {}) {
     Parts where;
+    if (!after.isNull()) where.add(name(s.alias) + QLatin1Char('.') + name(s.key) + QStringLiteral(" > ?"), {after});
     where.add(s.indexed);
     where.add(s.others);
     const SqlCondition c = where.joined();
@@ -146,8 +147,8 @@ SqlCondition whereAll(const KeyOrderSearch& s) {
 }
 }  // namespace
 
-ResultTable keyOrderAll(Database& db, const KeyOrderSearch& s) {
-    const SqlCondition w = whereAll(s);
+ResultTable keyOrderAll(Database& db, const KeyOrderSearch& s, const QVariant& after) {
+    const SqlCondition w = whereAll(s, after);
     return db.select(QStringLiteral("select %1 from %2 %3").arg(s.columns, name(s.table), name(s.alias)) + w.sql +
                          QStringLiteral(" order by %1.%2").arg(name(s.alias), name(s.key)),
                      w.binds);

@@ -61,8 +61,10 @@ QString keyOrderSort(const KeyOrderSearch& search, const QString& outer = {});
 // Those rows' columns, in key order.
 ResultTable keyOrderPage(Database& db, const KeyOrderSearch& search, const QVariant& after, int limit);
 
-// Every matching row, in key order, in one statement.
-ResultTable keyOrderAll(Database& db, const KeyOrderSearch& search);
+// Every matching row (those whose key is past `after`, when it is not null), in
+// key order, in one statement: the rest of a list costs what the one statement
+// costs, however many pages it is shown in.
+ResultTable keyOrderAll(Database& db, const KeyOrderSearch& search, const QVariant& after = {});
 
 // How many rows match (through the index).
 int keyOrderCount(Database& db, const KeyOrderSearch& search);

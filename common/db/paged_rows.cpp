@@ -2,46 +2,305 @@
 
 #include "common/db/database.h"
 
+#include <QMutex>
+#include <QScopeGuard>
+#include <QSqlDriver>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 namespace folium::db {
 
-PagedRows::PagedRows(Database& db, QObject* parent) : QObject(parent), m_db(db) {}
+// A connection of its own on a thread of its own, opened when first needed and
+// closed again after a while without work: the statements given to it run there
+// one after another, each for one reading of the list (its generation). A
+// statement of a reading that is no longer the list's is stopped by interrupt():
+// PostgreSQL is sent a cancel request, SQLite is interrupted.
+class PagedRows::Reader {
+public:
+    using Task = std::function<void(Database&)>;
+    using Failure = std::function<void(const QString& message, bool unavailable)>;
+
+    Reader(Opener opener, std::shared_ptr<std::atomic<quint64>> current)
+        : m_opener(std::move(opener)), m_current(std::move(current)), m_context(new QObject) {
+        m_context->moveToThread(&m_thread);
+        m_thread.setObjectName(QStringLiteral("paged-rows"));
+        m_thread.start();
+    }
+
+    ~Reader() {
+        interruptNow(*m_stop, m_current->load());
+        QMetaObject::invokeMethod(m_context, [this] {
+            close();
+            m_thread.quit();
+        }, Qt::QueuedConnection);
+        m_thread.wait();
+        delete m_context;
+    }
+
+    // Runs `task` on the thread with the connection, unless the list has gone on to
+    // another reading meanwhile; `failure` is called there with what went wrong.
+    void run(quint64 generation, Task task, Failure failure) {
+        QMetaObject::invokeMethod(
+            m_context,
+            [this, generation, task = std::move(task), failure = std::move(failure)] {
+                ++m_tasks;
+                if (m_current->load() != generation) return;
+                if (!m_db) {
+                    QString error;
+                    if (!open(&error)) {
+                        failure(error, true);
+                        return;
+                    }
+                }
+                {
+                    const QMutexLocker lock(&m_stop->mutex);
+                    if (m_current->load() != generation) return;
+                    m_stop->running = generation;
+                }
+                try {
+                    task(*m_db);
+                } catch (const std::exception& e) {
+                    close();  // whatever state the connection was left in, the next task opens it anew
+                    if (m_current->load() == generation) failure(QString::fromUtf8(e.what()), false);
+                }
+                {
+                    const QMutexLocker lock(&m_stop->mutex);
+                    m_stop->running = 0;
+                }
+                QTimer::singleShot(kIdleMs, m_context, [this, n = m_tasks] {
+                    if (n == m_tasks) close();
+                });
+            },
+            Qt::QueuedConnection);
+    }
+
+    // Runs `step` on the thread whatever the list reads.
+    void dispose(std::function<void()> step) { QMetaObject::invokeMethod(m_context, std::move(step), Qt::QueuedConnection); }
+
+    // Stops the statement running now when its reading is no longer the list's:
+    // sent from a thread of the pool, since a cancel request to PostgreSQL opens a
+    // connection of its own and waits for the server.
+    void interrupt() {
+        QThreadPool::globalInstance()->start([stop = m_stop, current = m_current] { interruptNow(*stop, current->load()); });
+    }
+
+private:
+    static constexpr int kIdleMs = 60000;
+
+    // What stops the statement running on the reader's connection.
+    struct Stop {
+        QMutex mutex;                   // guards the three below
+        quint64 running = 0;            // the reading whose statement runs now; 0: none
+        PGcancel* pgCancel = nullptr;
+        sqlite3* sqlite = nullptr;
+    };
+
+    static void interruptNow(Stop& stop, quint64 current) {
+        const QMutexLocker lock(&stop.mutex);
+        if (stop.running == 0 || stop.running == current) return;
+        if (stop.pgCancel) {
+            char error[256];
+            PQcancel(stop.pgCancel, error, sizeof error);
+        }
+        if (stop.sqlite) sqlite3_interrupt(stop.sqlite);
+    }
+
+    bool open(QString* error) {
+        m_db = m_opener(error);
+        if (!m_db) return false;
+        const QVariant handle = m_db->sql().driver() ? m_db->sql().driver()->handle() : QVariant();
+        const QMutexLocker lock(&m_stop->mutex);
+        if (qstrcmp(handle.typeName(), "PGconn*") == 0) {
+            if (PGconn* conn = *static_cast<PGconn* const*>(handle.constData())) m_stop->pgCancel = PQgetCancel(conn);
+        } else if (qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+            m_stop->sqlite = *static_cast<sqlite3* const*>(handle.constData());
+        }
+        return true;
+    }
+
+    void close() {
+        {
+            const QMutexLocker lock(&m_stop->mutex);
+            if (m_stop->pgCancel) PQfreeCancel(m_stop->pgCancel);
+            m_stop->pgCancel = nullptr;
+            m_stop->sqlite = nullptr;
+        }
+        m_db.reset();
+    }
+
+    Opener m_opener;
+    std::shared_ptr<std::atomic<quint64>> m_current;
+    QThread m_thread;
+    QObject* m_context;              // lives on m_thread
+    std::unique_ptr<Database> m_db;  // used on m_thread only
+    quint64 m_tasks = 0;             // on m_thread only
+    std::shared_ptr<Stop> m_stop = std::make_shared<Stop>();
+};
+
+PagedRows::PagedRows(Database& db, QObject* parent)
+    : QObject(parent), m_db(db), m_current(std::make_shared<std::atomic<quint64>>(0)) {
+    const ConnectionString cs = db.connectionString();
+    m_opener = [cs](QString* error) { return Database::openReadOnly(cs, error); };
+}
+
+PagedRows::~PagedRows() {
+    stop();
+    m_countReader.reset();
+    m_restReader.reset();
+}
+
+void PagedRows::setOpener(Opener opener) {
+    stop();
+    m_countReader.reset();
+    m_restReader.reset();
+    m_opener = std::move(opener);
+}
+
+void PagedRows::stop() {
+    m_current->store(++m_generation);
+    if (m_countReader) m_countReader->interrupt();
+    if (m_restReader) m_restReader->interrupt();
+}
 
 void PagedRows::clear() {
-    ++m_generation;
+    stop();
+    discard(std::move(m_rows));
+    discard(std::move(m_pending));
     m_rows = {};
+    m_pending = {};
+    m_count = -1;
     m_complete = true;
 }
 
 void PagedRows::start(const KeyOrderSearch& search) {
+    // The last list is let go once the first page is read: freeing memory the
+    // window's thread took, the readers' thread would hold up its reading meanwhile.
+    ResultTable last = std::move(m_rows), pending = std::move(m_pending);
     clear();
+    const auto let_go = qScopeGuard([&] {
+        discard(std::move(last));
+        discard(std::move(pending));
+    });
     m_search = search;
     m_complete = false;
     try {
-        fetchPage(kFirstPage);
+        ResultTable page = keyOrderPage(m_db, m_search, QVariant(), kFirstPage);
+        m_keyColumn = page.columnIndex(m_search.key);
+        if (m_keyColumn < 0) throw DbError(QStringLiteral("paged rows: the columns hold no %1").arg(m_search.key));
+        const bool all = page.rowCount() < kFirstPage;
+        append(std::move(page), all);
     } catch (...) {
         m_complete = true;
         throw;
     }
+    if (!m_complete) readBehind();
+}
+
+void PagedRows::append(ResultTable page, bool last) {
+    const int first = m_rows.rowCount();
+    if (first == 0) m_rows.columns = page.columns;
+    m_rows.rows << std::move(page.rows);
+    m_complete = last;
+    if (m_rows.rowCount() > first) emit rowsAdded(first, m_rows.rowCount() - first);
+    if (!last) return;
+    stop();  // nothing more to come for this reading: a count still running is not needed
+    // The rows as read are what the list shows: a title added or removed meanwhile
+    // by another workstation counts as the rows do.
+    if (m_count != m_rows.rowCount()) {
+        m_count = m_rows.rowCount();
+        emit counted(m_count);
+    }
+    emit completed(m_rows.rowCount());
+}
+
+void PagedRows::setCount(int total) {
+    if (m_complete || m_count >= 0) return;
+    m_count = total;
+    emit counted(total);
+}
+
+void PagedRows::fail(const QString& message) {
+    stop();
+    m_complete = true;
+    emit failed(message);
+}
+
+void PagedRows::readBehind() {
+    if (!m_countReader) m_countReader = std::make_unique<Reader>(m_opener, m_current);
+    if (!m_restReader) m_restReader = std::make_unique<Reader>(m_opener, m_current);
+    const quint64 generation = m_generation;
+    const KeyOrderSearch search = m_search;
+    const QVariant after = m_rows.rows.last().value(m_keyColumn);
+    // Back on this thread, only while the list still reads for that search.
+    auto post = [this, generation](std::function<void()> step) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, step = std::move(step)] {
+                if (generation == m_generation) step();
+            },
+            Qt::QueuedConnection);
+    };
+    auto failure = [this, post](bool rest) {
+        return [this, post, rest](const QString& message, bool unavailable) {
+            post([this, message, unavailable, rest] {
+                // Without a connection of its own the rest is read from this thread's
+                // event loop; the count then comes with it.
+                if (unavailable && rest) scheduleNext();
+                else if (!unavailable) fail(message);
+            });
+        };
+    };
+    m_countReader->run(
+        generation, [search, post, this](Database& db) {
+            const int n = keyOrderCount(db, search);
+            post([this, n] { setCount(n); });
+        },
+        failure(false));
+    m_restReader->run(
+        generation, [search, after, post, this](Database& db) {
+            ResultTable rest = keyOrderAll(db, search, after);
+            post([this, rest = std::move(rest)]() mutable {
+                m_pending = std::move(rest);
+                m_pendingAt = 0;
+                appendPending();
+            });
+        },
+        failure(true));
+}
+
+void PagedRows::appendPending() {
+    const int n = m_pending.rowCount();
+    const int from = m_pendingAt;
+    m_pendingAt = qMin(n, from + m_laterPage);
+    const bool last = m_pendingAt >= n;
+    ResultTable page{m_pending.columns, m_pending.rows.mid(from, m_pendingAt - from)};
+    if (last) discard(std::move(m_pending));
+    append(std::move(page), last);
+    if (last) return;
+    // One page an event: what the user does meanwhile is seen between two pages.
+    const quint64 generation = m_generation;
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation == m_generation) appendPending();
+    });
+}
+
+void PagedRows::discard(ResultTable rows) {
+    // A long list is let go on the readers' thread: freeing a million rows takes a
+    // while, which the window's thread does not wait for.
+    if (rows.rowCount() <= kFirstPage || !m_restReader) return;
+    m_restReader->dispose([rows = std::move(rows)]() mutable { rows = {}; });
 }
 
 void PagedRows::fetchPage(int limit) {
-    const QVariant after = m_rows.rowCount() > 0 ? m_rows.rows.last().value(m_keyColumn) : QVariant();
+    const QVariant after = m_rows.rows.last().value(m_keyColumn);
     ResultTable page = keyOrderPage(m_db, m_search, after, limit);
-    const int first = m_rows.rowCount();
-    if (first == 0) {
-        m_rows.columns = page.columns;
-        m_keyColumn = page.columnIndex(m_search.key);
-        if (m_keyColumn < 0) throw DbError(QStringLiteral("paged rows: the columns hold no %1").arg(m_search.key));
-    }
-    m_rows.rows << page.rows;
-    m_complete = page.rowCount() < limit;
-    if (page.rowCount() > 0) emit rowsAdded(first, page.rowCount());
-    if (m_complete)
-        emit completed(m_rows.rowCount());
-    else
-        scheduleNext();
+    const bool last = page.rowCount() < limit;
+    append(std::move(page), last);
+    if (!last) scheduleNext();
 }
 
 void PagedRows::scheduleNext() {
@@ -49,20 +308,22 @@ void PagedRows::scheduleNext() {
     QTimer::singleShot(0, this, [this, generation] {
         if (generation != m_generation || m_complete) return;
         try {
-            fetchPage(kLaterPage);
+            fetchPage(m_laterPage);
         } catch (const std::exception& e) {
-            m_complete = true;
-            emit failed(QString::fromUtf8(e.what()));
+            fail(QString::fromUtf8(e.what()));
         }
     });
 }
 
 void PagedRows::fetchAll() {
-    while (!m_complete) {
-        ++m_generation;  // the page still scheduled is read here instead
-        fetchPage(kLaterPage);
-    }
-    ++m_generation;
+    if (m_complete) return;
+    stop();  // what the readers still read is read here instead
+    discard(std::move(m_pending));
+    m_pending = {};
+    ResultTable rest = keyOrderAll(m_db, m_search, m_rows.rows.last().value(m_keyColumn));
+    const int n = rest.rowCount();
+    for (int i = 0; i == 0 || i < n; i += m_laterPage)
+        append(ResultTable{rest.columns, rest.rows.mid(i, m_laterPage)}, i + m_laterPage >= n);
 }
 
 }  // namespace folium::db

@@ -1,22 +1,37 @@
 #pragma once
-// The rows of a key-order search (key_order_search.h) read into a list a page at a
-// time: the first page at once, the others one after another from the event loop,
-// so that a window shows its first screen at once and stays usable while the rest
-// comes in.
+// The rows of a key-order search (key_order_search.h) read into a list: the first
+// page at once, so that a window shows its first screen at once; the count and the
+// rest behind it, each by one statement on a thread and a connection of the list's
+// own, so that the window stays usable while they are read:
 //
 //   db::PagedRows titles(db);
 //   connect(&titles, &db::PagedRows::rowsAdded, grid, [&](int first, int count) { ... });
-//   connect(&titles, &db::PagedRows::completed, frame, [&](int total) { caption(total); });
+//   connect(&titles, &db::PagedRows::counted, frame, [&](int total) { caption(total); });
 //   titles.start(search);          // the first page: DbError as the database throws it
-//   titles.fetchAll();             // or the rest now
+//   titles.fetchAll();             // or the rest now, on this thread
 //
-// A page that fails later stops the reading and gives failed(message); the rows
-// read so far stay. start() again drops the list and what was still to come.
+// After the first page the caller's thread runs no statement: how many rows match
+// comes from one counting statement (counted(), as soon as it is known, whether or
+// not the rest has come), and the rows past the first page from one statement in key
+// order, added in pages of kLaterPage rows, each page one event of the caller's
+// thread (rowsAdded(), then completed() after the last), so that what the user does
+// is seen between two pages. A long list dropped is freed on the readers' thread. A first page that
+// holds every row is counted and complete at once.
+//
+// A statement that fails later stops the reading and gives failed(message); the
+// rows read so far stay. start() again, clear() or the list's end drop what was
+// still to come and stop the statements still running for it. Where no connection
+// of its own can be opened, the rest is read a page at a time from the caller's
+// event loop instead, and counted with its last page.
 
 #include "common/db/key_order_search.h"
 #include "common/db/result_table.h"
 
 #include <QObject>
+
+#include <atomic>
+#include <functional>
+#include <memory>
 
 namespace folium::db {
 
@@ -25,10 +40,19 @@ class Database;
 class PagedRows : public QObject {
     Q_OBJECT
 public:
+    // How a connection of the list's own is opened (on its thread): by default
+    // read-only, with the connection string of the list's database.
+    using Opener = std::function<std::unique_ptr<Database>(QString* error)>;
+
     explicit PagedRows(Database& db, QObject* parent = nullptr);
+    ~PagedRows() override;
 
     static constexpr int kFirstPage = 50;
     static constexpr int kLaterPage = 1000;
+
+    void setOpener(Opener opener);
+    // The rows of a page after the first (kLaterPage unless set).
+    void setLaterPage(int rows) { m_laterPage = qMax(1, rows); }
 
     void start(const KeyOrderSearch& search);
     void fetchAll();
@@ -36,22 +60,41 @@ public:
 
     const ResultTable& rows() const { return m_rows; }
     bool complete() const { return m_complete; }
+    // The number of matching rows; -1 until it is known.
+    int count() const { return m_count; }
 
 signals:
     void rowsAdded(int first, int count);
+    void counted(int total);
     void completed(int total);
     void failed(const QString& message);
 
 private:
+    class Reader;
+    void stop();
+    void append(ResultTable page, bool last);
+    void setCount(int total);
+    void fail(const QString& message);
+    void readBehind();
+    void appendPending();
+    void discard(ResultTable rows);
     void fetchPage(int limit);
     void scheduleNext();
 
     Database& m_db;
+    Opener m_opener;
     KeyOrderSearch m_search;
     ResultTable m_rows;
+    ResultTable m_pending;  // the rest as read, still to be added a page at a time
+    int m_pendingAt = 0;
     int m_keyColumn = -1;
+    int m_count = -1;
+    int m_laterPage = kLaterPage;
     bool m_complete = true;
     quint64 m_generation = 0;
+    std::shared_ptr<std::atomic<quint64>> m_current;  // the generation the readers read for
+    std::unique_ptr<Reader> m_countReader;
+    std::unique_ptr<Reader> m_restReader;
 };
 
 }  // namespace folium::db

@@ -18,7 +18,7 @@
 // index where the term allows (db/text_search.h); the rows are those of a plain
 // like either way. The barcode option finds the title of the copy with exactly
 // that barcode; a whole ISBN (10 or 13 digits, hyphens or blanks between them)
-// finds the titles with exactly that ISBN through its index. The type kAllTypes finds titles of every type (a title without
+// finds, as any other term, the titles whose ISBN holds it, through a rare piece of it. The type kAllTypes finds titles of every type (a title without
 // one too); another type finds the titles whose type contains its text.
 
 #include "common/db/key_order_search.h"

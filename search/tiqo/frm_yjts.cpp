@@ -169,13 +169,13 @@ frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
     });
     Text1->installEventFilter(this);
     // The titles after the first screen come in while the reader looks at it; the
-    // count is shown once the last has come.
+    // count is shown as soon as it is known.
     connect(m_titlePages, &db::PagedRows::rowsAdded, this, [this](int first, int count) {
         if (first == 0) return;  // the first page is shown by the search itself
         const QSignalBlocker block(mrd);
         mrd->append(m_titles, first, count);
     });
-    connect(m_titlePages, &db::PagedRows::completed, this, [this] { showheads(); });
+    connect(m_titlePages, &db::PagedRows::counted, this, [this] { showheads(); });
     connect(m_titlePages, &db::PagedRows::failed, this, [](const QString& message) {
         ui::dialogs().info(QStringLiteral("SHOW_TSXX ERROR:") + message);
     });
@@ -212,10 +212,10 @@ void frm_yjts::showheads() {
     mrd->setHeads({QStringLiteral("  "), QStringLiteral("题名"), QStringLiteral("丛书名"), QStringLiteral("责任者"),
                    QStringLiteral("出版时间"), QStringLiteral("分类号"), QString(), QStringLiteral("页码")},
                   {400, 2200, 1200, 800, 800, 800, 0, 550});
-    // While titles are still coming in, their count is not known yet.
-    titleFrame->setTitle(!m_titlesOpen ? search::titleCountCaption(0)
-                         : m_titlePages->complete() ? search::titleCountCaption(m_titles.rowCount())
-                                                    : QString());
+    // Until the count is known the caption is empty.
+    titleFrame->setTitle(!m_titlesOpen                  ? search::titleCountCaption(0)
+                         : m_titlePages->count() >= 0 ? search::titleCountCaption(m_titlePages->count())
+                                                       : QString());
     srd->setHeads({QStringLiteral("  "), QStringLiteral("条码号"), QStringLiteral("状态"), QStringLiteral("藏址"),
                    QStringLiteral("单价"), QStringLiteral("套价"), QStringLiteral("卷册")},
                   {400, 1500, 800, 1000, 800, 800, 1000});

@@ -2,9 +2,13 @@
 // whether a page is found by reading on in key order or through the index.
 #include "common/db/key_order_search.h"
 #include "common/db/paged_rows.h"
+#include "common/db/requests.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
 
 using namespace folium::db;
 using folium::db::testing::DbTest;
@@ -114,6 +118,67 @@ TEST_P(KeyOrderSearchTest, PagedRowsComeInFromTheEventLoopAndCanBeReadAtOnce) {
     EXPECT_EQ(total, expected(QStringLiteral("历史")).size());
     EXPECT_EQ(added.value(0), 0);
     EXPECT_EQ(added.value(1), PagedRows::kFirstPage);
+}
+
+// Runs this thread's event loop until `done` (at most a minute).
+template <typename Done>
+bool runEventsUntil(Done done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+TEST_P(KeyOrderSearchTest, TheCountAndTheRestAreReadBehindTheFirstPageOffThisThread) {
+    // Past the first page three later pages of 20, the last one short.
+    {
+        Transaction tx(db());
+        for (int n = 41; n <= 160; ++n)
+            db().execute(QStringLiteral("insert into sm (kzh, sm) values (?, ?)"),
+                         {QString::number(n), n % 5 ? QStringLiteral("历史") : QStringLiteral("文学")});
+        tx.commit();
+    }
+    const QStringList all = expected(QStringLiteral("历史"));
+    ASSERT_EQ(all.size(), PagedRows::kFirstPage + 57);
+
+    PagedRows rows(db());
+    rows.setLaterPage(20);
+    QList<int> counts, pages;
+    int completedWith = -1;
+    QObject::connect(&rows, &PagedRows::counted, [&](int n) { counts << n; });
+    QObject::connect(&rows, &PagedRows::rowsAdded, [&](int first, int count) {
+        EXPECT_EQ(first, rows.rows().rowCount() - count);
+        pages << count;
+    });
+    QObject::connect(&rows, &PagedRows::completed, [&](int n) { completedWith = n; });
+    QObject::connect(&rows, &PagedRows::failed, [&](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+
+    // A search started and dropped at once: nothing of it arrives.
+    rows.start(search(QStringLiteral("文学"), 30, 200));
+    pages.clear();
+    counts.clear();
+    rows.start(search(QStringLiteral("历史"), 30, 200));
+    EXPECT_EQ(rows.count(), -1);
+    const qint64 statementsHere = requestsSent();
+    ASSERT_TRUE(runEventsUntil([&] { return rows.complete() && completedWith >= 0; }));
+    EXPECT_EQ(requestsSent(), statementsHere);  // after the first page, none on this thread
+
+    EXPECT_EQ(keys(rows.rows()), all);
+    EXPECT_EQ(completedWith, all.size());
+    EXPECT_EQ(counts, QList<int>{int(all.size())});  // once, from the count
+    EXPECT_EQ(rows.count(), all.size());
+    EXPECT_EQ(pages, QList<int>({PagedRows::kFirstPage, 20, 20, 17}));
+
+    // Without a connection of its own the rest is read from this thread's event loop.
+    rows.setOpener([](QString* error) {
+        *error = QStringLiteral("no connection");
+        return std::unique_ptr<Database>();
+    });
+    completedWith = -1;
+    rows.start(search(QStringLiteral("历史"), 30, 200));
+    ASSERT_TRUE(runEventsUntil([&] { return rows.complete() && completedWith >= 0; }));
+    EXPECT_EQ(keys(rows.rows()), all);
+    EXPECT_EQ(rows.count(), all.size());
 }
 
 FOLIUM_DB_TEST_BACKENDS(KeyOrderSearchTest);

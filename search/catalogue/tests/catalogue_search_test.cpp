@@ -4,9 +4,12 @@
 #include "search/catalogue/search_connection.h"
 
 #include "common/db/database.h"
+#include "common/db/paged_rows.h"
 #include "common/db/search_role.h"
 #include "common/db/testing/test_database.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -234,6 +237,108 @@ TEST(SearchConnection, TheReadOnlyLoginOfTheSettingsComesFirst) {
     cs = searchConnection(settings::Settings::read(path));
     EXPECT_EQ(cs.user, "opac");
     EXPECT_EQ(cs.password, "p");
+}
+
+// The keys of the titles with a barcoded copy whose column holds the pattern, by a
+// plain like, and how many they are by a plain count.
+QStringList plainKeys(db::Database& db, const QString& column, const QString& pattern) {
+    const db::ResultTable t = db.select(
+        QStringLiteral("select distinct a.kzh from sm a,scxx b where b.kzh=a.kzh and b.tmh<>'' and a.%1 like ? order by a.kzh")
+            .arg(column),
+        {pattern});
+    QStringList out;
+    for (int r = 0; r < t.rowCount(); ++r) out << t.value(r, 0).toString();
+    return out;
+}
+int plainCount(db::Database& db, const QString& column, const QString& pattern) {
+    return db.scalar(QStringLiteral("select count(distinct a.kzh) from sm a,scxx b where b.kzh=a.kzh and b.tmh<>'' "
+                                    "and a.%1 like ?").arg(column),
+                     {pattern})
+        .toInt();
+}
+
+TEST_P(CatalogueSearchTest, AWholeIsbnFindsEveryTitleWhoseIsbnHoldsIt) {
+    db().execute("insert into sm (kzh,sm,isbn,lx) values"
+                 "('11','十三位','978-7-223-00123-3','中文图书'),('12','十位','7-223-00123-3','中文图书'),"
+                 "('13','精装','7-223-00123-3 (精装)','中文图书'),('14','两个','7-5000-0001-9; 7-223-00123-3','中文图书'),"
+                 "('15','校验位不同','7-223-00123-4','中文图书'),('16','无连字符','9787223001233','中文图书'),"
+                 "('17','无副本','7-223-00123-3','中文图书')");
+    db().execute("insert into scxx (tmh,kzh,zt) values ('0000011','11','馆藏'),('0000012','12','馆藏'),"
+                 "('0000013','13','馆藏'),('0000014','14','馆藏'),('0000015','15','馆藏'),('0000016','16','馆藏')");
+    const struct {
+        const char* isbn;
+        QStringList found;
+    } cases[] = {
+        {"7-223-00123-3", {"11", "12", "13", "14"}},
+        {"978-7-223-00123-3", {"11"}},
+        {"7223001233", {"16"}},
+        {"7-5000-0001-9", {"14"}},
+        {"7 223 00123 3", {}},
+        {"7-2-2-3-0-0-1-2-3-3", {}},  // no run of digits to go by
+    };
+    for (const auto& c : cases) {
+        const QString term = QString::fromUtf8(c.isbn);
+        SCOPED_TRACE(c.isbn);
+        EXPECT_EQ(kzhOf(SearchOption::Isbn, term), c.found);
+        EXPECT_EQ(kzhOf(SearchOption::Isbn, term), plainKeys(db(), "isbn", "%" + term + "%"));
+        const db::ResultTable first = searchTitlePage(db(), SearchOption::Isbn, term, kAllTypes, {}, 2);
+        EXPECT_EQ(first.rowCount(), qMin(2, int(c.found.size())));
+        EXPECT_EQ(countTitles(db(), SearchOption::Isbn, term, kAllTypes), c.found.size());
+    }
+}
+
+// The window's list read as it reads it (a first page, then the count and the rest
+// behind it): the pages together are the whole list of a plain statement, the count
+// that statement's count.
+TEST_P(CatalogueSearchTest, ThePagesTogetherAreTheWholeListAndTheCountThePlainCount) {
+    {
+        db::Transaction tx(db());
+        for (int n = 100; n < 260; ++n) {
+            db().execute("insert into sm (kzh,sm,zzmc,cbs,flh,isbn,lx) values (?,?,?,?,?,?,'中文图书')",
+                         {QString::number(n), n % 3 ? QStringLiteral("中国历史第%1册").arg(n) : QStringLiteral("文学%1").arg(n),
+                          n % 4 ? QStringLiteral("蔡%1").arg(n % 7) : QStringLiteral("王"),
+                          n % 5 ? QStringLiteral("中华书局") : QStringLiteral("出版社"),
+                          n % 2 ? QStringLiteral("K8%1").arg(n % 10) : QStringLiteral("I2"),
+                          QStringLiteral("978-7-101-%1-3").arg(n % 9 ? n : 100, 5, 10, QLatin1Char('0'))});
+            // Every seventh title without a copy.
+            if (n % 7)
+                db().execute("insert into scxx (tmh,kzh,zt) values (?,?,'馆藏')",
+                             {QStringLiteral("1%1").arg(n, 6, 10, QLatin1Char('0')), QString::number(n)});
+        }
+        tx.commit();
+    }
+    db::PagedRows rows(db());
+    rows.setLaterPage(30);
+    int counted = -1;
+    QObject::connect(&rows, &db::PagedRows::counted, [&](int n) { counted = n; });
+    QObject::connect(&rows, &db::PagedRows::failed, [](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    const struct {
+        SearchOption option;
+        const char* column;
+        const char* term;
+    } cases[] = {
+        {SearchOption::Title, "sm", "历史"},       {SearchOption::Publisher, "cbs", "书局"},
+        {SearchOption::Author, "zzmc", "蔡"},      {SearchOption::Title, "sm", "册"},
+        {SearchOption::ClassNumber, "flh", "K8"},  {SearchOption::Isbn, "isbn", "7-101-00100-3"},
+        {SearchOption::Title, "sm", "文学1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
+        const QString term = QString::fromUtf8(c.term);
+        counted = -1;
+        rows.start(titleSearch(db().kind(), c.option, term, kAllTypes));
+        QElapsedTimer t;
+        t.start();
+        while ((!rows.complete() || counted < 0) && t.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(rows.complete());
+        QStringList keys;
+        for (int r = 0; r < rows.rows().rowCount(); ++r) keys << rows.rows().value(r, 5).toString();
+        const QString pattern = "%" + term + "%";
+        EXPECT_EQ(keys, plainKeys(db(), c.column, pattern));
+        EXPECT_EQ(counted, plainCount(db(), c.column, pattern));
+        EXPECT_GT(keys.size(), 0);
+    }
 }
 
 FOLIUM_DB_TEST_BACKENDS(CatalogueSearchTest);

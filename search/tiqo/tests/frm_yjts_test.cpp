@@ -130,8 +130,8 @@ TEST_P(SearchWindowTest, F1OpensTheHelpWholeOnTheScreenAndEscClosesIt) {
     EXPECT_EQ(ui::openHelpWindow(), nullptr);
 }
 
-// More titles than a first screen: it is shown at once, the rest comes in from the
-// event loop, and the count only once the last has come.
+// More titles than a first screen: it is shown at once, the count and the rest come
+// in behind it, the count as soon as it is known.
 TEST_P(SearchWindowTest, TheFirstScreenComesFirstAndTheRestBehindIt) {
     for (int n = 10; n < 130; ++n) {
         db().execute("insert into sm (kzh,sm,lx) values (?,?,'中文图书')", {QString::number(n), QStringLiteral("历史%1").arg(n)});
@@ -144,7 +144,7 @@ TEST_P(SearchWindowTest, TheFirstScreenComesFirstAndTheRestBehindIt) {
     EXPECT_EQ(w.mrd->text(1, 1), "历史10");
     EXPECT_EQ(w.Label3[0]->text(), "历史10");
     QTRY_COMPARE(w.titleFrame->title(), QStringLiteral("检中[120]种"));
-    EXPECT_EQ(w.mrd->rowCount(), 121);
+    QTRY_COMPARE(w.mrd->rowCount(), 121);
     EXPECT_EQ(w.mrd->text(120, 1), "历史99");  // control numbers in their order as text
     EXPECT_EQ(w.mrd->text(1, 0), "√");
     // A new search drops what was still to come of the last.

@@ -1,0 +1,213 @@
+// The readers' catalogue search's whole hit list as the window reads it, on the
+// big library: the time to its first screen, to the count and to the last row, and
+// the longest the window's thread was held after the first screen (`After`), beside
+// the list read as before (`Before`: pages of 1,000 one after another on the
+// window's thread, the count with the last) and the whole list in one statement
+// (`WholeList`), term by term in one run.
+//   scripts/pg-test-server.sh start /tmp/pg-big
+//   FOLIUM_PG_DIR=/tmp/pg-big build/bench/bigdb_paging_bench --benchmark_filter=PostgreSQL
+// FOLIUM_BIGDB_SIZE=medium for the medium library. p50 and max of the rounds in ms.
+#include "bench/bigdb/big_database.h"
+
+#include "common/db/database.h"
+#include "common/db/paged_rows.h"
+#include "common/db/text_search.h"
+#include "search/catalogue/catalogue_search.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <map>
+
+using namespace folium;
+using db::testing::Backend;
+
+namespace {
+
+bigdb::Size benchSize() {
+    const QString name = qEnvironmentVariable("FOLIUM_BIGDB_SIZE", QStringLiteral("big"));
+    return bigdb::sizeNamed(name).value_or(*bigdb::sizeNamed(QStringLiteral("big")));
+}
+
+db::Database* library(benchmark::State& state, Backend backend) {
+    static auto* opened = new std::map<Backend, std::unique_ptr<db::Database>>;
+    std::unique_ptr<db::Database>& db = (*opened)[backend];
+    if (!db) {
+        QString error;
+        db::ConnectionString cs;
+        if (!bigdb::keptDatabase(backend, benchSize(), &cs, &error) || !(db = db::Database::open(cs, &error))) {
+            state.SkipWithError(error.toStdString().c_str());
+            return nullptr;
+        }
+    }
+    return db.get();
+}
+
+struct Term {
+    search::SearchOption option;
+    QString column;
+    QString term;
+};
+Term termOf(const char* which) {
+    const QString w = QString::fromUtf8(which);
+    if (w == QLatin1String("Publisher")) return {search::SearchOption::Publisher, QStringLiteral("cbs"), QStringLiteral("书局")};
+    if (w == QLatin1String("Author")) return {search::SearchOption::Author, QStringLiteral("zzmc"), QStringLiteral("蔡")};
+    if (w == QLatin1String("OneChar")) return {search::SearchOption::Title, QStringLiteral("sm"), QStringLiteral("册")};
+    return {search::SearchOption::Title, QStringLiteral("sm"), QStringLiteral("历史")};
+}
+
+db::KeyOrderSearch searchOf(db::Database& db, const Term& t) {
+    return search::titleSearch(db.kind(), t.option, t.term, QString::fromUtf8(search::kAllTypes));
+}
+
+void report(benchmark::State& state, const char* name, std::vector<double> ms) {
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    state.counters[std::string(name) + "_p50_ms"] = ms[ms.size() / 2];
+    state.counters[std::string(name) + "_max_ms"] = ms.back();
+}
+
+// As the window reads it now.
+void After(benchmark::State& state, Backend backend, const char* which) {
+    db::Database* db = library(state, backend);
+    if (!db) return;
+    const db::KeyOrderSearch s = searchOf(*db, termOf(which));
+    db::PagedRows rows(*db);
+    std::vector<double> first, count, last, held;
+    int total = 0;
+    bool warm = false;
+    for (auto _ : state) {
+        // The window's thread: a tick every millisecond; a tick late by more than that
+        // is the time something held the thread.
+        QElapsedTimer t;
+        double countMs = -1, lastMs = -1, longest = 0, tick = 0;
+        QEventLoop loop;
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const double now = double(t.nsecsElapsed()) / 1e6;
+            longest = std::max(longest, now - tick);
+            tick = now;
+        });
+        QObject::connect(&rows, &db::PagedRows::counted, &loop, [&] {
+            if (countMs < 0) countMs = double(t.nsecsElapsed()) / 1e6;
+            if (rows.complete()) loop.quit();
+        });
+        QObject::connect(&rows, &db::PagedRows::completed, &loop, [&] {
+            lastMs = double(t.nsecsElapsed()) / 1e6;
+            loop.quit();
+        });
+        t.start();
+        rows.start(s);
+        const double firstMs = double(t.nsecsElapsed()) / 1e6;
+        tick = firstMs;
+        if (!rows.complete()) {
+            ticker.start();
+            loop.exec();
+            ticker.stop();
+        }
+        if (countMs < 0) countMs = firstMs;
+        if (lastMs < 0) lastMs = firstMs;
+        total = rows.rows().rowCount();
+        QObject::disconnect(&rows, nullptr, &loop, nullptr);
+        QObject::disconnect(&ticker, nullptr, nullptr, nullptr);
+        if (!warm) {  // the first round opens the list's own connections
+            state.counters["first_round_to_count_ms"] = countMs;
+            warm = true;
+        }
+        first.push_back(firstMs);
+        count.push_back(countMs);
+        last.push_back(lastMs);
+        held.push_back(longest);
+    }
+    report(state, "first_screen", first);
+    report(state, "to_count", count);
+    report(state, "to_last_row", last);
+    report(state, "longest_hold", held);
+    state.counters["rows"] = total;
+}
+
+// As the window read it before: the first page, then pages of 1,000 after it from
+// the window's thread, the count with the last.
+void Before(benchmark::State& state, Backend backend, const char* which) {
+    db::Database* db = library(state, backend);
+    if (!db) return;
+    db::KeyOrderSearch s = searchOf(*db, termOf(which));
+    std::vector<double> first, last, held;
+    int total = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        db::ResultTable page = db::keyOrderPage(*db, s, {}, db::PagedRows::kFirstPage);
+        first.push_back(double(t.nsecsElapsed()) / 1e6);
+        total = page.rowCount();
+        double longest = 0;
+        int size = db::PagedRows::kFirstPage;
+        while (page.rowCount() == size) {
+            const QVariant after = page.rows.last().value(5);
+            size = db::PagedRows::kLaterPage;
+            QElapsedTimer p;
+            p.start();
+            page = db::keyOrderPage(*db, s, after, size);
+            longest = std::max(longest, double(p.nsecsElapsed()) / 1e6);
+            total += page.rowCount();
+        }
+        last.push_back(double(t.nsecsElapsed()) / 1e6);
+        held.push_back(longest);
+    }
+    report(state, "first_screen", first);
+    report(state, "to_count", last);
+    report(state, "to_last_row", last);
+    report(state, "longest_hold", held);
+    state.counters["rows"] = total;
+}
+
+// The whole list in one statement, as the window read it before it showed anything.
+void WholeList(benchmark::State& state, Backend backend, const char* which) {
+    db::Database* db = library(state, backend);
+    if (!db) return;
+    const Term t = termOf(which);
+    const db::SqlCondition like = db::likeCondition(db->kind(), QStringLiteral("sm"), t.column,
+                                                    QLatin1Char('%') + t.term + QLatin1Char('%'), QStringLiteral("a"));
+    std::vector<double> whole;
+    int total = 0;
+    for (auto _ : state) {
+        QElapsedTimer c;
+        c.start();
+        total = db->select(QStringLiteral("select distinct a.sm,a.csm,a.zzmc,a.cbn,a.flh || '/' || a.zch as ssh,a.kzh,a.ym "
+                                          "from sm a,scxx b where b.kzh=a.kzh and b.tmh<>'' and ") +
+                               like.sql + QStringLiteral(" order by a.kzh"),
+                           like.binds)
+                    .rowCount();
+        whole.push_back(double(c.nsecsElapsed()) / 1e6);
+    }
+    report(state, "whole_list", whole);
+    state.counters["rows"] = total;
+}
+
+}  // namespace
+
+#define TERM(which)                                                                                              \
+    BENCHMARK_CAPTURE(After, which##_PostgreSQL, Backend::PostgreSQL, #which)->Iterations(3)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(Before, which##_PostgreSQL, Backend::PostgreSQL, #which)->Iterations(3)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(WholeList, which##_PostgreSQL, Backend::PostgreSQL, #which)->Iterations(3)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(After, which##_SQLite, Backend::SQLite, #which)->Iterations(3)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(Before, which##_SQLite, Backend::SQLite, #which)->Iterations(3)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(WholeList, which##_SQLite, Backend::SQLite, #which)->Iterations(3)->Unit(benchmark::kMillisecond)
+TERM(Title);
+TERM(Publisher);
+TERM(Author);
+TERM(OneChar);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
