@@ -43,11 +43,6 @@ using db::testing::Backend;
 
 namespace {
 
-bigdb::Size benchSize() {
-    const QString name = qEnvironmentVariable("FOLIUM_BIGDB_SIZE", QStringLiteral("big"));
-    return bigdb::sizeNamed(name).value_or(*bigdb::sizeNamed(QStringLiteral("big")));
-}
-
 struct Opened {
     db::ConnectionString cs;
     std::unique_ptr<db::Database> db;
@@ -60,7 +55,7 @@ db::Database* library(benchmark::State& state, Backend backend, db::ConnectionSt
     Opened& o = (*opened)[backend];
     if (!o.db) {
         QString error;
-        if (!bigdb::keptDatabase(backend, benchSize(), &o.cs, &error) || !(o.db = db::Database::open(o.cs, &error))) {
+        if (!bigdb::keptDatabase(backend, bigdb::sizeFromEnvironment(), &o.cs, &error) || !(o.db = db::Database::open(o.cs, &error))) {
             state.SkipWithError(error.toStdString().c_str());
             return nullptr;
         }
@@ -102,11 +97,11 @@ QStringList column(db::Database& db, const QString& sql, const QVariantList& bin
 QStringList goodReaders(db::Database& db) {
     return column(db, QStringLiteral("select top 2000 dzzh from reader where zt='有效' and qkje=0 and yxq>? and dzzh>=? "
                                      "order by reader.dzzh"),
-                  {kToday, bigdb::cardOf(benchSize().readers / 200 + 1)});
+                  {kToday, bigdb::cardOf(bigdb::sizeFromEnvironment().readers / 200 + 1)});
 }
 QStringList shelfCopies(db::Database& db) {
     return column(db, QStringLiteral("select top 4000 tmh from scxx where zt='馆藏' and tmh>=? order by scxx.tmh"),
-                  {bigdb::barcodeOf(benchSize().copies / 30 + 1)});
+                  {bigdb::barcodeOf(bigdb::sizeFromEnvironment().copies / 30 + 1)});
 }
 
 // The rows a benchmark steps through; it is skipped, not divided by zero, when
@@ -121,7 +116,7 @@ void ReaderCheck(benchmark::State& state, Backend backend) {
     db::Database* db = library(state, backend);
     if (!db) return;
     const QStringList cards = column(*db, QStringLiteral("select top 5000 dzzh from reader where dzzh>=? order by reader.dzzh"),
-                                     {bigdb::cardOf(benchSize().readers / 40 + 1)});
+                                     {bigdb::cardOf(bigdb::sizeFromEnvironment().readers / 40 + 1)});
     if (!have(state, cards, "no readers")) return;
     timed(state, [&](int i) { benchmark::DoNotOptimize(lending::identifyReader(*db, cards[i % cards.size()], kToday)); });
 }
@@ -531,7 +526,7 @@ void ThirtyTwoDesks(benchmark::State& state, Backend backend) {
     db::ConnectionString cs;
     if (!library(state, backend, &cs)) return;
     for (auto _ : state) {
-        const bigdb::DeskRun run = bigdb::runDesks(cs, benchSize(), {.desks = 32, .stepsPerDesk = 200}, kToday);
+        const bigdb::DeskRun run = bigdb::runDesks(cs, bigdb::sizeFromEnvironment(), {.desks = 32, .stepsPerDesk = 200}, kToday);
         state.counters["ops_per_s"] = double(run.steps) / run.seconds;
         state.counters["p50_ms"] = run.percentileMs(50);
         state.counters["p99_ms"] = run.percentileMs(99);

@@ -192,6 +192,10 @@ std::optional<Size> sizeNamed(const QString& name) {
     return std::nullopt;
 }
 
+Size sizeFromEnvironment() {
+    return sizeNamed(qEnvironmentVariable("FOLIUM_BIGDB_SIZE")).value_or(*sizeNamed(QStringLiteral("big")));
+}
+
 QString barcodeOf(int n) { return QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')); }
 QString cardOf(int n) { return QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')); }
 int loanStride(const Size& size) { return qMax(1, size.copies / qMax(1, size.loans)); }

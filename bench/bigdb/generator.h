@@ -40,6 +40,8 @@ struct Size {
 // "small" (seconds, for the tests), "medium" (a tenth of big), "big" (the
 // million-title library); nullopt for any other name.
 std::optional<Size> sizeNamed(const QString& name);
+// The size FOLIUM_BIGDB_SIZE names; big when it names none.
+Size sizeFromEnvironment();
 
 inline constexpr int kUnits = 50;
 inline const QStringList kReaderTypes = {QStringLiteral("普通读者"), QStringLiteral("本科生"),

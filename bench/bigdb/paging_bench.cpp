@@ -29,18 +29,13 @@ using db::testing::Backend;
 
 namespace {
 
-bigdb::Size benchSize() {
-    const QString name = qEnvironmentVariable("FOLIUM_BIGDB_SIZE", QStringLiteral("big"));
-    return bigdb::sizeNamed(name).value_or(*bigdb::sizeNamed(QStringLiteral("big")));
-}
-
 db::Database* library(benchmark::State& state, Backend backend) {
     static auto* opened = new std::map<Backend, std::unique_ptr<db::Database>>;
     std::unique_ptr<db::Database>& db = (*opened)[backend];
     if (!db) {
         QString error;
         db::ConnectionString cs;
-        if (!bigdb::keptDatabase(backend, benchSize(), &cs, &error) || !(db = db::Database::open(cs, &error))) {
+        if (!bigdb::keptDatabase(backend, bigdb::sizeFromEnvironment(), &cs, &error) || !(db = db::Database::open(cs, &error))) {
             state.SkipWithError(error.toStdString().c_str());
             return nullptr;
         }

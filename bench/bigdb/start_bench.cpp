@@ -35,17 +35,12 @@ using db::testing::Backend;
 
 namespace {
 
-bigdb::Size benchSize() {
-    const QString name = qEnvironmentVariable("FOLIUM_BIGDB_SIZE", QStringLiteral("big"));
-    return bigdb::sizeNamed(name).value_or(*bigdb::sizeNamed(QStringLiteral("big")));
-}
-
 // The launch line of an operator allowed every program, on the kept library.
 std::optional<QString> launchLine(benchmark::State& state, Backend backend, launch::Form form,
                                   std::unique_ptr<db::Database>& db) {
     db::ConnectionString cs;
     QString error;
-    if (!bigdb::keptDatabase(backend, benchSize(), &cs, &error) || !(db = db::Database::open(cs, &error))) {
+    if (!bigdb::keptDatabase(backend, bigdb::sizeFromEnvironment(), &cs, &error) || !(db = db::Database::open(cs, &error))) {
         state.SkipWithError(error.toStdString().c_str());
         return std::nullopt;
     }
