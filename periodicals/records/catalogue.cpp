@@ -97,4 +97,20 @@ void deletePeriodical(db::Database& db, int id) {
     tx.commit();
 }
 
+CatalogueField catalogueField(const QString& entry) {
+    if (entry == u"邮发代号") return CatalogueField::Code;
+    if (entry == u"ISSN编号") return CatalogueField::Issn;
+    return CatalogueField::Name;
+}
+
+db::TextColumn searchedColumn(CatalogueField field) {
+    const QString qkml = QStringLiteral("qkml");
+    switch (field) {
+    case CatalogueField::Code: return {qkml, QStringLiteral("yfdh")};
+    case CatalogueField::Issn: return {qkml, QStringLiteral("issn")};
+    case CatalogueField::Name: break;
+    }
+    return {qkml, QStringLiteral("bkmc")};
+}
+
 }  // namespace folium::periodicals

@@ -8,6 +8,7 @@
 //
 // Rows come in id order (the order they were entered).
 
+#include "common/db/column_width.h"
 #include "common/money/money.h"
 
 #include <QList>
@@ -59,5 +60,12 @@ void updatePeriodical(db::Database& db, const Periodical& asRead, const Periodic
 // Deletes the periodical with its issues (ddgl, every year) and its
 // subscribers (qkdh), all or nothing.
 void deletePeriodical(db::Database& db, int id);
+
+// The fields of the catalogue searches (the list "邮发代号", "ISSN编号", "报刊名称"):
+// the field an entry names (any other entry: the name) and the column of qkml it
+// looks in, for the search box's width.
+enum class CatalogueField { Code, Issn, Name };
+CatalogueField catalogueField(const QString& entry);
+db::TextColumn searchedColumn(CatalogueField field);
 
 }  // namespace folium::periodicals

@@ -135,4 +135,12 @@ void deleteSubscriber(db::Database& db, int id, const std::optional<ExpectedCopi
     tx.commit();
 }
 
+SubscriberField subscriberField(const QString& entry) {
+    return entry == u"订户编号" ? SubscriberField::Number : SubscriberField::Name;
+}
+
+db::TextColumn searchedColumn(SubscriberField field) {
+    return {QStringLiteral("qkdh"), field == SubscriberField::Number ? QStringLiteral("dhhm") : QStringLiteral("dhxm")};
+}
+
 }  // namespace folium::periodicals

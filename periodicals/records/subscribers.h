@@ -14,6 +14,7 @@
 // whose issue count reaches q (every subscriber of the periodical, whatever his
 // subscription date), for q = 1 .. issues per year.
 
+#include "common/db/column_width.h"
 #include "common/money/money.h"
 
 #include <QDate>
@@ -61,6 +62,13 @@ KnownSubscribers knownSubscribers(db::Database& db);
 // Whether another subscriber of the periodical (not the row `exceptId`) has
 // this number (both compared without blanks at either end).
 bool numberTaken(const QList<Subscriber>& subscribers, const QString& number, int exceptId);
+
+// The fields of the subscriber search (the list "姓　　名", "订户编号"): the field
+// an entry names (any other entry: the name) and the column of qkdh it looks in,
+// for the search box's width.
+enum class SubscriberField { Name, Number };
+SubscriberField subscriberField(const QString& entry);
+db::TextColumn searchedColumn(SubscriberField field);
 
 // Which expected copies a recount stores: the periodical, the year of its
 // ddgl rows and the issues a year its frequency gives.

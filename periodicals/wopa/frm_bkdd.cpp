@@ -190,6 +190,7 @@ frm_bkdd::frm_bkdd(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
     Text1->installEventFilter(new QuantityKeys(Text1, Text4_3));
     ui::selectAllOnEntry(Text1);
     ui::onEnterKey(Text2, [this] { Command1_Click(); });
+    fitCatalogueSearch(*cmb1, *Text2);
     connect(msgrd1, &PeriodicalGrid::rowClicked, this, [this] { msgrd1_Click(); });
     connect(msgrd2, &PeriodicalGrid::rowClicked, this, [] {});
     connect(cmb2, &QComboBox::activated, this, [this] { cmb2_Click(); });

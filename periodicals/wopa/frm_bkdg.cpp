@@ -222,6 +222,13 @@ frm_bkdg::frm_bkdg(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
     ui::selectAllOnEntry(Text4[2]);
     ui::onEnterKey(Text2, [this] { Command1_Click(); });
     ui::onEnterKey(Text3, [this] { Command2_Click(); });
+    fitCatalogueSearch(*cmb1, *Text2);
+    // The subscriber search box takes no more than the chosen field's column holds.
+    const auto fitText3 = [this] {
+        ui::fitToColumn(Text3, periodicals::searchedColumn(periodicals::subscriberField(cmb2->currentText())));
+    };
+    connect(cmb2, &QComboBox::currentIndexChanged, this, fitText3);
+    fitText3();
 
     connect(msgrd1, &PeriodicalGrid::rowClicked, this, [this] { msgrd1_Click(); });
     connect(msgrd2, &PeriodicalGrid::rowClicked, this, [this] { msgrd2_Click(); });
@@ -497,7 +504,8 @@ void frm_bkdg::Command2_Click() {
         const QString wanted = Text3->text();
         bool found = false;
         if (!wanted.isEmpty()) {
-            const bool byNumber = cmb2->currentText() == u"订户编号";
+            const bool byNumber =
+                periodicals::subscriberField(cmb2->currentText()) == periodicals::SubscriberField::Number;
             const int column = byNumber ? 2 : 3;
             for (int r = 1; r < msgrd2->rowCount() && r <= m_subscribers.size(); ++r) {
                 const QString cell = msgrd2->text(r, column);

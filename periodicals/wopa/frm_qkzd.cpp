@@ -75,6 +75,7 @@ frm_qkzd::frm_qkzd(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
     layout->addWidget(binding, 1);
 
     ui::onEnterKey(Text2, [this] { Command1_Click(); });
+    fitCatalogueSearch(*cmb1, *Text2);
     connect(msgrd1, &PeriodicalGrid::rowClicked, this, [this] {
         try {
             msgrd1_Click();

@@ -3,6 +3,11 @@
 #include "periodicals/records/catalogue.h"
 #include "periodicals/records/subscribers.h"
 
+#include "common/widgets/typed_search.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
 namespace folium::wopa {
 
 PeriodicalGrid::PeriodicalGrid(const QString& objectName, int columns, QWidget* parent)
@@ -82,7 +87,12 @@ QList<QStringList> subscriberRows(const QList<periodicals::Subscriber>& rows) {
 }
 
 int catalogueSearchColumn(const QString& field) {
-    return field == u"邮发代号" ? 3 : field == u"ISSN编号" ? 4 : 2;
+    switch (periodicals::catalogueField(field)) {
+    case periodicals::CatalogueField::Code: return 3;
+    case periodicals::CatalogueField::Issn: return 4;
+    case periodicals::CatalogueField::Name: break;
+    }
+    return 2;
 }
 
 int findCatalogueRow(const PeriodicalGrid& grid, const QString& field, const QString& wanted) {
@@ -93,6 +103,14 @@ int findCatalogueRow(const PeriodicalGrid& grid, const QString& field, const QSt
         if (column == 2 ? cell.contains(wanted, Qt::CaseSensitive) : cell == wanted) return r;
     }
     return 0;
+}
+
+void fitCatalogueSearch(QComboBox& field, QLineEdit& box) {
+    const auto fit = [&field, &box] {
+        ui::fitToColumn(&box, periodicals::searchedColumn(periodicals::catalogueField(field.currentText())));
+    };
+    QObject::connect(&field, &QComboBox::currentIndexChanged, &box, fit);
+    fit();
 }
 
 }  // namespace folium::wopa

@@ -11,6 +11,9 @@
 
 #include <QStringList>
 
+class QComboBox;
+class QLineEdit;
+
 namespace folium::periodicals {
 struct Periodical;
 struct Subscriber;
@@ -59,5 +62,8 @@ QList<QStringList> subscriberRows(const QList<periodicals::Subscriber>& rows);
 // others whole. 0 when none does or `wanted` is empty.
 int catalogueSearchColumn(const QString& field);
 int findCatalogueRow(const PeriodicalGrid& grid, const QString& field, const QString& wanted);
+// The search box takes no more than the column of the field chosen in `field`
+// holds (periodicals::searchedColumn), fitted now and on every change of choice.
+void fitCatalogueSearch(QComboBox& field, QLineEdit& box);
 
 }  // namespace folium::wopa

@@ -125,6 +125,8 @@ frm_main::frm_main(GaxuSession& session, db::Database& db, QWidget* parent)
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->setGeometry(850, 30, 120, 26);
+    // The unit typed takes no more than a reader's unit holds.
+    ui::fitToColumn(Combo1, reports::unitColumn());
 
     lv = new ReportListView(m_client);
     lv->setGeometry(10, 86, 980, 504);

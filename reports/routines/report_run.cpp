@@ -24,6 +24,8 @@ QString unitPattern(int currentIndex, const QString& text) {
     return QStringLiteral("%") + text + QStringLiteral("%");
 }
 
+db::TextColumn unitColumn() { return {QStringLiteral("reader"), QStringLiteral("dzdw")}; }
+
 db::ResultTable runReport(db::Database& db, const QString& procedure, const RunParams& params) {
     const db::ProcedureRegistry& registry = db::ProcedureRegistry::instance();
     if (!registry.contains(procedure)) throw db::DbError(QStringLiteral("没有这个报表：%1").arg(procedure));

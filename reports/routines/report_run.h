@@ -8,6 +8,7 @@
 
 #include "report_setup.h"
 
+#include "common/db/column_width.h"
 #include "common/db/result_table.h"
 
 #include <QDate>
@@ -34,6 +35,9 @@ NumberCheck checkNumbers(const QString& start, const QString& end, const NumberL
 // The unit pattern of the combo box: "%" while its first item ("所有读者") is
 // chosen, otherwise "%" + its text + "%".
 QString unitPattern(int currentIndex, const QString& text);
+// The column the unit pattern is matched against (the reader's unit), for the
+// box's width.
+db::TextColumn unitColumn();
 
 struct RunParams {
     QDate start, end;

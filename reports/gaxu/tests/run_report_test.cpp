@@ -148,6 +148,20 @@ TEST_P(RunReportTest, TheUnitOfTheBoxChosenOrTyped) {
     EXPECT_EQ(printed().texts(QStringLiteral("Text1")).size(), 2);
 }
 
+// The unit box takes no more than a reader's unit holds (reader.dzdw, 100), and
+// the longest unit it takes finds its readers like any other.
+TEST_P(RunReportTest, TheUnitBoxTakesNoMoreThanTheReadersUnitHolds) {
+    const QString longest(100, QChar(u'二'));
+    frm_main& main = ready();
+    db().execute("update reader set dzdw=? where dzxm=?", {longest, QStringLiteral("李二")});
+    ASSERT_TRUE(main.Combo1->lineEdit());
+    EXPECT_EQ(main.Combo1->lineEdit()->maxLength(), 100);
+    main.Combo1->setEditText(longest + QStringLiteral("系"));
+    EXPECT_EQ(main.Combo1->currentText(), longest);
+    runReport(QStringLiteral("sel_jylb"));
+    EXPECT_EQ(printed().texts(QStringLiteral("Text1")), QStringList{QStringLiteral("李二")});
+}
+
 TEST_P(RunReportTest, NumbersAreCheckedBeforeTheRoutineRuns) {
     frm_main& main = ready();
     const struct {
