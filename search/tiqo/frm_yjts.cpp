@@ -7,6 +7,7 @@
 #include "common/db/row.h"
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/screen_place.h"
+#include "common/text/call_number.h"
 #include "common/text/describe.h"
 #include "common/text/typed_text.h"
 #include "common/widgets/help_file.h"
@@ -377,10 +378,7 @@ void frm_yjts::srd_Click() {
         }
         const int titleRow = mrd->currentRow() - 1;
         const QVariant callNumber = titleRow >= 0 ? m_titles.value(titleRow, 4) : QVariant();
-        // A copy without a volume (none, or an empty one) shows the title's call number alone.
-        const QString volume = m_copies.value(r, 5).toString().trimmed();
-        if (!volume.isEmpty()) Label3[5]->setText(callNumber.toString() + QLatin1Char('/') + volume);
-        else setValue(5, callNumber);
+        setValue(5, text::copyCallNumber(callNumber, m_copies.value(r, 5)));
         show_jsjl(m_copies.value(r, 0).toString());
         srd->markRow(row);
     } catch (const std::exception& e) {
