@@ -13,6 +13,7 @@
 #include "common/widgets/help_file.h"
 #include "common/widgets/typed_search.h"
 #include "search/catalogue/catalogue_search.h"
+#include "search/catalogue/search_connection.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -48,6 +49,9 @@ frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint),
       m_db(db), m_titlePages(new db::PagedRows(db, this)), m_titles(m_titlePages->rows()) {
+    // The list's own connections, which read its count and the rest, are opened as
+    // the window's own: read-only, with the session the search relies on.
+    m_titlePages->setOpener([cs = db.connectionString()](QString* error) { return search::openSearchDatabase(cs, error); });
     setObjectName(QStringLiteral("frm_yjts"));
     setWindowTitle(QStringLiteral("检索工具"));
     setAttribute(Qt::WA_DeleteOnClose, false);
