@@ -8,6 +8,7 @@
 #include "common/db/database.h"
 #include "common/db/dates.h"
 #include "common/dialogs/dialogs.h"
+#include "common/text/call_number.h"
 #include "common/widgets/typed_search.h"
 
 #include <QApplication>
@@ -300,9 +301,7 @@ void FrmTscl::selectCopy(int row) {
         const db::Row copy = m_copySet.row(m_copyRow);
         if (!copy.isNull(3)) m_price->setText(moneyText(copy, 3));
         if (!copy.isNull(4)) m_setPrice->setText(moneyText(copy, 4));
-        const QVariant jc = m_copySet.value(m_copyRow, 5);
-        if (!jc.isNull())
-            m_callNumber->setText(m_titleSet.value(m_titleRow, 4).toString() + QStringLiteral("/") + jc.toString());
+        setLabel(m_callNumber, text::copyCallNumber(m_titleSet.value(m_titleRow, 4), m_copySet.value(m_copyRow, 5)));
         showJsjl(m_copySet.value(m_copyRow, 0).toString());
         m_copies->markRow(row, QStringLiteral("√"));
     } catch (const std::exception& e) {

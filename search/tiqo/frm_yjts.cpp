@@ -7,11 +7,13 @@
 #include "common/db/row.h"
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/screen_place.h"
+#include "common/text/call_number.h"
 #include "common/text/describe.h"
 #include "common/text/typed_text.h"
 #include "common/widgets/help_file.h"
 #include "common/widgets/typed_search.h"
 #include "search/catalogue/catalogue_search.h"
+#include "search/catalogue/search_connection.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -47,6 +49,9 @@ frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint),
       m_db(db), m_titlePages(new db::PagedRows(db, this)), m_titles(m_titlePages->rows()) {
+    // The list's own connections, which read its count and the rest, are opened as
+    // the window's own: read-only, with the session the search relies on.
+    m_titlePages->setOpener([cs = db.connectionString()](QString* error) { return search::openSearchDatabase(cs, error); });
     setObjectName(QStringLiteral("frm_yjts"));
     setWindowTitle(QStringLiteral("检索工具"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -377,10 +382,7 @@ void frm_yjts::srd_Click() {
         }
         const int titleRow = mrd->currentRow() - 1;
         const QVariant callNumber = titleRow >= 0 ? m_titles.value(titleRow, 4) : QVariant();
-        // A copy without a volume (none, or an empty one) shows the title's call number alone.
-        const QString volume = m_copies.value(r, 5).toString().trimmed();
-        if (!volume.isEmpty()) Label3[5]->setText(callNumber.toString() + QLatin1Char('/') + volume);
-        else setValue(5, callNumber);
+        setValue(5, text::copyCallNumber(callNumber, m_copies.value(r, 5)));
         show_jsjl(m_copies.value(r, 0).toString());
         srd->markRow(row);
     } catch (const std::exception& e) {

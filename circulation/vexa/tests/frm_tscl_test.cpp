@@ -123,6 +123,17 @@ TEST_P(TsclFormTest, TheCopySearchedByBarcodeIsTheSelectedCopy) {
     EXPECT_EQ(db().scalar("select zt from scxx where tmh='0000001'").toString(), "借出");
 }
 
+// A copy whose volume is empty or blank shows the title's call number alone, with no "/".
+TEST_P(TsclFormTest, AnEmptyVolumeAddsNothingToTheCallNumber) {
+    form = std::make_unique<circ::FrmTscl>(db());
+    for (const char* volume : {"", " "}) {
+        SCOPED_TRACE(volume);
+        db().execute("update scxx set jc=? where tmh='0000003'", {QString::fromUtf8(volume)});
+        type("100本书");
+        EXPECT_EQ(label("lblCallNumber"), "I3/2");
+    }
+}
+
 TEST_P(TsclFormTest, SavingAStatusOfTheListWritesOnlyThatCopy) {
     form = std::make_unique<circ::FrmTscl>(db());
     type("读本");

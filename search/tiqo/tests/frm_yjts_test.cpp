@@ -4,7 +4,9 @@
 #include "search/tiqo/frm_yjts.h"
 #include "search/tiqo/search_grid.h"
 
+#include "common/db/search_role.h"
 #include "common/forms/tests/forms_fixture.h"
+#include "search/catalogue/search_connection.h"
 #include "common/widgets/help_window.h"
 
 #include <QComboBox>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
@@ -143,8 +146,10 @@ TEST_P(SearchWindowTest, TheFirstScreenComesFirstAndTheRestBehindIt) {
     EXPECT_EQ(w.titleFrame->title(), "");
     EXPECT_EQ(w.mrd->text(1, 1), "历史10");
     EXPECT_EQ(w.Label3[0]->text(), "历史10");
-    QTRY_COMPARE(w.titleFrame->title(), QStringLiteral("检中[120]种"));
-    QTRY_COMPARE(w.mrd->rowCount(), 121);
+    QTest::qWaitFor([&] { return w.titleFrame->title() == QStringLiteral("检中[120]种"); });
+    EXPECT_EQ(w.titleFrame->title(), "检中[120]种");
+    QTest::qWaitFor([&] { return w.mrd->rowCount() == 121; });
+    EXPECT_EQ(w.mrd->rowCount(), 121);
     EXPECT_EQ(w.mrd->text(120, 1), "历史99");  // control numbers in their order as text
     EXPECT_EQ(w.mrd->text(1, 0), "√");
     // A new search drops what was still to come of the last.
@@ -153,6 +158,43 @@ TEST_P(SearchWindowTest, TheFirstScreenComesFirstAndTheRestBehindIt) {
     QTest::qWait(50);
     EXPECT_EQ(w.titleFrame->title(), "检中[2]种");
     EXPECT_EQ(w.mrd->rowCount(), 3);
+}
+
+// The list's count and the rows past its first screen are read on connections of
+// the list's own: they are opened as the terminal's own connection is, so settings
+// a terminal's login was given (a timeout of 1 ms, a search path without the
+// tables) break neither.
+TEST_P(SearchWindowTest, TheRestOfTheListIsReadWithTheSessionTheSearchReliesOn) {
+    for (int n = 10; n < 130; ++n) {
+        db().execute("insert into sm (kzh,sm,lx) values (?,?,'中文图书')", {QString::number(n), QStringLiteral("历史%1").arg(n)});
+        db().execute("insert into scxx (tmh,kzh,zt) values (?,?,'馆藏')", {QStringLiteral("1%1").arg(n, 6, 10, QLatin1Char('0')), QString::number(n)});
+    }
+    db::ConnectionString cs = testDatabase().connectionString();
+    QString login;
+    const auto dropLogin = qScopeGuard([&] {
+        if (login.isEmpty()) return;
+        db().execute(QStringLiteral("drop owned by \"%1\"").arg(login));
+        db().execute(QStringLiteral("drop role \"%1\"").arg(login));
+    });
+    if (!isSqlite()) {
+        const db::SearchLogin terminalLogin = db::createSearchLogin(db(), db::searchLoginName(cs.database, QStringLiteral("pages")));
+        login = cs.user = terminalLogin.name;
+        cs.password = terminalLogin.password;
+        for (const char* setting : {"statement_timeout = '1ms'", "search_path = nowhere"})
+            db().execute(QStringLiteral("alter role \"%1\" set %2").arg(login, QString::fromLatin1(setting)));
+    }
+    QString error;
+    const std::unique_ptr<db::Database> terminal = search::openSearchDatabase(cs, &error);
+    ASSERT_TRUE(terminal) << error.toStdString();
+    frm_yjts w(*terminal);
+    search(w, 1, "历史");
+    EXPECT_EQ(w.mrd->rowCount(), 1 + db::PagedRows::kFirstPage);
+    QTest::qWaitFor([&] { return w.titleFrame->title() == QStringLiteral("检中[120]种"); });
+    EXPECT_EQ(w.titleFrame->title(), "检中[120]种");
+    QTest::qWaitFor([&] { return w.mrd->rowCount() == 121; });
+    EXPECT_EQ(w.mrd->rowCount(), 121);
+    EXPECT_EQ(w.mrd->text(120, 1), "历史99");
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
 }
 
 TEST_P(SearchWindowTest, TheBoxTakesWhatTheOptionsColumnHoldsAndTheLongestTermIsSearched) {
