@@ -264,21 +264,21 @@ TEST_P(CatExportTest, ATextLongerThanItsColumnFindsNothingAtOnce) {
     const struct {
         K key;
         QString text;
-        const char* kzhs;  // nullptr: no statement reads a row
+        bool searched;  // false: no statement reads a row
+        const char* kzhs;
     } cases[] = {
-        {K::Isbn, QString(50, u'_'), "1,2,3,4,6"},  // isbn holds 50
-        {K::Isbn, QString(51, u'_'), nullptr},
-        {K::ControlNumber, QString(21, u'1'), nullptr},  // kzh holds 20
-        {K::Title, QString(501, u'数'), nullptr},
-        {K::Title, QString(600, u'%') + QStringLiteral("数据"), "1,2,4"},
+        {K::Isbn, QString(50, u'_'), true, ""},  // isbn holds 50: asked, though none is that long
+        {K::Isbn, QString(51, u'_'), false, ""},
+        {K::ControlNumber, QString(21, u'1'), false, ""},  // kzh holds 20
+        {K::Title, QString(501, u'数'), false, ""},
+        {K::Title, QString(600, u'%') + QStringLiteral("数据"), true, "1,2,4"},
     };
     for (const auto& c : cases)
         for (bool pool : {true, false}) {
             SCOPED_TRACE(c.text.size());
             const MarcSearch search{pool, c.key, c.text, QStringLiteral("1000")};
-            const MarcSearchStatement s = BuildMarcSearch(search);
-            EXPECT_EQ(s.sql.contains(db::noRowCondition()), !c.kzhs);
-            EXPECT_EQ(found(search).join(u','), QString::fromLatin1(c.kzhs ? c.kzhs : ""));
+            EXPECT_EQ(BuildMarcSearch(search).sql.contains(db::noRowCondition()), !c.searched);
+            EXPECT_EQ(found(search).join(u','), QString::fromLatin1(c.kzhs));
         }
     EXPECT_EQ(MarcSearchColumn(false, K::Series).table, QStringLiteral("sm"));
     EXPECT_EQ(MarcSearchColumn(true, K::CatalogueDate).column, QString());

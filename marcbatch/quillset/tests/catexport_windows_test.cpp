@@ -287,7 +287,7 @@ TEST_P(CatExportWindowsTest, TheSearchBoxesTakeNoMoreThanTheirColumnsHold) {
     form.Text1->setText(title + QStringLiteral("长"));
     form.Command1->click();
     EXPECT_EQ(form.Text1->text(), title);
-    EXPECT_EQ(form.Frame2->title(), QStringLiteral("检中书目 [1]条记录"));
+    EXPECT_EQ(form.Frame2->title(), QStringLiteral("检中书目 共[1]条记录"));
 
     Frm_ExprtCat list(m_session, db());
     for (QRadioButton* source : {list.Opt[1], list.Opt[0]}) {
