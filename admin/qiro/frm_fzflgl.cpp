@@ -9,6 +9,7 @@
 #include "common/text/describe.h"
 #include "common/widgets/entry_keys.h"
 #include "common/widgets/notices.h"
+#include "common/widgets/typed_search.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -54,6 +55,7 @@ frm_fzflgl::frm_fzflgl(db::Database& db, QWidget* parent) : QDialog(parent), m_d
     };
     txtFlh = new QLineEdit(this);
     txtFlh->setObjectName(QStringLiteral("txtFlh"));
+    ui::fitToColumn(txtFlh, upkeep::classFindColumn());
     cmdFind = button("cmdFind", "查找(&F)");
     cmdAdd = button("cmdAdd", "新增(&A)");
     cmdModify = button("cmdModify", "修改(&M)");

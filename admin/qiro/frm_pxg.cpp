@@ -8,6 +8,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/text/describe.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/typed_search.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -161,6 +162,13 @@ frm_pxg::frm_pxg(const QString& connectString, db::Database& db, QWidget* parent
     bottom->addStretch();
     bottom->addWidget(cmdgb);
     layout->addLayout(bottom);
+
+    // The boxes whose text selects the rows take no more than the column they
+    // are compared with holds; the new values are written, not compared.
+    ui::fitToColumn(CmbOs, QStringLiteral("scxx"), QStringLiteral("zt"));
+    for (QLineEdit* barcode : {Text1, Text2}) ui::fitToColumn(barcode, QStringLiteral("scxx"), QStringLiteral("tmh"));
+    ui::fitToColumn(cmb3, QStringLiteral("reader"), QStringLiteral("dzdw"));
+    ui::fitToColumn(Combo1, QStringLiteral("reader"), QStringLiteral("zt"));
 
     ui::selectAllOnEntry(Text1);
     ui::selectAllOnEntry(Text2);

@@ -10,6 +10,7 @@
 #include "common/text/describe.h"
 #include "common/widgets/entry_keys.h"
 #include "common/widgets/notices.h"
+#include "common/widgets/typed_search.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -56,6 +57,8 @@ frm_tscc::frm_tscc(const QString& operatorName, db::Database& db, QWidget* paren
     txtFrom->setObjectName(QStringLiteral("txtFrom"));
     txtTo = new QLineEdit(this);
     txtTo->setObjectName(QStringLiteral("txtTo"));
+    // The copies' barcodes bound the range.
+    for (QLineEdit* barcode : {txtFrom, txtTo}) ui::fitToColumn(barcode, QStringLiteral("scxx"), QStringLiteral("tmh"));
     cmbStatus = new QComboBox(this);
     cmbStatus->setObjectName(QStringLiteral("cmbStatus"));
     cmbStatus->addItems(upkeep::weedingStatuses());

@@ -7,6 +7,7 @@
 #include "common/text/describe.h"
 #include "common/widgets/entry_keys.h"
 #include "common/widgets/notices.h"
+#include "common/widgets/typed_search.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -38,6 +39,13 @@ frm_zzmgl::frm_zzmgl(db::Database& db, QWidget* parent) : QDialog(parent), m_db(
     Combo1->addItems({QStringLiteral("汉字"), QStringLiteral("著者码")});
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
+    // The box takes no more than the chosen column holds.
+    const auto fitText1 = [this] {
+        ui::fitToColumn(Text1, upkeep::searchedColumn(Combo1->currentIndex() == 1 ? upkeep::AuthorColumn::Number
+                                                                                   : upkeep::AuthorColumn::Character));
+    };
+    connect(Combo1, &QComboBox::currentIndexChanged, this, fitText1);
+    fitText1();
     Command1 = button("Command1", "查找(&F)");
     Command2 = button("Command2", "增加(&A)");
     Command3 = button("Command3", "删除(&D)");

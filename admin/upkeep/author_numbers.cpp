@@ -8,8 +8,12 @@ namespace folium::upkeep {
 
 db::ResultTable authorRows(db::Database& db) { return db.select(QStringLiteral("select hz,zzm,py,id from zzhm order by id")); }
 
+db::TextColumn searchedColumn(AuthorColumn column) {
+    return {QStringLiteral("zzhm"), column == AuthorColumn::Number ? QStringLiteral("zzm") : QStringLiteral("hz")};
+}
+
 db::ResultTable searchAuthorRows(db::Database& db, AuthorColumn column, const QString& text) {
-    const QString name = column == AuthorColumn::Character ? QStringLiteral("hz") : QStringLiteral("zzm");
+    const QString name = searchedColumn(column).column;
     return db.select(QStringLiteral("select hz,zzm,py,id from zzhm where %1 like ? escape '\\' order by id").arg(name),
                      {db::likeLiteral(text.trimmed(), true)});
 }

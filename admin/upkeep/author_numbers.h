@@ -7,6 +7,7 @@
 //   std::optional<AuthorRefusal> r = checkAuthorRow({"张", "", "zhang"});  // "著者码不能为空!", column 2
 //   qint64 id = addAuthorRow(db, {"张", "Z12", "zhang"});        // values trimmed
 
+#include "common/db/column_width.h"
 #include "common/db/result_table.h"
 
 #include <array>
@@ -27,6 +28,8 @@ db::ResultTable authorRows(db::Database& db);
 // Rows whose character (or number) contains the trimmed text literally; an
 // empty text finds every row whose column has a value.
 db::ResultTable searchAuthorRows(db::Database& db, AuthorColumn column, const QString& text);
+// The column of zzhm a search looks in, for the box's width.
+db::TextColumn searchedColumn(AuthorColumn column);
 
 using AuthorRow = std::array<QString, 3>;  // hz, zzm, py
 struct AuthorRefusal {

@@ -26,6 +26,8 @@ db::ResultTable classDetailRows(db::Database& db, const QString& jb, const QStri
     return db.select(QStringLiteral("select mx,mxsm,ej,jb,id from fzfl where ej=? and jb=? order by id"), {ej, jb});
 }
 
+db::TextColumn classFindColumn() { return {QStringLiteral("fzfl"), QStringLiteral("mx")}; }
+
 db::ResultTable findDetailRows(db::Database& db, const QString& text) {
     return db.select(
         QStringLiteral("select mx,mxsm,ej,jb,id from fzfl where mxsm is not null and mx like ? escape '\\' order by id"),

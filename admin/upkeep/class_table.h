@@ -8,6 +8,7 @@
 //   ClassFind f = findClass(db, "311");   // detail + its second level, or second, or main
 //   qint64 id = saveClassEntry(db, 0, {"T", "工业技术", "TP", "自动化技术", "", ""}, std::nullopt);
 
+#include "common/db/column_width.h"
 #include "common/db/result_table.h"
 
 #include <QStringList>
@@ -38,6 +39,9 @@ struct ClassFind {
 // The text is found literally inside the class numbers of rows that have the
 // level's description.
 ClassFind findClass(db::Database& db, const QString& text);
+// The column that bounds the text a find takes, for the box's width: the
+// detailed class numbers, the widest of the three levels it looks in.
+db::TextColumn classFindColumn();
 // Its statements one by one, to be run again after a deletion.
 db::ResultTable findDetailRows(db::Database& db, const QString& text);
 db::ResultTable secondRowsOf(db::Database& db, const QVariant& ej);  // described rows with that ej

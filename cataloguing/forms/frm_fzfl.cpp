@@ -3,6 +3,7 @@
 #include "class_grid.h"
 #include "form_button.h"
 #include "common/widgets/notices.h"
+#include "common/widgets/typed_search.h"
 
 #include "cataloguing/catalog_save/class_schedule.h"
 #include "common/dialogs/dialogs.h"
@@ -59,6 +60,8 @@ frm_fzfl::frm_fzfl(cat::CatalogueSession& session, db::Database& db, QWidget* pa
     mfxf = newClassGrid(this, "mfxf");
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
+    // Located among the detailed class numbers, the widest of the three levels.
+    ui::fitToColumn(Text1, QStringLiteral("fzfl"), QStringLiteral("mx"));
     ui::selectAllOnEntry(Text1, ui::LateSelect::Always);
     ui::onFocusChange(Text1, nullptr, [this] { Text1->setText(Text1->text().trimmed()); });
     CmdFind = commandButton(this, "CmdFind", "定位(&F)");

@@ -93,4 +93,9 @@ ClassDerived DeriveFromClass(db::Database& db, const QString& classNo) {
     return out;
 }
 
+db::TextColumn ValueEntryColumn(int row) {
+    if (row == kRowClass) return {QStringLiteral("sm"), QStringLiteral("flh")};
+    return {};
+}
+
 }  // namespace folium::simple

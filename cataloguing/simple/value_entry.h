@@ -13,9 +13,11 @@
 //   GetZtc(db, "I247.5-44")      subject word of the class (level by length,
 //                                4 or more cut before the first "-")
 //   DeriveFromClass(db, "I247")  {种次号 from get_zch, 主题词}
+//   ValueEntryColumn(kRowClass)  {"sm", "flh"}: the cell editor's width for the row
 
 #include "cataloguing/editor/isbn_check.h"
 #include "cataloguing/simple/field_template.h"
+#include "common/db/column_width.h"
 #include "common/notice/notice.h"
 
 #include <QList>
@@ -49,5 +51,12 @@ struct ClassDerived {
     QList<Notice> notices;
 };
 ClassDerived DeriveFromClass(db::Database& db, const QString& classNo);
+
+// The column a row's value is looked for in when it is committed, for the cell
+// editor's width: the class number's, whose sequence number is read from the
+// catalogue's class numbers. None ("", "") for the other rows: their values are
+// written, or only a part of them (the author's first character, the ISBN's
+// publisher prefix) is looked up.
+db::TextColumn ValueEntryColumn(int row);
 
 }  // namespace folium::simple

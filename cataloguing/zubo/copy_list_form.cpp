@@ -8,6 +8,7 @@
 #include "common/db/row.h"
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/notices.h"
+#include "common/widgets/typed_search.h"
 #include "common/widgets/wait_cursor.h"
 
 #include <QComboBox>
@@ -48,6 +49,7 @@ void CopyListForm::addCopyChoices(const QDate& date, const QString& rangeCaption
     dtpk = statsDatePicker(Frame1, "dtpk", date);
     Option4 = objectNamed(new QRadioButton(QStringLiteral("图书分类号"), Frame1), "Option4");
     Text3 = objectNamed(new QLineEdit(Frame1), "Text3");
+    ui::fitToColumn(Text3, QStringLiteral("sm"), QStringLiteral("flh"));  // the class the copies' titles hold
     Option3 = objectNamed(new QRadioButton(QStringLiteral("按图书状态"), Frame1), "Option3");
     Combo1 = objectNamed(new QComboBox(Frame1), "Combo1");
     Option2 = objectNamed(new QRadioButton(rangeCaption, Frame1), "Option2");

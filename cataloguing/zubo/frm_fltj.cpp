@@ -15,6 +15,7 @@
 #include "common/platform/clock.h"
 #include "common/report/report.h"
 #include "common/widgets/notices.h"
+#include "common/widgets/typed_search.h"
 #include "common/widgets/wait_cursor.h"
 #include "common/workbook/workbook.h"
 
@@ -67,6 +68,9 @@ frm_fltj::frm_fltj(cat::CatalogueSession& session, db::Database& db, QWidget* pa
     Combo2 = new QComboBox(query);
     Combo2->setObjectName(QStringLiteral("Combo2"));
     Combo2->setEditable(true);
+    // A typed status or location is looked for among the copies'.
+    ui::fitToColumn(Combo1, QStringLiteral("scxx"), QStringLiteral("zt"));
+    ui::fitToColumn(Combo2, QStringLiteral("scxx"), QStringLiteral("cz"));
     for (QComboBox* box : {Combo1, Combo2}) {
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setMinimumWidth(130);

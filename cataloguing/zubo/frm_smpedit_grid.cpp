@@ -14,6 +14,7 @@
 #include "cataloguing/simple/value_entry.h"
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/notices.h"
+#include "common/widgets/typed_search.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -134,6 +135,10 @@ void frm_SmpEdit::MrcGrd_Click(int gridRow, int column) {
         if (automatic) Vtxt->setToolTip(QStringLiteral("此字段值自动生成，不可修改！"));
         else if (row.tag == u"690") Vtxt->setToolTip(QStringLiteral("按组合键 Ctrl + F 启动计算机辅助分类程序！"));
         else Vtxt->setToolTip(QString());
+        // A value looked for in a column takes no more than the column holds; one
+        // that already holds more (an older record) is not cut by opening it.
+        ui::fitToColumn(Vtxt, simple::ValueEntryColumn(gridRow));
+        if (text.size() > Vtxt->maxLength()) Vtxt->setMaxLength(int(text.size()));
         m_cells->openText(gridRow, text);
     } catch (const std::exception& e) {
         ui::showPlainFailure(e);

@@ -7,6 +7,7 @@
 #include "common/report/report.h"
 #include "common/text/describe.h"
 #include "common/widgets/notices.h"
+#include "common/widgets/typed_search.h"
 #include "common/widgets/wait_cursor.h"
 
 #include <QComboBox>
@@ -31,6 +32,7 @@ QComboBox* HoldingsListForm::locationBox(QWidget* parent) {
     auto* box = objectNamed(new QComboBox(parent), "CmbCz");
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
+    ui::fitToColumn(box, QStringLiteral("scxx"), QStringLiteral("cz"));  // a typed location is looked for there
     return box;
 }
 
@@ -40,6 +42,7 @@ QComboBox* HoldingsListForm::classBox(QWidget* parent) {
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setToolTip(QStringLiteral("请输入需要选择的类别"));
     upperCaseTyping(box);
+    ui::fitToColumn(box, QStringLiteral("sm"), QStringLiteral("flh"));  // a typed class is looked for there
     return box;
 }
 

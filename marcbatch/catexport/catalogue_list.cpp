@@ -24,10 +24,18 @@ QString CatalogueClassPattern(const QString& shownClass) {
     return shownClass + QStringLiteral("%");
 }
 
+db::TextColumn CatalogueClassColumn(bool pool) {
+    return {pool ? QStringLiteral("tsm") : QStringLiteral("sm"), QStringLiteral("flh")};
+}
+
 db::Recordset OpenCatalogueList(db::Database& db, bool pool, const QString& shownClass) {
-    const QString sql = pool ? QStringLiteral("select sm,zzmc,isbn,cbs,cbn,flh,jg from tsm where flh like ? order by id")
-                             : QStringLiteral("select sm,zzmc,isbn,cbs,cbn,flh,jg from sm where flh like ? order by kzh");
-    return db::Recordset::openReadOnly(db, sql, {CatalogueClassPattern(shownClass)});
+    const QString pattern = CatalogueClassPattern(shownClass);
+    const db::TextColumn column = CatalogueClassColumn(pool);
+    const bool fits = db::patternFitsColumn(column.table, column.column, pattern);
+    const QString sql = QStringLiteral("select sm,zzmc,isbn,cbs,cbn,flh,jg from ") + column.table +
+                        (fits ? QStringLiteral(" where flh like ?") : QStringLiteral(" where ") + db::noRowCondition()) +
+                        (pool ? QStringLiteral(" order by id") : QStringLiteral(" order by kzh"));
+    return db::Recordset::openReadOnly(db, sql, fits ? QVariantList{pattern} : QVariantList{});
 }
 
 QStringList CatalogueHeadings() {

@@ -14,6 +14,7 @@
 // order (the pool by id, the catalogue by control number); prices go to the
 // workbook as amounts.
 
+#include "common/db/column_width.h"
 #include "common/db/recordset.h"
 #include "common/notice/notice.h"
 
@@ -36,8 +37,11 @@ inline constexpr char kNoCatalogueRows[] = "没有符合条件的记录！";
 QStringList CatalogueClassList(db::Database& db);
 
 QString CatalogueClassPattern(const QString& shownClass);
+// The class numbers of the pool or of the catalogue, for the class box's width.
+db::TextColumn CatalogueClassColumn(bool pool);
 
-// sm,zzmc,isbn,cbs,cbn,flh,jg of the matching rows, read-only; throws db::DbError.
+// sm,zzmc,isbn,cbs,cbn,flh,jg of the matching rows, read-only; none, and no
+// row read, for a class longer than the column holds. Throws db::DbError.
 db::Recordset OpenCatalogueList(db::Database& db, bool pool, const QString& shownClass);
 
 // "题  名", "作  者", "ISBN", "出版社", "出版时间", "分类号", "价  格".

@@ -66,6 +66,12 @@ const char* columnOf(MarcSearchKey key) {
 
 }  // namespace
 
+db::TextColumn MarcSearchColumn(bool pool, MarcSearchKey key) {
+    const char* column = columnOf(key);
+    if (!column) return {};
+    return {pool ? QStringLiteral("tsm") : QStringLiteral("sm"), QString::fromLatin1(column)};
+}
+
 std::optional<MarcSearchRefusal> CheckMarcSearch(const MarcSearch& search) {
     if (search.text.isEmpty() && search.key != MarcSearchKey::All)
         return MarcSearchRefusal{MarcSearchInput::Text, QString::fromUtf8(kSearchTextEmpty)};
@@ -82,9 +88,14 @@ MarcSearchStatement BuildMarcSearch(const MarcSearch& search) {
     }
     sql += QString::fromLatin1(kMarcSearchColumns) + (search.pool ? QStringLiteral(" from tsm") : QStringLiteral(" from sm")) +
            QStringLiteral(" where marc is not null");
-    if (const char* column = columnOf(search.key)) {
-        sql += QStringLiteral(" and ") + QString::fromLatin1(column) + QStringLiteral(" like ?");
-        out.binds << QStringLiteral("%") + search.text + QStringLiteral("%");
+    if (const db::TextColumn searched = MarcSearchColumn(search.pool, search.key); !searched.column.isEmpty()) {
+        const QString pattern = QStringLiteral("%") + search.text + QStringLiteral("%");
+        if (db::patternFitsColumn(searched.table, searched.column, pattern)) {
+            sql += QStringLiteral(" and ") + searched.column + QStringLiteral(" like ?");
+            out.binds << pattern;
+        } else {
+            sql += QStringLiteral(" and ") + db::noRowCondition();
+        }
     } else if (search.key == MarcSearchKey::CatalogueDate) {
         sql += QStringLiteral(" and bmrq >= ?");
         out.binds << typedDate(search.text);

@@ -16,6 +16,7 @@
 // catalogued on or after the date typed in the workstation's short-date form
 // (2005-3-1, 2005/3/1, 2005.3.1; a time of day after a blank is allowed).
 
+#include "common/db/column_width.h"
 #include "common/db/recordset.h"
 
 #include <QString>
@@ -73,7 +74,12 @@ struct MarcSearchStatement {
     QVariantList binds;
 };
 
+// The column of the pool or of the catalogue a key looks in, for the box's
+// width; none ("", "") for "编目时间" and "全部数据".
+db::TextColumn MarcSearchColumn(bool pool, MarcSearchKey key);
+
 // The statement of a search that passed CheckMarcSearch; throws SearchError.
+// A text longer than its column holds finds nothing, and no row is read for it.
 MarcSearchStatement BuildMarcSearch(const MarcSearch& search);
 
 // Runs it, read-only; throws SearchError or db::DbError.

@@ -8,6 +8,7 @@
 #include "common/platform/clock.h"
 #include "common/text/describe.h"
 #include "common/widgets/notices.h"
+#include "common/widgets/typed_search.h"
 #include "common/widgets/wait_cursor.h"
 #include "common/workbook/workbook.h"
 
@@ -45,6 +46,10 @@ Frm_ExprtCat::Frm_ExprtCat(QuillsetSession& session, db::Database& db, QWidget* 
     cmb = catPlace(new QComboBox(Frame2), QStringLiteral("cmb"), {86, 24, 170, 26});
     cmb->setEditable(true);
     cmb->setInsertPolicy(QComboBox::NoInsert);
+    // A typed class takes no more than the chosen data's class numbers hold.
+    const auto fitCmb = [this] { ui::fitToColumn(cmb, marcbatch::CatalogueClassColumn(Opt[0]->isChecked())); };
+    connect(Opt[0], &QRadioButton::toggled, this, fitCmb);
+    fitCmb();
     CmdExprt = catPlace(new QPushButton(QStringLiteral("导出(&O)"), this), QStringLiteral("CmdExprt"), {100, 136, 82, 32});
     CmdClose = catPlace(new QPushButton(QStringLiteral("关闭(&C)"), this), QStringLiteral("CmdClose"), {192, 136, 82, 32});
     connect(CmdExprt, &QPushButton::clicked, this, &Frm_ExprtCat::CmdExprt_Click);

@@ -11,6 +11,7 @@
 #include "common/db/row.h"
 #include "common/dialogs/dialogs.h"
 #include "common/text/describe.h"
+#include "common/widgets/typed_search.h"
 #include "common/widgets/wait_cursor.h"
 
 #include <QCloseEvent>
@@ -103,6 +104,14 @@ frm_out::frm_out(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db) 
     Command2 = outButton(Frame3, "Command2", QStringLiteral("导出(&D)"), "导出为MARC文件", {456, 24, 76, 30});
     Command3 = outButton(Frame3, "Command3", kOutClose, nullptr, {536, 24, 76, 30});
 
+    // The box takes no more than the chosen key's column holds.
+    const auto fitText1 = [this] {
+        ui::fitToColumn(Text1, marcbatch::MarcSearchColumn(Option1->isChecked(),
+                                                           MarcSearchKey(std::max(0, Combo1->currentIndex()))));
+    };
+    connect(Combo1, &QComboBox::currentIndexChanged, this, fitText1);
+    connect(Option1, &QRadioButton::toggled, this, fitText1);
+
     connect(Command1, &QPushButton::clicked, this, &frm_out::Command1_Click);
     connect(Text1, &QLineEdit::returnPressed, this, &frm_out::Command1_Click);
     connect(Combo1, &QComboBox::activated, this, [this] { Text1->setFocus(); });
@@ -118,6 +127,7 @@ frm_out::frm_out(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db) 
     ShowResultHead();
     resize(630, 426);
     Combo1->setCurrentIndex(0);
+    fitText1();
 }
 
 frm_out::~frm_out() { m_hits.close(); }

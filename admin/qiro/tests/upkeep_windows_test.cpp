@@ -2,9 +2,11 @@
 
 #include "qiro_fixture.h"
 
+#include "admin/qiro/frm_fzflgl.h"
 #include "admin/qiro/frm_purge.h"
 #include "admin/qiro/frm_pxg.h"
 #include "admin/qiro/frm_tscc.h"
+#include "admin/qiro/frm_zzmgl.h"
 #include "admin/qiro/mdi_main.h"
 #include "admin/qiro/qiro_grid.h"
 
@@ -326,6 +328,51 @@ TEST_P(UpkeepWindowsTest, MenusAndToolbarOpenTheWindows) {
         main.entry(entry)->trigger();
         EXPECT_EQ(opened, expected) << entry.toStdString();
     }
+}
+
+// Every box whose text selects rows takes no more than the column it is compared
+// with holds (for each choice of that column); the new values the batch changes
+// write are not searched. The longest author number a box takes finds its row.
+TEST_P(UpkeepWindowsTest, TheSearchBoxesTakeNoMoreThanTheirColumnsHold) {
+    frm_zzmgl authors(db());
+    const int authorWidths[] = {10, 20};  // 汉字 著者码: zzhm.hz, zzm
+    for (int i : {1, 0}) {
+        authors.Combo1->setCurrentIndex(i);
+        EXPECT_EQ(authors.Text1->maxLength(), authorWidths[i]) << i;
+    }
+
+    frm_fzflgl classes(db());
+    frm_pxg batch(testDatabase().connectionString().toString(), db());
+    batch.Form_Load();
+    frm_tscc weeding(QStringLiteral("王管理"), db());
+    const struct {
+        const char* box;
+        QLineEdit* line;
+        int width;
+    } boxes[] = {
+        {"fzflgl.txtFlh", classes.txtFlh, 50},  // fzfl.mx, the widest of the three levels
+        {"pxg.CmbOs", batch.CmbOs->lineEdit(), 20},  // scxx.zt
+        {"pxg.Text1", batch.Text1, 50},              // scxx.tmh
+        {"pxg.Text2", batch.Text2, 50},
+        {"pxg.cmb3", batch.cmb3->lineEdit(), 100},   // reader.dzdw
+        {"pxg.Combo1", batch.Combo1->lineEdit(), 20},  // reader.zt
+        {"tscc.txtFrom", weeding.txtFrom, 50},       // scxx.tmh
+        {"tscc.txtTo", weeding.txtTo, 50},
+    };
+    for (const auto& b : boxes) EXPECT_EQ(b.line->maxLength(), b.width) << b.box;
+    // Written, not compared: Qt's own limit.
+    EXPECT_EQ(batch.CmbNs->lineEdit()->maxLength(), 32767);
+
+    const QString number = QStringLiteral("Z") + QString(19, u'9');
+    db().execute("insert into zzhm (hz,zzm,py) values (?,?,?)", {"张", number, "zhang"});
+    db().execute("insert into zzhm (hz,zzm,py) values (?,?,?)", {"王", "W10", "wang"});
+    authors.Form_Load();
+    authors.Combo1->setCurrentIndex(1);
+    authors.Text1->setText(number + QStringLiteral("9"));
+    EXPECT_EQ(authors.Text1->text(), number);
+    authors.Command1->click();
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_EQ(authors.listedRows(), 1);
 }
 
 FOLIUM_DB_TEST_BACKENDS(UpkeepWindowsTest);

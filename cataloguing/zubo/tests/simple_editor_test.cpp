@@ -7,6 +7,12 @@
 
 #include "cataloguing/zubo/frm_smpedit.h"
 
+#include "cataloguing/forms/frm_fzfl.h"
+#include "cataloguing/zubo/bm_gcml.h"
+#include "cataloguing/zubo/bm_pjqd.h"
+#include "cataloguing/zubo/frm_fltj.h"
+#include "cataloguing/zubo/frm_tmdy.h"
+
 #include "cataloguing/catalog_save/catalog_routines.h"
 #include "cataloguing/forms/frm_mrcedit.h"
 #include "cataloguing/forms/mrcedit_dialogs.h"
@@ -498,6 +504,56 @@ TEST_P(SimpleEditorTest, CommandsStatesAndDerivedValues) {
     EXPECT_EQ(cell(fresh, 1), "");
     EXPECT_EQ(cell(fresh, 2), QStringLiteral("不详"));
     EXPECT_TRUE(fresh.Browsing);
+}
+
+// Every box of the program whose text is looked for in a column takes no more
+// than the column holds: the simple editor's class number (its sequence number
+// read from the catalogue's class numbers), and the class and location boxes of
+// the lists and the class picker. Values only written keep Qt's own limit; a
+// class an older record holds beyond the width is not cut by opening it.
+TEST_P(SimpleEditorTest, TheBoxesThatSearchTakeNoMoreThanTheirColumnsHold) {
+    frm_SmpEdit w(session, db());
+    w.show();
+    const std::pair<int, int> rows[] = {{simple::kRowClass, 50},  // sm.flh
+                                        {simple::kRowTitle, 32767}, {simple::kRowIsbn, 32767},
+                                        {simple::kRowAuthor, 32767}, {simple::kRowSubject, 32767}};
+    for (const auto& [row, width] : rows) {
+        w.MrcGrd_Click(row, 1);
+        ASSERT_TRUE(w.Vtxt->isVisible()) << row;
+        EXPECT_EQ(w.Vtxt->maxLength(), width) << row;
+    }
+    const QString older = QStringLiteral("I") + QString(59, u'2');
+    w.MrcGrd->item(simple::kRowClass - 1, 1)->setText(older);
+    w.MrcGrd_Click(simple::kRowClass, 1);
+    EXPECT_EQ(w.Vtxt->text(), older);
+    w.MrcGrd_Click(simple::kRowTitle, 1);
+
+    catforms::frm_fzfl picker(session, db());
+    bm_gcml shelfList(session, db());
+    bm_pjqd holdings(session, db());
+    frm_fltj byClass(session, db());
+    frm_tmdy labels(session, db());
+    const struct {
+        QWidget* form;
+        const char* box;
+        int width;
+    } boxes[] = {
+        {&picker, "Text1", 50},     // fzfl.mx, the widest of the three levels
+        {&shelfList, "Combo1", 50}, // sm.flh
+        {&shelfList, "CmbCz", 100}, // scxx.cz
+        {&holdings, "Combo1", 50},  {&holdings, "CmbCz", 100},
+        {&byClass, "Combo1", 20},   // scxx.zt
+        {&byClass, "Combo2", 100},  // scxx.cz
+        {&labels, "Text3", 50},     // sm.flh
+    };
+    for (const auto& b : boxes) {
+        QWidget* box = b.form->findChild<QWidget*>(QString::fromLatin1(b.box));
+        ASSERT_TRUE(box) << b.box;
+        auto* line = qobject_cast<QLineEdit*>(box);
+        if (auto* combo = qobject_cast<QComboBox*>(box)) line = combo->lineEdit();
+        ASSERT_TRUE(line) << b.box;
+        EXPECT_EQ(line->maxLength(), b.width) << b.form->objectName().toStdString() << "." << b.box;
+    }
 }
 
 FOLIUM_DB_TEST_BACKENDS(SimpleEditorTest);

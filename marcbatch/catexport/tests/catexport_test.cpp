@@ -9,6 +9,7 @@
 #include "marcbatch/marcfile/tests/marc_samples.h"
 
 #include "cataloguing/marc/field_table.h"
+#include "common/db/column_width.h"
 #include "common/db/testing/test_database.h"
 #include "common/text/gbk.h"
 #include "common/workbook/testing/sheet_reader.h"
@@ -253,6 +254,39 @@ TEST_P(CatExportTest, CatalogueListByClassAndItsWorkbook) {
     EXPECT_EQ(cells.value("A7").text, QStringLiteral("无记录数据"));
     EXPECT_EQ(cells.value("G7").text, QStringLiteral("0"));
     EXPECT_FALSE(cells.contains("A8"));
+}
+
+// A text longer than the column it is looked for in finds nothing without a row
+// read; like's % counts for no character, so a long text of wildcards still
+// searches. The class list alike.
+TEST_P(CatExportTest, ATextLongerThanItsColumnFindsNothingAtOnce) {
+    using K = MarcSearchKey;
+    const struct {
+        K key;
+        QString text;
+        bool searched;  // false: no statement reads a row
+        const char* kzhs;
+    } cases[] = {
+        {K::Isbn, QString(50, u'_'), true, ""},  // isbn holds 50: asked, though none is that long
+        {K::Isbn, QString(51, u'_'), false, ""},
+        {K::ControlNumber, QString(21, u'1'), false, ""},  // kzh holds 20
+        {K::Title, QString(501, u'数'), false, ""},
+        {K::Title, QString(600, u'%') + QStringLiteral("数据"), true, "1,2,4"},
+    };
+    for (const auto& c : cases)
+        for (bool pool : {true, false}) {
+            SCOPED_TRACE(c.text.size());
+            const MarcSearch search{pool, c.key, c.text, QStringLiteral("1000")};
+            EXPECT_EQ(BuildMarcSearch(search).sql.contains(db::noRowCondition()), !c.searched);
+            EXPECT_EQ(found(search).join(u','), QString::fromLatin1(c.kzhs));
+        }
+    EXPECT_EQ(MarcSearchColumn(false, K::Series).table, QStringLiteral("sm"));
+    EXPECT_EQ(MarcSearchColumn(true, K::CatalogueDate).column, QString());
+
+    for (bool pool : {true, false}) {
+        EXPECT_EQ(OpenCatalogueList(db(), pool, QStringLiteral("TP311.12") + QString(42, u'x')).recordCount(), 0);
+        EXPECT_EQ(OpenCatalogueList(db(), pool, QStringLiteral("TP311.12") + QString(60, u'%')).recordCount(), 1);
+    }
 }
 
 FOLIUM_DB_TEST_BACKENDS(CatExportTest);

@@ -268,6 +268,34 @@ TEST_P(CatExportWindowsTest, TheMainWindowOpensBothFromItsMenusAndToolbar) {
     EXPECT_EQ(opened, QStringLiteral("frm_out"));
 }
 
+// The search box takes no more than the chosen key's column holds, in the pool
+// and in the catalogue; the longest title it takes finds its record. A typed
+// class takes no more than the class numbers hold.
+TEST_P(CatExportWindowsTest, TheSearchBoxesTakeNoMoreThanTheirColumnsHold) {
+    frm_out form(db());
+    // 题名 著者 ISBN 控制号 分类号 丛书名: sm, zzmc, isbn, kzh, flh, csm; 编目时间 全部数据: no column.
+    const int widths[] = {500, 500, 50, 20, 50, 500, 32767, 32767};
+    for (QRadioButton* source : {form.Option2, form.Option1}) {
+        source->setChecked(true);
+        for (int i = 7; i >= 0; --i) {
+            form.Combo1->setCurrentIndex(i);
+            EXPECT_EQ(form.Text1->maxLength(), widths[i]) << source->objectName().toStdString() << " " << i;
+        }
+    }
+    const QString title = QString(500, u'长');
+    db().execute("insert into tsm (kzh,sm,marc) values (?,?,?)", {"9", title, gbk::decode(makeRecord("9", title))});
+    form.Text1->setText(title + QStringLiteral("长"));
+    form.Command1->click();
+    EXPECT_EQ(form.Text1->text(), title);
+    EXPECT_EQ(form.Frame2->title(), QStringLiteral("检中书目 共[1]条记录"));
+
+    Frm_ExprtCat list(m_session, db());
+    for (QRadioButton* source : {list.Opt[1], list.Opt[0]}) {
+        source->setChecked(true);
+        EXPECT_EQ(list.cmb->lineEdit()->maxLength(), 50);  // sm.flh, tsm.flh
+    }
+}
+
 FOLIUM_DB_TEST_BACKENDS(CatExportWindowsTest);
 
 }  // namespace
