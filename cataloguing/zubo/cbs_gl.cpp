@@ -3,6 +3,7 @@
 #include "cataloguing/forms/cbs_tj.h"
 #include "cataloguing/forms/form_button.h"
 #include "common/widgets/notices.h"
+#include "common/widgets/typed_search.h"
 #include "common/db/own_connection.h"
 
 #include "common/db/database.h"
@@ -95,8 +96,13 @@ cbs_gl::cbs_gl(cat::CatalogueSession& session, QWidget* parent)
         if (!m_rows.isEmpty()) cmb_xg_Click();
     });
 
+    // The box takes no more than the column of the chosen field holds.
+    const auto fitText1 = [this] { ui::fitToColumn(Text1, isbn::PublisherSearchColumn(cb_lx->currentText())); };
+    connect(cb_lx, &QComboBox::currentIndexChanged, this, fitText1);
+
     // Loading: presets, the form's own connection, every publisher.
     cb_lx->setCurrentIndex(0);
+    fitText1();
     cb_bj->setCurrentIndex(0);
     try {
         m_conn = db::openOwnConnection(m_session.connectString);

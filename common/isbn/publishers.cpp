@@ -71,11 +71,24 @@ QList<Publisher> AllPublishers(db::Database& db) {
     return toPublishers(db.select(kSelectAll + QStringLiteral(" order by cb_sbookno")));
 }
 
+namespace {
+const QStringList& searchColumns() {
+    static const QStringList columns = {QStringLiteral("cb_sbookno"), QStringLiteral("cb_publish"),
+                                        QStringLiteral("cb_address"), QStringLiteral("cb_telno")};
+    return columns;
+}
+}  // namespace
+
+db::TextColumn PublisherSearchColumn(const QString& field) {
+    const int f = int(kPublisherSearchFields.indexOf(field.trimmed()));
+    if (f < 0) return {};
+    return {QStringLiteral("chuban"), searchColumns()[f]};
+}
+
 QList<Publisher> SearchPublishers(db::Database& db, const QString& field, const QString& op, const QString& text) {
     const int f = int(kPublisherSearchFields.indexOf(field.trimmed()));
     if (f < 0) throw db::DbError(QStringLiteral("未知的查询项：%1").arg(field));
-    static const QStringList columns = {QStringLiteral("cb_sbookno"), QStringLiteral("cb_publish"),
-                                        QStringLiteral("cb_address"), QStringLiteral("cb_telno")};
+    const QStringList& columns = searchColumns();
     const QString o = op.trimmed();
     QString sqlOp;
     if (o == QLatin1String("=") || o == QLatin1String("<") || o == QLatin1String(">"))

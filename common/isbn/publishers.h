@@ -23,6 +23,7 @@
 //                                   digit or does not end with "-"; returns the count
 // Database failures throw db::DbError.
 
+#include "common/db/column_width.h"
 #include "common/notice/notice.h"
 
 #include <QList>
@@ -60,6 +61,8 @@ QList<Publisher> AllPublishers(db::Database& db);
 // Throws db::DbError for a field or operator not in the lists.
 QList<Publisher> SearchPublishers(db::Database& db, const QString& field, const QString& op,
                                   const QString& text);
+// The column a search field compares with (empty for a field not in the list).
+db::TextColumn PublisherSearchColumn(const QString& field);
 
 struct PublisherCheck {
     std::optional<Notice> notice;  // set when the entry is refused

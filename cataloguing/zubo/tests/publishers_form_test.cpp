@@ -97,6 +97,29 @@ TEST_P(PublishersFormTest, SearchWithEachComparison) {
     EXPECT_EQ(tableKeys().size(), 4);
 }
 
+TEST_P(PublishersFormTest, TheSearchBoxTakesNoMoreThanTheChosenFieldsColumnHolds) {
+    cbs_gl list(session);
+    const struct {
+        QString field;
+        int width;
+    } cases[] = {{"ISBN", 9}, {QStringLiteral("名称"), 200}, {QStringLiteral("地址"), 200}, {QStringLiteral("电话"), 50}};
+    for (const auto& c : cases) {
+        list.cb_lx->setCurrentText(c.field);
+        EXPECT_EQ(list.Text1->maxLength(), c.width) << c.field.toStdString();
+    }
+    list.cb_lx->setCurrentIndex(0);
+    EXPECT_EQ(list.Text1->maxLength(), 9);
+    // The longest name the box takes still finds its publisher.
+    const QString name = QString(200, QChar(0x4e66));
+    add("7-9999-", name, QStringLiteral("北京"));
+    list.cb_lx->setCurrentText(QStringLiteral("名称"));
+    list.Text1->setText(name + QStringLiteral("多"));
+    EXPECT_EQ(list.Text1->text(), name);
+    list.cb_bj->setCurrentIndex(list.cb_bj->findText(" = "));
+    list.cmb_cz->click();
+    EXPECT_EQ(keys(list), QStringList{"7-9999-"});
+}
+
 TEST_P(PublishersFormTest, AddThroughTheEntryForm) {
     cbs_gl list(session);
     list.setEntryRunner([&](cbs_tj& form) {
