@@ -5,12 +5,8 @@
 namespace folium::db {
 
 int columnWidth(const QString& table, const QString& column) {
-    const TableDef* t = findTable(table);
-    if (!t) return 0;
-    for (const Column& c : t->columns)
-        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
-            return c.type == ColumnType::Text ? c.length : 0;
-    return 0;
+    const Column* c = findColumn(table, column);
+    return c && c->type == ColumnType::Text ? c->length : 0;
 }
 
 int patternLeastLength(const QString& pattern, bool escaped) {

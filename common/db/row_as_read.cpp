@@ -222,9 +222,7 @@ bool same(const Seen& a, const Seen& b) {
 }
 
 std::optional<ColumnType> columnType(const QString& table, const QString& column) {
-    if (const TableDef* t = findTable(table))
-        for (const Column& c : t->columns)
-            if (c.name.compare(column, Qt::CaseInsensitive) == 0) return c.type;
+    if (const Column* c = findColumn(table, column)) return c->type;
     return std::nullopt;
 }
 

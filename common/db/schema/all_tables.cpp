@@ -17,4 +17,11 @@ const TableDef* findTable(const QString& name) {
     return nullptr;
 }
 
+const Column* findColumn(const QString& table, const QString& column) {
+    if (const TableDef* t = findTable(table))
+        for (const Column& c : t->columns)
+            if (c.name.compare(column, Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
+}
+
 }  // namespace folium::db

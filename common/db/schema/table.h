@@ -54,5 +54,7 @@ QList<TableDef> periodicalTables();   // qkml, qkdh, ddgl
 
 QList<TableDef> allTables();
 const TableDef* findTable(const QString& name);  // case-insensitive; nullptr when unknown
+// A column of a table of the schema by both names (case-insensitive); nullptr when unknown.
+const Column* findColumn(const QString& table, const QString& column);
 
 }  // namespace folium::db
