@@ -12,8 +12,9 @@ QString lockWaitMessage(int milliseconds) {
     return QStringLiteral("等待其他工作站释放数据锁已超过 %1 秒，操作没有完成，请稍后再试。").arg(seconds);
 }
 
-bool isLockWaitError(Kind kind, const QSqlError& error) {
-    const QString code = error.nativeErrorCode();
+bool isLockWaitError(Kind kind, const QSqlError& error) { return isLockWaitCode(kind, error.nativeErrorCode()); }
+
+bool isLockWaitCode(Kind kind, const QString& code) {
     if (kind == Kind::PostgreSQL) return code == QLatin1String("55P03");
     // SQLITE_BUSY (5) and SQLITE_LOCKED (6), with or without their extended bits.
     bool ok = false;

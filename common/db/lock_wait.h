@@ -22,4 +22,7 @@ QString lockWaitMessage(int milliseconds);
 // SQLite busy or locked).
 bool isLockWaitError(Kind kind, const QSqlError& error);
 
+// The same by the error's code alone (DbError::code()), for a lock asked with nowait.
+bool isLockWaitCode(Kind kind, const QString& nativeErrorCode);
+
 }  // namespace folium::db

@@ -23,7 +23,7 @@ WholeCatalogueLock::WholeCatalogueLock(const ConnectionString& cs, const QString
         try {
             m_holder->execute(QStringLiteral("lock table folium_whole_catalogue in exclusive mode nowait"));
         } catch (const DbError& e) {
-            if (e.code() == QLatin1String("55P03")) throw WholeCatalogueBusy(operation);
+            if (isLockWaitCode(Kind::PostgreSQL, e.code())) throw WholeCatalogueBusy(operation);
             throw;
         }
         return;
