@@ -243,19 +243,24 @@ void dropSqliteGrams(Database& db, const TextSearchTable& t, Grams g = kPairs) {
     db.execute(QStringLiteral("drop table if exists %1").arg(pairs));
 }
 
-// SQLite: a word of an index of pairs or characters for each case form that like takes
-// for the characters of `lowered` (a lowered text, one or two code points), ORed,
-// their texts bound.
-QString sqliteCaseWords(QChar tag, std::u32string_view lowered, QVariantList* binds) {
+// Every text of one of `formsOf(c)` for each code point c of `lowered`, in turn.
+QList<Run> everyForm(std::u32string_view lowered, QList<char32_t> (*formsOf)(char32_t)) {
     QList<Run> forms{Run()};
     for (const char32_t ch : lowered) {
         QList<Run> next;
         for (const Run& f : forms)
-            for (const char32_t form : likeCaseForms(ch)) next << f + form;
+            for (const char32_t form : formsOf(ch)) next << f + form;
         forms = next;
     }
+    return forms;
+}
+
+// SQLite: a word of an index of pairs or characters for each case form that like takes
+// for the characters of `lowered` (a lowered text, one or two code points), ORed,
+// their texts bound.
+QString sqliteCaseWords(QChar tag, std::u32string_view lowered, QVariantList* binds) {
     QStringList words;
-    for (const Run& f : forms) {
+    for (const Run& f : everyForm(lowered, likeCaseForms)) {
         words << QStringLiteral("'%1' || hex(?)").arg(tag);
         *binds << textOf(f);
     }
@@ -296,13 +301,7 @@ QString sqliteTrigramQuery(const QString& column, const QList<Run>& runs) {
                     phrases << phrase(best);
                 } else {
                     for (size_t i = from; i + 3 <= to; ++i) {
-                        QList<Run> forms{Run()};
-                        for (size_t k = i; k < i + 3; ++k) {
-                            QList<Run> next;
-                            for (const Run& f : forms)
-                                for (const char32_t form : trigramCaseForms(lowered[k])) next << f + form;
-                            forms = next;
-                        }
+                        const QList<Run> forms = everyForm(std::u32string_view(lowered).substr(i, 3), trigramCaseForms);
                         if (fewest.isEmpty() || forms.size() < fewestCount) {
                             QStringList each;
                             for (const Run& f : forms) each << phrase(f);
