@@ -349,7 +349,7 @@ SqlCondition buildCondition(Kind kind, const QString& table, const QString& colu
             // A long run through the trigram index by its first characters.
             if (!pairs.indexed || !longRun) return {plain, {pattern}};
             return {QStringLiteral("%1.%2 like ? escape '\\' and (%1.%2 || '') like ?").arg(a, c) + escape,
-                    {likeLiteral(textOf(longestRun(runs)), true), pattern}};
+                    {likeLiteral(textOf(stretch), true), pattern}};
         }
         if (stretch.empty()) {
             // One character: the rows that hold it, through its own index where there is one.
