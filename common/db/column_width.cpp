@@ -19,6 +19,9 @@ int patternLeastLength(const QString& pattern, bool escaped) {
         } else if (c == QLatin1Char('%')) {
             continue;
         }
+        // A combining dot above may stand inside one character of the text (like
+        // lowers "İ" to "i" and that dot): it takes no room of its own.
+        if (pattern[i] == QChar(0x0307)) continue;
         if (pattern[i].isHighSurrogate() && i + 1 < pattern.size() && pattern[i + 1].isLowSurrogate()) ++i;
         ++least;
     }

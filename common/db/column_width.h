@@ -24,7 +24,8 @@ struct TextColumn {
 int columnWidth(const QString& table, const QString& column);
 
 // The fewest characters a like pattern matches: every character but % counts
-// ("_" is one), and with `escaped` a character after a backslash is one.
+// ("_" is one), and with `escaped` a character after a backslash is one; a combining
+// dot above counts for none (with the "i" before it, it may match one "İ").
 int patternLeastLength(const QString& pattern, bool escaped);
 
 // Whether a value of the column could match the pattern: false only when the

@@ -116,12 +116,19 @@ void grantSearchRole(Database& db) {
 
 QString searchLoginName(const QString& database, const QString& machine) {
     QString name = database + QStringLiteral("_terminal");
-    if (machine.isEmpty()) return name;
-    QString suffix;
-    for (const QChar c : machine.toLower())
-        suffix += (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ? c : QChar(u'_');
-    name += QLatin1Char('_') + suffix;
-    return name.left(63);  // ASCII: one byte a character
+    if (!machine.isEmpty()) {
+        QString suffix;
+        for (const QChar c : machine.toLower())
+            suffix += (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ? c : QChar(u'_');
+        name += QLatin1Char('_') + suffix;
+    }
+    // The server keeps 63 bytes of a name: cut it there, at a character's start, so
+    // that the name kept in the settings is the one the server made.
+    const QByteArray bytes = name.toUtf8();
+    if (bytes.size() <= 63) return name;
+    qsizetype cut = 63;
+    while (cut > 0 && (uchar(bytes[cut]) & 0xC0) == 0x80) --cut;
+    return QString::fromUtf8(bytes.left(cut));
 }
 
 bool mayCreateLogins(Database& db) {

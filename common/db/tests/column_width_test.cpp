@@ -42,6 +42,8 @@ TEST(ColumnWidth, ThePatternsLeastLengthCountsCharacters) {
         {"%\\\\%", true, 1},
         {QString("%") + QChar(0xD840) + QChar(0xDC00) + "字%", false, 2},  // a pair of halves is one
         {QString("%") + QChar(0xD840) + "%", false, 1},                     // so is a lone half
+        {QString("i") + QChar(0x0307) + "I" + QChar(0x0307), false, 2},    // each may match one İ
+        {QString("\\") + QChar(0x0307), true, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(patternLeastLength(c.pattern, c.escaped), c.least) << c.pattern.toStdString();
     const QString fiftyOne(51, u'7');
@@ -134,6 +136,20 @@ TEST_P(LongTermTest, ACharacterOfTwoHalvesCountsOnce) {
     EXPECT_EQ(found(s, containsCondition(db().kind(), "sm", "sm", value, "a")), QStringList{"2"});
     EXPECT_EQ(found(s, containsCondition(db().kind(), "sm", "sm", value.right(20), "a")), QStringList{"2"});
     EXPECT_EQ(containsCondition(db().kind(), "sm", "sm", value + "x", "a").sql, noRowCondition());
+}
+
+TEST_P(LongTermTest, ADottedCapitalIMatchedByTwoCharactersIsStillFound) {
+    // "İ" lowers to "i" and a combining dot: a pattern of twice the width's characters
+    // may match a text that fills the column. Whatever like finds, the search finds.
+    const Searched s = kSearched[2];  // sm.isbn, 50 characters
+    const int width = columnWidth(s.table, s.column);
+    db().execute(QStringLiteral("update sm set isbn = ? where kzh = '2'"), {QString(width, QChar(0x0130))});
+    QString dotted;
+    for (int i = 0; i < width; ++i) dotted += QStringLiteral("i") + QChar(0x0307);
+    const QStringList plain = found(s, {QStringLiteral("a.isbn like ?"), {"%" + dotted + "%"}});
+    EXPECT_EQ(found(s, likeCondition(db().kind(), s.table, s.column, "%" + dotted + "%", "a")), plain);
+    EXPECT_EQ(found(s, containsCondition(db().kind(), s.table, s.column, dotted, "a")), plain);
+    if (db().kind() == Kind::SQLite) EXPECT_EQ(plain, QStringList{"2"});
 }
 
 FOLIUM_DB_TEST_BACKENDS(LongTermTest);

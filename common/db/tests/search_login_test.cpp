@@ -71,6 +71,23 @@ TEST_P(SearchLoginTest, TheServerIsSentAVerifierNeverThePassword) {
     db().execute(QStringLiteral("drop role \"%1\"").arg(login.name));
 }
 
+TEST_P(SearchLoginTest, ALongNameIsCutWhereTheServerCutsIt) {
+    // The server keeps 63 bytes of a name; a database named in Chinese passes them
+    // long before 63 characters, with or without the machine's name.
+    const QString database = QString(30, QChar(0x56FE));  // 90 bytes
+    for (const QString& machine : {QString(), QStringLiteral("desk-7")}) {
+        const QString name = searchLoginName(database, machine);
+        EXPECT_LE(name.toUtf8().size(), 63);
+        EXPECT_GE(name.toUtf8().size(), 61);
+        EXPECT_TRUE(database.startsWith(name)) << name.toStdString();
+        if (isSqlite()) continue;
+        const SearchLogin login = createSearchLogin(db(), name);
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from pg_roles where rolname=?"), {login.name}).toInt(), 1);
+        db().execute(QStringLiteral("drop role \"%1\"").arg(login.name));
+    }
+    EXPECT_EQ(searchLoginName(QStringLiteral("lib"), QStringLiteral("Desk 7")), QStringLiteral("lib_terminal_desk_7"));
+}
+
 FOLIUM_DB_TEST_BACKENDS(SearchLoginTest);
 
 }  // namespace
