@@ -67,13 +67,32 @@ void report(benchmark::State& state, const char* name, std::vector<double> ms) {
     state.counters[std::string(name) + "_max_ms"] = ms.back();
 }
 
+// The times of each round of reading a hit list, in ms.
+struct Rounds {
+    std::vector<double> firstScreen, toCount, toLastRow, longestHold;
+
+    void add(double first, double count, double last, double held) {
+        firstScreen.push_back(first);
+        toCount.push_back(count);
+        toLastRow.push_back(last);
+        longestHold.push_back(held);
+    }
+    void report(benchmark::State& state, int rows) const {
+        ::report(state, "first_screen", firstScreen);
+        ::report(state, "to_count", toCount);
+        ::report(state, "to_last_row", toLastRow);
+        ::report(state, "longest_hold", longestHold);
+        state.counters["rows"] = rows;
+    }
+};
+
 // As the window reads it now.
 void After(benchmark::State& state, Backend backend, const char* which) {
     db::Database* db = library(state, backend);
     if (!db) return;
     const db::KeyOrderSearch s = searchOf(*db, termOf(which));
     db::PagedRows rows(*db);
-    std::vector<double> first, count, last, held;
+    Rounds rounds;
     int total = 0;
     bool warm = false;
     for (auto _ : state) {
@@ -115,16 +134,9 @@ void After(benchmark::State& state, Backend backend, const char* which) {
             state.counters["first_round_to_count_ms"] = countMs;
             warm = true;
         }
-        first.push_back(firstMs);
-        count.push_back(countMs);
-        last.push_back(lastMs);
-        held.push_back(longest);
+        rounds.add(firstMs, countMs, lastMs, longest);
     }
-    report(state, "first_screen", first);
-    report(state, "to_count", count);
-    report(state, "to_last_row", last);
-    report(state, "longest_hold", held);
-    state.counters["rows"] = total;
+    rounds.report(state, total);
 }
 
 // As the window read it before: the first page, then pages of 1,000 after it from
@@ -133,13 +145,13 @@ void Before(benchmark::State& state, Backend backend, const char* which) {
     db::Database* db = library(state, backend);
     if (!db) return;
     db::KeyOrderSearch s = searchOf(*db, termOf(which));
-    std::vector<double> first, last, held;
+    Rounds rounds;
     int total = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         db::ResultTable page = db::keyOrderPage(*db, s, {}, db::PagedRows::kFirstPage);
-        first.push_back(double(t.nsecsElapsed()) / 1e6);
+        const double firstMs = double(t.nsecsElapsed()) / 1e6;
         total = page.rowCount();
         double longest = 0;
         int size = db::PagedRows::kFirstPage;
@@ -152,14 +164,10 @@ void Before(benchmark::State& state, Backend backend, const char* which) {
             longest = std::max(longest, double(p.nsecsElapsed()) / 1e6);
             total += page.rowCount();
         }
-        last.push_back(double(t.nsecsElapsed()) / 1e6);
-        held.push_back(longest);
+        const double lastMs = double(t.nsecsElapsed()) / 1e6;
+        rounds.add(firstMs, lastMs, lastMs, longest);  // the count comes with the last page
     }
-    report(state, "first_screen", first);
-    report(state, "to_count", last);
-    report(state, "to_last_row", last);
-    report(state, "longest_hold", held);
-    state.counters["rows"] = total;
+    rounds.report(state, total);
 }
 
 // The whole list in one statement, as the window read it before it showed anything.

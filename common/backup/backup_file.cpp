@@ -80,23 +80,20 @@ bool writeBackupFile(const QString& file, BackupHeader header, const QString& pa
         const QByteArray chunk = in.read(kChunk);
         ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
     }
+    const QString folder = QFileInfo(file).absolutePath();
+    auto failed = [&](const QString& reason) {
+        if (error) *error = QStringLiteral("无法写入备份文件[%1]：%2").arg(file, platform::writeFailure(folder, reason));
+        return false;
+    };
     if (!ok || !out.commit()) {
         // Told before the unfinished copy goes: a full disk is still full now.
-        if (error)
-            *error = QStringLiteral("无法写入备份文件[%1]：%2")
-                         .arg(file, platform::writeFailure(QFileInfo(file).absolutePath(), out.errorString()));
+        failed(out.errorString());
         out.cancelWriting();
         return false;
     }
     // The file was synced before its rename; its new name is synced here, before
     // the backup is reported done.
-    if (!platform::syncFolder(QFileInfo(file).absolutePath())) {
-        if (error)
-            *error = QStringLiteral("无法写入备份文件[%1]：%2")
-                         .arg(file, platform::writeFailure(QFileInfo(file).absolutePath(),
-                                                           QString::fromLocal8Bit(std::strerror(errno))));
-        return false;
-    }
+    if (!platform::syncFolder(folder)) return failed(QString::fromLocal8Bit(std::strerror(errno)));
     return true;
 }
 

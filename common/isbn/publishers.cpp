@@ -71,24 +71,17 @@ QList<Publisher> AllPublishers(db::Database& db) {
     return toPublishers(db.select(kSelectAll + QStringLiteral(" order by cb_sbookno")));
 }
 
-namespace {
-const QStringList& searchColumns() {
+db::TextColumn PublisherSearchColumn(const QString& field) {
     static const QStringList columns = {QStringLiteral("cb_sbookno"), QStringLiteral("cb_publish"),
                                         QStringLiteral("cb_address"), QStringLiteral("cb_telno")};
-    return columns;
-}
-}  // namespace
-
-db::TextColumn PublisherSearchColumn(const QString& field) {
     const int f = int(kPublisherSearchFields.indexOf(field.trimmed()));
     if (f < 0) return {};
-    return {QStringLiteral("chuban"), searchColumns()[f]};
+    return {QStringLiteral("chuban"), columns[f]};
 }
 
 QList<Publisher> SearchPublishers(db::Database& db, const QString& field, const QString& op, const QString& text) {
-    const int f = int(kPublisherSearchFields.indexOf(field.trimmed()));
-    if (f < 0) throw db::DbError(QStringLiteral("未知的查询项：%1").arg(field));
-    const QStringList& columns = searchColumns();
+    const db::TextColumn column = PublisherSearchColumn(field);
+    if (column.column.isEmpty()) throw db::DbError(QStringLiteral("未知的查询项：%1").arg(field));
     const QString o = op.trimmed();
     QString sqlOp;
     if (o == QLatin1String("=") || o == QLatin1String("<") || o == QLatin1String(">"))
@@ -98,7 +91,7 @@ QList<Publisher> SearchPublishers(db::Database& db, const QString& field, const 
     else
         throw db::DbError(QStringLiteral("未知的比较符：%1").arg(op));
     return toPublishers(db.select(kSelectAll + QStringLiteral(" where %1 %2 ? order by cb_sbookno")
-                                                   .arg(columns[f], sqlOp),
+                                                   .arg(column.column, sqlOp),
                                   {text.trimmed()}));
 }
 

@@ -21,6 +21,7 @@
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/settings/store.h"
+#include "common/testing/qt_printers.h"
 #include "common/widgets/password_box.h"
 
 #include <QApplication>
@@ -32,11 +33,6 @@
 
 #include <functional>
 #include <memory>
-#include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace folium {
 namespace {

@@ -19,6 +19,7 @@
 #include "common/db/procedures.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
+#include "common/testing/qt_printers.h"
 #include "common/text/typed_text.h"
 
 #include <QAbstractItemView>
@@ -31,11 +32,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 #include <memory>
 
 namespace folium {

@@ -6,6 +6,7 @@
 #include "common/db/database.h"
 #include "common/db/setup.h"
 #include "common/db/testing/test_database.h"
+#include "common/platform/testing/killed_run.h"
 #include "common/platform/testing/small_disk.h"
 
 #include <QDir>
@@ -17,9 +18,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <signal.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace folium::backup {
@@ -125,29 +124,22 @@ TEST(KilledRuns, TheNextRunRemovesWhatTheyLeft) {
         qputenv("TMPDIR", QFile::encodeName(temp));
         const auto cs = makeDatabase(work.filePath(QStringLiteral("folium.db")), 3);
 
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            auto scratch = ScratchFile::beside(cs.database, nullptr);
-            QFile journal(scratch->fileName() + QStringLiteral("-journal"));
-            journal.open(QIODevice::WriteOnly);
-            journal.close();
-            auto dir = privateWorkDir(nullptr);
-            QFile pass(dir->filePath(QStringLiteral("pgpass")));
-            pass.open(QIODevice::WriteOnly);
-            pass.write("*:*:*:*:secret\n");
-            pass.close();
-            ::raise(SIGKILL);
-            ::_exit(1);
-        }
-        int status = 0;
-        if (reaped) {
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFSIGNALED(status));
-        } else {
-            siginfo_t info{};  // ended, and left a zombie until waited for
-            ASSERT_EQ(::waitid(P_PID, id_t(child), &info, WEXITED | WNOWAIT), 0);
-        }
+        platform::testing::KilledRun run(
+            [&] {
+                // Both still there at the kill.
+                ScratchFile* scratch = ScratchFile::beside(cs.database, nullptr).release();
+                QFile journal(scratch->fileName() + QStringLiteral("-journal"));
+                journal.open(QIODevice::WriteOnly);
+                journal.close();
+                QTemporaryDir* dir = privateWorkDir(nullptr).release();
+                QFile pass(dir->filePath(QStringLiteral("pgpass")));
+                pass.open(QIODevice::WriteOnly);
+                pass.write("*:*:*:*:secret\n");
+                pass.close();
+            },
+            reaped);
+        ASSERT_TRUE(run.killed());
+        const pid_t child = run.pid();
         const QString dead = QStringLiteral("-%1-").arg(child);
         const QStringList left = leftovers(work.path()).filter(dead);
         ASSERT_EQ(left.size(), 2) << left.join(u' ').toStdString();
@@ -170,7 +162,7 @@ TEST(KilledRuns, TheNextRunRemovesWhatTheyLeft) {
         EXPECT_EQ(after, expected);
         EXPECT_TRUE(QDir(temp).entryList({QStringLiteral("folium-pg-*")}, QDir::Dirs).isEmpty());
 
-        if (!reaped) ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(run.reap());
         if (oldTemp.isNull()) qunsetenv("TMPDIR");
         else qputenv("TMPDIR", oldTemp);
     }

@@ -4,6 +4,7 @@
 
 #include "common/platform/output_file.h"
 #include "common/platform/scratch_owner.h"
+#include "common/platform/testing/killed_run.h"
 #include "common/platform/testing/small_disk.h"
 
 #include <QDateTime>
@@ -13,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace folium::platform {
@@ -105,24 +104,17 @@ TEST(OutputFile, WhatAKilledRunLeftGoesWithTheNextOneAndNothingElse) {
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("merged.iso"));
         writeFile(target, "old");
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            OutputFile out(target);
-            out.write(QByteArray(1 << 20, 'r'));
-            QFile journal(out.temporaryName() + QStringLiteral("-journal"));
-            journal.open(QIODevice::WriteOnly);
-            journal.close();
-            ::raise(SIGKILL);
-            ::_exit(1);
-        }
-        int status = 0;
-        if (reaped) {
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-        } else {
-            siginfo_t info{};  // ended, and left a zombie until waited for
-            ASSERT_EQ(::waitid(P_PID, id_t(child), &info, WEXITED | WNOWAIT), 0);
-        }
+        testing::KilledRun run(
+            [&] {
+                auto* out = new OutputFile(target);  // still open at the kill
+                out->write(QByteArray(1 << 20, 'r'));
+                QFile journal(out->temporaryName() + QStringLiteral("-journal"));
+                journal.open(QIODevice::WriteOnly);
+                journal.close();
+            },
+            reaped);
+        ASSERT_TRUE(run.killed());
+        const pid_t child = run.pid();
         const QStringList left = namesIn(dir.path()).filter(QStringLiteral("-%1-").arg(child));
         ASSERT_EQ(left.size(), 2) << namesIn(dir.path()).join(u' ').toStdString();
 
@@ -149,7 +141,7 @@ TEST(OutputFile, WhatAKilledRunLeftGoesWithTheNextOneAndNothingElse) {
         after.sort();
         expected.sort();
         EXPECT_EQ(after, expected);
-        if (!reaped) ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(run.reap());
     }
 }
 

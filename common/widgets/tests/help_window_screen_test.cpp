@@ -1,15 +1,15 @@
 // The help window on a real screen of 1024×768 with a window manager (run
 // through scripts/with-window-manager.sh): opened by F1 from the kinds of
 // window the programs have, it lies whole on the screen, and Esc closes it.
-// FOLIUM_SCREENSHOT_DIR names a folder that receives a picture of each.
+// FOLIUM_TEST_SCREENS names a folder that receives a picture of each.
 
+#include "common/dialogs/testing/front_window.h"
 #include "common/widgets/help_file.h"
 #include "common/widgets/help_window.h"
 #include "common/widgets/screen_place.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -36,13 +36,6 @@ QRect settledFrame(const QWidget& w) {
         last = w.frameGeometry();
     }
     return w.frameGeometry();
-}
-
-void keepPicture(const QString& name) {
-    const QString folder = qEnvironmentVariable("FOLIUM_SCREENSHOT_DIR");
-    if (folder.isEmpty()) return;
-    QDir().mkpath(folder);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 TEST(HelpWindowOnScreen, OpensWholeOnTheScreenFromEveryKindOfWindowAndEscClosesIt) {
@@ -78,7 +71,7 @@ TEST(HelpWindowOnScreen, OpensWholeOnTheScreenFromEveryKindOfWindowAndEscClosesI
         const QRect area = help->screen()->availableGeometry();
         EXPECT_TRUE(area.contains(frame)) << frame.width() << "×" << frame.height() << " at " << frame.x() << ","
                                           << frame.y();
-        keepPicture(QStringLiteral("help_over_%1").arg(QLatin1String(o.name)));
+        ui::testing::keepPicture(QStringLiteral("help_over_%1").arg(QLatin1String(o.name)));
 
         help->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(help));
