@@ -50,7 +50,7 @@ void saveHolidayList(db::Database& db, const QStringList& asRead, const QStringL
     db::Transaction tx(db);
     const cat::ParaColumn rows = cat::readParaColumnAsRead(db, QStringLiteral("jqsz"), asRead, readHolidayList);
     const int count = int(rows.ids.size());
-    for (int k = 0; k < count; ++k) cat::writeParaRow(db, rows, k, k < items.size() ? QVariant(items[k]) : QVariant());
+    cat::writeParaItems(db, rows, items);
     for (int k = count; k < items.size(); ++k)
         db.execute(QStringLiteral("insert into para (jqsz) values (?)"), {items[k]});
     // The row after the last item is started even when the table ends there.

@@ -15,8 +15,7 @@ QStringList readStatusList(db::Database& db) { return cat::ReadParaList(db, QStr
 void saveStatusList(db::Database& db, const QStringList& asRead, const QStringList& items) {
     db::Transaction tx(db);
     const cat::ParaColumn rows = cat::readParaColumnAsRead(db, QStringLiteral("gczt"), asRead, readStatusList);
-    for (int k = 0; k < rows.ids.size(); ++k)
-        cat::writeParaRow(db, rows, k, k < items.size() ? QVariant(items[k]) : QVariant());
+    cat::writeParaItems(db, rows, items);
     tx.commit();
     // The rows there are stay written.
     if (items.size() > rows.ids.size()) throw db::DbError(QString::fromUtf8(kTooManyStatuses).arg(rows.ids.size() + 1));

@@ -74,11 +74,11 @@ struct ParamsForm {
 
 // Checks and stores the settings and sets the session's values. A refusal
 // (range, or remote check without a server) stores nothing and names the box.
-// A database error or a count beyond the 16-bit range is returned as a plain
-// notice; what was stored before it stays stored. When the stored server choice is
-// no longer the one the dialog read (a server was removed meanwhile and the
-// positions moved), nothing is stored and the failure is the shared row-changed
-// message.
+// The updates run in one transaction: a database error or a count beyond the
+// 16-bit range is returned as a plain notice and nothing of the dialog is stored
+// (the session keeps its values). When the stored server choice is no longer the
+// one the dialog read (a server was removed meanwhile and the positions moved),
+// nothing is stored either and the failure is the shared row-changed message.
 struct StoreResult {
     std::optional<ParamProblem> problem;
     std::optional<Notice> failure;

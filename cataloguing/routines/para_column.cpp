@@ -22,10 +22,11 @@ ParaColumn readParaColumnAsRead(db::Database& db, const QString& column, const Q
     return rows;
 }
 
-void writeParaRow(db::Database& db, const ParaColumn& rows, int k, const QVariant& value) {
-    db::UpdateAsRead(QStringLiteral("para"), {QStringLiteral("id")}, {rows.ids.at(k)})
-        .set(rows.column, rows.stored.at(k), value)
-        .run(db);
+void writeParaItems(db::Database& db, const ParaColumn& rows, const QStringList& items) {
+    for (qsizetype k = 0; k < rows.ids.size(); ++k)
+        db::UpdateAsRead(QStringLiteral("para"), {QStringLiteral("id")}, {rows.ids.at(k)})
+            .set(rows.column, rows.stored.at(k), k < items.size() ? QVariant(items[k]) : QVariant())
+            .run(db);
 }
 
 }  // namespace folium::cat

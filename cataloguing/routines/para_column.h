@@ -5,7 +5,7 @@
 // list another workstation saved meanwhile is never overwritten.
 //
 //   ParaColumn rows = readParaColumnAsRead(db, "gczt", listAsRead, readStatusList);  // throws RowChangedError
-//   writeParaRow(db, rows, k, value);                                                   // row k, compared first
+//   writeParaItems(db, rows, items);   // item k into row k, Null after the last item; each row compared first
 
 #include <QList>
 #include <QStringList>
@@ -30,7 +30,9 @@ struct ParaColumn {
 ParaColumn readParaColumnAsRead(db::Database& db, const QString& column, const QStringList& asRead,
                                 const std::function<QStringList(db::Database&)>& readList);
 
-// Writes `value` into row k when it still holds rows.stored[k]; throws db::RowChangedError when not.
-void writeParaRow(db::Database& db, const ParaColumn& rows, int k, const QVariant& value);
+// Writes item k into row k and Null into every row after the last item, each row only
+// while it still holds rows.stored[k]; throws db::RowChangedError when one does not.
+// Items beyond the rows there are are left to the caller.
+void writeParaItems(db::Database& db, const ParaColumn& rows, const QStringList& items);
 
 }  // namespace folium::cat

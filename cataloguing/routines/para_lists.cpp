@@ -67,8 +67,7 @@ void SaveParaList(db::Database& db, const QString& column, const QStringList& as
     const ParaColumn rows =
         readParaColumnAsRead(db, col, asRead, [&col](db::Database& d) { return ReadParaList(d, col); });
     // Item k into row k, every row after the last item Null (no row follows an appended one).
-    for (int k = 0; k < rows.ids.size(); ++k)
-        writeParaRow(db, rows, k, k < items.size() ? QVariant(items[k]) : QVariant());
+    writeParaItems(db, rows, items);
     const QString insert = QStringLiteral("insert into para (%1) values (?)").arg(col);
     for (qsizetype k = rows.ids.size(); k < items.size(); ++k) db.execute(insert, {items[k]});
     tx.commit();

@@ -13,6 +13,7 @@
 #include "common/db/procedures.h"
 #include "common/db/row_as_read.h"
 #include "common/platform/clock.h"
+#include "common/testing/qt_printers.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -21,8 +22,6 @@
 
 #include <functional>
 #include <memory>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace folium::zubo::testing {
 namespace {

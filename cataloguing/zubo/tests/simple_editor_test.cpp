@@ -20,6 +20,7 @@
 #include "common/isbn/isbn.h"
 #include "common/money/money.h"
 #include "common/platform/clock.h"
+#include "common/testing/qt_printers.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -27,8 +28,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace folium::zubo::testing {
 namespace {
