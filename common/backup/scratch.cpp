@@ -12,8 +12,6 @@ namespace folium::backup {
 
 namespace {
 
-const char* const kSuffixes[] = {"-journal", "-wal", "-shm"};
-
 // Whether `name` is one of ours left by an ended run: <prefix><host>-<pid>-XXXXXX.
 bool leftBehind(const QString& name, const QString& prefix) {
     static const QRegularExpression tail(QStringLiteral("^(.+)-([0-9]+)-[A-Za-z0-9]{6}$"));
@@ -39,7 +37,7 @@ std::unique_ptr<ScratchFile> ScratchFile::beside(const QString& file, QString* e
 ScratchFile::~ScratchFile() {
     const QString name = m_file.fileName();
     m_file.remove();
-    for (const char* suffix : kSuffixes) QFile::remove(name + QLatin1String(suffix));
+    for (const QString& suffix : platform::databaseSideSuffixes()) QFile::remove(name + suffix);
 }
 
 std::unique_ptr<QTemporaryDir> privateWorkDir(QString* error) {
@@ -57,9 +55,7 @@ void removeLeftovers(const QString& folder) {
     const QDir dir(folder);
     for (const QFileInfo& info : dir.entryInfoList({QStringLiteral(".folium-*")}, QDir::Files | QDir::Hidden | QDir::System)) {
         if (!platform::removableLeftover(info)) continue;
-        QString name = info.fileName();
-        for (const char* suffix : kSuffixes)
-            if (name.endsWith(QLatin1String(suffix))) name.chop(qsizetype(qstrlen(suffix)));
+        const QString name = platform::sideFileOwner(info.fileName());
         const bool ours = leftBehind(name, QStringLiteral(".folium-")) ||
                           (earlier.match(name).hasMatch() && info.lastModified() < hourAgo);
         if (ours) QFile::remove(info.absoluteFilePath());

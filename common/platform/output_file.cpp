@@ -21,17 +21,7 @@ namespace {
 
 constexpr qint64 kCopyBlock = 1 << 20;
 
-// What a database writes beside its file.
-const char* const kSideFiles[] = {"-journal", "-wal", "-shm"};
-
 QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
-// The name a side file belongs to ("-journal" and the like taken off).
-QString withoutSideSuffix(QString name) {
-    for (const char* side : kSideFiles)
-        if (name.endsWith(QLatin1String(side))) name.chop(qsizetype(std::strlen(side)));
-    return name;
-}
 
 // Whether `name` is an output file's temporary name whose writer is gone:
 // .<target>.<host>-<pid>-<8 hex digits>.part of an ended process of this
@@ -40,7 +30,7 @@ QString withoutSideSuffix(QString name) {
 bool leftBehind(const QFileInfo& info) {
     static const QRegularExpression owned(QStringLiteral("^\\..+\\.([A-Za-z0-9_]+)-([0-9]+)-[0-9a-f]{8}\\.part$"));
     static const QRegularExpression earlier(QStringLiteral("^\\..+\\.[0-9a-f]{8}\\.part$"));
-    const QString name = withoutSideSuffix(info.fileName());
+    const QString name = sideFileOwner(info.fileName());
     if (const QRegularExpressionMatch m = owned.match(name); m.hasMatch())
         return writerGone(m.captured(1), m.captured(2).toLongLong());
     return earlier.match(name).hasMatch() && info.lastModified() < QDateTime::currentDateTime().addSecs(-3600);
@@ -49,7 +39,7 @@ bool leftBehind(const QFileInfo& info) {
 // Removes what output files of ended runs left in `folder`.
 void removeLeftovers(const QDir& folder) {
     QStringList patterns{QStringLiteral(".*.part")};
-    for (const char* side : kSideFiles) patterns << QStringLiteral(".*.part") + QLatin1String(side);
+    for (const QString& side : databaseSideSuffixes()) patterns << QStringLiteral(".*.part") + side;
     for (const QFileInfo& info : folder.entryInfoList(patterns, QDir::Files | QDir::Hidden | QDir::System))
         if (removableLeftover(info) && leftBehind(info)) QFile::remove(info.absoluteFilePath());
 }
@@ -133,8 +123,8 @@ void OutputFile::closeDevice() {
 void OutputFile::commit() {
     if (m_committed) return;
     closeDevice();
-    for (const char* side : kSideFiles)
-        if (QFile::exists(m_file.fileName() + QLatin1String(side)))
+    for (const QString& side : databaseSideSuffixes())
+        if (QFile::exists(m_file.fileName() + side))
             fail(QStringLiteral("数据库文件尚未关闭"));
     // An earlier file keeps its permissions; a new one has the usual ones.
     if (QFileInfo::exists(m_target)) m_file.setPermissions(QFileInfo(m_target).permissions());
@@ -161,7 +151,7 @@ void OutputFile::discard() {
     const QString name = m_file.fileName();
     if (name.isEmpty()) return;
     QFile::remove(name);
-    for (const char* side : kSideFiles) QFile::remove(name + QLatin1String(side));
+    for (const QString& side : databaseSideSuffixes()) QFile::remove(name + side);
     m_file.setFileName(QString());
 }
 

@@ -44,4 +44,15 @@ bool removableLeftover(const QFileInfo& info) {
     return !info.isSymLink() && info.ownerId() == ::getuid();
 }
 
+const QStringList& databaseSideSuffixes() {
+    static const QStringList suffixes{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+    return suffixes;
+}
+
+QString sideFileOwner(QString name) {
+    for (const QString& suffix : databaseSideSuffixes())
+        if (name.endsWith(suffix)) name.chop(suffix.size());
+    return name;
+}
+
 }  // namespace folium::platform

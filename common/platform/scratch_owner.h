@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 namespace folium::platform {
 
@@ -21,5 +22,10 @@ bool writerGone(const QString& host, qint64 pid);
 
 // Whether this user may remove `info` as a leftover: its own, and no link.
 bool removableLeftover(const QFileInfo& info);
+
+// What a database writes beside its file: "-journal", "-wal", "-shm".
+const QStringList& databaseSideSuffixes();
+// The name a side file belongs to (its suffix taken off); any other name as it is.
+QString sideFileOwner(QString name);
 
 }  // namespace folium::platform
