@@ -667,20 +667,13 @@ struct LauncherStartup : ::testing::Test {
     void SetUp() override { seams.quickHold(module); }
 };
 
-// What the server utility leaves on the database server: the complete
-// connection string and the terminals' login, no server of the settings tool.
-const QList<QPair<QString, QString>> kServerUtilitysSettings{
-    {"ConStr", "driver=postgres;host=localhost;port=5432;database=folium;user=postgres;password=pw"},
-    {"searchuser", "folium_terminal"},
-    {"searchpass", "rp"}};
-
 TEST_F(LauncherStartup, WithoutSettingsItOpensHelpStartsTheSettingsToolAndEnds) {
     // No file at all, and the file the server utility leaves: both are no settings.
     for (const bool serverUtilityRan : {false, true}) {
         SCOPED_TRACE(serverUtilityRan ? "the server utility's file" : "no file");
         seams.dialogs.clear();
         const qsizetype startsBefore = seams.starter.starts().size();
-        if (serverUtilityRan) seams.machine.store(kServerUtilitysSettings);
+        if (serverUtilityRan) seams.machine.storeServerUtilitysSettings();
         QString helpShown;
         whenWindowShows(QStringLiteral("frm_help"), [&](QWidget* help) {
             helpShown = static_cast<ui::HelpWindow*>(help)->txtHelp->source().toLocalFile();
@@ -760,7 +753,7 @@ TEST_F(LauncherStartup, AConnectionFailureEndsItBeforeTheLogin) {
 // Settings it cannot read: it says why once and ends, without trying to
 // connect with nothing and without offering to configure the machine anew.
 TEST_F(LauncherStartup, UnreadableSettingsSayWhyAndEndIt) {
-    ASSERT_TRUE(QDir().mkpath(seams.machine.settingsFile()));  // a folder where the file should be
+    ASSERT_TRUE(seams.machine.makeSettingsUnreadable());
     EXPECT_EQ(module.Main(), 1);
     ASSERT_EQ(seams.dialogs.asked().size(), 1);
     EXPECT_TRUE(seams.dialogs.asked()[0].text.startsWith(QStringLiteral("无法读取设置文件 ") + seams.machine.settingsFile()))

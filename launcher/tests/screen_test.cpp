@@ -108,9 +108,9 @@ TEST_F(LauncherOnScreen, EveryStartupRefusalIsInFrontOfTheSplashWithTheKeyboard)
     } cases[] = {
         {"no-settings", [] {}, QStringLiteral("使用本系统前请先使用[系统配置工具]"), true},
         {"server-utility-settings",
-         [&] { machine.store({{"ConStr", "driver=postgres;host=localhost;user=postgres;password=pw"}}); },
+         [&] { machine.storeServerUtilitysSettings(); },
          QStringLiteral("使用本系统前请先使用[系统配置工具]"), true},
-        {"unreadable-settings", [&] { QDir().mkpath(machine.settingsFile()); }, QStringLiteral("无法读取设置文件 "),
+        {"unreadable-settings", [&] { ASSERT_TRUE(machine.makeSettingsUnreadable()); }, QStringLiteral("无法读取设置文件 "),
          false},
     };
     for (const auto& c : cases) {
@@ -136,8 +136,7 @@ TEST_F(LauncherOnScreen, EveryStartupRefusalIsInFrontOfTheSplashWithTheKeyboard)
         EXPECT_TRUE(seen.active);
         EXPECT_TRUE(seen.keyboardInside) << "the keyboard is elsewhere";
         EXPECT_GT(seen.shown, 0.97) << "the message is covered";
-        QFile::remove(machine.settingsFile());
-        QDir(machine.settingsFile()).removeRecursively();
+        machine.removeSettings();
     }
 }
 

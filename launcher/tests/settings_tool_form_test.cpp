@@ -63,6 +63,16 @@ protected:
         *folium = *server;
         folium->database = QStringLiteral("folium");
     }
+    // The test server as testServer() gives it, and on it a new library's database.
+    static void testLibrary(db::ConnectionString* server, db::ConnectionString* folium) {
+        ASSERT_NO_FATAL_FAILURE(testServer(server, folium));
+        QString error;
+        db::dropServerDatabase(*folium);
+        ASSERT_TRUE(db::createServerDatabase(*folium, &error)) << error.toStdString();
+        auto library = db::Database::open(*folium, &error);
+        ASSERT_TRUE(library) << error.toStdString();
+        db::createDatabase(*library, QStringLiteral("图书馆"));
+    }
     // Puts a barcode font where the tool looks first, so that the test only
     // says something about the connection.
     void installFont() {
@@ -219,15 +229,7 @@ TEST_F(SettingsToolForm, TestAgainstARealPostgresServer) {
 // in the boxes stays.
 TEST_F(SettingsToolForm, ATerminalsSettingsGetAReadOnlyLoginOfItsOwn) {
     db::ConnectionString server, folium;
-    ASSERT_NO_FATAL_FAILURE(testServer(&server, &folium));
-    QString error;
-    db::dropServerDatabase(folium);
-    ASSERT_TRUE(db::createServerDatabase(folium, &error)) << error.toStdString();
-    {
-        auto library = db::Database::open(folium, &error);
-        ASSERT_TRUE(library) << error.toStdString();
-        db::createDatabase(*library, QStringLiteral("图书馆"));
-    }
+    ASSERT_NO_FATAL_FAILURE(testLibrary(&server, &folium));
     const QString expected = db::searchLoginName(folium.database, QSysInfo::machineHostName());
     installFont();
     open();
@@ -263,15 +265,7 @@ TEST_F(SettingsToolForm, ATerminalsSettingsGetAReadOnlyLoginOfItsOwn) {
 // to the first operator, which the new library has not got yet).
 TEST_F(SettingsToolForm, TheServerMachineStartsWithWhatTheServerUtilityStored) {
     db::ConnectionString server, folium;
-    ASSERT_NO_FATAL_FAILURE(testServer(&server, &folium));
-    QString error;
-    db::dropServerDatabase(folium);
-    ASSERT_TRUE(db::createServerDatabase(folium, &error)) << error.toStdString();
-    {
-        auto library = db::Database::open(folium, &error);
-        ASSERT_TRUE(library) << error.toStdString();
-        db::createDatabase(*library, QStringLiteral("图书馆"));
-    }
+    ASSERT_NO_FATAL_FAILURE(testLibrary(&server, &folium));
     const QString instance = QStringLiteral("%1:%2").arg(server.host).arg(server.port);
     ASSERT_TRUE(settings::writeValues({{settings::kConStr, serverConnection(instance, server.user, server.password).toString()},
                                        {settings::kSearchUser, QStringLiteral("folium_terminal")},

@@ -51,6 +51,20 @@ void TestMachine::store(const QList<QPair<QString, QString>>& values) {
     settings::writeValues(values, settingsFile());
 }
 
+void TestMachine::storeServerUtilitysSettings() {
+    store({{QString::fromLatin1(settings::kConStr),
+            QStringLiteral("driver=postgres;host=localhost;port=5432;database=folium;user=postgres;password=pw")},
+           {QString::fromLatin1(settings::kSearchUser), QStringLiteral("folium_terminal")},
+           {QString::fromLatin1(settings::kSearchPass), QStringLiteral("rp")}});
+}
+
+bool TestMachine::makeSettingsUnreadable() { return QDir().mkpath(settingsFile()); }
+
+void TestMachine::removeSettings() {
+    QFile::remove(settingsFile());
+    QDir(settingsFile()).removeRecursively();
+}
+
 void addOperator(db::Database& db, const OperatorRow& row) {
     db.execute(QStringLiteral("insert into \"user\" (id, dlm, yhxm, yhmm, zt, cg, bm, jimu, lt, gaxu, qiro, wopa) "
                               "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),

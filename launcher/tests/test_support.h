@@ -42,6 +42,13 @@ public:
     QString path(const QString& name) const { return m_dir.filePath(name); }
     // Stores settings values as the settings tool would.
     void store(const QList<QPair<QString, QString>>& values);
+    // Stores what the server utility leaves on the database server's machine: the
+    // complete connection string and the terminals' login, no server of the settings tool's.
+    void storeServerUtilitysSettings();
+    // Puts a folder where the settings file should be: settings that cannot be read.
+    bool makeSettingsUnreadable();
+    // No settings again, after store() or makeSettingsUnreadable().
+    void removeSettings();
 
 private:
     QTemporaryDir m_dir;

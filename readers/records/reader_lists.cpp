@@ -22,16 +22,18 @@ QString checkedColumn(const QString& column) {
     throw db::DbError(QStringLiteral("不是读者参数列：") + column);
 }
 
-QList<ListEntry> readEntries(db::Database& db, const QString& column) {
-    const QString sql = column == QLatin1String(kTypeColumn)
-        ? QStringLiteral("select dzlx, id from para order by id")
-        : QStringLiteral("select dzdw, id from para order by case when dzdw is null then 0 else 1 end, "
-                         "dzdw collate pinyin, id");
+// The order each editor visits the rows of para in.
+const char kTypeOrder[] = " from para order by id";
+const char kUnitOrder[] = " from para order by case when dzdw is null then 0 else 1 end, dzdw collate pinyin, id";
+
+// The editor's entries of rows that begin with id and the list's column: the
+// texts without blanks at either end, empty ones left out.
+QList<ListEntry> entriesOf(const db::ResultTable& t) {
     QList<ListEntry> entries;
-    for (const QVariantList& row : db.select(sql).rows) {
-        const QString text = row.value(0).toString().trimmed();
-        if (row.value(0).isNull() || text.isEmpty()) continue;
-        entries << ListEntry{text, row.value(1).toInt()};
+    for (const QVariantList& row : t.rows) {
+        const QString text = row.value(1).toString().trimmed();
+        if (row.value(1).isNull() || text.isEmpty()) continue;
+        entries << ListEntry{text, row.value(0).toInt()};
     }
     return entries;
 }
@@ -61,11 +63,11 @@ ComboFill ReadCombo(db::Database& db, const QString& column) {
 }
 
 QList<ListEntry> ReadTypeList(db::Database& db) {
-    return readEntries(db, QString::fromLatin1(kTypeColumn));
+    return entriesOf(db.select(QStringLiteral("select id,dzlx") + QLatin1String(kTypeOrder)));
 }
 
 QList<ListEntry> ReadUnitList(db::Database& db) {
-    return readEntries(db, QString::fromLatin1(kUnitColumn));
+    return entriesOf(db.select(QStringLiteral("select id,dzdw") + QLatin1String(kUnitOrder)));
 }
 
 QList<ListEntry> ReadListInUse(db::Database& db, const QString& column) {
@@ -89,11 +91,11 @@ QList<ListEntry> ReadListInUse(db::Database& db, const QString& column) {
 void SaveTypeList(db::Database& db, const QList<ListEntry>& asRead, const QList<ListEntry>& entries) {
     const QStringList columns = QStringList{QString::fromLatin1(kTypeColumn)} + kLendingRuleColumns;
     db::Transaction tx(db);
-    // The rows first, the list after: a change landing between the two shows in the
-    // list, one landing later is caught when its row is written.
-    const db::ResultTable t = db.select(QStringLiteral("select id,%1 from para order by id").arg(columns.join(u',')));
+    // The list as these rows give it; a change landing after them is caught when
+    // its row is written.
+    const db::ResultTable t = db.select(QStringLiteral("select id,") + columns.join(u',') + QLatin1String(kTypeOrder));
     refuseLongList(entries.size(), t.rowCount());
-    if (ReadTypeList(db) != asRead) throw db::RowChangedError(QStringLiteral("para"));
+    if (entriesOf(t) != asRead) throw db::RowChangedError(QStringLiteral("para"));
     QHash<int, QVariantList> rulesOf;
     for (const QVariantList& row : t.rows) rulesOf.insert(row.value(0).toInt(), row.mid(2));
     QVariantList nullRules;
@@ -114,11 +116,10 @@ void SaveTypeList(db::Database& db, const QList<ListEntry>& asRead, const QList<
 
 void SaveUnitList(db::Database& db, const QList<ListEntry>& asRead, const QList<ListEntry>& entries) {
     db::Transaction tx(db);
-    // The rows in the unit editor's order.
-    const db::ResultTable t = db.select(QStringLiteral("select id,dzdw from para order by case when dzdw is null "
-                                                       "then 0 else 1 end, dzdw collate pinyin, id"));
+    // The rows in the unit editor's order, compared as the type list's.
+    const db::ResultTable t = db.select(QStringLiteral("select id,dzdw") + QLatin1String(kUnitOrder));
     refuseLongList(entries.size(), t.rowCount());
-    if (ReadUnitList(db) != asRead) throw db::RowChangedError(QStringLiteral("para"));
+    if (entriesOf(t) != asRead) throw db::RowChangedError(QStringLiteral("para"));
     for (int k = 0; k < t.rowCount(); ++k)
         db::UpdateAsRead(QStringLiteral("para"), {QStringLiteral("id")}, {t.rows[k].value(0)})
             .set(QString::fromLatin1(kUnitColumn), t.rows[k].value(1),

@@ -22,8 +22,10 @@ db::ConnectionString searchConnection(const settings::Settings& stored, QString*
 
 namespace {
 
-// Schemas of the database's own objects, not the server's.
-const char kOwnSchema[] = "n.nspname not in ('pg_catalog', 'information_schema') and n.nspname not like 'pg\\_%'";
+// Schemas of the database's own objects, not the server's. The escape is named:
+// without one a backslash is a character of the pattern (db/dialect.h).
+const char kOwnSchema[] =
+    "n.nspname not in ('pg_catalog', 'information_schema') and n.nspname not like 'pg!_%' escape '!'";
 
 // A login's role may carry settings (alter role ... set), which a terminal's
 // session may give its own login: this session goes back to the values the

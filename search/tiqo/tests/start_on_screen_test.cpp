@@ -16,8 +16,6 @@
 #include "launcher/tests/test_support.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -54,9 +52,9 @@ TEST(TiqoStartOnScreen, EveryStartupRefusalIsInFrontOfTheSplashWithTheKeyboard) 
     } cases[] = {
         {"no-settings", [] {}, QStringLiteral("使用本系统前请先使用[系统配置工具]"), true},
         {"server-utility-settings",
-         [&] { machine.store({{"ConStr", "driver=postgres;host=localhost;user=postgres;password=pw"}}); },
+         [&] { machine.storeServerUtilitysSettings(); },
          QStringLiteral("使用本系统前请先使用[系统配置工具]"), true},
-        {"unreadable-settings", [&] { QDir().mkpath(machine.settingsFile()); },
+        {"unreadable-settings", [&] { ASSERT_TRUE(machine.makeSettingsUnreadable()); },
          QStringLiteral("注册表访问错误，请重新配置系统参数："), false},
         {"no-database",
          [&] { machine.store({{"server", machine.path("missing/folium.db")}, {"user", ""}, {"pass", ""}}); },
@@ -100,8 +98,7 @@ TEST(TiqoStartOnScreen, EveryStartupRefusalIsInFrontOfTheSplashWithTheKeyboard) 
         EXPECT_TRUE(seen.keyboardInside) << "the keyboard is elsewhere";
         EXPECT_GT(seen.shown, 0.97) << "the message is covered";
         EXPECT_EQ(shownSplash(), nullptr);
-        QFile::remove(machine.settingsFile());
-        QDir(machine.settingsFile()).removeRecursively();
+        machine.removeSettings();
     }
     db::dropServerDatabase(folium);
 }
