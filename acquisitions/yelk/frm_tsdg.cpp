@@ -126,11 +126,7 @@ frm_tsdg::frm_tsdg(db::Database& db, const QString& operatorName, QWidget* paren
     cmb1->addItems(kSearchEntries);
     Text2 = lineEdit(QStringLiteral("Text2"), fraSearch);
     // The box takes no more than the chosen column holds.
-    const auto fitText2 = [this] {
-        ui::fitToColumn(Text2, acq::searchedColumn(acq::SearchBy(std::max(0, cmb1->currentIndex()))));
-    };
-    connect(cmb1, &QComboBox::currentIndexChanged, this, fitText2);
-    fitText2();
+    ui::fitToChosenColumn(Text2, {cmb1}, [this] { return acq::searchedColumn(acq::SearchBy(std::max(0, cmb1->currentIndex()))); });
     Command1 = button(QStringLiteral("Command1"), QStringLiteral("查重(&F)"), fraSearch);
     search->addWidget(cmb1);
     search->addWidget(Text2, 1);

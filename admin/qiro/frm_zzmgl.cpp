@@ -40,12 +40,10 @@ frm_zzmgl::frm_zzmgl(db::Database& db, QWidget* parent) : QDialog(parent), m_db(
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     // The box takes no more than the chosen column holds.
-    const auto fitText1 = [this] {
-        ui::fitToColumn(Text1, upkeep::searchedColumn(Combo1->currentIndex() == 1 ? upkeep::AuthorColumn::Number
-                                                                                   : upkeep::AuthorColumn::Character));
-    };
-    connect(Combo1, &QComboBox::currentIndexChanged, this, fitText1);
-    fitText1();
+    ui::fitToChosenColumn(Text1, {Combo1}, [this] {
+        return upkeep::searchedColumn(Combo1->currentIndex() == 1 ? upkeep::AuthorColumn::Number
+                                                                  : upkeep::AuthorColumn::Character);
+    });
     Command1 = button("Command1", "查找(&F)");
     Command2 = button("Command2", "增加(&A)");
     Command3 = button("Command3", "删除(&D)");

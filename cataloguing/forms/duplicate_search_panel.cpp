@@ -62,9 +62,7 @@ DuplicateSearchPanel::DuplicateSearchPanel(QWidget* form, db::Recordset& hits, c
     ui::selectAllOnEntry(TxtTj, ui::LateSelect::Always);
     // The box takes no more than the chosen key's column holds (the pool's columns
     // are the catalogue's).
-    const auto fitTxtTj = [this] { ui::fitToColumn(TxtTj, editor::SearchKeyColumn(QStringLiteral("sm"), CmbTj->currentText())); };
-    connect(CmbTj, &QComboBox::currentIndexChanged, this, fitTxtTj);
-    fitTxtTj();
+    ui::fitToChosenColumn(TxtTj, {CmbTj}, [this] { return editor::SearchKeyColumn(QStringLiteral("sm"), CmbTj->currentText()); });
     TxtTj->installEventFilter(this);
     CmdCc = panelButton(FraCc, layout.formButtons, "CmdCc", layout.searchCaption, inTwips(3520, 270, 1050, 390));
     BibGrd = new QTableWidget(FraCc);

@@ -97,12 +97,10 @@ cbs_gl::cbs_gl(cat::CatalogueSession& session, QWidget* parent)
     });
 
     // The box takes no more than the column of the chosen field holds.
-    const auto fitText1 = [this] { ui::fitToColumn(Text1, isbn::PublisherSearchColumn(cb_lx->currentText())); };
-    connect(cb_lx, &QComboBox::currentIndexChanged, this, fitText1);
+    ui::fitToChosenColumn(Text1, {cb_lx}, [this] { return isbn::PublisherSearchColumn(cb_lx->currentText()); });
 
     // Loading: presets, the form's own connection, every publisher.
     cb_lx->setCurrentIndex(0);
-    fitText1();
     cb_bj->setCurrentIndex(0);
     try {
         m_conn = db::openOwnConnection(m_session.connectString);

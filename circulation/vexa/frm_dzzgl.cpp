@@ -78,11 +78,9 @@ FrmDzzgl::FrmDzzgl(db::Database& db, int cardLength, QWidget* parent)
     m_searchText->setToolTip(QStringLiteral("输入待查询内容的部分或全部，系统将采用模糊查找！"));
     m_searchText->installEventFilter(this);
     // The box takes no more than the chosen field's column holds.
-    const auto fitSearchText = [this] {
-        ui::fitToColumn(m_searchText, readerFieldColumn(ReaderField(std::max(0, m_searchType->currentIndex()))));
-    };
-    connect(m_searchType, &QComboBox::currentIndexChanged, this, fitSearchText);
-    fitSearchText();
+    ui::fitToChosenColumn(m_searchText, {m_searchType}, [this] {
+        return readerFieldColumn(ReaderField(std::max(0, m_searchType->currentIndex())));
+    });
     auto* find = new QPushButton(QStringLiteral("查找(&F)"));
     find->setObjectName(QStringLiteral("Command1"));
     find->setAutoDefault(false);

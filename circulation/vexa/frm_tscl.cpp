@@ -87,11 +87,7 @@ FrmTscl::FrmTscl(db::Database& db, QWidget* parent)
     }
     m_options[0]->setChecked(true);
     // The box takes no more than the chosen option's column holds.
-    const auto fitText = [this] { ui::fitToColumn(m_text, searchedColumn(SearchOption(option()))); };
-    for (QRadioButton* o : m_options) connect(o, &QRadioButton::toggled, this, [fitText](bool on) {
-        if (on) fitText();
-    });
-    fitText();
+    ui::fitToChosenColumn(m_text, QList<QWidget*>(m_options.begin(), m_options.end()), [this] { return searchedColumn(SearchOption(option())); });
     auto* find = new QPushButton(QStringLiteral("检索(&F)"));
     find->setObjectName(QStringLiteral("Command3"));
     find->setAutoDefault(false);

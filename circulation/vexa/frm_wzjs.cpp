@@ -64,11 +64,9 @@ frm_wzjs::frm_wzjs(VexaSession& session, db::Database& db, Kind kind, QWidget* p
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setToolTip(QStringLiteral("请输入需要查找的关键字，系统将采用模糊查找。"));
     // The box takes no more than the chosen field's column holds.
-    const auto fitText1 = [this] {
-        ui::fitToColumn(Text1, circ::readerFieldColumn(circ::ReaderField(std::max(0, Combo1->currentIndex()))));
-    };
-    connect(Combo1, &QComboBox::currentIndexChanged, this, fitText1);
-    fitText1();
+    ui::fitToChosenColumn(Text1, {Combo1}, [this] {
+        return circ::readerFieldColumn(circ::ReaderField(std::max(0, Combo1->currentIndex())));
+    });
     Command1 = new QPushButton(QStringLiteral("查找(&F)"), searchBox);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2 = new QPushButton(QStringLiteral("选定(&O)"), searchBox);

@@ -81,11 +81,8 @@ frm_yjts::frm_yjts(VexaSession& session, db::Database& db, QWidget* parent)
     }
     Option[0]->setChecked(true);
     // The box takes no more than the chosen option's column holds.
-    const auto fitText1 = [this] { ui::fitToColumn(Text1, circ::searchedColumn(circ::SearchOption(option()))); };
-    for (QRadioButton* o : Option) connect(o, &QRadioButton::toggled, this, [fitText1](bool on) {
-        if (on) fitText1();
-    });
-    fitText1();
+    ui::fitToChosenColumn(Text1, QList<QWidget*>(std::begin(Option), std::end(Option)),
+                          [this] { return circ::searchedColumn(circ::SearchOption(option())); });
     auto* find = new QPushButton(QStringLiteral("检索(&F)"), searchBox);
     find->setAutoDefault(false);
     searchRow->addWidget(find);

@@ -4,6 +4,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/text/typed_text.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -45,5 +46,17 @@ void fitToColumn(QWidget* box, const QString& table, const QString& column) {
 }
 
 void fitToColumn(QWidget* box, const db::TextColumn& column) { fitToColumn(box, column.table, column.column); }
+
+void fitToChosenColumn(QWidget* box, const QList<QWidget*>& choices, std::function<db::TextColumn()> column) {
+    if (!box || !column) return;
+    const auto fit = [box, column] { fitToColumn(box, column()); };
+    for (QWidget* choice : choices) {
+        if (auto* combo = qobject_cast<QComboBox*>(choice))
+            QObject::connect(combo, &QComboBox::currentIndexChanged, box, fit);
+        else if (auto* button = qobject_cast<QAbstractButton*>(choice))
+            QObject::connect(button, &QAbstractButton::toggled, box, fit);
+    }
+    fit();
+}
 
 }  // namespace folium::ui

@@ -15,10 +15,14 @@
 // when the choice changes.
 //
 //   ui::fitToColumn(Text1, "reader", "dzxm");    // Text1->maxLength() == 50
+//   ui::fitToChosenColumn(Text1, {Combo1}, [this] { return columnOf(Combo1->currentIndex()); });
 
 #include "common/db/column_width.h"
 
+#include <functional>
 #include <initializer_list>
+
+#include <QList>
 
 class QWidget;
 
@@ -30,5 +34,9 @@ bool refuseUnsearchableText(std::initializer_list<QWidget*> boxes);
 // a column without one leaves it Qt's own limit. Other widgets are passed over.
 void fitToColumn(QWidget* box, const QString& table, const QString& column);
 void fitToColumn(QWidget* box, const db::TextColumn& column);
+
+// `box` fitted to the column that `column` gives for the choice made in `choices`
+// (combo boxes, radio buttons, check boxes): now, and again whenever one changes.
+void fitToChosenColumn(QWidget* box, const QList<QWidget*>& choices, std::function<db::TextColumn()> column);
 
 }  // namespace folium::ui

@@ -47,9 +47,7 @@ Frm_ExprtCat::Frm_ExprtCat(QuillsetSession& session, db::Database& db, QWidget* 
     cmb->setEditable(true);
     cmb->setInsertPolicy(QComboBox::NoInsert);
     // A typed class takes no more than the chosen data's class numbers hold.
-    const auto fitCmb = [this] { ui::fitToColumn(cmb, marcbatch::CatalogueClassColumn(Opt[0]->isChecked())); };
-    connect(Opt[0], &QRadioButton::toggled, this, fitCmb);
-    fitCmb();
+    ui::fitToChosenColumn(cmb, {Opt[0]}, [this] { return marcbatch::CatalogueClassColumn(Opt[0]->isChecked()); });
     CmdExprt = catPlace(new QPushButton(QStringLiteral("导出(&O)"), this), QStringLiteral("CmdExprt"), {100, 136, 82, 32});
     CmdClose = catPlace(new QPushButton(QStringLiteral("关闭(&C)"), this), QStringLiteral("CmdClose"), {192, 136, 82, 32});
     connect(CmdExprt, &QPushButton::clicked, this, &Frm_ExprtCat::CmdExprt_Click);

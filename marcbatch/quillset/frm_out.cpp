@@ -105,12 +105,9 @@ frm_out::frm_out(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db) 
     Command3 = outButton(Frame3, "Command3", kOutClose, nullptr, {536, 24, 76, 30});
 
     // The box takes no more than the chosen key's column holds.
-    const auto fitText1 = [this] {
-        ui::fitToColumn(Text1, marcbatch::MarcSearchColumn(Option1->isChecked(),
-                                                           MarcSearchKey(std::max(0, Combo1->currentIndex()))));
-    };
-    connect(Combo1, &QComboBox::currentIndexChanged, this, fitText1);
-    connect(Option1, &QRadioButton::toggled, this, fitText1);
+    ui::fitToChosenColumn(Text1, {Combo1, Option1}, [this] {
+        return marcbatch::MarcSearchColumn(Option1->isChecked(), MarcSearchKey(std::max(0, Combo1->currentIndex())));
+    });
 
     connect(Command1, &QPushButton::clicked, this, &frm_out::Command1_Click);
     connect(Text1, &QLineEdit::returnPressed, this, &frm_out::Command1_Click);
@@ -127,7 +124,6 @@ frm_out::frm_out(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db) 
     ShowResultHead();
     resize(630, 426);
     Combo1->setCurrentIndex(0);
-    fitText1();
 }
 
 frm_out::~frm_out() { m_hits.close(); }

@@ -224,11 +224,9 @@ frm_bkdg::frm_bkdg(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
     ui::onEnterKey(Text3, [this] { Command2_Click(); });
     fitCatalogueSearch(*cmb1, *Text2);
     // The subscriber search box takes no more than the chosen field's column holds.
-    const auto fitText3 = [this] {
-        ui::fitToColumn(Text3, periodicals::searchedColumn(periodicals::subscriberField(cmb2->currentText())));
-    };
-    connect(cmb2, &QComboBox::currentIndexChanged, this, fitText3);
-    fitText3();
+    ui::fitToChosenColumn(Text3, {cmb2}, [this] {
+        return periodicals::searchedColumn(periodicals::subscriberField(cmb2->currentText()));
+    });
 
     connect(msgrd1, &PeriodicalGrid::rowClicked, this, [this] { msgrd1_Click(); });
     connect(msgrd2, &PeriodicalGrid::rowClicked, this, [this] { msgrd2_Click(); });

@@ -106,11 +106,9 @@ int findCatalogueRow(const PeriodicalGrid& grid, const QString& field, const QSt
 }
 
 void fitCatalogueSearch(QComboBox& field, QLineEdit& box) {
-    const auto fit = [&field, &box] {
-        ui::fitToColumn(&box, periodicals::searchedColumn(periodicals::catalogueField(field.currentText())));
-    };
-    QObject::connect(&field, &QComboBox::currentIndexChanged, &box, fit);
-    fit();
+    ui::fitToChosenColumn(&box, {&field}, [&field] {
+        return periodicals::searchedColumn(periodicals::catalogueField(field.currentText()));
+    });
 }
 
 }  // namespace folium::wopa

@@ -83,11 +83,9 @@ frmJIMU::frmJIMU(JimuSession& session, db::Database& db, QWidget* parent)
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setToolTip(QStringLiteral("输入待查询内容的部分或全部，系统将采用模糊查找！"));
     // The box takes no more than the chosen field's column holds.
-    const auto fitText1 = [this] {
-        ui::fitToColumn(Text1, readers::SearchFieldColumn(readers::SearchField(std::max(0, Combo1->currentIndex()))));
-    };
-    connect(Combo1, &QComboBox::currentIndexChanged, this, fitText1);
-    fitText1();
+    ui::fitToChosenColumn(Text1, {Combo1}, [this] {
+        return readers::SearchFieldColumn(readers::SearchField(std::max(0, Combo1->currentIndex())));
+    });
     cmdFind = new QPushButton(QStringLiteral("查找(&F)"), fraSearch);
     cmdFind->setObjectName(QStringLiteral("cmdFind"));
     auto* searchRow = new QHBoxLayout(fraSearch);

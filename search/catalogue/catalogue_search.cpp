@@ -24,6 +24,12 @@ const QList<OptionDef>& searchOptions() {
     return options;
 }
 
+db::TextColumn searchedColumn(SearchOption option) {
+    for (const OptionDef& d : searchOptions())
+        if (d.option == option && !d.column.isEmpty()) return {QStringLiteral("sm"), d.column};
+    return {QStringLiteral("scxx"), QStringLiteral("tmh")};
+}
+
 bool keyAccepted(SearchOption option, QChar key) {
     if (option != SearchOption::Barcode) return true;
     return (key >= u'0' && key <= u'9') || key == QChar(13) || key == QChar(8);

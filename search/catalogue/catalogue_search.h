@@ -21,6 +21,7 @@
 // finds, as any other term, the titles whose ISBN holds it, through a rare piece of it. The type kAllTypes finds titles of every type (a title without
 // one too); another type finds the titles whose type contains its text.
 
+#include "common/db/column_width.h"
 #include "common/db/key_order_search.h"
 #include "common/db/result_table.h"
 
@@ -57,6 +58,9 @@ struct OptionDef {
     QString column;   // the searched column of sm ("" for the barcode)
 };
 const QList<OptionDef>& searchOptions();
+// The column an option's term is looked for in: sm's column, the copies' barcode
+// (scxx.tmh) for the barcode.
+db::TextColumn searchedColumn(SearchOption option);
 
 inline constexpr const char kAllTypes[] = "所有类别";
 

@@ -77,17 +77,8 @@ frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setToolTip(QStringLiteral("输入待检索关键字的部分或全部，系统采用模糊检索！"));
     // The box takes no more than the chosen option's column holds.
-    const auto fitText1 = [this] {
-        const search::OptionDef& d = search::searchOptions().at(chosenOption() - 1);
-        if (d.column.isEmpty())
-            ui::fitToColumn(Text1, QStringLiteral("scxx"), QStringLiteral("tmh"));  // the copies' barcodes
-        else
-            ui::fitToColumn(Text1, QStringLiteral("sm"), d.column);
-    };
-    for (QRadioButton* o : Option) connect(o, &QRadioButton::toggled, this, [fitText1](bool on) {
-        if (on) fitText1();
-    });
-    fitText1();
+    ui::fitToChosenColumn(Text1, QList<QWidget*>(std::begin(Option), std::end(Option)),
+                          [this] { return search::searchedColumn(search::SearchOption(chosenOption())); });
     Command3 = new QPushButton(QStringLiteral("检索(&F)"), searchFrame);
     Command3->setObjectName(QStringLiteral("Command3"));
     searchGrid->addWidget(CmbLx, 2, 0, 1, 2);

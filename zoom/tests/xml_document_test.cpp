@@ -158,7 +158,7 @@ TEST(RecordXml, RecordsAreReadInTheirOwnEncoding) {
         {"UTF-16LE, no byte-order mark", inUtf16(text, QStringConverter::Utf16LE, false), ""},
         {"UTF-16BE, byte-order mark", inUtf16(text, QStringConverter::Utf16BE, true), ""},
         {"UTF-32LE, byte-order mark", inUtf16(text, QStringConverter::Utf32LE, true), ""},
-        {"UTF-8, byte-order mark, GBK declared", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>\xE4\xB8\xAD\xE6\x96\x87</r>", ""},
+        {"UTF-8, byte-order mark, UTF-8 declared", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>\xE4\xB8\xAD\xE6\x96\x87</r>", ""},
         {"Big5", "<?xml version=\"1.0\" encoding=\"Big5\"?><r>\xA4\xA4\xA4\xE5</r>", ""},
         {"not Big5", "<?xml version=\"1.0\" encoding=\"Big5\"?>\n<r>\xA4\xA4\x81\x20</r>",
          "The record is not BIG5: byte 0x81 at offset 43 is no BIG5 character"},

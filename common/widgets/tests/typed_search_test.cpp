@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTextEdit>
 
 namespace {
@@ -43,6 +44,26 @@ TEST(FitToColumn, AnEditableListsLineAndNothingElse) {
     QTextEdit area;
     folium::ui::fitToColumn(&area, "sm", "flh");
     folium::ui::fitToColumn(nullptr, "sm", "flh");
+}
+
+TEST(FitToColumn, ABoxFollowsTheChoiceOfItsColumn) {
+    QWidget window;
+    QComboBox field(&window);
+    field.addItems({QStringLiteral("题名"), QStringLiteral("ISBN")});
+    QRadioButton pool(QStringLiteral("读者"), &window), catalogue(QStringLiteral("书目"), &window);
+    catalogue.setChecked(true);
+    QLineEdit box(&window);
+    folium::ui::fitToChosenColumn(&box, {&field, &pool, &catalogue}, [&] {
+        if (pool.isChecked()) return folium::db::TextColumn{QStringLiteral("reader"), QStringLiteral("dzxm")};
+        return folium::db::TextColumn{QStringLiteral("sm"), field.currentIndex() == 1 ? QStringLiteral("isbn") : QStringLiteral("sm")};
+    });
+    EXPECT_EQ(box.maxLength(), 500);  // fitted at once
+    field.setCurrentIndex(1);
+    EXPECT_EQ(box.maxLength(), 50);
+    pool.setChecked(true);
+    EXPECT_EQ(box.maxLength(), 100);
+    catalogue.setChecked(true);
+    EXPECT_EQ(box.maxLength(), 50);
 }
 
 }  // namespace
