@@ -80,6 +80,15 @@ ChargeResult chargeFine(db::Database& db, const ChargeInput& in) {
     db::Transaction tx(db);
     db::lockNamed(db, QStringLiteral("reader.qkje:") + card);
     const Money before = readerOwes(db, card);
+    // A charge alone adds to whatever is owed now, so that charges made at once add
+    // up. What is paid beyond the charge (or an amount due typed below the arrears)
+    // takes off the arrears the desk showed: only while they are still stored.
+    if (paid > charge && before != in.arrears) {
+        result.owed = before;
+        result.arrearsChanged = true;
+        result.notice = info(arrearsNowMessage(in.card, before, QStringLiteral("罚款")));
+        return result;
+    }
     const Money fromRows = db::moneyValue(db.scalar(QStringLiteral("select sum(qkje) from fk where dzzh=?"), {card}));
     const Money after = before + charge - paid;
     // The row carries what the reader owes beyond his other rows, so the rows add up
@@ -111,6 +120,11 @@ QString noArrearsMessage(const QString& card) {
     return QStringLiteral("读者[") + card + QStringLiteral("]没有欠款，本次缴款未记录！");
 }
 
+QString arrearsNowMessage(const QString& card, Money owed, const QString& what) {
+    return QStringLiteral("读者[") + card + QStringLiteral("]现欠款[") + plainMoney(owed) + QStringLiteral("]元，本次") +
+           what + QStringLiteral("未记录，请重新缴款！");
+}
+
 PaymentResult payArrears(db::Database& db, const PaymentInput& in) {
     PaymentResult result;
     const QString card = in.card.trimmed();
@@ -125,10 +139,16 @@ PaymentResult payArrears(db::Database& db, const PaymentInput& in) {
         return result;
     }
     if (paid <= Money()) return result;
+    // Settled only against the arrears the desk showed, and never below nothing.
+    if (owed != in.arrears || paid > owed) {
+        result.arrearsChanged = true;
+        result.notice = info(arrearsNowMessage(in.card, owed, QStringLiteral("缴款")));
+        return result;
+    }
 
     const db::ResultTable rows =
         db.select(QStringLiteral("select id,qkje from fk where dzzh=? and qkje<>0 order by id"), {card});
-    if (paid >= owed) {
+    if (paid == owed) {
         for (int r = 0; r < rows.rowCount(); ++r)
             db.execute(QStringLiteral("update fk set qkje=?,jkrq=? where id=?"),
                        {Money().toDbValue(), in.today, rows.value(r, 0)});

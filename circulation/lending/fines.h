@@ -9,6 +9,13 @@
 //                          arrears lowered, card 停用 while some remain, 有效 at zero;
 //                          a reader who owes nothing: nothing written, and said so
 //
+// Money is settled against the arrears the desk showed (the input's `arrears`): a
+// payment, or a charge whose payment reaches beyond the new fine, is refused when
+// the reader's arrears stored now differ (another desk charged or took money
+// meanwhile), and so is a payment above the arrears; nothing is written and the
+// result carries the arrears stored now and arrearsNowMessage(). A charge paid only
+// as far as its own fine is never refused: charges at several desks add up.
+//
 // Both run in one transaction; the checks of the typed amounts come first and
 // give the form's messages.
 
@@ -64,8 +71,10 @@ struct ChargeInput {
 
 struct ChargeResult {
     bool written = false;
-    Money owed;           // reader.qkje afterwards
+    Money owed;           // reader.qkje afterwards; when refused, as stored now
     bool suspended = false;
+    bool arrearsChanged = false;    // refused: not the arrears the desk showed
+    std::optional<Notice> notice;   // the refusal's arrearsNowMessage
 };
 
 std::optional<FineRefusal> checkCharge(const ChargeInput& in);
@@ -81,14 +90,17 @@ struct PaymentInput {
 
 struct PaymentResult {
     bool written = false;
-    Money owed;
+    Money owed;                     // reader.qkje afterwards, or as stored when refused
+    bool arrearsChanged = false;    // refused: not the arrears shown, or paid above them
     // "[card]缴款成功!" when something was written; noArrearsMessage when the
-    // reader owes nothing, so nothing was written.
+    // reader owes nothing, arrearsNowMessage when refused; nothing written then.
     std::optional<Notice> notice;
 };
 
 std::optional<FineRefusal> checkPayment(const PaymentInput& in);
 PaymentResult payArrears(db::Database& db, const PaymentInput& in);
 QString noArrearsMessage(const QString& card);
+// "读者[card]现欠款[owed]元，本次<what>未记录，请重新缴款！" (what: 缴款 or 罚款).
+QString arrearsNowMessage(const QString& card, Money owed, const QString& what);
 
 }  // namespace folium::lending

@@ -232,13 +232,29 @@ void frm_fkcl::Command1_Click() {
         focusField(int(refusal->focus));
         return;
     }
+    lending::ChargeResult charged;
     try {
-        lending::chargeFine(m_db, in);
+        charged = lending::chargeFine(m_db, in);
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(QStringLiteral("CMD1") + describe(e));
         return;
     }
+    if (charged.arrearsChanged) {
+        // The fine priced stays; the arrears under it are those stored now.
+        const Money fine = Money::parse(in.dueText).value_or(Money()) - in.arrears;
+        ui::dialogs().info(charged.notice->text);
+        showArrearsNow(charged.owed, fine);
+        return;
+    }
     accept();
+}
+
+void frm_fkcl::showArrearsNow(Money owed, Money fine) {
+    ShowDz(Text2->text());
+    m_arrears = owed;
+    Label4[3]->setText(plainMoney(owed));
+    setDue(owed + fine);
+    Text3->setFocus();
 }
 
 void frm_fkcl::Command3_Click() {
@@ -251,6 +267,11 @@ void frm_fkcl::Command3_Click() {
     try {
         const lending::PaymentResult paid = lending::payArrears(m_db, in);
         if (paid.notice) ui::dialogs().info(paid.notice->text);
+        if (paid.arrearsChanged) {
+            // The same reader, to be paid again against what he owes now.
+            showArrearsNow(paid.owed, Money());
+            return;
+        }
     } catch (const std::exception& e) {
         ui::dialogs().info(describe(e));
         return;

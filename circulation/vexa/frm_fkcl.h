@@ -58,6 +58,9 @@ protected:
 
 private:
     void setDue(Money due);
+    // After a refusal: the reader's panel read again, the arrears stored now under
+    // the fine priced in both amount boxes, the focus in the amount paid.
+    void showArrearsNow(Money owed, Money fine);
     void focusField(int field);
 
     VexaSession& m_session;

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
 namespace folium::lending::testing {
 namespace {
 
@@ -140,6 +145,64 @@ TEST_P(FinesTest, LookupsForTheForm) {
     EXPECT_FALSE(copyForFine(db(), "B9"));
     EXPECT_FALSE(readerForFine(db(), "R9"));
     EXPECT_FALSE(loanForFine(db(), "B9"));
+}
+
+// Six desks charge and take payments of one reader at once, 300 in all, each
+// desk with the arrears it has just looked up, as the fines form does. Fines
+// charged without payment are never refused; a payment refused because another
+// desk changed the arrears is taken again against the arrears looked up anew;
+// nothing is lost: the arrears are what was charged less what was recorded paid.
+TEST_P(FinesTest, ChargesAndPaymentsAtOnceAddUp) {
+    addReader("R1");
+    constexpr int kDesks = 6, kEach = 50;
+    std::atomic<qint64> charged{0}, paidIn{0};
+    std::atomic<int> refusedCharges{0}, failures{0}, retakes{0};
+    QList<QThread*> desks;
+    for (int d = 0; d < kDesks; ++d) {
+        desks << QThread::create([&, d] {
+            try {
+                std::unique_ptr<db::Database> desk = db::Database::open(testDatabase().connectionString());
+                auto shown = [&] { return readerForFine(*desk, "R1")->arrears.value_or(Money()); };
+                for (int i = 0; i < kEach; ++i) {
+                    if ((i + d) % 2 == 0) {
+                        const Money arrears = shown();
+                        const Money fine = Money::fromCents(100 + d);
+                        const ChargeResult r = chargeFine(
+                            *desk, {"B1", "R1", kFineOverdue, plainMoney(arrears + fine), "0", arrears, kToday});
+                        if (r.written) charged += fine.cents();
+                        else ++refusedCharges;
+                        continue;
+                    }
+                    for (int attempt = 0; attempt < 50; ++attempt) {
+                        const Money arrears = shown();
+                        if (arrears <= Money()) break;
+                        const Money pay = std::min(arrears, Money::fromCents(70));
+                        const PaymentResult r =
+                            payArrears(*desk, {"R1", plainMoney(arrears), plainMoney(pay), arrears, kToday});
+                        if (r.written) {
+                            paidIn += pay.cents();
+                            break;
+                        }
+                        ++retakes;
+                    }
+                }
+            } catch (const std::exception&) {
+                ++failures;
+            }
+        });
+    }
+    for (QThread* t : desks) t->start();
+    for (QThread* t : desks) {
+        t->wait();
+        delete t;
+    }
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(refusedCharges.load(), 0);
+    EXPECT_GT(charged.load(), 0);
+    EXPECT_EQ(owes("R1"), charged.load() - paidIn.load());
+    EXPECT_EQ(rowsOwe("R1"), owes("R1"));
+    EXPECT_EQ(count("select count(*) from fk"), kDesks * kEach / 2);
+    EXPECT_EQ(cardStatus("R1"), owes("R1") > 0 ? "停用" : "有效");
 }
 
 FOLIUM_DB_TEST_BACKENDS(FinesTest);

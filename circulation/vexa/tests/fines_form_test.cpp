@@ -4,6 +4,7 @@
 
 #include "circulation/vexa/frm_fkcl.h"
 #include "common/db/row.h"
+#include "common/money/money.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace folium::vexa::testing {
 namespace {
@@ -77,6 +80,12 @@ TEST_P(FinesFormTest, PaymentsOfArrears) {
     form.Text3->setText("25");
     form.Command3_Click();
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("缴款金额不能大于应缴金额！"));
+    form.Text4->setText("25");  // a payment above the arrears: none of it is taken
+    form.Command3_Click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("读者[R1]现欠款[20]元，本次缴款未记录，请重新缴款！"));
+    EXPECT_EQ(owes("R1"), 2000);
+    EXPECT_EQ(form.Text4->text(), "20");
+    EXPECT_EQ(form.Text3->text(), "20");
     form.Text3->setText("5");
     form.Command3_Click();
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("[R1]缴款成功!"));
@@ -103,6 +112,108 @@ TEST_P(FinesFormTest, APaymentWithoutArrearsIsNotRecordedAndSaysSo) {
     form.Command3_Click();
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("读者[R1]没有欠款，本次缴款未记录！")});
     EXPECT_EQ(count("select count(*) from fk"), 0);
+    EXPECT_EQ(owes("R1"), 0);
+    EXPECT_EQ(cardStatus("R1"), QStringLiteral("有效"));
+}
+
+// Two desks show one reader's arrears; one of them charges or takes money, then
+// the other does. Money taken is settled only against the arrears its desk showed:
+// otherwise nothing is written and that desk shows the arrears stored now under
+// the fine it priced. Fines charged without payment add up whatever the other did.
+TEST_P(FinesFormTest, TwoDesksSettleOnlyAgainstTheArrearsTheyShowed) {
+    struct Step {
+        bool charge;       // 罚款 with the overdue fine of 2 priced; otherwise 补交罚款
+        const char* paid;  // typed into the amount-paid box; nullptr: as the form filled it
+    };
+    struct Case {
+        const char* name;
+        qint64 arrears;
+        Step first, second;
+        const char* message;  // the second desk's, nullptr: none
+        qint64 stored;
+        const char* status;
+        const char* dueShown;  // the second desk's amount-due box afterwards; nullptr: closed
+    };
+    const Case cases[] = {
+        {"two payments of 6 against 8", 800, {false, "6"}, {false, "6"},
+         "读者[R1]现欠款[2]元，本次缴款未记录，请重新缴款！", 200, "停用", "2"},
+        {"all paid, then a fine with the arrears shown paid too", 1000, {false, "10"}, {true, nullptr},
+         "读者[R1]现欠款[0]元，本次罚款未记录，请重新缴款！", 0, "有效", "2"},
+        {"a fine charged, then the arrears shown paid", 800, {true, "0"}, {false, "8"},
+         "读者[R1]现欠款[10]元，本次缴款未记录，请重新缴款！", 1000, "停用", "10"},
+        {"a fine charged, then a fine with the arrears shown paid", 1000, {true, "0"}, {true, nullptr},
+         "读者[R1]现欠款[12]元，本次罚款未记录，请重新缴款！", 1200, "停用", "14"},
+        {"all paid, then all paid again", 800, {false, "8"}, {false, "8"},
+         "读者[R1]没有欠款，本次缴款未记录！", 0, "有效", "0"},
+        {"two fines without payment add up", 1000, {true, "0"}, {true, "0"}, nullptr, 1400, "停用", nullptr},
+        {"all paid, then a fine paid only as far as itself", 1000, {false, "10"}, {true, "2"}, nullptr, 0, "有效",
+         nullptr},
+    };
+    auto other = testDatabase().openAnother();
+    VexaSession s = session();
+    s.rates = {150, 300, Money::fromCents(50)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"fk", "lt", "reader", "scxx", "sm"}) db().execute(QStringLiteral("delete from ") + table);
+        addReader("R1", c.arrears, QStringLiteral("停用"));
+        db().execute("insert into fk (tmh,dzzh,fklb,fkje,fkrq,qkje,jkrq) values (?,?,?,?,?,?,?)",
+                     {"B0", "R1", QStringLiteral("图书损坏"), Money::fromCents(c.arrears).toDbValue(), kToday.addDays(-9),
+                      Money::fromCents(c.arrears).toDbValue(), kToday.addDays(-9)});
+        addCopy("B1", QStringLiteral("借出"));
+        addCopy("B2", QStringLiteral("借出"));
+        addLoan("B1", "R1", kToday.addDays(-34), kToday.addDays(-4));  // 4 days at 0.5: a fine of 2
+        addLoan("B2", "R1", kToday.addDays(-34), kToday.addDays(-4));
+        // Both desks fill their form as for an overdue return, or look the reader up to take a payment.
+        auto show = [&](db::Database& desk, const Step& step, const QString& barcode) {
+            auto form = std::make_unique<frm_fkcl>(s, desk);
+            form->Combo1->setCurrentIndex(0);
+            if (step.charge) form->ShowTs(barcode);
+            form->ShowDz("R1");
+            if (step.charge) form->ShowCq(barcode);
+            return form;
+        };
+        auto act = [](frm_fkcl& form, const Step& step) {
+            if (step.paid) form.Text3->setText(QString::fromUtf8(step.paid));
+            step.charge ? form.Command1_Click() : form.Command3_Click();
+        };
+        const std::unique_ptr<frm_fkcl> first = show(db(), c.first, "B1");
+        const std::unique_ptr<frm_fkcl> second = show(*other, c.second, "B2");
+        act(*first, c.first);
+        dialogs.clear();
+        act(*second, c.second);
+
+        EXPECT_EQ(dialogs.messages(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
+        EXPECT_EQ(db::moneyValue(db().scalar("select qkje from reader where dzzh='R1'")).cents(), c.stored);
+        EXPECT_EQ(db::moneyValue(db().scalar("select sum(qkje) from fk where dzzh='R1'")).cents(), c.stored);
+        EXPECT_EQ(cardStatus("R1"), QString::fromUtf8(c.status));
+        if (c.dueShown) {
+            EXPECT_NE(second->result(), QDialog::Accepted);
+            EXPECT_EQ(second->Text4->text(), QString::fromUtf8(c.dueShown));
+            EXPECT_EQ(second->Text3->text(), QString::fromUtf8(c.dueShown));
+            EXPECT_EQ(second->Label4[3]->text(), plainMoney(second->arrears()));
+        } else {
+            EXPECT_EQ(second->result(), QDialog::Accepted);
+        }
+    }
+}
+
+// Refused, the desk takes the payment again against the arrears it now shows.
+TEST_P(FinesFormTest, ARefusedPaymentGoesThroughWhenTakenAgain) {
+    addReader("R1", 800, QStringLiteral("停用"));
+    auto other = testDatabase().openAnother();
+    VexaSession s = session();
+    frm_fkcl deskA(s, *other), deskB(s, db());
+    deskA.ShowDz("R1");
+    deskB.ShowDz("R1");
+    deskA.Text3->setText("6");
+    deskA.Command3_Click();
+    deskB.Text3->setText("6");
+    deskB.Command3_Click();
+    ASSERT_EQ(owes("R1"), 200);
+    EXPECT_EQ(deskB.Text2->text(), "R1");  // the same reader stays
+    EXPECT_EQ(deskB.Label4[4]->text(), QStringLiteral("停用"));
+    deskB.Command3_Click();  // the amount paid now shows 2
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("[R1]缴款成功!"));
     EXPECT_EQ(owes("R1"), 0);
     EXPECT_EQ(cardStatus("R1"), QStringLiteral("有效"));
 }
