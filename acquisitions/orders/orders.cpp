@@ -1,6 +1,7 @@
 #include "orders.h"
 
 #include "common/db/database.h"
+#include "common/db/dialect.h"
 #include "common/db/row_as_read.h"
 
 namespace folium::acq {
@@ -86,12 +87,25 @@ void updateHead(db::Database& db, const OrderHead& asRead, const OrderHead& h) {
         .run(db);
 }
 
-bool deleteHead(db::Database& db, int headId) {
+bool deleteHead(db::Database& db, const OrderHead& asRead) {
     db::Transaction tx(db);
-    if (db.scalar(QStringLiteral("select count(*) from yelk where ddph=?"), {headKey(headId)}).toInt() > 0) return false;
-    const bool deleted = db.execute(QStringLiteral("delete from tsdd where id=?"), {headId}) == 1;
+    // The head row stays locked to the end: a line is added only under its head's
+    // lock (insertLine), so none comes between the count and the delete.
+    db::UpdateAsRead(QStringLiteral("tsdd"), {QStringLiteral("id")}, {asRead.id})
+        .check(QStringLiteral("ph"), asRead.ph)
+        .check(QStringLiteral("ddbh"), asRead.ddbh)
+        .check(QStringLiteral("gys"), asRead.gys)
+        .check(QStringLiteral("lxr"), asRead.lxr)
+        .check(QStringLiteral("dh"), asRead.dh)
+        .check(QStringLiteral("dgrq"), dateValue(asRead.dgrq))
+        .check(QStringLiteral("dhrq"), dateValue(asRead.dhrq))
+        .check(QStringLiteral("cgy"), asRead.cgy)
+        .run(db);
+    if (db.scalar(QStringLiteral("select count(*) from yelk where ddph=?"), {headKey(asRead.id)}).toInt() > 0)
+        return false;
+    db.execute(QStringLiteral("delete from tsdd where id=?"), {asRead.id});
     tx.commit();
-    return deleted;
+    return true;
 }
 
 QList<OrderLine> readLines(db::Database& db, const QString& ddph) {
@@ -120,9 +134,18 @@ QList<OrderLine> readLines(db::Database& db, const QString& ddph) {
 }
 
 int insertLine(db::Database& db, const OrderLine& l) {
-    return insertReturningId(
+    db::Transaction tx(db);
+    // Under its head's lock, while the head is there (deleteHead counts the lines under it).
+    bool number = false;
+    const int headId = l.ddph.toInt(&number);
+    if (number && headKey(headId) == l.ddph &&
+        db.select(QStringLiteral("select id from tsdd where id=?") + db.dialect().forUpdate(), {headId}).rowCount() == 0)
+        throw db::RowChangedError(QStringLiteral("tsdd"));
+    const int id = insertReturningId(
         db, QStringLiteral("insert into yelk (ddph,sm,zzmc,isbn,cbs,wxlx,yz,jg,sl,je) values (?,?,?,?,?,?,?,?,?,?)"),
         lineValues(l));
+    tx.commit();
+    return id;
 }
 
 void updateLine(db::Database& db, const OrderLine& asRead, const OrderLine& l) {
@@ -131,8 +154,14 @@ void updateLine(db::Database& db, const OrderLine& asRead, const OrderLine& l) {
         .run(db);
 }
 
-bool deleteLine(db::Database& db, int lineId) {
-    return db.execute(QStringLiteral("delete from yelk where id=?"), {lineId}) == 1;
+void deleteLine(db::Database& db, const OrderLine& asRead) {
+    db::Transaction tx(db);
+    db::UpdateAsRead asShown(QStringLiteral("yelk"), {QStringLiteral("id")}, {asRead.id});
+    const QVariantList values = lineValues(asRead);
+    for (qsizetype i = 0; i < kLineColumns.size(); ++i) asShown.check(kLineColumns[i], values[i]);
+    asShown.check(QStringLiteral("yssl"), asRead.yssl).run(db);  // compared and locked only
+    db.execute(QStringLiteral("delete from yelk where id=?"), {asRead.id});
+    tx.commit();
 }
 
 SupplierLists supplierLists(db::Database& db) {

@@ -10,7 +10,7 @@
 //   const QList<OrderHead> heads = readHeads(db);
 //   OrderHead h{...};  h.id = insertHead(db, h);
 //   OrderLine l{...};  l.ddph = QString::number(h.id);  l.id = insertLine(db, l);
-//   deleteHead(db, h.id)  -> false while the head has lines (nothing deleted)
+//   deleteHead(db, h)  -> false while the head has lines (nothing deleted)
 //
 // Database failures throw db::DbError.
 
@@ -68,18 +68,25 @@ int insertHead(db::Database& db, const OrderHead& head);
 // `asRead` holds; otherwise (changed by another workstation, or gone) nothing is
 // written and db::RowChangedError is thrown (common/db/row_as_read.h).
 void updateHead(db::Database& db, const OrderHead& asRead, const OrderHead& head);
-// Deletes the head with that id only while no line belongs to it: checked and
-// deleted in one transaction. False when it has lines or is gone.
-bool deleteHead(db::Database& db, int headId);
+// Deletes the head read as `asRead` only while no line belongs to it: compared,
+// counted and deleted in one transaction under the head's lock. False when it has
+// lines; db::RowChangedError when another workstation changed or deleted it since
+// it was read (nothing deleted).
+bool deleteHead(db::Database& db, const OrderHead& asRead);
 
 // The lines whose ddph is exactly `ddph`.
 QList<OrderLine> readLines(db::Database& db, const QString& ddph);
 // Inserts the line (its id and yssl are ignored: yssl starts at 0); returns the new id.
+// A line of a head (ddph a head's id) goes in under the head's lock, and only while
+// the head is there: db::RowChangedError when another workstation deleted it.
 int insertLine(db::Database& db, const OrderLine& line);
 // Writes ddph .. je into the line with line.id (yssl is left as stored: acceptance
 // meanwhile is no conflict), on the terms of updateHead.
 void updateLine(db::Database& db, const OrderLine& asRead, const OrderLine& line);
-bool deleteLine(db::Database& db, int lineId);
+// Deletes the line read as `asRead` while it still holds what was read, its accepted
+// count included; db::RowChangedError (nothing deleted) when another workstation
+// changed, accepted copies of or deleted it meanwhile.
+void deleteLine(db::Database& db, const OrderLine& asRead);
 
 // What the supplier, contact and phone lists offer: each distinct
 // (gys, lxr, dh) of the heads in the order of their first head, each list

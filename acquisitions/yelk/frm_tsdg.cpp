@@ -517,7 +517,7 @@ void frm_tsdg::startNextLine() {
 void frm_tsdg::deleteCurrent() {
     if (m_head >= 0 && m_line >= 0) {
         const int row = m_line;
-        acq::deleteLine(m_db, m_lines[row].id);
+        acq::deleteLine(m_db, m_lines[row]);
         find_mx(row == m_lines.size() - 1 ? row - 1 : row);
         msgrd->setEnabled(true);
         return;
@@ -528,7 +528,7 @@ void frm_tsdg::deleteCurrent() {
         ui::Button::No)
         return;
     if (m_head < 0) return;
-    if (!acq::deleteHead(m_db, m_heads[m_head].id))
+    if (!acq::deleteHead(m_db, m_heads[m_head]))
         ui::dialogs().info(QStringLiteral("此订单已有图书或已被删除，没有删除！"));
     readHeads(-1);
 }

@@ -5,7 +5,7 @@
 #include "common/db/named_lock.h"
 #include "common/db/row.h"
 #include "common/db/whole_catalogue_lock.h"
-#include "common/money/money.h"
+#include "common/readercard/reader_holdings.h"
 
 namespace folium::upkeep {
 
@@ -67,18 +67,6 @@ int changeExpiry(db::Database& db, const QDate& oldDate, const QDate& newDate) {
     return db.execute(QStringLiteral("update reader set yxq=? where yxq=?"), {newDate, oldDate});
 }
 
-namespace {
-
-// Loans, fines still owed or reservations that a reader's row must not lose.
-bool holdsCirculation(db::Database& db, const QString& card) {
-    if (db.scalar(QStringLiteral("select count(*) from lt where dzzh=?"), {card}).toInt() > 0) return true;
-    if (db.scalar(QStringLiteral("select count(*) from tsyj where dzzh=?"), {card}).toInt() > 0) return true;
-    if (db.scalar(QStringLiteral("select count(*) from fk where dzzh=? and qkje>0"), {card}).toInt() > 0) return true;
-    return db::moneyValue(db.scalar(QStringLiteral("select qkje from reader where dzzh=?"), {card})) > Money();
-}
-
-}  // namespace
-
 DeletionResult deleteReaders(db::Database& db, ReaderSelection by, const QString& value) {
     const db::WholeCatalogueLock lock(db, QStringLiteral("数据批修改"));
     DeletionResult result;
@@ -88,10 +76,9 @@ DeletionResult deleteReaders(db::Database& db, ReaderSelection by, const QString
         db.select(QStringLiteral("select dzzh from reader where %1=? order by dzzh").arg(column), {value});
     for (int r = 0; r < cards.rowCount(); ++r) {
         const QString card = cards.row(r).text(0);
-        // The desk takes these locks before lending to or charging the reader.
-        db::lockNamed(db, QStringLiteral("lt.dzzh:") + card);
-        db::lockNamed(db, QStringLiteral("reader.qkje:") + card);
-        if (holdsCirculation(db, card)) {
+        // The desks take these locks before lending to or charging the reader.
+        db::lockNamed(db, readercard::readerDeskLocks(card));
+        if (readercard::readerHoldings(db, card).any()) {
             result.kept << card;
             continue;
         }

@@ -32,16 +32,20 @@ LoanResult writeLoan(db::Database& db, const QString& barcode, const QString& ca
     // lock keeps a return of the copy waiting until the loan is committed (the
     // reader's lock first, as every desk takes them).
     db::lockNamed(db, QStringList{QStringLiteral("lt.dzzh:") + card, db::copyLoansLock(barcode)});
-    // The status changes only while the reader holds fewer loans than his limit:
-    // both checks in one statement, the loan row and the reservation with it (one
-    // round trip on PostgreSQL); which check failed is asked only when one did.
+    // The status changes only while the reader is there (another workstation may
+    // have deleted him since the desk looked him up) and holds fewer loans than his
+    // limit: the checks in one statement, the loan row and the reservation with it
+    // (one round trip on PostgreSQL); which check failed is asked only when one did.
     db::GuardedWrite write(
-        QStringLiteral("update scxx set zt=? where tmh=? and zt=? and (select count(*) from lt where dzzh=?)<?"),
-        {kOnLoan, barcode, from, card, int(rules.maxLoans)});
+        QStringLiteral("update scxx set zt=? where tmh=? and zt=? and (select count(*) from lt where dzzh=?)<? "
+                       "and exists (select 1 from reader where dzzh=?)"),
+        {kOnLoan, barcode, from, card, int(rules.maxLoans), card});
     write.insert(QStringLiteral("lt"), {QStringLiteral("tmh"), QStringLiteral("dzzh"), QStringLiteral("jcrq"), QStringLiteral("yhrq")},
                  {barcode, card, today, today.addDays(rules.loanDays)});
     write.remove(QStringLiteral("tsyj"), QStringLiteral("dzzh=? and tmh=?"), {card, barcode});
     if (!write.run(db)) {
+        if (db.select(QStringLiteral("select dzzh from reader where dzzh=?"), {card}).rowCount() == 0)
+            return {LoanOutcome::NoReader, refusal(QStringLiteral("您输入的读者不存在，请重新输入！"))};
         const int held = db.scalar(QStringLiteral("select count(*) from lt where dzzh=?"), {card}).toInt();
         if (held >= rules.maxLoans) return {LoanOutcome::QuotaFull, std::nullopt};
         return {LoanOutcome::NotAvailable, refusal(QStringLiteral("您选择的图书已[借出]！"))};

@@ -2,6 +2,8 @@
 
 #include "common/db/database.h"
 #include "common/db/dates.h"
+#include "common/db/named_lock.h"
+#include "common/readercard/reader_holdings.h"
 
 namespace folium::lending {
 
@@ -67,6 +69,13 @@ Reservation newReservation(const ReservationCopy& copy, const QString& card, con
 QList<Reservation> saveReservations(db::Database& db, const QList<Reservation>& list, const QList<qint64>& deletedIds) {
     QList<Reservation> saved = list;
     db::Transaction tx(db);
+    // A new reservation is made under the desks' locks on its reader, as a loan is:
+    // a deletion of the reader that found none is over before it goes in.
+    QStringList cards;
+    for (const Reservation& r : saved)
+        if (r.id == 0 && !cards.contains(r.card)) cards << r.card;
+    cards.sort();
+    for (const QString& card : cards) db::lockNamed(db, readercard::readerDeskLocks(card));
     for (qint64 id : deletedIds) {
         if (db.execute(QStringLiteral("delete from tsyj where id=?"), {id}) == 0)
             throw db::DbError(QStringLiteral("预约记录已被其他工作站删除"));

@@ -435,7 +435,10 @@ void frmJIMU::Delete() {
                                 ui::Icon::Information))
         return;
     try {
-        readers::DeleteReader(m_db, m_rows[m_current].dzzh);
+        if (const std::optional<QString> refusal = readers::DeleteReader(m_db, m_rows[m_current])) {
+            ui::dialogs().info(*refusal);
+            return;
+        }
     } catch (const std::exception& e) {
         ui::dialogs().info(QStringLiteral("删除错误！") + describe(e));
         return;

@@ -3,9 +3,11 @@
 #include "common/db/database.h"
 #include "common/db/db_error.h"
 #include "common/db/dialect.h"
+#include "common/db/named_lock.h"
 #include "common/db/row.h"
 #include "common/db/row_as_read.h"
 #include "common/db/text_search.h"
+#include "common/readercard/reader_holdings.h"
 
 namespace folium::readers {
 
@@ -120,8 +122,21 @@ void UpdateReader(db::Database& db, const ReaderRecord& asRead, const ReaderReco
     }
 }
 
-void DeleteReader(db::Database& db, const QString& card) {
+std::optional<QString> DeleteReader(db::Database& db, const ReaderRecord& asRead) {
+    const QString& card = asRead.dzzh;
+    db::Transaction tx(db);
+    // The desks' locks on him: a loan or a fine under way is committed before he is
+    // looked at, and none is made until he is gone.
+    db::lockNamed(db, readercard::readerDeskLocks(card));
+    const readercard::ReaderHoldings held = readercard::readerHoldings(db, card);
+    if (held.any()) return readercard::holdingsRefusal(card, held);
+    db::UpdateAsRead asShown(QStringLiteral("reader"), {QStringLiteral("dzzh")}, {card});
+    const QVariantList values = binds(asRead);
+    for (qsizetype i = 0; i < kReaderColumns.size(); ++i) asShown.check(kReaderColumns[i], values[i]);
+    asShown.run(db);  // compared and locked only: RowChangedError when changed or gone
     db.execute(QStringLiteral("delete from reader where dzzh=?"), {card});
+    tx.commit();
+    return std::nullopt;
 }
 
 }  // namespace folium::readers

@@ -7,7 +7,7 @@
 //   AddReader(db, record)               SaveOutcome::DuplicateCard when the card exists
 //   UpdateReader(db, asRead, record)    a changed card number carries the reader's
 //                                       loans, fines, renewals and reservations
-//   DeleteReader(db, card)
+//   DeleteReader(db, asRead)            refused while he has loans, arrears or reservations
 // Every value is bound; database failures throw db::DbError.
 
 #include "common/db/column_width.h"
@@ -79,6 +79,11 @@ SaveOutcome AddReader(db::Database& db, const ReaderRecord& record);
 // the new number belongs to another reader, db::RowChangedError when another
 // workstation changed the reader since it was read (nothing is then changed).
 void UpdateReader(db::Database& db, const ReaderRecord& asRead, const ReaderRecord& record);
-void DeleteReader(db::Database& db, const QString& card);
+// Deletes the reader read as `asRead`, in one transaction under the locks the desks
+// take on him (common/readercard/reader_holdings.h). While he has copies on loan,
+// arrears or reservations nothing is deleted and the refusal that names them is
+// returned; db::RowChangedError when another workstation changed or deleted him
+// since he was read.
+std::optional<QString> DeleteReader(db::Database& db, const ReaderRecord& asRead);
 
 }  // namespace folium::readers

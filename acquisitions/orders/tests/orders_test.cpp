@@ -2,6 +2,8 @@
 
 #include "order_fixture.h"
 
+#include "common/db/row_as_read.h"
+
 namespace folium::acq {
 namespace {
 
@@ -53,16 +55,20 @@ TEST_P(OrdersTest, AHeadIsDeletedByItsIdAndOnlyWithoutLines) {
     OrderHead full = head(QStringLiteral("P"), QStringLiteral("N"));
     empty.id = insertHead(db(), empty);
     full.id = insertHead(db(), full);
-    const int lineId = insertLine(db(), line(full.id, QStringLiteral("书"), 100, 1));
+    insertLine(db(), line(full.id, QStringLiteral("书"), 100, 1));
+    const OrderLine shown = readLines(db(), headKey(full.id)).at(0);
 
-    EXPECT_FALSE(deleteHead(db(), full.id));
-    EXPECT_TRUE(deleteHead(db(), empty.id));
-    EXPECT_FALSE(deleteHead(db(), empty.id));
+    EXPECT_FALSE(deleteHead(db(), full));
+    EXPECT_TRUE(deleteHead(db(), empty));
+    EXPECT_THROW(deleteHead(db(), empty), db::RowChangedError);  // gone
     EXPECT_EQ(readHeads(db()), QList<OrderHead>{full});
+    // No line goes in under a head that is gone.
+    EXPECT_THROW(insertLine(db(), line(empty.id, QStringLiteral("迟到"), 100, 1)), db::RowChangedError);
+    EXPECT_TRUE(readLines(db(), headKey(empty.id)).isEmpty());
 
-    EXPECT_TRUE(deleteLine(db(), lineId));
-    EXPECT_FALSE(deleteLine(db(), lineId));
-    EXPECT_TRUE(deleteHead(db(), full.id));
+    deleteLine(db(), shown);
+    EXPECT_THROW(deleteLine(db(), shown), db::RowChangedError);  // gone
+    EXPECT_TRUE(deleteHead(db(), full));
     EXPECT_TRUE(readHeads(db()).isEmpty());
 }
 

@@ -44,9 +44,9 @@ TEST_P(PurchaseListsTest, ALineCountsUnderItsHeadByNumber) {
     OrderLine padded = line(headId, QStringLiteral("前导零"), 100, 1);
     padded.ddph = QStringLiteral("00") + headKey(headId);
     insertLine(db(), padded);
-    OrderLine longer = line(headId, QStringLiteral("别的订单"), 100, 1);
-    longer.ddph = headKey(headId) + QStringLiteral("0");
-    insertLine(db(), longer);
+    // A line of another order, whose head is not here (stored as it stands).
+    db().execute(QStringLiteral("insert into yelk (ddph,sm,jg,sl,je) values (?,?,100,1,100)"),
+                 {headKey(headId) + QStringLiteral("0"), QStringLiteral("别的订单")});
     EXPECT_EQ(rowsOf(listRows(db(), PurchaseList::Order, headId)),
               (QList<std::tuple<QString, qint64, qint64>>{{"前导零", 1, 100}}));
 }

@@ -58,6 +58,12 @@ TEST_P(LoansTest, RefusalsChangeNothing) {
     const LoanResult full = lendCopy(db(), "B2", "R1", LendingRules{1, 30, 0}, kToday);
     EXPECT_EQ(full.outcome, LoanOutcome::QuotaFull);
     EXPECT_EQ(statusOf("B2"), "馆藏");
+    // A reader deleted (at another workstation) after the desk looked him up.
+    const LoanResult gone = lendCopy(db(), "B2", "R9", rules, kToday);
+    EXPECT_EQ(gone.outcome, LoanOutcome::NoReader);
+    EXPECT_EQ(gone.notice->text, QStringLiteral("您输入的读者不存在，请重新输入！"));
+    EXPECT_EQ(statusOf("B2"), "馆藏");
+    EXPECT_EQ(count("select count(*) from lt where dzzh='R9'"), 0);
     EXPECT_EQ(count("select count(*) from lt"), 1);
     // Both at once: the limit is named, as it is checked first.
     EXPECT_EQ(lendCopy(db(), "B1", "R1", LendingRules{1, 30, 0}, kToday).outcome, LoanOutcome::QuotaFull);

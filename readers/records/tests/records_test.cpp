@@ -300,8 +300,10 @@ TEST_P(ReadersDb, RenamedCardCarriesItsLoansFinesRenewalsAndReservations) {
     EXPECT_THROW(UpdateReader(db(), renamed, r), db::DbError);
     EXPECT_EQ(count("select count(*) from lt where dzzh='000020'"), 1);
     EXPECT_EQ(ReadReader(db(), QStringLiteral("000011"))->dzxm, QStringLiteral("乙"));
-    DeleteReader(db(), QStringLiteral("000020"));
-    EXPECT_FALSE(ReadReader(db(), QStringLiteral("000020")));
+    // What he carries keeps him: his deletion is refused, naming it.
+    EXPECT_EQ(DeleteReader(db(), *ReadReader(db(), QStringLiteral("000020"))),
+              QStringLiteral("读者[000020]尚有借书1册（0000001）、欠款0.02元、预约1册（0000001），不能删除！"));
+    EXPECT_TRUE(ReadReader(db(), QStringLiteral("000020")));
 }
 
 TEST_P(ReadersDb, ReaderListRoutineByUnitOrType) {
