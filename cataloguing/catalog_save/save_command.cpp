@@ -2,6 +2,7 @@
 
 #include "common/db/database.h"
 #include "common/db/recordset.h"
+#include "common/db/row_as_read.h"
 
 namespace folium::catsave {
 
@@ -138,7 +139,12 @@ SaveOutcome SaveCatalogue(db::Database& db, cat::CatalogueSession& session, marc
         return out;
     } catch (const std::exception& e) {
         const auto* d = dynamic_cast<const db::DbError*>(&e);
-        out.notices.append(info(QString::fromUtf8(kSaveError) + (d ? d->message() : QString::fromUtf8(e.what()))));
+        // A copy another workstation changed or removed meanwhile: the shared message alone.
+        const auto* batch = dynamic_cast<const db::BatchError*>(&e);
+        if (batch && batch->isConflict())
+            out.notices.append(info(db::rowChangedMessage()));
+        else
+            out.notices.append(info(QString::fromUtf8(kSaveError) + (d ? d->message() : QString::fromUtf8(e.what()))));
         return nothingWritten(SaveOutcome::Failed);
     }
 }

@@ -13,7 +13,9 @@
 //   o.stage == CopiesRefused  nothing written: o.problem names the grid cell to open;
 //                             the copies stay pending, the window keeps its state
 //   o.stage == Failed         nothing written: a database error after the record (the
-//                             copies' batch), told as "Save Error:" and its description
+//                             copies' batch), told as "Save Error:" and its description;
+//                             a copy another workstation changed (its status too) or removed
+//                             since the grid read it, told as db::rowChangedMessage() alone
 //   o.stage == Saved          the record and the copies are stored together: the hit list
 //                             becomes o.record.saved (the row as written, what the next save
 //                             compares with), the state "xg", the list of new barcodes is

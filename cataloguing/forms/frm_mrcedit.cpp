@@ -5,6 +5,7 @@
 #include "cataloguing/forms/copies_frame.h"
 #include "cataloguing/forms/dialog_prompts.h"
 #include "cataloguing/forms/editor_frame.h"
+#include "cataloguing/catalog_save/record_deletion.h"
 #include "common/widgets/notices.h"
 
 #include "common/db/database.h"
@@ -260,9 +261,12 @@ void frm_MrcEdit::CmdDel_Click() {
             if (!ui::dialogs().askYesNo(QStringLiteral("您确认要删除这条书目吗？"), {}, ui::Icon::Information,
                                         ui::Button::Yes))
                 return;
-            // The hits hold no other change: only the deletion reaches the database.
-            m_hits.deleteCurrent();
-            m_hits.updateBatch();
+            // The hits hold no other change: only the deletion reaches the database,
+            // refused when the record has copies or was changed meanwhile.
+            if (const std::optional<Notice> refused = catsave::DeleteHitRecord(m_db, m_hits, FromCatalogue)) {
+                ui::showNotice(*refused);
+                return;
+            }
             BandHits();
             InitNewRecord();
             ShowCopies(QStringLiteral("0"));

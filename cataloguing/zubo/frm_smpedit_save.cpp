@@ -7,6 +7,7 @@
 #include "cataloguing/forms/catalogue_duplicate_check.h"
 #include "cataloguing/forms/copies_frame.h"
 #include "cataloguing/forms/duplicate_search_panel.h"
+#include "cataloguing/catalog_save/record_deletion.h"
 #include "cataloguing/simple/simple_save.h"
 #include "common/db/database.h"
 #include "common/dialogs/dialogs.h"
@@ -68,20 +69,20 @@ void frm_SmpEdit::CmdDel_Click() {
             const bool newRecord = !Browsing && (EditState == u"xs" || EditState == u"tl" || EditState == u"dj");
             if (newRecord) return;
             if (FromCatalogue) {
-                const int held = m_db.scalar(QStringLiteral("select count(*) from scxx where kzh=?"),
-                                             {m_hits.value(0).toString()})
-                                     .toInt();
+                const int held = catsave::CopiesOfRecord(m_db, m_hits.value(0).toString());
                 if (held > 0) {
-                    ui::dialogs().info(QStringLiteral("书目[") + m_hits.value(1).toString() +
-                                       QStringLiteral("]下还有[%1]册图书，不能删除！").arg(held));
+                    ui::dialogs().info(catsave::HasCopiesMessage(m_hits.value(1).toString(), held));
                     return;
                 }
             }
             if (!ui::dialogs().askYesNo(QStringLiteral("您确认要删除这条书目吗？"), {}, ui::Icon::Question,
                                         ui::Button::Yes))
                 return;
-            m_hits.deleteCurrent();
-            m_hits.updateBatch();
+            // Counted again with the deletion: copies added while the question was up refuse it.
+            if (const std::optional<Notice> refused = catsave::DeleteHitRecord(m_db, m_hits, FromCatalogue)) {
+                ui::showNotice(*refused);
+                return;
+            }
             BandHits();
             m_table.clear();
             m_recordLoaded = false;

@@ -74,6 +74,10 @@ Recordset Recordset::open(Database& db, const QString& sql, const QVariantList& 
         rs.m_writable[i] = inTable;
         if (inTable && isId) rs.m_idColumn = i;
     }
+    if (def)
+        for (const Column& c : def->columns)
+            if (c.comparedOnUpdate)
+                if (const int i = rs.columnIndex(c.name); i >= 0 && rs.m_writable[i]) rs.m_comparedOnUpdate << i;
     for (const QString& key : keyColumns) {
         const int k = rs.columnIndex(key);
         if (k < 0 || !rs.m_writable[k])
@@ -276,15 +280,32 @@ void Recordset::updateBatch() {
     QList<std::pair<int, QVariant>> newIds;
     Transaction tx(*m_db);
     for (const Record& row : std::as_const(m_deleted)) {
-        QVariantList binds;
-        const QString sql = QStringLiteral("delete from %1 where %2").arg(table, whereKey(row, &binds));
-        if (run(sql, binds, -1).numRowsAffected() != 1) throw BatchError(conflict, -1, true, sql);
+        // The row goes only while it holds every column as read.
+        QStringList keyColumns, columns;
+        QVariantList key, asRead;
+        for (int k : m_keys) {
+            keyColumns << m_columns[k];
+            key << row.original[k];
+        }
+        for (int c = 0; c < m_columns.size(); ++c) {
+            if (!writable(c)) continue;
+            columns << m_columns[c];
+            asRead << row.original[c];
+        }
+        try {
+            DeleteAsRead(m_table, keyColumns, key).check(columns, asRead).run(*m_db);
+        } catch (const RowChangedError& e) {
+            throw BatchError(conflict, -1, true, e.statement());
+        } catch (const DbError& e) {
+            throw BatchError(e.message(), -1, false, e.statement());
+        }
     }
     for (int r = 0; r < m_rows.size(); ++r) {
         const Record& row = m_rows[r];
         if (row.state != RowState::Modified) continue;
         QStringList sets, checks;
         QVariantList setBinds, checkBinds;
+        QList<int> checked;
         for (int c = 0; c < m_columns.size(); ++c) {
             if (!row.touched.testBit(c) || !writable(c) || sameValue(row.values[c], row.original[c])) continue;
             const QString col = d.quoteIdentifier(m_columns[c]);
@@ -292,8 +313,14 @@ void Recordset::updateBatch() {
             setBinds << row.values[c];
             checks << d.nullSafeEquals(col, QStringLiteral("?"));
             checkBinds << row.original[c];
+            checked << c;
         }
         if (sets.isEmpty()) continue;
+        for (int c : std::as_const(m_comparedOnUpdate)) {
+            if (checked.contains(c)) continue;
+            checks << d.nullSafeEquals(d.quoteIdentifier(m_columns[c]), QStringLiteral("?"));
+            checkBinds << row.original[c];
+        }
         QVariantList binds = setBinds;
         QString where = whereKey(row, &binds);
         for (const QString& check : checks) where += QStringLiteral(" and ") + check;

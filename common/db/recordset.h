@@ -10,11 +10,14 @@
 //   rs.updateBatch();   // all pending changes in one transaction, or none (throws BatchError)
 //   rs.cancelBatch();   // or: forget them all
 //
-// Updates and deletes find their row by the key columns' values as read (optimistic:
-// an update also requires the changed columns to still hold the values read), and
-// each must touch exactly one row. A row that another writer changed or removed
-// meanwhile, or a key that matches more than one row, is a conflict: the whole batch is
-// rolled back, BatchError names the row, and the changes stay pending.
+// Updates and deletes find their row by the key columns' values as read, and each must
+// touch exactly one row (optimistic): an update requires the columns it changes, and the
+// columns its table compares on every update (a copy's status, schema/table.h), to still
+// hold the values read; a deletion requires every selected column of the table to still
+// hold them (db::DeleteAsRead, row_as_read.h). A row that another writer changed or
+// removed meanwhile, or a key that matches more than one row, is a conflict: the whole
+// batch is rolled back, BatchError (its message rowChangedMessage()) names the row, and
+// the changes stay pending.
 // A new row of a table whose key is a generated id gets its id after updateBatch().
 // Deleted rows leave the visible rows at once; like ADO, the position stays "on" the
 // deleted row until the next move (moveNext then reaches the row that followed it).
@@ -122,6 +125,7 @@ private:
     Database* m_db = nullptr;
     QString m_table;
     QList<int> m_keys;
+    QList<int> m_comparedOnUpdate;  // selected columns every update compares
     int m_idColumn = -1;  // generated id column, or -1
     QStringList m_columns;
     QList<bool> m_writable;

@@ -348,6 +348,57 @@ void UpdateAsRead::runOnTable(Database& db) const {
     tx.commit();
 }
 
+DeleteAsRead::DeleteAsRead(const QString& table, const QStringList& keyColumns, const QVariantList& key)
+    : m_table(table), m_keyColumns(keyColumns), m_key(key) {
+    if (keyColumns.isEmpty() || keyColumns.size() != key.size())
+        throw DbError(QStringLiteral("DeleteAsRead: %1 key column(s), %2 value(s)").arg(keyColumns.size()).arg(key.size()),
+                      table);
+}
+
+DeleteAsRead& DeleteAsRead::check(const QString& column, const QVariant& asRead) {
+    m_columns << column;
+    m_asRead << asRead;
+    return *this;
+}
+
+DeleteAsRead& DeleteAsRead::check(const QStringList& columns, const QVariantList& asRead) {
+    if (asRead.size() != columns.size())
+        throw DbError(QStringLiteral("DeleteAsRead: %1 column(s), %2 value(s)").arg(columns.size()).arg(asRead.size()),
+                      m_table);
+    for (int i = 0; i < columns.size(); ++i) check(columns[i], asRead[i]);
+    return *this;
+}
+
+void DeleteAsRead::run(Database& db) const {
+    const Dialect& d = db.dialect();
+    const QString table = d.quoteIdentifier(m_table);
+    QStringList where;
+    QVariantList binds;
+    for (int k = 0; k < m_keyColumns.size(); ++k) {
+        const QString name = d.quoteIdentifier(m_keyColumns[k]);
+        if (m_key[k].isNull()) {
+            where << name + QStringLiteral(" is null");
+        } else {
+            where << name + QStringLiteral("=?");
+            binds << m_key[k];
+        }
+    }
+    const QString whereText = where.join(QStringLiteral(" and "));
+    QStringList read;
+    for (const QString& c : m_columns) read << d.quoteIdentifier(c);
+    if (read.isEmpty()) read << d.quoteIdentifier(m_keyColumns.first());
+
+    Transaction tx(db);
+    const ResultTable now = db.select(
+        QStringLiteral("select %1 from %2 where %3").arg(read.join(u','), table, whereText) + d.forUpdate(), binds);
+    if (now.rowCount() != 1) throw RowChangedError(m_table);
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (!sameAsRead(now.rows[0].value(i), m_asRead[i], columnType(m_table, m_columns[i])))
+            throw RowChangedError(m_table);
+    db.execute(QStringLiteral("delete from %1 where %2").arg(table, whereText), binds);
+    tx.commit();
+}
+
 bool isUniqueKeyRefusal(const DbError& error) {
     // PostgreSQL: SQLSTATE unique_violation. SQLite: the extended codes of a unique or
     // primary key refusal, or the plain constraint code with SQLite's own words.

@@ -18,6 +18,12 @@
 // and UpdateAsRead::intoEmptyTable(table) stores the first row of a table the form
 // read empty (refused when another workstation stored one meanwhile).
 //
+// A deletion of a row the form read is the same compare, then the delete:
+//
+//   db::DeleteAsRead(QStringLiteral("scxx"), {QStringLiteral("tmh")}, {tmh})
+//       .check(columns, asRead)                                   // every column the form read
+//       .run(db);                                                 // throws RowChangedError
+//
 // The row is read again and locked inside one transaction (a nested one when the
 // caller has one open), compared column by column, then updated. Values compare as
 // a form holds them, whatever it keeps them as: numbers by value (0 and "0", 2 and
@@ -98,6 +104,27 @@ private:
     QStringList m_keyColumns;
     QVariantList m_key;
     QList<Column> m_columns;
+};
+
+class DeleteAsRead {
+public:
+    // The row of `table` whose key columns hold `key` (a Null key value: the column is Null).
+    DeleteAsRead(const QString& table, const QStringList& keyColumns, const QVariantList& key);
+
+    // Compared with what was read before the row is deleted.
+    DeleteAsRead& check(const QString& column, const QVariant& asRead);
+    DeleteAsRead& check(const QStringList& columns, const QVariantList& asRead);
+
+    // Deletes the row; throws RowChangedError (nothing deleted) when the row is gone, a
+    // compared column no longer holds what was read, or the key matches more than one row.
+    void run(Database& db) const;
+
+private:
+    QString m_table;
+    QStringList m_keyColumns;
+    QVariantList m_key;
+    QStringList m_columns;
+    QVariantList m_asRead;
 };
 
 // True when `error` is a save refused by a unique key or primary key (SQLite

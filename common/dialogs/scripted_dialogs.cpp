@@ -15,20 +15,27 @@ Asked& ScriptedDialogs::record(DialogKind kind, const QString& text, const QStri
 Button ScriptedDialogs::messageBox(const QString& text, const QString& title, Icon icon, Buttons buttons,
                                    Button defaultButton)
 {
-    Asked& a = record(DialogKind::Message, text, title);
-    a.icon = icon;
-    a.buttons = buttons;
-    a.defaultButton = defaultButton;
+    const qsizetype index = asked_.size();
+    Asked& asked = record(DialogKind::Message, text, title);
+    asked.icon = icon;
+    asked.buttons = buttons;
+    asked.defaultButton = defaultButton;
     const QList<Button> set = buttonsOf(buttons);
-    if (!buttons_.isEmpty()) {
-        a.scripted = true;
-        a.button = buttons_.takeFirst();
+    const bool scripted = !buttons_.isEmpty();
+    Button button = Button::None;
+    if (scripted) {
+        button = buttons_.takeFirst();
+        // What happens while the box is up may ask boxes of its own (recorded after this one).
+        if (const std::function<void()> meanwhile = meanwhiles_.takeFirst()) meanwhile();
     } else if (set.contains(unscriptedButton_)) {
-        a.button = unscriptedButton_;
+        button = unscriptedButton_;
     } else {
-        a.button = set.contains(defaultButton) ? defaultButton : set.first();
+        button = set.contains(defaultButton) ? defaultButton : set.first();
     }
-    return a.button;
+    Asked& a = asked_[index];
+    a.scripted = scripted;
+    a.button = button;
+    return button;
 }
 
 std::optional<QString> ScriptedDialogs::inputBox(const QString& prompt, const QString& title,
@@ -124,7 +131,12 @@ bool ScriptedDialogs::print(const QString& title, const PaintPages& paint, QPrin
     return prints_.takeFirst();
 }
 
-void ScriptedDialogs::answer(Button button) { buttons_.append(button); }
+void ScriptedDialogs::answer(Button button) { answer(button, {}); }
+
+void ScriptedDialogs::answer(Button button, std::function<void()> meanwhile) {
+    buttons_.append(button);
+    meanwhiles_.append(std::move(meanwhile));
+}
 void ScriptedDialogs::answerInput(std::optional<QString> text) { inputs_.append(std::move(text)); }
 void ScriptedDialogs::answerFile(std::optional<QString> path) { paths_.append(std::move(path)); }
 void ScriptedDialogs::answerFont(std::optional<QFont> font) { fonts_.append(std::move(font)); }

@@ -3,6 +3,8 @@
 //   ui::ScriptedDialogs script;
 //   ui::DialogsScope scope(script);        // every dialog of the code under test comes here
 //   script.answer(ui::Button::Yes);         // the next message box answers Yes
+//   script.answer(ui::Button::Yes, [&] { ... });  // ... runs while that box is up (another
+//                                                  // workstation's work), then it answers Yes
 //   script.answerInput("abc");              // the next input box answers "abc" (nullopt: cancelled)
 //   script.answerFile("/tmp/x.iso");        // the next open/save/folder dialog answers this path
 //   script.answerFont(font);  script.answerPrinterSetup(true);  script.answerPrint(true);
@@ -24,6 +26,8 @@
 
 #include <QList>
 #include <QStringList>
+
+#include <functional>
 
 namespace folium::ui {
 
@@ -63,6 +67,7 @@ public:
 
     // The script.
     void answer(Button button);
+    void answer(Button button, std::function<void()> meanwhile);
     void answerInput(std::optional<QString> text);
     void answerFile(std::optional<QString> path);     // open, save and folder dialogs
     void answerFont(std::optional<QFont> font);
@@ -85,6 +90,7 @@ private:
 
     QList<Asked> asked_;
     QList<Button> buttons_;
+    QList<std::function<void()>> meanwhiles_;  // one for each queued button (empty: none)
     QList<std::optional<QString>> inputs_;
     QList<std::optional<QString>> paths_;
     QList<std::optional<QFont>> fonts_;

@@ -3,6 +3,8 @@
 // the other workstation's save is refused with the shared message, nothing of
 // it is written (neither the record nor its copies), and the other
 // workstation's values stay. A save whose copies are refused writes no record.
+// A deletion of the record, or of a copy or its barcode changed in the grid,
+// decides from what is stored when it runs, not from what the window read.
 
 #include "zubo_fixture.h"
 
@@ -37,7 +39,11 @@ public:
     virtual void setTitle(const QString& text) = 0;
     virtual void setAuthor(const QString& text) = 0;
     virtual void save() = 0;  // 保存
+    virtual void remove() = 0;  // 删除: the record, or in 修改 the current copy
+    // The text typed into a cell of the copies grid (row 1 the first copy, column 1 the barcode).
+    virtual void typeInCopies(int row, int column, const QString& text) = 0;
     virtual QString state() const = 0;
+    virtual int hits() = 0;
 };
 
 template <class Window>
@@ -57,7 +63,15 @@ public:
         w.CmbCz_KeyPress();
     }
     void save() override { w.CmdSave_Click(); }
+    void remove() override { w.CmdDel_Click(); }
+    void typeInCopies(int row, int column, const QString& text) override {
+        w.TsGrd_Click(row, column);
+        ASSERT_TRUE(w.TxtEd->isVisibleTo(&w));
+        w.TxtEd->setText(text);
+        w.TxtEd_LostFocus();
+    }
     QString state() const override { return w.EditState; }
+    int hits() override { return w.hits().recordCount(); }
 
     Window w;
 };
@@ -282,6 +296,139 @@ TEST_P(RecordTwoWorkstationsTest, ASaveWhoseCopyIsRefusedWritesNoRecord) {
         EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
         EXPECT_EQ(stored("sm"), QStringLiteral("红楼梦（新版）"));
         EXPECT_EQ(count("select count(*) from scxx where kzh=? and tmh='0000011'", {kzh}), 1);
+    }
+}
+
+// A shows the record without copies and presses 删除, 是; B's work, before the
+// press or while the question is up, decides: a record that has copies now is
+// refused in both editors, one changed or removed by B is refused with the
+// shared message, and nothing of B's is lost. A refused hit stays listed.
+TEST_P(RecordTwoWorkstationsTest, DeletingARecordDecidesFromWhatIsStoredThen) {
+    const QString question = QStringLiteral("您确认要删除这条书目吗？");
+    const QString twoCopies = QStringLiteral("书目[红楼梦]下还有[2]册图书，不能删除！");
+    const QString threeCopies = QStringLiteral("书目[红楼梦]下还有[3]册图书，不能删除！");
+    enum When { BeforeThePress, WhileAsked };
+    struct Case {
+        const char* what;
+        When when;
+        std::function<void(Editor& b)> meanwhile;
+        QStringList marcSays, simpleSays;  // the MARC editor asks first, the simple editor counts first
+        int records, copies;                // stored afterwards
+        QString title;
+    };
+    const Case cases[] = {
+        {"nothing", BeforeThePress, [](Editor&) {}, {question}, {question}, 0, 0, {}},
+        {"B gives it 2 copies", BeforeThePress,
+         [](Editor& b) {
+             b.moreCopies(2);
+             b.save();
+         },
+         {question, twoCopies}, {twoCopies}, 1, 2, QStringLiteral("红楼梦")},
+        {"B changes the title", BeforeThePress,
+         [](Editor& b) {
+             b.modify();
+             b.setTitle(QStringLiteral("红楼梦（校注本）"));
+             b.save();
+         },
+         {question, db::rowChangedMessage()}, {question, db::rowChangedMessage()}, 1, 0,
+         QStringLiteral("红楼梦（校注本）")},
+        {"B gives it 3 copies while the question is up", WhileAsked,
+         [](Editor& b) {
+             b.moreCopies(3);
+             b.save();
+         },
+         {question, threeCopies}, {question, threeCopies}, 1, 3, QStringLiteral("红楼梦")},
+        {"the record deleted elsewhere while the question is up", WhileAsked,
+         [this](Editor&) { db().execute("delete from sm where kzh=?", {kzh}); },
+         {question, db::rowChangedMessage()}, {question, db::rowChangedMessage()}, 0, 0, {}},
+    };
+    for (const EditorKind& kind : kEditors) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kind.name) + ": " + c.what);
+            catalogueTheTitle();
+            const auto a = kind.open(sessionA, *other);
+            const auto b = kind.open(sessionB, db());
+            a->find(QStringLiteral("红楼梦"));
+            b->find(QStringLiteral("红楼梦"));
+            if (c.when == BeforeThePress) {
+                c.meanwhile(*b);
+                dialogs.answer(ui::Button::Yes);
+            } else {
+                dialogs.answer(ui::Button::Yes, [&] { c.meanwhile(*b); });
+            }
+            a->remove();
+            EXPECT_EQ(dialogs.messages(), kind.name == std::string("Marc编目") ? c.marcSays : c.simpleSays);
+            dialogs.clear();
+            EXPECT_EQ(count("select count(*) from sm"), c.records);
+            EXPECT_EQ(count("select count(*) from scxx"), c.copies);
+            if (c.records == 1) {
+                EXPECT_EQ(stored("sm"), c.title);
+                EXPECT_EQ(a->hits(), 1);  // still listed
+            }
+        }
+    }
+}
+
+// A shows the record's copy 馆藏 in 修改 and deletes it or corrects its barcode
+// in the grid; meanwhile B lends the copy. A's 保存 is refused with the shared
+// message, and the copy and its loan stay as B left them. Without B's loan
+// both go through.
+TEST_P(RecordTwoWorkstationsTest, ACopyDeletedOrRenumberedInTheGridIsComparedWithTheCopyAsRead) {
+    struct Case {
+        const char* what;
+        std::function<void(Editor& a)> change;
+        bool lentMeanwhile;
+        QStringList says;
+        QString barcodeAfter;  // of the record's copy; empty: none
+    };
+    const QString question = QStringLiteral("您确认要删除图书[0000011]吗？");
+    const auto remove = [this](Editor& a) {
+        dialogs.answer(ui::Button::Yes);
+        a.remove();
+    };
+    const auto renumber = [](Editor& a) { a.typeInCopies(1, 1, QStringLiteral("0000099")); };
+    const Case cases[] = {
+        {"deleted", remove, false, {question}, {}},
+        {"deleted, lent meanwhile", remove, true, {question, db::rowChangedMessage()}, QStringLiteral("0000011")},
+        {"renumbered", renumber, false, {}, QStringLiteral("0000099")},
+        {"renumbered, lent meanwhile", renumber, true, {db::rowChangedMessage()}, QStringLiteral("0000011")},
+    };
+    for (const EditorKind& kind : kEditors) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kind.name) + ": " + c.what);
+            catalogueTheTitle();
+            db().execute("delete from lt");
+            {
+                const auto first = kind.open(sessionB, db());
+                first->find(QStringLiteral("红楼梦"));
+                first->moreCopies(1);  // 0000011, on the shelf
+                first->save();
+            }
+            ASSERT_EQ(count("select count(*) from scxx where kzh=? and tmh='0000011'", {kzh}), 1);
+            const auto a = kind.open(sessionA, *other);
+            a->find(QStringLiteral("红楼梦"));
+            a->modify();
+            c.change(*a);
+            if (c.lentMeanwhile) {
+                db().execute("update scxx set zt=? where tmh='0000011'", {QStringLiteral("借出")});
+                db().execute("insert into lt (tmh, dzzh, jcrq, yhrq) values ('0000011', 'R1', ?, ?)",
+                             {QDate(2026, 12, 13), QDate(2027, 1, 12)});
+            }
+            a->save();
+            EXPECT_EQ(dialogs.messages(), c.says);
+            dialogs.clear();
+            const db::ResultTable copies = db().select("select tmh, zt from scxx where kzh=?", {kzh});
+            if (c.barcodeAfter.isEmpty()) {
+                EXPECT_EQ(copies.rowCount(), 0);
+                continue;
+            }
+            ASSERT_EQ(copies.rowCount(), 1);
+            EXPECT_EQ(copies.rows[0][0].toString(), c.barcodeAfter);
+            if (c.lentMeanwhile) {
+                EXPECT_EQ(copies.rows[0][1].toString(), QStringLiteral("借出"));
+                EXPECT_EQ(count("select count(*) from lt where tmh='0000011'"), 1);
+            }
+        }
     }
 }
 

@@ -30,13 +30,17 @@ inline Column date(const QString& name) { return make(name, ColumnType::Date); }
 inline Column dateTime(const QString& name) { return make(name, ColumnType::DateTime); }
 inline Column binary(const QString& name) { return make(name, ColumnType::Binary); }
 
-// Modifiers: required(text("dzzh", 50)), withDefault(integer("yssl"), 0).
+// Modifiers: required(text("dzzh", 50)), withDefault(integer("yssl"), 0), comparedOnUpdate(text("zt", 20)).
 inline Column required(Column c) {
     c.notNull = true;
     return c;
 }
 inline Column withDefault(Column c, const QVariant& value) {
     c.defaultValue = value;
+    return c;
+}
+inline Column comparedOnUpdate(Column c) {
+    c.comparedOnUpdate = true;
     return c;
 }
 

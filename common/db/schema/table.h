@@ -33,6 +33,10 @@ struct Column {
     int scale = 0;            // Decimal: places after the point
     bool notNull = false;
     QVariant defaultValue;    // null = no default
+    // A state other programs move that a change of the row depends on (a copy's
+    // status): a record set's update of the row compares it with what was read,
+    // whichever columns the update writes (recordset.h).
+    bool comparedOnUpdate = false;
 };
 
 struct TableDef {

@@ -82,7 +82,9 @@ QList<TableDef> catalogueTables() {
             money("tj"),                      // set price
             text("czy", 50),                  // operator who added the copy
             dateTime("rkrq"),                 // accession date
-            text("zt", 20),                   // status: 馆藏, 借出, 损坏, 丢失 ...
+            // status: 馆藏, 借出, 损坏, 丢失 ...; a copy lent or lost meanwhile is neither
+            // renumbered nor changed from a grid that still shows it on the shelf
+            comparedOnUpdate(text("zt", 20)),
             withDefault(integer("dybj"), 0),  // 1 once the spine label is printed
         },
         .primaryKey = {"tmh"},

@@ -2,6 +2,7 @@
 // (tsm, generated id) on both databases.
 #include "common/db/dates.h"
 #include "common/db/recordset.h"
+#include "common/db/row_as_read.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,11 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         if (HasFatalFailure()) return;
+        addCopies();
+    }
+    // Copies 0000001 to 0000003 of record 1, on the shelf, nothing else.
+    void addCopies() {
+        db().execute(QStringLiteral("delete from scxx"));
         for (int i = 1; i <= 3; ++i)
             db().execute(QStringLiteral("insert into scxx (kzh,tmh,cz,jg,rkrq,zt) values (?,?,?,?,?,?)"),
                          {QStringLiteral("1"), QStringLiteral("000000%1").arg(i), QStringLiteral("一楼"), Money::fromCents(1000 * i).toDbValue(),
@@ -147,6 +153,85 @@ TEST_P(RecordsetTest, RowsChangedByAnotherWriterAreConflicts) {
         rs.updateBatch();
         EXPECT_EQ(db().scalar(QStringLiteral("select czy || zt from scxx where tmh='0000001'")).toString(),
                   QStringLiteral("李四借出"));
+    }
+}
+
+// A deletion goes only while the row holds every selected column as read, whatever the
+// column's type; a column the recordset did not select (dybj) is not compared.
+TEST_P(RecordsetTest, ADeletionComparesEverySelectedColumnAsRead) {
+    auto other = testDatabase().openAnother();
+    struct Case {
+        const char* meanwhile;
+        QString sql;
+        QVariantList binds;
+        bool conflict;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}, false},
+        {"the label printed", "update scxx set dybj=1 where tmh='0000001'", {}, false},
+        {"lent", "update scxx set zt=? where tmh='0000001'", {QStringLiteral("借出")}, true},
+        {"moved", "update scxx set cz=? where tmh='0000001'", {QStringLiteral("三楼")}, true},
+        {"priced anew", "update scxx set jg=? where tmh='0000001'", {Money::fromCents(1001).toDbValue()}, true},
+        {"accessioned anew", "update scxx set rkrq=? where tmh='0000001'", {QDateTime(QDate(2024, 1, 1), QTime(9, 0, 1))}, true},
+        {"given to another record", "update scxx set kzh='2' where tmh='0000001'", {}, true},
+        {"deleted", "delete from scxx where tmh='0000001'", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meanwhile);
+        addCopies();
+        Recordset rs = copies();
+        rs.moveLast();
+        rs.deleteCurrent();  // 0000003, unchanged by the other writer
+        rs.moveFirst();
+        rs.deleteCurrent();  // 0000001
+        if (!c.sql.isEmpty()) other->execute(c.sql, c.binds);
+        if (!c.conflict) {
+            rs.updateBatch();
+            EXPECT_EQ(barcodes(), QStringList{QStringLiteral("0000002")});
+            continue;
+        }
+        try {
+            rs.updateBatch();
+            ADD_FAILURE() << "deleted over another writer's change";
+        } catch (const BatchError& e) {
+            EXPECT_TRUE(e.isConflict());
+            EXPECT_EQ(e.message(), rowChangedMessage());
+        }
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from scxx where tmh='0000003'")).toInt(), 1);
+        EXPECT_EQ(rs.pendingCount(), 2);
+    }
+}
+
+// An update compares the columns it changes and the copy's status, nothing else: a
+// copy lent meanwhile is neither renumbered nor moved; moved meanwhile, it is renumbered.
+TEST_P(RecordsetTest, AnUpdateOfACopyComparesItsStatusToo) {
+    auto other = testDatabase().openAnother();
+    struct Case {
+        const char* change;
+        const char* column;
+        const char* value;
+        const char* meanwhile;
+        bool conflict;
+    };
+    const Case cases[] = {
+        {"renumbered, lent meanwhile", "tmh", "0000099", "update scxx set zt='借出' where tmh='0000001'", true},
+        {"moved, lent meanwhile", "cz", "二楼", "update scxx set zt='借出' where tmh='0000001'", true},
+        {"renumbered, moved meanwhile", "tmh", "0000099", "update scxx set cz='三楼' where tmh='0000001'", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        addCopies();
+        Recordset rs = copies();
+        rs.setValue(QString::fromUtf8(c.column), QString::fromUtf8(c.value));
+        other->execute(QString::fromUtf8(c.meanwhile));
+        if (c.conflict) {
+            EXPECT_THROW(rs.updateBatch(), BatchError);
+            EXPECT_EQ(barcodes().first(), QStringLiteral("0000001"));
+            EXPECT_EQ(db().scalar(QStringLiteral("select cz from scxx where tmh='0000001'")).toString(), QStringLiteral("一楼"));
+        } else {
+            rs.updateBatch();
+            EXPECT_EQ(db().scalar(QStringLiteral("select cz from scxx where tmh='0000099'")).toString(), QStringLiteral("三楼"));
+        }
     }
 }
 
