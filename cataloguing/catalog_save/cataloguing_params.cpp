@@ -1,5 +1,6 @@
 #include "cataloguing/catalog_save/cataloguing_params.h"
 
+#include "cataloguing/routines/operator_settings.h"
 #include "common/db/database.h"
 #include "common/db/named_lock.h"
 #include "common/db/row_as_read.h"
@@ -51,10 +52,10 @@ std::optional<ServerChoice> DecodeMserver(const QVariant& mserver) {
 
 StoredParams LoadCataloguingParams(db::Database& db, int userId) {
     const db::ResultTable t =
-        db.select(QStringLiteral("select tmh1,tmh2,tmh3,zdtm,mserver from [user] where id=?"), {userId});
+        db.select(QStringLiteral("select tmh1,tmh2,tmh3,zdtm,mserver,maxrnt,zrnt from [user] where id=?"), {userId});
     if (t.rowCount() == 0) throw db::DbError(QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前记录已被删除"));
     const QVariantList& r = t.rows.first();
-    return {r.value(0), r.value(1), r.value(2), r.value(3), r.value(4)};
+    return {r.value(0), r.value(1), r.value(2), r.value(3), r.value(4), r.value(5), r.value(6)};
 }
 
 QStringList ServerNames(db::Database& db) {
@@ -92,31 +93,75 @@ StoreResult StoreCataloguingParams(db::Database& db, cat::CatalogueSession& sess
         result.problem = ParamProblem{QString::fromUtf8(kNoServerChosen), ParamBox::Server};
         return result;
     }
+    const StoredParams& read = form.asRead;
     const int userId = session.userId;
     try {
-        // One transaction: a refusal or a failure stores nothing of the dialog.
-        db::Transaction tx(db);
-        if (form.autoBarcode)
-            db.execute(QStringLiteral("update [user] set tmh1=?,tmh2=?,tmh3=? where id=?"), {start, end, current, userId});
-        db.execute(QStringLiteral("update [user] set zdtm=? where id=?"), {form.autoBarcode ? 1 : 0, userId});
-        // The position names a server of the list as the dialog read it: stored only
-        // while no removal moved it meanwhile (removals hold the list's lock).
-        db::lockNamed(db, serverListLock());
-        db::UpdateAsRead(QStringLiteral("user"), {QStringLiteral("id")}, {userId})
-            .set(QStringLiteral("mserver"), form.mserverAsRead, EncodeMserver(form.remote, form.serverIndex))
-            .run(db);
         const qint16 maxRnt = typedCount(form.maxRnt);
-        db.execute(QStringLiteral("update [user] set maxrnt=? where id=?"), {int(maxRnt), userId});
         const qint16 zRnt = typedCount(form.zRnt);
-        db.execute(QStringLiteral("update [user] set zrnt=? where id=?"), {int(zRnt), userId});
-        tx.commit();
-        if (form.autoBarcode) {
-            session.barcodeCur = current;
-            session.barcodeEnd = end;
+
+        db::UpdateAsRead update(QStringLiteral("user"), {QStringLiteral("id")}, {userId});
+        bool changed = false;
+        // The range is checked as a whole: all three compared, the ones changed written.
+        const QVariant rangeRead[3] = {read.tmh1, read.tmh2, read.tmh3};
+        const QString range[3] = {start, end, current};
+        const char* rangeColumns[3] = {"tmh1", "tmh2", "tmh3"};
+        bool rangeChanged = false;
+        if (form.autoBarcode)
+            for (int i = 0; i < 3; ++i) rangeChanged = rangeChanged || !db::sameAsRead(rangeRead[i], range[i]);
+        if (rangeChanged) {
+            for (int i = 0; i < 3; ++i) {
+                const QString column = QString::fromLatin1(rangeColumns[i]);
+                if (db::sameAsRead(rangeRead[i], range[i]))
+                    update.check(column, rangeRead[i]);
+                else
+                    update.set(column, rangeRead[i], range[i]);
+            }
+            changed = true;
         }
-        session.maxRnt = maxRnt;
-        session.zRnt = zRnt;
-        if (!form.remote) session.z39.host.clear();
+        // The box as the dialog showed it: ticked unless 0 (or below) was stored.
+        const bool autoShown = read.zdtm.isNull() || read.zdtm.toInt() != 0;
+        if (form.autoBarcode != autoShown) {
+            update.set(QStringLiteral("zdtm"), read.zdtm, form.autoBarcode ? 1 : 0);
+            changed = true;
+        }
+        // The server choice as the dialog showed it, by its list position.
+        const std::optional<ServerChoice> shown = DecodeMserver(read.mserver);
+        const int mserverShown = shown ? EncodeMserver(shown->remote, shown->position) : -1;
+        const int mserver = EncodeMserver(form.remote, form.serverIndex);
+        const bool serverChanged = mserver != mserverShown;
+        if (serverChanged) {
+            update.set(QStringLiteral("mserver"), read.mserver, mserver);
+            changed = true;
+        }
+        if (maxRnt != session.maxRnt) {
+            update.set(QStringLiteral("maxrnt"), read.maxrnt, int(maxRnt));
+            changed = true;
+        }
+        if (zRnt != session.zRnt) {
+            update.set(QStringLiteral("zrnt"), read.zrnt, int(zRnt));
+            changed = true;
+        }
+        // The session's values once stored.
+        cat::CatalogueSession after = session;
+        if (rangeChanged) {
+            // Set anew by the operator.
+            after.barcodeCur = current;
+            after.barcodeEnd = end;
+        } else if (form.autoBarcode) {
+            if (auto notice = cat::CatchUpBarcodeCounter(db, after)) throw db::DbError(notice->text);
+        }
+        after.maxRnt = maxRnt;
+        after.zRnt = zRnt;
+        if (!form.remote) after.z39.host.clear();
+        if (changed) {
+            db::Transaction tx(db);
+            // The position names a server of the list as the dialog read it: stored only
+            // while no removal moved it meanwhile (removals hold the list's lock).
+            if (serverChanged) db::lockNamed(db, serverListLock());
+            update.run(db);
+            tx.commit();
+        }
+        session = after;
     } catch (const db::DbError& e) {
         result.failure = plain(e.message());
     } catch (const std::exception& e) {

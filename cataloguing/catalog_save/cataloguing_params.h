@@ -51,7 +51,7 @@ struct ServerChoice {
 std::optional<ServerChoice> DecodeMserver(const QVariant& mserver);
 
 struct StoredParams {
-    QVariant tmh1, tmh2, tmh3, zdtm, mserver;
+    QVariant tmh1, tmh2, tmh3, zdtm, mserver, maxrnt, zrnt;
 };
 // Throws db::DbError, also when the operator has no row.
 StoredParams LoadCataloguingParams(db::Database& db, int userId);
@@ -69,16 +69,23 @@ struct ParamsForm {
     bool remote = false;
     int serverIndex = -1;         // list index of the chosen server, -1 for none
     QString maxRnt, zRnt;         // as typed
-    QVariant mserverAsRead;       // the stored choice the dialog showed (StoredParams::mserver)
+    StoredParams asRead;          // the operator's row as the dialog read it when it opened
 };
 
 // Checks and stores the settings and sets the session's values. A refusal
 // (range, or remote check without a server) stores nothing and names the box.
-// The updates run in one transaction: a database error or a count beyond the
-// 16-bit range is returned as a plain notice and nothing of the dialog is stored
-// (the session keeps its values). When the stored server choice is no longer the
-// one the dialog read (a server was removed meanwhile and the positions moved),
-// nothing is stored either and the failure is the shared row-changed message.
+// Only what the operator changed is written: the range (with automatic barcodes
+// on) when one of its three boxes differs from what was read, the automatic
+// barcodes, the server choice, and a count when it differs from the session's
+// (what the box showed). What is written is compared with what the dialog read,
+// and the three numbers of the range together: when another workstation changed
+// it meanwhile (the operator's counter moved on by a save elsewhere, a server
+// removed and the positions moved), nothing is stored and the failure is the
+// shared row-changed message. A database error or a count beyond the 16-bit
+// range is a plain notice and nothing of the dialog is stored (the session keeps
+// its values). What the operator left as it was stays as stored, the counter
+// above all, which a window never writes back; the session's counter catches up
+// with the stored one.
 struct StoreResult {
     std::optional<ParamProblem> problem;
     std::optional<Notice> failure;

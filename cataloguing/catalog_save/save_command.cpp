@@ -1,5 +1,6 @@
 #include "cataloguing/catalog_save/save_command.h"
 
+#include "cataloguing/routines/operator_settings.h"
 #include "common/db/database.h"
 #include "common/db/recordset.h"
 #include "common/db/row_as_read.h"
@@ -128,13 +129,22 @@ SaveOutcome SaveCatalogue(db::Database& db, cat::CatalogueSession& session, marc
                 copies.setValue(kzhColumn, out.record.kzh);
             }
             copies.moveFirst();
-            if (session.autoBarcode)
-                db.execute(QStringLiteral("update [user] set tmh3=? where id=?"),
-                           {session.barcodeCur, int(session.userId)});
+        }
+        // The operator's counter moves on, in this transaction, past the barcodes of
+        // the new copies stored: never back to what this window's session holds.
+        QString counter;
+        if (session.autoBarcode && copies.isOpen()) {
+            const int tmhColumn = copies.columnIndex(QStringLiteral("tmh"));
+            QStringList issued;
+            for (int row = 0; row < copies.recordCount(); ++row)
+                if (copies.rowState(row) == db::RowState::New) issued << cellText(copies.valueAt(row, tmhColumn));
+            if (!issued.isEmpty()) counter = cat::TakeBarcodeCounter(db, session, issued);
         }
         // The copies' batch last: once it has stored its rows it counts them as saved.
         if (copies.isOpen()) copies.updateBatch();  // with no copy left, the deletions of every copy
         tx.commit();
+        if (!counter.isEmpty())
+            session.barcodeCur = cat::FurtherBarcode(session.barcodeStep, session.barcodeCur, counter);
         out.stage = SaveOutcome::Saved;
         return out;
     } catch (const std::exception& e) {

@@ -186,6 +186,9 @@ void CopiesFrame::ShowCopyHead() {
 void CopiesFrame::AddBook(int count) {
     db::Recordset& copies = m_state.copies;
     try {
+        // Numbers another workstation of the operator stored meanwhile are not issued again.
+        if (m_session.autoBarcode)
+            if (auto notice = cat::CatchUpBarcodeCounter(m_db, m_session)) ui::showNotice(*notice);
         for (int i = 0; i < count; ++i) {
             const auto barcode = cat::GetTmh(m_session);
             if (barcode.notice) ui::showNotice(*barcode.notice);

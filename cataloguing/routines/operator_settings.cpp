@@ -72,4 +72,58 @@ Outcome<QString> GetTmh(CatalogueSession& s) {
     return {QString(), info(QString::fromUtf8(kBarcodesUsedUp))};
 }
 
+namespace {
+
+std::optional<qint64> barcodeNumber(const QString& text) {
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    if (!ok || text.trimmed().isEmpty()) return std::nullopt;
+    return n;
+}
+
+// Whether a is further on than b in the direction of the step.
+bool further(int step, qint64 a, qint64 b) { return step < 0 ? a < b : a > b; }
+
+}  // namespace
+
+QString FurtherBarcode(int step, const QString& a, const QString& b) {
+    const std::optional<qint64> na = barcodeNumber(a), nb = barcodeNumber(b);
+    if (!nb) return a;
+    if (!na) return b;
+    return further(step, *nb, *na) ? b : a;
+}
+
+std::optional<Notice> CatchUpBarcodeCounter(db::Database& db, CatalogueSession& s) {
+    try {
+        const db::ResultTable t = db.select(QStringLiteral("select tmh2,tmh3 from [user] where id=?"), {s.userId});
+        if (t.rowCount() == 0) return std::nullopt;
+        s.barcodeEnd = t.row(0).text(0);
+        s.barcodeCur = FurtherBarcode(s.barcodeStep, s.barcodeCur, t.row(0).text(1));
+    } catch (const db::DbError& e) {
+        return info(e.message());
+    }
+    return std::nullopt;
+}
+
+QString TakeBarcodeCounter(db::Database& db, const CatalogueSession& s, const QStringList& barcodes) {
+    const db::ResultTable t =
+        db.select(QStringLiteral("select tmh3 from [user] where id=?") + db.dialect().forUpdate(), {s.userId});
+    if (t.rowCount() == 0) return {};
+    const QString stored = t.row(0).text(0);
+    const std::optional<qint64> from = barcodeNumber(stored), reached = barcodeNumber(s.barcodeCur);
+    if (!from || !reached) return stored;
+    const int step = s.barcodeStep;
+    QString counter = stored;
+    qint64 at = *from;
+    for (const QString& barcode : barcodes) {
+        const std::optional<qint64> n = barcodeNumber(barcode);
+        if (!n || !further(step, *n, at) || further(step, *n, *reached)) continue;
+        at = *n;
+        counter = barcode.trimmed();
+    }
+    if (counter != stored)
+        db.execute(QStringLiteral("update [user] set tmh3=? where id=?"), {counter, int(s.userId)});
+    return counter;
+}
+
 }  // namespace folium::cat

@@ -18,13 +18,29 @@
 //                            Reaching s.barcodeEnd, or a number not above 0, gives the
 //                            notice "当前设置的条码号已用完，请重新设置！" (the latter
 //                            with empty text). Failure: "GetTmh Error:" + reason.
-//                            The caller writes s.barcodeCur back to [user].tmh3 when
-//                            the record is saved.
+//
+// The stored counter [user].tmh3 moves on in the database only, never back and never
+// from a session's copy: one operator may catalogue on several workstations at once.
+//   FurtherBarcode(step, a, b)  of two barcodes, the one further on in the direction
+//                            of the step (+1 up, -1 down); a text that is no number
+//                            loses; a when both are equal or neither is a number
+//   CatchUpBarcodeCounter(db, s)  before barcodes are issued: s.barcodeCur moves on to
+//                            the stored counter when another workstation of the
+//                            operator stored further (never back); s.barcodeEnd
+//                            from the stored range. Notice with the reason on failure
+//   TakeBarcodeCounter(db, s, barcodes)  in the transaction of a save that stores new
+//                            copies with these barcodes: the stored counter, read
+//                            under the operator row's lock, moves on to the furthest
+//                            of them that this session's generator has reached
+//                            (between the stored counter and s.barcodeCur); barcodes
+//                            typed beyond it, or behind the stored counter, leave it.
+//                            Returns the stored counter after it (empty when none).
 
 #include "cataloguing/routines/catalogue_session.h"
 #include "common/notice/notice.h"
 
 #include <QList>
+#include <QStringList>
 #include <optional>
 
 namespace folium::db {
@@ -38,5 +54,9 @@ inline constexpr const char* kBarcodesUsedUp = "当前设置的条码号已用�
 std::optional<Notice> LoadBarcodeRange(db::Database& db, CatalogueSession& session);
 QList<Notice> InitParameter(db::Database& db, CatalogueSession& session);
 Outcome<QString> GetTmh(CatalogueSession& session);
+
+QString FurtherBarcode(int step, const QString& a, const QString& b);
+std::optional<Notice> CatchUpBarcodeCounter(db::Database& db, CatalogueSession& session);
+QString TakeBarcodeCounter(db::Database& db, const CatalogueSession& session, const QStringList& barcodes);
 
 }  // namespace folium::cat

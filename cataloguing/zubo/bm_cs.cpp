@@ -152,7 +152,7 @@ void bm_cs::Form_Load() {
     Label5->setText(QStringLiteral("条码号由[%1]位数字组成").arg(len));
     try {
         const catsave::StoredParams stored = catsave::LoadCataloguingParams(m_db, m_session.userId);
-        m_mserverAsRead = stored.mserver;
+        m_asRead = stored;
         const QVariant range[3] = {stored.tmh1, stored.tmh2, stored.tmh3};
         for (int i = 0; i < 3; ++i) {
             Text1[i]->setMaxLength(len > 0 ? len : 32767);
@@ -225,7 +225,7 @@ void bm_cs::Command1_Click() {
     form.serverIndex = Combo1->currentIndex();
     form.maxRnt = Text2->text();
     form.zRnt = Text3->text();
-    form.mserverAsRead = m_mserverAsRead;
+    form.asRead = m_asRead;
     const catsave::StoreResult r = catsave::StoreCataloguingParams(m_db, m_session, form);
     if (r.problem) {
         ui::dialogs().warning(r.problem->message);

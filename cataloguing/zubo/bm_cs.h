@@ -2,8 +2,11 @@
 // "编目参数设置": the logged-in operator's barcode range and direction,
 // automatic barcodes, remote duplicate check with its server (and a
 // connection test), and the counts of the duplicate searches. The boxes
-// change the running program's values at once; "确定(&O)" stores them in the
-// operator's row, "取消(&C)" stores nothing.
+// change the running program's values at once; "确定(&O)" stores what the
+// operator changed in his row, compared with what the dialog read (the counter,
+// which saves move on, only when he sets it anew); "取消(&C)" stores nothing.
+
+#include "cataloguing/catalog_save/cataloguing_params.h"
 
 #include <QDialog>
 
@@ -63,7 +66,7 @@ private:
 
     cat::CatalogueSession& m_session;
     db::Database& m_db;
-    QVariant m_mserverAsRead;  // the server choice as stored when the dialog opened
+    catsave::StoredParams m_asRead;  // the operator's settings as stored when the dialog opened
 };
 
 }  // namespace folium::zubo

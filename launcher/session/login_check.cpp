@@ -48,26 +48,37 @@ LoginOutcome checkLogin(db::Database& db, const QString& typedName, const QStrin
         return refuse(LoginResult::EmptyName, QStringLiteral("登录名称不能为空！"), {}, false);
 
     try {
-        const db::ResultTable table =
-            db.select(QStringLiteral("select * from \"user\" where dlm = ?"), {name});
-        if (table.rowCount() == 0)
-            return refuse(LoginResult::UnknownName, QStringLiteral("登录名称错误！"), kLoginPromptTitle, false);
+        OperatorSession session;
+        // A password stored in the older form is stored again as a hash only while it
+        // still holds what was checked: an administrator who set a new password
+        // meanwhile keeps it, and the login is checked again against what he stored.
+        for (int attempt = 0;; ++attempt) {
+            const db::ResultTable table =
+                db.select(QStringLiteral("select * from \"user\" where dlm = ?"), {name});
+            if (table.rowCount() == 0)
+                return refuse(LoginResult::UnknownName, QStringLiteral("登录名称错误！"), kLoginPromptTitle, false);
 
-        const db::Row row = table.row(0);
-        if (!row.isNull(QStringLiteral("zt")) && row.int16(QStringLiteral("zt")) != 0)
-            return refuse(LoginResult::AccountStopped, QStringLiteral("用户账号已经停用！"), kLoginPromptTitle,
-                          false);
+            const db::Row row = table.row(0);
+            if (!row.isNull(QStringLiteral("zt")) && row.int16(QStringLiteral("zt")) != 0)
+                return refuse(LoginResult::AccountStopped, QStringLiteral("用户账号已经停用！"), kLoginPromptTitle,
+                              false);
 
-        const QString stored = row.requiredText(QStringLiteral("yhmm"));
-        const auth::PasswordCheck check = auth::checkPassword(typedPassword, stored);
-        if (check == auth::PasswordCheck::Rejected)
-            return refuse(LoginResult::WrongPassword, QStringLiteral("密码错误！"), kLoginPromptTitle, true);
+            const QString stored = row.requiredText(QStringLiteral("yhmm"));
+            const auth::PasswordCheck check = auth::checkPassword(typedPassword, stored);
+            if (check == auth::PasswordCheck::Rejected)
+                return refuse(LoginResult::WrongPassword, QStringLiteral("密码错误！"), kLoginPromptTitle, true);
 
-        OperatorSession session = sessionFromRow(row);
-        if (check == auth::PasswordCheck::AcceptedNeedsRehash) {
+            session = sessionFromRow(row);
+            if (check != auth::PasswordCheck::AcceptedNeedsRehash) break;
             const QString hash = auth::hashPassword(typedPassword);
-            db.execute(QStringLiteral("update \"user\" set yhmm = ? where id = ?"), {hash, session.userId});
-            session.storedPassword = hash;
+            if (db.execute(QStringLiteral("update \"user\" set yhmm = ? where id = ? and yhmm = ?"),
+                           {hash, session.userId, stored}) == 1) {
+                session.storedPassword = hash;
+                break;
+            }
+            // Changed while it was checked, again and again: the login stands on the
+            // password it checked, which stays stored in its older form or not at all.
+            if (attempt == 2) break;
         }
         session.libraryName = db::libraryName(db).trimmed();
         if (session.libraryName.isEmpty()) session.libraryName = kFallbackLibraryName;

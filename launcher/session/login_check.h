@@ -33,7 +33,9 @@ inline const QString kLoginPromptTitle = QStringLiteral("输入提示");
 
 // Checks a login over `db`. The login name is trimmed; the password is compared
 // exactly as typed. A right password stored in the older scrambled form is
-// replaced by a hash on the spot (and the session carries the new stored value).
+// replaced by a hash on the spot (and the session carries the new stored value),
+// but only while the stored value is still the one checked: a password another
+// workstation stored meanwhile stays, and the login is checked against it.
 // The library name comes from the database; when none is recorded the session
 // gets kFallbackLibraryName so that the launch line never lacks it.
 LoginOutcome checkLogin(db::Database& db, const QString& typedName, const QString& typedPassword);

@@ -9,7 +9,10 @@
 #include "launcher/main/main_function.h"
 #include "test_support.h"
 
+#include "admin/operators/operator_rows.h"
+#include "admin/operators/operator_store.h"
 #include "common/auth/password_hash.h"
+#include "common/auth/scramble.h"
 #include "common/db/row.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/qt_dialogs.h"
@@ -36,6 +39,10 @@
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace folium::launcher {
 namespace {
@@ -219,6 +226,59 @@ TEST_P(LoginForm, CancelReleasesTheConnectionAndKeepsNothing) {
     EXPECT_EQ(module.gConn, nullptr);
     EXPECT_EQ(module.mainWindow(), nullptr);
     EXPECT_TRUE(module.session.loginName.isEmpty());
+}
+
+// An operator whose password is stored in the older form logs in at one desk
+// while the administrator sets him a new password at another: the login's
+// re-hash, written after the administrator's save, leaves the new password, and
+// the login is checked against it. The administrator's save is held open until
+// the login is about to write, so that it lands between the login's read and its
+// write.
+TEST_P(LoginForm, ALoginDoesNotUndoAPasswordSetMeanwhile) {
+    QString older = QStringLiteral("abc");
+    addOperator(db(), {9, "wang", QStringLiteral("王五"), auth::User_jm(older), 0});
+    std::promise<void> saved;
+    QString adminError;
+    std::thread administrator([&] {
+        try {
+            QString error;
+            const auto conn = db::Database::open(testDatabase().connectionString(), &error);
+            if (!conn) throw db::DbError(error);
+            db::Transaction tx(*conn);
+            admin::OperatorRow row;
+            for (const admin::OperatorRow& r : admin::readOperators(*conn))
+                if (r.id == 9) row = r;
+            admin::OperatorInput input;
+            input.name = row.name;
+            input.login = row.login;
+            input.unit = row.unit;
+            input.remark = row.remark;
+            input.status = 0;
+            input.rights = row.rights;
+            input.password = input.confirmation = QStringLiteral("new");
+            admin::changeOperator(*conn, row, input);
+            saved.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            tx.commit();
+        } catch (const std::exception& e) {
+            adminError = QString::fromUtf8(e.what());
+            saved.set_value();
+        }
+    });
+    saved.get_future().wait();
+    typeAndConfirm(QStringLiteral("wang"), QStringLiteral("abc"));
+    administrator.join();
+    ASSERT_TRUE(adminError.isEmpty()) << adminError.toStdString();
+
+    const QString stored = db().scalar(QStringLiteral("select yhmm from \"user\" where id = 9")).toString();
+    EXPECT_TRUE(auth::verifyPassword(QStringLiteral("new"), stored));
+    ASSERT_EQ(dialogs.asked().size(), 1);
+    EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("密码错误！"));
+    EXPECT_TRUE(login->isVisible());
+
+    typeAndConfirm(QStringLiteral("wang"), QStringLiteral("new"));
+    EXPECT_TRUE(dialogs.asked().isEmpty());
+    EXPECT_EQ(module.session.storedPassword, stored);
 }
 
 FOLIUM_DB_TEST_BACKENDS(LoginForm);

@@ -38,7 +38,7 @@ protected:
     }
     // Stores the dialog as it stands over the choice as now stored (the dialog just opened).
     StoreResult store() {
-        form.mserverAsRead = LoadCataloguingParams(db(), 4).mserver;
+        form.asRead = LoadCataloguingParams(db(), 4);
         return StoreCataloguingParams(db(), session, form);
     }
     cat::CatalogueSession session;
@@ -50,8 +50,9 @@ TEST_P(ParamsTest, TheRangeIsCheckedAndStored) {
     ASSERT_TRUE(r.stored());
     EXPECT_EQ(user("tmh1").toString(), "0000001");
     EXPECT_EQ(user("tmh3").toString(), "0000000");
-    EXPECT_EQ(user("zdtm").toInt(), 1);
-    EXPECT_EQ(user("mserver").toInt(), -1);
+    // Left as the dialog showed them (ticked, no server): stored as they were.
+    EXPECT_TRUE(user("zdtm").isNull());
+    EXPECT_TRUE(user("mserver").isNull());
     EXPECT_EQ(session.barcodeCur, "0000000");
 
     form.start = "0000002";
@@ -110,29 +111,46 @@ TEST_P(ParamsTest, TheServerChoice) {
 }
 
 // The dialog shows the third server; meanwhile another workstation removes the
-// first, which moves the operator's stored position: the dialog's save would name
-// another server, so nothing of it is stored.
-TEST_P(ParamsTest, AServerRemovedMeanwhileRefusesTheDialogsSave) {
-    db().execute("update [user] set mserver=102 where id=4");
-    form.mserverAsRead = LoadCataloguingParams(db(), 4).mserver;
-    form.remote = true;
-    form.serverIndex = 2;
-    form.zRnt = "20";
-    // What the server list's removal writes (under the list's lock).
-    db().execute("delete from marc_server where mc like '%a%'");
-    db().execute("update [user] set mserver=101 where id=4");
+// first, which moves the operator's stored position. A choice the operator
+// changed would name another server: nothing of the dialog is stored. A choice
+// left as it was is not written: the stored position, moved with the list, stays.
+TEST_P(ParamsTest, AServerRemovedMeanwhileRefusesAChangedChoice) {
+    for (const bool changeServer : {true, false}) {
+        SCOPED_TRACE(changeServer ? "server changed" : "server left");
+        db().execute("update [user] set mserver=102, tmh1=null, zrnt=null where id=4");
+        db().execute("delete from marc_server");
+        for (const char* name : {"a", "b", "c", "d"})
+            db().execute("insert into marc_server (mc,ip,port,sjk,usr,pass) values (?,?,?,?,?,?)",
+                         {QStringLiteral("服务器%1").arg(name), QStringLiteral("host-%1").arg(name), "210", "db", "", ""});
+        form.asRead = LoadCataloguingParams(db(), 4);
+        form.remote = true;
+        form.serverIndex = changeServer ? 3 : 2;
+        form.zRnt = "20";
+        // What the server list's removal writes (under the list's lock).
+        db().execute("delete from marc_server where mc like '%a%'");
+        db().execute("update [user] set mserver=101 where id=4");
 
-    const StoreResult r = StoreCataloguingParams(db(), session, form);
-    ASSERT_TRUE(r.failure);
-    EXPECT_EQ(r.failure->text, db::rowChangedMessage());
-    EXPECT_EQ(user("mserver").toInt(), 101);
-    EXPECT_TRUE(user("tmh1").isNull());
-    EXPECT_NE(user("zrnt").toInt(), 20);
-    EXPECT_NE(session.zRnt, 20);
+        const StoreResult r = StoreCataloguingParams(db(), session, form);
+        if (!changeServer) {
+            ASSERT_TRUE(r.stored()) << r.failure->text.toStdString();
+            EXPECT_EQ(user("mserver").toInt(), 101);  // still 服务器c
+            EXPECT_EQ(user("zrnt").toInt(), 20);
+            continue;
+        }
+        ASSERT_TRUE(r.failure);
+        EXPECT_EQ(r.failure->text, db::rowChangedMessage());
+        EXPECT_EQ(user("mserver").toInt(), 101);
+        EXPECT_TRUE(user("tmh1").isNull());
+        EXPECT_NE(user("zrnt").toInt(), 20);
+        EXPECT_NE(session.zRnt, 20);
 
-    // Read again, the same save goes through.
-    ASSERT_TRUE(store().stored());
-    EXPECT_EQ(user("mserver").toInt(), 102);
+        // Read again, 服务器d is the third of the list: chosen there, it is stored.
+        form.serverIndex = 2;
+        ASSERT_TRUE(store().stored());
+        EXPECT_EQ(user("mserver").toInt(), 102);
+        EXPECT_EQ(user("zrnt").toInt(), 20);
+        session.zRnt = 0;
+    }
 }
 
 TEST_P(ParamsTest, LoadingWithoutTheOperatorsRowFails) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace folium::cat;
 using folium::Notice;
 using folium::Outcome;
@@ -77,6 +79,50 @@ TEST_P(OperatorTest, AutomaticBarcodesAndTheRange) {
     s.userId = 99;  // no row
     LoadBarcodeRange(db(), s);
     EXPECT_EQ(s.barcodeEnd, "");
+}
+
+// The stored counter moves on past the barcodes a save stores that the session's
+// generator reached, in the direction of its step, and never back.
+TEST_P(OperatorTest, TheStoredCounterOnlyMovesOn) {
+    struct Case {
+        const char* what;
+        QVariant stored;
+        const char* reached;  // the session's counter
+        int step;
+        QStringList barcodes;
+        const char* after;
+    };
+    const QVariant none = QVariant(QMetaType(QMetaType::QString));
+    const Case cases[] = {
+        {"issued", "0000010", "0000013", 1, {"0000012", "0000013", "0000011"}, "0000013"},
+        {"a session behind the stored counter", "0000013", "0000010", 1, {}, "0000013"},
+        {"barcodes behind the stored counter", "0000013", "0000013", 1, {"0000011", "0000012"}, "0000013"},
+        {"typed beyond the generator", "0000010", "0000011", 1, {"0000011", "0000050", "x"}, "0000011"},
+        {"downwards", "0000050", "0000048", -1, {"0000049", "0000048", "0000060"}, "0000048"},
+        {"no stored counter", none, "0000013", 1, {"0000011"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set("tmh3", c.stored);
+        s.barcodeCur = c.reached;
+        s.barcodeStep = c.step;
+        folium::db::Transaction tx(db());
+        EXPECT_EQ(TakeBarcodeCounter(db(), s, c.barcodes), c.after);
+        tx.commit();
+        EXPECT_EQ(db().scalar("select tmh3 from [user] where id=4").toString(), c.after);
+    }
+
+    // A desk catches up with the stored counter, never back.
+    set("tmh2", "0000100");
+    set("tmh3", "0000020");
+    s.barcodeStep = 1;
+    for (const auto& [held, after] : {std::pair{"0000013", "0000020"}, std::pair{"0000025", "0000025"},
+                                     std::pair{"", "0000020"}}) {
+        s.barcodeCur = held;
+        EXPECT_FALSE(CatchUpBarcodeCounter(db(), s).has_value());
+        EXPECT_EQ(s.barcodeCur, after) << held;
+        EXPECT_EQ(s.barcodeEnd, "0000100");
+    }
 }
 
 TEST_P(OperatorTest, TheServerAtTheStoredPosition) {

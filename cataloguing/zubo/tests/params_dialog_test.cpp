@@ -59,6 +59,7 @@ TEST_P(ParamsDialogTest, LoadsTheStoredServerAndStoresARange) {
 }
 
 TEST_P(ParamsDialogTest, RefusalsNameTheirBox) {
+    session.maxRnt = 100;  // shown in 本地查重记录数; emptied below, it stores 5
     bm_cs d(session, db());
     d.show();
     d.Text1[0]->setText("0000002");

@@ -8,6 +8,7 @@
 
 #include "zubo_fixture.h"
 
+#include "cataloguing/zubo/bm_cs.h"
 #include "cataloguing/zubo/frm_smpedit.h"
 
 #include "cataloguing/catalog_save/catalog_routines.h"
@@ -18,6 +19,7 @@
 #include "common/testing/qt_printers.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -36,6 +38,7 @@ public:
     virtual void modify() = 0;                    // 修改
     virtual void cancel() = 0;                    // 取消
     virtual void moreCopies(int count) = 0;       // 复本 with that many copies
+    virtual void addCopy() = 0;                   // 增加: one copy more
     virtual void setTitle(const QString& text) = 0;
     virtual void setAuthor(const QString& text) = 0;
     virtual void save() = 0;  // 保存
@@ -62,6 +65,7 @@ public:
         w.Txtsl->setText(QString::number(count));
         w.CmbCz_KeyPress();
     }
+    void addCopy() override { w.CmdAdd_Click(); }
     void save() override { w.CmdSave_Click(); }
     void remove() override { w.CmdDel_Click(); }
     void typeInCopies(int row, int column, const QString& text) override {
@@ -429,6 +433,109 @@ TEST_P(RecordTwoWorkstationsTest, ACopyDeletedOrRenumberedInTheGridIsComparedWit
                 EXPECT_EQ(count("select count(*) from lt where tmh='0000011'"), 1);
             }
         }
+    }
+}
+
+// One operator logged in at two desks, automatic barcodes (counter 0000010).
+// The stored counter only moves on, by the saves that store new copies: a save
+// of a record whose copies stay as they were leaves it, whatever counter its
+// desk holds, and a desk whose counter fell behind issues the next free numbers.
+TEST_P(RecordTwoWorkstationsTest, TheBarcodeCounterNeverGoesBack) {
+    const auto counter = [this] { return db().scalar("select tmh3 from \"user\" where id = 4").toString(); };
+    const auto barcodes = [this] {
+        QStringList all;
+        for (const QVariantList& r : db().select("select tmh from scxx where kzh=? order by tmh", {kzh}).rows)
+            all << r.value(0).toString();
+        return all;
+    };
+    for (const EditorKind& kind : kEditors) {
+        SCOPED_TRACE(kind.name);
+        catalogueTheTitle();
+        const auto b = kind.open(sessionB, db());  // opened first: its counter is 0000010
+        const auto a = kind.open(sessionA, *other);
+        a->find(QStringLiteral("红楼梦"));
+        a->moreCopies(3);
+        a->save();
+        ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+        ASSERT_EQ(barcodes(), (QStringList{"0000011", "0000012", "0000013"}));
+        EXPECT_EQ(counter(), "0000013");
+
+        // B changes only a field of the record, which has copies.
+        b->find(QStringLiteral("红楼梦"));
+        b->modify();
+        b->setAuthor(QStringLiteral("曹雪芹 高鹗"));
+        b->save();
+        ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+        EXPECT_EQ(stored("zzmc"), QStringLiteral("曹雪芹 高鹗"));
+        EXPECT_EQ(counter(), "0000013");
+
+        // Each desk adds a copy (增加) to the record: the next free number, no refusal.
+        for (Editor* desk : {b.get(), a.get()}) {
+            desk->find(QStringLiteral("红楼梦"));
+            desk->modify();
+            desk->addCopy();
+            desk->save();
+            EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+            dialogs.clear();
+        }
+        EXPECT_EQ(barcodes(), (QStringList{"0000011", "0000012", "0000013", "0000014", "0000015"}));
+        EXPECT_EQ(counter(), "0000015");
+    }
+}
+
+// 编目参数 opened at desk A (counter 0000010); desk B, the same operator, saves
+// three copies (counter 0000013); A's 确定 stores what A changed. A count changed
+// alone is stored and the counter stays; a change of the range, set from the
+// counter A read, is refused with the shared message and stores nothing.
+TEST_P(RecordTwoWorkstationsTest, TheSettingsDialogWritesOnlyWhatWasChanged) {
+    struct Case {
+        const char* change;
+        std::function<void(bm_cs&)> edit;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"本地查重记录数", [](bm_cs& d) { d.Text2->setText("30"); }, true},
+        {"异地查重记录数", [](bm_cs& d) { d.Text3->setText("30"); }, true},
+        {"当前号码", [](bm_cs& d) { d.Text1[2]->setText("0000020"); }, false},
+        {"结束号码", [](bm_cs& d) { d.Text1[1]->setText("0000090"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        catalogueTheTitle();
+        db().execute("update \"user\" set maxrnt = 5, zrnt = 5 where id = 4");
+        sessionA.zRnt = 5;
+        bm_cs dialog(sessionA, *other);
+        dialog.show();
+        ASSERT_EQ(dialog.Text1[2]->text(), "0000010");
+
+        catforms::frm_MrcEdit b(sessionB, db());
+        b.CmbTj->setCurrentText(QStringLiteral("题名"));
+        b.TxtTj->setText(QStringLiteral("红楼梦"));
+        b.CmdCc->click();
+        b.CmdFb_Click();
+        b.Txtsl->setText("3");
+        b.CmbCz_KeyPress();
+        b.CmdSave_Click();
+        ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+
+        c.edit(dialog);
+        dialog.Command1->click();
+        const QVariantList user =
+            db().select("select tmh1, tmh2, tmh3, maxrnt, zrnt from \"user\" where id = 4").rows.value(0);
+        EXPECT_EQ(user.value(0).toString(), "0000001");
+        EXPECT_EQ(user.value(1).toString(), "0000100");
+        EXPECT_EQ(user.value(2).toString(), "0000013");
+        if (c.stored) {
+            EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(user.value(3).toInt() + user.value(4).toInt(), 35);
+            EXPECT_EQ(sessionA.barcodeCur, "0000013");  // caught up with the stored counter
+        } else {
+            EXPECT_EQ(dialogs.messages(), QStringList{db::rowChangedMessage()});
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(user.value(3).toInt() + user.value(4).toInt(), 10);
+        }
+        dialogs.clear();
     }
 }
 
