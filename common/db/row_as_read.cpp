@@ -348,6 +348,46 @@ void UpdateAsRead::runOnTable(Database& db) const {
     tx.commit();
 }
 
+DeleteAsRead::DeleteAsRead(const QString& table, const QStringList& keyColumns, const QVariantList& key)
+    : m_table(table), m_keyColumns(keyColumns), m_key(key) {
+    if (keyColumns.isEmpty() || keyColumns.size() != key.size())
+        throw DbError(QStringLiteral("DeleteAsRead: %1 key column(s), %2 value(s)").arg(keyColumns.size()).arg(key.size()),
+                      table);
+}
+
+DeleteAsRead& DeleteAsRead::check(const QString& column, const QVariant& asRead) {
+    m_columns << column;
+    m_asRead << asRead;
+    return *this;
+}
+
+DeleteAsRead& DeleteAsRead::check(const QStringList& columns, const QVariantList& asRead) {
+    if (asRead.size() != columns.size())
+        throw DbError(QStringLiteral("DeleteAsRead: %1 column(s), %2 value(s)").arg(columns.size()).arg(asRead.size()),
+                      m_table);
+    for (int i = 0; i < columns.size(); ++i) check(columns[i], asRead[i]);
+    return *this;
+}
+
+void DeleteAsRead::run(Database& db) const {
+    const Dialect& d = db.dialect();
+    const QString table = d.quoteIdentifier(m_table);
+    QStringList where, read;
+    for (const QString& k : m_keyColumns) where << d.quoteIdentifier(k) + QStringLiteral("=?");
+    const QString whereText = where.join(QStringLiteral(" and "));
+    for (const QString& c : m_columns) read << d.quoteIdentifier(c);
+    if (read.isEmpty()) read << d.quoteIdentifier(m_keyColumns.first());
+
+    Transaction tx(db);
+    const ResultTable now = db.select(
+        QStringLiteral("select %1 from %2 where %3").arg(read.join(u','), table, whereText) + d.forUpdate(), m_key);
+    if (now.rowCount() != 1) throw RowChangedError(m_table);
+    for (int k = 0; k < m_columns.size(); ++k)
+        if (!sameAsRead(now.rows[0].value(k), m_asRead[k], columnType(m_table, m_columns[k]))) throw RowChangedError(m_table);
+    db.execute(QStringLiteral("delete from %1 where %2").arg(table, whereText), m_key);
+    tx.commit();
+}
+
 bool isUniqueKeyRefusal(const DbError& error) {
     // PostgreSQL: SQLSTATE unique_violation. SQLite: the extended codes of a unique or
     // primary key refusal, or the plain constraint code with SQLite's own words.

@@ -15,6 +15,13 @@
 //       .set(columns, asRead, values)                            // every column the form read
 //       .run(db);
 //
+// A delete of a row the form read goes the same way: the row is deleted only while
+// it still holds what the form read.
+//
+//   db::DeleteAsRead(QStringLiteral("fzfl"), {QStringLiteral("id")}, {id})
+//       .check(columns, asRead)                                   // every column the form showed
+//       .run(db);                                                 // throws RowChangedError
+//
 // and UpdateAsRead::intoEmptyTable(table) stores the first row of a table the form
 // read empty (refused when another workstation stored one meanwhile).
 //
@@ -98,6 +105,29 @@ private:
     QStringList m_keyColumns;
     QVariantList m_key;
     QList<Column> m_columns;
+};
+
+class DeleteAsRead {
+public:
+    // The row of `table` whose key columns hold `key` (one row or none).
+    DeleteAsRead(const QString& table, const QStringList& keyColumns, const QVariantList& key);
+
+    // Compared with what was read before the row is deleted.
+    DeleteAsRead& check(const QString& column, const QVariant& asRead);
+    DeleteAsRead& check(const QStringList& columns, const QVariantList& asRead);
+
+    // Deletes the row; throws RowChangedError (nothing deleted) when the row is gone,
+    // its key matches more than one row, or a compared column no longer holds what
+    // was read. Rows that go with it are the caller's to delete after it, in its
+    // transaction: the row stays locked until that transaction ends.
+    void run(Database& db) const;
+
+private:
+    QString m_table;
+    QStringList m_keyColumns;
+    QVariantList m_key;
+    QStringList m_columns;
+    QVariantList m_asRead;
 };
 
 // True when `error` is a save refused by a unique key or primary key (SQLite
