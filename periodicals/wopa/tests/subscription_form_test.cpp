@@ -313,6 +313,7 @@ TEST_P(SubscriptionFormTest, ADeleteOfWhatAnotherDeskChangedMeanwhileIsRefused) 
         bool withSubscriber;
         std::function<void(frm_bkdg&)> deskB;
         const char* question;
+        const char* kept;  // subscribers/periodicals stored
     };
     const QList<Case> cases = {
         {"subscriber renamed", true,
@@ -321,20 +322,20 @@ TEST_P(SubscriptionFormTest, ADeleteOfWhatAnotherDeskChangedMeanwhileIsRefused) 
              b.Combo2->setEditText(QStringLiteral("一室（改）"));
              b.cmdDel->click();
          },
-         "您确定要删除该订户吗？"},
+         "您确定要删除该订户吗？", "1/1"},
         {"periodical changed", false,
          [](frm_bkdg& b) {
              b.cmdmdf->click();
              b.Text1_10->setPlainText(QStringLiteral("乙改"));
              b.cmdDel->click();
          },
-         "您确定要删除这条报刊目录吗？"},
+         "您确定要删除这条报刊目录吗？", "0/1"},
         {"subscriber entered", false,
          [this](frm_bkdg& b) {
              enterSubscriber(b, QStringLiteral("009"), QStringLiteral("新户"), QStringLiteral("12"), QStringLiteral("1"),
                              QStringLiteral("60"));
          },
-         "您确定要删除这条报刊目录吗？"},
+         "您确定要删除这条报刊目录吗？", "1/1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -356,7 +357,7 @@ TEST_P(SubscriptionFormTest, ADeleteOfWhatAnotherDeskChangedMeanwhileIsRefused) 
         EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from qkdh")).toString() + QLatin1Char('/') +
                       db().scalar(QStringLiteral("select count(*) from qkml")).toString(),
                   before);
-        EXPECT_EQ(before, QStringLiteral("1/1"));
+        EXPECT_EQ(before, QString::fromLatin1(c.kept));
     }
 }
 
