@@ -10,15 +10,25 @@ may. A statement the list does not hold fails, and so does an entry that no long
 names a statement. UNGUARDED entries (write-backs still to be mended) pass and are
 named each run.
 
+A record set opened on a base table (db::Recordset::open: its updateBatch()
+inserts, updates and deletes rows of that table) and a table model set on a table
+(setTable) stand in the list the same way, named `recordset on <table>: <select>`
+and `table model on <table>`.
+
 A statement is found in a string literal (adjacent literals joined, whatever
 prefix or QStringLiteral/QLatin1String wraps them, also in a macro), in any
 letter case:
-  - `update <table> set`, an upsert's `do update set`, `delete from`;
+  - `update <table> set` (also `update only`, `update or <conflict>`, a table
+    alias, a table given by .arg: `update %1 set`), an upsert's `do update set`,
+    `delete from`, `insert or replace`, `replace into`, and a statement whose verb
+    .arg gives (`%1 from %2 where`, `%1 %2 set`);
   - a literal ending in `update`, `update <table>` or `delete` that code joins
-    more to ("update " + table, .arg, +=, <<): a statement assembled from pieces;
+    more to ("update " + table, .arg, +=, <<, an argument of .arg or of a list's
+    append, an element of a braced list joined later): a statement assembled from
+    pieces;
 and in the arguments of the write helpers that take a table and a where clause
 (db::TakenRows, db::GuardedWrite::remove), which delete rows without a literal
-"delete". Trigger heads (`after update of`, `before delete on`) and row locks
+"delete", whether the table is a literal or a variable. Trigger heads (`after update of`, `before delete on`) and row locks
 (`for update`) are no statements.
 
 A statement is named by its file, the function (or table) it stands in and its text
@@ -52,6 +62,7 @@ KINDS = {
     "CRITERIA": "rows the operator chose by criteria (a purge, a batch change), "
                 "not a write-back of a row read",
     "DELETE_CHOSEN": "the row the operator chose to delete, by its key",
+    "NEW_ROWS": "a record set or table model that only adds rows: nothing read is updated or deleted through it",
     "DERIVED": "rows the program keeps from others (an index, a summary, a queue)",
     "SCHEMA": "a schema or upgrade step, or the set-up of a new database",
     "UNGUARDED": "a write-back of a row read that does not compare yet (to be mended)",
@@ -225,7 +236,8 @@ def places(code):
                 else:
                     m = LAST_NAME.search(head)
                     name, kind = (m.group(1) if m else ""), "init"
-                stack.append((kind, name, i))
+                # a function's place starts at its head: its member initialisers are in it
+                stack.append((kind, name, head_start if kind == "body" else i))
             head_start = i + 1
         elif c == "}":
             if stack:
@@ -239,22 +251,120 @@ def places(code):
 
 # --- finding statements --------------------------------------------------------------
 
-NAME = r'(?:\[\w+\]|\\?"\w+\\?"|`\w+`|%\d+|[A-Za-z_]\w*(?:\.\w+)?)'
+PART = r'(?:\[[\w%]+\]|\\?"[\w%]+\\?"|`[\w%]+`|%\d+|[A-Za-z_]\w*)'
+NAME = PART + r'(?:\.?' + PART + r')*'
+# update [or <conflict>] [only] <table> [[as] <alias>]
+TARGET = r"(?:or\s+\w+\s+)?(?:only\s+)?(?!of\b|on\b)" + NAME + r"(?:\s+(?:as\s+)?(?!set\b)\w+)?"
 WHOLE = re.compile(
-    r"\bupdate\s+(?!of\b|on\b)" + NAME + r"\s+set\b"   # update t set
+    r"\bupdate\s+" + TARGET + r"\s+set\b"                # update t set, update only t s set
     r"|(?<!\w)(?<!for )update\s+set\b"                   # an upsert's do update set
-    r"|\bdelete\s+from\b",
+    r"|\bdelete\s+from\b"
+    r"|\binsert\s+or\s+replace\b|\breplace\s+into\b"     # a row replaced: the old one deleted
+    # the verb given by .arg(): "%1 from %2 where", "%1 %2 set"
+    r"|^\s*%\d+\s+(?:from\s+" + NAME + r"\s*(?:$|;|\bwhere\b|\busing\b|\breturning\b)|" + TARGET + r"\s+set\b)",
     re.I)
 # A literal ending in the start of a statement is one when code joins more to it.
-PIECE = re.compile(r"(?<!for )\b(?:update(?:\s+(?!of\b|on\b)" + NAME + r")?|delete(?:\s+from)?)\s*$", re.I)
+PIECE = re.compile(r"(?<!for )\b(?:update(?:\s+(?!of\b|on\b)" + TARGET + r")?|delete(?:\s+from)?)\s*$", re.I)
 JOINED_AFTER = re.compile(r"^\s*\)?\s*(?:\+|%|<<|\.\s*arg\b)")
 JOINED_BEFORE = re.compile(r"(?:\+|\+=|<<|%|[^=!<>]=|\breturn)\s*(?:\b(?:QStringLiteral|QLatin1String|QString|u8|u)\s*\()?\s*$")
-MAY_WRITE = re.compile(r"\b(?:update|delete)\b|\bTakenRows\b|\.\s*remove\s*\(", re.I)
+# Calls whose arguments become part of a statement: .arg(), a list's append.
+JOINING_CALLS = {"arg", "append", "prepend", "push_back", "emplace_back"}
+WRAPPERS = {"QStringLiteral", "QLatin1String", "QLatin1StringView", "QString", "QStringView", "u8", "u", "L"}
+MAY_WRITE = re.compile(r"\b(?:update|delete|replace)\b|%\d+\s+(?:from|\S+\s+set)\b|\bTakenRows\b|\.\s*remove\s*\(|\bRecordset\b|\bsetTable\b", re.I)
 HELPER_CALL = re.compile(r"(\bTakenRows\s+\w+\s*\(|\bTakenRows\s*[({]|\.\s*remove\s*\()")
+RECORDSET_OPEN = re.compile(r"\bRecordset\s*::\s*open\s*\(")
+TABLE_MODEL = re.compile(r"(?:\.|->|^|[^\w.>])\s*setTable\s*\(")
+OPENERS, CLOSERS = "({[", ")}]"
 
 
 def fold(text):
     return re.sub(r"\s+", " ", text).strip()
+
+
+def enclosing(code, offset):
+    """The bracket (offset, character) that holds `offset`, or (-1, '')."""
+    depth = 0
+    for k in range(offset - 1, -1, -1):
+        c = code[k]
+        if c in CLOSERS:
+            depth += 1
+        elif c in OPENERS:
+            if depth == 0:
+                return k, c
+            depth -= 1
+        elif c == ";" and depth == 0:
+            return -1, ""
+    return -1, ""
+
+
+def callee(code, paren):
+    m = re.search(r"([A-Za-z_]\w*)\s*$", code[:paren])
+    return m.group(1) if m else ""
+
+
+def joined_by_call_or_list(code, start, end):
+    """True when the literal is an argument of .arg() or of a list's append, or an
+    element of a braced list (a QStringList joined later), wrappers looked through."""
+    at = start
+    while True:
+        opener, c = enclosing(code, at)
+        if c == "(":
+            name = callee(code, opener)
+            if name in WRAPPERS:
+                at = opener
+                continue
+            return name in JOINING_CALLS
+        if c == "{":
+            before = code[:opener].rstrip()
+            return before == "" or before[-1] in "=(,{<+" or bool(re.search(r"\b(?:QStringList|return)$", before))
+        return False
+
+
+def arguments(code, paren):
+    """[(start, end)] of the top-level arguments of the call whose '(' is at `paren`."""
+    out, depth, begin = [], 0, paren + 1
+    for k in range(paren + 1, len(code)):
+        c = code[k]
+        if c in OPENERS:
+            depth += 1
+        elif c in CLOSERS:
+            if depth == 0:
+                if code[begin:k].strip():
+                    out.append((begin, k))
+                return out
+            depth -= 1
+        elif c == "," and depth == 0:
+            out.append((begin, k))
+            begin = k + 1
+    return out
+
+
+PARAMETER = re.compile(r"^\s*(?:const\s+)?[\w:]+(?:<[^<>]*>)?\s*[&*]+\s*\w+\s*(?:=.*)?$", re.S)
+
+
+def declared(code, at, args):
+    """True for the helper's own declaration or definition, not a call."""
+    return bool(re.search(r"\b(?:class|struct)\s*$", code[max(0, at - 20):at])) or \
+        any(PARAMETER.match(code[a:b]) for a, b in args)
+
+
+def shown(src, literal_at, a, b):
+    """An argument as the list names it: a literal's text, or the expression with its
+    literals quoted and their wrappers dropped."""
+    parts, k = [], a
+    for start, end, value in src.literal_groups():
+        if a <= start and end <= b:
+            parts.append(src.code[k:start])
+            parts.append('"' + value + '"')
+            k = end
+    parts.append(src.code[k:b])
+    text = fold("".join(parts))
+    for _ in range(3):
+        text = re.sub(r"\b(?:" + "|".join(WRAPPERS) + r')\s*\(\s*("[^"]*")\s*\)', r"\1", text)
+    text = re.sub(r'\b(?:u8|u|L)("[^"]*")(?:_s|_L1)?', r"\1", text)
+    text = re.sub(r'("[^"]*")_(?:s|L1)\b', r"\1", text)
+    m = re.fullmatch(r'"([^"]*)"', text)
+    return fold(m.group(1)) if m else text
 
 
 def statements_in(rel, text):
@@ -265,22 +375,39 @@ def statements_in(rel, text):
     found = []
     for start, end, value in src.literal_groups():
         piece = PIECE.search(value) and (JOINED_AFTER.match(src.code[end:end + 40]) or
-                                         JOINED_BEFORE.search(src.code[max(0, start - 40):start]))
+                                         JOINED_BEFORE.search(src.code[max(0, start - 40):start]) or
+                                         joined_by_call_or_list(src.code, start, end))
         if WHOLE.search(value) or piece:
-            found.append((rel, src.place_at(start), fold(value), src.line_at(start)))
-    # The write helpers' deletes: TakenRows(table, where, ...) and GuardedWrite::remove(table, where, ...)
+            found.append((start, (rel, src.place_at(start), fold(value), src.line_at(start))))
     literal_at = {s: v for s, _, v in src.literal_groups()}
+    # The write helpers' deletes: TakenRows(table, where, ...) and GuardedWrite::remove(table, where, binds)
     for m in HELPER_CALL.finditer(src.code):
-        args = re.match(r'\s*(?:QStringLiteral|QLatin1String|QString)?\s*\(?\s*"\s*"\s*\)?\s*,'
-                        r'\s*(?:QStringLiteral|QLatin1String|QString)?\s*\(?\s*"\s*"',
-                        src.code[m.end():])
-        if not args:
+        args = arguments(src.code, m.end() - 1)
+        if len(args) < 3 if m.group(1).startswith(".") else len(args) < 2:
+            continue  # another remove(): a string's, a list's
+        if m.group(1).startswith(".") and len(args) != 3:
             continue
-        quotes = [k for k in range(m.end(), m.end() + args.end()) if src.code[k] == '"']
-        table, where = literal_at.get(quotes[0], ""), literal_at.get(quotes[2], "")
-        found.append((rel, src.place_at(m.start()), fold(f"delete from {table} where {where}"),
-                      src.line_at(m.start())))
-    return found
+        if declared(src.code, m.start(), args):
+            continue
+        table, where = shown(src, literal_at, *args[0]), shown(src, literal_at, *args[1])
+        found.append((m.start(), (rel, src.place_at(m.start()), fold(f"delete from {table} where {where}"),
+                                   src.line_at(m.start()))))
+    # A record set opened on a base table: updateBatch() writes that table's rows.
+    for m in RECORDSET_OPEN.finditer(src.code):
+        args = arguments(src.code, m.end() - 1)
+        if len(args) < 4 or declared(src.code, m.start(), args):
+            continue
+        table, sql = shown(src, literal_at, *args[3]), shown(src, literal_at, *args[1])
+        found.append((m.start(), (rel, src.place_at(m.start()), fold(f"recordset on {table}: {sql}"),
+                                  src.line_at(m.start()))))
+    # A table model writes the table it is set on.
+    for m in TABLE_MODEL.finditer(src.code):
+        args = arguments(src.code, m.end() - 1)
+        if len(args) != 1:
+            continue
+        found.append((m.start(), (rel, src.place_at(m.start()), fold(f"table model on {shown(src, literal_at, *args[0])}"),
+                                  src.line_at(m.start()))))
+    return [f for _, f in sorted(found, key=lambda x: x[0])]
 
 
 def source_files(root):

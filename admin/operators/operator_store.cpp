@@ -20,6 +20,19 @@ QVariantList values(const OperatorInput& input) {
 
 const QString kColumns = QStringLiteral("yhxm,dlm,yhdw,zt,bz,bm,jimu,lt,gaxu,qiro,wopa,cg");
 
+// The same columns as the window read them.
+QVariantList valuesAsRead(const OperatorRow& asRead) {
+    OperatorInput read;
+    read.name = asRead.name;
+    read.login = asRead.login;
+    read.unit = asRead.unit;
+    read.remark = asRead.remark;
+    read.rights = asRead.rights;
+    QVariantList before = values(read);
+    before[3] = asRead.status;
+    return before;
+}
+
 }  // namespace
 
 namespace {
@@ -54,28 +67,23 @@ qint16 addOperator(db::Database& db, const OperatorInput& input) {
 
 void changeOperator(db::Database& db, const OperatorRow& asRead, const OperatorInput& input) {
     const QString hash = input.password.trimmed().isEmpty() ? QString() : auth::hashPassword(input.password);
-    OperatorInput read;
-    read.name = asRead.name;
-    read.login = asRead.login;
-    read.unit = asRead.unit;
-    read.remark = asRead.remark;
-    read.rights = asRead.rights;
-    QVariantList before = values(read);
-    before[3] = asRead.status;
     const QVariantList after = values(input);
     db::UpdateAsRead update(QStringLiteral("user"), {QStringLiteral("id")}, {asRead.id});
-    update.set(kColumns.split(u','), before, after);
+    update.set(kColumns.split(u','), valuesAsRead(asRead), after);
     if (!hash.isEmpty()) update.write(QStringLiteral("yhmm"), hash);
     refusingTakenLogin([&] { update.run(db); });
 }
 
-RemoveResult removeOperator(db::Database& db, qint64 id) {
+RemoveResult removeOperator(db::Database& db, const OperatorRow& asRead) {
     db::Transaction tx(db);
     db::lockNamed(db, QString::fromLatin1(kOperatorIdLock));
-    const qint64 others = db.scalar(QStringLiteral("select count(*) from [user] where id<>?"), {id}).toLongLong();
-    const qint64 mine = db.scalar(QStringLiteral("select count(*) from [user] where id=?"), {id}).toLongLong();
-    if (mine > 0 && others == 0) return RemoveResult::LastOperator;
-    db.execute(QStringLiteral("delete from [user] where id=?"), {id});
+    const qint64 others = db.scalar(QStringLiteral("select count(*) from [user] where id<>?"), {asRead.id}).toLongLong();
+    const qint64 mine = db.scalar(QStringLiteral("select count(*) from [user] where id=?"), {asRead.id}).toLongLong();
+    if (mine == 0) return RemoveResult::Removed;
+    if (others == 0) return RemoveResult::LastOperator;
+    db::DeleteAsRead(QStringLiteral("user"), {QStringLiteral("id")}, {asRead.id})
+        .check(kColumns.split(u','), valuesAsRead(asRead))
+        .run(db);
     tx.commit();
     return RemoveResult::Removed;
 }

@@ -3,7 +3,7 @@
 //
 //   addOperator(db, input)          -> the new operator's id (get_usrid)
 //   changeOperator(db, row, input)  stores the boxes into the operator's row as read
-//   removeOperator(db, id)          deletes the row, unless it is the last operator
+//   removeOperator(db, row)         deletes the row as read, unless it is the last operator
 //
 // The password is stored as its argon2id hash (common/auth/password_hash.h),
 // made from the typed password without blanks at either end; a new operator
@@ -42,7 +42,8 @@ void changeOperator(db::Database& db, const OperatorRow& asRead, const OperatorI
 enum class RemoveResult { Removed, LastOperator };
 
 // The last operator of the table is never deleted (also when two workstations
-// delete at once). An operator already gone counts as removed.
-RemoveResult removeOperator(db::Database& db, qint64 id);
+// delete at once). An operator already gone counts as removed; one whose row another
+// workstation changed since `asRead` is not deleted (db::RowChangedError).
+RemoveResult removeOperator(db::Database& db, const OperatorRow& asRead);
 
 }  // namespace folium::admin

@@ -174,7 +174,7 @@ void frm_fzflgl::mfdl_Click(int row) {
         const db::Row picked = m_main.rows.row(r);
         const QString jb = picked.text(0);
         if (!jb.isEmpty()) txtFlh->setText(jb);
-        gFzflId = picked.integer(2);
+        choose(m_main, r);
         fill(m_second, [this, jb] { return upkeep::classSecondRows(m_db, jb); });
     } catch (const std::exception& e) {
         ui::showPlainFailure(e);
@@ -189,7 +189,7 @@ void frm_fzflgl::mfej_Click(int row) {
         const QString ej = picked.text(0);
         const QString jb = picked.text(2);
         if (!ej.isEmpty()) txtFlh->setText(ej);
-        gFzflId = picked.integer(3);
+        choose(m_second, r);
         fill(m_detail, [this, jb, ej] { return upkeep::classDetailRows(m_db, jb, ej); });
     } catch (const std::exception& e) {
         ui::showPlainFailure(e);
@@ -201,7 +201,21 @@ void frm_fzflgl::mfxf_Click(int row) {
     if (r < 0) return;
     const db::Row picked = m_detail.rows.row(r);
     if (!picked.text(0).isEmpty()) txtFlh->setText(picked.text(0));
-    gFzflId = picked.integer(4);
+    choose(m_detail, r);
+}
+
+void frm_fzflgl::choose(const Level& level, int r) {
+    m_chosen = {};
+    for (int c = 0; c < level.rows.columnCount(); ++c) {
+        const QVariant v = level.rows.value(r, c);
+        if (level.rows.columns[c].compare(QLatin1String("id"), Qt::CaseInsensitive) == 0) {
+            m_chosen.id = v.toLongLong();
+        } else {
+            m_chosen.columns << level.rows.columns[c];
+            m_chosen.asRead << v;
+        }
+    }
+    gFzflId = m_chosen.id;
 }
 
 void frm_fzflgl::cmdAdd_Click() {
@@ -209,7 +223,17 @@ void frm_fzflgl::cmdAdd_Click() {
     showEntryForm();
 }
 
-void frm_fzflgl::cmdModify_Click() { showEntryForm(); }
+void frm_fzflgl::cmdModify_Click() {
+    showEntryForm();
+    // The chosen row as this workstation may just have saved it in the entry form.
+    if (m_chosen.id == 0 || m_chosen.id != gFzflId) return;
+    try {
+        const db::ResultTable now = upkeep::classColumns(m_db, m_chosen.id, m_chosen.columns);
+        if (now.rowCount() == 1) m_chosen.asRead = now.rows[0];
+    } catch (const std::exception& e) {
+        ui::showPlainFailure(e);
+    }
+}
 
 void frm_fzflgl::cmdDelete_Click() {
     if (gFzflId == 0) return;
@@ -217,7 +241,10 @@ void frm_fzflgl::cmdDelete_Click() {
                                 ui::Icon::Information))
         return;
     try {
-        upkeep::deleteClassRow(m_db, gFzflId);
+        // A row chosen in a grid is compared with what the grid shows of it.
+        const bool shown = m_chosen.id == gFzflId;
+        upkeep::deleteClassRow(m_db, gFzflId, shown ? m_chosen.columns : QStringList(),
+                               shown ? m_chosen.asRead : QVariantList());
         for (Level* level : {&m_main, &m_second, &m_detail})
             if (level->query) show(*level, level->query());
     } catch (const std::exception& e) {

@@ -61,9 +61,19 @@ private:
     void layOut(Level& level);
     // The clicked row of a level, or -1.
     int pick(const Level& level, int row) const;
+    // Chooses row r of a level: gFzflId, and the columns the grid shows of it, which
+    // 删除 compares with the row as stored.
+    void choose(const Level& level, int r);
+
+    struct Chosen {
+        qint64 id = 0;
+        QStringList columns;
+        QVariantList asRead;
+    };
 
     db::Database& m_db;
     Level m_main, m_second, m_detail;
+    Chosen m_chosen;
 };
 
 }  // namespace folium::qiro

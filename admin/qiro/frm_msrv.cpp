@@ -215,7 +215,7 @@ void frm_msrv::cmdDelete_Click() {
     if (m_current < 0 || m_rows.isEmpty()) return;
     if (!ui::dialogs().askYesNo(QString::fromUtf8(kDeleteQuestion), {}, ui::Icon::Information)) return;
     try {
-        const RemoveServerResult r = removeServer(m_db, m_rows.at(m_current).id);
+        const RemoveServerResult r = removeServer(m_db, m_rows.at(m_current));
         if (!r.removed) {
             ui::dialogs().info(r.refusal);
             return;

@@ -151,7 +151,7 @@ void frm_purge::Command2_Click() {
     const char* question = loans(m_table) ? "您确认要删除选中的流通记录吗？" : "您确认要删除选中的罚款记录吗？";
     if (!ui::dialogs().askYesNo(QString::fromUtf8(question))) return;
     try {
-        upkeep::deleteRecord(m_db, m_table, m_rows.rows[m_current].value(0).toLongLong());
+        upkeep::deleteRecord(m_db, m_table, m_rows.rows[m_current]);
         m_rows.rows.removeAt(m_current);
         if (m_rows.rowCount() > 0) {
             m_current = std::min(m_current, m_rows.rowCount() - 1);

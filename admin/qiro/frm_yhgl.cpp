@@ -332,7 +332,7 @@ void frm_yhgl::remove() {
         return;
     }
     try {
-        if (removeOperator(m_db, m_rows[m_current].id) == RemoveResult::LastOperator) {
+        if (removeOperator(m_db, m_rows[m_current]) == RemoveResult::LastOperator) {
             lastOperator();
             return;
         }

@@ -68,7 +68,20 @@ ClassFind findClass(db::Database& db, const QString& text) {
     return f;
 }
 
-void deleteClassRow(db::Database& db, qint64 id) { db.execute(QStringLiteral("delete from fzfl where id=?"), {id}); }
+void deleteClassRow(db::Database& db, qint64 id, const QStringList& columns, const QVariantList& asRead) {
+    db::DeleteAsRead(QStringLiteral("fzfl"), {QStringLiteral("id")}, {id}).check(columns, asRead).run(db);
+}
+
+db::ResultTable classColumns(db::Database& db, qint64 id, const QStringList& columns) {
+    static const QStringList known = {"jb", "jbsm", "ej", "ejsm", "mx", "mxsm"};
+    QStringList chosen;
+    for (const QString& c : columns) {
+        if (!known.contains(c.toLower())) return {};  // only the schedule's own columns are named in a statement
+        chosen << c.toLower();
+    }
+    if (chosen.isEmpty()) return {};
+    return db.select(QStringLiteral("select ") + chosen.join(u',') + QStringLiteral(" from fzfl where id=?"), {id});
+}
 
 std::optional<ClassEntry> readClassEntry(db::Database& db, qint64 id) {
     if (id == 0) return std::nullopt;

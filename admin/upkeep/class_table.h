@@ -48,7 +48,12 @@ db::ResultTable secondRowsOf(db::Database& db, const QVariant& ej);  // describe
 db::ResultTable findSecondRows(db::Database& db, const QString& text);
 db::ResultTable findMainRows(db::Database& db, const QString& text);
 
-void deleteClassRow(db::Database& db, qint64 id);
+// Deletes row `id` while it still holds what a grid showed of it (`columns` and
+// `asRead`); db::RowChangedError, nothing deleted, when another workstation changed
+// or deleted it meanwhile.
+void deleteClassRow(db::Database& db, qint64 id, const QStringList& columns, const QVariantList& asRead);
+// The named columns of row `id` (none or one row).
+db::ResultTable classColumns(db::Database& db, qint64 id, const QStringList& columns);
 
 using ClassEntry = std::array<QString, 6>;  // jb, jbsm, ej, ejsm, mx, mxsm
 // The entry's texts, trimmed; nullopt when no row has the id.

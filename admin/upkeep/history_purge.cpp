@@ -1,6 +1,7 @@
 #include "history_purge.h"
 
 #include "common/db/database.h"
+#include "common/db/row_as_read.h"
 #include "common/db/whole_catalogue_lock.h"
 
 namespace folium::upkeep {
@@ -22,8 +23,15 @@ db::ResultTable searchRecords(db::Database& db, PurgeTable table, const QDate& f
                      {from, to});
 }
 
-bool deleteRecord(db::Database& db, PurgeTable table, qint64 id) {
-    return db.execute(QStringLiteral("delete from %1 where id=?").arg(tableName(table)), {id}) > 0;
+bool deleteRecord(db::Database& db, PurgeTable table, const QVariantList& asRead) {
+    const QStringList names = columns(table).split(u',');
+    const QVariant id = asRead.value(0);
+    db::Transaction tx(db);
+    if (db.scalar(QStringLiteral("select count(*) from %1 where id=?").arg(tableName(table)), {id}).toLongLong() == 0)
+        return false;
+    db::DeleteAsRead(tableName(table), {QStringLiteral("id")}, {id}).check(names.mid(1), asRead.mid(1)).run(db);
+    tx.commit();
+    return true;
 }
 
 int purgeRange(db::Database& db, PurgeTable table, const QDate& from, const QDate& to) {

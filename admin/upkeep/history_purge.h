@@ -5,7 +5,7 @@
 // readers' arrears (reader.qkje) and their cards' status keep their values.
 //
 //   ResultTable rows = searchRecords(db, PurgeTable::Fines, from, to);   // id first, columns by position
-//   deleteRecord(db, PurgeTable::Fines, id);
+//   deleteRecord(db, PurgeTable::Fines, rows.rows[i]);
 //   int gone = purgeRange(db, PurgeTable::Loans, from, to);
 
 #include "common/db/result_table.h"
@@ -22,8 +22,10 @@ enum class PurgeTable { Loans, Fines };
 
 // ltjl: id, tmh, dzzh, jsrq, hsrq; fk: id, tmh, dzzh, fklb, fkje, fkrq, qkje, jkrq (in id order).
 db::ResultTable searchRecords(db::Database& db, PurgeTable table, const QDate& from, const QDate& to);
-// Deletes one row by its id; false when it was gone already.
-bool deleteRecord(db::Database& db, PurgeTable table, qint64 id);
+// Deletes one row of searchRecords' (`asRead`, id first) while it still holds what
+// was read; false when it was gone already; db::RowChangedError, nothing deleted,
+// when another workstation changed it meanwhile (a fine paid).
+bool deleteRecord(db::Database& db, PurgeTable table, const QVariantList& asRead);
 // Deletes every row of the range, listed or not; returns how many.
 int purgeRange(db::Database& db, PurgeTable table, const QDate& from, const QDate& to);
 

@@ -48,7 +48,8 @@ void changeServer(db::Database& db, const ServerRow& asRead, const ServerBoxes& 
         .run(db);
 }
 
-RemoveServerResult removeServer(db::Database& db, qint64 id) {
+RemoveServerResult removeServer(db::Database& db, const ServerRow& asRead) {
+    const qint64 id = asRead.id;
     db::Transaction tx(db);
     db::lockNamed(db, catsave::serverListLock());
     const db::ResultTable list = db.select(QStringLiteral("select id,mc from marc_server order by id"));
@@ -78,7 +79,9 @@ RemoveServerResult removeServer(db::Database& db, qint64 id) {
             moves << Move{u.integer(0), catsave::EncodeMserver(c->remote, c->position - 1)};
         }
     }
-    db.execute(QStringLiteral("delete from marc_server where id=?"), {id});
+    db::DeleteAsRead(QStringLiteral("marc_server"), {QStringLiteral("id")}, {id})
+        .check(QStringLiteral("mc,ip,port,sjk,usr,pass").split(u','), values(asRead.boxes))
+        .run(db);
     for (const Move& m : moves)
         db.execute(QStringLiteral("update [user] set mserver=? where id=?"), {m.mserver, m.user});
     tx.commit();

@@ -8,7 +8,8 @@
 //   addServer(db, boxes)           stores a new row at the end of the list
 //   changeServer(db, row, boxes)   stores the boxes into that row, as read (refused
 //                                  with db::RowChangedError when changed meanwhile)
-//   removeServer(db, id)           deletes the row and keeps every operator's
+//   removeServer(db, row)          deletes the row as read (refused with
+//                                  db::RowChangedError when changed meanwhile) and keeps every operator's
 //                                  chosen server ([user].mserver) pointing at
 //                                  the same server; refused while an operator
 //                                  checks duplicates on it
@@ -50,6 +51,6 @@ struct RemoveServerResult {
     bool removed = false;
     QString refusal;  // why not, when not removed
 };
-RemoveServerResult removeServer(db::Database& db, qint64 id);
+RemoveServerResult removeServer(db::Database& db, const ServerRow& asRead);
 
 }  // namespace folium::admin

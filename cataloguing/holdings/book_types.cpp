@@ -1,6 +1,7 @@
 #include "cataloguing/holdings/book_types.h"
 
 #include "common/db/database.h"
+#include "common/db/row_as_read.h"
 #include "common/db/dates.h"
 #include "common/db/named_lock.h"
 #include "common/db/row.h"
@@ -69,8 +70,8 @@ TypeSave saveType(db::Database& db, const QStringList& barcodes, const QString& 
     return saved;
 }
 
-int removeType(db::Database& db, const QString& barcode) {
-    return db.execute(QStringLiteral("delete from tsdy where tmh = ?"), {barcode});
+void removeType(db::Database& db, const QString& barcode, const QString& shownType) {
+    db::DeleteAsRead(QStringLiteral("tsdy"), {QStringLiteral("tmh")}, {barcode}).check(QStringLiteral("lb"), shownType).run(db);
 }
 
 }  // namespace folium::holdings

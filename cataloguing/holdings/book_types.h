@@ -13,7 +13,9 @@
 //       so two workstations never write a barcode twice. Each row is committed
 //       on its own: when a barcode has left scxx the save stops there with
 //       DbError (kCopyGone), the rows before it stay written.
-//   removeType(db, barcode)          deletes the barcode's row whatever its type
+//   removeType(db, barcode, type)    deletes the barcode's row while it still holds the
+//       type shown (db::RowChangedError, nothing deleted, when another workstation
+//       removed it or defined the copy anew meanwhile)
 //   definedList(copies)              the list's rows with jg as cents and rkrq as a
 //                                    date (the copy lists of cataloguing/labels)
 
@@ -46,7 +48,7 @@ struct TypeSave {
 };
 TypeSave saveType(db::Database& db, const QStringList& barcodes, const QString& type, const QString& operatorName);
 
-int removeType(db::Database& db, const QString& barcode);
+void removeType(db::Database& db, const QString& barcode, const QString& shownType);
 
 db::ResultTable definedList(const db::ResultTable& copies);
 

@@ -194,7 +194,7 @@ void cbs_gl::cmb_sc_Click() {
                                    ui::Icon::Exclamation))
         return;
     try {
-        isbn::DeletePublisher(*m_conn, line->sbookno);
+        isbn::DeletePublisher(*m_conn, *line);
         requery();
     } catch (const std::exception& e) {
         ui::showPlainFailure(e);

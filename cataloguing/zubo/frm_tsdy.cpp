@@ -205,7 +205,7 @@ void frm_tsdy::Command7_Click() {
                                         typeText() + QStringLiteral("]的记录吗？"),
                                     {}, ui::Icon::Information))
             return;
-        holdings::removeType(m_db, barcode);
+        holdings::removeType(m_db, barcode, m_shownType);
         prs = holdings::copiesOfType(m_db, m_shownType);
         if (prs->rowCount() == 0) showListHead(*mfg, listHead());
         showList(QStringLiteral("本图书定义为："));

@@ -3,6 +3,7 @@
 #include "common/auth/password_hash.h"
 #include "common/db/database.h"
 #include "common/db/maintenance_code_row.h"
+#include "common/db/named_lock.h"
 
 namespace folium::auth {
 
@@ -22,6 +23,10 @@ CodeChange changeMaintenanceCode(db::Database& db, const QString& oldCode, const
     const QString name = QString::fromLatin1(db::kMaintenanceCodeRow);
     const QString hash = hashPassword(newCode);
     db::Transaction tx(db);
+    // Checked again under the code's lock: a code another workstation stored since
+    // the check above is not replaced by one who typed the code before it.
+    db::lockNamed(db, name);
+    if (!maintenanceCodeMatches(db, oldCode)) return CodeChange::WrongOldCode;
     db.execute(QStringLiteral("delete from folium_info where name=?"), {name});
     db.execute(QStringLiteral("insert into folium_info (name, value) values (?, ?)"), {name, hash});
     tx.commit();

@@ -115,8 +115,10 @@ public:
     DeleteAsRead& check(const QString& column, const QVariant& asRead);
     DeleteAsRead& check(const QStringList& columns, const QVariantList& asRead);
 
-    // Deletes the row; throws RowChangedError (nothing deleted) when the row is gone, a
-    // compared column no longer holds what was read, or the key matches more than one row.
+    // Deletes the row; throws RowChangedError (nothing deleted) when the row is gone,
+    // its key matches more than one row, or a compared column no longer holds what
+    // was read. Rows that go with it are the caller's to delete after it, in its
+    // transaction: the row stays locked until that transaction ends.
     void run(Database& db) const;
 
 private:

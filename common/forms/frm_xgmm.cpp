@@ -3,6 +3,7 @@
 #include "common/auth/password_hash.h"
 #include "common/db/database.h"
 #include "common/db/own_connection.h"
+#include "common/db/row_as_read.h"
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/entry_keys.h"
 #include "common/widgets/password_box.h"
@@ -137,7 +138,11 @@ void frm_xgmm::Command1_Click() {
     }
     try {
         if (!m_conn) throw db::DbError(QStringLiteral("数据库连接未打开"));
-        m_conn->execute("update \"user\" set yhmm = ? where id = ?", {auth::hashPassword(Text1[1]->text()), m_userId});
+        // Only over the password the old one was checked against: one changed meanwhile
+        // (the same login at another workstation, an administrator's reset) stays.
+        db::UpdateAsRead(QStringLiteral("user"), {QStringLiteral("id")}, {m_userId})
+            .set(QStringLiteral("yhmm"), m_stored.value_or(QString()), auth::hashPassword(Text1[1]->text()))
+            .run(*m_conn);
     } catch (const std::exception& e) {
         showFailure(e);
         return;

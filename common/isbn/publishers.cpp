@@ -136,10 +136,10 @@ void ReplacePublisher(db::Database& db, const Publisher& asRead, const Publisher
     });
 }
 
-void DeletePublisher(db::Database& db, const QString& key) {
-    db::Transaction tx(db);
-    db.execute(QStringLiteral("delete from chuban where cb_sbookno=?"), {key});
-    tx.commit();
+void DeletePublisher(db::Database& db, const Publisher& asRead) {
+    db::DeleteAsRead(QStringLiteral("chuban"), {QStringLiteral("cb_sbookno")}, {asRead.sbookno})
+        .check(kPublisherColumns, binds(asRead))
+        .run(db);
 }
 
 int CleanPublisherPrefixes(db::Database& db) {

@@ -18,7 +18,8 @@
 //                                   workstation changed or removed it); a failing write
 //                                   (the new prefix already there) keeps the old row
 //   CheckSaveAsNew(p, oldKey)       "ISBN代码不能重复，请重新输入！" when the key is unchanged
-//   DeletePublisher(db, key)        delete in one transaction
+//   DeletePublisher(db, asRead)     deletes the row while it holds the line as read
+//                                   (db::RowChangedError, nothing deleted, otherwise)
 //   CleanPublisherPrefixes(db)      deletes rows whose prefix does not begin with a
 //                                   digit or does not end with "-"; returns the count
 // Database failures throw db::DbError.
@@ -75,7 +76,7 @@ PublisherCheck CheckSaveAsNew(Publisher& p, const QString& oldKey);
 
 void AddPublisher(db::Database& db, const Publisher& p);
 void ReplacePublisher(db::Database& db, const Publisher& asRead, const Publisher& p);
-void DeletePublisher(db::Database& db, const QString& key);
+void DeletePublisher(db::Database& db, const Publisher& asRead);
 int CleanPublisherPrefixes(db::Database& db);
 
 }  // namespace folium::isbn

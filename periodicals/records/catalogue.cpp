@@ -1,6 +1,7 @@
 #include "catalogue.h"
 
 #include "common/db/database.h"
+#include "common/db/named_lock.h"
 #include "common/db/recordset.h"
 #include "common/db/row_as_read.h"
 #include "common/db/row.h"
@@ -89,11 +90,15 @@ void updatePeriodical(db::Database& db, const Periodical& asRead, const Periodic
         .run(db);
 }
 
-void deletePeriodical(db::Database& db, int id) {
+void deletePeriodical(db::Database& db, const Periodical& asRead) {
     db::Transaction tx(db);
-    db.execute(QStringLiteral("delete from ddgl where qkbh=?"), {id});
-    db.execute(QStringLiteral("delete from qkdh where qkbh=?"), {id});
-    db.execute(QStringLiteral("delete from qkml where id=?"), {id});
+    db::lockNamed(db, periodicalLock(asRead.id));
+    if (db.scalar(QStringLiteral("select count(*) from qkdh where qkbh=?"), {asRead.id}).toLongLong() > 0)
+        throw db::RowChangedError(QStringLiteral("qkdh"));
+    db::DeleteAsRead(QStringLiteral("qkml"), {QStringLiteral("id")}, {asRead.id})
+        .check(kCatalogueColumns.split(u',').mid(1), fieldValues(asRead))
+        .run(db);
+    db.execute(QStringLiteral("delete from ddgl where qkbh=?"), {asRead.id});
     tx.commit();
 }
 

@@ -57,9 +57,12 @@ int insertPeriodical(db::Database& db, const Periodical& p);
 // Rewrites fields 1 to 11 of the row p.id, while it still holds what `asRead` holds
 // (as the form read it); otherwise nothing is written and db::RowChangedError is thrown.
 void updatePeriodical(db::Database& db, const Periodical& asRead, const Periodical& p);
-// Deletes the periodical with its issues (ddgl, every year) and its
-// subscribers (qkdh), all or nothing.
-void deletePeriodical(db::Database& db, int id);
+// Deletes the periodical the window shows without subscribers, with its issues
+// (ddgl, every year), all or nothing: only while its row still holds `asRead` and no
+// subscriber was stored for it meanwhile (db::RowChangedError, nothing deleted).
+void deletePeriodical(db::Database& db, const Periodical& asRead);
+// The lock a periodical's deletion and the storing of a new subscriber of it take.
+inline QString periodicalLock(int id) { return QStringLiteral("qkml.id:") + QString::number(id); }
 
 // The fields of the catalogue searches (the list "邮发代号", "ISSN编号", "报刊名称"):
 // the field an entry names (any other entry: the name) and the column of qkml it

@@ -2,7 +2,10 @@
 
 #include "form_numbers.h"
 
+#include "catalogue.h"
+
 #include "common/db/database.h"
+#include "common/db/named_lock.h"
 #include "common/db/dates.h"
 #include "common/db/procedures.h"
 #include "common/db/recordset.h"
@@ -109,6 +112,7 @@ void saveSubscriber(db::Database& db, Subscriber& s, const ExpectedCopiesRun& ru
     db::Transaction tx(db);
     int id = s.id;
     if (id == 0) {
+        db::lockNamed(db, periodicalLock(s.qkbh));  // a deletion of the periodical waits, and then sees him
         db::Recordset rs = db::Recordset::open(
             db, QStringLiteral("select ") + kSubscriberColumns + QStringLiteral(" from qkdh where id=?"), {-1},
             QStringLiteral("qkdh"), {QStringLiteral("id")});
@@ -127,9 +131,11 @@ void saveSubscriber(db::Database& db, Subscriber& s, const ExpectedCopiesRun& ru
     s.id = id;
 }
 
-void deleteSubscriber(db::Database& db, int id, const std::optional<ExpectedCopiesRun>& run) {
+void deleteSubscriber(db::Database& db, const Subscriber& asRead, const std::optional<ExpectedCopiesRun>& run) {
     db::Transaction tx(db);
-    db.execute(QStringLiteral("delete from qkdh where id=?"), {id});
+    db::DeleteAsRead(QStringLiteral("qkdh"), {QStringLiteral("id")}, {asRead.id})
+        .check(kSubscriberColumns.split(u',').mid(1), fieldValues(asRead))
+        .run(db);
     if (run && db.scalar(QStringLiteral("select count(*) from qkdh where qkbh=?"), {run->qkid}).toInt() > 0)
         calc_ydsl(db, *run);
     tx.commit();

@@ -93,9 +93,11 @@ void calc_ydsl(db::Database& db, const ExpectedCopiesRun& run);
 // is written and db::RowChangedError is thrown.
 void saveSubscriber(db::Database& db, Subscriber& s, const ExpectedCopiesRun& run, const Subscriber& asRead = {});
 
-// Deletes the subscriber row; when other subscribers of the periodical remain
-// and a run is given, recounts with them, all or nothing. Deleting the only
-// subscriber leaves the stored expected copies as they were.
-void deleteSubscriber(db::Database& db, int id, const std::optional<ExpectedCopiesRun>& run);
+// Deletes the subscriber row while it still holds `asRead` (the row as the form
+// read it; db::RowChangedError, nothing deleted, when another workstation changed or
+// deleted it); when other subscribers of the periodical remain and a run is given,
+// recounts with them, all or nothing. Deleting the only subscriber leaves the stored
+// expected copies as they were.
+void deleteSubscriber(db::Database& db, const Subscriber& asRead, const std::optional<ExpectedCopiesRun>& run);
 
 }  // namespace folium::periodicals

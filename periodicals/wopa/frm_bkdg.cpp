@@ -685,7 +685,7 @@ void frm_bkdg::remove() {
     if (m_subscribers.isEmpty()) {
         if (cur_qkid == 0) return;
         if (!ui::dialogs().askYesNo(QStringLiteral("您确定要删除这条报刊目录吗？"))) return;
-        periodicals::deletePeriodical(m_db, cur_qkid);
+        periodicals::deletePeriodical(m_db, m_periodicals.value(m_cur));
         readCatalogue();
         show_ml();
         show_dh();
@@ -699,7 +699,7 @@ void frm_bkdg::remove() {
     const Subscriber gone = m_subscribers[m_curDh];
     if (m_subscribers.size() == 1) {
         // The only subscriber: the expected copies stay as they were.
-        periodicals::deleteSubscriber(m_db, gone.id, std::nullopt);
+        periodicals::deleteSubscriber(m_db, gone, std::nullopt);
         m_subscribers.clear();
         bindSubscribers(0);
         showhead_dh(*msgrd2);
@@ -710,7 +710,7 @@ void frm_bkdg::remove() {
     const bool last = m_curDh == m_subscribers.size() - 1;
     const Subscriber& shown = m_subscribers[last ? m_curDh - 1 : m_curDh + 1];
     const int year = shown.dysj.isValid() ? shown.dysj.year() : dtpk1->date().year();
-    periodicals::deleteSubscriber(m_db, gone.id, run(year));
+    periodicals::deleteSubscriber(m_db, gone, run(year));
     m_subscribers = periodicals::readSubscribers(m_db, cur_qkid);
     bindSubscribers(shown.id);
     showhead_dh(*msgrd2);

@@ -68,7 +68,8 @@ void frmDZLR::Form_Load() {
     SetCombo(cmbUnit, m_db, QStringLiteral("dzdw"));
     SetCombo(cmbType, m_db, QStringLiteral("dzlx"));
     try {
-        readers::LoadReaderTemplate(m_db, m_session.userId, platform::clock().now().date(), &m_session.readerTemplate);
+        readers::LoadReaderTemplate(m_db, m_session.userId, platform::clock().now().date(), &m_session.readerTemplate,
+                                    &m_storedTemplate);
     } catch (...) {
         return;
     }
@@ -89,13 +90,15 @@ QString frmDZLR::set_md() const {
 }
 
 void frmDZLR::cmdSave_Click() {
-    m_session.readerTemplate = *readers::ParseTemplate(set_md(), dtpStart->date());
+    const readers::ReaderTemplate t = *readers::ParseTemplate(set_md(), dtpStart->date());
     try {
-        readers::SaveReaderTemplate(m_db, m_session.userId, m_session.readerTemplate);
+        readers::SaveReaderTemplate(m_db, m_session.userId, m_storedTemplate, t);
     } catch (const std::exception& e) {
         ui::showFailure(e);
         return;
     }
+    m_session.readerTemplate = t;
+    m_storedTemplate = readers::FormatTemplate(t);
     accept();
 }
 

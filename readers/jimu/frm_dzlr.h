@@ -38,6 +38,7 @@ public:
 private:
     JimuSession& m_session;
     db::Database& m_db;
+    QString m_storedTemplate;  // the template as Form_Load read it, which 保存 replaces
 };
 
 }  // namespace folium::jimu

@@ -2,6 +2,7 @@
 
 #include "common/db/database.h"
 #include "common/db/dates.h"
+#include "common/db/row_as_read.h"
 
 #include <QStringList>
 
@@ -55,16 +56,19 @@ QString FormatTemplate(const ReaderTemplate& t) {
         .arg(t.StartDate.toString(format), t.EndDate.toString(format));
 }
 
-bool LoadReaderTemplate(db::Database& db, int userId, const QDate& today, ReaderTemplate* t) {
+bool LoadReaderTemplate(db::Database& db, int userId, const QDate& today, ReaderTemplate* t, QString* storedText) {
     const QVariant stored = db.scalar(QStringLiteral("select dzmb from \"user\" where id=?"), {userId});
+    if (storedText) *storedText = stored.toString();
     const std::optional<ReaderTemplate> read = ParseTemplate(stored.toString(), today);
     if (!read) return false;
     *t = *read;
     return true;
 }
 
-void SaveReaderTemplate(db::Database& db, int userId, const ReaderTemplate& t) {
-    db.execute(QStringLiteral("update \"user\" set dzmb=? where id=?"), {FormatTemplate(t), userId});
+void SaveReaderTemplate(db::Database& db, int userId, const QString& asRead, const ReaderTemplate& t) {
+    db::UpdateAsRead(QStringLiteral("user"), {QStringLiteral("id")}, {userId})
+        .set(QStringLiteral("dzmb"), asRead, FormatTemplate(t))
+        .run(db);
 }
 
 }  // namespace folium::readers

@@ -6,8 +6,8 @@
 //
 //   ReaderTemplate t = ParseTemplate(text, today);   // Null or empty text: 0,0,0,0,today,today
 //   QString stored = FormatTemplate(t);
-//   LoadReaderTemplate(db, userId, today, &t)         // throws; t unchanged on failure
-//   SaveReaderTemplate(db, userId, t)
+//   LoadReaderTemplate(db, userId, today, &t, &asRead) // throws; t unchanged on failure
+//   SaveReaderTemplate(db, userId, asRead, t)          // over the text read only
 
 #include <QDate>
 #include <QString>
@@ -41,8 +41,13 @@ std::optional<ReaderTemplate> ParseTemplate(const QString& stored, const QDate& 
 QString FormatTemplate(const ReaderTemplate& t);
 
 // The operator's template ("user".dzmb of his id); false (and `t` unchanged)
-// when the stored text cannot be read. Throws db::DbError when the database fails.
-bool LoadReaderTemplate(db::Database& db, int userId, const QDate& today, ReaderTemplate* t);
-void SaveReaderTemplate(db::Database& db, int userId, const ReaderTemplate& t);
+// when the stored text cannot be read. `storedText`, when given, receives the text
+// as stored. Throws db::DbError when the database fails.
+bool LoadReaderTemplate(db::Database& db, int userId, const QDate& today, ReaderTemplate* t,
+                        QString* storedText = nullptr);
+// Stores `t` while "user".dzmb still holds `asRead` (the text Load read): the same
+// login at another workstation may have saved its template meanwhile, which stays
+// (db::RowChangedError, nothing written).
+void SaveReaderTemplate(db::Database& db, int userId, const QString& asRead, const ReaderTemplate& t);
 
 }  // namespace folium::readers

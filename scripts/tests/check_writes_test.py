@@ -70,6 +70,50 @@ class Finding(unittest.TestCase):
             with self.subTest(text=text):
                 self.assertEqual([s for _, s in found(text)], [statement])
 
+    def test_shapes_that_write_without_the_usual_text(self):
+        cases = [
+            # a record set opened on a table: its updateBatch updates, inserts and deletes rows of it
+            ('void f() { auto rs = db::Recordset::open(db, QStringLiteral("select tmh,zt from scxx where kzh=?"), {k},\n'
+             '                                       QStringLiteral("scxx"), {QStringLiteral("tmh")}); rs.updateBatch(); }',
+             ["recordset on scxx: select tmh,zt from scxx where kzh=?"]),
+            ('Hits::Hits(Database& db) : m_rs(Recordset::open(db, QStringLiteral("select ") + kColumns + " from tsm",\n'
+             '                                                 {}, table, {QStringLiteral("id")})) {}',
+             ['recordset on table: "select " + kColumns + " from tsm"']),
+            # a table model writes its table
+            ('void f() { QSqlTableModel m(nullptr, db); m.setTable(QStringLiteral("reader")); m.submitAll(); }',
+             ["table model on reader"]),
+            ('void f() { auto* m = new QSqlRelationalTableModel(this, db); m->setTable(name); }', ["table model on name"]),
+            # a verb or a table given by .arg()
+            ('void f() { q(QStringLiteral("%1 from %2 where id=?").arg(verb, table)); }', ["%1 from %2 where id=?"]),
+            ('void f() { q(QStringLiteral("%1 %2 set zt=? where tmh=?").arg(verb, table)); }', ["%1 %2 set zt=? where tmh=?"]),
+            ('void f() { q(QStringLiteral("%1 %2 where kzh=?").arg(QStringLiteral("delete from"), table)); }', ["delete from"]),
+            ('void f() { q(QStringLiteral("%1 t set a=?").arg(soft ? "update" : "update only")); }',
+             ["%1 t set a=?", "update", "update only"]),
+            ('void f() { q(QStringLiteral("update [%1] set a=?").arg(t)); q(QStringLiteral("update %1.%2 set a=?").arg(s, t)); }',
+             ["update [%1] set a=?", "update %1.%2 set a=?"]),
+            # a list of words joined into a statement
+            ('void f() { q(QStringList{QStringLiteral("delete"), QStringLiteral("from"), t, QStringLiteral("where id=?")}.join(u\' \')); }',
+             ["delete"]),
+            ('void f() { QStringList parts; parts.append(QStringLiteral("update sm")); parts.append("set a=?"); q(parts.join(" ")); }',
+             ["update sm"]),
+            # update only, or a conflict clause, insert or replace, replace into
+            ('void f() { q("update only reader set zt=? where dzzh=?"); }', ["update only reader set zt=? where dzzh=?"]),
+            ('void f() { q("UPDATE OR IGNORE scxx SET zt=?"); }', ["UPDATE OR IGNORE scxx SET zt=?"]),
+            ('void f() { q("insert or replace into tsdy (tmh, lx) values (?, ?)"); }',
+             ["insert or replace into tsdy (tmh, lx) values (?, ?)"]),
+            ('void f() { q("REPLACE INTO tsdy (tmh) values (?)"); }', ["REPLACE INTO tsdy (tmh) values (?)"]),
+            # a table alias
+            ('void f() { q("update scxx s set zt=? where s.tmh=?"); }', ["update scxx s set zt=? where s.tmh=?"]),
+            ('void f() { q("update \\"user\\" as u set yhmm=? where u.id=?"); }', ['update "user" as u set yhmm=? where u.id=?']),
+            ('void f() { q(QStringLiteral("update ") + t + QStringLiteral(" s")); }', ["update"]),
+            # the write helpers with their table or where clause in a variable
+            ('void f() { db::TakenRows taken(table, QStringLiteral("tmh=?"), {b}, {}, {}); }', ["delete from table where tmh=?"]),
+            ('void f() { w.remove(m_table, where, {id}); }', ["delete from m_table where where"]),
+        ]
+        for text, statements in cases:
+            with self.subTest(text=text):
+                self.assertEqual([s for _, s in found(text)], statements)
+
     def test_what_is_no_statement(self):
         cases = [
             'void f() { return QStringLiteral(" for update"); }',
@@ -82,6 +126,15 @@ class Finding(unittest.TestCase):
             '/* "delete from lt" */ void f() { char c = \'"\'; int n = 1\'000; q("select 1"); }',
             '#include "update_delete.h"\nvoid f() {}',
             'void f() { info(QStringLiteral("删除成功，已更新")); }',
+            # the other removes, a read-only record set, a replace() call, words that are no list joined
+            'void f() { s.remove(0, 1); env.remove(name); digits.remove(QLatin1Char(\'-\')); }',
+            'void f() { auto rs = Recordset::openReadOnly(db, QStringLiteral("select * from sm")); }',
+            'void f() { q("select replace(a, \'x\', \'y\') into t from sm"); }',
+            'void f() { ui.setText(QStringLiteral("updated")); tr("%1 from the list").arg(n); }',
+            # the helpers' own declarations and definitions
+            'class TakenRows { TakenRows(const QString& table, const QString& where, const QVariantList& binds); };',
+            'Recordset Recordset::open(Database& db, const QString& sql, const QVariantList& binds,\n'
+            '                          const QString& table, const QStringList& keys) { return {}; }',
         ]
         for text in cases:
             with self.subTest(text=text):
@@ -139,6 +192,10 @@ bool operator==(const A& a, const A& b) { q("update e set f=1"); return true; }
             ("Reader::drop", "delete from d where id=?"),
             ("operator==", "update e set f=1"),
         ])
+        # a statement in a constructor's member initialisers stands in the constructor
+        text = ('Import::Import(Database& db)\n    : m_rs(Recordset::open(db, QStringLiteral("select * from tsm"), {},\n'
+                '                           QStringLiteral("tsm"), {QStringLiteral("id")})), m_n(0) {}\n')
+        self.assertEqual(found(text), [("Import::Import", "recordset on tsm: select * from tsm")])
 
     def test_test_and_build_folders_are_not_read(self):
         sources = {f"{d}/a.cpp": SAVE for d in ("x/tests", "common/db/testing", "bench/db", "build", "build-asan/x")}

@@ -185,12 +185,13 @@ TEST_P(OperatorStoreTest, TwoWorkstationsAddingAtOnceGetDifferentIds) {
 }
 
 TEST_P(OperatorStoreTest, TheLastOperatorStays) {
-    const qint16 first = addOperator(db(), input("a"));
-    const qint16 second = addOperator(db(), input("b"));
-    EXPECT_EQ(removeOperator(db(), first), RemoveResult::Removed);
-    EXPECT_EQ(removeOperator(db(), second), RemoveResult::LastOperator);
+    addOperator(db(), input("a"));
+    addOperator(db(), input("b"));
+    const QList<OperatorRow> rows = readOperators(db());
+    EXPECT_EQ(removeOperator(db(), rows.at(0)), RemoveResult::Removed);
+    EXPECT_EQ(removeOperator(db(), rows.at(1)), RemoveResult::LastOperator);
     EXPECT_EQ(db().scalar("select count(*) from [user]").toInt(), 1);
-    EXPECT_EQ(removeOperator(db(), first), RemoveResult::Removed);  // gone already
+    EXPECT_EQ(removeOperator(db(), rows.at(0)), RemoveResult::Removed);  // gone already
 }
 
 FOLIUM_DB_TEST_BACKENDS(OperatorStoreTest);

@@ -10,6 +10,7 @@
 
 #include "cataloguing/catalog_save/class_schedule.h"
 #include "cataloguing/marc/db_field_definitions.h"
+#include "common/db/row_as_read.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -112,6 +113,38 @@ TEST_P(CatalogueWindowsTest, ClassificationBrowsesFindsAndDeletes) {
     window.cmdAdd->click();
     EXPECT_EQ(entryForms, 2);
     EXPECT_EQ(gFzflId, 0);
+}
+
+// Two workstations: the class row this window shows is changed or deleted at the
+// other meanwhile; 删除 is refused with the shared message and deletes nothing. A row
+// this window changed itself in the entry form is deleted.
+TEST_P(CatalogueWindowsTest, ClassDeleteComparesTheRowAsShown) {
+    const QString question = QStringLiteral("图书分类记录删除后不能被恢复，您确认要删除这条分类记录吗？");
+    const qint64 t = classRow("T", "工业技术", "", "", "", "");
+    const qint64 tp = classRow("T", "", "TP", "自动化技术", "", "");
+    frm_fzflgl window(db());
+    window.Form_Load();
+    auto other = testDatabase().openAnother();
+    other->execute("update fzfl set jbsm=? where id=?", {QStringLiteral("工业技术总论"), t});
+    other->execute("delete from fzfl where id=?", {tp});
+    for (int row : {1, 2}) {
+        window.mfdl_Click(row);
+        dialogs.clear();
+        dialogs.answer(ui::Button::Yes);
+        window.cmdDelete->click();
+        EXPECT_EQ(dialogs.messages(), QStringList({question, db::rowChangedMessage()})) << row;
+    }
+    EXPECT_EQ(cell("select jbsm from fzfl where id=?", {t}), "工业技术总论");
+
+    window.Form_Load();  // read again
+    window.mfdl_Click(1);
+    window.showEntryForm = [&] { db().execute("update fzfl set jbsm=? where id=?", {QStringLiteral("工业"), t}); };
+    window.cmdModify->click();
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    window.cmdDelete->click();
+    EXPECT_EQ(dialogs.messages(), QStringList({question}));
+    EXPECT_EQ(cell("select count(*) from fzfl"), "0");
 }
 
 TEST_P(CatalogueWindowsTest, EntryFormAddsAndChangesRows) {

@@ -9,6 +9,7 @@
 #include "admin/qiro/qiro_session.h"
 
 #include "common/db/procedures.h"
+#include "common/db/row_as_read.h"
 #include "launcher/session/login_check.h"
 
 #include <QApplication>
@@ -157,6 +158,26 @@ TEST_P(OperatorsWindowTest, DeletingMovesToTheNextRowAndKeepsTheLast) {
     EXPECT_EQ(dialogs.asked().first().title, QStringLiteral("删除提示"));
     EXPECT_EQ(count("select count(*) from [user]"), 1);
     EXPECT_EQ(dialogs.asked().size(), 1);
+}
+
+// Two workstations: desk B changes the operator desk A shows (his unit, in B's
+// window); A's 删除 is refused with the shared message and the operator stays.
+TEST_P(OperatorsWindowTest, DeletingAnOperatorChangedAtAnotherDeskIsRefused) {
+    frm_yhgl a(db());
+    a.Form_Load();
+    auto deskB = testDatabase().openAnother();
+    frm_yhgl b(*deskB);
+    b.Form_Load();
+    b.gridClick(1);
+    b.Command2->click();
+    b.Text1[3]->setText(QStringLiteral("流通部"));
+    b.Command1->click();
+    ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+    a.gridClick(1);
+    a.Command3->click();
+    EXPECT_EQ(dialogs.messages(), QStringList{db::rowChangedMessage()});
+    EXPECT_EQ(db().scalar("select yhdw from [user] where id=3").toString(), QStringLiteral("流通部"));
+    EXPECT_EQ(gridColumn(a, 2), (QStringList{"zhao", "qian", "sun"}));
 }
 
 TEST_P(OperatorsWindowTest, AStatusTheListCannotShowIsReported) {

@@ -6,6 +6,7 @@
 #include "admin/qiro/frm_msrv.h"
 
 #include "common/auth/scramble.h"
+#include "common/db/row_as_read.h"
 #include "zoom/tests/server_process.h"
 
 #include <QDir>
@@ -118,6 +119,28 @@ TEST_P(ServersWindowTest, SavingSelectsTheLastRowAndDeletingTheFirst) {
     w.cmdDelete->click();
     EXPECT_EQ(names(w), QStringList{"c"});
     EXPECT_EQ(count("select mserver from [user] where id=9"), 100);  // still "c"
+}
+
+// Two workstations: desk B changes the server desk A shows (in B's window); A's
+// 删除 is refused with the shared message and the server stays as B saved it.
+TEST_P(ServersWindowTest, DeletingAServerChangedAtAnotherDeskIsRefused) {
+    for (const char* n : {"a", "b"}) addServer(QString::fromLatin1(n));
+    frm_msrv a(db());
+    a.Form_Load();
+    auto deskB = testDatabase().openAnother();
+    frm_msrv b(*deskB);
+    b.Form_Load();
+    b.gridClick(1);
+    b.cmdModify->click();
+    b.Text1[1]->setText("z3950.example");
+    b.cmdSave->click();
+    ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+    a.gridClick(1);
+    dialogs.answer(ui::Button::Yes);
+    a.cmdDelete->click();
+    EXPECT_EQ(dialogs.messages(),
+              QStringList({QStringLiteral("记录删除后将不能被恢复，你确定要删除本记录吗？"), db::rowChangedMessage()}));
+    EXPECT_EQ(deskB->scalar("select ip from marc_server where mc='b'").toString(), "z3950.example");
 }
 
 FOLIUM_DB_TEST_BACKENDS(ServersWindowTest);

@@ -4,6 +4,7 @@
 
 #include "admin/qiro/frm_fzflgl.h"
 #include "admin/qiro/frm_purge.h"
+#include "common/db/row_as_read.h"
 #include "admin/qiro/frm_pxg.h"
 #include "admin/qiro/frm_tscc.h"
 #include "admin/qiro/frm_zzmgl.h"
@@ -197,6 +198,35 @@ TEST_P(UpkeepWindowsTest, FinePurgeListsAndDeletesOnlyFines) {
     EXPECT_EQ(db().select("select qkje from reader where dzzh=?", {"r1"}).row(0).money(0).toString(), "0.30");
     EXPECT_FALSE(window.Command3->isEnabled());
     EXPECT_EQ(window.msgd->rowCount(), 2);
+}
+
+// Two workstations: the fine this list shows unpaid is paid at a desk meanwhile;
+// 删除 is refused with the shared message and the paid fine stays. A row deleted
+// elsewhere meanwhile goes from the list without a word.
+TEST_P(UpkeepWindowsTest, DeletingAFinePaidMeanwhileIsRefused) {
+    for (qint64 cents : {20, 10})
+        db().execute("insert into fk (tmh,dzzh,fklb,fkje,fkrq,qkje) values (?,?,?,?,?,?)",
+                     {"b", "r1", "图书超期", Money::fromCents(cents).toDbValue(), kToday, Money::fromCents(cents).toDbValue()});
+    frm_purge window(upkeep::PurgeTable::Fines, db());
+    window.Form_Load();
+    window.Command1->click();
+    ASSERT_EQ(window.listedRows(), 2);
+    auto desk = testDatabase().openAnother();
+    const qint64 first = db().scalar("select min(id) from fk").toLongLong();
+    desk->execute("update fk set qkje=?, jkrq=? where id=?", {Money().toDbValue(), kToday, first});
+    desk->execute("delete from fk where id<>?", {first});
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    window.Command2->click();
+    EXPECT_EQ(dialogs.messages(), QStringList({"您确认要删除选中的罚款记录吗？", db::rowChangedMessage()}));
+    EXPECT_EQ(cell("select count(*) from fk"), "1");
+    EXPECT_EQ(window.listedRows(), 2);
+    window.msgd_Click(2);
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    window.Command2->click();
+    EXPECT_EQ(dialogs.messages(), QStringList({"您确认要删除选中的罚款记录吗？"}));
+    EXPECT_EQ(window.listedRows(), 1);
 }
 
 TEST_P(UpkeepWindowsTest, LoanHistoryPurgeShowsItsColumns) {

@@ -49,7 +49,7 @@ TEST_P(PurgeTest, RangesIncludeBothDays) {
     EXPECT_EQ(purgeRange(db(), PurgeTable::Loans, d.addDays(1), d), 0);
     EXPECT_EQ(purgeRange(db(), PurgeTable::Loans, d, d.addDays(1)), 2);
     EXPECT_EQ(db().scalar("select count(*) from ltjl").toInt(), 2);
-    const qint64 first = db().scalar("select min(id) from ltjl").toLongLong();
+    const QVariantList first = searchRecords(db(), PurgeTable::Loans, d.addDays(-9), d.addDays(9)).rows.at(0);
     EXPECT_TRUE(deleteRecord(db(), PurgeTable::Loans, first));
     EXPECT_FALSE(deleteRecord(db(), PurgeTable::Loans, first));
     EXPECT_EQ(db().scalar("select count(*) from ltjl").toInt(), 1);
@@ -67,7 +67,7 @@ TEST_P(PurgeTest, DeletingFinesKeepsArrearsAndCards) {
     const db::ResultTable rows = searchRecords(db(), PurgeTable::Fines, d, d.addDays(1));
     ASSERT_EQ(rows.rowCount(), 3);
     EXPECT_EQ(rows.columns, QStringList({"id", "tmh", "dzzh", "fklb", "fkje", "fkrq", "qkje", "jkrq"}));
-    EXPECT_TRUE(deleteRecord(db(), PurgeTable::Fines, rows.row(0).integer(0)));
+    EXPECT_TRUE(deleteRecord(db(), PurgeTable::Fines, rows.rows.at(0)));
     EXPECT_EQ(arrears("r1"), std::make_pair(QString("0.70"), QString("停用")));
     EXPECT_EQ(purgeRange(db(), PurgeTable::Fines, d, d.addDays(1)), 2);
     EXPECT_EQ(db().scalar("select count(*) from fk").toInt(), 1);

@@ -69,7 +69,7 @@ TEST_P(ServerTableTest, DeletingKeepsEveryOperatorOnHisServer) {
     addUser(5, QVariant());
     addUser(6, -1);
 
-    const RemoveServerResult r = removeServer(db(), idOf(1));
+    const RemoveServerResult r = removeServer(db(), readServers(db()).at(1));
     EXPECT_TRUE(r.removed) << r.refusal.toStdString();
     EXPECT_EQ(names(), (QStringList{"s0 changed", "s2", "s3"}));
     EXPECT_EQ(mserver(1).toInt(), catsave::EncodeMserver(true, 2));
@@ -86,7 +86,7 @@ TEST_P(ServerTableTest, AServerInUseIsNotDeleted) {
     for (const char* n : {"s0", "s1"}) addServer(db(), boxes(n));
     addUser(1, catsave::EncodeMserver(true, 1));
     addUser(2, catsave::EncodeMserver(false, 1));
-    const RemoveServerResult r = removeServer(db(), idOf(1));
+    const RemoveServerResult r = removeServer(db(), readServers(db()).at(1));
     EXPECT_FALSE(r.removed);
     EXPECT_EQ(r.refusal, QStringLiteral("操作员[员1]正在使用服务器[s1]进行异地查重，不能删除！"));
     EXPECT_EQ(names(), (QStringList{"s0", "s1"}));

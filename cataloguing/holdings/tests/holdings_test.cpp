@@ -8,6 +8,8 @@
 #include "common/db/testing/test_database.h"
 #include "common/money/money.h"
 
+#include "common/db/row_as_read.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -180,8 +182,10 @@ TEST_P(HoldingsDbTest, BookTypesSavedOncePerBarcodeShownAndRemoved) {
     EXPECT_EQ(rowsOf(shown), (QStringList{"红楼梦|著者1|0000001|3200|2024-03-01", "数据库|著者3|0000006|-|2024-04-01"}));
     EXPECT_EQ(shown.rows[0][4].typeId(), QMetaType::QDate);
 
-    // Removing goes whatever the type; a copy whose title left the catalogue is not shown.
-    EXPECT_EQ(removeType(db(), "0000006"), 1);
+    // Removing goes only while the copy holds the type shown; a copy whose title left
+    // the catalogue is not shown.
+    EXPECT_THROW(removeType(db(), "0000004", "新书"), db::RowChangedError);
+    removeType(db(), "0000006", "新书");
     db().execute("delete from sm where kzh = '1'");
     EXPECT_EQ(copiesOfType(db(), "新书").rowCount(), 0);
     EXPECT_EQ(db().scalar("select count(*) from tsdy").toInt(), 2);

@@ -4,6 +4,8 @@
 
 #include "zubo_fixture.h"
 
+#include "cataloguing/holdings/book_types.h"
+#include "common/db/row_as_read.h"
 #include "cataloguing/zubo/bm_gcml.h"
 #include "cataloguing/zubo/bm_gcqd.h"
 #include "cataloguing/zubo/bm_pjqd.h"
@@ -341,6 +343,26 @@ TEST_P(HoldingsFormsTest, BookDefinitionAddsSavesShowsDeletesAndPrints) {
     frm_tsdy again(session, db());
     EXPECT_EQ(again.Combo2->count(), 1);
     EXPECT_EQ(again.Combo2->currentText(), QStringLiteral("工具书"));
+}
+
+// Two workstations: the copy this list shows as 新书 was removed at the other and
+// defined 工具书 meanwhile; 删除 is refused with the shared message and the other's
+// definition stays.
+TEST_P(HoldingsFormsTest, BookDefinitionDeleteOfACopyDefinedAnewMeanwhileIsRefused) {
+    holdings::saveType(db(), {"0000006"}, QStringLiteral("新书"), QStringLiteral("李四"));
+    frm_tsdy d(session, db());
+    d.Combo2->setEditText(QStringLiteral("新书"));
+    d.Command5->click();
+    ASSERT_EQ(d.list()->rowCount(), 1);
+    auto other = testDatabase().openAnother();
+    holdings::removeType(*other, "0000006", QStringLiteral("新书"));
+    holdings::saveType(*other, {"0000006"}, QStringLiteral("工具书"), QStringLiteral("王五"));
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    d.Command7->click();
+    EXPECT_EQ(dialogs.messages(),
+              QStringList({QStringLiteral("您确定要删除图书条码号[0000006]定义为[新书]的记录吗？"), db::rowChangedMessage()}));
+    EXPECT_EQ(db().scalar("select lb from tsdy where tmh = '0000006'").toString(), QStringLiteral("工具书"));
 }
 
 TEST_P(HoldingsFormsTest, BookDefinitionToolOpensOnceBesideTheMainWindow) {

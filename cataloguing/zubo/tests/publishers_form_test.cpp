@@ -4,6 +4,8 @@
 
 #include "cataloguing/zubo/cbs_gl.h"
 #include "cataloguing/forms/cbs_tj.h"
+#include "common/db/row_as_read.h"
+#include "common/isbn/publishers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -212,6 +214,28 @@ TEST_P(PublishersFormTest, DeleteAsksFirst) {
     list.cmb_sc->click();
     EXPECT_FALSE(tableKeys().contains("7-5327-"));
     EXPECT_EQ(list.rows().size(), 3);
+}
+
+// Two workstations: the line this list shows was changed or deleted at the other
+// meanwhile; 删除 is refused with the shared message and the other's change stays.
+TEST_P(PublishersFormTest, ADeleteOfALineChangedMeanwhileIsRefused) {
+    cbs_gl list(session);
+    auto other = testDatabase().openAnother();
+    isbn::Publisher changed = list.rows()[keys(list).indexOf("7-5327-")];
+    const isbn::Publisher asRead = changed;
+    changed.telno = QStringLiteral("021-1");
+    isbn::ReplacePublisher(*other, asRead, changed);
+    isbn::DeletePublisher(*other, list.rows()[keys(list).indexOf("7-111-")]);
+    for (const char* key : {"7-5327-", "7-111-"}) {
+        list.MSFlexGrid1->setCurrentCell(keys(list).indexOf(key), 0);
+        dialogs.clear();
+        dialogs.answer(ui::Button::Ok);
+        list.cmb_sc->click();
+        EXPECT_EQ(dialogs.messages(), QStringList({QStringLiteral("你确定要删除此记录吗？"), db::rowChangedMessage()}))
+            << key;
+    }
+    EXPECT_EQ(db().scalar("select cb_telno from chuban where cb_sbookno='7-5327-'").toString(), "021-1");
+    EXPECT_EQ(tableKeys().size(), 3);
 }
 
 FOLIUM_DB_TEST_BACKENDS(PublishersFormTest);

@@ -6,6 +6,9 @@
 #include "common/auth/password_hash.h"
 #include "common/db/testing/test_database.h"
 
+#include <atomic>
+#include <thread>
+
 namespace folium::auth {
 namespace {
 
@@ -68,6 +71,40 @@ TEST_P(MaintenanceCodeTest, AnAdministratorSetsTheLibrarysOwnCode) {
     db().execute("delete from folium_info where name='maintenance_code'");
     EXPECT_EQ(changeMaintenanceCode(db(), "486029318465", "second-code", "second-code"), CodeChange::Changed);
     EXPECT_TRUE(maintenanceCodeMatches(db(), "second-code"));
+}
+
+// Two workstations change the code at once, both typing the code stored before:
+// one new code is stored, the other is refused as a wrong old code.
+TEST_P(MaintenanceCodeTest, TwoWorkstationsChangingAtOnceStoreOneCode) {
+    std::atomic<int> ready{0};
+    CodeChange answers[2] = {CodeChange::TooShort, CodeChange::TooShort};
+    QString failures[2];
+    auto desk = [&](int w) {
+        QString error;
+        auto conn = db::Database::open(testDatabase().connectionString(), &error);
+        if (!conn) {
+            failures[w] = error;
+            ++ready;
+            return;
+        }
+        ++ready;
+        while (ready < 2) std::this_thread::yield();
+        const QString code = QStringLiteral("desk-code-%1").arg(w);
+        try {
+            answers[w] = changeMaintenanceCode(*conn, "486029318465", code, code);
+        } catch (const std::exception& e) {
+            failures[w] = QString::fromUtf8(e.what());
+        }
+    };
+    std::thread a(desk, 0), b(desk, 1);
+    a.join();
+    b.join();
+    ASSERT_TRUE(failures[0].isEmpty() && failures[1].isEmpty()) << failures[0].toStdString() << failures[1].toStdString();
+    const int changed = int(answers[0] == CodeChange::Changed) + int(answers[1] == CodeChange::Changed);
+    EXPECT_EQ(changed, 1);
+    const int winner = answers[0] == CodeChange::Changed ? 0 : 1;
+    EXPECT_EQ(answers[1 - winner], CodeChange::WrongOldCode);
+    EXPECT_TRUE(maintenanceCodeMatches(db(), QStringLiteral("desk-code-%1").arg(winner)));
 }
 
 FOLIUM_DB_TEST_BACKENDS(MaintenanceCodeTest);

@@ -63,6 +63,26 @@ TEST_P(RowAsReadTest, TheSecondSaveOfARowReadBeforeTheFirstIsRefused) {
     tx.commit();
 }
 
+// A delete of a row read earlier: refused while another workstation changed the row
+// or after it deleted it; the row as read is deleted.
+TEST_P(RowAsReadTest, ADeleteOfARowChangedOrGoneMeanwhileIsRefused) {
+    auto other = testDatabase().openAnother();
+    db().execute(QStringLiteral("insert into rar (id, t, d, n, u, m) values (2, 'b', null, 0, 'b', 'y')"));
+    auto remove = [](int id, const QVariantList& asRead) {
+        return DeleteAsRead(QStringLiteral("rar"), {QStringLiteral("id")}, {id})
+            .check({QStringLiteral("t"), QStringLiteral("d"), QStringLiteral("n")}, asRead);
+    };
+    const QVariantList one{QString(), QDate(2026, 3, 1), 5};
+    UpdateAsRead(QStringLiteral("rar"), {QStringLiteral("id")}, {1}).set(QStringLiteral("n"), 5, 6).run(*other);
+    EXPECT_THROW(remove(1, one).run(db()), RowChangedError);
+    EXPECT_EQ(stored(QStringLiteral("count(*)")).toInt(), 1);
+    // Values compare as the form holds them: Null shown as "", 0 as nothing.
+    remove(2, {QStringLiteral("b"), QString(), QString()}).run(*other);
+    EXPECT_THROW(remove(2, {QStringLiteral("b"), QString(), QString()}).run(db()), RowChangedError);
+    remove(1, {QString(), QStringLiteral("2026-03-01"), QStringLiteral("6")}).run(db());
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from rar")).toInt(), 0);
+}
+
 // A one-row table without a key: saved over its only row, or as the first row of a
 // table read empty; a table that no longer holds exactly what was read is refused.
 TEST_P(RowAsReadTest, TheOnlyRowOfATableWithoutAKey) {

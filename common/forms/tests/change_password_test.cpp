@@ -7,6 +7,7 @@
 
 #include "common/auth/password_hash.h"
 #include "common/auth/scramble.h"
+#include "common/db/row_as_read.h"
 
 #include <QFileInfo>
 #include <QGroupBox>
@@ -37,6 +38,26 @@ protected:
         QTest::keyClick(box, Qt::Key_Return);
     }
 };
+
+// One login on two workstations: both dialogs read the old password; A changes it,
+// then B, whose old password was checked against what it read, is refused with the
+// shared message and A's password stays.
+TEST_P(ChangePasswordTest, AChangeOverAPasswordChangedMeanwhileIsRefused) {
+    store(auth::hashPassword("old-secret"));
+    auto a = open();
+    auto b = open();
+    for (frm_xgmm* d : {a.get(), b.get()}) {
+        enter(d->Text1[0], "old-secret");
+        enter(d->Text1[1], d == a.get() ? "secret-a" : "secret-b");
+        enter(d->Text1[2], d == a.get() ? "secret-a" : "secret-b");
+    }
+    a->Command1->click();
+    ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    b->Command1->click();
+    EXPECT_EQ(dialogs.messages(), QStringList{db::rowChangedMessage()});
+    EXPECT_NE(b->result(), QDialog::Accepted);
+    EXPECT_EQ(auth::checkPassword("secret-a", stored()), auth::PasswordCheck::Accepted);
+}
 
 TEST_P(ChangePasswordTest, ChangesAHashedPassword) {
     store(auth::hashPassword("old-secret"));

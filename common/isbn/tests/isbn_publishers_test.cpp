@@ -240,7 +240,7 @@ TEST_P(PublisherTest, AddModifyAndDelete) {
     AddPublisher(db(), copy);                          // 存为新记录: the old row stays
     EXPECT_EQ(keys(), QStringList({"7-040-", "7-041-"}));
 
-    DeletePublisher(db(), "7-040-");
+    DeletePublisher(db(), changed);
     EXPECT_EQ(keys(), QStringList({"7-041-"}));
 }
 

@@ -8,6 +8,8 @@
 
 #include "common/db/row.h"
 
+#include "common/db/row_as_read.h"
+
 #include <gtest/gtest.h>
 
 using namespace folium;
@@ -92,19 +94,28 @@ TEST_P(PeriodicalsTest, DeletingSubscribersAndAPeriodical) {
     const int qkid = addPeriodical(QStringLiteral("读者"));
     const int first = subscribe(qkid, QStringLiteral("001"), QStringLiteral("一室"), kMarch2004, 12, 2);
     const int second = subscribe(qkid, QStringLiteral("002"), QStringLiteral("二室"), kMarch2004, 6, 1);
+    auto asRead = [&](int id) {
+        for (const Subscriber& s : readSubscribers(db(), qkid))
+            if (s.id == id) return s;
+        return Subscriber{};
+    };
     // One of two: recounted with the other.
-    deleteSubscriber(db(), second, ExpectedCopiesRun{qkid, 2004, 12});
+    deleteSubscriber(db(), asRead(second), ExpectedCopiesRun{qkid, 2004, 12});
     EXPECT_EQ(expected(qkid, 2004), QList<int>(12, 2));
     // The only one: the stored expected copies stay.
-    deleteSubscriber(db(), first, ExpectedCopiesRun{qkid, 2004, 12});
+    deleteSubscriber(db(), asRead(first), ExpectedCopiesRun{qkid, 2004, 12});
     EXPECT_EQ(expected(qkid, 2004), QList<int>(12, 2));
 
-    subscribe(qkid, QStringLiteral("003"), QStringLiteral("三室"), QDate(2005, 2, 1), 12, 1);
     const int other = addPeriodical(QStringLiteral("知音"));
     subscribe(other, QStringLiteral("003"), QStringLiteral("三室"), kMarch2004, 12, 1);
-    deletePeriodical(db(), qkid);
+    const Periodical shown = *readPeriodical(db(), qkid);
+    // A subscriber stored after the periodical was read without any: nothing deleted.
+    const int third = subscribe(qkid, QStringLiteral("003"), QStringLiteral("三室"), QDate(2005, 2, 1), 12, 1);
+    EXPECT_THROW(deletePeriodical(db(), shown), db::RowChangedError);
+    EXPECT_TRUE(readPeriodical(db(), qkid));
+    deleteSubscriber(db(), asRead(third), std::nullopt);
+    deletePeriodical(db(), shown);
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from ddgl where qkbh=?"), {qkid}).toInt(), 0);
-    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from qkdh where qkbh=?"), {qkid}).toInt(), 0);
     EXPECT_FALSE(readPeriodical(db(), qkid));
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from ddgl")).toInt(), 12);  // the other's stay
 }

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace folium::wopa {
 namespace {
 
@@ -300,6 +302,63 @@ TEST_P(SubscriptionFormTest, DeletingSubscribersThenThePeriodical) {
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from ddgl")).toInt(), 0);
     EXPECT_EQ(f->msgrd1->rowCount(), 2);
     EXPECT_EQ(f->cur_qkid, 0);
+}
+
+// Two desks: what A's 删除 would take, desk B changed meanwhile (a subscriber, the
+// periodical, or a subscriber entered for a periodical A shows without any). A is
+// refused with the shared message and nothing is deleted.
+TEST_P(SubscriptionFormTest, ADeleteOfWhatAnotherDeskChangedMeanwhileIsRefused) {
+    struct Case {
+        const char* what;
+        bool withSubscriber;
+        std::function<void(frm_bkdg&)> deskB;
+        const char* question;
+        const char* kept;  // subscribers/periodicals stored
+    };
+    const QList<Case> cases = {
+        {"subscriber renamed", true,
+         [](frm_bkdg& b) {
+             b.cmdmdf->click();
+             b.Combo2->setEditText(QStringLiteral("一室（改）"));
+             b.cmdDel->click();
+         },
+         "您确定要删除该订户吗？", "1/1"},
+        {"periodical changed", false,
+         [](frm_bkdg& b) {
+             b.cmdmdf->click();
+             b.Text1_10->setPlainText(QStringLiteral("乙改"));
+             b.cmdDel->click();
+         },
+         "您确定要删除这条报刊目录吗？", "0/1"},
+        {"subscriber entered", false,
+         [this](frm_bkdg& b) {
+             enterSubscriber(b, QStringLiteral("009"), QStringLiteral("新户"), QStringLiteral("12"), QStringLiteral("1"),
+                             QStringLiteral("60"));
+         },
+         "您确定要删除这条报刊目录吗？", "1/1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* t : {"ddgl", "qkdh", "qkml"}) db().execute(QStringLiteral("delete from %1").arg(t));
+        const int qkid = addPeriodical(QStringLiteral("读者"), QStringLiteral("2-1"));
+        if (c.withSubscriber) addSubscriber(qkid, QStringLiteral("001"), QStringLiteral("一室"), QDate(2004, 1, 1), 12, 2);
+        auto deskB = testDatabase().openAnother();
+        auto a = open();
+        frm_bkdg b(*deskB);
+        b.Form_Load();
+        dialogs.clear();
+        c.deskB(b);
+        ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+        const QString before = db().scalar(QStringLiteral("select count(*) from qkdh")).toString() + QLatin1Char('/') +
+                               db().scalar(QStringLiteral("select count(*) from qkml")).toString();
+        dialogs.answer(ui::Button::Yes);
+        a->cmdDel->click();
+        EXPECT_EQ(dialogs.messages(), QStringList({QString::fromUtf8(c.question), db::rowChangedMessage()}));
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from qkdh")).toString() + QLatin1Char('/') +
+                      db().scalar(QStringLiteral("select count(*) from qkml")).toString(),
+                  before);
+        EXPECT_EQ(before, QString::fromLatin1(c.kept));
+    }
 }
 
 FOLIUM_DB_TEST_BACKENDS(SubscriptionFormTest);

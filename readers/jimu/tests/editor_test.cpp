@@ -12,6 +12,7 @@
 #include "capture/test_source.h"
 #include "readers/records/photo.h"
 #include "readers/records/reader_template.h"
+#include "common/db/row_as_read.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -121,6 +122,30 @@ TEST_P(EditorTest, NewReaderStartsFromTheTemplate) {
     EXPECT_TRUE(f->cmb[2]->currentText().isEmpty());
     EXPECT_EQ(f->cmb[4]->currentText(), QStringLiteral("学生"));
     EXPECT_EQ(f->dtpk[2]->date(), QDate(2030, 8, 31));
+}
+
+// One login on two workstations: both template dialogs read the same template; A
+// saves its sex, then B its unit: B is refused with the shared message and A's
+// template stays; read again, B's save goes.
+TEST_P(EditorTest, ATemplateSavedAtAnotherDeskMeanwhileIsNotOverwritten) {
+    auto deskB = testDatabase().openAnother();
+    JimuSession sessionB = session;
+    frmDZLR a(session, db());
+    frmDZLR b(sessionB, *deskB);
+    a.Form_Load();
+    b.Form_Load();
+    a.cmbSex->setCurrentIndex(1);
+    a.cmdSave_Click();
+    const QString saved = db().scalar("select dzmb from \"user\" where id=7").toString();
+    ASSERT_TRUE(saved.startsWith(QStringLiteral("1$"))) << saved.toStdString();
+    b.cmbUnit->setCurrentIndex(1);
+    b.cmdSave_Click();
+    EXPECT_EQ(dialogs.messages(), QStringList{db::rowChangedMessage()});
+    EXPECT_EQ(db().scalar("select dzmb from \"user\" where id=7").toString(), saved);
+    b.Form_Load();
+    b.cmbUnit->setCurrentIndex(1);
+    b.cmdSave_Click();
+    EXPECT_TRUE(db().scalar("select dzmb from \"user\" where id=7").toString().startsWith(QStringLiteral("1$0$1$")));
 }
 
 TEST_P(EditorTest, AnEmptyBirthDateTakesATypedDate) {

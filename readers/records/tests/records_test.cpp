@@ -90,10 +90,11 @@ TEST_P(ReadersDb, TemplateStoredInTheOperatorsRow) {
     db().execute("insert into \"user\" (yhxm, dlm, id) values ('王', 'wang', 4)");
     const QDate today(2026, 12, 13);
     ReaderTemplate t = DefaultTemplate(QDate(2000, 1, 1));
-    ASSERT_TRUE(LoadReaderTemplate(db(), 4, today, &t));
+    QString asRead;
+    ASSERT_TRUE(LoadReaderTemplate(db(), 4, today, &t, &asRead));
     EXPECT_EQ(t, DefaultTemplate(today));
     const ReaderTemplate saved{1, 0, -1, 2, QDate(2026, 12, 1), QDate(2030, 6, 30)};
-    SaveReaderTemplate(db(), 4, saved);
+    SaveReaderTemplate(db(), 4, asRead, saved);
     EXPECT_EQ(db().scalar("select dzmb from \"user\" where id=4").toString(),
               QStringLiteral("1$0$-1$2$2026-12-01$2030-06-30$"));
     ASSERT_TRUE(LoadReaderTemplate(db(), 4, today, &t));
