@@ -51,7 +51,9 @@ target_precompile_headers(folium_test_pch PRIVATE
   <QSqlDatabase> <QSqlError> <QSqlQuery>
   <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGroupBox> <QLabel> <QLineEdit>
   <QListWidget> <QPushButton> <QRadioButton> <QTableWidget> <QWidget>
-  <QTest>)
+  <QTest>
+  # Readable Qt values in every test's failure messages.
+  "${CMAKE_SOURCE_DIR}/common/testing/qt_printers.h")
 
 # folium_test_code(target): `target` is test code (a test's support library
 # or helper program): -Og -g1 and the shared precompiled header.

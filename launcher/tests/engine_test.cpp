@@ -111,7 +111,8 @@ TEST_F(StartFixture, AProgramStartsByAbsolutePathWithItsLineInTheEnvironment) {
     EXPECT_TRUE(outcome.started);
     EXPECT_TRUE(outcome.message.isEmpty());
     ASSERT_EQ(starter.starts().size(), 1);
-    const platform::StartRequest& request = starter.starts().first();
+    // A copy: starts() hands out a list of its own, gone at the end of the statement.
+    const platform::StartRequest request = starter.starts().first();
     EXPECT_EQ(request.program, machine.programDir() + QStringLiteral("/zubo"));
     EXPECT_TRUE(request.arguments.isEmpty());
     EXPECT_EQ(request.environment.value(QStringLiteral("FOLIUM_LAUNCH")),

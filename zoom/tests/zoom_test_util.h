@@ -10,7 +10,7 @@
 #include <ostream>
 
 // Lets test failures show Qt text as text.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+#include "common/testing/qt_printers.h"
 
 namespace folium::zoom::test {
 

@@ -10,9 +10,7 @@
 
 #include <memory>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
+#include "common/testing/qt_printers.h"
 
 namespace folium::yelk::testing {
 

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <vector>
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+#include "common/testing/qt_printers.h"
 
 namespace folium::editor::testing {
 

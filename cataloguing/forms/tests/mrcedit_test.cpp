@@ -28,7 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+#include "common/testing/qt_printers.h"
 
 namespace folium::catforms::testing {
 namespace {

@@ -33,6 +33,4 @@ protected:
 }  // namespace folium::lending::testing
 
 // Readable failures for texts.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
+#include "common/testing/qt_printers.h"

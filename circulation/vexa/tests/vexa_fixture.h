@@ -14,9 +14,7 @@
 #include <memory>
 #include <optional>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
+#include "common/testing/qt_printers.h"
 
 namespace folium::vexa::testing {
 
