@@ -6,14 +6,17 @@
 #include "common/platform/scratch_owner.h"
 #include "common/platform/testing/killed_run.h"
 #include "common/platform/testing/small_disk.h"
+#include "common/settings/tests/other_user.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace folium::platform {
@@ -70,6 +73,65 @@ TEST(OutputFile, ADatabaseStillOpenBesideItIsRefused) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("写入文件[%1]失败：").arg(target))) << e.message().toStdString();
     }
     EXPECT_TRUE(namesIn(dir.path()).isEmpty()) << namesIn(dir.path()).join(u' ').toStdString();
+}
+
+// A file the operator may not change in a folder he may write: the rename
+// would replace it all the same. Refused, adding to it as well, in the words a
+// file saved whole (the backup) gets; run as another user, since root may
+// write everything.
+TEST(OutputFile, AFileTheOperatorMayNotChangeIsRefusedAndKept) {
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString folder = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    const QString target = folder + QStringLiteral("/out.iso");
+    writeFile(target, "root's\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+
+    const auto answer = folium::testing::runAsOtherUser({}, [&] {
+        QStringList said;
+        for (const auto start : {OutputFile::Start::Empty, OutputFile::Start::FromTarget}) {
+            try {
+                OutputFile out(target, start);
+                out.write("mine");
+                out.commit();
+                said << QStringLiteral("replaced");
+            } catch (const OutputError& e) {
+                said << e.message() << e.reason();
+            }
+        }
+        QSaveFile backup(target);
+        said << (backup.open(QIODevice::WriteOnly) ? QStringLiteral("opened") : backup.errorString());
+        return said.join(u'\n');
+    });
+    if (!answer) GTEST_SKIP() << "switching users needs root";
+    const QStringList said = answer->split(u'\n');
+    ASSERT_EQ(said.size(), 5) << answer->toStdString();
+    const QString backupReason = said.last();
+    EXPECT_NE(backupReason, QStringLiteral("opened"));
+    for (const int i : {0, 2}) {
+        EXPECT_EQ(said[i], QStringLiteral("写入文件[%1]失败：%2").arg(target, backupReason));
+        EXPECT_EQ(said[i + 1], backupReason);
+    }
+    EXPECT_EQ(contents(target), "root's\r\n");
+    EXPECT_EQ(namesIn(folder), QStringList{"out.iso"});
+
+    // A file he may change is replaced as before.
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0666), 0);
+    const auto allowed = folium::testing::runAsOtherUser({}, [&] {
+        try {
+            OutputFile out(target);
+            out.write("mine");
+            out.commit();
+            return QStringLiteral("replaced");
+        } catch (const OutputError& e) {
+            return e.message();
+        }
+    });
+    ASSERT_TRUE(allowed);
+    EXPECT_EQ(*allowed, QStringLiteral("replaced"));
+    EXPECT_EQ(contents(target), "mine");
 }
 
 TEST(OutputFile, AFullDiskIsNamedAndLeavesNothing) {
