@@ -2,6 +2,7 @@
 
 #include "common/db/database.h"
 #include "common/db/upgrade.h"
+#include "common/platform/disk_space.h"
 #include "common/platform/programs.h"
 #include "common/settings/store.h"
 
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
@@ -86,7 +88,10 @@ bool createEmbeddedDatabase(const QString& path, const QString& libraryName,
         // (SQLite gives its journal files the same rights).
         const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (fd < 0) {
-            if (error) *error = QStringLiteral("无法建立数据库文件：%1").arg(path);
+            // The system's reason (a read-only file system, no permission), a full disk said as such.
+            const QString reason = platform::writeFailure(QFileInfo(path).absolutePath(),
+                                                          QString::fromLocal8Bit(std::strerror(errno)));
+            if (error) *error = QStringLiteral("无法建立数据库文件：%1：%2").arg(path, reason);
             return false;
         }
         ::close(fd);

@@ -5,6 +5,7 @@
 #include "common/backup/backup.h"
 #include "common/db/connection_failure.h"
 #include "common/db/setup.h"
+#include "common/platform/disk_space.h"
 #include "common/platform/clock.h"
 #include "common/platform/programs.h"
 #include "common/settings/store.h"
@@ -14,6 +15,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -31,7 +34,10 @@ bool attachSqlite(const QString& path, const QString& libraryName, QString* erro
     if (QFileInfo::exists(path)) return fail(error, QStringLiteral("数据库文件[%1]已经存在。").arg(path));
     // The file will hold the operators' password hashes: its owner's alone from the first byte.
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (fd < 0) return fail(error, QStringLiteral("无法建立数据库文件：%1").arg(path));
+    if (fd < 0)
+        return fail(error, QStringLiteral("无法建立数据库文件：%1：%2")
+                               .arg(path, platform::writeFailure(QFileInfo(path).absolutePath(),
+                                                                 QString::fromLocal8Bit(std::strerror(errno)))));
     ::close(fd);
     bool ok = false;
     {

@@ -9,9 +9,13 @@
 #include "common/settings/tests/other_user.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -115,11 +119,24 @@ TEST_F(SharedMachine, AnOwnerOnlyDatabaseSaysWhoMayUseItUntilItIsShared) {
     EXPECT_EQ(*after, QStringLiteral("ok %1 660").arg(staff));
 }
 
+// A folder the user may not write: he is told why the file could not be made.
+TEST_F(SharedMachine, ADatabaseInAFolderHeMayNotWriteSaysWhy) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    const auto said = runAsOtherUser({}, [&] {
+        QString error;
+        return firstrun::createEmbeddedDatabase(path, "L", op, &error) ? QStringLiteral("made") : error;
+    });
+    if (!said) GTEST_SKIP() << "switching users needs root";
+    EXPECT_EQ(*said, QStringLiteral("无法建立数据库文件：%1：%2").arg(path, QString::fromLocal8Bit(std::strerror(EACCES))));
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
 TEST(SharingGroup, OnlyRootsMachineDatabaseIsShared) {
     EXPECT_FALSE(firstrun::sharingGroupFor(QStringLiteral("/home/li/.local/share/folium/folium.db")));
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         EXPECT_EQ(firstrun::sharingGroupFor(QString::fromLatin1(firstrun::kMachineDatabasePath)),
                   firstrun::staffGroup());
+    }
 }
 
 }  // namespace
