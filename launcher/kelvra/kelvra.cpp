@@ -241,9 +241,11 @@ void kelvra::Command1_Click() {
             ui::dialogs().info(QStringLiteral("数据库已经建立，但无法建立检索终端的只读账号：") + error +
                                QStringLiteral("\n请用可以建立账号的服务器账号重新配置，检索终端才能使用。"));
     }
-    ui::dialogs().info(QStringLiteral("数据库配置成功!"));
-    Label2->setText(QStringLiteral("数据库配置成功！"));
+    // Stored and said on the status line before the box: closing it is not
+    // what puts the connection in the settings.
     writeConStr(terminals);
+    Label2->setText(QStringLiteral("数据库配置成功！"));
+    ui::dialogs().info(QStringLiteral("数据库配置成功!"));
 }
 
 void kelvra::Command2_Click() {

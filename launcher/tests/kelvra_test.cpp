@@ -353,9 +353,15 @@ protected:
     void attach() {
         dialogs.clear();
         dialogs.answerInput(QStringLiteral(" 东城区图书馆 "));
+        dialogs.answer(ui::Button::Ok, [this] {
+            labelAtTheBox = form->Label2->text();
+            storedAtTheBox = stored(settings::kConStr);
+        });
         form->Command1->click();
         ASSERT_EQ(dialogs.messages(), QStringList{"数据库配置成功!"});
     }
+    // What the status line and the settings file held while the success box was up.
+    QString labelAtTheBox, storedAtTheBox;
 
     QString instance, login, password;
 };
@@ -375,6 +381,8 @@ TEST_P(KelvraDatabase, AttachCreatesTheDatabaseOnceAndStoresTheConnection) {
     EXPECT_EQ(stored(settings::kConStr), "<none>");
 
     attach();
+    EXPECT_EQ(labelAtTheBox, "数据库配置成功！");
+    EXPECT_EQ(storedAtTheBox, folium().toString());
     EXPECT_EQ(form->Label2->text(), "数据库配置成功！");
     EXPECT_EQ(stored(settings::kConStr), folium().toString());
     {
