@@ -126,6 +126,10 @@ void CopyWindow::showEnd(RecordCopy& copy, const CopyRunResult& run) {
 void CopyWindow::showFailure(const CopyError& error) {
     m_running = false;
     CmdStop->setEnabled(false);
+    // No longer running while the failure is told.
+    pgb->setValue(0);
+    pgb->setVisible(false);
+    Lsta->clear();
     ui::dialogs().messageBox(m_texts.failed + error.message());
 }
 

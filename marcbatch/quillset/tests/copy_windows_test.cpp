@@ -8,6 +8,7 @@
 #include "marcbatch/quillset/frm_fileincise.h"
 #include "marcbatch/quillset/frm_mrcunite.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -72,6 +73,36 @@ TEST_P(CopyWindowsTest, SplitOf2500By1000MakesThreeFilesAndMergeJoinsThem) {
     EXPECT_EQ(merge.Lsta->text(), QStringLiteral("合并完成，共生成[1]个文件"));
     EXPECT_EQ(readFile("all.ISO"), source);
     photograph(merge, QStringLiteral("quillset_frm_mrcunite"));
+}
+
+// A run that fails on its way (a folder where the next file should go): the
+// window no longer says it is running.
+TEST_P(CopyWindowsTest, AFailedSplitOrMergeNoLongerSaysItIsRunning) {
+    writeFile("src.ISO", records(2500));
+    ASSERT_TRUE(QDir().mkpath(file("out1000.ISO")));
+    frm_FileIncise split;
+    dialogs.answerFile(file("src.ISO"));
+    split.CmdSrc_Click();
+    dialogs.answerFile(file("out.ISO"));
+    split.CmdDst_Click();
+    split.CmdCf_Click();
+    EXPECT_TRUE(dialogs.messages().last().startsWith(QStringLiteral("分割文件错误："))) << dialogs.messages().last().toStdString();
+    EXPECT_EQ(split.Lsta->text(), QString());
+
+    writeFile("a.ISO", records(2));
+    writeFile("b.ISO", records(2));
+    ASSERT_TRUE(QDir().mkpath(file("all2.ISO")));
+    frm_MrcUnite merge;
+    for (const char* name : {"a.ISO", "b.ISO"}) {
+        dialogs.answerFile(file(name));
+        merge.CmdSrc_Click();
+    }
+    merge.TxtCs->setText("2");
+    dialogs.answerFile(file("all.ISO"));
+    merge.CmdDst_Click();
+    merge.CmdCf_Click();
+    EXPECT_TRUE(dialogs.messages().last().startsWith(QStringLiteral("合并文件错误："))) << dialogs.messages().last().toStdString();
+    EXPECT_EQ(merge.Lsta->text(), QString());
 }
 
 // A record cut across two files: joined when the joined bytes make it whole,
