@@ -30,6 +30,11 @@ QString permissionText(const QString& path, int err) {
     const bool file = ::stat(QFile::encodeName(path).constData(), &st) == 0;
     if (!file && ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &st) != 0)
         return QStringLiteral("无法读取设置文件 %1：%2").arg(path, systemError(err));
+    // One's own file: its mode is what shuts him out, not a group.
+    if (file && st.st_uid == ::geteuid())
+        return QStringLiteral("无法读取设置文件 %1：%2。这是您自己的设置文件，但它的权限不允许您读取，"
+                              "请执行 chmod 600 %1 改正后再启动本系统。")
+            .arg(path, systemError(err));
     const QString group = groupName(st.st_gid);
     return QStringLiteral("无法读取设置文件 %1：%2。本机的设置只有用户组 %3 的成员可以读取，"
                           "请系统管理员把您的账号加入该组（adduser 您的登录名 %3），重新登录后再启动本系统。")

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -206,6 +208,24 @@ TEST(SettingsPath, AUserOutsideTheMachinesGroupIsToldWhichFileAndGroup) {
     EXPECT_TRUE(fileClosed->startsWith(QStringLiteral("system|%1|").arg(int(FileState::Unreadable))))
         << fileClosed->toStdString();
     EXPECT_TRUE(fileClosed->contains(QStringLiteral("用户组 root"))) << fileClosed->toStdString();
+}
+
+// His own file that its mode keeps from him: the advice is its mode, no group.
+TEST_F(SettingsStore, HisOwnUnreadableFileIsToldItsMode) {
+    const QString folder = QFileInfo(path()).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (QString f = folder; f != QDir::rootPath() && f != QDir::tempPath(); f = QFileInfo(f).absolutePath())
+        ::chmod(QFile::encodeName(f).constData(), 0777);
+    const QString own = folder + QStringLiteral("/own.conf");
+    const std::optional<QString> said = folium::testing::runAsOtherUser({}, [&] {
+        if (!writeValue(kServer, "a", own)) return QStringLiteral("not written");
+        ::chmod(QFile::encodeName(own).constData(), 0200);
+        return Settings::read(own).errorText();
+    });
+    if (!said) GTEST_SKIP() << "switching users needs root";
+    EXPECT_EQ(*said, QStringLiteral("无法读取设置文件 %1：%2。这是您自己的设置文件，但它的权限不允许您读取，"
+                                    "请执行 chmod 600 %1 改正后再启动本系统。")
+                         .arg(own, qt_error_string(EACCES)));
 }
 
 TEST_F(SettingsStore, FailedWriteLeavesTheFileAsItWas) {
