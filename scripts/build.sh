@@ -6,7 +6,8 @@
 # Compiles go through ccache when it is installed (scripts/setup.sh installs it).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(nproc 2>/dev/null || echo 2)
+# FOLIUM_JOBS: how many compiles run at once (default: one per processor).
+jobs=${FOLIUM_JOBS:-$(nproc 2>/dev/null || echo 2)}
 options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if command -v ccache >/dev/null; then
   options+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
