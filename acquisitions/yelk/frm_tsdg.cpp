@@ -9,6 +9,7 @@
 #include "common/text/describe.h"
 #include "common/text/typed_integer.h"
 #include "common/widgets/typed_search.h"
+#include "common/widgets/screen_place.h"
 
 #include <QDateEdit>
 #include <algorithm>
@@ -206,7 +207,8 @@ frm_tsdg::frm_tsdg(db::Database& db, const QString& operatorName, QWidget* paren
         if (e) watched << e;
     for (QObject* o : watched) o->installEventFilter(this);
 
-    resize(1000, 640);
+    // Over the main window's work area: its menu bar and toolbar stay in sight.
+    ui::placeWorkingWindow(*this, QSize(1000, 640), parent);
     Form_Load();
 }
 

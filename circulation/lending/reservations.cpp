@@ -4,6 +4,7 @@
 #include "common/db/dates.h"
 #include "common/db/named_lock.h"
 #include "common/readercard/reader_holdings.h"
+#include "common/text/call_number.h"
 
 namespace folium::lending {
 
@@ -55,8 +56,8 @@ QList<ReservationCopy> lookupReservationCopy(db::Database& db, const QString& ba
     for (int r = 0; r < t.rowCount(); ++r) {
         ReservationCopy c{t.value(r, 0).toString(), t.value(r, 1).toString(), {}};
         const QVariant flh = t.value(r, 2), zch = t.value(r, 3), jc = t.value(r, 4);
-        if (!flh.isNull() && !zch.isNull() && !jc.isNull())
-            c.callNumber = flh.toString() + QLatin1Char('/') + zch.toString() + QLatin1Char('/') + jc.toString();
+        if (!flh.isNull() && !zch.isNull())
+            c.callNumber = text::copyCallNumber(flh.toString() + QLatin1Char('/') + zch.toString(), jc);
         copies << c;
     }
     return copies;

@@ -33,7 +33,7 @@ struct ReserveReader {
 
 struct ReservationCopy {
     QString barcode, title;
-    QVariant callNumber;  // flh/zch/jc; Null when any part is Null
+    QVariant callNumber;  // flh/zch, then /jc when the copy has a volume; Null when flh or zch is Null
 };
 
 struct Reservation {

@@ -10,6 +10,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/text/call_number.h"
 #include "common/widgets/typed_search.h"
+#include "common/widgets/screen_place.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -182,7 +183,8 @@ FrmTscl::FrmTscl(db::Database& db, QWidget* parent)
     showHeadSm();
     showHeadSc();
     showHeadJs();
-    resize(980, 680);
+    // Over the main window's work area: its menu bar and toolbar stay in sight.
+    ui::placeWorkingWindow(*this, QSize(980, 680), parent);
 }
 
 int FrmTscl::option() const {

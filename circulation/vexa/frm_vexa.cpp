@@ -11,6 +11,7 @@
 #include "common/widgets/notices.h"
 #include "common/platform/clock.h"
 #include "common/text/describe.h"
+#include "common/widgets/screen_place.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -124,7 +125,8 @@ void frm_vexa::build() {
     });
     Text1->installEventFilter(this);
     Combo1->installEventFilter(this);
-    resize(1000, 680);
+    // Over the main window's work area: its menu bar and toolbar stay in sight.
+    ui::placeWorkingWindow(*this, QSize(1000, 680), parentWidget());
 }
 
 void frm_vexa::setPrompt(bool reader) {

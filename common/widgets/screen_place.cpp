@@ -1,6 +1,7 @@
 #include "common/widgets/screen_place.h"
 
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QMargins>
 #include <QScreen>
 #include <QWidget>
@@ -53,6 +54,19 @@ void placeWithinScreen(QWidget& window, QSize wanted, const QWidget* over) {
     const int y = std::max(target.center().y() - outer.height() / 2, target.top());
     window.move(std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
                 std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+}
+
+void placeWorkingWindow(QWidget& window, QSize wanted, const QWidget* parent) {
+    const auto* main = parent ? qobject_cast<const QMainWindow*>(parent->window()) : nullptr;
+    const QWidget* work = main && main->centralWidget() ? main->centralWidget() : nullptr;
+    if (work && main->isVisible()) {
+        // No taller than the room below the menu bar and toolbar.
+        const QRect area = main->screen()->availableGeometry();
+        const QMargins frame = frameOf(main);
+        const int below = area.bottom() + 1 - work->mapToGlobal(QPoint(0, 0)).y() - frame.top() - frame.bottom();
+        if (below > 0) wanted.setHeight(std::min(wanted.height(), below));
+    }
+    placeWithinScreen(window, wanted, work ? work : parent);
 }
 
 }  // namespace folium::ui

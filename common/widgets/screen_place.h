@@ -21,4 +21,10 @@ void centreOnScreen(QWidget& window);
 // that of `over`'s window, at least a title bar and thin borders.
 void placeWithinScreen(QWidget& window, QSize wanted, const QWidget* over = nullptr);
 
+// A program's working window opened from its main window (`parent` or a window
+// within it): placeWithinScreen over the main window's work area, so that the
+// menu bar and toolbar stay in sight (no taller than the room below them, where
+// the window may be so small); over `parent` when it is no main window.
+void placeWorkingWindow(QWidget& window, QSize wanted, const QWidget* parent);
+
 }  // namespace folium::ui

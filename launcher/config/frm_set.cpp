@@ -1,6 +1,7 @@
 #include "frm_set.h"
 
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/help_file.h"
 #include "common/widgets/password_box.h"
 #include "launcher/session/connection_settings.h"
 #include "launcher/session/program_start.h"
@@ -27,6 +28,7 @@ frm_set::frm_set(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
     setObjectName(QStringLiteral("frm_set"));
+    ui::addHelpKey(*this);
     setWindowTitle(QStringLiteral("客户端配置工具"));
 
     Frame1 = new QGroupBox(QStringLiteral("系统参数"), this);

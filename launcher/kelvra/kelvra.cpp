@@ -14,6 +14,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/settings/store.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/help_file.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,6 +47,7 @@ kelvra::kelvra(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
     setObjectName(QStringLiteral("kelvra"));
+    ui::addHelpKey(*this);
     setWindowTitle(QStringLiteral("服务器配置工具"));
 
     auto makeBox = [](QWidget* parent, const char* name) {

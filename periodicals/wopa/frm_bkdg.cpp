@@ -11,6 +11,7 @@
 #include "common/text/describe.h"
 #include "common/widgets/entry_keys.h"
 #include "common/widgets/typed_search.h"
+#include "common/widgets/screen_place.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -238,7 +239,8 @@ frm_bkdg::frm_bkdg(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
     connect(cmdDel, &QPushButton::clicked, this, &frm_bkdg::cmdDel_Click);
     connect(cmdmdf, &QPushButton::clicked, this, &frm_bkdg::cmdmdf_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
-    resize(1000, 680);
+    // Over the main window's work area: its menu bar and toolbar stay in sight.
+    ui::placeWorkingWindow(*this, QSize(1000, 680), parent);
 }
 
 void frm_bkdg::Form_Load() {

@@ -203,8 +203,7 @@ frmJIMU::frmJIMU(JimuSession& session, db::Database& db, QWidget* parent)
     top->addLayout(right, 2);
     setLayout(top);
     // Over the main window's work area: its menu bar and toolbar stay in sight.
-    const auto* main = parent ? qobject_cast<const QMainWindow*>(parent->window()) : nullptr;
-    ui::placeWithinScreen(*this, QSize(1000, 600), main && main->centralWidget() ? main->centralWidget() : parent);
+    ui::placeWorkingWindow(*this, QSize(1000, 600), parent);
 
     connect(cmdFind, &QPushButton::clicked, this, &frmJIMU::Search);
     ui::onEnterKey(Text1, [this] { Search(); });

@@ -1,9 +1,12 @@
 #include "acquisitions/yelk/frm_tsdg.h"
+#include "acquisitions/yelk/mdi_main.h"
 #include "acquisitions/yelk/order_grid.h"
 
 #include "yelk_fixture.h"
 
 #include "acquisitions/orders/order_checks.h"
+#include "common/forms/testing/working_window_place.h"
+#include "common/launch/small_program_start.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -32,6 +35,15 @@ protected:
     }
     QString lastMessage() { return dialogs.messages().isEmpty() ? QString() : dialogs.messages().last(); }
 };
+
+TEST_P(OrderingFormTest, OpensBelowTheMainWindowsMenuBarAndToolbar) {
+    launch::SmallProgramSession session;
+    session.operatorName = kOperator;
+    MDI_main main(session, db());
+    main.setEndProcess([] {});
+    ui::testing::expectBelowMenuAndToolbar(
+        main, [&] { return std::make_unique<frm_tsdg>(db(), kOperator, &main); }, QStringLiteral("frm_tsdg_over_main"));
+}
 
 TEST_P(OrderingFormTest, TheCatalogueCheckTakesNoMoreThanItsColumnHolds) {
     frm_tsdg form(db(), kOperator);

@@ -42,9 +42,15 @@ TEST_P(ReservationsTest, SavingWritesAdditionsAndRemovesDeletedRowsById) {
     db().execute("update scxx set jc=NULL where tmh='B2'");
     const QList<ReservationCopy> b1 = lookupReservationCopy(db(), "B1");
     ASSERT_EQ(b1.size(), 1);
-    EXPECT_FALSE(b1[0].callNumber.isNull());
-    EXPECT_TRUE(lookupReservationCopy(db(), "B2")[0].callNumber.isNull());
+    EXPECT_EQ(b1[0].callNumber, QStringLiteral("I247/12/1"));
     EXPECT_TRUE(lookupReservationCopy(db(), "none").isEmpty());
+    // A copy without a volume (Null, empty or blank) takes the title's call number alone.
+    for (const QVariant& volume : {QVariant(), QVariant(QString()), QVariant(QStringLiteral(" "))}) {
+        db().execute("update scxx set jc=? where tmh='B2'", {volume});
+        EXPECT_EQ(lookupReservationCopy(db(), "B2")[0].callNumber, QStringLiteral("I247/12")) << volume.isNull();
+    }
+    db().execute("update sm set zch=NULL where kzh='KB2'");
+    EXPECT_TRUE(lookupReservationCopy(db(), "B2")[0].callNumber.isNull());
 
     QList<Reservation> list;
     list << newReservation(b1[0], "R1", kToday, 7) << newReservation(b1[0], "R1", kToday, 7)

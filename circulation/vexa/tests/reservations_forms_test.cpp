@@ -54,6 +54,8 @@ protected:
 TEST_P(ReservationFormsTest, TenReservationsThenTheQuotaIsFull) {
     addReader("R1");
     for (int i = 0; i < 11; ++i) addCopy(QStringLiteral("B%1").arg(i));
+    db().execute("update scxx set jc='' where tmh='B4'");
+    db().execute("update scxx set jc='2' where tmh='B5'");
     frm_tsyj desk(s, db());
     reader(desk, " R1 ");
     EXPECT_EQ(desk.Lbl[0]->text(), QStringLiteral("读者R1"));
@@ -68,7 +70,9 @@ TEST_P(ReservationFormsTest, TenReservationsThenTheQuotaIsFull) {
     EXPECT_EQ(count("select count(*) from tsyj"), 0);
     desk.Command2_Click();  // the ten pending rows still save
     EXPECT_EQ(count("select count(*) from tsyj where dzzh='R1' and yyrq=? and sxrq=?", {kToday, kToday.addDays(7)}), 10);
-    EXPECT_EQ(db().scalar("select ssh from tsyj where tmh='B3'").toString(), QString());  // no volume: no call number
+    // The call number shown and stored: the volume follows only when the copy has one.
+    for (const auto& [barcode, shown] : {std::pair{"B3", "I247/3"}, {"B4", "I247/3"}, {"B5", "I247/3/2"}})
+        EXPECT_EQ(db().scalar("select ssh from tsyj where tmh=?", {QString::fromLatin1(barcode)}).toString(), shown);
     EXPECT_FALSE(desk.Command2->isEnabled());
 }
 

@@ -4,12 +4,14 @@
 
 #include "periodicals/wopa/drp_lists.h"
 #include "periodicals/wopa/frm_lists.h"
+#include "periodicals/wopa/frm_bkdg.h"
 #include "periodicals/wopa/frm_mdi.h"
 #include "periodicals/wopa/wopa_start.h"
 
 #include "periodicals/records/lists.h"
 
 #include "common/db/database.h"
+#include "common/forms/testing/working_window_place.h"
 #include "common/platform/starter.h"
 #include "common/report/layout.h"
 #include "common/report/report.h"
@@ -107,6 +109,13 @@ protected:
     }
     launch::SmallProgramSession session;
 };
+
+TEST_P(MainWindowTest, TheSubscriptionWindowOpensBelowTheMenuBarAndToolbar) {
+    frm_MDI main(session, db());
+    main.setEndProcess([] {});
+    ui::testing::expectBelowMenuAndToolbar(
+        main, [&] { return std::make_unique<frm_bkdg>(db(), &main); }, QStringLiteral("frm_bkdg_over_main"));
+}
 
 TEST_P(MainWindowTest, MenusKeysLogRowsAndTheExitQuestion) {
     frm_MDI w(session, db());
