@@ -46,7 +46,6 @@ const QList<Readable>& searchReads() {
         {"scxx", {}},
         {"para", {}},
         {"lt", {QStringLiteral("tmh"), QStringLiteral("dzzh"), QStringLiteral("jcrq"), QStringLiteral("yhrq")}},
-        {"reader", {QStringLiteral("dzzh"), QStringLiteral("dzxm"), QStringLiteral("dzdw")}},
     };
     return reads;
 }
@@ -95,6 +94,10 @@ void grantSearchRole(Database& db) {
                 db.execute(QStringLiteral("grant select (%1) on %2 to folium_search")
                                .arg(r.columns.join(QStringLiteral(", ")), table));
         }
+        // The borrowers, not the readers: an older database meets this before the
+        // upgrade step that makes the view.
+        if (!db.scalar(QStringLiteral("select to_regclass('public.current_borrowers') is not null")).toBool()) return;
+        db.execute(QStringLiteral("grant select on current_borrowers to folium_search"));
     });
     // Only the login that set the default can take it back.
     tryInSavepoint(db, [&] {
@@ -112,6 +115,14 @@ void grantSearchRole(Database& db) {
         db.execute(QStringLiteral("revoke execute on function lo_create(oid), lo_creat(integer), "
                                   "lo_from_bytea(oid, bytea) from public"));
     });
+}
+
+void createBorrowerView(Database& db) {
+    const QString select = QStringLiteral(
+        " current_borrowers as select b.tmh, a.dzzh, a.dzxm, a.dzdw, b.jcrq, b.yhrq "
+        "from lt b join reader a on a.dzzh = b.dzzh");
+    db.execute((db.kind() == Kind::PostgreSQL ? QStringLiteral("create or replace view")
+                                              : QStringLiteral("create view if not exists")) + select);
 }
 
 QString searchLoginName(const QString& database, const QString& machine) {
@@ -145,8 +156,9 @@ SearchLogin createSearchLogin(Database& db, const QString& name) {
     // Only reading: no rights of its own beyond those of folium_search. The server
     // gets the password's verifier, never the password, so no statement log holds it.
     executeQuoted(db,
-                  exists ? QStringLiteral("alter role %I login nosuperuser nocreatedb nocreaterole password %L")
-                         : QStringLiteral("create role %I login nosuperuser nocreatedb nocreaterole password %L"),
+                  (exists ? QStringLiteral("alter role %I login nosuperuser nocreatedb nocreaterole connection limit ")
+                          : QStringLiteral("create role %I login nosuperuser nocreatedb nocreaterole connection limit ")) +
+                      QString::number(kSearchLoginConnections) + QStringLiteral(" password %L"),
                   login.name, scramVerifier(db, login.name, login.password));
     executeQuoted(db, QStringLiteral("grant folium_search to %I"), login.name);
     return login;

@@ -27,13 +27,26 @@ class Database;
 
 inline constexpr char kSearchRole[] = "folium_search";
 
+// The connections one terminal's login may hold at once (its CONNECTION LIMIT): the
+// search window's own and the two background readers of its lists (the titles and
+// their count). A login cannot raise its own limit, so one terminal's password
+// cannot take the server's connections from the staff.
+inline constexpr int kSearchLoginConnections = 3;
+
 // Creates the role when the server has none and grants it reading of the tables,
 // the columns of them and nothing else that the public search reads: titles,
-// copies, the reader's card number, name and unit of a loan, the loan's dates and
-// the parameter lists. The operators, the readers' other data, the settings of the
+// copies, the loan's dates, the borrowers (current_borrowers: card number, name and
+// unit of the readers with a copy on loan, no other reader) and the parameter lists.
+// The operators, the readers themselves, the settings of the
 // library (folium_info), the operation log, large objects and temporary tables
 // stay out of its reach. Does nothing on SQLite.
 void grantSearchRole(Database& db);
+
+// The view current_borrowers (tmh, dzzh, dzxm, dzdw, jcrq, yhrq): each loan with its
+// reader's card number, name and unit. Made by the tables' owner, it reads the
+// readers with the owner's rights, so a role granted the view alone reads only the
+// readers who borrow. Made on SQLite too, so the search's statement is one.
+void createBorrowerView(Database& db);
 
 struct SearchLogin {
     QString name;
@@ -46,7 +59,8 @@ struct SearchLogin {
 QString searchLoginName(const QString& database, const QString& machine = {});
 
 // PostgreSQL: makes the login `name` with a new random password (a login already
-// there gets the new password), a member of folium_search and of nothing else.
+// there gets the new password), a member of folium_search and of nothing else, that
+// holds at most kSearchLoginConnections connections.
 // The server is sent the password's verifier (scramVerifier), never the password,
 // and the database keeps neither. Needs a login that may create roles. Throws DbError.
 SearchLogin createSearchLogin(Database& db, const QString& name);

@@ -49,6 +49,7 @@ void createTables(Database& db) {
     createLockTables(db);
     createLoanDuplicateMarks(db);
     for (const QString& sql : createTableSql(db.kind(), infoTable())) db.execute(sql);
+    createBorrowerView(db);
     grantSearchRole(db);
     setInfo(db, QStringLiteral("marker"), QStringLiteral("folium"));
     setStoredSchemaVersion(db, kSchemaVersion);

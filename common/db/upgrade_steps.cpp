@@ -140,6 +140,13 @@ void narrowTerminalAccess(Database& db) {
     db.execute(QStringLiteral("delete from folium_info where name in ('search_login', 'search_password')"));
 }
 
+// 25: the terminals' role reads the current borrowers (a view of the loans with their
+// readers' card number, name and unit) in place of every reader.
+void terminalsReadOnlyBorrowers(Database& db) {
+    createBorrowerView(db);
+    grantSearchRole(db);
+}
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -167,6 +174,7 @@ QList<UpgradeStep> upgradeSteps() {
         {22, "书目空文本", &emptyCatalogueTextsForNulls},
         {23, "检索索引大小写", &caseFoldedSearchIndexes},
         {24, "检索终端权限与全库锁", &narrowTerminalAccess},
+        {25, "检索终端只读借阅读者", &terminalsReadOnlyBorrowers},
     };
 }
 

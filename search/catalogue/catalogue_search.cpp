@@ -71,7 +71,11 @@ int countTitles(db::Database& db, SearchOption option, const QString& term, cons
 
 db::ResultTable titleCopies(db::Database& db, const QString& kzh) { return circ::copiesOf(db, kzh); }
 
-db::ResultTable copyLoan(db::Database& db, const QString& tmh) { return circ::currentLoan(db, tmh); }
+// Through the view of the current borrowers: the terminals' role reads no other reader.
+db::ResultTable copyLoan(db::Database& db, const QString& tmh) {
+    return db.select(QStringLiteral("select dzzh,dzxm,dzdw,jcrq,yhrq from current_borrowers where tmh=? order by jcrq"),
+                     {tmh});
+}
 
 std::optional<QStringList> documentTypes(db::Database& db) {
     const db::ResultTable t = db.select(QStringLiteral("select wxlx from para order by id"));

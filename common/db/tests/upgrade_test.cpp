@@ -305,18 +305,22 @@ TEST_P(UpgradeTest, AnOlderLibrarysTerminalsReadOnlyWhatTheSearchShows) {
     upgradeSchema(db());
     EXPECT_EQ(storedSchemaVersion(db()), kSchemaVersion);
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from folium_info where name like 'search%'")).toInt(), 0);
+    // The borrowers' view the search reads, on both databases.
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from current_borrowers")).toInt(), 0);
     if (isSqlite()) return;
     const auto may = [this](const QString& check) {
         return db().scalar(QStringLiteral("select ") + check).toBool();
     };
     EXPECT_TRUE(may(QStringLiteral("has_table_privilege('folium_search', 'sm', 'SELECT')")));
-    EXPECT_TRUE(may(QStringLiteral("has_column_privilege('folium_search', 'reader', 'dzxm', 'SELECT')")));
+    EXPECT_TRUE(may(QStringLiteral("has_table_privilege('folium_search', 'current_borrowers', 'SELECT')")));
     for (const char* closed : {"has_table_privilege('folium_search', 'folium_info', 'SELECT')",
                                "has_table_privilege('folium_search', 'user', 'SELECT')",
                                "has_table_privilege('folium_search', 'log', 'SELECT')",
                                "has_table_privilege('folium_search', 'ltjl', 'SELECT')",
                                "has_table_privilege('folium_search', 'folium_lock', 'SELECT')",
-                               "has_column_privilege('folium_search', 'reader', 'dz', 'SELECT')"})
+                               "has_column_privilege('folium_search', 'reader', 'dz', 'SELECT')",
+                               "has_column_privilege('folium_search', 'reader', 'dzxm', 'SELECT')",
+                               "has_column_privilege('folium_search', 'reader', 'dzzh', 'SELECT')"})
         EXPECT_FALSE(may(QString::fromLatin1(closed))) << closed;
     EXPECT_TRUE(db().tableExists(QStringLiteral("folium_lock")));
     EXPECT_TRUE(db().tableExists(QStringLiteral("folium_whole_catalogue")));

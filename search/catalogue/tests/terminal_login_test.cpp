@@ -139,8 +139,14 @@ TEST_P(TerminalLoginTest, EveryRouteToAWriteIsRefused) {
 // large object, even after lifting its read-only setting.
 TEST_P(TerminalLoginTest, TheTerminalReadsOnlyWhatTheSearchShows) {
     if (isSqlite()) return;
+    // A reader who borrows nothing, and one whose loan has ended.
+    db().execute("insert into reader (dzzh,dzxm,dzdw) values ('R2','李四','二系'),('R3','王五','三系')");
+    db().execute("insert into ltjl (tmh,dzzh,jsrq,hsrq) values ('0000002','R3','2026-01-01','2026-01-10')");
     auto terminal = openTerminal(makeLogin(QStringLiteral("reads")));
     ASSERT_TRUE(terminal);
+    const db::ResultTable borrowers = terminal->select("select dzzh, dzxm, dzdw from current_borrowers");
+    ASSERT_EQ(borrowers.rowCount(), 1);
+    EXPECT_EQ(borrowers.value(0, 0).toString(), "R1");
     EXPECT_EQ(searchTitles(*terminal, SearchOption::Title, "红楼", kAllTypes).rowCount(), 1);
     EXPECT_EQ(searchTitles(*terminal, SearchOption::Barcode, "0000002", kAllTypes).rowCount(), 1);
     EXPECT_EQ(titleCopies(*terminal, "1").rowCount(), 2);
@@ -155,6 +161,8 @@ TEST_P(TerminalLoginTest, TheTerminalReadsOnlyWhatTheSearchShows) {
         "select * from folium_info",
         "select yhmm from \"user\"",
         "select dz from reader",
+        "select dzzh from reader",
+        "select dzxm, dzdw from reader",
         "select * from reader",
         "select * from log",
         "select * from ltjl",
@@ -163,6 +171,30 @@ TEST_P(TerminalLoginTest, TheTerminalReadsOnlyWhatTheSearchShows) {
         "select lo_create(0)",
     };
     for (const char* sql : refused) EXPECT_THROW(terminal->scalar(QString::fromLatin1(sql)), db::DbError) << sql;
+}
+
+// A terminal's login holds the connections one search needs and no more; the
+// staff's login still connects while it holds them all.
+TEST_P(TerminalLoginTest, ATerminalsLoginStopsAtItsConnectionLimit) {
+    if (isSqlite()) return;
+    const db::SearchLogin login = makeLogin(QStringLiteral("limit"));
+    db::ConnectionString cs = testDatabase().connectionString();
+    cs.user = login.name;
+    cs.password = login.password;
+    std::vector<std::unique_ptr<db::Database>> held;
+    for (int i = 0; i < db::kSearchLoginConnections; ++i) {
+        QString error;
+        held.push_back(db::Database::open(cs, &error));
+        ASSERT_TRUE(held.back()) << i << error.toStdString();
+    }
+    QString error;
+    EXPECT_FALSE(db::Database::open(cs, &error));
+    // The login cannot raise its own limit.
+    EXPECT_THROW(held.front()->execute(QStringLiteral("alter role \"%1\" connection limit -1").arg(login.name)),
+                 db::DbError);
+    EXPECT_TRUE(db::Database::open(testDatabase().connectionString()));
+    held.pop_back();
+    EXPECT_TRUE(db::Database::open(cs));
 }
 
 // Whatever a terminal does with the advisory locks any session may take, the
