@@ -11,6 +11,7 @@
 #include "common/text/describe.h"
 #include "common/text/typed_text.h"
 #include "common/widgets/help_file.h"
+#include "common/widgets/rows_grid.h"
 #include "common/widgets/typed_search.h"
 #include "search/catalogue/catalogue_search.h"
 #include "search/catalogue/search_connection.h"
@@ -123,7 +124,7 @@ frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
     titleFrame = new QGroupBox(this);
     titleFrame->setObjectName(QStringLiteral("FraTitles"));
     auto* titleLayout = new QVBoxLayout(titleFrame);
-    mrd = new SearchGrid(QStringLiteral("mrd"), titleFrame);
+    mrd = new ui::RowsGrid(QStringLiteral("mrd"), titleFrame);
     titleLayout->addWidget(mrd);
     copyFrame = new QGroupBox(this);
     copyFrame->setObjectName(QStringLiteral("FraCopies"));
@@ -154,7 +155,7 @@ frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
     ui::addHelpKey(*this);
     connect(CmbLx, QOverload<int>::of(&QComboBox::activated), this, [this] { Text1->setFocus(); });
     // A click, or a move of the current row by keyboard; leaving a row takes its mark.
-    connect(mrd, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
+    connect(mrd, &ui::RowsGrid::currentCellChanged, this, [this](int row, int, int previous) {
         if (row != previous) mrd_Click();
     });
     connect(srd, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
@@ -169,7 +170,7 @@ frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
     connect(m_titlePages, &db::PagedRows::rowsAdded, this, [this](int first, int count) {
         if (first == 0) return;  // the first page is shown by the search itself
         const QSignalBlocker block(mrd);
-        mrd->append(m_titles, first, count);
+        mrd->append(first, count);
     });
     connect(m_titlePages, &db::PagedRows::counted, this, [this] { showheads(); });
     connect(m_titlePages, &db::PagedRows::failed, this, [](const QString& message) {
@@ -292,6 +293,7 @@ void frm_yjts::show_tsxx(const QString& term) {
         m_titlesOpen = true;
     } catch (const std::exception& e) {
         m_titlePages->clear();
+        mrd->clearToTwoRows();  // the grid reads the list, now empty
         ui::dialogs().info(QStringLiteral("SHOW_TSXX ERROR:") + describe(e));
         return;
     }
@@ -306,7 +308,7 @@ void frm_yjts::show_tsxx(const QString& term) {
         return;
     }
     const QSignalBlocker block(mrd);
-    mrd->fill(m_titles);
+    mrd->showRows(m_titles);
     showheads();
     mrd->setCurrentCell(1, 1);
     mrd_Click();
@@ -330,7 +332,7 @@ void frm_yjts::mrd_Click() {
         Label3[6]->clear();
         Label3[8]->clear();
         select_scxx(m_titles.value(r, 5).toString());
-        mrd->markRow(row);
+        mrd->markRow(row, QStringLiteral("√"));
     } catch (const std::exception& e) {
         plainMessage(QStringLiteral("MrdClkErr:") + describe(e));
     }

@@ -23,6 +23,10 @@ namespace folium::db {
 class Database;
 }
 
+namespace folium::ui {
+class RowsGrid;
+}
+
 namespace folium::tiqo {
 
 class SearchGrid;
@@ -41,7 +45,7 @@ public:
     QLabel* Label3[9];         // detail values (题名 0, 丛书名 1, 著者 2, 套价 3, 出版年 4, 索书号 5, 藏址 6, 单价 7, 状态 8)
     QGroupBox* titleFrame;
     QGroupBox* copyFrame;
-    SearchGrid* mrd;           // titles
+    ui::RowsGrid* mrd;         // titles: the rows of the title list, read as drawn
     SearchGrid* srd;           // copies
     SearchGrid* grd;           // the copy's loan
 

@@ -3,6 +3,7 @@
 
 #include "search/tiqo/frm_yjts.h"
 #include "search/tiqo/search_grid.h"
+#include "common/widgets/rows_grid.h"
 
 #include "common/db/search_role.h"
 #include "common/forms/tests/forms_fixture.h"
@@ -152,6 +153,10 @@ TEST_P(SearchWindowTest, TheFirstScreenComesFirstAndTheRestBehindIt) {
     EXPECT_EQ(w.mrd->rowCount(), 121);
     EXPECT_EQ(w.mrd->text(120, 1), "历史99");  // control numbers in their order as text
     EXPECT_EQ(w.mrd->text(1, 0), "√");
+    QStringList keys;
+    for (int n = 10; n < 130; ++n) keys << QString::number(n);
+    keys.sort();
+    for (int r = 1; r <= 120; ++r) ASSERT_EQ(w.mrd->text(r, 1), QStringLiteral("历史") + keys[r - 1]) << r;  // each row once
     // A new search drops what was still to come of the last.
     search(w, 1, "历史");
     search(w, 1, "红楼");

@@ -1,0 +1,196 @@
+// The readers' catalogue search window itself (frm_yjts, offscreen) on the big
+// library: after the list of every title (册) is whole, a search for the term; the
+// time to its first screen, to the count in the caption, to the last row in the
+// grid, the longest event on the window's thread meanwhile, and the resident memory
+// after the list of every title; beside the whole list by one statement.
+//   FOLIUM_PG_DIR=/tmp/pg-big FOLIUM_BIGDB_DIR=build/bench FOLIUM_BIGDB_SIZE=medium \
+//     build/bench/bigdb_window_bench
+// p50 and max of the rounds in ms.
+#include "bench/bigdb/big_database.h"
+
+#include "common/db/database.h"
+#include "common/db/text_search.h"
+#include "common/widgets/rows_grid.h"
+#include "search/catalogue/catalogue_search.h"
+#include "search/tiqo/frm_yjts.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <algorithm>
+#include <map>
+
+using namespace folium;
+using db::testing::Backend;
+
+namespace {
+
+db::Database* library(benchmark::State& state, Backend backend) {
+    static auto* opened = new std::map<Backend, std::unique_ptr<db::Database>>;
+    std::unique_ptr<db::Database>& db = (*opened)[backend];
+    if (!db) {
+        QString error;
+        db::ConnectionString cs;
+        if (!bigdb::keptDatabase(backend, bigdb::sizeFromEnvironment(), &cs, &error) || !(db = db::Database::open(cs, &error))) {
+            state.SkipWithError(error.toStdString().c_str());
+            return nullptr;
+        }
+    }
+    return db.get();
+}
+
+struct Term {
+    search::SearchOption option;
+    QString column;
+    QString term;
+};
+Term termOf(const char* which) {
+    const QString w = QString::fromUtf8(which);
+    if (w == QLatin1String("Publisher")) return {search::SearchOption::Publisher, QStringLiteral("cbs"), QStringLiteral("书局")};
+    if (w == QLatin1String("Author")) return {search::SearchOption::Author, QStringLiteral("zzmc"), QStringLiteral("蔡")};
+    if (w == QLatin1String("OneChar")) return {search::SearchOption::Title, QStringLiteral("sm"), QStringLiteral("册")};
+    return {search::SearchOption::Title, QStringLiteral("sm"), QStringLiteral("历史")};
+}
+
+void report(benchmark::State& state, const char* name, std::vector<double> ms) {
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    state.counters[std::string(name) + "_p50_ms"] = ms[ms.size() / 2];
+    state.counters[std::string(name) + "_max_ms"] = ms.back();
+}
+
+double residentMb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QRegularExpression rss(QStringLiteral("VmRSS:\\s+(\\d+)"));
+    const auto m = rss.match(QString::fromLatin1(f.readAll()));
+    return m.hasMatch() ? m.captured(1).toDouble() / 1024 : -1;
+}
+
+struct Timing {
+    double first = 0, count = -1, last = -1, longest = 0;
+    int rows = 0;
+};
+
+// One search in the window, timed until the count is shown and the grid holds every row.
+Timing searchFor(tiqo::frm_yjts& w, const Term& t) {
+    static const QRegularExpression counted(QStringLiteral("\\[(\\d+)\\]"));
+    Timing r;
+    QElapsedTimer clock;
+    double tick = 0;
+    int total = -1;
+    QEventLoop loop;
+    QTimer ticker;
+    ticker.setInterval(1);
+    auto look = [&] {
+        const double now = double(clock.nsecsElapsed()) / 1e6;
+        r.longest = std::max(r.longest, now - tick);
+        tick = now;
+        if (total < 0) {
+            const auto m = counted.match(w.titleFrame->title());
+            if (m.hasMatch()) {
+                total = m.captured(1).toInt();
+                r.count = now;
+            }
+        }
+        if (total >= 0 && w.mrd->rowCount() - 1 >= total) {
+            r.last = now;
+            loop.quit();
+        }
+    };
+    QObject::connect(&ticker, &QTimer::timeout, &loop, look);
+    w.Option[int(t.option) - 1]->setChecked(true);
+    w.Text1->setText(t.term);
+    clock.start();
+    w.Command3->click();
+    r.first = tick = double(clock.nsecsElapsed()) / 1e6;
+    r.longest = 0;
+    ticker.start();
+    look();
+    if (r.last < 0) loop.exec();
+    ticker.stop();
+    r.rows = w.mrd->rowCount() - 1;
+    return r;
+}
+
+void Window(benchmark::State& state, Backend backend, const char* which) {
+    db::Database* db = library(state, backend);
+    if (!db) return;
+    tiqo::frm_yjts w(*db);
+    w.show();
+    const Term every = termOf("OneChar"), t = termOf(which);
+    std::vector<double> first, count, last, longest, rss;
+    int rows = 0;
+    searchFor(w, every);  // opens the list's own connections
+    for (auto _ : state) {
+        searchFor(w, every);
+        rss.push_back(residentMb());
+        const Timing r = searchFor(w, t);
+        first.push_back(r.first);
+        count.push_back(r.count);
+        last.push_back(r.last);
+        longest.push_back(r.longest);
+        rows = r.rows;
+    }
+    report(state, "first_screen_after_every_title", first);
+    report(state, "to_count", count);
+    report(state, "to_last_row", last);
+    report(state, "longest_event", longest);
+    std::sort(rss.begin(), rss.end());
+    state.counters["rss_after_every_title_mb"] = rss.back();
+    state.counters["rows"] = rows;
+}
+
+// The whole list in one statement.
+void WholeList(benchmark::State& state, Backend backend, const char* which) {
+    db::Database* db = library(state, backend);
+    if (!db) return;
+    const Term t = termOf(which);
+    const db::SqlCondition like = db::likeCondition(db->kind(), QStringLiteral("sm"), t.column,
+                                                    QLatin1Char('%') + t.term + QLatin1Char('%'), QStringLiteral("a"));
+    std::vector<double> whole;
+    int total = 0;
+    for (auto _ : state) {
+        QElapsedTimer c;
+        c.start();
+        total = db->select(QStringLiteral("select distinct a.sm,a.csm,a.zzmc,a.cbn,a.flh || '/' || a.zch as ssh,a.kzh,a.ym "
+                                          "from sm a,scxx b where b.kzh=a.kzh and b.tmh<>'' and ") +
+                               like.sql + QStringLiteral(" order by a.kzh"),
+                           like.binds)
+                    .rowCount();
+        whole.push_back(double(c.nsecsElapsed()) / 1e6);
+    }
+    report(state, "whole_list", whole);
+    state.counters["rows"] = total;
+}
+
+}  // namespace
+
+#define TERM(which)                                                                                                      \
+    BENCHMARK_CAPTURE(Window, which##_PostgreSQL, Backend::PostgreSQL, #which)->Iterations(3)->Unit(benchmark::kMillisecond);       \
+    BENCHMARK_CAPTURE(WholeList, which##_PostgreSQL, Backend::PostgreSQL, #which)->Iterations(3)->Unit(benchmark::kMillisecond);    \
+    BENCHMARK_CAPTURE(Window, which##_SQLite, Backend::SQLite, #which)->Iterations(3)->Unit(benchmark::kMillisecond);               \
+    BENCHMARK_CAPTURE(WholeList, which##_SQLite, Backend::SQLite, #which)->Iterations(3)->Unit(benchmark::kMillisecond)
+TERM(Title);
+TERM(Publisher);
+TERM(Author);
+TERM(OneChar);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,170 @@
+#include "common/widgets/rows_grid.h"
+
+#include "common/db/dates.h"
+#include "common/db/row.h"
+#include "common/widgets/flex_grid.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+
+namespace folium::ui {
+
+// The cells of a RowsGrid, read from its table when asked for.
+class RowsModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    const db::ResultTable* table = nullptr;
+    int shown = 0;  // the table's rows shown, from grid row 1
+    QStringList headings;
+    int headColumns = 0;
+    QList<int> money, dates;
+    int marked = -1;
+    QString mark;
+    QFont bold;
+    QBrush face;
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 1 + qMax(1, shown); }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        if (parent.isValid()) return 0;
+        return qMax(headColumns, table ? table->columnCount() + 1 : 0);
+    }
+    Qt::ItemFlags flags(const QModelIndex&) const override { return Qt::ItemIsEnabled | Qt::ItemIsSelectable; }
+
+    QString text(int row, int column) const {
+        if (row == 0) return column < headings.size() ? headings[column] : QString();
+        if (column == 0) return row == marked ? mark : QString();
+        const int r = row - 1, c = column - 1;
+        if (!table || r >= shown || r >= table->rowCount() || c >= table->columnCount()) return {};
+        const QVariant v = table->value(r, c);
+        if (v.isNull()) return {};
+        if (money.contains(c)) return db::moneyValue(v).toString();
+        if (dates.contains(c)) return db::readDate(v).toString(QStringLiteral("yyyy-MM-dd"));
+        return v.toString();
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid()) return {};
+        switch (role) {
+        case Qt::DisplayRole:
+            return text(index.row(), index.column());
+        case Qt::FontRole:
+            return index.row() == 0 ? QVariant(bold) : QVariant();
+        case Qt::BackgroundRole:
+            return index.row() == 0 ? QVariant(face) : QVariant();
+        default:
+            return {};
+        }
+    }
+
+    void setHeads(const QStringList& heads, int columns) {
+        if (columns > columnCount()) {
+            beginInsertColumns({}, columnCount(), columns - 1);
+            headings = heads;
+            headColumns = columns;
+            endInsertColumns();
+        } else {
+            headings = heads;
+            headColumns = columns;
+            emit dataChanged(index(0, 0), index(0, columnCount() - 1));
+        }
+    }
+
+    // The table's rows up to `rows` shown.
+    void appendRows(int rows) {
+        if (rows <= shown) return;
+        const int wasShown = shown;
+        const int before = rowCount(), after = 1 + rows;
+        if (after > before) {
+            beginInsertRows({}, before, after - 1);
+            shown = rows;
+            endInsertRows();
+        } else {
+            shown = rows;
+        }
+        if (wasShown == 0) emit dataChanged(index(1, 0), index(1, columnCount() - 1));
+    }
+
+    void setMark(int row, const QString& text) {
+        const int was = marked;
+        marked = row;
+        mark = text;
+        for (const int r : {was, row})
+            if (r > 0 && r < rowCount()) emit dataChanged(index(r, 0), index(r, 0));
+    }
+
+    void reset(const db::ResultTable* t, int rows) {
+        beginResetModel();
+        table = t;
+        shown = rows;
+        marked = -1;
+        endResetModel();
+    }
+};
+
+RowsGrid::RowsGrid(const QString& objectName, QWidget* parent) : QTableView(parent), m_model(new RowsModel(this)) {
+    setObjectName(objectName);
+    m_model->bold = font();
+    m_model->bold.setBold(true);
+    m_model->face = palette().button();
+    setModel(m_model);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    // Every row as high as the flex grid's: no row is measured, however many.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(twips(300));
+    verticalHeader()->setDefaultSectionSize(twips(300));
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setWordWrap(false);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& now, const QModelIndex& before) {
+                emit currentCellChanged(now.isValid() ? now.row() : -1, now.isValid() ? now.column() : -1,
+                                        before.isValid() ? before.row() : -1, before.isValid() ? before.column() : -1);
+            });
+}
+
+void RowsGrid::setHeads(const QStringList& headings, const QList<int>& widthsTwips) {
+    m_model->setHeads(headings, int(qMax(headings.size(), widthsTwips.size())));
+    m_widths = widthsTwips;
+    applyWidths();
+}
+
+void RowsGrid::applyWidths() {
+    for (int c = 0; c < m_widths.size(); ++c) {
+        setColumnHidden(c, m_widths[c] == 0);
+        if (m_widths[c] > 0) setColumnWidth(c, columnTwips(m_widths[c]));
+    }
+}
+
+void RowsGrid::showRows(const db::ResultTable& t, const QList<int>& money, const QList<int>& dates) {
+    m_model->money = money;
+    m_model->dates = dates;
+    m_model->reset(&t, t.rowCount());
+    applyWidths();
+}
+
+void RowsGrid::append(int first, int count) {
+    if (m_model->table) m_model->appendRows(qMin(first + count, m_model->table->rowCount()));
+}
+
+void RowsGrid::clearToTwoRows() {
+    m_model->reset(nullptr, 0);
+    applyWidths();
+}
+
+void RowsGrid::markRow(int row, const QString& mark) { m_model->setMark(row, mark); }
+
+QString RowsGrid::text(int row, int column) const {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return {};
+    return m_model->text(row, column);
+}
+
+int RowsGrid::rowCount() const { return m_model->rowCount(); }
+int RowsGrid::columnCount() const { return m_model->columnCount(); }
+int RowsGrid::currentRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
+
+void RowsGrid::setCurrentCell(int row, int column) { setCurrentIndex(m_model->index(row, column)); }
+
+}  // namespace folium::ui

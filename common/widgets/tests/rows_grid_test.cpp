@@ -1,0 +1,104 @@
+// The list grid over a table's rows: what the flex grid showed (headings, the
+// marker, formatted money and dates), the rows appended as the table grows, a new
+// list in place of the old, and the current cell as a table widget gives it.
+
+#include "common/widgets/rows_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QSignalSpy>
+
+using namespace folium;
+
+namespace {
+
+db::ResultTable titles(int from, int to) {
+    db::ResultTable t;
+    t.columns = {QStringLiteral("sm"), QStringLiteral("dj"), QStringLiteral("rq")};
+    for (int i = from; i < to; ++i)
+        t.rows.append({QStringLiteral("书%1").arg(i), qlonglong(4550), QDate(2026, 3, 1 + i % 28)});
+    return t;
+}
+
+TEST(RowsGrid, ShowsHeadingsFormattedCellsAndTheMarkLikeTheFlexGrid) {
+    ui::RowsGrid grid(QStringLiteral("mrd"));
+    EXPECT_EQ(grid.objectName(), QStringLiteral("mrd"));
+    grid.setHeads({QStringLiteral("  "), QStringLiteral("题名"), QStringLiteral("单价"), QStringLiteral("日期"), QString()},
+                  {400, 2200, 800, 800, 0});
+    EXPECT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(grid.columnCount(), 5);
+    EXPECT_EQ(grid.text(0, 1), QStringLiteral("题名"));
+    EXPECT_TRUE(grid.model()->index(0, 1).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_TRUE(grid.isColumnHidden(4));
+    EXPECT_EQ(grid.columnWidth(1), 220);
+    EXPECT_TRUE(grid.horizontalHeader()->isHidden());
+    EXPECT_EQ(grid.verticalHeader()->defaultSectionSize(), 20);
+
+    db::ResultTable t = titles(0, 3);
+    t.rows[1][1] = QVariant();
+    grid.showRows(t, {1}, {2});
+    EXPECT_EQ(grid.rowCount(), 4);
+    EXPECT_EQ(grid.text(1, 1), QStringLiteral("书0"));
+    EXPECT_EQ(grid.text(1, 2), QStringLiteral("45.50"));
+    EXPECT_EQ(grid.text(1, 3), QStringLiteral("2026-03-01"));
+    EXPECT_EQ(grid.text(2, 2), QString());  // null
+    EXPECT_EQ(grid.text(9, 1), QString());  // outside
+    EXPECT_EQ(grid.columnWidth(1), 220);    // kept through the new list
+    EXPECT_TRUE(grid.isColumnHidden(4));
+
+    grid.markRow(2, QStringLiteral("√"));
+    grid.markRow(3, QStringLiteral("√"));
+    EXPECT_EQ(grid.text(2, 0), QString());
+    EXPECT_EQ(grid.text(3, 0), QStringLiteral("√"));
+}
+
+// Rows come in as the table grows, a page at a time, each once and in order; a
+// new list replaces the old at once, and an empty one leaves the heading row and
+// one empty row.
+TEST(RowsGrid, AppendsTheRowsTheTableGainedAndReplacesTheListAtOnce) {
+    ui::RowsGrid grid(QStringLiteral("mrd"));
+    grid.setHeads({QStringLiteral("  "), QStringLiteral("题名")}, {400, 2200});
+    db::ResultTable t = titles(0, 50);
+    grid.showRows(t);
+    EXPECT_EQ(grid.rowCount(), 51);
+    t.rows.append(titles(50, 1050).rows);
+    grid.append(50, 1000);
+    ASSERT_EQ(grid.rowCount(), 1051);
+    for (int r = 1; r <= 1050; ++r) ASSERT_EQ(grid.text(r, 1), QStringLiteral("书%1").arg(r - 1)) << r;
+    grid.append(1040, 10);  // nothing new
+    EXPECT_EQ(grid.rowCount(), 1051);
+
+    db::ResultTable empty;
+    empty.columns = t.columns;
+    grid.showRows(empty);
+    EXPECT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(grid.text(1, 1), QString());
+    t = titles(0, 1);  // the first row of a list that started empty
+    grid.showRows(empty);
+    empty.rows = t.rows;
+    grid.append(0, 1);
+    EXPECT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(grid.text(1, 1), QStringLiteral("书0"));
+
+    grid.clearToTwoRows();
+    EXPECT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(grid.text(1, 1), QString());
+    EXPECT_EQ(grid.text(0, 1), QStringLiteral("题名"));
+}
+
+TEST(RowsGrid, GivesTheCurrentCellAsATableWidgetDoes) {
+    ui::RowsGrid grid(QStringLiteral("mrd"));
+    grid.setHeads({QStringLiteral("  "), QStringLiteral("题名")}, {400, 2200});
+    const db::ResultTable t = titles(0, 5);
+    grid.showRows(t);
+    QSignalSpy moved(&grid, &ui::RowsGrid::currentCellChanged);
+    grid.setCurrentCell(3, 1);
+    EXPECT_EQ(grid.currentRow(), 3);
+    grid.setCurrentCell(2, 1);
+    ASSERT_EQ(moved.size(), 2);
+    EXPECT_EQ(moved[1], (QList<QVariant>{2, 1, 3, 1}));
+    EXPECT_TRUE(grid.selectionModel()->isRowSelected(2, {}));
+}
+
+}  // namespace
