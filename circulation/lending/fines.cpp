@@ -79,6 +79,12 @@ ChargeResult chargeFine(db::Database& db, const ChargeInput& in) {
 
     db::Transaction tx(db);
     db::lockNamed(db, QStringLiteral("reader.qkje:") + card);
+    // A reader deleted since the desk looked him up takes that lock too: a fine
+    // for nobody would be a debt no one can collect.
+    if (db.scalar(QStringLiteral("select count(*) from reader where dzzh=?"), {card}).toInt() == 0) {
+        result.notice = info(QStringLiteral("读者未找到！"));
+        return result;
+    }
     const Money before = readerOwes(db, card);
     // A charge alone adds to whatever is owed now, so that charges made at once add
     // up. What is paid beyond the charge (or an amount due typed below the arrears)

@@ -74,7 +74,7 @@ struct ChargeResult {
     Money owed;           // reader.qkje afterwards; when refused, as stored now
     bool suspended = false;
     bool arrearsChanged = false;    // refused: not the arrears the desk showed
-    std::optional<Notice> notice;   // the refusal's arrearsNowMessage
+    std::optional<Notice> notice;   // the refusal's arrearsNowMessage, or 读者未找到！ for a reader gone
 };
 
 std::optional<FineRefusal> checkCharge(const ChargeInput& in);

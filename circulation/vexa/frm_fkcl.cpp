@@ -246,6 +246,12 @@ void frm_fkcl::Command1_Click() {
         showArrearsNow(charged.owed, fine);
         return;
     }
+    if (!charged.written && charged.notice) {  // the reader is gone
+        ui::dialogs().info(charged.notice->text);
+        Text2->selectAll();
+        Text2->setFocus();
+        return;
+    }
     accept();
 }
 

@@ -60,6 +60,16 @@ TEST_P(FinesTest, UnpaidFineSuspendsTheCardAndReachesTheArrears) {
     EXPECT_EQ(db::moneyValue(fk.value(0, 2)).cents(), 150);
 }
 
+// The desk looked the reader up; another workstation deleted him before the fine
+// was stored: nothing is written for nobody, and the desk is told.
+TEST_P(FinesTest, AFineForAReaderDeletedMeanwhileIsNotWritten) {
+    const ChargeResult r = chargeFine(db(), charge("1.5", "0", 0, "R9"));
+    EXPECT_FALSE(r.written);
+    ASSERT_TRUE(r.notice);
+    EXPECT_EQ(r.notice->text, QStringLiteral("读者未找到！"));
+    EXPECT_EQ(count("select count(*) from fk"), 0);
+}
+
 TEST_P(FinesTest, PaidOnTheSpotLeavesTheCardValid) {
     addReader("R1");
     const ChargeResult r = chargeFine(db(), charge("30", "30", 0));
