@@ -67,14 +67,40 @@ std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs,
 
 bool serverRefusesWrites(db::Database& db) {
     if (db.kind() != db::Kind::PostgreSQL) return true;
+    // A login may give itself a default role (alter role ... set role): the session
+    // goes back to its login, and the login itself is judged, whatever role it took.
+    db.execute(QStringLiteral("set role none"));
     if (db.scalar(QStringLiteral("select pg_is_in_recovery()")).toBool()) return true;
+    // A terminal's login is a member of the terminals' role and of nothing else
+    // (the server's predefined roles among them), with no attribute beyond LOGIN,
+    // owns nothing on the server, is granted nothing of its own and may pass on
+    // nothing it has.
+    const QVariant other = db.scalar(QStringLiteral(
+        "with r as (select oid, rolname, rolsuper, rolcreaterole, rolcreatedb, rolreplication, rolbypassrls "
+        "           from pg_roles where pg_has_role(session_user, oid, 'MEMBER')), "
+        "login as (select oid from pg_roles where rolname = session_user) "
+        "select exists (select 1 from r where r.oid <> (select oid from login) and r.rolname <> 'folium_search')"
+        " or not exists (select 1 from r where r.rolname = 'folium_search')"
+        " or exists (select 1 from r where rolsuper or rolcreaterole or rolcreatedb or rolreplication or rolbypassrls)"
+        " or exists (select 1 from pg_auth_members m where m.member in (select oid from r) and m.admin_option)"
+        " or exists (select 1 from pg_shdepend d where d.refclassid = 'pg_authid'::regclass"
+        "            and (d.deptype = 'o' and d.refobjid in (select oid from r)"
+        "                 or d.deptype = 'a' and d.refobjid = (select oid from login)))"
+        " or exists (select 1 from (select relacl as acl from pg_class union all select attacl from pg_attribute"
+        "            union all select nspacl from pg_namespace union all select proacl from pg_proc"
+        "            union all select typacl from pg_type union all select lomacl from pg_largeobject_metadata"
+        "            union all select lanacl from pg_language union all select datacl from pg_database"
+        "            union all select spcacl from pg_tablespace union all select fdwacl from pg_foreign_data_wrapper"
+        "            union all select srvacl from pg_foreign_server) o, aclexplode(o.acl) a"
+        "            where o.acl is not null and a.is_grantable and a.grantee in (select oid from r))"));
+    if (other.toBool()) return false;
     // Every role the login belongs to counts, whether its rights come with the
     // membership or only after set role: r holds them all, the login too.
     const QString own = QString::fromLatin1(kOwnSchema);
     const QVariant writes = db.scalar(
         QStringLiteral(
             "with r as (select oid, rolsuper, rolcreaterole, rolbypassrls from pg_roles "
-            "           where pg_has_role(current_user, oid, 'MEMBER')) "
+            "           where pg_has_role(session_user, oid, 'MEMBER')) "
             "select exists (select 1 from r where rolsuper or rolcreaterole or rolbypassrls)"
             // ending other sessions, the staff's among them
             " or exists (select 1 from r where r.oid = 'pg_signal_backend'::regrole)"

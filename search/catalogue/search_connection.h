@@ -39,14 +39,14 @@ std::unique_ptr<db::Database> openSearchDatabase(const settings::Settings& store
 std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs, QString* error = nullptr);
 
 // Whether the server itself keeps the connection `db` from writing: the server is
-// read-only (in recovery: a hot standby), or neither its login nor any role the
-// login belongs to (whether its rights come with the membership or only after
-// set role) is a superuser or may create roles or end other sessions, owns
-// anything of the database (the database, a schema, table, sequence, routine,
-// type or large object), may create in the database or a schema, may change a
-// table or a column of one, use a sequence or change a large object, and no
-// routine that runs as its owner may be called. Always true on SQLite (the file
-// is opened read-only).
+// read-only (in recovery: a hot standby), or the session's login (its role set
+// back to the login first, whatever default role it gave itself) is a member of
+// the terminals' role folium_search and of no other role, has no attribute
+// beyond LOGIN, owns nothing, holds no grant of its own and may pass on no right;
+// and neither it nor the terminals' role may create roles, end other sessions,
+// own, create in or change anything of the database (a schema, table, column,
+// sequence, routine, type or large object), or call a routine that runs as its
+// owner. Always true on SQLite (the file is opened read-only).
 bool serverRefusesWrites(db::Database& db);
 
 // The message the search program stops with when serverRefusesWrites() is false:

@@ -3,6 +3,7 @@
 #include "frm_splash.h"
 #include "frm_yjts.h"
 
+#include "common/db/connection_failure.h"
 #include "common/db/database.h"
 #include "common/dialogs/dialogs.h"
 #include "common/platform/programs.h"
@@ -71,7 +72,9 @@ void TiqoStart::OpenConnection() {
     QString error;
     m_conn = search::openSearchDatabase(stored, &error);
     if (!m_conn) {
-        ui::dialogs().messageBox(QStringLiteral("系统初始化错误：") + error);
+        // What failed in Chinese, then the server's own lines.
+        ui::dialogs().messageBox(QStringLiteral("系统初始化错误：") +
+                                 db::connectionFailure(search::searchConnection(stored), error));
         throw End{1};
     }
     // A terminal stands in front of the readers: it never runs on a login that can write.

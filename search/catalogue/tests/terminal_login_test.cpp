@@ -110,9 +110,38 @@ TEST_P(TerminalLoginTest, EveryRouteToAWriteIsRefused) {
          "drop function %2_definer()"},
         {"a large object",
          "do $$ begin execute format('grant update on large object %s to %I', lo_create(0), '%4') ;end $$", ""},
+        // Judged as the login, not as the role it gives itself.
+        {"a superuser taking the terminals' role by default", "alter role %1 superuser; alter role %1 set role = 'folium_search'",
+         ""},
+        {"replication", "alter role %1 replication", ""},
+        {"creating databases", "alter role %1 createdb", ""},
+        {"bypassing row security", "alter role %1 bypassrls", ""},
+        {"a grant it may pass on", "grant select on sm to %1 with grant option", ""},
+        {"a grant the terminals' role may pass on", "grant select on sm to folium_search with grant option",
+         "revoke grant option for select on sm from folium_search"},
+        {"the terminals' role it may hand on", "grant folium_search to %1 with admin option", ""},
+        {"a read of its own", "grant select on \"user\" to %1", ""},
+        {"a role beside the terminals'", "create role %2 nologin; grant %2 to %1", ""},
     };
+    // The server's own roles (reading any file or table, running a program on the
+    // server...): a terminal's login is a member of none.
+    const db::ResultTable predefined = db().select(
+        "select rolname from pg_roles where rolname like 'pg!_%' escape '!' and rolname <> 'pg_database_owner' "
+        "order by rolname");
+    ASSERT_GE(predefined.rowCount(), 8);
+    std::vector<std::string> grants;
+    for (int i = 0; i < predefined.rowCount(); ++i)
+        grants.push_back("grant " + predefined.value(i, 0).toString().toStdString() + " to %1");
+    struct Route {
+        std::string route;
+        const char* grant;
+        const char* undo;
+    };
+    std::vector<Route> all;
+    for (const auto& r : routes) all.push_back({r.route, r.grant, r.undo});
+    for (const std::string& g : grants) all.push_back({g, g.c_str(), ""});
     int n = 0;
-    for (const auto& r : routes) {
+    for (const auto& r : all) {
         SCOPED_TRACE(r.route);
         const db::SearchLogin login = makeLogin(QStringLiteral("w%1").arg(++n));
         const QString helper = role(QStringLiteral("h%1").arg(n));
@@ -128,6 +157,7 @@ TEST_P(TerminalLoginTest, EveryRouteToAWriteIsRefused) {
             auto terminal = openTerminal(login);
             ASSERT_TRUE(terminal);
             EXPECT_FALSE(serverRefusesWrites(*terminal));
+            EXPECT_FALSE(searchLoginProblem(*terminal, settings::Settings()).isEmpty());
         }
         if (*r.undo) db().execute(fill(r.undo));
     }

@@ -72,6 +72,43 @@ TEST_F(TiqoStartTest, AConnectionThatFailsEndsIt) {
     EXPECT_EQ(module.searchWindow(), nullptr);
 }
 
+// On PostgreSQL the failure says in Chinese what failed, then the server's lines.
+TEST_F(TiqoStartTest, AServerThatIsDownOrRefusesThePasswordIsToldInChinese) {
+    db::testing::ensureQtApplication();
+    db::ConnectionString server;
+    QString error;
+    ASSERT_TRUE(db::testing::testServer(&server, &error)) << error.toStdString();
+    const QString running = QStringLiteral("%1:%2").arg(server.host).arg(server.port);
+    const struct {
+        const char* name;
+        QString server;
+        QString sentence;
+        const char* english;
+    } cases[] = {
+        // Nothing listens on port 1.
+        {"server down", QStringLiteral("127.0.0.1:1"), QStringLiteral("连接不上数据库服务器[127.0.0.1:1]"), "Connection refused"},
+        // The test server takes any password: a database that is not there stands
+        // for a refusal by the server.
+        {"refused by the server", running, QStringLiteral("数据库服务器[%1]上没有数据库[folium]").arg(running),
+         "does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = dialogs.messages().size();
+        machine.store({{"server", c.server}, {"user", server.user}, {"pass", server.password},
+                       {"searchuser", server.user}, {"searchpass", QStringLiteral("not-the-password")}});
+        TiqoStart module;
+        quickHold(module);
+        EXPECT_EQ(module.Main(), 1);
+        ASSERT_EQ(dialogs.messages().size(), before + 1);
+        const QString told = dialogs.messages().last();
+        EXPECT_TRUE(told.startsWith(QStringLiteral("系统初始化错误：") + c.sentence)) << told.toStdString();
+        // The server's own text after the sentence.
+        EXPECT_GT(told.indexOf(QString::fromLatin1(c.english)), 0) << told.toStdString();
+        EXPECT_EQ(module.searchWindow(), nullptr);
+    }
+}
+
 TEST_F(TiqoStartTest, TheWindowAfterTheHoldAndNoSecondCopy) {
     QString error;
     auto library = db::testing::TestDatabase::create(db::testing::Backend::SQLite, db::testing::Schema::Tables, &error);
