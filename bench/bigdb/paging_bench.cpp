@@ -8,6 +8,7 @@
 //   FOLIUM_PG_DIR=/tmp/pg-big build/bench/bigdb_paging_bench --benchmark_filter=PostgreSQL
 // FOLIUM_BIGDB_SIZE=medium for the medium library. p50 and max of the rounds in ms.
 #include "bench/bigdb/big_database.h"
+#include "bench/bigdb/hit_list_rounds.h"
 
 #include "common/db/database.h"
 #include "common/db/paged_rows.h"
@@ -26,45 +27,14 @@
 
 using namespace folium;
 using db::testing::Backend;
+using bigdb::Term;
+using bigdb::termOf;
+using bigdb::WholeList;
 
 namespace {
 
-db::Database* library(benchmark::State& state, Backend backend) {
-    static auto* opened = new std::map<Backend, std::unique_ptr<db::Database>>;
-    std::unique_ptr<db::Database>& db = (*opened)[backend];
-    if (!db) {
-        QString error;
-        db::ConnectionString cs;
-        if (!bigdb::keptDatabase(backend, bigdb::sizeFromEnvironment(), &cs, &error) || !(db = db::Database::open(cs, &error))) {
-            state.SkipWithError(error.toStdString().c_str());
-            return nullptr;
-        }
-    }
-    return db.get();
-}
-
-struct Term {
-    search::SearchOption option;
-    QString column;
-    QString term;
-};
-Term termOf(const char* which) {
-    const QString w = QString::fromUtf8(which);
-    if (w == QLatin1String("Publisher")) return {search::SearchOption::Publisher, QStringLiteral("cbs"), QStringLiteral("书局")};
-    if (w == QLatin1String("Author")) return {search::SearchOption::Author, QStringLiteral("zzmc"), QStringLiteral("蔡")};
-    if (w == QLatin1String("OneChar")) return {search::SearchOption::Title, QStringLiteral("sm"), QStringLiteral("册")};
-    return {search::SearchOption::Title, QStringLiteral("sm"), QStringLiteral("历史")};
-}
-
 db::KeyOrderSearch searchOf(db::Database& db, const Term& t) {
     return search::titleSearch(db.kind(), t.option, t.term, QString::fromUtf8(search::kAllTypes));
-}
-
-void report(benchmark::State& state, const char* name, std::vector<double> ms) {
-    if (ms.empty()) return;
-    std::sort(ms.begin(), ms.end());
-    state.counters[std::string(name) + "_p50_ms"] = ms[ms.size() / 2];
-    state.counters[std::string(name) + "_max_ms"] = ms.back();
 }
 
 // The times of each round of reading a hit list, in ms.
@@ -78,17 +48,17 @@ struct Rounds {
         longestHold.push_back(held);
     }
     void report(benchmark::State& state, int rows) const {
-        ::report(state, "first_screen", firstScreen);
-        ::report(state, "to_count", toCount);
-        ::report(state, "to_last_row", toLastRow);
-        ::report(state, "longest_hold", longestHold);
+        bigdb::reportRounds(state, "first_screen", firstScreen);
+        bigdb::reportRounds(state, "to_count", toCount);
+        bigdb::reportRounds(state, "to_last_row", toLastRow);
+        bigdb::reportRounds(state, "longest_hold", longestHold);
         state.counters["rows"] = rows;
     }
 };
 
 // As the window reads it now.
 void After(benchmark::State& state, Backend backend, const char* which) {
-    db::Database* db = library(state, backend);
+    db::Database* db = bigdb::hitListLibrary(state, backend);
     if (!db) return;
     const db::KeyOrderSearch s = searchOf(*db, termOf(which));
     db::PagedRows rows(*db);
@@ -142,7 +112,7 @@ void After(benchmark::State& state, Backend backend, const char* which) {
 // As the window read it before: the first page, then pages of 1,000 after it from
 // the window's thread, the count with the last.
 void Before(benchmark::State& state, Backend backend, const char* which) {
-    db::Database* db = library(state, backend);
+    db::Database* db = bigdb::hitListLibrary(state, backend);
     if (!db) return;
     db::KeyOrderSearch s = searchOf(*db, termOf(which));
     Rounds rounds;
@@ -168,29 +138,6 @@ void Before(benchmark::State& state, Backend backend, const char* which) {
         rounds.add(firstMs, lastMs, lastMs, longest);  // the count comes with the last page
     }
     rounds.report(state, total);
-}
-
-// The whole list in one statement, as the window read it before it showed anything.
-void WholeList(benchmark::State& state, Backend backend, const char* which) {
-    db::Database* db = library(state, backend);
-    if (!db) return;
-    const Term t = termOf(which);
-    const db::SqlCondition like = db::likeCondition(db->kind(), QStringLiteral("sm"), t.column,
-                                                    QLatin1Char('%') + t.term + QLatin1Char('%'), QStringLiteral("a"));
-    std::vector<double> whole;
-    int total = 0;
-    for (auto _ : state) {
-        QElapsedTimer c;
-        c.start();
-        total = db->select(QStringLiteral("select distinct a.sm,a.csm,a.zzmc,a.cbn,a.flh || '/' || a.zch as ssh,a.kzh,a.ym "
-                                          "from sm a,scxx b where b.kzh=a.kzh and b.tmh<>'' and ") +
-                               like.sql + QStringLiteral(" order by a.kzh"),
-                           like.binds)
-                    .rowCount();
-        whole.push_back(double(c.nsecsElapsed()) / 1e6);
-    }
-    report(state, "whole_list", whole);
-    state.counters["rows"] = total;
 }
 
 }  // namespace

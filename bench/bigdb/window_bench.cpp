@@ -7,6 +7,7 @@
 //     build/bench/bigdb_window_bench
 // p50 and max of the rounds in ms.
 #include "bench/bigdb/big_database.h"
+#include "bench/bigdb/hit_list_rounds.h"
 
 #include "common/db/database.h"
 #include "common/db/text_search.h"
@@ -32,42 +33,11 @@
 
 using namespace folium;
 using db::testing::Backend;
+using bigdb::Term;
+using bigdb::termOf;
+using bigdb::WholeList;
 
 namespace {
-
-db::Database* library(benchmark::State& state, Backend backend) {
-    static auto* opened = new std::map<Backend, std::unique_ptr<db::Database>>;
-    std::unique_ptr<db::Database>& db = (*opened)[backend];
-    if (!db) {
-        QString error;
-        db::ConnectionString cs;
-        if (!bigdb::keptDatabase(backend, bigdb::sizeFromEnvironment(), &cs, &error) || !(db = db::Database::open(cs, &error))) {
-            state.SkipWithError(error.toStdString().c_str());
-            return nullptr;
-        }
-    }
-    return db.get();
-}
-
-struct Term {
-    search::SearchOption option;
-    QString column;
-    QString term;
-};
-Term termOf(const char* which) {
-    const QString w = QString::fromUtf8(which);
-    if (w == QLatin1String("Publisher")) return {search::SearchOption::Publisher, QStringLiteral("cbs"), QStringLiteral("书局")};
-    if (w == QLatin1String("Author")) return {search::SearchOption::Author, QStringLiteral("zzmc"), QStringLiteral("蔡")};
-    if (w == QLatin1String("OneChar")) return {search::SearchOption::Title, QStringLiteral("sm"), QStringLiteral("册")};
-    return {search::SearchOption::Title, QStringLiteral("sm"), QStringLiteral("历史")};
-}
-
-void report(benchmark::State& state, const char* name, std::vector<double> ms) {
-    if (ms.empty()) return;
-    std::sort(ms.begin(), ms.end());
-    state.counters[std::string(name) + "_p50_ms"] = ms[ms.size() / 2];
-    state.counters[std::string(name) + "_max_ms"] = ms.back();
-}
 
 double residentMb() {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -124,7 +94,7 @@ Timing searchFor(tiqo::frm_yjts& w, const Term& t) {
 }
 
 void Window(benchmark::State& state, Backend backend, const char* which) {
-    db::Database* db = library(state, backend);
+    db::Database* db = bigdb::hitListLibrary(state, backend);
     if (!db) return;
     tiqo::frm_yjts w(*db);
     w.show();
@@ -142,36 +112,13 @@ void Window(benchmark::State& state, Backend backend, const char* which) {
         longest.push_back(r.longest);
         rows = r.rows;
     }
-    report(state, "first_screen_after_every_title", first);
-    report(state, "to_count", count);
-    report(state, "to_last_row", last);
-    report(state, "longest_event", longest);
+    bigdb::reportRounds(state, "first_screen_after_every_title", first);
+    bigdb::reportRounds(state, "to_count", count);
+    bigdb::reportRounds(state, "to_last_row", last);
+    bigdb::reportRounds(state, "longest_event", longest);
     std::sort(rss.begin(), rss.end());
     state.counters["rss_after_every_title_mb"] = rss.back();
     state.counters["rows"] = rows;
-}
-
-// The whole list in one statement.
-void WholeList(benchmark::State& state, Backend backend, const char* which) {
-    db::Database* db = library(state, backend);
-    if (!db) return;
-    const Term t = termOf(which);
-    const db::SqlCondition like = db::likeCondition(db->kind(), QStringLiteral("sm"), t.column,
-                                                    QLatin1Char('%') + t.term + QLatin1Char('%'), QStringLiteral("a"));
-    std::vector<double> whole;
-    int total = 0;
-    for (auto _ : state) {
-        QElapsedTimer c;
-        c.start();
-        total = db->select(QStringLiteral("select distinct a.sm,a.csm,a.zzmc,a.cbn,a.flh || '/' || a.zch as ssh,a.kzh,a.ym "
-                                          "from sm a,scxx b where b.kzh=a.kzh and b.tmh<>'' and ") +
-                               like.sql + QStringLiteral(" order by a.kzh"),
-                           like.binds)
-                    .rowCount();
-        whole.push_back(double(c.nsecsElapsed()) / 1e6);
-    }
-    report(state, "whole_list", whole);
-    state.counters["rows"] = total;
 }
 
 }  // namespace
