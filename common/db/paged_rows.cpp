@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSqlDriver>
 #include <QThread>
 #include <QThreadPool>
@@ -231,6 +232,9 @@ void PagedRows::start(const KeyOrderSearch& search) {
     });
     m_search = search;
     m_complete = false;
+    // The count and the rest are asked for before the first page is read here: they
+    // run beside it, so the rest comes as soon as one statement brings it.
+    readBehind();
     try {
         ResultTable page = keyOrderPage(m_db, m_search, QVariant(), kFirstPage);
         m_keyColumn = page.columnIndex(m_search.key);
@@ -239,9 +243,9 @@ void PagedRows::start(const KeyOrderSearch& search) {
         append(std::move(page), all);
     } catch (...) {
         m_complete = true;
+        stop();
         throw;
     }
-    if (!m_complete) readBehind();
 }
 
 void PagedRows::append(ResultTable page, bool last) {
@@ -251,7 +255,11 @@ void PagedRows::append(ResultTable page, bool last) {
     m_complete = last;
     if (m_rows.rowCount() > first) emit rowsAdded(first, m_rows.rowCount() - first);
     if (!last) return;
-    stop();  // nothing more to come for this reading: a count still running is not needed
+    // Nothing more to come for this reading: a count still running is not needed. A
+    // list whole with its first page leaves the readers' statements, as short, to end
+    // by themselves.
+    if (first == 0) m_current->store(++m_generation);
+    else stop();
     // The rows as read are what the list shows: a title added or removed meanwhile
     // by another workstation counts as the rows do.
     if (m_count != m_rows.rowCount()) {
@@ -278,7 +286,6 @@ void PagedRows::readBehind() {
     if (!m_restReader) m_restReader = std::make_unique<Reader>(m_opener, m_current);
     const quint64 generation = m_generation;
     const KeyOrderSearch search = m_search;
-    const QVariant after = m_rows.rows.last().value(m_keyColumn);
     // Back on this thread, only while the list still reads for that search.
     auto post = [this, generation](std::function<void()> step) {
         QMetaObject::invokeMethod(
@@ -306,9 +313,10 @@ void PagedRows::readBehind() {
         },
         failure(false));
     m_restReader->run(
-        generation, [search, after, post, this](Database& db) {
-            ResultTable rest = keyOrderAll(db, search, after);
+        generation, [search, post, this](Database& db) {
+            ResultTable rest = keyOrderAll(db, search);
             post([this, rest = std::move(rest)]() mutable {
+                dropShown(rest);
                 m_pending = std::move(rest);
                 m_pendingAt = 0;
                 m_rows.rows.reserve(m_rows.rowCount() + m_pending.rowCount());
@@ -322,6 +330,21 @@ void PagedRows::readBehind() {
             });
         },
         failure(true));
+}
+
+void PagedRows::dropShown(ResultTable& rest) const {
+    // The rest was read from the first row: the first page's rows lead it, unless a
+    // row was added or removed meanwhile by another workstation, which moves them by
+    // as many rows. Each row of the list is shown once.
+    QSet<QString> shown;
+    for (const QVariantList& row : m_rows.rows) shown.insert(row.value(m_keyColumn).toString());
+    QList<QVariantList> others;
+    const int within = qMin(rest.rowCount(), 2 * (m_rows.rowCount() + kFirstPage));
+    int i = 0;
+    for (; i < within && !shown.isEmpty(); ++i)
+        if (!shown.remove(rest.rows[i].value(m_keyColumn).toString())) others << rest.rows[i];
+    rest.rows.remove(0, i);
+    for (auto row = others.crbegin(); row != others.crend(); ++row) rest.rows.prepend(*row);
 }
 
 void PagedRows::appendPending() {
