@@ -38,8 +38,11 @@ TEST(LabelSettings, ChecksInTheDialogsOrderThenTheColumnCount) {
         SettingsBoxes t = defaultsTyped();
         t[size_t(SettingsBox::Ls)] = QString::fromUtf8(c.ls);
         const auto refusal = checkLabelSettings(t);
-        if (c.accepted) EXPECT_EQ(refusal, std::nullopt) << c.ls;
-        else EXPECT_EQ(refusal, (SettingsRefusal{SettingsBox::Ls, columnMessage})) << c.ls;
+        if (c.accepted) {
+            EXPECT_EQ(refusal, std::nullopt) << c.ls;
+        } else {
+            EXPECT_EQ(refusal, (SettingsRefusal{SettingsBox::Ls, columnMessage})) << c.ls;
+        }
     }
     // Empty boxes: the paper length is checked before the width, the height before the length of the print area.
     SettingsBoxes t = defaultsTyped();

@@ -149,7 +149,9 @@ TEST_P(LongTermTest, ADottedCapitalIMatchedByTwoCharactersIsStillFound) {
     const QStringList plain = found(s, {QStringLiteral("a.isbn like ?"), {"%" + dotted + "%"}});
     EXPECT_EQ(found(s, likeCondition(db().kind(), s.table, s.column, "%" + dotted + "%", "a")), plain);
     EXPECT_EQ(found(s, containsCondition(db().kind(), s.table, s.column, dotted, "a")), plain);
-    if (db().kind() == Kind::SQLite) EXPECT_EQ(plain, QStringList{"2"});
+    if (db().kind() == Kind::SQLite) {
+        EXPECT_EQ(plain, QStringList{"2"});
+    }
 }
 
 FOLIUM_DB_TEST_BACKENDS(LongTermTest);
