@@ -1,6 +1,7 @@
 #include "cataloguing/labels/reprint_list.h"
 
 #include "common/db/database.h"
+#include "common/text/call_number.h"
 
 namespace folium::labels {
 
@@ -12,7 +13,7 @@ bool isBarcodeText(const QString& text, int length) {
 }
 
 QString callNumberLine(const QVariant& flh, const QVariant& zch, const QVariant& jc) {
-    return flh.toString() + u'/' + zch.toString() + u'/' + jc.toString();
+    return text::copyCallNumber(flh.toString() + u'/' + zch.toString(), jc).toString();
 }
 
 QString titleTail(const QString& title) { return title.right(9); }

@@ -2,8 +2,9 @@
 // Copies chosen by barcode range for spine labels and their label lists.
 //
 //   isBarcodeText(text, len)    exactly len characters, all digits
-//   callNumberLine(flh, zch, jc)  "flh/zch/jc" (a Null part adds nothing: an empty
-//                               volume leaves the text ending in "/")
+//   callNumberLine(flh, zch, jc)  "flh/zch/jc", or "flh/zch" for a copy without a
+//                               volume (Null, empty or blank: text::copyCallNumber);
+//                               a Null class or sequence number adds nothing
 //   titleTail(title)            the last nine characters of the title
 //   labelCopies(db, where, binds)
 //                               the copies meeting `where` (over sm a and scxx b) that

@@ -141,7 +141,7 @@ PaymentResult payArrears(db::Database& db, const PaymentInput& in) {
     result.owed = owed;
     if (owed <= Money()) {
         // The operator may be holding money: say that none of it was taken.
-        result.notice = Notice{noArrearsMessage(in.card), {}};
+        result.notice = plain(noArrearsMessage(in.card));
         return result;
     }
     if (paid <= Money()) return result;

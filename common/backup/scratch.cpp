@@ -12,12 +12,13 @@ namespace folium::backup {
 
 namespace {
 
-// Whether `name` is one of ours left by an ended run: <prefix><host>-<pid>-XXXXXX.
-bool leftBehind(const QString& name, const QString& prefix) {
+// Whether `name` (of `info`, or of the file a side file of `info` belongs to) is
+// one of ours left by an ended run: <prefix><machine>-<pid>-XXXXXX.
+bool leftBehind(const QString& name, const QString& prefix, const QFileInfo& info) {
     static const QRegularExpression tail(QStringLiteral("^(.+)-([0-9]+)-[A-Za-z0-9]{6}$"));
     if (!name.startsWith(prefix)) return false;
     const QRegularExpressionMatch m = tail.match(name.mid(prefix.size()));
-    return m.hasMatch() && platform::writerGone(m.captured(1), m.captured(2).toLongLong());
+    return m.hasMatch() && platform::writerGone(m.captured(1), m.captured(2).toLongLong(), info.lastModified());
 }
 
 }  // namespace
@@ -56,7 +57,7 @@ void removeLeftovers(const QString& folder) {
     for (const QFileInfo& info : dir.entryInfoList({QStringLiteral(".folium-*")}, QDir::Files | QDir::Hidden | QDir::System)) {
         if (!platform::removableLeftover(info)) continue;
         const QString name = platform::sideFileOwner(info.fileName());
-        const bool ours = leftBehind(name, QStringLiteral(".folium-")) ||
+        const bool ours = leftBehind(name, QStringLiteral(".folium-"), info) ||
                           (earlier.match(name).hasMatch() && info.lastModified() < hourAgo);
         if (ours) QFile::remove(info.absoluteFilePath());
     }
@@ -66,7 +67,7 @@ void removeTempLeftovers() {
     const QDir temp = QDir::temp();
     for (const QFileInfo& info : temp.entryInfoList({QStringLiteral("folium-pg-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (!platform::removableLeftover(info)) continue;
-        if (leftBehind(info.fileName(), QStringLiteral("folium-pg-"))) QDir(info.absoluteFilePath()).removeRecursively();
+        if (leftBehind(info.fileName(), QStringLiteral("folium-pg-"), info)) QDir(info.absoluteFilePath()).removeRecursively();
     }
 }
 

@@ -2,16 +2,17 @@
 // The scratch files and folders of a backup or restore, named so that the next run
 // can tell what an interrupted one (killed, the machine switched off) left behind.
 //
-//   beside the database or backup file:  .folium-<host>-<pid>-XXXXXX  (a whole
+//   beside the database or backup file:  .folium-<machine>-<pid>-XXXXXX  (a whole
 //                                         database copy or dump; its -journal,
 //                                         -wal and -shm)
-//   in the temporary folder:             folium-pg-<host>-<pid>-XXXXXX  (the
+//   in the temporary folder:             folium-pg-<machine>-<pid>-XXXXXX  (the
 //                                         password file of one pg_dump or
 //                                         pg_restore call, an archive)
 //
 // removeLeftovers() removes only these names, only this user's, only those of this
-// machine whose process has ended: a backup running at the same time, another
-// workstation's run in a shared folder and any other file are left alone. Copies
+// machine whose process has ended (platform::writerGone): a backup running at the
+// same time, another workstation's run in a shared folder and any other file are
+// left alone. Copies
 // named .folium-XXXXXX by earlier versions go once they are an hour old.
 
 #include <QString>

@@ -397,7 +397,7 @@ QSqlQuery Database::runStatement(const QString& sql, const QVariantList& binds, 
                            q.lastError().databaseText().contains(QLatin1String("cached plan must not change result type"));
     if (!stalePlan) fail(q, st.text);
     m_statements.remove(st.text);
-    q = cachedQuery(st.text);
+    q = prepareTranslated(st.text);
     for (int i = 0; i < st.places.size(); ++i) q.bindValue(i, slotValue(st.places[i], binds, now));
     run(q);
     return q;
@@ -417,16 +417,32 @@ void Database::syncSchema() {
 }
 
 QSqlQuery Database::cachedQuery(const QString& text) {
-    // A statement is prepared once per connection. A query still being read (a caller
-    // holds its rows) is not taken for another run: that one gets a fresh query.
+    // A statement is prepared once per connection and kept while nobody reads it: the
+    // caller takes it out and gives it back finished (giveBack), so a run of the same
+    // text while a caller still holds its rows gets a fresh query.
     syncSchema();
-    auto it = m_statements.find(text);
-    if (it != m_statements.end() && !it->isActive()) return *it;
-    if (m_statements.size() >= kStatementCacheSize) m_statements.clear();
-    QSqlQuery q = prepareTranslated(text);
-    m_statements.insert(text, q);
-    return q;
+    if (auto it = m_statements.find(text); it != m_statements.end()) {
+        QSqlQuery q = std::move(*it);
+        m_statements.erase(it);
+        return q;
+    }
+    return prepareTranslated(text);
 }
+
+namespace {
+
+// Gives a finished query of runStatement(…, true) back to the statements `kept`
+// (at most `limit`) under its text. Nothing ran on the connection since it was
+// taken out, so the schema it was prepared under still holds. A statement without
+// values ran unprepared and is not kept.
+void giveBack(QHash<QString, QSqlQuery>& kept, qsizetype limit, QSqlQuery&& query) {
+    if (query.boundValues().isEmpty()) return;
+    if (kept.size() >= limit) kept.clear();
+    const QString text = query.lastQuery();
+    kept.emplace(text, std::move(query));
+}
+
+}  // namespace
 
 QSqlQuery Database::execNamed(const QString& sql, const QVariantMap& binds) {
     QSqlQuery q = prepare(sql);
@@ -443,6 +459,7 @@ int Database::execute(const QString& sql, const QVariantList& binds) {
     // SQLite's count is the last insert, update or delete's: a schema change changed no rows.
     const int n = changesSchema(q.lastQuery()) ? 0 : q.numRowsAffected();
     q.finish();
+    giveBack(m_statements, kStatementCacheSize, std::move(q));
     return n;
 }
 
@@ -450,6 +467,7 @@ QVariant Database::scalar(const QString& sql, const QVariantList& binds) {
     QSqlQuery q = runStatement(sql, binds, true);
     const QVariant v = q.next() ? q.value(0) : QVariant();
     q.finish();
+    giveBack(m_statements, kStatementCacheSize, std::move(q));
     return v;
 }
 
@@ -473,7 +491,9 @@ ResultTable collect(QSqlQuery& q) {
 
 ResultTable Database::select(const QString& sql, const QVariantList& binds) {
     QSqlQuery q = runStatement(sql, binds, true);
-    return collect(q);
+    ResultTable t = collect(q);
+    giveBack(m_statements, kStatementCacheSize, std::move(q));
+    return t;
 }
 
 ResultTable Database::selectNamed(const QString& sql, const QVariantMap& binds) {

@@ -50,7 +50,7 @@ struct TextSearchTable {
     QString table;
     QString key;
     QStringList columns;
-    QString name;  // what SQLite's tables of the index are named after (the table's name when empty)
+    QString name{};  // what SQLite's tables of the index are named after (the table's name when empty)
 };
 const QList<TextSearchTable>& textSearchTables();
 // The catalogue's other searched columns (class number, series, publisher, date of

@@ -39,13 +39,14 @@ class Database;
 namespace folium::isbn {
 
 struct Publisher {
-    QString sbookno;  // cb_sbookno, prefix such as 7-04-
-    QString publish;  // cb_publish
-    QString pplace;   // cb_pplace
-    QString address;  // cb_address
-    QString telno;    // cb_telno
-    QString post;     // cb_post
-    QString detail;   // cb_detail
+    // Empty unless given: a publisher is often written with its first fields only.
+    QString sbookno{};  // cb_sbookno, prefix such as 7-04-
+    QString publish{};  // cb_publish
+    QString pplace{};   // cb_pplace
+    QString address{};  // cb_address
+    QString telno{};    // cb_telno
+    QString post{};     // cb_post
+    QString detail{};   // cb_detail
 
     QStringList fields() const;  // the seven in table order
     static Publisher fromFields(const QStringList& fields);

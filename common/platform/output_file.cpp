@@ -25,15 +25,15 @@ constexpr qint64 kCopyBlock = 1 << 20;
 QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 // Whether `name` is an output file's temporary name whose writer is gone:
-// .<target>.<host>-<pid>-<8 hex digits>.part of an ended process of this
-// machine, or .<target>.<8 hex digits>.part (as earlier versions named them)
+// .<target>.<machine>-<pid>-<8 hex digits>.part of an ended process of this
+// machine (see writerGone), or .<target>.<8 hex digits>.part (as earlier versions named them)
 // untouched for an hour.
 bool leftBehind(const QFileInfo& info) {
     static const QRegularExpression owned(QStringLiteral("^\\..+\\.([A-Za-z0-9_]+)-([0-9]+)-[0-9a-f]{8}\\.part$"));
     static const QRegularExpression earlier(QStringLiteral("^\\..+\\.[0-9a-f]{8}\\.part$"));
     const QString name = sideFileOwner(info.fileName());
     if (const QRegularExpressionMatch m = owned.match(name); m.hasMatch())
-        return writerGone(m.captured(1), m.captured(2).toLongLong());
+        return writerGone(m.captured(1), m.captured(2).toLongLong(), info.lastModified());
     return earlier.match(name).hasMatch() && info.lastModified() < QDateTime::currentDateTime().addSecs(-3600);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A file that another program or installation will read, written whole or not at
 // all: made under a temporary name in the target's own folder
-// (.<name>.<host>-<pid>-<8 hex digits>.part) and renamed onto the target only
+// (.<name>.<machine>-<pid>-<8 hex digits>.part) and renamed onto the target only
 // when complete, closed and on the disk; the folder is synced after the rename,
 // so that a power cut leaves the earlier file or the whole new one. A failure
 // (a full disk above all) removes the temporary file with whatever a database

@@ -1,6 +1,9 @@
 #include "common/platform/scratch_owner.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
 #include <QSysInfo>
 
 #include <cerrno>
@@ -24,20 +27,42 @@ bool processRuns(qint64 pid) {
 
 }  // namespace
 
-QString hostTag() {
-    static const QString tag = [] {
-        QString h = QSysInfo::machineHostName();
-        for (QChar& c : h)
-            if (!(c.isLetterOrNumber() && c.unicode() < 0x80)) c = QLatin1Char('_');
-        return h.isEmpty() ? QStringLiteral("host") : h;
-    }();
+QString machineTag(const QByteArray& machineId, const QString& hostName, const QByteArray& bootId) {
+    QByteArray id = machineId.trimmed();
+    QByteArray kind = "machine";
+    if (id.isEmpty()) {
+        id = bootId.trimmed();
+        kind = "boot";
+    }
+    if (id.isEmpty()) {
+        id = QByteArray::number(QRandomGenerator::system()->generate64(), 16) +
+             QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+        kind = "process";
+    }
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, QByteArrayLiteral("folium scratch file owner"));
+    mac.addData(kind + '\0' + id + '\0' + hostName.toUtf8());
+    return QString::fromLatin1(mac.result().left(16).toHex());
+}
+
+QString machineTag() {
+    static const QString tag = machineTag(QSysInfo::machineUniqueId(), QSysInfo::machineHostName(), QSysInfo::bootUniqueId());
     return tag;
 }
 
-QString ownerTag() { return QStringLiteral("%1-%2").arg(hostTag()).arg(::getpid()); }
+QString hostNameTag(const QString& hostName) {
+    QString h = hostName;
+    for (QChar& c : h)
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80)) c = QLatin1Char('_');
+    return h.isEmpty() ? QStringLiteral("host") : h;
+}
 
-bool writerGone(const QString& host, qint64 pid) {
-    return host == hostTag() && pid > 0 && pid != ::getpid() && !processRuns(pid);
+QString ownerTag() { return QStringLiteral("%1-%2").arg(machineTag()).arg(::getpid()); }
+
+bool writerGone(const QString& tag, qint64 pid, const QDateTime& lastModified) {
+    if (pid <= 0 || pid == ::getpid()) return false;
+    if (tag == machineTag()) return !processRuns(pid);
+    static const QString earlier = hostNameTag(QSysInfo::machineHostName());
+    return tag == earlier && lastModified < QDateTime::currentDateTime().addSecs(-3600) && !processRuns(pid);
 }
 
 bool removableLeftover(const QFileInfo& info) {

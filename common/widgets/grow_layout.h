@@ -27,8 +27,8 @@ struct Share {
 };
 
 struct Growth {
-    Share move;  // of the gained width and height, added to the control's left and top
-    Share grow;  // added to its width and height
+    Share move{};  // of the gained width and height, added to the control's left and top
+    Share grow{};  // added to its width and height
 };
 
 class GrowLayout : public QObject {

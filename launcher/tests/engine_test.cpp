@@ -244,7 +244,7 @@ TEST(ConnectionSettings, TheSslModeAndTheLockWaitComeFromTheSettingsFile) {
     }
     // What the settings tool saves keeps them in the connection string.
     machine.store({{settings::kSslMode, "require"}, {settings::kLockWait, "20"}});
-    const auto values = valuesToSave({QStringLiteral("db1"), QStringLiteral("lib"), QStringLiteral("pw"), {}}, {});
+    const auto values = valuesToSave({QStringLiteral("db1"), QStringLiteral("lib"), QStringLiteral("pw"), {}, {}, {}}, {});
     db::ConnectionString saved;
     ASSERT_TRUE(db::ConnectionString::parse(values[0].second, &saved));
     EXPECT_EQ(saved.sslMode, QStringLiteral("require"));

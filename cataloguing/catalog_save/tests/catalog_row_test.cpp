@@ -166,7 +166,7 @@ TEST_P(CatalogRowTest, ConcurrentSavesNeverShareANumber) {
         for (int i = 0; i < kEach; ++i) {
             auto t = testing::bookRecord();
             marc::Leader l;
-            const CatalogRecordResult r = CreateCatalogRecord(*conn, s, t, l, {"", true, {}, 0});
+            const CatalogRecordResult r = CreateCatalogRecord(*conn, s, t, l, {"", true, {}, 0, {}, {}});
             if (r.written)
                 numbers[w] << r.kzh;
             else

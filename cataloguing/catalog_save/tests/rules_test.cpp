@@ -88,7 +88,9 @@ TEST(BarcodeRange, Checks) {
         SCOPED_TRACE(std::string(c.start) + " " + c.end + " " + c.current);
         const auto p = CheckBarcodeRange(c.start, c.end, c.current, 7);
         ASSERT_EQ(p.has_value(), c.refused.has_value());
-        if (p) EXPECT_EQ(p->box, *c.refused);
+        if (p) {
+            EXPECT_EQ(p->box, *c.refused);
+        }
     }
     EXPECT_EQ(CheckBarcodeRange("0000002", "0000100", "0000000", 7)->message, QStringLiteral("当前条码号设置错误，请重新设置！"));
     EXPECT_EQ(CheckBarcodeRange("0000001", "000100", "0000000", 7)->message, QStringLiteral("结束条码号设置错误，请重新设置！"));

@@ -111,7 +111,7 @@ TEST_P(LabelRoutineTest, TheListMarksNothingAndGivesTitleBarcodeAndCallNumber) {
     EXPECT_EQ(list.columns, (QStringList{"sm", "tmh", "flh"}));
     ASSERT_EQ(list.rowCount(), 2);
     EXPECT_EQ(list.rows[0], (QVariantList{QStringLiteral("红楼梦"), "0000002", "I242.4/1/2"}));
-    EXPECT_EQ(list.rows[1], (QVariantList{QStringLiteral("书馆分类法使用手册"), "0000003", "G254.1/12/"}));
+    EXPECT_EQ(list.rows[1], (QVariantList{QStringLiteral("书馆分类法使用手册"), "0000003", "G254.1/12"}));
     EXPECT_EQ(byBarcode("0000001", "0000005", 4).rowCount(), 4);
     EXPECT_EQ(marked(), 0);
 }
@@ -136,7 +136,7 @@ TEST_P(LabelRoutineTest, TwoWorkstationsNeverBothGetACopy) {
 TEST_P(LabelRoutineTest, ReprintListsBothLinesOfEveryCopyInTheRange) {
     const ResultTable copies = reprintCopies(db(), "0000001", "0000005");
     EXPECT_EQ(column(copies, 4), (QStringList{"0000001", "0000002", "0000003", "0000005"}));
-    EXPECT_EQ(column(listLines(copies), 2).value(2), "G254.1/12/");
+    EXPECT_EQ(column(listLines(copies), 2).value(2), "G254.1/12");
     EXPECT_EQ(labelLines(copies).rows[3], (QVariantList{"G254.1", "12", "3"}));
     EXPECT_EQ(reprintCopies(db(), "0000005", "0000001").rowCount(), 0);
     EXPECT_EQ(marked(), 0);

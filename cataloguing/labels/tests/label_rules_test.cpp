@@ -38,8 +38,11 @@ TEST(LabelSettings, ChecksInTheDialogsOrderThenTheColumnCount) {
         SettingsBoxes t = defaultsTyped();
         t[size_t(SettingsBox::Ls)] = QString::fromUtf8(c.ls);
         const auto refusal = checkLabelSettings(t);
-        if (c.accepted) EXPECT_EQ(refusal, std::nullopt) << c.ls;
-        else EXPECT_EQ(refusal, (SettingsRefusal{SettingsBox::Ls, columnMessage})) << c.ls;
+        if (c.accepted) {
+            EXPECT_EQ(refusal, std::nullopt) << c.ls;
+        } else {
+            EXPECT_EQ(refusal, (SettingsRefusal{SettingsBox::Ls, columnMessage})) << c.ls;
+        }
     }
     // Empty boxes: the paper length is checked before the width, the height before the length of the print area.
     SettingsBoxes t = defaultsTyped();
@@ -124,6 +127,27 @@ TEST(BarcodeLabels, NineBarcodesMakeRowsOfFourFourOne) {
     EXPECT_TRUE(sheet.rows[2][3].isNull());
 }
 
+// The label list's call number: class number, sequence number and the volume
+// when there is one; a copy without a volume ends with no "/".
+TEST(BarcodeLabels, TheListsCallNumberTakesTheVolumeOnlyWhenThereIsOne) {
+    const QVariant none;
+    const struct {
+        QVariant flh, zch, jc;
+        const char* line;
+    } cases[] = {
+        {"I247", "12", QStringLiteral("上"), "I247/12/上"},
+        {"I247", "12", none, "I247/12"},
+        {"I247", "12", "", "I247/12"},
+        {"I247", "12", "  ", "I247/12"},
+        {"I247", "12", " 2 ", "I247/12/2"},
+        {none, "12", "2", "/12/2"},
+        {"I247", none, none, "I247/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(callNumberLine(c.flh, c.zch, c.jc), QString::fromUtf8(c.line))
+            << c.flh.toString().toStdString() << "|" << c.zch.toString().toStdString() << "|" << c.jc.toString().toStdString();
+}
+
 TEST(BarcodeLabels, NumbersAndLines) {
     EXPECT_EQ(makeBarcode(42, 7), "0000042");
     EXPECT_EQ(makeBarcode(12345678, 7), "12345678");
@@ -137,7 +161,6 @@ TEST(BarcodeLabels, NumbersAndLines) {
     EXPECT_FALSE(isBarcodeText("000001", 7));
     EXPECT_FALSE(isBarcodeText("00a0001", 7));
     EXPECT_FALSE(isBarcodeText("-000001", 7));
-    EXPECT_EQ(callNumberLine("I247", "12", QVariant()), "I247/12/");
     EXPECT_EQ(titleTail(QStringLiteral("中华人民共和国图书馆的故事")), QStringLiteral("共和国图书馆的故事"));
 }
 

@@ -43,7 +43,9 @@ TEST(CalcPrice, ReadsAmountsAndSetPrices) {
         const Outcome<Money> r = CalcPrice(QString::fromUtf8(c.text));
         EXPECT_EQ(r.value.toString(), QString::fromLatin1(c.expected));
         EXPECT_EQ(r.hasNotice(), c.error);
-        if (c.error) EXPECT_TRUE(r.message().startsWith(QStringLiteral("价格输入错误：")));
+        if (c.error) {
+            EXPECT_TRUE(r.message().startsWith(QStringLiteral("价格输入错误：")));
+        }
     }
 }
 

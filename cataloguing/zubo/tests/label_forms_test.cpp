@@ -340,7 +340,7 @@ TEST_P(LabelFormsTest, SpineLabelsOnceByRangeAgainWhenForced) {
     d.Option2->click();
     EXPECT_EQ(d.printFlag(), 4);
     d.Command1->click();
-    EXPECT_TRUE(previewTexts().contains("I242.4/1/"));  // the list of the back of the sheet
+    EXPECT_TRUE(previewTexts().contains("I242.4/1"));  // the list of the back of the sheet: the copy without a volume
 
     d.Text1->setText("000001");
     d.Command1->click();
@@ -415,7 +415,7 @@ TEST_P(LabelFormsTest, ReprintCollectsRangesRemovesRowsAndPrintsEitherList) {
     EXPECT_EQ(d.mfg->horizontalHeaderItem(1)->text(), QStringLiteral("分类号"));
     d.Option2->click();
     EXPECT_EQ(d.mfg->horizontalHeaderItem(1)->text(), QStringLiteral("题    名"));
-    EXPECT_EQ(d.mfg->item(2, 3)->text(), QStringLiteral("I242.4/1/"));
+    EXPECT_EQ(d.mfg->item(2, 3)->text(), QStringLiteral("I242.4/1"));
     photograph(d, "frm_sbbd_list");
 
     // Without a click, the current row is the first; removing the last row makes the one before current.

@@ -7,11 +7,13 @@
 #include "common/db/setup.h"
 #include "common/db/testing/test_database.h"
 #include "common/platform/testing/killed_run.h"
+#include "common/platform/scratch_owner.h"
 #include "common/platform/testing/small_disk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStorageInfo>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -145,10 +147,13 @@ TEST(KilledRuns, TheNextRunRemovesWhatTheyLeft) {
         ASSERT_EQ(left.size(), 2) << left.join(u' ').toStdString();
         ASSERT_EQ(QDir(temp).entryList({QStringLiteral("folium-pg-*")}, QDir::Dirs).filter(dead).size(), 1);
 
-        // Not ours to remove: another file, a run still going on, another machine's run.
+        // Not ours to remove: another file, a run still going on, another machine's
+        // run, and one named by this host name as earlier versions did (another
+        // machine may give the same name) that is not an hour old.
         const QString live = QString(left.first()).replace(dead, QStringLiteral("-%1-").arg(::getppid()));
         const QStringList keep{QStringLiteral(".folium-notes.txt"), live,
-                               QStringLiteral(".folium-othermachine%1abc123").arg(dead)};
+                               QStringLiteral(".folium-othermachine%1abc123").arg(dead),
+                               QStringLiteral(".folium-%1%2abc123").arg(platform::hostNameTag(QSysInfo::machineHostName()), dead)};
         for (const QString& name : keep) {
             QFile f(work.filePath(name));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));

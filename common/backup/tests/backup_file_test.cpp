@@ -108,7 +108,9 @@ TEST(PgTools, PasswordOnlyInThePasswordFile) {
 TEST(PgTools, ChoosesTheProgramOfTheServersVersion) {
     QString error;
     const QString dump = findPgTool("pg_dump", 15, &error);
-    if (QFileInfo("/usr/lib/postgresql/15/bin/pg_dump").isExecutable()) EXPECT_EQ(dump, "/usr/lib/postgresql/15/bin/pg_dump");
+    if (QFileInfo("/usr/lib/postgresql/15/bin/pg_dump").isExecutable()) {
+        EXPECT_EQ(dump, "/usr/lib/postgresql/15/bin/pg_dump");
+    }
     EXPECT_TRUE(findPgTool("pg_dump", 99, &error).isEmpty());
     EXPECT_TRUE(error.contains("99")) << error.toStdString();
 }

@@ -158,7 +158,9 @@ TEST_P(LongTermTest, ADottedCapitalIMatchedByTwoCharactersIsStillFound) {
     const QStringList plain = found(s, {QStringLiteral("a.isbn like ?"), {"%" + dotted + "%"}});
     EXPECT_EQ(found(s, likeCondition(db().kind(), s.table, s.column, "%" + dotted + "%", "a")), plain);
     EXPECT_EQ(found(s, containsCondition(db().kind(), s.table, s.column, dotted, "a")), plain);
-    if (db().kind() == Kind::SQLite) EXPECT_EQ(plain, QStringList{"2"});
+    if (db().kind() == Kind::SQLite) {
+        EXPECT_EQ(plain, QStringList{"2"});
+    }
     // Any character, once more than the width and up to twice: like may find the value.
     QString halfDotted;
     for (int i = 0; i < width; ++i) halfDotted += QStringLiteral("I_");
@@ -166,7 +168,9 @@ TEST_P(LongTermTest, ADottedCapitalIMatchedByTwoCharactersIsStillFound) {
                                    halfDotted, "%" + halfDotted.mid(1)}) {
         const QStringList like = found(s, {QStringLiteral("a.isbn like ?"), {pattern}});
         EXPECT_EQ(found(s, likeCondition(db().kind(), s.table, s.column, pattern, "a")), like) << pattern.toStdString();
-        if (db().kind() == Kind::SQLite) EXPECT_EQ(like, QStringList{"2"}) << pattern.toStdString();
+        if (db().kind() == Kind::SQLite) {
+            EXPECT_EQ(like, QStringList{"2"}) << pattern.toStdString();
+        }
     }
     // Twice the width and one more finds nothing, at once.
     EXPECT_EQ(likeCondition(db().kind(), s.table, s.column, QString(2 * width + 1, u'_'), "a").sql, noRowCondition());

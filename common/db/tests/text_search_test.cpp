@@ -99,8 +99,9 @@ TEST_P(TextSearchTest, FindsTheRowsThatLikeFinds) {
         EXPECT_EQ(found(column, pattern), found(column, pattern, false)) << c.pattern;
         // ASCII case folding differs by database
         if (QString::fromUtf8(c.pattern) != QLatin1String("%System%") && QString::fromUtf8(c.pattern) != QLatin1String("%tp3%") &&
-            QString::fromUtf8(c.pattern) != QLatin1String("%sYSTEM con%"))
+            QString::fromUtf8(c.pattern) != QLatin1String("%sYSTEM con%")) {
             EXPECT_EQ(found(column, pattern), c.expected) << c.pattern;
+        }
     }
 }
 

@@ -165,10 +165,11 @@ TEST_P(TransactionTest, AStatementThatFailedInATransactionIsFreedAtTheRollback) 
     }
     qInstallMessageHandler(previous);
     EXPECT_TRUE(warnings.filter(QStringLiteral("free statement")).isEmpty()) << warnings.join(u'\n').toStdString();
-    if (!isSqlite())
+    if (!isSqlite()) {
         EXPECT_EQ(other->scalar(QStringLiteral("select count(*) from pg_prepared_statements where statement like ?"),
                                 {QStringLiteral("%update probe set n = $1%")}).toInt(),
                   0);
+    }
     other->execute(QStringLiteral("update probe set n = ? where id = 1"), {30});  // the connection goes on
     EXPECT_EQ(db().scalar(QStringLiteral("select n from probe where id = 1")).toInt(), 30);
 }

@@ -19,8 +19,9 @@ TEST(ChineseApplication, QtSpeaksChineseWhateverTheMachinesLocale)
     EXPECT_EQ(qgetenv("LC_ALL"), QByteArray("C"));  // as the machine had it
     EXPECT_EQ(QLocale().name(), QStringLiteral("zh_CN"));
     EXPECT_EQ(QLocale::system().name(), QStringLiteral("zh_CN"));
-    if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm")))
+    if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm"))) {
         EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
+    }
 
     // What a file dialog lists: a folder and a file of one byte.
     QTemporaryDir dir;

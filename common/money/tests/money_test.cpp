@@ -29,7 +29,9 @@ TEST(Money, ParsesTypedAmountsRoundingOnceHalfAwayFromZero) {
     for (const ParseCase& c : cases) {
         const auto m = Money::parse(QString::fromLatin1(c.text));
         ASSERT_EQ(m.has_value(), c.cents.has_value()) << c.text;
-        if (m) EXPECT_EQ(m->cents(), *c.cents) << c.text;
+        if (m) {
+            EXPECT_EQ(m->cents(), *c.cents) << c.text;
+        }
     }
     EXPECT_FALSE(Money::parse(QStringLiteral("12元")));
 }

@@ -11,7 +11,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -180,20 +182,31 @@ TEST(OutputFile, WhatAKilledRunLeftGoesWithTheNextOneAndNothingElse) {
         const QStringList left = namesIn(dir.path()).filter(QStringLiteral("-%1-").arg(child));
         ASSERT_EQ(left.size(), 2) << namesIn(dir.path()).join(u' ').toStdString();
 
-        // Not surely left behind: a running process's, another machine's, one
-        // named as earlier versions did that is not an hour old, and other files.
-        const QString running = QStringLiteral(".merged.iso.%1-%2-0123abcd.part").arg(hostTag()).arg(::getppid());
+        // Not surely left behind: a running process's; another machine's, even
+        // of the same host name, whose process number runs nowhere here; one
+        // named by this host name as earlier versions did, whose writer may be
+        // another machine that gave the same name, while it is not an hour
+        // old; one named without a writer that is not an hour old; other files.
+        const QString host = QSysInfo::machineHostName();
+        const QString running = QStringLiteral(".merged.iso.%1-%2-0123abcd.part").arg(machineTag()).arg(::getppid());
+        const QString sameHostName = machineTag(QByteArrayLiteral("0123456789abcdef0123456789abcdef"), host, {});
         const QStringList keep{running, running + QStringLiteral("-journal"),
                                QStringLiteral(".merged.iso.othermachine-%1-0123abcd.part").arg(child),
+                               QStringLiteral(".merged.iso.%1-%2-0123abcd.part").arg(sameHostName).arg(child),
+                               QStringLiteral(".merged.iso.%1-%2-0123abcd.part").arg(hostNameTag(host)).arg(child),
                                QStringLiteral(".merged.iso.0123abcd.part"), QStringLiteral(".notes.part"),
                                QStringLiteral("merged.iso")};
         for (const QString& name : keep) writeFile(dir.filePath(name), "x");
-        // One named as earlier versions did, untouched for two hours, is left behind.
-        writeFile(dir.filePath(QStringLiteral(".other.iso.89abcdef.part")), "x");
-        QFile aged(dir.filePath(QStringLiteral(".other.iso.89abcdef.part")));
-        ASSERT_TRUE(aged.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(aged.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
-        aged.close();
+        // Untouched for two hours, named as earlier versions did (by this host
+        // name and an ended process, or by no writer), they are left behind.
+        for (const QString& name : {QStringLiteral(".other.iso.89abcdef.part"),
+                                    QStringLiteral(".other.iso.%1-%2-89abcdef.part").arg(hostNameTag(host)).arg(child)}) {
+            writeFile(dir.filePath(name), "x");
+            QFile aged(dir.filePath(name));
+            ASSERT_TRUE(aged.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(aged.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
+            aged.close();
+        }
 
         OutputFile next(dir.filePath(QStringLiteral("second.iso")));
         next.write("y");
@@ -205,6 +218,38 @@ TEST(OutputFile, WhatAKilledRunLeftGoesWithTheNextOneAndNothingElse) {
         EXPECT_EQ(after, expected);
         ASSERT_TRUE(run.reap());
     }
+}
+
+
+// Machines whose host names earlier versions made one tag ("pc-1" and "pc_1",
+// two Chinese names of one length) or that share a host name (a cloned image)
+// get tags of their own; one machine keeps its tag from run to run. The tag
+// names the machine without showing its id in a shared folder.
+TEST(MachineTag, EachMachineHasItsOwn) {
+    const QByteArray a = "4c1d6b8e2f7a4e0d9b3c5a6f7e8d9c0b", b = "9f8e7d6c5b4a39281706f5e4d3c2b1a0";
+    ASSERT_EQ(hostNameTag(QStringLiteral("pc-1")), hostNameTag(QStringLiteral("pc_1")));
+    ASSERT_EQ(hostNameTag(QStringLiteral("借阅台")), hostNameTag(QStringLiteral("编目室")));
+    struct Machines { const char* what; QByteArray id1; QString host1; QByteArray boot1; QByteArray id2; QString host2; QByteArray boot2; };
+    const Machines apart[] = {
+        {"pc-1 and pc_1", a, QStringLiteral("pc-1"), {}, b, QStringLiteral("pc_1"), {}},
+        {"Chinese names", a, QStringLiteral("借阅台"), {}, b, QStringLiteral("编目室"), {}},
+        {"one host name", a, QStringLiteral("desk"), {}, b, QStringLiteral("desk"), {}},
+        {"a clone renamed, its id kept", a, QStringLiteral("desk-1"), {}, a, QStringLiteral("desk-2"), {}},
+        {"no id: by the boot", {}, QStringLiteral("desk"), a, {}, QStringLiteral("desk"), b},
+        {"no id, no boot id", {}, QStringLiteral("desk"), {}, {}, QStringLiteral("desk"), {}},
+        {"an id against a boot id", a, QStringLiteral("desk"), {}, {}, QStringLiteral("desk"), a},
+    };
+    for (const Machines& m : apart) {
+        SCOPED_TRACE(m.what);
+        const QString one = machineTag(m.id1, m.host1, m.boot1), two = machineTag(m.id2, m.host2, m.boot2);
+        EXPECT_NE(one, two);
+        for (const QString& tag : {one, two}) {
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(tag).hasMatch()) << tag.toStdString();
+            EXPECT_FALSE(tag.contains(QString::fromLatin1(a.left(8)))) << tag.toStdString();
+        }
+    }
+    EXPECT_EQ(machineTag(a, QStringLiteral("desk"), b), machineTag(a + "\n", QStringLiteral("desk"), a));
+    EXPECT_EQ(machineTag(), machineTag(QSysInfo::machineUniqueId(), QSysInfo::machineHostName(), QSysInfo::bootUniqueId()));
 }
 
 }  // namespace

@@ -54,9 +54,13 @@ TEST(SettingsPath, OneRuleForEveryProgram) {
     EXPECT_EQ(choosePath("/x.conf", true, system, user), "/x.conf");
     // A system folder he may write (an administrator's own machine): the system file.
     QDir().mkpath(QFileInfo(system).absolutePath());
-    if (::geteuid() != 0) EXPECT_EQ(choosePath("", false, system, user), system);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(choosePath("", false, system, user), system);
+    }
     QFile::setPermissions(QFileInfo(system).absolutePath(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (::geteuid() != 0) EXPECT_EQ(choosePath("", false, system, user), user);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(choosePath("", false, system, user), user);
+    }
     QFile::setPermissions(QFileInfo(system).absolutePath(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // The machine's file, once there, serves every user without a file of his own.

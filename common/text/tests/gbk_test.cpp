@@ -75,7 +75,9 @@ TEST(Gbk, EncodesEveryCharacterAsTheSystemConverterDoes) {
         const QString text{QChar(char16_t(u))};
         ASSERT_EQ(gbk::encode(text), expected) << std::hex << u;
         ASSERT_EQ(gbk::byteLength(text), expected.size()) << std::hex << u;
-        if (ok) ASSERT_EQ(gbk::decode(expected), text) << std::hex << u;
+        if (ok) {
+            ASSERT_EQ(gbk::decode(expected), text) << std::hex << u;
+        }
     }
     iconv_close(cd);
 }
