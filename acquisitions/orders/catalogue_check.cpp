@@ -15,24 +15,32 @@ db::TextColumn searchedColumn(SearchBy by) {
     return {sm, QStringLiteral("sm")};
 }
 
-QList<CatalogueHit> searchCatalogue(db::Database& db, SearchBy by, const QString& text) {
+db::ResultTable catalogueHits(db::Database& db, SearchBy by, const QString& text) {
     const QString typed = text.trimmed();
     if (typed.isEmpty()) return {};
     const db::SqlCondition c =
         db::likeCondition(db.kind(), QStringLiteral("sm"), searchedColumn(by).column, QLatin1Char('%') + typed + QLatin1Char('%'),
                           QStringLiteral("a"));
-    const db::ResultTable t = db.select(
+    db::ResultTable t = db.select(
         QStringLiteral("select a.sm,a.zzmc,a.isbn,a.lx,a.yz,a.jg,count(b.kzh) from sm a,scxx b where b.kzh=a.kzh and ") +
             c.sql +
             QStringLiteral(" group by a.sm,a.zzmc,a.isbn,a.lx,a.yz,a.jg order by min(a.kzh)"),
         c.binds);
+    // The price as the grid shows it.
+    for (QVariantList& row : t.rows)
+        if (!row[5].isNull()) row[5] = plainMoney(db::moneyValue(row[5]));
+    return t;
+}
+
+CatalogueHit hitAt(const db::ResultTable& hits, int row) {
+    const db::Row r = hits.row(row);
+    return {r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.integer(6)};
+}
+
+QList<CatalogueHit> searchCatalogue(db::Database& db, SearchBy by, const QString& text) {
+    const db::ResultTable t = catalogueHits(db, by, text);
     QList<CatalogueHit> hits;
-    for (int i = 0; i < t.rowCount(); ++i) {
-        const db::Row r = t.row(i);
-        CatalogueHit h{r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), {}, r.integer(6)};
-        if (!r.isNull(5)) h.jg = plainMoney(r.money(5));
-        hits << h;
-    }
+    for (int i = 0; i < t.rowCount(); ++i) hits << hitAt(t, i);
     return hits;
 }
 

@@ -6,6 +6,9 @@
 //       -> the catalogue titles with at least one copy whose ISBN holds the text,
 //          titles agreeing in title, author, ISBN, type, language and price as one
 //          hit with their copies counted; empty for a blank text
+//   catalogueHits(db, by, text)      -> the same hits as rows, one column for each field of
+//                                       CatalogueHit in its order (a grid shows them as they
+//                                       stand); hitAt(rows, i) -> hit i
 //   publisherKey("7-5004-4086-9")     -> "7-5004-"   (the group and publisher parts)
 //   publisherKey("978-7-5004-4086-9") -> "978-7-5004-"
 //   publisherOf(db, isbn)             -> chuban.cb_publish of that key, "" when none
@@ -14,6 +17,7 @@
 // like's wildcards. Database failures throw db::DbError.
 
 #include "common/db/column_width.h"
+#include "common/db/result_table.h"
 #include "common/money/money.h"
 
 #include <QList>
@@ -37,6 +41,8 @@ struct CatalogueHit {
 };
 
 QList<CatalogueHit> searchCatalogue(db::Database& db, SearchBy by, const QString& text);
+db::ResultTable catalogueHits(db::Database& db, SearchBy by, const QString& text);
+CatalogueHit hitAt(const db::ResultTable& hits, int row);
 // The column of sm a search looks in, for the box's width.
 db::TextColumn searchedColumn(SearchBy by);
 

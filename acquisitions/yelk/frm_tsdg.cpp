@@ -8,6 +8,7 @@
 #include "common/platform/clock.h"
 #include "common/text/describe.h"
 #include "common/text/typed_integer.h"
+#include "common/widgets/rows_grid.h"
 #include "common/widgets/typed_search.h"
 #include "common/widgets/screen_place.h"
 
@@ -166,7 +167,7 @@ frm_tsdg::frm_tsdg(db::Database& db, const QString& operatorName, QWidget* paren
     fraHits = new QGroupBox(QStringLiteral("书目列表"), this);
     fraHits->setObjectName(QStringLiteral("fraHits"));
     auto* hits = new QVBoxLayout(fraHits);
-    msgrd2 = new OrderGrid(QStringLiteral("msgrd2"), fraHits);
+    msgrd2 = new ui::RowsGrid(QStringLiteral("msgrd2"), fraHits);
     hits->addWidget(msgrd2);
     left->addWidget(fraHits, 1);
 
@@ -197,7 +198,8 @@ frm_tsdg::frm_tsdg(db::Database& db, const QString& operatorName, QWidget* paren
     connect(msgrd, &OrderGrid::rowDoubleClicked, this, &frm_tsdg::msgrd_DblClick);
     connect(msgrd1, &OrderGrid::rowClicked, this, &frm_tsdg::msgrd1_Click);
     connect(msgrd1, &OrderGrid::rowDoubleClicked, this, [this](int) { msgrd1_DblClick(); });
-    connect(msgrd2, &OrderGrid::rowClicked, this, &frm_tsdg::msgrd2_Click);
+    // Grid row 1 is hit 0.
+    connect(msgrd2, &QAbstractItemView::clicked, this, [this](const QModelIndex& cell) { msgrd2_Click(cell.row() - 1); });
     // The amount follows price and quantity as they are typed; an amount typed afterwards stays.
     for (int i : {8, 9}) connect(Text1[i], &QLineEdit::textEdited, this, &frm_tsdg::recomputeAmount);
 
@@ -223,7 +225,7 @@ void frm_tsdg::Form_Load() {
     fraHits->setEnabled(false);
     fraHead->setEnabled(false);
     fmt_msgrd2();
-    msgrd2->setRowCount(1);
+    msgrd2->clearToTwoRows();
 }
 
 bool frm_tsdg::editing() const { return cmdDel->text() == QStringLiteral("保存(&S)"); }
@@ -333,9 +335,13 @@ void frm_tsdg::fmt_msgrd1() {
 }
 
 void frm_tsdg::fmt_msgrd2() {
-    msgrd2->setColumns({QStringLiteral("题    名"), QStringLiteral("著    者"), QStringLiteral("ISBN"),
-                        QStringLiteral("类别"), QStringLiteral("语种"), QStringLiteral("价格"), QStringLiteral("数    量")},
-                       {1600, 800, 1200, 600, 600, 600, 800});
+    // The widths as this program's grids draw twips (15 to a pixel), in the grid's
+    // own measure (10 to a pixel).
+    QList<int> widths;
+    for (const int twips : {400, 1600, 800, 1200, 600, 600, 600, 800}) widths << twipsToPixels(twips) * 10;
+    msgrd2->setHeads({QString(), QStringLiteral("题    名"), QStringLiteral("著    者"), QStringLiteral("ISBN"),
+                      QStringLiteral("类别"), QStringLiteral("语种"), QStringLiteral("价格"), QStringLiteral("数    量")},
+                     widths);
 }
 
 void frm_tsdg::msgrd_Click(int row) {
@@ -559,10 +565,13 @@ void frm_tsdg::fill_gys() {
 }
 
 void frm_tsdg::showNoHits() {
-    m_hits.clear();
     fraHits->setEnabled(false);
     fmt_msgrd2();
-    msgrd2->showMessageRow(0, QString::fromUtf8(acq::kNoTitlesFound));
+    // The heading row and one row with the message in column 1.
+    m_noHits.columns = QStringList{QStringLiteral("sm")};
+    m_noHits.rows = {QVariantList{QString::fromUtf8(acq::kNoTitlesFound)}};
+    msgrd2->showRows(m_noHits);
+    m_hits = {};
     Text1[0]->setFocus();
 }
 
@@ -570,28 +579,25 @@ void frm_tsdg::Command1_Click() {
     if (ui::refuseUnsearchableText({Text2})) return;
     clear_mx();
     try {
-        m_hits = acq::searchCatalogue(m_db, acq::SearchBy(cmb1->currentIndex()), Text2->text());
+        m_hits = acq::catalogueHits(m_db, acq::SearchBy(cmb1->currentIndex()), Text2->text());
     } catch (const std::exception& e) {
         plainMessage(describe(e));
         return;
     }
-    if (m_hits.isEmpty()) {
+    if (m_hits.rowCount() == 0) {
         showNoHits();
         return;
     }
     fraHits->setEnabled(true);
-    QList<QStringList> rows;
-    for (const acq::CatalogueHit& h : m_hits)
-        rows << QStringList{h.sm, h.zzmc, h.isbn, h.lx, h.yz, h.jg, QString::number(h.copies)};
+    msgrd2->showRows(m_hits);
     fmt_msgrd2();
-    msgrd2->setRows(rows);
     msgrd2_Click(0);
 }
 
 void frm_tsdg::msgrd2_Click(int row) {
-    if (row < 0 || row >= m_hits.size()) return;
-    msgrd2->selectRow(row);
-    const acq::CatalogueHit& h = m_hits[row];
+    if (row < 0 || row >= m_hits.rowCount()) return;
+    msgrd2->setCurrentCell(row + 1, 1);
+    const acq::CatalogueHit h = acq::hitAt(m_hits, row);
     Text1[0]->setText(h.sm.trimmed());
     Text1[1]->setText(h.zzmc.trimmed());
     Text1[2]->setText(h.isbn.trimmed());

@@ -25,6 +25,10 @@ namespace folium::db {
 class Database;
 }
 
+namespace folium::ui {
+class RowsGrid;
+}
+
 namespace folium::yelk {
 
 class OrderGrid;
@@ -85,7 +89,7 @@ public:
     QComboBox* cmb[4] = {};     // 0 document type, 3 language
     OrderGrid* msgrd;
     OrderGrid* msgrd1;
-    OrderGrid* msgrd2;
+    ui::RowsGrid* msgrd2;  // the catalogue hits, read from m_hits as drawn
     QPushButton* cmdAdd;
     QPushButton* cmdDel;
     QPushButton* cmdmdf;
@@ -119,7 +123,8 @@ private:
     QString m_operator;
     QList<acq::OrderHead> m_heads;
     QList<acq::OrderLine> m_lines;
-    QList<acq::CatalogueHit> m_hits;
+    db::ResultTable m_hits;     // the catalogue hits shown (catalogueHits)
+    db::ResultTable m_noHits;   // the one row saying no title was found
     int m_head = -1;         // current head, -1 none
     int m_line = -1;         // current line, -1 none
     bool m_newHead = false;  // the head fields hold a head not yet saved

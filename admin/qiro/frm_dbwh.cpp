@@ -132,7 +132,7 @@ bool frm_dbwh::backUp(const QString& path, QString* error) {
 bool frm_dbwh::restore(const QString& path, QString* error) {
     try {
         if (const int others = db::otherConnections(m_db); others > 0) {
-            *error = QStringLiteral("还有%1个其它程序连接着数据库。").arg(others);
+            *error = db::otherConnectionsRefusal(others);
             return false;
         }
     } catch (const db::DbError& e) {

@@ -5,9 +5,11 @@
 // after the list of every title; beside the whole list by one statement.
 //   FOLIUM_PG_DIR=/tmp/pg-big FOLIUM_BIGDB_DIR=build/bench FOLIUM_BIGDB_SIZE=medium \
 //     build/bench/bigdb_window_bench
-// p50 and max of the rounds in ms.
+// p50 and max of the rounds in ms. Each term's Window_Before_* times the same window
+// with its title list drawn as before (one table item per cell).
 #include "bench/bigdb/big_database.h"
 #include "bench/bigdb/hit_list_rounds.h"
+#include "bench/bigdb/item_grid_titles.h"
 
 #include "common/db/database.h"
 #include "common/db/text_search.h"
@@ -29,6 +31,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 using namespace folium;
@@ -52,8 +55,9 @@ struct Timing {
     int rows = 0;
 };
 
-// One search in the window, timed until the count is shown and the grid holds every row.
-Timing searchFor(tiqo::frm_yjts& w, const Term& t) {
+// One search in the window, timed until the count is shown and the grid (of `rowsShown`
+// rows, the heading row included) holds every row.
+Timing searchFor(tiqo::frm_yjts& w, const Term& t, const std::function<int()>& rowsShown) {
     static const QRegularExpression counted(QStringLiteral("\\[(\\d+)\\]"));
     Timing r;
     QElapsedTimer clock;
@@ -73,7 +77,7 @@ Timing searchFor(tiqo::frm_yjts& w, const Term& t) {
                 r.count = now;
             }
         }
-        if (total >= 0 && w.mrd->rowCount() - 1 >= total) {
+        if (total >= 0 && rowsShown() - 1 >= total) {
             r.last = now;
             loop.quit();
         }
@@ -89,23 +93,29 @@ Timing searchFor(tiqo::frm_yjts& w, const Term& t) {
     look();
     if (r.last < 0) loop.exec();
     ticker.stop();
-    r.rows = w.mrd->rowCount() - 1;
+    r.rows = rowsShown() - 1;
     return r;
 }
 
-void Window(benchmark::State& state, Backend backend, const char* which) {
+// `before`: the title list drawn as before, one table item per cell (item_grid_titles.h).
+void Window(benchmark::State& state, Backend backend, const char* which, bool before) {
     db::Database* db = bigdb::hitListLibrary(state, backend);
     if (!db) return;
     tiqo::frm_yjts w(*db);
+    std::function<int()> rowsShown = [&w] { return w.mrd->rowCount(); };
+    if (before) {
+        auto* items = new bigdb::ItemGridTitles(w);
+        rowsShown = [items] { return items->rowCount(); };
+    }
     w.show();
     const Term every = termOf("OneChar"), t = termOf(which);
     std::vector<double> first, count, last, longest, rss;
     int rows = 0;
-    searchFor(w, every);  // opens the list's own connections
+    searchFor(w, every, rowsShown);  // opens the list's own connections
     for (auto _ : state) {
-        searchFor(w, every);
+        searchFor(w, every, rowsShown);
         rss.push_back(residentMb());
-        const Timing r = searchFor(w, t);
+        const Timing r = searchFor(w, t, rowsShown);
         first.push_back(r.first);
         count.push_back(r.count);
         last.push_back(r.last);
@@ -123,10 +133,14 @@ void Window(benchmark::State& state, Backend backend, const char* which) {
 
 }  // namespace
 
+// Window (the window as it is), WindowBefore (its title list drawn as before) and
+// WholeList (one statement) of each term, in that order, on each database.
 #define TERM(which)                                                                                                      \
-    BENCHMARK_CAPTURE(Window, which##_PostgreSQL, Backend::PostgreSQL, #which)->Iterations(3)->Unit(benchmark::kMillisecond);       \
-    BENCHMARK_CAPTURE(WholeList, which##_PostgreSQL, Backend::PostgreSQL, #which)->Iterations(3)->Unit(benchmark::kMillisecond);    \
-    BENCHMARK_CAPTURE(Window, which##_SQLite, Backend::SQLite, #which)->Iterations(3)->Unit(benchmark::kMillisecond);               \
+    BENCHMARK_CAPTURE(Window, which##_PostgreSQL, Backend::PostgreSQL, #which, false)->Iterations(3)->Unit(benchmark::kMillisecond);      \
+    BENCHMARK_CAPTURE(Window, Before_##which##_PostgreSQL, Backend::PostgreSQL, #which, true)->Iterations(3)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(WholeList, which##_PostgreSQL, Backend::PostgreSQL, #which)->Iterations(3)->Unit(benchmark::kMillisecond);          \
+    BENCHMARK_CAPTURE(Window, which##_SQLite, Backend::SQLite, #which, false)->Iterations(3)->Unit(benchmark::kMillisecond);              \
+    BENCHMARK_CAPTURE(Window, Before_##which##_SQLite, Backend::SQLite, #which, true)->Iterations(3)->Unit(benchmark::kMillisecond);         \
     BENCHMARK_CAPTURE(WholeList, which##_SQLite, Backend::SQLite, #which)->Iterations(3)->Unit(benchmark::kMillisecond)
 TERM(Title);
 TERM(Publisher);

@@ -4,11 +4,13 @@
 #include "circulation/queries/card_queries.h"
 #include "flex_grid.h"
 #include "circulation/queries/para_list.h"
+#include "title_list.h"
 
 #include "common/db/database.h"
 #include "common/db/dates.h"
 #include "common/dialogs/dialogs.h"
 #include "common/text/call_number.h"
+#include "common/widgets/rows_grid.h"
 #include "common/widgets/typed_search.h"
 #include "common/widgets/screen_place.h"
 
@@ -58,16 +60,8 @@ void StatusCombo::showPopup() {
 }
 
 FrmTscl::FrmTscl(db::Database& db, QWidget* parent)
-    : QDialog(parent), m_db(db), m_titlePages(new db::PagedRows(db, this)), m_titleSet(m_titlePages->rows()) {
+    : QDialog(parent), m_db(db) {
     setObjectName(QStringLiteral("frm_tscl"));
-    // The titles after the first screen come in while the operator looks at it; the
-    // count is shown as soon as it is known.
-    connect(m_titlePages, &db::PagedRows::rowsAdded, this, [this](int first, int count) {
-        if (first > 0) addRows(m_titles, m_titleSet, first, count);
-    });
-    connect(m_titlePages, &db::PagedRows::counted, this, [this] { showHeadSm(); });
-    connect(m_titlePages, &db::PagedRows::failed, this,
-            [](const QString& message) { ui::dialogs().messageBox(message); });
     setWindowTitle(QStringLiteral("图书检索及处理"));
 
     auto* input = new QGroupBox(QStringLiteral("输入区"));
@@ -96,8 +90,13 @@ FrmTscl::FrmTscl(db::Database& db, QWidget* parent)
     il->addWidget(find);
 
     m_titleFrame = new QGroupBox;
-    m_titles = new FlexGrid(QStringLiteral("mrd"));
+    m_titles = new ui::RowsGrid(QStringLiteral("mrd"));
     (new QVBoxLayout(m_titleFrame))->addWidget(m_titles);
+    // The titles after the first screen come in while the operator looks at it; the
+    // count is shown as soon as it is known.
+    m_titleList = new TitleList(db, m_titles, this);
+    connect(m_titleList, &TitleList::counted, this, [this] { showHeadSm(); });
+    connect(m_titleList, &TitleList::failed, this, [](const QString& message) { ui::dialogs().messageBox(message); });
     m_copyFrame = new QGroupBox;
     m_copies = new FlexGrid(QStringLiteral("srd"));
     (new QVBoxLayout(m_copyFrame))->addWidget(m_copies);
@@ -160,7 +159,7 @@ FrmTscl::FrmTscl(db::Database& db, QWidget* parent)
     layout->addWidget(m_titleFrame, 1);
     layout->addLayout(lower, 1);
 
-    connect(m_titles, &QTableWidget::cellClicked, this, [this](int row, int) { selectTitle(row); });
+    connect(m_titles, &QAbstractItemView::clicked, this, [this](const QModelIndex& cell) { selectTitle(cell.row()); });
     connect(m_copies, &QTableWidget::cellClicked, this, [this](int row, int) { selectCopy(row); });
     connect(m_status, &StatusCombo::droppedDown, this, [this] {
         if (m_copySetOpen && m_copySet.rowCount() > 0) m_save->setEnabled(true);
@@ -228,21 +227,19 @@ void FrmTscl::search() {
 
 void FrmTscl::showTsxx(const QString& text) {
     try {
-        m_titlePages->start(titleSearch(m_db.kind(), SearchOption(option()), text));
+        m_titleList->start(titleSearch(m_db.kind(), SearchOption(option()), text));
         m_titleSetOpen = true;
         m_searchedBarcode = SearchOption(option()) == SearchOption::Barcode ? text : QString();
     } catch (const std::exception& e) {
-        m_titlePages->clear();
         m_titleSetOpen = false;
         ui::dialogs().messageBox(QString::fromUtf8(e.what()));
         return;
     }
-    if (m_titleSet.rowCount() == 0) {
+    if (m_titleList->rows().rowCount() == 0) {
         ui::dialogs().messageBox(QString::fromUtf8(kBookNotFound), QStringLiteral("输入提示"), ui::Icon::Information);
         m_text->selectAll();
         return;
     }
-    fillTable(m_titles, m_titleSet);
     showHeadSm();
     m_titles->setCurrentCell(1, 1);
     selectTitle(1);
@@ -253,18 +250,19 @@ void FrmTscl::setLabel(QLabel* label, const QVariant& value) {
 }
 
 void FrmTscl::selectTitle(int row) {
-    if (!m_titleSetOpen || m_titleSet.rowCount() == 0 || row < 1 || row > m_titleSet.rowCount()) return;
+    const db::ResultTable& titles = m_titleList->rows();
+    if (!m_titleSetOpen || titles.rowCount() == 0 || row < 1 || row > titles.rowCount()) return;
     try {
         m_titleRow = row - 1;
-        setLabel(m_title, m_titleSet.value(m_titleRow, 0));
-        setLabel(m_series, m_titleSet.value(m_titleRow, 1));
-        setLabel(m_author, m_titleSet.value(m_titleRow, 2));
-        setLabel(m_year, m_titleSet.value(m_titleRow, 3));
-        setLabel(m_callNumber, m_titleSet.value(m_titleRow, 4));
+        setLabel(m_title, titles.value(m_titleRow, 0));
+        setLabel(m_series, titles.value(m_titleRow, 1));
+        setLabel(m_author, titles.value(m_titleRow, 2));
+        setLabel(m_year, titles.value(m_titleRow, 3));
+        setLabel(m_callNumber, titles.value(m_titleRow, 4));
         m_location->clear();
         m_status->setCurrentIndex(-1);
         m_status->setEditText(QString());
-        selectScxx(m_titleSet.value(m_titleRow, 5).toString());
+        selectScxx(titles.value(m_titleRow, 5).toString());
         m_titles->markRow(row, QStringLiteral("√"));
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(QString::fromUtf8(e.what()));
@@ -299,7 +297,7 @@ void FrmTscl::selectCopy(int row) {
         const db::Row copy = m_copySet.row(m_copyRow);
         if (!copy.isNull(3)) m_price->setText(moneyText(copy, 3));
         if (!copy.isNull(4)) m_setPrice->setText(moneyText(copy, 4));
-        setLabel(m_callNumber, text::copyCallNumber(m_titleSet.value(m_titleRow, 4), m_copySet.value(m_copyRow, 5)));
+        setLabel(m_callNumber, text::copyCallNumber(m_titleList->rows().value(m_titleRow, 4), m_copySet.value(m_copyRow, 5)));
         showJsjl(m_copySet.value(m_copyRow, 0).toString());
         m_copies->markRow(row, QStringLiteral("√"));
     } catch (const std::exception& e) {
@@ -324,16 +322,14 @@ void FrmTscl::showJsjl(const QString& tmh) {
 }
 
 void FrmTscl::showHeadSm() {
-    m_titles->setColumnCount(8);
-    m_titles->setHeadings({QStringLiteral("  "), QStringLiteral("题名"), QStringLiteral("丛书名"),
-                           QStringLiteral("著者"), QStringLiteral("出版年"), QStringLiteral("分类号"), QString(),
-                           QStringLiteral("页码")});
-    m_titles->setWidthsTwips({300, 2200, 1000, 800, 600, 600, 0, 550});
-    m_titles->setMinRowHeightTwips(300);
+    // Rows 300 twips high, as every row of the grid is.
+    m_titles->setHeads({QStringLiteral("  "), QStringLiteral("题名"), QStringLiteral("丛书名"), QStringLiteral("著者"),
+                        QStringLiteral("出版年"), QStringLiteral("分类号"), QString(), QStringLiteral("页码")},
+                       {300, 2200, 1000, 800, 600, 600, 0, 550});
     // Until the count is known the caption is empty.
     if (m_titleSetOpen)
-        m_titleFrame->setTitle(m_titlePages->count() >= 0 ? QStringLiteral("检中[%1]种图书").arg(m_titlePages->count())
-                                                          : QString());
+        m_titleFrame->setTitle(m_titleList->count() >= 0 ? QStringLiteral("检中[%1]种图书").arg(m_titleList->count())
+                                                         : QString());
 }
 
 void FrmTscl::showHeadSc() {

@@ -6,7 +6,6 @@
 //
 //   showBookSearch(parent, db);   // opens the window, not modal
 
-#include "common/db/paged_rows.h"
 #include "common/db/result_table.h"
 
 #include <QComboBox>
@@ -22,9 +21,14 @@ namespace folium::db {
 class Database;
 }
 
+namespace folium::ui {
+class RowsGrid;
+}
+
 namespace folium::circ {
 
 class FlexGrid;
+class TitleList;
 
 inline constexpr char kEmptySearchText[] = "输入错误：检索关键字不能为空！";
 inline constexpr char kBookNotFound[] = "您输入的图书未找到，请重新输入！";
@@ -66,7 +70,7 @@ private:
     db::Database& m_db;
     QLineEdit* m_text;
     QList<QRadioButton*> m_options;
-    FlexGrid* m_titles;
+    ui::RowsGrid* m_titles;  // the title list's rows, read as drawn
     FlexGrid* m_copies;
     FlexGrid* m_loan;
     QGroupBox* m_titleFrame;
@@ -82,8 +86,7 @@ private:
     StatusCombo* m_status;
     QPushButton* m_save;
     QStringList m_statusList;
-    db::PagedRows* m_titlePages;  // the title list: the first screen at once, the rest after it
-    const db::ResultTable& m_titleSet;
+    TitleList* m_titleList;  // the title set: the first screen at once, the rest after it
     bool m_titleSetOpen = false;
     db::ResultTable m_copySet;
     bool m_copySetOpen = false;

@@ -2,13 +2,14 @@
 
 #include "circulation/queries/book_search.h"
 #include "circulation/vexa/flex_grid.h"
+#include "circulation/vexa/title_list.h"
 #include "common/db/row.h"
 
 #include "common/db/database.h"
 #include "common/db/dates.h"
-#include "common/db/paged_rows.h"
 #include "common/dialogs/dialogs.h"
 #include "common/text/describe.h"
+#include "common/widgets/rows_grid.h"
 #include "common/widgets/typed_search.h"
 
 #include <QApplication>
@@ -52,18 +53,8 @@ void fillWithBlankRow(circ::FlexGrid* grid, const db::ResultTable& t, const QLis
 }  // namespace
 
 frm_yjts::frm_yjts(VexaSession& session, db::Database& db, QWidget* parent)
-    : QDialog(parent),
-      m_session(session),
-      m_db(db),
-      m_titlePages(new db::PagedRows(db, this)),
-      m_titles(m_titlePages->rows()) {
+    : QDialog(parent), m_session(session), m_db(db) {
     setObjectName(QStringLiteral("frm_yjts"));
-    // The titles after the first screen come in while the operator looks at it.
-    connect(m_titlePages, &db::PagedRows::rowsAdded, this, [this](int first, int count) {
-        if (first > 0) addRows(mrd, m_titles, first, count);
-    });
-    connect(m_titlePages, &db::PagedRows::failed, this,
-            [](const QString& message) { ui::dialogs().messageBox(message); });
     setWindowTitle(QStringLiteral("选择预借图书"));
     auto* layout = new QGridLayout(this);
 
@@ -91,8 +82,11 @@ frm_yjts::frm_yjts(VexaSession& session, db::Database& db, QWidget* parent)
 
     auto* titleBox = new QGroupBox(QStringLiteral("图书列表"), this);
     auto* titleLayout = new QVBoxLayout(titleBox);
-    mrd = new circ::FlexGrid(QStringLiteral("mrd"), titleBox);
+    mrd = new ui::RowsGrid(QStringLiteral("mrd"), titleBox);
     titleLayout->addWidget(mrd);
+    // The titles after the first screen come in while the operator looks at it.
+    m_titleList = new circ::TitleList(db, mrd, this);
+    connect(m_titleList, &circ::TitleList::failed, this, [](const QString& message) { ui::dialogs().messageBox(message); });
     layout->addWidget(titleBox, 1, 0, 1, 2);
 
     auto* detailBox = new QGroupBox(QStringLiteral("图书资料"), this);
@@ -134,7 +128,7 @@ frm_yjts::frm_yjts(VexaSession& session, db::Database& db, QWidget* parent)
 
     connect(Command1, &QPushButton::clicked, this, &frm_yjts::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);  // Esc too
-    connect(mrd, &QTableWidget::cellClicked, this, [this](int row, int) { selectTitle(row); });
+    connect(mrd, &QAbstractItemView::clicked, this, [this](const QModelIndex& cell) { selectTitle(cell.row()); });
     connect(srd, &QTableWidget::cellClicked, this, [this](int row, int) { selectCopy(row); });
     connect(srd, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { srd_DblClick(row); });
     Text1->installEventFilter(this);
@@ -152,10 +146,9 @@ int frm_yjts::option() const {
 }
 
 void frm_yjts::showHeads() {
-    mrd->setColumnCount(8);
-    mrd->setHeadings({QStringLiteral("  "), QStringLiteral("题名"), QStringLiteral("丛书名"), QStringLiteral("著者"),
-                      QStringLiteral("出版年"), QStringLiteral("分类号"), QString(), QStringLiteral("页码")});
-    mrd->setWidthsTwips({200, 2200, 1000, 800, 600, 600, 0, 550});
+    mrd->setHeads({QStringLiteral("  "), QStringLiteral("题名"), QStringLiteral("丛书名"), QStringLiteral("著者"),
+                   QStringLiteral("出版年"), QStringLiteral("分类号"), QString(), QStringLiteral("页码")},
+                  {200, 2200, 1000, 800, 600, 600, 0, 550});
     srd->setColumnCount(7);
     srd->setHeadings({QStringLiteral("  "), QStringLiteral("条码号"), QStringLiteral("状态"), QStringLiteral("藏址"),
                       QStringLiteral("单价"), QStringLiteral("套价"), QStringLiteral("卷册")});
@@ -183,20 +176,18 @@ void frm_yjts::search() {
     }
     if (ui::refuseUnsearchableText({Text1})) return;
     try {
-        m_titlePages->start(circ::titleSearch(m_db.kind(), opt, text));
+        m_titleList->start(circ::titleSearch(m_db.kind(), opt, text));
         m_searchedBarcode = opt == circ::SearchOption::Barcode ? text : QString();
     } catch (const std::exception& e) {
-        m_titlePages->clear();
         ui::dialogs().messageBox(describe(e));
         return;
     }
-    if (m_titles.rowCount() == 0) {
+    if (m_titleList->rows().rowCount() == 0) {
         ui::dialogs().info(QStringLiteral("您输入的图书未找到，请重新输入！"), QStringLiteral("输入提示"));
         Text1->selectAll();
         Text1->setFocus();
         return;
     }
-    fillWithBlankRow(mrd, m_titles);
     showHeads();
     mrd->setCurrentCell(1, 1);
     selectTitle(1);
@@ -204,14 +195,15 @@ void frm_yjts::search() {
 }
 
 void frm_yjts::selectTitle(int row) {
-    if (m_titles.rowCount() == 0 || row < 1 || row > m_titles.rowCount()) return;
+    const db::ResultTable& titles = m_titleList->rows();
+    if (titles.rowCount() == 0 || row < 1 || row > titles.rowCount()) return;
     try {
         m_titleRow = row - 1;
         for (int i = 0; i < 5; ++i)
-            if (!m_titles.value(m_titleRow, i).isNull()) m_values[i]->setText(m_titles.value(m_titleRow, i).toString());
+            if (!titles.value(m_titleRow, i).isNull()) m_values[i]->setText(titles.value(m_titleRow, i).toString());
         m_values[5]->clear();
         status->clear();
-        m_copies = circ::copiesOf(m_db, m_titles.value(m_titleRow, 5).toString());
+        m_copies = circ::copiesOf(m_db, titles.value(m_titleRow, 5).toString());
         m_copiesOpen = true;
         m_copyRow = -1;
         if (m_copies.rowCount() == 0) {

@@ -19,11 +19,15 @@ class QRadioButton;
 
 namespace folium::db {
 class Database;
-class PagedRows;
+}
+
+namespace folium::ui {
+class RowsGrid;
 }
 
 namespace folium::circ {
 class FlexGrid;
+class TitleList;
 }
 
 namespace folium::vexa {
@@ -35,7 +39,7 @@ public:
 
     QLineEdit* Text1;
     QRadioButton* Option[5];  // 题名, 条码号, 分类号, 著者, 丛书名
-    circ::FlexGrid* mrd;      // titles
+    ui::RowsGrid* mrd;        // titles: the title list's rows, read as drawn
     circ::FlexGrid* srd;      // copies
     circ::FlexGrid* jrd;      // the copy's loan
     QLabel* status;           // 状　态：
@@ -59,8 +63,7 @@ private:
     VexaSession& m_session;
     db::Database& m_db;
     QLabel* m_values[7];  // 题名, 丛书名, 著者, 出版年, 索书号, 藏址, 单价
-    db::PagedRows* m_titlePages;      // the title list: the first screen at once, the rest after it
-    const db::ResultTable& m_titles;  // its rows
+    circ::TitleList* m_titleList;  // the title set: the first screen at once, the rest after it
     db::ResultTable m_copies;
     bool m_copiesOpen = false;
     int m_titleRow = -1;

@@ -8,6 +8,7 @@
 #include "common/backup/upgrade_hook.h"
 #include "common/db/database.h"
 #include "common/db/open_existing.h"
+#include "common/db/other_connections.h"
 #include "common/db/setup.h"
 #include "common/db/whole_catalogue_lock.h"
 #include "common/platform/clock.h"
@@ -171,6 +172,9 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
     const QString replacedName = base + QStringLiteral("_replaced");
     QString program;
     try {
+        // The database is replaced whole: no program may be working in it.
+        if (const int others = db::otherConnections(*master, target); others > 0)
+            return fail(error, db::otherConnectionsRefusal(others));
         program = findPgTool(QStringLiteral("pg_restore"), serverMajor(*master), error);
         if (program.isEmpty()) return false;
         // What an interrupted restore may have left behind.
@@ -181,7 +185,7 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
             QStringLiteral("select pg_get_userbyid(datdba) from pg_database where datname=?"), {target});
         QString create = QStringLiteral("create database %1").arg(quoted(scratchName));
         if (owner.isValid()) create += QStringLiteral(" owner %1").arg(quoted(owner.toString()));
-        master->execute(create + QStringLiteral(" encoding 'UTF8' template template0"));
+        master->execute(create + db::newDatabaseOptions(*master));
     } catch (const db::DbError& e) {
         return fail(error, e.message());
     }
@@ -216,7 +220,13 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         master->execute(QStringLiteral("alter database %1 rename to %2").arg(quoted(scratchName), quoted(target)));
         tx.commit();
     } catch (const db::DbError& e) {
-        return giveUp(e.message());
+        // A program that connected meanwhile keeps the database from being renamed.
+        int others = 0;
+        try {
+            others = db::otherConnections(*master, target);
+        } catch (const db::DbError&) {
+        }
+        return giveUp(others > 0 ? db::otherConnectionsRefusal(others) : e.message());
     }
     dropDatabase(*master, replacedName);
     return true;

@@ -2,6 +2,8 @@
 
 #include "common/db/schema/table.h"
 
+#include <QList>
+
 namespace folium::db {
 
 int columnWidth(const QString& table, const QString& column) {
@@ -10,20 +12,37 @@ int columnWidth(const QString& table, const QString& column) {
 }
 
 int patternLeastLength(const QString& pattern, bool escaped) {
-    int least = 0;
-    // The databases count characters; a lone surrogate counts as one.
+    // The pattern as like compares it, in lower case: a code point, or any one ("_"),
+    // each standing for one code point of the text's lower case.
+    constexpr char32_t kAny = 0xFFFFFFFF;
+    QList<char32_t> units;
     for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern[i];
+        QChar c = pattern[i];
         if (escaped && c == QLatin1Char('\\') && i + 1 < pattern.size()) {
-            ++i;
+            c = pattern[++i];
         } else if (c == QLatin1Char('%')) {
             continue;
+        } else if (c == QLatin1Char('_')) {
+            units << kAny;
+            continue;
         }
-        // A combining dot above may stand inside one character of the text (like
-        // lowers "İ" to "i" and that dot): it takes no room of its own.
-        if (pattern[i] == QChar(0x0307)) continue;
-        if (pattern[i].isHighSurrogate() && i + 1 < pattern.size() && pattern[i + 1].isLowSurrogate()) ++i;
+        // The databases count characters; a lone surrogate counts as one.
+        if (c.isHighSurrogate() && i + 1 < pattern.size() && pattern[i + 1].isLowSurrogate()) {
+            for (const uint u : pattern.mid(i++, 2).toLower().toUcs4()) units << u;
+        } else if (c.isSurrogate()) {
+            units << c.unicode();
+        } else {
+            for (const uint u : QString(c).toLower().toUcs4()) units << u;
+        }
+    }
+    // Each character of the text lowers to one code point, but "İ", which lowers to "i"
+    // and a combining dot above: two in a row of those (or "_") may stand in one.
+    auto startsDottedI = [&](char32_t u) { return u == kAny || u == U'i'; };
+    auto endsDottedI = [&](char32_t u) { return u == kAny || u == U'\u0307'; };
+    int least = 0;
+    for (qsizetype i = 0; i < units.size(); ++i) {
         ++least;
+        if (i + 1 < units.size() && startsDottedI(units[i]) && endsDottedI(units[i + 1])) ++i;
     }
     return least;
 }

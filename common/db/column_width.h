@@ -23,9 +23,10 @@ struct TextColumn {
 // column has no limit or is not a text column of the schema.
 int columnWidth(const QString& table, const QString& column);
 
-// The fewest characters a like pattern matches: every character but % counts
-// ("_" is one), and with `escaped` a character after a backslash is one; a combining
-// dot above counts for none (with the "i" before it, it may match one "İ").
+// The fewest characters of a text that a like pattern matches: every character but %
+// counts, and with `escaped` a character after a backslash is one; like compares lower
+// cases, where "İ" is "i" and a combining dot above, so an "i" or "_" followed by a
+// combining dot or "_" may match one "İ" ("__" one character, "___" two).
 int patternLeastLength(const QString& pattern, bool escaped);
 
 // Whether a value of the column could match the pattern: false only when the

@@ -12,4 +12,15 @@ int otherConnections(Database& db) {
         .toInt();
 }
 
+int otherConnections(Database& server, const QString& database) {
+    if (server.kind() != Kind::PostgreSQL) return 0;
+    return server
+        .scalar(QStringLiteral("select count(*) from pg_stat_activity where datname = ? "
+                               "and pid <> pg_backend_pid() and backend_type = 'client backend'"),
+                {database})
+        .toInt();
+}
+
+QString otherConnectionsRefusal(int count) { return QStringLiteral("还有%1个其它程序连接着数据库。").arg(count); }
+
 }  // namespace folium::db

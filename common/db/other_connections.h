@@ -2,6 +2,8 @@
 // Whether other programs are connected to the database: what replacing the whole
 // database (a restore) has to know first.
 
+#include <QString>
+
 namespace folium::db {
 
 class Database;
@@ -11,5 +13,12 @@ class Database;
 // not counted). SQLite keeps no list of the programs that have its file open: 0.
 // Throws DbError.
 int otherConnections(Database& db);
+// The same for the database named `database` on the server of `server` (a connection
+// to another of its databases): every client connection to it. Throws DbError.
+int otherConnections(Database& server, const QString& database);
+
+// Why a restore cannot replace the database while others are connected to it:
+// "还有2个其它程序连接着数据库。"
+QString otherConnectionsRefusal(int count);
 
 }  // namespace folium::db

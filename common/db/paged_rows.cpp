@@ -2,8 +2,10 @@
 
 #include "common/db/database.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSqlDriver>
 #include <QThread>
 #include <QThreadPool>
@@ -14,11 +16,14 @@
 
 namespace folium::db {
 
-// A connection of its own on a thread of its own, opened when first needed and
-// closed again after a while without work: the statements given to it run there
-// one after another, each for one reading of the list (its generation). A
-// statement of a reading that is no longer the list's is stopped by interrupt():
-// PostgreSQL is sent a cancel request, SQLite is interrupted.
+// A connection of its own on a thread of its own, opened when first needed (or
+// ahead, by open()) and kept while the list lives, so that a search after a pause
+// pays no opening: the statements given to it run there one after another, each
+// for one reading of the list (its generation). A statement of a reading that is
+// no longer the list's is stopped by interrupt(): PostgreSQL is sent a cancel
+// request, SQLite is interrupted; the connection stays. A connection that can no
+// longer be used (the server dropped it meanwhile) is closed and the statement
+// read once more on a new one.
 class PagedRows::Reader {
 public:
     using Task = std::function<void(Database&)>;
@@ -32,7 +37,7 @@ public:
     }
 
     ~Reader() {
-        interruptNow(*m_stop, m_current->load());
+        interruptNow(*m_stop, [current = m_current->load()](quint64 running) { return running != current; });
         QMetaObject::invokeMethod(m_context, [this] {
             close();
             m_thread.quit();
@@ -41,39 +46,54 @@ public:
         delete m_context;
     }
 
+    // Opens the connection now, unless it is open; one that cannot be opened is
+    // tried again by the next statement.
+    void open() {
+        QMetaObject::invokeMethod(m_context, [this] {
+            QString error;
+            if (!m_db) open(&error);
+        }, Qt::QueuedConnection);
+    }
+
     // Runs `task` on the thread with the connection, unless the list has gone on to
     // another reading meanwhile; `failure` is called there with what went wrong.
     void run(quint64 generation, Task task, Failure failure) {
         QMetaObject::invokeMethod(
             m_context,
             [this, generation, task = std::move(task), failure = std::move(failure)] {
-                ++m_tasks;
-                if (m_current->load() != generation) return;
-                if (!m_db) {
-                    QString error;
-                    if (!open(&error)) {
-                        failure(error, true);
+                for (bool again = true;; again = false) {
+                    if (m_current->load() != generation) return;
+                    const bool kept = bool(m_db);
+                    if (!m_db) {
+                        QString error;
+                        if (!open(&error)) {
+                            failure(error, true);
+                            return;
+                        }
+                    }
+                    {
+                        const QMutexLocker lock(&m_stop->mutex);
+                        if (m_current->load() != generation) return;
+                        m_stop->running = generation;
+                    }
+                    const auto done = qScopeGuard([this] {
+                        const QMutexLocker lock(&m_stop->mutex);
+                        m_stop->running = 0;
+                    });
+                    try {
+                        task(*m_db);
+                        return;
+                    } catch (const std::exception& e) {
+                        const bool usable = usableNow();
+                        if (!usable) close();
+                        if (m_current->load() != generation) return;
+                        // A connection kept from an earlier reading that no longer
+                        // works was dropped while it waited: read on a new one.
+                        if (kept && !usable && again) continue;
+                        failure(QString::fromUtf8(e.what()), false);
                         return;
                     }
                 }
-                {
-                    const QMutexLocker lock(&m_stop->mutex);
-                    if (m_current->load() != generation) return;
-                    m_stop->running = generation;
-                }
-                try {
-                    task(*m_db);
-                } catch (const std::exception& e) {
-                    close();  // whatever state the connection was left in, the next task opens it anew
-                    if (m_current->load() == generation) failure(QString::fromUtf8(e.what()), false);
-                }
-                {
-                    const QMutexLocker lock(&m_stop->mutex);
-                    m_stop->running = 0;
-                }
-                QTimer::singleShot(kIdleMs, m_context, [this, n = m_tasks] {
-                    if (n == m_tasks) close();
-                });
             },
             Qt::QueuedConnection);
     }
@@ -85,12 +105,19 @@ public:
     // sent from a thread of the pool, since a cancel request to PostgreSQL opens a
     // connection of its own and waits for the server.
     void interrupt() {
-        QThreadPool::globalInstance()->start([stop = m_stop, current = m_current] { interruptNow(*stop, current->load()); });
+        QThreadPool::globalInstance()->start([stop = m_stop, current = m_current] {
+            interruptNow(*stop, [now = current->load()](quint64 running) { return running != now; });
+        });
+    }
+
+    // Stops the statement of reading `generation`, if it still runs.
+    void interrupt(quint64 generation) {
+        QThreadPool::globalInstance()->start([stop = m_stop, generation] {
+            interruptNow(*stop, [generation](quint64 running) { return running == generation; });
+        });
     }
 
 private:
-    static constexpr int kIdleMs = 60000;
-
     // What stops the statement running on the reader's connection.
     struct Stop {
         QMutex mutex;                   // guards the three below
@@ -99,9 +126,10 @@ private:
         sqlite3* sqlite = nullptr;
     };
 
-    static void interruptNow(Stop& stop, quint64 current) {
+    template <typename Stale>
+    static void interruptNow(Stop& stop, Stale stale) {
         const QMutexLocker lock(&stop.mutex);
-        if (stop.running == 0 || stop.running == current) return;
+        if (stop.running == 0 || !stale(stop.running)) return;
         if (stop.pgCancel) {
             char error[256];
             PQcancel(stop.pgCancel, error, sizeof error);
@@ -115,11 +143,20 @@ private:
         const QVariant handle = m_db->sql().driver() ? m_db->sql().driver()->handle() : QVariant();
         const QMutexLocker lock(&m_stop->mutex);
         if (qstrcmp(handle.typeName(), "PGconn*") == 0) {
-            if (PGconn* conn = *static_cast<PGconn* const*>(handle.constData())) m_stop->pgCancel = PQgetCancel(conn);
+            m_pg = *static_cast<PGconn* const*>(handle.constData());
+            if (m_pg) m_stop->pgCancel = PQgetCancel(m_pg);
         } else if (qstrcmp(handle.typeName(), "sqlite3*") == 0) {
             m_stop->sqlite = *static_cast<sqlite3* const*>(handle.constData());
         }
         return true;
+    }
+
+    // After a statement failed or was stopped: whether the connection still works
+    // and holds no transaction, so that the next statement may run on it.
+    bool usableNow() const {
+        if (m_pg) return PQstatus(m_pg) == CONNECTION_OK && PQtransactionStatus(m_pg) == PQTRANS_IDLE;
+        const QMutexLocker lock(&m_stop->mutex);
+        return m_stop->sqlite && sqlite3_get_autocommit(m_stop->sqlite) != 0;
     }
 
     void close() {
@@ -129,6 +166,7 @@ private:
             m_stop->pgCancel = nullptr;
             m_stop->sqlite = nullptr;
         }
+        m_pg = nullptr;
         m_db.reset();
     }
 
@@ -137,7 +175,7 @@ private:
     QThread m_thread;
     QObject* m_context;              // lives on m_thread
     std::unique_ptr<Database> m_db;  // used on m_thread only
-    quint64 m_tasks = 0;             // on m_thread only
+    PGconn* m_pg = nullptr;          // m_db's, on PostgreSQL
     std::shared_ptr<Stop> m_stop = std::make_shared<Stop>();
 };
 
@@ -151,6 +189,13 @@ PagedRows::~PagedRows() {
     stop();
     m_countReader.reset();
     m_restReader.reset();
+}
+
+void PagedRows::openAhead() {
+    if (!m_countReader) m_countReader = std::make_unique<Reader>(m_opener, m_current);
+    if (!m_restReader) m_restReader = std::make_unique<Reader>(m_opener, m_current);
+    m_countReader->open();
+    m_restReader->open();
 }
 
 void PagedRows::setOpener(Opener opener) {
@@ -187,6 +232,9 @@ void PagedRows::start(const KeyOrderSearch& search) {
     });
     m_search = search;
     m_complete = false;
+    // The count and the rest are asked for before the first page is read here: they
+    // run beside it, so the rest comes as soon as one statement brings it.
+    readBehind();
     try {
         ResultTable page = keyOrderPage(m_db, m_search, QVariant(), kFirstPage);
         m_keyColumn = page.columnIndex(m_search.key);
@@ -195,9 +243,9 @@ void PagedRows::start(const KeyOrderSearch& search) {
         append(std::move(page), all);
     } catch (...) {
         m_complete = true;
+        stop();
         throw;
     }
-    if (!m_complete) readBehind();
 }
 
 void PagedRows::append(ResultTable page, bool last) {
@@ -207,7 +255,11 @@ void PagedRows::append(ResultTable page, bool last) {
     m_complete = last;
     if (m_rows.rowCount() > first) emit rowsAdded(first, m_rows.rowCount() - first);
     if (!last) return;
-    stop();  // nothing more to come for this reading: a count still running is not needed
+    // Nothing more to come for this reading: a count still running is not needed. A
+    // list whole with its first page leaves the readers' statements, as short, to end
+    // by themselves.
+    if (first == 0) m_current->store(++m_generation);
+    else stop();
     // The rows as read are what the list shows: a title added or removed meanwhile
     // by another workstation counts as the rows do.
     if (m_count != m_rows.rowCount()) {
@@ -234,7 +286,6 @@ void PagedRows::readBehind() {
     if (!m_restReader) m_restReader = std::make_unique<Reader>(m_opener, m_current);
     const quint64 generation = m_generation;
     const KeyOrderSearch search = m_search;
-    const QVariant after = m_rows.rows.last().value(m_keyColumn);
     // Back on this thread, only while the list still reads for that search.
     auto post = [this, generation](std::function<void()> step) {
         QMetaObject::invokeMethod(
@@ -250,7 +301,8 @@ void PagedRows::readBehind() {
                 // Without a connection of its own the rest is read from this thread's
                 // event loop; the count then comes with it.
                 if (unavailable && rest) scheduleNext();
-                else if (!unavailable) fail(message);
+                // A count stopped or failed once the rest has counted the rows is not needed.
+                else if (!unavailable && (rest || m_count < 0)) fail(message);
             });
         };
     };
@@ -261,28 +313,58 @@ void PagedRows::readBehind() {
         },
         failure(false));
     m_restReader->run(
-        generation, [search, after, post, this](Database& db) {
-            ResultTable rest = keyOrderAll(db, search, after);
+        generation, [search, post, this](Database& db) {
+            ResultTable rest = keyOrderAll(db, search);
             post([this, rest = std::move(rest)]() mutable {
+                dropShown(rest);
                 m_pending = std::move(rest);
                 m_pendingAt = 0;
+                m_rows.rows.reserve(m_rows.rowCount() + m_pending.rowCount());
+                // The rows read count the list whether or not the counting statement
+                // is done: it is no longer needed.
+                if (m_count < 0) {
+                    m_countReader->interrupt(m_generation);
+                    setCount(m_rows.rowCount() + m_pending.rowCount());
+                }
                 appendPending();
             });
         },
         failure(true));
 }
 
+void PagedRows::dropShown(ResultTable& rest) const {
+    // The rest was read from the first row: the first page's rows lead it, unless a
+    // row was added or removed meanwhile by another workstation, which moves them by
+    // as many rows. Each row of the list is shown once.
+    QSet<QString> shown;
+    for (const QVariantList& row : m_rows.rows) shown.insert(row.value(m_keyColumn).toString());
+    QList<QVariantList> others;
+    const int within = qMin(rest.rowCount(), 2 * (m_rows.rowCount() + kFirstPage));
+    int i = 0;
+    for (; i < within && !shown.isEmpty(); ++i)
+        if (!shown.remove(rest.rows[i].value(m_keyColumn).toString())) others << rest.rows[i];
+    rest.rows.remove(0, i);
+    for (auto row = others.crbegin(); row != others.crend(); ++row) rest.rows.prepend(*row);
+}
+
 void PagedRows::appendPending() {
-    const int n = m_pending.rowCount();
-    const int from = m_pendingAt;
-    m_pendingAt = qMin(n, from + m_laterPage);
-    const bool last = m_pendingAt >= n;
-    ResultTable page{m_pending.columns, m_pending.rows.mid(from, m_pendingAt - from)};
-    if (last) discard(std::move(m_pending));
-    append(std::move(page), last);
-    if (last) return;
-    // One page an event: what the user does meanwhile is seen between two pages.
+    // Pages while an event stays short: what the user does meanwhile is seen
+    // between two events, and a page that costs its receivers little does not
+    // wait for an event of its own.
+    QElapsedTimer event;
+    event.start();
     const quint64 generation = m_generation;
+    for (;;) {
+        const int n = m_pending.rowCount();
+        const int from = m_pendingAt;
+        m_pendingAt = qMin(n, from + m_laterPage);
+        const bool last = m_pendingAt >= n;
+        ResultTable page{m_pending.columns, m_pending.rows.mid(from, m_pendingAt - from)};
+        if (last) discard(std::move(m_pending));
+        append(std::move(page), last);
+        if (last || generation != m_generation) return;
+        if (event.elapsed() >= kEventMs) break;
+    }
     QTimer::singleShot(0, this, [this, generation] {
         if (generation == m_generation) appendPending();
     });

@@ -13,10 +13,14 @@
 // After the first page the caller's thread runs no statement: how many rows match
 // comes from one counting statement (counted(), as soon as it is known, whether or
 // not the rest has come), and the rows past the first page from one statement in key
-// order, added in pages of kLaterPage rows, each page one event of the caller's
-// thread (rowsAdded(), then completed() after the last), so that what the user does
-// is seen between two pages. A long list dropped is freed on the readers' thread. A first page that
-// holds every row is counted and complete at once.
+// order (both started beside the first page, so the last row comes with the one
+// statement's rows), added in pages of kLaterPage rows (rowsAdded(), then completed() after the
+// last), as many to an event of the caller's thread as fit in kEventMs, so that what
+// the user does is seen between two events. Whichever comes first counts the list:
+// the counting statement or the rest read. A long list dropped is freed on the
+// readers' thread. A first page that holds every row is counted and complete at once.
+// The list's two connections are kept while it lives (openAhead() opens them before
+// the first search), so a search after a pause waits for no opening.
 //
 // A statement that fails later stops the reading and gives failed(message); the
 // rows read so far stay. start() again, clear() or the list's end drop what was
@@ -49,8 +53,12 @@ public:
 
     static constexpr int kFirstPage = 50;
     static constexpr int kLaterPage = 1000;
+    // Pages are added in one event of the caller's thread until it has taken this long.
+    static constexpr int kEventMs = 10;
 
     void setOpener(Opener opener);
+    // Opens the list's own connections now, in the background.
+    void openAhead();
     // The rows of a page after the first (kLaterPage unless set).
     void setLaterPage(int rows) { m_laterPage = qMax(1, rows); }
 
@@ -76,6 +84,7 @@ private:
     void setCount(int total);
     void fail(const QString& message);
     void readBehind();
+    void dropShown(ResultTable& rest) const;
     void appendPending();
     void discard(ResultTable rows);
     void fetchPage(int limit);

@@ -50,6 +50,32 @@ const QList<Readable>& searchReads() {
     return reads;
 }
 
+// The server keeps 63 bytes of a name.
+constexpr int kServerNameBytes = 63;
+
+// `name` cut to `bytes` bytes at a character's start, so that the name kept in the
+// settings is the one the server made.
+QString cutToServerName(const QString& name, int bytes = kServerNameBytes) {
+    const QByteArray utf8 = name.toUtf8();
+    if (utf8.size() <= bytes) return name;
+    qsizetype cut = bytes;
+    while (cut > 0 && (uchar(utf8[cut]) & 0xC0) == 0x80) --cut;
+    return QString::fromUtf8(utf8.left(cut));
+}
+
+bool roleExists(Database& db, const QString& name) {
+    return db.scalar(QStringLiteral("select count(*) from pg_roles where rolname=?"), {name}).toInt() > 0;
+}
+
+// The role statement of a terminal's login: only reading, no rights of its own
+// beyond those of folium_search, at most kSearchLoginConnections connections. The
+// server gets the password's verifier, never the password, so no statement log
+// holds it.
+QString loginAttributes() {
+    return QStringLiteral(" login nosuperuser nocreatedb nocreaterole connection limit ") +
+           QString::number(kSearchLoginConnections) + QStringLiteral(" password %L");
+}
+
 }  // namespace
 
 QString scramVerifier(Database& db, const QString& login, const QString& password) {
@@ -133,13 +159,12 @@ QString searchLoginName(const QString& database, const QString& machine) {
             suffix += (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ? c : QChar(u'_');
         name += QLatin1Char('_') + suffix;
     }
-    // The server keeps 63 bytes of a name: cut it there, at a character's start, so
-    // that the name kept in the settings is the one the server made.
-    const QByteArray bytes = name.toUtf8();
-    if (bytes.size() <= 63) return name;
-    qsizetype cut = 63;
-    while (cut > 0 && (uchar(bytes[cut]) & 0xC0) == 0x80) --cut;
-    return QString::fromUtf8(bytes.left(cut));
+    return cutToServerName(name);
+}
+
+QString numberedLoginName(const QString& name, int number) {
+    const QString suffix = QLatin1Char('_') + QString::number(number);
+    return cutToServerName(name, kServerNameBytes - int(suffix.size())) + suffix;
 }
 
 bool mayCreateLogins(Database& db) {
@@ -151,17 +176,38 @@ SearchLogin createSearchLogin(Database& db, const QString& name) {
     if (db.kind() != Kind::PostgreSQL) throw DbError(QStringLiteral("嵌入式数据库没有登录账号。"));
     grantSearchRole(db);
     const SearchLogin login{name, newPassword()};
-    const bool exists =
-        db.scalar(QStringLiteral("select count(*) from pg_roles where rolname=?"), {login.name}).toInt() > 0;
-    // Only reading: no rights of its own beyond those of folium_search. The server
-    // gets the password's verifier, never the password, so no statement log holds it.
     executeQuoted(db,
-                  (exists ? QStringLiteral("alter role %I login nosuperuser nocreatedb nocreaterole connection limit ")
-                          : QStringLiteral("create role %I login nosuperuser nocreatedb nocreaterole connection limit ")) +
-                      QString::number(kSearchLoginConnections) + QStringLiteral(" password %L"),
+                  (roleExists(db, login.name) ? QStringLiteral("alter role %I") : QStringLiteral("create role %I")) +
+                      loginAttributes(),
                   login.name, scramVerifier(db, login.name, login.password));
     executeQuoted(db, QStringLiteral("grant folium_search to %I"), login.name);
     return login;
+}
+
+SearchLogin createNewSearchLogin(Database& db, const QString& name) {
+    if (db.kind() != Kind::PostgreSQL) throw DbError(QStringLiteral("嵌入式数据库没有登录账号。"));
+    grantSearchRole(db);
+    // "nosuperuser" is refused to a login that is no superuser only where it alters
+    // a role; a new role takes it from anyone who may create roles.
+    constexpr int kTries = 1000;
+    for (int number = 1; number <= kTries; ++number) {
+        const QString candidate = number == 1 ? name : numberedLoginName(name, number);
+        if (roleExists(db, candidate)) continue;
+        const SearchLogin login{candidate, newPassword()};
+        // The login and its membership together, or neither.
+        if (const auto error = tryInSavepoint(db, [&] {
+                executeQuoted(db, QStringLiteral("create role %I") + loginAttributes(), login.name,
+                              scramVerifier(db, login.name, login.password));
+                executeQuoted(db, QStringLiteral("grant folium_search to %I"), login.name);
+            })) {
+            // Another machine made it a moment ago: the next number. Any other
+            // failure is the server's and is handed on.
+            if (roleExists(db, candidate)) continue;
+            throw *error;
+        }
+        return login;
+    }
+    throw DbError(QStringLiteral("登录账号%1及其后%2个编号都已经有了，没有建立新的检索账号。").arg(name).arg(kTries - 1));
 }
 
 }  // namespace folium::db

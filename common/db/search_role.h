@@ -58,6 +58,18 @@ struct SearchLogin {
 // letters, digits and "_", cut to fit the server's 63 bytes).
 QString searchLoginName(const QString& database, const QString& machine = {});
 
+// The name `name` with "_<number>" at its end, `name` cut (at a character's start)
+// so that the whole fits the server's 63 bytes and the number stays.
+QString numberedLoginName(const QString& name, int number);
+
+// PostgreSQL: makes a new login for one terminal, as createSearchLogin does, but
+// never takes over a role that is there already: when `name` is taken (a machine
+// of the same name, or a name that maps to it, made it earlier), the login is
+// named "<name>_2", "<name>_3" and so on, so that every terminal keeps its own.
+// Runs only what a login with CREATEROLE (not a superuser) may run: create role,
+// grant. Throws DbError.
+SearchLogin createNewSearchLogin(Database& db, const QString& name);
+
 // PostgreSQL: makes the login `name` with a new random password (a login already
 // there gets the new password), a member of folium_search and of nothing else, that
 // holds at most kSearchLoginConnections connections.

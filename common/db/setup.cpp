@@ -130,6 +130,24 @@ void setLibraryName(Database& db, const QString& name) {
     setInfo(db, QStringLiteral("library_name"), name);
 }
 
+QString newDatabaseOptions(Database& server) {
+    const QString options = QStringLiteral(" encoding 'UTF8' template template0");
+    // On a server initialised with ICU (version 15 on) a new database would lower texts
+    // with ICU, otherwise than the trigram indexes (text_search.h): it is made with the
+    // C library's collation and character type of the server's template instead, where
+    // those fold case beyond ASCII.
+    if (server.scalar(QStringLiteral("select current_setting('server_version_num')")).toInt() < 150000) return options;
+    const QVariantList t = server
+                               .select(QStringLiteral("select datlocprovider, datctype from pg_database where datname = ?"),
+                                       {QStringLiteral("template0")})
+                               .rows.value(0);
+    const QString ctype = t.value(1).toString();
+    if (t.value(0).toString() == QLatin1String("c") || ctype.isEmpty() || ctype == QLatin1String("C") ||
+        ctype == QLatin1String("POSIX"))
+        return options;
+    return options + QStringLiteral(" locale_provider libc");
+}
+
 bool createServerDatabase(const ConnectionString& cs, QString* error) {
     if (!checkedServerName(cs.database, error)) return false;
     auto server = openServer(cs, error);
@@ -138,7 +156,7 @@ bool createServerDatabase(const ConnectionString& cs, QString* error) {
         if (server->scalar(QStringLiteral("select 1 from pg_database where datname=?"), {cs.database}).isValid())
             return true;
         // The name was checked above; a database name cannot be a bound parameter.
-        server->execute(QStringLiteral("create database \"%1\" encoding 'UTF8' template template0").arg(cs.database));
+        server->execute(QStringLiteral("create database \"%1\"").arg(cs.database) + newDatabaseOptions(*server));
         return true;
     } catch (const DbError& e) {
         if (error) *error = e.message();

@@ -16,7 +16,7 @@ namespace folium::db {
 
 // The version a new database is created at and every older one is upgraded to: the
 // version of the last step of upgrade_steps.cpp (raise both together).
-inline constexpr int kSchemaVersion = 25;
+inline constexpr int kSchemaVersion = 26;
 inline constexpr const char* kInfoTable = "folium_info";
 
 enum class SchemaState {
@@ -50,6 +50,11 @@ void setLibraryName(Database& db, const QString& name);
 // it does not exist, connecting to the server's "postgres" database with cs's login.
 // The name must be a plain lower-case SQL name. Returns false and *error on failure.
 bool createServerDatabase(const ConnectionString& cs, QString* error = nullptr);
+// PostgreSQL: what follows "create database <name>" for a library's database, asked
+// of a connection to the server: UTF-8, and where the server's databases lower text
+// with ICU, the C library's collation (as text_search.h's trigram indexes lower).
+// Throws DbError.
+QString newDatabaseOptions(Database& server);
 // PostgreSQL: drops the database (tests); the name is checked like above.
 bool dropServerDatabase(const ConnectionString& cs, QString* error = nullptr);
 

@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace folium::db {
 
 namespace {
@@ -33,14 +35,33 @@ QString joined(const QStringList& names, const QString& prefix = {}) {
     return out.join(QStringLiteral(", "));
 }
 
+// PostgreSQL: whether pg_trgm lowers the texts as like (ilike) does, so that an index
+// of a column's own trigrams finds every row like finds. pg_trgm lowers each character
+// alone with the C library, under the database's character type; like lowers the whole
+// text by the database's collation. A collation of the C library lowers each character
+// alone too; one of ICU (a database provider from version 15 on) lowers a word's last
+// capital sigma to ς and İ to i and a combining dot, where pg_trgm makes σ and i.
+bool trigramsFoldAsLike(Database& db) {
+    if (db.scalar(QStringLiteral("select current_setting('server_version_num')")).toInt() < 150000) return true;
+    return db.scalar(QStringLiteral("select datlocprovider from pg_database where datname = current_database()"))
+               .toString() == QLatin1String("c");
+}
+
+// PostgreSQL: the trigram index of a column, ix_<table>_<column>_trgm: of the column
+// itself where pg_trgm lowers as like does, else of its lower case (the pattern looked
+// up in lower case too, see buildCondition()).
+void createPostgresTrigramIndex(Database& db, const QString& table, const QString& column, bool foldsAsLike) {
+    db.execute(QStringLiteral("create index if not exists ix_%1_%2_trgm on %1 using gin (%3 gin_trgm_ops)")
+                   .arg(table, column, foldsAsLike ? column : QStringLiteral("lower(%1)").arg(column)));
+}
+
 void createPostgres(Database& db) {
     // A trusted extension: the database's owner may create it.
     if (tryInSavepoint(db, [&] { db.execute(QStringLiteral("create extension if not exists pg_trgm")); }))
         return;
+    const bool foldsAsLike = trigramsFoldAsLike(db);
     for (const TextSearchTable& t : textSearchTables())
-        for (const QString& c : t.columns)
-            db.execute(QStringLiteral("create index if not exists ix_%1_%2_trgm on %1 using gin (%2 gin_trgm_ops)")
-                           .arg(t.table, c));
+        for (const QString& c : t.columns) createPostgresTrigramIndex(db, t.table, c, foldsAsLike);
 }
 
 // The narrow copy `doc` of the key and the columns of t, made empty.
@@ -133,6 +154,25 @@ QList<Run> literalRuns(const QString& pattern, bool escaped) {
     }
     breakRun();
     return runs;
+}
+
+// Whether lower case looks past the character to tell a word's last sigma: marks,
+// format characters, modifier letters and symbols, and the apostrophes, periods and
+// colons inside words (Unicode's case-ignorable characters).
+bool passedOverByCase(char32_t c) {
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+    case QChar::Letter_Modifier:
+    case QChar::Symbol_Modifier:
+        return true;
+    default:
+        break;
+    }
+    static constexpr char32_t inWords[] = {U'\'', U'.', U':', U'\u00B7', U'\u0387', U'\u05F4', U'\u2018', U'\u2019',
+                                          U'\u2024', U'\u2027', U'\uFE13', U'\uFE52', U'\uFE55', U'\uFF07', U'\uFF0E', U'\uFF1A'};
+    return std::find(std::begin(inWords), std::end(inWords), c) != std::end(inWords);
 }
 
 // The longest run, when it is two characters or more; else empty.
@@ -332,6 +372,10 @@ SqlCondition buildCondition(Kind kind, const QString& table, const QString& colu
     for (Run& run : runs) {
         if (run.size() <= kMostIndexedChars) continue;
         run.resize(kMostIndexedChars);
+        // Where the cut leaves a capital sigma at the end (or after marks and the like
+        // that case passes over), a collation of ICU lowers it as a word's last (ς),
+        // otherwise than in the whole run: the first characters end before it.
+        while (!run.empty() && (run.back() == U'\u03A3' || passedOverByCase(run.back()))) run.pop_back();
         longRun = true;
     }
     bool trigram = false;
@@ -345,11 +389,18 @@ SqlCondition buildCondition(Kind kind, const QString& table, const QString& colu
         // a row it finds holds every pair and character of the text's.
         const PostgresPairs pairs = postgresPairs(t, c);
         // The trigram index serves any look-up with three characters in a row by itself.
+        // It is of the column itself, or on a database whose like lowers otherwise than
+        // pg_trgm of the column's lower case (createPostgresTrigramIndex()): the look-up
+        // names both, each as exact as the plain like, and the server uses the one there.
         if (!pairs.indexed || (!pairs.first && trigram)) {
+            if (!pairs.indexed) return {plain, {pattern}};
+            const QString trigrams = QStringLiteral("%1.%2 like ?%3 and lower(%1.%2) like lower(?)%3");
+            if (!longRun) return {trigrams.arg(a, c, escape), {pattern, pattern}};
             // A long run through the trigram index by its first characters.
-            if (!pairs.indexed || !longRun) return {plain, {pattern}};
-            return {QStringLiteral("%1.%2 like ? escape '\\' and (%1.%2 || '') like ?").arg(a, c) + escape,
-                    {likeLiteral(textOf(stretch), true), pattern}};
+            const QString run = likeLiteral(textOf(stretch), true);
+            return {trigrams.arg(a, c, QStringLiteral(" escape '\\'")) + QStringLiteral(" and (%1.%2 || '') like ?").arg(a, c) +
+                        escape,
+                    {run, run, pattern}};
         }
         if (stretch.empty()) {
             // One character: the rows that hold it, through its own index where there is one.
@@ -449,11 +500,10 @@ void createMoreTextSearch(Database& db) {
     if (db.kind() == Kind::PostgreSQL) {
         const bool trigrams =
             db.scalar(QStringLiteral("select count(*) from pg_extension where extname = 'pg_trgm'")).toInt() > 0;
+        const bool foldsAsLike = trigramsFoldAsLike(db);
         for (const TextSearchTable& t : moreTextSearchTables())
             for (const QString& c : t.columns) {
-                if (trigrams)
-                    db.execute(QStringLiteral("create index if not exists ix_%1_%2_trgm on %1 using gin (%2 gin_trgm_ops)")
-                                   .arg(t.table, c));
+                if (trigrams) createPostgresTrigramIndex(db, t.table, c, foldsAsLike);
                 createPostgresGramIndex(db, t.table, c, kPairs);
             }
         return;
@@ -524,6 +574,25 @@ void renewCaseFoldedSearch(Database& db) {
     renew(textSearchTables(), kPairs);
     renew(charSearchTables(), kChars);
     // The planner's figures for the new indexes' expressions, which it has none of yet.
+    for (const QString& table : renewed) db.execute(QStringLiteral("analyze %1").arg(table));
+}
+
+void renewTrigramsForCollation(Database& db) {
+    if (db.kind() != Kind::PostgreSQL || trigramsFoldAsLike(db)) return;
+    QStringList renewed;
+    for (const auto* list : {&textSearchTables(), &moreTextSearchTables()})
+        for (const TextSearchTable& t : *list)
+            for (const QString& c : t.columns) {
+                const QString index = QStringLiteral("ix_%1_%2_trgm").arg(t.table, c);
+                const QVariant def = db.scalar(
+                    QStringLiteral("select indexdef from pg_indexes where schemaname = current_schema() and indexname = ?"),
+                    {index});
+                if (def.isNull() || def.toString().contains(QLatin1String("lower("))) continue;
+                db.execute(QStringLiteral("drop index %1").arg(index));
+                createPostgresTrigramIndex(db, t.table, c, false);
+                if (!renewed.contains(t.table)) renewed << t.table;
+            }
+    // The planner's figures for the new indexes' expressions.
     for (const QString& table : renewed) db.execute(QStringLiteral("analyze %1").arg(table));
 }
 

@@ -5,7 +5,9 @@
 // The title and author columns of the catalogue (sm, and its ISBN) and of the
 // copy-cataloguing pool (tsm) have trigram indexes:
 //   PostgreSQL  GIN indexes with pg_trgm's gin_trgm_ops, which the server uses for
-//               `column like ?` by itself;
+//               `column like ?` by itself; on a database whose collation lowers
+//               otherwise than pg_trgm (ICU's: a word's last capital sigma to ς),
+//               of the column's lower case, for `lower(column) like lower(?)`;
 //   SQLite      an FTS5 table with the trigram tokenizer, <table>_trgm, over a copy
 //               of the columns in <table>_trgm_doc, both kept by triggers on the
 //               table; a look-up must name it, which likeCondition() does: the
@@ -86,6 +88,11 @@ void createBigramSearch(Database& db);
 // characters of charSearchTables() that hold the texts as they stand, made anew in
 // lower case; nothing on SQLite, whose indexes stay as they are.
 void renewCaseFoldedSearch(Database& db);
+
+// PostgreSQL: on a database whose like lowers the texts otherwise than pg_trgm (a
+// collation of ICU), the trigram indexes of the columns as they stand made anew over
+// their lower case; nothing elsewhere, nor on SQLite.
+void renewTrigramsForCollation(Database& db);
 
 // Pairs of characters, for look-ups too short for a trigram and for the columns of
 // pairSearchTables(); made after the above:

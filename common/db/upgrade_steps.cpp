@@ -147,6 +147,10 @@ void terminalsReadOnlyBorrowers(Database& db) {
     grantSearchRole(db);
 }
 
+// 26: PostgreSQL: on a database whose collation is ICU's, the trigram indexes of the
+// searched columns hold their lower case, as like compares them (text_search.h).
+void trigramsForCollation(Database& db) { renewTrigramsForCollation(db); }
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -175,6 +179,7 @@ QList<UpgradeStep> upgradeSteps() {
         {23, "检索索引大小写", &caseFoldedSearchIndexes},
         {24, "检索终端权限与全库锁", &narrowTerminalAccess},
         {25, "检索终端只读借阅读者", &terminalsReadOnlyBorrowers},
+        {26, "检索索引排序规则", &trigramsForCollation},
     };
 }
 

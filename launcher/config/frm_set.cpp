@@ -12,6 +12,7 @@
 #include "common/platform/starter.h"
 #include "common/settings/store.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -47,6 +48,9 @@ frm_set::frm_set(QWidget* parent)
     Text5->setToolTip(QStringLiteral("检索终端（图书检索工具）只读登录的账号，可不填"));
     Text6 = makeBox("Text6");
     ui::showAsStars(Text6);
+    Check1 = new QCheckBox(QStringLiteral("本机是检索终端（不保存账号和密码）"), Frame1);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setToolTip(QStringLiteral("检索终端只运行图书检索工具：账号和密码只用于为本机建立检索账号，不保存"));
 
     auto* grid = new QGridLayout(Frame1);
     grid->setContentsMargins(16, 14, 16, 14);
@@ -70,6 +74,7 @@ frm_set::frm_set(QWidget* parent)
         grid->addWidget(entry.box, row, 1);
         ++row;
     }
+    grid->addWidget(Check1, row, 1);
     grid->setColumnMinimumWidth(1, 240);
 
     Command1 = new QPushButton(QStringLiteral("保存(&S)"), this);
@@ -117,6 +122,13 @@ void frm_set::Form_Load() {
     Text4->setText(form.webAddress);
     Text5->setText(form.searchUser);
     Text6->setText(form.searchPass);
+    Check1->setChecked(form.terminal);
+    m_database = form.database;
+}
+
+SettingsForm frm_set::form() const {
+    return {Text1->text(), Text2->text(), Text3->text(),      Text4->text(),
+            Text5->text(), Text6->text(), Check1->isChecked(), m_database};
 }
 
 bool frm_set::checkRequired() {
@@ -125,8 +137,10 @@ bool frm_set::checkRequired() {
         Text1->setFocus();
         return false;
     }
-    // The embedded database is a file: it has no accounts.
-    if (Text2->text().trimmed().isEmpty() && !namesSqliteFile(Text1->text().trimmed())) {
+    // The embedded database is a file: it has no accounts. A terminal given its
+    // search login needs no other.
+    const bool searchLoginGiven = Check1->isChecked() && !Text5->text().trimmed().isEmpty();
+    if (Text2->text().trimmed().isEmpty() && !namesSqliteFile(Text1->text().trimmed()) && !searchLoginGiven) {
         ui::dialogs().info(QStringLiteral("系统账号不能为空！"), kSystemPromptTitle);
         Text2->setFocus();
         return false;
@@ -134,21 +148,28 @@ bool frm_set::checkRequired() {
     return true;
 }
 
-void frm_set::fillTerminalsLogin() {
-    if (!Text5->text().trimmed().isEmpty() || namesSqliteFile(Text1->text().trimmed())) return;
-    const SettingsForm form{Text1->text(), Text2->text(), Text3->text(), Text4->text(), {}, {}};
-    if (const auto login = terminalsLogin(connectionOf(form))) {
+bool frm_set::fillTerminalsLogin() {
+    if (!Text5->text().trimmed().isEmpty() || namesSqliteFile(Text1->text().trimmed())) return true;
+    SettingsForm values = form();
+    values.terminal = false;  // the login typed makes the terminal's
+    QString whyNot;
+    if (const auto login = terminalsLogin(connectionOf(values), &whyNot)) {
         Text5->setText(login->name);
         Text6->setText(login->password);
+        return true;
     }
+    // A staff workstation goes on without one: most staff logins may make none.
+    if (!Check1->isChecked()) return true;
+    ui::dialogs().info(whyNot, kSystemPromptTitle);
+    Text2->setFocus();
+    return false;
 }
 
 void frm_set::Command1_Click() {
     if (!checkRequired()) return;
     // A readers' terminal gets a read-only login of its own with the settings.
-    fillTerminalsLogin();
-    const SettingsForm form{Text1->text(), Text2->text(), Text3->text(), Text4->text(), Text5->text(), Text6->text()};
-    const QString error = savekey(valuesToSave(form, platform::programDir()));
+    if (!fillTerminalsLogin()) return;
+    const QString error = savekey(valuesToSave(form(), platform::programDir()));
     if (!error.isEmpty()) {
         // Nothing was stored: say so and keep the form.
         ui::dialogs().messageBox(error);
@@ -163,7 +184,13 @@ void frm_set::Command2_Click() {
 
 void frm_set::Command3_Click() {
     if (!checkRequired()) return;
-    const SettingsForm form{Text1->text(), Text2->text(), Text3->text(), Text4->text(), {}, {}};
+    SettingsForm form = this->form();
+    // A terminal given its search login is tested with it.
+    if (form.terminal && form.user.trimmed().isEmpty()) {
+        form.user = form.searchUser;
+        form.pass = form.searchPass;
+    }
+    form.terminal = false;
     const auto fail = [this](const QString& description) {
         ui::dialogs().info(QStringLiteral("连接错误：") + description);
         Text1->setFocus();

@@ -4,11 +4,14 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QGroupBox;
 
 namespace folium::launcher {
+
+struct SettingsForm;
 
 class frm_set : public QDialog {
     Q_OBJECT
@@ -22,6 +25,7 @@ public:
     QLineEdit* Text4;       // web-catalogue address
     QLineEdit* Text5;       // the public search's read-only login
     QLineEdit* Text6;       // its password
+    QCheckBox* Check1;      // this machine is a readers' terminal: no staff login is stored
     QPushButton* Command1;  // 保存(&S)
     QPushButton* Command2;  // 取消(&C)
     QPushButton* Command3;  // 测试(&T)
@@ -38,8 +42,13 @@ public slots:
 private:
     // The two checks shared by save and test; false when one failed.
     bool checkRequired();
-    // Empty search-login boxes take a read-only login made for this machine (PostgreSQL).
-    void fillTerminalsLogin();
+    // The form's values, the database read from the settings with them.
+    SettingsForm form() const;
+    // Empty search-login boxes take a read-only login made for this machine
+    // (PostgreSQL). False when a terminal got none: the reason has been shown.
+    bool fillTerminalsLogin();
+
+    QString m_database;  // the stored connection's database, kept on saving
 };
 
 }  // namespace folium::launcher

@@ -19,24 +19,33 @@ SettingsForm storedForm(const settings::Settings& stored) {
     SettingsForm form{value(settings::kServer), value(settings::kUser),   value(settings::kPass),
                       value(settings::kFolium), value(settings::kSearchUser), value(settings::kSearchPass)};
     db::ConnectionString cs;
-    if (form.server.isEmpty() && db::ConnectionString::parse(value(settings::kConStr), &cs)) {
-        const ServerLogin login = serverLoginOf(cs);
-        form.server = login.server;
-        form.user = login.user;
-        form.pass = login.pass;
+    if (db::ConnectionString::parse(value(settings::kConStr), &cs)) {
+        if (form.server.isEmpty()) {
+            const ServerLogin login = serverLoginOf(cs);
+            form.server = login.server;
+            form.user = login.user;
+            form.pass = login.pass;
+        }
+        if (cs.isPostgres() && cs.database != QLatin1String(db::ConnectionString::kDefaultDatabase))
+            form.database = cs.database;
     }
+    form.terminal = !form.server.isEmpty() && !namesSqliteFile(form.server) && form.user.isEmpty() &&
+                    !form.searchUser.isEmpty();
     return form;
 }
 
 QList<QPair<QString, QString>> valuesToSave(const SettingsForm& form, const QString& programFolder) {
     const QString server = form.server.trimmed();
-    const QString user = form.user.trimmed();
-    const QString conStr = connectionOf(form).toString();
+    // A terminal keeps no staff login: whoever may start the public search may read
+    // its settings.
+    SettingsForm stored = form;
+    if (form.terminal) stored.user = stored.pass = QString();
+    const QString conStr = connectionOf(stored).toString();
     return {
         {QString::fromLatin1(settings::kConStr), conStr},
         {QString::fromLatin1(settings::kServer), server},
-        {QString::fromLatin1(settings::kUser), user},
-        {QString::fromLatin1(settings::kPass), form.pass},
+        {QString::fromLatin1(settings::kUser), stored.user.trimmed()},
+        {QString::fromLatin1(settings::kPass), stored.pass},
         {QString::fromLatin1(settings::kPath), programFolder},
         {QString::fromLatin1(settings::kFolium), form.webAddress.trimmed()},
         {QString::fromLatin1(settings::kSearchUser), form.searchUser.trimmed()},
@@ -46,6 +55,7 @@ QList<QPair<QString, QString>> valuesToSave(const SettingsForm& form, const QStr
 
 db::ConnectionString connectionOf(const SettingsForm& form) {
     db::ConnectionString cs = connectionFor({form.server.trimmed(), form.user.trimmed(), form.pass});
+    if (cs.isPostgres() && !form.database.isEmpty()) cs.database = form.database;
     applyConnectionOptions(settings::Settings::read(), &cs);  // the launcher reports a bad one
     return cs;
 }
@@ -57,16 +67,24 @@ QString tryConnection(const db::ConnectionString& cs) {
     return {};
 }
 
-std::optional<db::SearchLogin> terminalsLogin(const db::ConnectionString& cs) {
-    if (!cs.isPostgres()) return std::nullopt;
-    std::unique_ptr<db::Database> db = db::Database::open(cs);
-    if (!db) return std::nullopt;
-    try {
-        if (!db::mayCreateLogins(*db)) return std::nullopt;
-        const QString database = db->scalar(QStringLiteral("select current_database()")).toString();
-        return db::createSearchLogin(*db, db::searchLoginName(database, QSysInfo::machineHostName()));
-    } catch (const db::DbError&) {
+std::optional<db::SearchLogin> terminalsLogin(const db::ConnectionString& cs, QString* whyNot) {
+    const auto fail = [whyNot](const QString& reason) {
+        if (whyNot) *whyNot = QStringLiteral("没有建立检索账号：") + reason;
         return std::nullopt;
+    };
+    if (!cs.isPostgres()) return std::nullopt;
+    QString error;
+    std::unique_ptr<db::Database> db = db::openExisting(cs, &error);
+    if (!db) return fail(error.isEmpty() ? QStringLiteral("无法连接数据库") : db::connectionFailure(cs, error));
+    try {
+        if (!db::mayCreateLogins(*db))
+            return fail(QStringLiteral("账号[%1]不能建立登录账号。请用可以建立账号的服务器账号保存，"
+                                       "或填入数据库管理员建立的检索账号和检索密码。")
+                            .arg(cs.user));
+        const QString database = db->scalar(QStringLiteral("select current_database()")).toString();
+        return db::createNewSearchLogin(*db, db::searchLoginName(database, QSysInfo::machineHostName()));
+    } catch (const db::DbError& e) {
+        return fail(e.message());
     }
 }
 

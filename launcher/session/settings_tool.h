@@ -20,20 +20,30 @@ struct SettingsForm {
     QString webAddress;  // as typed
     QString searchUser;  // the public search's read-only login, as typed (may be empty)
     QString searchPass;  // its password, as typed
+    // A readers' terminal: it runs only the public search, which needs the server
+    // and the terminal's own login. Login and password only make that login and
+    // are not stored.
+    bool terminal = false;
+    // The PostgreSQL database, where the stored connection string names one other
+    // than the default; empty for the default.
+    QString database = {};
 };
 
 // The values the form starts with: those stored. Where no server is stored (the
 // server utility keeps only the complete connection string `ConStr`), server,
-// login and password come from that string.
+// login and password come from that string; the database always does. Settings
+// of a server with a search login and no staff login are a terminal's.
 SettingsForm storedForm(const settings::Settings& stored);
 
 // The values "save" stores, in the order they are written: ConStr, server,
 // user, pass, path, folium, searchuser, searchpass. Server, logins and address
-// are trimmed; the passwords are kept as typed.
+// are trimmed; the passwords are kept as typed. A terminal's user and pass are
+// stored empty (a staff login stored before goes) and its ConStr names no login.
 QList<QPair<QString, QString>> valuesToSave(const SettingsForm& form, const QString& programFolder);
 
 // The connection the form's values describe (server and login trimmed,
-// password as typed), with the stored connection options (applyConnectionOptions).
+// password as typed, the form's database), with the stored connection options
+// (applyConnectionOptions).
 db::ConnectionString connectionOf(const SettingsForm& form);
 
 // Tries to open the database `cs` names and closes it again. Returns the
@@ -43,11 +53,13 @@ db::ConnectionString connectionOf(const SettingsForm& form);
 QString tryConnection(const db::ConnectionString& cs);
 
 // PostgreSQL: makes this machine's own read-only login for the public search in
-// the database `cs` names (db::searchLoginName with the machine's name; made
-// again, it gets a new password), when the login of `cs` may create logins. The
-// password lives only in the settings this machine saves. Nothing on SQLite, when
-// the login may not create logins or the database cannot be opened.
-std::optional<db::SearchLogin> terminalsLogin(const db::ConnectionString& cs);
+// the database `cs` names (db::searchLoginName with the machine's name; a login of
+// that name made before, by another machine of the same name, is left as it is and
+// this one is numbered: db::createNewSearchLogin), when the login of `cs` may create
+// logins. The password lives only in the settings this machine saves. Nothing on
+// SQLite; nothing and the reason in *whyNot when the database cannot be opened,
+// the login may not create logins or the server refused the login.
+std::optional<db::SearchLogin> terminalsLogin(const db::ConnectionString& cs, QString* whyNot = nullptr);
 
 // File name of the Code 39 barcode font the printing programs use.
 inline const QString kBarcodeFontFile = QStringLiteral("3of9.ttf");

@@ -503,6 +503,32 @@ TEST_P(KelvraDatabase, BackupClosesTheUtilityAndRestoreBringsTheRowsBack) {
     EXPECT_TRUE(form->isVisible());
 }
 
+TEST_P(KelvraDatabase, RestoreSaysHowManyProgramsAreStillConnected) {
+    if (GetParam() == Backend::SQLite) GTEST_SKIP() << "SQLite keeps no list of the programs that have it open";
+    attach();
+    {
+        auto db = openFolium();
+        db->execute("insert into sm (kzh, marc) values (?, ?)", {"0001", "a\x1e"});
+    }
+    const QString file = machine.path("folium.bak");
+    form->Text4->setText(file);
+    dialogs.answer(ui::Button::Yes);
+    form->Command2->click();
+    ASSERT_TRUE(QFile::exists(file));
+    form->show();
+
+    auto terminal = openFolium();  // a public search terminal, say, still working
+    terminal->execute("insert into sm (kzh, marc) values (?, ?)", {"0002", "b"});
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    form->Command4->click();
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    EXPECT_EQ(dialogs.messages().last(), "恢复数据库错误：还有1个其它程序连接着数据库。");
+    EXPECT_EQ(form->Label2->text(), dialogs.messages().last());
+    terminal.reset();
+    EXPECT_EQ(titles(), (QStringList{"0001", "0002"}));
+}
+
 TEST_P(KelvraDatabase, DailyBackupEntryRunsABackupAsTheSchedulerWould) {
     attach();
     {

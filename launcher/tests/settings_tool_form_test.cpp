@@ -7,6 +7,7 @@
 #include "common/platform/single_instance.h"
 #include "launcher/session/server_utility.h"
 #include "launcher/session/settings_tool.h"
+#include "search/catalogue/search_connection.h"
 #include "launcher/main/main_function.h"
 #include "test_support.h"
 
@@ -24,6 +25,8 @@
 #include <QFile>
 #include <QTest>
 #include <QTextBrowser>
+#include <QCheckBox>
+#include <QSqlQuery>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,6 +123,7 @@ TEST_F(SettingsToolForm, CaptionsAndControls) {
     for (QLabel* label : form->findChildren<QLabel*>()) labels << label->text();
     EXPECT_EQ(labels, (QStringList{"服务器：", "账　号：", "密　码：", "网上图书馆：", "检索账号：", "检索密码："}));
     EXPECT_EQ(form->findChild<QLineEdit*>("Text6")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(form->findChild<QCheckBox*>("Check1")->text(), QStringLiteral("本机是检索终端（不保存账号和密码）"));
 }
 
 TEST_F(SettingsToolForm, LoadsTheStoredValuesTrimmedAndEmptyWithoutSettings) {
@@ -243,39 +247,219 @@ TEST_F(SettingsToolForm, TestAgainstARealPostgresServer) {
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("连接成功，请保存配置！")});
 }
 
-// A terminal's settings get a read-only login of its own, made when they are
-// saved with a login that may create logins (testing makes none); a login typed
-// in the boxes stays.
-TEST_F(SettingsToolForm, ATerminalsSettingsGetAReadOnlyLoginOfItsOwn) {
+// Terminals' logins of this machine made on the test server, dropped by the tests.
+void dropTerminalLogins(db::Database& admin, const QString& database) {
+    const QString base = db::searchLoginName(database, QSysInfo::machineHostName());
+    QStringList names;
+    QSqlQuery query = admin.exec(QStringLiteral("select rolname from pg_roles where rolname = ? or rolname like ? escape '!'"),
+                                 {base, base + QStringLiteral("!_%")});
+    while (query.next()) names << query.value(0).toString();
+    for (const QString& name : names) admin.execute(QStringLiteral("drop role \"%1\"").arg(name));
+}
+
+// A server login of the test made by the test server's superuser, dropped with it.
+struct ServerLoginScope {
+    ServerLoginScope(db::Database& admin, QString name, const QString& attributes) : admin(admin), name(std::move(name)) {
+        admin.execute(QStringLiteral("drop role if exists \"%1\"").arg(this->name));
+        admin.execute(QStringLiteral("create role \"%1\" login %2").arg(this->name, attributes));
+    }
+    ~ServerLoginScope() {
+        try {
+            admin.execute(QStringLiteral("drop role if exists \"%1\"").arg(name));
+        } catch (const db::DbError&) {
+        }
+    }
+    db::Database& admin;
+    QString name;
+};
+
+// A readers' terminal: the login typed (one that may create logins) makes the
+// terminal's own login and is not stored; the file holds the server and that login,
+// which the public search opens and accepts. Opened again, the form knows the
+// terminal, and saving again makes no other login.
+TEST_F(SettingsToolForm, ATerminalStoresItsOwnLoginAndNoStaffLogin) {
     db::ConnectionString server, folium;
     ASSERT_NO_FATAL_FAILURE(testLibrary(&server, &folium));
-    const QString expected = db::searchLoginName(folium.database, QSysInfo::machineHostName());
-    installFont();
-    open();
-    fill(QStringLiteral("%1:%2").arg(server.host).arg(server.port), server.user, server.password);
-    press("Command3");
-    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("连接成功，请保存配置！")});
-    auto* Text5 = form->findChild<QLineEdit*>("Text5");
-    auto* Text6 = form->findChild<QLineEdit*>("Text6");
-    EXPECT_TRUE(Text5->text().isEmpty());
-    EXPECT_EQ(Text6->echoMode(), QLineEdit::Password);
-    press("Command1");
-    const settings::Settings saved = settings::Settings::read();
-    EXPECT_EQ(saved.value(settings::kSearchUser), expected);
-    EXPECT_GE(saved.value(settings::kSearchPass).size(), 20);
     auto admin = db::Database::open(server);
     ASSERT_TRUE(admin);
-    EXPECT_EQ(admin->scalar(QStringLiteral("select count(*) from pg_roles where rolname = ? and rolcanlogin"), {expected})
-                  .toInt(),
-              1);
+    dropTerminalLogins(*admin, folium.database);
+    const QString expected = db::searchLoginName(folium.database, QSysInfo::machineHostName());
+    const QString staffPassword = QStringLiteral("staff-secret-4711");
+    const QString instance = QStringLiteral("%1:%2").arg(server.host).arg(server.port);
+    installFont();
+    open();
+    auto* Check1 = form->findChild<QCheckBox*>("Check1");
+    ASSERT_TRUE(Check1);
+    EXPECT_FALSE(Check1->isChecked());
+    fill(instance, server.user, staffPassword);
+    Check1->setChecked(true);
+    press("Command1");
+    EXPECT_TRUE(dialogs.asked().isEmpty()) << dialogs.messages().join('|').toStdString();
+    EXPECT_FALSE(form->isVisible());
+
+    const settings::Settings saved = settings::Settings::read();
+    EXPECT_EQ(saved.value(settings::kServer), instance);
+    EXPECT_EQ(saved.value(settings::kUser), QString());
+    EXPECT_EQ(saved.value(settings::kPass), QString());
+    EXPECT_EQ(saved.value(settings::kSearchUser), expected);
+    EXPECT_GE(saved.value(settings::kSearchPass).size(), 20);
+    db::ConnectionString named;
+    ASSERT_TRUE(db::ConnectionString::parse(saved.value(settings::kConStr), &named));
+    EXPECT_TRUE(named.user.isEmpty() && named.password.isEmpty()) << named.toString().toStdString();
+    QFile file(machine.settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    EXPECT_FALSE(whole.contains(staffPassword.toUtf8()));
+    EXPECT_FALSE(whole.contains("user=" + server.user.toUtf8())) << whole.constData();
+
+    QString error;
+    auto terminal = search::openSearchDatabase(saved, &error);
+    ASSERT_TRUE(terminal) << error.toStdString();
+    EXPECT_EQ(terminal->scalar(QStringLiteral("select session_user")).toString(), expected);
+    EXPECT_TRUE(search::serverRefusesWrites(*terminal));
+    terminal.reset();
 
     open();
-    fill(QStringLiteral("%1:%2").arg(server.host).arg(server.port), server.user, server.password);
+    EXPECT_TRUE(form->findChild<QCheckBox*>("Check1")->isChecked());
+    EXPECT_TRUE(Text2->text().isEmpty() && Text3->text().isEmpty());
+    EXPECT_EQ(form->findChild<QLineEdit*>("Text5")->text(), expected);
+    press("Command1");
+    EXPECT_TRUE(dialogs.asked().isEmpty()) << dialogs.messages().join('|').toStdString();
+    EXPECT_EQ(settings::Settings::read().value(settings::kSearchPass), saved.value(settings::kSearchPass));
+    EXPECT_EQ(admin->scalar(QStringLiteral("select count(*) from pg_roles where rolname like ?"), {expected + "%"}).toInt(),
+              1);
+
+    // A staff workstation stores its login as before, and a login typed in the
+    // search boxes stays.
+    machine.removeSettings();
+    open();
+    fill(instance, server.user, staffPassword);
     form->findChild<QLineEdit*>("Text5")->setText(QStringLiteral("own_login"));
     press("Command1");
-    EXPECT_EQ(settings::Settings::read().value(settings::kSearchUser), QStringLiteral("own_login"));
+    const settings::Settings staff = settings::Settings::read();
+    EXPECT_EQ(staff.value(settings::kUser), server.user);
+    EXPECT_EQ(staff.stored(settings::kPass), staffPassword);
+    EXPECT_EQ(staff.value(settings::kSearchUser), QStringLiteral("own_login"));
+    dropTerminalLogins(*admin, folium.database);
     db::dropServerDatabase(folium);
-    admin->execute(QStringLiteral("drop role if exists \"%1\"").arg(expected));
+}
+
+// A terminal's settings need a login that makes the terminal's own, or the
+// terminal's login typed in: without either nothing is stored, and the tool
+// says why.
+TEST_F(SettingsToolForm, ATerminalWithoutALoginOfItsOwnSaysWhyAndStoresNothing) {
+    db::ConnectionString server, folium;
+    ASSERT_NO_FATAL_FAILURE(testLibrary(&server, &folium));
+    auto admin = db::Database::open(server);
+    ASSERT_TRUE(admin);
+    dropTerminalLogins(*admin, folium.database);
+    const ServerLoginScope plain(*admin, folium.database + QStringLiteral("_plain_staff"), QStringLiteral("nocreaterole"));
+    const QString instance = QStringLiteral("%1:%2").arg(server.host).arg(server.port);
+    open();
+    auto* Check1 = form->findChild<QCheckBox*>("Check1");
+    Check1->setChecked(true);
+
+    fill(instance, {}, {});
+    press("Command1");
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("系统账号不能为空！")});
+
+    fill(instance, plain.name, QStringLiteral("pw"));
+    press("Command1");
+    ASSERT_EQ(dialogs.asked().size(), 1);
+    EXPECT_EQ(dialogs.asked()[0].text,
+              QStringLiteral("没有建立检索账号：账号[%1]不能建立登录账号。请用可以建立账号的服务器账号保存，"
+                             "或填入数据库管理员建立的检索账号和检索密码。")
+                  .arg(plain.name));
+    EXPECT_EQ(dialogs.asked()[0].title, QStringLiteral("系统提示"));
+    EXPECT_EQ(form->focusWidget(), Text2);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(QFile::exists(machine.settingsFile()));
+
+    // The terminal's login typed in: no other login is asked for.
+    fill(instance, {}, {});
+    form->findChild<QLineEdit*>("Text5")->setText(QStringLiteral("typed_terminal"));
+    form->findChild<QLineEdit*>("Text6")->setText(QStringLiteral("tp"));
+    press("Command1");
+    EXPECT_TRUE(dialogs.asked().isEmpty()) << dialogs.messages().join('|').toStdString();
+    const settings::Settings saved = settings::Settings::read();
+    EXPECT_EQ(saved.value(settings::kSearchUser), QStringLiteral("typed_terminal"));
+    EXPECT_EQ(saved.value(settings::kUser), QString());
+    db::dropServerDatabase(folium);
+}
+
+// Terminals made from one image have one machine name: the second gets a login of
+// its own and the first keeps its login and password, whether the login that made
+// them is a superuser or only may create roles. The public search accepts both.
+TEST_F(SettingsToolForm, TwoTerminalsOfOneNameKeepALoginEach) {
+    db::ConnectionString server, folium;
+    ASSERT_NO_FATAL_FAILURE(testLibrary(&server, &folium));
+    auto admin = db::Database::open(server);
+    ASSERT_TRUE(admin);
+    const ServerLoginScope maker(*admin, folium.database + QStringLiteral("_login_maker"),
+                                 QStringLiteral("createrole nosuperuser"));
+    const QString instance = QStringLiteral("%1:%2").arg(server.host).arg(server.port);
+    const QString base = db::searchLoginName(folium.database, QSysInfo::machineHostName());
+    for (const QString& login : {server.user, maker.name}) {
+        SCOPED_TRACE(login.toStdString());
+        dropTerminalLogins(*admin, folium.database);
+        // A login of this name made earlier by hand stays as it is, too.
+        QList<settings::Settings> terminals;
+        for (int machineNumber = 0; machineNumber < 2; ++machineNumber) {
+            machine.removeSettings();
+            open();
+            fill(instance, login, QStringLiteral("pw"));
+            form->findChild<QCheckBox*>("Check1")->setChecked(true);
+            press("Command1");
+            EXPECT_TRUE(dialogs.asked().isEmpty()) << dialogs.messages().join('|').toStdString();
+            terminals << settings::Settings::read();
+        }
+        const QString first = terminals[0].value(settings::kSearchUser);
+        const QString second = terminals[1].value(settings::kSearchUser);
+        EXPECT_EQ(first, base);
+        EXPECT_EQ(second, db::numberedLoginName(base, 2));
+        const QString verifierBefore =
+            admin->scalar(QStringLiteral("select rolpassword from pg_authid where rolname = ?"), {first}).toString();
+        EXPECT_TRUE(verifierBefore.startsWith(QStringLiteral("SCRAM-SHA-256$")));
+
+        // The third save on a machine of that name goes on numbering.
+        machine.removeSettings();
+        open();
+        fill(instance, login, QStringLiteral("pw"));
+        form->findChild<QCheckBox*>("Check1")->setChecked(true);
+        press("Command1");
+        EXPECT_EQ(settings::Settings::read().value(settings::kSearchUser), db::numberedLoginName(base, 3));
+        EXPECT_EQ(admin->scalar(QStringLiteral("select rolpassword from pg_authid where rolname = ?"), {first}).toString(),
+                  verifierBefore);
+        for (const settings::Settings& stored : terminals) {
+            QString error;
+            auto terminal = search::openSearchDatabase(stored, &error);
+            ASSERT_TRUE(terminal) << error.toStdString();
+            EXPECT_EQ(terminal->scalar(QStringLiteral("select session_user")).toString(), stored.value(settings::kSearchUser));
+            EXPECT_TRUE(search::serverRefusesWrites(*terminal));
+            EXPECT_TRUE(search::searchLoginProblem(*terminal, stored).isEmpty());
+        }
+    }
+    dropTerminalLogins(*admin, folium.database);
+    db::dropServerDatabase(folium);
+}
+
+// Settings holding only the connection string of a database other than the
+// default keep that database when the tool saves them, and again after that.
+TEST_F(SettingsToolForm, ADatabaseOtherThanTheDefaultIsKept) {
+    machine.store({{settings::kConStr, db::ConnectionString::postgres(QStringLiteral("127.0.0.1"), 1, QStringLiteral("lib"),
+                                                                      QStringLiteral("pw"), QStringLiteral("lib2"))
+                                           .toString()}});
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save);
+        open();
+        EXPECT_EQ(Text1->text(), QStringLiteral("127.0.0.1:1"));
+        press("Command1");
+        EXPECT_TRUE(dialogs.asked().isEmpty()) << dialogs.messages().join('|').toStdString();
+        db::ConnectionString named;
+        ASSERT_TRUE(db::ConnectionString::parse(settings::Settings::read().value(settings::kConStr), &named));
+        EXPECT_EQ(named.database, QStringLiteral("lib2"));
+        EXPECT_EQ(named.user, QStringLiteral("lib"));
+    }
 }
 
 // The database server's machine after the server utility made the library: the

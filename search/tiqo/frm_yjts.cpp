@@ -53,6 +53,9 @@ frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
     // The list's own connections, which read its count and the rest, are opened as
     // the window's own: read-only, with the session the search relies on.
     m_titlePages->setOpener([cs = db.connectionString()](QString* error) { return search::openSearchDatabase(cs, error); });
+    // Opened while the reader types the first term, and kept: with the window's own
+    // they are the three a terminal's login may hold.
+    m_titlePages->openAhead();
     setObjectName(QStringLiteral("frm_yjts"));
     setWindowTitle(QStringLiteral("检索工具"));
     setAttribute(Qt::WA_DeleteOnClose, false);

@@ -8,6 +8,7 @@
 #include "common/forms/testing/column_texts.h"
 #include "common/forms/testing/working_window_place.h"
 #include "common/launch/small_program_start.h"
+#include "common/widgets/rows_grid.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -202,6 +203,33 @@ TEST_P(OrderingFormTest, DeleteOnAnEmptyTableAsksAndDeletesNothing) {
     EXPECT_TRUE(acq::readHeads(db()).isEmpty());
 }
 
+// A check that finds many titles lists every hit once, in control-number order,
+// from grid row 1 on; a click takes its hit over; the next check shows its own
+// hits and none of the last.
+TEST_P(OrderingFormTest, ALongCatalogueCheckListsEveryHitInOrder) {
+    for (int n = 100; n < 220; ++n)
+        addTitle(QString::number(n), QStringLiteral("史记%1").arg(n), QStringLiteral("7-101-%1").arg(n), 1000 + n, n == 219 ? 2 : 1);
+    addTitle(QStringLiteral("999"), QStringLiteral("中国哲学史"), QStringLiteral("7-5004-4086-9"), 2000, 3);
+    frm_tsdg form(db(), kOperator);
+    type(form.Text2, QStringLiteral("史记"));
+    form.Command1_Click();
+    ASSERT_EQ(form.msgrd2->rowCount(), 121);
+    for (int r = 1; r <= 120; ++r) ASSERT_EQ(form.msgrd2->text(r, 1), QStringLiteral("史记%1").arg(99 + r)) << r;
+    EXPECT_EQ(form.msgrd2->text(120, 6), QStringLiteral("12.19"));
+    EXPECT_EQ(form.msgrd2->text(120, 7), QStringLiteral("2"));
+    EXPECT_EQ(form.Text1[0]->text(), QStringLiteral("史记100"));  // the first hit at once
+    emit form.msgrd2->clicked(form.msgrd2->model()->index(120, 1));
+    EXPECT_EQ(form.Text1[0]->text(), QStringLiteral("史记219"));
+    EXPECT_EQ(form.Text1[8]->text(), QStringLiteral("12.19"));
+    EXPECT_EQ(form.Text1[9]->text(), QStringLiteral("2"));
+    EXPECT_EQ(form.msgrd2->currentRow(), 120);
+    type(form.Text2, QStringLiteral("哲学"));
+    form.Command1_Click();
+    EXPECT_EQ(form.msgrd2->rowCount(), 2);
+    EXPECT_EQ(form.msgrd2->text(1, 1), QStringLiteral("中国哲学史"));
+    EXPECT_EQ(form.msgrd2->text(1, 6), QStringLiteral("20"));
+}
+
 TEST_P(OrderingFormTest, CatalogueCheckTakesTheFirstHitAndTheIsbnBringsThePublisher) {
     addTitle(QStringLiteral("001"), QStringLiteral("中国哲学史"), QStringLiteral("7-5004-4086-9"), 2000, 3);
     addTitle(QStringLiteral("002"), QStringLiteral("西方哲学史"), QStringLiteral("7-5004-2222-2"), 1800, 0);
@@ -217,7 +245,8 @@ TEST_P(OrderingFormTest, CatalogueCheckTakesTheFirstHitAndTheIsbnBringsThePublis
     type(form.Text2, QStringLiteral("7-5004"));
     QTest::keyClick(form.Text2, Qt::Key_Return);
     EXPECT_TRUE(form.fraHits->isEnabled());
-    EXPECT_EQ(form.msgrd2->rowCount(), 1);
+    EXPECT_EQ(form.msgrd2->rowCount(), 2);  // the heading row and the one hit
+    EXPECT_EQ(form.msgrd2->text(1, 3), QStringLiteral("7-5004-4086-9"));
     EXPECT_EQ(form.Text1[0]->text(), QStringLiteral("中国哲学史"));
     EXPECT_EQ(form.Text1[8]->text(), QStringLiteral("20"));
     EXPECT_EQ(form.Text1[9]->text(), QStringLiteral("3"));
@@ -230,7 +259,9 @@ TEST_P(OrderingFormTest, CatalogueCheckTakesTheFirstHitAndTheIsbnBringsThePublis
     type(form.Text2, QStringLiteral("西方"));  // held without any copy
     form.Command1_Click();
     EXPECT_FALSE(form.fraHits->isEnabled());
-    EXPECT_EQ(form.msgrd2->text(0, 0), QString::fromUtf8(acq::kNoTitlesFound));
+    EXPECT_EQ(form.msgrd2->rowCount(), 2);
+    EXPECT_EQ(form.msgrd2->text(1, 1), QString::fromUtf8(acq::kNoTitlesFound));
+    EXPECT_EQ(form.msgrd2->text(0, 1), QStringLiteral("题    名"));
     EXPECT_TRUE(form.Text1[0]->text().isEmpty());
 
     // Blanks in the ISBN box leave the publisher as it is.

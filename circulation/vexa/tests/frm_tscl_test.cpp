@@ -3,10 +3,13 @@
 
 #include "circulation/vexa/flex_grid.h"
 
+#include "common/db/paged_rows.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
+#include "common/widgets/rows_grid.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +41,9 @@ protected:
         QTest::keyClick(box, Qt::Key_Return);
     }
     circ::FlexGrid* grid(const char* name) { return form->findChild<circ::FlexGrid*>(name); }
+    ui::RowsGrid* titles() { return form->findChild<ui::RowsGrid*>("mrd"); }
+    void clickTitle(int row) { emit titles()->clicked(titles()->model()->index(row, 1)); }
+    QString titleCaption() { return qobject_cast<QGroupBox*>(titles()->parentWidget())->title(); }
     QString label(const char* name) { return form->findChild<QLabel*>(name)->text(); }
     ui::ScriptedDialogs script;
     ui::DialogsScope scope{script};
@@ -48,11 +54,11 @@ TEST_P(TsclFormTest, ASearchWithAQuoteAndAPercentSignFillsTheThreeGrids) {
     form = std::make_unique<circ::FrmTscl>(db());
     type("O'Brien 100%");
     EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join('|').toStdString();
-    EXPECT_EQ(grid("mrd")->rowCount(), 2);
-    EXPECT_EQ(grid("mrd")->text(0, 1), "题名");
-    EXPECT_EQ(grid("mrd")->text(1, 1), "O'Brien 100% 读本");
-    EXPECT_EQ(grid("mrd")->text(1, 5), "I247/1");
-    EXPECT_EQ(grid("mrd")->text(1, 0), "√");
+    EXPECT_EQ(titles()->rowCount(), 2);
+    EXPECT_EQ(titles()->text(0, 1), "题名");
+    EXPECT_EQ(titles()->text(1, 1), "O'Brien 100% 读本");
+    EXPECT_EQ(titles()->text(1, 5), "I247/1");
+    EXPECT_EQ(titles()->text(1, 0), "√");
     // Its first copy is selected at once, with its loan.
     EXPECT_EQ(grid("srd")->rowCount(), 3);
     EXPECT_EQ(grid("srd")->text(1, 1), "0000001");
@@ -73,15 +79,17 @@ TEST_P(TsclFormTest, ASearchWithAQuoteAndAPercentSignFillsTheThreeGrids) {
 TEST_P(TsclFormTest, BlankAndFruitlessSearchesLeaveTheScreen) {
     form = std::make_unique<circ::FrmTscl>(db());
     type("100");
-    EXPECT_EQ(grid("mrd")->rowCount(), 3);
+    EXPECT_EQ(titles()->rowCount(), 3);
     type("   ");
     type("没有的书");
     EXPECT_EQ(script.messages(), (QStringList{"输入错误：检索关键字不能为空！", "您输入的图书未找到，请重新输入！"}));
     EXPECT_EQ(script.asked()[1].title, "输入提示");
-    EXPECT_EQ(grid("mrd")->rowCount(), 3);
+    EXPECT_EQ(titles()->rowCount(), 3);
+    EXPECT_EQ(titles()->text(2, 1), "100本书");  // the last titles stay on screen
+    EXPECT_EQ(titleCaption(), "检中[2]种图书");
     // The title set is empty now: clicking an old row does nothing.
     const QString shown = label("lblTitle");
-    grid("mrd")->cellClicked(2, 1);
+    clickTitle(2);
     EXPECT_EQ(label("lblTitle"), shown);
 }
 
@@ -92,7 +100,7 @@ TEST_P(TsclFormTest, TheBarcodeOptionTakesDigitsOnly) {
     QTest::keyClicks(box, "a00b000'03%");
     EXPECT_EQ(box->text(), "0000003");
     QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_EQ(grid("mrd")->text(1, 1), "100本书");
+    EXPECT_EQ(titles()->text(1, 1), "100本书");
     EXPECT_EQ(label("lblYear"), "");  // a Null year leaves the label
 }
 
@@ -102,7 +110,7 @@ TEST_P(TsclFormTest, TheCopySearchedByBarcodeIsTheSelectedCopy) {
     form = std::make_unique<circ::FrmTscl>(db());
     form->findChild<QRadioButton*>("Option2")->click();
     type("0000002");
-    EXPECT_EQ(grid("mrd")->text(1, 1), "O'Brien 100% 读本");
+    EXPECT_EQ(titles()->text(1, 1), "O'Brien 100% 读本");
     EXPECT_EQ(grid("srd")->currentRow(), 2);
     EXPECT_EQ(grid("srd")->text(2, 0), "√");
     EXPECT_EQ(grid("srd")->text(1, 0), "");
@@ -112,7 +120,7 @@ TEST_P(TsclFormTest, TheCopySearchedByBarcodeIsTheSelectedCopy) {
     EXPECT_EQ(label("lblCallNumber"), "I247/1/下");
     EXPECT_EQ(grid("grd")->text(1, 1), "");  // not on loan
     // Clicking the title again keeps the searched copy selected.
-    grid("mrd")->cellClicked(1, 1);
+    clickTitle(1);
     EXPECT_EQ(grid("srd")->currentRow(), 2);
 
     status->showPopup();
@@ -157,6 +165,46 @@ TEST_P(TsclFormTest, SavingAStatusOfTheListWritesOnlyThatCopy) {
     save->click();
     EXPECT_EQ(script.messages().last(), "图书状态[馆臧]不在馆藏状态列表中，请从列表中选择：馆藏、借出、损坏");
     EXPECT_EQ(db().scalar("select zt from scxx where tmh='0000001'").toString(), "馆藏");
+}
+
+// More titles than a first screen: it shows at once, the count and the rest come
+// in behind it, every title once in control-number order. The next search shows
+// its own first screen with no row of the long list, whether that list was
+// still coming in or whole.
+TEST_P(TsclFormTest, ALongListComesInWholeAndTheNextSearchReplacesIt) {
+    for (int n = 100; n < 230; ++n) {
+        const QString kzh = QStringLiteral("K%1").arg(n);
+        db().execute("insert into sm (kzh,sm,flh,zch) values(?,?,'I2',?)",
+                     {kzh, QStringLiteral("长书%1").arg(n), QString::number(n)});
+        db().execute("insert into scxx (tmh,kzh,zt) values(?,?,'馆藏')", {QStringLiteral("L%1").arg(n), kzh});
+    }
+    form = std::make_unique<circ::FrmTscl>(db());
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "after the whole list" : "while the list comes in");
+        type("长书");
+        EXPECT_EQ(titles()->rowCount(), 1 + folium::db::PagedRows::kFirstPage);
+        EXPECT_EQ(titles()->text(1, 1), "长书100");
+        EXPECT_EQ(titles()->text(1, 0), "√");
+        if (whole) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return titles()->rowCount() == 131 && titleCaption() == "检中[130]种图书"; },
+                                        30000))
+                << titles()->rowCount() << titleCaption().toStdString();
+            for (int r = 1; r <= 130; ++r) ASSERT_EQ(titles()->text(r, 1), QStringLiteral("长书%1").arg(99 + r)) << r;
+            clickTitle(120);  // a row of a later page is a title like any other
+            EXPECT_EQ(label("lblTitle"), "长书219");
+            EXPECT_EQ(label("lblCallNumber"), "I2/219");
+            EXPECT_EQ(titles()->text(120, 0), "√");
+            EXPECT_EQ(titles()->text(1, 0), "");
+        }
+        type("读本");
+        QTest::qWait(50);  // what was still to come of the long list
+        EXPECT_EQ(titles()->rowCount(), 2);
+        EXPECT_EQ(titles()->text(1, 1), "O'Brien 100% 读本");
+        EXPECT_EQ(titles()->text(1, 0), "√");
+        EXPECT_EQ(titleCaption(), "检中[1]种图书");
+        EXPECT_EQ(label("lblTitle"), "O'Brien 100% 读本");
+    }
+    EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join('|').toStdString();
 }
 
 FOLIUM_DB_TEST_BACKENDS(TsclFormTest);

@@ -17,6 +17,7 @@
 #include "common/db/paged_rows.h"
 #include "common/report/layout.h"
 #include "common/report/report.h"
+#include "common/widgets/rows_grid.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -43,7 +43,16 @@ TEST(ColumnWidth, ThePatternsLeastLengthCountsCharacters) {
         {QString("%") + QChar(0xD840) + QChar(0xDC00) + "字%", false, 2},  // a pair of halves is one
         {QString("%") + QChar(0xD840) + "%", false, 1},                     // so is a lone half
         {QString("i") + QChar(0x0307) + "I" + QChar(0x0307), false, 2},    // each may match one İ
-        {QString("\\") + QChar(0x0307), true, 0},
+        {QString("\\") + QChar(0x0307), true, 1},
+        {"__", false, 1},        // so may two of any character: one İ lowers to two
+        {"___", false, 2},
+        {"%_%_%", false, 1},
+        {"i_", false, 1},        {"I_", false, 1},
+        {QString("_") + QChar(0x0307), false, 1},
+        {"_i", false, 2},        // the dot comes after the i
+        {QString("a") + QChar(0x0307), false, 2},
+        {"\\__", true, 2},       // an escaped _ is only itself
+        {QString(QChar(0x0130)) + "_", false, 2},
     };
     for (const Case& c : cases) EXPECT_EQ(patternLeastLength(c.pattern, c.escaped), c.least) << c.pattern.toStdString();
     const QString fiftyOne(51, u'7');
@@ -150,6 +159,17 @@ TEST_P(LongTermTest, ADottedCapitalIMatchedByTwoCharactersIsStillFound) {
     EXPECT_EQ(found(s, likeCondition(db().kind(), s.table, s.column, "%" + dotted + "%", "a")), plain);
     EXPECT_EQ(found(s, containsCondition(db().kind(), s.table, s.column, dotted, "a")), plain);
     if (db().kind() == Kind::SQLite) EXPECT_EQ(plain, QStringList{"2"});
+    // Any character, once more than the width and up to twice: like may find the value.
+    QString halfDotted;
+    for (int i = 0; i < width; ++i) halfDotted += QStringLiteral("I_");
+    for (const QString& pattern : {"%" + QString(width + 1, u'_') + "%", QString(2 * width, u'_'), "%" + QString(2 * width, u'_') + "%",
+                                   halfDotted, "%" + halfDotted.mid(1)}) {
+        const QStringList like = found(s, {QStringLiteral("a.isbn like ?"), {pattern}});
+        EXPECT_EQ(found(s, likeCondition(db().kind(), s.table, s.column, pattern, "a")), like) << pattern.toStdString();
+        if (db().kind() == Kind::SQLite) EXPECT_EQ(like, QStringList{"2"}) << pattern.toStdString();
+    }
+    // Twice the width and one more finds nothing, at once.
+    EXPECT_EQ(likeCondition(db().kind(), s.table, s.column, QString(2 * width + 1, u'_'), "a").sql, noRowCondition());
 }
 
 FOLIUM_DB_TEST_BACKENDS(LongTermTest);

@@ -88,6 +88,38 @@ TEST_P(SearchLoginTest, ALongNameIsCutWhereTheServerCutsIt) {
     EXPECT_EQ(searchLoginName(QStringLiteral("lib"), QStringLiteral("Desk 7")), QStringLiteral("lib_terminal_desk_7"));
 }
 
+// A name taken already gets a number, which the cut to 63 bytes keeps: a long
+// name cut by the server would otherwise be the taken one again.
+TEST_P(SearchLoginTest, ATakenNameIsNumberedWithinTheServersBytes) {
+    const QString name = searchLoginName(QString(30, QChar(0x56FE)), QStringLiteral("desk-7"));
+    const QString numbered = numberedLoginName(name, 12);
+    EXPECT_LE(numbered.toUtf8().size(), 63);
+    EXPECT_TRUE(numbered.endsWith(QStringLiteral("_12"))) << numbered.toStdString();
+    EXPECT_TRUE(name.startsWith(numbered.chopped(3)));
+    EXPECT_EQ(numberedLoginName(QStringLiteral("lib_terminal_pc_1"), 2), QStringLiteral("lib_terminal_pc_1_2"));
+    if (isSqlite()) {
+        EXPECT_THROW(createNewSearchLogin(db(), name), DbError);
+        return;
+    }
+    const SearchLogin first = createNewSearchLogin(db(), name);
+    const SearchLogin second = createNewSearchLogin(db(), name);
+    EXPECT_EQ(first.name, name);
+    EXPECT_EQ(second.name, numberedLoginName(name, 2));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from pg_roles where rolname in (?, ?)"), {first.name, second.name})
+                  .toInt(),
+              2);
+    for (const SearchLogin& login : {first, second}) {
+        ConnectionString cs = testDatabase().connectionString();
+        cs.user = login.name;
+        cs.password = login.password;
+        auto terminal = Database::openReadOnly(cs);
+        ASSERT_TRUE(terminal);
+        EXPECT_EQ(terminal->scalar(QStringLiteral("select session_user")).toString(), login.name);
+        terminal.reset();
+        db().execute(QStringLiteral("drop role \"%1\"").arg(login.name));
+    }
+}
+
 FOLIUM_DB_TEST_BACKENDS(SearchLoginTest);
 
 }  // namespace

@@ -1,8 +1,12 @@
 // The index look-ups of text_search.h against the plain like, for letters of every
 // script and for typed text that looks like the index's own query syntax, on both databases.
 #include "common/db/dialect.h"
+#include "common/db/setup.h"
 #include "common/db/text_search.h"
 #include "common/db/testing/test_database.h"
+#include "common/db/upgrade.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -215,5 +219,112 @@ TEST_P(TextSearchCaseTest, IndexesAsTheTextsStandAreMadeAnewInLowerCase) {
 }
 
 FOLIUM_DB_TEST_BACKENDS(TextSearchCaseTest);
+
+// A library on a PostgreSQL server whose databases lower text with ICU (made so by a
+// server initialised with it): like lowers a word's last capital sigma to ς there and
+// İ to i and a combining dot, where pg_trgm lowers each character alone (Σ to σ).
+class IcuLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folium::db::testing::ensureQtApplication();
+        QString error;
+        ASSERT_TRUE(folium::db::testing::testServer(&m_cs, &error)) << error.toStdString();
+        m_server = Database::open(m_cs, &error);
+        ASSERT_TRUE(m_server) << error.toStdString();
+        m_cs.database = QStringLiteral("folium_test_%1_icu").arg(QCoreApplication::applicationPid());
+        // The name is made above from digits and letters only.
+        m_server->execute(QStringLiteral("drop database if exists \"%1\" with (force)").arg(m_cs.database));
+        try {
+            m_server->execute(QStringLiteral("create database \"%1\" encoding 'UTF8' template template0 "
+                                             "locale_provider icu icu_locale 'und'")
+                                  .arg(m_cs.database));
+        } catch (const DbError& e) {
+            GTEST_SKIP() << "the test server makes no ICU database: " << e.message().toStdString();
+        }
+        m_made = true;
+        m_db = Database::open(m_cs, &error);
+        ASSERT_TRUE(m_db) << error.toStdString();
+        createSchema(*m_db);
+        const struct {
+            const char* key;
+            const char* text;
+        } titles[] = {
+            {"1", "ΣΙΣΥΦΟΣ"},           {"2", "σισυφος"},          {"3", "ο μυθος του Σισυφου"},
+            {"4", "ΟΔΥΣΣΕΥΣ ΚΑΙ ΣΙΣΥΦΟΣ"}, {"5", "οδυσσευς και σισυφος"}, {"6", "Σισυφος_ΟΣ"},
+            {"7", "İSTANBUL"},          {"8", "i̇stanbul"},         {"9", "istanbul"},
+        };
+        for (const auto& t : titles)
+            m_db->execute(QStringLiteral("insert into sm (kzh, sm, zzmc, isbn, cbs) values (?, ?, ?, ?, ?)"),
+                          {QString::fromUtf8(t.key), QString::fromUtf8(t.text), QString::fromUtf8(t.text),
+                           QString::fromUtf8(t.text), QString::fromUtf8(t.text)});
+    }
+    void TearDown() override {
+        m_db.reset();
+        if (m_made)
+            m_server->execute(QStringLiteral("drop database if exists \"%1\" with (force)").arg(m_cs.database));
+    }
+    QStringList keys(const SqlCondition& c) {
+        QStringList out;
+        for (const QVariantList& row :
+             m_db->select(QStringLiteral("select a.kzh from sm a where %1 order by a.kzh").arg(c.sql), c.binds).rows)
+            out << row[0].toString();
+        return out;
+    }
+    // Each look-up through the indexes against the plain like; how many differ.
+    int differences() {
+        // A plan that reads the few rows here would hide the index.
+        m_db->execute(QStringLiteral("set enable_seqscan = off"));
+        int differ = 0;
+        const char* patterns[] = {"%ΣΙΣΥΦΟΣ%", "%σισυφος%", "%σισυφοσ%", "%ΥΦΟΣ%",  "%ΦΟΣ%", "%ΣΙΣ%",
+                                  "%ΟΔΥΣΣΕΥΣ ΚΑΙ ΣΙΣΥΦΟΣ%", "%σευς και σισυφος%", "%İSTANBUL%",
+                                  "%istanbul%", "%i̇stanbul%", "%STAN%", "%ΦΟΣ_ΟΣ%"};
+        for (const char* column : {"sm", "zzmc", "isbn", "cbs"}) {
+            for (const char* p : patterns) {
+                const QString pattern = QString::fromUtf8(p), col = QLatin1String(column);
+                // The column written so that no index is used for the plain like.
+                const QStringList want = keys({QStringLiteral("(a.%1 || '') like ?").arg(col), {pattern}});
+                const QStringList got = keys(likeCondition(Kind::PostgreSQL, "sm", col, pattern, "a"));
+                if (got != want && ++differ)
+                    ADD_FAILURE() << column << " " << p << ": index " << got.join(',').toStdString() << ", like "
+                                  << want.join(',').toStdString();
+            }
+            // Typed text with a wildcard character in it, looked up as text.
+            const QString typed = QStringLiteral("Σισυφος_ΟΣ");
+            const QStringList want =
+                keys({QStringLiteral("(a.%1 || '') like ? escape '\\'").arg(QLatin1String(column)), {likeLiteral(typed, true)}});
+            const QStringList got = keys(containsCondition(Kind::PostgreSQL, "sm", QLatin1String(column), typed, "a"));
+            if (got != want && ++differ) ADD_FAILURE() << column << " " << typed.toStdString();
+        }
+        m_db->execute(QStringLiteral("set enable_seqscan = on"));
+        return differ;
+    }
+
+    ConnectionString m_cs;
+    std::unique_ptr<Database> m_server;
+    std::unique_ptr<Database> m_db;
+    bool m_made = false;
+};
+
+TEST_F(IcuLibraryTest, FindsWhatLikeFinds) {
+    // The like itself folds as ICU does: every form of the name is found by either case.
+    EXPECT_EQ(keys({QStringLiteral("(a.sm || '') like ?"), {QStringLiteral("%ΣΙΣΥΦΟΣ%")}}),
+              QStringList({"1", "2", "4", "5", "6"}));
+    EXPECT_EQ(differences(), 0);
+}
+
+// A library made on ICU by an earlier version, whose trigram indexes hold the
+// columns as they stand, has them made anew as it is brought up to date.
+TEST_F(IcuLibraryTest, AnOlderLibraryFindsWhatLikeFindsOnceUpgraded) {
+    for (const QList<TextSearchTable>* list : {&textSearchTables(), &moreTextSearchTables()})
+        for (const TextSearchTable& t : *list)
+            for (const QString& c : t.columns) {
+                m_db->execute(QStringLiteral("drop index if exists ix_%1_%2_trgm").arg(t.table, c));
+                m_db->execute(QStringLiteral("create index ix_%1_%2_trgm on %1 using gin (%2 gin_trgm_ops)").arg(t.table, c));
+            }
+    setStoredSchemaVersion(*m_db, kSchemaVersion - 1);
+    upgradeSchema(*m_db);
+    EXPECT_EQ(storedSchemaVersion(*m_db), kSchemaVersion);
+    EXPECT_EQ(differences(), 0);
+}
 
 }  // namespace

@@ -202,6 +202,72 @@ TEST_P(SearchWindowTest, TheRestOfTheListIsReadWithTheSessionTheSearchReliesOn) 
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
 }
 
+// A terminal's login may hold three connections: the window's own and its list's
+// two. They are opened before the first search and kept across searches, however
+// a search ends (whole, dropped for another, empty), so that no search waits for an
+// opening; one the server dropped meanwhile is opened anew and the list is whole.
+TEST_P(SearchWindowTest, TheWindowKeepsTheThreeConnectionsATerminalMayHold) {
+    if (isSqlite()) GTEST_SKIP() << "connections of a server's login";
+    for (int n = 10; n < 130; ++n) {
+        db().execute("insert into sm (kzh,sm,lx) values (?,?,'中文图书')", {QString::number(n), QStringLiteral("历史%1").arg(n)});
+        db().execute("insert into scxx (tmh,kzh,zt) values (?,?,'馆藏')", {QStringLiteral("1%1").arg(n, 6, 10, QLatin1Char('0')), QString::number(n)});
+    }
+    db::ConnectionString cs = testDatabase().connectionString();
+    const db::SearchLogin terminalLogin = db::createSearchLogin(db(), db::searchLoginName(cs.database, QStringLiteral("held")));
+    const QString login = cs.user = terminalLogin.name;
+    cs.password = terminalLogin.password;
+    const auto dropLogin = qScopeGuard([&] {
+        db().execute("select pg_terminate_backend(pid) from pg_stat_activity where usename = ?", {login});
+        db().execute(QStringLiteral("drop owned by \"%1\"").arg(login));
+        db().execute(QStringLiteral("drop role \"%1\"").arg(login));
+    });
+    QString error;
+    std::unique_ptr<db::Database> terminal = search::openSearchDatabase(cs, &error);
+    ASSERT_TRUE(terminal) << error.toStdString();
+    const QString own = terminal->scalar("select pg_backend_pid()").toString();
+    int most = 0;
+    auto sessions = [&] {
+        QStringList pids;
+        const db::ResultTable t = db().select("select pid from pg_stat_activity where usename = ? order by pid", {login});
+        for (int r = 0; r < t.rowCount(); ++r) pids << t.value(r, 0).toString();
+        most = qMax(most, int(pids.size()));
+        return pids;
+    };
+    auto whole = [&](frm_yjts& w, const QString& caption, int rows) {
+        return QTest::qWaitFor([&] {
+            sessions();
+            return w.titleFrame->title() == caption && w.mrd->rowCount() == rows;
+        }, 30000);
+    };
+    {
+        frm_yjts w(*terminal);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sessions().size() == db::kSearchLoginConnections; }, 10000));
+        const QStringList opened = sessions();
+        for (int round = 0; round < 3; ++round) {
+            search(w, 1, "历史");
+            search(w, 1, "历史");  // the first dropped while its rest is read
+            EXPECT_TRUE(whole(w, "检中[120]种", 121)) << round;
+            search(w, 1, "无此书");
+            QTest::qWait(100);
+            sessions();
+        }
+        EXPECT_EQ(sessions(), opened);
+
+        // The list's connections dropped by the server while the window waits.
+        db().execute("select pg_terminate_backend(pid) from pg_stat_activity where usename = ? and pid <> ?", {login, own});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sessions() == QStringList{own}; }, 10000));
+        dialogs.clear();
+        search(w, 1, "历史");
+        EXPECT_TRUE(whole(w, "检中[120]种", 121));
+        EXPECT_EQ(w.mrd->text(120, 1), "历史99");
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
+        EXPECT_EQ(sessions().size(), db::kSearchLoginConnections);
+    }
+    // Closed with the window.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sessions() == QStringList{own}; }, 10000));
+    EXPECT_LE(most, db::kSearchLoginConnections);
+}
+
 TEST_P(SearchWindowTest, TheBoxTakesWhatTheOptionsColumnHoldsAndTheLongestTermIsSearched) {
     frm_yjts w(db());
     // 题名 条码号 分类号 著者 丛书名 ISBN 出版社 出版时间 丛书著者 主题: sm's columns, the copies' barcode.
