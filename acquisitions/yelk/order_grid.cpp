@@ -1,6 +1,7 @@
 #include "order_grid.h"
 
 #include "acquisitions/orders/orders.h"
+#include "common/widgets/column_fit.h"
 
 #include <QHeaderView>
 
@@ -28,6 +29,7 @@ void OrderGrid::setColumns(const QStringList& headings, const QList<int>& widths
         setColumnHidden(c, w == 0);
         if (w > 0) setColumnWidth(c, twipsToPixels(w));
     }
+    ui::fitColumnsToHeadings(*this);
 }
 
 void OrderGrid::setRows(const QList<QStringList>& rows) {
@@ -43,6 +45,7 @@ void OrderGrid::showMessageRow(int column, const QString& message) {
     clearContents();
     setRowCount(1);
     setItem(0, column, new QTableWidgetItem(message));
+    ui::fitColumnToTexts(*this, column, {message});
     m_hasData = false;
     clearSelection();
 }

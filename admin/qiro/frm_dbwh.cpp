@@ -118,8 +118,7 @@ void frm_dbwh::Command2_Click() {
         ok = restoring ? restore(path, &error) : backUp(path, &error);
     }
     if (!ok) {
-        ui::dialogs().messageBox(QStringLiteral("数据库操作错误：") + error +
-                                 QStringLiteral("请关闭其它客户端程序(包括本机主界面程序)重试!"));
+        ui::dialogs().messageBox(backup::operationFailure(error));
         return;
     }
     ui::dialogs().info(QStringLiteral("数据库操作成功！"));

@@ -3,6 +3,7 @@
 #include "digit_keys.h"
 
 #include "common/dialogs/dialogs.h"
+#include "common/widgets/column_fit.h"
 #include "common/widgets/entry_keys.h"
 #include "common/widgets/notices.h"
 
@@ -35,6 +36,7 @@ frm_ltcs::frm_ltcs(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
     MSFlexGrid1->verticalHeader()->hide();
     MSFlexGrid1->setColumnWidth(0, 27);
     MSFlexGrid1->setColumnWidth(1, 120);
+    ui::fitColumnsToHeadings(*MSFlexGrid1);
     MSFlexGrid1->horizontalHeader()->setStretchLastSection(true);
     MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -3,6 +3,7 @@
 #include "cataloguing/editor/z39_client.h"
 #include "common/auth/scramble.h"
 #include "common/dialogs/dialogs.h"
+#include "common/widgets/column_fit.h"
 #include "common/widgets/entry_keys.h"
 #include "common/widgets/notices.h"
 #include "common/widgets/password_box.h"
@@ -53,6 +54,7 @@ frm_msrv::frm_msrv(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
     for (int c = 0; c < 7; ++c) MSFlexGrid1->setColumnWidth(c, kServerWidths[c] / 15);
     MSFlexGrid1->setColumnHidden(5, true);
     MSFlexGrid1->setColumnHidden(6, true);
+    ui::fitColumnsToHeadings(*MSFlexGrid1);
     MSFlexGrid1->horizontalHeader()->setStretchLastSection(false);
     (new QVBoxLayout(fraList))->addWidget(MSFlexGrid1);
 
@@ -132,6 +134,7 @@ void frm_msrv::fillGrid() {
         MSFlexGrid1->resizeColumnToContents(c);
         MSFlexGrid1->setColumnWidth(c, std::max(kServerWidths[c] / 15, MSFlexGrid1->columnWidth(c)));
     }
+    ui::fitColumnsToHeadings(*MSFlexGrid1);
     m_current = m_rows.isEmpty() ? -1 : 0;
 }
 

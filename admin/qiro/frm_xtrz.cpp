@@ -4,6 +4,7 @@
 #include "common/db/dates.h"
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
+#include "common/widgets/column_fit.h"
 #include "common/widgets/entry_keys.h"
 #include "common/widgets/notices.h"
 
@@ -94,6 +95,7 @@ void frm_xtrz::ShowHead() {
         if (c == 2 || c == 3) msgrd->resizeColumnToContents(c);
         msgrd->setColumnWidth(c, std::max(kLogWidths[c] / 15, c == 2 || c == 3 ? msgrd->columnWidth(c) : 0));
     }
+    ui::fitColumnsToHeadings(*msgrd);
 }
 
 void frm_xtrz::Form_Load() {

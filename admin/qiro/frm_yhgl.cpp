@@ -2,6 +2,7 @@
 
 #include "admin/operators/operator_store.h"
 #include "common/dialogs/dialogs.h"
+#include "common/widgets/column_fit.h"
 #include "common/widgets/entry_keys.h"
 #include "common/widgets/notices.h"
 #include "common/widgets/password_box.h"
@@ -77,6 +78,9 @@ frm_yhgl::frm_yhgl(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
     msgrd->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int c = 0; c < 7; ++c) msgrd->setColumnWidth(c, pixels(kGridWidths[c]));
     msgrd->setColumnHidden(3, true);
+    // Each heading, and the status column's names, shown whole.
+    ui::fitColumnsToHeadings(*msgrd);
+    ui::fitColumnToTexts(*msgrd, 5, {QString::fromUtf8(kStatusNames[0]), QString::fromUtf8(kStatusNames[1])});
     (new QVBoxLayout(fraList))->addWidget(msgrd);
 
     fraData = new QGroupBox(QStringLiteral("用户资料"), this);

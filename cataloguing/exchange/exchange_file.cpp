@@ -4,6 +4,7 @@
 
 #include "common/db/ddl.h"
 #include "common/money/money.h"
+#include "common/platform/disk_space.h"
 #include "readers/import/access_source.h"
 #include "readers/import/value_conversion.h"
 
@@ -164,10 +165,13 @@ void checkExchangeTable(db::Database& db, const QString& path) {
         throw ExchangeError(notExchangeFile(path));
 }
 
+// A file to write that cannot be opened on a full disk says so first, then the
+// database's own words.
 std::unique_ptr<db::Database> openFile(const QString& path, const QString& shownName, bool readOnly) {
     QString error;
     const db::ConnectionString cs = db::ConnectionString::sqlite(path);
     auto db = readOnly ? db::Database::openReadOnly(cs, &error) : db::Database::open(cs, &error);
+    if (!db && !readOnly) error = platform::toolWriteFailure(QFileInfo(shownName).absolutePath(), error);
     if (!db) throw ExchangeError(QStringLiteral("打开数据文件[%1]失败：%2").arg(shownName, error));
     return db;
 }
@@ -249,6 +253,12 @@ ExchangeFile::~ExchangeFile() {
 }
 
 ExchangeFile ExchangeFile::forExport(const QString& path) {
+    // A file the operator may not change is refused before its kind is looked at.
+    try {
+        platform::OutputFile::checkTarget(path);
+    } catch (const platform::OutputError& e) {
+        throw ExchangeError(e.message());
+    }
     const FileKind kind = fileKind(path);
     if (kind == FileKind::Access)
         throw ExchangeError(

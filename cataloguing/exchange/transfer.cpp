@@ -5,6 +5,7 @@
 #include "common/money/money.h"
 #include "common/platform/disk_space.h"
 
+#include <QFileInfo>
 #include <QSqlQuery>
 
 namespace folium::exchange {
@@ -89,8 +90,10 @@ QString failureText(const std::exception& e, const QString& file = {}) {
     if (const auto* x = dynamic_cast<const ExchangeError*>(&e)) return x->message();
     const QString reason =
         dynamic_cast<const db::DbError*>(&e) ? static_cast<const db::DbError&>(e).message() : QString::fromUtf8(e.what());
-    if (!file.isEmpty() && platform::saysDiskFull(reason)) return platform::outputFailure(file, reason);
-    return reason;
+    if (file.isEmpty()) return reason;
+    // A full disk said as such, then the database's own words.
+    const QString words = platform::toolWriteFailure(QFileInfo(file).absolutePath(), reason);
+    return words == reason.trimmed() ? reason : QStringLiteral("写入文件[%1]失败：%2").arg(file, words);
 }
 
 }  // namespace

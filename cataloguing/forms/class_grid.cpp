@@ -1,6 +1,7 @@
 #include "class_grid.h"
 
 #include "cataloguing/routines/grid_stripe.h"
+#include "common/widgets/column_fit.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -47,6 +48,7 @@ void formatClassGrid(QTableWidget* grid, const QList<int>& widthsInTwips) {
         grid->setColumnHidden(c, named && widthsInTwips[c] == 0);
         if (named && widthsInTwips[c] > 0) grid->setColumnWidth(c, widthsInTwips[c] / 15);
     }
+    ui::fitColumnsToHeadings(*grid);
     for (int r = 0; r < grid->rowCount(); ++r) {
         const auto colour = cat::StripeColour(r + 1);
         for (int c = 0; c < grid->columnCount(); ++c) {

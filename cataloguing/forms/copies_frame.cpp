@@ -9,6 +9,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
 #include "common/text/describe.h"
+#include "common/widgets/column_fit.h"
 #include "common/widgets/entry_keys.h"
 #include "common/widgets/notices.h"
 
@@ -178,6 +179,7 @@ void CopiesFrame::ShowCopyHead() {
         TsGrd->setColumnHidden(c, kCopyWidths[c] == 0);
         if (kCopyWidths[c]) TsGrd->setColumnWidth(c, kCopyWidths[c] / 15);
     }
+    ui::fitColumnsToHeadings(*TsGrd);
     if (m_state.copies.isOpen())
         FraBook->setTitle(QStringLiteral("书册信息 共有[") + QString::number(m_state.copies.recordCount()) +
                           QStringLiteral("]册图书"));

@@ -8,6 +8,7 @@
 #include "common/db/row.h"
 #include "common/dialogs/dialogs.h"
 #include "common/isbn/isbn.h"
+#include "common/widgets/column_fit.h"
 #include "common/widgets/typed_search.h"
 #include "common/widgets/entry_keys.h"
 #include "common/widgets/notices.h"
@@ -179,6 +180,7 @@ void DuplicateSearchPanel::showHeadings() {
         BibGrd->setColumnHidden(c, width == 0);
         if (width) BibGrd->setColumnWidth(c, width / 15);
     }
+    ui::fitColumnsToHeadings(*BibGrd);
 }
 
 bool DuplicateSearchPanel::takeClickedHit() {

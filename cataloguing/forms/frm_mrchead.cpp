@@ -3,6 +3,7 @@
 #include "form_button.h"
 
 #include "common/dialogs/dialogs.h"
+#include "common/widgets/column_fit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -82,6 +83,7 @@ void frm_MrcHead::FormatHeadGrid() {
         {QStringLiteral("元素名称"), QStringLiteral("描述"), QStringLiteral("长度"), QStringLiteral("数据")});
     const int widths[4] = {1600, 1500, 500, 2780};
     for (int c = 0; c < 4; ++c) HdGrd->setColumnWidth(c, widths[c] / 15);
+    ui::fitColumnsToHeadings(*HdGrd);
     HdGrd->verticalHeader()->setMinimumSectionSize(350 / 15);
     HdGrd->verticalHeader()->setDefaultSectionSize(350 / 15);
 }

@@ -2,6 +2,7 @@
 
 #include "cataloguing/forms/cbs_tj.h"
 #include "cataloguing/forms/form_button.h"
+#include "common/widgets/column_fit.h"
 #include "common/widgets/notices.h"
 #include "common/widgets/typed_search.h"
 #include "common/db/own_connection.h"
@@ -140,6 +141,7 @@ void cbs_gl::gridshowhead() {
     MSFlexGrid1->setHorizontalHeaderLabels(headings);
     for (int c = 0; c < 7; ++c)
         if (kColumns[c].twips > 0) MSFlexGrid1->setColumnWidth(c, kColumns[c].twips / kTwipsPerPixel);
+    ui::fitColumnsToHeadings(*MSFlexGrid1);
 }
 
 std::optional<isbn::Publisher> cbs_gl::currentLine() const {

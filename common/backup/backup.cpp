@@ -117,7 +117,10 @@ bool backupPostgres(const db::ConnectionString& cs, const QString& file, QString
     header.created = platform::clock().now();
     QStringList args{QStringLiteral("--format=custom"), QStringLiteral("--file"), scratch->fileName()};
     args << pgConnectionArgs(cs, cs.database);
-    if (!runPgTool(program, args, cs.password, error)) return false;
+    QString why;
+    // pg_dump's own line on a full disk comes after our words for it.
+    if (!runPgTool(program, args, cs.password, &why))
+        return fail(error, platform::toolWriteFailure(QFileInfo(file).absolutePath(), why));
     return writeBackupFile(file, header, scratch->fileName(), error);
 }
 
@@ -250,6 +253,13 @@ bool backupDatabase(const db::ConnectionString& cs, const QString& file, QString
     if (cs.isSqlite()) return backupSqlite(cs, file, error);
     if (cs.isPostgres()) return backupPostgres(cs, file, error);
     return fail(error, QStringLiteral("unknown database driver: %1").arg(cs.driver));
+}
+
+QString operationFailure(const QString& error) {
+    const QString reason = error.trimmed();
+    const bool ownLine = !reason.isEmpty() && !QStringLiteral("。！？!?").contains(reason.back());
+    return QStringLiteral("数据库操作错误：") + reason + (ownLine ? QStringLiteral("\n") : QString()) +
+           QStringLiteral("请关闭其它客户端程序(包括本机主界面程序)重试!");
 }
 
 bool restoreDatabase(const db::ConnectionString& cs, const QString& file, QString* error) {

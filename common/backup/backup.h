@@ -34,4 +34,10 @@ namespace folium::backup {
 bool backupDatabase(const db::ConnectionString& cs, const QString& file, QString* error);
 bool restoreDatabase(const db::ConnectionString& cs, const QString& file, QString* error);
 
+// What the operator reads when a backup or restore of a window failed with
+// `error`: "数据库操作错误：", the reason and the advice to close the other
+// programs, on a line of its own after a reason that ends in a program's own
+// (English) line rather than in our full stop.
+QString operationFailure(const QString& error);
+
 }  // namespace folium::backup

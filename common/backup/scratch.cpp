@@ -36,7 +36,9 @@ std::unique_ptr<ScratchFile> ScratchFile::beside(const QString& file, QString* e
 }
 
 ScratchFile::~ScratchFile() {
+    // A file never made (a folder that refused it) has no name to remove.
     const QString name = m_file.fileName();
+    if (name.isEmpty()) return;
     m_file.remove();
     for (const QString& suffix : platform::databaseSideSuffixes()) QFile::remove(name + suffix);
 }

@@ -22,7 +22,7 @@ bool saysDiskFull(const QString& reason) {
     static const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
     return reason.contains(QLatin1String("disk is full"), Qt::CaseInsensitive) ||
            reason.contains(QLatin1String("No space left"), Qt::CaseInsensitive) ||
-           (!noSpace.isEmpty() && reason.contains(noSpace)) || reason.contains(QLatin1String("磁盘空间不足"));
+           (!noSpace.isEmpty() && reason.contains(noSpace)) || reason.contains(u"磁盘空间不足");
 }
 
 QString writeFailure(const QString& folder, const QString& systemReason) {
@@ -32,6 +32,14 @@ QString writeFailure(const QString& folder, const QString& systemReason) {
     const QString reason = systemReason.trimmed();
     if (reason.isEmpty() || reason == QLatin1String("Unknown error")) return QStringLiteral("写入失败（原因不明）");
     return reason;
+}
+
+QString toolWriteFailure(const QString& folder, const QString& toolText) {
+    const QString words = writeFailure(folder, toolText);
+    const QString own = toolText.trimmed();
+    if (!words.startsWith(u"磁盘空间不足") || own.isEmpty() || own.contains(u"磁盘空间不足"))
+        return own.isEmpty() ? words : own;
+    return words + QLatin1Char('\n') + own;
 }
 
 bool hasRoomFor(const QString& folder, qint64 bytes, QString* error) {

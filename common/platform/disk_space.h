@@ -12,6 +12,11 @@ namespace folium::platform {
 // looked at once more).
 QString writeFailure(const QString& folder, const QString& systemReason);
 
+// The words for a program of its own (pg_dump, the embedded database) whose write
+// into `folder` failed with `toolText`: on a full disk ours first, then the
+// program's own line on a line of its own; else the program's text as it is.
+QString toolWriteFailure(const QString& folder, const QString& toolText);
+
 // False and *error ("磁盘空间不足 …") when the disk of `folder` has less than `bytes` free.
 bool hasRoomFor(const QString& folder, qint64 bytes, QString* error);
 

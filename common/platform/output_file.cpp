@@ -67,18 +67,23 @@ QString outputFailure(const QString& target, const QString& systemReason) {
     return QStringLiteral("写入文件[%1]失败：%2").arg(target, writeFailure(QFileInfo(target).absolutePath(), systemReason));
 }
 
-OutputFile::OutputFile(QString target, Start start) : m_target(std::move(target)) {
-    const QFileInfo info(m_target);
+void OutputFile::checkTarget(const QString& target) {
+    const QFileInfo info(target);
     if (info.exists() && !info.isFile())
-        throw OutputError(QStringLiteral("[%1]不是文件，不能写入！").arg(m_target), QStringLiteral("不是文件"));
+        throw OutputError(QStringLiteral("[%1]不是文件，不能写入！").arg(target), QStringLiteral("不是文件"));
     // The folder's permission would let the rename replace a file the operator
     // may not change (another user's, or one made read-only): refused as the
     // backup refuses it, in Qt's own words for a file saved whole.
     if (info.exists() && !info.isWritable()) {
         const QString reason =
-            QCoreApplication::translate("QSaveFile", "Existing file %1 is not writable").arg(QDir::toNativeSeparators(m_target));
-        throw OutputError(QStringLiteral("写入文件[%1]失败：%2").arg(m_target, reason), reason);
+            QCoreApplication::translate("QSaveFile", "Existing file %1 is not writable").arg(QDir::toNativeSeparators(target));
+        throw OutputError(QStringLiteral("写入文件[%1]失败：%2").arg(target, reason), reason);
     }
+}
+
+OutputFile::OutputFile(QString target, Start start) : m_target(std::move(target)) {
+    checkTarget(m_target);
+    const QFileInfo info(m_target);
     // Hidden beside the target, so that the rename stays in one file system;
     // named for this process, so that the next run here can tell it left behind.
     removeLeftovers(info.absoluteDir());

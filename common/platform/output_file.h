@@ -60,6 +60,10 @@ public:
     };
 
     explicit OutputFile(QString target, Start start = Start::Empty);
+    // Throws what the constructor throws for a target it may not replace (a
+    // folder, a file the operator may not change), for a writer that reads an
+    // existing target before it makes the output file.
+    static void checkTarget(const QString& target);
     ~OutputFile();  // not committed: the temporary file goes
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;

@@ -1,5 +1,7 @@
 #include "common/widgets/flex_grid.h"
 
+#include "common/widgets/column_fit.h"
+
 #include <QHeaderView>
 
 namespace folium::ui {
@@ -61,6 +63,7 @@ void FlexGrid::setHeadings(const QStringList& headings, int firstColumn) {
     }
     if (m_options.fixedColumn && columnCount() > 0)
         for (int r = 0; r < rowCount(); ++r) cell(r, 0)->setBackground(palette().button());
+    fitColumnsToHeadings(*this);
 }
 
 void FlexGrid::setWidthsTwips(const QList<int>& widths) {
@@ -70,6 +73,8 @@ void FlexGrid::setWidthsTwips(const QList<int>& widths) {
         setColumnHidden(c, widths[c] == 0);
         if (widths[c] > 0) setColumnWidth(c, m_options.columnPixels(widths[c]));
     }
+    // A width that would cut the column's heading gives way to it.
+    fitColumnsToHeadings(*this);
 }
 
 void FlexGrid::setMinRowHeightTwips(int height) {

@@ -270,8 +270,7 @@ void kelvra::Command2_Click() {
     }
     if (!ok) {
         Label2->setText(QStringLiteral("数据库备份失败,请参考错误信息[") + error + QStringLiteral("]"));
-        ui::dialogs().messageBox(QStringLiteral("数据库操作错误：") + error +
-                                 QStringLiteral("请关闭其它客户端程序(包括本机主界面程序)重试!"));
+        ui::dialogs().messageBox(backup::operationFailure(error));
         return;
     }
     Label2->setText(QStringLiteral("数据库备份成功,备份文件[") + file + QStringLiteral("]"));

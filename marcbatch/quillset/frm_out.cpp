@@ -11,6 +11,7 @@
 #include "common/db/row.h"
 #include "common/dialogs/dialogs.h"
 #include "common/text/describe.h"
+#include "common/widgets/column_fit.h"
 #include "common/widgets/typed_search.h"
 #include "common/widgets/wait_cursor.h"
 
@@ -148,6 +149,7 @@ void frm_out::ShowResultHead() {
             if (widths[c] == 0) mfg->setColumnHidden(c, true);
             else if (widths[c] > 0) mfg->setColumnWidth(c, twipsToPx(widths[c]));
         }
+        ui::fitColumnsToHeadings(*mfg);
         mfg->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
         mfg->verticalHeader()->setMinimumSectionSize(twipsToPx(350));
         mfg->verticalHeader()->setDefaultSectionSize(twipsToPx(350));

@@ -4,6 +4,7 @@
 
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
+#include "common/widgets/column_fit.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -45,6 +46,7 @@ Frm_SetColums::Frm_SetColums(ImportWizard& wizard, QWidget* parent)
     grdMap->setColumnWidth(kSourceColumn, px(1500));
     grdMap->setColumnWidth(kTargetColumn, px(1500));
     grdMap->setColumnWidth(kDefaultColumn, px(2300));
+    ui::fitColumnsToHeadings(*grdMap);
     grdMap->verticalHeader()->setVisible(false);
     grdMap->verticalHeader()->setMinimumSectionSize(px(300));
     grdMap->verticalHeader()->setDefaultSectionSize(px(300) + 2);

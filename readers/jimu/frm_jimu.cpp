@@ -2,6 +2,7 @@
 
 #include "frm_pzp.h"
 #include "jimu_session.h"
+#include "common/widgets/column_fit.h"
 #include "common/widgets/notices.h"
 #include "set_combo.h"
 
@@ -253,6 +254,7 @@ void frmJIMU::ShowHead() {
         mf1->setColumnHidden(column, twips == 0);
     }
     mf1->setColumnHidden(17, true);  // the photo
+    ui::fitColumnsToHeadings(*mf1);
     mf1->verticalHeader()->setMinimumSectionSize(350 / 15);
 }
 

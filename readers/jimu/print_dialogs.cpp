@@ -1,6 +1,7 @@
 #include "print_dialogs.h"
 
 #include "jimu_session.h"
+#include "common/widgets/column_fit.h"
 #include "common/widgets/notices.h"
 #include "reader_card_print.h"
 #include "reader_list_print.h"
@@ -399,6 +400,7 @@ void frmbz::showGrid() {
         mfg->resizeColumnToContents(c);
         mfg->setColumnWidth(c, std::max(widths[c] / 15, mfg->columnWidth(c)));
     }
+    ui::fitColumnsToHeadings(*mfg);
     lblCount->setText(QStringLiteral("共有[%1]个读者证待打印").arg(m_batch.size()));
 }
 

@@ -5,6 +5,7 @@
 #include "yelk_fixture.h"
 
 #include "acquisitions/orders/order_checks.h"
+#include "common/forms/testing/column_texts.h"
 #include "common/forms/testing/working_window_place.h"
 #include "common/launch/small_program_start.h"
 #include "common/widgets/rows_grid.h"
@@ -53,6 +54,17 @@ TEST_P(OrderingFormTest, TheCatalogueCheckTakesNoMoreThanItsColumnHolds) {
         form.cmb1->setCurrentIndex(i);
         EXPECT_EQ(form.Text2->maxLength(), widths[i]) << i;
     }
+}
+
+// The order grids' headings whole, and the book grid's line inviting a double click.
+TEST_P(OrderingFormTest, TheGridsShowTheirHeadingsAndTheNewLineHintWhole) {
+    frm_tsdg form(db(), kOperator);
+    ASSERT_EQ(form.msgrd1->text(0, 1), QString::fromUtf8(kNewLineHint));
+    for (OrderGrid* grid : {form.msgrd, form.msgrd1})
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (!grid->isColumnHidden(c))
+                EXPECT_EQ(ui::testing::cutTexts(*grid, c, {grid->text(0, c)}), QStringList())
+                    << grid->objectName().toStdString() << " " << c;
 }
 
 TEST_P(OrderingFormTest, ANewOrderIsCheckedSavedAndReadyForItsFirstLine) {

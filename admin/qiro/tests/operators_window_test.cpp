@@ -9,6 +9,7 @@
 #include "admin/qiro/qiro_session.h"
 
 #include "common/db/procedures.h"
+#include "common/forms/testing/column_texts.h"
 #include "common/db/row_as_read.h"
 #include "launcher/session/login_check.h"
 
@@ -101,6 +102,17 @@ TEST_P(OperatorsWindowTest, AddingAnOperatorWhoThenLogsIn) {
     EXPECT_EQ(login.result, launcher::LoginResult::Ok) << login.message.toStdString();
     EXPECT_EQ(login.session.rightFlags[launcher::RightAdministration], 1);
     EXPECT_EQ(login.session.rightFlags[launcher::RightCataloguing], 0);
+}
+
+// Every shown heading whole, and the status column wide enough for its names
+// (the list's own width for it, 30 pixels, cuts 启用).
+TEST_P(OperatorsWindowTest, TheListShowsItsHeadingsAndStatusNamesWhole) {
+    frm_yhgl w(db());
+    w.Form_Load();
+    for (int c = 0; c < w.msgrd->columnCount(); ++c)
+        if (!w.msgrd->isColumnHidden(c))
+            EXPECT_EQ(ui::testing::cutTexts(*w.msgrd, c, c == 5 ? QStringList{"启用", "停用"} : QStringList()), QStringList())
+                << c;
 }
 
 TEST_P(OperatorsWindowTest, ChangingKeepsThePasswordUnlessOneIsTyped) {

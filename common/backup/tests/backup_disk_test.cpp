@@ -9,9 +9,11 @@
 #include "common/platform/testing/killed_run.h"
 #include "common/platform/scratch_owner.h"
 #include "common/platform/testing/small_disk.h"
+#include "common/settings/tests/other_user.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QStorageInfo>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -21,6 +23,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace folium::backup {
@@ -107,6 +110,68 @@ TEST_F(SmallDisk, ABackupOntoAFullDiskSaysSo) {
     EXPECT_FALSE(error.contains(QStringLiteral("Unknown error"))) << error.toStdString();
     EXPECT_FALSE(QFile::exists(QDir(disk).filePath(QStringLiteral("folium.bak"))));
     EXPECT_TRUE(leftovers(disk).isEmpty()) << leftovers(disk).join(u' ').toStdString();
+}
+
+// pg_dump without room: our words for a full disk, then pg_dump's own line, and
+// the window's advice after it on a line of its own.
+TEST_F(SmallDisk, APostgresBackupOntoAFullDiskSaysSoThenGivesPgDumpsLine) {
+    db::ConnectionString cs;
+    QString error;
+    ASSERT_TRUE(db::testing::testServer(&cs, &error)) << error.toStdString();
+    cs.database = QStringLiteral("folium_bkdisk_%1").arg(::getpid());
+    ASSERT_TRUE(db::createServerDatabase(cs, &error)) << error.toStdString();
+    struct Drop {
+        db::ConnectionString cs;
+        ~Drop() { db::dropServerDatabase(cs); }
+    } drop{cs};
+    {
+        auto db = open(cs);
+        db::createDatabase(*db, QStringLiteral("测试图书馆"));
+        // Text pg_dump cannot squeeze into the room left.
+        QString noise;
+        for (int i = 0; i < 200 * 1024; ++i) noise += QChar(u'a' + QRandomGenerator::global()->bounded(26));
+        db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"), {QStringLiteral("1"), QStringLiteral("题名"), noise});
+    }
+    leaveFree(32 * 1024);
+    const QString file = QDir(disk).filePath(QStringLiteral("folium.bak"));
+    EXPECT_FALSE(backupDatabase(cs, file, &error));
+    const QStringList lines = error.split(u'\n');
+    ASSERT_EQ(lines.size(), 2) << error.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("磁盘空间不足：文件夹[%1]所在磁盘只剩").arg(disk))) << error.toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("pg_dump"))) << error.toStdString();
+    EXPECT_EQ(operationFailure(error),
+              QStringLiteral("数据库操作错误：") + error + QStringLiteral("\n请关闭其它客户端程序(包括本机主界面程序)重试!"));
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(leftovers(disk).isEmpty()) << leftovers(disk).join(u' ').toStdString();
+}
+
+// Into a folder the operator may not write (as another user: root may write
+// everything): refused with the reason, and nothing on standard error.
+TEST(ReadOnlyFolder, ABackupIsRefusedWithoutAWarning) {
+    db::testing::ensureQtApplication();
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    // The database his to use, the folder beside it not his to write.
+    ASSERT_EQ(::chmod(QFile::encodeName(work.path()).constData(), 0777), 0);
+    const auto cs = makeDatabase(work.filePath(QStringLiteral("folium.db")), 3);
+    ASSERT_EQ(::chmod(QFile::encodeName(cs.database).constData(), 0666), 0);
+    const QString closed = work.filePath(QStringLiteral("closed"));
+    ASSERT_TRUE(QDir().mkpath(closed));
+    ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0555), 0);
+
+    static QStringList warnings;
+    const auto said = folium::testing::runAsOtherUser({}, [&] {
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+        QString error;
+        const bool ok = backupDatabase(cs, QDir(closed).filePath(QStringLiteral("folium.bak")), &error);
+        return (ok ? QStringLiteral("done") : error) + QChar(0x1f) + warnings.join(u'|');
+    });
+    if (!said) GTEST_SKIP() << "switching users needs root";
+    const QStringList parts = said->split(QChar(0x1f));
+    ASSERT_EQ(parts.size(), 2) << said->toStdString();
+    EXPECT_TRUE(parts[0].startsWith(QStringLiteral("无法在文件夹[%1]中建立临时文件：").arg(closed))) << parts[0].toStdString();
+    EXPECT_EQ(parts[1], QString());
+    EXPECT_TRUE(QDir(closed).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // A run killed in the middle (here: right after making its scratch copy, its journal

@@ -1,0 +1,32 @@
+#pragma once
+// A grid's column is never narrower than the texts it must show whole: its
+// heading and the fixed texts of its cells (a status's names, the line that
+// invites a double click), measured with the grid's own font. The widths the
+// windows give stand where they hold those texts; a column whose own texts
+// they would cut grows to fit them.
+//
+//   grid->setColumnWidth(5, 30);
+//   ui::fitColumnToTexts(*grid, 5, {"启用", "停用"});   // 30, or as wide as they need
+//   ui::fitColumnsToHeadings(*grid);                    // every shown column's heading
+//
+// The heading is the header's text where the grid shows its header, else the
+// text of row 0 (the flex grids, whose headings are their first row).
+
+#include <QFont>
+#include <QStringList>
+
+class QTableView;
+
+namespace folium::ui {
+
+// The width a cell of `view` needs to show `text` in `font` uncut.
+int cellTextWidth(const QTableView& view, const QFont& font, const QString& text);
+
+// Grows column `column` of `view`, when shown, to hold its heading and `texts`
+// (in the view's font).
+void fitColumnToTexts(QTableView& view, int column, const QStringList& texts = {});
+
+// Grows every shown column of `view` to hold its heading.
+void fitColumnsToHeadings(QTableView& view);
+
+}  // namespace folium::ui
