@@ -3,8 +3,7 @@
 // time to its first screen, to the count in the caption, to the last row in the
 // grid, the longest event on the window's thread meanwhile, and the resident memory
 // after the list of every title; beside the whole list by one statement.
-//   FOLIUM_PG_DIR=/tmp/pg-big FOLIUM_BIGDB_DIR=build/bench FOLIUM_BIGDB_SIZE=medium \
-//     build/bench/bigdb_desk_window_bench
+//   FOLIUM_PG_DIR=/tmp/pg-big FOLIUM_BIGDB_DIR=build/bench FOLIUM_BIGDB_SIZE=medium build/bench/bigdb_desk_window_bench
 // p50 and max of the rounds in ms.
 #include "bench/bigdb/big_database.h"
 #include "bench/bigdb/hit_list_rounds.h"
