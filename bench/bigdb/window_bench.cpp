@@ -3,13 +3,13 @@
 // time to its first screen, to the count in the caption, to the last row in the
 // grid, the longest event on the window's thread meanwhile, and the resident memory
 // after the list of every title; beside the whole list by one statement.
-//   FOLIUM_PG_DIR=/tmp/pg-big FOLIUM_BIGDB_DIR=build/bench FOLIUM_BIGDB_SIZE=medium \
-//     build/bench/bigdb_window_bench
+//   FOLIUM_PG_DIR=/tmp/pg-big FOLIUM_BIGDB_DIR=build/bench FOLIUM_BIGDB_SIZE=medium build/bench/bigdb_window_bench
 // p50 and max of the rounds in ms. Each term's Window_Before_* times the same window
 // with its title list drawn as before (one table item per cell).
 #include "bench/bigdb/big_database.h"
 #include "bench/bigdb/hit_list_rounds.h"
 #include "bench/bigdb/item_grid_titles.h"
+#include "bench/bigdb/window_rounds.h"
 
 #include "common/db/database.h"
 #include "common/db/text_search.h"
@@ -20,19 +20,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
-#include <QTimer>
-
-#include <algorithm>
-#include <functional>
-#include <map>
 
 using namespace folium;
 using db::testing::Backend;
@@ -42,93 +33,26 @@ using bigdb::WholeList;
 
 namespace {
 
-double residentMb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    const QRegularExpression rss(QStringLiteral("VmRSS:\\s+(\\d+)"));
-    const auto m = rss.match(QString::fromLatin1(f.readAll()));
-    return m.hasMatch() ? m.captured(1).toDouble() / 1024 : -1;
-}
-
-struct Timing {
-    double first = 0, count = -1, last = -1, longest = 0;
-    int rows = 0;
-};
-
-// One search in the window, timed until the count is shown and the grid (of `rowsShown`
-// rows, the heading row included) holds every row.
-Timing searchFor(tiqo::frm_yjts& w, const Term& t, const std::function<int()>& rowsShown) {
-    static const QRegularExpression counted(QStringLiteral("\\[(\\d+)\\]"));
-    Timing r;
-    QElapsedTimer clock;
-    double tick = 0;
-    int total = -1;
-    QEventLoop loop;
-    QTimer ticker;
-    ticker.setInterval(1);
-    auto look = [&] {
-        const double now = double(clock.nsecsElapsed()) / 1e6;
-        r.longest = std::max(r.longest, now - tick);
-        tick = now;
-        if (total < 0) {
-            const auto m = counted.match(w.titleFrame->title());
-            if (m.hasMatch()) {
-                total = m.captured(1).toInt();
-                r.count = now;
-            }
-        }
-        if (total >= 0 && rowsShown() - 1 >= total) {
-            r.last = now;
-            loop.quit();
-        }
-    };
-    QObject::connect(&ticker, &QTimer::timeout, &loop, look);
-    w.Option[int(t.option) - 1]->setChecked(true);
-    w.Text1->setText(t.term);
-    clock.start();
-    w.Command3->click();
-    r.first = tick = double(clock.nsecsElapsed()) / 1e6;
-    r.longest = 0;
-    ticker.start();
-    look();
-    if (r.last < 0) loop.exec();
-    ticker.stop();
-    r.rows = rowsShown() - 1;
-    return r;
-}
-
 // `before`: the title list drawn as before, one table item per cell (item_grid_titles.h).
 void Window(benchmark::State& state, Backend backend, const char* which, bool before) {
     db::Database* db = bigdb::hitListLibrary(state, backend);
     if (!db) return;
     tiqo::frm_yjts w(*db);
-    std::function<int()> rowsShown = [&w] { return w.mrd->rowCount(); };
+    bigdb::SearchWindowProbe probe{
+        [&w](const Term& t) {
+            w.Option[int(t.option) - 1]->setChecked(true);
+            w.Text1->setText(t.term);
+        },
+        [&w] { w.Command3->click(); },
+        [&w] { return w.titleFrame->title(); },
+        [&w] { return w.mrd->rowCount(); },
+    };
     if (before) {
         auto* items = new bigdb::ItemGridTitles(w);
-        rowsShown = [items] { return items->rowCount(); };
+        probe.rowsShown = [items] { return items->rowCount(); };
     }
     w.show();
-    const Term every = termOf("OneChar"), t = termOf(which);
-    std::vector<double> first, count, last, longest, rss;
-    int rows = 0;
-    searchFor(w, every, rowsShown);  // opens the list's own connections
-    for (auto _ : state) {
-        searchFor(w, every, rowsShown);
-        rss.push_back(residentMb());
-        const Timing r = searchFor(w, t, rowsShown);
-        first.push_back(r.first);
-        count.push_back(r.count);
-        last.push_back(r.last);
-        longest.push_back(r.longest);
-        rows = r.rows;
-    }
-    bigdb::reportRounds(state, "first_screen_after_every_title", first);
-    bigdb::reportRounds(state, "to_count", count);
-    bigdb::reportRounds(state, "to_last_row", last);
-    bigdb::reportRounds(state, "longest_event", longest);
-    std::sort(rss.begin(), rss.end());
-    state.counters["rss_after_every_title_mb"] = rss.back();
-    state.counters["rows"] = rows;
+    bigdb::windowRounds(state, probe, termOf(which));
 }
 
 }  // namespace

@@ -61,11 +61,14 @@ TEST_P(OrderingFormTest, TheCatalogueCheckTakesNoMoreThanItsColumnHolds) {
 TEST_P(OrderingFormTest, TheGridsShowTheirHeadingsAndTheNewLineHintWhole) {
     frm_tsdg form(db(), kOperator);
     ASSERT_EQ(form.msgrd1->text(0, 1), QString::fromUtf8(kNewLineHint));
-    for (OrderGrid* grid : {form.msgrd, form.msgrd1})
-        for (int c = 0; c < grid->columnCount(); ++c)
-            if (!grid->isColumnHidden(c))
+    for (OrderGrid* grid : {form.msgrd, form.msgrd1}) {
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            if (!grid->isColumnHidden(c)) {
                 EXPECT_EQ(ui::testing::cutTexts(*grid, c, {grid->text(0, c)}), QStringList())
                     << grid->objectName().toStdString() << " " << c;
+            }
+        }
+    }
 }
 
 TEST_P(OrderingFormTest, ANewOrderIsCheckedSavedAndReadyForItsFirstLine) {

@@ -109,10 +109,12 @@ TEST_P(OperatorsWindowTest, AddingAnOperatorWhoThenLogsIn) {
 TEST_P(OperatorsWindowTest, TheListShowsItsHeadingsAndStatusNamesWhole) {
     frm_yhgl w(db());
     w.Form_Load();
-    for (int c = 0; c < w.msgrd->columnCount(); ++c)
-        if (!w.msgrd->isColumnHidden(c))
+    for (int c = 0; c < w.msgrd->columnCount(); ++c) {
+        if (!w.msgrd->isColumnHidden(c)) {
             EXPECT_EQ(ui::testing::cutTexts(*w.msgrd, c, c == 5 ? QStringList{"启用", "停用"} : QStringList()), QStringList())
                 << c;
+        }
+    }
 }
 
 TEST_P(OperatorsWindowTest, ChangingKeepsThePasswordUnlessOneIsTyped) {

@@ -257,8 +257,8 @@ TEST_P(CatExportTest, CatalogueListByClassAndItsWorkbook) {
 }
 
 // A text longer than the column it is looked for in finds nothing without a row
-// read; like's % counts for no character, so a long text of wildcards still
-// searches. The class list alike.
+// read; like's % counts for no character and _ for half of one (an İ lowers to
+// two), so a long text of wildcards still searches. The class list alike.
 TEST_P(CatExportTest, ATextLongerThanItsColumnFindsNothingAtOnce) {
     using K = MarcSearchKey;
     const struct {
@@ -268,7 +268,8 @@ TEST_P(CatExportTest, ATextLongerThanItsColumnFindsNothingAtOnce) {
         const char* kzhs;
     } cases[] = {
         {K::Isbn, QString(50, u'_'), true, ""},  // isbn holds 50: asked, though none is that long
-        {K::Isbn, QString(51, u'_'), false, ""},
+        {K::Isbn, QString(51, u'_'), true, ""},   // two _ may stand for one İ, which lowers to two
+        {K::Isbn, QString(101, u'_'), false, ""},
         {K::ControlNumber, QString(21, u'1'), false, ""},  // kzh holds 20
         {K::Title, QString(501, u'数'), false, ""},
         {K::Title, QString(600, u'%') + QStringLiteral("数据"), true, "1,2,4"},

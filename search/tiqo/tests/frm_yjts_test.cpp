@@ -148,9 +148,9 @@ TEST_P(SearchWindowTest, TheFirstScreenComesFirstAndTheRestBehindIt) {
     EXPECT_EQ(w.titleFrame->title(), "");
     EXPECT_EQ(w.mrd->text(1, 1), "历史10");
     EXPECT_EQ(w.Label3[0]->text(), "历史10");
-    QTest::qWaitFor([&] { return w.titleFrame->title() == QStringLiteral("检中[120]种"); }, 30000);
+    (void)QTest::qWaitFor([&] { return w.titleFrame->title() == QStringLiteral("检中[120]种"); }, 30000);
     EXPECT_EQ(w.titleFrame->title(), "检中[120]种");
-    QTest::qWaitFor([&] { return w.mrd->rowCount() == 121; }, 30000);
+    (void)QTest::qWaitFor([&] { return w.mrd->rowCount() == 121; }, 30000);
     EXPECT_EQ(w.mrd->rowCount(), 121);
     EXPECT_EQ(w.mrd->text(120, 1), "历史99");  // control numbers in their order as text
     EXPECT_EQ(w.mrd->text(1, 0), "√");
@@ -195,9 +195,9 @@ TEST_P(SearchWindowTest, TheRestOfTheListIsReadWithTheSessionTheSearchReliesOn) 
     frm_yjts w(*terminal);
     search(w, 1, "历史");
     EXPECT_EQ(w.mrd->rowCount(), 1 + db::PagedRows::kFirstPage);
-    QTest::qWaitFor([&] { return w.titleFrame->title() == QStringLiteral("检中[120]种"); }, 30000);
+    (void)QTest::qWaitFor([&] { return w.titleFrame->title() == QStringLiteral("检中[120]种"); }, 30000);
     EXPECT_EQ(w.titleFrame->title(), "检中[120]种");
-    QTest::qWaitFor([&] { return w.mrd->rowCount() == 121; }, 30000);
+    (void)QTest::qWaitFor([&] { return w.mrd->rowCount() == 121; }, 30000);
     EXPECT_EQ(w.mrd->rowCount(), 121);
     EXPECT_EQ(w.mrd->text(120, 1), "历史99");
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();

@@ -1,0 +1,89 @@
+#include "bench/bigdb/window_rounds.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
+
+namespace folium::bigdb {
+
+namespace {
+
+double residentMb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QRegularExpression rss(QStringLiteral("VmRSS:\\s+(\\d+)"));
+    const auto m = rss.match(QString::fromLatin1(f.readAll()));
+    return m.hasMatch() ? m.captured(1).toDouble() / 1024 : -1;
+}
+
+}  // namespace
+
+WindowTiming timeSearch(const SearchWindowProbe& window, const Term& t) {
+    static const QRegularExpression counted(QStringLiteral("\\[(\\d+)\\]"));
+    WindowTiming r;
+    QElapsedTimer clock;
+    double tick = 0;
+    int total = -1;
+    QEventLoop loop;
+    QTimer ticker;
+    ticker.setInterval(1);
+    auto look = [&] {
+        const double now = double(clock.nsecsElapsed()) / 1e6;
+        r.longest = std::max(r.longest, now - tick);
+        tick = now;
+        if (total < 0) {
+            const auto m = counted.match(window.caption());
+            if (m.hasMatch()) {
+                total = m.captured(1).toInt();
+                r.count = now;
+            }
+        }
+        if (total >= 0 && window.rowsShown() - 1 >= total) {
+            r.last = now;
+            loop.quit();
+        }
+    };
+    QObject::connect(&ticker, &QTimer::timeout, &loop, look);
+    window.enter(t);
+    clock.start();
+    window.press();
+    r.first = tick = double(clock.nsecsElapsed()) / 1e6;
+    r.longest = 0;
+    ticker.start();
+    look();
+    if (r.last < 0) loop.exec();
+    ticker.stop();
+    r.rows = window.rowsShown() - 1;
+    return r;
+}
+
+void windowRounds(benchmark::State& state, const SearchWindowProbe& window, const Term& t) {
+    const Term every = termOf("OneChar");
+    std::vector<double> first, count, last, longest, rss;
+    int rows = 0;
+    timeSearch(window, every);  // opens the list's own connections
+    for (auto _ : state) {
+        timeSearch(window, every);
+        rss.push_back(residentMb());
+        const WindowTiming r = timeSearch(window, t);
+        first.push_back(r.first);
+        count.push_back(r.count);
+        last.push_back(r.last);
+        longest.push_back(r.longest);
+        rows = r.rows;
+    }
+    reportRounds(state, "first_screen_after_every_title", first);
+    reportRounds(state, "to_count", count);
+    reportRounds(state, "to_last_row", last);
+    reportRounds(state, "longest_event", longest);
+    std::sort(rss.begin(), rss.end());
+    state.counters["rss_after_every_title_mb"] = rss.back();
+    state.counters["rows"] = rows;
+}
+
+}  // namespace folium::bigdb

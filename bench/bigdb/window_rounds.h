@@ -1,0 +1,37 @@
+#pragma once
+// What the window benchmarks share: a search typed into a real window, timed until
+// the count shows in its caption and its grid holds every row, and the rounds of
+// "the list of every title, then the term" with their report.
+
+#include "bench/bigdb/hit_list_rounds.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QString>
+
+#include <functional>
+
+namespace folium::bigdb {
+
+// The parts of a search window the timing types into, presses and reads.
+struct SearchWindowProbe {
+    std::function<void(const Term&)> enter;  // chooses the term's option and types it
+    std::function<void()> press;             // starts the search
+    std::function<QString()> caption;        // the text that shows the count, "…[n]…"
+    std::function<int()> rowsShown;          // the grid's rows, the heading row included
+};
+
+struct WindowTiming {
+    double first = 0, count = -1, last = -1, longest = 0;  // ms; longest: the longest event meanwhile
+    int rows = 0;
+};
+
+// One search, timed from the press: its first screen, the count, the last row, and the
+// longest the window's thread was held (a 1 ms tick late).
+WindowTiming timeSearch(const SearchWindowProbe& window, const Term& t);
+
+// Each round: the list of every title (册), then `t`; reports the first screen, the
+// count, the last row, the longest event and the resident memory after every title.
+void windowRounds(benchmark::State& state, const SearchWindowProbe& window, const Term& t);
+
+}  // namespace folium::bigdb
