@@ -138,7 +138,7 @@ void frm_SmpEdit::MrcGrd_Click(int gridRow, int column) {
         // A value looked for in a column takes no more than the column holds; one
         // that already holds more (an older record) is not cut by opening it.
         ui::fitToColumn(Vtxt, simple::ValueEntryColumn(gridRow));
-        if (text.size() > Vtxt->maxLength()) Vtxt->setMaxLength(int(text.size()));
+        ui::widenToHold(Vtxt, text);
         m_cells->openText(gridRow, text);
     } catch (const std::exception& e) {
         ui::showPlainFailure(e);

@@ -9,6 +9,7 @@
 #include "common/forms/testing/working_window_place.h"
 #include "common/launch/small_program_start.h"
 #include "common/widgets/rows_grid.h"
+#include "common/widgets/typed_search.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -52,7 +53,7 @@ TEST_P(OrderingFormTest, TheCatalogueCheckTakesNoMoreThanItsColumnHolds) {
     const int widths[] = {500, 50, 500};  // 题名 ISBN编号 著者: sm.sm, isbn, zzmc
     for (int i : {2, 1, 0}) {
         form.cmb1->setCurrentIndex(i);
-        EXPECT_EQ(form.Text2->maxLength(), widths[i]) << i;
+        EXPECT_EQ(folium::ui::characterLimit(form.Text2), widths[i]) << i;
     }
 }
 

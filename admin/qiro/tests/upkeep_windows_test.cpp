@@ -14,6 +14,7 @@
 #include "common/db/row.h"
 #include "common/db/whole_catalogue_lock.h"
 #include "common/money/money.h"
+#include "common/widgets/typed_search.h"
 
 #include <QAction>
 #include <QApplication>
@@ -368,7 +369,7 @@ TEST_P(UpkeepWindowsTest, TheSearchBoxesTakeNoMoreThanTheirColumnsHold) {
     const int authorWidths[] = {10, 20};  // 汉字 著者码: zzhm.hz, zzm
     for (int i : {1, 0}) {
         authors.Combo1->setCurrentIndex(i);
-        EXPECT_EQ(authors.Text1->maxLength(), authorWidths[i]) << i;
+        EXPECT_EQ(folium::ui::characterLimit(authors.Text1), authorWidths[i]) << i;
     }
 
     frm_fzflgl classes(db());
@@ -389,9 +390,9 @@ TEST_P(UpkeepWindowsTest, TheSearchBoxesTakeNoMoreThanTheirColumnsHold) {
         {"tscc.txtFrom", weeding.txtFrom, 50},       // scxx.tmh
         {"tscc.txtTo", weeding.txtTo, 50},
     };
-    for (const auto& b : boxes) EXPECT_EQ(b.line->maxLength(), b.width) << b.box;
+    for (const auto& b : boxes) EXPECT_EQ(folium::ui::characterLimit(b.line), b.width) << b.box;
     // Written, not compared: Qt's own limit.
-    EXPECT_EQ(batch.CmbNs->lineEdit()->maxLength(), 32767);
+    EXPECT_EQ(folium::ui::characterLimit(batch.CmbNs->lineEdit()), 32767);
 
     const QString number = QStringLiteral("Z") + QString(19, u'9');
     db().execute("insert into zzhm (hz,zzm,py) values (?,?,?)", {"张", number, "zhang"});

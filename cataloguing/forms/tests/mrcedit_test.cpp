@@ -29,6 +29,7 @@
 #include <QTest>
 
 #include "common/testing/qt_printers.h"
+#include "common/widgets/typed_search.h"
 
 namespace folium::catforms::testing {
 namespace {
@@ -192,7 +193,7 @@ TEST_P(MrcEditTest, TheSearchBoxTakesNoMoreThanTheKeysColumnHolds) {
                                                 {"丛书名", 500}, {"分类号", 50}, {"入库日期", 32767}};
     for (const auto& [key, width] : keys) {
         w.CmbTj->setCurrentText(QString::fromUtf8(key));
-        EXPECT_EQ(w.TxtTj->maxLength(), width) << key;
+        EXPECT_EQ(folium::ui::characterLimit(w.TxtTj), width) << key;
     }
     // The longest title the box takes finds its record.
     const QString title = QString(300, u'红') + QString(200, u'梦');

@@ -6,6 +6,7 @@
 #include "cataloguing/forms/cbs_tj.h"
 #include "common/db/row_as_read.h"
 #include "common/isbn/publishers.h"
+#include "common/widgets/typed_search.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -107,10 +108,10 @@ TEST_P(PublishersFormTest, TheSearchBoxTakesNoMoreThanTheChosenFieldsColumnHolds
     } cases[] = {{"ISBN", 9}, {QStringLiteral("名称"), 200}, {QStringLiteral("地址"), 200}, {QStringLiteral("电话"), 50}};
     for (const auto& c : cases) {
         list.cb_lx->setCurrentText(c.field);
-        EXPECT_EQ(list.Text1->maxLength(), c.width) << c.field.toStdString();
+        EXPECT_EQ(folium::ui::characterLimit(list.Text1), c.width) << c.field.toStdString();
     }
     list.cb_lx->setCurrentIndex(0);
-    EXPECT_EQ(list.Text1->maxLength(), 9);
+    EXPECT_EQ(folium::ui::characterLimit(list.Text1), 9);
     // The longest name the box takes still finds its publisher.
     const QString name = QString(200, QChar(0x4e66));
     add("7-9999-", name, QStringLiteral("北京"));

@@ -21,6 +21,7 @@
 #include "common/money/money.h"
 #include "common/platform/clock.h"
 #include "common/testing/qt_printers.h"
+#include "common/widgets/typed_search.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -519,7 +520,7 @@ TEST_P(SimpleEditorTest, TheBoxesThatSearchTakeNoMoreThanTheirColumnsHold) {
     for (const auto& [row, width] : rows) {
         w.MrcGrd_Click(row, 1);
         ASSERT_TRUE(w.Vtxt->isVisible()) << row;
-        EXPECT_EQ(w.Vtxt->maxLength(), width) << row;
+        EXPECT_EQ(folium::ui::characterLimit(w.Vtxt), width) << row;
     }
     const QString older = QStringLiteral("I") + QString(59, u'2');
     w.MrcGrd->item(simple::kRowClass - 1, 1)->setText(older);
@@ -551,7 +552,7 @@ TEST_P(SimpleEditorTest, TheBoxesThatSearchTakeNoMoreThanTheirColumnsHold) {
         auto* line = qobject_cast<QLineEdit*>(box);
         if (auto* combo = qobject_cast<QComboBox*>(box)) line = combo->lineEdit();
         ASSERT_TRUE(line) << b.box;
-        EXPECT_EQ(line->maxLength(), b.width) << b.form->objectName().toStdString() << "." << b.box;
+        EXPECT_EQ(folium::ui::characterLimit(line), b.width) << b.form->objectName().toStdString() << "." << b.box;
     }
 }
 

@@ -18,6 +18,7 @@
 #include "common/report/layout.h"
 #include "common/report/report.h"
 #include "common/widgets/rows_grid.h"
+#include "common/widgets/typed_search.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -336,7 +337,7 @@ TEST_P(ReservationFormsTest, TheSearchBoxesTakeNoMoreThanTheirColumnsHold) {
         ASSERT_TRUE(field && box);
         for (int i : {2, 1, 0}) {
             field->setCurrentIndex(i);
-            EXPECT_EQ(box->maxLength(), readerWidths[i]) << form->metaObject()->className() << " " << i;
+            EXPECT_EQ(folium::ui::characterLimit(box), readerWidths[i]) << form->metaObject()->className() << " " << i;
         }
     }
     frm_yjts bookPicker(s, db());
@@ -349,9 +350,9 @@ TEST_P(ReservationFormsTest, TheSearchBoxesTakeNoMoreThanTheirColumnsHold) {
         for (int i = 6; i >= 1; --i)
             if (auto* option = form->findChild<QRadioButton*>(QStringLiteral("Option%1").arg(i))) {
                 option->setChecked(true);
-                EXPECT_EQ(box->maxLength(), bookWidths[i - 1]) << form->metaObject()->className() << " " << i;
+                EXPECT_EQ(folium::ui::characterLimit(box), bookWidths[i - 1]) << form->metaObject()->className() << " " << i;
             }
-        EXPECT_EQ(box->maxLength(), 500);
+        EXPECT_EQ(folium::ui::characterLimit(box), 500);
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "common/text/gbk.h"
 #include "common/workbook/testing/sheet_reader.h"
+#include "common/widgets/typed_search.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -279,7 +280,7 @@ TEST_P(CatExportWindowsTest, TheSearchBoxesTakeNoMoreThanTheirColumnsHold) {
         source->setChecked(true);
         for (int i = 7; i >= 0; --i) {
             form.Combo1->setCurrentIndex(i);
-            EXPECT_EQ(form.Text1->maxLength(), widths[i]) << source->objectName().toStdString() << " " << i;
+            EXPECT_EQ(folium::ui::characterLimit(form.Text1), widths[i]) << source->objectName().toStdString() << " " << i;
         }
     }
     const QString title = QString(500, u'长');
@@ -292,7 +293,7 @@ TEST_P(CatExportWindowsTest, TheSearchBoxesTakeNoMoreThanTheirColumnsHold) {
     Frm_ExprtCat list(m_session, db());
     for (QRadioButton* source : {list.Opt[1], list.Opt[0]}) {
         source->setChecked(true);
-        EXPECT_EQ(list.cmb->lineEdit()->maxLength(), 50);  // sm.flh, tsm.flh
+        EXPECT_EQ(folium::ui::characterLimit(list.cmb->lineEdit()), 50);  // sm.flh, tsm.flh
     }
 }
 

@@ -6,6 +6,7 @@
 #include "periodicals/wopa/frm_bkdd.h"
 #include "periodicals/wopa/frm_bkdg.h"
 #include "periodicals/wopa/frm_qkzd.h"
+#include "common/widgets/typed_search.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -42,10 +43,10 @@ TEST_P(SearchBoxesTest, EachSearchBoxTakesNoMoreThanItsFieldsColumnHolds) {
     };
     for (const auto& b : boxes) {
         ASSERT_EQ(b.field->count(), b.widths.size()) << b.window;
-        EXPECT_EQ(b.box->maxLength(), b.widths[b.field->currentIndex()]) << b.window << " as loaded";
+        EXPECT_EQ(folium::ui::characterLimit(b.box), b.widths[b.field->currentIndex()]) << b.window << " as loaded";
         for (int i = int(b.widths.size()) - 1; i >= 0; --i) {
             b.field->setCurrentIndex(i);
-            EXPECT_EQ(b.box->maxLength(), b.widths[i]) << b.window << " " << i;
+            EXPECT_EQ(folium::ui::characterLimit(b.box), b.widths[i]) << b.window << " " << i;
         }
     }
 }

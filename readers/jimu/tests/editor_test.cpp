@@ -13,6 +13,7 @@
 #include "readers/records/photo.h"
 #include "readers/records/reader_template.h"
 #include "common/db/row_as_read.h"
+#include "common/widgets/typed_search.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -47,7 +48,7 @@ TEST_P(EditorTest, TheSearchBoxTakesNoMoreThanTheFieldsColumnHolds) {
     const int widths[] = {50, 100, 100};  // 证号 姓名 读者单位: reader.dzzh, dzxm, dzdw
     for (int i : {2, 1, 0}) {
         f->Combo1->setCurrentIndex(i);
-        EXPECT_EQ(f->Text1->maxLength(), widths[i]) << i;
+        EXPECT_EQ(folium::ui::characterLimit(f->Text1), widths[i]) << i;
     }
 }
 

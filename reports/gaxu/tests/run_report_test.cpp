@@ -10,6 +10,7 @@
 
 #include "common/report/layout.h"
 #include "common/report/report.h"
+#include "common/widgets/typed_search.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -155,7 +156,7 @@ TEST_P(RunReportTest, TheUnitBoxTakesNoMoreThanTheReadersUnitHolds) {
     frm_main& main = ready();
     db().execute("update reader set dzdw=? where dzxm=?", {longest, QStringLiteral("李二")});
     ASSERT_TRUE(main.Combo1->lineEdit());
-    EXPECT_EQ(main.Combo1->lineEdit()->maxLength(), 100);
+    EXPECT_EQ(folium::ui::characterLimit(main.Combo1->lineEdit()), 100);
     main.Combo1->setEditText(longest + QStringLiteral("系"));
     EXPECT_EQ(main.Combo1->currentText(), longest);
     runReport(QStringLiteral("sel_jylb"));

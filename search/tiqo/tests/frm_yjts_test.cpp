@@ -9,6 +9,7 @@
 #include "common/forms/tests/forms_fixture.h"
 #include "search/catalogue/search_connection.h"
 #include "common/widgets/help_window.h"
+#include "common/widgets/typed_search.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -274,7 +275,7 @@ TEST_P(SearchWindowTest, TheBoxTakesWhatTheOptionsColumnHoldsAndTheLongestTermIs
     const int widths[] = {500, 50, 50, 500, 500, 50, 200, 50, 500, 500};
     for (int option = 10; option >= 1; --option) {
         w.Option[option - 1]->setChecked(true);
-        EXPECT_EQ(w.Text1->maxLength(), widths[option - 1]) << option;
+        EXPECT_EQ(folium::ui::characterLimit(w.Text1), widths[option - 1]) << option;
     }
     // A title as long as its column is found by the whole of it; a paste cut to the width finds it too.
     const QString longTitle = QString(250, u'红') + QString(250, u'楼');
