@@ -71,7 +71,7 @@ TEST(FitToColumn, ABoxCountsWholeCharacters) {
         const QList<uint> chars = c.pattern.toUcs4();
         const auto first = [&](int n) {
             QString text;
-            for (int i = 0; i < n; ++i) text += QString::fromUcs4(&chars[i % chars.size()], 1);
+            for (int i = 0; i < n; ++i) text += QString::fromUcs4(reinterpret_cast<const char32_t*>(&chars[i % chars.size()]), 1);
             return text;
         };
         QLineEdit box;
