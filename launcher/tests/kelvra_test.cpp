@@ -19,7 +19,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
-#include "common/widgets/help_window.h"
 
 #include <QFile>
 #include <QTest>
@@ -131,16 +130,7 @@ protected:
 // F1 opens the help file of the programs' folder.
 TEST_F(KelvraForm, F1OpensTheHelp) {
     open();
-    QFile help(machine.programDir() + QStringLiteral("/folium.html"));
-    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
-    help.write("<html><body><h1 id=\"contents\">help</h1></body></html>");
-    help.close();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    QTest::keyClick(form.get(), Qt::Key_F1);
-    ASSERT_NE(ui::openHelpWindow(), nullptr);
-    EXPECT_EQ(ui::openHelpWindow()->txtHelp->source().toLocalFile(), help.fileName());
-    delete ui::openHelpWindow();
+    expectF1OpensTheHelp(form.get(), machine);
 }
 
 TEST_F(KelvraForm, LoadsWithThePartsTextsAndRefusesASecondInstance) {

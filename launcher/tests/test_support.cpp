@@ -4,8 +4,13 @@
 #include "common/db/database.h"
 #include "common/dialogs/testing/window_watch.h"
 #include "common/settings/store.h"
+#include "common/widgets/help_window.h"
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
+#include <QTextBrowser>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -81,6 +86,19 @@ QString hashOf(const QString& password) {
 
 void whenWindowShows(const QString& objectName, std::function<void(QWidget*)> action) {
     ui::testing::whenWindow([objectName] { return ui::testing::visibleWindowNamed(objectName); }, std::move(action));
+}
+
+void expectF1OpensTheHelp(QWidget* window, const TestMachine& machine) {
+    QFile help(machine.programDir() + QStringLiteral("/folium.html"));
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.write("<html><body><h1 id=\"contents\">help</h1></body></html>");
+    help.close();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_F1);
+    ASSERT_NE(ui::openHelpWindow(), nullptr);
+    EXPECT_EQ(ui::openHelpWindow()->txtHelp->source().toLocalFile(), help.fileName());
+    delete ui::openHelpWindow();
 }
 
 }  // namespace folium::launcher::testing

@@ -76,4 +76,7 @@ QString hashOf(const QString& password);
 // action leaves open fails the test and is closed.
 void whenWindowShows(const QString& objectName, std::function<void(QWidget*)> action);
 
+// F1 on `window` (shown) opens the help file of `machine`'s programs' folder.
+void expectF1OpensTheHelp(QWidget* window, const TestMachine& machine);
+
 }  // namespace folium::launcher::testing
