@@ -173,7 +173,7 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
     QString program;
     try {
         // The database is replaced whole: no program may be working in it.
-        if (const int others = db::otherConnections(*master, target); others > 0)
+        if (const int others = db::otherConnectionsOnceClosed(*master, target); others > 0)
             return fail(error, db::otherConnectionsRefusal(others));
         program = findPgTool(QStringLiteral("pg_restore"), serverMajor(*master), error);
         if (program.isEmpty()) return false;

@@ -2,6 +2,8 @@
 
 #include "common/db/database.h"
 
+#include <QThread>
+
 namespace folium::db {
 
 int otherConnections(Database& db) {
@@ -19,6 +21,15 @@ int otherConnections(Database& server, const QString& database) {
                                "and pid <> pg_backend_pid() and backend_type = 'client backend'"),
                 {database})
         .toInt();
+}
+
+int otherConnectionsOnceClosed(Database& server, const QString& database) {
+    int count = otherConnections(server, database);
+    for (int tries = 0; count > 0 && tries < 50; ++tries) {
+        QThread::msleep(100);
+        count = otherConnections(server, database);
+    }
+    return count;
 }
 
 QString otherConnectionsRefusal(int count) { return QStringLiteral("还有%1个其它程序连接着数据库。").arg(count); }

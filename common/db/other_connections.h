@@ -16,6 +16,11 @@ int otherConnections(Database& db);
 // The same for the database named `database` on the server of `server` (a connection
 // to another of its databases): every client connection to it. Throws DbError.
 int otherConnections(Database& server, const QString& database);
+// The same, once the connections being closed have gone: a program that has just
+// closed its connection stays on the server's list a moment longer, so a count above
+// 0 is asked again for up to five seconds (as the server itself waits before it
+// renames or drops a database). Throws DbError.
+int otherConnectionsOnceClosed(Database& server, const QString& database);
 
 // Why a restore cannot replace the database while others are connected to it:
 // "还有2个其它程序连接着数据库。"
