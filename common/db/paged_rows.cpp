@@ -14,7 +14,31 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <mutex>
+#include <utility>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace folium::db {
+
+namespace {
+
+// A list of a million rows is some ten million small blocks of memory. Freed at
+// once, the C library keeps small blocks unmerged (its "fast bins") and merges them
+// all at the next larger request of that arena, holding the arena's lock for a
+// tenth of a second while the window's thread waits for it to paint. Without fast
+// bins a block is merged as it is freed, on the thread that frees it; the
+// per-thread caches still serve the common small requests.
+void keepFreedRowsFromHoldingTheWindow() {
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_MXFAST, 0); });
+#endif
+}
+
+}  // namespace
 
 // A connection of its own on a thread of its own, opened when first needed (or
 // ahead, by open()) and kept while the list lives, so that a search after a pause
@@ -181,6 +205,12 @@ private:
 
 PagedRows::PagedRows(Database& db, QObject* parent)
     : QObject(parent), m_db(db), m_current(std::make_shared<std::atomic<quint64>>(0)) {
+    keepFreedRowsFromHoldingTheWindow();
+    m_next.setSingleShot(true);
+    m_next.setInterval(0);
+    connect(&m_next, &QTimer::timeout, this, [this] {
+        if (const std::function<void()> step = std::exchange(m_nextStep, nullptr)) step();
+    });
     const ConnectionString cs = db.connectionString();
     m_opener = [cs](QString* error) { return Database::openReadOnly(cs, error); };
 }
@@ -207,6 +237,8 @@ void PagedRows::setOpener(Opener opener) {
 
 void PagedRows::stop() {
     m_current->store(++m_generation);
+    m_next.stop();
+    m_nextStep = nullptr;
     if (m_countReader) m_countReader->interrupt();
     if (m_restReader) m_restReader->interrupt();
 }
@@ -365,7 +397,7 @@ void PagedRows::appendPending() {
         if (last || generation != m_generation) return;
         if (event.elapsed() >= kEventMs) break;
     }
-    QTimer::singleShot(0, this, [this, generation] {
+    later([this, generation] {
         if (generation == m_generation) appendPending();
     });
 }
@@ -387,7 +419,7 @@ void PagedRows::fetchPage(int limit) {
 
 void PagedRows::scheduleNext() {
     const quint64 generation = m_generation;
-    QTimer::singleShot(0, this, [this, generation] {
+    later([this, generation] {
         if (generation != m_generation || m_complete) return;
         try {
             fetchPage(m_laterPage);
@@ -395,6 +427,15 @@ void PagedRows::scheduleNext() {
             fail(QString::fromUtf8(e.what()));
         }
     });
+}
+
+void PagedRows::later(std::function<void()> step) {
+    // The next page waits on a timer of no delay rather than as a posted call: a
+    // timer that has run waits for the window's posted events (its painting, what
+    // the user does) to be done, so a long list coming in keeps none of them, nor
+    // the window's other timers, waiting behind its pages.
+    m_nextStep = std::move(step);
+    m_next.start();
 }
 
 void PagedRows::fetchAll() {

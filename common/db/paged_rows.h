@@ -32,6 +32,7 @@
 #include "common/db/result_table.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <atomic>
 #include <functional>
@@ -89,6 +90,7 @@ private:
     void discard(ResultTable rows);
     void fetchPage(int limit);
     void scheduleNext();
+    void later(std::function<void()> step);
 
     Database& m_db;
     Opener m_opener;
@@ -104,6 +106,8 @@ private:
     std::shared_ptr<std::atomic<quint64>> m_current;  // the generation the readers read for
     std::unique_ptr<Reader> m_countReader;
     std::unique_ptr<Reader> m_restReader;
+    QTimer m_next;                  // the next page's turn
+    std::function<void()> m_nextStep;
 };
 
 }  // namespace folium::db
