@@ -235,6 +235,7 @@ TEST_P(CatExportWindowsTest, AllDataComesInBehindItsFirstScreenAndIsExportedAndV
         form.Command1_Click();
         ASSERT_EQ(form.mfg->rowCount(), 50);  // the first screen, the rest to come
         ASSERT_FALSE(form.HitsComplete());
+        EXPECT_EQ(form.Hits().columnIndex(QStringLiteral("marc")), -1);  // texts are read by key
         EXPECT_EQ(form.mfg->text(49, 0), expected.value(49, 0).toString());
 
         dialogs.answerFile(file(table + QStringLiteral(".iso")));
