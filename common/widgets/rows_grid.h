@@ -61,12 +61,14 @@ public:
     void setCellText(CellText text);
     // The cells of grid column `column` aligned so.
     void setColumnAlignment(int column, Qt::Alignment alignment);
-    // The rows `t` holds now, from row 1; `money` columns (of the table) shown as
-    // amounts, `dates` as dates. `t` is read again whenever a cell is drawn.
+    // The rows `t` holds now, from row 1 (row 0 with the headings in the header);
+    // `money` columns (of the table) shown as amounts, `dates` as dates. `t` is read
+    // again whenever a cell is drawn.
     void showRows(const db::ResultTable& t, const QList<int>& money = {}, const QList<int>& dates = {});
     // Rows first … first + count - 1 of the table came in since showRows().
     void append(int first, int count);
-    // The heading row and one empty row; the table is no longer read.
+    // The heading row (none with the headings in the header) and one empty row; the
+    // table is no longer read.
     void clearToTwoRows();
     // Moves the marker: column 0 of `row` only shows `mark`.
     void markRow(int row, const QString& mark);
