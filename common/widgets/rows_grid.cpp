@@ -5,6 +5,7 @@
 #include "common/widgets/flex_grid.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QHeaderView>
 
 namespace folium::ui {
@@ -15,7 +16,10 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     const db::ResultTable* table = nullptr;
-    int shown = 0;  // the table's rows shown, from grid row 1
+    int shown = 0;  // the table's rows shown, from grid row 1 (from row 0 when headings are in the header)
+    bool inHeader = false;  // no heading row, no mark column
+    RowsGrid::CellText cellText;
+    QHash<int, Qt::Alignment> alignments;
     QStringList headings;
     int headColumns = 0;
     QList<int> money, dates;
@@ -24,19 +28,28 @@ public:
     QFont bold;
     QBrush face;
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 1 + qMax(1, shown); }
+    // The grid's first data row and the table's first column in the grid.
+    int firstRow() const { return inHeader ? 0 : 1; }
+    int firstColumn() const { return inHeader ? 0 : 1; }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : firstRow() + qMax(1, shown);
+    }
     int columnCount(const QModelIndex& parent = {}) const override {
         if (parent.isValid()) return 0;
-        return qMax(headColumns, table ? table->columnCount() + 1 : 0);
+        return qMax(headColumns, table ? table->columnCount() + firstColumn() : 0);
     }
     Qt::ItemFlags flags(const QModelIndex&) const override { return Qt::ItemIsEnabled | Qt::ItemIsSelectable; }
 
+    QString heading(int column) const { return column >= 0 && column < headings.size() ? headings[column] : QString(); }
+
     QString text(int row, int column) const {
-        if (row == 0) return column < headings.size() ? headings[column] : QString();
-        if (column == 0) return row == marked ? mark : QString();
-        const int r = row - 1, c = column - 1;
+        if (!inHeader && row == 0) return heading(column);
+        if (!inHeader && column == 0) return row == marked ? mark : QString();
+        const int r = row - firstRow(), c = column - firstColumn();
         if (!table || r >= shown || r >= table->rowCount() || c >= table->columnCount()) return {};
         const QVariant v = table->value(r, c);
+        if (cellText) return cellText(c, v);
         if (v.isNull()) return {};
         if (money.contains(c)) return db::moneyValue(v).toString();
         if (dates.contains(c)) return db::readDate(v).toString(QStringLiteral("yyyy-MM-dd"));
@@ -49,12 +62,21 @@ public:
         case Qt::DisplayRole:
             return text(index.row(), index.column());
         case Qt::FontRole:
-            return index.row() == 0 ? QVariant(bold) : QVariant();
+            return index.row() == 0 && !inHeader ? QVariant(bold) : QVariant();
         case Qt::BackgroundRole:
-            return index.row() == 0 ? QVariant(face) : QVariant();
+            return index.row() == 0 && !inHeader ? QVariant(face) : QVariant();
+        case Qt::TextAlignmentRole:
+            if (index.row() >= firstRow() && alignments.contains(index.column()))
+                return QVariant::fromValue(alignments.value(index.column()));
+            return {};
         default:
             return {};
         }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (inHeader && orientation == Qt::Horizontal && role == Qt::DisplayRole) return heading(section);
+        return QAbstractTableModel::headerData(section, orientation, role);
     }
 
     void setHeads(const QStringList& heads, int columns) {
@@ -66,7 +88,8 @@ public:
         } else {
             headings = heads;
             headColumns = columns;
-            emit dataChanged(index(0, 0), index(0, columnCount() - 1));
+            if (inHeader) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+            else emit dataChanged(index(0, 0), index(0, columnCount() - 1));
         }
     }
 
@@ -74,7 +97,7 @@ public:
     void appendRows(int rows) {
         if (rows <= shown) return;
         const int wasShown = shown;
-        const int before = rowCount(), after = 1 + rows;
+        const int before = rowCount(), after = firstRow() + rows;
         if (after > before) {
             beginInsertRows({}, before, after - 1);
             shown = rows;
@@ -82,7 +105,7 @@ public:
         } else {
             shown = rows;
         }
-        if (wasShown == 0) emit dataChanged(index(1, 0), index(1, columnCount() - 1));
+        if (wasShown == 0) emit dataChanged(index(firstRow(), 0), index(firstRow(), columnCount() - 1));
     }
 
     void setMark(int row, const QString& text) {
@@ -102,18 +125,20 @@ public:
     }
 };
 
-RowsGrid::RowsGrid(const QString& objectName, QWidget* parent) : QTableView(parent), m_model(new RowsModel(this)) {
+RowsGrid::RowsGrid(const QString& objectName, QWidget* parent, const RowsGridOptions& options)
+    : QTableView(parent), m_model(new RowsModel(this)), m_options(options) {
     setObjectName(objectName);
     m_model->bold = font();
     m_model->bold.setBold(true);
     m_model->face = palette().button();
+    m_model->inHeader = options.headingsInHeader;
     setModel(m_model);
-    horizontalHeader()->hide();
+    if (!options.headingsInHeader) horizontalHeader()->hide();
     verticalHeader()->hide();
     // Every row as high as the flex grid's: no row is measured, however many.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setMinimumSectionSize(twips(300));
-    verticalHeader()->setDefaultSectionSize(twips(300));
+    verticalHeader()->setMinimumSectionSize(twips(options.rowHeightTwips));
+    verticalHeader()->setDefaultSectionSize(twips(options.rowHeightTwips));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -131,10 +156,20 @@ void RowsGrid::setHeads(const QStringList& headings, const QList<int>& widthsTwi
     applyWidths();
 }
 
+void RowsGrid::setCellText(CellText text) {
+    m_model->cellText = std::move(text);
+    viewport()->update();
+}
+
+void RowsGrid::setColumnAlignment(int column, Qt::Alignment alignment) {
+    m_model->alignments.insert(column, alignment);
+    viewport()->update();
+}
+
 void RowsGrid::applyWidths() {
     for (int c = 0; c < m_widths.size(); ++c) {
         setColumnHidden(c, m_widths[c] == 0);
-        if (m_widths[c] > 0) setColumnWidth(c, columnTwips(m_widths[c]));
+        if (m_widths[c] > 0) setColumnWidth(c, m_options.columnPixels(m_widths[c]));
     }
 }
 
@@ -160,6 +195,8 @@ QString RowsGrid::text(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return {};
     return m_model->text(row, column);
 }
+
+QString RowsGrid::heading(int column) const { return m_model->heading(column); }
 
 int RowsGrid::rowCount() const { return m_model->rowCount(); }
 int RowsGrid::columnCount() const { return m_model->columnCount(); }

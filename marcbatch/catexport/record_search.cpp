@@ -1,5 +1,6 @@
 #include "record_search.h"
 
+#include "common/db/database.h"
 #include "common/text/typed_integer.h"
 
 #include <QDate>
@@ -86,7 +87,7 @@ MarcSearchStatement BuildMarcSearch(const MarcSearch& search) {
         sql += QStringLiteral("top ? ");
         out.binds << maxCount(search.maxCount);
     }
-    sql += QString::fromLatin1(kMarcSearchColumns) + (search.pool ? QStringLiteral(" from tsm") : QStringLiteral(" from sm")) +
+    sql += MarcListColumns(search.pool).join(u',') + (search.pool ? QStringLiteral(" from tsm") : QStringLiteral(" from sm")) +
            QStringLiteral(" where marc is not null");
     if (const db::TextColumn searched = MarcSearchColumn(search.pool, search.key); !searched.column.isEmpty()) {
         const QString pattern = QStringLiteral("%") + search.text + QStringLiteral("%");
@@ -105,9 +106,63 @@ MarcSearchStatement BuildMarcSearch(const MarcSearch& search) {
     return out;
 }
 
-db::Recordset RunMarcSearch(db::Database& db, const MarcSearch& search) {
+db::ResultTable RunMarcSearch(db::Database& db, const MarcSearch& search) {
     const MarcSearchStatement s = BuildMarcSearch(search);
-    return db::Recordset::openReadOnly(db, s.sql, s.binds);
+    return db.select(s.sql, s.binds);
+}
+
+QString MarcRecordKey(bool pool) { return pool ? QStringLiteral("id") : QStringLiteral("kzh"); }
+
+QStringList MarcListColumns(bool pool) {
+    QStringList columns = QString::fromLatin1(kMarcListColumns).split(u',');
+    if (pool) columns << MarcRecordKey(pool);
+    return columns;
+}
+
+db::KeyOrderSearch AllMarcRecords(bool pool) {
+    db::KeyOrderSearch s;
+    s.table = pool ? QStringLiteral("tsm") : QStringLiteral("sm");
+    s.alias = QStringLiteral("a");
+    s.key = MarcRecordKey(pool);
+    s.textKey = !pool;
+    QStringList columns;
+    for (const QString& c : MarcListColumns(pool)) columns << QStringLiteral("a.") + c;
+    s.columns = columns.join(u',');
+    // No index narrows it: nearly every row carries its record text.
+    s.walked = {QStringLiteral("a.marc is not null"), {}};
+    s.indexed = s.walked;
+    return s;
+}
+
+QHash<QString, QString> MarcTexts(db::Database& db, bool pool, const QVariantList& keys) {
+    QHash<QString, QString> texts;
+    const QString key = MarcRecordKey(pool);
+    for (qsizetype at = 0; at < keys.size(); at += kMarcBatch) {
+        const QVariantList batch = keys.mid(at, kMarcBatch);
+        QStringList marks;
+        marks.fill(QStringLiteral("?"), batch.size());
+        const db::ResultTable rows = db.select(QStringLiteral("select %1, marc from %2 where marc is not null and %1 in (%3)")
+                                                   .arg(key, pool ? QStringLiteral("tsm") : QStringLiteral("sm"),
+                                                        marks.join(u',')),
+                                               batch);
+        for (const QVariantList& row : rows.rows) texts.insert(row.value(0).toString(), row.value(1).toString());
+    }
+    return texts;
+}
+
+std::function<QStringList()> MarcBatches(db::Database& db, bool pool, MarcKeys keys) {
+    return [&db, pool, keys = std::move(keys), at = 0]() mutable {
+        for (;;) {
+            const QVariantList batch = keys(at, kMarcBatch);
+            if (batch.isEmpty()) return QStringList();
+            at += int(batch.size());
+            const QHash<QString, QString> texts = MarcTexts(db, pool, batch);
+            QStringList out;
+            for (const QVariant& key : batch)
+                if (const auto t = texts.constFind(key.toString()); t != texts.cend()) out << *t;
+            if (!out.isEmpty()) return out;
+        }
+    };
 }
 
 }  // namespace folium::marcbatch

@@ -4,25 +4,34 @@
 //
 //   MarcSearch s{.pool = true, .key = MarcSearchKey::Title, .text = "数据", .maxCount = "1000"};
 //   if (const auto wrong = CheckMarcSearch(s)) { show the message, focus the box it names }
-//   db::Recordset hits = RunMarcSearch(db, s);   // throws SearchError / db::DbError
+//   db::ResultTable hits = RunMarcSearch(db, s);      // throws SearchError / db::DbError
+//   db::KeyOrderSearch all = AllMarcRecords(true);     // "全部数据" a page at a time
+//   QHash<QString, QString> texts = MarcTexts(db, true, {hits.value(0, "id")});
 //
-// Every search selects kMarcSearchColumns, in that order, from rows whose marc
-// is not Null; rows come in the table's own order (the pool by id, the
-// catalogue by control number). Keys 0 to 6 return at most maxCount rows
-// (the text read as a number and rounded to a whole one, halves to the even
-// one, 0 to 32767); "全部数据" has no limit and ignores the search text.
-// The text keys find rows whose column contains the text (% and _ in it match
-// any run of characters and any one character); "编目时间" finds the rows
-// catalogued on or after the date typed in the workstation's short-date form
+// A search lists the columns the export window shows (kMarcListColumns, in that
+// order; in the pool then the key its record is read by, id), not the record
+// text itself, from rows whose marc is not Null; rows come in the table's own
+// order (the pool by id, the catalogue by control number). Keys 0 to 6 return
+// at most maxCount rows (the text read as a number and rounded to a whole one,
+// halves to the even one, 0 to 32767); "全部数据" has no limit and ignores the
+// search text. The text keys find rows whose column contains the text (% and _
+// in it match any run of characters and any one character); "编目时间" finds the
+// rows catalogued on or after the date typed in the workstation's short-date form
 // (2005-3-1, 2005/3/1, 2005.3.1; a time of day after a blank is allowed).
+//
+// The record texts are read by key, a batch at a time (MarcBatches), for the
+// viewer and the export.
 
 #include "common/db/column_width.h"
-#include "common/db/recordset.h"
+#include "common/db/key_order_search.h"
+#include "common/db/result_table.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -34,7 +43,14 @@ enum class MarcSearchKey { Title, Author, Isbn, ControlNumber, ClassNumber, Seri
 // The list's entries, index 0 to 7 (the gaps are one ideographic space).
 QStringList MarcSearchKeyNames();
 
-inline constexpr char kMarcSearchColumns[] = "kzh,sm,zzmc,isbn,cbn,bc,kb,csm,cszz,flh,ym,jg,yz,fz,bmrq,marc";
+inline constexpr char kMarcListColumns[] = "kzh,sm,zzmc,isbn,cbn,bc,kb,csm,cszz,flh,ym,jg,yz,fz,bmrq";
+// The record texts read by one statement at most.
+inline constexpr int kMarcBatch = 200;
+
+// The key a record is read by: id in the pool, the control number in the catalogue.
+QString MarcRecordKey(bool pool);
+// The columns of a search's list: kMarcListColumns, then the pool's key.
+QStringList MarcListColumns(bool pool);
 
 inline constexpr char kSearchTextEmpty[] = "检索内容不能为空，请重新输入！";
 inline constexpr char kSearchCountWrong[] = "取记录数量错误，请重新输入！";
@@ -82,7 +98,23 @@ db::TextColumn MarcSearchColumn(bool pool, MarcSearchKey key);
 // A text longer than its column holds finds nothing, and no row is read for it.
 MarcSearchStatement BuildMarcSearch(const MarcSearch& search);
 
-// Runs it, read-only; throws SearchError or db::DbError.
-db::Recordset RunMarcSearch(db::Database& db, const MarcSearch& search);
+// Runs it; throws SearchError or db::DbError.
+db::ResultTable RunMarcSearch(db::Database& db, const MarcSearch& search);
+
+// "全部数据" as a key-order search, for a list read a page at a time: the same rows
+// in the same order as RunMarcSearch gives them.
+db::KeyOrderSearch AllMarcRecords(bool pool);
+
+// The record texts of `keys` (MarcRecordKey's values) that still carry one, by
+// key as text; at most kMarcBatch keys to a statement.
+QHash<QString, QString> MarcTexts(db::Database& db, bool pool, const QVariantList& keys);
+
+// The record texts of a list's keys in the list's order, a batch at a time: each
+// call reads the next batch (up to kMarcBatch keys from `keys`, which gives the
+// keys from a position on, none past the list's end) and gives its texts; an
+// empty list once the keys are done. A record that lost its text or was removed
+// since it was listed is left out.
+using MarcKeys = std::function<QVariantList(int from, int count)>;
+std::function<QStringList()> MarcBatches(db::Database& db, bool pool, MarcKeys keys);
 
 }  // namespace folium::marcbatch

@@ -8,16 +8,19 @@
 
 #include "cataloguing/forms/frm_recflg.h"
 #include "common/db/dates.h"
+#include "common/db/paged_rows.h"
 #include "common/db/row.h"
 #include "common/dialogs/dialogs.h"
 #include "common/text/describe.h"
 #include "common/widgets/column_fit.h"
+#include "common/widgets/rows_grid.h"
 #include "common/widgets/typed_search.h"
 #include "common/widgets/wait_cursor.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -25,7 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTimer>
 
 namespace folium::quillset {
 
@@ -40,6 +43,8 @@ const QString kOutStop = QStringLiteral("停止(&S)");
 
 // Twips of the grid's design, in pixels.
 constexpr int twipsToPx(int twips) { return twips / 15; }
+
+const db::ResultTable kNoList;
 
 template <typename W>
 W* outPlace(W* w, const char* name, QRect at) {
@@ -68,7 +73,8 @@ QString outCellText(const QString& column, const QVariant& value) {
 
 }  // namespace
 
-frm_out::frm_out(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db) {
+frm_out::frm_out(db::Database& db, QWidget* parent)
+    : QDialog(parent), m_db(db), m_all(new db::PagedRows(db, this)) {
     setObjectName(QStringLiteral("frm_out"));
     setWindowTitle(QStringLiteral("导出MARC数据"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -86,14 +92,14 @@ frm_out::frm_out(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db) 
 
     Frame2 = outPlace(new QGroupBox(QStringLiteral("检中书目 [0]条记录"), this), "Frame2", {4, 68, 622, 282});
     Frame2->setStyleSheet(QStringLiteral("QGroupBox::title { color: red; }"));
-    mfg = outPlace(new QTableWidget(Frame2), "mfg", {8, 22, 606, 252});
+    mfg = new ui::RowsGrid(QStringLiteral("mfg"), Frame2,
+                           {.headingsInHeader = true, .rowHeightTwips = 350, .columnPixels = twipsToPx});
+    mfg->setGeometry(8, 22, 606, 252);
     mfg->setToolTip(QStringLiteral("双击鼠标左键查看MARC记录"));
-    mfg->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    mfg->setSelectionBehavior(QAbstractItemView::SelectRows);
-    mfg->setSelectionMode(QAbstractItemView::SingleSelection);
-    mfg->verticalHeader()->setVisible(false);
-    mfg->setColumnCount(16);
-    mfg->setRowCount(1);
+    // Prices with two places, dates in the short-date form.
+    mfg->setCellText([columns = marcbatch::MarcListColumns(true)](int column, const QVariant& value) {
+        return outCellText(columns.value(column), value);
+    });
 
     Frame3 = outPlace(new QGroupBox(QStringLiteral("操  作"), this), "Frame3", {4, 354, 622, 66});
     Label2 = outPlace(new QLabel(QStringLiteral("导出进度："), Frame3), "Label2", {10, 30, 64, 20});
@@ -113,10 +119,23 @@ frm_out::frm_out(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db) 
     connect(Command1, &QPushButton::clicked, this, &frm_out::Command1_Click);
     connect(Text1, &QLineEdit::returnPressed, this, &frm_out::Command1_Click);
     connect(Combo1, &QComboBox::activated, this, [this] { Text1->setFocus(); });
-    connect(mfg, &QTableWidget::cellClicked, this, [this](int row, int) { mfg_Click(row + 1); });
-    connect(mfg, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-        mfg_Click(row + 1);
+    connect(mfg, &QAbstractItemView::clicked, this, [this](const QModelIndex& at) { mfg_Click(at.row() + 1); });
+    connect(mfg, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& at) {
+        mfg_Click(at.row() + 1);
         Command4_Click();
+    });
+    // The rest of "全部数据" comes in behind its first screen; the count as soon as it is known.
+    connect(m_all, &db::PagedRows::rowsAdded, this, [this](int first, int count) {
+        if (first > 0 && m_rows == &m_all->rows()) mfg->append(first, count);
+    });
+    connect(m_all, &db::PagedRows::counted, this, [this](int total) {
+        if (m_rows != &m_all->rows()) return;
+        ShowCount();
+        if (m_running) pgb->setMaximum(total);
+    });
+    connect(m_all, &db::PagedRows::failed, this, [this](const QString& message) {
+        m_listFailure = message;
+        if (!m_running) ui::dialogs().messageBox(message);  // a running export reports it itself
     });
     connect(Command4, &QPushButton::clicked, this, &frm_out::Command4_Click);
     connect(Command2, &QPushButton::clicked, this, &frm_out::Command2_Click);
@@ -127,7 +146,11 @@ frm_out::frm_out(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db) 
     Combo1->setCurrentIndex(0);
 }
 
-frm_out::~frm_out() { m_hits.close(); }
+frm_out::~frm_out() = default;
+
+const db::ResultTable& frm_out::Hits() const { return m_rows ? *m_rows : kNoList; }
+
+bool frm_out::HitsComplete() const { return m_rows != &m_all->rows() || m_all->complete(); }
 
 void frm_out::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
@@ -143,35 +166,26 @@ void frm_out::ShowResultHead() {
     try {
         const QStringList headings = QStringLiteral("|题　　名|著　　者|ISBN|出版时间|版  次|规　格|丛书名|丛书著者|分类号|页码|价格|语种|附注|编目日期|")
                                          .split(u'|');
-        mfg->setHorizontalHeaderLabels(headings);
-        const int widths[16] = {0, 3500, 1200, 1300, -1, 1000, 1000, 1500, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 0};
-        for (int c = 0; c < 16; ++c) {
-            if (widths[c] == 0) mfg->setColumnHidden(c, true);
-            else if (widths[c] > 0) mfg->setColumnWidth(c, twipsToPx(widths[c]));
-        }
+        // Widths in twips; column 4 keeps the grid's own width, 0 and 15 are hidden.
+        mfg->setHeads(headings, {0, 3500, 1200, 1300, -1, 1000, 1000, 1500, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 0});
         ui::fitColumnsToHeadings(*mfg);
         mfg->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-        mfg->verticalHeader()->setMinimumSectionSize(twipsToPx(350));
-        mfg->verticalHeader()->setDefaultSectionSize(twipsToPx(350));
-        for (int r = 0; r < mfg->rowCount(); ++r)
-            if (QTableWidgetItem* item = mfg->item(r, 14)) item->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
+        mfg->setColumnAlignment(14, Qt::AlignLeft | Qt::AlignTop);
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(folium::describe(e));
     }
 }
 
-void frm_out::fillGrid() {
-    mfg->clearContents();
-    if (!m_hits.isOpen() || m_hits.recordCount() == 0) {
-        mfg->setRowCount(1);
-        return;
-    }
-    const int rows = m_hits.recordCount();
-    const int columns = std::min(m_hits.columnCount(), 16);
-    mfg->setRowCount(rows);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c)
-            mfg->setItem(r, c, new QTableWidgetItem(outCellText(m_hits.columnNames().at(c), m_hits.valueAt(r, c))));
+void frm_out::ShowCount() {
+    // Until the count of "全部数据" is known the caption is empty.
+    const int count = m_rows == &m_all->rows() ? m_all->count() : Hits().rowCount();
+    Frame2->setTitle(count >= 0 ? QStringLiteral("检中书目 共[%1]条记录").arg(count) : QString());
+}
+
+void frm_out::closeList() {
+    m_rows = nullptr;
+    m_current = -1;
+    m_listFailure.clear();
 }
 
 void frm_out::Command1_Click() {
@@ -187,42 +201,70 @@ void frm_out::Command1_Click() {
     }
     ui::WaitCursor wait;
     try {
-        m_hits.close();
-        m_hits = marcbatch::RunMarcSearch(m_db, search);
-        fillGrid();
-        Frame2->setTitle(QStringLiteral("检中书目 共[%1]条记录").arg(m_hits.recordCount()));
+        closeList();
+        if (search.key == MarcSearchKey::All) {
+            // The first screen now, the rest behind it.
+            m_all->start(marcbatch::AllMarcRecords(search.pool));
+            m_rows = &m_all->rows();
+        } else {
+            db::ResultTable found = marcbatch::RunMarcSearch(m_db, search);
+            mfg->clearToTwoRows();  // the grid lets go of the last list before it goes
+            m_capped = std::move(found);
+            m_all->clear();
+            m_rows = &m_capped;
+        }
+        m_pool = search.pool;
+        mfg->showRows(*m_rows);
+        ShowCount();
         ShowResultHead();
         Command2->setEnabled(true);
         wait.release();
-        if (m_hits.recordCount() == 0)
+        if (m_rows->rowCount() == 0)
             ui::dialogs().info(QStringLiteral("未检中与[") + text + QStringLiteral("]相关的书目!"));
     } catch (const std::exception& e) {
+        // No list is open: the grid shows none.
+        mfg->clearToTwoRows();
         wait.release();
         ui::dialogs().info(folium::describe(e) + QString::fromUtf8(marcbatch::kSearchParameterHint));
     }
 }
 
 void frm_out::mfg_Click(int row) {
-    if (!m_hits.isOpen() || m_hits.recordCount() == 0 || row < 1 || row > m_hits.recordCount()) return;
-    m_hits.setPosition(row - 1);
+    if (!m_rows || row < 1 || row > m_rows->rowCount()) return;
+    m_current = row - 1;
 }
 
 void frm_out::Command4_Click() {
-    if (!m_hits.isOpen() || m_hits.recordCount() == 0 || m_hits.bof() || m_hits.eof()) return;
+    if (!m_rows || m_current < 0 || m_current >= m_rows->rowCount()) return;
     try {
-        catforms::frm_view view(m_hits.value(QStringLiteral("marc")).toString(), this);
+        const QVariant key = m_rows->value(m_current, marcbatch::MarcRecordKey(m_pool));
+        const QString text = marcbatch::MarcTexts(m_db, m_pool, {key}).value(key.toString());
+        catforms::frm_view view(text, this);
         view.exec();
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(folium::describe(e));
     }
 }
 
+void frm_out::waitForRows(int rows) {
+    while (!m_stop && !HitsComplete() && Hits().rowCount() <= rows) {
+        QEventLoop wait;
+        connect(m_all, &db::PagedRows::rowsAdded, &wait, &QEventLoop::quit);
+        connect(m_all, &db::PagedRows::completed, &wait, &QEventLoop::quit);
+        connect(m_all, &db::PagedRows::failed, &wait, &QEventLoop::quit);
+        QTimer::singleShot(50, &wait, &QEventLoop::quit);  // a stop is seen within this
+        wait.exec();
+    }
+}
+
 void frm_out::Command2_Click() {
-    if (m_running || !m_hits.isOpen() || m_hits.recordCount() == 0) return;
+    if (m_running || !m_rows || m_rows->rowCount() == 0) return;
     const auto name = ui::dialogs().saveFileName(
         {QStringLiteral("导出为MARC文件"), QStringLiteral("MARC文件|*.iso"), QStringLiteral("Folium"), QString()});
     if (!name || name->isEmpty()) return;
-    pgb->setRange(0, m_hits.recordCount());
+    // The whole list, as far as it is known: a list still coming in is written as it comes.
+    const int count = m_rows == &m_all->rows() && m_all->count() >= 0 ? m_all->count() : m_rows->rowCount();
+    pgb->setRange(0, count);
     pgb->setValue(0);
     Command3->setText(kOutStop);
     Command2->setEnabled(false);
@@ -230,12 +272,23 @@ void frm_out::Command2_Click() {
     m_running = true;
     m_stop = false;
     try {
-        const qint64 written = marcbatch::AppendRecords(*name, m_hits, [this](qint64 n) {
+        const int keyColumn = m_rows->columnIndex(marcbatch::MarcRecordKey(m_pool));
+        auto keys = [this, keyColumn](int from, int count) {
+            waitForRows(from);
+            if (!m_listFailure.isEmpty()) throw std::runtime_error(m_listFailure.toStdString());
+            QVariantList out;
+            if (m_stop) return out;
+            const int end = std::min(from + count, m_rows->rowCount());
+            for (int r = from; r < end; ++r) out << m_rows->rows[r].value(keyColumn);
+            return out;
+        };
+        const qint64 written = marcbatch::AppendRecords(*name, marcbatch::MarcBatches(m_db, m_pool, keys), [this](qint64 n) {
             pgb->setValue(int(n));
             QCoreApplication::processEvents();
             return !m_stop;
         });
         m_running = false;
+        m_current = -1;  // the list stands past its end: viewing waits for a click
         ui::dialogs().info(QStringLiteral("[%1]条MARC数据成功导出!").arg(written));
     } catch (const std::exception& e) {
         m_running = false;

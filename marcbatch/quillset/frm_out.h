@@ -4,8 +4,14 @@
 // cataloguing date or all of them, listed in a grid, viewed one at a time, and
 // appended to a MARC file. "停止(&S)" ends a running export after the record
 // being written.
+//
+// The list holds the shown columns and each record's key, not its text: the grid
+// reads its cells from the list as they are drawn, the viewer and the export read
+// the record texts by key. "全部数据" shows its first screen at once and the rest
+// comes in behind it while the window stays usable; an export started meanwhile
+// writes the records as they come in, up to the list's last.
 
-#include "common/db/recordset.h"
+#include "common/db/result_table.h"
 
 #include <QDialog>
 
@@ -16,10 +22,14 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QTableWidget;
 
 namespace folium::db {
 class Database;
+class PagedRows;
+}
+
+namespace folium::ui {
+class RowsGrid;
 }
 
 namespace folium::quillset {
@@ -39,7 +49,7 @@ public:
     QLabel* Label3_0;
     QLineEdit* Text2;       // the largest number of records a search returns
     QGroupBox* Frame2;      // "检中书目 共[n]条记录"
-    QTableWidget* mfg;
+    ui::RowsGrid* mfg;      // the list's rows, read as drawn
     QGroupBox* Frame3;
     QLabel* Label2;
     QProgressBar* pgb;
@@ -54,7 +64,9 @@ public:
     void Command2_Click();
     void Command3_Click();
 
-    const db::Recordset& HitRs() const { return m_hits; }
+    // The list of the last search (empty when none is open) and whether it is whole.
+    const db::ResultTable& Hits() const;
+    bool HitsComplete() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -63,10 +75,19 @@ protected:
 
 private:
     void ShowResultHead();
-    void fillGrid();
+    void ShowCount();
+    void closeList();
+    // Waits, as the window's events go on, until the list holds more than `rows`
+    // rows, is whole, or the export is stopped.
+    void waitForRows(int rows);
 
     db::Database& m_db;
-    db::Recordset m_hits;
+    db::PagedRows* m_all;       // "全部数据", a page at a time
+    db::ResultTable m_capped;   // the other keys' lists, read at once
+    const db::ResultTable* m_rows = nullptr;  // the open list (m_capped or m_all's); none before a search
+    bool m_pool = true;         // the list's table: tsm, or sm
+    int m_current = -1;         // the current record's row of the list; -1: none
+    QString m_listFailure;      // why the rest of the list could not be read
     bool m_running = false;
     bool m_stop = false;
     bool m_laidOut = false;

@@ -1,6 +1,7 @@
 // The list grid over a table's rows: what the flex grid showed (headings, the
 // marker, formatted money and dates), the rows appended as the table grows, a new
-// list in place of the old, and the current cell as a table widget gives it.
+// list in place of the old, and the current cell as a table widget gives it; and
+// a list with its headings in the header, its cells written by the window.
 
 #include "common/widgets/rows_grid.h"
 
@@ -99,6 +100,52 @@ TEST(RowsGrid, GivesTheCurrentCellAsATableWidgetDoes) {
     ASSERT_EQ(moved.size(), 2);
     EXPECT_EQ(moved[1], (QList<QVariant>{2, 1, 3, 1}));
     EXPECT_TRUE(grid.selectionModel()->isRowSelected(2, {}));
+}
+
+// Headings in the header, no mark column: grid row r and column c are the table's;
+// the window's own text for every cell (nulls included), rows appended from row 0.
+TEST(RowsGrid, HeadingsInTheHeaderShowTheTableAsItStandsWithTheWindowsTexts) {
+    ui::RowsGrid grid(QStringLiteral("mfg"), nullptr,
+                      {.headingsInHeader = true, .rowHeightTwips = 350, .columnPixels = [](int t) { return t / 15; }});
+    grid.setHeads({QString(), QStringLiteral("题名"), QStringLiteral("单价"), QStringLiteral("日期")}, {0, 1500, -1, 900});
+    EXPECT_FALSE(grid.horizontalHeader()->isHidden());
+    EXPECT_EQ(grid.verticalHeader()->defaultSectionSize(), 23);
+    EXPECT_EQ(grid.heading(1), QStringLiteral("题名"));
+    EXPECT_EQ(grid.model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("日期"));
+    EXPECT_TRUE(grid.isColumnHidden(0));
+    EXPECT_EQ(grid.columnWidth(1), 100);
+    EXPECT_EQ(grid.columnWidth(3), 60);
+    EXPECT_EQ(grid.rowCount(), 1);  // one empty row
+    EXPECT_EQ(grid.text(0, 1), QString());
+
+    grid.setCellText([](int column, const QVariant& v) {
+        return column == 2 ? (v.isNull() ? QStringLiteral("-") : QStringLiteral("¥") + v.toString()) : v.toString();
+    });
+    grid.setColumnAlignment(3, Qt::AlignLeft | Qt::AlignTop);
+    db::ResultTable t;
+    t.columns = {QStringLiteral("kzh"), QStringLiteral("sm"), QStringLiteral("jg"), QStringLiteral("bmrq")};
+    t.rows = {{QStringLiteral("1"), QStringLiteral("书甲"), qlonglong(1250), QStringLiteral("d1")},
+              {QStringLiteral("2"), QStringLiteral("书乙"), QVariant(), QStringLiteral("d2")}};
+    grid.showRows(t);
+    ASSERT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(grid.columnCount(), 4);
+    EXPECT_EQ(grid.text(0, 0), QStringLiteral("1"));
+    EXPECT_EQ(grid.text(1, 1), QStringLiteral("书乙"));
+    EXPECT_EQ(grid.text(0, 2), QStringLiteral("¥1250"));
+    EXPECT_EQ(grid.text(1, 2), QStringLiteral("-"));
+    EXPECT_EQ(grid.model()->index(1, 3).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignLeft | Qt::AlignTop);
+    EXPECT_FALSE(grid.model()->index(0, 1).data(Qt::FontRole).isValid());  // no heading row
+    EXPECT_EQ(grid.columnWidth(2), grid.horizontalHeader()->defaultSectionSize());  // its own width, kept
+
+    t.rows.append({QStringLiteral("3"), QStringLiteral("书丙"), qlonglong(5), QStringLiteral("d3")});
+    grid.append(2, 1);
+    ASSERT_EQ(grid.rowCount(), 3);
+    EXPECT_EQ(grid.text(2, 1), QStringLiteral("书丙"));
+    grid.setCurrentCell(2, 1);
+    EXPECT_EQ(grid.currentRow(), 2);
+    grid.clearToTwoRows();
+    EXPECT_EQ(grid.rowCount(), 1);
+    EXPECT_EQ(grid.text(0, 1), QString());
 }
 
 }  // namespace

@@ -69,11 +69,21 @@ protected:
     }
 
     QStringList found(const MarcSearch& s) {
-        db::Recordset rs = RunMarcSearch(db(), s);
-        EXPECT_EQ(rs.columnNames().join(u','), QString::fromLatin1(kMarcSearchColumns));
+        const db::ResultTable rs = RunMarcSearch(db(), s);
+        // The shown columns and the pool's key, never the record text.
+        EXPECT_EQ(rs.columns.join(u','), QString::fromLatin1(kMarcListColumns) + (s.pool ? ",id" : ""));
         QStringList out;
-        for (int r = 0; r < rs.recordCount(); ++r) out << rs.valueAt(r, 0).toString();
+        for (int r = 0; r < rs.rowCount(); ++r) out << rs.value(r, 0).toString();
         return out;
+    }
+
+    // The record texts of a list's keys, through the batches the export reads.
+    static MarcKeys keysOf(const db::ResultTable& list, bool pool) {
+        return [&list, pool](int from, int count) {
+            QVariantList keys;
+            for (int r = from; r < std::min(from + count, list.rowCount()); ++r) keys << list.value(r, MarcRecordKey(pool));
+            return keys;
+        };
     }
 
     QTemporaryDir dir;
@@ -172,16 +182,14 @@ TEST_P(CatExportTest, RecordsAreAppendedAfterWhatTheFileHoldsAndReadBackAsStored
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(before);
     }
-    db::Recordset hits = RunMarcSearch(db(), {false, MarcSearchKey::All, {}, QStringLiteral("0")});
-    hits.setPosition(2);
+    const db::ResultTable hits = RunMarcSearch(db(), {false, MarcSearchKey::All, {}, QStringLiteral("0")});
     QList<qint64> progress;
-    EXPECT_EQ(AppendRecords(path, hits, [&](qint64 n) {
+    EXPECT_EQ(AppendRecords(path, MarcBatches(db(), false, keysOf(hits, false)), [&](qint64 n) {
                   progress << n;
                   return true;
               }),
               5);
     EXPECT_EQ(progress, (QList<qint64>{1, 2, 3, 4, 5}));
-    EXPECT_TRUE(hits.eof());
 
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -198,15 +206,84 @@ TEST_P(CatExportTest, RecordsAreAppendedAfterWhatTheFileHoldsAndReadBackAsStored
     EXPECT_EQ(marc::MarcGetField(back.records[3], u"200", u"a"), QStringLiteral("红楼梦"));
 }
 
+// The texts come in the list's order, whatever order the keys are read in, a batch
+// of at most kMarcBatch keys to a statement; a record that lost its text since it
+// was listed is left out, and a batch of none such does not end the rest.
+TEST_P(CatExportTest, RecordTextsAreReadByKeyInTheListsOrderABatchAtATime) {
+    for (bool pool : {true, false}) {
+        SCOPED_TRACE(pool);
+        const QString table = pool ? QStringLiteral("tsm") : QStringLiteral("sm");
+        db().execute(QStringLiteral("update %1 set marc=? where kzh in (?,?)").arg(table),
+                     {record(QStringLiteral("x"), QStringLiteral("改")), QStringLiteral("3"), QStringLiteral("2")});
+        const db::ResultTable hits = RunMarcSearch(db(), {pool, MarcSearchKey::All, {}, QStringLiteral("0")});
+        ASSERT_EQ(hits.rowCount(), 5);
+        db::ResultTable list = hits;  // 6, 4, 2, 3, 1: no key order
+        list.rows = {hits.rows[4], hits.rows[3], hits.rows[1], hits.rows[2], hits.rows[0]};
+        db().execute(QStringLiteral("update %1 set marc=null where kzh=?").arg(table), {QStringLiteral("4")});
+        QList<std::pair<int, int>> asked;
+        const MarcKeys keys = keysOf(list, pool);
+        auto batches = MarcBatches(db(), pool, [&](int from, int count) {  // one key to a batch
+            asked << std::pair{from, count};
+            return keys(from, 1);
+        });
+        QStringList titles;
+        for (QStringList batch = batches(); !batch.isEmpty(); batch = batches())
+            for (const QString& text : batch) titles << marc::MarcGetField(gbk::encode(text), u"200", u"a");
+        EXPECT_EQ(titles.join(u'|'), QStringLiteral("无分类号|改|改|数据结构"));
+        EXPECT_EQ(asked.first(), (std::pair{0, kMarcBatch}));
+        EXPECT_EQ(asked.size(), 6);  // each key once, then the end
+        db().execute(QStringLiteral("update %1 set marc=? where kzh=?").arg(table),
+                     {record(QStringLiteral("4"), QStringLiteral("O'Reilly 数据")), QStringLiteral("4")});
+    }
+
+    // More keys than a statement takes: each read once, in order.
+    QVariantList many;
+    for (int i = 0; i < 2 * kMarcBatch + 5; ++i) many << QString::number(i % 7);
+    const QHash<QString, QString> texts = MarcTexts(db(), false, many);
+    EXPECT_EQ(texts.size(), 5);  // 1, 2, 3, 4, 6 carry one; 5 none; 0 is no record
+    EXPECT_TRUE(texts.value(QStringLiteral("6")).contains(QStringLiteral("无分类号")));
+
+    // A list whose only records lost their texts writes none and ends.
+    const QString path = dir.filePath(QStringLiteral("none.iso"));
+    const db::ResultTable hits = RunMarcSearch(db(), {false, MarcSearchKey::Title, QStringLiteral("数据"), "10"});
+    db().execute(QStringLiteral("update sm set marc=null"));
+    EXPECT_EQ(AppendRecords(path, MarcBatches(db(), false, keysOf(hits, false))), 0);
+    EXPECT_TRUE(QFile::exists(path));
+}
+
 TEST_P(CatExportTest, StoppingAfterRecordNWritesN) {
     const QString path = dir.filePath(QStringLiteral("stop.iso"));
-    db::Recordset hits = RunMarcSearch(db(), {true, MarcSearchKey::All, {}, QStringLiteral("0")});
-    EXPECT_EQ(AppendRecords(path, hits, [](qint64 n) { return n < 2; }), 2);
+    const db::ResultTable hits = RunMarcSearch(db(), {true, MarcSearchKey::All, {}, QStringLiteral("0")});
+    EXPECT_EQ(AppendRecords(path, MarcBatches(db(), true, keysOf(hits, true)), [](qint64 n) { return n < 2; }), 2);
     EXPECT_EQ(readMarcFile(path).records.size(), 2);
-    EXPECT_TRUE(hits.eof());
 
     // A folder that cannot be written: the reason, and nothing pretended.
-    EXPECT_THROW(AppendRecords(dir.filePath(QStringLiteral("missing/x.iso")), hits), std::runtime_error);
+    EXPECT_THROW(AppendRecords(dir.filePath(QStringLiteral("missing/x.iso")), MarcBatches(db(), true, keysOf(hits, true))),
+                 std::runtime_error);
+    // A source that fails leaves the file as it was.
+    const auto failing = [n = 0]() mutable -> QStringList {
+        if (n++ == 0) return {QStringLiteral("a"), QStringLiteral("b")};
+        throw std::runtime_error("gone");
+    };
+    EXPECT_THROW(AppendRecords(path, failing), std::runtime_error);
+    EXPECT_EQ(readMarcFile(path).records.size(), 2);
+}
+
+// "全部数据" read a page at a time holds the rows of the one statement, in its order.
+TEST_P(CatExportTest, AllDataAPageAtATimeHoldsTheSameRowsInTheSameOrder) {
+    for (bool pool : {true, false}) {
+        const db::ResultTable whole = RunMarcSearch(db(), {pool, MarcSearchKey::All, {}, QStringLiteral("0")});
+        const db::KeyOrderSearch s = AllMarcRecords(pool);
+        db::ResultTable paged = db::keyOrderPage(db(), s, {}, 2);
+        while (paged.rowCount() < whole.rowCount()) {
+            const db::ResultTable next = db::keyOrderPage(db(), s, paged.rows.last().value(paged.columnIndex(s.key)), 2);
+            ASSERT_GT(next.rowCount(), 0);
+            paged.rows << next.rows;
+        }
+        EXPECT_EQ(paged.columns, whole.columns);
+        EXPECT_EQ(paged.rows, whole.rows) << pool;
+        EXPECT_EQ(db::keyOrderCount(db(), s), 5);
+    }
 }
 
 TEST_P(CatExportTest, CatalogueListByClassAndItsWorkbook) {

@@ -11,7 +11,9 @@
 #include "marcbatch/quillset/mdi_main.h"
 #include "marcbatch/quillset/quillset_session.h"
 
+#include "common/db/paged_rows.h"
 #include "common/text/gbk.h"
+#include "common/widgets/rows_grid.h"
 #include "common/workbook/testing/sheet_reader.h"
 #include "common/widgets/typed_search.h"
 
@@ -23,7 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QElapsedTimer>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -80,8 +82,11 @@ TEST_P(CatExportWindowsTest, SearchListsRecordsWithARecordTextAndRefusesWrongInp
     EXPECT_EQ(form.Command3->text(), QStringLiteral("关闭(&C)"));
     EXPECT_TRUE(form.mfg->isColumnHidden(0));
     EXPECT_TRUE(form.mfg->isColumnHidden(15));
-    EXPECT_EQ(form.mfg->horizontalHeaderItem(1)->text(), QStringLiteral("题　　名"));
-    EXPECT_EQ(form.mfg->horizontalHeaderItem(14)->text(), QStringLiteral("编目日期"));
+    EXPECT_EQ(form.mfg->heading(1), QStringLiteral("题　　名"));
+    EXPECT_EQ(form.mfg->heading(14), QStringLiteral("编目日期"));
+    EXPECT_FALSE(form.mfg->horizontalHeader()->isHidden());
+    EXPECT_EQ(form.mfg->columnWidth(1), 3500 / 15);
+    EXPECT_EQ(form.mfg->verticalHeader()->defaultSectionSize(), 350 / 15);
     form.Command2_Click();  // nothing found yet: nothing to export
     EXPECT_TRUE(dialogs.asked().isEmpty());
 
@@ -99,9 +104,9 @@ TEST_P(CatExportWindowsTest, SearchListsRecordsWithARecordTextAndRefusesWrongInp
     EXPECT_EQ(form.Text1->text(), QStringLiteral("数据"));
     EXPECT_EQ(form.Frame2->title(), QStringLiteral("检中书目 共[2]条记录"));
     ASSERT_EQ(form.mfg->rowCount(), 2);
-    EXPECT_EQ(form.mfg->item(1, 1)->text(), QStringLiteral("数据库"));
-    EXPECT_EQ(form.mfg->item(1, 11)->text(), QStringLiteral("12.50"));
-    EXPECT_EQ(form.mfg->item(1, 14)->text(), QStringLiteral("2005-3-1"));
+    EXPECT_EQ(form.mfg->text(1, 1), QStringLiteral("数据库"));
+    EXPECT_EQ(form.mfg->text(1, 11), QStringLiteral("12.50"));
+    EXPECT_EQ(form.mfg->text(1, 14), QStringLiteral("2005-3-1"));
     EXPECT_EQ(dialogs.messages().size(), 2);
 
     form.Text1->setText(QStringLiteral("不存在"));
@@ -144,7 +149,7 @@ TEST_P(CatExportWindowsTest, ExportAppendsViewShowsTheCurrentRecordAndStopEndsAf
     frm_out form(db());
     form.Combo1->setCurrentIndex(7);
     form.Command1_Click();
-    ASSERT_EQ(form.HitRs().recordCount(), 4);
+    ASSERT_EQ(form.Hits().rowCount(), 4);
 
     form.mfg_Click(3);
     QString viewed;
@@ -197,6 +202,71 @@ TEST_P(CatExportWindowsTest, ExportAppendsViewShowsTheCurrentRecordAndStopEndsAf
     EXPECT_EQ(dialogs.asked().last().icon, ui::Icon::None);
     EXPECT_TRUE(dialogs.messages().last().contains(QStringLiteral("missing")));
     EXPECT_EQ(form.Command3->text(), QStringLiteral("关闭(&C)"));
+}
+
+// "全部数据" of a long list: the first screen at once, the rest behind it, each row
+// once and in the table's order (the pool by id, the catalogue by control number,
+// which as text is not the numbers' order); an export started before the rest came
+// writes every listed record's text, in the list's order; the viewer reads the
+// current row's record.
+TEST_P(CatExportWindowsTest, AllDataComesInBehindItsFirstScreenAndIsExportedAndViewedWhole) {
+    {
+        db::Transaction tx(db());
+        for (int n = 3000; n >= 1; --n)  // the pool's ids against the numbers' order
+            for (const char* table : {"tsm", "sm"}) {
+                const QString kzh = QStringLiteral("L%1").arg(n), title = QStringLiteral("长列表%1").arg(n);
+                db().execute(QStringLiteral("insert into %1 (kzh,sm,zzmc,jg,marc) values (?,?,?,?,?)").arg(QString::fromLatin1(table)),
+                             {kzh, title, QStringLiteral("著者"), qlonglong(n),
+                              n % 10 == 3 ? QVariant() : QVariant(gbk::decode(makeRecord(kzh, title)))});
+            }
+        tx.commit();
+    }
+    for (const bool pool : {true, false}) {
+        SCOPED_TRACE(pool ? "tsm" : "sm");
+        const QString table = pool ? QStringLiteral("tsm") : QStringLiteral("sm");
+        const db::ResultTable expected = db().select(
+            QStringLiteral("select kzh, marc from %1 where marc is not null order by %2").arg(table, pool ? "id" : "kzh"));
+        ASSERT_EQ(expected.rowCount(), 2700 + 4);
+
+        frm_out form(db());
+        form.findChild<db::PagedRows*>()->setLaterPage(100);
+        (pool ? form.Option1 : form.Option2)->setChecked(true);
+        form.Combo1->setCurrentIndex(7);
+        form.Command1_Click();
+        ASSERT_EQ(form.mfg->rowCount(), 50);  // the first screen, the rest to come
+        ASSERT_FALSE(form.HitsComplete());
+        EXPECT_EQ(form.Hits().columnIndex(QStringLiteral("marc")), -1);  // texts are read by key
+        EXPECT_EQ(form.mfg->text(49, 0), expected.value(49, 0).toString());
+
+        dialogs.answerFile(file(table + QStringLiteral(".iso")));
+        form.Command2_Click();
+        EXPECT_TRUE(form.HitsComplete());
+        EXPECT_EQ(dialogs.messages().last(), QStringLiteral("[%1]条MARC数据成功导出!").arg(expected.rowCount()));
+        EXPECT_EQ(form.pgb->maximum(), expected.rowCount());
+        const marcbatch::MarcFileContents back = marcbatch::readMarcFile(file(table + QStringLiteral(".iso")));
+        ASSERT_EQ(back.records.size(), expected.rowCount());
+        for (int r = 0; r < expected.rowCount(); ++r)
+            ASSERT_EQ(back.records[r], gbk::encode(expected.value(r, 1).toString())) << r;
+
+        EXPECT_EQ(form.Frame2->title(), QStringLiteral("检中书目 共[%1]条记录").arg(expected.rowCount()));
+        ASSERT_EQ(form.mfg->rowCount(), expected.rowCount());
+        for (int r = 0; r < expected.rowCount(); ++r) ASSERT_EQ(form.mfg->text(r, 0), expected.value(r, 0).toString()) << r;
+
+        // A second search replaces the list, which comes in whole on its own.
+        form.Command1_Click();
+        QElapsedTimer waited;
+        waited.start();
+        while (!form.HitsComplete() && waited.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(form.mfg->rowCount(), expected.rowCount());
+        EXPECT_EQ(form.mfg->text(expected.rowCount() - 1, 0), expected.value(expected.rowCount() - 1, 0).toString());
+
+        form.mfg_Click(2500);
+        QString viewed;
+        whenModal([&](QWidget& w) { viewed = w.findChild<QTextEdit*>("Rtxt")->toPlainText(); });
+        form.Command4_Click();
+        EXPECT_EQ(viewed, expected.value(2499, 1).toString());
+        EXPECT_TRUE(viewed.contains(form.mfg->text(2499, 1)));
+    }
 }
 
 TEST_P(CatExportWindowsTest, CatalogueListOfAClassIntoAWorkbook) {
