@@ -2,6 +2,7 @@
 
 #include "common/db/dates.h"
 #include "common/db/row.h"
+#include "common/widgets/column_fit.h"
 #include "common/widgets/flex_grid.h"
 
 #include <QAbstractTableModel>
@@ -171,6 +172,8 @@ void RowsGrid::applyWidths() {
         setColumnHidden(c, m_widths[c] == 0);
         if (m_widths[c] > 0) setColumnWidth(c, m_options.columnPixels(m_widths[c]));
     }
+    // A given width never cuts the column's own heading.
+    fitColumnsToHeadings(*this);
 }
 
 void RowsGrid::showRows(const db::ResultTable& t, const QList<int>& money, const QList<int>& dates) {

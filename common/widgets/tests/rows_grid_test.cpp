@@ -54,6 +54,24 @@ TEST(RowsGrid, ShowsHeadingsFormattedCellsAndTheMarkLikeTheFlexGrid) {
     EXPECT_EQ(grid.text(3, 0), QStringLiteral("√"));
 }
 
+// A width given too narrow for its heading grows to show it whole, in the heading
+// row's bold or in the header; a hidden column stays hidden.
+TEST(RowsGrid, AColumnHoldsItsHeadingWhole) {
+    const QString wide = QStringLiteral("出版发行者名称及地址");
+    for (const bool inHeader : {false, true}) {
+        SCOPED_TRACE(inHeader);
+        ui::RowsGridOptions options;
+        options.headingsInHeader = inHeader;
+        ui::RowsGrid grid(QStringLiteral("mrd"), nullptr, options);
+        grid.setHeads({QStringLiteral("  "), wide, QStringLiteral("隐藏的标题")}, {400, 300, 0});
+        grid.showRows(titles(0, 2));
+        QFont font = grid.font();
+        font.setBold(!inHeader);
+        EXPECT_GE(grid.columnWidth(1), QFontMetrics(font).horizontalAdvance(wide));
+        EXPECT_TRUE(grid.isColumnHidden(2));
+    }
+}
+
 // Rows come in as the table grows, a page at a time, each once and in order; a
 // new list replaces the old at once, and an empty one leaves the heading row and
 // one empty row.
