@@ -147,16 +147,24 @@ SqlCondition whereAll(const KeyOrderSearch& s, const QVariant& after = {}) {
 }
 }  // namespace
 
-ResultTable keyOrderAll(Database& db, const KeyOrderSearch& s, const QVariant& after) {
+ResultTable keyOrderAll(Database& db, const KeyOrderSearch& s, const QVariant& after, int limit) {
     const SqlCondition w = whereAll(s, after);
-    return db.select(QStringLiteral("select %1 from %2 %3").arg(s.columns, name(s.table), name(s.alias)) + w.sql +
-                         QStringLiteral(" order by %1.%2").arg(name(s.alias), name(s.key)),
-                     w.binds);
+    QString sql = QStringLiteral("select %1 from %2 %3").arg(s.columns, name(s.table), name(s.alias)) + w.sql +
+                  QStringLiteral(" order by %1.%2").arg(name(s.alias), name(s.key));
+    QVariantList binds = w.binds;
+    if (limit >= 0) {
+        sql += QStringLiteral(" limit ?");
+        binds << limit;
+    }
+    return db.select(sql, binds);
 }
 
-int keyOrderCount(Database& db, const KeyOrderSearch& s) {
+int keyOrderCount(Database& db, const KeyOrderSearch& s, int limit) {
     const SqlCondition w = whereAll(s);
-    return db.scalar(QStringLiteral("select count(*) from %1 %2").arg(name(s.table), name(s.alias)) + w.sql, w.binds)
+    const QString from = QStringLiteral(" from %1 %2").arg(name(s.table), name(s.alias)) + w.sql;
+    if (limit < 0) return db.scalar(QStringLiteral("select count(*)") + from, w.binds).toInt();
+    return db.scalar(QStringLiteral("select count(*) from (select 1 as one") + from + QStringLiteral(" limit ?) c"),
+                     w.binds + QVariantList{limit})
         .toInt();
 }
 

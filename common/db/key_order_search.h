@@ -63,10 +63,12 @@ ResultTable keyOrderPage(Database& db, const KeyOrderSearch& search, const QVari
 
 // Every matching row (those whose key is past `after`, when it is not null), in
 // key order, in one statement: the rest of a list costs what the one statement
-// costs, however many pages it is shown in.
-ResultTable keyOrderAll(Database& db, const KeyOrderSearch& search, const QVariant& after = {});
+// costs, however many pages it is shown in. With a `limit` (0 or more), its first
+// `limit` rows only.
+ResultTable keyOrderAll(Database& db, const KeyOrderSearch& search, const QVariant& after = {}, int limit = -1);
 
-// How many rows match (through the index).
-int keyOrderCount(Database& db, const KeyOrderSearch& search);
+// How many rows match (through the index); with a `limit` (0 or more), at most it,
+// and no more rows than it are counted.
+int keyOrderCount(Database& db, const KeyOrderSearch& search, int limit = -1);
 
 }  // namespace folium::db

@@ -14,6 +14,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <limits>
 #include <mutex>
 #include <utility>
 
@@ -251,9 +252,12 @@ void PagedRows::clear() {
     m_pending = {};
     m_count = -1;
     m_complete = true;
+    m_limit = kNoLimit;
+    m_whole = nullptr;
+    m_arrived = false;
 }
 
-void PagedRows::start(const KeyOrderSearch& search) {
+void PagedRows::start(const KeyOrderSearch& search, int limit) {
     // The last list is let go once the first page is read: freeing memory the
     // window's thread took, the readers' thread would hold up its reading meanwhile.
     ResultTable last = std::move(m_rows), pending = std::move(m_pending);
@@ -263,21 +267,38 @@ void PagedRows::start(const KeyOrderSearch& search) {
         discard(std::move(pending));
     });
     m_search = search;
+    m_limit = limit < 0 ? kNoLimit : limit;
     m_complete = false;
+    const int firstPage = m_limit == kNoLimit ? kFirstPage : qMin(kFirstPage, m_limit);
     // The count and the rest are asked for before the first page is read here: they
-    // run beside it, so the rest comes as soon as one statement brings it.
-    readBehind();
+    // run beside it, so the rest comes as soon as one statement brings it. A cap the
+    // first page holds leaves nothing to them.
+    if (firstPage == kFirstPage && m_limit != kFirstPage) readBehind();
     try {
-        ResultTable page = keyOrderPage(m_db, m_search, QVariant(), kFirstPage);
+        ResultTable page = keyOrderPage(m_db, m_search, QVariant(), firstPage);
         m_keyColumn = page.columnIndex(m_search.key);
         if (m_keyColumn < 0) throw DbError(QStringLiteral("paged rows: the columns hold no %1").arg(m_search.key));
-        const bool all = page.rowCount() < kFirstPage;
+        const bool all = page.rowCount() < firstPage || page.rowCount() == m_limit;
         append(std::move(page), all);
     } catch (...) {
         m_complete = true;
         stop();
         throw;
     }
+}
+
+void PagedRows::startWhole(WholeRead read) {
+    ResultTable last = std::move(m_rows), pending = std::move(m_pending);
+    clear();
+    discard(std::move(last));
+    discard(std::move(pending));
+    m_whole = std::move(read);
+    m_complete = false;
+    readWhole();
+}
+
+int PagedRows::missing() const {
+    return m_limit == kNoLimit ? std::numeric_limits<int>::max() : qMax(0, m_limit - m_rows.rowCount());
 }
 
 void PagedRows::append(ResultTable page, bool last) {
@@ -318,6 +339,7 @@ void PagedRows::readBehind() {
     if (!m_restReader) m_restReader = std::make_unique<Reader>(m_opener, m_current);
     const quint64 generation = m_generation;
     const KeyOrderSearch search = m_search;
+    const int limit = m_limit;
     // Back on this thread, only while the list still reads for that search.
     auto post = [this, generation](std::function<void()> step) {
         QMetaObject::invokeMethod(
@@ -339,16 +361,18 @@ void PagedRows::readBehind() {
         };
     };
     m_countReader->run(
-        generation, [search, post, this](Database& db) {
-            const int n = keyOrderCount(db, search);
+        generation, [search, limit, post, this](Database& db) {
+            const int n = keyOrderCount(db, search, limit);
             post([this, n] { setCount(n); });
         },
         failure(false));
     m_restReader->run(
-        generation, [search, post, this](Database& db) {
-            ResultTable rest = keyOrderAll(db, search);
+        generation, [search, limit, post, this](Database& db) {
+            // Read from the first row, beside the first page: as many as the list holds.
+            ResultTable rest = keyOrderAll(db, search, QVariant(), limit);
             post([this, rest = std::move(rest)]() mutable {
                 dropShown(rest);
+                if (rest.rowCount() > missing()) rest.rows.resize(missing());
                 m_pending = std::move(rest);
                 m_pendingAt = 0;
                 m_rows.rows.reserve(m_rows.rowCount() + m_pending.rowCount());
@@ -362,6 +386,51 @@ void PagedRows::readBehind() {
             });
         },
         failure(true));
+}
+
+void PagedRows::readWhole() {
+    if (!m_restReader) m_restReader = std::make_unique<Reader>(m_opener, m_current);
+    const quint64 generation = m_generation;
+    m_restReader->run(
+        generation,
+        [this, generation, read = m_whole](Database& db) {
+            ResultTable all = read(db);
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, all = std::move(all)]() mutable {
+                    if (generation == m_generation) arrived(std::move(all));
+                },
+                Qt::QueuedConnection);
+        },
+        [this, generation](const QString& message, bool unavailable) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, message, unavailable] {
+                    if (generation != m_generation) return;
+                    if (!unavailable) return fail(message);
+                    // Without a connection of its own the list is read from this
+                    // thread's event loop, and added in pages all the same.
+                    later([this, generation] {
+                        if (generation != m_generation) return;
+                        try {
+                            arrived(m_whole(m_db));
+                        } catch (const std::exception& e) {
+                            fail(QString::fromUtf8(e.what()));
+                        }
+                    });
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void PagedRows::arrived(ResultTable all) {
+    m_arrived = true;
+    m_pending = std::move(all);
+    m_pendingAt = 0;
+    m_rows.columns = m_pending.columns;
+    m_rows.rows.reserve(m_pending.rowCount());
+    setCount(m_pending.rowCount());
+    appendPending();
 }
 
 void PagedRows::dropShown(ResultTable& rest) const {
@@ -410,9 +479,10 @@ void PagedRows::discard(ResultTable rows) {
 }
 
 void PagedRows::fetchPage(int limit) {
+    limit = qMin(limit, missing());
     const QVariant after = m_rows.rows.last().value(m_keyColumn);
     ResultTable page = keyOrderPage(m_db, m_search, after, limit);
-    const bool last = page.rowCount() < limit;
+    const bool last = page.rowCount() < limit || page.rowCount() == missing();
     append(std::move(page), last);
     if (!last) scheduleNext();
 }
@@ -441,9 +511,27 @@ void PagedRows::later(std::function<void()> step) {
 void PagedRows::fetchAll() {
     if (m_complete) return;
     stop();  // what the readers still read is read here instead
+    if (m_whole) {
+        // What came is added from where the pages stand; what has not, read here.
+        if (!m_arrived) {
+            m_pending = m_whole(m_db);
+            m_pendingAt = 0;
+            m_rows.columns = m_pending.columns;
+            setCount(m_pending.rowCount());
+        }
+        ResultTable rest{m_pending.columns, m_pending.rows.mid(m_pendingAt)};
+        discard(std::move(m_pending));
+        m_pending = {};
+        m_pendingAt = 0;
+        const int n = rest.rowCount();
+        for (int i = 0; i == 0 || i < n; i += m_laterPage)
+            append(ResultTable{rest.columns, rest.rows.mid(i, m_laterPage)}, i + m_laterPage >= n);
+        return;
+    }
     discard(std::move(m_pending));
     m_pending = {};
-    ResultTable rest = keyOrderAll(m_db, m_search, m_rows.rows.last().value(m_keyColumn));
+    ResultTable rest = keyOrderAll(m_db, m_search, m_rows.rows.last().value(m_keyColumn),
+                                   m_limit == kNoLimit ? kNoLimit : missing());
     const int n = rest.rowCount();
     for (int i = 0; i == 0 || i < n; i += m_laterPage)
         append(ResultTable{rest.columns, rest.rows.mid(i, m_laterPage)}, i + m_laterPage >= n);

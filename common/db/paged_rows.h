@@ -22,6 +22,12 @@
 // The list's two connections are kept while it lives (openAhead() opens them before
 // the first search), so a search after a pause waits for no opening.
 //
+// A list may be capped (start()'s `limit`): it holds the first `limit` rows only,
+// the first page at most as many, the count no more than it; a cap of 0 lists
+// nothing. A list of rows that no key-order search gives (a grouped statement, say)
+// is read whole by one statement on the list's own connection (startWhole()), none
+// on the caller's thread, and added in pages as the rest is; counted when it comes.
+//
 // A statement that fails later stops the reading and gives failed(message); the
 // rows read so far stay. start() again, clear() or the list's end drop what was
 // still to come and stop the statements still running for it. Where no connection
@@ -56,6 +62,10 @@ public:
     static constexpr int kLaterPage = 1000;
     // Pages are added in one event of the caller's thread until it has taken this long.
     static constexpr int kEventMs = 10;
+    // start()'s limit for a list of every matching row.
+    static constexpr int kNoLimit = -1;
+    // Reads a whole list on the connection given (the list's own, on its thread).
+    using WholeRead = std::function<ResultTable(Database&)>;
 
     void setOpener(Opener opener);
     // Opens the list's own connections now, in the background.
@@ -63,7 +73,10 @@ public:
     // The rows of a page after the first (kLaterPage unless set).
     void setLaterPage(int rows) { m_laterPage = qMax(1, rows); }
 
-    void start(const KeyOrderSearch& search);
+    // At most `limit` rows (kNoLimit: every matching row).
+    void start(const KeyOrderSearch& search, int limit = kNoLimit);
+    // Nothing now; the rows of `read` when they come (start()'s rest, rowsAdded() from 0).
+    void startWhole(WholeRead read);
     void fetchAll();
     void clear();  // an empty list, nothing to come
 
@@ -85,6 +98,9 @@ private:
     void setCount(int total);
     void fail(const QString& message);
     void readBehind();
+    void readWhole();
+    void arrived(ResultTable all);
+    int missing() const;
     void dropShown(ResultTable& rest) const;
     void appendPending();
     void discard(ResultTable rows);
@@ -101,6 +117,9 @@ private:
     int m_keyColumn = -1;
     int m_count = -1;
     int m_laterPage = kLaterPage;
+    int m_limit = kNoLimit;
+    WholeRead m_whole;     // the read of a list read whole; none for a key-order search
+    bool m_arrived = false;  // a list read whole: its rows came
     bool m_complete = true;
     quint64 m_generation = 0;
     std::shared_ptr<std::atomic<quint64>> m_current;  // the generation the readers read for

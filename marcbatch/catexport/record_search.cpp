@@ -134,6 +134,31 @@ db::KeyOrderSearch AllMarcRecords(bool pool) {
     return s;
 }
 
+db::KeyOrderSearch MarcKeySearch(db::Kind kind, const MarcSearch& search) {
+    db::KeyOrderSearch s = AllMarcRecords(search.pool);
+    if (search.key == MarcSearchKey::All) return s;
+    s.others = s.walked;
+    if (search.key == MarcSearchKey::CatalogueDate) {
+        s.walked = {QStringLiteral("a.bmrq >= ?"), {typedDate(search.text)}};
+        s.indexed = s.walked;
+        return s;
+    }
+    const db::TextColumn searched = MarcSearchColumn(search.pool, search.key);
+    const QString pattern = QStringLiteral("%") + search.text + QStringLiteral("%");
+    if (!db::patternFitsColumn(searched.table, searched.column, pattern)) {
+        // Longer than the column: no record holds it, and none is read to find that out.
+        s.walk = false;
+        s.walked = s.indexed = {db::noRowCondition(), {}};
+        return s;
+    }
+    // Read row by row, the column is written so that no index is used for it.
+    s.walked = {QStringLiteral("(a.%1 || '') like ?").arg(searched.column), {pattern}};
+    s.indexed = db::likeCondition(kind, searched.table, searched.column, pattern, QStringLiteral("a"));
+    return s;
+}
+
+int MarcSearchLimit(const MarcSearch& search) { return search.key == MarcSearchKey::All ? -1 : maxCount(search.maxCount); }
+
 QHash<QString, QString> MarcTexts(db::Database& db, bool pool, const QVariantList& keys) {
     QHash<QString, QString> texts;
     const QString key = MarcRecordKey(pool);

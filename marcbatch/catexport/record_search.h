@@ -105,6 +105,14 @@ db::ResultTable RunMarcSearch(db::Database& db, const MarcSearch& search);
 // in the same order as RunMarcSearch gives them.
 db::KeyOrderSearch AllMarcRecords(bool pool);
 
+// Any search that passed CheckMarcSearch as a key-order search, for a list read a
+// page at a time: RunMarcSearch's rows in its order, when no more than
+// MarcSearchLimit(search) of them are taken. Throws SearchError.
+db::KeyOrderSearch MarcKeySearch(db::Kind kind, const MarcSearch& search);
+// The most rows a search lists: its count, or db::PagedRows::kNoLimit (-1) for
+// "全部数据". Throws SearchError.
+int MarcSearchLimit(const MarcSearch& search);
+
 // The record texts of `keys` (MarcRecordKey's values) that still carry one, by
 // key as text; at most kMarcBatch keys to a statement.
 QHash<QString, QString> MarcTexts(db::Database& db, bool pool, const QVariantList& keys);

@@ -7,6 +7,7 @@
 #include "marcbatch/records/record_stamp.h"
 
 #include "cataloguing/forms/frm_recflg.h"
+#include "common/db/database.h"
 #include "common/db/dates.h"
 #include "common/db/paged_rows.h"
 #include "common/db/row.h"
@@ -124,7 +125,7 @@ frm_out::frm_out(db::Database& db, QWidget* parent)
         mfg_Click(at.row() + 1);
         Command4_Click();
     });
-    // The rest of "全部数据" comes in behind its first screen; the count as soon as it is known.
+    // The rest of a list comes in behind its first screen; the count as soon as it is known.
     connect(m_all, &db::PagedRows::rowsAdded, this, [this](int first, int count) {
         if (first > 0 && m_rows == &m_all->rows()) mfg->append(first, count);
     });
@@ -177,7 +178,7 @@ void frm_out::ShowResultHead() {
 }
 
 void frm_out::ShowCount() {
-    // Until the count of "全部数据" is known the caption is empty.
+    // Until the list's count is known the caption is empty.
     const int count = m_rows == &m_all->rows() ? m_all->count() : Hits().rowCount();
     Frame2->setTitle(count >= 0 ? QStringLiteral("检中书目 共[%1]条记录").arg(count) : QString());
 }
@@ -202,17 +203,11 @@ void frm_out::Command1_Click() {
     ui::WaitCursor wait;
     try {
         closeList();
-        if (search.key == MarcSearchKey::All) {
-            // The first screen now, the rest behind it.
-            m_all->start(marcbatch::AllMarcRecords(search.pool));
-            m_rows = &m_all->rows();
-        } else {
-            db::ResultTable found = marcbatch::RunMarcSearch(m_db, search);
-            mfg->clearToTwoRows();  // the grid lets go of the last list before it goes
-            m_capped = std::move(found);
-            m_all->clear();
-            m_rows = &m_capped;
-        }
+        // The first screen now, the rest behind it; at most the count asked for,
+        // every record for "全部数据".
+        const int limit = marcbatch::MarcSearchLimit(search);
+        m_all->start(marcbatch::MarcKeySearch(m_db.kind(), search), limit);
+        m_rows = &m_all->rows();
         m_pool = search.pool;
         mfg->showRows(*m_rows);
         ShowCount();

@@ -7,7 +7,7 @@
 //
 // The list holds the shown columns and each record's key, not its text: the grid
 // reads its cells from the list as they are drawn, the viewer and the export read
-// the record texts by key. "全部数据" shows its first screen at once and the rest
+// the record texts by key. A search shows its first screen at once and the rest
 // comes in behind it while the window stays usable; an export started meanwhile
 // writes the records as they come in, up to the list's last.
 
@@ -82,9 +82,8 @@ private:
     void waitForRows(int rows);
 
     db::Database& m_db;
-    db::PagedRows* m_all;       // "全部数据", a page at a time
-    db::ResultTable m_capped;   // the other keys' lists, read at once
-    const db::ResultTable* m_rows = nullptr;  // the open list (m_capped or m_all's); none before a search
+    db::PagedRows* m_all;       // the list of the last search, a page at a time
+    const db::ResultTable* m_rows = nullptr;  // the open list (m_all's); none before a search
     bool m_pool = true;         // the list's table: tsm, or sm
     int m_current = -1;         // the current record's row of the list; -1: none
     QString m_listFailure;      // why the rest of the list could not be read

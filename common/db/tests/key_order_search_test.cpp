@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
 using namespace folium::db;
 using folium::db::testing::DbTest;
@@ -75,6 +76,9 @@ TEST_P(KeyOrderSearchTest, PagesHoldTheRowsOfOneStatementInKeyOrder) {
                 EXPECT_EQ(all, expected(text)) << label.toStdString();
                 EXPECT_EQ(keys(keyOrderAll(db(), s)), expected(text)) << label.toStdString();
                 EXPECT_EQ(keyOrderCount(db(), s), expected(text).size()) << label.toStdString();
+                for (const int limit : {0, 1, 3})
+                    EXPECT_EQ(keys(keyOrderAll(db(), s, {}, limit)), expected(text).mid(0, limit)) << label.toStdString();
+                EXPECT_EQ(keyOrderCount(db(), s, 3), qMin(3, int(expected(text).size()))) << label.toStdString();
             }
 }
 
@@ -179,6 +183,122 @@ TEST_P(KeyOrderSearchTest, TheCountAndTheRestAreReadBehindTheFirstPageOffThisThr
     ASSERT_TRUE(runEventsUntil([&] { return rows.complete() && completedWith >= 0; }));
     EXPECT_EQ(keys(rows.rows()), all);
     EXPECT_EQ(rows.count(), all.size());
+}
+
+TEST_P(KeyOrderSearchTest, ACappedListHoldsItsFirstRowsOnly) {
+    {
+        Transaction tx(db());
+        for (int n = 41; n <= 160; ++n)
+            db().execute(QStringLiteral("insert into sm (kzh, sm) values (?, ?)"), {QString::number(n), QStringLiteral("历史")});
+        tx.commit();
+    }
+    const QStringList all = expected(QStringLiteral("历史"));
+    ASSERT_EQ(all.size(), 131);
+    auto noConnection = [](QString* error) {
+        *error = QStringLiteral("no connection");
+        return std::unique_ptr<Database>();
+    };
+    // Below, at and past the first page, below, at and past the matches; read behind
+    // the first page, at once, and from this thread's event loop.
+    for (const int cap : {0, 7, 50, 51, 60, 130, 131, 132, 1000})
+        for (const char* way : {"behind", "fetchAll", "event loop"}) {
+            const std::string label = std::to_string(cap) + " " + way;
+            PagedRows rows(db());
+            rows.setLaterPage(20);
+            if (QByteArray(way) == "event loop") rows.setOpener(noConnection);
+            QList<int> pages;
+            QObject::connect(&rows, &PagedRows::rowsAdded, [&](int, int count) { pages << count; });
+            QObject::connect(&rows, &PagedRows::failed, [&](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+            rows.start(search(QStringLiteral("历史"), 30, 200), cap);
+            EXPECT_EQ(pages.value(0, 0), qMin(cap, PagedRows::kFirstPage)) << label;
+            if (QByteArray(way) == "fetchAll") rows.fetchAll();
+            ASSERT_TRUE(runEventsUntil([&] { return rows.complete(); })) << label;
+            EXPECT_EQ(keys(rows.rows()), all.mid(0, cap)) << label;
+            EXPECT_EQ(rows.count(), qMin(cap, 131)) << label;
+            EXPECT_EQ(rows.rows().columns.size(), 2) << label;
+        }
+    // The count that comes before the rest is capped as well.
+    PagedRows rows(db());
+    QList<int> counts;
+    QObject::connect(&rows, &PagedRows::counted, [&](int n) { counts << n; });
+    rows.start(search(QStringLiteral("历史"), 30, 200), 100);
+    ASSERT_TRUE(runEventsUntil([&] { return rows.complete(); }));
+    EXPECT_EQ(counts, QList<int>{100});
+}
+
+TEST_P(KeyOrderSearchTest, AListReadWholeComesInPagesOffThisThread) {
+    {
+        Transaction tx(db());
+        for (int n = 41; n <= 160; ++n)
+            db().execute(QStringLiteral("insert into sm (kzh, sm) values (?, ?)"), {QString::number(n), QStringLiteral("历史")});
+        tx.commit();
+    }
+    // A grouped statement: no key-order search gives its rows.
+    auto grouped = [](const QString& word) {
+        return [word](Database& d) {
+            return d.select(QStringLiteral("select sm, min(kzh) as k, count(*) from sm where sm like ? group by sm order by min(kzh)"),
+                            {QStringLiteral("%") + word + QStringLiteral("%")});
+        };
+    };
+    const ResultTable want = grouped(QStringLiteral("史"))(db());
+    ASSERT_EQ(want.rowCount(), 2);
+
+    for (const bool ownConnection : {true, false}) {
+        PagedRows rows(db());
+        if (!ownConnection)
+            rows.setOpener([](QString* error) {
+                *error = QStringLiteral("no connection");
+                return std::unique_ptr<Database>();
+            });
+        rows.setLaterPage(1);
+        QList<int> added;
+        int counted = -1, completed = -1;
+        QObject::connect(&rows, &PagedRows::rowsAdded, [&](int first, int count) { added << first << count; });
+        QObject::connect(&rows, &PagedRows::counted, [&](int n) { counted = n; });
+        QObject::connect(&rows, &PagedRows::completed, [&](int n) { completed = n; });
+        QObject::connect(&rows, &PagedRows::failed, [&](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+
+        // One dropped at once by the next: nothing of it arrives.
+        rows.startWhole(grouped(QStringLiteral("文学")));
+        const qint64 statementsHere = requestsSent();
+        rows.startWhole(grouped(QStringLiteral("史")));
+        EXPECT_TRUE(rows.rows().rows.isEmpty());
+        EXPECT_FALSE(rows.complete());
+        ASSERT_TRUE(runEventsUntil([&] { return rows.complete(); }));
+        if (ownConnection) EXPECT_EQ(requestsSent(), statementsHere);
+        EXPECT_EQ(rows.rows().rows, want.rows);
+        EXPECT_EQ(rows.rows().columns, want.columns);
+        EXPECT_EQ(added, QList<int>({0, 1, 1, 1}));
+        EXPECT_EQ(counted, 2);
+        EXPECT_EQ(completed, 2);
+
+        // None found: complete and counted all the same.
+        rows.startWhole(grouped(QStringLiteral("没有")));
+        ASSERT_TRUE(runEventsUntil([&] { return rows.complete(); }));
+        EXPECT_EQ(rows.count(), 0);
+        EXPECT_EQ(completed, 0);
+    }
+
+    // A statement dropped is stopped: the next does not wait for it.
+    PagedRows rows(db());
+    rows.startWhole([](Database& d) {
+        return d.select(QStringLiteral("with recursive c(n) as (select 1 union all select n + 1 from c where n < 2000000000) "
+                                       "select count(*) from c"));
+    });
+    QThread::msleep(100);  // under way
+    QElapsedTimer next;
+    next.start();
+    rows.startWhole(grouped(QStringLiteral("史")));
+    ASSERT_TRUE(runEventsUntil([&] { return rows.complete(); }));
+    EXPECT_LT(next.elapsed(), 5000);
+    EXPECT_EQ(rows.rows().rows, want.rows);
+
+    // A statement that fails says so.
+    QString failure;
+    QObject::connect(&rows, &PagedRows::failed, [&](const QString& m) { failure = m; });
+    rows.startWhole([](Database& d) { return d.select(QStringLiteral("select nothing from no_such_table")); });
+    ASSERT_TRUE(runEventsUntil([&] { return !failure.isEmpty(); }));
+    EXPECT_TRUE(rows.complete());
 }
 
 FOLIUM_DB_TEST_BACKENDS(KeyOrderSearchTest);

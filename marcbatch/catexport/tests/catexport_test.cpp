@@ -10,10 +10,13 @@
 
 #include "cataloguing/marc/field_table.h"
 #include "common/db/column_width.h"
+#include "common/db/paged_rows.h"
 #include "common/db/testing/test_database.h"
 #include "common/text/gbk.h"
 #include "common/workbook/testing/sheet_reader.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -68,6 +71,20 @@ protected:
                       t.withRecord ? QVariant(record(QString::fromLatin1(t.kzh), QString::fromUtf8(t.sm))) : QVariant()});
     }
 
+    // A search's list as the window reads it: the first page, then the rest behind it.
+    db::ResultTable paged(const MarcSearch& s) {
+        db::PagedRows rows(db());
+        rows.setLaterPage(7);
+        QObject::connect(&rows, &db::PagedRows::failed, [](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        rows.start(MarcKeySearch(db().kind(), s), MarcSearchLimit(s));
+        QElapsedTimer t;
+        t.start();
+        while (!rows.complete() && t.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(rows.complete());
+        EXPECT_EQ(rows.count(), rows.rows().rowCount());
+        return rows.rows();
+    }
+
     QStringList found(const MarcSearch& s) {
         const db::ResultTable rs = RunMarcSearch(db(), s);
         // The shown columns and the pool's key, never the record text.
@@ -113,9 +130,38 @@ TEST_P(CatExportTest, EachKeyFindsItsRowsOnlyAmongRecordsWithARecordText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(found({c.pool, c.key, QString::fromUtf8(c.text), QStringLiteral("1000")}).join(u','),
-                  QString::fromLatin1(c.kzhs));
+        const MarcSearch search{c.pool, c.key, QString::fromUtf8(c.text), QStringLiteral("1000")};
+        EXPECT_EQ(found(search).join(u','), QString::fromLatin1(c.kzhs));
+        // A page at a time, the same rows in the same order.
+        EXPECT_EQ(paged(search).rows, RunMarcSearch(db(), search).rows);
     }
+}
+
+// A list read a page at a time stops at the count asked for, as the one statement
+// does: below, at and past the first page and the matches.
+TEST_P(CatExportTest, ACappedListAPageAtATimeStopsWhereTheStatementDoes) {
+    {
+        db::Transaction tx(db());
+        for (int n = 100; n < 220; ++n) {
+            const std::string kzh = std::to_string(n), sm = "数据" + kzh;
+            const Title t{kzh.c_str(), sm.c_str(), "某人", "TP3", "", QDate(2007, 1, 1), n % 7 != 0, 100};
+            insert("sm", t);
+            insert("tsm", t);
+        }
+        tx.commit();
+    }
+    for (bool pool : {true, false})
+        for (const MarcSearchKey key : {MarcSearchKey::Title, MarcSearchKey::CatalogueDate})
+            for (const char* count : {"0", "1", "30", "50", "51", "80", "105", "106", "107", "32767"}) {
+                const MarcSearch search{pool, key, key == MarcSearchKey::Title ? QStringLiteral("数据") : QStringLiteral("2005-3-1"),
+                                        QString::fromLatin1(count)};
+                SCOPED_TRACE(std::string(count) + (pool ? " pool" : " catalogue") + (key == MarcSearchKey::Title ? " title" : " date"));
+                const db::ResultTable whole = RunMarcSearch(db(), search);
+                const db::ResultTable list = paged(search);
+                EXPECT_EQ(list.columns, whole.columns);
+                EXPECT_EQ(list.rows, whole.rows);
+                EXPECT_EQ(list.rowCount(), std::min(std::atoi(count), key == MarcSearchKey::Title ? 106 : 107));
+            }
 }
 
 TEST_P(CatExportTest, TheMaximumCountIsRoundedHalvesToEvenAndAllDataHasNone) {
@@ -357,6 +403,8 @@ TEST_P(CatExportTest, ATextLongerThanItsColumnFindsNothingAtOnce) {
             const MarcSearch search{pool, c.key, c.text, QStringLiteral("1000")};
             EXPECT_EQ(BuildMarcSearch(search).sql.contains(db::noRowCondition()), !c.searched);
             EXPECT_EQ(found(search).join(u','), QString::fromLatin1(c.kzhs));
+            EXPECT_EQ(MarcKeySearch(db().kind(), search).indexed.sql == db::noRowCondition(), !c.searched);
+            EXPECT_EQ(paged(search).rowCount(), std::string(c.kzhs).empty() ? 0 : 3);
         }
     EXPECT_EQ(MarcSearchColumn(false, K::Series).table, QStringLiteral("sm"));
     EXPECT_EQ(MarcSearchColumn(true, K::CatalogueDate).column, QString());

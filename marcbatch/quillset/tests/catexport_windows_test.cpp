@@ -4,6 +4,7 @@
 
 #include "quillset_fixture.h"
 
+#include "marcbatch/catexport/record_search.h"
 #include "marcbatch/marcfile/record_list_file.h"
 #include "marcbatch/marcfile/tests/marc_samples.h"
 #include "marcbatch/quillset/frm_exprtcat.h"
@@ -68,6 +69,26 @@ protected:
                 modal->close();
             }
         });
+    }
+
+    // 3000 titles "长列表<n>" in the pool and the catalogue, 2700 with a record text.
+    void addLongList() {
+        db::Transaction tx(db());
+        for (int n = 3000; n >= 1; --n)  // the pool's ids against the numbers' order
+            for (const char* table : {"tsm", "sm"}) {
+                const QString kzh = QStringLiteral("L%1").arg(n), title = QStringLiteral("长列表%1").arg(n);
+                db().execute(QStringLiteral("insert into %1 (kzh,sm,zzmc,jg,marc) values (?,?,?,?,?)").arg(QString::fromLatin1(table)),
+                             {kzh, title, QStringLiteral("著者"), qlonglong(n),
+                              n % 10 == 3 ? QVariant() : QVariant(gbk::decode(makeRecord(kzh, title)))});
+            }
+        tx.commit();
+    }
+
+    static bool waitUntilWhole(const frm_out& form) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!form.HitsComplete() && waited.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return form.HitsComplete();
     }
 
     QuillsetSession m_session;
@@ -210,17 +231,7 @@ TEST_P(CatExportWindowsTest, ExportAppendsViewShowsTheCurrentRecordAndStopEndsAf
 // writes every listed record's text, in the list's order; the viewer reads the
 // current row's record.
 TEST_P(CatExportWindowsTest, AllDataComesInBehindItsFirstScreenAndIsExportedAndViewedWhole) {
-    {
-        db::Transaction tx(db());
-        for (int n = 3000; n >= 1; --n)  // the pool's ids against the numbers' order
-            for (const char* table : {"tsm", "sm"}) {
-                const QString kzh = QStringLiteral("L%1").arg(n), title = QStringLiteral("长列表%1").arg(n);
-                db().execute(QStringLiteral("insert into %1 (kzh,sm,zzmc,jg,marc) values (?,?,?,?,?)").arg(QString::fromLatin1(table)),
-                             {kzh, title, QStringLiteral("著者"), qlonglong(n),
-                              n % 10 == 3 ? QVariant() : QVariant(gbk::decode(makeRecord(kzh, title)))});
-            }
-        tx.commit();
-    }
+    addLongList();
     for (const bool pool : {true, false}) {
         SCOPED_TRACE(pool ? "tsm" : "sm");
         const QString table = pool ? QStringLiteral("tsm") : QStringLiteral("sm");
@@ -254,9 +265,7 @@ TEST_P(CatExportWindowsTest, AllDataComesInBehindItsFirstScreenAndIsExportedAndV
 
         // A second search replaces the list, which comes in whole on its own.
         form.Command1_Click();
-        QElapsedTimer waited;
-        waited.start();
-        while (!form.HitsComplete() && waited.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        waitUntilWhole(form);
         ASSERT_EQ(form.mfg->rowCount(), expected.rowCount());
         EXPECT_EQ(form.mfg->text(expected.rowCount() - 1, 0), expected.value(expected.rowCount() - 1, 0).toString());
 
@@ -267,6 +276,51 @@ TEST_P(CatExportWindowsTest, AllDataComesInBehindItsFirstScreenAndIsExportedAndV
         EXPECT_EQ(viewed, expected.value(2499, 1).toString());
         EXPECT_TRUE(viewed.contains(form.mfg->text(2499, 1)));
     }
+}
+
+// A key with a count shows its first screen at once and the rest behind it, up to
+// the count: the rows and order of the one statement, as many as it takes.
+TEST_P(CatExportWindowsTest, ACappedKeyComesInBehindItsFirstScreenUpToItsCount) {
+    addLongList();
+    for (const bool pool : {true, false})
+        for (const char* count : {"30", "1000", "2700", "5000"}) {
+            SCOPED_TRACE(std::string(count) + (pool ? " tsm" : " sm"));
+            const marcbatch::MarcSearch search{pool, marcbatch::MarcSearchKey::Title, QStringLiteral("长列表"),
+                                               QString::fromLatin1(count)};
+            const db::ResultTable expected = marcbatch::RunMarcSearch(db(), search);
+            ASSERT_EQ(expected.rowCount(), std::min(std::atoi(count), 2700));
+
+            frm_out form(db());
+            (pool ? form.Option1 : form.Option2)->setChecked(true);
+            form.Text1->setText(search.text);
+            form.Text2->setText(search.maxCount);
+            form.Command1_Click();
+            ASSERT_EQ(form.mfg->rowCount(), std::min(50, expected.rowCount()));  // the first screen, the rest to come
+            EXPECT_EQ(form.HitsComplete(), expected.rowCount() <= 50);
+            ASSERT_TRUE(waitUntilWhole(form));
+            EXPECT_EQ(form.Frame2->title(), QStringLiteral("检中书目 共[%1]条记录").arg(expected.rowCount()));
+            EXPECT_EQ(form.Hits().rows, expected.rows);
+            ASSERT_EQ(form.mfg->rowCount(), expected.rowCount());
+            EXPECT_EQ(form.mfg->text(expected.rowCount() - 1, 0), expected.value(expected.rowCount() - 1, 0).toString());
+        }
+
+    // An export started before the rest came writes the list up to its count.
+    frm_out form(db());
+    form.Text1->setText(QStringLiteral("长列表"));
+    form.Text2->setText(QStringLiteral("1000"));
+    form.Command1_Click();
+    ASSERT_FALSE(form.HitsComplete());
+    dialogs.answerFile(file(QStringLiteral("capped.iso")));
+    form.Command2_Click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("[1000]条MARC数据成功导出!"));
+    EXPECT_EQ(marcbatch::readMarcFile(file(QStringLiteral("capped.iso"))).records.size(), 1000);
+
+    // A count of 0 lists nothing.
+    form.Text2->setText(QStringLiteral("0"));
+    form.Command1_Click();
+    EXPECT_TRUE(form.HitsComplete());
+    EXPECT_EQ(form.Hits().rowCount(), 0);
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("未检中与[长列表]相关的书目!"));
 }
 
 TEST_P(CatExportWindowsTest, CatalogueListOfAClassIntoAWorkbook) {
