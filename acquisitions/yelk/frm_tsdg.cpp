@@ -4,6 +4,7 @@
 #include "acquisitions/orders/order_checks.h"
 
 #include "common/db/database.h"
+#include "common/db/paged_rows.h"
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
 #include "common/text/describe.h"
@@ -12,6 +13,7 @@
 #include "common/widgets/typed_search.h"
 #include "common/widgets/screen_place.h"
 
+#include <QCloseEvent>
 #include <QDateEdit>
 #include <algorithm>
 #include <QEvent>
@@ -61,7 +63,7 @@ void SupplierCombo::showPopup() {
 }
 
 frm_tsdg::frm_tsdg(db::Database& db, const QString& operatorName, QWidget* parent)
-    : QDialog(parent), m_db(db), m_operator(operatorName) {
+    : QDialog(parent), m_db(db), m_operator(operatorName), m_hits(new db::PagedRows(db, this)) {
     setObjectName(QStringLiteral("frm_tsdg"));
     setWindowTitle(QStringLiteral("图书订购管理"));
     auto* layout = new QHBoxLayout(this);
@@ -194,6 +196,11 @@ frm_tsdg::frm_tsdg(db::Database& db, const QString& operatorName, QWidget* paren
     connect(cmdmdf, &QPushButton::clicked, this, &frm_tsdg::cmdmdf_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(Command1, &QPushButton::clicked, this, &frm_tsdg::Command1_Click);
+    connect(m_hits, &db::PagedRows::rowsAdded, this, &frm_tsdg::hitsAdded);
+    connect(m_hits, &db::PagedRows::completed, this, [this](int total) {
+        if (total == 0) showNoHits();
+    });
+    connect(m_hits, &db::PagedRows::failed, this, [](const QString& message) { plainMessage(message); });
     connect(msgrd, &OrderGrid::rowClicked, this, &frm_tsdg::msgrd_Click);
     connect(msgrd, &OrderGrid::rowDoubleClicked, this, &frm_tsdg::msgrd_DblClick);
     connect(msgrd1, &OrderGrid::rowClicked, this, &frm_tsdg::msgrd1_Click);
@@ -571,33 +578,58 @@ void frm_tsdg::showNoHits() {
     m_noHits.columns = QStringList{QStringLiteral("sm")};
     m_noHits.rows = {QVariantList{QString::fromUtf8(acq::kNoTitlesFound)}};
     msgrd2->showRows(m_noHits);
-    m_hits = {};
+    m_hits->clear();
     Text1[0]->setFocus();
 }
+
+const db::ResultTable& frm_tsdg::hits() const { return m_hits->rows(); }
+
+bool frm_tsdg::hitsComplete() const { return m_hits->complete(); }
 
 void frm_tsdg::Command1_Click() {
     if (ui::refuseUnsearchableText({Text2})) return;
     clear_mx();
-    try {
-        m_hits = acq::catalogueHits(m_db, acq::SearchBy(cmb1->currentIndex()), Text2->text());
-    } catch (const std::exception& e) {
-        plainMessage(describe(e));
-        return;
-    }
-    if (m_hits.rowCount() == 0) {
-        showNoHits();
+    // Until the hits come the grid shows what it shows before a check.
+    fraHits->setEnabled(false);
+    fmt_msgrd2();
+    msgrd2->clearToTwoRows();
+    m_hits->startWhole([by = acq::SearchBy(cmb1->currentIndex()), text = Text2->text()](db::Database& db) {
+        return acq::catalogueHits(db, by, text);
+    });
+}
+
+void frm_tsdg::hitsAdded(int first, int count) {
+    if (first > 0) {
+        msgrd2->append(first, count);
         return;
     }
     fraHits->setEnabled(true);
-    msgrd2->showRows(m_hits);
+    msgrd2->showRows(m_hits->rows());
     fmt_msgrd2();
     msgrd2_Click(0);
 }
 
+void frm_tsdg::dropHitsToCome() {
+    if (m_hits->complete()) return;
+    msgrd2->clearToTwoRows();
+    m_hits->clear();
+}
+
+// A window closed waits for no hits still to come.
+void frm_tsdg::done(int result) {
+    dropHitsToCome();
+    QDialog::done(result);
+}
+
+void frm_tsdg::closeEvent(QCloseEvent* event) {
+    dropHitsToCome();
+    QDialog::closeEvent(event);
+}
+
 void frm_tsdg::msgrd2_Click(int row) {
-    if (row < 0 || row >= m_hits.rowCount()) return;
+    if (row < 0 || row >= hits().rowCount()) return;
     msgrd2->setCurrentCell(row + 1, 1);
-    const acq::CatalogueHit h = acq::hitAt(m_hits, row);
+    const acq::CatalogueHit h = acq::hitAt(hits(), row);
     Text1[0]->setText(h.sm.trimmed());
     Text1[1]->setText(h.zzmc.trimmed());
     Text1[2]->setText(h.isbn.trimmed());

@@ -8,6 +8,11 @@
 // a change, a new line): "保存(&S)" and "取消(&C)". Every save checks the head
 // and the line first and writes both in one transaction, then starts the next
 // line; "取消(&C)" goes back to browsing. A new order is always a new head.
+//
+// The catalogue check runs on a connection of its own, off the window's thread: the
+// window stays usable while a check that finds much of the catalogue is read, and
+// its hits are shown when they come (a page at a time); a new check or closing the
+// window drops what was still to come and stops the statement.
 
 #include "acquisitions/orders/catalogue_check.h"
 #include "acquisitions/orders/orders.h"
@@ -23,6 +28,7 @@ class QPushButton;
 
 namespace folium::db {
 class Database;
+class PagedRows;
 }
 
 namespace folium::ui {
@@ -71,6 +77,9 @@ public:
     const QList<acq::OrderLine>& lines() const { return m_lines; }
     int currentHead() const { return m_head; }
     int currentLine() const { return m_line; }
+    // The catalogue hits shown, and whether the last check's have all come.
+    const db::ResultTable& hits() const;
+    bool hitsComplete() const;
 
     QGroupBox* fraHead;
     QGroupBox* fraLine;
@@ -97,6 +106,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void done(int result) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void Form_Load();
@@ -109,6 +120,8 @@ private:
     void fmt_msgrd1();
     void fmt_msgrd2();
     void showNoHits();
+    void hitsAdded(int first, int count);
+    void dropHitsToCome();
     bool save();
     void deleteCurrent();
     void startNextLine();
@@ -123,7 +136,7 @@ private:
     QString m_operator;
     QList<acq::OrderHead> m_heads;
     QList<acq::OrderLine> m_lines;
-    db::ResultTable m_hits;     // the catalogue hits shown (catalogueHits)
+    db::PagedRows* m_hits;      // the catalogue hits (catalogueHits), read behind the window
     db::ResultTable m_noHits;   // the one row saying no title was found
     int m_head = -1;         // current head, -1 none
     int m_line = -1;         // current line, -1 none

@@ -4,7 +4,10 @@
 
 #include "yelk_fixture.h"
 
+#include "acquisitions/orders/catalogue_check.h"
 #include "acquisitions/orders/order_checks.h"
+#include "common/db/database.h"
+#include "common/db/requests.h"
 #include "common/forms/testing/column_texts.h"
 #include "common/forms/testing/working_window_place.h"
 #include "common/launch/small_program_start.h"
@@ -13,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -37,6 +41,17 @@ protected:
         emit e->textEdited(text);
     }
     QString lastMessage() { return dialogs.messages().isEmpty() ? QString() : dialogs.messages().last(); }
+    // Runs the window's events until the last catalogue check's hits have all come.
+    static bool waitForHits(const frm_tsdg& form) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!form.hitsComplete() && waited.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return form.hitsComplete();
+    }
+    static void check(frm_tsdg& form) {
+        form.Command1_Click();
+        ASSERT_TRUE(waitForHits(form));
+    }
 };
 
 TEST_P(OrderingFormTest, OpensBelowTheMainWindowsMenuBarAndToolbar) {
@@ -216,7 +231,7 @@ TEST_P(OrderingFormTest, ALongCatalogueCheckListsEveryHitInOrder) {
     addTitle(QStringLiteral("999"), QStringLiteral("中国哲学史"), QStringLiteral("7-5004-4086-9"), 2000, 3);
     frm_tsdg form(db(), kOperator);
     type(form.Text2, QStringLiteral("史记"));
-    form.Command1_Click();
+    check(form);
     ASSERT_EQ(form.msgrd2->rowCount(), 121);
     for (int r = 1; r <= 120; ++r) ASSERT_EQ(form.msgrd2->text(r, 1), QStringLiteral("史记%1").arg(99 + r)) << r;
     EXPECT_EQ(form.msgrd2->text(120, 6), QStringLiteral("12.19"));
@@ -228,10 +243,86 @@ TEST_P(OrderingFormTest, ALongCatalogueCheckListsEveryHitInOrder) {
     EXPECT_EQ(form.Text1[9]->text(), QStringLiteral("2"));
     EXPECT_EQ(form.msgrd2->currentRow(), 120);
     type(form.Text2, QStringLiteral("哲学"));
-    form.Command1_Click();
+    check(form);
     EXPECT_EQ(form.msgrd2->rowCount(), 2);
     EXPECT_EQ(form.msgrd2->text(1, 1), QStringLiteral("中国哲学史"));
     EXPECT_EQ(form.msgrd2->text(1, 6), QStringLiteral("20"));
+}
+
+// A check that finds thousands of titles is read off the window's thread: the
+// window runs no statement for it and shows what it shows before a check until
+// the hits come, then every hit once, grouped and in the statement's order.
+TEST_P(OrderingFormTest, ALongCheckComesBehindTheWindowWithEveryHitInTheStatementsOrder) {
+    {
+        db::Transaction tx(db());
+        for (int n = 1000; n < 4000; ++n)
+            addTitle(QString::number(n), QStringLiteral("资治通鉴%1").arg(n % 2900), QStringLiteral("7-101-%1").arg(n % 2900),
+                     100 * (n % 2900), 1 + n % 2);
+        tx.commit();
+    }
+    const db::ResultTable expected = acq::catalogueHits(db(), acq::SearchBy::Title, QStringLiteral("通鉴"));
+    ASSERT_EQ(expected.rowCount(), 2900);  // 100 titles alike in all but their control number: one hit each
+
+    frm_tsdg form(db(), kOperator);
+    type(form.Text2, QStringLiteral("通鉴"));
+    const qint64 statementsHere = db::requestsSent();
+    form.Command1_Click();
+    EXPECT_FALSE(form.hitsComplete());
+    EXPECT_FALSE(form.fraHits->isEnabled());
+    EXPECT_EQ(form.msgrd2->rowCount(), 2);  // as before a check
+    EXPECT_EQ(form.msgrd2->text(1, 1), QString());
+    form.Text1[1]->setText(QStringLiteral("typed meanwhile"));  // the window answers
+    ASSERT_TRUE(waitForHits(form));
+    EXPECT_EQ(db::requestsSent(), statementsHere);  // none on the window's thread
+
+    EXPECT_EQ(form.hits().rows, expected.rows);
+    ASSERT_EQ(form.msgrd2->rowCount(), expected.rowCount() + 1);
+    for (int r = 0; r < expected.rowCount(); ++r) {
+        ASSERT_EQ(form.msgrd2->text(r + 1, 1), expected.value(r, 0).toString()) << r;
+        ASSERT_EQ(form.msgrd2->text(r + 1, 7), expected.value(r, 6).toString()) << r;
+    }
+    EXPECT_EQ(form.msgrd2->text(1, 1), QStringLiteral("资治通鉴1000"));  // control numbers 1000 and 3900
+    EXPECT_EQ(form.msgrd2->text(1, 7), QStringLiteral("2"));
+    EXPECT_TRUE(form.fraHits->isEnabled());
+    EXPECT_EQ(form.Text1[0]->text(), expected.value(0, 0).toString());  // the first hit, once it came
+}
+
+// A new check before the last one's hits came shows its own hits only; a window
+// closed meanwhile is given none.
+TEST_P(OrderingFormTest, ANewCheckOrClosingDropsTheHitsStillToCome) {
+    {
+        db::Transaction tx(db());
+        for (int n = 1000; n < 4000; ++n)
+            addTitle(QString::number(n), QStringLiteral("资治通鉴%1").arg(n), QStringLiteral("7-101-%1").arg(n), 100, 1);
+        addTitle(QStringLiteral("999"), QStringLiteral("中国哲学史"), QStringLiteral("7-5004-4086-9"), 2000, 3);
+        tx.commit();
+    }
+    frm_tsdg form(db(), kOperator);
+    type(form.Text2, QStringLiteral("通鉴"));
+    form.Command1_Click();
+    type(form.Text2, QStringLiteral("哲学"));
+    check(form);
+    QTest::qWait(300);  // nothing of the first comes later
+    ASSERT_EQ(form.msgrd2->rowCount(), 2);
+    EXPECT_EQ(form.msgrd2->text(1, 1), QStringLiteral("中国哲学史"));
+    EXPECT_EQ(form.hits().rowCount(), 1);
+
+    // A check with no hit says so, after a long one that was dropped.
+    type(form.Text2, QStringLiteral("通鉴"));
+    form.Command1_Click();
+    type(form.Text2, QStringLiteral("没有的书"));
+    check(form);
+    QTest::qWait(300);
+    EXPECT_EQ(form.msgrd2->text(1, 1), QString::fromUtf8(acq::kNoTitlesFound));
+
+    type(form.Text2, QStringLiteral("通鉴"));
+    form.Command1_Click();
+    form.close();
+    EXPECT_TRUE(form.hitsComplete());
+    QTest::qWait(300);
+    EXPECT_EQ(form.hits().rowCount(), 0);
+    EXPECT_EQ(form.msgrd2->rowCount(), 2);
+    EXPECT_EQ(form.msgrd2->text(1, 1), QString());
 }
 
 TEST_P(OrderingFormTest, CatalogueCheckTakesTheFirstHitAndTheIsbnBringsThePublisher) {
@@ -248,6 +339,7 @@ TEST_P(OrderingFormTest, CatalogueCheckTakesTheFirstHitAndTheIsbnBringsThePublis
     form.cmb1->setCurrentIndex(1);  // ISBN编号
     type(form.Text2, QStringLiteral("7-5004"));
     QTest::keyClick(form.Text2, Qt::Key_Return);
+    ASSERT_TRUE(waitForHits(form));
     EXPECT_TRUE(form.fraHits->isEnabled());
     EXPECT_EQ(form.msgrd2->rowCount(), 2);  // the heading row and the one hit
     EXPECT_EQ(form.msgrd2->text(1, 3), QStringLiteral("7-5004-4086-9"));
@@ -261,7 +353,7 @@ TEST_P(OrderingFormTest, CatalogueCheckTakesTheFirstHitAndTheIsbnBringsThePublis
 
     form.cmb1->setCurrentIndex(0);
     type(form.Text2, QStringLiteral("西方"));  // held without any copy
-    form.Command1_Click();
+    check(form);
     EXPECT_FALSE(form.fraHits->isEnabled());
     EXPECT_EQ(form.msgrd2->rowCount(), 2);
     EXPECT_EQ(form.msgrd2->text(1, 1), QString::fromUtf8(acq::kNoTitlesFound));
