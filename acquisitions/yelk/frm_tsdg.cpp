@@ -589,6 +589,10 @@ bool frm_tsdg::hitsComplete() const { return m_hits->complete(); }
 void frm_tsdg::Command1_Click() {
     if (ui::refuseUnsearchableText({Text2})) return;
     clear_mx();
+    if (Text2->text().trimmed().isEmpty()) {
+        showNoHits();  // nothing to look for
+        return;
+    }
     // Until the hits come the grid shows what it shows before a check.
     fraHits->setEnabled(false);
     fmt_msgrd2();

@@ -314,6 +314,16 @@ TEST_P(OrderingFormTest, ANewCheckOrClosingDropsTheHitsStillToCome) {
     check(form);
     QTest::qWait(300);
     EXPECT_EQ(form.msgrd2->text(1, 1), QString::fromUtf8(acq::kNoTitlesFound));
+    // A blank text says so at once, and drops a check still coming.
+    type(form.Text2, QStringLiteral("通鉴"));
+    form.Command1_Click();
+    type(form.Text2, QStringLiteral("   "));
+    form.Command1_Click();
+    EXPECT_TRUE(form.hitsComplete());
+    EXPECT_EQ(form.msgrd2->text(1, 1), QString::fromUtf8(acq::kNoTitlesFound));
+    QTest::qWait(300);
+    EXPECT_EQ(form.msgrd2->rowCount(), 2);
+    EXPECT_EQ(form.msgrd2->text(1, 1), QString::fromUtf8(acq::kNoTitlesFound));
 
     type(form.Text2, QStringLiteral("通鉴"));
     form.Command1_Click();
