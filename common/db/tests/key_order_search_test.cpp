@@ -272,6 +272,13 @@ TEST_P(KeyOrderSearchTest, AListReadWholeComesInPagesOffThisThread) {
         EXPECT_EQ(counted, 2);
         EXPECT_EQ(completed, 2);
 
+        // Or read at once, on this thread.
+        rows.startWhole(grouped(QStringLiteral("史")));
+        rows.fetchAll();
+        EXPECT_TRUE(rows.complete());
+        EXPECT_EQ(rows.rows().rows, want.rows);
+        EXPECT_EQ(rows.count(), 2);
+
         // None found: complete and counted all the same.
         rows.startWhole(grouped(QStringLiteral("没有")));
         ASSERT_TRUE(runEventsUntil([&] { return rows.complete(); }));
