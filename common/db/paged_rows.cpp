@@ -167,7 +167,8 @@ private:
         if (!m_db) return false;
         const QVariant handle = m_db->sql().driver() ? m_db->sql().driver()->handle() : QVariant();
         const QMutexLocker lock(&m_stop->mutex);
-        if (qstrcmp(handle.typeName(), "PGconn*") == 0) {
+        // The driver names the type by its struct (PGconn is a typedef of pg_conn).
+        if (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0) {
             m_pg = *static_cast<PGconn* const*>(handle.constData());
             if (m_pg) m_stop->pgCancel = PQgetCancel(m_pg);
         } else if (qstrcmp(handle.typeName(), "sqlite3*") == 0) {

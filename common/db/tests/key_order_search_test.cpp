@@ -288,11 +288,14 @@ TEST_P(KeyOrderSearchTest, AListReadWholeComesInPagesOffThisThread) {
 
     // A statement dropped is stopped: the next does not wait for it.
     PagedRows rows(db());
+    rows.startWhole(grouped(QStringLiteral("史")));  // its connection open
+    ASSERT_TRUE(runEventsUntil([&] { return rows.complete(); }));
     rows.startWhole([](Database& d) {
-        return d.select(QStringLiteral("with recursive c(n) as (select 1 union all select n + 1 from c where n < 2000000000) "
-                                       "select count(*) from c"));
+        return d.select(QStringLiteral("with recursive steps(step) as (select 1 union all select step + 1 from steps "
+                                       "where step < ?) select count(*) from steps"),
+                        {2000000000});
     });
-    QThread::msleep(100);  // under way
+    QThread::msleep(300);  // under way
     QElapsedTimer next;
     next.start();
     rows.startWhole(grouped(QStringLiteral("史")));
