@@ -1,5 +1,6 @@
 #include "bench/bigdb/window_rounds.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -84,6 +85,15 @@ void windowRounds(benchmark::State& state, const SearchWindowProbe& window, cons
     std::sort(rss.begin(), rss.end());
     state.counters["rss_after_every_title_mb"] = rss.back();
     state.counters["rows"] = rows;
+}
+
+int runWindowBenchmarks(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace folium::bigdb

@@ -34,4 +34,8 @@ WindowTiming timeSearch(const SearchWindowProbe& window, const Term& t);
 // count, the last row, the longest event and the resident memory after every title.
 void windowRounds(benchmark::State& state, const SearchWindowProbe& window, const Term& t);
 
+// A window benchmark program's main: the windows offscreen in one application, the
+// benchmarks the command line picks.
+int runWindowBenchmarks(int argc, char** argv);
+
 }  // namespace folium::bigdb
