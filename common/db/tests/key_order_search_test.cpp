@@ -265,7 +265,9 @@ TEST_P(KeyOrderSearchTest, AListReadWholeComesInPagesOffThisThread) {
         EXPECT_TRUE(rows.rows().rows.isEmpty());
         EXPECT_FALSE(rows.complete());
         ASSERT_TRUE(runEventsUntil([&] { return rows.complete(); }));
-        if (ownConnection) EXPECT_EQ(requestsSent(), statementsHere);
+        if (ownConnection) {
+            EXPECT_EQ(requestsSent(), statementsHere);
+        }
         EXPECT_EQ(rows.rows().rows, want.rows);
         EXPECT_EQ(rows.rows().columns, want.columns);
         EXPECT_EQ(added, QList<int>({0, 1, 1, 1}));
