@@ -2,7 +2,7 @@
 // "全部数据" timed from the press to its first screen, to the count in the caption
 // and to the last row in the grid, with the longest event on the window's thread
 // meanwhile and the resident memory after; 题名 册 (every title) capped at 32767 rows,
-// read by one statement before the window shows it; and beside them the whole list
+// which comes in the same way up to its cap; and beside them the whole list
 // with its record texts by one statement, as the window read it before it showed
 // anything.
 //   FOLIUM_PG_DIR=/tmp/pg-big FOLIUM_BIGDB_DIR=build/bench FOLIUM_BIGDB_SIZE=medium build/bench/bigdb_export_window_bench

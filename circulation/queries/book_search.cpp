@@ -77,9 +77,7 @@ db::KeyOrderSearch titleSearch(db::Kind kind, TitleLookup lookup, const QString&
             s.indexed = {db::noRowCondition(), {}};
             break;
         }
-        // SQLite reaches the index's rows through the list of keys the text's index
-        // gives, whatever the range of keys: it asks the index once, for every row.
-        if (kind == db::Kind::SQLite) s.rangeRows = 0;
+        s.rangeRows = db::textRangeRows(kind);
         break;
     }
     }

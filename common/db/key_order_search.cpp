@@ -159,6 +159,8 @@ ResultTable keyOrderAll(Database& db, const KeyOrderSearch& s, const QVariant& a
     return db.select(sql, binds);
 }
 
+int textRangeRows(Kind kind) { return kind == Kind::SQLite ? 0 : KeyOrderSearch{}.rangeRows; }
+
 int keyOrderCount(Database& db, const KeyOrderSearch& s, int limit) {
     const SqlCondition w = whereAll(s);
     const QString from = QStringLiteral(" from %1 %2").arg(name(s.table), name(s.alias)) + w.sql;

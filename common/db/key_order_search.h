@@ -47,6 +47,11 @@ struct KeyOrderSearch {
     int rangeRows = 32000;  // the index asked first for the rows among this many keys (none: not above walkRows)
 };
 
+// The rangeRows a text search through the index takes on this database: SQLite
+// reaches the index's rows through the list of keys the text's index gives, whatever
+// the range of keys (it asks the index once, for every row), so it takes none there.
+int textRangeRows(Kind kind);
+
 // "<outer>.<key> in (...)": keys that hold the first `limit` rows whose key is past
 // `after` (null: from the first), and up to as many again after them: the statement
 // takes its first `limit` rows in key order. `outer` is the name the statement

@@ -154,6 +154,7 @@ db::KeyOrderSearch MarcKeySearch(db::Kind kind, const MarcSearch& search) {
     // Read row by row, the column is written so that no index is used for it.
     s.walked = {QStringLiteral("(a.%1 || '') like ?").arg(searched.column), {pattern}};
     s.indexed = db::likeCondition(kind, searched.table, searched.column, pattern, QStringLiteral("a"));
+    s.rangeRows = db::textRangeRows(kind);
     return s;
 }
 
