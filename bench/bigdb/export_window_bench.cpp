@@ -19,12 +19,10 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 
 #include <vector>
 
@@ -32,14 +30,6 @@ using namespace folium;
 using db::testing::Backend;
 
 namespace {
-
-double residentMb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    static const QRegularExpression rss(QStringLiteral("VmRSS:\\s+(\\d+)"));
-    const auto m = rss.match(QString::fromLatin1(f.readAll()));
-    return m.hasMatch() ? m.captured(1).toDouble() / 1024 : -1;
-}
 
 // "全部数据" (key 7) or 题名 (key 0) with `text`, from the catalogue.
 void ExportWindow(benchmark::State& state, Backend backend, int key, const char* text) {
@@ -70,7 +60,7 @@ void ExportWindow(benchmark::State& state, Backend backend, int key, const char*
         last.push_back(r.last);
         longest.push_back(r.longest);
         rows = r.rows;
-        rss = std::max(rss, residentMb());
+        rss = std::max(rss, bigdb::residentMb());
     }
     bigdb::reportRounds(state, "first_screen", first);
     bigdb::reportRounds(state, "to_count", count);

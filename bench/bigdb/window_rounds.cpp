@@ -12,17 +12,13 @@
 
 namespace folium::bigdb {
 
-namespace {
-
 double residentMb() {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return -1;
-    const QRegularExpression rss(QStringLiteral("VmRSS:\\s+(\\d+)"));
+    static const QRegularExpression rss(QStringLiteral("VmRSS:\\s+(\\d+)"));
     const auto m = rss.match(QString::fromLatin1(f.readAll()));
     return m.hasMatch() ? m.captured(1).toDouble() / 1024 : -1;
 }
-
-}  // namespace
 
 WindowTiming timeSearch(const SearchWindowProbe& window, const Term& t) {
     static const QRegularExpression counted(QStringLiteral("\\[(\\d+)\\]"));

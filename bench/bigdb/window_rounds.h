@@ -26,6 +26,9 @@ struct WindowTiming {
     int rows = 0;
 };
 
+// The process's resident memory now, in MB (-1 where it cannot be read).
+double residentMb();
+
 // One search, timed from the press: its first screen, the count, the last row, and the
 // longest the window's thread was held (a 1 ms tick late).
 WindowTiming timeSearch(const SearchWindowProbe& window, const Term& t);
