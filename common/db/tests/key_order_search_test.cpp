@@ -313,6 +313,33 @@ TEST_P(KeyOrderSearchTest, AListReadWholeComesInPagesOffThisThread) {
     EXPECT_TRUE(rows.complete());
 }
 
+TEST_P(KeyOrderSearchTest, AReadingStartedWhileTheLastOnesAreStoppedIsNeverStoppedItself) {
+    // Readings replaced in quick succession: each one dropped is stopped, but the one
+    // the list reads now is never taken for an old one, however the stopping of the
+    // others and its own start fall.
+    auto slow = [](Database& d) {
+        return d.select(QStringLiteral("with recursive steps(step) as (select 1 union all select step + 1 from steps "
+                                       "where step < ?) select count(*) from steps"),
+                        {5000000});
+    };
+    PagedRows rows(db());
+    QStringList failures;
+    QObject::connect(&rows, &PagedRows::failed, [&](const QString& m) { failures << m; });
+    rows.startWhole(slow);  // its connection open
+    for (int round = 0; round < 40 && failures.isEmpty(); ++round) {
+        rows.startWhole(slow);
+        QThread::msleep(20);  // under way
+        rows.startWhole(slow);  // stops the last one: its stop may take a while
+        rows.startWhole(slow);  // whose stop waits for that
+        QThread::msleep(1);
+        rows.startWhole(slow);  // and starts meanwhile
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 60) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_EQ(failures, QStringList());
+}
+
 FOLIUM_DB_TEST_BACKENDS(KeyOrderSearchTest);
 
 }  // namespace
