@@ -154,9 +154,12 @@ SqlCondition whereAll(const KeyOrderSearch& s, const QVariant& after = {}) {
 // order and tested (measured on both databases): below a share of 1/kIndexCost the
 // index is asked, for at most the rows that cost what reading on to the cap does
 // (left / share keys). A window is made kWindowMargin longer than the share says, so
-// that a share a little lower further on seldom needs one more window.
+// that a share a little lower further on seldom needs one more window. The first
+// window is short (kFirstWindow keys at most): it only tells the share, and a
+// rare term's rest, read beside the list's first page, then costs that page little.
 constexpr double kIndexCost = 3;
 constexpr double kWindowMargin = 1.1;
+constexpr int kFirstWindow = 256;
 constexpr qint64 kMostRows = std::numeric_limits<int>::max() - 1;
 
 // Either the rows of a capped read, in key order, or how many there are.
@@ -192,7 +195,7 @@ void readCapped(Database& db, const KeyOrderSearch& s, QVariant from, int limit,
     };
 
     bool asked = false;
-    qint64 window = qMax(1, s.walkRows);
+    qint64 window = qBound(1, s.walkRows, kFirstWindow);
     for (int left = limit; left > 0;) {
         const QVariant end = keyAfter(from, window);
         Parts walk;

@@ -79,9 +79,10 @@ int keyOrderCount(Database& db, const KeyOrderSearch& search, int limit = -1);
 // A capped list (its first `limit` rows) is read in windows of keys that follow one
 // another, each read in key order and tested row by row (`walked`), so that a common
 // term's cap is reached after as many rows as the one plain statement reads, and
-// no plan sorts every matching row for it. The first window holds `walkRows` keys;
-// the share of matches in a window tells how many keys the rest of the cap lies
-// within, and the next window holds that many. Where a window's share is so low
+// no plan sorts every matching row for it. The first window holds `walkRows` keys,
+// but no more than it takes to tell the share of matches (256); the share of
+// matches in a window tells how many keys the rest of the cap lies within, and the
+// next window holds that many. Where a window's share is so low
 // that the index's rows cost less than reading on, the index (`indexed`) is asked
 // once for every row past it, at most as many as reading on would be worth: a rare
 // term's rest comes through the index, and a term whose matches thin out past the
