@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -224,6 +226,41 @@ TEST_P(KeyOrderSearchTest, ACappedListHoldsItsFirstRowsOnly) {
     rows.start(search(QStringLiteral("历史"), 30, 200), 100);
     ASSERT_TRUE(runEventsUntil([&] { return rows.complete(); }));
     EXPECT_EQ(counts, QList<int>{100});
+}
+
+TEST_P(KeyOrderSearchTest, ACappedReadGivesTheStatementsRowsWhereverItsWindowsEnd) {
+    // Past the keys 1 … 40, keys x001 … x300: 稀密 in every tenth of the first twenty,
+    // then in every title (reading on first looks cheaper than the index, which then
+    // holds too many); 密稀 in the first hundred, then in every fiftieth (the index
+    // takes over where the matches thin out).
+    {
+        Transaction tx(db());
+        for (int n = 1; n <= 300; ++n) {
+            QStringList words;
+            if (n <= 20 ? n % 10 == 0 : true) words << QStringLiteral("稀密");
+            if (n <= 100 || n % 50 == 0) words << QStringLiteral("密稀");
+            db().execute(QStringLiteral("insert into sm (kzh, sm) values (?, ?)"),
+                         {QStringLiteral("x%1").arg(n, 3, 10, QLatin1Char('0')), words.join(u' ')});
+        }
+        tx.commit();
+    }
+    for (const char* word : {"稀密", "密稀", "历史", "罕见", "没有"})
+        for (const int walkRows : {1, 3, 20, 45})
+            for (const int cap : {1, 19, 20, 21, 50, 100, 150, 290, 1000})
+                for (const char* after : {"", "9"}) {
+                    const QString text = QString::fromUtf8(word);
+                    const KeyOrderSearch s = search(text, walkRows);
+                    QStringList all = expected(text);
+                    if (*after) all.erase(all.begin(), std::upper_bound(all.begin(), all.end(), QString::fromLatin1(after)));
+                    const std::string label = std::string(word) + " walk " + std::to_string(walkRows) + " cap " +
+                                              std::to_string(cap) + " after " + after;
+                    EXPECT_EQ(keys(keyOrderAll(db(), s, *after ? QVariant(QString::fromLatin1(after)) : QVariant(), cap)),
+                              all.mid(0, cap))
+                        << label;
+                    if (!*after) {
+                        EXPECT_EQ(keyOrderCount(db(), s, cap), qMin(cap, int(all.size()))) << label;
+                    }
+                }
 }
 
 TEST_P(KeyOrderSearchTest, AListReadWholeComesInPagesOffThisThread) {
