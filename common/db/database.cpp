@@ -16,6 +16,10 @@
 #include <QSqlRecord>
 #include <QTimeZone>
 
+#include <sqlite3.h>
+
+#include <mutex>
+
 namespace folium::db {
 
 namespace {
@@ -124,6 +128,17 @@ QString errorText(const QSqlError& e) {
     return text;
 }
 
+// SQLite keeps a count of the memory it holds unless told not to, under one lock for
+// the whole process: two connections reading at once (a list's rest and its count on
+// their own threads, the window's own statements) then wait on each other at every
+// value they take or free, a list's rest a third slower than the same statement alone.
+// Nothing here reads that count. The library takes this only before its first
+// connection opens; later it keeps counting, and nothing else changes.
+void keepSqliteConnectionsFromWaitingOnEachOther() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 }  // namespace
 
 qint64 requestsSent() { return t_requests; }
@@ -143,6 +158,7 @@ std::unique_ptr<Database> Database::openConnection(const ConnectionString& cs, b
     Kind kind;
     QString driver;
     if (cs.isSqlite()) {
+        keepSqliteConnectionsFromWaitingOnEachOther();
         kind = Kind::SQLite;
         driver = QStringLiteral("QSQLITE");
     } else if (cs.isPostgres()) {

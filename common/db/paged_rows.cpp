@@ -14,6 +14,8 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <utility>
@@ -465,8 +467,14 @@ void PagedRows::appendPending() {
         const int from = m_pendingAt;
         m_pendingAt = qMin(n, from + m_laterPage);
         const bool last = m_pendingAt >= n;
-        ResultTable page{m_pending.columns, m_pending.rows.mid(from, m_pendingAt - from)};
-        if (last) discard(std::move(m_pending));
+        // The rows are moved, not shared, into the list: the rest as read then holds
+        // none by its last page, and letting it go costs nothing. Shared, each row
+        // would be let go once more there, a while on the readers' thread that holds
+        // up the next search's rest behind it.
+        ResultTable page{m_pending.columns, {}};
+        page.rows.reserve(m_pendingAt - from);
+        std::move(m_pending.rows.begin() + from, m_pending.rows.begin() + m_pendingAt, std::back_inserter(page.rows));
+        if (last) m_pending = {};
         append(std::move(page), last);
         if (last || generation != m_generation) return;
         if (event.elapsed() >= kEventMs) break;
