@@ -131,9 +131,10 @@ QString errorText(const QSqlError& e) {
 // SQLite keeps a count of the memory it holds unless told not to, under one lock for
 // the whole process: two connections reading at once (a list's rest and its count on
 // their own threads, the window's own statements) then wait on each other at every
-// value they take or free, a list's rest a third slower than the same statement alone.
-// Nothing here reads that count. The library takes this only before its first
-// connection opens; later it keeps counting, and nothing else changes.
+// value they take or free. Beside its count a capped list's rest took a quarter longer
+// than alone, and the count twice as long. Nothing here reads that count. The library
+// takes this only before its first connection opens (later it keeps counting, and
+// nothing else changes).
 void keepSqliteConnectionsFromWaitingOnEachOther() {
     static std::once_flag once;
     std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
