@@ -20,7 +20,6 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include <vector>
 
@@ -46,7 +45,8 @@ void OrderingWindow(benchmark::State& state, Backend backend, const char* which)
             w.cmb1->setCurrentIndex(int(checkOf(t)));
             w.Text2->setText(t.term);
         },
-        [&w] { w.Command1->click(); },
+        // As its button runs it (the button is enabled only while a line is being typed).
+        [&w] { w.Command1_Click(); },
         // The window shows no count: its list's, as soon as it knows it.
         [hits] { return hits->count() < 0 ? QString() : QStringLiteral("[%1]").arg(hits->count()); },
         [&w] { return w.msgrd2->rowCount(); },
