@@ -292,14 +292,16 @@ void PagedRows::start(const KeyOrderSearch& search, int limit) {
 void PagedRows::startWhole(WholeRead read, WholeRead first, const QString& key) {
     ResultTable last = std::move(m_rows), pending = std::move(m_pending);
     clear();
-    discard(std::move(last));
-    discard(std::move(pending));
     m_whole = std::move(read);
     m_complete = false;
     m_firstAhead = bool(first);
     // The whole statement is asked for first: its rows come as soon as it ends.
     readWhole();
     if (m_firstAhead) readFirst(std::move(first), key);
+    // The last list is let go after the statements are asked for: freeing it on the
+    // readers' thread first would hold up their reading meanwhile.
+    discard(std::move(last));
+    discard(std::move(pending));
 }
 
 void PagedRows::readFirst(WholeRead first, const QString& key) {
