@@ -2,9 +2,11 @@
 // "全部数据" timed from the press to its first screen, to the count in the caption
 // and to the last row in the grid, with the longest event on the window's thread
 // meanwhile and the resident memory after; 题名 册 (every title) capped at 32767 rows,
-// which comes in the same way up to its cap; and beside them the whole list
-// with its record texts by one statement, as the window read it before it showed
-// anything.
+// which comes in the same way up to its cap, and beside it 理 (three titles in
+// ten), 书原 (some hundreds of titles) and 中国中国中国第1册 (one title) capped
+// the same way; and beside them the whole list with its record texts by one
+// statement, as the window read it before it showed anything, and each capped
+// title search by the one statement the window ran before.
 //   FOLIUM_PG_DIR=/tmp/pg-big FOLIUM_BIGDB_DIR=build/bench FOLIUM_BIGDB_SIZE=medium build/bench/bigdb_export_window_bench
 // p50 and max of the rounds in ms.
 #include "bench/bigdb/hit_list_rounds.h"
@@ -88,11 +90,34 @@ void ExportWholeList(benchmark::State& state, Backend backend) {
     state.counters["rows"] = rows;
 }
 
+// A capped title search by the one statement the window ran before.
+void ExportCappedStatement(benchmark::State& state, Backend backend, const char* text) {
+    db::Database* db = bigdb::hitListLibrary(state, backend);
+    if (!db) return;
+    const marcbatch::MarcSearch search{false, marcbatch::MarcSearchKey::Title, QString::fromUtf8(text), QStringLiteral("32767")};
+    std::vector<double> one;
+    int rows = 0;
+    for (auto _ : state) {
+        QElapsedTimer c;
+        c.start();
+        rows = marcbatch::RunMarcSearch(*db, search).rowCount();
+        one.push_back(double(c.nsecsElapsed()) / 1e6);
+    }
+    bigdb::reportRounds(state, "statement", one);
+    state.counters["rows"] = rows;
+}
+
 }  // namespace
 
+#define CAPPED(name, term, text)                                                                                             \
+    BENCHMARK_CAPTURE(ExportWindow, CappedTitle##term##_##name, Backend::name, 0, text)->Iterations(3)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(ExportCappedStatement, CappedTitle##term##_##name, Backend::name, text)->Iterations(3)->Unit(benchmark::kMillisecond)
 #define BACKEND(name)                                                                                                   \
     BENCHMARK_CAPTURE(ExportWindow, All_##name, Backend::name, 7, "")->Iterations(3)->Unit(benchmark::kMillisecond);     \
-    BENCHMARK_CAPTURE(ExportWindow, CappedTitle_##name, Backend::name, 0, "册")->Iterations(3)->Unit(benchmark::kMillisecond); \
+    CAPPED(name, , "册");                                                                                                  \
+    CAPPED(name, ThreeInTen, "理");                                                                                        \
+    CAPPED(name, Hundreds, "书原");                                                                                        \
+    CAPPED(name, OneTitle, "中国中国中国第1册");                                                                          \
     BENCHMARK_CAPTURE(ExportWholeList, name, Backend::name)->Iterations(3)->Unit(benchmark::kMillisecond)
 BACKEND(PostgreSQL);
 BACKEND(SQLite);

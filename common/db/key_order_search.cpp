@@ -3,6 +3,9 @@
 #include "common/db/database.h"
 #include "common/db/dialect.h"
 
+#include <cmath>
+#include <limits>
+
 namespace folium::db {
 
 namespace {
@@ -145,9 +148,112 @@ SqlCondition whereAll(const KeyOrderSearch& s, const QVariant& after = {}) {
     const SqlCondition c = where.joined();
     return {c.sql.isEmpty() ? QString() : QStringLiteral(" where ") + c.sql, c.binds};
 }
+
+// A capped list in windows of keys (key_order_search.h). A row the index gives,
+// fetched, tested and sorted, costs about as much as kIndexCost keys read in key
+// order and tested (measured on both databases): below a share of 1/kIndexCost the
+// index is asked, for at most the rows that cost what reading on to the cap does
+// (left / share keys). A window is made kWindowMargin longer than the share says, so
+// that a share a little lower further on seldom needs one more window. The first
+// window is short (kFirstWindow keys at most): it only tells the share, and a
+// rare term's rest, read beside the list's first page, then costs that page little.
+constexpr double kIndexCost = 3;
+constexpr double kWindowMargin = 1.1;
+constexpr int kFirstWindow = 256;
+constexpr qint64 kMostRows = std::numeric_limits<int>::max() - 1;
+
+// Either the rows of a capped read, in key order, or how many there are.
+struct CappedRead {
+    bool countOnly = false;
+    ResultTable rows;
+    int count = 0;
+};
+
+void readCapped(Database& db, const KeyOrderSearch& s, QVariant from, int limit, CappedRead& out) {
+    const QString table = name(s.table), alias = name(s.alias), key = name(s.key);
+    const QString k = alias + QLatin1Char('.') + key;
+    const QString rowsFrom = QStringLiteral(" from %1 %2 where ").arg(table, alias);
+    auto add = [&](ResultTable rows, int most) {
+        if (rows.rowCount() > most) rows.rows.resize(most);
+        out.count += rows.rowCount();
+        if (out.rows.columns.isEmpty()) out.rows.columns = rows.columns;
+        out.rows.rows << std::move(rows.rows);
+    };
+    // How many of `where`'s rows there are, `most` at most.
+    auto count = [&](const SqlCondition& where, qint64 most) {
+        return db.scalar(QStringLiteral("select count(*) from (select 1 as one") + rowsFrom + where.sql +
+                             QStringLiteral(" limit ?) c"),
+                         where.binds + QVariantList{most})
+            .toInt();
+    };
+    // The key `rows` keys past `from` (null: fewer are left).
+    auto keyAfter = [&](const QVariant& at, qint64 rows) {
+        const bool past = !at.isNull();
+        return db.scalar(QStringLiteral("select %2.%1 from %2%3 order by %2.%1 limit 1 offset ?")
+                             .arg(key, table, past ? QStringLiteral(" where %1.%2 > ?").arg(table, key) : QString()),
+                         (past ? QVariantList{at} : QVariantList{}) + QVariantList{rows - 1});
+    };
+
+    bool asked = false;
+    qint64 window = qBound(1, s.walkRows, kFirstWindow);
+    for (int left = limit; left > 0;) {
+        const QVariant end = keyAfter(from, window);
+        Parts walk;
+        if (!from.isNull()) walk.add(k + QStringLiteral(" > ?"), {from});
+        if (!end.isNull()) walk.add(k + QStringLiteral(" <= ?"), {end});
+        walk.add(s.walked);
+        walk.add(s.others);
+        const SqlCondition w = walk.joined();
+        const int before = out.count;
+        if (out.countOnly)
+            out.count += count(w, left);
+        else
+            add(db.select(QStringLiteral("select ") + s.columns + rowsFrom + w.sql +
+                              QStringLiteral(" order by %1 limit ?").arg(k),
+                          w.binds + QVariantList{left}),
+                left);
+        const int got = out.count - before;
+        left -= got;
+        if (left == 0 || end.isNull()) return;
+        from = end;
+
+        const double share = double(got) / double(window);
+        if (!asked && share * kIndexCost < 1) {
+            asked = true;
+            // The index's rows past the window, unless they are more than reading on is worth.
+            const qint64 most =
+                share > 0 ? qMin(kMostRows, qint64(std::ceil(double(left) / (share * kIndexCost)))) : kMostRows;
+            Parts rest;
+            rest.add(k + QStringLiteral(" > ?"), {from});
+            rest.add(s.indexed);
+            rest.add(s.others);
+            const SqlCondition r = rest.joined();
+            if (out.countOnly) {
+                const int n = count(r, most + 1);
+                if (n <= most) {
+                    out.count += qMin(n, left);
+                    return;
+                }
+            } else {
+                ResultTable rows = db.select(QStringLiteral("select q.* from (select ") + s.columns + rowsFrom + r.sql +
+                                                 QStringLiteral(" limit ?) q order by q.%1").arg(key),
+                                             r.binds + QVariantList{most + 1});
+                if (rows.rowCount() <= most) return add(std::move(rows), left);
+            }
+        }
+        window = share > 0 ? qMin(kMostRows, qint64(std::ceil(double(left) / share * kWindowMargin))) : 2 * window;
+        window = qMin(kMostRows, qMax<qint64>(window, 1));
+    }
+}
+
 }  // namespace
 
 ResultTable keyOrderAll(Database& db, const KeyOrderSearch& s, const QVariant& after, int limit) {
+    if (limit > 0 && s.walk) {
+        CappedRead read;
+        readCapped(db, s, after, limit, read);
+        return read.rows;
+    }
     const SqlCondition w = whereAll(s, after);
     QString sql = QStringLiteral("select %1 from %2 %3").arg(s.columns, name(s.table), name(s.alias)) + w.sql +
                   QStringLiteral(" order by %1.%2").arg(name(s.alias), name(s.key));
@@ -165,6 +271,12 @@ int keyOrderCount(Database& db, const KeyOrderSearch& s, int limit) {
     const SqlCondition w = whereAll(s);
     const QString from = QStringLiteral(" from %1 %2").arg(name(s.table), name(s.alias)) + w.sql;
     if (limit < 0) return db.scalar(QStringLiteral("select count(*)") + from, w.binds).toInt();
+    if (limit > 0 && s.walk) {
+        CappedRead read;
+        read.countOnly = true;
+        readCapped(db, s, {}, limit, read);
+        return read.count;
+    }
     return db.scalar(QStringLiteral("select count(*) from (select 1 as one") + from + QStringLiteral(" limit ?) c"),
                      w.binds + QVariantList{limit})
         .toInt();

@@ -69,11 +69,24 @@ ResultTable keyOrderPage(Database& db, const KeyOrderSearch& search, const QVari
 // Every matching row (those whose key is past `after`, when it is not null), in
 // key order, in one statement: the rest of a list costs what the one statement
 // costs, however many pages it is shown in. With a `limit` (0 or more), its first
-// `limit` rows only.
+// `limit` rows only, read as a capped list is (below).
 ResultTable keyOrderAll(Database& db, const KeyOrderSearch& search, const QVariant& after = {}, int limit = -1);
 
 // How many rows match (through the index); with a `limit` (0 or more), at most it,
-// and no more rows than it are counted.
+// counted as a capped list is read (below), and no more rows than it are counted.
 int keyOrderCount(Database& db, const KeyOrderSearch& search, int limit = -1);
+
+// A capped list (its first `limit` rows) is read in windows of keys that follow one
+// another, each read in key order and tested row by row (`walked`), so that a common
+// term's cap is reached after as many rows as the one plain statement reads, and
+// no plan sorts every matching row for it. The first window holds `walkRows` keys,
+// but no more than it takes to tell the share of matches (256); the share of
+// matches in a window tells how many keys the rest of the cap lies within, and the
+// next window holds that many. Where a window's share is so low
+// that the index's rows cost less than reading on, the index (`indexed`) is asked
+// once for every row past it, at most as many as reading on would be worth: a rare
+// term's rest comes through the index, and a term whose matches thin out past the
+// first window through the index as soon as they do. The rows are those of
+// `walked`, in key order, whichever way each part is read.
 
 }  // namespace folium::db

@@ -62,7 +62,7 @@ public:
     }
 
     ~Reader() {
-        interruptNow(*m_stop, [current = m_current->load()](quint64 running) { return running != current; });
+        interruptNow(*m_stop, [this](quint64 running) { return running != m_current->load(); });
         QMetaObject::invokeMethod(m_context, [this] {
             close();
             m_thread.quit();
@@ -128,10 +128,13 @@ public:
 
     // Stops the statement running now when its reading is no longer the list's:
     // sent from a thread of the pool, since a cancel request to PostgreSQL opens a
-    // connection of its own and waits for the server.
+    // connection of its own and waits for the server. The list's reading is read
+    // once the statement's lock is held: read before, it may have moved on while
+    // the lock was waited for, and the statement it started meanwhile would be
+    // taken for an old one and stopped.
     void interrupt() {
         QThreadPool::globalInstance()->start([stop = m_stop, current = m_current] {
-            interruptNow(*stop, [now = current->load()](quint64 running) { return running != now; });
+            interruptNow(*stop, [&current](quint64 running) { return running != current->load(); });
         });
     }
 
@@ -151,6 +154,7 @@ private:
         sqlite3* sqlite = nullptr;
     };
 
+    // `stale` is asked with the lock held, while no statement can start or end.
     template <typename Stale>
     static void interruptNow(Stop& stop, Stale stale) {
         const QMutexLocker lock(&stop.mutex);

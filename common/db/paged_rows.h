@@ -13,8 +13,8 @@
 // After the first page the caller's thread runs no statement: how many rows match
 // comes from one counting statement (counted(), as soon as it is known, whether or
 // not the rest has come), and the rows past the first page from one statement in key
-// order (both started beside the first page, so the last row comes with the one
-// statement's rows), added in pages of kLaterPage rows (rowsAdded(), then completed() after the
+// order (a capped list's in windows of keys, key_order_search.h; both started
+// beside the first page, so the last row comes with the one statement's rows), added in pages of kLaterPage rows (rowsAdded(), then completed() after the
 // last), as many to an event of the caller's thread as fit in kEventMs, so that what
 // the user does is seen between two events. Whichever comes first counts the list:
 // the counting statement or the rest read. A long list dropped is freed on the

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSemaphore>
@@ -227,6 +229,41 @@ TEST_P(KeyOrderSearchTest, ACappedListHoldsItsFirstRowsOnly) {
     EXPECT_EQ(counts, QList<int>{100});
 }
 
+TEST_P(KeyOrderSearchTest, ACappedReadGivesTheStatementsRowsWhereverItsWindowsEnd) {
+    // Past the keys 1 … 40, keys x001 … x300: 稀密 in every tenth of the first twenty,
+    // then in every title (reading on first looks cheaper than the index, which then
+    // holds too many); 密稀 in the first hundred, then in every fiftieth (the index
+    // takes over where the matches thin out).
+    {
+        Transaction tx(db());
+        for (int n = 1; n <= 300; ++n) {
+            QStringList words;
+            if (n <= 20 ? n % 10 == 0 : true) words << QStringLiteral("稀密");
+            if (n <= 100 || n % 50 == 0) words << QStringLiteral("密稀");
+            db().execute(QStringLiteral("insert into sm (kzh, sm) values (?, ?)"),
+                         {QStringLiteral("x%1").arg(n, 3, 10, QLatin1Char('0')), words.join(u' ')});
+        }
+        tx.commit();
+    }
+    for (const char* word : {"稀密", "密稀", "历史", "罕见", "没有"})
+        for (const int walkRows : {1, 3, 20, 45})
+            for (const int cap : {1, 19, 20, 21, 50, 100, 150, 290, 1000})
+                for (const char* after : {"", "9"}) {
+                    const QString text = QString::fromUtf8(word);
+                    const KeyOrderSearch s = search(text, walkRows);
+                    QStringList all = expected(text);
+                    if (*after) all.erase(all.begin(), std::upper_bound(all.begin(), all.end(), QString::fromLatin1(after)));
+                    const std::string label = std::string(word) + " walk " + std::to_string(walkRows) + " cap " +
+                                              std::to_string(cap) + " after " + after;
+                    EXPECT_EQ(keys(keyOrderAll(db(), s, *after ? QVariant(QString::fromLatin1(after)) : QVariant(), cap)),
+                              all.mid(0, cap))
+                        << label;
+                    if (!*after) {
+                        EXPECT_EQ(keyOrderCount(db(), s, cap), qMin(cap, int(all.size()))) << label;
+                    }
+                }
+}
+
 TEST_P(KeyOrderSearchTest, AListReadWholeComesInPagesOffThisThread) {
     {
         Transaction tx(db());
@@ -420,6 +457,33 @@ TEST_P(KeyOrderSearchTest, AListReadWholeShowsItsFirstRowsReadAheadOfTheStatemen
     ASSERT_TRUE(runEventsUntil([&] { return alone.complete(); }));
     EXPECT_EQ(alone.rows().rows, want.rows);
     EXPECT_EQ(alone.count(), want.rowCount());
+}
+
+TEST_P(KeyOrderSearchTest, AReadingStartedWhileTheLastOnesAreStoppedIsNeverStoppedItself) {
+    // Readings replaced in quick succession: each one dropped is stopped, but the one
+    // the list reads now is never taken for an old one, however the stopping of the
+    // others and its own start fall.
+    auto slow = [](Database& d) {
+        return d.select(QStringLiteral("with recursive steps(step) as (select 1 union all select step + 1 from steps "
+                                       "where step < ?) select count(*) from steps"),
+                        {5000000});
+    };
+    PagedRows rows(db());
+    QStringList failures;
+    QObject::connect(&rows, &PagedRows::failed, [&](const QString& m) { failures << m; });
+    rows.startWhole(slow);  // its connection open
+    for (int round = 0; round < 40 && failures.isEmpty(); ++round) {
+        rows.startWhole(slow);
+        QThread::msleep(20);  // under way
+        rows.startWhole(slow);  // stops the last one: its stop may take a while
+        rows.startWhole(slow);  // whose stop waits for that
+        QThread::msleep(1);
+        rows.startWhole(slow);  // and starts meanwhile
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 60) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_EQ(failures, QStringList());
 }
 
 FOLIUM_DB_TEST_BACKENDS(KeyOrderSearchTest);
