@@ -8,7 +8,10 @@
 //          hit with their copies counted; empty for a blank text
 //   catalogueHits(db, by, text)      -> the same hits as rows, one column for each field of
 //                                       CatalogueHit in its order (a grid shows them as they
-//                                       stand); hitAt(rows, i) -> hit i
+//                                       stand), then the hit's first control number (kHitKey,
+//                                       the order of the hits); hitAt(rows, i) -> hit i
+//   firstCatalogueHits(db, by, text, 50) -> the first 50 of those rows exactly, without
+//                                       reading every title that holds the text
 //   publisherKey("7-5004-4086-9")     -> "7-5004-"   (the group and publisher parts)
 //   publisherKey("978-7-5004-4086-9") -> "978-7-5004-"
 //   publisherOf(db, isbn)             -> chuban.cb_publish of that key, "" when none
@@ -30,6 +33,9 @@ class Database;
 namespace folium::acq {
 
 inline constexpr char kNoTitlesFound[] = "无符合条件的书目!";
+// The column of the hits' rows that holds a hit's first control number: one hit's
+// alone, and in the order of the hits.
+inline constexpr char kHitKey[] = "first_kzh";
 
 enum class SearchBy { Title, Isbn, Author };
 
@@ -42,6 +48,7 @@ struct CatalogueHit {
 
 QList<CatalogueHit> searchCatalogue(db::Database& db, SearchBy by, const QString& text);
 db::ResultTable catalogueHits(db::Database& db, SearchBy by, const QString& text);
+db::ResultTable firstCatalogueHits(db::Database& db, SearchBy by, const QString& text, int rows);
 CatalogueHit hitAt(const db::ResultTable& hits, int row);
 // The column of sm a search looks in, for the box's width.
 db::TextColumn searchedColumn(SearchBy by);

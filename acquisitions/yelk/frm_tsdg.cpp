@@ -346,8 +346,11 @@ void frm_tsdg::fmt_msgrd2() {
     // own measure (10 to a pixel).
     QList<int> widths;
     for (const int twips : {400, 1600, 800, 1200, 600, 600, 600, 800}) widths << twipsToPixels(twips) * 10;
+    // The hit's key (its first control number) is not shown.
+    widths << 0;
     msgrd2->setHeads({QString(), QStringLiteral("题    名"), QStringLiteral("著    者"), QStringLiteral("ISBN"),
-                      QStringLiteral("类别"), QStringLiteral("语种"), QStringLiteral("价格"), QStringLiteral("数    量")},
+                      QStringLiteral("类别"), QStringLiteral("语种"), QStringLiteral("价格"), QStringLiteral("数    量"),
+                      QString()},
                      widths);
 }
 
@@ -597,9 +600,14 @@ void frm_tsdg::Command1_Click() {
     fraHits->setEnabled(false);
     fmt_msgrd2();
     msgrd2->clearToTwoRows();
-    m_hits->startWhole([by = acq::SearchBy(cmb1->currentIndex()), text = Text2->text()](db::Database& db) {
-        return acq::catalogueHits(db, by, text);
-    });
+    // The first screen is read ahead of the whole statement, beside it.
+    const acq::SearchBy by = acq::SearchBy(cmb1->currentIndex());
+    const QString text = Text2->text();
+    m_hits->startWhole([by, text](db::Database& db) { return acq::catalogueHits(db, by, text); },
+                       [by, text](db::Database& db) {
+                           return acq::firstCatalogueHits(db, by, text, db::PagedRows::kFirstPage);
+                       },
+                       QString::fromLatin1(acq::kHitKey));
 }
 
 void frm_tsdg::hitsAdded(int first, int count) {

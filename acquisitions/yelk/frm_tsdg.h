@@ -9,10 +9,12 @@
 // and the line first and writes both in one transaction, then starts the next
 // line; "取消(&C)" goes back to browsing. A new order is always a new head.
 //
-// The catalogue check runs on a connection of its own, off the window's thread: the
-// window stays usable while a check that finds much of the catalogue is read, and
-// its hits are shown when they come (a page at a time); a new check or closing the
-// window drops what was still to come and stops the statement.
+// The catalogue check runs on connections of its own, off the window's thread: the
+// window stays usable while a check that finds much of the catalogue is read. Its
+// first screen of hits is read ahead, beside the whole check, and shown as soon as
+// it comes; the other hits follow when the whole check is read (a page at a time).
+// A new check or closing the window drops what was still to come and stops the
+// statements.
 
 #include "acquisitions/orders/catalogue_check.h"
 #include "acquisitions/orders/orders.h"

@@ -33,6 +33,7 @@ WindowTiming timeSearch(const SearchWindowProbe& window, const Term& t) {
         const double now = double(clock.nsecsElapsed()) / 1e6;
         r.longest = std::max(r.longest, now - tick);
         tick = now;
+        if (r.first < 0 && window.firstShown()) r.first = now;
         if (total < 0) {
             const auto m = counted.match(window.caption());
             if (m.hasMatch()) {
@@ -49,7 +50,8 @@ WindowTiming timeSearch(const SearchWindowProbe& window, const Term& t) {
     window.enter(t);
     clock.start();
     window.press();
-    r.first = tick = double(clock.nsecsElapsed()) / 1e6;
+    tick = double(clock.nsecsElapsed()) / 1e6;
+    r.first = window.firstShown ? -1 : tick;
     r.longest = 0;
     ticker.start();
     look();

@@ -19,6 +19,9 @@ struct SearchWindowProbe {
     std::function<void()> press;             // starts the search
     std::function<QString()> caption;        // the text that shows the count, "…[n]…"
     std::function<int()> rowsShown;          // the grid's rows, the heading row included
+    // Whether the first screen shows, for a window that shows it after the press has
+    // returned (none: it shows when the press returns).
+    std::function<bool()> firstShown = {};
 };
 
 struct WindowTiming {

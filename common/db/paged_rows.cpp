@@ -262,6 +262,7 @@ void PagedRows::clear() {
     m_limit = kNoLimit;
     m_whole = nullptr;
     m_arrived = false;
+    m_firstAhead = false;
 }
 
 void PagedRows::start(const KeyOrderSearch& search, int limit) {
@@ -294,14 +295,56 @@ void PagedRows::start(const KeyOrderSearch& search, int limit) {
     }
 }
 
-void PagedRows::startWhole(WholeRead read) {
+void PagedRows::startWhole(WholeRead read, WholeRead first, const QString& key) {
     ResultTable last = std::move(m_rows), pending = std::move(m_pending);
     clear();
-    discard(std::move(last));
-    discard(std::move(pending));
     m_whole = std::move(read);
     m_complete = false;
+    m_firstAhead = bool(first);
+    // The whole statement is asked for first: its rows come as soon as it ends.
     readWhole();
+    if (m_firstAhead) readFirst(std::move(first), key);
+    // The last list is let go after the statements are asked for: freeing it on the
+    // readers' thread first would hold up their reading meanwhile.
+    discard(std::move(last));
+    discard(std::move(pending));
+}
+
+void PagedRows::readFirst(WholeRead first, const QString& key) {
+    if (!m_countReader) m_countReader = std::make_unique<Reader>(m_opener, m_current);
+    const quint64 generation = m_generation;
+    m_countReader->run(
+        generation,
+        [this, generation, first = std::move(first), key](Database& db) {
+            ResultTable page = first(db);
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, key, page = std::move(page)]() mutable {
+                    if (generation == m_generation) firstArrived(std::move(page), key);
+                },
+                Qt::QueuedConnection);
+        },
+        [this, generation](const QString& message, bool unavailable) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, message, unavailable] {
+                    // Without a connection for it the whole list comes all the same;
+                    // once it came, a first read stopped or failed is not needed.
+                    if (generation != m_generation || unavailable || !m_firstAhead || m_arrived) return;
+                    fail(message);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void PagedRows::firstArrived(ResultTable page, const QString& key) {
+    if (!m_firstAhead || m_arrived || m_complete) return;
+    m_keyColumn = page.columnIndex(key);
+    if (m_keyColumn < 0) return fail(QStringLiteral("paged rows: the columns hold no %1").arg(key));
+    const bool all = page.rowCount() < kFirstPage;
+    append(std::move(page), all);
+    // The whole statement is no longer needed.
+    if (all && m_restReader) m_restReader->interrupt();
 }
 
 int PagedRows::missing() const {
@@ -432,11 +475,18 @@ void PagedRows::readWhole() {
 
 void PagedRows::arrived(ResultTable all) {
     m_arrived = true;
+    if (m_rows.rowCount() > 0) {
+        // The first rows read ahead lead the whole list: it follows them.
+        dropShown(all);
+    } else {
+        // Come before the first rows read ahead: they are not waited for.
+        if (m_firstAhead && m_countReader) m_countReader->interrupt(m_generation);
+        m_rows.columns = all.columns;
+    }
     m_pending = std::move(all);
     m_pendingAt = 0;
-    m_rows.columns = m_pending.columns;
-    m_rows.rows.reserve(m_pending.rowCount());
-    setCount(m_pending.rowCount());
+    m_rows.rows.reserve(m_rows.rowCount() + m_pending.rowCount());
+    setCount(m_rows.rowCount() + m_pending.rowCount());
     appendPending();
 }
 
@@ -529,8 +579,9 @@ void PagedRows::fetchAll() {
         if (!m_arrived) {
             m_pending = m_whole(m_db);
             m_pendingAt = 0;
-            m_rows.columns = m_pending.columns;
-            setCount(m_pending.rowCount());
+            if (m_rows.rowCount() > 0) dropShown(m_pending);
+            else m_rows.columns = m_pending.columns;
+            setCount(m_rows.rowCount() + m_pending.rowCount());
         }
         ResultTable rest{m_pending.columns, m_pending.rows.mid(m_pendingAt)};
         discard(std::move(m_pending));

@@ -27,6 +27,11 @@
 // nothing. A list of rows that no key-order search gives (a grouped statement, say)
 // is read whole by one statement on the list's own connection (startWhole()), none
 // on the caller's thread, and added in pages as the rest is; counted when it comes.
+// Its first rows may be read ahead (startWhole()'s `first`): on the list's other
+// connection, beside the whole statement, and shown as soon as they come; the whole
+// statement's rows then follow them, those shown (by the list's key column) left out.
+// A first read of fewer than kFirstPage rows is the whole list: the statement is
+// stopped. Should the whole statement come first, the first read is not waited for.
 //
 // A statement that fails later stops the reading and gives failed(message); the
 // rows read so far stay. start() again, clear() or the list's end drop what was
@@ -76,7 +81,9 @@ public:
     // At most `limit` rows (kNoLimit: every matching row).
     void start(const KeyOrderSearch& search, int limit = kNoLimit);
     // Nothing now; the rows of `read` when they come (start()'s rest, rowsAdded() from 0).
-    void startWhole(WholeRead read);
+    // With `first` (`read`'s first kFirstPage rows at most), those rows as soon as they
+    // come, ahead of `read`'s; `key` names the column that tells the rows apart.
+    void startWhole(WholeRead read, WholeRead first = {}, const QString& key = {});
     void fetchAll();
     void clear();  // an empty list, nothing to come
 
@@ -99,6 +106,8 @@ private:
     void fail(const QString& message);
     void readBehind();
     void readWhole();
+    void readFirst(WholeRead first, const QString& key);
+    void firstArrived(ResultTable page, const QString& key);
     void arrived(ResultTable all);
     int missing() const;
     void dropShown(ResultTable& rest) const;
@@ -120,6 +129,7 @@ private:
     int m_limit = kNoLimit;
     WholeRead m_whole;     // the read of a list read whole; none for a key-order search
     bool m_arrived = false;  // a list read whole: its rows came
+    bool m_firstAhead = false;  // a list read whole: its first rows are read ahead
     bool m_complete = true;
     quint64 m_generation = 0;
     std::shared_ptr<std::atomic<quint64>> m_current;  // the generation the readers read for

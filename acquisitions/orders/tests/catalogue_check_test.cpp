@@ -37,6 +37,51 @@ TEST_P(CatalogueCheckTest, FindsOnlyTitlesWithCopiesAndCountsThem) {
     EXPECT_TRUE(searchCatalogue(db(), SearchBy::Title, QStringLiteral("哲学'史")).isEmpty());
 }
 
+// The first hits, read without the whole check, are its first rows exactly: hits
+// apart by a null against an empty text, a hit met again after others, one title's
+// value shared by two hits, titles without copies between them, a run of titles
+// alike that fills more than a page, fewer hits than asked for, none at all.
+TEST_P(CatalogueCheckTest, TheFirstHitsAreTheWholeChecksFirstRows) {
+    const QVariant null;
+    auto add = [&](const char* kzh, const char* sm, const QVariant& zzmc, const QVariant& isbn, const QVariant& lx,
+                   const QVariant& jg, int copies) {
+        const QString k = QString::fromLatin1(kzh);
+        db().execute(QStringLiteral("insert into sm (kzh,sm,zzmc,isbn,lx,yz,jg) values (?,?,?,?,?,?,?)"),
+                     {k, QString::fromUtf8(sm), zzmc, isbn, lx, null, jg});
+        for (int i = 0; i < copies; ++i)
+            db().execute(QStringLiteral("insert into scxx (kzh,tmh) values (?,?)"), {k, k + QString::number(i)});
+    };
+    const QVariant empty = QStringLiteral(""), price = Money::fromCents(1250).toDbValue();
+    add("001", "甲册", null, null, null, null, 1);
+    add("002", "甲册", empty, null, null, null, 2);       // empty, not null: a hit of its own
+    add("003", "乙册", QStringLiteral("王"), QStringLiteral("7-01"), QStringLiteral("图书"), price, 0);  // no copy
+    add("004", "甲册", null, null, null, null, 3);        // the first hit again
+    add("005", "丙册", QStringLiteral("王"), QStringLiteral("7-02"), QStringLiteral("图书"), price, 1);
+    add("006", "甲册", QStringLiteral("李"), QStringLiteral("7-03"), null, price, 1);  // the title of two hits
+    add("007", "丁册", QStringLiteral("王"), QStringLiteral("7-04"), QStringLiteral("图书"), null, 2);
+    for (int n = 10; n < 24; ++n)                         // a run of one hit
+        add(QByteArray::number(n).prepend("0").constData(), "戊册", QStringLiteral("赵"), QStringLiteral("7-05"), null, price, 1);
+    add("030", "甲册", QStringLiteral("李"), QStringLiteral("7-03"), null, price, 4);
+    add("031", "己册", QStringLiteral("王"), QStringLiteral("7-06"), QStringLiteral("图书"), price, 1);
+    add("032", "庚册", null, QStringLiteral("7-07"), empty, price, 1);
+
+    const std::pair<SearchBy, const char*> checks[] = {
+        {SearchBy::Title, "册"}, {SearchBy::Title, "甲"}, {SearchBy::Author, "王"}, {SearchBy::Isbn, "7-0"},
+        {SearchBy::Title, "乙"},  // held without any copy
+        {SearchBy::Title, "没有"},
+    };
+    for (const auto& [by, text] : checks) {
+        const db::ResultTable whole = catalogueHits(db(), by, QString::fromUtf8(text));
+        for (int rows = 1; rows <= whole.rowCount() + 1; ++rows) {
+            const db::ResultTable first = firstCatalogueHits(db(), by, QString::fromUtf8(text), rows);
+            EXPECT_EQ(first.columns, whole.columns) << text;
+            EXPECT_EQ(first.rows, whole.rows.mid(0, rows)) << text << " " << rows;
+        }
+    }
+    EXPECT_EQ(catalogueHits(db(), SearchBy::Title, QStringLiteral("册")).rowCount(), 8);
+    EXPECT_EQ(catalogueHits(db(), SearchBy::Title, QStringLiteral("乙")).rowCount(), 0);
+}
+
 TEST_P(CatalogueCheckTest, PublisherByTheIsbnPrefix) {
     db().execute(QStringLiteral("insert into chuban (cb_sbookno,cb_publish) values (?,?)"),
                  {QStringLiteral("7-5004-"), QStringLiteral("中国社会科学出版社")});

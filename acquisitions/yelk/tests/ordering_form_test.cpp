@@ -7,6 +7,7 @@
 #include "acquisitions/orders/catalogue_check.h"
 #include "acquisitions/orders/order_checks.h"
 #include "common/db/database.h"
+#include "common/db/paged_rows.h"
 #include "common/db/requests.h"
 #include "common/forms/testing/column_texts.h"
 #include "common/forms/testing/working_window_place.h"
@@ -285,6 +286,50 @@ TEST_P(OrderingFormTest, ALongCheckComesBehindTheWindowWithEveryHitInTheStatemen
     EXPECT_EQ(form.msgrd2->text(1, 7), QStringLiteral("2"));
     EXPECT_TRUE(form.fraHits->isEnabled());
     EXPECT_EQ(form.Text1[0]->text(), expected.value(0, 0).toString());  // the first hit, once it came
+}
+
+// A check's first screen is read ahead of the whole check: it shows the statement's
+// first rows before the rest is counted, and the whole list follows it unchanged.
+TEST_P(OrderingFormTest, AChecksFirstScreenComesAheadOfTheWholeCheckWithItsFirstRows) {
+    {
+        db::Transaction tx(db());
+        for (int n = 1000; n < 4000; ++n)
+            addTitle(QString::number(n), QStringLiteral("资治通鉴%1").arg(n % 2900), QStringLiteral("7-101-%1").arg(n % 2900),
+                     100 * (n % 2900), 0);
+        // Many copies to a title: the whole check counts them all, its first screen only its own.
+        for (int copy = 1; copy <= 30; ++copy)
+            db().execute(QStringLiteral("insert into scxx (kzh,tmh) select kzh, kzh || ? from sm"),
+                         {QStringLiteral("-%1").arg(copy)});
+        tx.commit();
+    }
+    const db::ResultTable expected = acq::catalogueHits(db(), acq::SearchBy::Title, QStringLiteral("通鉴"));
+    ASSERT_EQ(expected.rowCount(), 2900);
+
+    frm_tsdg form(db(), kOperator);
+    auto* list = form.findChild<db::PagedRows*>();
+    ASSERT_NE(list, nullptr);
+    db::ResultTable firstShown;
+    int countThen = -2, gridRowsThen = 0;
+    QObject::connect(list, &db::PagedRows::rowsAdded, &form, [&](int from, int) {
+        if (from != 0) return;
+        firstShown = form.hits();
+        countThen = list->count();
+        gridRowsThen = form.msgrd2->rowCount();
+    });
+    type(form.Text2, QStringLiteral("通鉴"));
+    check(form);
+    EXPECT_EQ(countThen, -1);  // before the whole check came
+    EXPECT_EQ(firstShown.rows, expected.rows.mid(0, db::PagedRows::kFirstPage));
+    EXPECT_EQ(gridRowsThen, db::PagedRows::kFirstPage + 1);
+    EXPECT_EQ(form.hits().rows, expected.rows);
+    EXPECT_EQ(list->count(), expected.rowCount());
+    ASSERT_EQ(form.msgrd2->rowCount(), expected.rowCount() + 1);
+    for (const int r : {1, 50, 51, 2900}) {
+        EXPECT_EQ(form.msgrd2->text(r, 1), expected.value(r - 1, 0).toString()) << r;
+        EXPECT_EQ(form.msgrd2->text(r, 7), expected.value(r - 1, 6).toString()) << r;
+    }
+    EXPECT_EQ(form.msgrd2->text(1, 7), QStringLiteral("60"));  // control numbers 1000 and 3900
+    EXPECT_TRUE(form.msgrd2->isColumnHidden(8));              // the hit's key
 }
 
 // A new check before the last one's hits came shows its own hits only; a window

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSemaphore>
 #include <QThread>
 
 using namespace folium::db;
@@ -348,6 +349,114 @@ TEST_P(KeyOrderSearchTest, AListReadWholeComesInPagesOffThisThread) {
     rows.startWhole([](Database& d) { return d.select(QStringLiteral("select nothing from no_such_table")); });
     ASSERT_TRUE(runEventsUntil([&] { return !failure.isEmpty(); }));
     EXPECT_TRUE(rows.complete());
+}
+
+// A list read whole with its first rows read ahead: they show before the whole
+// statement has come, which then brings only the rows after them; whichever comes
+// first, the list holds the statement's rows once each, in its order.
+TEST_P(KeyOrderSearchTest, AListReadWholeShowsItsFirstRowsReadAheadOfTheStatement) {
+    {
+        Transaction tx(db());
+        for (int n = 41; n <= 160; ++n)
+            db().execute(QStringLiteral("insert into sm (kzh, sm) values (?, ?)"), {QString::number(n), QStringLiteral("史%1").arg(n)});
+        tx.commit();
+    }
+    auto grouped = [](const QString& word, int limit = -1) {
+        return [word, limit](Database& d) {
+            return d.select(QStringLiteral("select sm, min(kzh) as k, count(*) from sm where sm like ? group by sm "
+                                           "order by min(kzh) limit ?"),
+                            {QStringLiteral("%") + word + QStringLiteral("%"), limit < 0 ? 1000000 : limit});
+        };
+    };
+    // A read held until the test lets it go.
+    auto held = [](std::shared_ptr<QSemaphore> gate, PagedRows::WholeRead read) {
+        return [gate, read](Database& d) {
+            gate->tryAcquire(1, 20000);
+            return read(d);
+        };
+    };
+    const QString key = QStringLiteral("k");
+    const ResultTable want = grouped(QStringLiteral("史"))(db());
+    ASSERT_EQ(want.rowCount(), 121);
+    const int first = PagedRows::kFirstPage;
+
+    PagedRows rows(db());
+    QList<int> added;
+    int counted = -1;
+    QObject::connect(&rows, &PagedRows::rowsAdded, [&](int from, int count) { added << from << count; });
+    QObject::connect(&rows, &PagedRows::counted, [&](int n) { counted = n; });
+    QObject::connect(&rows, &PagedRows::failed, [&](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    auto restart = [&] {
+        added.clear();
+        counted = -1;
+    };
+
+    // The whole statement held: the first rows show, uncounted, and the rest follow them.
+    auto gate = std::make_shared<QSemaphore>();
+    rows.startWhole(held(gate, grouped(QStringLiteral("史"))), grouped(QStringLiteral("史"), first), key);
+    EXPECT_TRUE(rows.rows().rows.isEmpty());
+    ASSERT_TRUE(runEventsUntil([&] { return rows.rows().rowCount() == first; }));
+    EXPECT_EQ(rows.rows().rows, want.rows.mid(0, first));
+    EXPECT_FALSE(rows.complete());
+    EXPECT_EQ(rows.count(), -1);
+    gate->release();
+    ASSERT_TRUE(runEventsUntil([&] { return rows.complete(); }));
+    EXPECT_EQ(rows.rows().rows, want.rows);
+    EXPECT_EQ(added, QList<int>({0, first, first, want.rowCount() - first}));
+    EXPECT_EQ(counted, want.rowCount());
+
+    // The first read held: the whole statement's rows are the list, the first read's not waited for.
+    restart();
+    gate = std::make_shared<QSemaphore>();
+    rows.startWhole(grouped(QStringLiteral("史")), held(gate, grouped(QStringLiteral("史"), first)), key);
+    ASSERT_TRUE(runEventsUntil([&] { return rows.complete(); }));
+    gate->release();
+    QElapsedTimer later;  // the first read let go meanwhile brings nothing
+    later.start();
+    runEventsUntil([&] { return later.elapsed() >= 200; });
+    EXPECT_EQ(rows.rows().rows, want.rows);
+    EXPECT_EQ(added, QList<int>({0, want.rowCount()}));
+    EXPECT_EQ(counted, want.rowCount());
+
+    // Read at once on this thread once the first rows show: each row once.
+    gate = std::make_shared<QSemaphore>();
+    rows.startWhole(held(gate, grouped(QStringLiteral("史"))), grouped(QStringLiteral("史"), first), key);
+    ASSERT_TRUE(runEventsUntil([&] { return rows.rows().rowCount() == first; }));
+    gate->release(2);
+    rows.fetchAll();
+    EXPECT_EQ(rows.rows().rows, want.rows);
+    EXPECT_EQ(rows.count(), want.rowCount());
+
+    // Fewer first rows than a page: the list is whole with them, and the statement
+    // still running for it is stopped, so the next does not wait for it.
+    restart();
+    rows.startWhole(
+        [](Database& d) {
+            return d.select(QStringLiteral("with recursive steps(step) as (select 1 union all select step + 1 from steps "
+                                           "where step < ?) select count(*) as k from steps"),
+                            {2000000000});
+        },
+        grouped(QStringLiteral("文学"), first), key);
+    ASSERT_TRUE(runEventsUntil([&] { return rows.complete(); }));
+    EXPECT_EQ(rows.rows().rows, grouped(QStringLiteral("文学"))(db()).rows);
+    EXPECT_EQ(counted, 1);
+    QElapsedTimer next;
+    next.start();
+    rows.startWhole(grouped(QStringLiteral("史")), grouped(QStringLiteral("史"), first), key);
+    ASSERT_TRUE(runEventsUntil([&] { return rows.complete(); }));
+    EXPECT_LT(next.elapsed(), 5000);
+    EXPECT_EQ(rows.rows().rows, want.rows);
+
+    // Without connections of its own the list is read from this thread's events.
+    PagedRows alone(db());
+    alone.setOpener([](QString* error) {
+        *error = QStringLiteral("no connection");
+        return std::unique_ptr<Database>();
+    });
+    alone.startWhole(grouped(QStringLiteral("史")), grouped(QStringLiteral("史"), first), key);
+    ASSERT_TRUE(runEventsUntil([&] { return alone.complete(); }));
+    EXPECT_EQ(alone.rows().rows, want.rows);
+    EXPECT_EQ(alone.count(), want.rowCount());
 }
 
 TEST_P(KeyOrderSearchTest, AReadingStartedWhileTheLastOnesAreStoppedIsNeverStoppedItself) {
