@@ -14,9 +14,10 @@
 // comes from one counting statement (counted(), as soon as it is known, whether or
 // not the rest has come), and the rows past the first page from one statement in key
 // order (a capped list's in windows of keys, key_order_search.h; both started
-// beside the first page, so the last row comes with the one statement's rows), added in pages of kLaterPage rows (rowsAdded(), then completed() after the
-// last), as many to an event of the caller's thread as fit in kEventMs, so that what
-// the user does is seen between two events. Whichever comes first counts the list:
+// beside the first page, so the last row comes with the one statement's rows),
+// added in pages of kLaterPage rows (rowsAdded(), then completed() after the last),
+// as many to an event of the caller's thread as fit in kEventMs, so that what the
+// user does is seen between two events. Whichever comes first counts the list:
 // the counting statement or the rest read. A long list dropped is freed on the
 // readers' thread. A first page that holds every row is counted and complete at once.
 // The list's two connections are kept while it lives (openAhead() opens them before
