@@ -317,23 +317,15 @@ void PagedRows::readFirst(WholeRead first, const QString& key) {
         generation,
         [this, generation, first = std::move(first), key](Database& db) {
             ResultTable page = first(db);
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, key, page = std::move(page)]() mutable {
-                    if (generation == m_generation) firstArrived(std::move(page), key);
-                },
-                Qt::QueuedConnection);
+            onThisThread(generation, [this, key, page = std::move(page)]() mutable { firstArrived(std::move(page), key); });
         },
         [this, generation](const QString& message, bool unavailable) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, message, unavailable] {
-                    // Without a connection for it the whole list comes all the same;
-                    // once it came, a first read stopped or failed is not needed.
-                    if (generation != m_generation || unavailable || !m_firstAhead || m_arrived) return;
-                    fail(message);
-                },
-                Qt::QueuedConnection);
+            onThisThread(generation, [this, message, unavailable] {
+                // Without a connection for it the whole list comes all the same;
+                // once it came, a first read stopped or failed is not needed.
+                if (unavailable || !m_firstAhead || m_arrived) return;
+                fail(message);
+            });
         });
 }
 
@@ -390,15 +382,7 @@ void PagedRows::readBehind() {
     const quint64 generation = m_generation;
     const KeyOrderSearch search = m_search;
     const int limit = m_limit;
-    // Back on this thread, only while the list still reads for that search.
-    auto post = [this, generation](std::function<void()> step) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, step = std::move(step)] {
-                if (generation == m_generation) step();
-            },
-            Qt::QueuedConnection);
-    };
+    auto post = [this, generation](std::function<void()> step) { onThisThread(generation, std::move(step)); };
     auto failure = [this, post](bool rest) {
         return [this, post, rest](const QString& message, bool unavailable) {
             post([this, message, unavailable, rest] {
@@ -445,31 +429,22 @@ void PagedRows::readWhole() {
         generation,
         [this, generation, read = m_whole](Database& db) {
             ResultTable all = read(db);
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, all = std::move(all)]() mutable {
-                    if (generation == m_generation) arrived(std::move(all));
-                },
-                Qt::QueuedConnection);
+            onThisThread(generation, [this, all = std::move(all)]() mutable { arrived(std::move(all)); });
         },
         [this, generation](const QString& message, bool unavailable) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, message, unavailable] {
+            onThisThread(generation, [this, generation, message, unavailable] {
+                if (!unavailable) return fail(message);
+                // Without a connection of its own the list is read from this
+                // thread's event loop, and added in pages all the same.
+                later([this, generation] {
                     if (generation != m_generation) return;
-                    if (!unavailable) return fail(message);
-                    // Without a connection of its own the list is read from this
-                    // thread's event loop, and added in pages all the same.
-                    later([this, generation] {
-                        if (generation != m_generation) return;
-                        try {
-                            arrived(m_whole(m_db));
-                        } catch (const std::exception& e) {
-                            fail(QString::fromUtf8(e.what()));
-                        }
-                    });
-                },
-                Qt::QueuedConnection);
+                    try {
+                        arrived(m_whole(m_db));
+                    } catch (const std::exception& e) {
+                        fail(QString::fromUtf8(e.what()));
+                    }
+                });
+            });
         });
 }
 
@@ -562,6 +537,23 @@ void PagedRows::scheduleNext() {
     });
 }
 
+void PagedRows::appendInPages(const ResultTable& rest) {
+    // The last page completes the list, an empty one too.
+    const int n = rest.rowCount();
+    for (int i = 0; i == 0 || i < n; i += m_laterPage)
+        append(ResultTable{rest.columns, rest.rows.mid(i, m_laterPage)}, i + m_laterPage >= n);
+}
+
+void PagedRows::onThisThread(quint64 generation, std::function<void()> step) {
+    // Back on the list's thread, only while the list still reads for that reading.
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, step = std::move(step)] {
+            if (generation == m_generation) step();
+        },
+        Qt::QueuedConnection);
+}
+
 void PagedRows::later(std::function<void()> step) {
     // The next page waits on a timer of no delay rather than as a posted call: a
     // timer that has run waits for the window's posted events (its painting, what
@@ -587,18 +579,12 @@ void PagedRows::fetchAll() {
         discard(std::move(m_pending));
         m_pending = {};
         m_pendingAt = 0;
-        const int n = rest.rowCount();
-        for (int i = 0; i == 0 || i < n; i += m_laterPage)
-            append(ResultTable{rest.columns, rest.rows.mid(i, m_laterPage)}, i + m_laterPage >= n);
-        return;
+        return appendInPages(rest);
     }
     discard(std::move(m_pending));
     m_pending = {};
-    ResultTable rest = keyOrderAll(m_db, m_search, m_rows.rows.last().value(m_keyColumn),
-                                   m_limit == kNoLimit ? kNoLimit : missing());
-    const int n = rest.rowCount();
-    for (int i = 0; i == 0 || i < n; i += m_laterPage)
-        append(ResultTable{rest.columns, rest.rows.mid(i, m_laterPage)}, i + m_laterPage >= n);
+    appendInPages(keyOrderAll(m_db, m_search, m_rows.rows.last().value(m_keyColumn),
+                              m_limit == kNoLimit ? kNoLimit : missing()));
 }
 
 }  // namespace folium::db

@@ -117,6 +117,10 @@ private:
     void fetchPage(int limit);
     void scheduleNext();
     void later(std::function<void()> step);
+    // Runs `step` on the list's thread, unless the list has gone on past `generation`
+    // (callable from any thread).
+    void onThisThread(quint64 generation, std::function<void()> step);
+    void appendInPages(const ResultTable& rest);
 
     Database& m_db;
     Opener m_opener;
