@@ -201,7 +201,7 @@ void FineAndPayment(benchmark::State& state, Backend backend) {
                                   arrears, kToday});
         const auto after = lending::readerForFine(*db, card);
         const Money owed = after && after->arrears ? *after->arrears : Money();
-        lending::payArrears(*db, {card, owed.toString(), owed.toString(), owed, kToday});
+        lending::payArrears(*db, {card, owed.toString(), owed.toString(), owed, after ? after->status : QString(), kToday});
     });
     tx.rollback();
 }

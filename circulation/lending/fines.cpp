@@ -4,6 +4,8 @@
 #include "common/db/dates.h"
 #include "common/db/named_lock.h"
 #include "common/db/row.h"
+#include "common/db/row_as_read.h"
+#include "common/db/schema/table.h"
 
 namespace folium::lending {
 
@@ -52,6 +54,7 @@ std::optional<ReaderForFine> readerForFine(db::Database& db, const QString& card
     reader.labels << text(t.value(0, 0)) << text(t.value(0, 1)) << text(t.value(0, 2)) << amountText(t.value(0, 3))
                   << text(t.value(0, 4));
     if (!t.value(0, 3).isNull()) reader.arrears = db::moneyValue(t.value(0, 3));
+    reader.status = text(t.value(0, 4));
     return reader;
 }
 
@@ -131,13 +134,21 @@ QString arrearsNowMessage(const QString& card, Money owed, const QString& what) 
            what + QStringLiteral("未记录，请重新缴款！");
 }
 
+QString statusKeptMessage(const QString& status) {
+    return QStringLiteral("读者证状态已被其他工作站改为[") + status + QStringLiteral("]，本次缴款未改动证状态！");
+}
+
 PaymentResult payArrears(db::Database& db, const PaymentInput& in) {
     PaymentResult result;
     const QString card = in.card.trimmed();
     const Money paid = Money::parse(in.paidText).value_or(Money());
     db::Transaction tx(db);
     db::lockNamed(db, QStringLiteral("reader.qkje:") + card);
-    const Money owed = readerOwes(db, card);
+    // His row locked as it is read: a status saved at another desk meanwhile is
+    // waited for and seen, and none comes before the payment's own write.
+    const db::ResultTable reader =
+        db.select(QStringLiteral("select qkje,zt from reader where dzzh=?") + db.dialect().forUpdate(), {card});
+    const Money owed = reader.rowCount() == 1 ? db::moneyValue(reader.value(0, 0)) : Money();
     result.owed = owed;
     if (owed <= Money()) {
         // The operator may be holding money: say that none of it was taken.
@@ -158,8 +169,6 @@ PaymentResult payArrears(db::Database& db, const PaymentInput& in) {
         for (int r = 0; r < rows.rowCount(); ++r)
             db.execute(QStringLiteral("update fk set qkje=?,jkrq=? where id=?"),
                        {Money().toDbValue(), in.today, rows.value(r, 0)});
-        db.execute(QStringLiteral("update reader set qkje=?,zt=? where dzzh=?"),
-                   {Money().toDbValue(), QStringLiteral("有效"), card});
         result.owed = Money();
     } else {
         // The oldest charges first, each only as far as the payment reaches.
@@ -173,12 +182,24 @@ PaymentResult payArrears(db::Database& db, const PaymentInput& in) {
             left -= take;
         }
         result.owed = owed - paid;
-        db.execute(QStringLiteral("update reader set qkje=?,zt=? where dzzh=?"),
-                   {result.owed.toDbValue(), QStringLiteral("停用"), card});
     }
+    // The money is taken against the arrears shown; the status follows it only while
+    // it is the one the desk showed: a card reported lost or cancelled meanwhile, or
+    // made valid again, stays as the other desk left it.
+    db::UpdateAsRead arrears(QStringLiteral("reader"), {QStringLiteral("dzzh")}, {card});
+    arrears.set(QStringLiteral("qkje"), owed.toDbValue(), result.owed.toDbValue());
+    const QVariant status = reader.value(0, 1);
+    if (db::sameAsRead(status, in.status, db::ColumnType::Text))
+        arrears.set(QStringLiteral("zt"), in.status,
+                    result.owed > Money() ? QStringLiteral("停用") : QStringLiteral("有效"));
+    else
+        result.statusKept = text(status);
+    arrears.run(db);
     tx.commit();
     result.written = true;
-    result.notice = info(QStringLiteral("[") + in.card + QStringLiteral("]缴款成功!"));
+    QString done = QStringLiteral("[") + in.card + QStringLiteral("]缴款成功!");
+    if (result.statusKept) done += statusKeptMessage(*result.statusKept);
+    result.notice = info(done);
     return result;
 }
 

@@ -6,7 +6,8 @@
 //                          the reader's arrears = what he owes after paying, card
 //                          停用 while that is above zero
 //   payArrears(db, {...})  settles the reader's oldest charges with what he pays;
-//                          arrears lowered, card 停用 while some remain, 有效 at zero;
+//                          arrears lowered, card 停用 while some remain, 有效 at zero
+//                          (only while the card status is the one the desk showed);
 //                          a reader who owes nothing: nothing written, and said so
 //
 // Money is settled against the arrears the desk showed (the input's `arrears`): a
@@ -15,6 +16,9 @@
 // meanwhile), and so is a payment above the arrears; nothing is written and the
 // result carries the arrears stored now and arrearsNowMessage(). A charge paid only
 // as far as its own fine is never refused: charges at several desks add up.
+// A payment writes the card status only while it is still the one the desk showed
+// (db::UpdateAsRead): a status another desk set meanwhile (挂失, 注销, 有效 again)
+// stays, the money is taken all the same, and the result says so.
 //
 // Both run in one transaction; the checks of the typed amounts come first and
 // give the form's messages.
@@ -47,6 +51,7 @@ std::optional<CopyForFine> copyForFine(db::Database& db, const QString& barcode)
 struct ReaderForFine {
     QStringList labels;            // name, sex, unit, arrears, status
     std::optional<Money> arrears;  // nullopt when Null
+    QString status;                // zt as stored ("" when Null)
 };
 std::optional<ReaderForFine> readerForFine(db::Database& db, const QString& card);
 
@@ -85,6 +90,7 @@ struct PaymentInput {
     QString card;
     QString dueText, paidText;
     Money arrears;       // as looked up
+    QString status;      // the card status as looked up
     QDate today;
 };
 
@@ -92,14 +98,20 @@ struct PaymentResult {
     bool written = false;
     Money owed;                     // reader.qkje afterwards, or as stored when refused
     bool arrearsChanged = false;    // refused: not the arrears shown, or paid above them
-    // "[card]缴款成功!" when something was written; noArrearsMessage when the
-    // reader owes nothing, arrearsNowMessage when refused; nothing written then.
+    // Taken, but the card status is another desk's since the look-up (a card
+    // reported lost or cancelled, or made valid again): it stays as that desk left it.
+    std::optional<QString> statusKept;
+    // "[card]缴款成功!" when something was written, followed by statusKeptMessage
+    // when the status stays; noArrearsMessage when the reader owes nothing,
+    // arrearsNowMessage when refused; nothing written then.
     std::optional<Notice> notice;
 };
 
 std::optional<FineRefusal> checkPayment(const PaymentInput& in);
 PaymentResult payArrears(db::Database& db, const PaymentInput& in);
 QString noArrearsMessage(const QString& card);
+// "读者证状态已被其他工作站改为[status]，本次缴款未改动证状态！"
+QString statusKeptMessage(const QString& status);
 // "读者[card]现欠款[owed]元，本次<what>未记录，请重新缴款！" (what: 缴款 or 罚款).
 QString arrearsNowMessage(const QString& card, Money owed, const QString& what);
 

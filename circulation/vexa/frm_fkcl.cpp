@@ -160,6 +160,7 @@ bool frm_fkcl::ShowDz(const QString& card) {
         }
         for (int i = 0; i < 5; ++i) Label4[i]->setText(reader->labels.value(i));
         if (reader->arrears) m_arrears = *reader->arrears;
+        m_status = reader->status;
         Text4->setText(plainMoney(m_arrears));
         Text3->setText(plainMoney(m_arrears));
     } catch (const std::exception& e) {
@@ -264,7 +265,8 @@ void frm_fkcl::showArrearsNow(Money owed, Money fine) {
 }
 
 void frm_fkcl::Command3_Click() {
-    const lending::PaymentInput in{Text2->text(), Text4->text(), Text3->text(), m_arrears, platform::clock().today()};
+    const lending::PaymentInput in{Text2->text(), Text4->text(), Text3->text(), m_arrears, m_status,
+                                   platform::clock().today()};
     if (const auto refusal = lending::checkPayment(in)) {
         ui::dialogs().info(refusal->notice.text);
         focusField(int(refusal->focus));

@@ -66,6 +66,7 @@ private:
     VexaSession& m_session;
     db::Database& m_db;
     Money m_arrears;
+    QString m_status;  // the card status the reader's panel shows
     Money m_price;
     int m_days = 0;
     Money m_fine;

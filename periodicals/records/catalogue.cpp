@@ -1,16 +1,17 @@
 #include "catalogue.h"
 
 #include "common/db/database.h"
-#include "common/db/named_lock.h"
 #include "common/db/recordset.h"
 #include "common/db/row_as_read.h"
 #include "common/db/row.h"
+#include "common/db/schema/table.h"
 
 namespace folium::periodicals {
 
 namespace {
 
 const QString kCatalogueColumns = QStringLiteral("id,bkmc,yfdh,issn,fxdz,wxlx,fxlb,bkjb,yz,dj,tdf,bz");
+const QString kIssueColumns = QStringLiteral("qkbh,nf,qs,ydsl,sdsl,ddrq,bz,zdbj");
 
 std::optional<Money> optionalMoney(const db::Row& r, const char* column) {
     if (r.isNull(QString::fromLatin1(column))) return std::nullopt;
@@ -38,6 +39,30 @@ Periodical fromRow(const db::Row& r) {
 
 QVariantList fieldValues(const Periodical& p) {
     return {p.bkmc, p.yfdh, p.issn, p.fxdz, p.wxlx, p.fxlb, p.bkjb, p.yz, moneyValue(p.dj), moneyValue(p.tdf), p.bz};
+}
+
+// `end`: what ends the select (" for update" where the rows are to be locked).
+PeriodicalIssues issuesOf(db::Database& db, int id, const QString& end) {
+    return {db.select(QStringLiteral("select ") + kIssueColumns +
+                          QStringLiteral(" from ddgl where qkbh=? order by nf,qs") + end,
+                      {id})
+                .rows};
+}
+
+// The same rows, column by column as a window compares what it read.
+bool sameIssues(const PeriodicalIssues& now, const PeriodicalIssues& asRead) {
+    if (now.rows.size() != asRead.rows.size()) return false;
+    const QStringList columns = kIssueColumns.split(u',');
+    for (qsizetype r = 0; r < now.rows.size(); ++r) {
+        if (now.rows[r].size() != columns.size() || asRead.rows[r].size() != columns.size()) return false;
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            const db::Column* column = db::findColumn(QStringLiteral("ddgl"), columns[c]);
+            if (!db::sameAsRead(now.rows[r][c], asRead.rows[r][c],
+                                column ? std::optional(column->type) : std::nullopt))
+                return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -90,15 +115,29 @@ void updatePeriodical(db::Database& db, const Periodical& asRead, const Periodic
         .run(db);
 }
 
-void deletePeriodical(db::Database& db, const Periodical& asRead) {
+bool lockPeriodical(db::Database& db, int id) {
+    return db.select(QStringLiteral("select id from qkml where id=?") + db.dialect().forUpdate(), {id}).rowCount() == 1;
+}
+
+PeriodicalIssues readPeriodicalIssues(db::Database& db, int id) { return issuesOf(db, id, QString()); }
+
+void deletePeriodical(db::Database& db, const Periodical& asRead, const PeriodicalIssues& issues) {
     db::Transaction tx(db);
-    db::lockNamed(db, periodicalLock(asRead.id));
+    // The periodical's row stays locked to the end: a check-in and a subscriber's
+    // save take its lock too, so none comes between the compares and the deletes.
+    db::UpdateAsRead periodical(QStringLiteral("qkml"), {QStringLiteral("id")}, {asRead.id});
+    const QStringList columns = kCatalogueColumns.split(u',').mid(1);
+    const QVariantList values = fieldValues(asRead);
+    for (qsizetype i = 0; i < columns.size(); ++i) periodical.check(columns[i], values[i]);
+    periodical.run(db);
     if (db.scalar(QStringLiteral("select count(*) from qkdh where qkbh=?"), {asRead.id}).toLongLong() > 0)
         throw db::RowChangedError(QStringLiteral("qkdh"));
-    db::DeleteAsRead(QStringLiteral("qkml"), {QStringLiteral("id")}, {asRead.id})
-        .check(kCatalogueColumns.split(u',').mid(1), fieldValues(asRead))
-        .run(db);
+    // Locked as they are read: a correction or binding mark still being written is
+    // waited for and seen.
+    if (!sameIssues(issuesOf(db, asRead.id, db.dialect().forUpdate()), issues))
+        throw db::RowChangedError(QStringLiteral("ddgl"));
     db.execute(QStringLiteral("delete from ddgl where qkbh=?"), {asRead.id});
+    db.execute(QStringLiteral("delete from qkml where id=?"), {asRead.id});
     tx.commit();
 }
 

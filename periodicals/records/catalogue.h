@@ -4,7 +4,7 @@
 //   QList<Periodical> all = readPeriodicals(db, PeriodicalList::All);
 //   Periodical p; p.bkmc = "读者"; ... ; p.id = insertPeriodical(db, p);
 //   updatePeriodical(db, asRead, p);   // refused (db::RowChangedError) when changed meanwhile
-//   deletePeriodical(db, p.id);   // with its issues and subscribers, in one transaction
+//   deletePeriodical(db, p, readPeriodicalIssues(db, p.id));   // with its issues, in one transaction
 //
 // Rows come in id order (the order they were entered).
 
@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
 
@@ -57,12 +58,23 @@ int insertPeriodical(db::Database& db, const Periodical& p);
 // Rewrites fields 1 to 11 of the row p.id, while it still holds what `asRead` holds
 // (as the form read it); otherwise nothing is written and db::RowChangedError is thrown.
 void updatePeriodical(db::Database& db, const Periodical& asRead, const Periodical& p);
+// A periodical's issue rows (ddgl, every year, in year and issue order) as a
+// window read them beside its subscribers: each row's columns qkbh, nf, qs, ydsl,
+// sdsl, ddrq, bz, zdbj.
+struct PeriodicalIssues {
+    QList<QVariantList> rows;
+};
+PeriodicalIssues readPeriodicalIssues(db::Database& db, int id);
 // Deletes the periodical the window shows without subscribers, with its issues
-// (ddgl, every year), all or nothing: only while its row still holds `asRead` and no
-// subscriber was stored for it meanwhile (db::RowChangedError, nothing deleted).
-void deletePeriodical(db::Database& db, const Periodical& asRead);
-// The lock a periodical's deletion and the storing of a new subscriber of it take.
-inline QString periodicalLock(int id) { return QStringLiteral("qkml.id:") + QString::number(id); }
+// (ddgl, every year), all or nothing: only while its row still holds `asRead`, no
+// subscriber was stored for it meanwhile and its issues still hold `issues` (no
+// check-in, correction, binding mark or recount since the window read them);
+// otherwise db::RowChangedError and nothing deleted.
+void deletePeriodical(db::Database& db, const Periodical& asRead, const PeriodicalIssues& issues);
+// Locks the periodical's row for the rest of the current transaction: a check-in,
+// a subscriber's save and the periodical's deletion take it, so they come one
+// after the other. False when the periodical is gone.
+bool lockPeriodical(db::Database& db, int id);
 
 // The fields of the catalogue searches (the list "邮发代号", "ISSN编号", "报刊名称"):
 // the field an entry names (any other entry: the name) and the column of qkml it

@@ -1,5 +1,6 @@
 #include "checkin.h"
 
+#include "catalogue.h"
 #include "form_numbers.h"
 
 #include "common/db/database.h"
@@ -37,6 +38,9 @@ QList<IssueRow> readIssues(db::Database& db, int qkid, int year) {
 std::optional<CheckInUndo> checkIn(db::Database& db, const IssueKey& key, qint16 quantity, const QDate& date,
                                    const QString& remark) {
     db::Transaction tx(db);
+    // Under the periodical's lock, which its deletion takes too: the copies checked
+    // in are either kept or find the issue gone, never deleted unseen.
+    lockPeriodical(db, key.qkbh);
     const db::ResultTable t = db.select(QStringLiteral("select sdsl,ddrq,bz from ddgl") + kWhereKey, keyBinds(key));
     if (t.rowCount() == 0) return std::nullopt;
     const db::Row r = t.row(0);

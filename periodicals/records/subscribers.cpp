@@ -5,7 +5,6 @@
 #include "catalogue.h"
 
 #include "common/db/database.h"
-#include "common/db/named_lock.h"
 #include "common/db/dates.h"
 #include "common/db/procedures.h"
 #include "common/db/recordset.h"
@@ -110,9 +109,11 @@ void calc_ydsl(db::Database& db, const ExpectedCopiesRun& run) {
 
 void saveSubscriber(db::Database& db, Subscriber& s, const ExpectedCopiesRun& run, const Subscriber& asRead) {
     db::Transaction tx(db);
+    // Under the periodical's lock, which its deletion takes too: the deletion waits,
+    // and then sees him; a periodical deleted meanwhile takes no subscriber.
+    if (!lockPeriodical(db, s.qkbh)) throw db::RowChangedError(QStringLiteral("qkml"));
     int id = s.id;
     if (id == 0) {
-        db::lockNamed(db, periodicalLock(s.qkbh));  // a deletion of the periodical waits, and then sees him
         db::Recordset rs = db::Recordset::open(
             db, QStringLiteral("select ") + kSubscriberColumns + QStringLiteral(" from qkdh where id=?"), {-1},
             QStringLiteral("qkdh"), {QStringLiteral("id")});

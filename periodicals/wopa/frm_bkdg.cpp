@@ -295,10 +295,17 @@ void frm_bkdg::bindSubscribers(int currentId) {
     msgrd2->setRow(m_curDh + 1);
 }
 
+// The periodical's subscribers, and its issues as they stand beside them: a
+// periodical shown without subscribers is deleted with these issues only.
+void frm_bkdg::readSubscribers(int id) {
+    m_subscribers = periodicals::readSubscribers(m_db, id);
+    m_issues = periodicals::readPeriodicalIssues(m_db, id);
+}
+
 void frm_bkdg::find_dh(int id) {
     try {
         m_newSubscriber = false;
-        m_subscribers = periodicals::readSubscribers(m_db, id);
+        readSubscribers(id);
         bindSubscribers(0);
     } catch (const std::exception& e) {
         ui::dialogs().info(QStringLiteral("Find DH Error:") + describe(e));
@@ -619,7 +626,7 @@ void frm_bkdg::save() {
     // subscriber still being edited keeps being compared with the row as shown.
     if (s || !fraDh->isEnabled()) {
         m_newSubscriber = false;
-        m_subscribers = periodicals::readSubscribers(m_db, cur_qkid);
+        readSubscribers(cur_qkid);
         bindSubscribers(s ? s->id : 0);
         showhead_dh(*msgrd2);
     }
@@ -687,7 +694,7 @@ void frm_bkdg::remove() {
     if (m_subscribers.isEmpty()) {
         if (cur_qkid == 0) return;
         if (!ui::dialogs().askYesNo(QStringLiteral("您确定要删除这条报刊目录吗？"))) return;
-        periodicals::deletePeriodical(m_db, m_periodicals.value(m_cur));
+        periodicals::deletePeriodical(m_db, m_periodicals.value(m_cur), m_issues);
         readCatalogue();
         show_ml();
         show_dh();
@@ -713,7 +720,7 @@ void frm_bkdg::remove() {
     const Subscriber& shown = m_subscribers[last ? m_curDh - 1 : m_curDh + 1];
     const int year = shown.dysj.isValid() ? shown.dysj.year() : dtpk1->date().year();
     periodicals::deleteSubscriber(m_db, gone, run(year));
-    m_subscribers = periodicals::readSubscribers(m_db, cur_qkid);
+    readSubscribers(cur_qkid);
     bindSubscribers(shown.id);
     showhead_dh(*msgrd2);
     msgrd2_Click();

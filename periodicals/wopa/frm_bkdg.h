@@ -89,6 +89,7 @@ private:
     void new_ml();
     void new_dh();
     void find_dh(int id);
+    void readSubscribers(int id);
     void readCatalogue();
     void bindPeriodicals(int currentId);
     void bindSubscribers(int currentId);
@@ -113,6 +114,7 @@ private:
     bool m_newPeriodical = false;                  // a new periodical is being entered
     QList<periodicals::Subscriber> m_subscribers;  // the subscribers of the periodical shown
     int m_curDh = -1;                              // the subscriber shown
+    periodicals::PeriodicalIssues m_issues;        // the issues of the periodical shown, read with its subscribers
     bool m_newSubscriber = false;                  // a new subscriber is being entered
 };
 

@@ -42,9 +42,9 @@ TEST_P(FinesTest, ChecksOfTheTypedAmounts) {
         EXPECT_EQ(refusal->focus, c.focus);
     }
     EXPECT_FALSE(checkCharge({"B1", "R1", "", "1", "0", Money(), kToday}));  // paying 0 is accepted by 罚款
-    EXPECT_EQ(checkPayment({"R1", "20", "0", Money::fromCents(2000), kToday})->notice.text, QStringLiteral("缴款金额错误！"));
-    EXPECT_EQ(checkPayment({"R1", "20", "25", Money::fromCents(2000), kToday})->notice.text, QStringLiteral("缴款金额不能大于应缴金额！"));
-    EXPECT_FALSE(checkPayment({"R1", "20", "5", Money::fromCents(2000), kToday}));
+    EXPECT_EQ(checkPayment({"R1", "20", "0", Money::fromCents(2000), "停用", kToday})->notice.text, QStringLiteral("缴款金额错误！"));
+    EXPECT_EQ(checkPayment({"R1", "20", "25", Money::fromCents(2000), "停用", kToday})->notice.text, QStringLiteral("缴款金额不能大于应缴金额！"));
+    EXPECT_FALSE(checkPayment({"R1", "20", "5", Money::fromCents(2000), "停用", kToday}));
 }
 
 TEST_P(FinesTest, UnpaidFineSuspendsTheCardAndReachesTheArrears) {
@@ -102,7 +102,7 @@ TEST_P(FinesTest, PartialPaymentSettlesOnlyWhatItPays) {
     chargeFine(db(), charge("12", "0", 0));
     chargeFine(db(), charge("20", "0", 1200));  // 8 more: 20 owed
     ASSERT_EQ(owes("R1"), 2000);
-    const PaymentResult p = payArrears(db(), {"R1", "20", "5", Money::fromCents(2000), kToday});
+    const PaymentResult p = payArrears(db(), {"R1", "20", "5", Money::fromCents(2000), "停用", kToday});
     EXPECT_TRUE(p.written);
     EXPECT_EQ(p.notice->text, QStringLiteral("[R1]缴款成功!"));
     EXPECT_EQ(owes("R1"), 1500);
@@ -110,7 +110,7 @@ TEST_P(FinesTest, PartialPaymentSettlesOnlyWhatItPays) {
     EXPECT_EQ(rowsOwe("R1"), 1500);  // the oldest row paid down by 5, nothing else settled
     EXPECT_EQ(db::moneyValue(db().scalar("select qkje from fk order by id")).cents(), 700);
 
-    const PaymentResult rest = payArrears(db(), {"R1", "15", "15", Money::fromCents(1500), kToday});
+    const PaymentResult rest = payArrears(db(), {"R1", "15", "15", Money::fromCents(1500), "停用", kToday});
     EXPECT_TRUE(rest.written);
     EXPECT_EQ(owes("R1"), 0);
     EXPECT_EQ(cardStatus("R1"), "有效");
@@ -122,7 +122,7 @@ TEST_P(FinesTest, PaymentOfArrearsTwenty) {
          {std::tuple{"5", 1500, "停用"}, std::tuple{"20", 0, "有效"}}) {
         db().execute("delete from reader");
         addReader("R1", "学生", "停用", 2000);
-        payArrears(db(), {"R1", "20", paid, Money::fromCents(2000), kToday});
+        payArrears(db(), {"R1", "20", paid, Money::fromCents(2000), "停用", kToday});
         EXPECT_EQ(owes("R1"), left) << paid;
         EXPECT_EQ(cardStatus("R1"), QString::fromUtf8(status)) << paid;
     }
@@ -130,7 +130,7 @@ TEST_P(FinesTest, PaymentOfArrearsTwenty) {
 
 TEST_P(FinesTest, NothingOwedWritesNothingAndSaysSo) {
     addReader("R1");
-    const PaymentResult p = payArrears(db(), {"R1", "1", "1", Money(), kToday});
+    const PaymentResult p = payArrears(db(), {"R1", "1", "1", Money(), "有效", kToday});
     EXPECT_FALSE(p.written);
     ASSERT_TRUE(p.notice);
     EXPECT_EQ(p.notice->text, QStringLiteral("读者[R1]没有欠款，本次缴款未记录！"));
@@ -184,11 +184,12 @@ TEST_P(FinesTest, ChargesAndPaymentsAtOnceAddUp) {
                         continue;
                     }
                     for (int attempt = 0; attempt < 50; ++attempt) {
-                        const Money arrears = shown();
+                        const auto reader = readerForFine(*desk, "R1");
+                        const Money arrears = reader->arrears.value_or(Money());
                         if (arrears <= Money()) break;
                         const Money pay = std::min(arrears, Money::fromCents(70));
-                        const PaymentResult r =
-                            payArrears(*desk, {"R1", plainMoney(arrears), plainMoney(pay), arrears, kToday});
+                        const PaymentResult r = payArrears(
+                            *desk, {"R1", plainMoney(arrears), plainMoney(pay), arrears, reader->status, kToday});
                         if (r.written) {
                             paidIn += pay.cents();
                             break;

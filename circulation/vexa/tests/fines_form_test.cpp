@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace folium::vexa::testing {
 namespace {
@@ -216,6 +217,56 @@ TEST_P(FinesFormTest, ARefusedPaymentGoesThroughWhenTakenAgain) {
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("[R1]缴款成功!"));
     EXPECT_EQ(owes("R1"), 0);
     EXPECT_EQ(cardStatus("R1"), QStringLiteral("有效"));
+}
+
+// The desk shows a reader who owes 8 with his card 停用; another desk changes the
+// card's status meanwhile (reported lost, cancelled, valid again), then the money is
+// taken. It is settled against the arrears shown, the status stays as the other
+// desk left it, and the desk is told so beside the success.
+TEST_P(FinesFormTest, APaymentLeavesTheStatusAnotherDeskSetMeanwhile) {
+    struct Case {
+        const char* status;  // set at the other desk; nullptr: left 停用
+        const char* paid;
+        qint64 left;
+        const char* stored;  // the status afterwards
+    };
+    const Case cases[] = {
+        {"挂失", "8", 0, "挂失"},
+        {"注销", "5", 300, "注销"},
+        {"有效", "5", 300, "有效"},
+        {"有效", "8", 0, "有效"},
+        {nullptr, "5", 300, "停用"},
+        {nullptr, "8", 0, "有效"},
+    };
+    auto other = testDatabase().openAnother();
+    VexaSession s = session();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.status ? c.status : "停用") + " " + c.paid);
+        for (const char* table : {"fk", "reader"}) db().execute(QStringLiteral("delete from ") + table);
+        addReader("R1", 800, QStringLiteral("停用"));
+        db().execute("insert into fk (tmh,dzzh,fklb,fkje,fkrq,qkje,jkrq) values (?,?,?,?,?,?,?)",
+                     {"B0", "R1", QStringLiteral("图书超期"), Money::fromCents(800).toDbValue(), kToday.addDays(-9),
+                      Money::fromCents(800).toDbValue(), kToday.addDays(-9)});
+        frm_fkcl form(s, db());
+        form.ShowDz("R1");
+        ASSERT_EQ(form.Label4[4]->text(), QStringLiteral("停用"));
+        if (c.status)
+            other->execute("update reader set zt=? where dzzh=?", {QString::fromUtf8(c.status), QStringLiteral("R1")});
+        dialogs.clear();
+        form.Text3->setText(QString::fromUtf8(c.paid));
+        form.Command3_Click();
+
+        const QString done = QStringLiteral("[R1]缴款成功!");
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{c.status ? done + QStringLiteral("读者证状态已被其他工作站改为[%1]，本次缴款未改动证状态！")
+                                                  .arg(QString::fromUtf8(c.status))
+                                      : done});
+        EXPECT_EQ(owes("R1"), c.left);
+        EXPECT_EQ(db::moneyValue(db().scalar("select sum(qkje) from fk where dzzh='R1'")).cents(), c.left);
+        EXPECT_EQ(cardStatus("R1"), QString::fromUtf8(c.stored));
+        EXPECT_TRUE(form.Text2->text().isEmpty());
+        EXPECT_EQ(form.Label4[4]->text(), QString::fromUtf8(c.stored));  // the panel read again
+    }
 }
 
 FOLIUM_DB_TEST_BACKENDS(FinesFormTest);

@@ -12,6 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
+#include <latch>
+#include <memory>
+#include <optional>
+
 using namespace folium;
 using namespace folium::periodicals;
 
@@ -218,6 +224,57 @@ TEST_P(IssuesTest, SubscriptionListMergesSameNameRowsAndIncludesTheEndDay) {
     }
     EXPECT_EQ(total, Money::fromCents(49500));
     EXPECT_EQ(subscriptionRows(db(), QDate(2003, 1, 1), QDate(2003, 12, 31)).rowCount(), 0);
+}
+
+// A check-in and the deletion of its periodical at two desks at once, time after
+// time: they come one after the other. Either the deletion is refused and the
+// copies stay, or the check-in finds the issue gone; never copies checked in and
+// then deleted unseen.
+TEST_P(IssuesTest, ACheckInAndTheDeletionOfItsPeriodicalComeOneAfterTheOther) {
+    constexpr int kRounds = 12;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        const int qkid = addPeriodical(QStringLiteral("读者"));
+        addIssue(qkid, 2026, 3, 10, 0);
+        const Periodical shown = *readPeriodical(db(), qkid);
+        const PeriodicalIssues issues = readPeriodicalIssues(db(), qkid);
+
+        std::latch ready(2);
+        std::optional<CheckInUndo> checkedIn;
+        QString failure;
+        QThread* deskB = QThread::create([&] {
+            std::unique_ptr<db::Database> b;
+            try {
+                b = db::Database::open(testDatabase().connectionString());
+            } catch (const std::exception& e) {
+                failure = QString::fromUtf8(e.what());
+            }
+            ready.arrive_and_wait();
+            if (!b) return;
+            try {
+                checkedIn = checkIn(*b, {qkid, 2026, 3}, 10, QDate(2026, 3, 2), QString());
+            } catch (const std::exception& e) {
+                failure = QString::fromUtf8(e.what());
+            }
+        });
+        deskB->start();
+        ready.arrive_and_wait();
+        bool deleted = true;
+        try {
+            deletePeriodical(db(), shown, issues);
+        } catch (const db::RowChangedError&) {
+            deleted = false;
+        }
+        deskB->wait();
+        delete deskB;
+
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        ASSERT_NE(deleted, checkedIn.has_value());
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from qkml where id=?"), {qkid}).toInt(), deleted ? 0 : 1);
+        if (checkedIn) {
+            EXPECT_EQ(stored({qkid, 2026, 3}).sdsl.toInt(), 10);
+        }
+    }
 }
 
 FOLIUM_DB_TEST_BACKENDS(IssuesTest);

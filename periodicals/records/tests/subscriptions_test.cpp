@@ -109,12 +109,15 @@ TEST_P(PeriodicalsTest, DeletingSubscribersAndAPeriodical) {
     const int other = addPeriodical(QStringLiteral("知音"));
     subscribe(other, QStringLiteral("003"), QStringLiteral("三室"), kMarch2004, 12, 1);
     const Periodical shown = *readPeriodical(db(), qkid);
+    const PeriodicalIssues issuesShown = readPeriodicalIssues(db(), qkid);
     // A subscriber stored after the periodical was read without any: nothing deleted.
     const int third = subscribe(qkid, QStringLiteral("003"), QStringLiteral("三室"), QDate(2005, 2, 1), 12, 1);
-    EXPECT_THROW(deletePeriodical(db(), shown), db::RowChangedError);
+    EXPECT_THROW(deletePeriodical(db(), shown, issuesShown), db::RowChangedError);
     EXPECT_TRUE(readPeriodical(db(), qkid));
+    // Gone again, he leaves the 2005 issues his save counted: not those shown until read again.
     deleteSubscriber(db(), asRead(third), std::nullopt);
-    deletePeriodical(db(), shown);
+    EXPECT_THROW(deletePeriodical(db(), shown, issuesShown), db::RowChangedError);
+    deletePeriodical(db(), shown, readPeriodicalIssues(db(), qkid));
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from ddgl where qkbh=?"), {qkid}).toInt(), 0);
     EXPECT_FALSE(readPeriodical(db(), qkid));
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from ddgl")).toInt(), 12);  // the other's stay

@@ -3,6 +3,8 @@
 
 #include "wopa_fixture.h"
 
+#include "periodicals/records/binding.h"
+#include "periodicals/records/checkin.h"
 #include "periodicals/wopa/frm_bkdg.h"
 #include "periodicals/wopa/periodical_grid.h"
 
@@ -358,6 +360,71 @@ TEST_P(SubscriptionFormTest, ADeleteOfWhatAnotherDeskChangedMeanwhileIsRefused) 
                       db().scalar(QStringLiteral("select count(*) from qkml")).toString(),
                   before);
         EXPECT_EQ(before, QString::fromLatin1(c.kept));
+    }
+}
+
+// Desk A shows a periodical without subscribers; desk B checks copies of one of its
+// issues in (or corrects them, or marks one bound) meanwhile. A's 删除 is refused
+// with the shared message and what B wrote stays; read again, the periodical goes
+// with its issues.
+TEST_P(SubscriptionFormTest, ADeleteIsRefusedWhenAnIssueChangedMeanwhile) {
+    struct Case {
+        const char* what;
+        int arrived;  // issue 3's copies arrived before (10 expected)
+        std::function<void(db::Database&, int)> deskB;
+        const char* column;  // of issue 3, and what B left there
+        const char* value;
+    };
+    const QList<Case> cases = {
+        {"10 copies of issue 3 checked in", 0,
+         [](db::Database& b, int qkid) {
+             ASSERT_TRUE(periodicals::checkIn(b, {qkid, 2004, 3}, 10, QDate(2004, 3, 15), QString()));
+         },
+         "sdsl", "10"},
+        {"no copies, a remark", 0,
+         [](db::Database& b, int qkid) {
+             ASSERT_TRUE(periodicals::checkIn(b, {qkid, 2004, 3}, 0, QDate(2004, 3, 15), QStringLiteral("缺页")));
+         },
+         "bz", "缺页"},
+        {"arrived copies corrected", 0,
+         [](db::Database& b, int qkid) { periodicals::correctArrived(b, {qkid, 2004, 3}, 0, 4); }, "sdsl", "4"},
+        {"issue 3 marked bound", 10,
+         [](db::Database& b, int qkid) {
+             QList<periodicals::BindableIssue> issues = periodicals::readBindableIssues(b, qkid);
+             ASSERT_EQ(issues.size(), 1);
+             periodicals::storeBindingMarks(b, issues, {true});
+         },
+         "zdbj", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* t : {"ddgl", "qkdh", "qkml"}) db().execute(QStringLiteral("delete from %1").arg(t));
+        const int qkid = addPeriodical(QStringLiteral("读者"), QStringLiteral("2-1"));
+        addIssue(qkid, 2004, 2, 10, 5);
+        addIssue(qkid, 2004, 3, 10, c.arrived);
+        auto deskB = testDatabase().openAnother();
+        auto a = open();
+        ASSERT_EQ(a->cur_qkid, qkid);
+        ASSERT_TRUE(a->subscriberList().isEmpty());
+        dialogs.clear();
+        c.deskB(*deskB, qkid);
+
+        dialogs.answer(ui::Button::Yes);
+        a->cmdDel->click();
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList({QStringLiteral("您确定要删除这条报刊目录吗？"), db::rowChangedMessage()}));
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from qkml")).toInt(), 1);
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from ddgl")).toInt(), 2);
+        EXPECT_EQ(issueValue(qkid, 2004, 3, QString::fromLatin1(c.column)).toString(), QString::fromUtf8(c.value));
+
+        // Shown again, the periodical is deleted with the issues as they are now.
+        dialogs.clear();
+        a->msgrd1->click(1);
+        dialogs.answer(ui::Button::Yes);
+        a->cmdDel->click();
+        EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("您确定要删除这条报刊目录吗？")});
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from qkml")).toInt(), 0);
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from ddgl")).toInt(), 0);
     }
 }
 
