@@ -188,7 +188,8 @@ void CopiesFrame::ShowCopyHead() {
 void CopiesFrame::AddBook(int count) {
     db::Recordset& copies = m_state.copies;
     try {
-        // Numbers another workstation of the operator stored meanwhile are not issued again.
+        // Numbers another workstation of the operator stored meanwhile are not issued again,
+        // and a range set anew there is this desk's new start.
         if (m_session.autoBarcode)
             if (auto notice = cat::CatchUpBarcodeCounter(m_db, m_session)) ui::showNotice(*notice);
         // A range used up is told once however many copies are added.
