@@ -144,9 +144,12 @@ StoreResult StoreCataloguingParams(db::Database& db, cat::CatalogueSession& sess
         // The session's values once stored.
         cat::CatalogueSession after = session;
         if (rangeChanged) {
-            // Set anew by the operator.
+            // Set anew by the operator: the counter's new start, at this desk at once and
+            // at his other desks from their next barcode.
             after.barcodeCur = current;
+            after.barcodeStart = start;
             after.barcodeEnd = end;
+            after.barcodeCounterRead = current;
         } else if (form.autoBarcode) {
             if (auto notice = cat::CatchUpBarcodeCounter(db, after)) throw db::DbError(notice->text);
         }

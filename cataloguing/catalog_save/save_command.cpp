@@ -132,7 +132,7 @@ SaveOutcome SaveCatalogue(db::Database& db, cat::CatalogueSession& session, marc
         }
         // The operator's counter moves on, in this transaction, past the barcodes of
         // the new copies stored: never back to what this window's session holds.
-        QString counter;
+        cat::StoredBarcodes counter;
         if (session.autoBarcode && copies.isOpen()) {
             const int tmhColumn = copies.columnIndex(QStringLiteral("tmh"));
             QStringList issued;
@@ -143,8 +143,7 @@ SaveOutcome SaveCatalogue(db::Database& db, cat::CatalogueSession& session, marc
         // The copies' batch last: once it has stored its rows it counts them as saved.
         if (copies.isOpen()) copies.updateBatch();  // with no copy left, the deletions of every copy
         tx.commit();
-        if (!counter.isEmpty())
-            session.barcodeCur = cat::FurtherBarcode(session.barcodeStep, session.barcodeCur, counter);
+        if (!counter.counter.isEmpty()) cat::FollowStoredCounter(session, counter);
         out.stage = SaveOutcome::Saved;
         return out;
     } catch (const std::exception& e) {

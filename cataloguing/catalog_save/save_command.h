@@ -25,12 +25,13 @@
 // two are one transaction, so a refusal of either leaves both unwritten, and a
 // record that another workstation changed or removed is refused before any
 // copy is looked at. Only a save of Saved changes the table's 001, the leader,
-// session.curKzh and session.barcodeCur.
+// session.curKzh and the session's barcode range and counter.
 //
 // With automatic barcodes, a save that stores new copies moves the operator's
 // stored counter on past their barcodes, in its transaction (cat::TakeBarcodeCounter):
-// never back, and never to what the session holds; the session's counter then
-// catches up with the stored one.
+// never back, never outside the stored range, never to what the session holds, and
+// not at all when the range was set anew since the session read it; the session
+// then follows the stored range and counter (cat::FollowStoredCounter).
 //
 // Which row a save writes, by where the hit came from and the editing state:
 //   catalogue hit, "xs" / "tl"   a new record, new sequence number

@@ -188,12 +188,18 @@ void CopiesFrame::ShowCopyHead() {
 void CopiesFrame::AddBook(int count) {
     db::Recordset& copies = m_state.copies;
     try {
-        // Numbers another workstation of the operator stored meanwhile are not issued again.
+        // Numbers another workstation of the operator stored meanwhile are not issued again,
+        // and a range set anew there is this desk's new start.
         if (m_session.autoBarcode)
             if (auto notice = cat::CatchUpBarcodeCounter(m_db, m_session)) ui::showNotice(*notice);
+        // A range used up is told once however many copies are added.
+        QString told;
         for (int i = 0; i < count; ++i) {
             const auto barcode = cat::GetTmh(m_session);
-            if (barcode.notice) ui::showNotice(*barcode.notice);
+            if (barcode.notice && barcode.notice->text != told) {
+                ui::showNotice(*barcode.notice);
+                told = barcode.notice->text;
+            }
             const QVariantList values =
                 editor::NewCopyValues(m_session.curKzh, barcode.value, Txtjc->text(), CmbCz->currentText(),
                                       m_options.newCopyPrice(), m_session.operatorName, platform::clock().today());

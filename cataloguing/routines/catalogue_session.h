@@ -68,7 +68,9 @@ struct CatalogueSession : barcode::BarcodeFontChoice {
     qint16 barcodeStep = 0;  // gBarcodeStep, +1 ascending / -1 descending (1 at start)
     bool autoBarcode = false;  // gAutoBarcode
     QString barcodeCur;      // gBarcodeCur, last barcode issued ([user].tmh3)
+    QString barcodeStart;    // start of the range ([user].tmh1)
     QString barcodeEnd;      // gBarcodeEnd, end of the range ([user].tmh2)
+    QString barcodeCounterRead;  // the stored counter [user].tmh3 as this desk last read it
 
     Z39Server z39;           // gZ39Host ... gZ39Name
 

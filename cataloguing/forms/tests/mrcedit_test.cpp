@@ -433,6 +433,21 @@ TEST_P(MrcEditTest, CopiesFromTheOperatorsRange) {
     EXPECT_EQ(w.copies().recordCount(), 4);
 }
 
+// Three copies with two numbers left in the range: the last number comes with
+// the used-up message, the third copy gets no number, and the message is told once.
+TEST_P(MrcEditTest, ARangeUsedUpIsToldOnce) {
+    db().execute("update \"user\" set zdtm = 1, tmh1 = '0000001', tmh2 = '0000012', tmh3 = '0000010' where id = 4");
+    frm_MrcEdit w(session, db());
+    w.CmdXs_Click();
+    w.Txtsl->setText("3");
+    w.CmbCz_KeyPress();
+    ASSERT_EQ(w.copies().recordCount(), 3);
+    QStringList barcodes;
+    for (int r = 0; r < 3; ++r) barcodes << w.TsGrd->item(r, 1)->text();
+    EXPECT_EQ(barcodes, QStringList({"0000011", "0000012", ""}));
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("当前设置的条码号已用完，请重新设置！")});
+}
+
 TEST_P(MrcEditTest, CtrlTNumbersBarcodesAndFillsDown) {
     for (int step : {1, -1}) {
         SCOPED_TRACE(step);

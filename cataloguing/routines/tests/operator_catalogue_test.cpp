@@ -107,7 +107,7 @@ TEST_P(OperatorTest, TheStoredCounterOnlyMovesOn) {
         s.barcodeCur = c.reached;
         s.barcodeStep = c.step;
         folium::db::Transaction tx(db());
-        EXPECT_EQ(TakeBarcodeCounter(db(), s, c.barcodes), c.after);
+        EXPECT_EQ(TakeBarcodeCounter(db(), s, c.barcodes).counter, c.after);
         tx.commit();
         EXPECT_EQ(db().scalar("select tmh3 from [user] where id=4").toString(), c.after);
     }
@@ -122,6 +122,52 @@ TEST_P(OperatorTest, TheStoredCounterOnlyMovesOn) {
         EXPECT_FALSE(CatchUpBarcodeCounter(db(), s).has_value());
         EXPECT_EQ(s.barcodeCur, after) << held;
         EXPECT_EQ(s.barcodeEnd, "0000100");
+    }
+}
+
+// A counter stored behind the one a desk last read was set anew in the cataloguing
+// parameters (saves only move it on): the desk's next start, whatever it holds, and
+// numbers the desk took before leave it. A save never moves it outside its range.
+TEST_P(OperatorTest, ARangeSetAnewIsEveryDesksNewStart) {
+    struct Case {
+        const char* what;
+        const char* read;  // the stored counter as the desk last read it
+        const char* held;  // the desk's counter
+        const char* stored;
+        QStringList barcodes;  // saved by the desk
+        const char* caughtUp;  // the desk's counter after catching up
+        const char* taken;     // the stored counter after the save
+    };
+    const Case cases[] = {
+        {"a new roll behind", "0000313", "0000314", "0000100", {"0000314"}, "0000100", "0000100"},
+        {"set back inside the roll", "0000150", "0000151", "0000120", {"0000151"}, "0000120", "0000120"},
+        {"moved on by another desk", "0000120", "0000131", "0000125", {"0000131"}, "0000131", "0000131"},
+        {"a barcode past the end", "0000197", "0000201", "0000197",
+         {"0000198", "0000199", "0000200", "0000201"}, "0000201", "0000199"},
+    };
+    set("tmh1", "0000100");
+    set("tmh2", "0000199");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set("tmh3", c.stored);
+        s.barcodeStep = 1;
+        s.barcodeStart.clear();
+        s.barcodeEnd.clear();
+        s.barcodeCounterRead = c.read;
+        s.barcodeCur = c.held;
+        {
+            folium::db::Transaction tx(db());
+            EXPECT_EQ(TakeBarcodeCounter(db(), s, c.barcodes).counter, c.taken);
+            tx.commit();
+        }
+        EXPECT_EQ(db().scalar("select tmh3 from [user] where id=4").toString(), c.taken);
+
+        set("tmh3", c.stored);
+        EXPECT_FALSE(CatchUpBarcodeCounter(db(), s).has_value());
+        EXPECT_EQ(s.barcodeCur, c.caughtUp);
+        EXPECT_EQ(s.barcodeCounterRead, c.stored);
+        EXPECT_EQ(s.barcodeStart, "0000100");
+        EXPECT_EQ(s.barcodeEnd, "0000199");
     }
 }
 

@@ -87,15 +87,41 @@ CatalogueSession rangeSession(const QString& cur, const QString& end, qint16 ste
     return s;
 }
 
-TEST(GetTmh, IssuesPastTheEndOfTheRangeWithOneMessage) {
-    CatalogueSession s = rangeSession("0000099", "0000100", 1);
-    Outcome<QString> r = GetTmh(s);
-    EXPECT_EQ(r.value, QStringLiteral("0000100"));
-    EXPECT_EQ(r.message(), kUsedUp);
-    EXPECT_EQ(s.barcodeCur, QStringLiteral("0000100"));
-    r = GetTmh(s);
-    EXPECT_EQ(r.value, QStringLiteral("0000101"));
-    EXPECT_FALSE(r.hasNotice());
+// Never a number outside the range: its last number in the step's direction
+// comes with the used-up message, and after it, or from a current number
+// outside the range, nothing is issued and the counter stays.
+TEST(GetTmh, NeverIssuesANumberOutsideTheRange) {
+    struct Case {
+        const char* what;
+        const char* start;
+        const char* end;
+        const char* cur;
+        qint16 step;
+        const char* issued;
+        bool usedUp;
+    };
+    const Case cases[] = {
+        {"one before the start", "0000100", "0000199", "0000099", 1, "0000100", false},
+        {"inside", "0000100", "0000199", "0000150", 1, "0000151", false},
+        {"the last number", "0000100", "0000199", "0000198", 1, "0000199", true},
+        {"at the end", "0000100", "0000199", "0000199", 1, "", true},
+        {"past the end", "0000100", "0000199", "0000250", 1, "", true},
+        {"far before the start", "0000100", "0000199", "0000050", 1, "", true},
+        {"down, inside", "0000100", "0000199", "0000150", -1, "0000149", false},
+        {"down, the last number", "0000100", "0000199", "0000101", -1, "0000100", true},
+        {"down, at the start", "0000100", "0000199", "0000100", -1, "", true},
+        {"down, past the end", "0000100", "0000199", "0000250", -1, "", true},
+        {"no range stored", "", "", "0000500", 1, "0000501", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CatalogueSession s = rangeSession(c.cur, c.end, c.step);
+        s.barcodeStart = c.start;
+        const Outcome<QString> r = GetTmh(s);
+        EXPECT_EQ(r.value, QString::fromLatin1(c.issued));
+        EXPECT_EQ(r.message(), c.usedUp ? kUsedUp : QString());
+        EXPECT_EQ(s.barcodeCur, QString::fromLatin1(*c.issued ? c.issued : c.cur));
+    }
 }
 
 TEST(GetTmh, SteppingDownFromOneGivesNothing) {

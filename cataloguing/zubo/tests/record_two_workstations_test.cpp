@@ -541,5 +541,121 @@ TEST_P(RecordTwoWorkstationsTest, TheSettingsDialogWritesOnlyWhatWasChanged) {
 
 FOLIUM_DB_TEST_BACKENDS(RecordTwoWorkstationsTest);
 
+// One operator at two desks: B's editor was opened on the old roll (0000300 to
+// 0000399, last used 0000313) when A sets a new roll in 编目参数. The desks
+// drive their windows; A's dialog stores the range, B adds copies.
+class RangeSetAnewTest : public RecordTwoWorkstationsTest {
+protected:
+    void openTheOldRoll() {
+        catalogueTheTitle();
+        db().execute("update \"user\" set tmh1 = '0000300', tmh2 = '0000399', tmh3 = '0000313' where id = 4");
+    }
+    // 编目参数 at desk A: the three boxes of the range, 确定.
+    void setRangeAtA(const QString& start, const QString& end, const QString& current) {
+        bm_cs dialog(sessionA, *other);
+        dialog.show();
+        dialog.Text1[0]->setText(start);
+        dialog.Text1[1]->setText(end);
+        dialog.Text1[2]->setText(current);
+        dialog.Command1->click();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted) << dialogs.messages().join("|").toStdString();
+    }
+    // 修改, 增加, 保存 on the record shown.
+    static void addOneCopy(Editor& desk) {
+        desk.find(QStringLiteral("红楼梦"));
+        desk.modify();
+        desk.addCopy();
+        desk.save();
+    }
+    QString counter() { return db().scalar("select tmh3 from \"user\" where id = 4").toString(); }
+    QStringList barcodes() {
+        QStringList all;
+        for (const QVariantList& r : db().select("select tmh from scxx where kzh=? order by tmh", {kzh}).rows)
+            all << r.value(0).toString();
+        return all;
+    }
+    const QString usedUp = QStringLiteral("当前设置的条码号已用完，请重新设置！");
+};
+
+// B's next copies after A's new roll (0000100 to 0000199, last used 0000100)
+// come from the new roll, and the counter follows them there.
+TEST_P(RangeSetAnewTest, TheOtherDesksNextBarcodeComesFromTheNewRange) {
+    for (const EditorKind& kind : kEditors) {
+        SCOPED_TRACE(kind.name);
+        openTheOldRoll();
+        const auto b = kind.open(sessionB, db());
+        setRangeAtA("0000100", "0000199", "0000100");
+        for (int i = 0; i < 2; ++i) addOneCopy(*b);
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+        EXPECT_EQ(barcodes(), (QStringList{"0000101", "0000102"}));
+        EXPECT_EQ(counter(), "0000102");
+    }
+}
+
+// B numbered a copy from the old roll (0000314, shown in its grid) before A
+// set the new roll, and saves after it: the copy keeps its number, the counter
+// stays in the new roll, and B's next copy is the new roll's first number.
+TEST_P(RangeSetAnewTest, ACopyNumberedBeforeTheChangeLeavesTheCounterInTheNewRange) {
+    for (const EditorKind& kind : kEditors) {
+        SCOPED_TRACE(kind.name);
+        openTheOldRoll();
+        const auto b = kind.open(sessionB, db());
+        b->find(QStringLiteral("红楼梦"));
+        b->modify();
+        b->addCopy();
+        setRangeAtA("0000100", "0000199", "0000100");
+        b->save();
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+        EXPECT_EQ(barcodes(), QStringList{"0000314"});
+        EXPECT_EQ(counter(), "0000100");
+
+        addOneCopy(*b);
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+        EXPECT_EQ(barcodes(), (QStringList{"0000101", "0000314"}));
+        EXPECT_EQ(counter(), "0000101");
+    }
+}
+
+// The new roll's last used number decides B's next copy: never a number
+// outside 0000100 to 0000199. A range used up says so at 增加, and the copy,
+// left without a number, is not stored.
+TEST_P(RangeSetAnewTest, TheCounterNeverLeavesTheNewRange) {
+    const QString noNumber = QStringLiteral("图书条码号[]错误！");
+    struct Case {
+        const char* what;
+        const char* current;  // typed at A, or (past the end) stored so by an earlier version
+        bool typedAtA;
+        QStringList stored;   // barcodes of the title afterwards
+        QStringList says;     // at B
+        const char* counterAfter;
+    };
+    const Case cases[] = {
+        {"before the start", "0000099", true, {"0000100"}, {}, "0000100"},
+        {"one number left", "0000198", true, {"0000199"}, {usedUp}, "0000199"},
+        {"at the end", "0000199", true, {}, {usedUp, noNumber}, "0000199"},
+        {"past the end", "0000250", false, {}, {usedUp, noNumber}, "0000250"},
+    };
+    for (const EditorKind& kind : kEditors) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kind.name) + ": " + c.what);
+            openTheOldRoll();
+            const auto b = kind.open(sessionB, db());
+            if (c.typedAtA)
+                setRangeAtA("0000100", "0000199", c.current);
+            else
+                other->execute("update \"user\" set tmh1 = '0000100', tmh2 = '0000199', tmh3 = ? where id = 4",
+                               {QString::fromLatin1(c.current)});
+            addOneCopy(*b);
+            EXPECT_EQ(dialogs.messages(), c.says);
+            dialogs.clear();
+            EXPECT_EQ(barcodes(), c.stored);
+            EXPECT_EQ(counter(), c.counterAfter);
+        }
+    }
+}
+
+FOLIUM_DB_TEST_BACKENDS(RangeSetAnewTest);
+
+
 }  // namespace
 }  // namespace folium::zubo::testing
