@@ -46,7 +46,6 @@ std::optional<Notice> LoadBarcodeRange(db::Database& db, CatalogueSession& s) {
     return std::nullopt;
 }
 
-
 QList<Notice> InitParameter(db::Database& db, CatalogueSession& s) {
     QList<Notice> notices;
     const QString prefix = QStringLiteral("INIT PARAMETRE ERROR:");
