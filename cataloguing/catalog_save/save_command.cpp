@@ -2,6 +2,8 @@
 
 #include "cataloguing/routines/operator_settings.h"
 #include "common/db/database.h"
+#include "common/db/loan_duplicates.h"
+#include "common/db/named_lock.h"
 #include "common/db/recordset.h"
 #include "common/db/row_as_read.h"
 
@@ -45,6 +47,14 @@ QList<CopyCells> CopyCellsOf(const db::Recordset& copies) {
     for (int r = 0; r < copies.recordCount(); ++r)
         rows.append({cellText(copies.valueAt(r, tmh)), cellText(copies.valueAt(r, jg)), cellText(copies.valueAt(r, tj))});
     return rows;
+}
+
+QString ReservedCopyMessage(const QString& barcode) {
+    return QStringLiteral("图书[") + barcode + QStringLiteral("]尚有预约，不能删除！");
+}
+
+bool CopyIsReserved(db::Database& db, const QString& barcode) {
+    return db.scalar(QStringLiteral("select count(*) from tsyj where tmh=?"), {barcode}).toInt() > 0;
 }
 
 std::optional<CellProblem> CheckCopies(db::Database& db, const QList<CopyCells>& rows, int barcodeLen,
@@ -111,6 +121,23 @@ SaveOutcome SaveCatalogue(db::Database& db, cat::CatalogueSession& session, marc
         out.notices += out.record.notices;
         if (!out.record.written) return nothingWritten(SaveOutcome::RecordFailed);
 
+        // A copy deleted in the grid goes only while no reader has reserved it.
+        if (copies.isOpen()) {
+            const QVariantList deleted = copies.deletedValues(QStringLiteral("tmh"));
+            QStringList locks;
+            for (const QVariant& barcode : deleted)
+                if (const QString lock = db::copyLoansLock(barcode.toString()); !locks.contains(lock)) locks << lock;
+            locks.sort();
+            if (!locks.isEmpty()) db::lockNamed(db, locks);
+            for (int i = 0; i < deleted.size(); ++i) {
+                const QString barcode = deleted[i].toString();
+                if (!CopyIsReserved(db, barcode)) continue;
+                const int row = copies.restoreDeleted(i);
+                out.problem = CellProblem{cellNotice(ReservedCopyMessage(barcode)), row + 1, 1};
+                out.notices.append(out.problem->notice);
+                return nothingWritten(SaveOutcome::CopiesRefused);
+            }
+        }
         if (copies.isOpen() && copies.recordCount() > 0) {
             out.problem = CheckCopies(db, CopyCellsOf(copies), session.barcodeLen, request.newBarcodes);
             if (out.problem) {

@@ -11,7 +11,10 @@
 //                             workstation changed or removed the row read, o.record.rowChanged),
 //                             or a database error or no control number stopped it
 //   o.stage == CopiesRefused  nothing written: o.problem names the grid cell to open;
-//                             the copies stay pending, the window keeps its state
+//                             the copies stay pending, the window keeps its state; a copy
+//                             deleted in the grid that a reader has reserved
+//                             (ReservedCopyMessage) stands in the grid again, its
+//                             deletion taken back
 //   o.stage == Failed         nothing written: a database error after the record (the
 //                             copies' batch), told as "Save Error:" and its description;
 //                             a copy another workstation changed (its status too) or removed
@@ -20,6 +23,10 @@
 //                             becomes o.record.saved (the row as written, what the next save
 //                             compares with), the state "xg", the list of new barcodes is
 //                             emptied and the editor returns to browsing
+//
+// The copies deleted in the grid are looked at under the lock a reservation desk
+// takes on a copy (db::copyLoansLock): a reservation being saved is in before, and
+// none is saved for them until the save is over.
 //
 // The record row is written before the copies are checked, as always; but the
 // two are one transaction, so a refusal of either leaves both unwritten, and a
@@ -98,6 +105,11 @@ struct CellProblem {
 // pairs in list order; pairs with an empty barcode are skipped.
 std::optional<CellProblem> CheckCopies(db::Database& db, const QList<CopyCells>& rows, int barcodeLen,
                                        const QList<QPair<QString, QString>>& newBarcodes);
+
+// "图书[" + barcode + "]尚有预约，不能删除！": a copy a reader reserved is not deleted.
+QString ReservedCopyMessage(const QString& barcode);
+// Whether a reader has reserved the copy now (tsyj).
+bool CopyIsReserved(db::Database& db, const QString& barcode);
 
 // The copies recordset (columns kzh, tmh, jc, cz, jg, tj, czy, rkrq, zt) as the grid shows it.
 QList<CopyCells> CopyCellsOf(const db::Recordset& copies);

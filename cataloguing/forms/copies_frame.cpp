@@ -3,6 +3,7 @@
 
 #include "cataloguing/forms/copies_frame.h"
 
+#include "cataloguing/catalog_save/save_command.h"
 #include "cataloguing/forms/copies_display.h"
 #include "cataloguing/routines/operator_settings.h"
 #include "cataloguing/routines/para_lists.h"
@@ -254,6 +255,11 @@ bool CopiesFrame::DeleteCurrentCopy() {
     db::Recordset& copies = m_state.copies;
     const ui::Icon icon = m_options.deleteIcon;
     const QString barcode = copies.value(1).toString();
+    // A copy a reader reserved stays (the save looks again, under the copy's lock).
+    if (copies.rowState(copies.position()) != db::RowState::New && catsave::CopyIsReserved(m_db, barcode)) {
+        ui::dialogs().info(catsave::ReservedCopyMessage(barcode));
+        return false;
+    }
     if (!ui::dialogs().askYesNo(QStringLiteral("您确认要删除图书[") + barcode + QStringLiteral("]吗？"), {}, icon,
                                 ui::Button::Yes))
         return false;

@@ -108,7 +108,8 @@ public:
     void CmbCz_KeyPress();  // Enter in the location box
     void CmdAdd_Click();
     // The questions before the current copy is deleted; false when one was
-    // answered No. Throws what the recordset throws.
+    // answered No, or when a reader has reserved the copy (told, nothing asked).
+    // Throws what the recordset throws.
     bool DeleteCurrentCopy();
     // Puts the cursor on a copy the save refused.
     void ShowRefusedCopy(int gridRow, int column);

@@ -2,9 +2,13 @@
 
 #include "common/db/database.h"
 #include "common/db/dates.h"
+#include "common/db/loan_duplicates.h"
 #include "common/db/named_lock.h"
+#include "common/db/row_as_read.h"
 #include "common/readercard/reader_holdings.h"
 #include "common/text/call_number.h"
+
+#include <QHash>
 
 namespace folium::lending {
 
@@ -67,21 +71,59 @@ Reservation newReservation(const ReservationCopy& copy, const QString& card, con
     return Reservation{0, copy.barcode, copy.title, copy.callNumber, today, today.addDays(days), card};
 }
 
-QList<Reservation> saveReservations(db::Database& db, const QList<Reservation>& list, const QList<qint64>& deletedIds) {
-    QList<Reservation> saved = list;
+ReservationSave saveReservations(db::Database& db, const QList<Reservation>& list, const QList<qint64>& deletedIds) {
+    ReservationSave out;
+    out.list = list;
+    auto refuse = [&out](ReservationSaveOutcome outcome, const QString& message, int row = -1) {
+        out.outcome = outcome;
+        out.message = message;
+        out.refusedRow = row;
+        return out;
+    };
     db::Transaction tx(db);
-    // A new reservation is made under the desks' locks on its reader, as a loan is:
-    // a deletion of the reader that found none is over before it goes in.
-    QStringList cards;
-    for (const Reservation& r : saved)
-        if (r.id == 0 && !cards.contains(r.card)) cards << r.card;
+    // A new reservation is made under the desks' locks on its reader, as a loan is,
+    // and on its copy: a deletion or a new card number of the reader, a deletion of
+    // the copy and another desk's save for the reader are over before it looks.
+    QStringList cards, barcodes;
+    for (const Reservation& r : list) {
+        if (r.id != 0) continue;
+        if (!cards.contains(r.card)) cards << r.card;
+        if (!barcodes.contains(r.barcode)) barcodes << r.barcode;
+    }
     cards.sort();
-    for (const QString& card : cards) db::lockNamed(db, readercard::readerDeskLocks(card));
+    barcodes.sort();
+    QStringList locks;
+    for (const QString& card : cards) locks << readercard::readerDeskLocks(card);
+    for (const QString& barcode : barcodes) locks << db::copyLoansLock(barcode);
+    if (!locks.isEmpty()) db::lockNamed(db, locks);
+
+    QHash<QString, int> quotas;
+    for (const QString& card : cards) {
+        const std::optional<ReserveReader> reader = lookupReserveReader(db, card);
+        if (!reader) return refuse(ReservationSaveOutcome::ReaderGone, QStringLiteral("您输入的读者未找到，请重新输入!"));
+        if (!reader->mayReserve())
+            return refuse(ReservationSaveOutcome::NoRight, QStringLiteral("此读者无[预约借书]权限!"));
+        quotas.insert(card, reader->quota.toInt());
+    }
+    for (int i = 0; i < list.size(); ++i) {
+        if (list[i].id != 0) continue;
+        if (db.scalar(QStringLiteral("select count(*) from scxx where tmh=?"), {list[i].barcode}).toInt() == 0)
+            return refuse(ReservationSaveOutcome::CopyGone, QStringLiteral("对不起，您输入的图书未找到！"), i);
+    }
     for (qint64 id : deletedIds) {
         if (db.execute(QStringLiteral("delete from tsyj where id=?"), {id}) == 0)
-            throw db::DbError(QStringLiteral("预约记录已被其他工作站删除"));
+            return refuse(ReservationSaveOutcome::RowGone, db::rowChangedMessage());
     }
-    for (Reservation& r : saved) {
+    // What each reader holds once the deletions are made, counted under his lock.
+    for (const QString& card : cards) {
+        int pending = 0;
+        for (const Reservation& r : list) pending += r.id == 0 && r.card == card;
+        const int stored = db.scalar(QStringLiteral("select count(*) from tsyj where dzzh=?"), {card}).toInt();
+        if (stored + pending > quotas.value(card))
+            return refuse(ReservationSaveOutcome::QuotaFull,
+                          QStringLiteral("读者[") + card + QStringLiteral("]预约数量已满！"));
+    }
+    for (Reservation& r : out.list) {
         if (r.id != 0) continue;
         db.execute(QStringLiteral("insert into tsyj (dzzh,tmh,tm,ssh,yyrq,sxrq) values(?,?,?,?,?,?)"),
                    {r.card, r.barcode, r.title, r.callNumber.isNull() ? QVariant(QMetaType(QMetaType::QString)) : r.callNumber,
@@ -90,7 +132,7 @@ QList<Reservation> saveReservations(db::Database& db, const QList<Reservation>& 
                    .toLongLong();
     }
     tx.commit();
-    return saved;
+    return out;
 }
 
 }  // namespace folium::lending

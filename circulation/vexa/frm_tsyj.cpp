@@ -135,6 +135,21 @@ void frm_tsyj::closeList() {
     m_current = 0;
 }
 
+void frm_tsyj::readList(const QString& card) {
+    closeList();
+    msgrd->clearToTwoRows();
+    m_list = lending::readReservations(m_db, card);
+    m_listCard = card;
+    m_listOpen = true;
+    if (!m_list.isEmpty()) {
+        bind();
+        Command1->setEnabled(true);
+        Command2->setEnabled(true);
+    }
+    Lbl[6]->setText(QString::number(m_list.size()));
+    showhead_yj();
+}
+
 void frm_tsyj::Text1_Enter() {
     const QString card = Text1->text().trimmed();
     if (card.isEmpty()) return;
@@ -162,15 +177,7 @@ void frm_tsyj::Text1_Enter() {
             Text1->setFocus();
             return;
         }
-        m_list = lending::readReservations(m_db, card);
-        m_listOpen = true;
-        if (!m_list.isEmpty()) {
-            bind();
-            Command1->setEnabled(true);
-            Command2->setEnabled(true);
-        }
-        Lbl[6]->setText(QString::number(m_list.size()));
-        showhead_yj();
+        readList(card);
     } catch (const std::exception& e) {
         ui::dialogs().info(describe(e));
     }
@@ -273,10 +280,40 @@ void frm_tsyj::Command1_Click() {
 void frm_tsyj::Command2_Click() {
     if (!m_listOpen) return;
     try {
-        m_list = lending::saveReservations(m_db, m_list, m_deleted);
-        m_deleted.clear();
-        Command1->setEnabled(false);
-        Command2->setEnabled(false);
+        const lending::ReservationSave out = lending::saveReservations(m_db, m_list, m_deleted);
+        if (out.saved()) {
+            m_list = out.list;
+            m_deleted.clear();
+            Command1->setEnabled(false);
+            Command2->setEnabled(false);
+            return;
+        }
+        ui::dialogs().info(out.message);
+        switch (out.outcome) {
+        case lending::ReservationSaveOutcome::ReaderGone:
+        case lending::ReservationSaveOutcome::NoRight:
+            // Nothing can be saved for him: the desk waits for a reader again.
+            closeList();
+            msgrd->clearToTwoRows();
+            showhead_yj();
+            Lbl[6]->setText(QStringLiteral("0"));
+            gReserveReader.clear();
+            Text1->setFocus();
+            break;
+        case lending::ReservationSaveOutcome::CopyGone:
+            // The copy's row is the one 删除预借 takes out.
+            m_current = out.refusedRow;
+            Command1->setEnabled(true);
+            msgrd->markRow(out.refusedRow + 1, QStringLiteral("→"));
+            break;
+        case lending::ReservationSaveOutcome::RowGone:
+            // The list as stored now, so that the next save starts from it.
+            readList(m_listCard);
+            break;
+        case lending::ReservationSaveOutcome::QuotaFull:
+        case lending::ReservationSaveOutcome::Saved:
+            break;
+        }
     } catch (const std::exception& e) {
         ui::dialogs().info(describe(e));
     }

@@ -3,7 +3,10 @@
 // is entered (or chosen in the reader picker); his reservations are listed;
 // copies are added by barcode (or chosen in the book picker) up to his type's
 // quota, each valid from today for the type's reservation days; rows may be
-// removed; 保存预借 writes the additions and removals together.
+// removed; 保存预借 writes the additions and removals together. A save the
+// database refuses (the reader or a copy gone, the quota passed with what another
+// desk saved, a row deleted elsewhere) writes nothing and says why; after a row
+// deleted elsewhere the list is read again as stored.
 
 #include "circulation/lending/reservations.h"
 #include "vexa_session.h"
@@ -63,6 +66,8 @@ private:
     void showhead_yj();
     void bind();
     void closeList();
+    // Opens the reader's list as stored, pending changes dropped.
+    void readList(const QString& card);
 
     VexaSession& m_session;
     db::Database& m_db;
@@ -70,6 +75,7 @@ private:
     std::function<void()> m_bookPicker;
     bool m_listOpen = false;
     QList<lending::Reservation> m_list;
+    QString m_listCard;       // the reader whose list is open
     QList<qint64> m_deleted;  // saved rows removed from the list
     int m_current = 0;        // the row 删除预借 removes
     int m_quota = 0;

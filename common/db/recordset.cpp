@@ -206,6 +206,25 @@ void Recordset::deleteCurrent() {
     m_onDeleted = true;
 }
 
+QVariantList Recordset::deletedValues(const QString& column) const {
+    const int c = requireColumn(column);
+    QVariantList values;
+    for (const Record& r : m_deleted) values << r.original[c];
+    return values;
+}
+
+int Recordset::restoreDeleted(int index) {
+    if (index < 0 || index >= m_deleted.size())
+        throw DbError(QStringLiteral("记录集中没有第 %1 个删除的记录").arg(index));
+    Record row = m_deleted.takeAt(index);
+    const auto at = std::find_if(m_rows.begin(), m_rows.end(),
+                                 [&row](const Record& r) { return r.ordinal > row.ordinal; });
+    const int position = int(at - m_rows.begin());
+    m_rows.insert(position, std::move(row));
+    setPosition(position);
+    return position;
+}
+
 RowState Recordset::rowState(int row) const {
     if (row < 0 || row >= m_rows.size()) throw DbError(QStringLiteral("记录集中没有第 %1 行").arg(row));
     return m_rows[row].state;

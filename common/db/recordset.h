@@ -96,6 +96,11 @@ public:
     void addNew(const QVariantMap& values);
     void deleteCurrent();
     RowState rowState(int row) const;
+    // The pending deletions' values of a column as read, in the order deleted.
+    QVariantList deletedValues(const QString& column) const;
+    // Takes back the pending deletion `index` (of deletedValues()): the row stands
+    // again where it stood, as it was, and is the current row. Returns its row index.
+    int restoreDeleted(int index);
     bool hasPendingChanges() const;
     int pendingCount() const;
     void updateBatch();

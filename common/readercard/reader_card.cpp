@@ -1,7 +1,9 @@
 #include "common/readercard/reader_card.h"
 
 #include "common/db/database.h"
+#include "common/db/named_lock.h"
 #include "common/db/row_as_read.h"
+#include "common/readercard/reader_holdings.h"
 
 namespace folium::readercard {
 
@@ -26,6 +28,16 @@ ReaderRowUpdate updateReaderRow(db::Database& db, const QVariantList& asRead, co
     const QString newCard = values.value(0).toString();
     const bool renamed = newCard != oldCard;
     db::Transaction tx(db);
+    if (renamed) {
+        // The desks' locks on both numbers, as a loan or a fine takes them: one under
+        // way is in before the reader is looked at, and none is made under the old
+        // number once he has the new one, nor under the new one before.
+        QStringList cards{oldCard, newCard};
+        cards.sort();
+        QStringList locks;
+        for (const QString& card : cards) locks << readerDeskLocks(card);
+        db::lockNamed(db, locks);
+    }
     if (renamed && db.scalar(QStringLiteral("select count(*) from reader where dzzh=?"), {newCard}).toInt() > 0)
         return ReaderRowUpdate::CardTaken;
     if (db.scalar(QStringLiteral("select count(*) from reader where dzzh=?"), {oldCard}).toInt() == 0)

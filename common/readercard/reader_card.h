@@ -30,7 +30,9 @@ enum class ReaderRowUpdate { Written, CardTaken, ReaderGone };
 // transaction, while the row still holds `asRead` (the row as the form read it);
 // when another workstation changed it meanwhile nothing is written and
 // db::RowChangedError is thrown. A changed card number carries to the reader's rows in lt, fk,
-// tsxj and tsyj (loans, fines, renewals, reservations). CardTaken and
+// tsxj and tsyj (loans, fines, renewals, reservations), under the desks' locks on the old
+// and the new number (reader_holdings.h): a loan, fine or reservation under way for
+// either is in first, and none comes in meanwhile. CardTaken and
 // ReaderGone change nothing. Throws db::DbError when the database fails.
 ReaderRowUpdate updateReaderRow(db::Database& db, const QVariantList& asRead, const QVariantList& values);
 

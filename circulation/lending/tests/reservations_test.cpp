@@ -6,6 +6,7 @@
 #include "circulation/lending/reservations.h"
 
 #include "common/db/dates.h"
+#include "common/db/row_as_read.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,7 @@ TEST_P(ReservationsTest, TheRightQuotaAndDaysDecide) {
 }
 
 TEST_P(ReservationsTest, SavingWritesAdditionsAndRemovesDeletedRowsById) {
+    rights("学生", 10, 7, 1);
     addReader("R1");
     addCopy("B1");
     addCopy("B2");
@@ -55,7 +57,7 @@ TEST_P(ReservationsTest, SavingWritesAdditionsAndRemovesDeletedRowsById) {
     QList<Reservation> list;
     list << newReservation(b1[0], "R1", kToday, 7) << newReservation(b1[0], "R1", kToday, 7)
          << newReservation(lookupReservationCopy(db(), "B2")[0], "R1", kToday, 7);
-    list = saveReservations(db(), list, {});
+    list = saveReservations(db(), list, {}).list;
     EXPECT_EQ(count("select count(*) from tsyj where dzzh='R1'"), 3);
     EXPECT_EQ(count("select count(*) from tsyj where sxrq=? and yyrq=?", {kToday.addDays(7), kToday}), 3);
     EXPECT_EQ(count("select count(*) from tsyj where ssh is null"), 1);
@@ -64,18 +66,20 @@ TEST_P(ReservationsTest, SavingWritesAdditionsAndRemovesDeletedRowsById) {
     ASSERT_NE(second, 0);
     ASSERT_NE(second, list[0].id);
     list.removeAt(1);
-    list = saveReservations(db(), list, {second});
+    list = saveReservations(db(), list, {second}).list;
     EXPECT_EQ(count("select count(*) from tsyj"), 2);
     EXPECT_EQ(count("select count(*) from tsyj where id=?", {second}), 0);
     const QList<Reservation> read = readReservations(db(), "R1");
     ASSERT_EQ(read.size(), 2);
     EXPECT_EQ(read[0].id, list[0].id);
     EXPECT_EQ(read[0].expires, kToday.addDays(7));
-    // A row removed meanwhile elsewhere: the batch fails whole.
+    // A row removed meanwhile elsewhere: the batch is refused whole.
     db().execute("delete from tsyj where id=?", {list[0].id});
     QList<Reservation> more = list;
     more << newReservation(b1[0], "R1", kToday, 7);
-    EXPECT_THROW(saveReservations(db(), more, {list[0].id}), db::DbError);
+    const ReservationSave refused = saveReservations(db(), more, {list[0].id});
+    EXPECT_EQ(refused.outcome, ReservationSaveOutcome::RowGone);
+    EXPECT_EQ(refused.message, db::rowChangedMessage());
     EXPECT_EQ(count("select count(*) from tsyj"), 1);
 }
 

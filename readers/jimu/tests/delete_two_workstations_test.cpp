@@ -38,8 +38,9 @@ void fine(db::Database& desk, const QString& amount) {
 }
 
 void reserve(db::Database& desk, const QString& barcode) {
-    lending::saveReservations(
-        desk, {lending::newReservation({barcode, QStringLiteral("红楼梦"), {}}, kCard, kToday, 7)}, {});
+    ASSERT_TRUE(lending::saveReservations(
+                    desk, {lending::newReservation({barcode, QStringLiteral("红楼梦"), {}}, kCard, kToday, 7)}, {})
+                    .saved());
 }
 
 class ReaderDeleteTest : public JimuDbTest {
@@ -47,6 +48,7 @@ protected:
     void SetUp() override {
         JimuDbTest::SetUp();
         desk = testDatabase().openAnother();
+        db().execute("update para set yjsl=3, yjts=7, ws=1 where dzlx=?", {QStringLiteral("学生")});
         db().execute("insert into sm (kzh, sm) values ('1', '红楼梦')");
         for (const char* barcode : {"0000005", "0000006", "0000007"})
             db().execute("insert into scxx (kzh, tmh, zt) values ('1', ?, '馆藏')", {QString::fromLatin1(barcode)});

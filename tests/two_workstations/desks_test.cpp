@@ -1,0 +1,439 @@
+// The reservations desk (预约借书), the loan desk, 读者管理 and the copies grid of
+// 简单编目 on two workstations (two connections), each driven through its window:
+// a reservation for a reader deleted or given a new card meanwhile, for a copy
+// deleted meanwhile, or past the reader's quota by two desks at once, is refused
+// and stores nothing; a reserved copy is not deleted in the grid; a loan and a
+// change of the card number wait for each other; a reservation deleted at another
+// desk is told once with the shared message and the desk saves again after it.
+
+#include "circulation/lending/routines.h"
+#include "circulation/vexa/flex_grid.h"
+#include "circulation/vexa/frm_chvexa.h"
+#include "circulation/vexa/frm_tsyj.h"
+#include "cataloguing/catalog_save/catalog_routines.h"
+#include "cataloguing/zubo/frm_smpedit.h"
+#include "readers/jimu/frm_jimu.h"
+#include "readers/jimu/jimu_session.h"
+#include "readers/records/reader_template.h"
+#include "readers/records/reader_store.h"
+
+#include "common/db/lock_wait.h"
+#include "common/db/procedures.h"
+#include "common/db/row_as_read.h"
+#include "common/db/server_clock.h"
+#include "common/db/testing/test_database.h"
+#include "common/dialogs/scripted_dialogs.h"
+#include "common/isbn/isbn.h"
+#include "common/money/money.h"
+#include "common/platform/clock.h"
+#include "common/testing/qt_printers.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace folium::testing {
+namespace {
+
+const QDate kToday(2026, 12, 14);
+const QString kCard = QStringLiteral("000001");
+const QString kNewCard = QStringLiteral("000009");
+const QString kReaderGone = QStringLiteral("您输入的读者未找到，请重新输入!");
+const QString kCopyGone = QStringLiteral("对不起，您输入的图书未找到！");
+const int kLockWait = 300;
+
+class DesksTest : public db::testing::DbTest {
+protected:
+    db::testing::Schema schema() const override { return db::testing::Schema::Seeded; }
+
+    void SetUp() override {
+        DbTest::SetUp();
+        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+        dialogsScope = std::make_unique<ui::DialogsScope>(dialogs);
+        clockScope = std::make_unique<platform::ClockScope>(clock);
+        serverClockScope = std::make_unique<db::ServerClockScope>(clock);
+        lending::registerLendingRoutines(db::ProcedureRegistry::instance());
+        catsave::registerCatalogueRoutines(db::ProcedureRegistry::instance());
+        isbn::registerIsbnRoutines(db::ProcedureRegistry::instance());
+        other = testDatabase().openAnother();
+
+        // 学生 borrow 5 for 30 days and reserve 3 for 7 days.
+        db().execute("insert into para (dzlx,dzdw,zdjs,jrrq,xjcs,pl,pl1,pl2,yjsl,yjts,ws) values (?,?,5,30,1,?,?,?,3,7,1)",
+                     {QStringLiteral("学生"), QStringLiteral("中文系"), "1.5", "3", Money::fromCents(50).toDbValue()});
+        db().execute("insert into \"user\" (yhxm, dlm, yhmm, zt, bm, jimu, lt, id) values (?, 'wang', 'stored', 0, 1, 1, 1, 4)",
+                     {QStringLiteral("王馆员")});
+        db().execute("update \"user\" set zdtm = 0 where id = 4");  // barcodes typed in 简单编目
+        db().execute("insert into sm (kzh, sm, zzmc, isbn, jg, ym, lx, kb, flh, zch, czy, bmrq) "
+                     "values ('1', ?, ?, '7-111-45678-5', ?, ?, ?, '20cm', 'I247', '3', ?, ?)",
+                     {QStringLiteral("红楼梦"), QStringLiteral("曹雪芹"), Money::fromCents(2000).toDbValue(),
+                      QStringLiteral("1606页"), QStringLiteral("图书"), QStringLiteral("王馆员"), kToday});
+        for (const char* barcode : {"0000001", "0000002", "0000003"})
+            db().execute("insert into scxx (kzh, tmh, jg, tj, zt) values ('1', ?, ?, ?, ?)",
+                         {QString::fromLatin1(barcode), Money::fromCents(2000).toDbValue(), Money().toDbValue(),
+                          QStringLiteral("馆藏")});
+        addReader(kCard);
+        deskSession = vexaSession();
+        readerSession = jimuSession();
+        bookSession = catalogueSession();
+    }
+    void TearDown() override {
+        other.reset();
+        serverClockScope.reset();
+        clockScope.reset();
+        dialogsScope.reset();
+        DbTest::TearDown();
+    }
+
+    void addReader(const QString& card) {
+        readers::ReaderRecord r;
+        r.dzzh = card;
+        r.dzxm = QStringLiteral("王五");
+        r.dzdw = QStringLiteral("中文系");
+        r.dzlx = QStringLiteral("学生");
+        r.zt = QStringLiteral("有效");
+        r.sex = QStringLiteral("男");
+        r.szg = QStringLiteral("本馆");
+        r.bzrq = QDate(2026, 9, 1);
+        r.yxq = QDate(2030, 8, 31);
+        ASSERT_EQ(readers::AddReader(db(), r), readers::SaveOutcome::Saved);
+    }
+    int count(const char* sql, const QVariantList& binds = {}) {
+        return db().scalar(QString::fromLatin1(sql), binds).toInt();
+    }
+
+    vexa::VexaSession vexaSession() {
+        vexa::VexaSession s;
+        s.loginName = QStringLiteral("wang");
+        s.operatorName = QStringLiteral("王馆员");
+        s.password = QStringLiteral("stored");
+        s.connectString = testDatabase().connectionString().toString();
+        s.libraryName = QString::fromUtf8(db::testing::kTestLibraryName);
+        s.userId = 4;
+        return s;
+    }
+    jimu::JimuSession jimuSession() {
+        jimu::JimuSession s;
+        s.loginName = QStringLiteral("wang");
+        s.operatorName = QStringLiteral("王馆员");
+        s.password = QStringLiteral("stored");
+        s.connectString = testDatabase().connectionString().toString();
+        s.libraryName = QString::fromUtf8(db::testing::kTestLibraryName);
+        s.userId = 4;
+        s.cardLen = 6;
+        s.readerTemplate = readers::DefaultTemplate(kToday);
+        return s;
+    }
+    cat::CatalogueSession catalogueSession() {
+        cat::CatalogueSession s;
+        s.loginName = QStringLiteral("wang");
+        s.operatorName = QStringLiteral("王馆员");
+        s.password = QStringLiteral("stored");
+        s.connectString = testDatabase().connectionString().toString();
+        s.userId = 4;
+        s.libraryName = QString::fromUtf8(db::testing::kTestLibraryName);
+        s.barcodeStep = 1;
+        s.maxRnt = 5;
+        s.zRnt = 5;
+        s.barcodeLen = 7;
+        return s;
+    }
+
+    // 读者管理 on a connection, showing the reader.
+    std::unique_ptr<jimu::frmJIMU> readerManagement(db::Database& on) {
+        auto form = std::make_unique<jimu::frmJIMU>(readerSession, on);
+        form->Form_Load();
+        form->mf1_Click(1);
+        return form;
+    }
+    // 读者管理 gives the reader shown a new card.
+    void renumber(jimu::frmJIMU& form) {
+        form.Modify();
+        form.Text2[0]->setText(kNewCard);
+        form.Save();
+    }
+    // 简单编目 on a connection, in 修改 of 红楼梦.
+    std::unique_ptr<zubo::frm_SmpEdit> cataloguing(db::Database& on) {
+        auto w = std::make_unique<zubo::frm_SmpEdit>(bookSession, on);
+        w->show();
+        w->CmbTj->setCurrentText(QStringLiteral("ISBN"));
+        w->TxtTj->setText(QStringLiteral("45678"));
+        w->CmdCc->click();
+        w->CmdMdf_Click();
+        return w;
+    }
+    // The copies grid's 删除 of the copy in grid row `row`, answered 是.
+    void deleteCopy(zubo::frm_SmpEdit& w, int row) {
+        w.TsGrd_Click(row, 1);
+        dialogs.answer(ui::Button::Yes);
+        w.CmdDel_Click();
+    }
+
+    static void reader(vexa::frm_tsyj& desk, const QString& card) {
+        desk.Text1->setText(card);
+        desk.Text1_Enter();
+    }
+    static void barcode(vexa::frm_tsyj& desk, const QString& b) {
+        desk.Text2->setText(b);
+        desk.Text2_Enter();
+    }
+    static void lendAt(vexa::frm_CHvexa& desk, const QString& card, const QString& barcode) {
+        desk.Text1->setText(card);
+        desk.Text1_Enter();
+        desk.TxtTmh->setText(barcode);
+        desk.TxtTmh_Enter();
+    }
+
+    QTemporaryDir home;
+    ui::ScriptedDialogs dialogs;
+    std::unique_ptr<ui::DialogsScope> dialogsScope;
+    platform::TestClock clock{kToday, QTime(9, 30)};
+    std::unique_ptr<platform::ClockScope> clockScope;
+    std::unique_ptr<db::ServerClockScope> serverClockScope;
+    std::unique_ptr<db::Database> other;  // the other workstation
+    vexa::VexaSession deskSession;
+    jimu::JimuSession readerSession;
+    cat::CatalogueSession bookSession;
+};
+
+// Desk R has a copy pending for the reader; 读者管理 on the other workstation
+// deletes him (nothing stored yet, so it may) or gives him a new card. R's
+// 保存预借 finds no reader of that card and stores nothing.
+TEST_P(DesksTest, AReservationForAReaderDeletedOrRenumberedMeanwhileIsRefused) {
+    struct Case {
+        const char* what;
+        std::function<void(jimu::frmJIMU&)> meanwhile;
+    };
+    const Case cases[] = {
+        {"deleted",
+         [this](jimu::frmJIMU& f) {
+             dialogs.answer(ui::Button::Yes);
+             f.Delete();
+         }},
+        {"given a new card", [this](jimu::frmJIMU& f) { renumber(f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execute("delete from tsyj");
+        db().execute("delete from reader");
+        addReader(kCard);
+        vexa::frm_tsyj desk(deskSession, db());
+        reader(desk, kCard);
+        barcode(desk, QStringLiteral("0000001"));
+        ASSERT_EQ(desk.list().size(), 1);
+        const auto form = readerManagement(*other);
+        c.meanwhile(*form);
+        ASSERT_EQ(count("select count(*) from reader where dzzh=?", {kCard}), 0);
+        dialogs.clear();
+
+        desk.Command2_Click();
+        EXPECT_EQ(dialogs.messages(), QStringList{kReaderGone});
+        EXPECT_EQ(count("select count(*) from tsyj"), 0);
+        EXPECT_TRUE(desk.gReserveReader.isEmpty());
+    }
+}
+
+// Desk R has copy 0000001 pending; the copies grid of 简单编目 on the other
+// workstation deletes it. R's 保存预借 finds it gone, stores nothing and puts
+// the arrow on its row, which 删除预借 then takes out.
+TEST_P(DesksTest, AReservationOfACopyDeletedMeanwhileIsRefused) {
+    vexa::frm_tsyj desk(deskSession, db());
+    reader(desk, kCard);
+    barcode(desk, QStringLiteral("0000002"));
+    barcode(desk, QStringLiteral("0000001"));
+    {
+        const auto w = cataloguing(*other);
+        ASSERT_EQ(w->copies().recordCount(), 3);
+        deleteCopy(*w, 1);  // 0000001
+        w->CmdSave_Click();
+    }
+    ASSERT_EQ(count("select count(*) from scxx where tmh='0000001'"), 0);
+    dialogs.clear();
+
+    desk.Command2_Click();
+    EXPECT_EQ(dialogs.messages(), QStringList{kCopyGone});
+    EXPECT_EQ(count("select count(*) from tsyj"), 0);
+    EXPECT_EQ(desk.msgrd->text(2, 0), QStringLiteral("→"));
+    desk.Command1_Click();
+    desk.Command2_Click();
+    EXPECT_EQ(dialogs.messages(), QStringList{kCopyGone});
+    EXPECT_EQ(count("select count(*) from tsyj where tmh='0000002'"), 1);
+    EXPECT_EQ(count("select count(*) from tsyj"), 1);
+}
+
+// Desk R reserves copy 0000001 before the copies grid's 删除 of it, or between
+// the 删除 and the 保存: the copy is not deleted, its reservation stays, and
+// the copy shows in the grid again. The record's next 保存 goes through.
+TEST_P(DesksTest, AReservedCopyIsNotDeletedInTheCopiesGrid) {
+    const QString refusal = QStringLiteral("图书[0000001]尚有预约，不能删除！");
+    const QString question = QStringLiteral("您确认要删除图书[0000001]吗？");
+    enum When { BeforeTheDelete, BeforeTheSave };
+    struct Case {
+        const char* what;
+        When when;
+        QStringList says;
+    };
+    const Case cases[] = {
+        {"reserved before 删除", BeforeTheDelete, {refusal}},
+        {"reserved between 删除 and 保存", BeforeTheSave, {question, refusal}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execute("delete from tsyj");
+        dialogs.clear();
+        const auto w = cataloguing(*other);
+        vexa::frm_tsyj desk(deskSession, db());
+        reader(desk, kCard);
+        barcode(desk, QStringLiteral("0000001"));
+        if (c.when == BeforeTheDelete) desk.Command2_Click();
+        deleteCopy(*w, 1);
+        if (c.when == BeforeTheSave) desk.Command2_Click();
+        ASSERT_EQ(count("select count(*) from tsyj where tmh='0000001'"), 1);
+        w->CmdSave_Click();
+        EXPECT_EQ(dialogs.messages(), c.says);
+        EXPECT_EQ(count("select count(*) from scxx where tmh='0000001'"), 1);
+        EXPECT_EQ(count("select count(*) from tsyj where tmh='0000001'"), 1);
+        ASSERT_EQ(w->copies().recordCount(), 3);
+        EXPECT_EQ(w->TsGrd->item(0, 1)->text(), "0000001");
+
+        if (c.when == BeforeTheSave) {  // still in 修改: saved as it stands now
+            dialogs.clear();
+            w->CmdSave_Click();
+            EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+            EXPECT_EQ(count("select count(*) from scxx"), 3);
+        }
+    }
+}
+
+// A loan at the desk and a new card number given in 读者管理 wait for each other:
+// while one is under way the other gives up after the lock wait and changes
+// nothing; once it is in, the loan goes with the reader to his new card, or the
+// loan finds no reader of the old card.
+TEST_P(DesksTest, ALoanAndANewCardNumberWaitForEachOther) {
+    db().setLockWait(kLockWait);
+    other->setLockWait(kLockWait);
+    const QString waited = db::lockWaitMessage(kLockWait);
+
+    {
+        SCOPED_TRACE("a loan under way while the card is changed");
+        const auto form = readerManagement(*other);
+        vexa::frm_CHvexa desk(deskSession, db());
+        {
+            db::Transaction loan(db());
+            lendAt(desk, kCard, QStringLiteral("0000001"));
+            ASSERT_EQ(count("select count(*) from lt where dzzh=?", {kCard}), 1);
+            renumber(*form);
+            EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("保存错误！") + waited});
+            loan.commit();
+        }
+        dialogs.clear();
+        form->Save();  // again, still editing
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+        EXPECT_EQ(count("select count(*) from lt where dzzh=?", {kNewCard}), 1);
+        EXPECT_EQ(count("select count(*) from lt where dzzh=?", {kCard}), 0);
+    }
+
+    db().execute("delete from lt");
+    db().execute("update scxx set zt=?", {QStringLiteral("馆藏")});
+    db().execute("delete from reader");
+    addReader(kCard);
+    dialogs.clear();
+    {
+        SCOPED_TRACE("the card changed while a loan is made");
+        const auto form = readerManagement(*other);
+        vexa::frm_CHvexa desk(deskSession, db());
+        {
+            db::Transaction change(*other);
+            renumber(*form);
+            ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+            lendAt(desk, kCard, QStringLiteral("0000002"));
+            EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("TxtTmh Error:") + waited});
+            change.commit();
+        }
+        dialogs.clear();
+        desk.TxtTmh->setText(QStringLiteral("0000002"));
+        desk.TxtTmh_Enter();
+        EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("您输入的读者不存在，请重新输入！")});
+        EXPECT_EQ(count("select count(*) from lt"), 0);
+        EXPECT_EQ(db().scalar("select zt from scxx where tmh='0000002'").toString(), QStringLiteral("馆藏"));
+    }
+}
+
+// Two reservation desks, each with copies pending for the same reader (学生 may
+// reserve 3): the quota is counted from what is stored when each saves, so the
+// second is refused when both together pass it and stores nothing.
+TEST_P(DesksTest, TwoDesksShareTheReadersQuota) {
+    struct Case {
+        const char* what;
+        QStringList first, second;
+        bool secondSaved;
+    };
+    const Case cases[] = {
+        {"2 and 2", {"0000001", "0000002"}, {"0000003", "0000002"}, false},
+        {"1 and 2", {"0000001"}, {"0000003", "0000002"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execute("delete from tsyj");
+        dialogs.clear();
+        vexa::frm_tsyj a(deskSession, *other);
+        vexa::frm_tsyj b(deskSession, db());
+        reader(a, kCard);
+        reader(b, kCard);
+        for (const QString& x : c.first) barcode(a, x);
+        for (const QString& x : c.second) barcode(b, x);
+        ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+        a.Command2_Click();
+        b.Command2_Click();
+        const int stored = int(c.first.size() + (c.secondSaved ? c.second.size() : 0));
+        EXPECT_EQ(count("select count(*) from tsyj where dzzh=?", {kCard}), stored);
+        EXPECT_EQ(dialogs.messages(),
+                  c.secondSaved ? QStringList{} : QStringList{QStringLiteral("读者[000001]预约数量已满！")});
+    }
+}
+
+// Desk R shows the reader's two reservations and takes out the first; the other
+// desk took it out and saved first. R's 保存预借 says the shared message once,
+// shows the list as stored, and R's next 保存预借 goes through.
+TEST_P(DesksTest, AReservationDeletedAtAnotherDeskIsToldOnceAndTheDeskSavesAgain) {
+    for (const char* b : {"0000001", "0000002"})
+        db().execute("insert into tsyj (dzzh,tmh,tm,yyrq,sxrq) values (?,?,?,?,?)",
+                     {kCard, QString::fromLatin1(b), QStringLiteral("红楼梦"), kToday, kToday.addDays(7)});
+    vexa::frm_tsyj first(deskSession, *other);
+    vexa::frm_tsyj desk(deskSession, db());
+    for (vexa::frm_tsyj* d : {&first, &desk}) {
+        reader(*d, kCard);
+        d->msgrd_Click(1);
+        d->Command1_Click();
+    }
+    first.Command2_Click();
+    ASSERT_EQ(count("select count(*) from tsyj where tmh='0000001'"), 0);
+    barcode(desk, QStringLiteral("0000003"));
+
+    desk.Command2_Click();
+    EXPECT_EQ(dialogs.messages(), QStringList{db::rowChangedMessage()});
+    EXPECT_EQ(count("select count(*) from tsyj"), 1);
+    ASSERT_EQ(desk.list().size(), 1);
+    EXPECT_EQ(desk.list()[0].barcode, "0000002");
+    EXPECT_EQ(desk.Lbl[6]->text(), "1");
+
+    dialogs.clear();
+    barcode(desk, QStringLiteral("0000003"));
+    desk.Command2_Click();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+    EXPECT_EQ(count("select count(*) from tsyj where tmh='0000003'"), 1);
+    EXPECT_EQ(count("select count(*) from tsyj"), 2);
+}
+
+FOLIUM_DB_TEST_BACKENDS(DesksTest);
+
+}  // namespace
+}  // namespace folium::testing
