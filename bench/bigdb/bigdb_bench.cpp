@@ -124,12 +124,15 @@ void ReaderCheck(benchmark::State& state, Backend backend) {
 // The desk's loan: reader check, copy look-up, the loan; then its return.
 // pairs_per_s is by the wall clock (what a desk sees), not the thread's CPU time;
 // requests_per_loan / requests_per_return count what went to the database
-// (db::requestsSent(): one round trip each on PostgreSQL).
-void LoanAndReturn(benchmark::State& state, Backend backend) {
+// (db::requestsSent(): one round trip each on PostgreSQL). syncedAtCheckpoints runs
+// SQLite as it was set before a commit was synced to disk (synchronous=normal: the
+// write-ahead log synced only at checkpoints), beside the programs' own setting.
+void LoanAndReturn(benchmark::State& state, Backend backend, bool syncedAtCheckpoints = false) {
     db::Database* db = library(state, backend);
     if (!db) return;
     const QStringList readers = goodReaders(*db), copies = shelfCopies(*db);
     if (!have(state, readers, "no readers to lend to") || !have(state, copies, "no copies on the shelf")) return;
+    if (syncedAtCheckpoints) db->exec(QStringLiteral("pragma synchronous=normal"));
     std::vector<double> loan, back;
     qint64 loanRequests = 0, returnRequests = 0;
     int i = 0;
@@ -155,6 +158,7 @@ void LoanAndReturn(benchmark::State& state, Backend backend) {
         returnRequests += db::requestsSent() - between;
     }
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
+    if (syncedAtCheckpoints) db->exec(QStringLiteral("pragma synchronous=full"));  // as Database::open sets it
     // The history rows written here are taken out again so the library stays as made.
     db->execute(QStringLiteral("delete from ltjl where hsrq=? and id>?"),
                 {kToday, db->scalar(QStringLiteral("select max(id) from ltjl")).toLongLong() - i});
@@ -549,6 +553,7 @@ void ThirtyTwoDesks(benchmark::State& state, Backend backend) {
 
 BOTH(ReaderCheck);
 BOTH(LoanAndReturn);
+BENCHMARK_CAPTURE(LoanAndReturn, SQLite_SynchronousNormal, Backend::SQLite, true)->Unit(benchmark::kMillisecond);
 BOTH(Renewal);
 BOTH(FineAndPayment);
 BOTH(ReservationCheck);

@@ -226,7 +226,10 @@ void Database::configure() {
     if (kind() == Kind::SQLite) {
         if (!m_readOnly) {
             exec(QStringLiteral("pragma journal_mode=wal"));
-            exec(QStringLiteral("pragma synchronous=normal"));
+            // A commit is synced to disk before it returns: under WAL, "normal" syncs
+            // only at checkpoints, and a loan or a payment committed at the desk could
+            // roll back after a power loss or a system crash.
+            exec(QStringLiteral("pragma synchronous=full"));
         }
         exec(QStringLiteral("pragma foreign_keys=off"));
         // The file is read through memory mapping (up to the library's own limit):

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""The write check finds every update and delete, however it is written, names it
-by its place, and fails on a statement not listed and on an entry left over."""
+"""The write check finds every update, delete and truncate, and every insert of a
+row that refers to another, however it is written, names it by its place, and fails
+on a statement not listed and on an entry left over; it fails a shared compare given
+nothing to compare."""
 import os
 import sys
 import tempfile
@@ -16,12 +18,13 @@ with open(CHECKER, encoding="utf-8") as source:
     exec(compile(source.read(), CHECKER, "exec"), check.__dict__)
 
 
-def found(text, path="x/a.cpp"):
-    return [(place, statement) for _, place, statement, _ in check.statements_in(path, text)]
+def found(text, path="x/a.cpp", need=check.WRITE):
+    return [(place, statement) for _, place, statement, _, n in check.statements_in(path, text) if n == need]
 
 
 def run(sources, listing):
-    """The errors and the statements still without the compare, for a tree of `sources`."""
+    """The errors and the statements still without the compare, for a tree of `sources`
+    (a file named CMakeCache.txt is written as it is)."""
     with tempfile.TemporaryDirectory() as root:
         for path, text in sources.items():
             os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
@@ -30,9 +33,8 @@ def run(sources, listing):
         os.makedirs(os.path.join(root, "scripts"), exist_ok=True)
         with open(os.path.join(root, check.LIST), "w", encoding="utf-8") as f:
             f.write(listing)
-        entries, errors = check.read_list(os.path.join(root, check.LIST))
-        more, unguarded = check.check(check.find_statements(root), entries)
-        return errors + more, unguarded
+        errors, unguarded, _ = check.check_tree(root)
+        return errors, unguarded
 
 
 SAVE = 'void save(Database& db) {\n    db.execute(QStringLiteral("update sm set sm=? where kzh=?"), {a, b});\n}\n'
@@ -198,8 +200,39 @@ bool operator==(const A& a, const A& b) { q("update e set f=1"); return true; }
         self.assertEqual(found(text), [("Import::Import", "recordset on tsm: select * from tsm")])
 
     def test_test_and_build_folders_are_not_read(self):
-        sources = {f"{d}/a.cpp": SAVE for d in ("x/tests", "common/db/testing", "bench/db", "build", "build-asan/x")}
+        sources = {f"{d}/a.cpp": SAVE for d in ("x/tests", "common/db/testing", "bench/db", "build", "build-asan/x",
+                                                ".cache/x", "x/out")}
+        sources["x/out/CMakeCache.txt"] = "CMAKE_BUILD_TYPE:STRING=Debug\n"  # a build tree made below the top
         self.assertEqual(run(sources, ""), ([], []))
+
+    def test_every_program_source_is_read(self):
+        # .cc files, and program folders named build... below the top level (no CMake cache in them)
+        for path in ("x/a.cc", "x/a.cxx", "x/a.hh", "cataloguing/builder/a.cpp", "x/build/a.cpp", "x/build-rules/a.h"):
+            with self.subTest(path=path):
+                errors, _ = run({path: SAVE}, "")
+                self.assertEqual(len(errors), 1, errors)
+                self.assertIn(f"{path}:2 (save): `update sm set sm=? where kzh=?` is neither", errors[0])
+
+    def test_truncate_is_a_statement_like_delete(self):
+        cases = [
+            ('void f() { q("truncate table scxx"); }', ["truncate table scxx"]),
+            ('void f() { q(QStringLiteral("TRUNCATE lt RESTART IDENTITY")); }', ["TRUNCATE lt RESTART IDENTITY"]),
+            ('void f() { q(QStringLiteral("truncate only %1").arg(t)); }', ["truncate only %1"]),
+            ('void f() { q("begin; truncate log; commit"); }', ["begin; truncate log; commit"]),
+            ('void f() { q(QStringLiteral("truncate table ") + t); }', ["truncate table"]),
+            # no statement: a string cut short, a privilege list, a checkpoint's mode, words in a message
+            ('void f() { s.truncate(3); q("pragma wal_checkpoint(truncate)"); }', []),
+            ('void f() { q("select has_table_privilege(?, \'INSERT, UPDATE, DELETE, TRUNCATE, TRIGGER\')"); }', []),
+            ('void f() { info(QStringLiteral("the name may truncate at 20 letters")); }', []),
+        ]
+        for text, statements in cases:
+            with self.subTest(text=text):
+                self.assertEqual([st for _, st in found(text)], statements)
+        errors, _ = run({"x/a.cpp": 'void purge() {\n  q("truncate table ltjl");\n}\n'}, "")
+        self.assertEqual(len(errors), 1, errors)
+        self.assertIn("x/a.cpp:2 (purge): `truncate table ltjl` is neither", errors[0])
+        entry = "x/a.cpp | purge | CRITERIA | truncate table ltjl | the operator's purge\n"
+        self.assertEqual(run({"x/a.cpp": 'void purge() {\n  q("truncate table ltjl");\n}\n'}, entry), ([], []))
 
 
 class Listing(unittest.TestCase):
@@ -261,6 +294,144 @@ class Listing(unittest.TestCase):
         self.assertEqual(run({"x/a.cpp": source}, entry), ([], []))
 
 
+class RowsReferringToAnother(unittest.TestCase):
+    LOAN = 'void lend() {\n  q("insert into lt (tmh,dzzh) values(?,?)");\n}\n'
+    ENTRY = "x/a.cpp | lend | REFERENCED | insert into lt (tmh,dzzh) values(?,?) | the copy and the reader under their locks\n"
+
+    def test_inserts_into_a_table_that_refers_to_another(self):
+        loan = 'void f() { q("insert into lt (tmh,dzzh) values(?,?)"); }'
+        cases = [
+            (loan, ["insert into lt (tmh,dzzh) values(?,?)"]),
+            ('void f() { q(QStringLiteral("INSERT INTO \\"TSXJ\\" (dzzh) VALUES (?)")); }', ['INSERT INTO "TSXJ" (dzzh) VALUES (?)']),
+            ('void f() { q("insert or ignore into [scxx] (tmh) values (?)"); }', ["insert or ignore into [scxx] (tmh) values (?)"]),
+            ('void f() { q("replace into tsdy (tmh) values (?)"); }', ["replace into tsdy (tmh) values (?)"]),
+            ('void f() { q("insert into yelk (ddph) select ? where exists (select 1 from tsdd where id=?)"); }',
+             ["insert into yelk (ddph) select ? where exists (select 1 from tsdd where id=?)"]),
+            # the helpers' one-row inserts, a record set or a table model on such a table
+            ('void f() { w.insert(QStringLiteral("lt"), {QStringLiteral("tmh"), QStringLiteral("dzzh")}, {b, c}); }',
+             ["insert into lt (tmh,dzzh)"]),
+            ('void f() { t.insertEach(QStringLiteral("tsyj"), kColumns, {b}); }', ["insert into tsyj (kColumns)"]),
+            ('void f() { auto rs = Recordset::open(db, QStringLiteral("select * from qkdh where id=?"), {-1},\n'
+             '                                   QStringLiteral("qkdh"), {QStringLiteral("id")}); }',
+             ["recordset on qkdh: select * from qkdh where id=?"]),
+            ('void f() { m.setTable(QStringLiteral("ddgl")); }', ["table model on ddgl"]),
+        ]
+        for text, statements in cases:
+            with self.subTest(text=text):
+                self.assertEqual([st for _, st in found(text, need=check.PARENT)], statements)
+        self.assertEqual(found(loan), [])  # an insert alone needs no write kind
+
+    def test_what_adds_no_row_referring_to_another(self):
+        cases = [
+            'void f() { q("insert into ltjl (tmh,dzzh) values(?,?)"); q("insert into tscc (tmh) values (?)"); }',
+            'void f() { q("insert into lttj_day (rq) values (?)"); q("select * from lt where tmh=?"); }',
+            'void f() { q(QStringLiteral("insert into %1 (%2) values (%3)").arg(t, c, v)); }',
+            'void f() { w.insert(table, columns, values); names.insert(QStringLiteral("lt"), 1); l.insert(0, 2, x); }',
+            'void f() { auto rs = Recordset::open(db, QStringLiteral("select * from tsm"), {}, QStringLiteral("tsm"), {k}); }',
+            '// q("insert into lt (tmh) values (?)");\nvoid f() {}',
+        ]
+        for text in cases:
+            with self.subTest(text=text):
+                self.assertEqual(found(text, need=check.PARENT), [])
+
+    def test_an_insert_not_listed_with_how_its_parent_is_there_fails(self):
+        errors, _ = run({"x/a.cpp": self.LOAN}, "")
+        self.assertEqual(len(errors), 1, errors)
+        self.assertIn("x/a.cpp:2 (lend): `insert into lt (tmh,dzzh) values(?,?)` adds a row that refers to reader, scxx",
+                      errors[0])
+        self.assertEqual(run({"x/a.cpp": self.LOAN}, self.ENTRY), ([], []))
+        self.assertEqual(run({"x/a.cpp": self.LOAN}, self.ENTRY.replace("REFERENCED", "REFERENCE_ONLY")), ([], []))
+        # a write kind does not say where the parent is
+        errors, _ = run({"x/a.cpp": self.LOAN}, self.ENTRY.replace("REFERENCED", "LOCKED"))
+        self.assertEqual(len(errors), 2, errors)
+        self.assertTrue(any("adds a row that refers to reader, scxx" in e for e in errors), errors)
+        # an entry left when the insert is gone
+        errors, _ = run({"x/a.cpp": "void lend() {}\n"}, self.ENTRY)
+        self.assertEqual(len(errors), 1, errors)
+        self.assertIn("has no statement `insert into lt (tmh,dzzh) values(?,?)`", errors[0])
+
+    def test_an_upsert_or_a_record_set_needs_its_write_kind_and_its_parent_kind(self):
+        sources = {"x/a.cpp": 'void keep() {\n  q("insert into ddgl (qkbh,qs) values (?,?) on conflict (qkbh,qs) '
+                              'do update set ydsl=excluded.ydsl");\n}\n'}
+        statement = "insert into ddgl (qkbh,qs) values (?,?) on conflict (qkbh,qs) do update set ydsl=excluded.ydsl"
+        write = f"x/a.cpp | keep | DERIVED | {statement} | kept from the subscribers\n"
+        parent = f"x/a.cpp | keep | REFERENCED | {statement} | the periodical under its lock\n"
+        self.assertEqual(run(sources, write + parent), ([], []))
+        for listing in (write, parent):
+            with self.subTest(listing=listing):
+                errors, _ = run(sources, listing)
+                self.assertEqual(len(errors), 1, errors)
+
+    def test_every_child_table_is_a_table_of_the_schema(self):
+        schema = ""
+        folder = os.path.join(HERE, "..", "..", "common", "db", "schema")
+        for name in os.listdir(folder):
+            with open(os.path.join(folder, name), encoding="utf-8") as f:
+                schema += f.read()
+        for child, parents in check.CHILDREN.items():
+            for table in (child, *parents):
+                with self.subTest(table=table):
+                    self.assertIn(f'.name = "{table}"', schema)
+
+
+class TheSharedCompareComparesSomething(unittest.TestCase):
+    def faults(self, text, path="x/a.cpp"):
+        return [(place, helper, handed_on) for _, place, _, helper, handed_on in check.compares_in(path, text)]
+
+    def test_cases(self):
+        cases = [
+            # compared
+            ('void a() { db::UpdateAsRead(QStringLiteral("sm"), {k}, {v}).set(c, r, w).run(db); }', []),
+            ('void a() { db::UpdateAsRead(t, {k}, {v})\n  .write(QStringLiteral("czy"), n)\n  .check(c, r)\n  .run(db); }', []),
+            ('void a() { db::UpdateAsRead u(t, {k}, {v});\n for (int i = 0; i < 3; ++i) u.set(c[i], r[i], w[i]);\n u.run(db); }', []),
+            ('void a() { db::UpdateAsRead u(t, {k}, {v}); if (x) u.write(c, w); else u.check(c, r); '
+             'guard([&] { u.run(db); }); }', []),
+            ('void a() { auto u = db::UpdateAsRead::onlyRow(t).set(cs, rs, ws); u.run(db); }', []),
+            ('void a() { folium::db::DeleteAsRead(t, {k}, {v}).check(cs, rs).run(db); }', []),
+            ('void a() { DeleteAsRead d(t, {k}, {v}); d.check(c, r); d.run(db); }', []),
+            # the first row of an empty table compares by itself
+            ('void a() { db::UpdateAsRead first = db::UpdateAsRead::intoEmptyTable(t);\n'
+             ' for (int i = 0; i < n; ++i) first.write(c[i], w[i]);\n first.run(db); }', []),
+            # no construction: a reference, a type named, a function taking or giving one
+            ('void a(db::UpdateAsRead& u, const db::DeleteAsRead* d) { u.run(db); }', []),
+            ('db::UpdateAsRead made(const QString& t);\nusing db::UpdateAsRead;', []),
+            ('// db::UpdateAsRead(t, {k}, {v}).write(c, w).run(db);\nvoid a() {}', []),
+            # nothing to compare
+            ('void a() { db::UpdateAsRead(QStringLiteral("sm"), {k}, {v}).write(c, w).run(db); }',
+             [("a", "UpdateAsRead", False)]),
+            ('void a() { db::UpdateAsRead(t, {k}, {v}).run(db); }', [("a", "UpdateAsRead", False)]),
+            ('void A::b() { db::UpdateAsRead u(t, {k}, {v});\n for (int i = 0; i < 3; ++i) u.write(c[i], w[i]);\n u.run(db); }',
+             [("A::b", "UpdateAsRead", False)]),
+            ('void a() { auto u = db::UpdateAsRead(t, {k}, {v}).write(c, w); u.run(db); }', [("a", "UpdateAsRead", False)]),
+            ('void a() { db::UpdateAsRead::onlyRow(t).write(c, w).run(db); }', [("a", "UpdateAsRead", False)]),
+            ('void a() { db::DeleteAsRead(t, {k}, {v}).run(db); }', [("a", "DeleteAsRead", False)]),
+            ('void a() { DeleteAsRead d(t, {k}, {v}); d.run(db); }', [("a", "DeleteAsRead", False)]),
+            # handed on before any compare: what the other code does is not seen
+            ('void a() { db::UpdateAsRead u(t, {k}, {v}); fill(u); u.run(db); }', [("a", "UpdateAsRead", True)]),
+            # a variable of the same name in another function is another one
+            ('void a() { db::UpdateAsRead u(t, {k}, {v}); u.write(c, w); u.run(db); }\n'
+             'void b() { db::UpdateAsRead u(t, {k}, {v}); u.set(c, r, w); u.run(db); }', [("a", "UpdateAsRead", False)]),
+        ]
+        for text, faults in cases:
+            with self.subTest(text=text):
+                self.assertEqual(self.faults(text), faults)
+
+    def test_the_shared_compare_itself_is_not_judged(self):
+        own = 'UpdateAsRead UpdateAsRead::onlyRow(const QString& t) { return UpdateAsRead(t, Target::OnlyRow); }\n'
+        self.assertEqual(self.faults(own, check.SHARED_COMPARE), [])
+        self.assertEqual(len(self.faults(own, "x/a.cpp")), 1)
+
+    def test_a_write_without_compare_fails_whatever_the_list_says(self):
+        source = 'void save() {\n  db::UpdateAsRead(QStringLiteral("sm"), {k}, {v}).write(c, w).run(db);\n}\n'
+        errors, _ = run({"x/a.cpp": source}, "")
+        self.assertEqual(errors, ["x/a.cpp:2 (save): db::UpdateAsRead is given no .set() or .check(): "
+                                  "it would write without comparing what was read"])
+        source = 'void drop() {\n  db::DeleteAsRead d(t, {k}, {v});\n  keep(d);\n  d.run(db);\n}\n'
+        errors, _ = run({"x/a.cpp": source}, "")
+        self.assertEqual(errors, ["x/a.cpp:2 (drop): db::DeleteAsRead is handed on before it is given .check(): "
+                                  "it would delete without comparing what was read"])
+
+
 class TheRepository(unittest.TestCase):
     def test_every_listed_kind_is_known_and_the_shared_compare_is_listed_as_such(self):
         root = os.path.join(HERE, "..", "..")
@@ -269,6 +440,8 @@ class TheRepository(unittest.TestCase):
         shared = [e for e in entries if e[2] == "SHARED_COMPARE"]
         self.assertTrue(shared)
         self.assertTrue(all(e[0] == check.SHARED_COMPARE for e in shared))
+        # every child insert of the program stands with how its parent is there
+        self.assertTrue(any(e[2] in check.PARENT_KINDS for e in entries))
 
 
 if __name__ == "__main__":

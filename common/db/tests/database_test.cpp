@@ -175,3 +175,23 @@ TEST(SqliteSharing, AWriterWaitsForAnotherProgramsTransaction) {
 }
 
 }  // namespace
+
+namespace {
+
+// A commit on the embedded database is on disk when it returns (synchronous=full
+// under WAL): a loan confirmed at the desk survives a power loss. Every writing
+// connection is opened so, the first and any later one.
+TEST(SqliteDurability, EveryWritingConnectionSyncsEachCommit) {
+    QString error;
+    auto t = folium::db::testing::TestDatabase::create(folium::db::testing::Backend::SQLite,
+                                                       folium::db::testing::Schema::None, &error);
+    ASSERT_TRUE(t) << error.toStdString();
+    const auto another = Database::open(t->connectionString(), &error);
+    ASSERT_TRUE(another) << error.toStdString();
+    for (Database* db : {&t->db(), another.get()}) {
+        EXPECT_EQ(db->scalar(QStringLiteral("pragma journal_mode")).toString(), QStringLiteral("wal"));
+        EXPECT_EQ(db->scalar(QStringLiteral("pragma synchronous")).toInt(), 2);  // FULL
+    }
+}
+
+}  // namespace
