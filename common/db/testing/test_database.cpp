@@ -240,4 +240,19 @@ void writeAsOlderVersion(Database& db, const QString& sql, const QVariantList& b
     if (!q.exec()) throw DbError(q.lastError().text(), sql);
 }
 
+void writeNamingNothing(Database& db, const QString& sql, const QVariantList& binds) {
+    // SQLite: the connection's references off; PostgreSQL: its triggers, the
+    // references' among them, not fired for this session (the test server's login
+    // may).
+    const bool sqlite = db.kind() == Kind::SQLite;
+    db.execute(sqlite ? QStringLiteral("pragma foreign_keys=off") : QStringLiteral("set session_replication_role = replica"));
+    try {
+        db.execute(sql, binds);
+    } catch (const DbError&) {
+        db.execute(sqlite ? QStringLiteral("pragma foreign_keys=on") : QStringLiteral("reset session_replication_role"));
+        throw;
+    }
+    db.execute(sqlite ? QStringLiteral("pragma foreign_keys=on") : QStringLiteral("reset session_replication_role"));
+}
+
 }  // namespace folium::db::testing
