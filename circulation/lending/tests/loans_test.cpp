@@ -308,6 +308,8 @@ TEST_P(LoansTest, StartUpCleanUpReadsOnlyTheBarcodesAWriteLeftTwice) {
 // lending: the second counts after the first has committed and marks the barcode.
 TEST_P(LoansTest, ALoanWrittenTwiceAtOnceIsFoundAtTheNextStart) {
     addCopy("B1", "借出");
+    addReader("R1");
+    addReader("R2");
     db().begin();
     addLoan("B1", "R1", kToday, kToday.addDays(30));
     std::atomic<bool> started{false}, written{false}, refused{false};
@@ -352,6 +354,8 @@ TEST_P(LoansTest, StartUpCleanUpOfReservationsGoesByTheServersClock) {
         QTime serverTime;
         QStringList kept;  // by expiry: yesterday, today, tomorrow
     };
+    addCopy("B1");
+    for (const char* card : {"yesterday", "today", "tomorrow"}) addReader(QString::fromLatin1(card));
     for (const Case& c : {Case{QTime(9, 0), {"tomorrow"}}, Case{QTime(0, 0, 1), {"tomorrow"}},
                           Case{QTime(0, 0), {"today", "tomorrow"}}}) {
         db().execute("delete from tsyj");
