@@ -41,9 +41,10 @@ TEST_P(OrdersTest, HeadsAndLinesRoundTripInTheOrderTheyWereMade) {
 TEST_P(OrdersTest, LinesBelongToTheHeadByExactTextHere) {
     OrderHead h = head(QStringLiteral("P"), QStringLiteral("N"));
     h.id = insertHead(db(), h);
-    OrderLine padded = line(h.id, QStringLiteral("前导零"), 100, 1);
-    padded.ddph = QStringLiteral("0") + headKey(h.id);
-    insertLine(db(), padded);
+    insertLine(db(), line(h.id, QStringLiteral("前导零"), 100, 1));
+    // Its head's number padded, as an older version could store it (refused now).
+    db::testing::writeNamingNothing(db(), QStringLiteral("update yelk set ddph=? where ddph=?"),
+                                    {QStringLiteral("0") + headKey(h.id), headKey(h.id)});
     EXPECT_TRUE(readLines(db(), headKey(h.id)).isEmpty());
     EXPECT_TRUE(readHeadsWithLines(db()).isEmpty());
 }

@@ -241,18 +241,36 @@ void writeAsOlderVersion(Database& db, const QString& sql, const QVariantList& b
 }
 
 void writeNamingNothing(Database& db, const QString& sql, const QVariantList& binds) {
-    // SQLite: the connection's references off; PostgreSQL: its triggers, the
-    // references' among them, not fired for this session (the test server's login
-    // may).
-    const bool sqlite = db.kind() == Kind::SQLite;
-    db.execute(sqlite ? QStringLiteral("pragma foreign_keys=off") : QStringLiteral("set session_replication_role = replica"));
+    if (db.kind() == Kind::PostgreSQL) {
+        // Its triggers, the references' among them, not fired for this session (the
+        // test server's login may).
+        db.execute(QStringLiteral("set session_replication_role = replica"));
+        try {
+            db.execute(sql, binds);
+        } catch (const DbError&) {
+            db.execute(QStringLiteral("reset session_replication_role"));
+            throw;
+        }
+        db.execute(QStringLiteral("reset session_replication_role"));
+        return;
+    }
+    // SQLite: the connection's references off, and the triggers that keep a reference
+    // (the order lines', named fk_...) away for the statement.
+    const ResultTable kept = db.select(QStringLiteral(
+        "select name, sql from sqlite_master where type = 'trigger' and name like 'fk\\_%' escape '\\'"));
+    db.execute(QStringLiteral("pragma foreign_keys=off"));
+    for (const QVariantList& t : kept.rows) db.execute(QStringLiteral("drop trigger \"%1\"").arg(t[0].toString()));
+    const auto restore = [&] {
+        for (const QVariantList& t : kept.rows) db.execute(t[1].toString());
+        db.execute(QStringLiteral("pragma foreign_keys=on"));
+    };
     try {
         db.execute(sql, binds);
     } catch (const DbError&) {
-        db.execute(sqlite ? QStringLiteral("pragma foreign_keys=on") : QStringLiteral("reset session_replication_role"));
+        restore();
         throw;
     }
-    db.execute(sqlite ? QStringLiteral("pragma foreign_keys=on") : QStringLiteral("reset session_replication_role"));
+    restore();
 }
 
 }  // namespace folium::db::testing
