@@ -59,6 +59,8 @@ WeedOutcome weedCopy(db::Database& db, const QString& barcode, const QDate& toda
     values << today << operatorName;
     db.execute(QStringLiteral("insert into tscc (%1) values (%2)").arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                values);
+    // Its reservations go with it: nobody borrows a copy no longer there.
+    db.execute(QStringLiteral("delete from tsyj where tmh=?"), {barcode});
     db.execute(QStringLiteral("delete from scxx where tmh=?"), {barcode});
     tx.commit();
     return WeedOutcome::Weeded;

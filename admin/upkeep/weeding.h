@@ -7,7 +7,7 @@
 //   WeedOutcome o = weedCopy(db, "0000123", today, "王管理");
 //
 // A copy on loan is not weeded; a copy that is no longer in scxx (listed twice,
-// weeded meanwhile) is passed over.
+// weeded meanwhile) is passed over. A weeded copy's reservations go with it.
 
 #include "common/db/result_table.h"
 

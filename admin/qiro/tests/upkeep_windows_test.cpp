@@ -12,6 +12,7 @@
 #include "admin/qiro/qiro_grid.h"
 
 #include "common/db/row.h"
+#include "common/db/testing/parent_rows.h"
 #include "common/db/whole_catalogue_lock.h"
 #include "common/money/money.h"
 #include "common/widgets/typed_search.h"
@@ -44,6 +45,7 @@ protected:
             db().execute("update para set " + column + "=? where id=?", {values[i], ids.value(i, 0)});
     }
     void copy(const QString& tmh, const QString& zt, const QString& cz = QStringLiteral("一楼")) {
+        db::testing::ensureRecord(db(), QStringLiteral("1"));
         db().execute("insert into scxx (kzh,tmh,zt,cz,jg,rkrq) values (?,?,?,?,?,?)",
                      {"1", tmh, zt, cz, Money::fromCents(1200).toDbValue(), QDateTime(QDate(2020, 1, 2), QTime(8, 0))});
     }

@@ -3,6 +3,7 @@
 #include "admin/upkeep/weeding.h"
 
 #include "common/db/row.h"
+#include "common/db/testing/parent_rows.h"
 #include "common/db/testing/test_database.h"
 #include "common/money/money.h"
 
@@ -72,12 +73,24 @@ TEST_P(WeedingTest, AWeededCopyMovesIntoTsccByPosition) {
 TEST_P(WeedingTest, ACopyOnLoanIsNotWeeded) {
     copy("0002", "借出", QDateTime(QDate(2020, 5, 1), QTime(9, 0)));
     copy("0003", "馆藏", QDateTime(QDate(2020, 5, 1), QTime(9, 0)));
+    db::testing::ensureReader(db(), "r");
     db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values (?,?,?,?)", {"0003", "r", QDate(2026, 3, 1), QDate(2026, 4, 1)});
     for (const char* tmh : {"0002", "0003"}) {
         EXPECT_EQ(weedCopy(db(), tmh, QDate(2026, 3, 10), "王管理"), WeedOutcome::OnLoan) << tmh;
         EXPECT_EQ(db().scalar("select count(*) from scxx where tmh=?", {tmh}).toInt(), 1);
     }
     EXPECT_EQ(db().scalar("select count(*) from tscc").toInt(), 0);
+}
+
+// A reserved copy is weeded, and its reservations go with it: nobody can borrow it.
+TEST_P(WeedingTest, AReservedCopyTakesItsReservationsWithIt) {
+    copy("0004", "馆藏", QDateTime(QDate(2020, 5, 1), QTime(9, 0)));
+    db::testing::ensureReader(db(), "r");
+    db().execute("insert into tsyj (dzzh,tmh) values (?,?)", {"r", "0004"});
+    EXPECT_EQ(weedCopy(db(), "0004", QDate(2026, 3, 10), "王管理"), WeedOutcome::Weeded);
+    EXPECT_EQ(db().scalar("select count(*) from scxx where tmh=?", {"0004"}).toInt(), 0);
+    EXPECT_EQ(db().scalar("select count(*) from tscc where tmh=?", {"0004"}).toInt(), 1);
+    EXPECT_EQ(db().scalar("select count(*) from tsyj").toInt(), 0);
 }
 
 FOLIUM_DB_TEST_BACKENDS(WeedingTest);
