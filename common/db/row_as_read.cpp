@@ -415,7 +415,9 @@ bool isReferenceRefusal(const DbError& error) {
     // the order lines' triggers give.
     const QString& code = error.code();
     if (code == QLatin1String("23503") || code == QLatin1String("787")) return true;
-    return error.message().contains(QLatin1String("FOREIGN KEY constraint failed"));
+    const QString& text = error.message();
+    return text.contains(QLatin1String("FOREIGN KEY constraint failed")) ||
+           text.contains(QLatin1String("violates foreign key constraint"));
 }
 
 }  // namespace folium::db

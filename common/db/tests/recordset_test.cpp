@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace folium::db;
 using folium::Money;
 using folium::db::testing::DbTest;
@@ -274,6 +276,50 @@ TEST_P(RecordsetTest, DeletingKeepsThePlaceUntilTheNextMove) {
     EXPECT_EQ(rs.pendingCount(), 2);
     rs.updateBatch();
     EXPECT_EQ(barcodes(), QStringList{QStringLiteral("0000002")});
+}
+
+// A row the references refuse is a conflict as well: a new copy of a title another
+// workstation removed, a copy deleted while it is on loan. Nothing of the batch stays.
+TEST_P(RecordsetTest, RowsTheReferencesRefuseAreConflicts) {
+    auto other = testDatabase().openAnother();
+    struct Case {
+        const char* what;
+        std::function<void(Recordset&)> change;
+    };
+    const Case cases[] = {
+        {"a copy of a title removed meanwhile",
+         [&](Recordset& rs) {
+             other->execute(QStringLiteral("delete from sm where kzh=?"), {QStringLiteral("2")});
+             rs.addNew({{QStringLiteral("kzh"), QStringLiteral("2")}, {QStringLiteral("tmh"), QStringLiteral("0000009")}});
+         }},
+        {"a copy on loan deleted",
+         [&](Recordset& rs) {
+             folium::db::testing::ensureReader(*other, QStringLiteral("R1"));
+             other->execute(QStringLiteral("insert into lt (tmh,dzzh) values (?,?)"),
+                            {QStringLiteral("0000003"), QStringLiteral("R1")});
+             rs.moveLast();
+             rs.deleteCurrent();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execute(QStringLiteral("delete from lt"));
+        addCopies();
+        Recordset rs = copies();
+        rs.moveFirst();
+        rs.setValue(QStringLiteral("cz"), QStringLiteral("二楼"));
+        c.change(rs);
+        try {
+            rs.updateBatch();
+            ADD_FAILURE() << "stored";
+        } catch (const BatchError& e) {
+            EXPECT_TRUE(e.isConflict());
+            EXPECT_EQ(e.message(), rowChangedMessage());
+        }
+        EXPECT_TRUE(rs.hasPendingChanges());
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from scxx where cz=?"), {QStringLiteral("二楼")}).toInt(), 0);
+        EXPECT_EQ(barcodes(), (QStringList{QStringLiteral("0000001"), QStringLiteral("0000002"), QStringLiteral("0000003")}));
+    }
 }
 
 TEST_P(RecordsetTest, NewPoolRowsGetTheirIdAfterTheBatch) {
