@@ -1,8 +1,11 @@
 #include "reservations.h"
 
+#include "loans.h"
+
 #include "common/db/database.h"
 #include "common/db/dates.h"
 #include "common/db/named_lock.h"
+#include "common/db/row_as_read.h"
 #include "common/readercard/reader_holdings.h"
 #include "common/text/call_number.h"
 
@@ -67,7 +70,9 @@ Reservation newReservation(const ReservationCopy& copy, const QString& card, con
     return Reservation{0, copy.barcode, copy.title, copy.callNumber, today, today.addDays(days), card};
 }
 
-QList<Reservation> saveReservations(db::Database& db, const QList<Reservation>& list, const QList<qint64>& deletedIds) {
+namespace {
+
+QList<Reservation> writeReservations(db::Database& db, const QList<Reservation>& list, const QList<qint64>& deletedIds) {
     QList<Reservation> saved = list;
     db::Transaction tx(db);
     // A new reservation is made under the desks' locks on its reader, as a loan is:
@@ -91,6 +96,26 @@ QList<Reservation> saveReservations(db::Database& db, const QList<Reservation>& 
     }
     tx.commit();
     return saved;
+}
+
+}  // namespace
+
+QList<Reservation> saveReservations(db::Database& db, const QList<Reservation>& list, const QList<qint64>& deletedIds) {
+    try {
+        return writeReservations(db, list, deletedIds);
+    } catch (const db::DbError& e) {
+        if (!db::isReferenceRefusal(e)) throw;
+    }
+    // A new reservation named a reader or a copy gone since the desk looked it up
+    // (nothing was written): which one, in the desk's own words.
+    for (const Reservation& r : list) {
+        if (r.id != 0) continue;
+        if (db.scalar(QStringLiteral("select count(*) from reader where dzzh=?"), {r.card}).toInt() == 0)
+            throw db::DbError(QStringLiteral("您输入的读者不存在，请重新输入！"));
+        if (db.scalar(QStringLiteral("select count(*) from scxx where tmh=?"), {r.barcode}).toInt() == 0)
+            throw db::DbError(unregisteredCopyNotice().text);
+    }
+    throw db::DbError(db::rowChangedMessage());
 }
 
 }  // namespace folium::lending

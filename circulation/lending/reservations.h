@@ -49,7 +49,9 @@ QList<Reservation> readReservations(db::Database& db, const QString& card);
 QList<ReservationCopy> lookupReservationCopy(db::Database& db, const QString& barcode);
 Reservation newReservation(const ReservationCopy& copy, const QString& card, const QDate& today, int days);
 // Deletes the saved rows by id and inserts the pending ones, together or not at all.
-// Returns the list with the new rows' ids.
+// Returns the list with the new rows' ids. A pending reservation of a reader or a
+// copy gone meanwhile throws DbError with the desk's words for it (no such reader,
+// an unregistered copy).
 QList<Reservation> saveReservations(db::Database& db, const QList<Reservation>& list, const QList<qint64>& deletedIds);
 
 }  // namespace folium::lending
