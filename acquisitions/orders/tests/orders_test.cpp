@@ -66,6 +66,10 @@ TEST_P(OrdersTest, AHeadIsDeletedByItsIdAndOnlyWithoutLines) {
     // No line goes in under a head that is gone.
     EXPECT_THROW(insertLine(db(), line(empty.id, QStringLiteral("迟到"), 100, 1)), db::RowChangedError);
     EXPECT_TRUE(readLines(db(), headKey(empty.id)).isEmpty());
+    // Nor under a number no head has: the database refuses it alike.
+    OrderLine stray = line(full.id, QStringLiteral("无头"), 100, 1);
+    stray.ddph = QStringLiteral("x");
+    EXPECT_THROW(insertLine(db(), stray), db::RowChangedError);
 
     deleteLine(db(), shown);
     EXPECT_THROW(deleteLine(db(), shown), db::RowChangedError);  // gone
