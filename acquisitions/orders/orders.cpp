@@ -141,9 +141,16 @@ int insertLine(db::Database& db, const OrderLine& l) {
     if (number && headKey(headId) == l.ddph &&
         db.select(QStringLiteral("select id from tsdd where id=?") + db.dialect().forUpdate(), {headId}).rowCount() == 0)
         throw db::RowChangedError(QStringLiteral("tsdd"));
-    const int id = insertReturningId(
-        db, QStringLiteral("insert into yelk (ddph,sm,zzmc,isbn,cbs,wxlx,yz,jg,sl,je) values (?,?,?,?,?,?,?,?,?,?)"),
-        lineValues(l));
+    int id = 0;
+    try {
+        id = insertReturningId(
+            db, QStringLiteral("insert into yelk (ddph,sm,zzmc,isbn,cbs,wxlx,yz,jg,sl,je) values (?,?,?,?,?,?,?,?,?,?)"),
+            lineValues(l));
+    } catch (const db::DbError& e) {
+        // A line naming no head is refused by the database: the head is gone.
+        if (db::isReferenceRefusal(e)) throw db::RowChangedError(QStringLiteral("tsdd"));
+        throw;
+    }
     tx.commit();
     return id;
 }

@@ -1,7 +1,11 @@
 #pragma once
 // System initialisation: the working data emptied in seventeen steps, each one
 // statement over a whole table that takes effect by itself, so that the run can
-// be stopped between two steps (what was done stays done).
+// be stopped between two steps (what was done stays done). The rows that name a
+// step's rows go with them in the step (the database refuses rows naming nothing):
+// the copies take the loans, renewals and reservations, the periodicals their
+// subscribers and issues, the order heads their lines, the catalogue records the
+// book types.
 //
 //   for (int step = 1; step <= kInitSteps; ++step) {
 //       if (!initProgressText(step).isEmpty()) showCaption(initProgressText(step));

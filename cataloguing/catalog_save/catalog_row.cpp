@@ -131,8 +131,10 @@ CatalogRecordResult CreateCatalogRecord(db::Database& db, cat::CatalogueSession&
     const QString old001 = row001 >= 0 ? table.row(row001).data : QString();
     const marc::Leader oldLeader = leader;
     try {
+        // A row left under "0" goes, unless copies still name it (the database keeps it then).
         if (request.kzh == QLatin1String("0"))
-            db.execute(QStringLiteral("delete from sm where kzh=?"), {QStringLiteral("0")});
+            db.execute(QStringLiteral("delete from sm where kzh=? and not exists (select 1 from scxx where scxx.kzh = sm.kzh)"),
+                       {QStringLiteral("0")});
 
         QVariantMap v = MarcColumns(table, platform::clock().today(), &result.notices);
         // Author number and subject words are read before the catalogue is locked.

@@ -7,6 +7,7 @@
 #include "common/db/guarded_write.h"
 #include "common/db/loan_duplicates.h"
 #include "common/db/named_lock.h"
+#include "common/db/row_as_read.h"
 #include "common/db/taken_rows.h"
 #include "common/db/row.h"
 
@@ -43,9 +44,18 @@ LoanResult writeLoan(db::Database& db, const QString& barcode, const QString& ca
     write.insert(QStringLiteral("lt"), {QStringLiteral("tmh"), QStringLiteral("dzzh"), QStringLiteral("jcrq"), QStringLiteral("yhrq")},
                  {barcode, card, today, today.addDays(rules.loanDays)});
     write.remove(QStringLiteral("tsyj"), QStringLiteral("dzzh=? and tmh=?"), {card, barcode});
-    if (!write.run(db)) {
-        if (db.select(QStringLiteral("select dzzh from reader where dzzh=?"), {card}).rowCount() == 0)
-            return {LoanOutcome::NoReader, refusal(QStringLiteral("您输入的读者不存在，请重新输入！"))};
+    const auto noReader = [] { return LoanResult{LoanOutcome::NoReader, refusal(QStringLiteral("您输入的读者不存在，请重新输入！"))}; };
+    bool written = false;
+    try {
+        written = write.run(db);
+    } catch (const db::DbError& e) {
+        // The loan names the reader: one gone by the time it is written is refused by
+        // the database (the caller's transaction is rolled back).
+        if (db::isReferenceRefusal(e)) return noReader();
+        throw;
+    }
+    if (!written) {
+        if (db.select(QStringLiteral("select dzzh from reader where dzzh=?"), {card}).rowCount() == 0) return noReader();
         const int held = db.scalar(QStringLiteral("select count(*) from lt where dzzh=?"), {card}).toInt();
         if (held >= rules.maxLoans) return {LoanOutcome::QuotaFull, std::nullopt};
         return {LoanOutcome::NotAvailable, refusal(QStringLiteral("您选择的图书已[借出]！"))};

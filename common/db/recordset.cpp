@@ -277,6 +277,11 @@ void Recordset::updateBatch() {
     const Dialect& d = m_db->dialect();
     const QString table = d.quoteIdentifier(m_table);
     const QString conflict = rowChangedMessage();
+    // A statement's failure; a row the references refuse is a conflict too.
+    const auto failed = [&conflict](const DbError& e, int rowIndex) {
+        return isReferenceRefusal(e) ? BatchError(conflict, rowIndex, true, e.statement(), e.code())
+                                     : BatchError(e.message(), rowIndex, false, e.statement(), e.code());
+    };
     QHash<QString, QSqlQuery> prepared;  // one prepared statement per statement shape
     auto run = [&](const QString& sql, const QVariantList& binds, int rowIndex) -> QSqlQuery& {
         auto it = prepared.find(sql);
@@ -291,7 +296,7 @@ void Recordset::updateBatch() {
         try {
             m_db->run(*it);
         } catch (const DbError& e) {
-            throw BatchError(e.message(), rowIndex, false, e.statement());
+            throw failed(e, rowIndex);
         }
         return *it;
     };
@@ -316,7 +321,7 @@ void Recordset::updateBatch() {
         } catch (const RowChangedError& e) {
             throw BatchError(conflict, -1, true, e.statement());
         } catch (const DbError& e) {
-            throw BatchError(e.message(), -1, false, e.statement());
+            throw failed(e, -1);
         }
     }
     for (int r = 0; r < m_rows.size(); ++r) {
@@ -378,7 +383,7 @@ void Recordset::updateBatch() {
     try {
         tx.commit();
     } catch (const DbError& e) {
-        throw BatchError(e.message(), -1, false, e.statement());
+        throw failed(e, -1);
     }
 
     for (const auto& [r, id] : newIds) m_rows[r].values[m_idColumn] = id;

@@ -17,7 +17,9 @@
 // hold them (db::DeleteAsRead, row_as_read.h). A row that another writer changed or
 // removed meanwhile, or a key that matches more than one row, is a conflict: the whole
 // batch is rolled back, BatchError (its message rowChangedMessage()) names the row, and
-// the changes stay pending.
+// the changes stay pending. So is a row the references between the tables refuse
+// (schema/table.h): a new row naming a row another writer removed, a row deleted while
+// others name it.
 // A new row of a table whose key is a generated id gets its id after updateBatch().
 // Deleted rows leave the visible rows at once; like ADO, the position stays "on" the
 // deleted row until the next move (moveNext then reaches the row that followed it).
@@ -36,8 +38,8 @@ enum class RowState { Unchanged, New, Modified };
 
 class BatchError : public DbError {
 public:
-    BatchError(const QString& message, int row, bool conflict, const QString& statement = {})
-        : DbError(message, statement), m_row(row), m_conflict(conflict) {}
+    BatchError(const QString& message, int row, bool conflict, const QString& statement = {}, const QString& code = {})
+        : DbError(message, statement, code), m_row(row), m_conflict(conflict) {}
     int row() const { return m_row; }            // visible row index, or -1 for a deleted row
     bool isConflict() const { return m_conflict; }  // the row was changed or removed by another writer
 

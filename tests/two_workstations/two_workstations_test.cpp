@@ -265,10 +265,13 @@ const QList<SaveCase>& saveCases() {
          },
          [](db::Database& db) { return cell(db, "select usr from marc_server"); }},
         {"编目: copies grid",
-         [](db::Database& db) { db.execute("insert into scxx (kzh,tmh,cz,zt) values (1,'0000001','一楼','馆藏')"); },
+         [](db::Database& db) {
+             db.execute("insert into sm (kzh,sm) values ('2','书')");
+             db.execute("insert into scxx (kzh,tmh,cz,zt) values (2,'0000001','一楼','馆藏')");
+         },
          [](db::Database& db, int ws) -> std::function<void()> {
              auto copies = std::make_shared<db::Recordset>(db::Recordset::open(
-                 db, QString::fromLatin1(editor::kCopiesSelect), {1}, QStringLiteral("scxx"), {QStringLiteral("tmh")}));
+                 db, QString::fromLatin1(editor::kCopiesSelect), {2}, QStringLiteral("scxx"), {QStringLiteral("tmh")}));
              copies->moveFirst();
              copies->setValue(QStringLiteral("cz"), typed(ws));
              return [copies] { copies->updateBatch(); };

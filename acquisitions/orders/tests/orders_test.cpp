@@ -41,9 +41,10 @@ TEST_P(OrdersTest, HeadsAndLinesRoundTripInTheOrderTheyWereMade) {
 TEST_P(OrdersTest, LinesBelongToTheHeadByExactTextHere) {
     OrderHead h = head(QStringLiteral("P"), QStringLiteral("N"));
     h.id = insertHead(db(), h);
-    OrderLine padded = line(h.id, QStringLiteral("前导零"), 100, 1);
-    padded.ddph = QStringLiteral("0") + headKey(h.id);
-    insertLine(db(), padded);
+    insertLine(db(), line(h.id, QStringLiteral("前导零"), 100, 1));
+    // Its head's number padded, as an older version could store it (refused now).
+    db::testing::writeNamingNothing(db(), QStringLiteral("update yelk set ddph=? where ddph=?"),
+                                    {QStringLiteral("0") + headKey(h.id), headKey(h.id)});
     EXPECT_TRUE(readLines(db(), headKey(h.id)).isEmpty());
     EXPECT_TRUE(readHeadsWithLines(db()).isEmpty());
 }
@@ -65,6 +66,10 @@ TEST_P(OrdersTest, AHeadIsDeletedByItsIdAndOnlyWithoutLines) {
     // No line goes in under a head that is gone.
     EXPECT_THROW(insertLine(db(), line(empty.id, QStringLiteral("迟到"), 100, 1)), db::RowChangedError);
     EXPECT_TRUE(readLines(db(), headKey(empty.id)).isEmpty());
+    // Nor under a number no head has: the database refuses it alike.
+    OrderLine stray = line(full.id, QStringLiteral("无头"), 100, 1);
+    stray.ddph = QStringLiteral("x");
+    EXPECT_THROW(insertLine(db(), stray), db::RowChangedError);
 
     deleteLine(db(), shown);
     EXPECT_THROW(deleteLine(db(), shown), db::RowChangedError);  // gone

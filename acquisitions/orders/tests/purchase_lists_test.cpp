@@ -41,12 +41,13 @@ TEST_P(PurchaseListsTest, EachListTakesItsLinesQuantitiesAndAmounts) {
 
 TEST_P(PurchaseListsTest, ALineCountsUnderItsHeadByNumber) {
     const int headId = insertHead(db(), head(QStringLiteral("P"), QStringLiteral("N")));
-    OrderLine padded = line(headId, QStringLiteral("前导零"), 100, 1);
-    padded.ddph = QStringLiteral("00") + headKey(headId);
-    insertLine(db(), padded);
-    // A line of another order, whose head is not here (stored as it stands).
-    db().execute(QStringLiteral("insert into yelk (ddph,sm,jg,sl,je) values (?,?,100,1,100)"),
-                 {headKey(headId) + QStringLiteral("0"), QStringLiteral("别的订单")});
+    insertLine(db(), line(headId, QStringLiteral("前导零"), 100, 1));
+    // Lines as an older version could store them (refused now): its head's number
+    // padded, and a line of another order whose head is not here.
+    db::testing::writeNamingNothing(db(), QStringLiteral("update yelk set ddph=? where ddph=?"),
+                                    {QStringLiteral("00") + headKey(headId), headKey(headId)});
+    db::testing::writeNamingNothing(db(), QStringLiteral("insert into yelk (ddph,sm,jg,sl,je) values (?,?,100,1,100)"),
+                                    {headKey(headId) + QStringLiteral("0"), QStringLiteral("别的订单")});
     EXPECT_EQ(rowsOf(listRows(db(), PurchaseList::Order, headId)),
               (QList<std::tuple<QString, qint64, qint64>>{{"前导零", 1, 100}}));
 }

@@ -23,12 +23,9 @@ protected:
             {"insert into ltjl (tmh, dzzh) values (?, ?)", {"0000001", "R001"}},
             {"insert into log (czy, cz) values (?, ?)", {"王", "进入"}},
             {"insert into qkml (bkmc) values (?)", {"读者"}},
-            {"insert into qkdh (dhhm) values (?)", {"D01"}},
-            {"insert into ddgl (qkbh, nf, qs) values (?, ?, ?)", {1, 2026, 1}},
             {"insert into tsdd (ddbh) values (?)", {"O1"}},
             {"insert into tsdy (tmh, kzh) values (?, ?)", {"0000001", "1"}},
             {"insert into tscc (tmh, kzh) values (?, ?)", {"0000009", "2"}},
-            {"insert into yelk (sm) values (?)", {"三国演义"}},
             {"insert into tsxj (dzzh, tmh) values (?, ?)", {"R001", "0000001"}},
             {"insert into tsyj (dzzh, tmh) values (?, ?)", {"R001", "0000001"}},
             {"insert into tsm (kzh, sm) values (?, ?)", {"9", "西游记"}},
@@ -36,6 +33,12 @@ protected:
             {"update para set dzdw=?", {"一班"}},
         };
         for (const auto& [sql, binds] : rows) db().execute(QString::fromUtf8(sql), binds);
+        // A subscriber and an issue of the periodical, a line of the order.
+        const QVariant periodical = db().scalar("select max(id) from qkml");
+        db().execute("insert into qkdh (dhhm, qkbh) values (?, ?)", {"D01", periodical});
+        db().execute("insert into ddgl (qkbh, nf, qs) values (?, ?, ?)", {periodical, 2026, 1});
+        db().execute("insert into yelk (ddph, sm) values (?, ?)",
+                     {db().scalar("select max(id) from tsdd").toString(), "三国演义"});
     }
 
     int count(const QString& table) { return db().scalar("select count(*) from " + table).toInt(); }

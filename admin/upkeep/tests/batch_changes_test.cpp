@@ -2,6 +2,7 @@
 
 #include "admin/upkeep/batch_changes.h"
 
+#include "common/db/testing/parent_rows.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,7 @@ TEST_P(BatchTest, ExpiryChangesOnlyTheExactDate) {
 TEST_P(BatchTest, DeletionKeepsReadersWhoStillHoldSomething) {
     for (const char* card : {"1", "2", "3", "4", "5"}) reader(card, "一班");
     reader("6", "一班级");
+    for (const char* barcode : {"b1", "b3"}) db::testing::ensureCopy(db(), QString::fromLatin1(barcode));
     db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values (?,?,?,?)", {"b1", "2", QDate(2026, 3, 1), QDate(2026, 4, 1)});
     db().execute("insert into fk (tmh,dzzh,fkje,qkje) values (?,?,?,?)", {"b2", "3", 30, 30});
     db().execute("insert into tsyj (dzzh,tmh) values (?,?)", {"4", "b3"});

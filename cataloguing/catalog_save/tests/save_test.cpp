@@ -121,7 +121,7 @@ TEST_P(SaveTest, ANewTitleWithTwoCopiesThenEditsKeepItsCallNumber) {
 // transaction: a refused copy leaves the record unwritten too, and the window
 // keeps its new record (nothing of the number drawn stays).
 TEST_P(SaveTest, ARefusedCopyLeavesTheRecordUnwrittenToo) {
-    db().execute("insert into scxx (kzh,tmh,zt) values ('99','0000013','馆藏')");
+    db().execute("insert into scxx (tmh,zt) values ('0000013','馆藏')");  // a copy of no title
     addCopy("0000011");
     addCopy("000012");  // one digit short
     struct Case {
@@ -179,8 +179,8 @@ TEST_P(SaveTest, ARecordChangedOrRemovedElsewhereIsRefusedWithNothingWritten) {
     for (const Case& c : {Case{"changed", "update sm set zzmc='乙' where kzh=?", 1},
                           Case{"removed", "delete from sm where kzh=?", 0}}) {
         SCOPED_TRACE(c.what);
-        db().execute("delete from sm");
         db().execute("delete from scxx");
+        db().execute("delete from sm");
         hitRow.clear();
         asRead.clear();
         openCopies("0");

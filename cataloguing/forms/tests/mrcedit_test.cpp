@@ -930,7 +930,7 @@ TEST_P(MrcEditTest, ABadBarcodeStopsTheSaveAtItsCell) {
 // A copy left under "0" (by an older version) is no new record's copy.
 TEST_P(MrcEditTest, ANewRecordListsOnlyItsOwnCopies) {
     catsave::registerCatalogueRoutines(db::ProcedureRegistry::instance());
-    db().execute("insert into scxx (kzh, tmh, zt) values ('0', '0000001', '馆藏')");
+    db::testing::writeNamingNothing(db(), "insert into scxx (kzh, tmh, zt) values ('0', '0000001', '馆藏')");
     frm_MrcEdit w(session, db());
     EXPECT_EQ(w.copies().recordCount(), 0);
     w.CmdXs_Click();

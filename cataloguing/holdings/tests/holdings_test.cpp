@@ -182,13 +182,14 @@ TEST_P(HoldingsDbTest, BookTypesSavedOncePerBarcodeShownAndRemoved) {
     EXPECT_EQ(rowsOf(shown), (QStringList{"红楼梦|著者1|0000001|3200|2024-03-01", "数据库|著者3|0000006|-|2024-04-01"}));
     EXPECT_EQ(shown.rows[0][4].typeId(), QMetaType::QDate);
 
-    // Removing goes only while the copy holds the type shown; a copy whose title left
-    // the catalogue is not shown.
+    // Removing goes only while the copy holds the type shown; a title that leaves the
+    // catalogue (its copies gone first) takes its book types with it.
     EXPECT_THROW(removeType(db(), "0000004", "新书"), db::RowChangedError);
     removeType(db(), "0000006", "新书");
+    db().execute("delete from scxx where kzh = '1'");
     db().execute("delete from sm where kzh = '1'");
     EXPECT_EQ(copiesOfType(db(), "新书").rowCount(), 0);
-    EXPECT_EQ(db().scalar("select count(*) from tsdy").toInt(), 2);
+    EXPECT_EQ(db().scalar("select count(*) from tsdy").toInt(), 1);
 }
 
 TEST_P(HoldingsDbTest, SaveStopsAtACopyThatLeftTheCollection) {

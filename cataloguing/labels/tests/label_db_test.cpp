@@ -76,7 +76,11 @@ protected:
         copy("1", "0000001", "1", QDateTime(QDate(2024, 3, 1), QTime(9, 30)));
         copy("1", "0000002", "2", QDateTime(QDate(2024, 3, 2), QTime(23, 59, 59)));
         copy("2", "0000003", QVariant(), QDateTime(QDate(2024, 3, 3), QTime()), "李四");
-        copy("9", "0000004", "1");
+        // A copy of a title gone, as an older version could leave one.
+        folium::db::testing::writeNamingNothing(
+            db(), "insert into scxx (kzh, tmh, jc, czy, rkrq, zt, jg) values (?, ?, ?, ?, ?, ?, ?)",
+            {"9", "0000004", "1", "王编目", QDateTime(QDate(2024, 3, 1), QTime()), "馆藏",
+             QVariant::fromValue(folium::Money::fromCents(2450))});
         copy("2", "0000005", "3", QDateTime(QDate(2024, 3, 4), QTime(8, 0)));
     }
     ResultTable byBarcode(const char* first, const char* last, int flag) {

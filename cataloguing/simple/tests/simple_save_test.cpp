@@ -219,7 +219,7 @@ TEST_P(SimpleSaveTest, RequiredValuesAndTheRecordCheck) {
 // The copies are checked after the record is written, in one transaction
 // with it: a refused copy leaves no record either.
 TEST_P(SimpleSaveTest, FaultyCopiesLeaveNoRecord) {
-    db().execute("insert into scxx (kzh, tmh) values ('3', '0000012')");
+    db().execute("insert into scxx (tmh) values ('0000012')");  // a copy of no title
     const QString control = t[kRowControl].value;
     const struct {
         QStringList barcodes;

@@ -56,9 +56,14 @@ protected:
             {"A8", "9", "一楼书库", "馆藏", 100, d3, QVariant()},                        // its title is gone
             {"A9", "6", "一楼书库", "馆藏", QVariant(), d2, "李"},
         };
-        for (const auto& c : copies)
-            db().execute("insert into scxx (tmh,kzh,cz,zt,jg,rkrq,czy) values (?,?,?,?,?,?,?)",
-                         {c.tmh, c.kzh, c.cz, c.zt, c.jg, c.rkrq, c.czy});
+        for (const auto& c : copies) {
+            const QString copy = QStringLiteral("insert into scxx (tmh,kzh,cz,zt,jg,rkrq,czy) values (?,?,?,?,?,?,?)");
+            const QVariantList values{c.tmh, c.kzh, c.cz, c.zt, c.jg, c.rkrq, c.czy};
+            if (QByteArray(c.kzh) == "9")  // as an older version could leave it
+                db::testing::writeNamingNothing(db(), copy, values);
+            else
+                db().execute(copy, values);
+        }
     }
 
     // The rows with anything counted, as "lb zls zcs je jeb kcb" (je in cents, shares in hundredths).

@@ -385,7 +385,7 @@ TEST_P(HoldingsFormsTest, EachListTellsAFailedPrintInItsOwnWords) {
     bm_gcml gcml(session, db());
     bm_pjqd pjqd(session, db());
     bm_gcqd gcqd(session, db());
-    db().execute("drop table scxx");
+    db().execute("alter table scxx rename to scxx_gone");  // the lists' statements fail
     const struct {
         HoldingsListForm* form;
         const char* prefix;

@@ -377,7 +377,7 @@ TEST_P(LabelFormsTest, SpineLabelsByDateAndOperator) {
 
 TEST_P(LabelFormsTest, PrintingErrorsAreReportedAndTheEngineRefusesClosedOrEmptyLists) {
     frm_bmdy d(session, db());
-    db().execute("drop table scxx");
+    db().execute("alter table scxx rename to scxx_gone");  // the lists' statements fail
     d.Text1->setText("0000001");
     d.Text2->setText("0000005");
     d.Command1->click();

@@ -15,6 +15,7 @@
 #include "cataloguing/forms/frm_mrcedit.h"
 #include "common/db/procedures.h"
 #include "common/db/row_as_read.h"
+#include "common/db/testing/parent_rows.h"
 #include "common/platform/clock.h"
 #include "common/testing/qt_printers.h"
 
@@ -149,8 +150,9 @@ protected:
             s->maxRnt = 5;
             s->barcodeLen = 7;
         }
-        db().execute("delete from sm");
+        db().execute("delete from lt");
         db().execute("delete from scxx");
+        db().execute("delete from sm");
         cat::CatalogueSession s = sessionFor();
         catforms::frm_MrcEdit w(s, db());
         w.CmdXs_Click();
@@ -282,6 +284,7 @@ TEST_P(RecordTwoWorkstationsTest, ASaveWhoseCopyIsRefusedWritesNoRecord) {
     for (const EditorKind& kind : kEditors) {
         SCOPED_TRACE(kind.name);
         catalogueTheTitle();
+        db::testing::ensureRecord(db(), QStringLiteral("99"));
         db().execute("insert into scxx (kzh, tmh, zt) values ('99', '0000011', ?)", {QStringLiteral("馆藏")});
         const auto b = kind.open(sessionB, db());
         b->find(QStringLiteral("红楼梦"));
@@ -415,6 +418,7 @@ TEST_P(RecordTwoWorkstationsTest, ACopyDeletedOrRenumberedInTheGridIsComparedWit
             c.change(*a);
             if (c.lentMeanwhile) {
                 db().execute("update scxx set zt=? where tmh='0000011'", {QStringLiteral("借出")});
+                db::testing::ensureReader(db(), QStringLiteral("R1"));
                 db().execute("insert into lt (tmh, dzzh, jcrq, yhrq) values ('0000011', 'R1', ?, ?)",
                              {QDate(2026, 12, 13), QDate(2027, 1, 12)});
             }

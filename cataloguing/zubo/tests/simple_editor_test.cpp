@@ -273,7 +273,7 @@ TEST_P(SimpleEditorTest, CopyCellCommitsAndDeletionQuestion) {
 
 TEST_P(SimpleEditorTest, BarcodesDownwardsAndFaultyCopies) {
     session.barcodeStep = -1;
-    db().execute("insert into scxx (kzh, tmh) values ('1', '0000997')");
+    db().execute("insert into scxx (tmh) values ('0000997')");  // a copy of no title
     frm_SmpEdit w(session, db());
     w.show();
     newBook(w, 5);
@@ -354,7 +354,8 @@ TEST_P(SimpleEditorTest, PendingCopiesBelongToTheirRecordOnly) {
 
     // Another workstation: a row an older version left under "0" is no copy of its new book.
     std::unique_ptr<db::Database> other = testDatabase().openAnother();
-    other->execute("insert into scxx (kzh, tmh, jg, zt) values ('0', '0000009', 2900, ?)", {QStringLiteral("馆藏")});
+    db::testing::writeNamingNothing(*other, "insert into scxx (kzh, tmh, jg, zt) values ('0', '0000009', 2900, ?)",
+                                    {QStringLiteral("馆藏")});
     cat::CatalogueSession second = session;
     frm_SmpEdit b(second, *other);
     b.show();

@@ -25,6 +25,7 @@ protected:
                    QVariant expiry = QDate(2027, 1, 1), const QString& name = QString());
     void addCopy(const QString& barcode, const QString& status = QStringLiteral("馆藏"),
                  std::optional<qint64> priceCents = 2000, const QString& title = QStringLiteral("书名"));
+    // A loan row; the reader and the copy are added (a copy 借出) when the test has not.
     void addLoan(const QString& barcode, const QString& card, QDate lent, QDate due);
     QString statusOf(const QString& barcode);
     int count(const QString& sql, const QVariantList& binds = {});

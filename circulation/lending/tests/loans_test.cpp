@@ -69,6 +69,37 @@ TEST_P(LoansTest, RefusalsChangeNothing) {
     EXPECT_EQ(lendCopy(db(), "B1", "R1", LendingRules{1, 30, 0}, kToday).outcome, LoanOutcome::QuotaFull);
 }
 
+// A reader another program deletes while the loan is being written (without the
+// desks' locks): the database refuses the loan naming nobody, and the desk says the
+// reader is not there.
+TEST_P(LoansTest, AReaderDeletedWhileTheLoanIsWrittenIsNotThere) {
+    if (isSqlite()) GTEST_SKIP() << "a writer holds SQLite's write lock: nobody deletes meanwhile";
+    addReader("R9");
+    addCopy("B1");
+    auto other = testDatabase().openAnother();
+    other->begin();
+    other->execute("delete from reader where dzzh=?", {"R9"});
+    LoanResult result;
+    QThread* desk = QThread::create([&] {
+        std::unique_ptr<db::Database> conn = db::Database::open(testDatabase().connectionString());
+        result = lendCopy(*conn, "B1", "R9", rules, kToday);
+    });
+    desk->start();
+    // Until the loan waits for the reader's row.
+    for (int i = 0; i < 500 && count("select count(*) from pg_stat_activity where datname = current_database() "
+                                     "and wait_event_type = 'Lock'") == 0;
+         ++i)
+        QThread::msleep(10);
+    other->commit();
+    desk->wait();
+    delete desk;
+    EXPECT_EQ(result.outcome, LoanOutcome::NoReader);
+    ASSERT_TRUE(result.notice);
+    EXPECT_EQ(result.notice->text, QStringLiteral("您输入的读者不存在，请重新输入！"));
+    EXPECT_EQ(statusOf("B1"), "馆藏");
+    EXPECT_EQ(count("select count(*) from lt"), 0);
+}
+
 TEST_P(LoansTest, CopyLookupThroughSelTsxx) {
     addReader("R1");
     addCopy("B1", "借出", 2550, "红楼梦");
@@ -308,6 +339,8 @@ TEST_P(LoansTest, StartUpCleanUpReadsOnlyTheBarcodesAWriteLeftTwice) {
 // lending: the second counts after the first has committed and marks the barcode.
 TEST_P(LoansTest, ALoanWrittenTwiceAtOnceIsFoundAtTheNextStart) {
     addCopy("B1", "借出");
+    addReader("R1");
+    addReader("R2");
     db().begin();
     addLoan("B1", "R1", kToday, kToday.addDays(30));
     std::atomic<bool> started{false}, written{false}, refused{false};
@@ -352,6 +385,8 @@ TEST_P(LoansTest, StartUpCleanUpOfReservationsGoesByTheServersClock) {
         QTime serverTime;
         QStringList kept;  // by expiry: yesterday, today, tomorrow
     };
+    addCopy("B1");
+    for (const char* card : {"yesterday", "today", "tomorrow"}) addReader(QString::fromLatin1(card));
     for (const Case& c : {Case{QTime(9, 0), {"tomorrow"}}, Case{QTime(0, 0, 1), {"tomorrow"}},
                           Case{QTime(0, 0), {"today", "tomorrow"}}}) {
         db().execute("delete from tsyj");

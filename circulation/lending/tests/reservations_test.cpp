@@ -83,6 +83,35 @@ TEST_P(ReservationsTest, SavingWritesAdditionsAndRemovesDeletedRowsById) {
     EXPECT_EQ(count("select count(*) from tsyj"), 1);
 }
 
+// A reader or a copy another workstation removed after the desk looked it up:
+// nothing is written, and the desk says which is not there.
+TEST_P(ReservationsTest, AReaderOrCopyGoneMeanwhileIsNamed) {
+    addReader("R1");
+    addReader("R2");
+    addCopy("B1");
+    addCopy("B2");
+    const ReservationCopy b1 = lookupReservationCopy(db(), "B1").at(0);
+    const ReservationCopy b2 = lookupReservationCopy(db(), "B2").at(0);
+    auto other = testDatabase().openAnother();
+    other->execute("delete from reader where dzzh=?", {"R2"});
+    other->execute("delete from scxx where tmh=?", {"B2"});
+    const struct {
+        Reservation pending;
+        ReservationSaveOutcome outcome;
+        QString says;
+    } cases[] = {
+        {newReservation(b1, "R2", kToday, 7), ReservationSaveOutcome::ReaderGone, QStringLiteral("您输入的读者未找到，请重新输入!")},
+        {newReservation(b2, "R1", kToday, 7), ReservationSaveOutcome::CopyGone, QStringLiteral("对不起，您输入的图书未找到！")},
+    };
+    for (const auto& c : cases) {
+        const ReservationSave refused = saveReservations(db(), {newReservation(b1, "R1", kToday, 7), c.pending}, {});
+        EXPECT_EQ(refused.outcome, c.outcome);
+        EXPECT_EQ(refused.message, c.says);
+        EXPECT_EQ(count("select count(*) from tsyj"), 0);
+        EXPECT_EQ(db().transactionDepth(), 0);
+    }
+}
+
 TEST_P(ReservationsTest, ListsCoverTheWholeEndDayAndJoinTheHistory) {
     addReader("R1", "学生", "有效", 0, QDate(2027, 1, 1), "张三");
     addReader("R2", "学生", "有效", 0, QDate(2027, 1, 1), "李四");

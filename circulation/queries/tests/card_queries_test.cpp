@@ -16,13 +16,18 @@ protected:
                      "('000001','王小明','一系','有效',null),('000002','老王','二系','挂失',350),"
                      "('000003','O''Neil 50%','一系','有效',0)");
         db().execute("insert into sm (kzh,sm) values('1','书一'),('2','书二')");
-        db().execute("insert into scxx (tmh,kzh,jg) values('T1','1',1250),('T2','2',800),('T3','9',100)");
+        db().execute("insert into scxx (tmh,kzh,jg) values('T1','1',1250),('T2','2',800)");
+        // Rows an older version left naming what is gone: a copy of title 9, a loan of
+        // copy T9, a reservation of copy T5.
+        using folium::db::testing::writeNamingNothing;
+        writeNamingNothing(db(), "insert into scxx (tmh,kzh,jg) values('T3','9',100)");
         db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values"
                      "('T1','000001','2026-02-01','2026-03-09'),('T2','000001','2026-02-05','2026-03-10'),"
-                     "('T3','000001','2026-02-06','2026-03-01'),('T9','000001','2026-02-06','2026-03-01')");
+                     "('T3','000001','2026-02-06','2026-03-01')");
+        writeNamingNothing(db(), "insert into lt (tmh,dzzh,jcrq,yhrq) values('T9','000001','2026-02-06','2026-03-01')");
         db().execute("insert into fk (tmh,dzzh,fklb,fkje,qkje) values('T0','000001','图书超期',100,100)");
         db().execute("insert into tsxj (dzzh,tmh,cnt) values('000001','T1',1)");
-        db().execute("insert into tsyj (dzzh,tmh) values('000001','T5')");
+        writeNamingNothing(db(), "insert into tsyj (dzzh,tmh) values('000001','T5')");
     }
     QStringList cards(const folium::db::ResultTable& t) {
         QStringList c;

@@ -50,6 +50,9 @@ void VexaTest::addCopy(const QString& barcode, const QString& status, qint64 pri
 }
 
 void VexaTest::addLoan(const QString& barcode, const QString& card, QDate lent, QDate due) {
+    // The reader and the copy the loan names, when the test has not added them.
+    if (count("select count(*) from reader where dzzh=?", {card}) == 0) addReader(card);
+    if (count("select count(*) from scxx where tmh=?", {barcode}) == 0) addCopy(barcode, QStringLiteral("借出"));
     db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values (?,?,?,?)", {barcode, card, lent, due});
 }
 

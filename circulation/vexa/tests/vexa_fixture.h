@@ -31,6 +31,7 @@ protected:
     void addReader(const QString& card, std::optional<qint64> arrearsCents = 0,
                    const QString& status = QStringLiteral("有效"), const QString& type = QStringLiteral("学生"));
     void addCopy(const QString& barcode, const QString& status = QStringLiteral("馆藏"), qint64 priceCents = 2000);
+    // A loan row; the reader and the copy are added (a copy 借出) when the test has not.
     void addLoan(const QString& barcode, const QString& card, QDate lent, QDate due);
     int count(const QString& sql, const QVariantList& binds = {});
     QString statusOf(const QString& barcode);

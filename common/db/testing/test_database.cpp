@@ -240,4 +240,37 @@ void writeAsOlderVersion(Database& db, const QString& sql, const QVariantList& b
     if (!q.exec()) throw DbError(q.lastError().text(), sql);
 }
 
+void writeNamingNothing(Database& db, const QString& sql, const QVariantList& binds) {
+    if (db.kind() == Kind::PostgreSQL) {
+        // Its triggers, the references' among them, not fired for this session (the
+        // test server's login may).
+        db.execute(QStringLiteral("set session_replication_role = replica"));
+        try {
+            db.execute(sql, binds);
+        } catch (const DbError&) {
+            db.execute(QStringLiteral("reset session_replication_role"));
+            throw;
+        }
+        db.execute(QStringLiteral("reset session_replication_role"));
+        return;
+    }
+    // SQLite: the connection's references off, and the triggers that keep a reference
+    // (the order lines', named fk_...) away for the statement.
+    const ResultTable kept = db.select(QStringLiteral(
+        "select name, sql from sqlite_master where type = 'trigger' and name like 'fk\\_%' escape '\\'"));
+    db.execute(QStringLiteral("pragma foreign_keys=off"));
+    for (const QVariantList& t : kept.rows) db.execute(QStringLiteral("drop trigger \"%1\"").arg(t[0].toString()));
+    const auto restore = [&] {
+        for (const QVariantList& t : kept.rows) db.execute(t[1].toString());
+        db.execute(QStringLiteral("pragma foreign_keys=on"));
+    };
+    try {
+        db.execute(sql, binds);
+    } catch (const DbError&) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
 }  // namespace folium::db::testing

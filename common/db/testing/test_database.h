@@ -82,6 +82,11 @@ bool testServer(ConnectionString* cs, QString* error);
 // whole cents). For tests that build an old database to upgrade. Throws DbError.
 void writeAsOlderVersion(Database& db, const QString& sql, const QVariantList& binds);
 
+// Runs one statement without the references checking it: a row naming nothing (a
+// copy of no title, a loan of no reader), as an older version could leave one and an
+// upgrade keeps it. Outside a transaction. Throws DbError.
+void writeNamingNothing(Database& db, const QString& sql, const QVariantList& binds = {});
+
 // Makes sure a QCoreApplication exists (Qt's SQL drivers are plugins).
 void ensureQtApplication();
 

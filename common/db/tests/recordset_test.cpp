@@ -3,9 +3,12 @@
 #include "common/db/dates.h"
 #include "common/db/recordset.h"
 #include "common/db/row_as_read.h"
+#include "common/db/testing/parent_rows.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace folium::db;
 using folium::Money;
@@ -25,6 +28,8 @@ protected:
     // Copies 0000001 to 0000003 of record 1, on the shelf, nothing else.
     void addCopies() {
         db().execute(QStringLiteral("delete from scxx"));
+        folium::db::testing::ensureRecord(db(), QStringLiteral("1"));
+        folium::db::testing::ensureRecord(db(), QStringLiteral("2"));  // where another writer may move one
         for (int i = 1; i <= 3; ++i)
             db().execute(QStringLiteral("insert into scxx (kzh,tmh,cz,jg,rkrq,zt) values (?,?,?,?,?,?)"),
                          {QStringLiteral("1"), QStringLiteral("000000%1").arg(i), QStringLiteral("一楼"), Money::fromCents(1000 * i).toDbValue(),
@@ -271,6 +276,50 @@ TEST_P(RecordsetTest, DeletingKeepsThePlaceUntilTheNextMove) {
     EXPECT_EQ(rs.pendingCount(), 2);
     rs.updateBatch();
     EXPECT_EQ(barcodes(), QStringList{QStringLiteral("0000002")});
+}
+
+// A row the references refuse is a conflict as well: a new copy of a title another
+// workstation removed, a copy deleted while it is on loan. Nothing of the batch stays.
+TEST_P(RecordsetTest, RowsTheReferencesRefuseAreConflicts) {
+    auto other = testDatabase().openAnother();
+    struct Case {
+        const char* what;
+        std::function<void(Recordset&)> change;
+    };
+    const Case cases[] = {
+        {"a copy of a title removed meanwhile",
+         [&](Recordset& rs) {
+             other->execute(QStringLiteral("delete from sm where kzh=?"), {QStringLiteral("2")});
+             rs.addNew({{QStringLiteral("kzh"), QStringLiteral("2")}, {QStringLiteral("tmh"), QStringLiteral("0000009")}});
+         }},
+        {"a copy on loan deleted",
+         [&](Recordset& rs) {
+             folium::db::testing::ensureReader(*other, QStringLiteral("R1"));
+             other->execute(QStringLiteral("insert into lt (tmh,dzzh) values (?,?)"),
+                            {QStringLiteral("0000003"), QStringLiteral("R1")});
+             rs.moveLast();
+             rs.deleteCurrent();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execute(QStringLiteral("delete from lt"));
+        addCopies();
+        Recordset rs = copies();
+        rs.moveFirst();
+        rs.setValue(QStringLiteral("cz"), QStringLiteral("二楼"));
+        c.change(rs);
+        try {
+            rs.updateBatch();
+            ADD_FAILURE() << "stored";
+        } catch (const BatchError& e) {
+            EXPECT_TRUE(e.isConflict());
+            EXPECT_EQ(e.message(), rowChangedMessage());
+        }
+        EXPECT_TRUE(rs.hasPendingChanges());
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from scxx where cz=?"), {QStringLiteral("二楼")}).toInt(), 0);
+        EXPECT_EQ(barcodes(), (QStringList{QStringLiteral("0000001"), QStringLiteral("0000002"), QStringLiteral("0000003")}));
+    }
 }
 
 TEST_P(RecordsetTest, NewPoolRowsGetTheirIdAfterTheBatch) {

@@ -1,6 +1,7 @@
 // Rows read from the database give the same workbook on SQLite and PostgreSQL:
 // prices from their cents, accession dates as date cells, counts and sums as numbers.
 #include "common/db/recordset.h"
+#include "common/db/testing/parent_rows.h"
 #include "common/db/testing/test_database.h"
 #include "common/workbook/testing/sheet_reader.h"
 #include "common/listexport/export_recordset.h"
@@ -33,6 +34,7 @@ TEST_P(ListExportDbTest, CopiesWithPricesAndDatesGiveTheSameCellsOnEitherDatabas
         {"0000003", qlonglong(995), QDateTime(QDate(2026, 1, 2), QTime(9, 30)), "二楼"},
         {"0000004", qlonglong(0), QVariant(), "二楼"},
     };
+    db::testing::ensureRecord(db(), QStringLiteral("1"));
     for (const auto& c : copies)
         db().execute(QStringLiteral("insert into scxx (kzh,tmh,jc,cz,jg,rkrq,zt) values (?,?,?,?,?,?,?)"),
                      {QStringLiteral("1"), QString::fromLatin1(c.tmh), QString(), QString::fromUtf8(c.cz), c.jg,

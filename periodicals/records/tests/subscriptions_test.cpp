@@ -28,6 +28,7 @@ TEST_P(PeriodicalsTest, UpdQkslMakesARowWithNothingArrivedAndLaterKeepsWhatCheck
                {{QStringLiteral("@nf"), QStringLiteral("2004")}, {QStringLiteral("@qkid"), 7},
                 {QStringLiteral("@qs"), qs}, {QStringLiteral("@ydsl"), ydsl}});
     };
+    db().execute(QStringLiteral("insert into qkml (id,bkmc) values (7,'读者')"));
     call(1, 3);
     db::ResultTable t = db().select(QStringLiteral("select nf,ydsl,sdsl,zdbj,ddrq,bz from ddgl where qkbh=7"));
     ASSERT_EQ(t.rowCount(), 1);
@@ -165,6 +166,7 @@ TEST_P(PeriodicalsTest, CatalogueRowsRoundTripAndTheListsChooseByTheirIssues) {
 
 TEST_P(PeriodicalsTest, KnownSubscriberListsSkipEmptyValuesEachOnItsOwn) {
     EXPECT_TRUE(knownSubscribers(db()).numbers.isEmpty());
+    db().execute(QStringLiteral("insert into qkml (id,bkmc) values (1,'甲刊'),(2,'乙刊')"));
     db().execute(QStringLiteral("insert into qkdh (dhhm,dhxm,qkbh) values ('001','一室',1),('001','一室',2),"
                                 "('','无号',1),(null,'空号',1),('002',null,1)"));
     const KnownSubscribers known = knownSubscribers(db());

@@ -10,6 +10,7 @@
 #include "readers/records/reissue.h"
 
 #include "common/db/procedures.h"
+#include "common/db/testing/parent_rows.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
@@ -281,6 +282,8 @@ TEST_P(ReadersDb, EveryColumnIsWrittenAndTheSearchStopsAtOneHundred) {
 TEST_P(ReadersDb, RenamedCardCarriesItsLoansFinesRenewalsAndReservations) {
     reader("000010", "甲");
     reader("000011", "乙");
+    db::testing::ensureCopy(db(), QStringLiteral("0000001"));
+    db::testing::ensureCopy(db(), QStringLiteral("0000002"));
     for (const char* table : {"lt", "tsxj", "tsyj"})
         db().execute(QStringLiteral("insert into %1 (dzzh, tmh) values ('000010', '0000001')").arg(table));
     db().execute("insert into fk (dzzh, tmh, qkje) values ('000010', '0000001', 2)");
