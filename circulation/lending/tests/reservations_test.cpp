@@ -86,6 +86,7 @@ TEST_P(ReservationsTest, SavingWritesAdditionsAndRemovesDeletedRowsById) {
 // A reader or a copy another workstation removed after the desk looked it up:
 // nothing is written, and the desk says which is not there.
 TEST_P(ReservationsTest, AReaderOrCopyGoneMeanwhileIsNamed) {
+    rights("学生", 10, 7, 1);
     addReader("R1");
     addReader("R2");
     addCopy("B1");
