@@ -202,7 +202,7 @@ void FineAndPayment(benchmark::State& state, Backend backend) {
         lending::copyForFine(*db, barcode);
         const Money arrears = reader && reader->arrears ? *reader->arrears : Money();
         lending::chargeFine(*db, {barcode, card, lending::kFineOverdue, QStringLiteral("1.50"), QStringLiteral("0"),
-                                  arrears, kToday});
+                                  arrears, reader ? reader->status : QString(), kToday});
         const auto after = lending::readerForFine(*db, card);
         const Money owed = after && after->arrears ? *after->arrears : Money();
         lending::payArrears(*db, {card, owed.toString(), owed.toString(), owed, after ? after->status : QString(), kToday});

@@ -28,10 +28,6 @@ std::optional<FineRefusal> checkAmounts(const QString& dueText, const QString& p
     return std::nullopt;
 }
 
-Money readerOwes(db::Database& db, const QString& card) {
-    return db::moneyValue(db.scalar(QStringLiteral("select qkje from reader where dzzh=?"), {card}));
-}
-
 }  // namespace
 
 std::optional<CopyForFine> copyForFine(db::Database& db, const QString& barcode) {
@@ -82,13 +78,17 @@ ChargeResult chargeFine(db::Database& db, const ChargeInput& in) {
 
     db::Transaction tx(db);
     db::lockNamed(db, QStringLiteral("reader.qkje:") + card);
-    // A reader deleted since the desk looked him up takes that lock too: a fine
-    // for nobody would be a debt no one can collect.
-    if (db.scalar(QStringLiteral("select count(*) from reader where dzzh=?"), {card}).toInt() == 0) {
+    // His row locked as it is read: a status saved at another desk meanwhile is
+    // waited for and seen, and none comes before the charge's own write. A reader
+    // deleted since the desk looked him up takes that lock too: a fine for nobody
+    // would be a debt no one can collect.
+    const db::ResultTable reader =
+        db.select(QStringLiteral("select qkje,zt from reader where dzzh=?") + db.dialect().forUpdate(), {card});
+    if (reader.rowCount() == 0) {
         result.notice = info(QStringLiteral("读者未找到！"));
         return result;
     }
-    const Money before = readerOwes(db, card);
+    const Money before = db::moneyValue(reader.value(0, 0));
     // A charge alone adds to whatever is owed now, so that charges made at once add
     // up. What is paid beyond the charge (or an amount due typed below the arrears)
     // takes off the arrears the desk showed: only while they are still stored.
@@ -106,11 +106,26 @@ ChargeResult chargeFine(db::Database& db, const ChargeInput& in) {
                {in.barcode.trimmed(), card, in.category, charge.toDbValue(), in.today, (after - fromRows).toDbValue(),
                 in.today});
     db.execute(QStringLiteral("update reader set qkje=? where dzzh=?"), {after.toDbValue(), card});
-    if (after > Money()) {
-        db.execute(QStringLiteral("update reader set zt=? where dzzh=?"), {QStringLiteral("停用"), card});
-        result.suspended = true;
-    } else if (before > Money()) {
-        db.execute(QStringLiteral("update reader set zt=? where dzzh=?"), {QStringLiteral("有效"), card});
+    // The card is suspended while he owes, valid again once a fine pays what he owed;
+    // only while its status is the one the desk showed: a card reported lost or
+    // cancelled meanwhile, or made valid again, stays as the other desk left it.
+    // Arrears changed meanwhile were another fines desk's charge or payment, and
+    // the 停用 or 有效 it left followed them: this charge's status follows them now.
+    if (after > Money() || before > Money()) {
+        const QString status = after > Money() ? QStringLiteral("停用") : QStringLiteral("有效");
+        const QVariant stored = reader.value(0, 1);
+        const bool asShown = db::sameAsRead(stored, in.status, db::ColumnType::Text);
+        const bool finesDesks = before != in.arrears &&
+                                (text(stored) == QStringLiteral("停用") || text(stored) == QStringLiteral("有效"));
+        if (asShown || finesDesks) {
+            db::UpdateAsRead(QStringLiteral("reader"), {QStringLiteral("dzzh")}, {card})
+                .set(QStringLiteral("zt"), asShown ? QVariant(in.status) : stored, status)
+                .run(db);
+            result.suspended = after > Money();
+        } else {
+            result.statusKept = text(stored);
+            result.notice = info(statusKeptMessage(text(stored), QStringLiteral("罚款")));
+        }
     }
     tx.commit();
     result.written = true;
@@ -134,8 +149,9 @@ QString arrearsNowMessage(const QString& card, Money owed, const QString& what) 
            what + QStringLiteral("未记录，请重新缴款！");
 }
 
-QString statusKeptMessage(const QString& status) {
-    return QStringLiteral("读者证状态已被其他工作站改为[") + status + QStringLiteral("]，本次缴款未改动证状态！");
+QString statusKeptMessage(const QString& status, const QString& what) {
+    return QStringLiteral("读者证状态已被其他工作站改为[") + status + QStringLiteral("]，本次") + what +
+           QStringLiteral("未改动证状态！");
 }
 
 PaymentResult payArrears(db::Database& db, const PaymentInput& in) {
@@ -198,7 +214,7 @@ PaymentResult payArrears(db::Database& db, const PaymentInput& in) {
     tx.commit();
     result.written = true;
     QString done = QStringLiteral("[") + in.card + QStringLiteral("]缴款成功!");
-    if (result.statusKept) done += statusKeptMessage(*result.statusKept);
+    if (result.statusKept) done += statusKeptMessage(*result.statusKept, QStringLiteral("缴款"));
     result.notice = info(done);
     return result;
 }

@@ -4,7 +4,9 @@
 //   FineLookup: what the fines form shows of a copy, a reader and a loan.
 //   chargeFine(db, {...})  records a confirmed fine: one fk row for the new charge,
 //                          the reader's arrears = what he owes after paying, card
-//                          停用 while that is above zero
+//                          停用 while that is above zero, 有效 when the fine pays
+//                          what he owed (only while the card status is the one
+//                          the desk showed)
 //   payArrears(db, {...})  settles the reader's oldest charges with what he pays;
 //                          arrears lowered, card 停用 while some remain, 有效 at zero
 //                          (only while the card status is the one the desk showed);
@@ -16,9 +18,11 @@
 // meanwhile), and so is a payment above the arrears; nothing is written and the
 // result carries the arrears stored now and arrearsNowMessage(). A charge paid only
 // as far as its own fine is never refused: charges at several desks add up.
-// A payment writes the card status only while it is still the one the desk showed
-// (db::UpdateAsRead): a status another desk set meanwhile (挂失, 注销, 有效 again)
-// stays, the money is taken all the same, and the result says so.
+// A charge or a payment writes the card status only while it is still the one the
+// desk showed (db::UpdateAsRead): a status another desk set meanwhile (挂失, 注销,
+// 有效 again) stays, the fine or the money is taken all the same, and the result
+// says so. A charge made while another fines desk changed the arrears finds the
+// 停用 or 有效 that desk left with them, and writes its own over it.
 //
 // Both run in one transaction; the checks of the typed amounts come first and
 // give the form's messages.
@@ -71,15 +75,21 @@ struct ChargeInput {
     QString barcode, card, category;
     QString dueText, paidText;  // the two amount boxes
     Money arrears;              // the reader's arrears as looked up
+    QString status;             // the card status as looked up
     QDate today;
 };
 
 struct ChargeResult {
     bool written = false;
     Money owed;           // reader.qkje afterwards; when refused, as stored now
-    bool suspended = false;
+    bool suspended = false;         // 停用 written by this charge
     bool arrearsChanged = false;    // refused: not the arrears the desk showed
-    std::optional<Notice> notice;   // the refusal's arrearsNowMessage, or 读者未找到！ for a reader gone
+    // Written, but the card status is another desk's since the look-up (a card
+    // reported lost or cancelled, or made valid again): it stays as that desk left it.
+    std::optional<QString> statusKept;
+    // The refusal's arrearsNowMessage, or 读者未找到！ for a reader gone (nothing
+    // written then); statusKeptMessage when written with the status kept.
+    std::optional<Notice> notice;
 };
 
 std::optional<FineRefusal> checkCharge(const ChargeInput& in);
@@ -110,8 +120,8 @@ struct PaymentResult {
 std::optional<FineRefusal> checkPayment(const PaymentInput& in);
 PaymentResult payArrears(db::Database& db, const PaymentInput& in);
 QString noArrearsMessage(const QString& card);
-// "读者证状态已被其他工作站改为[status]，本次缴款未改动证状态！"
-QString statusKeptMessage(const QString& status);
+// "读者证状态已被其他工作站改为[status]，本次<what>未改动证状态！" (what: 缴款 or 罚款).
+QString statusKeptMessage(const QString& status, const QString& what);
 // "读者[card]现欠款[owed]元，本次<what>未记录，请重新缴款！" (what: 缴款 or 罚款).
 QString arrearsNowMessage(const QString& card, Money owed, const QString& what);
 

@@ -227,7 +227,7 @@ void frm_fkcl::focusField(int field) {
 
 void frm_fkcl::Command1_Click() {
     const lending::ChargeInput in{Text1->text(), Text2->text(), Combo1->currentText(), Text4->text(), Text3->text(),
-                                  m_arrears, platform::clock().today()};
+                                  m_arrears, m_status, platform::clock().today()};
     if (const auto refusal = lending::checkCharge(in)) {
         ui::dialogs().info(refusal->notice.text);
         focusField(int(refusal->focus));
@@ -253,6 +253,7 @@ void frm_fkcl::Command1_Click() {
         Text2->setFocus();
         return;
     }
+    if (charged.notice) ui::dialogs().info(charged.notice->text);  // recorded, the card status kept
     accept();
 }
 

@@ -22,18 +22,18 @@ protected:
         return db::moneyValue(db().scalar("select sum(qkje) from fk where dzzh=?", {card})).cents();
     }
     ChargeInput charge(const QString& due, const QString& paid, qint64 arrears, const QString& card = "R1") {
-        return ChargeInput{"B1", card, kFineOverdue, due, paid, Money::fromCents(arrears), kToday};
+        return ChargeInput{"B1", card, kFineOverdue, due, paid, Money::fromCents(arrears), cardStatus(card), kToday};
     }
 };
 
 TEST_P(FinesTest, ChecksOfTheTypedAmounts) {
     struct Case { ChargeInput in; const char* text; FineField focus; };
     const Case cases[] = {
-        {{" ", "R1", "", "1", "1", Money(), kToday}, "图书条码号不能为空！", FineField::Barcode},
-        {{"B1", "", "", "1", "1", Money(), kToday}, "读者证号不能为空！", FineField::Card},
-        {{"B1", "R1", "", "1", "", Money(), kToday}, "缴款金额不能为空！", FineField::Paid},
-        {{"B1", "R1", "", "x", "1", Money(), kToday}, "应缴金额不能为空！", FineField::Due},
-        {{"B1", "R1", "", "1", "1.5", Money(), kToday}, "缴款金额不能大于应缴金额！", FineField::Paid},
+        {{" ", "R1", "", "1", "1", Money(), "", kToday}, "图书条码号不能为空！", FineField::Barcode},
+        {{"B1", "", "", "1", "1", Money(), "", kToday}, "读者证号不能为空！", FineField::Card},
+        {{"B1", "R1", "", "1", "", Money(), "", kToday}, "缴款金额不能为空！", FineField::Paid},
+        {{"B1", "R1", "", "x", "1", Money(), "", kToday}, "应缴金额不能为空！", FineField::Due},
+        {{"B1", "R1", "", "1", "1.5", Money(), "", kToday}, "缴款金额不能大于应缴金额！", FineField::Paid},
     };
     for (const Case& c : cases) {
         const auto refusal = checkCharge(c.in);
@@ -41,7 +41,7 @@ TEST_P(FinesTest, ChecksOfTheTypedAmounts) {
         EXPECT_EQ(refusal->notice.text, QString::fromUtf8(c.text));
         EXPECT_EQ(refusal->focus, c.focus);
     }
-    EXPECT_FALSE(checkCharge({"B1", "R1", "", "1", "0", Money(), kToday}));  // paying 0 is accepted by 罚款
+    EXPECT_FALSE(checkCharge({"B1", "R1", "", "1", "0", Money(), "", kToday}));  // paying 0 is accepted by 罚款
     EXPECT_EQ(checkPayment({"R1", "20", "0", Money::fromCents(2000), "停用", kToday})->notice.text, QStringLiteral("缴款金额错误！"));
     EXPECT_EQ(checkPayment({"R1", "20", "25", Money::fromCents(2000), "停用", kToday})->notice.text, QStringLiteral("缴款金额不能大于应缴金额！"));
     EXPECT_FALSE(checkPayment({"R1", "20", "5", Money::fromCents(2000), "停用", kToday}));
@@ -172,13 +172,14 @@ TEST_P(FinesTest, ChargesAndPaymentsAtOnceAddUp) {
         desks << QThread::create([&, d] {
             try {
                 std::unique_ptr<db::Database> desk = db::Database::open(testDatabase().connectionString());
-                auto shown = [&] { return readerForFine(*desk, "R1")->arrears.value_or(Money()); };
                 for (int i = 0; i < kEach; ++i) {
                     if ((i + d) % 2 == 0) {
-                        const Money arrears = shown();
+                        const auto reader = readerForFine(*desk, "R1");
+                        const Money arrears = reader->arrears.value_or(Money());
                         const Money fine = Money::fromCents(100 + d);
                         const ChargeResult r = chargeFine(
-                            *desk, {"B1", "R1", kFineOverdue, plainMoney(arrears + fine), "0", arrears, kToday});
+                            *desk, {"B1", "R1", kFineOverdue, plainMoney(arrears + fine), "0", arrears, reader->status,
+                                    kToday});
                         if (r.written) charged += fine.cents();
                         else ++refusedCharges;
                         continue;

@@ -25,6 +25,21 @@ protected:
         return db::moneyValue(db().scalar("select qkje from reader where dzzh=?", {card})).cents();
     }
     QString cardStatus(const QString& card) { return db().scalar("select zt from reader where dzzh=?", {card}).toString(); }
+    qint64 rowsOwe(const QString& card) {
+        return db::moneyValue(db().scalar("select sum(qkje) from fk where dzzh=?", {card})).cents();
+    }
+    // R1 alone, owing 8 from one overdue charge, his card 停用.
+    void readerOwingEight() {
+        for (const char* table : {"fk", "reader"}) db().execute(QStringLiteral("delete from ") + table);
+        addReader("R1", 800, QStringLiteral("停用"));
+        db().execute("insert into fk (tmh,dzzh,fklb,fkje,fkrq,qkje,jkrq) values (?,?,?,?,?,?,?)",
+                     {"B0", "R1", QStringLiteral("图书超期"), Money::fromCents(800).toDbValue(), kToday.addDays(-9),
+                      Money::fromCents(800).toDbValue(), kToday.addDays(-9)});
+    }
+    // The card's status as another workstation saves it (读者管理, 挂失); nullptr: none.
+    static void statusSetAt(db::Database& desk, const char* status) {
+        if (status) desk.execute("update reader set zt=? where dzzh=?", {QString::fromUtf8(status), QStringLiteral("R1")});
+    }
 };
 
 TEST_P(FinesFormTest, OverdueFineAsTheDeskFillsItAndItsCharge) {
@@ -242,16 +257,11 @@ TEST_P(FinesFormTest, APaymentLeavesTheStatusAnotherDeskSetMeanwhile) {
     VexaSession s = session();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.status ? c.status : "停用") + " " + c.paid);
-        for (const char* table : {"fk", "reader"}) db().execute(QStringLiteral("delete from ") + table);
-        addReader("R1", 800, QStringLiteral("停用"));
-        db().execute("insert into fk (tmh,dzzh,fklb,fkje,fkrq,qkje,jkrq) values (?,?,?,?,?,?,?)",
-                     {"B0", "R1", QStringLiteral("图书超期"), Money::fromCents(800).toDbValue(), kToday.addDays(-9),
-                      Money::fromCents(800).toDbValue(), kToday.addDays(-9)});
+        readerOwingEight();
         frm_fkcl form(s, db());
         form.ShowDz("R1");
         ASSERT_EQ(form.Label4[4]->text(), QStringLiteral("停用"));
-        if (c.status)
-            other->execute("update reader set zt=? where dzzh=?", {QString::fromUtf8(c.status), QStringLiteral("R1")});
+        statusSetAt(*other, c.status);
         dialogs.clear();
         form.Text3->setText(QString::fromUtf8(c.paid));
         form.Command3_Click();
@@ -262,10 +272,67 @@ TEST_P(FinesFormTest, APaymentLeavesTheStatusAnotherDeskSetMeanwhile) {
                                                   .arg(QString::fromUtf8(c.status))
                                       : done});
         EXPECT_EQ(owes("R1"), c.left);
-        EXPECT_EQ(db::moneyValue(db().scalar("select sum(qkje) from fk where dzzh='R1'")).cents(), c.left);
+        EXPECT_EQ(rowsOwe("R1"), c.left);
         EXPECT_EQ(cardStatus("R1"), QString::fromUtf8(c.stored));
         EXPECT_TRUE(form.Text2->text().isEmpty());
         EXPECT_EQ(form.Label4[4]->text(), QString::fromUtf8(c.stored));  // the panel read again
+    }
+}
+
+// The same desk charges the reader a fine of 2 (the amount due typed as 10 over
+// the 8 shown) while another desk changes the card's status. The fine is recorded
+// all the same; the status stays as the other desk left it, and the desk is told
+// so before the form closes. The 有效 of another fines desk that took all he owed
+// is no such status: the fine suspends the card again.
+TEST_P(FinesFormTest, AFineLeavesTheStatusAnotherDeskSetMeanwhile) {
+    struct Case {
+        const char* paidThere;  // taken at the other desk's fines form first; nullptr: nothing
+        const char* status;     // then set at the other desk; nullptr: none
+        const char* paid;
+        qint64 left;
+        const char* stored;  // the status afterwards
+    };
+    const Case cases[] = {
+        {nullptr, "挂失", "0", 1000, "挂失"},
+        {nullptr, "挂失", "10", 0, "挂失"},  // all paid: not made 有效 either
+        {nullptr, "注销", "2", 800, "注销"},
+        {nullptr, "有效", "0", 1000, "有效"},
+        {nullptr, nullptr, "0", 1000, "停用"},
+        {nullptr, nullptr, "10", 0, "有效"},
+        {"8", nullptr, "0", 200, "停用"},
+        {"8", "挂失", "0", 200, "挂失"},
+    };
+    auto other = testDatabase().openAnother();
+    VexaSession s = session();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.paidThere ? "paid there, " : "") + (c.status ? c.status : "-") + " " + c.paid);
+        readerOwingEight();
+        frm_fkcl form(s, db());
+        form.Text1->setText("B1");
+        form.ShowDz("R1");
+        ASSERT_EQ(form.Label4[4]->text(), QStringLiteral("停用"));
+        form.Combo1->setCurrentIndex(1);
+        form.Text4->setText("10");
+        if (c.paidThere) {
+            frm_fkcl there(s, *other);
+            there.ShowDz("R1");
+            there.Text3->setText(QString::fromUtf8(c.paidThere));
+            there.Command3_Click();
+        }
+        statusSetAt(*other, c.status);
+        dialogs.clear();
+        form.Text3->setText(QString::fromUtf8(c.paid));
+        form.Command1_Click();
+
+        EXPECT_EQ(dialogs.messages(),
+                  c.status ? QStringList{QStringLiteral("读者证状态已被其他工作站改为[%1]，本次罚款未改动证状态！")
+                                             .arg(QString::fromUtf8(c.status))}
+                           : QStringList{});
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_EQ(owes("R1"), c.left);
+        EXPECT_EQ(rowsOwe("R1"), c.left);
+        EXPECT_EQ(db::moneyValue(db().scalar("select fkje from fk where tmh='B1'")).cents(), 200);
+        EXPECT_EQ(cardStatus("R1"), QString::fromUtf8(c.stored));
     }
 }
 

@@ -33,6 +33,7 @@ void fine(db::Database& desk, const QString& amount) {
     in.category = lending::kFineDamage;
     in.dueText = amount;
     in.paidText = QStringLiteral("0");
+    in.status = lending::readerForFine(desk, kCard)->status;  // as the desk looked him up
     in.today = kToday;
     ASSERT_TRUE(lending::chargeFine(desk, in).written);
 }
