@@ -231,7 +231,10 @@ void Database::configure() {
             // roll back after a power loss or a system crash.
             exec(QStringLiteral("pragma synchronous=full"));
         }
-        exec(QStringLiteral("pragma foreign_keys=off"));
+        // The references between the tables (schema/table.h) are kept by the database,
+        // as on PostgreSQL, on every connection (an upgrade step that must copy rows
+        // naming nothing turns them off for itself, upgrade.h).
+        exec(QStringLiteral("pragma foreign_keys=on"));
         // The file is read through memory mapping (up to the library's own limit):
         // a look-up in a large library then needs no read call per page, which
         // halves a search over thousands of titles. SQLite maps the file read-only.
@@ -548,16 +551,36 @@ void Database::commit() {
     // A spoiled level is never committed: the caller rolls it back.
     checkUsable(QStringLiteral("commit"));
     if (m_depth == 1) {
-        if (kind() == Kind::SQLite) {
-            exec(QStringLiteral("commit"));
-        } else {
-            ++t_requests;
-            if (!m_db.commit()) fail(m_db.lastError(), QStringLiteral("commit"));
+        try {
+            if (kind() == Kind::SQLite) {
+                exec(QStringLiteral("commit"));
+            } else {
+                ++t_requests;
+                if (!m_db.commit()) fail(m_db.lastError(), QStringLiteral("commit"));
+            }
+        } catch (const DbError&) {
+            // A refused commit (a deferred reference naming nothing) ends the transaction
+            // here: PostgreSQL has rolled it back, SQLite keeps it open until told.
+            endFailedCommit();
+            throw;
         }
     } else {
         exec(QStringLiteral("release savepoint folium_sp%1").arg(m_depth - 1));
     }
     --m_depth;
+}
+
+void Database::endFailedCommit() {
+    if (kind() == Kind::SQLite && m_db.isOpen()) {
+        m_spoiled = false;
+        try {
+            if (!sqliteInAutocommit(m_db)) exec(QStringLiteral("rollback"));
+        } catch (const DbError&) {
+        }
+    }
+    m_depth = 0;
+    m_spoiled = false;
+    m_heldUntilRollback.clear();
 }
 
 void Database::rollback() {

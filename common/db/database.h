@@ -95,6 +95,9 @@ public:
 
     // Transactions nest: the outermost begins a transaction, inner ones a savepoint.
     //
+    // A commit that fails (a deferred reference naming nothing, schema/table.h) throws
+    // with the transaction rolled back: no level is open afterwards.
+    //
     // A statement that fails inside a transaction spoils the transaction (or the
     // savepoint it runs in) on both databases, as PostgreSQL does: every later
     // statement is refused with transactionSpoiledMessage() and commit() throws,
@@ -126,6 +129,8 @@ private:
     [[noreturn]] void fail(const QSqlQuery& query, const QString& statement);
     [[noreturn]] void fail(const QSqlError& error, const QString& statement);
     void checkUsable(const QString& statement) const;
+    // After a refused commit: the transaction rolled back, none open any more.
+    void endFailedCommit();
 
     ConnectionString m_cs;
     Dialect m_dialect;

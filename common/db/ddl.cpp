@@ -37,7 +37,23 @@ QString defaultSql(const Column& c) {
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
+QString actionSql(const char* event, ReferenceAction action) {
+    return action == ReferenceAction::Cascade ? QStringLiteral(" on %1 cascade").arg(QLatin1String(event)) : QString();
+}
+
 }  // namespace
+
+QString foreignKeyName(const TableDef& t, int index) { return QStringLiteral("fk_%1_%2").arg(t.name).arg(index + 1); }
+
+QString foreignKeySql(const TableDef& t, int index) {
+    const ForeignKey& k = t.foreignKeys.at(index);
+    // Refusing is the default (no action): unlike restrict it waits for the end of the
+    // transaction where the reference is deferred.
+    return QStringLiteral("constraint %1 foreign key (%2) references %3 (%4)%5%6%7")
+        .arg(quotedPlainName(foreignKeyName(t, index)), columnList(k.columns), quotedPlainName(k.parentTable),
+             columnList(k.parentColumns), actionSql("update", k.onUpdate), actionSql("delete", k.onDelete),
+             k.deferred ? QStringLiteral(" deferrable initially deferred") : QString());
+}
 
 QString columnTypeSql(Kind kind, const Column& c) {
     const bool pg = kind == Kind::PostgreSQL;
@@ -75,6 +91,8 @@ QStringList createTableSql(Kind kind, const TableDef& t) {
     for (int i = 0; i < t.uniqueKeys.size(); ++i)
         defs << QStringLiteral("constraint %1 unique (%2)")
                     .arg(quotedPlainName(QStringLiteral("uq_%1_%2").arg(t.name).arg(i + 1)), columnList(t.uniqueKeys[i]));
+    // SQLite takes references only here, in create table.
+    for (int i = 0; i < t.foreignKeys.size(); ++i) defs << foreignKeySql(t, i);
     QStringList sql{QStringLiteral("create table %1 (\n  %2\n)").arg(quotedPlainName(t.name), defs.join(QStringLiteral(",\n  ")))};
     for (int i = 0; i < t.indexes.size(); ++i)
         sql << QStringLiteral("create index %1 on %2 (%3)")

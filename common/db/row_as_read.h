@@ -36,7 +36,7 @@
 //
 // Beside it: isUniqueKeyRefusal() tells a save refused by a unique key (another
 // workstation stored the same key first), on both databases, so that a form shows
-// its own duplicate message.
+// its own duplicate message; isReferenceRefusal() one refused by a reference.
 
 #include "common/db/database.h"
 #include "common/db/schema/table.h"
@@ -132,5 +132,12 @@ private:
 // True when `error` is a save refused by a unique key or primary key (SQLite
 // "UNIQUE constraint failed", PostgreSQL SQLSTATE 23505).
 bool isUniqueKeyRefusal(const DbError& error);
+
+// True when `error` is a write refused by a reference (schema/table.h ForeignKey, the
+// order lines' heads, order_line_heads.h): a row naming no parent row, or a parent's
+// deletion or key change while rows name it (PostgreSQL SQLSTATE 23503, SQLite
+// "FOREIGN KEY constraint failed"). Forms show their own message for it (the reader
+// or copy not found, rowChangedMessage()), never the server's.
+bool isReferenceRefusal(const DbError& error);
 
 }  // namespace folium::db

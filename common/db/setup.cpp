@@ -4,6 +4,7 @@
 #include "common/db/loan_day_summary.h"
 #include "common/db/loan_duplicates.h"
 #include "common/db/named_lock.h"
+#include "common/db/order_line_heads.h"
 #include "common/db/search_role.h"
 
 #include "common/db/ddl.h"
@@ -48,6 +49,7 @@ void createTables(Database& db) {
     createLoanDaySummary(db);
     createLockTables(db);
     createLoanDuplicateMarks(db);
+    createOrderLineHeadReference(db);
     for (const QString& sql : createTableSql(db.kind(), infoTable())) db.execute(sql);
     createBorrowerView(db);
     grantSearchRole(db);

@@ -214,6 +214,8 @@ int sqliteSchemaVersion(QSqlDatabase& db) {
     return version;
 }
 
+bool sqliteInAutocommit(QSqlDatabase& db) { return sqlite3_get_autocommit(handleOf(db)) != 0; }
+
 void sqliteReloadSchema(QSqlDatabase& db) {
     sqlite3* h = handleOf(db);
     // Stepping any statement on a table checks the schema cookie and, when it moved,

@@ -24,5 +24,8 @@ int sqliteSchemaVersion(QSqlDatabase& db);
 // statement prepared on the old ones would come back with other columns than the
 // driver set up for, which it does not survive. Throws DbError.
 void sqliteReloadSchema(QSqlDatabase& db);
+// No transaction is open on the connection (SQLite keeps one open after a commit it
+// refused). Throws DbError.
+bool sqliteInAutocommit(QSqlDatabase& db);
 
 }  // namespace folium::db

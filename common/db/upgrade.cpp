@@ -36,6 +36,31 @@ void lockSchemaUpgrade(Database& db) {
     if (db.kind() == Kind::PostgreSQL) db.execute(QStringLiteral("lock table folium_info in exclusive mode"));
 }
 
+// SQLite: the connection's references off for one step, on again afterwards.
+class ReferencesOff {
+public:
+    ReferencesOff(Database& db, bool wanted) : m_db(db), m_on(wanted && db.kind() == Kind::SQLite) {
+        if (!m_on) return;
+        m_db.execute(QStringLiteral("pragma foreign_keys=off"));
+        // Inside a transaction SQLite leaves the setting as it is.
+        if (m_db.scalar(QStringLiteral("pragma foreign_keys")).toInt() != 0)
+            throw DbError(QStringLiteral("the references cannot be turned off inside a transaction"));
+    }
+    ~ReferencesOff() {
+        if (!m_on) return;
+        try {
+            m_db.execute(QStringLiteral("pragma foreign_keys=on"));
+        } catch (const DbError&) {
+        }
+    }
+    ReferencesOff(const ReferencesOff&) = delete;
+    ReferencesOff& operator=(const ReferencesOff&) = delete;
+
+private:
+    Database& m_db;
+    bool m_on;
+};
+
 }  // namespace
 
 void upgradeSchema(Database& db, const QList<UpgradeStep>& steps) {
@@ -44,6 +69,7 @@ void upgradeSchema(Database& db, const QList<UpgradeStep>& steps) {
     for (const UpgradeStep& step : steps) {
         if (storedSchemaVersion(db) >= step.version) continue;
         try {
+            ReferencesOff off(db, step.referencesOff);  // ends after the transaction
             Transaction tx(db);
             lockSchemaUpgrade(db);
             // Another program may have done it while this one waited for the lock.

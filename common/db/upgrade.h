@@ -25,6 +25,11 @@ struct UpgradeStep {
     int version;          // the version the step leads to
     const char* what;     // a few words for the message when it fails
     void (*run)(Database&);
+    // SQLite: the step runs with the connection's references off (a table made anew
+    // takes over rows that name nothing). SQLite turns them off only outside a
+    // transaction: off before the step's transaction, on again after it, whatever
+    // happens; the step fails when they cannot be turned off.
+    bool referencesOff = false;
 };
 
 // The steps of this program, in order: versions 2, 3, ... kSchemaVersion.

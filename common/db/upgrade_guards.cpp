@@ -35,7 +35,14 @@ TableDef storedPart(Database& db, const TableDef& def) {
     if (!present(part.primaryKey)) part.primaryKey.clear();
     part.uniqueKeys.removeIf([&](const QStringList& k) { return !present(k); });
     part.indexes.removeIf([&](const QStringList& k) { return !present(k); });
+    part.foreignKeys.clear();  // version 27 adds them (upgrade_references.h)
     return part;
+}
+
+void carrySqliteSequence(Database& db, const QString& old, const QString& table) {
+    db.execute(QStringLiteral("update sqlite_sequence set seq = max(seq, coalesce((select seq from sqlite_sequence "
+                              "where name = ?), 0)) where name = ?"),
+               {old.toLower(), table.toLower()});
 }
 
 }  // namespace folium::db

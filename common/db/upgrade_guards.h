@@ -17,9 +17,13 @@ void renewSqliteTableGuards(Database& db, const TableDef& t);
 
 // The table as a database of an earlier version holds it: the description's
 // columns the table has (a column a later step adds left out), its keys and
-// indexes on them. The steps that rebuild tables or their guards from the
-// present description start from this, so that they leave later columns to the
-// steps that add them.
+// indexes on them, no references (step 27 adds them). The steps that rebuild
+// tables or their guards from the present description start from this, so that
+// they leave later columns and the references to the steps that add them.
 TableDef storedPart(Database& db, const TableDef& def);
+
+// SQLite, a table made anew from `old`: its next generated id goes on from where the
+// old table's went (ids of deleted rows are not given again).
+void carrySqliteSequence(Database& db, const QString& old, const QString& table);
 
 }  // namespace folium::db

@@ -135,12 +135,7 @@ void convertSqliteTable(Database& db, const TableDef& def, const Existing& e) {
                        .arg(table, cols.join(QStringLiteral(", ")), old));
         bool generatedIds = false;
         for (const Column& c : def.columns) generatedIds = generatedIds || c.type == ColumnType::Id;
-        if (generatedIds) {
-            // The next id goes on from where the old table's went (ids of deleted rows are not given again).
-            db.execute(QStringLiteral("update sqlite_sequence set seq = max(seq, coalesce((select seq from sqlite_sequence "
-                                      "where name = ?), 0)) where name = ?"),
-                       {def.name.toLower() + QStringLiteral("__v1"), def.name.toLower()});
-        }
+        if (generatedIds) carrySqliteSequence(db, def.name + QStringLiteral("__v1"), def.name);
         db.execute(QStringLiteral("drop table %1").arg(old));
     } else {
         guards = sqliteGuardSql(def);

@@ -15,6 +15,7 @@
 #include "common/db/upgrade_fltj_caller.h"
 #include "common/db/upgrade_guards.h"
 #include "common/db/upgrade_money_dates.h"
+#include "common/db/upgrade_references.h"
 #include "common/db/upgrade_worksheet.h"
 
 namespace folium::db {
@@ -151,6 +152,11 @@ void terminalsReadOnlyBorrowers(Database& db) {
 // searched columns hold their lower case, as like compares them (text_search.h).
 void trigramsForCollation(Database& db) { renewTrigramsForCollation(db); }
 
+// 27: the references between the tables kept by the database (schema/table.h, and
+// the order lines' heads, order_line_heads.h); rows naming nothing already are kept
+// and listed in the operation log (upgrade_references.h).
+void referencesBetweenTables(Database& db) { addReferences(db); }
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -180,6 +186,7 @@ QList<UpgradeStep> upgradeSteps() {
         {24, "检索终端权限与全库锁", &narrowTerminalAccess},
         {25, "检索终端只读借阅读者", &terminalsReadOnlyBorrowers},
         {26, "检索索引排序规则", &trigramsForCollation},
+        {27, "数据表之间的引用", &referencesBetweenTables, true},
     };
 }
 

@@ -39,12 +39,33 @@ struct Column {
     bool comparedOnUpdate = false;
 };
 
+// What a write to the parent row does to the rows that name it.
+enum class ReferenceAction {
+    Refuse,   // the parent's key change or deletion is refused while rows name it
+    Cascade,  // the rows that name it follow (a new key) or go with it (a deletion)
+};
+
+// A reference kept by the database: a row's `columns` name a row of `parentTable` by
+// its key `parentColumns` (a Null column names nothing). A row naming no parent row
+// is refused, on insert and on a change of the columns.
+struct ForeignKey {
+    QStringList columns;
+    QString parentTable;
+    QStringList parentColumns;
+    ReferenceAction onUpdate = ReferenceAction::Refuse;
+    ReferenceAction onDelete = ReferenceAction::Refuse;
+    // Checked when the transaction commits rather than after each statement: for a
+    // routine that deletes the parent row before the rows that go with it.
+    bool deferred = false;
+};
+
 struct TableDef {
     QString name;
     QList<Column> columns;            // in the order `select *` returns them
     QStringList primaryKey;           // empty when the table has an Id column or no key
     QList<QStringList> uniqueKeys;
     QList<QStringList> indexes;       // plain look-up indexes
+    QList<ForeignKey> foreignKeys{};  // named fk_<table>_<n> in this order
 };
 
 // Groups of tables, one per area; allTables() joins them in this order.

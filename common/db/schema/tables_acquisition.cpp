@@ -28,8 +28,9 @@ QList<TableDef> acquisitionTables() {
     };
 
     // Order lines: one row per ordered title. ddph holds the id of the line's
-    // order head as decimal text. yssl counts the copies accepted so far and
-    // starts at 0, since acceptance adds to it.
+    // order head as decimal text, a reference kept by triggers (order_line_heads.h).
+    // yssl counts the copies accepted so far and starts at 0, since acceptance
+    // adds to it.
     tables << TableDef{
         .name = "yelk",
         .columns = {

@@ -90,6 +90,8 @@ QList<TableDef> catalogueTables() {
         .primaryKey = {"tmh"},
         .uniqueKeys = {},
         .indexes = {{"kzh"}, {"rkrq"}, {"zt"}, {"tmh", "kzh"}, {"kzh", "tmh"}},
+        // A record with copies is not deleted; a new control number carries its copies.
+        .foreignKeys = {{{"kzh"}, "sm", {"kzh"}, ReferenceAction::Cascade, ReferenceAction::Refuse}},
     };
 
     // General auxiliary table of the classification: categories (-0, -1 ...)
@@ -142,7 +144,8 @@ QList<TableDef> catalogueTables() {
     };
 
     // Weeded copies: the copy row as it was when weeded, then the day and the
-    // operator. Rows are written by position, so the order is fixed.
+    // operator. Rows are written by position, so the order is fixed. No reference:
+    // the row stays after its copy and its record are gone.
     tables << TableDef{
         .name = "tscc",
         .columns = {

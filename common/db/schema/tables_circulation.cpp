@@ -22,6 +22,8 @@ QList<TableDef> circulationTables() {
         .primaryKey = {},
         .uniqueKeys = {},
         .indexes = {{"tmh"}, {"dzzh"}},
+        .foreignKeys = {{{"tmh"}, "scxx", {"tmh"}, ReferenceAction::Cascade, ReferenceAction::Refuse},
+                        {{"dzzh"}, "reader", {"dzzh"}, ReferenceAction::Cascade, ReferenceAction::Refuse}},
     };
 
     // Renewal counters: renewals made on the current loan of a copy by a
@@ -36,6 +38,8 @@ QList<TableDef> circulationTables() {
         .primaryKey = {"dzzh", "tmh"},
         .uniqueKeys = {},
         .indexes = {{"tmh"}},
+        .foreignKeys = {{{"tmh"}, "scxx", {"tmh"}, ReferenceAction::Cascade, ReferenceAction::Refuse},
+                        {{"dzzh"}, "reader", {"dzzh"}, ReferenceAction::Cascade, ReferenceAction::Refuse}},
     };
 
     // Reservations of copies by readers. For one barcode the row with the
@@ -55,11 +59,15 @@ QList<TableDef> circulationTables() {
         .primaryKey = {},
         .uniqueKeys = {},
         .indexes = {{"dzzh"}, {"tmh"}, {"sxrq"}},
+        .foreignKeys = {{{"tmh"}, "scxx", {"tmh"}, ReferenceAction::Cascade, ReferenceAction::Refuse},
+                        {{"dzzh"}, "reader", {"dzzh"}, ReferenceAction::Cascade, ReferenceAction::Refuse}},
     };
 
     // Fines: one row per charge for a copy returned late, damaged or lost.
     // Administration lists the table by column position, so the order is
-    // fixed. qkje is what is still owed from the row (0 once settled).
+    // fixed. qkje is what is still owed from the row (0 once settled). No reference:
+    // a paid fine stays after its reader is deleted (an unpaid one keeps the reader
+    // by the deletion's own check).
     tables << TableDef{
         .name = "fk",
         .columns = {
@@ -78,7 +86,8 @@ QList<TableDef> circulationTables() {
     };
 
     // Loan history: finished loans. The programs only read and purge it;
-    // administration lists it by column position.
+    // administration lists it by column position. No reference: the history stays
+    // after its copy and its reader are gone.
     tables << TableDef{
         .name = "ltjl",
         .columns = {

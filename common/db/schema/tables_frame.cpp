@@ -46,7 +46,8 @@ QList<TableDef> frameTables() {
     };
 
     // Operation log: who entered and left which program, and a few
-    // administrative actions. Rows are only inserted and purged.
+    // administrative actions. Rows are only inserted and purged. No reference:
+    // the log outlives whatever it names.
     tables << TableDef{
         .name = "log",
         .columns = {

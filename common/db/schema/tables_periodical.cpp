@@ -49,6 +49,8 @@ QList<TableDef> periodicalTables() {
         .primaryKey = {},
         .uniqueKeys = {},
         .indexes = {{"qkbh"}},
+        // A periodical with subscribers is not deleted.
+        .foreignKeys = {{{"qkbh"}, "qkml", {"id"}}},
     };
 
     // Issues: expected and arrived copies of each issue of a periodical in a
@@ -69,6 +71,9 @@ QList<TableDef> periodicalTables() {
         .primaryKey = {"qkbh", "nf", "qs"},
         .uniqueKeys = {},
         .indexes = {},
+        // The periodical's deletion removes its issues after its own row, in its
+        // transaction: checked at the commit.
+        .foreignKeys = {{{"qkbh"}, "qkml", {"id"}, ReferenceAction::Refuse, ReferenceAction::Refuse, true}},
     };
 
     return tables;

@@ -24,7 +24,9 @@ QList<TableDef> printingTables() {
     // Book types that the book-definition tool gives copies ("工具书", "新书",
     // or any typed name). Columns 0 to 6 copy the copy's row when the type is
     // saved; the tool writes the row by position, so the order is fixed. One
-    // row per barcode, kept so by the tool itself.
+    // row per barcode, kept so by the tool itself. The row goes with its record
+    // and follows its new control number; tmh has no reference: the copy's
+    // columns are a snapshot, kept after the copy is weeded.
     tables << TableDef{
         .name = "tsdy",
         .columns = {
@@ -40,7 +42,8 @@ QList<TableDef> printingTables() {
         },
         .primaryKey = {},
         .uniqueKeys = {},
-        .indexes = {{"tmh"}, {"lb"}},
+        .indexes = {{"tmh"}, {"lb"}, {"kzh"}},
+        .foreignKeys = {{{"kzh"}, "sm", {"kzh"}, ReferenceAction::Cascade, ReferenceAction::Cascade}},
     };
 
     // Label-sheet layout for spine labels: a single row. The twelve lengths

@@ -41,7 +41,7 @@ QList<TableDef> readerTables() {
 
     // Reader cards issued again: a copy of the card's reader columns taken
     // when a card is re-issued; read by the re-issue report. A card may be
-    // listed more than once.
+    // listed more than once. No reference: the list stays after the card is gone.
     tables << TableDef{
         .name = "dzbz",
         .columns = {

@@ -1,6 +1,7 @@
 // One statement, one answer: each shape below runs on SQLite and on PostgreSQL over
 // the same rows and must read back the same through the typed getters.
 #include "common/db/recordset.h"
+#include "common/db/testing/parent_rows.h"
 #include "common/db/testing/test_database.h"
 #include "common/money/money.h"
 #include "common/platform/clock.h"
@@ -167,7 +168,7 @@ const Case kCases[] = {
      {qint64(3000000000)}, Read::Int, "error"},
     {"an integer column given a fraction by arithmetic", "insert into tsxj (dzzh, tmh, cnt) values ('R1', 'B2', 5 / 2.0)",
      {}, Read::Int, "error"},
-    {"trailing blanks beyond varchar(n) are cut", "insert into lt (tmh, dzzh) values (?, 'R1')",
+    {"trailing blanks beyond varchar(n) are cut", "insert into ltjl (tmh, dzzh) values (?, 'R1')",
      {QStringLiteral("B8") + QString(60, QLatin1Char(' '))}, Read::Int, ""},
     {"a cast to varchar(n) cuts the text", "select cast(dzxm as varchar(1)) from reader where dzzh = 'R1'", {},
      Read::Text, "张"},
@@ -197,6 +198,15 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         if (HasFatalFailure()) return;
+        const QString reader = QStringLiteral("insert into reader (dzzh, dzxm, bz, qkje) values (?, ?, ?, ?)");
+        db().execute(reader, {QStringLiteral("R1"), QStringLiteral("张三"), QStringLiteral("C:\\temp\\a_b"), money("0.30")});
+        db().execute(reader, {QStringLiteral("R2"), QStringLiteral("李四"), QStringLiteral("50%"), money("12.345")});
+        db().execute(reader, {QStringLiteral("R3"), QStringLiteral("王五"), QStringLiteral("500"), money("0")});
+        db().execute(reader, {QStringLiteral("R4"), QStringLiteral("安娜"), QStringLiteral("Kein Ärger"), money("0")});
+        db().execute(reader, {QStringLiteral("R5"), QStringLiteral("白云"), QStringLiteral("C-temp"), money("0")});
+        // The copies the loans and the cases' loans name (without accession dates).
+        for (const char* barcode : {"B1", "B2", "B3", "B9"})
+            folium::db::testing::ensureCopy(db(), QString::fromLatin1(barcode));
         const QString loan = QStringLiteral("insert into lt (tmh, dzzh, jcrq, yhrq) values (?, ?, ?, ?)");
         db().execute(loan, {QStringLiteral("B1"), QStringLiteral("R1"), QDateTime(QDate(2026, 3, 1), QTime(15, 30)),
                             QDate(2026, 3, 10)});
@@ -206,12 +216,6 @@ protected:
         const QString copy = QStringLiteral("insert into scxx (tmh, rkrq) values (?, ?)");
         db().execute(copy, {QStringLiteral("C1"), QDateTime(QDate(2024, 2, 27), QTime(10, 0))});
         db().execute(copy, {QStringLiteral("C2"), QDate(2024, 2, 26)});
-        const QString reader = QStringLiteral("insert into reader (dzzh, dzxm, bz, qkje) values (?, ?, ?, ?)");
-        db().execute(reader, {QStringLiteral("R1"), QStringLiteral("张三"), QStringLiteral("C:\\temp\\a_b"), money("0.30")});
-        db().execute(reader, {QStringLiteral("R2"), QStringLiteral("李四"), QStringLiteral("50%"), money("12.345")});
-        db().execute(reader, {QStringLiteral("R3"), QStringLiteral("王五"), QStringLiteral("500"), money("0")});
-        db().execute(reader, {QStringLiteral("R4"), QStringLiteral("安娜"), QStringLiteral("Kein Ärger"), money("0")});
-        db().execute(reader, {QStringLiteral("R5"), QStringLiteral("白云"), QStringLiteral("C-temp"), money("0")});
         for (int i = 0; i < 3; ++i)
             db().execute(QStringLiteral("update reader set qkje = qkje - ? where dzzh = ?"),
                          {money("0.10"), QStringLiteral("R1")});

@@ -2,6 +2,7 @@
 #include "common/db/dates.h"
 #include "common/db/guarded_write.h"
 #include "common/db/requests.h"
+#include "common/db/testing/parent_rows.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,9 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         if (HasFatalFailure()) return;
-        db().execute(QStringLiteral("insert into scxx (tmh,kzh,zt) values ('B1','1','馆藏')"));
+        folium::db::testing::ensureCopy(db(), QStringLiteral("B1"), QStringLiteral("1"));  // on the shelf
+        folium::db::testing::ensureReader(db(), QStringLiteral("R1"));
+        folium::db::testing::ensureReader(db(), QStringLiteral("R2"));
         db().execute(QStringLiteral("insert into tsyj (dzzh,tmh) values ('R1','B1')"));
         db().execute(QStringLiteral("insert into tsyj (dzzh,tmh) values ('R2','B1')"));
     }

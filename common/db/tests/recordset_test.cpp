@@ -3,6 +3,7 @@
 #include "common/db/dates.h"
 #include "common/db/recordset.h"
 #include "common/db/row_as_read.h"
+#include "common/db/testing/parent_rows.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@ protected:
     // Copies 0000001 to 0000003 of record 1, on the shelf, nothing else.
     void addCopies() {
         db().execute(QStringLiteral("delete from scxx"));
+        folium::db::testing::ensureRecord(db(), QStringLiteral("1"));
+        folium::db::testing::ensureRecord(db(), QStringLiteral("2"));  // where another writer may move one
         for (int i = 1; i <= 3; ++i)
             db().execute(QStringLiteral("insert into scxx (kzh,tmh,cz,jg,rkrq,zt) values (?,?,?,?,?,?)"),
                          {QStringLiteral("1"), QStringLiteral("000000%1").arg(i), QStringLiteral("一楼"), Money::fromCents(1000 * i).toDbValue(),

@@ -2,6 +2,7 @@
 // positions the programs bind to, the keys and defaults they rely on, and values
 // that must come back exactly (photographs, money, dates).
 
+#include "common/db/testing/parent_rows.h"
 #include "common/db/testing/test_database.h"
 
 #include <QByteArray>
@@ -69,6 +70,10 @@ TEST_P(AreaSchemaTest, KeysRefuseOnlyTheRowsThePartsForbid) {
         // Several readers may reserve one copy.
         {"insert into tsyj (dzzh,tmh) values (?,?)", {"000001", "0000009"}, {"000002", "0000009"}, false},
     };
+    // What the rows name (the readers are the first cases' own).
+    folium::db::testing::ensureCopy(db(), "0000001");
+    folium::db::testing::ensureCopy(db(), "0000009");
+    db().execute("insert into qkml (id,bkmc) values (?,?)", {1, "读者"});
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.insert, c.second.first().toString()).toStdString());
         db().execute(c.insert, c.first);
@@ -93,6 +98,7 @@ TEST_P(AreaSchemaTest, DefaultsAndGeneratedIdsTheWritersLeaveToTheDatabase) {
     EXPECT_FALSE(db().scalar("select id from yelk where ddph=?", {QString::number(head1)}).isNull());
 
     // New issue rows start with nothing arrived and not bound.
+    db().execute("insert into qkml (id,bkmc) values (?,?)", {7, "读者"});
     db().execute("insert into ddgl (qkbh,nf,qs,ydsl) values (?,?,?,?)", {7, 2004, 1, 3});
     EXPECT_EQ(db().scalar("select count(*) from ddgl where sdsl<ydsl and zdbj=0").toInt(), 1);
 

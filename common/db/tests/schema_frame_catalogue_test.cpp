@@ -1,5 +1,6 @@
 // Tables whose column positions, keys and defaults the programs rely on.
 
+#include "common/db/testing/parent_rows.h"
 #include "common/db/testing/test_database.h"
 
 
@@ -83,6 +84,7 @@ TEST_P(FrameCatalogueSchemaTest, KeysRefuseASecondRow) {
 TEST_P(FrameCatalogueSchemaTest, DefaultsTheWritersLeaveToTheDatabase) {
     // The editors never write the label flag; the definitions' value lists are
     // read by the worksheet, which stops at a Null.
+    folium::db::testing::ensureRecord(db(), "1");
     db().execute("insert into scxx (tmh,kzh) values (?,?)", {"0000009", "1"});
     EXPECT_EQ(db().scalar("select dybj from scxx where tmh=?", {"0000009"}).toInt(), 0);
     db().execute("insert into mrc (fno,fms) values (?,?)", {"999", "本地字段"});

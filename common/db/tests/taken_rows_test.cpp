@@ -2,6 +2,7 @@
 #include "common/db/dates.h"
 #include "common/db/requests.h"
 #include "common/db/taken_rows.h"
+#include "common/db/testing/parent_rows.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +17,18 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         if (HasFatalFailure()) return;
+        folium::db::testing::ensureRecord(db(), QStringLiteral("1"));
+        db().execute(QStringLiteral("insert into scxx (tmh,kzh,zt) values ('B1','1','借出')"));
+        db().execute(QStringLiteral("insert into scxx (tmh,kzh,zt) values ('B3','1','借出')"));
         // Added out of date order; one loan date unknown.
         addLoan(QStringLiteral("R2"), QDate(2026, 3, 5));
         addLoan(QStringLiteral("R1"), QDate(2026, 1, 20));
         addLoan(QStringLiteral("R3"), QDate());
         addLoan(QStringLiteral("R4"), QDate(2026, 2, 1), QStringLiteral("B2"));
         db().execute(QStringLiteral("insert into tsxj (dzzh,tmh,cnt) values ('R1','B1',1)"));
-        db().execute(QStringLiteral("insert into scxx (tmh,kzh,zt) values ('B1','1','借出')"));
-        db().execute(QStringLiteral("insert into scxx (tmh,kzh,zt) values ('B3','1','借出')"));
     }
     void addLoan(const QString& card, const QDate& day, const QString& barcode = QStringLiteral("B1")) {
+        folium::db::testing::ensureLoanParents(db(), barcode, card);
         db().execute(QStringLiteral("insert into lt (tmh,dzzh,jcrq,yhrq) values (?,?,?,?)"),
                      {barcode, card, day, QDate(2026, 4, 1)});
     }

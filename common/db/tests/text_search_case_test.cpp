@@ -321,7 +321,7 @@ TEST_F(IcuLibraryTest, AnOlderLibraryFindsWhatLikeFindsOnceUpgraded) {
                 m_db->execute(QStringLiteral("drop index if exists ix_%1_%2_trgm").arg(t.table, c));
                 m_db->execute(QStringLiteral("create index ix_%1_%2_trgm on %1 using gin (%2 gin_trgm_ops)").arg(t.table, c));
             }
-    setStoredSchemaVersion(*m_db, kSchemaVersion - 1);
+    setStoredSchemaVersion(*m_db, 25);  // the version before these indexes were made anew
     upgradeSchema(*m_db);
     EXPECT_EQ(storedSchemaVersion(*m_db), kSchemaVersion);
     EXPECT_EQ(differences(), 0);

@@ -175,6 +175,8 @@ TEST_P(TextSearchTest, SqliteKeepsThePairsForAConnectionOfItsOwn) {
 
 TEST_P(TextSearchTest, RebuiltAfterItsTableWasRebuilt) {
     if (isSqlite()) {  // as an upgrade changing a column's type does it
+        // The copy has no key for the copies' reference to name: references off.
+        db().execute(QStringLiteral("pragma foreign_keys=off"));
         db().execute(QStringLiteral("create table sm_copy as select * from sm"));
         db().execute(QStringLiteral("drop table sm"));
         db().execute(QStringLiteral("alter table sm_copy rename to sm"));

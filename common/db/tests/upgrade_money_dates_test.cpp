@@ -19,12 +19,14 @@ class UpgradeMoneyDatesTest : public DbTest {
 protected:
     folium::db::testing::Schema schema() const override { return folium::db::testing::Schema::None; }
 
-    // The tables as the first layout made them: decimal money, no SQLite guards.
+    // The tables as the first layout made them: decimal money, no SQLite guards, no references.
     void createFirstLayout(const QStringList& tables) {
         for (const QString& name : tables) {
             const TableDef* def = findTable(name);
             ASSERT_NE(def, nullptr) << name.toStdString();
-            for (QString sql : createTableSql(db().kind(), *def)) {
+            TableDef first = *def;
+            first.foreignKeys.clear();
+            for (QString sql : createTableSql(db().kind(), first)) {
                 if (sql.startsWith(QLatin1String("create trigger"))) continue;
                 for (const Column& c : def->columns)
                     if (c.type == ColumnType::Money)

@@ -1,5 +1,6 @@
 // Upgrading a database of an older schema version, on both databases.
 #include "common/db/report_list_rows.h"
+#include "common/db/row_as_read.h"
 #include "common/db/schema/table.h"
 #include "common/db/search_role.h"
 #include "common/db/setup.h"
@@ -50,6 +51,18 @@ QStringList describeSchema(Database& db) {
                 for (const QVariant& v : c) parts << v.toString();
                 out << QStringLiteral("  ") + parts.join(QLatin1Char(' '));
             }
+            const ResultTable refs = db.select(QStringLiteral("select \"from\", \"table\", \"to\", on_update, on_delete "
+                                                              "from pragma_foreign_key_list(?) order by id, seq"),
+                                               {o[1]});
+            for (const QVariantList& r : refs.rows) {
+                QStringList parts;
+                for (const QVariant& v : r) parts << v.toString();
+                out << QStringLiteral("  references ") + parts.join(QLatin1Char(' '));
+            }
+            if (db.scalar(QStringLiteral("select sql from sqlite_master where name = ?"), {o[1]})
+                    .toString()
+                    .contains(QLatin1String("deferrable initially deferred")))
+                out << QStringLiteral("  deferred references");
         }
     } else {
         const ResultTable cols = db.select(QStringLiteral(
@@ -64,6 +77,18 @@ QStringList describeSchema(Database& db) {
         const ResultTable indexes = db.select(QStringLiteral(
             "select indexname, indexdef from pg_indexes where schemaname = 'public' order by indexname"));
         for (const QVariantList& i : indexes.rows) out << i[0].toString() + QLatin1Char(' ') + i[1].toString();
+        // An upgrade adds the references without checking the rows there (not valid).
+        const ResultTable refs = db.select(QStringLiteral(
+            "select conrelid::regclass::text, conname, replace(pg_get_constraintdef(oid), ' NOT VALID', '') "
+            "from pg_constraint where contype = 'f' and connamespace = 'public'::regnamespace order by 1, 2"));
+        for (const QVariantList& r : refs.rows)
+            out << QStringLiteral("reference ") + r[0].toString() + QLatin1Char(' ') + r[1].toString() + QLatin1Char(' ') +
+                       r[2].toString();
+        const ResultTable triggers = db.select(QStringLiteral(
+            "select tgrelid::regclass::text, tgname, tgconstraint <> 0 from pg_trigger where not tgisinternal order by 1, 2"));
+        for (const QVariantList& t : triggers.rows)
+            out << QStringLiteral("trigger %1 on %2%3")
+                       .arg(t[1].toString(), t[0].toString(), t[2].toBool() ? QStringLiteral(" (constraint)") : QString());
         const ResultTable extensions = db.select(QStringLiteral("select extname from pg_extension order by 1"));
         for (const QVariantList& e : extensions.rows) out << QStringLiteral("extension ") + e[0].toString();
     }
@@ -114,6 +139,14 @@ protected:
         folium::db::testing::writeAsOlderVersion(db(), lt, {"0000004", "R002", QDate(2025, 3, 2), QDate(2025, 4, 1)});
         folium::db::testing::writeAsOlderVersion(db(), QStringLiteral("insert into log (czy, rq, sj, cz, xt) values (?, ?, ?, ?, ?)"),
                      {"张三", QDate(2025, 1, 2), "09:00:00", "进入", "图书流通"});  // no remark: Null
+    }
+
+    // The steps up to `version` only: a library an older program left.
+    void upgradeTo(int version) {
+        QList<UpgradeStep> before;
+        for (const UpgradeStep& step : upgradeSteps())
+            if (step.version <= version) before << step;
+        upgradeSchema(db(), before);
     }
 
     QStringList tableNames() {
@@ -186,6 +219,18 @@ TEST_P(UpgradeTest, AVersion1DatabaseIsUpgradedAndKeepsEveryRow) {
 
     QMap<QString, QStringList> after = allRows(tablesBefore);
     after[QStringLiteral("folium_info")] = before.value(QStringLiteral("folium_info"));  // its version row moved on
+    // The loans of copies the library no longer has stay, listed in the log.
+    QStringList listed;
+    for (const QString& row : after.value(QStringLiteral("log")))
+        if (!before.value(QStringLiteral("log")).contains(row)) {
+            EXPECT_TRUE(row.startsWith(QStringLiteral("数据库升级|"))) << row.toStdString();
+            EXPECT_TRUE(row.contains(QStringLiteral("|操作|系统管理|"))) << row.toStdString();
+            listed << row.section(QLatin1Char('|'), 5);
+        }
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({"lt tmh=0000003 dzzh=R001 无对应图书", "lt tmh=0000003 dzzh=R002 无对应图书",
+                                   "lt tmh=0000004 dzzh=R002 无对应图书"}));
+    after[QStringLiteral("log")] = before.value(QStringLiteral("log"));
     // para gains the report centre's list (report_list_rows.h) and keeps its rows.
     const QStringList paraAfter = after.take(QStringLiteral("para"));
     QMap<QString, QStringList> kept = before;
@@ -295,10 +340,7 @@ TEST_P(UpgradeTest, ANewerDatabaseIsLeftAlone) {
 // shows, the password is gone and the staff's locks are the table locks.
 TEST_P(UpgradeTest, AnOlderLibrarysTerminalsReadOnlyWhatTheSearchShows) {
     createVersion1();
-    QList<UpgradeStep> before;
-    for (const UpgradeStep& step : upgradeSteps())
-        if (step.version < 24) before << step;
-    upgradeSchema(db(), before);
+    upgradeTo(23);
     db().execute(QStringLiteral("insert into folium_info (name, value) values ('search_login', 'x_terminal'), "
                                 "('search_password', 'secret')"));
     if (!isSqlite()) db().execute(QStringLiteral("grant select on all tables in schema public to folium_search"));
@@ -324,6 +366,95 @@ TEST_P(UpgradeTest, AnOlderLibrarysTerminalsReadOnlyWhatTheSearchShows) {
         EXPECT_FALSE(may(QString::fromLatin1(closed))) << closed;
     EXPECT_TRUE(db().tableExists(QStringLiteral("folium_lock")));
     EXPECT_TRUE(db().tableExists(QStringLiteral("folium_whole_catalogue")));
+}
+
+// A library whose rows name what it no longer has: upgraded, it keeps every row, lists
+// each such row in the log with what it lacks, and refuses a new one.
+TEST_P(UpgradeTest, RowsNamingNothingAreKeptAndListedInTheLog) {
+    createVersion1();
+    upgradeTo(26);
+    const QDate day(2025, 3, 1);
+    const auto write = [this](const char* sql, const QVariantList& binds) {
+        folium::db::testing::writeAsOlderVersion(db(), QString::fromUtf8(sql), binds);
+    };
+    write("insert into sm (kzh, sm) values (?, ?)", {"K1", "红楼梦"});
+    write("insert into scxx (tmh, kzh, zt) values (?, ?, ?)", {"B1", "K1", "借出"});
+    write("insert into scxx (tmh, kzh, zt) values (?, ?, ?)", {"B9", "K9", "馆藏"});  // of a title gone
+    write("insert into reader (dzzh, dzxm) values (?, ?)", {"R1", "张三"});
+    const char* loan = "insert into lt (tmh, dzzh, jcrq, yhrq) values (?, ?, ?, ?)";
+    write(loan, {"B1", "R1", day, day.addDays(30)});
+    write(loan, {"B8", "R9", day, day.addDays(30)});  // neither the copy nor the reader is there
+    write("insert into tsxj (dzzh, tmh, cnt) values (?, ?, ?)", {"R9", "B1", 1});
+    write("insert into tsyj (dzzh, tmh) values (?, ?)", {"R1", "B8"});
+    write("insert into tsdy (tmh, kzh, lb) values (?, ?, ?)", {"B9", "K9", "新书"});
+    write("insert into tsdy (tmh, kzh, lb) values (?, ?, ?)", {"B1", "K1", "新书"});
+    write("insert into qkml (bkmc) values (?)", {"读者"});
+    write("insert into qkdh (dhhm, qkbh) values (?, ?)", {"D1", 7});
+    write("insert into qkdh (dhhm, qkbh) values (?, ?)", {"D2", 1});
+    write("insert into ddgl (qkbh, nf, qs) values (?, ?, ?)", {7, 2025, 1});
+    write("insert into tsdd (ph) values (?)", {"P1"});
+    write("insert into yelk (ddph, sm) values (?, ?)", {"1", "好书"});
+    write("insert into yelk (ddph, sm) values (?, ?)", {"5", "旧书"});
+    QStringList tables;
+    for (const TableDef& t : allTables()) tables << t.name;
+    QMap<QString, QStringList> before = allRows(tables);
+
+    upgradeSchema(db());
+    EXPECT_EQ(storedSchemaVersion(db()), kSchemaVersion);
+    QMap<QString, QStringList> after = allRows(tables);
+    QStringList listed;
+    for (const QString& row : after.take(QStringLiteral("log")))
+        if (!before.value(QStringLiteral("log")).contains(row)) listed << row.section(QLatin1Char('|'), 5);
+    before.remove(QStringLiteral("log"));
+    before.remove(QStringLiteral("folium_info"));
+    after.remove(QStringLiteral("folium_info"));
+    EXPECT_EQ(after, before);  // every row kept as it was
+    listed.sort();
+    QStringList expected{"scxx tmh=B9 kzh=K9 无对应书目",     "lt tmh=B8 dzzh=R9 无对应图书",
+                         "lt tmh=B8 dzzh=R9 无对应读者",      "tsxj dzzh=R9 tmh=B1 无对应读者",
+                         "tsyj id=1 dzzh=R1 tmh=B8 无对应图书", "tsdy tmh=B9 kzh=K9 无对应书目",
+                         "qkdh id=1 qkbh=7 无对应期刊",       "ddgl qkbh=7 nf=2025 qs=1 无对应期刊",
+                         "yelk id=2 ddph=5 无对应订单"};
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+
+    // The rows kept go on being worked with; a new row naming nothing is refused.
+    db().execute(QStringLiteral("update lt set yhrq = ? where tmh = ?"), {day.addDays(60), QStringLiteral("B8")});
+    db().execute(QStringLiteral("update yelk set sl = ? where ddph = ?"), {2, QStringLiteral("5")});
+    const auto refused = [this](const QString& sql, const QVariantList& binds) {
+        try {
+            db().execute(sql, binds);
+        } catch (const DbError& e) {
+            return isReferenceRefusal(e);
+        }
+        return false;
+    };
+    EXPECT_TRUE(refused(QStringLiteral("insert into lt (tmh, dzzh) values (?, ?)"), {QStringLiteral("B1"), QStringLiteral("R9")}));
+    EXPECT_TRUE(refused(QStringLiteral("insert into scxx (tmh, kzh) values (?, ?)"), {QStringLiteral("B2"), QStringLiteral("K9")}));
+    EXPECT_TRUE(refused(QStringLiteral("insert into yelk (ddph) values (?)"), {QStringLiteral("5")}));
+    EXPECT_TRUE(refused(QStringLiteral("delete from reader where dzzh = ?"), {QStringLiteral("R1")}));
+    EXPECT_TRUE(refused(QStringLiteral("delete from tsdd where id = ?"), {1}));
+    // A title's new number carries its copies (and the loans stay with them).
+    db().execute(QStringLiteral("update sm set kzh = ? where kzh = ?"), {QStringLiteral("K2"), QStringLiteral("K1")});
+    EXPECT_EQ(db().scalar(QStringLiteral("select kzh from scxx where tmh = ?"), {QStringLiteral("B1")}).toString(), "K2");
+    if (isSqlite()) {
+        EXPECT_EQ(db().scalar(QStringLiteral("pragma foreign_keys")).toInt(), 1);
+    }
+}
+
+// SQLite turns the references off only outside a transaction: a step that needs them
+// off fails inside one, and is not recorded as done.
+TEST_P(UpgradeTest, AStepThatCannotTurnTheReferencesOffFails) {
+    if (!isSqlite()) GTEST_SKIP() << "SQLite only";
+    createVersion1();
+    upgradeTo(26);
+    Transaction outer(db());
+    EXPECT_THROW(upgradeSchema(db()), DbError);
+    outer.rollback();
+    EXPECT_EQ(storedSchemaVersion(db()), 26);
+    EXPECT_EQ(db().scalar(QStringLiteral("pragma foreign_keys")).toInt(), 1);
+    upgradeSchema(db());
+    EXPECT_EQ(storedSchemaVersion(db()), kSchemaVersion);
 }
 
 FOLIUM_DB_TEST_BACKENDS(UpgradeTest);

@@ -1,0 +1,28 @@
+#pragma once
+// The order lines' reference to their order head, kept by triggers.
+//
+// yelk.ddph holds the id of the line's head (tsdd.id) as decimal text, which a
+// foreign key cannot name on PostgreSQL. Triggers keep it as a reference would:
+// a line whose ddph names no head is refused (inserted, or ddph changed; Null names
+// nothing), and so are a head's deletion and a change of its id while a line names
+// it. A line names head 12 by the text "12" exactly, as the programs look lines up.
+// The refusal is the one a foreign key gives (isReferenceRefusal(), row_as_read.h):
+// PostgreSQL's SQLSTATE 23503, SQLite's "FOREIGN KEY constraint failed". On
+// PostgreSQL they are constraint triggers, the line's taking a share of its head's
+// lock as a foreign key does.
+//
+// A line an older version left naming no head stays until its ddph is changed.
+
+#include "common/db/database.h"
+
+namespace folium::db {
+
+// The name the reference goes by in the refusal (as a foreign key's constraint).
+inline constexpr const char* kOrderLineHeadReference = "fk_yelk_1";
+
+// The triggers (and on PostgreSQL their functions), made anew.
+void createOrderLineHeadReference(Database& db);
+// The triggers are there.
+bool hasOrderLineHeadReference(Database& db);
+
+}  // namespace folium::db

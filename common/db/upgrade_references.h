@@ -1,0 +1,28 @@
+#pragma once
+// An upgrade step of its own: the references between the tables (schema/table.h
+// ForeignKey, and the order lines' heads, order_line_heads.h) added to a database of
+// an older version, every row kept.
+//
+//   addReferences(db);   // step 27, in its transaction, SQLite's references off
+//
+// A row that names nothing already (a loan of a reader deleted long ago) stays as it
+// is and is listed in the operation log (table log, action 操作, system 系统管理, so
+// that the log purge keeps it), one row for each reference it breaks, with its table,
+// its key and what it lacks: "lt tmh=0000123 dzzh=000045 无对应读者". Only new writes
+// are refused:
+//   PostgreSQL  alter table ... add constraint ... foreign key ... not valid;
+//   SQLite      each table with references made anew with them (SQLite adds a
+//               reference only in create table): its rows copied, its indexes and
+//               every trigger it carries made again. The step runs with the
+//               connection's references off (UpgradeStep::referencesOff), which
+//               copying a row that names nothing needs.
+// References there already are left as they are (a database of this version brought
+// up to it again). Throws DbError (the caller's transaction is then rolled back).
+
+namespace folium::db {
+
+class Database;
+
+void addReferences(Database& db);
+
+}  // namespace folium::db
