@@ -29,7 +29,18 @@ namespace folium::qiro {
 
 namespace {
 const char kNothing[] = "没有符合条件的记录!";
+
+// The copies a run left in the list, each with its reason; a long list is cut
+// short (the copies themselves stay in the grid).
+QString refusalsMessage(const QStringList& refusals) {
+    constexpr int kShown = 10;
+    if (refusals.size() == 1) return refusals.first();
+    QStringList lines = refusals.mid(0, kShown);
+    if (refusals.size() > kShown) lines << QStringLiteral("……");
+    lines << QStringLiteral("共[") + QString::number(refusals.size()) + QStringLiteral("]本图书未剔旧，仍在剔旧列表中。");
+    return lines.join(QLatin1Char('\n'));
 }
+}  // namespace
 
 frm_tscc::frm_tscc(const QString& operatorName, db::Database& db, QWidget* parent)
     : QDialog(parent), m_operator(operatorName), m_db(db) {
@@ -210,7 +221,7 @@ void frm_tscc::cmdWeed_Click() {
     if (!ui::dialogs().askYesNo(QStringLiteral("您确定要剔除表中所列的图书吗？"), {}, ui::Icon::Information)) return;
     progress->setMaximum(int(m_pending.size()));
     progress->setValue(0);
-    QStringList onLoan;
+    QStringList refusals;
     QSet<QString> handled;
     QList<QVariantList> kept;
     const QDate today = platform::clock().today();
@@ -220,8 +231,9 @@ void frm_tscc::cmdWeed_Click() {
             const QString barcode = m_pending.first().value(2).toString();
             if (!handled.contains(barcode)) {
                 handled.insert(barcode);
-                if (upkeep::weedCopy(m_db, barcode, today, m_operator) == upkeep::WeedOutcome::OnLoan) {
-                    onLoan << barcode;
+                const upkeep::WeedOutcome outcome = upkeep::weedCopy(m_db, barcode, today, m_operator);
+                if (const QString refusal = upkeep::weedingRefusal(barcode, outcome); !refusal.isEmpty()) {
+                    refusals << refusal;
                     kept << m_pending.first();
                 }
             }
@@ -238,13 +250,13 @@ void frm_tscc::cmdWeed_Click() {
         ui::showFailure(e);
         return;
     }
-    // Copies on loan stay in the list so that they can be seen and dropped.
+    // Copies on loan or reserved stay in the list so that they can be seen and dropped.
     m_pending = kept;
     m_current = m_pending.isEmpty() ? -1 : 0;
     showPending();
     setCount();
     wait.release();
-    if (!onLoan.isEmpty()) ui::dialogs().info(QStringLiteral("以下图书已借出，未剔除：") + onLoan.join(QStringLiteral("、")));
+    if (!refusals.isEmpty()) ui::dialogs().info(refusalsMessage(refusals));
 }
 
 }  // namespace folium::qiro

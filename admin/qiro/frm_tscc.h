@@ -1,8 +1,9 @@
 #pragma once
 // "图书剔旧": copies gathered into a pending list (accessioned on or before a
 // date, a barcode range or a status), single rows dropped, then the whole list
-// weeded: each copy moves from scxx into tscc. Copies on loan stay listed and
-// are reported; a copy listed twice is weeded once.
+// weeded: each copy moves from scxx into tscc. Copies on loan or reserved are
+// not weeded: they stay listed and are reported, each with its reason; a copy
+// listed twice is weeded once.
 
 #include <QDialog>
 #include <QList>

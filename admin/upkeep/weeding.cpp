@@ -2,6 +2,7 @@
 
 #include "circulation/lending/loans.h"
 #include "common/db/database.h"
+#include "common/db/loan_duplicates.h"
 #include "common/db/named_lock.h"
 
 namespace folium::upkeep {
@@ -34,16 +35,18 @@ db::ResultTable selectByStatus(db::Database& db, const QString& status) {
 
 WeedOutcome weedCopy(db::Database& db, const QString& barcode, const QDate& today, const QString& operatorName) {
     db::Transaction tx(db);
-    // The lock the desk takes to lend, return or renew the copy.
-    db::lockNamed(db, QStringLiteral("lt.tmh:") + barcode);
+    // The lock the desks take to lend, return, renew or reserve the copy.
+    db::lockNamed(db, db::copyLoansLock(barcode));
     const db::ResultTable copy =
         db.select(QStringLiteral("select ") + kCopyColumns.join(QLatin1Char(',')) + QStringLiteral(" from scxx where tmh=?"),
                   {barcode});
     if (copy.rowCount() == 0) return WeedOutcome::NotFound;
-    // On loan: a loan row in lt, or the status the desk gives a lent copy.
-    const bool onLoan = copy.value(0, 4).toString() == lending::kOnLoan ||
-                        db.scalar(QStringLiteral("select count(*) from lt where tmh=?"), {barcode}).toInt() > 0;
-    if (onLoan) return WeedOutcome::OnLoan;
+    const db::ResultTable held = db.select(QStringLiteral("select (select count(*) from lt where tmh=?),"
+                                                          "(select count(*) from tsyj where tmh=?)"),
+                                           {barcode, barcode});
+    // On loan: a loan row in lt (a renewal replaces it), or the status the desk gives a lent copy.
+    if (copy.value(0, 4).toString() == lending::kOnLoan || held.value(0, 0).toInt() > 0) return WeedOutcome::OnLoan;
+    if (held.value(0, 1).toInt() > 0) return WeedOutcome::Reserved;
 
     QStringList columns;
     QStringList marks;
@@ -59,9 +62,24 @@ WeedOutcome weedCopy(db::Database& db, const QString& barcode, const QDate& toda
     values << today << operatorName;
     db.execute(QStringLiteral("insert into tscc (%1) values (%2)").arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                values);
+    // A renewal counter lives as long as its loan; one that outlived it counts nothing.
+    db.execute(QStringLiteral("delete from tsxj where tmh=?"), {barcode});
     db.execute(QStringLiteral("delete from scxx where tmh=?"), {barcode});
     tx.commit();
     return WeedOutcome::Weeded;
+}
+
+QString weedingRefusal(const QString& barcode, WeedOutcome outcome) {
+    switch (outcome) {
+    case WeedOutcome::OnLoan:
+        return QStringLiteral("图书[") + barcode + QStringLiteral("]已借出，不能剔旧！");
+    case WeedOutcome::Reserved:
+        return QStringLiteral("图书[") + barcode + QStringLiteral("]尚有预约，不能剔旧！");
+    case WeedOutcome::Weeded:
+    case WeedOutcome::NotFound:
+        break;
+    }
+    return {};
 }
 
 }  // namespace folium::upkeep

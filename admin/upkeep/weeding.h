@@ -5,9 +5,14 @@
 //
 //   ResultTable rows = selectByBarcodes(db, "0001", "0200");   // sm, zzmc, tmh, jg, rkrq
 //   WeedOutcome o = weedCopy(db, "0000123", today, "王管理");
+//   if (o == WeedOutcome::OnLoan || o == WeedOutcome::Reserved) tell weedingRefusal(barcode, o);
 //
-// A copy on loan is not weeded; a copy that is no longer in scxx (listed twice,
-// weeded meanwhile) is passed over.
+// The copy is looked at under the lock the desks take on it to lend, return, renew
+// or reserve it (db::copyLoansLock), so no loan or reservation slips in between the
+// look and the move. A copy on loan (a loan row, renewed or not, or the status the
+// desk gives a lent copy) or reserved by a reader is not weeded and nothing is
+// written for it; a copy that is no longer in scxx (listed twice, weeded meanwhile)
+// is passed over. A renewal counter left behind by no loan goes with its copy.
 
 #include "common/db/result_table.h"
 
@@ -28,8 +33,11 @@ db::ResultTable selectAccessionedBy(db::Database& db, const QDate& lastDay);  //
 db::ResultTable selectByBarcodes(db::Database& db, const QString& from, const QString& to);  // texts compared
 db::ResultTable selectByStatus(db::Database& db, const QString& status);
 
-enum class WeedOutcome { Weeded, OnLoan, NotFound };
+enum class WeedOutcome { Weeded, OnLoan, Reserved, NotFound };
 
 WeedOutcome weedCopy(db::Database& db, const QString& barcode, const QDate& today, const QString& operatorName);
+
+// "图书[0000123]已借出，不能剔旧！" / "图书[0000123]尚有预约，不能剔旧！"; empty for the others.
+QString weedingRefusal(const QString& barcode, WeedOutcome outcome);
 
 }  // namespace folium::upkeep

@@ -10,6 +10,8 @@
 #include "admin/qiro/frm_zzmgl.h"
 #include "admin/qiro/mdi_main.h"
 #include "admin/qiro/qiro_grid.h"
+#include "circulation/lending/loans.h"
+#include "circulation/lending/reservations.h"
 
 #include "common/db/row.h"
 #include "common/db/whole_catalogue_lock.h"
@@ -286,7 +288,7 @@ TEST_P(UpkeepWindowsTest, WeedingMovesTheListOnceAndKeepsLoans) {
     dialogs.clear();
     dialogs.answer(ui::Button::Yes);
     window.cmdWeed->click();
-    EXPECT_EQ(dialogs.messages(), QStringList({"您确定要剔除表中所列的图书吗？", "以下图书已借出，未剔除：0003"}));
+    EXPECT_EQ(dialogs.messages(), QStringList({"您确定要剔除表中所列的图书吗？", "图书[0003]已借出，不能剔旧！"}));
     EXPECT_EQ(cell("select count(*) from tscc"), "1");
     EXPECT_EQ(cell("select tjczy from tscc where tmh=?", {"0001"}), "王管理");
     EXPECT_EQ(cell("select count(*) from scxx"), "2");
@@ -306,6 +308,111 @@ TEST_P(UpkeepWindowsTest, WeedingMovesTheListOnceAndKeepsLoans) {
     window.cmbStatus->setCurrentText("损坏");
     window.cmdAdd->click();
     EXPECT_EQ(window.pendingBarcode(0), "0002");
+}
+
+// A copy lent (renewed or not) or reserved is not weeded: it stays in scxx and in
+// the list with its loan, counter and reservation, and the run goes on to the
+// next copy; a renewal counter that outlived its loan goes with its copy.
+TEST_P(UpkeepWindowsTest, WeedingLeavesLentAndReservedCopiesListed) {
+    db().execute("insert into sm (kzh,sm,zzmc) values (?,?,?)", {"1", "红楼梦", "曹雪芹"});
+    db().execute("insert into reader (dzzh,zt) values (?,?)", {"r1", "有效"});
+    struct Case {
+        const char* what;
+        const char* status;
+        bool loan;
+        int renewals;  // tsxj.cnt, 0: no counter
+        bool reserved;
+        const char* refusal;  // empty: weeded
+    };
+    const Case cases[] = {
+        {"lent", "借出", true, 0, false, "已借出，不能剔旧！"},
+        {"renewed", "借出", true, 2, false, "已借出，不能剔旧！"},
+        {"marked lent with no loan row", "借出", false, 0, false, "已借出，不能剔旧！"},
+        {"reserved", "馆藏", false, 0, true, "尚有预约，不能剔旧！"},
+        {"reserved while lent", "借出", true, 0, true, "已借出，不能剔旧！"},
+        {"a counter left by no loan", "馆藏", false, 1, false, ""},
+        {"free", "损坏", false, 0, false, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString barcode = QStringLiteral("%1").arg(++n, 2, 10, QLatin1Char('0')) + QStringLiteral("01");
+        const QString next = barcode.left(2) + QStringLiteral("02");
+        copy(barcode, QString::fromUtf8(c.status));
+        copy(next, QStringLiteral("馆藏"));
+        if (c.loan) db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values (?,?,?,?)", {barcode, "r1", kToday, kToday.addDays(30)});
+        if (c.renewals > 0) db().execute("insert into tsxj (dzzh,tmh,cnt) values (?,?,?)", {"r1", barcode, c.renewals});
+        if (c.reserved)
+            db().execute("insert into tsyj (dzzh,tmh,tm,yyrq,sxrq) values (?,?,?,?,?)",
+                         {"r1", barcode, QStringLiteral("红楼梦"), kToday, kToday.addDays(7)});
+
+        frm_tscc window(QStringLiteral("王管理"), db());
+        window.Form_Load();
+        window.txtFrom->setText(barcode);
+        window.txtTo->setText(next);
+        window.cmdAdd->click();
+        ASSERT_EQ(window.pendingCount(), 2);
+        dialogs.clear();
+        dialogs.answer(ui::Button::Yes);
+        window.cmdWeed->click();
+
+        const bool refused = *c.refusal != '\0';
+        QStringList says{QStringLiteral("您确定要剔除表中所列的图书吗？")};
+        if (refused) says << QStringLiteral("图书[") + barcode + QStringLiteral("]") + QString::fromUtf8(c.refusal);
+        EXPECT_EQ(dialogs.messages(), says);
+        EXPECT_EQ(count("select count(*) from tscc where tmh=?", {next}), 1);  // the run went on
+        EXPECT_EQ(count("select count(*) from tscc where tmh=?", {barcode}), refused ? 0 : 1);
+        EXPECT_EQ(count("select count(*) from scxx where tmh=?", {barcode}), refused ? 1 : 0);
+        EXPECT_EQ(count("select count(*) from lt where tmh=?", {barcode}), c.loan ? 1 : 0);
+        EXPECT_EQ(count("select count(*) from tsxj where tmh=?", {barcode}), refused && c.renewals > 0 ? 1 : 0);
+        EXPECT_EQ(count("select count(*) from tsyj where tmh=?", {barcode}), c.reserved ? 1 : 0);
+        ASSERT_EQ(window.pendingCount(), refused ? 1 : 0);
+        if (refused) {
+            EXPECT_EQ(window.pendingBarcode(0), barcode);
+            EXPECT_EQ(window.grid->text(1, 3), barcode);
+            EXPECT_EQ(window.lblCount->text(), "共有[1]本图书待剔除");
+        }
+    }
+}
+
+// The copies were listed; then another workstation lends one and a reader reserves
+// another there. The run weeds neither and says which, and why.
+TEST_P(UpkeepWindowsTest, WeedingRefusesALoanAndAReservationMadeElsewhereAfterListing) {
+    db().execute("insert into sm (kzh,sm,zzmc,flh,zch) values (?,?,?,?,?)", {"1", "红楼梦", "曹雪芹", "I247", "3"});
+    const qint64 rule = db().select("select id from para order by id").row(0).integer(0);
+    db().execute("update para set dzlx=?,yjsl=3,yjts=7,ws=1 where id=?", {QStringLiteral("学生"), rule});
+    db().execute("insert into reader (dzzh,dzlx,zt) values (?,?,?)", {"r1", QStringLiteral("学生"), "有效"});
+    for (const char* barcode : {"0001", "0002", "0003"}) copy(QString::fromLatin1(barcode), QStringLiteral("馆藏"));
+    frm_tscc window(QStringLiteral("王管理"), db());
+    window.Form_Load();
+    window.txtFrom->setText("0001");
+    window.txtTo->setText("0003");
+    window.cmdAdd->click();
+    ASSERT_EQ(window.pendingCount(), 3);
+
+    auto other = testDatabase().openAnother();
+    ASSERT_TRUE(lending::lendCopy(*other, "0001", "r1", lending::LendingRules{5, 30, 1}, kToday).lent());
+    const QList<lending::ReservationCopy> found = lending::lookupReservationCopy(*other, "0002");
+    ASSERT_EQ(found.size(), 1);
+    const lending::ReservationSave reserved =
+        lending::saveReservations(*other, {lending::newReservation(found.first(), "r1", kToday, 7)}, {});
+    ASSERT_TRUE(reserved.saved()) << reserved.message.toStdString();
+
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    window.cmdWeed->click();
+    EXPECT_EQ(dialogs.messages(), QStringList({"您确定要剔除表中所列的图书吗？",
+                                               "图书[0001]已借出，不能剔旧！\n"
+                                               "图书[0002]尚有预约，不能剔旧！\n"
+                                               "共[2]本图书未剔旧，仍在剔旧列表中。"}));
+    EXPECT_EQ(cell("select count(*) from tscc"), "1");
+    EXPECT_EQ(cell("select tmh from tscc"), "0003");
+    EXPECT_EQ(cell("select count(*) from scxx where tmh in ('0001','0002')"), "2");
+    EXPECT_EQ(cell("select count(*) from lt where tmh=?", {"0001"}), "1");
+    EXPECT_EQ(cell("select count(*) from tsyj where tmh=?", {"0002"}), "1");
+    ASSERT_EQ(window.pendingCount(), 2);
+    EXPECT_EQ(window.pendingBarcode(0), "0001");
+    EXPECT_EQ(window.pendingBarcode(1), "0002");
 }
 
 TEST_P(UpkeepWindowsTest, WeedingWaitsForAWholeCatalogueOperationElsewhere) {
