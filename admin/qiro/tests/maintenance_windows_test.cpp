@@ -268,8 +268,10 @@ TEST_P(MaintenanceWindowsTest, ACancelAfterStepThreeKeepsTheRestAndRecordsTheSto
     dialogs.answerInput(QString::fromLatin1(kCode));
     window.cmdStart->click();
     EXPECT_EQ(steps, (QList<int>{1, 2, 3}));
-    for (const char* gone : {"scxx", "reader", "fk"}) EXPECT_EQ(count(QStringLiteral("select count(*) from ") + gone), 0) << gone;
-    for (const char* kept : {"lt", "qkml", "tsyj", "sm"}) EXPECT_EQ(count(QStringLiteral("select count(*) from ") + kept), 1) << kept;
+    // The loan and the reservation name the copy and the reader: they went with them.
+    for (const char* gone : {"scxx", "reader", "fk", "lt", "tsyj"})
+        EXPECT_EQ(count(QStringLiteral("select count(*) from ") + gone), 0) << gone;
+    for (const char* kept : {"qkml", "sm"}) EXPECT_EQ(count(QStringLiteral("select count(*) from ") + kept), 1) << kept;
     EXPECT_EQ(window.windowTitle(), QStringLiteral("用户取消初始化"));
     EXPECT_EQ(window.cmdStart->text(), QStringLiteral("初始化"));
     EXPECT_EQ(dialogs.asked().last().text, QStringLiteral("用户取消了系统初始化操作，可能已有部分数据被删除!"));
@@ -284,7 +286,7 @@ TEST_P(MaintenanceWindowsTest, ACancelAfterStepThreeKeepsTheRestAndRecordsTheSto
     const int asked = dialogs.asked().size();
     window.cmdStart->click();
     EXPECT_EQ(dialogs.asked().size(), asked);
-    EXPECT_EQ(count("select count(*) from lt"), 1);
+    EXPECT_EQ(count("select count(*) from qkml"), 1);
     EXPECT_TRUE(window.cmdClose->isEnabled());
 }
 
@@ -320,7 +322,9 @@ TEST_P(MaintenanceWindowsTest, AFullRunReadsTheOptionAtItsLastStep) {
 
 TEST_P(MaintenanceWindowsTest, AFailedStepStopsTheRunAndIsLogged) {
     someWorkingData();
-    db().execute("drop table qkml");
+    // The subscribers' and issues' references go with the table on PostgreSQL.
+    db().execute(isSqlite() ? "drop table qkml" : "drop table qkml cascade");
+    db().execute("insert into tscc (tmh, kzh) values (?, ?)", {"0000009", "1"});
     frm_xtcsh window(db(), QStringLiteral("王管理"));
     dialogs.answerInput(QString::fromLatin1(kCode));
     window.cmdStart->click();
@@ -331,7 +335,7 @@ TEST_P(MaintenanceWindowsTest, AFailedStepStopsTheRunAndIsLogged) {
     EXPECT_EQ(window.cmdStart->text(), QStringLiteral("取消(&C)"));
     EXPECT_EQ(count("select count(*) from log"), 1);
     EXPECT_EQ(lastRemark(), QStringLiteral("[2026-3-10][9:30:00]系统初始化!") + why);
-    EXPECT_EQ(count("select count(*) from tsyj"), 1);  // later steps never ran
+    EXPECT_EQ(count("select count(*) from tscc"), 1);  // later steps never ran
     EXPECT_EQ(count("select count(*) from sm"), 1);
 
     // The button then records the stop as a cancel.

@@ -14,6 +14,7 @@
 #include "circulation/lending/reservations.h"
 
 #include "common/db/row.h"
+#include "common/db/testing/parent_rows.h"
 #include "common/db/whole_catalogue_lock.h"
 #include "common/money/money.h"
 #include "common/widgets/typed_search.h"
@@ -46,6 +47,7 @@ protected:
             db().execute("update para set " + column + "=? where id=?", {values[i], ids.value(i, 0)});
     }
     void copy(const QString& tmh, const QString& zt, const QString& cz = QStringLiteral("一楼")) {
+        db::testing::ensureRecord(db(), "1");
         db().execute("insert into scxx (kzh,tmh,zt,cz,jg,rkrq) values (?,?,?,?,?,?)",
                      {"1", tmh, zt, cz, Money::fromCents(1200).toDbValue(), QDateTime(QDate(2020, 1, 2), QTime(8, 0))});
     }

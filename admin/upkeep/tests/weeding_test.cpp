@@ -3,6 +3,7 @@
 #include "admin/upkeep/weeding.h"
 
 #include "common/db/row.h"
+#include "common/db/testing/parent_rows.h"
 #include "common/db/testing/test_database.h"
 #include "common/money/money.h"
 
@@ -72,6 +73,7 @@ TEST_P(WeedingTest, AWeededCopyMovesIntoTsccByPosition) {
 TEST_P(WeedingTest, ACopyOnLoanIsNotWeeded) {
     copy("0002", "借出", QDateTime(QDate(2020, 5, 1), QTime(9, 0)));
     copy("0003", "馆藏", QDateTime(QDate(2020, 5, 1), QTime(9, 0)));
+    db::testing::ensureReader(db(), "r");
     db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values (?,?,?,?)", {"0003", "r", QDate(2026, 3, 1), QDate(2026, 4, 1)});
     for (const char* tmh : {"0002", "0003"}) {
         EXPECT_EQ(weedCopy(db(), tmh, QDate(2026, 3, 10), "王管理"), WeedOutcome::OnLoan) << tmh;
