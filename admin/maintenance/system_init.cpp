@@ -3,9 +3,8 @@
 #include "admin/maintenance/backup_name.h"
 
 #include "common/db/database.h"
+#include "common/db/row_as_read.h"
 #include "common/oplog/operation_log.h"
-
-#include <array>
 
 #include <stdexcept>
 
@@ -16,23 +15,21 @@ namespace {
 struct InitStep {
     const char* progress;   // empty: the caption stays
     const char* statement;  // step 17 chooses its own
-    // The rows that name the step's rows, deleted before them in the step's transaction.
-    std::array<const char*, 3> namingRows{};
 };
 
 // In this order: the copies before the catalogue, the log emptied before the
 // run's own row is written.
 constexpr InitStep kSteps[kInitSteps] = {
-    {"正在初始化图书数据，请耐心等待……", "delete from scxx", {"delete from lt", "delete from tsxj", "delete from tsyj"}},
+    {"正在初始化图书数据，请耐心等待……", "delete from scxx"},
     {"正在初始化读者数据，请耐心等待……", "delete from reader"},
     {"正在初始化罚款记录，请耐心等待……", "delete from fk"},
     {"正在初始化流通数据，请耐心等待……", "delete from lt"},
     {"正在初始化流通数据，请耐心等待……", "delete from ltjl"},
     {"正在初始化系统日志，请耐心等待……", "delete from log"},
-    {"正在初始化期刊数据，请耐心等待……", "delete from qkml", {"delete from qkdh", "delete from ddgl"}},
+    {"正在初始化期刊数据，请耐心等待……", "delete from qkml"},
     {"正在初始化订户信息，请耐心等待……", "delete from qkdh"},
     {"正在初始化订购信息，请耐心等待……", "delete from ddgl"},
-    {"正在初始化系统数据，请耐心等待……", "delete from tsdd", {"delete from yelk"}},
+    {"正在初始化系统数据，请耐心等待……", "delete from tsdd"},
     {"正在初始化系统数据，请耐心等待……", "delete from tsdy"},
     {"正在初始化系统数据，请耐心等待……", "delete from tscc"},
     {"正在初始化系统数据，请耐心等待……", "delete from yelk"},
@@ -41,6 +38,38 @@ constexpr InitStep kSteps[kInitSteps] = {
     {"", "update para set dzdw=null"},
     {"正在初始化编目数据，请耐心等待……", ""},
 };
+
+// The rows that cannot outlive what a step deletes (the database refuses to delete a
+// row they name): they go first, in the step's transaction. A copy's loans, renewal
+// counters and reservations go with the copies, a reader's with the readers, a
+// periodical's subscribers and issues with the periodicals, an order's lines with the
+// orders; rows naming nothing stay for their own steps.
+struct NamingRows {
+    int step;
+    const char* statement;
+};
+
+constexpr NamingRows kNamingRows[] = {
+    {1, "delete from lt where tmh is not null"},
+    {1, "delete from tsxj where tmh is not null"},
+    {1, "delete from tsyj where tmh is not null"},
+    {2, "delete from lt where dzzh is not null"},
+    {2, "delete from tsxj where dzzh is not null"},
+    {2, "delete from tsyj where dzzh is not null"},
+    {7, "delete from qkdh where qkbh is not null"},
+    {7, "delete from ddgl where qkbh is not null"},
+    {10, "delete from yelk where ddph in (select cast(id as varchar(20)) from tsdd)"},
+};
+
+// A desk that lends, renews or reserves meanwhile may name a copy or reader again
+// between the step's first statements and its last, which the database then refuses:
+// the step runs again, taking the new rows with it.
+constexpr int kStepAttempts = 3;
+
+void deleteNamingRows(db::Database& db, int number) {
+    for (const NamingRows& rows : kNamingRows)
+        if (rows.step == number) db.execute(QString::fromLatin1(rows.statement));
+}
 
 const InitStep& step(int number) {
     if (number < 1 || number > kInitSteps) throw std::out_of_range("no such initialisation step");
@@ -57,19 +86,33 @@ QString stamp(const QDateTime& now) {
 QString initProgressText(int number) { return QString::fromUtf8(step(number).progress); }
 
 void runInitStep(db::Database& db, int number, CatalogueChoice choice) {
-    if (number == kInitSteps) {
-        // zch is a text column: the reset sequence number is the text "0". The book
-        // types go with their records.
-        db.execute(choice == CatalogueChoice::Empty ? QStringLiteral("delete from sm")
-                                                    : QStringLiteral("update sm set zch='0'"));
-        return;
+    step(number);  // out of range: refused before anything runs
+    for (int attempt = 1;; ++attempt) {
+        try {
+            db::Transaction tx(db);
+            if (number == kInitSteps) {
+                if (choice == CatalogueChoice::Empty) {
+                    // Copies a workstation added since the first step go with their
+                    // records, and what names those copies with them.
+                    for (const char* table : {"lt", "tsxj", "tsyj"})
+                        db.execute(QStringLiteral("delete from %1 where tmh in (select tmh from scxx where kzh is not null)")
+                                       .arg(QLatin1String(table)));
+                    db.execute(QStringLiteral("delete from scxx where kzh is not null"));
+                    db.execute(QStringLiteral("delete from sm"));
+                } else {
+                    // zch is a text column: the reset sequence number is the text "0".
+                    db.execute(QStringLiteral("update sm set zch='0'"));
+                }
+            } else {
+                deleteNamingRows(db, number);
+                db.execute(QString::fromLatin1(step(number).statement));
+            }
+            tx.commit();
+            return;
+        } catch (const db::DbError& e) {
+            if (attempt >= kStepAttempts || !db::isReferenceRefusal(e)) throw;
+        }
     }
-    const InitStep& s = step(number);
-    db::Transaction tx(db);
-    for (const char* naming : s.namingRows)
-        if (naming) db.execute(QString::fromLatin1(naming));
-    db.execute(QString::fromLatin1(s.statement));
-    tx.commit();
 }
 
 QString initDoneRemark(const QDateTime& now) { return stamp(now) + QStringLiteral("系统初始化!"); }

@@ -1,11 +1,10 @@
 #pragma once
 // System initialisation: the working data emptied in seventeen steps, each one
-// statement over a whole table that takes effect by itself, so that the run can
-// be stopped between two steps (what was done stays done). The rows that name a
-// step's rows go with them in the step (the database refuses rows naming nothing):
-// the copies take the loans, renewals and reservations, the periodicals their
-// subscribers and issues, the order heads their lines, the catalogue records the
-// book types.
+// transaction over a whole table that takes effect by itself, so that the run can
+// be stopped between two steps (what was done stays done). A step takes with it the
+// rows that cannot outlive what it deletes: the copies their loans, renewal counters
+// and reservations, the readers theirs, the periodicals their subscribers and
+// issues, the order heads their lines, and with 清空书目库 the records their copies.
 //
 //   for (int step = 1; step <= kInitSteps; ++step) {
 //       if (!initProgressText(step).isEmpty()) showCaption(initProgressText(step));
@@ -36,7 +35,8 @@ enum class CatalogueChoice {
 // the caption as it was.
 QString initProgressText(int step);
 
-// Runs step 1 … 17. Throws db::DbError.
+// Runs step 1 … 17; a step a desk's new row refuses runs again (three times in all).
+// Throws db::DbError.
 void runInitStep(db::Database& db, int step, CatalogueChoice choice);
 
 // The log remarks: "[date][time]系统初始化!" and

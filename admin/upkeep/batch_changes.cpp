@@ -82,6 +82,8 @@ DeletionResult deleteReaders(db::Database& db, ReaderSelection by, const QString
             result.kept << card;
             continue;
         }
+        // A renewal counter lives as long as its loan; one that outlived it counts nothing.
+        db.execute(QStringLiteral("delete from tsxj where dzzh=?"), {card});
         result.deleted += db.execute(QStringLiteral("delete from reader where dzzh=?"), {card});
     }
     tx.commit();

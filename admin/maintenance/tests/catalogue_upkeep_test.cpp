@@ -34,7 +34,8 @@ protected:
     void catalogue(const QStringList& numbers) {
         db().execute("delete from scxx");
         db().execute("delete from tscc");
-        db().execute("delete from sm");  // its book types with it
+        db().execute("delete from tsdy");
+        db().execute("delete from sm");
         for (const QString& n : numbers) {
             db().execute("insert into sm (kzh, sm, marc) values (?, ?, ?)", {n, "T" + n, marcOf(n, "T" + n)});
             db().execute("insert into scxx (tmh, kzh) values (?, ?)", {"B" + n, n});

@@ -12,6 +12,10 @@ class SystemInitTest : public db::testing::DbTest {
 protected:
     db::testing::Schema schema() const override { return db::testing::Schema::Seeded; }
 
+    // Every working table with a row, and every reference the database keeps with a
+    // row that names its parent: the copy's record, the loan's, renewal counter's
+    // and reservation's copy and reader, the periodical's subscriber and issue, the
+    // order line's head, the book type's record.
     void fill() {
         const QList<std::pair<const char*, QVariantList>> rows = {
             {"insert into sm (kzh, sm, zch) values (?, ?, ?)", {"1", "红楼梦", "5"}},
@@ -33,12 +37,14 @@ protected:
             {"update para set dzdw=?", {"一班"}},
         };
         for (const auto& [sql, binds] : rows) db().execute(QString::fromUtf8(sql), binds);
-        // A subscriber and an issue of the periodical, a line of the order.
         const QVariant periodical = db().scalar("select max(id) from qkml");
         db().execute("insert into qkdh (dhhm, qkbh) values (?, ?)", {"D01", periodical});
         db().execute("insert into ddgl (qkbh, nf, qs) values (?, ?, ?)", {periodical, 2026, 1});
-        db().execute("insert into yelk (ddph, sm) values (?, ?)",
-                     {db().scalar("select max(id) from tsdd").toString(), "三国演义"});
+        const QString head = db().scalar("select max(id) from tsdd").toString();
+        db().execute("insert into yelk (ddph, sm) values (?, ?)", {head, "三国演义"});
+        // Rows naming nothing stay for their own steps.
+        db().execute("insert into qkdh (dhhm) values (?)", {"D02"});
+        db().execute("insert into yelk (sm) values (?)", {"西厢记"});
     }
 
     int count(const QString& table) { return db().scalar("select count(*) from " + table).toInt(); }
@@ -73,6 +79,46 @@ TEST_P(SystemInitTest, EmptiesTheWorkingDataAndKeepsTheRest) {
             EXPECT_EQ(sm.row(1).text(0), "2");
         }
     }
+}
+
+// A step takes with it only the rows that name what it deletes; the rest wait for
+// their own steps, so that a run stopped between two steps leaves them.
+TEST_P(SystemInitTest, AStepTakesTheRowsThatNameWhatItDeletes) {
+    fill();
+    const struct {
+        int step;
+        QList<std::pair<const char*, int>> counts;  // after the step
+    } after[] = {
+        {1, {{"scxx", 0}, {"lt", 0}, {"tsxj", 0}, {"tsyj", 0}, {"reader", 1}, {"fk", 1}, {"ltjl", 1}, {"tsdy", 1}}},
+        {2, {{"reader", 0}, {"fk", 1}}},
+        {7, {{"qkml", 0}, {"ddgl", 0}, {"qkdh", 1}}},
+        {8, {{"qkdh", 0}}},
+        {10, {{"tsdd", 0}, {"yelk", 1}}},
+        {13, {{"yelk", 0}}},
+    };
+    int done = 0;
+    for (const auto& a : after) {
+        while (done < a.step) runInitStep(db(), ++done, CatalogueChoice::Empty);
+        for (const auto& [table, expected] : a.counts) EXPECT_EQ(count(table), expected) << "step " << a.step << ": " << table;
+    }
+}
+
+// Another workstation catalogues a copy and lends it while the run is between its
+// first and its last step: 清空书目库 takes the copy and the loan with the records.
+TEST_P(SystemInitTest, CopiesAddedDuringTheRunGoWithTheirRecords) {
+    fill();
+    for (int step = 1; step <= 16; ++step) runInitStep(db(), step, CatalogueChoice::Empty);
+    auto other = testDatabase().openAnother();
+    other->execute("insert into scxx (tmh, kzh, zt) values (?, ?, ?)", {"0000002", "2", "借出"});
+    other->execute("insert into reader (dzzh, dzxm) values (?, ?)", {"R002", "李四"});
+    other->execute("insert into lt (tmh, dzzh) values (?, ?)", {"0000002", "R002"});
+    other->execute("insert into scxx (tmh, zt) values (?, ?)", {"0000003", "馆藏"});  // of no record
+    other.reset();
+    runInitStep(db(), kInitSteps, CatalogueChoice::Empty);
+    EXPECT_EQ(count("sm"), 0);
+    EXPECT_EQ(count("lt"), 0);
+    EXPECT_EQ(db().scalar("select tmh from scxx").toString(), "0000003");
+    EXPECT_EQ(count("reader"), 1);
 }
 
 TEST_P(SystemInitTest, ProgressTextsAndRemarks) {

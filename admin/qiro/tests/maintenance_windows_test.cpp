@@ -268,7 +268,7 @@ TEST_P(MaintenanceWindowsTest, ACancelAfterStepThreeKeepsTheRestAndRecordsTheSto
     dialogs.answerInput(QString::fromLatin1(kCode));
     window.cmdStart->click();
     EXPECT_EQ(steps, (QList<int>{1, 2, 3}));
-    // The copies' loan and reservation went with them (the database keeps no loan of no copy).
+    // The loan and the reservation name the copy and the reader: they went with them.
     for (const char* gone : {"scxx", "reader", "fk", "lt", "tsyj"})
         EXPECT_EQ(count(QStringLiteral("select count(*) from ") + gone), 0) << gone;
     for (const char* kept : {"qkml", "sm"}) EXPECT_EQ(count(QStringLiteral("select count(*) from ") + kept), 1) << kept;
@@ -322,7 +322,9 @@ TEST_P(MaintenanceWindowsTest, AFullRunReadsTheOptionAtItsLastStep) {
 
 TEST_P(MaintenanceWindowsTest, AFailedStepStopsTheRunAndIsLogged) {
     someWorkingData();
-    db().execute("alter table qkml rename to qkml_gone");  // step 7's statement fails
+    // The subscribers' and issues' references go with the table on PostgreSQL.
+    db().execute(isSqlite() ? "drop table qkml" : "drop table qkml cascade");
+    db().execute("insert into tscc (tmh, kzh) values (?, ?)", {"0000009", "1"});
     frm_xtcsh window(db(), QStringLiteral("王管理"));
     dialogs.answerInput(QString::fromLatin1(kCode));
     window.cmdStart->click();
@@ -333,8 +335,8 @@ TEST_P(MaintenanceWindowsTest, AFailedStepStopsTheRunAndIsLogged) {
     EXPECT_EQ(window.cmdStart->text(), QStringLiteral("取消(&C)"));
     EXPECT_EQ(count("select count(*) from log"), 1);
     EXPECT_EQ(lastRemark(), QStringLiteral("[2026-3-10][9:30:00]系统初始化!") + why);
-    EXPECT_EQ(count("select count(*) from qkml_gone"), 1);
-    EXPECT_EQ(count("select count(*) from sm"), 1);  // later steps never ran
+    EXPECT_EQ(count("select count(*) from tscc"), 1);  // later steps never ran
+    EXPECT_EQ(count("select count(*) from sm"), 1);
 
     // The button then records the stop as a cancel.
     window.cmdStart->click();

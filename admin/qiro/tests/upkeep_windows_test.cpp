@@ -47,7 +47,7 @@ protected:
             db().execute("update para set " + column + "=? where id=?", {values[i], ids.value(i, 0)});
     }
     void copy(const QString& tmh, const QString& zt, const QString& cz = QStringLiteral("一楼")) {
-        db::testing::ensureRecord(db(), QStringLiteral("1"));
+        db::testing::ensureRecord(db(), "1");
         db().execute("insert into scxx (kzh,tmh,zt,cz,jg,rkrq) values (?,?,?,?,?,?)",
                      {"1", tmh, zt, cz, Money::fromCents(1200).toDbValue(), QDateTime(QDate(2020, 1, 2), QTime(8, 0))});
     }

@@ -122,15 +122,18 @@ TEST_P(BatchTest, ExpiryChangesOnlyTheExactDate) {
 TEST_P(BatchTest, DeletionKeepsReadersWhoStillHoldSomething) {
     for (const char* card : {"1", "2", "3", "4", "5"}) reader(card, "一班");
     reader("6", "一班级");
-    for (const char* barcode : {"b1", "b3"}) db::testing::ensureCopy(db(), QString::fromLatin1(barcode));
+    for (const char* tmh : {"b1", "b3", "b5"}) db::testing::ensureCopy(db(), tmh);
     db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values (?,?,?,?)", {"b1", "2", QDate(2026, 3, 1), QDate(2026, 4, 1)});
     db().execute("insert into fk (tmh,dzzh,fkje,qkje) values (?,?,?,?)", {"b2", "3", 30, 30});
     db().execute("insert into tsyj (dzzh,tmh) values (?,?)", {"4", "b3"});
     db().execute("insert into fk (tmh,dzzh,fkje,qkje) values (?,?,?,?)", {"b4", "5", 30, 0});  // paid
+    // A renewal counter its loan left behind holds nothing: it goes with its reader.
+    db().execute("insert into tsxj (dzzh,tmh,cnt) values (?,?,?)", {"1", "b5", 1});
     const DeletionResult r = deleteReaders(db(), ReaderSelection::Unit, "一班");
     EXPECT_EQ(r.deleted, 2);
     EXPECT_EQ(r.kept, QStringList({"2", "3", "4"}));
     EXPECT_EQ(count("select count(*) from reader"), 4);  // 2, 3, 4 and 一班级
+    EXPECT_EQ(count("select count(*) from tsxj"), 0);
     EXPECT_EQ(deletionMessage(r), "读者批删除成功!\n以下读者尚有借书、欠款或预约，未删除：2、3、4");
     EXPECT_EQ(deletionMessage({1, {}}), "读者批删除成功!");
 
