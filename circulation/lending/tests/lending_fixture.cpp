@@ -3,6 +3,7 @@
 #include "circulation/lending/routines.h"
 
 #include "common/db/procedures.h"
+#include "common/db/testing/parent_rows.h"
 #include "common/money/money.h"
 
 namespace folium::lending::testing {
@@ -43,6 +44,7 @@ void LendingTest::addCopy(const QString& barcode, const QString& status, std::op
 }
 
 void LendingTest::addLoan(const QString& barcode, const QString& card, QDate lent, QDate due) {
+    db::testing::ensureLoanParents(db(), barcode, card);
     db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values (?,?,?,?)", {barcode, card, lent, due});
 }
 

@@ -16,10 +16,10 @@ protected:
                      "('000001','王小明','一系','有效',null),('000002','老王','二系','挂失',350),"
                      "('000003','O''Neil 50%','一系','有效',0)");
         db().execute("insert into sm (kzh,sm) values('1','书一'),('2','书二')");
-        db().execute("insert into scxx (tmh,kzh,jg) values('T1','1',1250),('T2','2',800),('T3','9',100)");
+        db().execute("insert into scxx (tmh,kzh,jg) values('T1','1',1250),('T2','2',800),('T3',null,100),('T5','2',900)");
         db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values"
                      "('T1','000001','2026-02-01','2026-03-09'),('T2','000001','2026-02-05','2026-03-10'),"
-                     "('T3','000001','2026-02-06','2026-03-01'),('T9','000001','2026-02-06','2026-03-01')");
+                     "('T3','000001','2026-02-06','2026-03-01')");
         db().execute("insert into fk (tmh,dzzh,fklb,fkje,qkje) values('T0','000001','图书超期',100,100)");
         db().execute("insert into tsxj (dzzh,tmh,cnt) values('000001','T1',1)");
         db().execute("insert into tsyj (dzzh,tmh) values('000001','T5')");
@@ -85,7 +85,7 @@ TEST_P(CardQueriesTest, ReadersByPartOfANameOrUnitAreTheSameOnBothDatabases) {
 
 TEST_P(CardQueriesTest, LoansCountOverdueDaysFromTheDueDateToToday) {
     const auto loans = circ::readerLoans(db(), "000001", QDate(2026, 3, 10));
-    ASSERT_EQ(loans.size(), 2);  // copy T3 has no title, T9 no copy: neither is listed
+    ASSERT_EQ(loans.size(), 2);  // copy T3 has no title: not listed
     EXPECT_EQ(loans[0].tmh, "T1");
     EXPECT_EQ(loans[0].title, "书一");
     EXPECT_EQ(loans[0].overdueDays, 1);  // due yesterday
@@ -128,7 +128,7 @@ TEST_P(CardQueriesTest, ACardNumberOfAnotherReaderChangesNothing) {
     QVariantList values = row("000001");
     values[0] = "000002";
     EXPECT_THROW(circ::saveReader(db(), row("000001"), values), folium::db::DbError);
-    EXPECT_EQ(db().scalar("select count(*) from lt where dzzh='000001'").toInt(), 4);
+    EXPECT_EQ(db().scalar("select count(*) from lt where dzzh='000001'").toInt(), 3);
     EXPECT_EQ(row("000002").value(2).toString(), "老王");
     QVariantList gone = row("000003");
     gone[0] = "000404";

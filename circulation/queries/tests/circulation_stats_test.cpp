@@ -83,7 +83,7 @@ TEST_P(StatsTest, ARenewalIsNotANewLoan) {
 // copies whose class cannot be found.
 TEST_P(StatsTest, ReaderDaysAcrossOpenLoansHistoryAndMissingRows) {
     db().execute("insert into sm (kzh,sm) values('5','无分类号')");  // class number null
-    db().execute("insert into scxx (tmh,kzh,zt) values('N1','9','馆藏'),('Z0','5','馆藏')");  // N1: no title
+    db().execute("insert into scxx (tmh,kzh,zt) values('N1',null,'馆藏'),('Z0','5','馆藏')");  // N1: no title
     const QDate d0(2026, 2, 27);
     lend("A1", "R1", d2);
     history("A2", "R1", d2, d3);  // the same reader-day as the open loan

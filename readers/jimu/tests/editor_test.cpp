@@ -13,6 +13,7 @@
 #include "readers/records/photo.h"
 #include "readers/records/reader_template.h"
 #include "common/db/row_as_read.h"
+#include "common/db/testing/parent_rows.h"
 #include "common/widgets/typed_search.h"
 
 #include <QComboBox>
@@ -224,6 +225,7 @@ TEST_P(EditorTest, AFailedShotIsReportedAndClosingKeepsThePhoto) {
 TEST_P(EditorTest, ModifyWritesOnlyThisReadersValuesAndARenameCarriesTheLoans) {
     addReader(QStringLiteral("000001"), QStringLiteral("有单位"), QStringLiteral("物理系"), QStringLiteral("教师"));
     addReader(QStringLiteral("000002"), QStringLiteral("无单位"), QString(), QString());
+    db::testing::ensureCopy(db(), QStringLiteral("0000001"));
     db().execute("insert into lt (tmh, dzzh) values ('0000001', '000002')");
     db().execute("insert into fk (tmh, dzzh, qkje) values ('0000001', '000002', 3)");
     auto f = open();

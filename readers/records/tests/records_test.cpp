@@ -10,6 +10,7 @@
 #include "readers/records/reissue.h"
 
 #include "common/db/procedures.h"
+#include "common/db/testing/parent_rows.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
@@ -281,6 +282,8 @@ TEST_P(ReadersDb, EveryColumnIsWrittenAndTheSearchStopsAtOneHundred) {
 TEST_P(ReadersDb, RenamedCardCarriesItsLoansFinesRenewalsAndReservations) {
     reader("000010", "甲");
     reader("000011", "乙");
+    db::testing::ensureCopy(db(), QStringLiteral("0000001"));
+    db::testing::ensureCopy(db(), QStringLiteral("0000002"));
     for (const char* table : {"lt", "tsxj", "tsyj"})
         db().execute(QStringLiteral("insert into %1 (dzzh, tmh) values ('000010', '0000001')").arg(table));
     db().execute("insert into fk (dzzh, tmh, qkje) values ('000010', '0000001', 2)");
@@ -305,6 +308,20 @@ TEST_P(ReadersDb, RenamedCardCarriesItsLoansFinesRenewalsAndReservations) {
     EXPECT_EQ(DeleteReader(db(), *ReadReader(db(), QStringLiteral("000020"))),
               QStringLiteral("读者[000020]尚有借书1册（0000001）、欠款0.02元、预约1册（0000001），不能删除！"));
     EXPECT_TRUE(ReadReader(db(), QStringLiteral("000020")));
+}
+
+// A renewal counter with no loan left to go with (the start-up clean-up takes away a
+// loan written twice, not its counter) keeps nothing: he is deleted with it.
+TEST_P(ReadersDb, ARenewalCounterOfNoLoanGoesWithItsReader) {
+    reader("000010", "甲");
+    reader("000011", "乙");
+    db::testing::ensureCopy(db(), QStringLiteral("0000001"));
+    for (const char* card : {"000010", "000011"})
+        db().execute("insert into tsxj (dzzh, tmh, cnt) values (?, '0000001', 1)", {QString::fromLatin1(card)});
+    EXPECT_EQ(DeleteReader(db(), *ReadReader(db(), QStringLiteral("000010"))), std::nullopt);
+    EXPECT_FALSE(ReadReader(db(), QStringLiteral("000010")));
+    EXPECT_EQ(count("select count(*) from tsxj where dzzh='000010'"), 0);
+    EXPECT_EQ(count("select count(*) from tsxj where dzzh='000011'"), 1);
 }
 
 TEST_P(ReadersDb, ReaderListRoutineByUnitOrType) {
