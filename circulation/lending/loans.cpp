@@ -187,8 +187,10 @@ RenewResult renewCopy(db::Database& db, const QString& barcode, const QString& b
     RenewResult result;
     if (barcode.isEmpty() || borrower.isEmpty()) return result;
     db::Transaction tx(db);
-    // The same lock as a return: the loan read here is not returned meanwhile.
-    db::lockNamed(db, db::copyLoansLock(barcode));
+    // The same lock as a return: the loan read here is not returned meanwhile; the
+    // borrower's first, as a loan takes them: a new card number given to him meanwhile
+    // is in before his loan is looked for under the number the desk shows.
+    db::lockNamed(db, QStringList{QStringLiteral("lt.dzzh:") + borrower, db::copyLoansLock(barcode)});
     const int held = db.scalar(QStringLiteral("select count(*) from lt where tmh=? and dzzh=?"), {barcode, borrower}).toInt();
     if (held == 0) {
         result.outcome = RenewOutcome::NotOnLoan;

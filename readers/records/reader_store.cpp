@@ -134,6 +134,9 @@ std::optional<QString> DeleteReader(db::Database& db, const ReaderRecord& asRead
     const QVariantList values = binds(asRead);
     for (qsizetype i = 0; i < kReaderColumns.size(); ++i) asShown.check(kReaderColumns[i], values[i]);
     asShown.run(db);  // compared and locked only: RowChangedError when changed or gone
+    // Renewal counters of his that no loan goes with any more (a loan taken away at the
+    // start-up clean-up leaves its counter): they name him, so they go first.
+    db.execute(QStringLiteral("delete from tsxj where dzzh=?"), {card});
     db.execute(QStringLiteral("delete from reader where dzzh=?"), {card});
     tx.commit();
     return std::nullopt;

@@ -4,8 +4,10 @@
 #include "circulation/lending/loans.h"
 #include "circulation/lending/reader_check.h"
 #include "circulation/lending/startup_cleanup.h"
+#include "common/readercard/reader_holdings.h"
 
 #include "common/db/dates.h"
+#include "common/db/named_lock.h"
 #include "common/db/procedures.h"
 #include "common/db/requests.h"
 #include "common/db/server_clock.h"
@@ -294,6 +296,51 @@ TEST_P(LoansTest, RenewalWithoutBorrowerNeverTouchesTheLoan) {
     EXPECT_EQ(renewCopy(db(), "B1", "R2", rules, kToday).outcome, RenewOutcome::NotOnLoan);
     EXPECT_EQ(count("select count(*) from lt where tmh='B1' and dzzh='R1'"), 1);
     EXPECT_EQ(count("select count(*) from tsxj"), 0);
+}
+
+// The borrower is given a new card number at another workstation while the desk, which
+// still shows the old one, renews his copy: the renewal waits for the new number and
+// then finds no loan under the old one. Nothing is written and the database refuses
+// nothing; the loan and its dates go with him unchanged.
+TEST_P(LoansTest, RenewalUnderACardNumberChangedMeanwhileRenewsNothing) {
+    if (isSqlite()) GTEST_SKIP() << "a workstation's open transaction holds SQLite's write lock";
+    addReader("R1");
+    addCopy("B1");
+    ASSERT_TRUE(lendCopy(db(), "B1", "R1", rules, kToday).lent());
+    db().begin();  // the renumbering, as the readers' save makes it
+    db::lockNamed(db(), readercard::readerDeskLocks("R1") + readercard::readerDeskLocks("R7"));
+    db().execute("update reader set dzzh='R7' where dzzh='R1'");
+    std::optional<RenewResult> renewed;
+    QString failed;
+    QThread* desk = QThread::create([&] {
+        std::unique_ptr<db::Database> other = db::Database::open(testDatabase().connectionString());
+        try {
+            renewed = renewCopy(*other, "B1", "R1", rules, kToday.addDays(10));
+        } catch (const std::exception& e) {
+            failed = QString::fromUtf8(e.what());
+        }
+    });
+    desk->start();
+    // Until the desk waits for a lock the renumbering holds (asked on a connection of
+    // its own: a transaction reads the server's activity once).
+    const std::unique_ptr<db::Database> watch = testDatabase().openAnother();
+    for (int i = 0; i < 500 && watch->scalar("select count(*) from pg_stat_activity where datname = current_database() "
+                                             "and wait_event_type = 'Lock'").toInt() == 0;
+         ++i)
+        QThread::msleep(10);
+    db().commit();
+    desk->wait();
+    delete desk;
+    EXPECT_EQ(failed, QString());
+    ASSERT_TRUE(renewed);
+    EXPECT_EQ(renewed->outcome, RenewOutcome::NotOnLoan);
+    const db::ResultTable lt = db().select("select dzzh,jcrq,yhrq from lt where tmh='B1'");
+    ASSERT_EQ(lt.rowCount(), 1);
+    EXPECT_EQ(lt.value(0, 0).toString(), "R7");
+    EXPECT_EQ(db::readDate(lt.value(0, 1)), kToday);
+    EXPECT_EQ(db::readDate(lt.value(0, 2)), kToday.addDays(30));
+    EXPECT_EQ(count("select count(*) from tsxj"), 0);
+    EXPECT_EQ(statusOf("B1"), "借出");
 }
 
 TEST_P(LoansTest, StartUpCleanUpOfDuplicatedLoans) {

@@ -310,6 +310,20 @@ TEST_P(ReadersDb, RenamedCardCarriesItsLoansFinesRenewalsAndReservations) {
     EXPECT_TRUE(ReadReader(db(), QStringLiteral("000020")));
 }
 
+// A renewal counter with no loan left to go with (the start-up clean-up takes away a
+// loan written twice, not its counter) keeps nothing: he is deleted with it.
+TEST_P(ReadersDb, ARenewalCounterOfNoLoanGoesWithItsReader) {
+    reader("000010", "甲");
+    reader("000011", "乙");
+    db::testing::ensureCopy(db(), QStringLiteral("0000001"));
+    for (const char* card : {"000010", "000011"})
+        db().execute("insert into tsxj (dzzh, tmh, cnt) values (?, '0000001', 1)", {QString::fromLatin1(card)});
+    EXPECT_EQ(DeleteReader(db(), *ReadReader(db(), QStringLiteral("000010"))), std::nullopt);
+    EXPECT_FALSE(ReadReader(db(), QStringLiteral("000010")));
+    EXPECT_EQ(count("select count(*) from tsxj where dzzh='000010'"), 0);
+    EXPECT_EQ(count("select count(*) from tsxj where dzzh='000011'"), 1);
+}
+
 TEST_P(ReadersDb, ReaderListRoutineByUnitOrType) {
     db::ProcedureRegistry registry;
     registerReaderRoutines(registry);
