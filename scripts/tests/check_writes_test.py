@@ -4,6 +4,7 @@ row that refers to another, however it is written, names it by its place, and fa
 on a statement not listed and on an entry left over; it fails a shared compare given
 nothing to compare."""
 import os
+import re
 import sys
 import tempfile
 import types
@@ -372,6 +373,22 @@ class RowsReferringToAnother(unittest.TestCase):
             for table in (child, *parents):
                 with self.subTest(table=table):
                     self.assertIn(f'.name = "{table}"', schema)
+
+    def test_the_child_tables_are_those_whose_references_the_schema_declares(self):
+        # Each table description's references name their parent tables; the order
+        # lines' heads are kept by triggers (common/db/order_line_heads.cpp) instead.
+        declared = {"yelk": {"tsdd"}}
+        folder = os.path.join(HERE, "..", "..", "common", "db", "schema")
+        for name in sorted(os.listdir(folder)):
+            with open(os.path.join(folder, name), encoding="utf-8") as f:
+                text = f.read()
+            for block in re.split(r"\bTableDef\{", text)[1:]:
+                named = re.search(r'\.name = "(\w+)"', block)
+                keys = re.search(r"\.foreignKeys = (.*?)\n    \};", block, re.S)
+                if named and keys:
+                    parents = set(re.findall(r'\{\{"\w+"\}, "(\w+)"', keys.group(1)))
+                    declared.setdefault(named.group(1), set()).update(parents)
+        self.assertEqual({child: set(parents) for child, parents in check.CHILDREN.items()}, declared)
 
 
 class TheSharedCompareComparesSomething(unittest.TestCase):
