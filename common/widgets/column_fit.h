@@ -11,6 +11,12 @@
 //
 // The heading is the header's text where the grid shows its header, else the
 // text of row 0 (the flex grids, whose headings are their first row).
+//
+// A list's own data (titles, class numbers) can be longer than any width: a
+// shown list's columns take the room its window leaves beside them, as far as
+// it holds the texts of the rows in sight whole.
+//
+//   ui::fitColumnsToShownCells(*grid);   // after rows came in, a resize, a scroll
 
 #include <QFont>
 #include <QStringList>
@@ -28,5 +34,10 @@ void fitColumnToTexts(QTableView& view, int column, const QStringList& texts = {
 
 // Grows every shown column of `view` to hold its heading.
 void fitColumnsToHeadings(QTableView& view);
+
+// Grows the columns of a shown `view` whose cells in sight it would cut, into the
+// room beside its columns, each only when that room holds its texts whole: the
+// column lacking least first. A column never narrows.
+void fitColumnsToShownCells(QTableView& view);
 
 }  // namespace folium::ui

@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QHeaderView>
+#include <QTimer>
 
 namespace folium::ui {
 
@@ -75,8 +76,11 @@ public:
         }
     }
 
+    // The header draws the headings: above the rows as they scroll, in the heading
+    // row's bold where the grid has one.
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (inHeader && orientation == Qt::Horizontal && role == Qt::DisplayRole) return heading(section);
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return heading(section);
+        if (orientation == Qt::Horizontal && role == Qt::FontRole && !inHeader) return bold;
         return QAbstractTableModel::headerData(section, orientation, role);
     }
 
@@ -89,8 +93,8 @@ public:
         } else {
             headings = heads;
             headColumns = columns;
-            if (inHeader) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
-            else emit dataChanged(index(0, 0), index(0, columnCount() - 1));
+            emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+            if (!inHeader) emit dataChanged(index(0, 0), index(0, columnCount() - 1));
         }
     }
 
@@ -134,7 +138,14 @@ RowsGrid::RowsGrid(const QString& objectName, QWidget* parent, const RowsGridOpt
     m_model->face = palette().button();
     m_model->inHeader = options.headingsInHeader;
     setModel(m_model);
-    if (!options.headingsInHeader) horizontalHeader()->hide();
+    // The heading row stays where the list's readers find it (row 0), drawn by the
+    // header: fixed above the rows, however far they scroll.
+    if (!options.headingsInHeader) {
+        setRowHidden(0, true);
+        connect(m_model, &QAbstractItemModel::modelReset, this, [this] { setRowHidden(0, true); });
+    }
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
     verticalHeader()->hide();
     // Every row as high as the flex grid's: no row is measured, however many.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -160,6 +171,31 @@ void RowsGrid::setHeads(const QStringList& headings, const QList<int>& widthsTwi
 void RowsGrid::setCellText(CellText text) {
     m_model->cellText = std::move(text);
     viewport()->update();
+    fitToShownRows();
+}
+
+void RowsGrid::fitToShownRows() {
+    if (m_fitPending) return;
+    m_fitPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_fitPending = false;
+        fitColumnsToShownCells(*this);
+    });
+}
+
+void RowsGrid::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    fitToShownRows();
+}
+
+void RowsGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    fitToShownRows();
+}
+
+void RowsGrid::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    if (dy != 0) fitToShownRows();
 }
 
 void RowsGrid::setColumnAlignment(int column, Qt::Alignment alignment) {
@@ -172,8 +208,10 @@ void RowsGrid::applyWidths() {
         setColumnHidden(c, m_widths[c] == 0);
         if (m_widths[c] > 0) setColumnWidth(c, m_options.columnPixels(m_widths[c]));
     }
-    // A given width never cuts the column's own heading.
+    // A given width never cuts the column's own heading, nor, where the room
+    // beside the columns allows, the texts in sight.
     fitColumnsToHeadings(*this);
+    fitColumnsToShownCells(*this);
 }
 
 void RowsGrid::showRows(const db::ResultTable& t, const QList<int>& money, const QList<int>& dates) {
@@ -184,7 +222,12 @@ void RowsGrid::showRows(const db::ResultTable& t, const QList<int>& money, const
 }
 
 void RowsGrid::append(int first, int count) {
-    if (m_model->table) m_model->appendRows(qMin(first + count, m_model->table->rowCount()));
+    if (!m_model->table) return;
+    const int before = m_model->shown;
+    m_model->appendRows(qMin(first + count, m_model->table->rowCount()));
+    // Rows that came in below the rows in sight change nothing drawn.
+    const int bottom = rowAt(viewport()->height() - 1);
+    if (before < m_model->shown && (bottom < 0 || m_model->firstRow() + before <= bottom)) fitToShownRows();
 }
 
 void RowsGrid::clearToTwoRows() {

@@ -4,7 +4,10 @@
 // data row k (from 1) the table's row k - 1 in columns 1 on. The grid holds no
 // cell of its own: a model reads each cell from the table when it is drawn, so
 // a list of a million rows costs the grid nothing per row, rows come in by
-// appending (a page at a time) and a new list replaces the old at once.
+// appending (a page at a time) and a new list replaces the old at once. The
+// heading row is drawn by the grid's header, fixed above the rows as they scroll
+// (row 0 itself is never drawn). The columns of a shown list take the room beside
+// them to show the texts of the rows in sight whole (column_fit.h).
 //
 //   ui::RowsGrid* g = new ui::RowsGrid("mrd", parent);
 //   g->setHeads({"  ", "题名", "著者"}, {400, 2200, 800});   // widths in twips, 0 hides
@@ -85,9 +88,18 @@ signals:
     // As a table widget gives it: the current cell moved.
     void currentCellChanged(int row, int column, int previousRow, int previousColumn);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
 private:
     void applyWidths();
+    // The columns take the room beside them for the texts of the rows in sight
+    // (column_fit.h), once the events now waiting have run.
+    void fitToShownRows();
     RowsModel* m_model;
+    bool m_fitPending = false;
     QList<int> m_widths;
     RowsGridOptions m_options;
 };

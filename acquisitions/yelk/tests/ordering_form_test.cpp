@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace folium::yelk {
@@ -73,18 +74,17 @@ TEST_P(OrderingFormTest, TheCatalogueCheckTakesNoMoreThanItsColumnHolds) {
     }
 }
 
-// The order grids' headings whole, and the book grid's line inviting a double click.
+// The order grids' headings whole, and the book grid's line inviting a double
+// click, as the shown window draws them.
 TEST_P(OrderingFormTest, TheGridsShowTheirHeadingsAndTheNewLineHintWhole) {
     frm_tsdg form(db(), kOperator);
     ASSERT_EQ(form.msgrd1->text(0, 1), QString::fromUtf8(kNewLineHint));
-    for (OrderGrid* grid : {form.msgrd, form.msgrd1}) {
-        for (int c = 0; c < grid->columnCount(); ++c) {
-            if (!grid->isColumnHidden(c)) {
-                EXPECT_EQ(ui::testing::cutTexts(*grid, c, {grid->text(0, c)}), QStringList())
-                    << grid->objectName().toStdString() << " " << c;
-            }
-        }
-    }
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(ui::testing::drawnText(*form.msgrd1, 0, 1), QString::fromUtf8(kNewLineHint));
+    for (QTableView* grid : std::initializer_list<QTableView*>{form.msgrd, form.msgrd1, form.msgrd2})
+        EXPECT_EQ(ui::testing::cutTexts(*grid), QStringList()) << grid->objectName().toStdString();
+    photograph(form, QStringLiteral("frm_tsdg_new_line_hint"));
 }
 
 TEST_P(OrderingFormTest, ANewOrderIsCheckedSavedAndReadyForItsFirstLine) {
@@ -248,6 +248,30 @@ TEST_P(OrderingFormTest, ALongCatalogueCheckListsEveryHitInOrder) {
     EXPECT_EQ(form.msgrd2->rowCount(), 2);
     EXPECT_EQ(form.msgrd2->text(1, 1), QStringLiteral("中国哲学史"));
     EXPECT_EQ(form.msgrd2->text(1, 6), QStringLiteral("20"));
+}
+
+// The hit list's headings stay above its hits however far they are scrolled, as
+// the order grids' do, and the hits in sight are drawn whole.
+TEST_P(OrderingFormTest, AScrolledHitListKeepsItsHeadings) {
+    for (int n = 100; n < 220; ++n)
+        addTitle(QString::number(n), QStringLiteral("史记%1").arg(n), QStringLiteral("7-101-%1").arg(n), 1000 + n, 1);
+    frm_tsdg form(db(), kOperator);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    type(form.Text2, QStringLiteral("史记"));
+    check(form);
+    form.msgrd2->scrollToBottom();
+    QTest::qWait(50);
+    ASSERT_LT(form.msgrd2->rowViewportPosition(1), 0);  // the first hit scrolled away, the last in sight
+    ASSERT_GE(form.msgrd2->rowViewportPosition(120), 0);
+    QStringList drawn = ui::testing::drawnTexts(*form.msgrd2);
+    drawn.replaceInStrings(QRegularExpression(QStringLiteral("\\s")), QString());
+    for (int c = 1; c <= 7; ++c)
+        EXPECT_TRUE(drawn.contains(form.msgrd2->heading(c).remove(u' '))) << form.msgrd2->heading(c).toStdString();
+    EXPECT_TRUE(drawn.contains(QStringLiteral("史记219")));
+    EXPECT_FALSE(drawn.contains(QStringLiteral("史记100")));
+    EXPECT_EQ(ui::testing::cutTexts(*form.msgrd2), QStringList());
+    photograph(form, QStringLiteral("frm_tsdg_hits_scrolled"));
 }
 
 // A check that finds thousands of titles is read off the window's thread: the

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -104,17 +105,16 @@ TEST_P(OperatorsWindowTest, AddingAnOperatorWhoThenLogsIn) {
     EXPECT_EQ(login.session.rightFlags[launcher::RightCataloguing], 0);
 }
 
-// Every shown heading whole, and the status column wide enough for its names
-// (the list's own width for it, 30 pixels, cuts 启用).
+// Every shown heading and the status names whole as the shown window draws them
+// (the list's own width for the status, 30 pixels, cuts 启用).
 TEST_P(OperatorsWindowTest, TheListShowsItsHeadingsAndStatusNamesWhole) {
+    db().execute("update [user] set zt=1 where id=4");
     frm_yhgl w(db());
     w.Form_Load();
-    for (int c = 0; c < w.msgrd->columnCount(); ++c) {
-        if (!w.msgrd->isColumnHidden(c)) {
-            EXPECT_EQ(ui::testing::cutTexts(*w.msgrd, c, c == 5 ? QStringList{"启用", "停用"} : QStringList()), QStringList())
-                << c;
-        }
-    }
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_EQ(gridColumn(w, 5), (QStringList{QStringLiteral("启用"), QStringLiteral("启用"), QStringLiteral("停用")}));
+    EXPECT_EQ(ui::testing::cutTexts(*w.msgrd), QStringList());
 }
 
 TEST_P(OperatorsWindowTest, ChangingKeepsThePasswordUnlessOneIsTyped) {

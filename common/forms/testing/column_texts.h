@@ -1,31 +1,30 @@
 #pragma once
-// The texts a grid's column would cut: its heading and the texts given, each
-// measured as Qt draws it (a header section's margins; a cell's text margins
-// and grid line), with the grid's own fonts.
+// The texts a shown grid draws cut. The grid's cells of the rows and columns it
+// shows now, and its header's sections, are painted as the window paints them
+// (the grid's style, fonts and margins) onto a device that keeps the texts; a cell
+// whose painted text is not its whole text (Qt elides what its column cannot hold)
+// is named, as "row,column 「whole」 drawn 「painted」" (row -1: the header).
+// A column scrolled out of sight is not drawn and not named.
 //
-//   EXPECT_EQ(ui::testing::cutTexts(*grid, 5, {"启用"}), QStringList());
+//   window.show();
+//   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+//   EXPECT_EQ(ui::testing::cutTexts(*grid), QStringList());
 
-#include <QFontMetrics>
-#include <QHeaderView>
 #include <QStringList>
-#include <QStyle>
-#include <QTableView>
+
+class QTableView;
+class QWidget;
 
 namespace folium::ui::testing {
 
-inline QStringList cutTexts(const QTableView& grid, int column, const QStringList& texts = {}) {
-    QStringList cut;
-    const int width = grid.columnWidth(column);
-    const QHeaderView& header = *grid.horizontalHeader();
-    if (!header.isHidden()) {
-        const QString heading = grid.model()->headerData(column, Qt::Horizontal).toString();
-        const int margin = grid.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
-        if (QFontMetrics(header.font()).horizontalAdvance(heading) + 2 * margin > width) cut << heading;
-    }
-    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
-    for (const QString& text : texts)
-        if (QFontMetrics(grid.font()).horizontalAdvance(text) + 2 * margin + (grid.showGrid() ? 1 : 0) > width) cut << text;
-    return cut;
-}
+QStringList cutTexts(QTableView& grid);
+
+// The texts the grid's cell at row, column is painted with now, joined in the
+// order they run (empty when the cell is not drawn).
+QString drawnText(QTableView& grid, int row, int column);
+
+// Every text painted on `widget` and its children as shown now, top to bottom,
+// left to right.
+QStringList drawnTexts(QWidget& widget);
 
 }  // namespace folium::ui::testing

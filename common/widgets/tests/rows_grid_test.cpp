@@ -5,10 +5,13 @@
 
 #include "common/widgets/rows_grid.h"
 
+#include "common/forms/testing/column_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace folium;
 
@@ -33,7 +36,10 @@ TEST(RowsGrid, ShowsHeadingsFormattedCellsAndTheMarkLikeTheFlexGrid) {
     EXPECT_TRUE(grid.model()->index(0, 1).data(Qt::FontRole).value<QFont>().bold());
     EXPECT_TRUE(grid.isColumnHidden(4));
     EXPECT_EQ(grid.columnWidth(1), 220);
-    EXPECT_TRUE(grid.horizontalHeader()->isHidden());
+    // The header draws the heading row, which stays above the rows as they scroll.
+    EXPECT_FALSE(grid.horizontalHeader()->isHidden());
+    EXPECT_TRUE(grid.isRowHidden(0));
+    EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("题名"));
     EXPECT_EQ(grid.verticalHeader()->defaultSectionSize(), 20);
 
     db::ResultTable t = titles(0, 3);
@@ -91,6 +97,7 @@ TEST(RowsGrid, AppendsTheRowsTheTableGainedAndReplacesTheListAtOnce) {
     db::ResultTable empty;
     empty.columns = t.columns;
     grid.showRows(empty);
+    EXPECT_TRUE(grid.isRowHidden(0));  // a new list's heading row too
     EXPECT_EQ(grid.rowCount(), 2);
     EXPECT_EQ(grid.text(1, 1), QString());
     t = titles(0, 1);  // the first row of a list that started empty
@@ -164,6 +171,32 @@ TEST(RowsGrid, HeadingsInTheHeaderShowTheTableAsItStandsWithTheWindowsTexts) {
     grid.clearToTwoRows();
     EXPECT_EQ(grid.rowCount(), 1);
     EXPECT_EQ(grid.text(0, 1), QString());
+}
+
+// A shown list's columns take the room beside them for the texts in sight: the
+// column lacking least first, only for a text it then holds whole, never narrower
+// than given; a wider window gives the next column its room.
+TEST(RowsGrid, ItsColumnsTakeTheRoomBesideThemForTheTextsInSight) {
+    const QString title = QStringLiteral("中华人民共和国国家标准汇编第一百二十三分册");
+    const QString callNumber = QStringLiteral("TP311.138/12");
+    ui::RowsGrid grid(QStringLiteral("mrd"));
+    grid.setHeads({QStringLiteral("  "), QStringLiteral("题名"), QStringLiteral("分类号")}, {300, 800, 400});
+    db::ResultTable t;
+    t.columns = {QStringLiteral("sm"), QStringLiteral("flh")};
+    t.rows = {{title, callNumber}};
+    grid.showRows(t);
+    const int titleWidth = grid.columnWidth(1);
+    grid.resize(grid.horizontalHeader()->length() + 2 * grid.frameWidth() + 100, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QTest::qWait(20);
+    EXPECT_EQ(ui::testing::drawnText(grid, 1, 2), callNumber);
+    EXPECT_NE(ui::testing::drawnText(grid, 1, 1), title);  // more than the room left
+    EXPECT_EQ(grid.columnWidth(1), titleWidth);
+
+    grid.resize(900, 200);
+    QTest::qWait(20);
+    EXPECT_EQ(ui::testing::cutTexts(grid), QStringList());
 }
 
 }  // namespace
