@@ -112,24 +112,25 @@ void frm_dbwh::Command2_Click() {
     // The path as typed: a name without a folder is the file's own business.
     const QString path = Text1->text();
     QString error;
+    backup::FailureCause cause = backup::FailureCause::Database;
     bool ok;
     {
         ui::WaitCursor wait;
-        ok = restoring ? restore(path, &error) : backUp(path, &error);
+        ok = restoring ? restore(path, &error, &cause) : backUp(path, &error, &cause);
     }
     if (!ok) {
-        ui::dialogs().messageBox(backup::operationFailure(error));
+        ui::dialogs().messageBox(backup::operationFailure(error, cause));
         return;
     }
     ui::dialogs().info(QStringLiteral("数据库操作成功！"));
     accept();
 }
 
-bool frm_dbwh::backUp(const QString& path, QString* error) {
-    return backup::backupDatabase(m_db.connectionString(), path, error);
+bool frm_dbwh::backUp(const QString& path, QString* error, backup::FailureCause* cause) {
+    return backup::backupDatabase(m_db.connectionString(), path, error, cause);
 }
 
-bool frm_dbwh::restore(const QString& path, QString* error) {
+bool frm_dbwh::restore(const QString& path, QString* error, backup::FailureCause* cause) {
     try {
         if (const int others = db::otherConnections(m_db); others > 0) {
             *error = db::otherConnectionsRefusal(others);
@@ -142,7 +143,7 @@ bool frm_dbwh::restore(const QString& path, QString* error) {
     // The restore needs the database to itself: this program's connection too.
     const db::ConnectionString cs = m_db.connectionString();
     m_db.disconnect();
-    const bool ok = backup::restoreDatabase(cs, path, error);
+    const bool ok = backup::restoreDatabase(cs, path, error, cause);
     reopenConnection();
     return ok;
 }

@@ -4,6 +4,8 @@
 // refuses while other programs are connected to the database, closes the
 // program's own connection for it and opens it again afterwards.
 
+#include "common/backup/backup.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -38,8 +40,8 @@ public:
 
 private:
     // Runs the backup or the restore; false and *error when it failed.
-    bool backUp(const QString& path, QString* error);
-    bool restore(const QString& path, QString* error);
+    bool backUp(const QString& path, QString* error, backup::FailureCause* cause);
+    bool restore(const QString& path, QString* error, backup::FailureCause* cause);
     // The program's connection open again (after a restore, or a failed one).
     void reopenConnection();
 

@@ -11,6 +11,7 @@
 #include "common/classes/class_letters.h"
 #include "common/db/row.h"
 #include "common/dialogs/dialogs.h"
+#include "common/listexport/export_recordset.h"
 #include "common/money/decimal.h"
 #include "common/platform/clock.h"
 #include "common/report/report.h"
@@ -228,7 +229,7 @@ void frm_fltj::Command4_Click() {
         stats::writeClassWorkbook(*file, m_session.libraryName + title + statsDateText(platform::clock().today()), info,
                                   msgrd->texts());
     } catch (const workbook::WorkbookError& e) {
-        ui::dialogs().messageBox(QString::fromUtf8(kExportError) + e.message());
+        ui::dialogs().messageBox(listexport::exportFailure(e, QString::fromUtf8(kExportError)));
         return;
     }
     ui::dialogs().messageBox(exportDoneText(*file));

@@ -153,14 +153,14 @@ void Frm_Tsm::CmdExport_Click() {
     exchange::TransferReport r;
     if (run(QStringLiteral("正在导出数据，请稍候..."),
             [&] { return exchange::exportCatalogue(m_db, path, platform::clock().today(), progress()); }, r)) {
-        ui::dialogs().info(QStringLiteral("数据导出完成，共导出[%1]条数据！").arg(r.total));
         setWindowTitle(QStringLiteral("数据导出已完成"));
+        ui::dialogs().info(QStringLiteral("数据导出完成，共导出[%1]条数据！").arg(r.total));
     } else if (r.stopped) {
-        ui::dialogs().info(QStringLiteral("数据导出已停止，没有写入文件[%1]。").arg(path));
         setWindowTitle(QStringLiteral("数据导出已停止"));
+        ui::dialogs().info(QStringLiteral("数据导出已停止，没有写入文件[%1]。").arg(path));
     } else {
-        ui::dialogs().info(*r.failure);
         setWindowTitle(QStringLiteral("数据导出错误"));
+        ui::dialogs().info(*r.failure);
     }
 }
 
@@ -181,14 +181,14 @@ void Frm_Tsm::CmdImport_Click() {
                                                 accessOpener);
             },
             r)) {
-        ui::dialogs().info(QStringLiteral("数据导入完成，共读取[%1]条数据！").arg(r.total));
         setWindowTitle(QStringLiteral("数据导入已完成"));
+        ui::dialogs().info(QStringLiteral("数据导入完成，共读取[%1]条数据！").arg(r.total));
     } else if (r.stopped) {
-        ui::dialogs().info(QStringLiteral("数据导入已停止，已导入[%1]条数据。").arg(r.written));
         setWindowTitle(QStringLiteral("数据导入已停止"));
+        ui::dialogs().info(QStringLiteral("数据导入已停止，已导入[%1]条数据。").arg(r.written));
     } else {
-        ui::dialogs().info(*r.failure);
         setWindowTitle(QStringLiteral("数据导入错误"));
+        ui::dialogs().info(*r.failure);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "cataloguing/zubo/stats_window.h"
 #include "common/db/row.h"
 #include "common/dialogs/dialogs.h"
+#include "common/listexport/export_recordset.h"
 #include "common/money/money.h"
 #include "common/platform/clock.h"
 #include "common/report/report.h"
@@ -162,7 +163,7 @@ void StatsForm::Command4_Click() {
                                      statsDateText(platform::clock().today()),
                                  msgrd->texts(), m_layout.cells);
     } catch (const workbook::WorkbookError& e) {
-        ui::dialogs().messageBox(QString::fromUtf8(m_layout.exportFailure) + e.message());
+        ui::dialogs().messageBox(listexport::exportFailure(e, QString::fromUtf8(m_layout.exportFailure)));
         return;
     }
     if (m_layout.exportDone) ui::dialogs().messageBox(exportDoneText(*file));

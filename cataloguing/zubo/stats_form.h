@@ -60,7 +60,7 @@ protected:
         QList<stats::CellKind> cells;      // what each column holds (Text, then Count or Amount)
         QString workbookTitle;             // after the library's name in the workbook
         QString messageTitle;              // the title of the input messages (may be empty)
-        const char* exportFailure;         // before a failed save's words
+        const char* exportFailure;         // before a failed save's words (the file's refusals have their own)
         bool exportDone;                   // a successful save is told
     };
 

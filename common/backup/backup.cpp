@@ -30,6 +30,19 @@ bool fail(QString* error, const QString& why) {
     return false;
 }
 
+// A failure the file or its disk caused.
+bool failFile(QString* error, FailureCause* cause, const QString& why) {
+    *cause = FailureCause::File;
+    return fail(error, why);
+}
+
+// After a step whose failure the file or its disk caused when it says so (a
+// full disk): false, with the cause set.
+bool fileWhenDiskFull(const QString* error, FailureCause* cause) {
+    if (error && platform::saysDiskFull(*error)) *cause = FailureCause::File;
+    return false;
+}
+
 QString quoted(const QString& name) {
     QString inner = name;
     inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -61,13 +74,14 @@ int serverMajor(db::Database& db) {
 
 // Checks a restored copy before it takes the database's place: ours, of the
 // version the header gives, and brought up to date.
-bool checkRestoredCopy(db::Database& copy, const BackupHeader& header, const QString& file, QString* error) {
+bool checkRestoredCopy(db::Database& copy, const BackupHeader& header, const QString& file, QString* error,
+                       FailureCause* cause) {
     try {
         if (copy.kind() == db::Kind::SQLite &&
             copy.scalar(QStringLiteral("pragma quick_check")).toString() != QLatin1String("ok"))
-            return fail(error, QStringLiteral("备份文件[%1]中的数据库已损坏。").arg(file));
+            return failFile(error, cause, QStringLiteral("备份文件[%1]中的数据库已损坏。").arg(file));
         if (db::checkSchema(copy, header.schemaVersion) != db::SchemaState::Ok)
-            return fail(error, QStringLiteral("文件[%1]不是本系统的数据库备份文件。").arg(file));
+            return failFile(error, cause, QStringLiteral("文件[%1]不是本系统的数据库备份文件。").arg(file));
     } catch (const db::DbError& e) {
         return fail(error, e.message());
     }
@@ -79,25 +93,28 @@ std::unique_ptr<ScratchFile> scratchBeside(const QString& file, QString* error) 
 }
 
 // SQLite's words for a full disk become ours.
-bool failWrite(QString* error, const QString& folder, const QString& why) {
-    return fail(error, platform::saysDiskFull(why) ? platform::writeFailure(folder, why) : why);
+bool failWrite(QString* error, FailureCause* cause, const QString& folder, const QString& why) {
+    if (!platform::saysDiskFull(why)) return fail(error, why);
+    return failFile(error, cause, platform::writeFailure(folder, why));
 }
 
-bool backupSqlite(const db::ConnectionString& cs, const QString& file, QString* error) {
+bool backupSqlite(const db::ConnectionString& cs, const QString& file, QString* error, FailureCause* cause) {
     BackupHeader header;
     header.kind = db::Kind::SQLite;
     auto source = openOurs(cs, &header.schemaVersion, error);
     if (!source) return false;
     auto scratch = scratchBeside(file, error);
-    if (!scratch) return false;
+    if (!scratch) return failFile(error, cause, *error);
     QString why;
-    if (!copySqliteInto(*source, scratch->fileName(), &why)) return failWrite(error, QFileInfo(file).absolutePath(), why);
+    if (!copySqliteInto(*source, scratch->fileName(), &why))
+        return failWrite(error, cause, QFileInfo(file).absolutePath(), why);
     source.reset();
     header.created = platform::clock().now();
-    return writeBackupFile(file, header, scratch->fileName(), error);
+    if (!writeBackupFile(file, header, scratch->fileName(), error)) return failFile(error, cause, *error);
+    return true;
 }
 
-bool backupPostgres(const db::ConnectionString& cs, const QString& file, QString* error) {
+bool backupPostgres(const db::ConnectionString& cs, const QString& file, QString* error, FailureCause* cause) {
     BackupHeader header;
     header.kind = db::Kind::PostgreSQL;
     int major = 0;
@@ -113,39 +130,44 @@ bool backupPostgres(const db::ConnectionString& cs, const QString& file, QString
     const QString program = findPgTool(QStringLiteral("pg_dump"), major, error);
     if (program.isEmpty()) return false;
     auto scratch = scratchBeside(file, error);
-    if (!scratch) return false;
+    if (!scratch) return failFile(error, cause, *error);
     header.created = platform::clock().now();
     QStringList args{QStringLiteral("--format=custom"), QStringLiteral("--file"), scratch->fileName()};
     args << pgConnectionArgs(cs, cs.database);
     QString why;
     // pg_dump's own line on a full disk comes after our words for it.
-    if (!runPgTool(program, args, cs.password, &why))
-        return fail(error, platform::toolWriteFailure(QFileInfo(file).absolutePath(), why));
-    return writeBackupFile(file, header, scratch->fileName(), error);
+    if (!runPgTool(program, args, cs.password, &why)) {
+        fail(error, platform::toolWriteFailure(QFileInfo(file).absolutePath(), why));
+        return fileWhenDiskFull(error, cause);
+    }
+    if (!writeBackupFile(file, header, scratch->fileName(), error)) return failFile(error, cause, *error);
+    return true;
 }
 
-bool restoreSqlite(const db::ConnectionString& cs, const QString& file, const BackupHeader& header, QString* error) {
+bool restoreSqlite(const db::ConnectionString& cs, const QString& file, const BackupHeader& header, QString* error,
+                   FailureCause* cause) {
     const QString target = cs.database;
     if (!QFileInfo(QFileInfo(target).absolutePath()).isDir())
-        return fail(error, QStringLiteral("文件夹[%1]不存在。").arg(QFileInfo(target).absolutePath()));
+        return failFile(error, cause, QStringLiteral("文件夹[%1]不存在。").arg(QFileInfo(target).absolutePath()));
     auto scratch = scratchBeside(target, error);
-    if (!scratch || !extractPayload(file, header, scratch->fileName(), error)) return false;
+    if (!scratch || !extractPayload(file, header, scratch->fileName(), error)) return failFile(error, cause, *error);
     auto copy = db::Database::open(db::ConnectionString::sqlite(scratch->fileName()), error);
-    if (!copy || !checkRestoredCopy(*copy, header, file, error)) return false;
+    if (!copy) return failFile(error, cause, *error);
+    if (!checkRestoredCopy(*copy, header, file, error, cause)) return false;
 
     const bool created = !QFileInfo::exists(target);
     if (created) {
         // A new database file holds the operators' password hashes: its owner's alone.
         QFile newFile(target);
         if (!newFile.open(QIODevice::WriteOnly) || !newFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            return fail(error, QStringLiteral("无法建立数据库文件：%1").arg(target));
+            return failFile(error, cause, QStringLiteral("无法建立数据库文件：%1").arg(target));
     }
     bool ok = false;
     {
         auto live = db::Database::open(cs, error);
         QString why;
         ok = live && replaceSqliteContent(*live, *copy, &why);
-        if (live && !ok) failWrite(error, QFileInfo(target).absolutePath(), why);
+        if (live && !ok) failWrite(error, cause, QFileInfo(target).absolutePath(), why);
     }
     if (!ok && created) QFile::remove(target);
     return ok;
@@ -160,7 +182,8 @@ bool dropDatabase(db::Database& master, const QString& name) {
     }
 }
 
-bool restorePostgres(const db::ConnectionString& cs, const QString& file, const BackupHeader& header, QString* error) {
+bool restorePostgres(const db::ConnectionString& cs, const QString& file, const BackupHeader& header, QString* error,
+                     FailureCause* cause) {
     db::ConnectionString masterCs = cs;
     masterCs.database = QStringLiteral("postgres");
     auto master = db::Database::open(masterCs, error);
@@ -196,9 +219,15 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
     };
     QString why;
     const auto work = privateWorkDir(&why);
-    if (!work) return giveUp(why);
+    if (!work) {
+        *cause = FailureCause::File;
+        return giveUp(why);
+    }
     const QString archive = work->filePath(QStringLiteral("archive"));
-    if (!extractPayload(file, header, archive, &why)) return giveUp(why);
+    if (!extractPayload(file, header, archive, &why)) {
+        *cause = FailureCause::File;
+        return giveUp(why);
+    }
     QStringList args{QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error")};
     args << pgConnectionArgs(cs, scratchName) << archive;
     if (!runPgTool(program, args, cs.password, &why)) return giveUp(why);
@@ -206,7 +235,7 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         db::ConnectionString copyCs = cs;
         copyCs.database = scratchName;
         auto copy = db::Database::open(copyCs, &why);
-        if (!copy || !checkRestoredCopy(*copy, header, file, &why)) {
+        if (!copy || !checkRestoredCopy(*copy, header, file, &why, cause)) {
             copy.reset();
             return giveUp(why);
         }
@@ -240,43 +269,55 @@ void removeEarlierLeftovers(const QString& folder) {
 
 }  // namespace
 
-bool backupDatabase(const db::ConnectionString& cs, const QString& file, QString* error) {
-    if (file.trimmed().isEmpty()) return fail(error, QStringLiteral("没有给出备份文件名。"));
+bool backupDatabase(const db::ConnectionString& cs, const QString& file, QString* errorOut, FailureCause* causeOut) {
+    QString ownError;
+    FailureCause ownCause = FailureCause::Database;
+    QString* error = errorOut ? errorOut : &ownError;
+    FailureCause* cause = causeOut ? causeOut : &ownCause;
+    *cause = FailureCause::Database;
+    if (file.trimmed().isEmpty()) return failFile(error, cause, QStringLiteral("没有给出备份文件名。"));
     const QFileInfo info(file);
     if (!QFileInfo(info.absolutePath()).isDir())
-        return fail(error, QStringLiteral("文件夹[%1]不存在。").arg(info.absolutePath()));
+        return failFile(error, cause, QStringLiteral("文件夹[%1]不存在。").arg(info.absolutePath()));
     removeEarlierLeftovers(info.absolutePath());
-    if (info.isDir()) return fail(error, QStringLiteral("[%1]是一个文件夹。").arg(file));
+    if (info.isDir()) return failFile(error, cause, QStringLiteral("[%1]是一个文件夹。").arg(file));
     // Writing the backup over the database file itself would destroy the database.
     if (cs.isSqlite() && info.exists() && info.canonicalFilePath() == QFileInfo(cs.database).canonicalFilePath())
-        return fail(error, QStringLiteral("备份文件不能是数据库文件[%1]本身。").arg(cs.database));
-    if (cs.isSqlite()) return backupSqlite(cs, file, error);
-    if (cs.isPostgres()) return backupPostgres(cs, file, error);
+        return failFile(error, cause, QStringLiteral("备份文件不能是数据库文件[%1]本身。").arg(cs.database));
+    if (cs.isSqlite()) return backupSqlite(cs, file, error, cause);
+    if (cs.isPostgres()) return backupPostgres(cs, file, error, cause);
     return fail(error, QStringLiteral("unknown database driver: %1").arg(cs.driver));
 }
 
-QString operationFailure(const QString& error) {
+QString operationFailure(const QString& error, FailureCause cause) {
     const QString reason = error.trimmed();
+    // Closing the other programs does nothing for a file or a disk.
+    if (cause == FailureCause::File) return QStringLiteral("数据库操作错误：") + reason;
     const bool ownLine = !reason.isEmpty() && !QStringLiteral("。！？!?").contains(reason.back());
     return QStringLiteral("数据库操作错误：") + reason + (ownLine ? QStringLiteral("\n") : QString()) +
            QStringLiteral("请关闭其它客户端程序(包括本机主界面程序)重试!");
 }
 
-bool restoreDatabase(const db::ConnectionString& cs, const QString& file, QString* error) {
+bool restoreDatabase(const db::ConnectionString& cs, const QString& file, QString* errorOut, FailureCause* causeOut) {
+    QString ownError;
+    FailureCause ownCause = FailureCause::Database;
+    QString* error = errorOut ? errorOut : &ownError;
+    FailureCause* cause = causeOut ? causeOut : &ownCause;
+    *cause = FailureCause::Database;
     if (!cs.isSqlite() && !cs.isPostgres()) return fail(error, QStringLiteral("unknown database driver: %1").arg(cs.driver));
     if (cs.isSqlite()) removeEarlierLeftovers(QFileInfo(cs.database).absolutePath());
     else removeTempLeftovers();
     const auto header = readBackupHeader(file, error);
-    if (!header) return false;
+    if (!header) return failFile(error, cause, *error);
     const db::Kind kind = cs.isSqlite() ? db::Kind::SQLite : db::Kind::PostgreSQL;
     if (header->kind != kind)
-        return fail(error, QStringLiteral("备份文件[%1]是%2数据库的备份，不能恢复到%3数据库。")
-                               .arg(file, db::kindName(header->kind), db::kindName(kind)));
+        return failFile(error, cause, QStringLiteral("备份文件[%1]是%2数据库的备份，不能恢复到%3数据库。")
+                                          .arg(file, db::kindName(header->kind), db::kindName(kind)));
     if (header->schemaVersion > db::kSchemaVersion)
-        return fail(error, QStringLiteral("备份文件[%1]由更新版本的程序生成（数据结构版本%2），请升级本程序后再恢复。")
-                               .arg(file)
-                               .arg(header->schemaVersion));
-    if (kind == db::Kind::PostgreSQL) return restorePostgres(cs, file, *header, error);
+        return failFile(error, cause, QStringLiteral("备份文件[%1]由更新版本的程序生成（数据结构版本%2），请升级本程序后再恢复。")
+                                          .arg(file)
+                                          .arg(header->schemaVersion));
+    if (kind == db::Kind::PostgreSQL) return restorePostgres(cs, file, *header, error, cause);
     // Not between the transactions of another workstation's whole-catalogue operation.
     // (PostgreSQL's restore needs the database to itself, so none runs meanwhile.)
     std::optional<db::WholeCatalogueLock> lock;
@@ -285,7 +326,7 @@ bool restoreDatabase(const db::ConnectionString& cs, const QString& file, QStrin
     } catch (const db::DbError& e) {
         return fail(error, e.message());
     }
-    return restoreSqlite(cs, file, *header, error);
+    return restoreSqlite(cs, file, *header, error, cause);
 }
 
 }  // namespace folium::backup

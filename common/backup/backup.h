@@ -31,13 +31,22 @@ namespace folium::db { class Database; }
 
 namespace folium::backup {
 
-bool backupDatabase(const db::ConnectionString& cs, const QString& file, QString* error);
-bool restoreDatabase(const db::ConnectionString& cs, const QString& file, QString* error);
+// What a failed backup or restore was about: the file named or the disk it is
+// written to or read from (a folder that is not there or may not be written, a
+// full disk, a file that is no backup of ours), or anything else — the database
+// and the programs working in it among them.
+enum class FailureCause { Database, File };
+
+bool backupDatabase(const db::ConnectionString& cs, const QString& file, QString* error,
+                    FailureCause* cause = nullptr);
+bool restoreDatabase(const db::ConnectionString& cs, const QString& file, QString* error,
+                     FailureCause* cause = nullptr);
 
 // What the operator reads when a backup or restore of a window failed with
-// `error`: "数据库操作错误：", the reason and the advice to close the other
-// programs, on a line of its own after a reason that ends in a program's own
-// (English) line rather than in our full stop.
-QString operationFailure(const QString& error);
+// `error`: "数据库操作错误：" and the reason; unless the file or its disk was
+// the cause, then the advice to close the other programs, on a line of its own
+// after a reason that ends in a program's own (English) line rather than in our
+// full stop.
+QString operationFailure(const QString& error, FailureCause cause = FailureCause::Database);
 
 }  // namespace folium::backup

@@ -11,6 +11,7 @@
 #include "common/firstrun/embedded_setup.h"
 #include "common/firstrun/first_run_dialog.h"
 #include "common/firstrun/setup_choice.h"
+#include "common/firstrun/unreadable_settings.h"
 #include "common/platform/programs.h"
 #include "common/settings/store.h"
 #include "common/platform/graphical_session.h"
@@ -61,10 +62,7 @@ int main(int argc, char* argv[]) {
     // Settings this user may not read end the start with the reason (which file,
     // which group): he is never offered a library of his own instead.
     const settings::Settings current = settings::Settings::read();
-    if (current.state() == settings::FileState::Unreadable) {
-        ui::dialogs().error(QStringLiteral("无法读取配置文件：") + current.errorText());
-        return 1;
-    }
+    if (firstrun::tellUnreadableSettings(current)) return 1;
     if (!current.exists()) {
         const QString path = firstrun::defaultDatabasePath();
         QString why;

@@ -65,19 +65,23 @@ QVariant cellValue(const QVariant& value, FieldType type, const QString& field)
 
 QString reasonOf(const std::exception& e)
 {
-    if (const auto* w = dynamic_cast<const workbook::WorkbookError*>(&e))
-        return w->message();
     if (const auto* d = dynamic_cast<const db::DbError*>(&e))
         return d->message();
     return QString::fromStdString(e.what());
 }
 
-Outcome<bool> failed(const QString& reason)
+Outcome<bool> failed(const QString& text)
 {
-    return {false, info(QStringLiteral("导出报表错误，您可能未正确安装MS Excel。错误信息：") + reason)};
+    return {false, info(text)};
 }
 
 }  // namespace
+
+QString exportFailure(const workbook::WorkbookError& e, const QString& otherwise)
+{
+    return (e.cause() == workbook::WorkbookError::Cause::File ? QString::fromUtf8(kFileRefused) : otherwise)
+           + e.message();
+}
 
 Outcome<bool> ExportRecordset(const QString& libraryName, const db::ResultTable& rows, const QString& fileName,
                               const QString& title, const QString& infoLine, const QStringList& headings,
@@ -99,8 +103,10 @@ Outcome<bool> ExportRecordset(const QString& libraryName, const db::ResultTable&
                 book.setValue(5 + i, j + 1, cellValue(record.value(j), fieldTypes[j], rows.columns[j]));
         }
         book.save(fileName);
+    } catch (const workbook::WorkbookError& e) {
+        return failed(exportFailure(e));
     } catch (const std::exception& e) {
-        return failed(reasonOf(e));
+        return failed(QString::fromUtf8(kExportFailure) + reasonOf(e));
     }
     return {true, info(QStringLiteral("数据导出成功，保存为文件[") + fileName + QStringLiteral("]！"))};
 }
@@ -110,7 +116,7 @@ Outcome<bool> ExportRecordset(const QString& libraryName, const db::Recordset& r
                               const FieldTypes& types)
 {
     if (!rows.isOpen())
-        return failed(QStringLiteral("记录集未打开"));
+        return failed(QString::fromUtf8(kExportFailure) + QStringLiteral("记录集未打开"));
     db::ResultTable table;
     table.columns = rows.columnNames();
     table.rows.reserve(rows.recordCount());

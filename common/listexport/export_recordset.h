@@ -24,20 +24,30 @@
 //
 // The workbook is written once, at the end, to the file name given (an existing
 // file is replaced only by the complete workbook). The outcome is true with the
-// notice "数据导出成功，保存为文件[" + file name + "]！", or false with
-// "导出报表错误，您可能未正确安装MS Excel。错误信息：" followed by the reason
-// (a folder that cannot be written, a closed recordset, a money field that holds
-// no amount …); a failed export writes nothing (a file already under the name
-// stays as it was).
+// notice "数据导出成功，保存为文件[" + file name + "]！", or false with the
+// words of exportFailure (a folder that cannot be written, a full disk, a closed
+// recordset, a money field that holds no amount …); a failed export writes
+// nothing (a file already under the name stays as it was).
 
 #include "common/db/recordset.h"
 #include "common/db/result_table.h"
 #include "common/notice/notice.h"
+#include "common/workbook/workbook.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace folium::listexport {
+
+// Before the reason of an export that failed.
+inline constexpr char kExportFailure[] = "导出报表错误，您可能未正确安装MS Excel。错误信息：";
+// Before the reason when the file or its disk refused the workbook: the suite
+// writes workbooks itself, so no advice about installing a program fits.
+inline constexpr char kFileRefused[] = "导出报表错误：";
+
+// The words of a workbook that could not be written: kFileRefused and the
+// reason when the file was the cause, else `otherwise` and the reason.
+QString exportFailure(const workbook::WorkbookError& e, const QString& otherwise = QString::fromUtf8(kExportFailure));
 
 struct FieldTypes {
     QStringList money{};

@@ -179,10 +179,10 @@ void Workbook::setDateTime(int row, int column, const QDateTime& at) { setValue(
 void Workbook::save(const QString& fileName) const
 {
     const auto cannotWrite = [&fileName](const QString& reason) {
-        return WorkbookError(QStringLiteral("不能写入文件“%1”：%2").arg(fileName, reason));
+        return WorkbookError(QStringLiteral("不能写入文件“%1”：%2").arg(fileName, reason), WorkbookError::Cause::File);
     };
     if (fileName.trimmed().isEmpty())
-        throw WorkbookError(QStringLiteral("没有给出文件名"));
+        throw WorkbookError(QStringLiteral("没有给出文件名"), WorkbookError::Cause::File);
 
     // Made in a folder of its own, then copied into place in one step.
     QTemporaryDir work;

@@ -52,12 +52,19 @@ inline constexpr const char* kFileFilter = "Excel文件(*.xlsx)|*.xlsx|所有文
 
 class WorkbookError : public std::runtime_error {
 public:
-    explicit WorkbookError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    // What refused the workbook: a cell (its text, its place), or the file and
+    // the disk it is written to (no name, a folder that cannot be written, a
+    // full disk, a file the operator may not change).
+    enum class Cause { Cell, File };
+
+    explicit WorkbookError(const QString& message, Cause cause = Cause::Cell)
+        : std::runtime_error(message.toStdString()), m_message(message), m_cause(cause) {}
     const QString& message() const { return m_message; }
+    Cause cause() const { return m_cause; }
 
 private:
     QString m_message;
+    Cause m_cause;
 };
 
 class Workbook {

@@ -8,6 +8,7 @@
 #include "launcher/session/settings_tool.h"
 
 #include "common/dialogs/dialogs.h"
+#include "common/firstrun/unreadable_settings.h"
 #include "common/platform/programs.h"
 #include "common/platform/starter.h"
 #include "common/settings/store.h"
@@ -114,7 +115,7 @@ QString frm_set::savekey(const QList<QPair<QString, QString>>& values) {
 
 void frm_set::Form_Load() {
     const settings::Settings stored = settings::Settings::read();
-    if (stored.state() == settings::FileState::Unreadable) ui::dialogs().info(stored.errorText());
+    firstrun::tellUnreadableSettings(stored);
     const SettingsForm form = storedForm(stored);
     Text1->setText(form.server);
     Text2->setText(form.user);

@@ -197,7 +197,7 @@ bool kelvra::connectFromBoxes() {
     return ConnectMaster(Text1->text(), Text2->text(), Text3->text());
 }
 
-void kelvra::writeConStr(const std::optional<db::SearchLogin>& terminals) {
+QString kelvra::writeConStr(const std::optional<db::SearchLogin>& terminals) {
     QList<QPair<QString, QString>> values{
         {QString::fromLatin1(settings::kConStr), serverConnection(Text1->text(), Text2->text(), Text3->text()).toString()}};
     // Kept in this machine's settings file (its owner's and the staff group's
@@ -206,11 +206,28 @@ void kelvra::writeConStr(const std::optional<db::SearchLogin>& terminals) {
         values << QPair<QString, QString>{QString::fromLatin1(settings::kSearchUser), terminals->name}
                << QPair<QString, QString>{QString::fromLatin1(settings::kSearchPass), terminals->password};
     const settings::WriteResult stored = settings::writeValues(values);
-    if (!stored) ui::dialogs().info(stored.errorText);
+    return stored ? QString() : stored.errorText;
+}
+
+void kelvra::attachFailed(const QString& error) {
+    Label2->setText(QStringLiteral("配置数据库错误!"));
+    ui::dialogs().info(QStringLiteral("配置数据库错误:") + error);
+    gConn.reset();
 }
 
 void kelvra::Command1_Click() {
     if (!connectFromBoxes()) return;
+    // A database that is already there is refused before anything is asked.
+    QString error;
+    bool mayBeMade;
+    {
+        ui::WaitCursor wait;
+        mayBeMade = databaseMayBeMade(*gConn, &error);
+    }
+    if (!mayBeMade) {
+        attachFailed(error);
+        return;
+    }
     // The name every status bar and printed list shows, asked as the first start
     // of the embedded library asks it.
     const std::optional<QString> name =
@@ -220,33 +237,36 @@ void kelvra::Command1_Click() {
         ui::dialogs().info(QStringLiteral("图书馆名称不能为空！"), kSystemPromptTitle);
         return;
     }
-    QString error;
     bool ok;
+    std::optional<db::SearchLogin> terminals;
+    std::optional<QString> noTerminals;  // why the terminals' login could not be made
     {
         ui::WaitCursor wait;
         Label2->setText(QStringLiteral("正在配置数据库；请稍候..."));
         ok = attachDatabase(*gConn, *name, &error);
+        // The readers' terminals' own login, which can only read.
+        if (ok && gConn->folium.isPostgres()) {
+            db::SearchLogin login;
+            QString why;
+            if (makeSearchLogin(*gConn, &login, &why)) terminals = login;
+            else noTerminals = why;
+        }
     }
     if (!ok) {
-        ui::dialogs().info(QStringLiteral("配置数据库错误:") + error);
-        Label2->setText(QStringLiteral("配置数据库错误!"));
-        gConn.reset();
+        attachFailed(error);
         return;
     }
-    // The readers' terminals' own login, which can only read.
-    std::optional<db::SearchLogin> terminals;
-    if (gConn->folium.isPostgres()) {
-        db::SearchLogin login;
-        if (makeSearchLogin(*gConn, &login, &error))
-            terminals = login;
-        else
-            ui::dialogs().info(QStringLiteral("数据库已经建立，但无法建立检索终端的只读账号：") + error +
-                               QStringLiteral("\n请用可以建立账号的服务器账号重新配置，检索终端才能使用。"));
-    }
-    // Stored and said on the status line before the box: closing it is not
-    // what puts the connection in the settings.
-    writeConStr(terminals);
-    Label2->setText(QStringLiteral("数据库配置成功！"));
+    // Stored, and the status line says how it ended, before any box: closing
+    // a box is not what puts the connection in the settings.
+    const QString notStored = writeConStr(terminals);
+    QString status = QStringLiteral("数据库配置成功！");
+    if (noTerminals) status += QStringLiteral("检索终端的只读账号没有建立。");
+    if (!notStored.isEmpty()) status += QStringLiteral("连接设置没有保存。");
+    Label2->setText(status);
+    if (noTerminals)
+        ui::dialogs().info(QStringLiteral("数据库已经建立，但无法建立检索终端的只读账号：") + *noTerminals +
+                           QStringLiteral("\n请用可以建立账号的服务器账号重新配置，检索终端才能使用。"));
+    if (!notStored.isEmpty()) ui::dialogs().info(notStored);
     ui::dialogs().info(QStringLiteral("数据库配置成功!"));
 }
 
@@ -262,15 +282,16 @@ void kelvra::Command2_Click() {
                                 ui::Icon::Information))
         return;
     QString error;
+    backup::FailureCause cause = backup::FailureCause::Database;
     bool ok;
     {
         Label2->setText(QStringLiteral("正在备份数据库，请稍候┅"));
         ui::WaitCursor wait;
-        ok = backup::backupDatabase(gConn->folium, file, &error);
+        ok = backup::backupDatabase(gConn->folium, file, &error, &cause);
     }
     if (!ok) {
         Label2->setText(QStringLiteral("数据库备份失败,请参考错误信息[") + error + QStringLiteral("]"));
-        ui::dialogs().messageBox(backup::operationFailure(error));
+        ui::dialogs().messageBox(backup::operationFailure(error, cause));
         return;
     }
     Label2->setText(QStringLiteral("数据库备份成功,备份文件[") + file + QStringLiteral("]"));
@@ -310,8 +331,8 @@ void kelvra::Command4_Click() {
     }
     if (!ok) {
         const QString text = QStringLiteral("恢复数据库错误：") + error;
-        ui::dialogs().info(text);
         Label2->setText(text);
+        ui::dialogs().info(text);
     } else {
         Label2->setText(QStringLiteral("恢复数据库成功!"));
         ui::dialogs().info(QStringLiteral("恢复数据库成功!"));
@@ -371,32 +392,38 @@ void kelvra::Command6_Click() {
 void kelvra::pzwstsg_Click() {
     if (!connectFromBoxes()) return;
     Label2->setText(QStringLiteral("正在配置网上图书馆，请稍候..."));
-    writeConStr();
-    if (SetIIS()) {
-        Label2->setText(QStringLiteral("网上图书馆配置成功！"));
+    const QString notStored = writeConStr();
+    QString error;
+    const WebSetup result = SetIIS(&error);
+    // The status line says how it ended before any box does.
+    Label2->setText(result == WebSetup::Ok ? QStringLiteral("网上图书馆配置成功！") : QStringLiteral("网上图书馆配置失败！"));
+    if (!notStored.isEmpty()) ui::dialogs().info(notStored);
+    if (result == WebSetup::Ok) {
         ui::dialogs().info(QStringLiteral("网上图书馆配置成功！本机可以在IE中输入[localhost/folium]访问；其它机器可以通过[服务器名称或IP地址/folium]访问。"));
-    } else {
-        Label2->setText(QStringLiteral("网上图书馆配置失败！"));
-        ui::dialogs().info(QStringLiteral("网上图书馆配置失败！请检查IIS并重新配置。"));
+        return;
     }
+    tellWebFailure(result, error);
+    ui::dialogs().info(QStringLiteral("网上图书馆配置失败！请检查IIS并重新配置。"));
 }
 
-bool kelvra::SetIIS() {
-    QString error;
-    switch (publishWebCatalogue(&error)) {
+WebSetup kelvra::SetIIS(QString* error) {
+    return publishWebCatalogue(error);
+}
+
+void kelvra::tellWebFailure(WebSetup result, const QString& error) {
+    switch (result) {
     case WebSetup::Ok:
-        return true;
+        return;
     case WebSetup::NoWebServer:
         ui::dialogs().error(QStringLiteral("IIS不存在,\r\n请验证IIS是否已正确安装!"));
-        return false;
+        return;
     case WebSetup::MissingFolder:
         ui::dialogs().error(QStringLiteral("网上图书馆目录[") + error + QStringLiteral("]不存在!"));
-        return false;
+        return;
     case WebSetup::Failed:
         ui::dialogs().error(error);
-        return false;
+        return;
     }
-    return false;
 }
 
 void kelvra::xztp_Click() {

@@ -3,6 +3,7 @@
 // restores it, schedules the daily backup and publishes the web catalogue.
 
 #include "launcher/session/server_utility.h"
+#include "launcher/session/web_catalogue.h"
 
 #include <QDialog>
 #include <memory>
@@ -49,7 +50,8 @@ public:
     std::unique_ptr<ServerSession> gConn;
 
     bool ConnectMaster(const QString& instance, const QString& login, const QString& password);
-    bool SetIIS();
+    // Publishes the web catalogue; its failure is told by tellWebFailure.
+    WebSetup SetIIS(QString* error);
 
 public slots:
     void Form_Load();
@@ -64,8 +66,12 @@ public slots:
 
 private:
     bool connectFromBoxes();
-    // Stores the connection (and the terminals' login when one was made).
-    void writeConStr(const std::optional<db::SearchLogin>& terminals = std::nullopt);
+    // Stores the connection (and the terminals' login when one was made); the
+    // reason when it could not be stored, else the empty text.
+    QString writeConStr(const std::optional<db::SearchLogin>& terminals = std::nullopt);
+    // The status line, then the box, of an attach that was refused or failed.
+    void attachFailed(const QString& error);
+    void tellWebFailure(WebSetup result, const QString& error);
 };
 
 }  // namespace folium::launcher

@@ -11,6 +11,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/firstrun/first_operator_dialog.h"
 #include "common/firstrun/setup_choice.h"
+#include "common/firstrun/unreadable_settings.h"
 #include "common/platform/programs.h"
 #include "common/platform/single_instance.h"
 #include "common/platform/starter.h"
@@ -113,9 +114,11 @@ QString MainFunction::GetSet(const QString& name) {
     }
     switch (stored.state()) {
     case settings::FileState::Missing:
+        ui::dialogs().info(stored.errorText());
+        throw ProcessEnd{1};
     case settings::FileState::Unreadable:
         // Which file and which group: there is nothing to connect with.
-        ui::dialogs().info(stored.errorText());
+        firstrun::tellUnreadableSettings(stored);
         throw ProcessEnd{1};
     case settings::FileState::Present:
         break;

@@ -30,8 +30,24 @@ bool fail(QString* error, const QString& why) {
     return false;
 }
 
-bool attachSqlite(const QString& path, const QString& libraryName, QString* error) {
+bool sqliteMayBeMade(const QString& path, QString* error) {
     if (QFileInfo::exists(path)) return fail(error, QStringLiteral("数据库文件[%1]已经存在。").arg(path));
+    return true;
+}
+
+bool postgresMayBeMade(const ServerSession& session, QString* error) {
+    const db::ConnectionString& cs = session.folium;
+    try {
+        if (session.master->scalar(QStringLiteral("select 1 from pg_database where datname=?"), {cs.database}).isValid())
+            return fail(error, QStringLiteral("数据库[%1]已经存在。").arg(cs.database));
+    } catch (const db::DbError& e) {
+        return fail(error, e.message());
+    }
+    return true;
+}
+
+bool attachSqlite(const QString& path, const QString& libraryName, QString* error) {
+    if (!sqliteMayBeMade(path, error)) return false;
     // The file will hold the operators' password hashes: its owner's alone from the first byte.
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0)
@@ -58,12 +74,7 @@ bool attachSqlite(const QString& path, const QString& libraryName, QString* erro
 
 bool attachPostgres(const ServerSession& session, const QString& libraryName, QString* error) {
     const db::ConnectionString& cs = session.folium;
-    try {
-        if (session.master->scalar(QStringLiteral("select 1 from pg_database where datname=?"), {cs.database}).isValid())
-            return fail(error, QStringLiteral("数据库[%1]已经存在。").arg(cs.database));
-    } catch (const db::DbError& e) {
-        return fail(error, e.message());
-    }
+    if (!postgresMayBeMade(session, error)) return false;
     if (!db::createServerDatabase(cs, error)) return false;
     bool ok = false;
     {
@@ -119,6 +130,12 @@ bool connectServer(const db::ConnectionString& folium, ServerSession* session, Q
     session->master = db::Database::open(master, &reason);
     if (!session->master) return fail(error, db::connectionFailure(master, reason));
     return true;
+}
+
+bool databaseMayBeMade(const ServerSession& session, QString* error) {
+    if (session.folium.isSqlite()) return sqliteMayBeMade(session.folium.database, error);
+    if (!session.master) return fail(error, QStringLiteral("没有连接数据库服务器。"));
+    return postgresMayBeMade(session, error);
 }
 
 bool attachDatabase(const ServerSession& session, const QString& libraryName, QString* error) {

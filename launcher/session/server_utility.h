@@ -56,6 +56,11 @@ struct ServerSession {
 // failed, then the server's text: db::connectionFailure).
 bool connectServer(const db::ConnectionString& folium, ServerSession* session, QString* error);
 
+// Whether the system's database may be made here: false and the reason when it
+// is already there (the file, or the server's database of that name) or the
+// server cannot say.
+bool databaseMayBeMade(const ServerSession& session, QString* error);
+
 // Creates the system's database from the delivered starting point (every table,
 // the seed rows, the library's name) and updates its statistics. Refused when
 // the database already exists; nothing is left behind on failure.

@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace folium::launcher {
 namespace {
 
@@ -113,6 +115,14 @@ protected:
         dialogs.clear();
         action->trigger();
     }
+    // The next `boxes` message boxes are answered OK, the status line read while
+    // each is up (statusAtTheBoxes).
+    void readStatusAtTheBoxes(int boxes) {
+        statusAtTheBoxes.clear();
+        for (int i = 0; i < boxes; ++i)
+            dialogs.answer(ui::Button::Ok, [this] { statusAtTheBoxes << form->Label2->text(); });
+    }
+    QStringList statusAtTheBoxes;
     QString stored(const char* name) {
         return settings::Settings::read().stored(QString::fromLatin1(name)).value_or(QStringLiteral("<none>"));
     }
@@ -246,9 +256,12 @@ TEST_F(KelvraForm, WebCatalogueAliasAndLogo) {
     form->Text1->setText(machine.path("folium.db"));
     form->Text3->setText(" p ");
 
-    // No web server.
-    trigger(form->pzwstsg);
+    // No web server; the status line says so while the boxes are up.
+    dialogs.clear();
+    readStatusAtTheBoxes(2);
+    form->pzwstsg->trigger();
     EXPECT_EQ(dialogs.messages(), (QStringList{"IIS不存在,\r\n请验证IIS是否已正确安装!", "网上图书馆配置失败！请检查IIS并重新配置。"}));
+    EXPECT_EQ(statusAtTheBoxes, (QStringList{"网上图书馆配置失败！", "网上图书馆配置失败！"}));
     EXPECT_EQ(dialogs.asked().first().icon, ui::Icon::Critical);
     // The connection string is stored before the web server is touched.
     EXPECT_EQ(stored(settings::kConStr), serverConnection(machine.path("folium.db"), "sa", " p ").toString());
@@ -376,7 +389,7 @@ protected:
 };
 
 TEST_P(KelvraDatabase, AttachCreatesTheDatabaseOnceAndStoresTheConnection) {
-    // The library's name is asked first: cancelled or empty, nothing is made.
+    // No database there yet: the library's name is asked; cancelled or empty, nothing is made.
     dialogs.clear();
     dialogs.answerInput(std::nullopt);
     form->Command1->click();
@@ -415,17 +428,67 @@ TEST_P(KelvraDatabase, AttachCreatesTheDatabaseOnceAndStoresTheConnection) {
         EXPECT_EQ(stored(settings::kSearchUser), "<none>");
     }
 
-    // Again: the database is there, so nothing is created and no ConStr is stored.
+    // Again: the database is there, so it is refused before the library's name
+    // is asked for; nothing is created, no ConStr is stored, and the status line
+    // says so while the box is up.
     ASSERT_TRUE(settings::writeValue(settings::kConStr, "earlier"));
     dialogs.clear();
-    dialogs.answerInput(QStringLiteral("又一个图书馆"));
+    readStatusAtTheBoxes(1);
     form->Command1->click();
+    EXPECT_TRUE(dialogs.asked(ui::DialogKind::Input).isEmpty());
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(dialogs.messages().first().startsWith("配置数据库错误:")) << dialogs.messages().first().toStdString();
     EXPECT_TRUE(dialogs.messages().first().contains("已经存在"));
+    EXPECT_EQ(statusAtTheBoxes, QStringList{"配置数据库错误!"});
     EXPECT_EQ(form->Label2->text(), "配置数据库错误!");
     EXPECT_EQ(stored(settings::kConStr), "earlier");
     EXPECT_FALSE(form->gConn);
+    {
+        auto db = openFolium();
+        EXPECT_EQ(db::libraryName(*db), "东城区图书馆");
+    }
+}
+
+// A server login that may make databases but no logins: the database is made
+// and stored, and the status line has said how it ended before the box about
+// the terminals' login comes up.
+TEST_P(KelvraDatabase, WithoutTheTerminalsLoginTheStatusSaysSoBeforeTheBoxes) {
+    if (GetParam() == Backend::SQLite) GTEST_SKIP() << "an embedded database has no logins";
+    const QString role = QStringLiteral("folium_kelvra_createdb_%1").arg(QCoreApplication::applicationPid());
+    db::ConnectionString server = folium();
+    server.database = QStringLiteral("postgres");
+    auto admin = db::Database::open(server);
+    ASSERT_TRUE(admin);
+    // The test server trusts its logins: the role needs no password.
+    admin->execute(QStringLiteral("drop role if exists %1").arg(role));
+    admin->execute(QStringLiteral("create role %1 login createdb").arg(role));
+    struct Cleanup {
+        std::function<void()> run;
+        ~Cleanup() { run(); }
+    } cleanup{[&] {
+        form.reset();
+        dropFolium();  // the role's own database first
+        try {
+            admin->execute(QStringLiteral("drop role if exists %1").arg(role));
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    }};
+    form->Text2->setText(role);
+    form->Text3->setText(QString());
+    dialogs.clear();
+    dialogs.answerInput(QStringLiteral("东城区图书馆"));
+    readStatusAtTheBoxes(2);
+    form->Command1->click();
+    ASSERT_EQ(dialogs.messages().size(), 2) << dialogs.messages().join(" | ").toStdString();
+    EXPECT_TRUE(dialogs.messages()[0].startsWith("数据库已经建立，但无法建立检索终端的只读账号："))
+        << dialogs.messages()[0].toStdString();
+    EXPECT_EQ(dialogs.messages()[1], "数据库配置成功!");
+    const QString status = QStringLiteral("数据库配置成功！检索终端的只读账号没有建立。");
+    EXPECT_EQ(statusAtTheBoxes, (QStringList{status, status}));
+    EXPECT_EQ(form->Label2->text(), status);
+    EXPECT_EQ(stored(settings::kConStr), serverConnection(instance, role, QString()).toString());
+    EXPECT_EQ(stored(settings::kSearchUser), "<none>");
 }
 
 TEST_P(KelvraDatabase, BackupClosesTheUtilityAndRestoreBringsTheRowsBack) {
@@ -475,21 +538,25 @@ TEST_P(KelvraDatabase, BackupClosesTheUtilityAndRestoreBringsTheRowsBack) {
     form->Text4->setText(machine.path("other.bak"));
     dialogs.clear();
     dialogs.answer(ui::Button::Yes);
+    readStatusAtTheBoxes(1);
     form->Command4->click();
     ASSERT_EQ(dialogs.messages().size(), 2);
     EXPECT_EQ(dialogs.messages().last(), "恢复数据库错误：文件[" + machine.path("other.bak") + "]不是本系统的数据库备份文件。");
+    EXPECT_EQ(statusAtTheBoxes, QStringList{dialogs.messages().last()});
     EXPECT_EQ(form->Label2->text(), dialogs.messages().last());
     EXPECT_EQ(titles(), QStringList{"0001"});
 
-    // A backup that fails says why and keeps the utility open.
+    // A backup that fails says why and keeps the utility open; the folder is the
+    // cause, so the other programs are not asked to be closed.
     form->Text4->setText(machine.path("no/such/folder/x.bak"));
     dialogs.clear();
     dialogs.answer(ui::Button::Yes);
+    readStatusAtTheBoxes(1);
     form->Command2->click();
     ASSERT_EQ(dialogs.messages().size(), 2);
-    EXPECT_TRUE(dialogs.messages().last().startsWith("数据库操作错误：文件夹["));
-    EXPECT_TRUE(dialogs.messages().last().endsWith("请关闭其它客户端程序(包括本机主界面程序)重试!"));
-    EXPECT_TRUE(form->Label2->text().startsWith("数据库备份失败,请参考错误信息["));
+    EXPECT_EQ(dialogs.messages().last(),
+              "数据库操作错误：文件夹[" + machine.path("no/such/folder") + "]不存在。");
+    EXPECT_TRUE(statusAtTheBoxes.value(0).startsWith("数据库备份失败,请参考错误信息[")) << statusAtTheBoxes.value(0).toStdString();
     EXPECT_TRUE(form->isVisible());
 }
 

@@ -17,6 +17,7 @@
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/qt_dialogs.h"
 #include "common/dialogs/scripted_dialogs.h"
+#include "common/firstrun/unreadable_settings.h"
 #include "common/dialogs/testing/window_watch.h"
 #include "common/launch/launch_line.h"
 #include "common/platform/clock.h"
@@ -816,8 +817,12 @@ TEST_F(LauncherStartup, UnreadableSettingsSayWhyAndEndIt) {
     ASSERT_TRUE(seams.machine.makeSettingsUnreadable());
     EXPECT_EQ(module.Main(), 1);
     ASSERT_EQ(seams.dialogs.asked().size(), 1);
-    EXPECT_TRUE(seams.dialogs.asked()[0].text.startsWith(QStringLiteral("无法读取设置文件 ") + seams.machine.settingsFile()))
+    // As the settings tool and the first start tell it.
+    EXPECT_EQ(seams.dialogs.asked()[0].text, firstrun::unreadableSettingsText(settings::Settings::read()));
+    EXPECT_TRUE(seams.dialogs.asked()[0].text.startsWith(QStringLiteral("无法读取配置文件：无法读取设置文件 ") +
+                                                         seams.machine.settingsFile()))
         << seams.dialogs.asked()[0].text.toStdString();
+    EXPECT_EQ(seams.dialogs.asked()[0].icon, ui::Icon::Information);
     EXPECT_TRUE(seams.starter.starts().isEmpty());
     EXPECT_EQ(module.mainWindow(), nullptr);
     EXPECT_FALSE(anyVisibleWindow());

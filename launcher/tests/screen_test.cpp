@@ -110,7 +110,7 @@ TEST_F(LauncherOnScreen, EveryStartupRefusalIsInFrontOfTheSplashWithTheKeyboard)
         {"server-utility-settings",
          [&] { machine.storeServerUtilitysSettings(); },
          QStringLiteral("使用本系统前请先使用[系统配置工具]"), true},
-        {"unreadable-settings", [&] { ASSERT_TRUE(machine.makeSettingsUnreadable()); }, QStringLiteral("无法读取设置文件 "),
+        {"unreadable-settings", [&] { ASSERT_TRUE(machine.makeSettingsUnreadable()); }, QStringLiteral("无法读取配置文件：无法读取设置文件 "),
          false},
     };
     for (const auto& c : cases) {

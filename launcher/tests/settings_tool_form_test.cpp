@@ -15,6 +15,7 @@
 #include "common/db/setup.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
+#include "common/firstrun/unreadable_settings.h"
 #include "common/platform/starter.h"
 #include "common/settings/store.h"
 
@@ -129,6 +130,19 @@ TEST_F(SettingsToolForm, LoadsTheStoredValuesTrimmedAndEmptyWithoutSettings) {
     EXPECT_EQ(Text2->text(), QStringLiteral("lib"));
     EXPECT_EQ(Text3->text(), QStringLiteral("pw"));
     EXPECT_EQ(Text4->text(), QStringLiteral("http://opac"));
+}
+
+// A settings file it cannot read: told as the launcher and the first start
+// tell it; the boxes stay empty.
+TEST_F(SettingsToolForm, AnUnreadableSettingsFileIsToldAsEveryStartTellsIt) {
+    ASSERT_TRUE(machine.makeSettingsUnreadable());
+    open();
+    ASSERT_EQ(dialogs.asked().size(), 1);
+    EXPECT_EQ(dialogs.asked()[0].text, firstrun::unreadableSettingsText(settings::Settings::read()));
+    EXPECT_TRUE(dialogs.asked()[0].text.startsWith(QStringLiteral("无法读取配置文件：无法读取设置文件 ") + machine.settingsFile()))
+        << dialogs.asked()[0].text.toStdString();
+    EXPECT_EQ(dialogs.asked()[0].icon, ui::Icon::Information);
+    EXPECT_TRUE(Text1->text().isEmpty());
 }
 
 TEST_F(SettingsToolForm, ServerAndLoginAreRequiredBeforeSavingOrTesting) {

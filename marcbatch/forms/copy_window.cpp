@@ -119,7 +119,7 @@ void CopyWindow::showEnd(RecordCopy& copy, const CopyRunResult& run) {
         Lsta->setText(m_texts.stopped.arg(copy.recordsWritten()).arg(copy.filesCreated()));
         return;
     }
-    Lsta->setText(m_texts.done.arg(copy.filesCreated()));
+    Lsta->setText(copy.recordsWritten() == 0 ? m_texts.nothing : m_texts.done.arg(copy.filesCreated()));
     if (const QString report = CutShortReport(copy.cutRecords()); !report.isEmpty()) ui::dialogs().info(report);
 }
 

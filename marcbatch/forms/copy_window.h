@@ -45,6 +45,7 @@ struct CopyWindowTexts {
     QString running;           // the status while running
     QString stopped;           // the status once stopped: %1 records, %2 files
     QString done;              // the status once done: %1 files
+    QString nothing;           // the status once done without a whole record to write
     QString failed;            // before the reason of a failure
     QSize size;
 };

@@ -135,6 +135,12 @@ qint64 RecordCopy::endOfInput() {
 
 void RecordCopy::finish() {
     dropCarried();
+    if (m_written == 0 && m_out) {
+        // No record: no file, and a file already under the name stays as it was.
+        m_out.reset();
+        m_files = 0;
+        return;
+    }
     closeOutput();
 }
 

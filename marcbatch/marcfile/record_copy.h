@@ -14,7 +14,8 @@
 // the records written so far are a non-zero multiple of N the next output
 // file is opened, named by NumberedFileName. Each output file is written under
 // a temporary name and put in place when it is whole (its N records written, or
-// finish()); on a failure the unfinished one goes. Failures (a file that cannot
+// finish()); on a failure the unfinished one goes. A copy that wrote no record
+// leaves no file (filesCreated() is then 0). Failures (a file that cannot
 // be created or written, a full disk named as such, an N the caller refuses)
 // throw CopyError with the reason.
 //
@@ -79,7 +80,8 @@ public:
     // Ends one input: returns the bytes of a record cut short at its end (0
     // when it ended on a record's end or in blanks), carried to the next input.
     qint64 endOfInput();
-    // Leaves out a record still carried, then closes the output file in use.
+    // Leaves out a record still carried, then closes the output file in use
+    // (puts it in place; without a record written it goes).
     void finish();
 
     // Records left out, in the order they were found.

@@ -28,6 +28,7 @@ frm_FileIncise::frm_FileIncise(QWidget* parent)
                              .running = QStringLiteral("正在分割文件"),
                              .stopped = QStringLiteral("分割已停止，共写入[%1]条记录、[%2]个文件"),
                              .done = QStringLiteral("分割完成，共[%1]个文件"),
+                             .nothing = QStringLiteral("分割完成，文件中没有完整的记录，没有生成文件"),
                              .failed = QStringLiteral("分割文件错误："),
                              .size = QSize(460, 330)},
                             parent) {

@@ -28,6 +28,7 @@ frm_MrcUnite::frm_MrcUnite(QWidget* parent)
                              .running = QStringLiteral("正在合并文件"),
                              .stopped = QStringLiteral("合并已停止，共写入[%1]条记录、[%2]个文件"),
                              .done = QStringLiteral("合并完成，共生成[%1]个文件"),
+                             .nothing = QStringLiteral("合并完成，文件中没有完整的记录，没有生成文件"),
                              .failed = QStringLiteral("合并文件错误："),
                              .size = QSize(470, 420)},
                             parent) {

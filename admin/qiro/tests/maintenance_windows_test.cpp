@@ -140,7 +140,8 @@ TEST_P(MaintenanceWindowsTest, BackupAndRestoreRoundTripAndTheConnectionWorksAft
     window.Text1->setText(wrong);
     dialogs.answer(ui::Button::Yes);
     window.Command2->click();
-    EXPECT_TRUE(dialogs.messages().last().startsWith(QStringLiteral("数据库操作错误："))) << dialogs.messages().last().toStdString();
+    // The file is the cause: no advice to close the other programs.
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("数据库操作错误：文件[%1]不是本系统的数据库备份文件。").arg(wrong));
     EXPECT_TRUE(window.isVisible() || window.result() != QDialog::Accepted);
     EXPECT_EQ(count("select count(*) from reader"), 0);
 

@@ -69,8 +69,13 @@ TEST_P(TsmFormTest, ExportThenImportThroughTheButtons) {
     EXPECT_EQ(form.TxtFile->text(), path);
     EXPECT_TRUE(dialogs.messages().isEmpty());
 
+    // The caption says how it ended while the box is up.
+    QString titleAtTheBox;
+    const auto readTitleAtTheBox = [&] { dialogs.answer(ui::Button::Ok, [&] { titleAtTheBox = form.windowTitle(); }); };
+    readTitleAtTheBox();
     form.CmdExport->click();
     EXPECT_EQ(dialogs.messages(), QStringList{"数据导出完成，共导出[2]条数据！"});
+    EXPECT_EQ(titleAtTheBox, "数据导出已完成");
     EXPECT_EQ(form.windowTitle(), "数据导出已完成");
     EXPECT_TRUE(form.FraOperation->isEnabled());
     EXPECT_EQ(form.LblTotal->text(), "2");
@@ -78,8 +83,10 @@ TEST_P(TsmFormTest, ExportThenImportThroughTheButtons) {
     EXPECT_EQ(form.ProgressBar1->value(), 2);
 
     dialogs.clear();
+    readTitleAtTheBox();
     form.CmdImport->click();
     EXPECT_EQ(dialogs.messages(), QStringList{"数据导入完成，共读取[1]条数据！"});
+    EXPECT_EQ(titleAtTheBox, "数据导入已完成");
     EXPECT_EQ(form.windowTitle(), "数据导入已完成");
     EXPECT_EQ(db().select("select czy, jg, bmrq from tsm").row(0).text("czy"), "李四");
     EXPECT_EQ(db().select("select jg from tsm").row(0).money("jg"), Money::fromCents(4550));
@@ -104,12 +111,15 @@ TEST_P(TsmFormTest, WithoutAFileOrOnAFailureTheWindowSaysSo) {
     other.close();
     dialogs.clear();
     form.TxtFile->setText(other.fileName());
+    QStringList titlesAtTheBoxes;
+    for (int i = 0; i < 2; ++i) dialogs.answer(ui::Button::Ok, [&] { titlesAtTheBoxes << form.windowTitle(); });
     form.CmdExport->click();
     EXPECT_EQ(dialogs.messages(), QStringList{"文件[" + other.fileName() + "]不是有效的套录数据文件！"});
     EXPECT_EQ(form.windowTitle(), "数据导出错误");
     EXPECT_TRUE(form.FraOperation->isEnabled());
     form.CmdImport->click();
     EXPECT_EQ(form.windowTitle(), "数据导入错误");
+    EXPECT_EQ(titlesAtTheBoxes, (QStringList{"数据导出错误", "数据导入错误"}));
     EXPECT_EQ(count("select count(*) from tsm"), 0);
 }
 
@@ -120,8 +130,11 @@ TEST_P(TsmFormTest, ClosingTheWindowStopsATransfer) {
     form.show();
     form.TxtFile->setText(dir.filePath("bm.dat"));
     QTimer::singleShot(0, &form, [&form] { form.close(); });
+    QString titleAtTheBox;
+    dialogs.answer(ui::Button::Ok, [&] { titleAtTheBox = form.windowTitle(); });
     form.CmdExport->click();
     EXPECT_EQ(dialogs.messages(), QStringList{"数据导出已停止，没有写入文件[" + dir.filePath("bm.dat") + "]。"});
+    EXPECT_EQ(titleAtTheBox, "数据导出已停止");
     EXPECT_EQ(form.windowTitle(), "数据导出已停止");
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(form.FraOperation->isEnabled());

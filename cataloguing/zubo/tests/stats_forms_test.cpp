@@ -322,10 +322,11 @@ TEST_P(StatsFormsTest, CataloguersAreCountedPrintedAndExported) {
     EXPECT_EQ(cells.value("A5").text, "合　计");
     EXPECT_EQ(cells.value("C5").text, "6");
 
-    // An export that cannot be written says why.
+    // An export that cannot be written says why: the file, not a program to install.
     dialogs.answerFile(dir.filePath("no/such/folder/bmtj.xlsx"));
     w.Command4->click();
-    EXPECT_TRUE(dialogs.messages().last().startsWith("导出报表错误，您可能未正确安装MS Excel。错误信息："));
+    EXPECT_TRUE(dialogs.messages().last().startsWith("导出报表错误：不能写入文件“" + dir.filePath("no/such/folder/bmtj.xlsx")))
+        << dialogs.messages().last().toStdString();
 
     range(w.DTPk0, w.DTPk1, QDate(2025, 1, 1), QDate(2025, 1, 2));
     w.Command1->click();

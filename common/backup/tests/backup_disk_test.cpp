@@ -89,8 +89,10 @@ TEST_F(SmallDisk, ARestoreWithoutRoomSaysSoAndLeavesTheDatabase) {
         QFile::remove(QDir(disk).filePath(QStringLiteral("filler")));
         leaveFree(free);
         error.clear();
-        EXPECT_FALSE(restoreDatabase(cs, backup, &error)) << free;
+        FailureCause cause = FailureCause::Database;
+        EXPECT_FALSE(restoreDatabase(cs, backup, &error, &cause)) << free;
         EXPECT_TRUE(error.contains(QStringLiteral("磁盘空间不足"))) << free << ": " << error.toStdString();
+        EXPECT_EQ(cause, FailureCause::File) << free;
         EXPECT_FALSE(error.contains(QStringLiteral("损坏"))) << error.toStdString();
         EXPECT_TRUE(leftovers(disk).isEmpty()) << leftovers(disk).join(u' ').toStdString();
         QFile::remove(QDir(disk).filePath(QStringLiteral("filler")));
@@ -105,15 +107,19 @@ TEST_F(SmallDisk, ABackupOntoAFullDiskSaysSo) {
     const auto cs = makeDatabase(work.filePath(QStringLiteral("folium.db")), 300);
     leaveFree(256 * 1024);
     QString error;
-    EXPECT_FALSE(backupDatabase(cs, QDir(disk).filePath(QStringLiteral("folium.bak")), &error));
+    FailureCause cause = FailureCause::Database;
+    EXPECT_FALSE(backupDatabase(cs, QDir(disk).filePath(QStringLiteral("folium.bak")), &error, &cause));
     EXPECT_TRUE(error.contains(QStringLiteral("磁盘空间不足"))) << error.toStdString();
     EXPECT_FALSE(error.contains(QStringLiteral("Unknown error"))) << error.toStdString();
+    // The window names the disk and does not ask for the other programs to be closed.
+    EXPECT_EQ(cause, FailureCause::File);
+    EXPECT_EQ(operationFailure(error, cause), QStringLiteral("数据库操作错误：") + error);
     EXPECT_FALSE(QFile::exists(QDir(disk).filePath(QStringLiteral("folium.bak"))));
     EXPECT_TRUE(leftovers(disk).isEmpty()) << leftovers(disk).join(u' ').toStdString();
 }
 
 // pg_dump without room: our words for a full disk, then pg_dump's own line, and
-// the window's advice after it on a line of its own.
+// no advice to close the other programs after it.
 TEST_F(SmallDisk, APostgresBackupOntoAFullDiskSaysSoThenGivesPgDumpsLine) {
     db::ConnectionString cs;
     QString error;
@@ -134,13 +140,14 @@ TEST_F(SmallDisk, APostgresBackupOntoAFullDiskSaysSoThenGivesPgDumpsLine) {
     }
     leaveFree(32 * 1024);
     const QString file = QDir(disk).filePath(QStringLiteral("folium.bak"));
-    EXPECT_FALSE(backupDatabase(cs, file, &error));
+    FailureCause cause = FailureCause::Database;
+    EXPECT_FALSE(backupDatabase(cs, file, &error, &cause));
     const QStringList lines = error.split(u'\n');
     ASSERT_EQ(lines.size(), 2) << error.toStdString();
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("磁盘空间不足：文件夹[%1]所在磁盘只剩").arg(disk))) << error.toStdString();
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("pg_dump"))) << error.toStdString();
-    EXPECT_EQ(operationFailure(error),
-              QStringLiteral("数据库操作错误：") + error + QStringLiteral("\n请关闭其它客户端程序(包括本机主界面程序)重试!"));
+    EXPECT_EQ(cause, FailureCause::File);
+    EXPECT_EQ(operationFailure(error, cause), QStringLiteral("数据库操作错误：") + error);
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_TRUE(leftovers(disk).isEmpty()) << leftovers(disk).join(u' ').toStdString();
 }

@@ -160,32 +160,42 @@ TEST_P(BackupRestore, RefusesFilesThatAreNotBackupsOfOursAndLeavesTheDatabase) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(c.bytes);
         f.close();
-        EXPECT_FALSE(restoreDatabase(database->cs, file(QStringLiteral("case.bak")), &error)) << c.name;
+        FailureCause cause = FailureCause::Database;
+        EXPECT_FALSE(restoreDatabase(database->cs, file(QStringLiteral("case.bak")), &error, &cause)) << c.name;
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << c.name << ": " << error.toStdString();
+        EXPECT_EQ(cause, FailureCause::File) << c.name;
         EXPECT_EQ(records(), before) << c.name;
     }
-    EXPECT_FALSE(restoreDatabase(database->cs, file(QStringLiteral("missing.bak")), &error));
+    FailureCause cause = FailureCause::Database;
+    EXPECT_FALSE(restoreDatabase(database->cs, file(QStringLiteral("missing.bak")), &error, &cause));
     EXPECT_TRUE(error.contains(QStringLiteral("不存在")));
+    EXPECT_EQ(cause, FailureCause::File);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".folium-")), QStringList());
 }
 
+// The file named is the cause of the first two refusals, the database of the last.
 TEST_P(BackupRestore, BackupOfAForeignDatabaseOrIntoAMissingFolderIsRefused) {
     QString error;
+    FailureCause cause = FailureCause::Database;
     if (GetParam() == Backend::SQLite) {
         // Not over the database file itself.
-        EXPECT_FALSE(backupDatabase(database->cs, database->cs.database, &error));
+        EXPECT_FALSE(backupDatabase(database->cs, database->cs.database, &error, &cause));
         EXPECT_TRUE(error.contains(QStringLiteral("本身"))) << error.toStdString();
+        EXPECT_EQ(cause, FailureCause::File);
         auto db = database->open();
         EXPECT_EQ(db::checkSchema(*db), db::SchemaState::Ok);
     }
-    EXPECT_FALSE(backupDatabase(database->cs, file(QStringLiteral("no/such/folder/x.bak")), &error));
+    cause = FailureCause::Database;
+    EXPECT_FALSE(backupDatabase(database->cs, file(QStringLiteral("no/such/folder/x.bak")), &error, &cause));
     EXPECT_TRUE(error.contains(QStringLiteral("不存在"))) << error.toStdString();
+    EXPECT_EQ(cause, FailureCause::File);
     {
         auto db = database->open();
         db->execute(QStringLiteral("update folium_info set value=? where name=?"), {QStringLiteral("other"), QStringLiteral("marker")});
     }
-    EXPECT_FALSE(backupDatabase(database->cs, file(QStringLiteral("x.bak")), &error));
+    EXPECT_FALSE(backupDatabase(database->cs, file(QStringLiteral("x.bak")), &error, &cause));
     EXPECT_EQ(error, db::schemaStateMessage(db::SchemaState::NotOurs));
+    EXPECT_EQ(cause, FailureCause::Database);
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("x.bak"))));
 }
 
@@ -207,8 +217,11 @@ TEST_P(BackupRestore, RestoreWhileTheDatabaseIsInUse) {
         user->begin();
         user->execute(QStringLiteral("update sm set sm=sm where kzh=?"), {QStringLiteral("0001")});
     }
-    EXPECT_FALSE(restoreDatabase(database->cs, file(QStringLiteral("folium.bak")), &error));
+    FailureCause cause = FailureCause::File;
+    EXPECT_FALSE(restoreDatabase(database->cs, file(QStringLiteral("folium.bak")), &error, &cause));
     EXPECT_FALSE(error.isEmpty());
+    // Here closing the other programs is the remedy.
+    EXPECT_EQ(cause, FailureCause::Database) << error.toStdString();
     if (GetParam() == Backend::SQLite) user->rollback();
     user.reset();
     EXPECT_EQ(records(), before);

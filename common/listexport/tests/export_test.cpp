@@ -139,6 +139,8 @@ TEST_F(ExportTest, ManyRecordsAllPresentAndNoRecordsGivesTheHeadOnly)
     EXPECT_EQ(readFirstSheet(file(QStringLiteral("空.xlsx"))).size(), 6);
 }
 
+// The file's refusals say so without the advice about installing a program (the
+// workbook is written by the suite itself); the others keep it.
 TEST_F(ExportTest, FailuresAreReportedWithTheirReasonAndLeaveNoFile)
 {
     QFile plain(file(QStringLiteral("a file")));
@@ -152,21 +154,22 @@ TEST_F(ExportTest, FailuresAreReportedWithTheirReasonAndLeaveNoFile)
         std::function<Outcome<bool>(const QString&)> run;
         QString fileName;
         QString reasonHas;
+        bool fileRefused;
     } cases[] = {
         {"folder that cannot be written",
          [](const QString& f) { return ExportRecordset(kLibrary, books(2), f, QStringLiteral("t"), {}, kHeadings, kTypes); },
          file(QStringLiteral("a file/目录.xlsx")),
-         QStringLiteral("不能写入文件“%1”：").arg(file(QStringLiteral("a file/目录.xlsx")))},
+         QStringLiteral("不能写入文件“%1”：").arg(file(QStringLiteral("a file/目录.xlsx"))), true},
         {"missing folder",
          [](const QString& f) { return ExportRecordset(kLibrary, books(2), f, QStringLiteral("t"), {}, kHeadings, kTypes); },
          file(QStringLiteral("没有的文件夹/目录.xlsx")),
-         QStringLiteral("不能写入文件“%1”：").arg(file(QStringLiteral("没有的文件夹/目录.xlsx")))},
+         QStringLiteral("不能写入文件“%1”：").arg(file(QStringLiteral("没有的文件夹/目录.xlsx"))), true},
         {"money field without an amount",
          [&](const QString& f) { return ExportRecordset(kLibrary, noAmount, f, QStringLiteral("t"), {}, kHeadings, kTypes); },
-         file(QStringLiteral("b.xlsx")), QStringLiteral("jg")},
+         file(QStringLiteral("b.xlsx")), QStringLiteral("jg"), false},
         {"closed recordset",
          [&](const QString& f) { return ExportRecordset(kLibrary, closed, f, QStringLiteral("t"), {}, kHeadings, kTypes); },
-         file(QStringLiteral("c.xlsx")), QStringLiteral("记录集未打开")},
+         file(QStringLiteral("c.xlsx")), QStringLiteral("记录集未打开"), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,7 +177,10 @@ TEST_F(ExportTest, FailuresAreReportedWithTheirReasonAndLeaveNoFile)
         EXPECT_FALSE(done.value);
         ASSERT_TRUE(done.notice);
         EXPECT_EQ(done.notice->icon, NoticeIcon::Information);
-        EXPECT_TRUE(done.message().startsWith(kFailure)) << done.message().toStdString();
+        if (c.fileRefused)
+            EXPECT_TRUE(done.message().startsWith(QStringLiteral("导出报表错误：") + c.reasonHas)) << done.message().toStdString();
+        else
+            EXPECT_TRUE(done.message().startsWith(kFailure)) << done.message().toStdString();
         EXPECT_TRUE(done.message().contains(c.reasonHas)) << done.message().toStdString();
         EXPECT_FALSE(done.message().endsWith(QStringLiteral("："))) << "the reason is missing";
         EXPECT_FALSE(QFile::exists(c.fileName));

@@ -6,6 +6,10 @@
 
 #include "marcbatch/marcfile/record_copy.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace folium::marcbatch {
@@ -61,7 +65,7 @@ TEST(RecordCopy, SplitOf2500RecordsBy1000ThenMergeGivesTheBytesBack) {
     EXPECT_EQ(readFile(dir.filePath("all.ISO")), source);
 }
 
-TEST(RecordCopy, ExactMultipleMakesNoEmptyFileAndNoRecordsLeavesOneEmptyFile) {
+TEST(RecordCopy, ExactMultipleMakesNoEmptyFileAndNoRecordsLeaveNoFile) {
     QTemporaryDir dir;
     QByteArray two = makeRecord("1", "a") + makeRecord("2", "b");
     RecordCopy copy(dir.filePath("o.ISO"), [] { return 1; });
@@ -76,8 +80,22 @@ TEST(RecordCopy, ExactMultipleMakesNoEmptyFileAndNoRecordsLeavesOneEmptyFile) {
     none.feed("no terminator here");
     EXPECT_EQ(none.endOfInput(), 18);
     none.finish();
-    EXPECT_EQ(none.filesCreated(), 1);
-    EXPECT_TRUE(readFile(dir.filePath("n.ISO")).isEmpty());
+    EXPECT_EQ(none.filesCreated(), 0);
+    EXPECT_FALSE(QFile::exists(dir.filePath("n.ISO")));
+
+    // A file already under the name stays as it was.
+    {
+        QFile earlier(dir.filePath("e.ISO"));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    RecordCopy nothing(dir.filePath("e.ISO"), [] { return 1000; });
+    nothing.begin();
+    nothing.finish();
+    EXPECT_EQ(nothing.filesCreated(), 0);
+    EXPECT_EQ(readFile(dir.filePath("e.ISO")), "earlier");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"e.ISO", "o.ISO", "o1.ISO"}));  // no temporary file left
 }
 
 TEST(RecordCopy, RecordBytesStayAsTheyAreAndPartialRecordsAreNotJoined) {

@@ -183,7 +183,40 @@ TEST_P(CopyWindowsTest, SplitOfAnEmptyFile) {
     split.CmdDst_Click();
     split.CmdCf_Click();
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("文件长度为0，请确认后再分割!"));
-    EXPECT_TRUE(QFile::exists(file("d.ISO")));
+    EXPECT_FALSE(QFile::exists(file("d.ISO")));
+}
+
+// A file without one whole record: no file is made (one already under the name
+// stays as it was), and the status says nothing was written.
+TEST_P(CopyWindowsTest, SplitOrMergeWithoutAWholeRecordWritesNoFile) {
+    writeFile("cut.ISO", records(1).chopped(5));
+    writeFile("blank.ISO", "\r\n  \r\n");
+    writeFile("d.ISO", "earlier");
+    frm_FileIncise split;
+    dialogs.answerFile(file("cut.ISO"));
+    split.CmdSrc_Click();
+    dialogs.answerFile(file("d.ISO"));
+    split.CmdDst_Click();
+    dialogs.clear();
+    split.CmdCf_Click();
+    EXPECT_EQ(split.Lsta->text(), QStringLiteral("分割完成，文件中没有完整的记录，没有生成文件"));
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("下列文件末尾的记录不完整，未写入：\ncut.ISO：%1字节")
+                                                  .arg(records(1).chopped(5).size())})
+        << dialogs.messages().join(u'|').toStdString();
+    EXPECT_EQ(readFile("d.ISO"), "earlier");
+
+    frm_MrcUnite merge;
+    for (const char* name : {"blank.ISO", "blank.ISO", "cut.ISO"}) {
+        dialogs.answerFile(file(name));
+        merge.CmdSrc_Click();
+    }
+    dialogs.answerFile(file("m.ISO"));
+    merge.CmdDst_Click();
+    merge.CmdCf_Click();
+    EXPECT_EQ(merge.Lsta->text(), QStringLiteral("合并完成，文件中没有完整的记录，没有生成文件"));
+    EXPECT_FALSE(QFile::exists(file("m.ISO")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"blank.ISO", "cut.ISO", "d.ISO"}));  // nothing else, no temporary file
 }
 
 FOLIUM_DB_TEST_BACKENDS(CopyWindowsTest);

@@ -93,6 +93,8 @@ TEST_P(ProtectedFileTest, EachExportRefusesAFileTheOperatorMayNotChange) {
         // The window's own words around the file's name and the backup's reason.
         EXPECT_TRUE(told->said.contains(target.path()) && told->said.contains(told->backupReason))
             << told->said.toStdString();
+        // The file is the cause: no advice about a program to install.
+        EXPECT_FALSE(told->said.contains(QStringLiteral("MS Excel"))) << told->said.toStdString();
         EXPECT_TRUE(target.unchanged()) << target.contents().toStdString();
     }
 }
