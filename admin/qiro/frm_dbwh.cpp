@@ -132,7 +132,8 @@ bool frm_dbwh::backUp(const QString& path, QString* error, backup::FailureCause*
 
 bool frm_dbwh::restore(const QString& path, QString* error, backup::FailureCause* cause) {
     try {
-        if (const int others = db::otherConnections(m_db); others > 0) {
+        // A program closed just now stays on the server's list a moment longer.
+        if (const int others = db::otherConnectionsOnceClosed(m_db); others > 0) {
             *error = db::otherConnectionsRefusal(others);
             return false;
         }

@@ -23,13 +23,26 @@ int otherConnections(Database& server, const QString& database) {
         .toInt();
 }
 
-int otherConnectionsOnceClosed(Database& server, const QString& database) {
-    int count = otherConnections(server, database);
-    for (int tries = 0; count > 0 && tries < 50; ++tries) {
+namespace {
+
+template <typename Count>
+int onceClosed(Count count) {
+    int n = count();
+    for (int tries = 0; n > 0 && tries < 50; ++tries) {
         QThread::msleep(100);
-        count = otherConnections(server, database);
+        n = count();
     }
-    return count;
+    return n;
+}
+
+}  // namespace
+
+int otherConnectionsOnceClosed(Database& db) {
+    return onceClosed([&db] { return otherConnections(db); });
+}
+
+int otherConnectionsOnceClosed(Database& server, const QString& database) {
+    return onceClosed([&] { return otherConnections(server, database); });
 }
 
 QString otherConnectionsRefusal(int count) { return QStringLiteral("还有%1个其它程序连接着数据库。").arg(count); }

@@ -20,6 +20,7 @@ int otherConnections(Database& server, const QString& database);
 // closed its connection stays on the server's list a moment longer, so a count above
 // 0 is asked again for up to five seconds (as the server itself waits before it
 // renames or drops a database). Throws DbError.
+int otherConnectionsOnceClosed(Database& db);
 int otherConnectionsOnceClosed(Database& server, const QString& database);
 
 // Why a restore cannot replace the database while others are connected to it:
