@@ -134,7 +134,7 @@ TEST_F(SharedMachine, ADatabaseInAFolderHeMayNotWriteSaysWhy) {
 // A database folder on a file system mounted read-only, 1 MB left on it: the
 // library is not made there, and the reason is that, in Chinese, not a full
 // disk nor a permission a group could give; a library already there is told
-// the same when it is opened.
+// the same when it is opened. SQLite's own refusal of a write reads in Chinese too.
 TEST(ReadOnlyDatabaseFolder, SaysTheFileSystemIsReadOnly) {
     platform::testing::SmallDisk disk(QStringLiteral("size=4m"));
     if (!disk.mounted()) GTEST_SKIP() << disk.why();
@@ -142,6 +142,19 @@ TEST(ReadOnlyDatabaseFolder, SaysTheFileSystemIsReadOnly) {
     const QString made = disk.filePath(QStringLiteral("made/folium.db"));
     QString error;
     ASSERT_TRUE(firstrun::createEmbeddedDatabase(made, "L", op, &error)) << error.toStdString();
+    const QString other = disk.filePath(QStringLiteral("made/other.db"));
+    ASSERT_TRUE(firstrun::createEmbeddedDatabase(other, "L", op, &error)) << error.toStdString();
+    {
+        // SQLite's own words for a write it refuses, in Chinese.
+        auto reading = db::Database::openReadOnly(db::ConnectionString::sqlite(other), &error);
+        ASSERT_TRUE(reading) << error.toStdString();
+        try {
+            reading->execute(QStringLiteral("update folium_info set value = value"));
+            ADD_FAILURE() << "written";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("数据库文件只读，不能写入"));
+        }
+    }
     ASSERT_TRUE(disk.leaveFree(1024 * 1024));
     ASSERT_TRUE(disk.makeReadOnly());
 
