@@ -3,6 +3,8 @@
 #include "cataloguing/marc/field_table.h"
 #include "cataloguing/marc/marc_error.h"
 
+#include "common/platform/system_reason.h"
+
 #include <QIODevice>
 #include <cstring>
 
@@ -80,7 +82,7 @@ std::vector<RecordProblem> copyRecords(QIODevice& in, QIODevice& out) {
     const auto flush = [&] {
         if (!writeFailed && !pending.isEmpty() && out.write(pending) != pending.size()) {
             writeFailed = true;
-            copier.problems().push_back({copier.index(), out.errorString()});
+            copier.problems().push_back({copier.index(), platform::systemReason(out.errorString())});
         }
         pending.resize(0);
     };

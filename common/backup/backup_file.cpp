@@ -2,6 +2,7 @@
 
 #include "common/platform/disk_space.h"
 #include "common/platform/output_file.h"
+#include "common/platform/system_reason.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <QSaveFile>
 
 #include <cerrno>
-#include <cstring>
 
 namespace folium::backup {
 
@@ -71,7 +71,7 @@ bool writeBackupFile(const QString& file, BackupHeader header, const QString& pa
     }
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly)) {
-        if (error) *error = QStringLiteral("无法建立备份文件[%1]：%2").arg(file, out.errorString());
+        if (error) *error = QStringLiteral("无法建立备份文件[%1]：%2").arg(file, platform::fileReason(out));
         return false;
     }
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -93,7 +93,7 @@ bool writeBackupFile(const QString& file, BackupHeader header, const QString& pa
     }
     // The file was synced before its rename; its new name is synced here, before
     // the backup is reported done.
-    if (!platform::syncFolder(folder)) return failed(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!platform::syncFolder(folder)) return failed(platform::errnoReason(errno));
     return true;
 }
 
@@ -104,7 +104,7 @@ std::optional<BackupHeader> readBackupHeader(const QString& file, QString* error
     };
     QFile in(file);
     if (!in.exists()) return fail(QStringLiteral("备份文件[%1]不存在。").arg(file));
-    if (!in.open(QIODevice::ReadOnly)) return fail(QStringLiteral("无法读取备份文件[%1]：%2").arg(file, in.errorString()));
+    if (!in.open(QIODevice::ReadOnly)) return fail(QStringLiteral("无法读取备份文件[%1]：%2").arg(file, platform::fileReason(in)));
 
     if (in.readLine(kMaxHeader) != QByteArray(kMagic) + '\n') return fail(notOurs(file));
     BackupHeader h;
@@ -155,11 +155,11 @@ bool extractPayload(const QString& file, const BackupHeader& header, const QStri
     QFile in(file);
     QFile out(target);
     if (!in.open(QIODevice::ReadOnly) || !in.seek(header.payloadOffset)) {
-        if (error) *error = QStringLiteral("无法读取备份文件[%1]：%2").arg(file, in.errorString());
+        if (error) *error = QStringLiteral("无法读取备份文件[%1]：%2").arg(file, platform::fileReason(in));
         return false;
     }
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (error) *error = QStringLiteral("无法写入临时文件[%1]：%2").arg(target, out.errorString());
+        if (error) *error = QStringLiteral("无法写入临时文件[%1]：%2").arg(target, platform::fileReason(out));
         return false;
     }
     // A disk too small for the copy is said to be so, not taken for a damaged backup.

@@ -1,6 +1,7 @@
 #include "common/backup/pg_tools.h"
 
 #include "common/backup/scratch.h"
+#include "common/platform/system_reason.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,7 +80,7 @@ bool runPgTool(const QString& program, const QStringList& args, const QString& p
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(program, args);
     if (!process.waitForStarted(-1)) {
-        if (error) *error = QStringLiteral("无法启动%1：%2").arg(program, process.errorString());
+        if (error) *error = QStringLiteral("无法启动%1：%2").arg(program, platform::systemReason(process.errorString()));
         return false;
     }
     process.waitForFinished(-1);  // a dump or restore takes as long as it takes
@@ -87,7 +88,7 @@ bool runPgTool(const QString& program, const QStringList& args, const QString& p
     if (error) {
         QString text = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
         if (text.isEmpty()) text = QStringLiteral("%1 ended with code %2").arg(QFileInfo(program).fileName()).arg(process.exitCode());
-        *error = text;
+        *error = platform::systemReason(text);
     }
     return false;
 }

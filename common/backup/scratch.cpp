@@ -1,6 +1,7 @@
 #include "common/backup/scratch.h"
 
 #include "common/platform/scratch_owner.h"
+#include "common/platform/system_reason.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -28,7 +29,7 @@ std::unique_ptr<ScratchFile> ScratchFile::beside(const QString& file, QString* e
     std::unique_ptr<ScratchFile> scratch(new ScratchFile(folder + QStringLiteral("/.folium-%1-XXXXXX").arg(platform::ownerTag())));
     if (!scratch->m_file.open()) {
         if (error)
-            *error = QStringLiteral("无法在文件夹[%1]中建立临时文件：%2").arg(folder, scratch->m_file.errorString());
+            *error = QStringLiteral("无法在文件夹[%1]中建立临时文件：%2").arg(folder, platform::fileReason(scratch->m_file));
         return nullptr;
     }
     scratch->m_file.close();
@@ -46,7 +47,7 @@ ScratchFile::~ScratchFile() {
 std::unique_ptr<QTemporaryDir> privateWorkDir(QString* error) {
     auto dir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("folium-pg-%1-XXXXXX").arg(platform::ownerTag())));
     if (!dir->isValid()) {
-        if (error) *error = QStringLiteral("无法建立临时文件夹：%1").arg(dir->errorString());
+        if (error) *error = QStringLiteral("无法建立临时文件夹：%1").arg(platform::systemReason(dir->errorString()));
         return nullptr;
     }
     return dir;

@@ -1,5 +1,7 @@
 #include "common/db/connection_failure.h"
 
+#include "common/platform/system_reason.h"
+
 #include <QStringList>
 
 namespace folium::db {
@@ -45,7 +47,8 @@ QString serverText(const QString& reason) {
 }
 
 QString connectionFailure(const ConnectionString& cs, const QString& reason) {
-    if (startsInChinese(reason)) return reason;
+    // Our own words, not a bare reason that needs the file or server it is about.
+    if (startsInChinese(reason) && !platform::isBareReason(reason)) return reason;
     const QString text = serverText(reason);
     const QString sentence = cs.isSqlite() ? QStringLiteral("无法打开数据库文件[%1]。").arg(cs.database)
                                            : whatFailed(cs, text);

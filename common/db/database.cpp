@@ -8,6 +8,7 @@
 #include "common/db/sqlite_functions.h"
 #include "common/money/money.h"
 #include "common/platform/clock.h"
+#include "common/platform/system_reason.h"
 
 #include <QAtomicInt>
 #include <cmath>
@@ -125,7 +126,9 @@ QString errorText(const QSqlError& e) {
     QString text = e.databaseText().trimmed();
     if (text.isEmpty()) text = e.text().trimmed();
     if (text.isEmpty()) text = QStringLiteral("database error");
-    return text;
+    // What the file or the disk refused (SQLite's words, a file the server could
+    // not open) said in Chinese.
+    return platform::systemReason(text);
 }
 
 // SQLite keeps a count of the memory it holds unless told not to, under one lock for

@@ -1,5 +1,7 @@
 #include "common/db/file_access.h"
 
+#include "common/platform/system_reason.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -24,6 +26,11 @@ QString userName(uid_t uid) {
 }
 
 bool allowed(const QString& path, int mode) { return ::access(QFile::encodeName(path).constData(), mode) == 0; }
+
+// A file system mounted read-only refuses every user alike: no group helps.
+QString readOnlyProblem(const QString& path) {
+    return QStringLiteral("无法打开数据库文件 %1：%2。").arg(path, platform::errnoReason(EROFS));
+}
 
 // What the administrator does: join the group when the group may use the file
 // or folder, otherwise open it to the staff group first.
@@ -59,13 +66,16 @@ QString sqliteAccessProblem(const QString& path) {
         if (errno == EACCES || !allowed(folder, X_OK)) return folderProblem(path, folder, folderStat);
         if (errno != ENOENT) return {};
         // Not there yet: creating it needs the folder.
-        return allowed(folder, W_OK | X_OK) ? QString() : folderProblem(path, folder, folderStat);
+        if (allowed(folder, W_OK | X_OK)) return {};
+        return errno == EROFS ? readOnlyProblem(path) : folderProblem(path, folder, folderStat);
     }
     if (!S_ISREG(st.st_mode)) return {};
-    if (!allowed(path, R_OK | W_OK))
+    if (!allowed(path, R_OK | W_OK)) {
+        if (errno == EROFS) return readOnlyProblem(path);
         return QStringLiteral("无法打开数据库文件 %1：您没有读写这个文件的权限。").arg(path) +
                advice(st, S_IRGRP | S_IWGRP, QStringLiteral("该文件"));
-    if (!allowed(folder, W_OK | X_OK)) return folderProblem(path, folder, folderStat);
+    }
+    if (!allowed(folder, W_OK | X_OK)) return errno == EROFS ? readOnlyProblem(path) : folderProblem(path, folder, folderStat);
     // The journal files another user left behind must be shared as well.
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         const QString journal = path + QLatin1String(suffix);

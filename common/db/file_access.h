@@ -12,7 +12,8 @@ namespace folium::db {
 
 // An empty text when this user may read and write `path` (or create it) and
 // write its folder; otherwise what stops him, naming the file or folder, its
-// owner and group, and what the administrator does about it.
+// owner and group, and what the administrator does about it; on a file system
+// mounted read-only, that (no group can help there).
 QString sqliteAccessProblem(const QString& path);
 
 }  // namespace folium::db

@@ -4,6 +4,7 @@
 #include "common/db/upgrade.h"
 #include "common/platform/disk_space.h"
 #include "common/platform/programs.h"
+#include "common/platform/system_reason.h"
 #include "common/settings/store.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
@@ -39,7 +39,7 @@ bool shareWithGroup(const QString& path, gid_t group, QString* error) {
     const auto share = [&](const QString& name, mode_t mode) {
         const QByteArray file = QFile::encodeName(name);
         if (::chown(file.constData(), uid_t(-1), group) == 0 && ::chmod(file.constData(), mode) == 0) return true;
-        if (error) *error = QStringLiteral("无法让用户组共用 %1：%2").arg(name, qt_error_string(errno));
+        if (error) *error = QStringLiteral("无法让用户组共用 %1：%2").arg(name, platform::errnoReason(errno));
         return false;
     };
     if (!share(QFileInfo(path).absolutePath(), S_ISGID | S_IRWXU | S_IRWXG)) return false;
@@ -78,8 +78,12 @@ QString validate(const QString& libraryName, const FirstOperator& op, const QStr
 bool createEmbeddedDatabase(const QString& path, const QString& libraryName,
                             const FirstOperator& op, QString* error, std::optional<gid_t> group) {
     const bool existed = QFileInfo::exists(path);
+    errno = 0;
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        if (error) *error = QStringLiteral("无法建立文件夹：%1").arg(QFileInfo(path).absolutePath());
+        const int why = errno;  // the refused mkdir's
+        if (error)
+            *error = QStringLiteral("无法建立文件夹：%1").arg(QFileInfo(path).absolutePath()) +
+                     (why != 0 ? QStringLiteral("：") + platform::errnoReason(why) : QString());
         return false;
     }
     if (!existed) {
@@ -89,8 +93,7 @@ bool createEmbeddedDatabase(const QString& path, const QString& libraryName,
         const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (fd < 0) {
             // The system's reason (a read-only file system, no permission), a full disk said as such.
-            const QString reason = platform::writeFailure(QFileInfo(path).absolutePath(),
-                                                          QString::fromLocal8Bit(std::strerror(errno)));
+            const QString reason = platform::writeFailure(QFileInfo(path).absolutePath(), platform::errnoReason(errno));
             if (error) *error = QStringLiteral("无法建立数据库文件：%1：%2").arg(path, reason);
             return false;
         }

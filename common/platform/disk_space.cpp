@@ -1,5 +1,7 @@
 #include "common/platform/disk_space.h"
 
+#include "common/platform/system_reason.h"
+
 #include <QStorageInfo>
 
 #include <cstring>
@@ -12,8 +14,10 @@ namespace {
 // Below this a write of the next block fails: the disk counts as full.
 constexpr qint64 kNearlyFull = 2 * 1024 * 1024;
 
+const QString kDiskFull = QStringLiteral("磁盘空间不足");
+
 QString diskFull(const QString& folder, qint64 available) {
-    return QStringLiteral("磁盘空间不足：文件夹[%1]所在磁盘只剩%2 KB可用。").arg(folder).arg(qMax<qint64>(0, available) / 1024);
+    return QStringLiteral("%1：文件夹[%2]所在磁盘只剩%3 KB可用。").arg(kDiskFull, folder).arg(qMax<qint64>(0, available) / 1024);
 }
 
 }  // namespace
@@ -22,23 +26,32 @@ bool saysDiskFull(const QString& reason) {
     static const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
     return reason.contains(QLatin1String("disk is full"), Qt::CaseInsensitive) ||
            reason.contains(QLatin1String("No space left"), Qt::CaseInsensitive) ||
-           (!noSpace.isEmpty() && reason.contains(noSpace)) || reason.contains(u"磁盘空间不足");
+           (!noSpace.isEmpty() && reason.contains(noSpace)) || reason.contains(errnoReason(ENOSPC));
 }
 
 QString writeFailure(const QString& folder, const QString& systemReason) {
-    const QStorageInfo disk(folder);
-    const qint64 available = disk.isValid() ? disk.bytesAvailable() : -1;
-    if (saysDiskFull(systemReason) || (available >= 0 && available < kNearlyFull)) return diskFull(folder, available);
-    const QString reason = systemReason.trimmed();
-    if (reason.isEmpty() || reason == QLatin1String("Unknown error")) return QStringLiteral("写入失败（原因不明）");
+    const auto available = [&folder] {
+        const QStorageInfo disk(folder);
+        return disk.isValid() ? disk.bytesAvailable() : qint64(-1);
+    };
+    if (saysDiskFull(systemReason)) return diskFull(folder, available());
+    // The system's own reason stands, whatever room is left.
+    const QString reason = platform::systemReason(systemReason);
+    if (knowsReason(reason)) return reason;
+    // Without one, a disk all but full is the likely cause.
+    if (const qint64 left = available(); left >= 0 && left < kNearlyFull) return diskFull(folder, left);
+    if (reason == platform::systemReason(QString())) return QStringLiteral("写入失败（原因不明）");
     return reason;
 }
 
 QString toolWriteFailure(const QString& folder, const QString& toolText) {
     const QString words = writeFailure(folder, toolText);
-    const QString own = toolText.trimmed();
-    if (!words.startsWith(u"磁盘空间不足") || own.isEmpty() || own.contains(u"磁盘空间不足"))
-        return own.isEmpty() ? words : own;
+    const QString own = toolText.trimmed().isEmpty() ? QString() : platform::systemReason(toolText);
+    if (own.isEmpty()) return words;
+    if (!words.startsWith(kDiskFull)) return own;
+    if (own.contains(kDiskFull + QStringLiteral("：文件夹["))) return own;  // ours already
+    // The program said no more than that the disk is full: ours alone, with the folder.
+    if (saysDiskFull(own) && isBareReason(own)) return words;
     return words + QLatin1Char('\n') + own;
 }
 

@@ -7,14 +7,16 @@
 namespace folium::platform {
 
 // The words for a write into `folder` that failed for `systemReason`: "磁盘空间不足"
-// (with the folder) when its disk is full or the reason says so, else the system's
-// own reason ("Unknown error" and an empty reason are no reason: then the disk is
-// looked at once more).
+// (with the folder) when the reason says so; another reason the system gave (a
+// read-only file system, no permission) in Chinese (system_reason.h), however
+// little room is left; without one ("Unknown error", an empty reason, words we
+// cannot read) "磁盘空间不足" when the disk is all but full, else those words.
 QString writeFailure(const QString& folder, const QString& systemReason);
 
 // The words for a program of its own (pg_dump, the embedded database) whose write
-// into `folder` failed with `toolText`: on a full disk ours first, then the
-// program's own line on a line of its own; else the program's text as it is.
+// into `folder` failed with `toolText`: on a full disk (as writeFailure tells it)
+// ours first, then the program's own text on a line of its own unless it said no
+// more than that; else the program's text. Its usual reasons are said in Chinese.
 QString toolWriteFailure(const QString& folder, const QString& toolText);
 
 // False and *error ("磁盘空间不足 …") when the disk of `folder` has less than `bytes` free.

@@ -2,6 +2,7 @@
 
 #include "common/platform/disk_space.h"
 #include "common/platform/scratch_owner.h"
+#include "common/platform/system_reason.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -12,7 +13,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,7 +22,7 @@ namespace {
 
 constexpr qint64 kCopyBlock = 1 << 20;
 
-QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString systemError() { return errnoReason(errno); }
 
 // Whether `name` is an output file's temporary name whose writer is gone:
 // .<target>.<machine>-<pid>-<8 hex digits>.part of an ended process of this
@@ -101,14 +101,14 @@ OutputFile::OutputFile(QString target, Start start) : m_target(std::move(target)
     if (start == Start::FromTarget && info.exists()) {
         QFile in(m_target);
         if (!in.open(QIODevice::ReadOnly)) {
-            const QString reason = in.errorString();
+            const QString reason = fileReason(in);
             discard();
             throw OutputError(QStringLiteral("无法读取文件[%1]：%2").arg(m_target, reason));
         }
         while (!in.atEnd()) {
             const QByteArray block = in.read(kCopyBlock);
             if (block.isEmpty()) {
-                const QString reason = in.errorString();
+                const QString reason = fileReason(in);
                 discard();
                 throw OutputError(QStringLiteral("无法读取文件[%1]：%2").arg(m_target, reason));
             }

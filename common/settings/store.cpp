@@ -2,6 +2,8 @@
 
 #include "common/settings/conf_file.h"
 
+#include "common/platform/system_reason.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +18,7 @@
 namespace folium::settings {
 namespace {
 
-QString systemError(int err) { return qt_error_string(err); }
+QString systemError(int err) { return platform::errnoReason(err); }
 
 QString groupName(gid_t gid) {
     if (const struct group* g = ::getgrgid(gid)) return QString::fromLocal8Bit(g->gr_name);
@@ -154,13 +156,13 @@ Settings Settings::read(const QString& path) {
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         s.state_ = FileState::Unreadable;
         s.error_ = QStringLiteral("无法读取设置文件 %1：%2")
-                       .arg(path, QFileInfo(path).isDir() ? QStringLiteral("这是一个文件夹") : file.errorString());
+                       .arg(path, QFileInfo(path).isDir() ? QStringLiteral("这是一个文件夹") : platform::fileReason(file));
         return s;
     }
     const QByteArray text = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         s.state_ = FileState::Unreadable;
-        s.error_ = QStringLiteral("无法读取设置文件 %1：%2").arg(path, file.errorString());
+        s.error_ = QStringLiteral("无法读取设置文件 %1：%2").arg(path, platform::fileReason(file));
         return s;
     }
     s.state_ = FileState::Present;

@@ -1,6 +1,7 @@
 #include "common/workbook/workbook.h"
 
 #include "common/platform/output_file.h"
+#include "common/platform/system_reason.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -187,7 +188,7 @@ void Workbook::save(const QString& fileName) const
     // Made in a folder of its own, then copied into place in one step.
     QTemporaryDir work;
     if (!work.isValid())
-        throw cannotWrite(work.errorString());
+        throw cannotWrite(platform::systemReason(work.errorString()));
     const QByteArray made = QFile::encodeName(work.filePath(QStringLiteral("book.xlsx")));
     QByteArray tmpdir = QFile::encodeName(work.path());
     lxw_workbook_options options{};
@@ -211,7 +212,7 @@ void Workbook::save(const QString& fileName) const
 
     QFile in(QFile::decodeName(made));
     if (!in.open(QIODevice::ReadOnly))
-        throw cannotWrite(in.errorString());
+        throw cannotWrite(platform::fileReason(in));
     const QByteArray bytes = in.readAll();
     // Put in place whole; a full disk is named as such, with the folder.
     try {

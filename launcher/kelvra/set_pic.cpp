@@ -3,6 +3,7 @@
 #include "launcher/session/web_catalogue.h"
 
 #include "common/dialogs/dialogs.h"
+#include "common/platform/system_reason.h"
 
 #include <QFileInfo>
 #include <QGroupBox>
@@ -66,7 +67,7 @@ void SetPic::CmdSel_Click() {
     QImageReader reader(*chosen);
     const QImage image = reader.read();
     if (image.isNull()) {
-        ui::dialogs().info(QStringLiteral("无法读取图片文件[%1]：%2").arg(*chosen, reader.errorString()));
+        ui::dialogs().info(QStringLiteral("无法读取图片文件[%1]：%2").arg(*chosen, platform::systemReason(reader.errorString())));
         return;
     }
     showPicture(image);
@@ -83,9 +84,13 @@ void SetPic::CmdSav_Click() {
         QSaveFile file(target);
         QImageWriter writer(&file, "jpg");
         writer.setQuality(95);
-        if (!file.open(QIODevice::WriteOnly) || !writer.write(m_picture.convertToFormat(QImage::Format_RGB32)) ||
-            !file.commit())
-            why = QStringLiteral("无法保存图片文件[%1]：%2").arg(target, writer.errorString());
+        const QString cannot = QStringLiteral("无法保存图片文件[%1]：%2");
+        if (!file.open(QIODevice::WriteOnly))
+            why = cannot.arg(target, platform::fileReason(file));
+        else if (!writer.write(m_picture.convertToFormat(QImage::Format_RGB32)))
+            why = cannot.arg(target, platform::systemReason(writer.errorString()));
+        else if (!file.commit())
+            why = cannot.arg(target, platform::fileReason(file));
     }
     if (!why.isEmpty()) {
         ui::dialogs().info(why);

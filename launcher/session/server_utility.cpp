@@ -8,6 +8,7 @@
 #include "common/platform/disk_space.h"
 #include "common/platform/clock.h"
 #include "common/platform/programs.h"
+#include "common/platform/system_reason.h"
 #include "common/settings/store.h"
 
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QSaveFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -52,8 +52,7 @@ bool attachSqlite(const QString& path, const QString& libraryName, QString* erro
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0)
         return fail(error, QStringLiteral("无法建立数据库文件：%1：%2")
-                               .arg(path, platform::writeFailure(QFileInfo(path).absolutePath(),
-                                                                 QString::fromLocal8Bit(std::strerror(errno)))));
+                               .arg(path, platform::writeFailure(QFileInfo(path).absolutePath(), platform::errnoReason(errno))));
     ::close(fd);
     bool ok = false;
     {
@@ -232,7 +231,7 @@ ScheduleResult Foliumbackup(const DailyBackup& job, QString* error) {
         !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                              QFileDevice::ReadOther) ||
         !file.commit()) {
-        fail(error, QStringLiteral("无法写入计划任务文件[%1]：%2").arg(file.fileName(), file.errorString()));
+        fail(error, QStringLiteral("无法写入计划任务文件[%1]：%2").arg(file.fileName(), platform::fileReason(file)));
         return ScheduleResult::Failed;
     }
     return ScheduleResult::Ok;

@@ -1,6 +1,7 @@
 #include "web_catalogue.h"
 
 #include "common/platform/programs.h"
+#include "common/platform/system_reason.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,7 +68,7 @@ WebSetup publishWebCatalogue(QString* error) {
         !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                              QFileDevice::ReadOther) ||
         !file.commit())
-        return fail(WebSetup::Failed, QStringLiteral("无法写入[%1]：%2").arg(aliasPath, file.errorString()));
+        return fail(WebSetup::Failed, QStringLiteral("无法写入[%1]：%2").arg(aliasPath, platform::fileReason(file)));
 
     if (!qEnvironmentVariableIsEmpty(kWebConfDirVariable)) return WebSetup::Ok;  // another server's folder: nothing more to do
     // Apache's own installation: enable the alias and let the server take it up.

@@ -1,5 +1,7 @@
 #include "copy_run.h"
 
+#include "common/platform/system_reason.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -45,11 +47,11 @@ CopyRunResult RunCopy(marcbatch::RecordCopy& copy, const QStringList& inputs,
     for (const QString& path : inputs) {
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly))
-            throw CopyError(QStringLiteral("无法打开文件[%1]：%2").arg(path, in.errorString()));
+            throw CopyError(QStringLiteral("无法打开文件[%1]：%2").arg(path, platform::fileReason(in)));
         copy.beginInput(path);
         while (!in.atEnd()) {
             const QByteArray block = in.read(kBlock);
-            if (block.isEmpty()) throw CopyError(QStringLiteral("读取文件[%1]失败：%2").arg(path, in.errorString()));
+            if (block.isEmpty()) throw CopyError(QStringLiteral("读取文件[%1]失败：%2").arg(path, platform::fileReason(in)));
             copy.feed(block);
             read += block.size();
             progress(read);

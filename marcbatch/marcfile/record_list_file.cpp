@@ -2,6 +2,8 @@
 
 #include "record_scanner.h"
 
+#include "common/platform/system_reason.h"
+
 #include <QFile>
 #include <QIODevice>
 
@@ -12,7 +14,7 @@ namespace folium::marcbatch {
 MarcFileContents readMarcFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("无法打开文件[%1]：%2").arg(path, file.errorString()).toStdString());
+        throw std::runtime_error(QStringLiteral("无法打开文件[%1]：%2").arg(path, platform::fileReason(file)).toStdString());
     MarcFileContents contents;
     RecordScanner scan;
     scan.onRecord = [&](QByteArray record, qint64) { contents.records.append(std::move(record)); };
@@ -22,7 +24,7 @@ MarcFileContents readMarcFile(const QString& path) {
     while (!file.atEnd()) {
         block = file.read(kBlock);
         if (block.isEmpty() && file.error() != QFile::NoError)
-            throw std::runtime_error(file.errorString().toStdString());
+            throw std::runtime_error(platform::fileReason(file).toStdString());
         scan.feed(block);
     }
     scan.finish();
@@ -46,7 +48,7 @@ qint64 writeRecordList(QIODevice& out, const QList<QByteArray>& records,
         const QByteArray& record = records[i];
         if (!record.isEmpty()) {
             if (out.write(record) != record.size() || out.write("\r\n", 2) != 2)
-                throw std::runtime_error(out.errorString().toStdString());
+                throw std::runtime_error(platform::systemReason(out.errorString()).toStdString());
             ++written;
         }
         if (progress) progress(i + 1);

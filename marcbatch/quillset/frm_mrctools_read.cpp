@@ -8,6 +8,7 @@
 #include "marcbatch/marcfile/record_scanner.h"
 
 #include "common/dialogs/dialogs.h"
+#include "common/platform/system_reason.h"
 #include "common/text/describe.h"
 #include "common/text/gbk.h"
 #include "readers/import/excel_source.h"
@@ -89,7 +90,7 @@ void frm_MrcTools::readText(const QString& path) {
     ReadPaused = false;
     QFile file(path);
     try {
-        if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
+        if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(platform::fileReason(file).toStdString());
         pgb->setRange(0, 100);
         pgb->setValue(0);
         const qint64 size = file.size();
@@ -111,7 +112,7 @@ void frm_MrcTools::readText(const QString& path) {
             count.onRecord = [&](const QByteArray&, qint64) { ++n; };
             while (!file.atEnd()) {
                 const QByteArray block = file.read(kBlock);
-                if (block.isEmpty()) throw std::runtime_error(file.errorString().toStdString());
+                if (block.isEmpty()) throw std::runtime_error(platform::fileReason(file).toStdString());
                 count.feed(block);
                 pgb->setValue(int(count.position() * 1000 / size));
                 Label2->setText(QString::number(n));
@@ -128,7 +129,7 @@ void frm_MrcTools::readText(const QString& path) {
         }
 
         // Pass 2: the records into the list.
-        if (!file.seek(0)) throw std::runtime_error(file.errorString().toStdString());
+        if (!file.seek(0)) throw std::runtime_error(platform::fileReason(file).toStdString());
         RecordTexts = QList<QByteArray>(n + 1);
         ShownRecordIndex = -1;
         pgb->setRange(0, int(n));
@@ -158,7 +159,7 @@ void frm_MrcTools::readText(const QString& path) {
         scan.onSkipped = [&](qint64 offset, qint64 length) { skipped.append({offset, length}); };
         while (!file.atEnd()) {
             const QByteArray block = file.read(kBlock);
-            if (block.isEmpty()) throw std::runtime_error(file.errorString().toStdString());
+            if (block.isEmpty()) throw std::runtime_error(platform::fileReason(file).toStdString());
             scan.feed(block);
             if (!yieldRead(readId)) return;
         }

@@ -44,9 +44,9 @@ TEST_P(ExchangeTest, AnExportOntoAFullDiskSaysSoAndLeavesNoFile) {
     EXPECT_EQ(fileRows(target, "sm, bmrq"), before);
 }
 
-// No room left to open the new file at all: the disk is named as full first,
-// then the database's own words, on a line of their own.
-TEST_P(ExchangeTest, AnExportWithNoRoomToOpenTheFileSaysTheDiskIsFullFirst) {
+// No room left to open the new file at all: the disk is named as full, with
+// its folder, once (the database's own words say no more than that).
+TEST_P(ExchangeTest, AnExportWithNoRoomToOpenTheFileSaysTheDiskIsFullOnce) {
     platform::testing::SmallDisk disk(QStringLiteral("size=768k"));
     if (!disk.mounted()) GTEST_SKIP() << disk.why();
     addCatalogue("1", {QStringLiteral("红楼梦"), "7-02-000220-X", 4550, QStringLiteral("李四")});
@@ -54,13 +54,11 @@ TEST_P(ExchangeTest, AnExportWithNoRoomToOpenTheFileSaysTheDiskIsFullFirst) {
     const QString target = disk.filePath(QStringLiteral("bm.dat"));
     const TransferReport r = exportCatalogue(db(), target, kDay1);
     ASSERT_TRUE(r.failure);
-    const QStringList lines = r.failure->split(u'\n');
-    ASSERT_EQ(lines.size(), 2) << r.failure->toStdString();
-    EXPECT_TRUE(lines[0].startsWith(
+    EXPECT_TRUE(r.failure->startsWith(
         QStringLiteral("打开数据文件[%1]失败：磁盘空间不足：文件夹[%2]所在磁盘只剩").arg(target, disk.path())))
         << r.failure->toStdString();
-    EXPECT_FALSE(lines[1].isEmpty());
-    EXPECT_FALSE(lines[1].contains(QStringLiteral("磁盘空间不足")));
+    EXPECT_EQ(r.failure->count(QStringLiteral("磁盘空间不足")), 1) << r.failure->toStdString();
+    EXPECT_FALSE(r.failure->contains(u'\n')) << r.failure->toStdString();
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"filler"});
 }
 

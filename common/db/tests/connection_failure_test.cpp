@@ -38,6 +38,9 @@ TEST(ConnectionFailure, SaysWhatFailedThenTheServersOwnLines) {
     EXPECT_EQ(connectionFailure(pg, QStringLiteral("数据库文件不存在：/x.db")), QStringLiteral("数据库文件不存在：/x.db"));
     EXPECT_EQ(connectionFailure(ConnectionString::sqlite(QStringLiteral("/srv/f.db")), QStringLiteral("unable to open")),
               QStringLiteral("无法打开数据库文件[/srv/f.db]。\n原因：unable to open"));
+    // A bare reason, said in Chinese, still names the file it is about.
+    EXPECT_EQ(connectionFailure(ConnectionString::sqlite(QStringLiteral("/srv/f.db")), QStringLiteral("没有访问权限")),
+              QStringLiteral("无法打开数据库文件[/srv/f.db]。\n原因：没有访问权限"));
 }
 
 }  // namespace

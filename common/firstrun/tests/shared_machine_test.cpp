@@ -6,6 +6,7 @@
 #include "common/db/database.h"
 #include "common/db/open_existing.h"
 #include "common/firstrun/embedded_setup.h"
+#include "common/platform/testing/small_disk.h"
 #include "common/settings/tests/other_user.h"
 
 #include <QFile>
@@ -15,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -127,8 +127,47 @@ TEST_F(SharedMachine, ADatabaseInAFolderHeMayNotWriteSaysWhy) {
         return firstrun::createEmbeddedDatabase(path, "L", op, &error) ? QStringLiteral("made") : error;
     });
     if (!said) GTEST_SKIP() << "switching users needs root";
-    EXPECT_EQ(*said, QStringLiteral("无法建立数据库文件：%1：%2").arg(path, QString::fromLocal8Bit(std::strerror(EACCES))));
+    EXPECT_EQ(*said, QStringLiteral("无法建立数据库文件：%1：没有访问权限").arg(path));
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// A database folder on a file system mounted read-only, 1 MB left on it: the
+// library is not made there, and the reason is that, in Chinese, not a full
+// disk nor a permission a group could give; a library already there is told
+// the same when it is opened. SQLite's own refusal of a write reads in Chinese too.
+TEST(ReadOnlyDatabaseFolder, SaysTheFileSystemIsReadOnly) {
+    platform::testing::SmallDisk disk(QStringLiteral("size=4m"));
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    const firstrun::FirstOperator op{"admin", QString::fromUtf16(u"张三"), "s3cret pw"};
+    const QString made = disk.filePath(QStringLiteral("made/folium.db"));
+    QString error;
+    ASSERT_TRUE(firstrun::createEmbeddedDatabase(made, "L", op, &error)) << error.toStdString();
+    const QString other = disk.filePath(QStringLiteral("made/other.db"));
+    ASSERT_TRUE(firstrun::createEmbeddedDatabase(other, "L", op, &error)) << error.toStdString();
+    {
+        // SQLite's own words for a write it refuses, in Chinese.
+        auto reading = db::Database::openReadOnly(db::ConnectionString::sqlite(other), &error);
+        ASSERT_TRUE(reading) << error.toStdString();
+        try {
+            reading->execute(QStringLiteral("update folium_info set value = value"));
+            ADD_FAILURE() << "written";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("数据库文件只读，不能写入"));
+        }
+    }
+    ASSERT_TRUE(disk.leaveFree(1024 * 1024));
+    ASSERT_TRUE(disk.makeReadOnly());
+
+    const QString path = disk.filePath(QStringLiteral("made/new.db"));
+    EXPECT_FALSE(firstrun::createEmbeddedDatabase(path, "L", op, &error));
+    EXPECT_EQ(error, QStringLiteral("无法建立数据库文件：%1：文件系统只读，不能写入").arg(path));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    const QString folder = disk.filePath(QStringLiteral("library"));
+    EXPECT_FALSE(firstrun::createEmbeddedDatabase(folder + QStringLiteral("/folium.db"), "L", op, &error));
+    EXPECT_EQ(error, QStringLiteral("无法建立文件夹：%1：文件系统只读，不能写入").arg(folder));
+
+    EXPECT_FALSE(db::openExisting(db::ConnectionString::sqlite(made), &error));
+    EXPECT_EQ(error, QStringLiteral("无法打开数据库文件 %1：文件系统只读，不能写入。").arg(made));
 }
 
 TEST(SharingGroup, OnlyRootsMachineDatabaseIsShared) {

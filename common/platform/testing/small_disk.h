@@ -6,6 +6,7 @@
 //   if (!disk.mounted()) GTEST_SKIP() << disk.why();
 //   disk.leaveFree(64 * 1024);          // fills it until that much is left
 //   write into disk.path() ...
+//   disk.makeReadOnly();                // mounted read-only from now on (EROFS)
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,12 @@ public:
         return now.bytesAvailable() <= free + 8192;
     }
     void emptyFiller() { QFile::remove(filePath(QStringLiteral("filler"))); }
+
+    // Mounts the disk read-only, what is on it kept: every write refused with EROFS.
+    bool makeReadOnly() {
+        return m_mounted && ::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY,
+                                    nullptr) == 0;
+    }
 
 private:
     QTemporaryDir m_work;

@@ -227,9 +227,9 @@ TEST_F(SettingsStore, HisOwnUnreadableFileIsToldItsMode) {
         return Settings::read(own).errorText();
     });
     if (!said) GTEST_SKIP() << "switching users needs root";
-    EXPECT_EQ(*said, QStringLiteral("无法读取设置文件 %1：%2。这是您自己的设置文件，但它的权限不允许您读取，"
+    EXPECT_EQ(*said, QStringLiteral("无法读取设置文件 %1：没有访问权限。这是您自己的设置文件，但它的权限不允许您读取，"
                                     "请执行 chmod 600 %1 改正后再启动本系统。")
-                         .arg(own, qt_error_string(EACCES)));
+                         .arg(own));
 }
 
 TEST_F(SettingsStore, FailedWriteLeavesTheFileAsItWas) {

@@ -8,6 +8,8 @@
 #include "marcbatch/quillset/frm_fileincise.h"
 #include "marcbatch/quillset/frm_mrcunite.h"
 
+#include "common/platform/testing/small_disk.h"
+
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,6 +105,39 @@ TEST_P(CopyWindowsTest, AFailedSplitOrMergeNoLongerSaysItIsRunning) {
     merge.CmdCf_Click();
     EXPECT_TRUE(dialogs.messages().last().startsWith(QStringLiteral("合并文件错误："))) << dialogs.messages().last().toStdString();
     EXPECT_EQ(merge.Lsta->text(), QString());
+}
+
+// Into a folder on a read-only file system with 1 MB free: the window gives
+// the system's reason in Chinese, not a full disk, and writes nothing.
+TEST_P(CopyWindowsTest, ASplitOrMergeOntoAReadOnlyFileSystemSaysSo) {
+    platform::testing::SmallDisk disk(QStringLiteral("size=4m"));
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    ASSERT_TRUE(disk.leaveFree(1024 * 1024));
+    ASSERT_TRUE(disk.makeReadOnly());
+    writeFile("src.ISO", records(20));
+    const QString target = disk.filePath(QStringLiteral("out.ISO"));
+    const QString refused = QStringLiteral("无法创建文件[%1]：无法在文件夹[%2]中建立文件：文件系统只读，不能写入").arg(target, disk.path());
+
+    frm_FileIncise split;
+    dialogs.answerFile(file("src.ISO"));
+    split.CmdSrc_Click();
+    dialogs.answerFile(target);
+    split.CmdDst_Click();
+    split.CmdCf_Click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("分割文件错误：") + refused);
+
+    writeFile("more.ISO", records(2));
+    frm_MrcUnite merge;
+    for (const char* name : {"src.ISO", "more.ISO"}) {
+        dialogs.answerFile(file(name));
+        merge.CmdSrc_Click();
+    }
+    merge.TxtCs->setText("30");
+    dialogs.answerFile(target);
+    merge.CmdDst_Click();
+    merge.CmdCf_Click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("合并文件错误：") + refused);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"filler"});
 }
 
 // A record cut across two files: joined when the joined bytes make it whole,
