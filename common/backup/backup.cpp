@@ -173,12 +173,42 @@ bool restoreSqlite(const db::ConnectionString& cs, const QString& file, const Ba
     return ok;
 }
 
-bool dropDatabase(db::Database& master, const QString& name) {
+// The server keeps 63 bytes of a name.
+constexpr int kServerNameBytes = 63;
+
+// `name` cut to at most `bytes` bytes of UTF-8, at a character's start.
+QString cutToBytes(const QString& name, int bytes) {
+    const QByteArray utf8 = name.toUtf8();
+    if (utf8.size() <= bytes) return name;
+    qsizetype cut = bytes;
+    while (cut > 0 && (uchar(utf8[cut]) & 0xC0) == 0x80) --cut;
+    return QString::fromUtf8(utf8.left(cut));
+}
+
+// The name the server gives a database called `name` (a longer one is cut).
+QString serverName(db::Database& master, const QString& name) {
+    return master.scalar(QStringLiteral("select cast(? as name)"), {name}).toString();
+}
+
+// The name of a database made for a restore of `target`: the target's name, cut so
+// that `suffix` fits within the server's length.
+QString madeName(db::Database& master, const QString& target, const QString& suffix) {
+    return serverName(master, cutToBytes(target, kServerNameBytes - int(suffix.toUtf8().size())) + suffix);
+}
+
+// The identity of the database named `name` on the server; invalid when there is none.
+QVariant databaseOid(db::Database& master, const QString& name) {
+    return master.scalar(QStringLiteral("select oid from pg_database where datname=?"), {name});
+}
+
+// Drops the database `name` only while it is still the database `oid` (one this
+// restore made or replaced); anything else of that name stays.
+void dropOwnDatabase(db::Database& master, const QString& name, const QVariant& oid) {
     try {
-        master.execute(QStringLiteral("drop database if exists %1 with (force)").arg(quoted(name)));
-        return true;
+        const QVariant now = databaseOid(master, name);
+        if (!oid.isValid() || !now.isValid() || now.toString() != oid.toString()) return;
+        master.execute(QStringLiteral("drop database %1 with (force)").arg(quoted(name)));
     } catch (const db::DbError&) {
-        return false;
     }
 }
 
@@ -189,32 +219,49 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
     auto master = db::Database::open(masterCs, error);
     if (!master) return false;
 
-    const QString target = cs.database;
-    const QString base = target.left(48);
-    const QString scratchName = base + QStringLiteral("_restoring");
-    const QString replacedName = base + QStringLiteral("_replaced");
+    // The names as the server keeps them: the restored copy is made as the scratch
+    // database and takes the target's name, the old database goes by the replaced
+    // name until it is dropped. Neither may be the target's own name, nor each other's.
+    QString target, scratchName, replacedName;
     QString program;
+    QVariant scratchOid;
     try {
+        target = serverName(*master, cs.database);
+        scratchName = madeName(*master, target, QStringLiteral("_restoring"));
+        replacedName = madeName(*master, target, QStringLiteral("_replaced"));
+        for (const QString& made : {scratchName, replacedName})
+            if (made == target)
+                return fail(error, QStringLiteral("数据库名[%1]与恢复时所用的临时数据库名相同，不能在这台服务器上恢复：请换用别的数据库名。")
+                                       .arg(target));
+        if (scratchName == replacedName)
+            return fail(error, QStringLiteral("恢复时所用的两个临时数据库名[%1]相同，不能恢复数据库[%2]：请换用别的数据库名。")
+                                   .arg(scratchName, target));
         // The database is replaced whole: no program may be working in it.
         if (const int others = db::otherConnectionsOnceClosed(*master, target); others > 0)
             return fail(error, db::otherConnectionsRefusal(others));
         program = findPgTool(QStringLiteral("pg_restore"), serverMajor(*master), error);
         if (program.isEmpty()) return false;
-        // What an interrupted restore may have left behind.
-        master->execute(QStringLiteral("drop database if exists %1 with (force)").arg(quoted(scratchName)));
-        master->execute(QStringLiteral("drop database if exists %1 with (force)").arg(quoted(replacedName)));
+        // A database of either name is not this restore's to drop, even one an
+        // interrupted restore left behind: it may hold the only copy of something.
+        for (const QString& made : {scratchName, replacedName})
+            if (databaseOid(*master, made).isValid())
+                return fail(error, QStringLiteral("服务器上已有数据库[%1]（可能是以前中断的恢复留下的），不能恢复数据库[%2]："
+                                                  "请确认其中没有需要的数据后删除它，再恢复。")
+                                       .arg(made, target));
         // The new database belongs to whoever owns the one it replaces.
         const QVariant owner = master->scalar(
             QStringLiteral("select pg_get_userbyid(datdba) from pg_database where datname=?"), {target});
         QString create = QStringLiteral("create database %1").arg(quoted(scratchName));
         if (owner.isValid()) create += QStringLiteral(" owner %1").arg(quoted(owner.toString()));
         master->execute(create + db::newDatabaseOptions(*master));
+        scratchOid = databaseOid(*master, scratchName);
     } catch (const db::DbError& e) {
         return fail(error, e.message());
     }
 
+    // Only the database made above is dropped when the restore gives up.
     const auto giveUp = [&](const QString& why) {
-        dropDatabase(*master, scratchName);
+        dropOwnDatabase(*master, scratchName, scratchOid);
         return fail(error, why);
     };
     QString why;
@@ -242,9 +289,11 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
     }
 
     // Both names change in one transaction: the database is the old one or the restored one.
+    QVariant replacedOid;
     try {
         db::Transaction tx(*master);
-        if (master->scalar(QStringLiteral("select 1 from pg_database where datname=?"), {target}).isValid())
+        replacedOid = databaseOid(*master, target);
+        if (replacedOid.isValid())
             master->execute(QStringLiteral("alter database %1 rename to %2").arg(quoted(target), quoted(replacedName)));
         master->execute(QStringLiteral("alter database %1 rename to %2").arg(quoted(scratchName), quoted(target)));
         tx.commit();
@@ -257,7 +306,8 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         }
         return giveUp(others > 0 ? db::otherConnectionsRefusal(others) : e.message());
     }
-    dropDatabase(*master, replacedName);
+    // The old database, renamed above.
+    dropOwnDatabase(*master, replacedName, replacedOid);
     return true;
 }
 

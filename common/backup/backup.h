@@ -13,9 +13,15 @@
 // PostgreSQL: pg_dump in its custom format, a consistent snapshot while other
 // workstations work. A restore loads the file into a new database on the server
 // with pg_restore in one transaction and then, in one step, puts it in place of
-// the old database, which is dropped. Like any restore of a whole database this
-// needs the database to itself: while other connections to it are open
-// (including the caller's own) the restore fails and nothing has changed.
+// the old database, which is dropped. The new database is made as
+// "<name>_restoring" and the old one goes by "<name>_replaced" for that step (the
+// name cut, at a character's start, so that each fits the server's 63 bytes): a
+// name whose working names would be its own, or a database of either working name
+// already on the server (an interrupted restore's, say), stops the restore before
+// anything is made, and no database other than the two it made or renamed is ever
+// dropped. Like any restore of a whole database this needs the database to itself:
+// while other programs are connected to it (the caller's own connections too) the
+// restore fails, says how many programs, and nothing has changed.
 // Restoring needs a login that may create databases and owns the database.
 //
 // Either way a restore first checks that the file is a backup of ours, whole,

@@ -39,7 +39,11 @@ QStringList pgConnectionArgs(const db::ConnectionString& cs, const QString& data
     QStringList args{QStringLiteral("--no-password"), QStringLiteral("--host"), cs.host, QStringLiteral("--port"),
                      QString::number(cs.port)};
     if (!cs.user.isEmpty()) args << QStringLiteral("--username") << cs.user;
-    args << QStringLiteral("--dbname") << database;
+    // As a connection string's quoted value: a name holding "=" (or written like a
+    // URI) would otherwise be read as a connection string itself.
+    QString quoted = database;
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    args << QStringLiteral("--dbname") << QStringLiteral("dbname='%1'").arg(quoted);
     return args;
 }
 

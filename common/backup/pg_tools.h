@@ -19,7 +19,9 @@ namespace folium::backup {
 // `serverMajor`; empty and *error when there is none.
 QString findPgTool(const QString& name, int serverMajor, QString* error);
 
-// The connection arguments for `cs` (host, port, user, database), without the password.
+// The connection arguments for `cs` (host, port, user, database), without the
+// password; the database as a connection string ("dbname='...'"), so that any name is
+// taken as a name.
 QStringList pgConnectionArgs(const db::ConnectionString& cs, const QString& database);
 
 // A line of a password file (host:port:database:user:password) matching every

@@ -4,6 +4,7 @@
 
 #include "common/db/dates.h"
 #include "common/db/lock_wait.h"
+#include "common/db/other_connections.h"
 #include "common/db/requests.h"
 #include "common/db/sqlite_functions.h"
 #include "common/money/money.h"
@@ -192,6 +193,8 @@ std::unique_ptr<Database> Database::openConnection(const ConnectionString& cs, b
         db->m_db.setUserName(cs.user);
         db->m_db.setPassword(cs.password);
         QString options = QStringLiteral("connect_timeout=10");
+        // Which run of which program the session belongs to (other_connections.h).
+        options += QStringLiteral(";application_name='%1'").arg(programTag());
         if (!cs.sslMode.isEmpty()) options += QStringLiteral(";sslmode=") + cs.sslMode;  // checked by parse()
         // A read-only session may be a public terminal's, whose login's own settings
         // (alter role ... set) anyone holding it may have changed: the session's start

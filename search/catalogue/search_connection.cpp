@@ -65,72 +65,114 @@ std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs,
     return db;
 }
 
-bool serverRefusesWrites(db::Database& db) {
-    if (db.kind() != db::Kind::PostgreSQL) return true;
+namespace {
+
+// What a login has beyond a terminal's, the first found: a write is named before
+// anything else.
+enum class Beyond { Nothing, Writes, NotTheTerminalsRole, OtherRoles, Attributes, PassesOn, Owns, OwnGrants };
+
+struct LoginJudgement {
+    Beyond beyond = Beyond::Nothing;
+    QString detail;  // the roles, attributes or grants concerned
+};
+
+// Whether any role the session's login belongs to (the login too) may write.
+bool loginMayWrite(db::Database& db) {
+    // Every role the login belongs to counts, whether its rights come with the
+    // membership or only after set role: r holds them all, the login too.
+    const QString own = QString::fromLatin1(kOwnSchema);
+    return db
+        .scalar(QStringLiteral(
+                    "with r as (select oid, rolsuper, rolcreaterole, rolbypassrls from pg_roles "
+                    "           where pg_has_role(session_user, oid, 'MEMBER')) "
+                    "select exists (select 1 from r where rolsuper or rolcreaterole or rolbypassrls)"
+                    // ending other sessions, the staff's among them
+                    " or exists (select 1 from r where r.oid = 'pg_signal_backend'::regrole)"
+                    " or exists (select 1 from r, pg_database d where d.datname = current_database()"
+                    "            and (d.datdba = r.oid or has_database_privilege(r.oid, d.oid, 'CREATE')))"
+                    " or exists (select 1 from r, pg_namespace n where %1"
+                    "            and (n.nspowner = r.oid or has_schema_privilege(r.oid, n.oid, 'CREATE')))"
+                    // owning a table allows dropping it, whatever the privileges say; a right
+                    // on one column is a write too
+                    " or exists (select 1 from r, pg_class c join pg_namespace n on n.oid = c.relnamespace"
+                    "            where %1 and c.relkind in ('r', 'p', 'v', 'm', 'f', 'S')"
+                    "              and (c.relowner = r.oid"
+                    "                   or (c.relkind = 'S' and has_sequence_privilege(r.oid, c.oid, 'USAGE, UPDATE'))"
+                    "                   or (c.relkind <> 'S' and"
+                    "                       (has_table_privilege(r.oid, c.oid, 'INSERT, UPDATE, DELETE, TRUNCATE, TRIGGER, REFERENCES')"
+                    "                        or has_any_column_privilege(r.oid, c.oid, 'INSERT, UPDATE, REFERENCES')))))"
+                    // a routine runs as its owner when it is a security definer
+                    " or exists (select 1 from r, pg_proc p join pg_namespace n on n.oid = p.pronamespace where %1"
+                    "            and (p.proowner = r.oid or (p.prosecdef and has_function_privilege(r.oid, p.oid, 'EXECUTE'))))"
+                    " or exists (select 1 from r, pg_type t join pg_namespace n on n.oid = t.typnamespace where %1"
+                    "            and t.typowner = r.oid)"
+                    " or exists (select 1 from pg_largeobject_metadata m where m.lomowner in (select oid from r)"
+                    "            or exists (select 1 from aclexplode(m.lomacl) a where a.privilege_type = 'UPDATE'"
+                    "                       and (a.grantee = 0 or a.grantee in (select oid from r))))")
+                    .arg(own))
+        .toBool();
+}
+
+LoginJudgement judgeLogin(db::Database& db) {
+    if (db.kind() != db::Kind::PostgreSQL) return {};
     // A login may give itself a default role (alter role ... set role): the session
     // goes back to its login, and the login itself is judged, whatever role it took.
     db.execute(QStringLiteral("set role none"));
-    if (db.scalar(QStringLiteral("select pg_is_in_recovery()")).toBool()) return true;
+    if (db.scalar(QStringLiteral("select pg_is_in_recovery()")).toBool()) return {};
+    if (loginMayWrite(db)) return {Beyond::Writes, {}};
     // A terminal's login is a member of the terminals' role and of nothing else
     // (the server's predefined roles among them), with no attribute beyond LOGIN,
     // owns nothing on the server, is granted nothing of its own and may pass on
     // nothing it has.
-    const QVariant other = db.scalar(QStringLiteral(
-        "with r as (select oid, rolname, rolsuper, rolcreaterole, rolcreatedb, rolreplication, rolbypassrls "
-        "           from pg_roles where pg_has_role(session_user, oid, 'MEMBER')), "
-        "login as (select oid from pg_roles where rolname = session_user) "
-        "select exists (select 1 from r where r.oid <> (select oid from login) and r.rolname <> 'folium_search')"
-        " or not exists (select 1 from r where r.rolname = 'folium_search')"
-        " or exists (select 1 from r where rolsuper or rolcreaterole or rolcreatedb or rolreplication or rolbypassrls)"
-        " or exists (select 1 from pg_auth_members m where m.member in (select oid from r) and m.admin_option)"
-        " or exists (select 1 from pg_shdepend d where d.refclassid = 'pg_authid'::regclass"
-        "            and (d.deptype = 'o' and d.refobjid in (select oid from r)"
-        "                 or d.deptype = 'a' and d.refobjid = (select oid from login)))"
-        " or exists (select 1 from (select relacl as acl from pg_class union all select attacl from pg_attribute"
-        "            union all select nspacl from pg_namespace union all select proacl from pg_proc"
-        "            union all select typacl from pg_type union all select lomacl from pg_largeobject_metadata"
-        "            union all select lanacl from pg_language union all select datacl from pg_database"
-        "            union all select spcacl from pg_tablespace union all select fdwacl from pg_foreign_data_wrapper"
-        "            union all select srvacl from pg_foreign_server) o, aclexplode(o.acl) a"
-        "            where o.acl is not null and a.is_grantable and a.grantee in (select oid from r))"));
-    if (other.toBool()) return false;
-    // Every role the login belongs to counts, whether its rights come with the
-    // membership or only after set role: r holds them all, the login too.
-    const QString own = QString::fromLatin1(kOwnSchema);
-    const QVariant writes = db.scalar(
-        QStringLiteral(
-            "with r as (select oid, rolsuper, rolcreaterole, rolbypassrls from pg_roles "
-            "           where pg_has_role(session_user, oid, 'MEMBER')) "
-            "select exists (select 1 from r where rolsuper or rolcreaterole or rolbypassrls)"
-            // ending other sessions, the staff's among them
-            " or exists (select 1 from r where r.oid = 'pg_signal_backend'::regrole)"
-            " or exists (select 1 from r, pg_database d where d.datname = current_database()"
-            "            and (d.datdba = r.oid or has_database_privilege(r.oid, d.oid, 'CREATE')))"
-            " or exists (select 1 from r, pg_namespace n where %1"
-            "            and (n.nspowner = r.oid or has_schema_privilege(r.oid, n.oid, 'CREATE')))"
-            // owning a table allows dropping it, whatever the privileges say; a right
-            // on one column is a write too
-            " or exists (select 1 from r, pg_class c join pg_namespace n on n.oid = c.relnamespace"
-            "            where %1 and c.relkind in ('r', 'p', 'v', 'm', 'f', 'S')"
-            "              and (c.relowner = r.oid"
-            "                   or (c.relkind = 'S' and has_sequence_privilege(r.oid, c.oid, 'USAGE, UPDATE'))"
-            "                   or (c.relkind <> 'S' and"
-            "                       (has_table_privilege(r.oid, c.oid, 'INSERT, UPDATE, DELETE, TRUNCATE, TRIGGER, REFERENCES')"
-            "                        or has_any_column_privilege(r.oid, c.oid, 'INSERT, UPDATE, REFERENCES')))))"
-            // a routine runs as its owner when it is a security definer
-            " or exists (select 1 from r, pg_proc p join pg_namespace n on n.oid = p.pronamespace where %1"
-            "            and (p.proowner = r.oid or (p.prosecdef and has_function_privilege(r.oid, p.oid, 'EXECUTE'))))"
-            " or exists (select 1 from r, pg_type t join pg_namespace n on n.oid = t.typnamespace where %1"
-            "            and t.typowner = r.oid)"
-            " or exists (select 1 from pg_largeobject_metadata m where m.lomowner in (select oid from r)"
-            "            or exists (select 1 from aclexplode(m.lomacl) a where a.privilege_type = 'UPDATE'"
-            "                       and (a.grantee = 0 or a.grantee in (select oid from r))))")
-            .arg(own));
-    return !writes.toBool();
+    const QVariantList found =
+        db.select(QStringLiteral(
+                      "with r as (select oid, rolname, rolsuper, rolcreaterole, rolcreatedb, rolreplication, rolbypassrls "
+                      "           from pg_roles where pg_has_role(session_user, oid, 'MEMBER')), "
+                      "login as (select oid from pg_roles where rolname = session_user), "
+                      "own as (select d.classid, d.objid, d.objsubid, d.dbid from pg_shdepend d"
+                      "        where d.refclassid = 'pg_authid'::regclass and d.deptype = 'a'"
+                      "          and d.refobjid = (select oid from login)) "
+                      "select not exists (select 1 from r where r.rolname = 'folium_search'),"
+                      " (select string_agg(rolname, ', ' order by rolname) from r"
+                      "  where r.oid <> (select oid from login) and r.rolname <> 'folium_search'),"
+                      " (select string_agg(a, ', ' order by a) from (select distinct unnest(array["
+                      "    case when rolsuper then 'SUPERUSER' end, case when rolcreaterole then 'CREATEROLE' end,"
+                      "    case when rolcreatedb then 'CREATEDB' end, case when rolreplication then 'REPLICATION' end,"
+                      "    case when rolbypassrls then 'BYPASSRLS' end]) as a from r) x where a is not null),"
+                      " exists (select 1 from pg_auth_members m where m.member in (select oid from r) and m.admin_option)"
+                      " or exists (select 1 from (select relacl as acl from pg_class union all select attacl from pg_attribute"
+                      "            union all select nspacl from pg_namespace union all select proacl from pg_proc"
+                      "            union all select typacl from pg_type union all select lomacl from pg_largeobject_metadata"
+                      "            union all select lanacl from pg_language union all select datacl from pg_database"
+                      "            union all select spcacl from pg_tablespace union all select fdwacl from pg_foreign_data_wrapper"
+                      "            union all select srvacl from pg_foreign_server) o, aclexplode(o.acl) a"
+                      "            where o.acl is not null and a.is_grantable and a.grantee in (select oid from r)),"
+                      " exists (select 1 from pg_shdepend d where d.refclassid = 'pg_authid'::regclass and d.deptype = 'o'"
+                      "         and d.refobjid in (select oid from r)),"
+                      // what the grants are on, where this database can tell: its own objects and the server's
+                      " (select string_agg(what, '; ' order by what) from"
+                      "  (select distinct coalesce(case when dbid in (0, (select oid from pg_database"
+                      "                                                  where datname = current_database()))"
+                      "                                then pg_describe_object(classid, objid, objsubid) end,"
+                      "                           '其它数据库中的对象') as what from own) w),"
+                      " exists (select 1 from own)"))
+            .rows.value(0);
+    if (found.value(0).toBool()) return {Beyond::NotTheTerminalsRole, {}};
+    if (!found.value(1).toString().isEmpty()) return {Beyond::OtherRoles, found.value(1).toString()};
+    if (!found.value(2).toString().isEmpty()) return {Beyond::Attributes, found.value(2).toString()};
+    if (found.value(3).toBool()) return {Beyond::PassesOn, {}};
+    if (found.value(4).toBool()) return {Beyond::Owns, {}};
+    if (found.value(6).toBool()) return {Beyond::OwnGrants, found.value(5).toString()};
+    return {};
 }
 
+}  // namespace
+
+bool serverRefusesWrites(db::Database& db) { return judgeLogin(db).beyond == Beyond::Nothing; }
+
 QString searchLoginProblem(db::Database& db, const settings::Settings& stored) {
-    if (serverRefusesWrites(db)) return {};
+    const LoginJudgement judged = judgeLogin(db);
+    if (judged.beyond == Beyond::Nothing) return {};
     const QString searchUser = stored.value(QString::fromLatin1(settings::kSearchUser));
     const QString where = QStringLiteral("请用系统配置工具填写本机的[检索账号]和[检索密码]（配置文件 %1 中的 %2 和 %3），"
                                          "即这台终端自己的只读检索账号（两项留空按[保存]时系统配置工具为本机建立）；"
@@ -141,7 +183,39 @@ QString searchLoginProblem(db::Database& db, const settings::Settings& stored) {
         return QStringLiteral("配置中没有检索账号：图书检索工具不能用可以修改数据的工作人员账号[%1]连接数据库。")
                    .arg(stored.value(QString::fromLatin1(settings::kUser))) +
                where;
-    return QStringLiteral("检索账号[%1]可以修改数据库：图书检索工具只用只读的账号连接数据库。").arg(searchUser) + where;
+    QString why;
+    switch (judged.beyond) {
+    case Beyond::Nothing:
+    case Beyond::Writes:
+        why = QStringLiteral("检索账号[%1]可以修改数据库：图书检索工具只用只读的账号连接数据库。").arg(searchUser);
+        break;
+    case Beyond::NotTheTerminalsRole:
+        why = QStringLiteral("检索账号[%1]不属于检索终端的角色folium_search：图书检索工具只用这个角色的账号连接数据库。")
+                  .arg(searchUser);
+        break;
+    case Beyond::OtherRoles:
+        why = QStringLiteral("检索账号[%1]除检索终端的角色folium_search以外还属于角色[%2]："
+                             "图书检索工具只用仅属于检索终端角色的账号连接数据库。")
+                  .arg(searchUser, judged.detail);
+        break;
+    case Beyond::Attributes:
+        why = QStringLiteral("检索账号[%1]有登录以外的属性[%2]：图书检索工具只用仅能登录的账号连接数据库。")
+                  .arg(searchUser, judged.detail);
+        break;
+    case Beyond::PassesOn:
+        why = QStringLiteral("检索账号[%1]可以把权限转授给别的账号：图书检索工具只用不能转授权限的账号连接数据库。")
+                  .arg(searchUser);
+        break;
+    case Beyond::Owns:
+        why = QStringLiteral("检索账号[%1]是数据库对象的所有者：图书检索工具只用不拥有任何对象的账号连接数据库。")
+                  .arg(searchUser);
+        break;
+    case Beyond::OwnGrants:
+        why = QStringLiteral("检索账号[%1]自己被授予了权限[%2]：检索终端的账号只能经由角色folium_search取得权限。")
+                  .arg(searchUser, judged.detail);
+        break;
+    }
+    return why + where;
 }
 
 }  // namespace folium::search

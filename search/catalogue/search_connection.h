@@ -50,7 +50,10 @@ std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs,
 bool serverRefusesWrites(db::Database& db);
 
 // The message the search program stops with when serverRefusesWrites() is false:
-// which login, which settings to change and where. Empty when it may go on.
+// which login, what it has beyond a terminal's login (a write before anything
+// else; else the first of: not in the terminals' role, another role, an attribute,
+// a right it may pass on, something it owns, a grant of its own), which settings
+// to change and where. Empty when it may go on.
 QString searchLoginProblem(db::Database& db, const settings::Settings& stored);
 
 }  // namespace folium::search

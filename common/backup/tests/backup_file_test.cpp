@@ -100,8 +100,10 @@ TEST(PgTools, PasswordOnlyInThePasswordFile) {
     const db::ConnectionString cs = db::ConnectionString::postgres("db.example.org", 5433, "lib", "s3cr:t\\x");
     const QStringList args = pgConnectionArgs(cs, "folium");
     EXPECT_EQ(args, (QStringList{"--no-password", "--host", "db.example.org", "--port", "5433", "--username", "lib",
-                                 "--dbname", "folium"}));
+                                 "--dbname", "dbname='folium'"}));
     for (const QString& arg : args) EXPECT_FALSE(arg.contains("s3cr"));
+    // A name that reads like a connection string stays a name.
+    EXPECT_EQ(pgConnectionArgs(cs, "书 o'k=1\\").last(), "dbname='书 o\\'k=1\\\\'");
     EXPECT_EQ(pgPassLine(cs.password), QByteArray("*:*:*:*:s3cr\\:t\\\\x\n"));
 }
 

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -281,6 +283,196 @@ TEST_P(BackupRestore, AnOlderBackupIsUpgradedAsItIsRestored) {
     EXPECT_EQ(t.row(0).text(0), QStringLiteral("0001"));
     EXPECT_EQ(t.row(0).text(1).toUtf8(), kMarc[0].toUtf8());
     EXPECT_EQ(t.row(0).money(2).cents(), 1250);  // whole cents since version 3
+}
+
+// A library on the PostgreSQL test server under a name of the test's choosing.
+// Every name the test makes starts with the marker of this run, and every database
+// whose name starts with it is dropped with the library.
+class ServerLibrary {
+public:
+    ServerLibrary(const QString& marker, const QString& name) : m_marker(marker) {
+        QString error;
+        if (!db::testing::testServer(&m_server, &error)) throw std::runtime_error(error.toStdString());
+        cs = m_server;
+        cs.database = name;
+        dropAll();
+        auto server = master();
+        server->execute(QStringLiteral("create database %1").arg(quoted(name)) + db::newDatabaseOptions(*server));
+        auto db = open();
+        db::createDatabase(*db, QStringLiteral("测试图书馆"));
+    }
+    ~ServerLibrary() { dropAll(); }
+    std::unique_ptr<db::Database> open() {
+        QString error;
+        auto db = db::Database::open(cs, &error);
+        if (!db) throw std::runtime_error(error.toStdString());
+        return db;
+    }
+    std::unique_ptr<db::Database> master() {
+        QString error;
+        auto db = db::Database::open(m_server, &error);
+        if (!db) throw std::runtime_error(error.toStdString());
+        return db;
+    }
+    // The databases on the server whose names start with the marker.
+    QStringList databases() {
+        const db::ResultTable t = master()->select(
+            QStringLiteral("select datname from pg_database where starts_with(cast(datname as text), ?) order by 1"),
+            {m_marker});
+        QStringList names;
+        for (const QVariantList& row : t.rows) names << row.value(0).toString();
+        return names;
+    }
+    void create(const QString& name) {
+        auto server = master();
+        server->execute(QStringLiteral("create database %1").arg(quoted(name)) + db::newDatabaseOptions(*server));
+    }
+    QStringList titles() {
+        auto db = open();
+        QStringList rows;
+        QSqlQuery q = db->exec(QStringLiteral("select kzh from sm order by kzh"));
+        while (q.next()) rows << q.value(0).toString();
+        return rows;
+    }
+    static QString quoted(QString name) { return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
+
+    db::ConnectionString cs;
+
+private:
+    void dropAll() {
+        auto server = master();
+        for (const QString& name : databases())
+            server->execute(QStringLiteral("drop database if exists %1 with (force)").arg(quoted(name)));
+    }
+    QString m_marker;
+    db::ConnectionString m_server;
+};
+
+// Names of this run: a marker of this process (`chinese`: in Chinese characters,
+// three of them, else in letters and digits) and the case's number, then `rest`.
+QString runMarker(int n, bool chinese) {
+    const uint v = uint(::getpid()) * 32 + uint(n);
+    if (!chinese) return QStringLiteral("bk%1n%2").arg(::getpid()).arg(n);
+    QString marker;
+    for (int i = 0; i < 3; ++i) marker += QChar(0x4E00 + ((v >> (i * 9)) & 511));  // three bytes each in UTF-8
+    return marker;
+}
+QString repeated(const QString& text, int times) { return text.repeated(times); }
+QString padded(const QString& marker, int bytes) { return marker + QString(bytes - int(marker.toUtf8().size()), QLatin1Char('a')); }
+
+// Whatever the library's name, the restore works within the server's 63 bytes a
+// name, never takes the library's own name for its working copies, and so keeps
+// the library and restores it.
+TEST(RestoreUnderAnyName, KeepsTheLibraryAndRestoresIt) {
+    db::testing::ensureQtApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* what;
+        bool chinese;
+        std::function<QString(const QString&)> name;  // from the marker
+        int bytes;
+    };
+    const Case cases[] = {
+        {"21 Chinese characters", true, [](const QString& m) { return m + repeated("书", 18); }, 63},
+        {"53 bytes: the working names fit whole", true, [](const QString& m) { return m + repeated("书", 14) + "ab"; }, 53},
+        {"54 bytes: one byte too many", true, [](const QString& m) { return m + repeated("书", 15); }, 54},
+        {"a cut inside a character", true, [](const QString& m) { return m + "x" + repeated("书", 17); }, 61},
+        {"64 bytes, cut by the server itself", false, [](const QString& m) { return padded(m, 64); }, 64},
+        {"48 characters and _restoring", false, [](const QString& m) { return padded(m, 48) + "_restoring"; }, 58},
+        {"48 characters and _replaced", false, [](const QString& m) { return padded(m, 48) + "_replaced"; }, 57},
+        {"quote, blank, equals sign and backslash", true, [](const QString& m) { return m + "目 o'k=1\\\""; }, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString marker = runMarker(++n, c.chinese);
+        const QString name = c.name(marker);
+        if (c.bytes) {
+            ASSERT_EQ(name.toUtf8().size(), c.bytes);
+        }
+        ServerLibrary library(marker, name);
+        // The name the server gave the library.
+        const QStringList made = library.databases();
+        ASSERT_EQ(made.size(), 1);
+        {
+            auto db = library.open();
+            db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"), {"0001", "题名", kMarc[0]});
+        }
+        const QString file = QDir(dir.path()).filePath(QStringLiteral("%1.bak").arg(n));
+        QString error;
+        ASSERT_TRUE(backupDatabase(library.cs, file, &error)) << error.toStdString();
+        {
+            auto db = library.open();
+            db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"), {"0002", "以后", "b"});
+        }
+        EXPECT_TRUE(restoreDatabase(library.cs, file, &error)) << error.toStdString();
+        // The library is there, and nothing beside it.
+        ASSERT_EQ(library.databases(), made);
+        EXPECT_EQ(library.titles(), QStringList{"0001"});
+        auto db = library.open();
+        EXPECT_EQ(db::libraryName(*db), QStringLiteral("测试图书馆"));
+    }
+}
+
+// A name whose working copies would bear its own name, and a database already on
+// the server under a working name (an interrupted restore's, or anyone's), stop the
+// restore before anything is made or dropped.
+TEST(RestoreUnderAnyName, RefusesWhereAWorkingNameIsTakenAndDropsNothing) {
+    db::testing::ensureQtApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto backedUp = [&](ServerLibrary& library, const QString& file) {
+        {
+            auto db = library.open();
+            db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"), {"0001", "题名", "a"});
+        }
+        QString error;
+        EXPECT_TRUE(backupDatabase(library.cs, file, &error)) << error.toStdString();
+        auto db = library.open();
+        db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"), {"0002", "以后", "b"});
+    };
+    int n = 16;
+    for (const QString& suffix : {QStringLiteral("_restoring"), QStringLiteral("_replaced")}) {
+        SCOPED_TRACE(suffix.toStdString());
+        // 63 bytes ending in the working name's suffix: the working name is its own.
+        const QString marker = runMarker(++n, false);
+        const QString name = padded(marker, 63 - int(suffix.size())) + suffix;
+        ServerLibrary library(marker, name);
+        const QString file = QDir(dir.path()).filePath(marker + QStringLiteral(".bak"));
+        backedUp(library, file);
+        QString error;
+        EXPECT_FALSE(restoreDatabase(library.cs, file, &error));
+        EXPECT_EQ(error, QStringLiteral("数据库名[%1]与恢复时所用的临时数据库名相同，不能在这台服务器上恢复：请换用别的数据库名。")
+                             .arg(name));
+        EXPECT_EQ(library.titles(), (QStringList{"0001", "0002"}));
+        EXPECT_EQ(library.databases(), QStringList{name});
+    }
+
+    const QString marker = runMarker(++n, true);
+    const QString name = marker + QStringLiteral("图书馆");
+    ServerLibrary library(marker, name);
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("left.bak"));
+    backedUp(library, file);
+    for (const QString& suffix : {QStringLiteral("_restoring"), QStringLiteral("_replaced")}) {
+        SCOPED_TRACE(suffix.toStdString());
+        library.create(name + suffix);
+        QString error;
+        EXPECT_FALSE(restoreDatabase(library.cs, file, &error));
+        EXPECT_EQ(error, QStringLiteral("服务器上已有数据库[%1]（可能是以前中断的恢复留下的），不能恢复数据库[%2]："
+                                        "请确认其中没有需要的数据后删除它，再恢复。")
+                             .arg(name + suffix, name));
+        EXPECT_EQ(library.titles(), (QStringList{"0001", "0002"}));
+        QStringList both{name, name + suffix};
+        both.sort();
+        EXPECT_EQ(library.databases(), both);
+        library.master()->execute(QStringLiteral("drop database %1").arg(ServerLibrary::quoted(name + suffix)));
+    }
+    // Once they are gone, the restore goes on.
+    QString error;
+    ASSERT_TRUE(restoreDatabase(library.cs, file, &error)) << error.toStdString();
+    EXPECT_EQ(library.titles(), QStringList{"0001"});
+    EXPECT_EQ(library.databases(), QStringList{name});
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, BackupRestore, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),

@@ -5,14 +5,18 @@
 #include "search/catalogue/catalogue_search.h"
 #include "search/catalogue/search_connection.h"
 
+#include "common/backup/backup.h"
 #include "common/db/database.h"
 #include "common/db/loan_duplicates.h"
 #include "common/db/named_lock.h"
+#include "common/db/other_connections.h"
 #include "common/db/search_role.h"
 #include "common/db/testing/test_database.h"
 #include "common/db/whole_catalogue_lock.h"
 
 #include <QFile>
+#include <QSqlError>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -314,6 +318,129 @@ TEST_P(TerminalLoginTest, TheTerminalsPasswordIsInNoLoggedStatement) {
     EXPECT_TRUE(logged.contains(QStringLiteral("SCRAM-SHA-256$")));
     EXPECT_FALSE(logged.contains(login.password));
     EXPECT_EQ(db().scalar("select count(*) from folium_info where value like ?", {"%" + login.password + "%"}).toInt(), 0);
+}
+
+// A login beyond a terminal's that cannot write is told what it has beyond a
+// terminal's login, not that it may write; a write is named before anything else.
+TEST_P(TerminalLoginTest, ALoginBeyondATerminalsIsToldWhatItHas) {
+    if (isSqlite()) return;
+    // %1 the login (quoted), %2 a role of the test's, %3 the database (quoted); in the
+    // reason %4 the login, %2 the role, %5 the database.
+    const struct {
+        const char* route;
+        const char* grant;
+        const char* reason;
+    } routes[] = {
+        {"the terminals' role through another role",
+         "create role %2 nologin; grant folium_search to %2; revoke folium_search from %1; grant %2 to %1",
+         "检索账号[%4]除检索终端的角色folium_search以外还属于角色[%2]："},
+        {"a connect grant of its own", "grant connect on database %3 to %1", "检索账号[%4]自己被授予了权限[database %5]："},
+        {"a read of its own", "grant select on \"user\" to %1", "检索账号[%4]自己被授予了权限[table \"user\"]："},
+        {"not in the terminals' role", "revoke folium_search from %1", "检索账号[%4]不属于检索终端的角色folium_search："},
+        {"creating databases", "alter role %1 createdb", "检索账号[%4]有登录以外的属性[CREATEDB]："},
+        {"a grant it may pass on", "grant select on sm to %1 with grant option", "检索账号[%4]可以把权限转授给别的账号："},
+        {"a write beside another role", "create role %2 nologin; grant %2 to %1; grant delete on log to %1",
+         "检索账号[%4]可以修改数据库："},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int n = 0;
+    for (const auto& r : routes) {
+        SCOPED_TRACE(r.route);
+        const db::SearchLogin login = makeLogin(QStringLiteral("t%1").arg(++n));
+        const QString helper = role(QStringLiteral("k%1").arg(n));
+        const auto fill = [&](const char* text) {
+            return QString::fromUtf8(text)
+                .replace(QStringLiteral("%1"), QLatin1Char('"') + login.name + QLatin1Char('"'))
+                .replace(QStringLiteral("%2"), helper)
+                .replace(QStringLiteral("%3"), QLatin1Char('"') + database() + QLatin1Char('"'))
+                .replace(QStringLiteral("%4"), login.name)
+                .replace(QStringLiteral("%5"), database());
+        };
+        for (const QString& sql : fill(r.grant).split(QStringLiteral("; "))) db().execute(sql);
+        const QString file = dir.filePath(QStringLiteral("connect%1.conf").arg(n));
+        ASSERT_TRUE(settings::writeValues({{QString::fromLatin1(settings::kSearchUser), login.name}}, file));
+        auto terminal = openTerminal(login);
+        ASSERT_TRUE(terminal);
+        EXPECT_FALSE(serverRefusesWrites(*terminal));
+        const QString problem = searchLoginProblem(*terminal, settings::Settings::read(file));
+        EXPECT_TRUE(problem.startsWith(fill(r.reason))) << problem.toStdString();
+        EXPECT_TRUE(problem.contains(QString::fromLatin1(settings::kSearchPass))) << problem.toStdString();
+    }
+}
+
+// A connection as another program makes it, carrying `application` as its
+// application_name.
+class OtherProgram {
+public:
+    OtherProgram(const db::ConnectionString& cs, const QString& application) {
+        static int count = 0;
+        m_name = QStringLiteral("other_program_%1").arg(++count);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        db.setHostName(cs.host);
+        db.setPort(cs.port);
+        db.setUserName(cs.user);
+        db.setPassword(cs.password);
+        db.setDatabaseName(cs.database);
+        db.setConnectOptions(QStringLiteral("application_name='%1'").arg(application));
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+    }
+    ~OtherProgram() {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+
+private:
+    QString m_name;
+};
+
+// A restore is refused while programs work in the library, and says how many
+// programs: a public search holds three connections and is one program, also where
+// the server hides the terminal's sessions from the restoring login.
+TEST_P(TerminalLoginTest, TheRestoreCountsProgramsNotConnections) {
+    if (isSqlite()) return;
+    const db::ConnectionString cs = testDatabase().connectionString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("folium.bak"));
+    QString error;
+    ASSERT_TRUE(backup::backupDatabase(cs, file, &error)) << error.toStdString();
+    // The library's owner, no superuser: it may restore the library, and the server
+    // does not show it what other logins' sessions are.
+    const QString owner = role(QStringLiteral("owner"));
+    db().execute(QStringLiteral("create role \"%1\" login createdb").arg(owner));
+    db().execute(QStringLiteral("alter database \"%1\" owner to \"%2\"").arg(database(), owner));
+    db::ConnectionString byOwner = cs;
+    byOwner.user = owner;
+    byOwner.password.clear();
+
+    // This test plays the public search: its window's connection and its list's two,
+    // opened as the search opens them, beside its own.
+    const db::SearchLogin login = makeLogin(QStringLiteral("restore"));
+    std::vector<std::unique_ptr<db::Database>> search;
+    for (int i = 0; i < 3; ++i) {
+        search.push_back(openTerminal(login));
+        ASSERT_TRUE(search.back());
+        EXPECT_EQ(search.back()->scalar("select application_name from pg_stat_activity where pid = pg_backend_pid()"),
+                  db::programTag());
+    }
+    auto server = db::Database::open([&] {
+        db::ConnectionString postgres = cs;
+        postgres.database = QStringLiteral("postgres");
+        return postgres;
+    }());
+    ASSERT_TRUE(server);
+    EXPECT_EQ(db::otherConnections(*server, database()), 1);
+    EXPECT_FALSE(backup::restoreDatabase(byOwner, file, &error));
+    EXPECT_EQ(error, QStringLiteral("还有1个其它程序连接着数据库。"));
+
+    // Another run of a program with two connections, and a tool of the server's.
+    const QString anotherRun = db::programTag().section(QLatin1Char(' '), 0, 1) + QStringLiteral(" 1-0badc0de");
+    OtherProgram second(cs, anotherRun), secondsList(cs, anotherRun), tool(cs, QStringLiteral("psql"));
+    EXPECT_EQ(db::otherConnections(*server, database()), 3);
+    EXPECT_FALSE(backup::restoreDatabase(byOwner, file, &error));
+    EXPECT_EQ(error, QStringLiteral("还有3个其它程序连接着数据库。"));
+    EXPECT_EQ(db().scalar("select count(*) from sm").toInt(), 1);
 }
 
 FOLIUM_DB_TEST_BACKENDS(TerminalLoginTest);
