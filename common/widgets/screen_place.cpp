@@ -65,20 +65,26 @@ private:
     void place(QWidget& window) const {
         const QScreen* screen = m_main.screen();
         if (!screen) return;
-        QRect room = screen->availableGeometry();
-        room.setTop(std::clamp(barsBottom(m_main), room.top(), room.bottom()));
-        // Shown before: where it stands (the operator may have moved it) is
-        // kept while it lies in the room. A dialog without a place of its own
-        // would be centred again over its parent as it shows.
         const bool shownBefore = window.property(kShown).toBool();
         window.setProperty(kShown, true);
-        if (shownBefore && window.testAttribute(Qt::WA_Moved) && room.contains(window.frameGeometry())) return;
-
         const QRect inner = window.geometry(), outer = window.frameGeometry();
         const QMargins frame = shownBefore && outer != inner
                                    ? QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
                                               outer.right() - inner.right(), outer.bottom() - inner.bottom())
                                    : frameOf(&m_main);
+        // Below the bars; where the main window stands lower on the screen (the
+        // operator made it smaller) and leaves too little room below them, the
+        // whole free area.
+        const QRect area = screen->availableGeometry();
+        QRect room = area;
+        room.setTop(std::clamp(barsBottom(m_main), area.top(), area.bottom()));
+        if (room.height() < std::max(area.height() / 2, window.minimumHeight() + frame.top() + frame.bottom()))
+            room = area;
+        // Shown before: where it stands (the operator may have moved it) is
+        // kept while it lies in the room. A dialog without a place of its own
+        // would be centred again over its parent as it shows.
+        if (shownBefore && window.testAttribute(Qt::WA_Moved) && room.contains(outer)) return;
+
         const QSize size = window.size()
                                .boundedTo(room.size().shrunkBy(frame))
                                .expandedTo(window.minimumSize())
