@@ -280,9 +280,12 @@ private:
             m_window = w;
             // Opened from the program's main window, as the program opens it.
             if (m_main && !w->parentWidget()) w->setParent(m_main, w->windowFlags());
-            if (m_isMain) ui::showOnWholeScreen(*w);
-            else w->show();
-            if (m_isMain) settle(*w);
+            if (m_isMain) {
+                ui::showOnWholeScreen(*w);
+                settle(*w);
+            } else {
+                w->show();
+            }
             found(w, again);
             return;
         }
