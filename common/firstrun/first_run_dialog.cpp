@@ -1,6 +1,7 @@
 #include "common/firstrun/first_run_dialog.h"
 
 #include "common/dialogs/dialogs.h"
+#include "common/widgets/help_file.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -26,6 +27,7 @@ FirstRunDialog::FirstRunDialog(const QString& databasePath, QWidget* parent)
       form_(formStartingWith(library_)), fields_(this, form_) {
     setObjectName("frm_firstrun");
     setWindowTitle(QStringLiteral("建立图书馆数据库"));
+    ui::addHelpKey(*this);
     library_->setObjectName("TxtLibrary");
 
     auto* intro = new QLabel(QStringLiteral("本机还没有数据库。请填写图书馆名称和第一位操作员，"

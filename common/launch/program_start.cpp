@@ -9,9 +9,6 @@
 #include "common/platform/starter.h"
 #include "common/text/describe.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
 
 namespace folium::launch {
 
@@ -91,11 +88,6 @@ bool ProgramStart::failChecking(const std::exception& e) { return fail(e, QStrin
 bool ProgramStart::fail(const std::exception& e, const QString& title) {
     ui::dialogs().info(describe(e), title);
     return end(1);
-}
-
-void showOnWholeScreen(QWidget& window) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());
-    window.showMaximized();
 }
 
 }  // namespace folium::launch

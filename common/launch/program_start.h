@@ -25,8 +25,6 @@
 #include <memory>
 #include <optional>
 
-class QWidget;
-
 namespace folium::db {
 class Database;
 }
@@ -101,9 +99,5 @@ void takeLaunchFields(Session& session, const LaunchData& data) {
     session.connectString = data.connectString;
     session.libraryName = data.libraryName;
 }
-
-// Shows a program's main window maximised, filled to the screen also where no
-// window manager maximises it.
-void showOnWholeScreen(QWidget& window);
 
 }  // namespace folium::launch

@@ -30,6 +30,7 @@
 #include "common/db/own_connection.h"
 #include "common/launch/program_start.h"
 #include "common/launch/startup_check.h"
+#include "common/widgets/screen_place.h"
 
 #include <functional>
 #include <memory>
@@ -103,7 +104,7 @@ public:
     int showMainWindow(std::unique_ptr<Window>& window, void (Window::*load)()) {
         window = std::make_unique<Window>(session, *gConn);
         (window.get()->*load)();
-        showOnWholeScreen(*window);
+        ui::showOnWholeScreen(*window);
         return kKeepRunning;
     }
 

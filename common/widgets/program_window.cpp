@@ -3,6 +3,7 @@
 #include "common/artwork/tile.h"
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/help_file.h"
+#include "common/widgets/screen_place.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -24,6 +25,7 @@ ProgramWindow::ProgramWindow(const QString& title, const QIcon& icon, std::funct
     setWindowTitle(title);
     setWindowIcon(icon);
     addHelpKey(*this);
+    keepWindowsBelowBars(*this);
 }
 
 ProgramWindow::~ProgramWindow() = default;

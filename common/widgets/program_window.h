@@ -2,7 +2,9 @@
 // The main window every working program builds on: "MDI_main" with the
 // program's title and icon, its menus, entries and toolbar buttons found by
 // name, the toolbar "Tlbr", the status bar "stb" with its panels, and the
-// leaving (the question, the program's exit row, the end). Each program adds
+// leaving (the question, the program's exit row, the end). The windows that
+// open while it is shown stand below its menu bar and toolbar
+// (ui::keepWindowsBelowBars). Each program adds
 // its own menus, keys, captions and forms, entry by entry or as tables:
 //
 //   class MDI_main : public ui::ProgramWindow {

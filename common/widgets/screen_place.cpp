@@ -1,9 +1,12 @@
 #include "common/widgets/screen_place.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMargins>
 #include <QScreen>
+#include <QToolBar>
 #include <QWidget>
 
 #include <algorithm>
@@ -23,6 +26,84 @@ QMargins frameOf(const QWidget* window) {
             std::max(kLeastFrame.right(), frame.right() - inner.right()),
             std::max(kLeastFrame.bottom(), frame.bottom() - inner.bottom())};
 }
+
+// Keeps the windows opening over a program's main window below its bars
+// (keepWindowsBelowBars): an event filter of the application, living as long
+// as the main window.
+class BelowBars final : public QObject {
+public:
+    explicit BelowBars(QMainWindow& main) : QObject(&main), m_main(main) {
+        setObjectName(QStringLiteral("belowBars"));
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
+            auto& window = *static_cast<QWidget*>(watched);
+            if (window.isWindow() && &window != &m_main && kept(window)) place(window);
+        }
+        return false;
+    }
+
+private:
+    bool kept(const QWidget& window) const {
+        if (!m_main.isVisible() || m_main.isMinimized()) return false;
+        switch (window.windowType()) {
+        case Qt::Popup:
+        case Qt::ToolTip:
+        case Qt::SplashScreen:
+        case Qt::Desktop:
+        case Qt::ForeignWindow:
+            return false;
+        default:
+            break;
+        }
+        if (window.windowFlags() & (Qt::BypassWindowManagerHint | Qt::X11BypassWindowManagerHint)) return false;
+        return !(window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    }
+
+    void place(QWidget& window) const {
+        const QScreen* screen = m_main.screen();
+        if (!screen) return;
+        const bool shownBefore = window.property(kShown).toBool();
+        window.setProperty(kShown, true);
+        const QRect inner = window.geometry(), outer = window.frameGeometry();
+        const QMargins frame = shownBefore && outer != inner
+                                   ? QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                              outer.right() - inner.right(), outer.bottom() - inner.bottom())
+                                   : frameOf(&m_main);
+        // Below the bars; where the main window stands lower on the screen (the
+        // operator made it smaller) and leaves too little room below them, the
+        // whole free area.
+        const QRect area = screen->availableGeometry();
+        QRect room = area;
+        room.setTop(std::clamp(barsBottom(m_main), area.top(), area.bottom()));
+        if (room.height() < std::max(area.height() / 2, window.minimumHeight() + frame.top() + frame.bottom()))
+            room = area;
+        // Shown before: where it stands (the operator may have moved it) is
+        // kept while it lies in the room. A dialog without a place of its own
+        // would be centred again over its parent as it shows.
+        if (shownBefore && window.testAttribute(Qt::WA_Moved) && room.contains(outer)) return;
+
+        const QSize size = window.size()
+                               .boundedTo(room.size().shrunkBy(frame))
+                               .expandedTo(window.minimumSize())
+                               .boundedTo(window.maximumSize());
+        const QSize whole = size.grownBy(frame);
+        // Over the window it was opened from, or over the room below the bars.
+        const QWidget* opener = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+        const QRect over = opener && opener != &m_main && opener->isVisible() ? opener->frameGeometry() : room;
+        const int x = std::clamp(over.center().x() - whole.width() / 2, room.left(),
+                                 std::max(room.left(), room.right() + 1 - whole.width()));
+        const int y = std::clamp(over.center().y() - whole.height() / 2, room.top(),
+                                 std::max(room.top(), room.bottom() + 1 - whole.height()));
+        // The window exists by now: its geometry is that inside the frame.
+        window.setGeometry(QRect(QPoint(x + frame.left(), y + frame.top()), size));
+    }
+
+    static constexpr const char* kShown = "_folium_shown_below_bars";
+    QMainWindow& m_main;
+};
 
 }  // namespace
 
@@ -67,6 +148,26 @@ void placeWorkingWindow(QWidget& window, QSize wanted, const QWidget* parent) {
         if (below > 0) wanted.setHeight(std::min(wanted.height(), below));
     }
     placeWithinScreen(window, wanted, work ? work : parent);
+}
+
+void showOnWholeScreen(QWidget& window) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());
+    window.showMaximized();
+}
+
+int barsBottom(const QMainWindow& main) {
+    int bottom = main.geometry().top();
+    const auto lower = [&bottom](const QWidget* bar) {
+        if (bar && bar->isVisible()) bottom = std::max(bottom, bar->mapToGlobal(QPoint(0, bar->height())).y());
+    };
+    lower(main.menuWidget());
+    for (const QToolBar* bar : main.findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+        if (main.toolBarArea(bar) == Qt::TopToolBarArea) lower(bar);
+    return bottom;
+}
+
+void keepWindowsBelowBars(QMainWindow& main) {
+    if (!main.findChild<BelowBars*>(QStringLiteral("belowBars"), Qt::FindDirectChildrenOnly)) new BelowBars(main);
 }
 
 }  // namespace folium::ui

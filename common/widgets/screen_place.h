@@ -3,6 +3,7 @@
 
 #include <QSize>
 
+class QMainWindow;
 class QWidget;
 
 namespace folium::ui {
@@ -26,5 +27,26 @@ void placeWithinScreen(QWidget& window, QSize wanted, const QWidget* over = null
 // menu bar and toolbar stay in sight (no taller than the room below them, where
 // the window may be so small); over `parent` when it is no main window.
 void placeWorkingWindow(QWidget& window, QSize wanted, const QWidget* parent);
+
+// Shows a program's main window maximised, filled to the screen also where no
+// window manager maximises it.
+void showOnWholeScreen(QWidget& window);
+
+// The lower edge, on the screen, of `main`'s menu bar and of its toolbars at
+// the top (the top of its window when it has none).
+int barsBottom(const QMainWindow& main);
+
+// Every window that opens while `main` (a program's main window) is shown —
+// its working windows and dialogs, the message boxes, file dialogs and print
+// previews, and what these open in turn — stands below the menu bar and
+// toolbar of `main`, whole in the screen's free area. As a window shows for
+// the first time it is put over the middle of the window it was opened from
+// (of the room below the bars, when that is `main` or none), made smaller
+// where that room is less than its size; shown again, it keeps the place it
+// stands at (where the operator moved it) while that lies in the room. Where
+// `main` stands lower on the screen (made smaller) and leaves less than half
+// the screen below its bars, the room is the whole free area. Menus, tool tips
+// and windows that fill the screen are left alone.
+void keepWindowsBelowBars(QMainWindow& main);
 
 }  // namespace folium::ui

@@ -1,6 +1,7 @@
 #include "frm_login.h"
 
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/help_file.h"
 #include "common/widgets/password_box.h"
 #include "launcher/session/login_check.h"
 #include "main_function.h"
@@ -22,6 +23,7 @@ frm_login::frm_login(MainFunction& module, QWidget* parent)
       m_module(module) {
     setObjectName(QStringLiteral("frm_login"));
     setWindowTitle(QStringLiteral("系统登录"));
+    ui::addHelpKey(*this);
 
     auto* nameLabel = new QLabel(QStringLiteral("登录名："), this);
     auto* passwordLabel = new QLabel(QStringLiteral("密　码："), this);

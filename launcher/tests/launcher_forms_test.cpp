@@ -15,6 +15,8 @@
 #include "common/auth/scramble.h"
 #include "common/db/row.h"
 #include "common/db/testing/test_database.h"
+#include "common/firstrun/first_operator_dialog.h"
+#include "common/firstrun/first_run_dialog.h"
 #include "common/dialogs/qt_dialogs.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/firstrun/unreadable_settings.h"
@@ -687,6 +689,37 @@ TEST_F(LauncherRun, HelpOpensTheHelpFileInItsOwnWindowOrSaysItIsMissing) {
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("找不到帮助文件：")));
     EXPECT_EQ(ui::openHelpWindow(), nullptr);
+}
+
+// The first windows a new library's start shows, each waiting modally as the
+// start shows it: F1 opens the help in them as in the programs.
+TEST(LauncherFirstStart, F1OpensTheHelpInTheNewLibraryDialogTheFirstOperatorAndTheLogin) {
+    Seams seams;
+    QString error;
+    auto database = db::testing::TestDatabase::create(db::testing::Backend::SQLite, db::testing::Schema::Seeded, &error);
+    ASSERT_NE(database, nullptr) << error.toStdString();
+    const auto f1OpensTheHelp = [&](const char* name, bool& shown) {
+        whenWindowShows(QString::fromLatin1(name), [&](QWidget* dialog) {
+            shown = true;
+            testing::expectF1OpensTheHelp(dialog, seams.machine);
+            static_cast<QDialog*>(dialog)->reject();
+        });
+    };
+    bool newLibraryShown = false, firstOperatorShown = false, loginShown = false;
+    firstrun::FirstRunDialog newLibrary(seams.machine.path(QStringLiteral("folium.db")));
+    f1OpensTheHelp("frm_firstrun", newLibraryShown);
+    EXPECT_EQ(newLibrary.exec(), QDialog::Rejected);
+    firstrun::FirstOperatorDialog firstOperator(database->db());
+    f1OpensTheHelp("frm_firstoperator", firstOperatorShown);
+    EXPECT_EQ(firstOperator.exec(), QDialog::Rejected);
+
+    addOperator(database->db(), {7, "zhang", QStringLiteral("张三"), testing::hashOf("abc"), 0});
+    seams.machine.store({{"server", database->connectionString().database}, {"user", ""}, {"pass", ""}});
+    MainFunction module;
+    seams.quickHold(module);
+    f1OpensTheHelp("frm_login", loginShown);
+    EXPECT_EQ(module.Main(), 0);
+    EXPECT_TRUE(newLibraryShown && firstOperatorShown && loginShown);
 }
 
 TEST(LauncherFirstStart, AnEmptyOperatorTableAsksForTheFirstOperatorBeforeTheLogin) {

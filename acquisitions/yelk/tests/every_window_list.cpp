@@ -61,6 +61,7 @@ launch::SmallProgramSession& session(WindowContext& c) {
              return w;
          }},
     },
+    .mainWindow = QStringLiteral("MDI_main"),
 });
 
 }  // namespace

@@ -158,6 +158,7 @@ QiroSession& session(WindowContext& c) {
         {"frm_XtwhMain", [](WindowContext& c) -> QWidget* { return new frm_XtwhMain(c.db); }},
         {"frm_sqm", [](WindowContext& c) -> QWidget* { return new frm_sqm(c.db); }},
     },
+    .mainWindow = QStringLiteral("MDI_main"),
 });
 
 }  // namespace

@@ -107,6 +107,7 @@ void addRecords(db::Database& db) {
              return new frm_SetPara(s, c.db);
          }},
     },
+    .mainWindow = QStringLiteral("MDI_main"),
 });
 
 }  // namespace

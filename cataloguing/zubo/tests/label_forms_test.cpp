@@ -12,9 +12,12 @@
 #include "cataloguing/zubo/frm_prtset.h"
 #include "cataloguing/zubo/frm_sbbd.h"
 #include "cataloguing/zubo/frm_tmdy.h"
+#include "cataloguing/zubo/mdi_main.h"
 #include "cataloguing/zubo/ndrp.h"
 #include "common/db/procedures.h"
 #include "common/db/recordset.h"
+#include "common/dialogs/qt_dialogs.h"
+#include "common/forms/testing/working_window_place.h"
 #include "common/platform/clock.h"
 #include "common/report/layout.h"
 
@@ -529,6 +532,63 @@ TEST_P(LabelFormsTest, BarcodeLabelsFromEachSelection) {
     d.Command4->click();
     EXPECT_EQ(d.pending()->rows[0][2], "0000092");
     EXPECT_EQ(d.mfg->item(0, 3)->text(), "0000092");
+}
+
+// The print preview of the real dialogs; every other box answered as the test's
+// own dialogs answer it.
+class RealPreview final : public ui::Dialogs {
+public:
+    using Dialogs::printPreview;
+
+    explicit RealPreview(ui::Dialogs& others) : m_others(others) {}
+
+    ui::Button messageBox(const QString& text, const QString& title, ui::Icon icon, ui::Buttons buttons,
+                          ui::Button defaultButton) override {
+        return m_others.messageBox(text, title, icon, buttons, defaultButton);
+    }
+    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& text) override {
+        return m_others.inputBox(prompt, title, text);
+    }
+    std::optional<QString> openFileName(const ui::FileRequest& r) override { return m_others.openFileName(r); }
+    std::optional<QString> saveFileName(const ui::FileRequest& r) override { return m_others.saveFileName(r); }
+    std::optional<QString> selectFolder(const QString& title, const QString& start) override {
+        return m_others.selectFolder(title, start);
+    }
+    std::optional<QFont> selectFont(const QString& title, const QFont& initial) override {
+        return m_others.selectFont(title, initial);
+    }
+    bool printerSetup(QPrinter& printer) override { return m_others.printerSetup(printer); }
+    bool printPreview(const QString& title, const ui::PaintPages& paint, QPrinter* printer) override {
+        return m_real.printPreview(title, paint, printer);
+    }
+    bool print(const QString& title, const ui::PaintPages& paint, QPrinter* printer) override {
+        return m_others.print(title, paint, printer);
+    }
+
+private:
+    ui::Dialogs& m_others;
+    ui::QtDialogs m_real;
+};
+
+// The spine labels' preview, opened from 书标打印 over the program's main
+// window as the program shows it: below the menu bar and toolbar, whole on the
+// screen (the preview is larger than the room below them).
+TEST_P(LabelFormsTest, ThePreviewOpensBelowTheMainWindowsMenuBarAndToolbar) {
+    MDI_main main(session, db());
+    main.setEndProcess([] {});
+    frm_bmdy d(session, db(), &main);
+    d.Text1->setText("0000001");
+    d.Text2->setText("0000005");
+    RealPreview seam(dialogs);
+    ui::DialogsScope scope(seam);
+    ui::testing::expectModalBelowMenuAndToolbar(
+        main,
+        [&] {
+            d.show();
+            d.Command1->click();
+            d.close();
+        },
+        "QPrintPreviewDialog", QStringLiteral("label_preview_over_main"));
 }
 
 FOLIUM_DB_TEST_BACKENDS(LabelFormsTest);

@@ -70,6 +70,7 @@ VexaSession& session(WindowContext& c) {
         ui::testing::modalWindow("FrmLttj",
                                  [](WindowContext& c) { circ::showCirculationStats(nullptr, c.db, c.libraryName); }),
     },
+    .mainWindow = QStringLiteral("MDI_main"),
 });
 
 }  // namespace

@@ -131,7 +131,14 @@ int driveInChild(const WindowList& list, const WindowEntry& entry, const db::Con
     platform::ClockScope clockScope(clock);
     if (list.setUp) list.setUp();
     WindowContext context(*database, cs);
-    const int faults = driveWindow(entry, context, report);
+    const WindowEntry* mainWindow = nullptr;
+    for (const WindowEntry& e : list.windows)
+        if (!list.mainWindow.isEmpty() && e.name == list.mainWindow) mainWindow = &e;
+    if (!list.mainWindow.isEmpty() && !mainWindow) {
+        report.line(QStringLiteral("FAIL the list names no window ") + list.mainWindow);
+        return 1;
+    }
+    const int faults = driveWindow(entry, context, report, mainWindow);
     report.line(QStringLiteral("DONE"));
     return faults == 0 ? 0 : 1;
 }

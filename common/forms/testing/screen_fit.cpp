@@ -4,14 +4,21 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
 #include <QScreen>
+#include <QToolBar>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace folium::ui::testing {
 
 namespace {
+
+// The title bar a window manager draws above a window, at the least (openbox
+// draws 20 pixels with its own theme).
+constexpr int kLeastTitleBar = 20;
 
 QString describeRect(const QRect& r) {
     return QStringLiteral("%1×%2 at (%3, %4)").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
@@ -59,6 +66,30 @@ QString screenFault(const QWidget& window) {
     if (window.testAttribute(Qt::WA_Moved) && screen && !screen->geometry().contains(frame))
         return QStringLiteral("%1 「%2」 (%3) lies off the screen (%4)")
             .arg(nameOf(window), window.windowTitle(), describeRect(frame), describeRect(screen->geometry()));
+    return {};
+}
+
+QString barsFault(const QWidget& window, const QMainWindow& main) {
+    if (!main.isVisible() || &window == &main) return {};
+    QRect frame = window.frameGeometry();
+    frame.setTop(std::min(frame.top(), window.geometry().top() - kLeastTitleBar));
+    QList<const QWidget*> bars;
+    if (main.menuWidget()) bars << main.menuWidget();
+    for (const QToolBar* bar : main.findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+        if (main.toolBarArea(bar) == Qt::TopToolBarArea) bars << bar;
+    for (const QWidget* bar : bars) {
+        if (!bar->isVisible()) continue;
+        const QRect onScreen(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+        if (frame.top() <= onScreen.bottom())
+            return QStringLiteral("%1 「%2」 (%3) opens over its program's %4 (%5)")
+                .arg(nameOf(window), window.windowTitle(), describeRect(window.frameGeometry()),
+                     qobject_cast<const QToolBar*>(bar) ? QStringLiteral("toolbar") : QStringLiteral("menu bar"),
+                     describeRect(onScreen));
+    }
+    // A dialog Qt centres over its parent forgets the place again (WA_Moved).
+    if (!window.testAttribute(Qt::WA_Moved))
+        return QStringLiteral("%1 「%2」 (%3) is not placed by its program: the window manager or Qt puts it")
+            .arg(nameOf(window), window.windowTitle(), describeRect(window.frameGeometry()));
     return {};
 }
 

@@ -3,6 +3,8 @@
 #include "common/forms/testing/password_check.h"
 #include "common/forms/testing/screen_fit.h"
 
+#include "common/widgets/screen_place.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -16,6 +18,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -27,6 +30,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
+#include <QWindow>
 
 namespace folium::ui::testing {
 
@@ -159,8 +163,10 @@ void forceClose(QWidget* w) {
 
 class Driver : public QObject {
 public:
-    Driver(const WindowEntry& entry, WindowContext& context, const ChildReport& report)
-        : m_entry(entry), m_context(context), m_report(report) {}
+    Driver(const WindowEntry& entry, WindowContext& context, const ChildReport& report, const WindowEntry* mainWindow)
+        : m_entry(entry), m_context(context), m_report(report),
+          m_mainEntry(mainWindow && mainWindow->name != entry.name ? mainWindow : nullptr),
+          m_isMain(mainWindow && mainWindow->name == entry.name) {}
 
     int run() {
         m_clock.start();
@@ -169,6 +175,7 @@ public:
         // closing of windows a step opens runs from a timer beside them.
         connect(&m_nestedTimer, &QTimer::timeout, this, [this] {
             if (m_busy) serveNested();
+            lookAtNewWindows();
         });
         m_nestedTimer.start(kTickMs);
         schedule();
@@ -182,7 +189,8 @@ public:
             if (m_phase != Phase::Done) {
                 note(QStringLiteral("the program was ended by ") + m_step);
                 for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->isVisible() && !transient(w)) forceClose(w);
+                    if (w == m_main) w->hide();
+                    else if (w->isVisible() && !transient(w)) forceClose(w);
                 if (!m_pending) schedule();
             }
         }
@@ -190,6 +198,7 @@ public:
         QApplication::setQuitOnLastWindowClosed(quitOnClose);
         stepLine(QStringLiteral("delete ") + m_entry.name);
         for (const QPointer<QWidget>& w : m_made) delete w.data();
+        delete m_main.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return m_faults;
     }
@@ -254,6 +263,10 @@ private:
 
     void open() {
         const bool again = m_opens++ > 0;
+        if (m_mainEntry && !showMain()) {
+            finish();
+            return;
+        }
         stepLine(again ? QStringLiteral("open %1 again (closed by %2)").arg(m_entry.name, m_lastCommand)
                        : QStringLiteral("open ") + m_entry.name);
         if (m_entry.open) {
@@ -265,7 +278,14 @@ private:
             }
             m_made << QPointer<QWidget>(w);
             m_window = w;
-            w->show();
+            // Opened from the program's main window, as the program opens it.
+            if (m_main && !w->parentWidget()) w->setParent(m_main, w->windowFlags());
+            if (m_isMain) {
+                ui::showOnWholeScreen(*w);
+                settle(*w);
+            } else {
+                w->show();
+            }
             found(w, again);
             return;
         }
@@ -280,6 +300,37 @@ private:
             fail(m_entry.name + QStringLiteral(" showed no window"));
             finish();
         }
+    }
+
+    // The program's main window, made once and shown over the whole screen.
+    bool showMain() {
+        if (!m_main) {
+            stepLine(QStringLiteral("open the main window ") + m_mainEntry->name);
+            QWidget* w = m_mainEntry->open(m_context);
+            m_main = qobject_cast<QMainWindow*>(w);
+            if (!m_main) {
+                fail(m_mainEntry->name + QStringLiteral(" made no main window"));
+                delete w;
+                return false;
+            }
+            m_seen << QPointer<QWidget>(w);
+        }
+        if (!m_main->isVisible()) {
+            ui::showOnWholeScreen(*m_main);
+            settle(*m_main);
+        }
+        return true;
+    }
+
+    // Until the window is on the screen (and, with a window manager, has its
+    // frame and size).
+    static void settle(QWidget& w) {
+        QElapsedTimer since;
+        since.start();
+        const bool managed = QGuiApplication::platformName() != QLatin1String("offscreen");
+        while (since.elapsed() < 5000 && !(w.windowHandle() && w.windowHandle()->isExposed()))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (managed && since.elapsed() < 5500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
     bool waitForModal() {
@@ -298,10 +349,11 @@ private:
 
     void found(QWidget* w, bool again) {
         if (!again) {
-            checkScreen(*w);
+            look(*w);
             checkPasswordBoxes(*w);
             photograph(*w);
         }
+        if (!m_seen.contains(w)) m_seen << QPointer<QWidget>(w);
         m_commands = commandsOf(w);
         if (!again) note(QStringLiteral("%1: %2 commands").arg(nameOf(w)).arg(m_commands.size()));
         m_phase = Phase::Commands;
@@ -352,10 +404,11 @@ private:
     void check() {
         QStringList left;
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible() || transient(w)) continue;
+            if (!w->isVisible() || transient(w) || w == m_main) continue;
             left << QStringLiteral("%1 「%2」").arg(nameOf(w), w->windowTitle());
             forceClose(w);
         }
+        if (m_main) m_main->hide();
         if (!left.isEmpty())
             fail(QStringLiteral("window(s) left open after %1 was closed: %2").arg(m_entry.name, left.join(QStringLiteral(", "))));
         finish();
@@ -379,6 +432,34 @@ private:
 
     void checkScreen(const QWidget& w) {
         if (const QString fault = screenFault(w); !fault.isEmpty()) fail(fault);
+        const QMainWindow* main = m_isMain ? qobject_cast<const QMainWindow*>(m_window.data()) : m_main.data();
+        if (main && &w != main)
+            if (const QString fault = barsFault(w, *main); !fault.isEmpty()) fail(fault);
+    }
+
+    // Each window once, when it is first seen; with a window manager, once it
+    // has its frame.
+    void look(QWidget& w) {
+        if (m_seen.contains(&w)) return;
+        m_seen << QPointer<QWidget>(&w);
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            QElapsedTimer since;
+            since.start();
+            while (since.elapsed() < 2000 && w.isVisible() && w.frameGeometry() == w.geometry())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        if (w.isVisible()) checkScreen(w);
+    }
+
+    // A window a command opened beside the others (not modal) is checked as
+    // a modal one is.
+    void lookAtNewWindows() {
+        if (m_phase == Phase::Open || m_phase == Phase::WaitForModal || m_phase == Phase::Done) return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !transient(w) && w != m_window && !m_seen.contains(w)) {
+                note(QStringLiteral("%1 「%2」 opened").arg(nameOf(w), w->windowTitle()));
+                look(*w);
+            }
     }
 
     // Each box once, however often its window is met.
@@ -416,7 +497,7 @@ private:
         }
         m_nested.append({QPointer<QWidget>(modal), now()});
         note(QStringLiteral("%1 「%2」 opened and closed").arg(nameOf(modal), modal->windowTitle()));
-        checkScreen(*modal);
+        look(*modal);
         checkPasswordBoxes(*modal);
         if (standardDialog(modal))
             fail(QStringLiteral("%1 「%2」 shown outside the dialogs seam by %3")
@@ -427,6 +508,10 @@ private:
     const WindowEntry& m_entry;
     WindowContext& m_context;
     const ChildReport& m_report;
+    const WindowEntry* m_mainEntry;  // the program's main window, opened first
+    bool m_isMain;                   // the entry is the program's main window
+    QPointer<QMainWindow> m_main;
+    QList<QPointer<QWidget>> m_seen;
     QTimer m_nestedTimer;
     bool m_pending = false;
     QElapsedTimer m_clock;
@@ -447,8 +532,9 @@ private:
 
 }  // namespace
 
-int driveWindow(const WindowEntry& entry, WindowContext& context, const ChildReport& report) {
-    Driver driver(entry, context, report);
+int driveWindow(const WindowEntry& entry, WindowContext& context, const ChildReport& report,
+                const WindowEntry* mainWindow) {
+    Driver driver(entry, context, report, mainWindow);
     return driver.run();
 }
 

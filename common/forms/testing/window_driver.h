@@ -8,14 +8,19 @@
 // ("STEP <what>") before it runs, so that a crash names it; each fault as
 // "FAIL <what>": an exception out of a command, a message box or file dialog
 // that bypasses the dialogs seam, a window that does not close, a window left
-// open at the end.
+// open at the end, a window (the one driven or one a command opened) that
+// does not fit the screen or opens over its program's menu bar or toolbar.
 
 #include "common/forms/testing/child_process.h"
 #include "common/forms/testing/window_registry.h"
 
 namespace folium::ui::testing {
 
-// Returns the number of faults.
-int driveWindow(const WindowEntry& entry, WindowContext& context, const ChildReport& report);
+// `mainWindow`, when given, makes the program's main window: unless it is
+// `entry` itself, it is shown over the whole screen first and `entry` opens
+// over it. Every window shown while it is shown must lie below its menu bar
+// and toolbar. Returns the number of faults.
+int driveWindow(const WindowEntry& entry, WindowContext& context, const ChildReport& report,
+                const WindowEntry* mainWindow = nullptr);
 
 }  // namespace folium::ui::testing

@@ -6,9 +6,10 @@
 // is triggered and each enabled button pressed once, with the dialogs answering
 // the first choice or Cancel. A crash, an uncaught exception, a window left
 // open, a window (or one a command opens) larger than a screen of 1024×768 or
-// off it, a button outside its window, or a box hiding its text that is not a
-// password box of ui::showAsStars fails the test, naming the window and the
-// command (every_window_main.cpp, screen_fit.h, password_check.h).
+// off it or over its program's menu bar or toolbar, a button outside its
+// window, or a box hiding its text that is not a password box of
+// ui::showAsStars fails the test, naming the window and the command
+// (every_window_main.cpp, screen_fit.h, password_check.h).
 //
 // A program lists its windows in tests/every_window_list.cpp and adds that file
 // to its every-window test (folium_add_every_window_test in cmake/Folium.cmake):
@@ -18,9 +19,11 @@
 //       .setUp = [] { lending::registerLendingRoutines(db::ProcedureRegistry::instance()); },
 //       .fixture = [](db::Database& db) { ... rows only this program needs ... },
 //       .windows = {
+//           {"MDI_main", [](WindowContext& c) -> QWidget* { ... new MDI_main(...), Form_Load() ... }},
 //           {"frm_fkcl", [](WindowContext& c) -> QWidget* { return new frm_fkcl(session(c), c.db); }},
 //           ui::testing::modalWindow("FrmLttj", [](WindowContext& c) { showCirculationStats(nullptr, c.db, ...); }),
 //       },
+//       .mainWindow = QStringLiteral("MDI_main"),
 //   });
 //
 // Make each window as its program makes it (the same factory, Form_Load, the
@@ -103,6 +106,12 @@ struct WindowList {
     // Rows of this program's own on the fixture database, after the common ones.
     std::function<void(db::Database&)> fixture;
     QList<WindowEntry> windows;
+    // The entry that makes the program's main window, when it has one with a
+    // menu bar and toolbar: it is shown over the whole screen as the program
+    // shows it, and every other window of the list opens over it (a window
+    // made without a parent is given it). Each window shown meanwhile, and
+    // each its commands open, must lie below that menu bar and toolbar.
+    QString mainWindow = {};
 };
 
 // Adds a program's windows; returns true (for a static initialiser).

@@ -54,6 +54,7 @@ QuillsetSession& session(WindowContext& c) {
         {"frm_MrcEdit", [](WindowContext& c) -> QWidget* { return new frm_MrcEdit(session(c), c.db); }},
         {"frm_taoluwh", [](WindowContext& c) -> QWidget* { return new frm_taoluwh(session(c), c.db); }},
     },
+    .mainWindow = QStringLiteral("MDI_main"),
 });
 
 }  // namespace

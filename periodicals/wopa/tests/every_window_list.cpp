@@ -88,6 +88,7 @@ void periodicals(db::Database& db) {
              return f;
          }},
     },
+    .mainWindow = QStringLiteral("frm_MDI"),
 });
 
 }  // namespace

@@ -63,6 +63,7 @@ FormContext form(WindowContext& c) {
         ui::testing::modalWindow("frmDZLR", [](WindowContext& c) { openTemplateForm(form(c)); }),
         {"frmpzp", [](WindowContext&) -> QWidget* { return new frmpzp(); }},
     },
+    .mainWindow = QStringLiteral("MDI_main"),
 });
 
 }  // namespace

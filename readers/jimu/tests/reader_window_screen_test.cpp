@@ -9,7 +9,7 @@
 #include "readers/jimu/frm_jimu.h"
 #include "readers/jimu/mdi_main.h"
 
-#include "common/launch/program_start.h"
+#include "common/widgets/screen_place.h"
 
 #include <QAction>
 #include <QDir>
@@ -26,7 +26,7 @@ class ReaderWindowOnScreen : public JimuDbTest {};
 TEST_P(ReaderWindowOnScreen, OpensBelowTheMainWindowsMenuBarAndToolbar) {
     MDI_main main(session, db());
     main.setEndProcess([] {});
-    launch::showOnWholeScreen(main);
+    ui::showOnWholeScreen(main);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     QTest::qWait(500);  // the window manager's frame and maximised size
     const QToolBar* toolbar = main.findChild<QToolBar*>(QStringLiteral("Tlbr"));

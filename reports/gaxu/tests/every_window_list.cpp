@@ -37,6 +37,7 @@ GaxuSession& session(WindowContext& c) {
              return w;
          }},
     },
+    .mainWindow = QStringLiteral("frm_main"),
 });
 
 }  // namespace
