@@ -167,11 +167,11 @@ void grantSearchRole(Database& db) {
     const QStringList beyond = readsBeyondSearch(db, QString::fromLatin1(kSearchRole));
     if (beyond.isEmpty()) return;
     const ResultTable who = db.select(QStringLiteral(
-        "select current_user, pg_get_userbyid(c.relowner) from pg_class c where c.oid = to_regclass('public.folium_info')"));
+        "select current_user, (select pg_get_userbyid(c.relowner) from pg_class c "
+        "where c.oid = to_regclass('public.folium_info'))"));
     throw DbError(QStringLiteral("检索终端角色 folium_search 仍能读取 %1，登录账号[%2]不能收回：这些权限只有授予它们的账号能收回"
                                  "（数据表的所有者是[%3]），授予 public 的也是这样。请数据库管理员收回这些权限后再启动本系统的程序。")
-                      .arg(listed(beyond), who.value(0, 0).toString(),
-                           who.rowCount() > 0 ? who.value(0, 1).toString() : QString()));
+                      .arg(listed(beyond), who.value(0, 0).toString(), who.value(0, 1).toString()));
 }
 
 const BorrowerRoutine& borrowerRoutine() {

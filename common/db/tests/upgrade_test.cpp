@@ -372,7 +372,7 @@ TEST_P(UpgradeTest, AnOlderLibrarysTerminalsReadOnlyWhatTheSearchShows) {
 // recorded: a login that does not own the tables (it may write their rows) meets the
 // step that makes the borrowers' view, on a library before it and one after it; the
 // tables' owner meets a grant another role made. Upgraded by the owner once the grant
-// is gone, the terminals' role reads no reader.
+// is gone, the terminals' role reads no reader, and an older view is made anew.
 TEST_P(UpgradeTest, AnUpgradeThatCannotKeepTheTerminalsFromTheReadersIsNotRecorded) {
     if (isSqlite()) GTEST_SKIP() << "roles are PostgreSQL's";
     createVersion1();
@@ -443,10 +443,20 @@ TEST_P(UpgradeTest, AnUpgradeThatCannotKeepTheTerminalsFromTheReadersIsNotRecord
     db().execute(QStringLiteral("set role \"%1\"").arg(grantor));
     db().execute(QStringLiteral("revoke select (dzxm) on reader from folium_search"));
     db().execute(QStringLiteral("reset role"));
+    // The view as step 25 made it before: a plain join of the loans and the readers.
+    db().execute(QStringLiteral("drop view current_borrowers"));
+    db().execute(QStringLiteral("drop function current_borrower(text)"));
+    db().execute(QStringLiteral("create view current_borrowers as select b.tmh, a.dzzh, a.dzxm, a.dzdw, b.jcrq, b.yhrq "
+                                "from lt b join reader a on a.dzzh = b.dzzh"));
+    db().execute(QStringLiteral("grant select on current_borrowers to folium_search"));
     upgradeSchema(db());
     EXPECT_EQ(storedSchemaVersion(db()), kSchemaVersion);
     EXPECT_FALSE(readsReaders());
     EXPECT_TRUE(db().scalar(QStringLiteral("select has_table_privilege('folium_search', 'current_borrowers', 'SELECT')")).toBool());
+    // The view made anew: a condition on a reader's name is tested on the view's rows,
+    // never on the readers'.
+    for (const QVariantList& line : db().select(QStringLiteral("explain select * from current_borrowers where dzxm = 'x'")).rows)
+        EXPECT_FALSE(line.value(0).toString().contains(QStringLiteral("reader"))) << line.value(0).toString().toStdString();
 }
 
 // A library whose rows name what it no longer has: upgraded, it keeps every row, lists
