@@ -6,6 +6,8 @@
 #include <QRandomGenerator>
 #include <QSqlDriver>
 
+#include <optional>
+
 #include <libpq-fe.h>
 
 namespace folium::db {
@@ -61,6 +63,21 @@ QString cutToServerName(const QString& name, int bytes = kServerNameBytes) {
     qsizetype cut = bytes;
     while (cut > 0 && (uchar(utf8[cut]) & 0xC0) == 0x80) --cut;
     return QString::fromUtf8(utf8.left(cut));
+}
+
+// Schemas of the database's own objects, not the server's. The escape is named:
+// without one a backslash is a character of the pattern (db/dialect.h).
+const char kOwnSchema[] =
+    "n.nspname not in ('pg_catalog', 'information_schema') and n.nspname not like 'pg!_%' escape '!'";
+
+const char kBorrowerView[] = "current_borrowers";
+
+// Up to six of `items` joined by "、", with how many more there are.
+QString listed(const QStringList& items) {
+    constexpr int kShown = 6;
+    QString out = items.mid(0, kShown).join(QStringLiteral("、"));
+    if (items.size() > kShown) out += QStringLiteral("等%1项").arg(items.size());
+    return out;
 }
 
 bool roleExists(Database& db, const QString& name) {
@@ -121,7 +138,10 @@ void grantSearchRole(Database& db) {
                                .arg(r.columns.join(QStringLiteral(", ")), table));
         }
         // The borrowers, not the readers: an older database meets this before the
-        // upgrade step that makes the view.
+        // upgrade step that makes the view. The view's routine is called with the
+        // rights of the view's reader.
+        if (db.scalar(QStringLiteral("select to_regprocedure(?) is not null"), {borrowerRoutine().signature}).toBool())
+            db.execute(QStringLiteral("grant execute on function %1 to folium_search").arg(borrowerRoutine().signature));
         if (!db.scalar(QStringLiteral("select to_regclass('public.current_borrowers') is not null")).toBool()) return;
         db.execute(QStringLiteral("grant select on current_borrowers to folium_search"));
     });
@@ -141,14 +161,105 @@ void grantSearchRole(Database& db) {
         db.execute(QStringLiteral("revoke execute on function lo_create(oid), lo_creat(integer), "
                                   "lo_from_bytea(oid, bytea) from public"));
     });
+    // A revoke of a grant this login did not make is only warned about: what the
+    // role reads is looked at, not what the statements said.
+    if (!roleExists(db, QString::fromLatin1(kSearchRole))) return;
+    const QStringList beyond = readsBeyondSearch(db, QString::fromLatin1(kSearchRole));
+    if (beyond.isEmpty()) return;
+    const ResultTable who = db.select(QStringLiteral(
+        "select current_user, (select pg_get_userbyid(c.relowner) from pg_class c "
+        "where c.oid = to_regclass('public.folium_info'))"));
+    throw DbError(QStringLiteral("检索终端角色 folium_search 仍能读取 %1，登录账号[%2]不能收回：这些权限只有授予它们的账号能收回"
+                                 "（数据表的所有者是[%3]），授予 public 的也是这样。请数据库管理员收回这些权限后再启动本系统的程序。")
+                      .arg(listed(beyond), who.value(0, 0).toString(), who.value(0, 1).toString()));
+}
+
+const BorrowerRoutine& borrowerRoutine() {
+    static const BorrowerRoutine routine{
+        QStringLiteral("public.current_borrower(text)"),
+        QStringLiteral(" select cast(a.dzxm as text), cast(a.dzdw as text) from public.reader a where a.dzzh = card "
+                       "and exists (select 1 from public.lt b where b.dzzh = card) "),
+        QStringLiteral("search_path=pg_catalog, pg_temp"),
+    };
+    return routine;
 }
 
 void createBorrowerView(Database& db) {
-    const QString select = QStringLiteral(
-        " current_borrowers as select b.tmh, a.dzzh, a.dzxm, a.dzdw, b.jcrq, b.yhrq "
-        "from lt b join reader a on a.dzzh = b.dzzh");
-    db.execute((db.kind() == Kind::PostgreSQL ? QStringLiteral("create or replace view")
-                                              : QStringLiteral("create view if not exists")) + select);
+    if (db.kind() != Kind::PostgreSQL) {
+        // The file is read whole by whoever opens it: a plain join.
+        db.execute(QStringLiteral("create view if not exists current_borrowers as "
+                                  "select b.tmh, a.dzzh, a.dzxm, a.dzdw, b.jcrq, b.yhrq "
+                                  "from lt b join reader a on a.dzzh = b.dzzh"));
+        return;
+    }
+    // The routine reads with the rights of the login that makes it: the tables'
+    // owner, who alone may also replace the view. Another login is told so before
+    // any statement (it would meet the server's error, or only its warning).
+    const ResultTable notOwned = db.select(
+        QStringLiteral("select o.name, pg_get_userbyid(o.owner), current_user from ("
+                       "select c.relname as name, c.relowner as owner from pg_class c "
+                       "where c.oid in (to_regclass('public.reader'), to_regclass('public.lt'), to_regclass(?)) "
+                       "union all select p.proname, p.proowner from pg_proc p where p.oid = to_regprocedure(?)) o "
+                       "where not pg_has_role(current_user, o.owner, 'USAGE') "
+                       "order by array_position(array['reader', 'lt', 'current_borrowers'], cast(o.name as text)) nulls last"),
+        {QStringLiteral("public.") + QLatin1String(kBorrowerView), borrowerRoutine().signature});
+    if (notOwned.rowCount() > 0)
+        throw DbError(QStringLiteral("登录账号[%1]不是数据表的所有者（%2的所有者是[%3]），不能让检索终端只读借阅读者："
+                                     "请用[%3]或超级用户的账号启动本系统的程序。")
+                          .arg(notOwned.value(0, 2).toString(), notOwned.value(0, 0).toString(),
+                               notOwned.value(0, 1).toString()));
+    if (!db.scalar(QStringLiteral("select has_schema_privilege('public', 'CREATE')")).toBool())
+        throw DbError(QStringLiteral("登录账号[%1]不能在模式 public 中建立对象，不能让检索终端只读借阅读者："
+                                     "请用数据库所有者或超级用户的账号启动本系统的程序。")
+                          .arg(db.scalar(QStringLiteral("select current_user")).toString()));
+    // An older view joined the readers itself: the server could test a reader's
+    // condition on every reader. Its columns change type, so it is made anew.
+    db.execute(QStringLiteral("drop view if exists current_borrowers"));
+    // Its search path fixed, its tables named with their schema: a routine that runs
+    // as its owner takes nothing from the caller's session.
+    db.execute(QStringLiteral("create or replace function public.current_borrower(card text) "
+                              "returns table (dzxm text, dzdw text) language sql stable security definer rows 1 "
+                              "set search_path = pg_catalog, pg_temp as $folium$%1$folium$")
+                   .arg(borrowerRoutine().text));
+    // Every login may call a new routine; only the terminals' role needs this one
+    // (grantSearchRole): the staff read the readers themselves.
+    db.execute(QStringLiteral("revoke execute on function public.current_borrower(text) from public"));
+    db.execute(QStringLiteral("create view current_borrowers as select b.tmh, b.dzzh, r.dzxm, r.dzdw, b.jcrq, b.yhrq "
+                              "from lt b cross join lateral public.current_borrower(b.dzzh) r"));
+}
+
+QStringList readsBeyondSearch(Database& db, const QString& role) {
+    if (db.kind() != Kind::PostgreSQL) return {};
+    // Every column of every table, view and sequence, and whether the role reads it.
+    const ResultTable columns = db.select(
+        QStringLiteral("select n.nspname, c.relname, a.attname, has_column_privilege(cast(? as name), c.oid, a.attnum, 'SELECT') "
+                       "from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+                       "join pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped "
+                       "where %1 and c.relkind in ('r', 'p', 'v', 'm', 'f', 'S') "
+                       "order by n.nspname, c.relname, a.attnum")
+            .arg(QLatin1String(kOwnSchema)),
+        {role});
+    QStringList beyond;
+    for (int i = 0; i < columns.rowCount();) {
+        const QString schema = columns.value(i, 0).toString(), table = columns.value(i, 1).toString();
+        const bool ours = schema == QLatin1String("public");
+        // What the search reads of it: all of it, some columns, or nothing.
+        std::optional<QStringList> granted;
+        if (ours && table == QLatin1String(kBorrowerView)) granted = QStringList();
+        for (const Readable& r : searchReads())
+            if (ours && table == QLatin1String(r.table)) granted = r.columns;
+        QStringList read;
+        int all = 0;
+        for (; i < columns.rowCount() && columns.value(i, 0).toString() == schema && columns.value(i, 1).toString() == table; ++i) {
+            ++all;
+            const QString column = columns.value(i, 2).toString();
+            if (columns.value(i, 3).toBool() && !(granted && (granted->isEmpty() || granted->contains(column)))) read << column;
+        }
+        if (read.isEmpty()) continue;
+        const QString name = ours ? table : schema + QLatin1Char('.') + table;
+        beyond << (read.size() == all ? name : name + QStringLiteral("（") + read.join(QStringLiteral("、")) + QStringLiteral("）"));
+    }
+    return beyond;
 }
 
 QString searchLoginName(const QString& database, const QString& machine) {

@@ -20,6 +20,7 @@
 // terminal's login into its settings tool.
 
 #include <QString>
+#include <QStringList>
 
 namespace folium::db {
 
@@ -40,13 +41,39 @@ inline constexpr int kSearchLoginConnections = 3;
 // The operators, the readers themselves, the settings of the
 // library (folium_info), the operation log, large objects and temporary tables
 // stay out of its reach. Does nothing on SQLite.
+// A grant this login cannot take back (one another role made, one to public, or any
+// when the login owns no table: the server only warns) leaves the role reading more:
+// then it throws DbError naming what the role still reads, and why.
 void grantSearchRole(Database& db);
 
 // The view current_borrowers (tmh, dzzh, dzxm, dzdw, jcrq, yhrq): each loan with its
-// reader's card number, name and unit. Made by the tables' owner, it reads the
-// readers with the owner's rights, so a role granted the view alone reads only the
-// readers who borrow. Made on SQLite too, so the search's statement is one.
+// reader's card number, name and unit. Made on SQLite too, so the search's statement
+// is one. On PostgreSQL each loan's reader comes from the routine current_borrower
+// (borrowerRoutine()), which runs as the login that made it, the tables' owner, and
+// gives the name and unit of a reader only while he has a copy on loan: a role
+// granted the view reads no other reader, and as the server never looks into the
+// routine, a condition that role adds to the view (one that raises an error with
+// the row's text, one explain counts the rows of) meets only the view's own rows.
+// Throws DbError (why, in Chinese) when the login does not own the readers, the
+// loans, the view or its routine, or may not create in the schema public.
 void createBorrowerView(Database& db);
+
+// The routine behind current_borrowers, as createBorrowerView makes it: its
+// signature, its text and its settings (pg_proc's prosrc, and its proconfig joined
+// by ";"). It runs as its owner; a terminal may call it and no other such routine.
+struct BorrowerRoutine {
+    QString signature;
+    QString text;
+    QString settings;
+};
+const BorrowerRoutine& borrowerRoutine();
+
+// PostgreSQL: what the role `role` may read of the database's own tables, views and
+// sequences beyond what grantSearchRole grants the terminals' role, through its own
+// grants, the roles whose rights it has or public's: one entry a table, "reader" for
+// all of its columns, "reader（dzzh、dzxm）" for some ("schema.table" outside the
+// schema public). Empty when it reads nothing more, and on SQLite.
+QStringList readsBeyondSearch(Database& db, const QString& role);
 
 struct SearchLogin {
     QString name;

@@ -157,6 +157,17 @@ void trigramsForCollation(Database& db) { renewTrigramsForCollation(db); }
 // and listed in the operation log (upgrade_references.h).
 void referencesBetweenTables(Database& db) { addReferences(db); }
 
+// 28: PostgreSQL: the borrowers' view takes each loan's reader from a routine that
+// gives only a reader with a copy on loan (search_role.h): a condition a terminal
+// adds to the view is no longer tested on every reader before the join. The
+// terminals' role is then looked at: a step that leaves it reading more (an older
+// grant this login cannot take back) fails.
+void borrowersThroughTheirLoans(Database& db) {
+    if (db.kind() != Kind::PostgreSQL) return;
+    createBorrowerView(db);
+    grantSearchRole(db);
+}
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -187,6 +198,7 @@ QList<UpgradeStep> upgradeSteps() {
         {25, "检索终端只读借阅读者", &terminalsReadOnlyBorrowers},
         {26, "检索索引排序规则", &trigramsForCollation},
         {27, "数据表之间的引用", &referencesBetweenTables, true},
+        {28, "借阅读者视图只读借阅者", &borrowersThroughTheirLoans},
     };
 }
 

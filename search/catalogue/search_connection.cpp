@@ -1,6 +1,7 @@
 #include "search_connection.h"
 
 #include "common/db/database.h"
+#include "common/db/search_role.h"
 #include "launcher/session/connection_settings.h"
 
 namespace folium::search {
@@ -81,6 +82,7 @@ bool loginMayWrite(db::Database& db) {
     // Every role the login belongs to counts, whether its rights come with the
     // membership or only after set role: r holds them all, the login too.
     const QString own = QString::fromLatin1(kOwnSchema);
+    const db::BorrowerRoutine& routine = db::borrowerRoutine();
     return db
         .scalar(QStringLiteral(
                     "with r as (select oid, rolsuper, rolcreaterole, rolbypassrls from pg_roles "
@@ -101,15 +103,19 @@ bool loginMayWrite(db::Database& db) {
                     "                   or (c.relkind <> 'S' and"
                     "                       (has_table_privilege(r.oid, c.oid, 'INSERT, UPDATE, DELETE, TRUNCATE, TRIGGER, REFERENCES')"
                     "                        or has_any_column_privilege(r.oid, c.oid, 'INSERT, UPDATE, REFERENCES')))))"
-                    // a routine runs as its owner when it is a security definer
+                    // a routine runs as its owner when it is a security definer; the one behind
+                    // the borrowers' view only as it is made (search_role.h)
                     " or exists (select 1 from r, pg_proc p join pg_namespace n on n.oid = p.pronamespace where %1"
-                    "            and (p.proowner = r.oid or (p.prosecdef and has_function_privilege(r.oid, p.oid, 'EXECUTE'))))"
+                    "            and (p.proowner = r.oid or (p.prosecdef and has_function_privilege(r.oid, p.oid, 'EXECUTE')"
+                    "                 and not (p.oid = to_regprocedure(?) and p.prosrc = ?"
+                    "                          and coalesce(array_to_string(p.proconfig, ';'), '') = ?))))"
                     " or exists (select 1 from r, pg_type t join pg_namespace n on n.oid = t.typnamespace where %1"
                     "            and t.typowner = r.oid)"
                     " or exists (select 1 from pg_largeobject_metadata m where m.lomowner in (select oid from r)"
                     "            or exists (select 1 from aclexplode(m.lomacl) a where a.privilege_type = 'UPDATE'"
                     "                       and (a.grantee = 0 or a.grantee in (select oid from r))))")
-                    .arg(own))
+                    .arg(own),
+                {routine.signature, routine.text, routine.settings})
         .toBool();
 }
 
@@ -170,15 +176,44 @@ LoginJudgement judgeLogin(db::Database& db) {
 
 bool serverRefusesWrites(db::Database& db) { return judgeLogin(db).beyond == Beyond::Nothing; }
 
+QStringList searchLoginReadsBeyond(db::Database& db) {
+    if (db.kind() != db::Kind::PostgreSQL) return {};
+    db.execute(QStringLiteral("set role none"));
+    // Every role the login belongs to, whether its rights come with the membership
+    // or only after set role.
+    const db::ResultTable roles =
+        db.select(QStringLiteral("select rolname from pg_roles where pg_has_role(session_user, oid, 'MEMBER') order by 1"));
+    QStringList beyond;
+    for (const QVariantList& role : roles.rows)
+        for (const QString& read : db::readsBeyondSearch(db, role.value(0).toString()))
+            if (!beyond.contains(read)) beyond << read;
+    return beyond;
+}
+
 QString searchLoginProblem(db::Database& db, const settings::Settings& stored) {
     const LoginJudgement judged = judgeLogin(db);
-    if (judged.beyond == Beyond::Nothing) return {};
+    const QStringList readsBeyond = judged.beyond == Beyond::Nothing ? searchLoginReadsBeyond(db) : QStringList();
+    if (judged.beyond == Beyond::Nothing && readsBeyond.isEmpty()) return {};
     const QString searchUser = stored.value(QString::fromLatin1(settings::kSearchUser));
-    const QString where = QStringLiteral("请用系统配置工具填写本机的[检索账号]和[检索密码]（配置文件 %1 中的 %2 和 %3），"
-                                         "即这台终端自己的只读检索账号（两项留空按[保存]时系统配置工具为本机建立）；"
-                                         "也可以把检索终端连接到只读的备用服务器。")
-                              .arg(settings::filePath(), QString::fromLatin1(settings::kSearchUser),
-                                   QString::fromLatin1(settings::kSearchPass));
+    const QString fill = QStringLiteral("请用系统配置工具填写本机的[检索账号]和[检索密码]（配置文件 %1 中的 %2 和 %3），"
+                                        "即这台终端自己的只读检索账号（两项留空按[保存]时系统配置工具为本机建立）")
+                             .arg(settings::filePath(), QString::fromLatin1(settings::kSearchUser),
+                                  QString::fromLatin1(settings::kSearchPass));
+    const QString where = fill + QStringLiteral("；也可以把检索终端连接到只读的备用服务器。");
+    if (judged.beyond == Beyond::Nothing) {
+        // The server refuses every write (a standby, or a login of the terminals'
+        // role), but the login reads more than a terminal shows: the readers' names, say.
+        const QString reads = readsBeyond.mid(0, 6).join(QStringLiteral("、")) +
+                              (readsBeyond.size() > 6 ? QStringLiteral("等%1项").arg(readsBeyond.size()) : QString());
+        if (searchUser.isEmpty())
+            return QStringLiteral("配置中没有检索账号：图书检索工具不能用工作人员账号[%1]连接数据库，它能读取图书检索以外的数据：%2。")
+                       .arg(stored.value(QString::fromLatin1(settings::kUser)), reads) +
+                   fill + QStringLiteral("。");
+        return QStringLiteral("检索账号[%1]能读取图书检索以外的数据：%2。图书检索工具只用只能读取检索所需数据的账号连接数据库："
+                              "请数据库管理员收回这些读取权限（授予这个账号、检索终端角色 folium_search 或 public 的），"
+                              "再启动图书检索工具。")
+            .arg(searchUser, reads);
+    }
     if (searchUser.isEmpty())
         return QStringLiteral("配置中没有检索账号：图书检索工具不能用可以修改数据的工作人员账号[%1]连接数据库。")
                    .arg(stored.value(QString::fromLatin1(settings::kUser))) +

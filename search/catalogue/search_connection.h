@@ -12,12 +12,14 @@
 // whose transactions are read-only. A session setting can be lifted by the
 // session itself, so on PostgreSQL the search starts only on a login that the
 // server keeps from writing (searchLoginProblem), or on a server that is
-// read-only by itself (a hot standby).
+// read-only by itself (a hot standby); and, on either, only on a login that reads
+// nothing more than the search shows.
 
 #include "common/db/connection_string.h"
 #include "common/settings/store.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace folium::db {
@@ -49,11 +51,17 @@ std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs,
 // owner. Always true on SQLite (the file is opened read-only).
 bool serverRefusesWrites(db::Database& db);
 
+// What the connection's login (its role set back to the login) may read beyond what
+// the search shows, through any role it belongs to or public's: "reader（dzzh、dzxm）",
+// "ltjl" (db::readsBeyondSearch). Empty on SQLite (the file is the search's own).
+QStringList searchLoginReadsBeyond(db::Database& db);
+
 // The message the search program stops with when serverRefusesWrites() is false:
 // which login, what it has beyond a terminal's login (a write before anything
 // else; else the first of: not in the terminals' role, another role, an attribute,
 // a right it may pass on, something it owns, a grant of its own), which settings
-// to change and where. Empty when it may go on.
+// to change and where; or when the login reads more than the search shows
+// (searchLoginReadsBeyond; on a standby too): what it reads. Empty when it may go on.
 QString searchLoginProblem(db::Database& db, const settings::Settings& stored);
 
 }  // namespace folium::search

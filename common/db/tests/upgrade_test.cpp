@@ -368,6 +368,97 @@ TEST_P(UpgradeTest, AnOlderLibrarysTerminalsReadOnlyWhatTheSearchShows) {
     EXPECT_TRUE(db().tableExists(QStringLiteral("folium_whole_catalogue")));
 }
 
+// An upgrade that cannot keep the terminals from the readers fails, says why and is not
+// recorded: a login that does not own the tables (it may write their rows) meets the
+// step that makes the borrowers' view, on a library before it and one after it; the
+// tables' owner meets a grant another role made. Upgraded by the owner once the grant
+// is gone, the terminals' role reads no reader, and an older view is made anew.
+TEST_P(UpgradeTest, AnUpgradeThatCannotKeepTheTerminalsFromTheReadersIsNotRecorded) {
+    if (isSqlite()) GTEST_SKIP() << "roles are PostgreSQL's";
+    createVersion1();
+    const QString database = testDatabase().connectionString().database;
+    const QString staff = database + QStringLiteral("_staff"), grantor = database + QStringLiteral("_grantor");
+    struct DropRoles {
+        Database& db;
+        QStringList roles;
+        ~DropRoles() {
+            for (const QString& role : roles) {
+                try {
+                    db.execute(QStringLiteral("drop owned by \"%1\"").arg(role));
+                    db.execute(QStringLiteral("drop role \"%1\"").arg(role));
+                } catch (const DbError&) {
+                }
+            }
+        }
+    } dropRoles{db(), {staff, grantor}};
+    db().execute(QStringLiteral("create role \"%1\" login").arg(staff));
+    db().execute(QStringLiteral("create role \"%1\" nologin").arg(grantor));
+    const auto readsReaders = [this] {
+        return db()
+            .scalar(QStringLiteral("select has_any_column_privilege('folium_search', 'reader', 'SELECT')"))
+            .toBool();
+    };
+    // An older program's grant: the terminals read the readers' card, name and unit.
+    const QString olderGrant = QStringLiteral("grant select (dzzh, dzxm, dzdw) on reader to folium_search");
+    for (const int version : {24, 27}) {
+        SCOPED_TRACE(version);
+        upgradeTo(version);
+        db().execute(olderGrant);
+        db().execute(QStringLiteral("grant select, insert, update, delete on all tables in schema public to \"%1\"").arg(staff));
+        ConnectionString cs = testDatabase().connectionString();
+        cs.user = staff;
+        cs.password.clear();
+        QString error;
+        auto staffDb = Database::open(cs, &error);
+        ASSERT_TRUE(staffDb) << error.toStdString();
+        try {
+            upgradeSchema(*staffDb);
+            ADD_FAILURE() << "the upgrade passed";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("数据库升级到第 %1 版失败").arg(version + 1)))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("登录账号[%1]不是数据表的所有者").arg(staff)))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(storedSchemaVersion(db()), version);
+        EXPECT_TRUE(readsReaders());
+    }
+    // A grant the owner did not make stays after the owner's revoke.
+    db().execute(QStringLiteral("revoke select (dzzh, dzxm, dzdw) on reader from folium_search"));
+    db().execute(QStringLiteral("grant select on reader to \"%1\" with grant option").arg(grantor));
+    db().execute(QStringLiteral("set role \"%1\"").arg(grantor));
+    db().execute(QStringLiteral("grant select (dzxm) on reader to folium_search"));
+    db().execute(QStringLiteral("reset role"));
+    try {
+        upgradeSchema(db());
+        ADD_FAILURE() << "the upgrade passed";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("数据库升级到第 28 版失败"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("检索终端角色 folium_search 仍能读取 reader（dzxm）")))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(storedSchemaVersion(db()), 27);
+    EXPECT_TRUE(readsReaders());
+
+    db().execute(QStringLiteral("set role \"%1\"").arg(grantor));
+    db().execute(QStringLiteral("revoke select (dzxm) on reader from folium_search"));
+    db().execute(QStringLiteral("reset role"));
+    // The view as step 25 made it before: a plain join of the loans and the readers.
+    db().execute(QStringLiteral("drop view current_borrowers"));
+    db().execute(QStringLiteral("drop function current_borrower(text)"));
+    db().execute(QStringLiteral("create view current_borrowers as select b.tmh, a.dzzh, a.dzxm, a.dzdw, b.jcrq, b.yhrq "
+                                "from lt b join reader a on a.dzzh = b.dzzh"));
+    db().execute(QStringLiteral("grant select on current_borrowers to folium_search"));
+    upgradeSchema(db());
+    EXPECT_EQ(storedSchemaVersion(db()), kSchemaVersion);
+    EXPECT_FALSE(readsReaders());
+    EXPECT_TRUE(db().scalar(QStringLiteral("select has_table_privilege('folium_search', 'current_borrowers', 'SELECT')")).toBool());
+    // The view made anew: a condition on a reader's name is tested on the view's rows,
+    // never on the readers'.
+    for (const QVariantList& line : db().select(QStringLiteral("explain select * from current_borrowers where dzxm = 'x'")).rows)
+        EXPECT_FALSE(line.value(0).toString().contains(QStringLiteral("reader"))) << line.value(0).toString().toStdString();
+}
+
 // A library whose rows name what it no longer has: upgraded, it keeps every row, lists
 // each such row in the log with what it lacks, and refuses a new one.
 TEST_P(UpgradeTest, RowsNamingNothingAreKeptAndListedInTheLog) {

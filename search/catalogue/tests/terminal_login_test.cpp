@@ -207,6 +207,118 @@ TEST_P(TerminalLoginTest, TheTerminalReadsOnlyWhatTheSearchShows) {
     for (const char* sql : refused) EXPECT_THROW(terminal->scalar(QString::fromLatin1(sql)), db::DbError) << sql;
 }
 
+// A condition the terminal adds to the borrowers' view meets only the readers with a
+// copy on loan: one that raises with the row's text and walks on past each row it
+// has seen, one the server could test before the loans are joined, the routine
+// behind the view asked directly.
+TEST_P(TerminalLoginTest, TheBorrowersViewShowsNoOtherReaderWhateverTheCondition) {
+    // A second borrower, a reader who borrows nothing and one whose loan has ended.
+    db().execute("insert into reader (dzzh,dzxm,dzdw) values ('R2','李四','二系'),"
+                 "('R9999999','非借阅者甲','非借阅单位乙'),('R3','王五','三系')");
+    db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values ('0000002','R2','2026-03-02','2026-04-01')");
+    db().execute("insert into ltjl (tmh,dzzh,jsrq,hsrq) values ('0000002','R3','2026-01-01','2026-01-10')");
+    const auto noOtherReader = [](const QString& text) {
+        for (const char* other : {"R9999999", "非借阅", "R3", "王五", "三系"})
+            EXPECT_FALSE(text.contains(QString::fromUtf8(other))) << other << ": " << text.toStdString();
+    };
+    if (isSqlite()) {  // the file is read whole: the view is there for the one statement
+        EXPECT_EQ(db().select("select dzzh from current_borrowers order by dzzh").rows,
+                  QList<QVariantList>({{"R1"}, {"R2"}}));
+        return;
+    }
+    auto terminal = openTerminal(makeLogin(QStringLiteral("walk")));
+    ASSERT_TRUE(terminal);
+    try {
+        terminal->select("select * from current_borrowers where dzzh > '' and cast(dzzh||'|'||dzxm||'|'||dzdw as int) = 0");
+        ADD_FAILURE() << "the cast passed";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("张三")) || e.message().contains(QStringLiteral("李四")))
+            << e.message().toStdString();
+        noOtherReader(e.message());
+    }
+    // Each error caught and the row it named left out the next time: every row the
+    // condition meets, in one statement.
+    try {
+        terminal->execute(
+            "do $$ declare seen text := ''; m text; begin "
+            "for i in 1..50 loop begin "
+            "perform 1 from current_borrowers where position('\"' || dzzh || '|' in seen) = 0 "
+            "and cast(dzzh||'|'||dzxm||'|'||dzdw as int) = 0; exit; "
+            "exception when invalid_text_representation then get stacked diagnostics m = message_text; "
+            "seen := seen || m; end; end loop; raise exception 'seen: %', seen; end $$");
+        ADD_FAILURE() << "the walk ended without its list";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("R1|张三|一系"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("R2|李四|二系"))) << e.message().toStdString();
+        noOtherReader(e.message());
+    }
+    // Comparisons the server trusts not to leak may be tested early; on the view they
+    // are tested on its own rows, never on the readers' (nor counted there by explain).
+    for (const char* condition : {"dzxm = '非借阅者甲'", "dzdw < '非借阅单位乙' and dzzh > 'R'"}) {
+        const db::ResultTable plan =
+            terminal->select(QStringLiteral("explain select * from current_borrowers where ") + QString::fromUtf8(condition));
+        for (const QVariantList& line : plan.rows)
+            EXPECT_FALSE(line.value(0).toString().contains(QStringLiteral("reader"))) << line.value(0).toString().toStdString();
+    }
+    EXPECT_EQ(terminal->select("select dzxm, dzdw from current_borrower('R9999999')").rowCount(), 0);
+    EXPECT_EQ(terminal->select("select dzxm, dzdw from current_borrower('R3')").rowCount(), 0);
+    EXPECT_EQ(terminal->select("select dzxm, dzdw from current_borrower('R2')").rows, QList<QVariantList>({{"李四", "二系"}}));
+    EXPECT_EQ(terminal->select("select dzzh, dzxm, dzdw from current_borrowers order by dzzh").rows,
+              QList<QVariantList>({{"R1", "张三", "一系"}, {"R2", "李四", "二系"}}));
+}
+
+// A terminal whose login reads more than the search shows, through the terminals'
+// role or what every login reads, is refused at the start and told what it reads.
+TEST_P(TerminalLoginTest, ATerminalThatReadsMoreThanTheSearchShowsIsRefused) {
+    if (isSqlite()) return;  // a file opened read-only
+    const db::SearchLogin login = makeLogin(QStringLiteral("reads_more"));
+    QTemporaryDir dir;
+    const QString settingsFile = dir.filePath("connect.conf");
+    ASSERT_TRUE(settings::writeValues({{"server", "db.example.org"}, {"searchuser", login.name}}, settingsFile));
+    const settings::Settings stored = settings::Settings::read(settingsFile);
+    const struct {
+        const char* route;
+        const char* grant;
+        const char* undo;
+        const char* named;  // in the message
+    } routes[] = {
+        {"the readers' columns an older version granted", "grant select (dzzh, dzxm, dzdw) on reader to folium_search",
+         "revoke select (dzzh, dzxm, dzdw) on reader from folium_search", "reader（dzzh、dzxm、dzdw）"},
+        {"a whole table", "grant select on ltjl to folium_search", "revoke select on ltjl from folium_search", "ltjl"},
+        {"a table every login reads", "grant select on lt_dup to public", "revoke select on lt_dup from public", "lt_dup"},
+        {"a column of the settings", "grant select (name) on folium_info to public",
+         "revoke select (name) on folium_info from public", "folium_info（name）"},
+    };
+    for (const auto& r : routes) {
+        SCOPED_TRACE(r.route);
+        db().execute(QString::fromLatin1(r.grant));
+        {
+            auto terminal = openTerminal(login);
+            ASSERT_TRUE(terminal);
+            const QString problem = searchLoginProblem(*terminal, stored);
+            EXPECT_TRUE(problem.startsWith(QStringLiteral("检索账号[%1]能读取图书检索以外的数据").arg(login.name)))
+                << problem.toStdString();
+            EXPECT_TRUE(problem.contains(QString::fromUtf8(r.named))) << problem.toStdString();
+        }
+        db().execute(QString::fromLatin1(r.undo));
+    }
+    // The routine behind the borrowers' view runs as its owner: another text under
+    // its name is a routine like any other.
+    db().execute("create or replace function current_borrower(card text) returns table (dzxm text, dzdw text) "
+                 "language sql stable security definer as 'select a.dzxm, a.dzdw from public.reader a where a.dzzh = card'");
+    {
+        auto terminal = openTerminal(login);
+        ASSERT_TRUE(terminal);
+        EXPECT_FALSE(searchLoginProblem(*terminal, stored).isEmpty());
+    }
+    db::createBorrowerView(db());
+    db::grantSearchRole(db());
+    auto terminal = openTerminal(login);
+    ASSERT_TRUE(terminal);
+    EXPECT_EQ(searchLoginProblem(*terminal, stored), QString());
+    EXPECT_EQ(copyLoan(*terminal, "0000001").rowCount(), 1);
+}
+
 // A terminal's login holds the connections one search needs and no more; the
 // staff's login still connects while it holds them all.
 TEST_P(TerminalLoginTest, ATerminalsLoginStopsAtItsConnectionLimit) {
