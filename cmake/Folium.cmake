@@ -2,6 +2,11 @@
 
 set(FOLIUM_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
 set(FOLIUM_PG_DIR ${CMAKE_BINARY_DIR}/pgtest)
+# The tests' runtime folder (XDG_RUNTIME_DIR): without one, Qt and the sound
+# system make one each in the temporary folder and leave it there.
+set(FOLIUM_TEST_RUNTIME_DIR ${CMAKE_BINARY_DIR}/test-runtime)
+file(MAKE_DIRECTORY ${FOLIUM_TEST_RUNTIME_DIR})
+file(CHMOD ${FOLIUM_TEST_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
 # One throw-away PostgreSQL cluster serves every database test of a ctest run.
 add_test(NAME postgres_start
@@ -111,6 +116,7 @@ function(folium_add_test name)
           "FOLIUM_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
           "FOLIUM_BIN_DIR=${FOLIUM_BIN_DIR}"
           "FOLIUM_PG_DIR=${FOLIUM_PG_DIR}"
+          "XDG_RUNTIME_DIR=${FOLIUM_TEST_RUNTIME_DIR}"
           ${T_ENV})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
   if(T_DB)

@@ -1,10 +1,10 @@
 #include "common/workbook/workbook.h"
 
+#include "common/platform/disk_space.h"
 #include "common/platform/output_file.h"
-#include "common/platform/system_reason.h"
 
 #include <QFile>
-#include <QTemporaryDir>
+#include <QFileInfo>
 
 #include <xlsxwriter.h>
 
@@ -185,39 +185,34 @@ void Workbook::save(const QString& fileName) const
     if (fileName.trimmed().isEmpty())
         throw WorkbookError(QStringLiteral("没有给出文件名"), WorkbookError::Cause::File);
 
-    // Made in a folder of its own, then copied into place in one step.
-    QTemporaryDir work;
-    if (!work.isValid())
-        throw cannotWrite(platform::systemReason(work.errorString()));
-    const QByteArray made = QFile::encodeName(work.filePath(QStringLiteral("book.xlsx")));
-    QByteArray tmpdir = QFile::encodeName(work.path());
-    lxw_workbook_options options{};
-    options.tmpdir = tmpdir.data();
-    {
-        LxwWorkbook book;
-        book.book = workbook_new_opt(made.constData(), &options);
-        if (!book.book)
-            throw cannotWrite(QStringLiteral("不能建立工作簿"));
-        lxw_worksheet* sheet = workbook_add_worksheet(book.book, nullptr);
-        if (!sheet)
-            throw cannotWrite(QStringLiteral("不能建立工作表"));
-        SheetWriter writer(book.book, sheet);
-        for (const auto& [at, value] : m_cells)
-            writer.write(at.first, at.second, value);
-        const lxw_error closed = workbook_close(book.book);
-        book.book = nullptr;
-        if (closed != LXW_NO_ERROR)
-            throw cannotWrite(QString::fromUtf8(lxw_strerror(closed)));
-    }
-
-    QFile in(QFile::decodeName(made));
-    if (!in.open(QIODevice::ReadOnly))
-        throw cannotWrite(platform::fileReason(in));
-    const QByteArray bytes = in.readAll();
-    // Put in place whole; a full disk is named as such, with the folder.
+    // Written under the output file's temporary name beside the target, with the
+    // writer's own scratch in the target's folder as well: a target the operator
+    // may not change is refused before anything is made, a full disk is the
+    // target's disk, and nothing goes to the system's temporary folder.
     try {
         platform::OutputFile out(fileName);
-        out.write(bytes);
+        out.closeDevice();
+        const QString folder = QFileInfo(out.target()).absolutePath();
+        const QByteArray made = QFile::encodeName(out.temporaryName());
+        QByteArray tmpdir = QFile::encodeName(folder);
+        lxw_workbook_options options{};
+        options.tmpdir = tmpdir.data();
+        {
+            LxwWorkbook book;
+            book.book = workbook_new_opt(made.constData(), &options);
+            if (!book.book)
+                throw cannotWrite(platform::writeFailure(folder, QStringLiteral("不能建立工作簿")));
+            lxw_worksheet* sheet = workbook_add_worksheet(book.book, nullptr);
+            if (!sheet)
+                throw cannotWrite(QStringLiteral("不能建立工作表"));
+            SheetWriter writer(book.book, sheet);
+            for (const auto& [at, value] : m_cells)
+                writer.write(at.first, at.second, value);
+            const lxw_error closed = workbook_close(book.book);
+            book.book = nullptr;
+            if (closed != LXW_NO_ERROR)
+                throw cannotWrite(platform::writeFailure(folder, QString::fromUtf8(lxw_strerror(closed))));
+        }
         out.commit();
     } catch (const platform::OutputError& e) {
         throw cannotWrite(e.reason());

@@ -2,15 +2,21 @@
 
 #include "common/db/dates.h"
 #include "common/db/setup.h"
+#include "common/platform/scratch_owner.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
 #include <signal.h>
 
 namespace folium::db::testing {
@@ -53,6 +59,22 @@ bool testServer(ConnectionString* cs, QString* error) {
 
 namespace {
 
+constexpr QLatin1StringView kTemplateFolderPrefix("folium-test-templates-");
+
+// Removes the template folders that ended test processes of this machine left.
+void removeFoldersOfEndedProcesses() {
+    static const QRegularExpression name(
+        QStringLiteral("^%1([0-9a-f]+)-([0-9]+)-[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(kTemplateFolderPrefix)));
+    const QFileInfoList folders = QDir(QDir::tempPath()).entryInfoList(
+        {kTemplateFolderPrefix + QStringLiteral("*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo& folder : folders) {
+        const QRegularExpressionMatch m = name.match(folder.fileName());
+        if (m.hasMatch() && platform::removableLeftover(folder) &&
+            platform::writerGone(m.captured(1), m.captured(2).toLongLong(), folder.lastModified()))
+            QDir(folder.absoluteFilePath()).removeRecursively();
+    }
+}
+
 void fillSchema(Database& db, Schema schema) {
     if (schema == Schema::Tables) createSchema(db);
     else if (schema == Schema::Seeded) createDatabase(db, QString::fromUtf8(kTestLibraryName));
@@ -60,19 +82,75 @@ void fillSchema(Database& db, Schema schema) {
 
 // Each schema is built once per test process, into a template that every test's
 // database is copied from: building the tables for each test would cost more than the test.
-// The server's templates and test databases are not dropped at exit (Qt's drivers are
-// gone by then); each test process instead drops those left by processes that ended.
+// The templates go when the tests have run (a gtest environment's tear-down, still
+// inside main, whatever the tests' outcome); a program that runs no gtest (a
+// benchmark) removes its folder at exit. What a process left (killed, crashed, or
+// a benchmark's server templates) the next test process takes away.
 struct Templates {
-    QTemporaryDir dir;
+    QTemporaryDir dir{QDir(QDir::tempPath()).filePath(QStringLiteral("%1%2-XXXXXX").arg(kTemplateFolderPrefix, platform::ownerTag()))};
+    qint64 owner = QCoreApplication::applicationPid();
     QHash<int, QString> sqliteFiles;
     QHash<int, ConnectionString> servers;
     bool swept = false;
     std::unique_ptr<Database> admin;  // on the server's "postgres" database, kept for the whole run
 };
 
+Templates*& templatesInstance() {
+    static Templates* t = nullptr;
+    return t;
+}
+
 Templates& templates() {
-    static Templates* t = new Templates;
+    Templates*& t = templatesInstance();
+    if (!t) {
+        removeFoldersOfEndedProcesses();
+        t = new Templates;
+    }
     return *t;
+}
+
+// Drops the server's templates and removes the template folder. Only the process
+// that made them does: a forked child's copy of them is its parent's.
+void releaseTemplates() {
+    Templates*& t = templatesInstance();
+    if (!t || t->owner != QCoreApplication::applicationPid()) return;
+    for (const ConnectionString& cs : std::as_const(t->servers)) {
+        ConnectionString server = cs;
+        server.database = QStringLiteral("postgres");
+        QString error;
+        if (!t->admin) t->admin = Database::open(server, &error);
+        if (!t->admin) break;
+        try {
+            // The name is made from digits and letters only.
+            t->admin->execute(QStringLiteral("drop database if exists \"%1\" with (force)").arg(cs.database));
+        } catch (const DbError&) {
+        }
+    }
+    delete t;  // the folder with it
+    t = nullptr;
+}
+
+class ReleaseTemplates : public ::testing::Environment {
+public:
+    void TearDown() override { releaseTemplates(); }
+};
+[[maybe_unused]] ::testing::Environment* const kReleaseTemplates =
+    ::testing::AddGlobalTestEnvironment(new ReleaseTemplates);
+
+// A program that runs no gtest (a benchmark) removes the folder at exit. Its
+// server templates stay for the next test process to drop: at exit the
+// connections can no longer run a statement (their per-thread caches are gone).
+void removeFolderAtExit() {
+    Templates*& t = templatesInstance();
+    if (!t || t->owner != QCoreApplication::applicationPid()) return;
+    (void)t->admin.release();
+    delete t;
+    t = nullptr;
+}
+
+void registerFolderRemovalAtExit() {
+    static const bool registered = std::atexit(removeFolderAtExit) == 0;
+    Q_UNUSED(registered);
 }
 
 Database* admin(const ConnectionString& server, QString* error) {
@@ -82,16 +160,17 @@ Database* admin(const ConnectionString& server, QString* error) {
 }
 
 void dropDatabasesOfEndedProcesses(const ConnectionString& server) {
+    static const QRegularExpression ours(QStringLiteral("^folium_(template|test)_([0-9]+)_[0-9]+$"));
     QString error;
     auto admin = Database::open(server, &error);
     if (!admin) return;
     try {
-        const ResultTable names = admin->select(
-            QStringLiteral("select datname from pg_database where datname like ? or datname like ?"),
-            {QStringLiteral("folium\\_template\\_%"), QStringLiteral("folium\\_test\\_%")});
+        const ResultTable names = admin->select(QStringLiteral("select datname from pg_database"));
         for (const QVariantList& row : names.rows) {
             const QString name = row[0].toString();
-            const qint64 pid = name.section(QLatin1Char('_'), 2, 2).toLongLong();
+            const QRegularExpressionMatch m = ours.match(name);
+            if (!m.hasMatch()) continue;
+            const qint64 pid = m.captured(2).toLongLong();
             if (pid <= 0 || pid == QCoreApplication::applicationPid()) continue;
             if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
             ConnectionString stale = server;
@@ -120,6 +199,7 @@ bool sqliteTemplate(Schema schema, QString* file, QString* error) {
             }
         }
         t.sqliteFiles.insert(key, path);  // only a finished template: a later test tries again
+        registerFolderRemovalAtExit();
     }
     *file = t.sqliteFiles.value(key);
     return true;
@@ -148,6 +228,7 @@ bool serverTemplate(const ConnectionString& server, Schema schema, QString* name
             }
         }
         t.servers.insert(key, cs);  // only a finished template: a later test tries again
+        registerFolderRemovalAtExit();
     }
     *name = t.servers.value(key).database;
     return true;
@@ -204,7 +285,16 @@ TestDatabase::~TestDatabase() {
     QString error;
     ConnectionString serverCs = m_cs;
     serverCs.database = QStringLiteral("postgres");
-    if (Database* server = admin(serverCs, &error)) {
+    // A database that outlived the templates (kept until exit) makes none anew.
+    std::unique_ptr<Database> own;
+    Database* server = nullptr;
+    if (templatesInstance()) {
+        server = admin(serverCs, &error);
+    } else {
+        own = Database::open(serverCs, &error);
+        server = own.get();
+    }
+    if (server) {
         try {
             server->execute(QStringLiteral("drop database if exists \"%1\" with (force)").arg(m_cs.database));
         } catch (const DbError&) {
@@ -226,6 +316,11 @@ void DbTest::SetUp() {
 }
 
 void DbTest::TearDown() { m_test.reset(); }
+
+TestDatabase& DbTest::testDatabase() {
+    if (!m_test) throw std::runtime_error(backendName(GetParam()) + " test database: none was made");
+    return *m_test;
+}
 
 QStringList DbTest::columnsOf(const QString& table) {
     QStringList names;

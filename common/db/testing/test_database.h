@@ -27,7 +27,9 @@
 // SQLite uses a file in a temporary folder; PostgreSQL a newly created database named
 // folium_test_<pid>_<n> on the server whose port is in $FOLIUM_PG_DIR/port (127.0.0.1,
 // user postgres), dropped after the test. Without that file the PostgreSQL cases FAIL:
-// the databases are always tested on both.
+// the databases are always tested on both. The templates each test's database is
+// copied from (a folder in TMPDIR, folium_template_<pid>_<n> on the server) go when
+// the program's tests have run, whatever their outcome.
 
 #include "common/db/database.h"
 
@@ -96,8 +98,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    Database& db() { return m_test->db(); }
-    TestDatabase& testDatabase() { return *m_test; }
+    // Throw when SetUp could make no database (a derived fixture's SetUp that goes
+    // on then fails its test instead of crashing the program).
+    Database& db() { return testDatabase().db(); }
+    TestDatabase& testDatabase();
     Backend backend() const { return GetParam(); }
     bool isSqlite() const { return GetParam() == Backend::SQLite; }
     // The column names of `select * from table`, lower-cased, in the order returned.

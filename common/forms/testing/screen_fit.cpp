@@ -11,6 +11,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
 
 namespace folium::ui::testing {
 
@@ -28,28 +32,38 @@ QString nameOf(const QWidget& w) {
     return w.objectName().isEmpty() ? QString::fromLatin1(w.metaObject()->className()) : w.objectName();
 }
 
+// The screen's description, this process's own; it goes at exit.
+std::string& screenFile() {
+    static std::string path;
+    return path;
+}
+pid_t screenFileOwner = 0;
+
+void removeScreenFile() {
+    if (::getpid() == screenFileOwner) std::remove(screenFile().c_str());
+}
+
 }  // namespace
 
 void useSmallestScreen() {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (!platform.isEmpty() && platform != "offscreen") return;
-    const QString path = QDir::temp().filePath(QStringLiteral("folium-screen-%1x%2.json")
+    // Of this process alone (the programs it starts read it too), removed when it ends.
+    const QString path = QDir::temp().filePath(QStringLiteral("folium-screen-%1x%2-%3.json")
                                                    .arg(kSmallestScreen.width())
-                                                   .arg(kSmallestScreen.height()));
-    // Written whole under a name of this process's own, then put in place:
-    // several tests may start at once, all writing the same text.
-    QFile file(path + QStringLiteral(".%1").arg(QCoreApplication::applicationPid()));
+                                                   .arg(kSmallestScreen.height())
+                                                   .arg(QCoreApplication::applicationPid()));
+    QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return;
+    screenFile() = QFile::encodeName(path).toStdString();
+    if (screenFileOwner == 0) std::atexit(removeScreenFile);
+    screenFileOwner = ::getpid();
     file.write(QStringLiteral(R"({"windowFrameMargins": true, "screens": [{"name": "small", "x": 0, "y": 0, )"
                               R"("width": %1, "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
                    .arg(kSmallestScreen.width())
                    .arg(kSmallestScreen.height())
                    .toUtf8());
     file.close();
-    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
-        file.remove();
-        return;
-    }
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
 }
 

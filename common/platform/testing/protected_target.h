@@ -1,8 +1,9 @@
 #pragma once
 // A file the operator may not change, in a folder he may write: root's file
 // (0644) in a folder open to everyone. A piece of a test runs as that operator
-// (another user, since root may write everything) and hands back what he was
-// told, beside the words a file saved whole (the backup) gets for the same file.
+// (another user, since root may write everything, with a temporary folder he
+// may not write) and hands back what he was told, beside the words a file saved
+// whole (the backup) gets for the same file.
 //
 //   ProtectedTarget target(QStringLiteral("out.iso"), "root's\r\n");
 //   const auto told = target.tryAsOperator([&] { form.exportTo(target.path()); return dialogs.messages().last(); });
@@ -61,6 +62,9 @@ public:
     // Runs `probe` as another user; nothing without root rights.
     std::optional<Told> tryAsOperator(const std::function<QString()>& probe) const {
         const auto answer = folium::testing::runAsOtherUser({}, [&] {
+            // His temporary folder is one he may not write (root's): what an
+            // export makes on its way belongs beside its target, not there.
+            qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
             const QString said = probe();
             QSaveFile backup(m_path);
             const QString reason = backup.open(QIODevice::WriteOnly) ? QStringLiteral("opened") : backup.errorString();

@@ -156,6 +156,32 @@ TEST_F(WorkbookTest, AFailedSaveLeavesNoFileAndKeepsTheOldOne)
               (QStringList{QStringLiteral("a file"), QStringLiteral("book.xlsx")}));
 }
 
+TEST_F(WorkbookTest, IsMadeBesideItsFileWithoutTheTemporaryFolder)
+{
+    // A temporary folder that cannot be used (a plain file): the workbook needs none.
+    QTemporaryDir elsewhere;
+    QFile notAFolder(elsewhere.filePath(QStringLiteral("not a folder")));
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(notAFolder.fileName()));
+    Workbook book;
+    book.setText(1, 1, QStringLiteral("目录"));
+    for (int r = 2; r <= 200; ++r)
+        book.setInteger(r, 1, r);
+    try {
+        book.save(path());
+    } catch (const WorkbookError& e) {
+        ADD_FAILURE() << e.message().toStdString();
+    }
+    if (tmpdir.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpdir);
+    EXPECT_EQ(readFirstSheet(path()).value(QStringLiteral("A1")).text, QStringLiteral("目录"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("book.xlsx")});
+}
+
 TEST(WorkbookOnAFullDisk, SaysSoAndLeavesNoFile) {
     platform::testing::SmallDisk disk(QStringLiteral("size=16k"));
     if (!disk.mounted()) GTEST_SKIP() << disk.why();
