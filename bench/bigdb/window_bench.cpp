@@ -78,7 +78,7 @@ void FirstSearch(benchmark::State& state, Backend backend, const char* which) {
     db::Database* kept = bigdb::hitListLibrary(state, backend);
     if (!kept) return;
     const Term t = termOf(which);
-    std::vector<double> first, count, last, longest, secondFirst, secondCount, secondLast, readyAfter;
+    std::vector<double> first, count, last, longest, secondFirst, secondCount, secondLast, secondLongest, readyAfter;
     int rows = 0;
     for (auto _ : state) {
         QString error;
@@ -114,6 +114,7 @@ void FirstSearch(benchmark::State& state, Backend backend, const char* which) {
             secondFirst.push_back(again.first);
             secondCount.push_back(again.count);
             secondLast.push_back(again.last);
+            secondLongest.push_back(again.longest);
         }
     }
     bigdb::reportRounds(state, "first_screen", first);
@@ -123,6 +124,7 @@ void FirstSearch(benchmark::State& state, Backend backend, const char* which) {
     bigdb::reportRounds(state, "second_first_screen", secondFirst);
     bigdb::reportRounds(state, "second_to_count", secondCount);
     bigdb::reportRounds(state, "second_to_last_row", secondLast);
+    bigdb::reportRounds(state, "second_longest_event", secondLongest);
     bigdb::reportRounds(state, "ready_after_opening", readyAfter);
     state.counters["rows"] = rows;
 }
