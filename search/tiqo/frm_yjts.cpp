@@ -187,8 +187,8 @@ frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
     });
     connect(m_titlePages, &db::PagedRows::counted, this, [this] { showheads(); });
     connect(m_titlePages, &db::PagedRows::failed, this, [this](const QString& message) {
-        // The rest of the list is read on the window's connection where the list's own
-        // could not be opened: the server ended that one's session too.
+        // Where the list's own connection could not be opened anew, the rest is read on
+        // the window's: failed there, the server has ended the window's session too.
         if (db::sessionEnded(m_db)) {
             try {
                 onSession([] {});
