@@ -5,13 +5,16 @@
 // after the list of every title; beside the whole list by one statement.
 //   FOLIUM_PG_DIR=/tmp/pg-big FOLIUM_BIGDB_DIR=build/bench FOLIUM_BIGDB_SIZE=medium build/bench/bigdb_window_bench
 // p50 and max of the rounds in ms. Each term's Window_Before_* times the same window
-// with its title list drawn as before (one table item per cell).
+// with its title list drawn as before (one table item per cell). FirstSearch times a
+// fresh window's first search, on connections of its own opened as a terminal's are
+// (a terminal just started), beside its second search of the same term.
 #include "bench/bigdb/big_database.h"
 #include "bench/bigdb/hit_list_rounds.h"
 #include "bench/bigdb/item_grid_titles.h"
 #include "bench/bigdb/window_rounds.h"
 
 #include "common/db/database.h"
+#include "search/catalogue/search_connection.h"
 #include "common/db/text_search.h"
 #include "common/widgets/rows_grid.h"
 #include "search/catalogue/catalogue_search.h"
@@ -19,7 +22,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QGroupBox>
+#include <QCoreApplication>
+#include <QThread>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -54,7 +60,85 @@ void Window(benchmark::State& state, Backend backend, const char* which, bool be
     bigdb::windowRounds(state, probe, termOf(which));
 }
 
+// Serves the window's events until `done` or `ms` have passed.
+void serveUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+}
+
+// Each round: a connection opened as the search program opens its own, a window on it
+// left for a moment as a reader looks at it before typing (its sessions are made
+// ready meanwhile, search_session.h), then the term searched twice: the window's
+// first search and its second.
+void FirstSearch(benchmark::State& state, Backend backend, const char* which) {
+    db::Database* kept = bigdb::hitListLibrary(state, backend);
+    if (!kept) return;
+    const Term t = termOf(which);
+    std::vector<double> first, count, last, longest, secondFirst, secondCount, secondLast, secondLongest, readyAfter;
+    int rows = 0;
+    for (auto _ : state) {
+        QString error;
+        std::unique_ptr<db::Database> db = search::openSearchDatabase(kept->connectionString(), &error);
+        if (!db) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+        {
+            QElapsedTimer opened;
+            opened.start();
+            tiqo::frm_yjts w(*db);
+            bigdb::SearchWindowProbe probe{
+                [&w](const Term& term) {
+                    w.Option[int(term.option) - 1]->setChecked(true);
+                    w.Text1->setText(term.term);
+                },
+                [&w] { w.Command3->click(); },
+                [&w] { return w.titleFrame->title(); },
+                [&w] { return w.mrd->rowCount(); },
+            };
+            w.show();
+            serveUntil([&w] { return w.sessionsMadeReady() >= 3; }, 30000);
+            readyAfter.push_back(double(opened.nsecsElapsed()) / 1e6);
+            serveUntil([] { return false; }, 500);
+            const bigdb::WindowTiming r = bigdb::timeSearch(probe, t);
+            first.push_back(r.first);
+            count.push_back(r.count);
+            last.push_back(r.last);
+            longest.push_back(r.longest);
+            rows = r.rows;
+            const bigdb::WindowTiming again = bigdb::timeSearch(probe, t);
+            secondFirst.push_back(again.first);
+            secondCount.push_back(again.count);
+            secondLast.push_back(again.last);
+            secondLongest.push_back(again.longest);
+        }
+    }
+    bigdb::reportRounds(state, "first_screen", first);
+    bigdb::reportRounds(state, "to_count", count);
+    bigdb::reportRounds(state, "to_last_row", last);
+    bigdb::reportRounds(state, "longest_event", longest);
+    bigdb::reportRounds(state, "second_first_screen", secondFirst);
+    bigdb::reportRounds(state, "second_to_count", secondCount);
+    bigdb::reportRounds(state, "second_to_last_row", secondLast);
+    bigdb::reportRounds(state, "second_longest_event", secondLongest);
+    bigdb::reportRounds(state, "ready_after_opening", readyAfter);
+    state.counters["rows"] = rows;
+}
+
 }  // namespace
+
+// A fresh window's first search, on each database: titles 历史, publisher 书局 and author
+// 蔡 (a short list).
+#define FIRST(which)                                                                                          \
+    BENCHMARK_CAPTURE(FirstSearch, which##_PostgreSQL, Backend::PostgreSQL, #which)->Iterations(5)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(FirstSearch, which##_SQLite, Backend::SQLite, #which)->Iterations(5)->Unit(benchmark::kMillisecond)
+FIRST(Title);
+FIRST(Publisher);
+FIRST(Author);
 
 // Window (the window as it is), WindowBefore (its title list drawn as before) and
 // WholeList (one statement) of each term, in that order, on each database.

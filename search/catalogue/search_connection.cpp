@@ -66,6 +66,20 @@ std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs,
     return db;
 }
 
+bool reopenSearchDatabase(db::Database& db, QString* error) {
+    db.disconnect();
+    if (!db.reconnect(error)) return false;
+    if (db.kind() != db::Kind::PostgreSQL) return true;
+    try {
+        setWhatTheSearchReliesOn(db);
+    } catch (const db::DbError& e) {
+        db.disconnect();
+        if (error) *error = e.message();
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 // What a login has beyond a terminal's, the first found: a write is named before

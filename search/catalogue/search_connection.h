@@ -39,6 +39,11 @@ std::unique_ptr<db::Database> openSearchDatabase(const settings::Settings& store
 // role ... set) for the server's own: nothing one terminal sets for its login can
 // break a search.
 std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs, QString* error = nullptr);
+// Opens the search connection `db` anew, with the same settings and the session the
+// search relies on (a session the server ended: a restart, an administrator ending
+// sessions). False and *error (the database's reason) when it cannot be opened now;
+// `db` then stays closed until it is opened again.
+bool reopenSearchDatabase(db::Database& db, QString* error = nullptr);
 
 // Whether the server itself keeps the connection `db` from writing: the server is
 // read-only (in recovery: a hot standby), or the session's login (its role set

@@ -4,6 +4,7 @@
 
 #include "cataloguing/forms/frm_fzfl.h"
 #include "common/db/database.h"
+#include "common/db/ended_session.h"
 #include "common/db/row.h"
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/screen_place.h"
@@ -15,6 +16,7 @@
 #include "common/widgets/typed_search.h"
 #include "search/catalogue/catalogue_search.h"
 #include "search/catalogue/search_connection.h"
+#include "search/catalogue/search_session.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -51,8 +53,16 @@ frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
                           Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint),
       m_db(db), m_titlePages(new db::PagedRows(db, this)), m_titles(m_titlePages->rows()) {
     // The list's own connections, which read its count and the rest, are opened as
-    // the window's own: read-only, with the session the search relies on.
-    m_titlePages->setOpener([cs = db.connectionString()](QString* error) { return search::openSearchDatabase(cs, error); });
+    // the window's own: read-only, with the session the search relies on; and made
+    // ready for the search on their own threads, each time one is opened.
+    m_titlePages->setOpener([cs = db.connectionString(), madeReady = m_madeReady](QString* error) {
+        std::unique_ptr<db::Database> conn = search::openSearchDatabase(cs, error);
+        if (conn) {
+            search::makeSessionReady(*conn, search::SessionUse::List);
+            ++*madeReady;
+        }
+        return conn;
+    });
     // Opened while the reader types the first term, and kept: with the window's own
     // they are the three a terminal's login may hold.
     m_titlePages->openAhead();
@@ -176,7 +186,19 @@ frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
         mrd->append(first, count);
     });
     connect(m_titlePages, &db::PagedRows::counted, this, [this] { showheads(); });
-    connect(m_titlePages, &db::PagedRows::failed, this, [](const QString& message) {
+    connect(m_titlePages, &db::PagedRows::failed, this, [this](const QString& message) {
+        // Where the list's own connection could not be opened anew, the rest is read on
+        // the window's: failed there, the server has ended the window's session too.
+        if (db::sessionEnded(m_db)) {
+            try {
+                onSession([] {});
+            } catch (const search::ServerUnreachable& e) {
+                return unreachable(e.message());
+            } catch (const std::exception&) {
+            }
+            ui::dialogs().info(QStringLiteral("与数据库服务器的连接中断了，检中的书目没有全部列出：请重新检索。"));
+            return;
+        }
         ui::dialogs().info(QStringLiteral("SHOW_TSXX ERROR:") + message);
     });
 
@@ -200,6 +222,31 @@ frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
         CmbLx->setCurrentIndex(0);
     } catch (const std::exception&) {
     }
+    // The window's own session made ready before the first search, as its list's are.
+    search::makeSessionReady(m_db, search::SessionUse::Window);
+    ++*m_madeReady;
+}
+
+void frm_yjts::onSession(const std::function<void()>& step) {
+    search::onSearchSession(m_db, step, [this] { ++*m_madeReady; });
+}
+
+void frm_yjts::clearShown() {
+    m_titlePages->clear();
+    m_titlesOpen = false;
+    m_copiesOpen = false;
+    const QSignalBlocker blockTitles(mrd), blockCopies(srd), blockLoan(grd);
+    mrd->clearToTwoRows();  // the grid reads the list, now empty
+    srd->clearToTwoRows();
+    grd->clearToTwoRows();
+    for (QLabel* label : Label3) label->clear();
+    mrd->setToolTip(QString());
+    showheads();
+}
+
+void frm_yjts::unreachable(const QString& message) {
+    clearShown();
+    ui::dialogs().info(message);
 }
 
 int frm_yjts::chosenOption() const {
@@ -278,6 +325,13 @@ void frm_yjts::Command3_Click() {
 
 void frm_yjts::Command1_Click() {
     try {
+        // The picker reads the classes on the window's connection.
+        onSession([] {});
+    } catch (const search::ServerUnreachable& e) {
+        return unreachable(e.message());
+    } catch (const std::exception&) {
+    }
+    try {
         if (showClassPicker) showClassPicker();
         if (!picker.classNo.isEmpty() && picker.classNo != QLatin1String("00")) {
             Text1->setText(picker.classNo);
@@ -291,12 +345,14 @@ void frm_yjts::Command1_Click() {
 void frm_yjts::show_tsxx(const QString& term) {
     m_titlesOpen = false;
     try {
-        m_titlePages->start(search::titleSearch(m_db.kind(), search::SearchOption(chosenOption()), term,
-                                                CmbLx->currentText()));
+        const db::KeyOrderSearch search =
+            search::titleSearch(m_db.kind(), search::SearchOption(chosenOption()), term, CmbLx->currentText());
+        onSession([&] { m_titlePages->start(search); });
         m_titlesOpen = true;
+    } catch (const search::ServerUnreachable& e) {
+        return unreachable(e.message());
     } catch (const std::exception& e) {
-        m_titlePages->clear();
-        mrd->clearToTwoRows();  // the grid reads the list, now empty
+        clearShown();
         ui::dialogs().info(QStringLiteral("SHOW_TSXX ERROR:") + describe(e));
         return;
     }
@@ -317,7 +373,9 @@ void frm_yjts::show_tsxx(const QString& term) {
     mrd_Click();
 }
 
-void frm_yjts::fetchAllTitles() { m_titlePages->fetchAll(); }
+void frm_yjts::fetchAllTitles() {
+    onSession([this] { m_titlePages->fetchAll(); });
+}
 
 void frm_yjts::mrd_Click() {
     const int row = mrd->currentRow();
@@ -335,6 +393,7 @@ void frm_yjts::mrd_Click() {
         Label3[6]->clear();
         Label3[8]->clear();
         select_scxx(m_titles.value(r, 5).toString());
+        if (!m_titlesOpen) return;  // the server could not be reached: nothing is shown
         mrd->markRow(row, QStringLiteral("√"));
     } catch (const std::exception& e) {
         plainMessage(QStringLiteral("MrdClkErr:") + describe(e));
@@ -344,7 +403,7 @@ void frm_yjts::mrd_Click() {
 void frm_yjts::select_scxx(const QString& kzh) {
     m_copiesOpen = false;
     try {
-        m_copies = search::titleCopies(m_db, kzh);
+        onSession([&] { m_copies = search::titleCopies(m_db, kzh); });
         m_copiesOpen = true;
         const QSignalBlocker block(srd);
         if (m_copies.rowCount() == 0) {
@@ -360,6 +419,8 @@ void frm_yjts::select_scxx(const QString& kzh) {
         showheads();
         srd->setCurrentCell(1, 1);
         srd_Click();
+    } catch (const search::ServerUnreachable& e) {
+        unreachable(e.message());
     } catch (const std::exception& e) {
         plainMessage(QStringLiteral("Select Scxx Err:") + describe(e));
     }
@@ -380,6 +441,7 @@ void frm_yjts::srd_Click() {
         const QVariant callNumber = titleRow >= 0 ? m_titles.value(titleRow, 4) : QVariant();
         setValue(5, text::copyCallNumber(callNumber, m_copies.value(r, 5)));
         show_jsjl(m_copies.value(r, 0).toString());
+        if (!m_copiesOpen) return;  // the server could not be reached: nothing is shown
         srd->markRow(row);
     } catch (const std::exception& e) {
         plainMessage(describe(e));
@@ -388,7 +450,8 @@ void frm_yjts::srd_Click() {
 
 void frm_yjts::show_jsjl(const QString& tmh) {
     try {
-        const db::ResultTable loan = search::copyLoan(m_db, tmh);
+        db::ResultTable loan;
+        onSession([&] { loan = search::copyLoan(m_db, tmh); });
         const QSignalBlocker block(grd);
         if (loan.rowCount() == 0) {
             grd->clearToTwoRows();
@@ -398,6 +461,8 @@ void frm_yjts::show_jsjl(const QString& tmh) {
         }
         grd->fill(loan, {}, {3, 4});
         showheads();
+    } catch (const search::ServerUnreachable& e) {
+        unreachable(e.message());
     } catch (const std::exception& e) {
         // Shown as a message: an error text in the grid would read as a loan.
         grd->clearToTwoRows();

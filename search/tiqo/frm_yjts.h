@@ -10,7 +10,9 @@
 
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QGroupBox;
@@ -66,6 +68,10 @@ public:
     // Shows the classification picker; the program's own (tests put a stand-in here).
     std::function<void()> showClassPicker;
 
+    // How many times one of the window's sessions (its own and its title list's two)
+    // was made ready for the search, on opening or opening anew (search_session.h).
+    int sessionsMadeReady() const { return m_madeReady->load(); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -75,6 +81,13 @@ private:
     int chosenOption() const;  // 1 … 10
     void showheads();
     void setValue(int label, const QVariant& value);
+    // Runs `step` on the window's connection, opened anew first when the server ended
+    // its session (search::onSearchSession).
+    void onSession(const std::function<void()>& step);
+    // Empties the lists and the details: what was shown no longer stands.
+    void clearShown();
+    // The server cannot be reached: said in Chinese, nothing of the last search left shown.
+    void unreachable(const QString& message);
 
     db::Database& m_db;
     db::PagedRows* m_titlePages;           // the title list: the first screen at once, the rest after it
@@ -82,6 +95,7 @@ private:
     db::ResultTable m_copies;
     bool m_titlesOpen = false;
     bool m_copiesOpen = false;
+    std::shared_ptr<std::atomic<int>> m_madeReady = std::make_shared<std::atomic<int>>(0);
 };
 
 }  // namespace folium::tiqo

@@ -1,0 +1,77 @@
+#include "search_session.h"
+
+#include "catalogue_search.h"
+#include "search_connection.h"
+
+#include "common/db/connection_failure.h"
+#include "common/db/database.h"
+#include "common/db/ended_session.h"
+#include "common/db/key_order_search.h"
+#include "common/db/paged_rows.h"
+
+namespace folium::search {
+
+namespace {
+
+// Terms no catalogue holds: characters Unicode keeps out of every text (noncharacters).
+// One, two and three of them: a look-up by a single character, by pairs and by
+// trigrams (db/text_search.h).
+QStringList termsThatFindNothing() {
+    return {QStringLiteral("\uFDD0"), QStringLiteral("\uFDD0\uFDD1"), QStringLiteral("\uFDD0\uFDD1\uFDD2")};
+}
+
+// The searches a reader's term makes, as the window asks for them.
+QList<db::KeyOrderSearch> searchesThatFindNothing(db::Kind kind) {
+    const QString all = QString::fromUtf8(kAllTypes);
+    QList<db::KeyOrderSearch> searches;
+    for (const QString& term : termsThatFindNothing()) searches << titleSearch(kind, SearchOption::Title, term, all);
+    searches << titleSearch(kind, SearchOption::Barcode, termsThatFindNothing().first(), all);
+    return searches;
+}
+
+}  // namespace
+
+void makeSessionReady(db::Database& db, SessionUse use) {
+    const QString nothing = termsThatFindNothing().first();
+    try {
+        for (const db::KeyOrderSearch& s : searchesThatFindNothing(db.kind())) {
+            if (use == SessionUse::Window) {
+                db::keyOrderPage(db, s, QVariant(), db::PagedRows::kFirstPage);
+            } else {
+                db::keyOrderCount(db, s, db::PagedRows::kNoLimit);
+                db::keyOrderAll(db, s, QVariant(), db::PagedRows::kNoLimit);
+            }
+        }
+        if (use == SessionUse::Window) {
+            titleCopies(db, nothing);
+            copyLoan(db, nothing);
+        }
+    } catch (const db::DbError&) {
+    }
+}
+
+QString serverUnreachableMessage(const db::ConnectionString& cs, const QString& reason) {
+    return QStringLiteral("暂时不能检索：") + db::connectionFailure(cs, reason) +
+           QStringLiteral("\n请稍后再检索；一直这样时请告诉图书馆的工作人员。");
+}
+
+void onSearchSession(db::Database& db, const std::function<void()>& step, const std::function<void()>& reopened) {
+    const auto reopen = [&] {
+        QString error;
+        if (!reopenSearchDatabase(db, &error)) throw ServerUnreachable(serverUnreachableMessage(db.connectionString(), error));
+        makeSessionReady(db, SessionUse::Window);
+        if (reopened) reopened();
+    };
+    if (db::sessionEnded(db)) reopen();
+    try {
+        step();
+        return;
+    } catch (const db::DbError&) {
+        // The server ended the session while the step ran, or before without a word.
+        if (!db::sessionEnded(db)) throw;
+    }
+    reopen();
+    step();
+}
+
+}  // namespace folium::search

@@ -1,0 +1,303 @@
+// The search window's sessions on the server: made ready before the first search,
+// opened anew after the server ended them (a restart, an administrator ending
+// sessions), and a server that cannot be reached told in Chinese.
+
+#include "search/tiqo/frm_yjts.h"
+#include "search/tiqo/search_grid.h"
+
+#include "common/db/ended_session.h"
+#include "common/db/search_role.h"
+#include "common/forms/tests/forms_fixture.h"
+#include "common/widgets/rows_grid.h"
+#include "search/catalogue/search_connection.h"
+
+#include <QGroupBox>
+#include <QHostAddress>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QThread>
+
+#include <functional>
+
+namespace folium::tiqo {
+namespace {
+
+// A stand-in for the server's address: each connection made to it is carried to the
+// test server. cut() drops every connection and refuses new ones, as a server does
+// while it restarts; resume() takes connections again at the same address. It runs on
+// a thread of its own, so that it carries what the window's thread waits for.
+class Relay {
+public:
+    Relay(const QString& host, int port) : m_host(host), m_target(quint16(port)) {
+        m_context = new QObject;
+        m_context->moveToThread(&m_thread);
+        m_thread.start();
+        onThread([this] {
+            m_server = new QTcpServer(m_context);
+            QObject::connect(m_server, &QTcpServer::newConnection, m_context, [this] { accept(); });
+            if (m_server->listen(QHostAddress::LocalHost, 0)) m_port = m_server->serverPort();
+        });
+    }
+    ~Relay() {
+        onThread([this] {
+            cutNow();
+            delete m_context;
+        });
+        m_thread.quit();
+        m_thread.wait();
+    }
+    quint16 port() const { return m_port; }
+    void cut() {
+        onThread([this] { cutNow(); });
+    }
+    bool resume() {
+        bool listening = false;
+        onThread([&] { listening = m_server->listen(QHostAddress::LocalHost, m_port); });
+        return listening;
+    }
+
+private:
+    void onThread(const std::function<void()>& step) {
+        QMetaObject::invokeMethod(m_context, step, Qt::BlockingQueuedConnection);
+    }
+    void accept() {
+        while (QTcpSocket* client = m_server->nextPendingConnection()) {
+            auto* server = new QTcpSocket(m_context);
+            server->connectToHost(m_host, m_target);
+            if (!server->waitForConnected(5000)) {
+                client->abort();
+                continue;
+            }
+            QObject::connect(client, &QTcpSocket::readyRead, server, [client, server] { server->write(client->readAll()); });
+            QObject::connect(server, &QTcpSocket::readyRead, client, [client, server] { client->write(server->readAll()); });
+            QObject::connect(client, &QTcpSocket::disconnected, server, &QTcpSocket::disconnectFromHost);
+            QObject::connect(server, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+            m_pairs << client << server;
+            server->write(client->readAll());  // what came before the two were joined
+        }
+    }
+    void cutNow() {
+        m_server->close();
+        for (QTcpSocket* s : m_pairs)
+            if (s) s->abort();
+        m_pairs.clear();
+    }
+
+    QString m_host;
+    quint16 m_target;
+    quint16 m_port = 0;
+    QThread m_thread;
+    QObject* m_context;
+    QTcpServer* m_server = nullptr;
+    QList<QPointer<QTcpSocket>> m_pairs;
+};
+
+class SearchSessionTest : public forms::testing::FormsDbTest {
+protected:
+    void SetUp() override {
+        FormsDbTest::SetUp();
+        db().execute("insert into para (id,hmcd,wxlx) values (1,7,'中文图书')");
+        db().execute("insert into sm (kzh,sm,zzmc,lx) values ('1','红楼梦','曹雪芹','中文图书'),('2','红楼梦研究','俞平伯','中文图书')");
+        db().execute("insert into scxx (tmh,kzh,zt,cz) values ('0000001','1','馆藏','一楼'),('0000002','1','借出','二楼'),"
+                     "('0000003','2','馆藏','三楼')");
+        db().execute("insert into reader (dzzh,dzxm,dzdw) values('R1','张三','一系')");
+        db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values('0000002','R1','2026-03-01','2026-03-31')");
+        for (int n = 10; n < 130; ++n) {
+            db().execute("insert into sm (kzh,sm,lx) values (?,?,'中文图书')", {QString::number(n), QStringLiteral("历史%1").arg(n)});
+            db().execute("insert into scxx (tmh,kzh,zt) values (?,?,'馆藏')",
+                         {QStringLiteral("1%1").arg(n, 6, 10, QLatin1Char('0')), QString::number(n)});
+        }
+    }
+    void TearDown() override {
+        if (!m_login.isEmpty()) {
+            endSessions();
+            db().execute(QStringLiteral("drop owned by \"%1\"").arg(m_login));
+            db().execute(QStringLiteral("drop role \"%1\"").arg(m_login));
+        }
+        FormsDbTest::TearDown();
+    }
+
+    // The connection a terminal searches with: on PostgreSQL a terminal's login of its
+    // own, whose sessions the test can tell from the others.
+    db::ConnectionString terminalConnection() {
+        db::ConnectionString cs = testDatabase().connectionString();
+        if (isSqlite()) return cs;
+        const db::SearchLogin login = db::createSearchLogin(db(), db::searchLoginName(cs.database, QStringLiteral("session")));
+        m_login = cs.user = login.name;
+        cs.password = login.password;
+        return cs;
+    }
+    std::unique_ptr<db::Database> openTerminal(const db::ConnectionString& cs) {
+        QString error;
+        std::unique_ptr<db::Database> terminal = search::openSearchDatabase(cs, &error);
+        EXPECT_TRUE(terminal) << error.toStdString();
+        return terminal;
+    }
+    // What the server has done last on each session of the terminal's login.
+    QStringList lastStatements() {
+        QStringList statements;
+        const db::ResultTable t = db().select("select query from pg_stat_activity where usename = ? order by pid", {m_login});
+        for (const QVariantList& row : t.rows) statements << row.value(0).toString();
+        return statements;
+    }
+    void endSessions() {
+        db().execute("select pg_terminate_backend(pid) from pg_stat_activity where usename = ?", {m_login});
+    }
+    bool sessionsGone() {
+        return QTest::qWaitFor([&] { return lastStatements().isEmpty(); }, 10000);
+    }
+    void search(frm_yjts& w, const QString& term) {
+        w.Option[0]->setChecked(true);
+        w.Text1->setText(term);
+        w.Command3->click();
+    }
+    bool whole(frm_yjts& w, const QString& caption, int rows) {
+        return QTest::qWaitFor([&] { return w.titleFrame->title() == caption && w.mrd->rowCount() == rows; }, 30000);
+    }
+    // Each search of a term of 红楼 shows the first title with its copies and loan.
+    void expectRedChamber(frm_yjts& w) {
+        EXPECT_EQ(w.titleFrame->title(), "检中[2]种");
+        EXPECT_EQ(w.Label3[0]->text(), "红楼梦");
+        EXPECT_EQ(w.copyFrame->title(), "共有[2]册");
+        w.srd->setCurrentCell(2, 1);
+        EXPECT_EQ(w.grd->text(1, 2), "张三");
+    }
+
+    QString m_login;
+};
+
+// Every session of the window has run a search's statements before the first search:
+// the window's own the first screen, copies and loan; its list's two the count and
+// the rest. They find nothing and show nothing.
+TEST_P(SearchSessionTest, TheSessionsAreMadeReadyBeforeTheFirstSearch) {
+    const std::unique_ptr<db::Database> terminal = openTerminal(terminalConnection());
+    ASSERT_TRUE(terminal);
+    frm_yjts w(*terminal);
+    if (!isSqlite()) {
+        // A session opened is left by the search's settings ("set …") or the window's
+        // list of types; one made ready, by a statement of the search: one prepared
+        // (run as "EXECUTE …") or one that reads the titles, copies or loans.
+        const auto ready = [&] {
+            const QStringList last = lastStatements();
+            if (last.size() != db::kSearchLoginConnections) return false;
+            for (const QString& statement : last)
+                if (!statement.startsWith(QLatin1String("EXECUTE "), Qt::CaseInsensitive) &&
+                    !statement.contains(QLatin1String(" from sm ")) && !statement.contains(QLatin1String(" from scxx ")) &&
+                    !statement.contains(QLatin1String(" from current_borrowers ")))
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(ready, 10000)) << lastStatements().join(QLatin1String(" | ")).toStdString();
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.sessionsMadeReady() == db::kSearchLoginConnections; }, 10000))
+        << w.sessionsMadeReady();
+    EXPECT_EQ(w.titleFrame->title(), "检中[0]种");
+    EXPECT_EQ(w.mrd->text(1, 1), "");
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
+
+    search(w, "红楼");
+    expectRedChamber(w);
+    search(w, "历史");
+    EXPECT_TRUE(whole(w, "检中[120]种", 121));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
+    EXPECT_EQ(w.sessionsMadeReady(), db::kSearchLoginConnections);
+}
+
+// The server ends every session of the terminal (as its restart does, or an
+// administrator before a restore): the next search opens them anew, made ready, and
+// comes through whole, with no message; the classification picker and a title chosen
+// after another ending read on a session opened anew too.
+TEST_P(SearchSessionTest, ASearchAfterTheServerEndedTheSessionsComesThrough) {
+    if (isSqlite()) GTEST_SKIP() << "sessions of a server";
+    const std::unique_ptr<db::Database> terminal = openTerminal(terminalConnection());
+    ASSERT_TRUE(terminal);
+    frm_yjts w(*terminal);
+    search(w, "历史");
+    ASSERT_TRUE(whole(w, "检中[120]种", 121));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.sessionsMadeReady() == 3; }, 10000));
+
+    endSessions();
+    ASSERT_TRUE(sessionsGone());
+    search(w, "红楼");
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
+    expectRedChamber(w);
+    search(w, "历史");
+    EXPECT_TRUE(whole(w, "检中[120]种", 121));
+    EXPECT_EQ(w.mrd->text(120, 1), "历史99");
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
+    // The window's own session and its list's two, each made ready once more.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.sessionsMadeReady() == 6; }, 10000)) << w.sessionsMadeReady();
+    EXPECT_LE(lastStatements().size(), db::kSearchLoginConnections);
+
+    // A title chosen, then the picker opened, each after the sessions were ended.
+    endSessions();
+    ASSERT_TRUE(sessionsGone());
+    w.mrd->setCurrentCell(2, 1);
+    EXPECT_EQ(w.Label3[0]->text(), "历史100");
+    EXPECT_EQ(w.copyFrame->title(), "共有[1]册");
+    endSessions();
+    ASSERT_TRUE(sessionsGone());
+    // The picker's statements are its own: the window opens its session anew before it
+    // once it has heard of the end (the server's word and the connection's end).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return db::sessionEnded(*terminal); }, 10000));
+    bool pickerRead = false;
+    w.showClassPicker = [&] { pickerRead = terminal->scalar("select count(*) from sm").toInt() == 122; };
+    w.Command1->click();
+    EXPECT_TRUE(pickerRead);
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
+}
+
+// While the server refuses connections (it is restarting, the line is down) a search
+// says so in Chinese, every time, and shows nothing of the last search; once the
+// server takes connections again, the next search comes through.
+TEST_P(SearchSessionTest, WhileTheServerCannotBeReachedASearchSaysSoInChinese) {
+    if (isSqlite()) GTEST_SKIP() << "a server's address";
+    db::ConnectionString cs = terminalConnection();
+    Relay relay(cs.host, cs.port);
+    ASSERT_NE(relay.port(), 0);
+    cs.host = QStringLiteral("127.0.0.1");
+    cs.port = relay.port();
+    const std::unique_ptr<db::Database> terminal = openTerminal(cs);
+    ASSERT_TRUE(terminal);
+    frm_yjts w(*terminal);
+    search(w, "历史");
+    ASSERT_TRUE(whole(w, "检中[120]种", 121));
+    ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
+
+    relay.cut();
+    const QString unreachable = QStringLiteral("暂时不能检索：连接不上数据库服务器[127.0.0.1:%1]：服务器没有运行、地址或端口不对，或网络不通。")
+                                    .arg(relay.port());
+    for (const char* term : {"红楼", "历史"}) {
+        SCOPED_TRACE(term);
+        dialogs.clear();
+        search(w, QString::fromUtf8(term));
+        ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join('|').toStdString();
+        EXPECT_TRUE(dialogs.messages().first().startsWith(unreachable)) << dialogs.messages().first().toStdString();
+        EXPECT_TRUE(dialogs.messages().first().endsWith(QStringLiteral("请稍后再检索；一直这样时请告诉图书馆的工作人员。")));
+        EXPECT_EQ(w.titleFrame->title(), "检中[0]种");
+        EXPECT_EQ(w.mrd->rowCount(), 2);
+        EXPECT_EQ(w.mrd->text(1, 1), "");
+        EXPECT_EQ(w.Label3[0]->text(), "");
+        EXPECT_EQ(w.copyFrame->title(), "共有[0]册");
+    }
+
+    ASSERT_TRUE(relay.resume());
+    dialogs.clear();
+    search(w, "历史");
+    EXPECT_TRUE(whole(w, "检中[120]种", 121));
+    search(w, "红楼");
+    expectRedChamber(w);
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
+}
+
+FOLIUM_DB_TEST_BACKENDS(SearchSessionTest);
+
+}  // namespace
+}  // namespace folium::tiqo
