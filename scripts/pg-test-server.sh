@@ -3,6 +3,14 @@
 #   pg-test-server.sh start DIR   -> DIR/port holds the port on 127.0.0.1, DIR/cluster the data folder
 #   pg-test-server.sh stop DIR
 # The server refuses to run as root, so as root it runs as the `postgres` user.
+#
+# Run as root where network namespaces can be made, the server also listens on
+# the host's end of a veth pair whose other end is in a namespace of its own, a
+# second host, from which logins with a password may connect: DIR/netns holds
+# "<namespace> <server's address> <namespace's address> <namespace's link>", so that
+# a test can connect from there and cut the line. Otherwise DIR/netns-missing says
+# why. The addresses are a /30 of 198.18.0.0/16 (kept for tests of networks), on
+# this machine only; stop removes the namespace and so the pair.
 set -euo pipefail
 cmd=${1:?start or stop}
 dir=${2:?state folder}
@@ -26,6 +34,51 @@ our_cluster() {
   esac
 }
 
+# A second host in a namespace named after the cluster folder $1; prints its line
+# of DIR/netns, or says on stderr why none was made.
+make_netns() {
+  local base name hostlink peerlink a b hostaddr peeraddr try
+  [ "$(id -u)" -eq 0 ] || { echo "not run as root: network namespaces need root" >&2; return 1; }
+  command -v ip >/dev/null || { echo "no ip command (Debian package iproute2)" >&2; return 1; }
+  base=${1##*/folium-pg.}
+  name="folium-pg.$base"
+  hostlink="fpg${base}h"
+  peerlink="fpg${base}n"
+  for try in $(seq 1 20); do
+    a=$(( RANDOM % 256 )); b=$(( (RANDOM % 64) * 4 ))
+    hostaddr="198.18.$a.$(( b + 1 ))"; peeraddr="198.18.$a.$(( b + 2 ))"
+    ip -4 -o addr show | grep -qF " 198.18.$a.$(( b + 1 ))/" || break
+  done
+  if ! { ip netns add "$name" &&
+         ip link add "$hostlink" type veth peer name "$peerlink" netns "$name" &&
+         ip addr add "$hostaddr/30" dev "$hostlink" && ip link set "$hostlink" up &&
+         ip -n "$name" addr add "$peeraddr/30" dev "$peerlink" && ip -n "$name" link set "$peerlink" up &&
+         ip -n "$name" link set lo up; } >/dev/null; then
+    ip netns del "$name" 2>/dev/null || true
+    ip link del "$hostlink" 2>/dev/null || true
+    return 1
+  fi
+  echo "$name $hostaddr $peeraddr $peerlink"
+}
+
+# Namespaces of clusters that are gone (a run that never stopped its server).
+drop_stale_netns() {
+  local ns
+  [ "$(id -u)" -eq 0 ] && command -v ip >/dev/null || return 0
+  for ns in $(ip netns list 2>/dev/null | awk '{print $1}' | grep '^folium-pg\.' || true); do
+    [ -d "/tmp/$ns" ] || ip netns del "$ns" 2>/dev/null || true
+  done
+}
+
+drop_netns() {
+  local ns
+  ns=$(awk '{print $1}' "$dir/netns" 2>/dev/null || true)
+  case "$ns" in
+    folium-pg.?*) ip netns del "$ns" 2>/dev/null || true ;;
+  esac
+  rm -f "$dir/netns" "$dir/netns-missing"
+}
+
 case "$cmd" in
 start)
   if [ -n "$(our_cluster)" ] && [ -d "$(our_cluster)" ]; then
@@ -38,17 +91,33 @@ start)
   as_server "$pgbin/initdb" -D "$cluster/data" -A trust -U postgres -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
     || { cat "$dir/initdb.log" >&2; exit 1; }
   echo "$cluster" >"$dir/cluster"
+  drop_stale_netns
+  rm -f "$dir/netns" "$dir/netns-missing"
+  listen=127.0.0.1
+  if netns=$(make_netns "$cluster" 2>"$dir/netns-missing"); then
+    rm -f "$dir/netns-missing"
+    echo "$netns" >"$dir/netns"
+    read -r _ hostaddr peeraddr _ <<<"$netns"
+    listen="127.0.0.1,$hostaddr"
+    echo "host all all $peeraddr/32 scram-sha-256" >>"$cluster/data/pg_hba.conf"
+  fi
   for try in $(seq 1 20); do
     port=$(( 20000 + (RANDOM % 20000) ))
     if as_server "$pgbin/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t 60 \
-         -o "-p $port -k $cluster -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
+         -o "-p $port -k $cluster -c listen_addresses=$listen -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
          start >/dev/null 2>&1; then
       echo "$port" >"$dir/port"
       echo "PostgreSQL test server on 127.0.0.1:$port"
+      if [ -s "$dir/netns" ]; then
+        echo "  and on $hostaddr:$port, reached from the namespace $(awk '{print $1}' "$dir/netns")"
+      else
+        echo "  (no second host: $(cat "$dir/netns-missing" 2>/dev/null))"
+      fi
       exit 0
     fi
   done
   cat "$cluster/server.log" >&2 || true
+  drop_netns
   exit 1
   ;;
 stop)
@@ -59,7 +128,8 @@ stop)
     fi
     rm -rf "$cluster"
   fi
-  rm -f "$dir/cluster" "$dir/port"
+  drop_netns
+  rm -f "$dir/cluster" "$dir/port" "$dir/netns" "$dir/netns-missing"
   echo "PostgreSQL test server stopped"
   ;;
 *)

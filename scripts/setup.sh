@@ -31,6 +31,8 @@ PACKAGES=(
   lld
   # servers and tools the tests start
   postgresql yaz idzebra-2.0 idzebra-2.0-examples libcatmandu-ris-perl
+  # the test server's second host (a network namespace whose line a test cuts)
+  iproute2
   # fonts and desktop (Chinese text on screen and on paper)
   fonts-noto-cjk fontconfig xvfb xauth xdg-utils
   # a window manager and X tools for the tests that check what is in front on a real screen

@@ -12,11 +12,6 @@ bool startsInChinese(const QString& text) {
     return !text.isEmpty() && text.at(0).unicode() >= 0x2e80;
 }
 
-QString serverName(const ConnectionString& cs) {
-    const QString host = cs.host.contains(QLatin1Char(':')) ? QLatin1Char('[') + cs.host + QLatin1Char(']') : cs.host;
-    return QStringLiteral("%1:%2").arg(host).arg(cs.port);
-}
-
 // What went wrong, as far as the server's text tells it.
 QString whatFailed(const ConnectionString& cs, const QString& text) {
     const QString server = serverName(cs);
@@ -29,6 +24,16 @@ QString whatFailed(const ConnectionString& cs, const QString& text) {
         return QStringLiteral("数据库服务器[%1]上没有数据库[%2]。").arg(server, cs.database);
     if (has("no pg_hba.conf entry"))
         return QStringLiteral("数据库服务器[%1]不允许本机以账号[%2]连接（见服务器的 pg_hba.conf）。").arg(server, cs.user);
+    // Each kind of limit, and what makes room.
+    if (has("too many connections for role"))
+        return QStringLiteral("账号[%2]同时连接数据库服务器[%1]的数目已经达到它的上限：请关闭用这个账号连接的其它程序后再试，"
+                              "或者请数据库管理员提高它的连接数上限。").arg(server, cs.user);
+    if (has("too many connections for database"))
+        return QStringLiteral("数据库服务器[%1]上数据库[%2]的连接数已经达到它的上限：请关闭一些连接它的程序后再试，"
+                              "或者请数据库管理员提高它的连接数上限。").arg(server, cs.database);
+    if (has("too many clients already") || has("remaining connection slots are reserved"))
+        return QStringLiteral("数据库服务器[%1]的连接已满：请关闭一些连接它的程序后再试，"
+                              "或者请数据库管理员提高服务器的连接数（max_connections）。").arg(server);
     if (has("connection refused") || has("could not connect") || has("timeout expired") ||
         has("could not translate host name") || has("no route to host") || has("network is unreachable"))
         return QStringLiteral("连接不上数据库服务器[%1]：服务器没有运行、地址或端口不对，或网络不通。").arg(server);
@@ -36,6 +41,11 @@ QString whatFailed(const ConnectionString& cs, const QString& text) {
 }
 
 }  // namespace
+
+QString serverName(const ConnectionString& cs) {
+    const QString host = cs.host.contains(QLatin1Char(':')) ? QLatin1Char('[') + cs.host + QLatin1Char(']') : cs.host;
+    return QStringLiteral("%1:%2").arg(host).arg(cs.port);
+}
 
 QString serverText(const QString& reason) {
     QStringList lines;

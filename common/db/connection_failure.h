@@ -17,6 +17,9 @@ namespace folium::db {
 // it stands.
 QString connectionFailure(const ConnectionString& cs, const QString& reason);
 
+// "host:port" of the server of `cs` ("[v6-address]:port").
+QString serverName(const ConnectionString& cs);
+
 // The server's text, each line trimmed and the empty ones dropped.
 QString serverText(const QString& reason);
 

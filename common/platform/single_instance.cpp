@@ -1,10 +1,15 @@
 #include "common/platform/single_instance.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace folium::platform {
@@ -15,6 +20,44 @@ QString fileNamePart(QString text)
 {
     text.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
     return text;
+}
+
+// The folder every user of the machine shares for locks.
+QString machineLockFolder()
+{
+    const QString chosen = qEnvironmentVariable("FOLIUM_LOCK_DIR");
+    if (!chosen.isEmpty())
+        return chosen;
+    for (const char* folder : {"/run/lock", "/var/lock"}) {
+        const QFileInfo info(QString::fromLatin1(folder));
+        if (info.isDir() && info.isWritable())
+            return info.absoluteFilePath();
+    }
+    return QStringLiteral("/tmp");
+}
+
+// The machine's lock file, opened so that any user may lock it: made readable by
+// all, opened for reading only (a lock needs no more). A file another user made
+// is opened as it stands, never made anew (in a sticky folder the system refuses
+// to create over another's file); a link in its place is not followed. -1 when
+// it cannot be opened.
+int openMachineLock(const QByteArray& path)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd >= 0)
+            return fd;
+        if (errno != ENOENT)
+            return -1;
+        fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd >= 0) {
+            ::fchmod(fd, 0644);  // whatever this user's umask
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -30,9 +73,11 @@ QString SingleInstance::sessionName()
     return session.isEmpty() ? QString() : QStringLiteral("session ") + session;
 }
 
-QString SingleInstance::lockPath(const QString& programName)
+QString SingleInstance::lockPath(const QString& programName, InstanceScope scope)
 {
     const QString name = fileNamePart(programName.trimmed().toLower());
+    if (scope == InstanceScope::Machine)
+        return QDir(machineLockFolder()).filePath(QStringLiteral("folium-%1.lock").arg(name));
     const QString session = sessionName();
     const QString file = session.isEmpty() ? QStringLiteral("folium-%1.lock").arg(name)
                                            : QStringLiteral("folium-%1@%2.lock").arg(name, fileNamePart(session));
@@ -47,9 +92,25 @@ QString SingleInstance::lockPath(const QString& programName)
     return QDir(QDir::tempPath()).filePath(QStringLiteral("folium-%1-%2").arg(::getuid()).arg(file));
 }
 
-SingleInstance::SingleInstance(const QString& programName)
-    : lock_(std::make_unique<QLockFile>(lockPath(programName)))
+SingleInstance::SingleInstance(const QString& programName, InstanceScope scope)
+    : scope_(scope)
 {
+    if (scope == InstanceScope::Machine) {
+        // The system holds the lock for the process and lets it go when the
+        // process ends, however it ends: nothing is ever stale.
+        machineLock_ = openMachineLock(QFile::encodeName(lockPath(programName, scope)));
+        if (machineLock_ < 0)
+            return;
+        if (::flock(machineLock_, LOCK_EX | LOCK_NB) == 0) {
+            held_ = true;
+            return;
+        }
+        running_ = errno == EWOULDBLOCK;
+        ::close(machineLock_);
+        machineLock_ = -1;
+        return;
+    }
+    lock_ = std::make_unique<QLockFile>(lockPath(programName));
     // A live owner's lock never goes stale, however long the program runs;
     // a dead owner's lock is recognised by its process id and taken over.
     lock_->setStaleLockTime(0);
@@ -59,7 +120,11 @@ SingleInstance::SingleInstance(const QString& programName)
 
 SingleInstance::~SingleInstance()
 {
-    if (held_)
+    // The machine's file stays: taking it away would let a guard that has just
+    // opened it lock a file no other guard finds.
+    if (machineLock_ >= 0)
+        ::close(machineLock_);
+    else if (held_)
         lock_->unlock();
 }
 
@@ -67,6 +132,8 @@ QString SingleInstance::whereRunning() const
 {
     if (!running_)
         return {};
+    if (scope_ == InstanceScope::Machine)
+        return QStringLiteral("它在本机运行（可能是另一个用户或另一个显示启动的）；请切换到它的窗口，或关闭它后再启动。");
     qint64 pid = 0;
     QString host, application;
     const bool known = lock_->getLockInfo(&pid, &host, &application);

@@ -33,7 +33,7 @@ private:
 };
 
 // A settings file, a programs' folder (holding the help file), a runtime
-// folder (single-instance locks) and a user's configuration folder of the test's own.
+// folder (single-instance locks, the machine's too) and a user's configuration folder of the test's own.
 class TestMachine {
 public:
     TestMachine();
@@ -55,6 +55,7 @@ private:
     std::unique_ptr<ScopedEnv> m_settings;
     std::unique_ptr<ScopedEnv> m_bin;
     std::unique_ptr<ScopedEnv> m_runtime;
+    std::unique_ptr<ScopedEnv> m_locks;
     std::unique_ptr<ScopedEnv> m_config;
 };
 

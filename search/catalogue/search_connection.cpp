@@ -1,5 +1,6 @@
 #include "search_connection.h"
 
+#include "common/db/connection_failure.h"
 #include "common/db/database.h"
 #include "common/db/search_role.h"
 #include "launcher/session/connection_settings.h"
@@ -33,8 +34,22 @@ const char kOwnSchema[] =
 // server itself gives (a setting of the database by its owner stays), then sets
 // what the search relies on.
 void setWhatTheSearchReliesOn(db::Database& db) {
+    // The server's questions to a silent terminal are the exception: the login's
+    // own stay where they are shorter than the terminal's (below).
     db.scalar(QStringLiteral("select count(set_config(name, boot_val, false)) from pg_settings "
-                             "where source in ('user', 'database user') and context = 'user'"));
+                             "where source in ('user', 'database user') and context = 'user' "
+                             "and name not in ('tcp_keepalives_idle', 'tcp_keepalives_interval', "
+                             "'tcp_keepalives_count', 'tcp_user_timeout')"));
+    // Dead sessions hold the login's few connections until the server finds them
+    // dead: it asks soon. A value of 0 is the system's own (two hours and more);
+    // the server shows the value in force, and 0 on a local socket, where nothing
+    // is asked. A server without tcp_user_timeout has no row of it.
+    db.scalar(QStringLiteral("select count(set_config(s.name, cast(t.value as text), false)) from pg_settings s "
+                             "join (values ('tcp_keepalives_idle', cast(? as integer)), "
+                             "('tcp_keepalives_interval', cast(? as integer)), ('tcp_keepalives_count', cast(? as integer)), "
+                             "('tcp_user_timeout', cast(? as integer))) as t (name, value) on t.name = s.name "
+                             "where cast(s.setting as integer) not between 1 and t.value"),
+              {kKeepaliveIdleSeconds, kKeepaliveIntervalSeconds, kKeepaliveCount, kUnacknowledgedMs});
     db.execute(QStringLiteral("set statement_timeout to 0"));
     db.execute(QStringLiteral("set idle_in_transaction_session_timeout to 0"));
     db.execute(QStringLiteral("set search_path to public"));
@@ -204,10 +219,50 @@ QStringList searchLoginReadsBeyond(db::Database& db) {
     return beyond;
 }
 
+QString searchConnectionFailure(const db::ConnectionString& cs, const QString& reason) {
+    const QString text = db::serverText(reason);
+    if (cs.isSqlite() || !text.contains(QLatin1String("too many connections for role"), Qt::CaseInsensitive))
+        return db::connectionFailure(cs, reason);
+    const int seconds = kKeepaliveIdleSeconds + kKeepaliveIntervalSeconds * kKeepaliveCount;
+    return QStringLiteral("检索账号[%3]在数据库服务器[%4]上的连接已经用满：一台检索终端的账号最多同时连接%1次。"
+                          "本机断网或断电以后，服务器上还留着图书检索工具原来的连接，服务器在%2秒内发现并清除它们："
+                          "请等两分钟后再启动图书检索工具。过后仍然不能启动时，可能另有一台终端在用同一个检索账号"
+                          "（每台终端应有自己的检索账号：在那台终端的系统配置工具中清空[检索账号]和[检索密码]后按[保存]，"
+                          "为它另建一个），或者请数据库管理员结束这个账号在服务器上的连接。")
+               .arg(QString::number(db::kSearchLoginConnections), QString::number(seconds), cs.user, db::serverName(cs)) +
+           QStringLiteral("\n服务器的答复：") + text;
+}
+
+namespace {
+
+// A terminal's login holds at most the connections of one search, so that its
+// password, misused, cannot take the staff's; a login made by hand may have been
+// made without. Not asked on a hot standby, which takes any login.
+QString connectionLimitProblem(db::Database& db, const settings::Settings& stored) {
+    if (db.kind() != db::Kind::PostgreSQL) return {};
+    if (db.scalar(QStringLiteral("select pg_is_in_recovery()")).toBool()) return {};
+    const db::ResultTable found =
+        db.select(QStringLiteral("select rolname, rolconnlimit from pg_roles where rolname = session_user"));
+    const int limit = found.value(0, 1).toInt();
+    if (limit >= 0 && limit <= db::kSearchLoginConnections) return {};
+    QString login = stored.value(QString::fromLatin1(settings::kSearchUser));
+    if (login.isEmpty()) login = found.value(0, 0).toString();
+    const QString why = limit < 0 ? QStringLiteral("检索账号[%1]没有连接数上限：").arg(login)
+                                  : QStringLiteral("检索账号[%1]最多可以同时连接%2次：").arg(login, QString::number(limit));
+    return why +
+           QStringLiteral("检索终端的账号最多同时连接%1次（图书检索工具用的这么多），它的密码即使被人拿去，也占不了工作人员的连接。"
+                          "请数据库管理员为这个账号设置上限（alter role \"%2\" connection limit %1）；"
+                          "也可以用系统配置工具为本机另建检索账号：清空本机的[检索账号]和[检索密码]（配置文件 %3 中的 %4 和 %5）后按[保存]。")
+               .arg(QString::number(db::kSearchLoginConnections), login, settings::filePath(),
+                    QString::fromLatin1(settings::kSearchUser), QString::fromLatin1(settings::kSearchPass));
+}
+
+}  // namespace
+
 QString searchLoginProblem(db::Database& db, const settings::Settings& stored) {
     const LoginJudgement judged = judgeLogin(db);
     const QStringList readsBeyond = judged.beyond == Beyond::Nothing ? searchLoginReadsBeyond(db) : QStringList();
-    if (judged.beyond == Beyond::Nothing && readsBeyond.isEmpty()) return {};
+    if (judged.beyond == Beyond::Nothing && readsBeyond.isEmpty()) return connectionLimitProblem(db, stored);
     const QString searchUser = stored.value(QString::fromLatin1(settings::kSearchUser));
     const QString fill = QStringLiteral("请用系统配置工具填写本机的[检索账号]和[检索密码]（配置文件 %1 中的 %2 和 %3），"
                                         "即这台终端自己的只读检索账号（两项留空按[保存]时系统配置工具为本机建立）")

@@ -28,6 +28,17 @@ class Database;
 
 namespace folium::search {
 
+// How soon the server finds a terminal's session dead when nothing answers any
+// more (a cable pulled, the power cut): it asks after 60 seconds of silence, then
+// every 10 seconds, and drops the session after 3 unanswered questions, or when
+// what it sent is still unacknowledged after 90 seconds; each terminal session
+// sets these when it connects (openSearchDatabase). Until then the dead sessions
+// count against the login's limit of connections (db::kSearchLoginConnections).
+inline constexpr int kKeepaliveIdleSeconds = 60;
+inline constexpr int kKeepaliveIntervalSeconds = 10;
+inline constexpr int kKeepaliveCount = 3;
+inline constexpr int kUnacknowledgedMs = 90000;
+
 // The connection string of the settings for the search (the read-only login
 // when one is stored); *error names a connection option that is not valid.
 db::ConnectionString searchConnection(const settings::Settings& stored, QString* error = nullptr);
@@ -37,7 +48,10 @@ std::unique_ptr<db::Database> openSearchDatabase(const settings::Settings& store
 // The same for the connection `cs`. On PostgreSQL the session sets what the search
 // relies on and leaves the settings a terminal's login may have been given (alter
 // role ... set) for the server's own: nothing one terminal sets for its login can
-// break a search.
+// break a search. The server's questions to a silent terminal (TCP keepalive, and
+// the time it waits for an acknowledgement where it has tcp_user_timeout) are set
+// to the values above, or left shorter where the login, the database or the
+// server gives shorter ones.
 std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs, QString* error = nullptr);
 // Opens the search connection `db` anew, with the same settings and the session the
 // search relies on (a session the server ended: a restart, an administrator ending
@@ -61,12 +75,19 @@ bool serverRefusesWrites(db::Database& db);
 // "ltjl" (db::readsBeyondSearch). Empty on SQLite (the file is the search's own).
 QStringList searchLoginReadsBeyond(db::Database& db);
 
+// The failure of a terminal's connection `cs` as db::connectionFailure() tells it;
+// when the login holds all the connections it may (db::kSearchLoginConnections),
+// what the terminal's user is to do about it.
+QString searchConnectionFailure(const db::ConnectionString& cs, const QString& reason);
+
 // The message the search program stops with when serverRefusesWrites() is false:
 // which login, what it has beyond a terminal's login (a write before anything
 // else; else the first of: not in the terminals' role, another role, an attribute,
 // a right it may pass on, something it owns, a grant of its own), which settings
-// to change and where; or when the login reads more than the search shows
-// (searchLoginReadsBeyond; on a standby too): what it reads. Empty when it may go on.
+// to change and where; when the login reads more than the search shows
+// (searchLoginReadsBeyond; on a standby too): what it reads; or when its login may
+// hold more connections than a terminal's (db::kSearchLoginConnections) or has no
+// limit at all (not asked on a hot standby). Empty when it may go on.
 QString searchLoginProblem(db::Database& db, const settings::Settings& stored);
 
 }  // namespace folium::search

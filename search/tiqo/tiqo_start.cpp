@@ -3,7 +3,6 @@
 #include "frm_splash.h"
 #include "frm_yjts.h"
 
-#include "common/db/connection_failure.h"
 #include "common/db/database.h"
 #include "common/dialogs/dialogs.h"
 #include "common/platform/programs.h"
@@ -32,7 +31,9 @@ TiqoStart::~TiqoStart() {
 
 int TiqoStart::Main() {
     try {
-        m_instance = std::make_unique<platform::SingleInstance>(QStringLiteral("tiqo"));
+        // One on the machine, whoever starts it on whichever display: the machine's
+        // terminal login holds the connections of one search only.
+        m_instance = std::make_unique<platform::SingleInstance>(QStringLiteral("tiqo"), platform::InstanceScope::Machine);
         if (m_instance->alreadyRunning()) {
             ui::dialogs().info(QStringLiteral("图书检索工具已经运行!"));
             return 0;
@@ -72,9 +73,10 @@ void TiqoStart::OpenConnection() {
     QString error;
     m_conn = search::openSearchDatabase(stored, &error);
     if (!m_conn) {
-        // What failed in Chinese, then the server's own lines.
+        // What failed in Chinese (and what to do when the login's connections are
+        // all held), then the server's own lines.
         ui::dialogs().messageBox(QStringLiteral("系统初始化错误：") +
-                                 db::connectionFailure(search::searchConnection(stored), error));
+                                 search::searchConnectionFailure(search::searchConnection(stored), error));
         throw End{1};
     }
     // A terminal stands in front of the readers: it never runs on a login that can write.

@@ -1,5 +1,5 @@
 #pragma once
-// The search program's start (Module1): one copy at a time, the splash, the
+// The search program's start (Module1): one copy on the machine, the splash, the
 // read-only connection from the connection settings, the number lengths, the
 // splash held 3 seconds after that, then the search window. No launch line,
 // no login, no log rows; closing the window ends the program.

@@ -23,6 +23,17 @@ TEST(ConnectionFailure, SaysWhatFailedThenTheServersOwnLines) {
          "\tIs the server running on that host and accepting TCP/IP connections?",
          "连接不上数据库服务器[localhost:5432]：服务器没有运行、地址或端口不对，或网络不通。"},
         {"FATAL:  database \"folium\" does not exist", "数据库服务器[localhost:5432]上没有数据库[folium]。"},
+        // The three limits, each with what makes room.
+        {"connection to server at \"localhost\" (127.0.0.1), port 5432 failed: FATAL:  too many connections for role \"sa\"",
+         "账号[sa]同时连接数据库服务器[localhost:5432]的数目已经达到它的上限：请关闭用这个账号连接的其它程序后再试，"
+         "或者请数据库管理员提高它的连接数上限。"},
+        {"FATAL:  too many connections for database \"folium\"",
+         "数据库服务器[localhost:5432]上数据库[folium]的连接数已经达到它的上限：请关闭一些连接它的程序后再试，"
+         "或者请数据库管理员提高它的连接数上限。"},
+        {"FATAL:  sorry, too many clients already",
+         "数据库服务器[localhost:5432]的连接已满：请关闭一些连接它的程序后再试，或者请数据库管理员提高服务器的连接数（max_connections）。"},
+        {"FATAL:  remaining connection slots are reserved for roles with the SUPERUSER attribute",
+         "数据库服务器[localhost:5432]的连接已满：请关闭一些连接它的程序后再试，或者请数据库管理员提高服务器的连接数（max_connections）。"},
         {"something else entirely", "无法以账号[sa]连接数据库服务器[localhost:5432]。"},
     };
     for (const auto& c : cases) {

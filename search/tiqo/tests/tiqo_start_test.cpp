@@ -5,6 +5,7 @@
 #include "search/tiqo/tiqo_start.h"
 
 #include "common/db/database.h"
+#include "common/db/search_role.h"
 #include "common/db/setup.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
@@ -12,9 +13,13 @@
 #include "common/platform/clock.h"
 #include "common/platform/starter.h"
 #include "common/widgets/help_window.h"
+#include "common/settings/store.h"
 #include "launcher/tests/test_support.h"
+#include "search/catalogue/search_connection.h"
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
@@ -138,6 +143,17 @@ TEST_F(TiqoStartTest, TheWindowAfterTheHoldAndNoSecondCopy) {
     TiqoStart second;
     EXPECT_EQ(second.Main(), 0);
     EXPECT_EQ(dialogs.messages(), QStringList{"图书检索工具已经运行!"});
+    {
+        // Nor on another display of the machine, nor for another user's session:
+        // the machine's login holds the connections of one search.
+        launcher::testing::ScopedEnv display("DISPLAY", QStringLiteral(":77"));
+        launcher::testing::ScopedEnv runtime("XDG_RUNTIME_DIR", machine.path(QStringLiteral("another-user")));
+        TiqoStart third;
+        quickHold(third);
+        EXPECT_EQ(third.Main(), 0);
+        EXPECT_EQ(dialogs.messages(), (QStringList{"图书检索工具已经运行!", "图书检索工具已经运行!"}));
+        EXPECT_EQ(third.searchWindow(), nullptr);
+    }
     module.searchWindow()->close();
 }
 
@@ -164,6 +180,203 @@ TEST_F(TiqoStartTest, ALoginThatCanWriteEndsItWithTheSettingToChange) {
     EXPECT_EQ(module.searchWindow(), nullptr);
     EXPECT_EQ(module.gConn(), nullptr);
     db::dropServerDatabase(folium);
+}
+
+// The library "folium" on the test server with a title and its copy, and a
+// terminal's login made for it as the settings tool makes one; dropped with it.
+struct TerminalLibrary {
+    db::ConnectionString server, folium;
+    std::unique_ptr<db::Database> db;
+    db::SearchLogin login;
+
+    void make(const QString& machineName) {
+        db::testing::ensureQtApplication();
+        QString error;
+        ASSERT_TRUE(db::testing::testServer(&server, &error)) << error.toStdString();
+        folium = server;
+        folium.database = QStringLiteral("folium");
+        db::dropServerDatabase(folium);
+        ASSERT_TRUE(db::createServerDatabase(folium, &error)) << error.toStdString();
+        db = db::Database::open(folium, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        db::createDatabase(*db, QString::fromUtf8(db::testing::kTestLibraryName));
+        db->execute("insert into sm (kzh,sm,zzmc,lx) values ('1','红楼梦','曹雪芹','中文图书')");
+        db->execute("insert into scxx (tmh,kzh,zt) values ('0000001','1','馆藏')");
+        login = db::createNewSearchLogin(*db, db::searchLoginName(folium.database, machineName));
+    }
+    // The login's sessions (from `address` only, when given).
+    int sessions(const QString& address = {}) {
+        if (address.isEmpty())
+            return db->scalar(QStringLiteral("select count(*) from pg_stat_activity where usename = ?"), {login.name}).toInt();
+        return db->scalar(QStringLiteral("select count(*) from pg_stat_activity where usename = ? and client_addr = cast(? as inet)"),
+                          {login.name, address})
+            .toInt();
+    }
+    // The terminal's settings: the server as `host`, its login.
+    QList<QPair<QString, QString>> terminalSettings(const QString& host) const {
+        return {{QString::fromLatin1(settings::kServer), QStringLiteral("%1:%2").arg(host).arg(server.port)},
+                {QString::fromLatin1(settings::kSearchUser), login.name},
+                {QString::fromLatin1(settings::kSearchPass), login.password}};
+    }
+    ~TerminalLibrary() {
+        if (!db) return;
+        try {
+            if (!login.name.isEmpty()) {
+                db->execute("select pg_terminate_backend(pid) from pg_stat_activity where usename = ?", {login.name});
+                db->execute(QStringLiteral("drop owned by \"%1\"").arg(login.name));
+                db->execute(QStringLiteral("drop role \"%1\"").arg(login.name));
+            }
+        } catch (const db::DbError&) {
+        }
+        db.reset();
+        db::dropServerDatabase(folium);
+    }
+};
+
+// A terminal whose login holds every connection it may (three) is told in Chinese
+// what to do, then the server's words.
+TEST_F(TiqoStartTest, ATerminalWhoseConnectionsAreAllHeldIsToldWhatToDo) {
+    TerminalLibrary library;
+    ASSERT_NO_FATAL_FAILURE(library.make(QStringLiteral("held")));
+    db::ConnectionString cs = library.folium;
+    cs.user = library.login.name;
+    cs.password = library.login.password;
+    std::vector<std::unique_ptr<db::Database>> held;
+    for (int i = 0; i < db::kSearchLoginConnections; ++i) {
+        QString error;
+        held.push_back(db::Database::open(cs, &error));
+        ASSERT_TRUE(held.back()) << error.toStdString();
+    }
+    machine.store(library.terminalSettings(library.server.host));
+    {
+        TiqoStart module;
+        quickHold(module);
+        EXPECT_EQ(module.Main(), 1);
+        EXPECT_EQ(module.searchWindow(), nullptr);
+    }
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    const QString told = dialogs.messages()[0];
+    EXPECT_TRUE(told.startsWith(QStringLiteral("系统初始化错误：检索账号[%1]在数据库服务器[%2:%3]上的连接已经用满：")
+                                    .arg(library.login.name, library.server.host)
+                                    .arg(library.server.port)))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("服务器在90秒内发现并清除它们：请等两分钟后再启动图书检索工具。"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("\n服务器的答复：")) && told.contains(QStringLiteral("too many connections for role")))
+        << told.toStdString();
+
+    // Once they are let go, it starts.
+    held.clear();
+    TiqoStart again;
+    quickHold(again);
+    EXPECT_EQ(again.Main(), TiqoStart::kKeepRunning) << dialogs.messages().join('|').toStdString();
+    if (again.searchWindow()) again.searchWindow()->close();
+}
+
+// The test server's second host (scripts/pg-test-server.sh): a network namespace
+// whose line to the server can be cut.
+struct SecondHost {
+    QString name, serverAddress, address, link;
+    QString missing;  // why there is none
+};
+
+SecondHost secondHost() {
+    const QString dir = qEnvironmentVariable("FOLIUM_PG_DIR");
+    QFile file(dir + QStringLiteral("/netns"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        QFile why(dir + QStringLiteral("/netns-missing"));
+        SecondHost none;
+        none.missing = why.open(QIODevice::ReadOnly) ? QString::fromUtf8(why.readAll()).trimmed()
+                                                      : QStringLiteral("the test server made none");
+        return none;
+    }
+    const QStringList fields = QString::fromUtf8(file.readAll()).simplified().split(QLatin1Char(' '));
+    if (fields.size() != 4) {
+        SecondHost none;
+        none.missing = QStringLiteral("unreadable ") + file.fileName();
+        return none;
+    }
+    return {fields[0], fields[1], fields[2], fields[3], {}};
+}
+
+// Runs `command` to its end; its output when it fails.
+QString run(const QStringList& command) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(command.first(), command.mid(1));
+    if (!process.waitForFinished(30000)) return command.join(QLatin1Char(' ')) + QStringLiteral(": did not end");
+    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) return {};
+    return command.join(QLatin1Char(' ')) + QStringLiteral(": ") + QString::fromUtf8(process.readAll());
+}
+
+// A terminal whose line was cut and whose power went: its search's three sessions
+// stay on the server with nothing to answer for them or reset them, and hold its
+// login's connections. The server asks the silent terminal and drops them, so the
+// terminal starts again and searches within the time the README gives: its
+// questions' time (here the login's own, a second apart, set as an administrator
+// may set them), not the system's two hours.
+TEST_F(TiqoStartTest, ATerminalCutOffStartsAgainOnceTheServerFindsItsSessionsDead) {
+    const SecondHost host = secondHost();
+    if (!host.missing.isEmpty())
+        GTEST_SKIP() << "no second host to cut off (network namespaces could not be made: "
+                     << host.missing.toStdString() << ")";
+    TerminalLibrary library;
+    ASSERT_NO_FATAL_FAILURE(library.make(QStringLiteral("cut")));
+    for (const char* setting : {"tcp_keepalives_idle = 1", "tcp_keepalives_interval = 1", "tcp_keepalives_count = 2",
+                                "tcp_user_timeout = 3000"})
+        library.db->execute(QStringLiteral("alter role \"%1\" set %2").arg(library.login.name, QString::fromLatin1(setting)));
+
+    // The public search running on the other host, as it runs on a terminal.
+    QTemporaryDir terminalDir;
+    ASSERT_TRUE(terminalDir.isValid());
+    const QString terminalSettings = terminalDir.filePath(QStringLiteral("connect.conf"));
+    ASSERT_TRUE(settings::writeValues(library.terminalSettings(host.serverAddress), terminalSettings));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QString::fromLatin1(settings::kEnvironmentVariable), terminalSettings);
+    environment.insert(QStringLiteral("FOLIUM_LOCK_DIR"), terminalDir.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), terminalDir.path());
+    QProcess terminal;
+    terminal.setProcessEnvironment(environment);
+    terminal.setProcessChannelMode(QProcess::MergedChannels);
+    terminal.start(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("exec"), host.name,
+                                          QStringLiteral(FOLIUM_TIQO_PROGRAM)});
+    const auto stopTerminal = qScopeGuard([&] {
+        terminal.kill();
+        terminal.waitForFinished(10000);
+    });
+    ASSERT_TRUE(terminal.waitForStarted(10000));
+    // Its window's connection and its list's two, from the other host.
+    const bool searching = QTest::qWaitFor(
+        [&] { return terminal.state() != QProcess::Running || library.sessions(host.address) == db::kSearchLoginConnections; },
+        60000);
+    ASSERT_TRUE(searching && terminal.state() == QProcess::Running)
+        << library.sessions(host.address) << " sessions; the terminal said: " << terminal.readAll().toStdString();
+
+    // The line is cut, then the power goes: nothing answers, nothing is reset.
+    const QStringList link{QStringLiteral("ip"), QStringLiteral("-n"), host.name, QStringLiteral("link"),
+                           QStringLiteral("set"), host.link};
+    ASSERT_EQ(run(link + QStringList{QStringLiteral("down")}), QString());
+    const auto mendTheLine = qScopeGuard([&] { run(link + QStringList{QStringLiteral("up")}); });
+    terminal.kill();
+    ASSERT_TRUE(terminal.waitForFinished(10000));
+
+    // The server finds the sessions dead, within the time the README gives.
+    const int readmeSeconds = search::kKeepaliveIdleSeconds + search::kKeepaliveIntervalSeconds * search::kKeepaliveCount;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return library.sessions() == 0; }, readmeSeconds * 1000))
+        << library.sessions() << " dead sessions still held";
+
+    // The terminal, started again, searches.
+    machine.store(library.terminalSettings(library.server.host));
+    TiqoStart module;
+    quickHold(module);
+    ASSERT_EQ(module.Main(), TiqoStart::kKeepRunning) << dialogs.messages().join('|').toStdString();
+    frm_yjts& window = *module.searchWindow();
+    window.Text1->setText(QStringLiteral("红楼"));
+    window.Command3->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.titleFrame->title() == QStringLiteral("检中[1]种"); }, 30000))
+        << window.titleFrame->title().toStdString();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
+    window.close();
 }
 
 }  // namespace
