@@ -6,6 +6,7 @@
 #include "common/widgets/rows_grid.h"
 
 #include "common/db/search_role.h"
+#include "common/forms/testing/settled_frame.h"
 #include "common/forms/tests/forms_fixture.h"
 #include "search/catalogue/search_connection.h"
 #include "common/widgets/help_window.h"
@@ -125,8 +126,7 @@ TEST_P(SearchWindowTest, F1OpensTheHelpWholeOnTheScreenAndEscClosesIt) {
     ui::HelpWindow* help = ui::openHelpWindow();
     ASSERT_NE(help, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
-    QTest::qWait(300);  // the window manager's frame
-    const QRect frame = help->frameGeometry();
+    const QRect frame = ui::testing::settledFrame(*help);
     EXPECT_TRUE(help->screen()->availableGeometry().contains(frame))
         << frame.x() << "," << frame.y() << " " << frame.width() << "×" << frame.height();
     photograph(*help, "frm_help_tiqo");
