@@ -261,7 +261,7 @@ TEST_P(OrderingFormTest, AScrolledHitListKeepsItsHeadings) {
     type(form.Text2, QStringLiteral("史记"));
     check(form);
     form.msgrd2->scrollToBottom();
-    QTest::qWait(50);
+    (void)QTest::qWaitFor([&] { return form.msgrd2->rowViewportPosition(1) < 0; });
     ASSERT_LT(form.msgrd2->rowViewportPosition(1), 0);  // the first hit scrolled away, the last in sight
     ASSERT_GE(form.msgrd2->rowViewportPosition(120), 0);
     QStringList drawn = ui::testing::drawnTexts(*form.msgrd2);
