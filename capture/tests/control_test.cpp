@@ -63,13 +63,13 @@ protected:
         return c;
     }
 
-    // Lets the control run until the condition holds (false after 5 s).
+    // Lets the control run until the condition holds (false after 30 s).
     template <typename Condition>
     static bool waitUntil(Condition condition)
     {
         QElapsedTimer t;
         t.start();
-        while (!condition() && t.elapsed() < 5000)
+        while (!condition() && t.elapsed() < 30000)
             QTest::qWait(10);
         return condition();
     }

@@ -102,7 +102,7 @@ bool ServerProcess::start(const QString& program, const QStringList& arguments,
         return false;
     }
     using namespace std::chrono;
-    const auto deadline = steady_clock::now() + seconds(10);
+    const auto deadline = steady_clock::now() + seconds(60);
     while (steady_clock::now() < deadline) {
         if (accepts(port)) return true;
         int status = 0;

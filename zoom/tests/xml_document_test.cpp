@@ -5,12 +5,13 @@
 #include "zoom/quelo.h"
 #include "zoom/record_xml.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 namespace folium::zoom {
 namespace {
@@ -132,10 +133,10 @@ TEST(RecordXml, RecordsPastTheBoundsAreRefusedWhateverTheirEncodingOrDtd) {
     };
     for (const auto& c : cases) {
         XmlDocument doc;
-        QElapsedTimer clock;
-        clock.start();
+        // Bounded work, counted in processor time: a busy machine does not stretch it.
+        const std::clock_t cpu = std::clock();
         EXPECT_FALSE(detail::LoadRecordXml(doc, c.xml)) << c.what;
-        EXPECT_LT(clock.elapsed(), 1000) << c.what;
+        EXPECT_LT(double(std::clock() - cpu) / CLOCKS_PER_SEC, 1.0) << c.what;
         EXPECT_EQ(doc.parseError().reason, QString::fromUtf8(c.reason)) << c.what;
     }
     // An element with as many declared attributes as it may have loads.

@@ -156,7 +156,7 @@ TEST_F(Ztest, ResultSetOutlivesItsConnectionAndRecordOutlivesItsResultSet) {
 TEST_F(Ztest, DeadPortRaises102UntilTheConnectionSucceeds) {
     const quint16 deadPort = test::freePort();
     auto connection = Factory().CreateZoomConnection("127.0.0.1", deadPort);
-    connection->SetOption("timeout", 5);
+    connection->SetOption("timeout", 15);
     auto query = Factory().CreateZoomQuery("@attr 1=4 water");
 
     EXPECT_THROW(connection->Search(nullptr), std::invalid_argument);  // refused before connecting

@@ -5,10 +5,11 @@
 
 #include "common/db/testing/test_database.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 namespace folium::exchange::testing {
 namespace {
@@ -38,10 +39,10 @@ TEST(ExchangeFuzzReplay, EachInputIsReadOrRefusedAtOnce) {
         {"not-sqlite.dat", 0, "no Access"},
     };
     for (const Case& c : cases) {
-        QElapsedTimer timer;
-        timer.start();
+        // Bounded work, counted in processor time: a busy machine does not stretch it.
+        const std::clock_t cpu = std::clock();
         const ExchangeInputOutcome got = readExchangeInput(corpus(c.file));
-        EXPECT_LT(timer.elapsed(), 5000) << c.file;
+        EXPECT_LT(double(std::clock() - cpu) / CLOCKS_PER_SEC, 5.0) << c.file;
         EXPECT_EQ(got.rows, c.rows) << c.file;
         if (*c.refusalHas)
             EXPECT_TRUE(got.refusal.contains(QString::fromUtf8(c.refusalHas))) << c.file << ": " << got.refusal.toStdString();

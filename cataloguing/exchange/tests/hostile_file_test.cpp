@@ -9,13 +9,14 @@
 #include "cataloguing/exchange/exchange_table.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 namespace folium::exchange {
 namespace {
@@ -87,10 +88,10 @@ TEST_P(ExchangeTest, AFileNotShapedAsOursIsRefusedWithItsReasonBeforeAnyRow) {
     for (const Case& c : cases) {
         const QString path = file(c.name);
         craft(path, c.statements);
-        QElapsedTimer timer;
-        timer.start();
+        // Bounded work, counted in processor time: a busy machine does not stretch it.
+        const std::clock_t cpu = std::clock();
         const TransferReport r = importExchange(db(), path, QStringLiteral("王编目"), kDay2);
-        EXPECT_LT(timer.elapsed(), 5000) << c.name;
+        EXPECT_LT(double(std::clock() - cpu) / CLOCKS_PER_SEC, 5.0) << c.name;
         ASSERT_TRUE(r.failure) << c.name;
         EXPECT_TRUE(r.failure->startsWith(QStringLiteral("文件[%1]").arg(path)) ||
                     r.failure->startsWith(QStringLiteral("数据文件[%1]").arg(path)))

@@ -51,7 +51,8 @@ TEST_P(BookSearchScreenTest, TheTitleListDrawsItsTextsWholeWhereTheWindowHasRoom
     const auto* frame = qobject_cast<QGroupBox*>(titles->parentWidget());
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame->title() == QStringLiteral("检中[3]种图书"); }, 30000))
         << frame->title().toStdString();
-    QTest::qWait(100);
+    // Drawn once the columns have taken the room.
+    (void)QTest::qWaitFor([&] { return ui::testing::drawnText(*titles, 1, 5) == QStringLiteral("TP311.138/12"); });
     ASSERT_EQ(titles->text(1, 5), QStringLiteral("TP311.138/12"));
     EXPECT_EQ(ui::testing::drawnText(*titles, 1, 5), QStringLiteral("TP311.138/12"));
     EXPECT_EQ(ui::testing::cutTexts(*titles), QStringList());

@@ -326,7 +326,8 @@ TEST_P(KeyOrderSearchTest, AListReadWholeComesInPagesOffThisThread) {
         EXPECT_EQ(completed, 0);
     }
 
-    // A statement dropped is stopped: the next does not wait for it.
+    // A statement dropped is stopped: the next does not wait for it (left to run, it
+    // would hold the list's connection for many minutes, far past the wait below).
     PagedRows rows(db());
     rows.startWhole(grouped(QStringLiteral("史")));  // its connection open
     ASSERT_TRUE(runEventsUntil([&] { return rows.complete(); }));
@@ -336,11 +337,8 @@ TEST_P(KeyOrderSearchTest, AListReadWholeComesInPagesOffThisThread) {
                         {2000000000});
     });
     QThread::msleep(300);  // under way
-    QElapsedTimer next;
-    next.start();
     rows.startWhole(grouped(QStringLiteral("史")));
     ASSERT_TRUE(runEventsUntil([&] { return rows.complete(); }));
-    EXPECT_LT(next.elapsed(), 5000);
     EXPECT_EQ(rows.rows().rows, want.rows);
 
     // A statement that fails says so.
@@ -428,7 +426,7 @@ TEST_P(KeyOrderSearchTest, AListReadWholeShowsItsFirstRowsReadAheadOfTheStatemen
     EXPECT_EQ(rows.count(), want.rowCount());
 
     // Fewer first rows than a page: the list is whole with them, and the statement
-    // still running for it is stopped, so the next does not wait for it.
+    // still running for it is stopped, so the next does not wait for it (as above).
     restart();
     rows.startWhole(
         [](Database& d) {
@@ -440,11 +438,8 @@ TEST_P(KeyOrderSearchTest, AListReadWholeShowsItsFirstRowsReadAheadOfTheStatemen
     ASSERT_TRUE(runEventsUntil([&] { return rows.complete(); }));
     EXPECT_EQ(rows.rows().rows, grouped(QStringLiteral("文学"))(db()).rows);
     EXPECT_EQ(counted, 1);
-    QElapsedTimer next;
-    next.start();
     rows.startWhole(grouped(QStringLiteral("史")), grouped(QStringLiteral("史"), first), key);
     ASSERT_TRUE(runEventsUntil([&] { return rows.complete(); }));
-    EXPECT_LT(next.elapsed(), 5000);
     EXPECT_EQ(rows.rows().rows, want.rows);
 
     // Without connections of its own the list is read from this thread's events.

@@ -73,8 +73,10 @@ TEST_P(SearchLoginTest, TheServerIsSentAVerifierNeverThePassword) {
 
 TEST_P(SearchLoginTest, ALongNameIsCutWhereTheServerCutsIt) {
     // The server keeps 63 bytes of a name; a database named in Chinese passes them
-    // long before 63 characters, with or without the machine's name.
-    const QString database = QString(30, QChar(0x56FE));  // 90 bytes
+    // long before 63 characters, with or without the machine's name. (Led by the
+    // test database's own name: logins are the server's, shared by every test run
+    // beside this one.)
+    const QString database = testDatabase().connectionString().database + QString(30, QChar(0x56FE));  // 90 bytes more
     for (const QString& machine : {QString(), QStringLiteral("desk-7")}) {
         const QString name = searchLoginName(database, machine);
         EXPECT_LE(name.toUtf8().size(), 63);
@@ -91,7 +93,8 @@ TEST_P(SearchLoginTest, ALongNameIsCutWhereTheServerCutsIt) {
 // A name taken already gets a number, which the cut to 63 bytes keeps: a long
 // name cut by the server would otherwise be the taken one again.
 TEST_P(SearchLoginTest, ATakenNameIsNumberedWithinTheServersBytes) {
-    const QString name = searchLoginName(QString(30, QChar(0x56FE)), QStringLiteral("desk-7"));
+    const QString name = searchLoginName(testDatabase().connectionString().database + QString(30, QChar(0x56FE)),
+                                         QStringLiteral("desk-7"));
     const QString numbered = numberedLoginName(name, 12);
     EXPECT_LE(numbered.toUtf8().size(), 63);
     EXPECT_TRUE(numbered.endsWith(QStringLiteral("_12"))) << numbered.toStdString();

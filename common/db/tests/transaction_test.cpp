@@ -127,7 +127,11 @@ TEST_P(TransactionTest, ALockWaitEndsAfterTheLockWaitWithTheMessage) {
         EXPECT_EQ(e.message(), lockWaitMessage(300));
     }
     EXPECT_GE(clock.elapsed(), 250);
-    EXPECT_LT(clock.elapsed(), 5000);
+    // The wait that ended it is the one set, not the default, as the database holds it.
+    if (isSqlite())
+        EXPECT_EQ(other->scalar(QStringLiteral("pragma busy_timeout")).toInt(), 300);
+    else
+        EXPECT_EQ(other->scalar(QStringLiteral("select current_setting('lock_timeout')")).toString(), "300ms");
     EXPECT_EQ(other->transactionDepth(), 0);
     tx.commit();
 

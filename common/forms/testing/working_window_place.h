@@ -8,6 +8,7 @@
 // sight. FOLIUM_SCREENSHOT_DIR names a folder that receives `picture`.png.
 
 #include "common/dialogs/testing/window_watch.h"
+#include "common/forms/testing/settled_frame.h"
 #include "common/widgets/screen_place.h"
 
 #include <QDir>
@@ -38,7 +39,7 @@ struct Bars {
 inline Bars showMainOnWholeScreen(QMainWindow& main) {
     ui::showOnWholeScreen(main);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
-    QTest::qWait(500);  // the window manager's frame and maximised size
+    settledFrame(main);  // the window manager's frame and maximised size
     const QToolBar* toolbar = main.findChild<QToolBar*>();
     EXPECT_NE(toolbar, nullptr);
     Bars bars;
@@ -54,9 +55,7 @@ struct Seen {
 
 // The window once the window manager has framed it; its picture kept.
 inline Seen look(QWidget& window, const QString& picture) {
-    QTest::qWait(500);
-    for (int i = 0; i < 40 && window.frameGeometry() == window.geometry(); ++i) QTest::qWait(50);
-    const Seen seen{window.frameGeometry(), window.screen()->availableGeometry()};
+    const Seen seen{settledFrame(window), window.screen()->availableGeometry()};
     if (const QString folder = qEnvironmentVariable("FOLIUM_SCREENSHOT_DIR"); !folder.isEmpty())
         QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(picture + QStringLiteral(".png")));
     return seen;

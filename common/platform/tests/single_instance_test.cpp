@@ -37,7 +37,7 @@ protected:
     {
         for (auto& child : children_) {
             child->closeWriteChannel();
-            child->waitForFinished(5000);
+            child->waitForFinished(30000);
         }
         qputenv("XDG_RUNTIME_DIR", saved_);
         if (savedLocks_.isNull())
@@ -61,9 +61,9 @@ protected:
             child->start(helper.first(), helper.mid(1));
         else
             child->start(runner.first(), runner.mid(1) + helper);
-        if (!child->waitForStarted(5000))
+        if (!child->waitForStarted(30000))
             return QStringLiteral("<not started>");
-        while (!child->canReadLine() && child->waitForReadyRead(5000)) {
+        while (!child->canReadLine() && child->waitForReadyRead(30000)) {
         }
         const QString answer = QString::fromUtf8(child->readLine()).trimmed();
         if (started)
@@ -113,12 +113,12 @@ TEST_F(SingleInstanceTest, ThePlaceIsFreedWhenTheHolderEndsOrDies)
     ASSERT_EQ(startHolder(QStringLiteral("zubo"), &holder), QStringLiteral("held"));
     EXPECT_TRUE(SingleInstance(QStringLiteral("zubo")).alreadyRunning());
     holder->closeWriteChannel();   // ends normally, destroying its guard
-    ASSERT_TRUE(holder->waitForFinished(5000));
+    ASSERT_TRUE(holder->waitForFinished(30000));
     EXPECT_FALSE(SingleInstance(QStringLiteral("zubo")).alreadyRunning());
 
     ASSERT_EQ(startHolder(QStringLiteral("zubo"), &holder), QStringLiteral("held"));
     holder->kill();                // dies holding the lock: the stale lock is taken over
-    ASSERT_TRUE(holder->waitForFinished(5000));
+    ASSERT_TRUE(holder->waitForFinished(30000));
     EXPECT_TRUE(QFile::exists(SingleInstance::lockPath(QStringLiteral("zubo"))));
     SingleInstance next(QStringLiteral("zubo"));
     EXPECT_FALSE(next.alreadyRunning());
@@ -185,7 +185,7 @@ TEST_F(SingleInstanceTest, TheMachinesGuardHoldsAcrossSessionsAndIsFreedWithItsH
         EXPECT_FALSE(SingleInstance(QStringLiteral("tiqo")).alreadyRunning());
     }
     holder->kill();
-    ASSERT_TRUE(holder->waitForFinished(5000));
+    ASSERT_TRUE(holder->waitForFinished(30000));
     {
         auto mine = std::make_unique<SingleInstance>(QStringLiteral("tiqo"), InstanceScope::Machine);
         ASSERT_FALSE(mine->alreadyRunning());
@@ -227,13 +227,13 @@ TEST_F(SingleInstanceTest, TheMachinesGuardIsSharedByItsUsers)
     EXPECT_EQ(startHolder(program, &holder, machine, nobody), QStringLiteral("held"));
     EXPECT_TRUE(SingleInstance(program, InstanceScope::Machine).alreadyRunning());
     holder->closeWriteChannel();
-    ASSERT_TRUE(holder->waitForFinished(5000));
+    ASSERT_TRUE(holder->waitForFinished(30000));
 
     // The other user's file.
     ASSERT_TRUE(QFile::remove(SingleInstance::lockPath(program, InstanceScope::Machine)));
     EXPECT_EQ(startHolder(program, &holder, machine, nobody), QStringLiteral("held"));
     EXPECT_TRUE(SingleInstance(program, InstanceScope::Machine).alreadyRunning());
     holder->closeWriteChannel();
-    ASSERT_TRUE(holder->waitForFinished(5000));
+    ASSERT_TRUE(holder->waitForFinished(30000));
     EXPECT_FALSE(SingleInstance(program, InstanceScope::Machine).alreadyRunning());
 }

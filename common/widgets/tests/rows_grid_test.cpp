@@ -189,13 +189,13 @@ TEST(RowsGrid, ItsColumnsTakeTheRoomBesideThemForTheTextsInSight) {
     grid.resize(grid.horizontalHeader()->length() + 2 * grid.frameWidth() + 100, 200);
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    QTest::qWait(20);
+    (void)QTest::qWaitFor([&] { return ui::testing::drawnText(grid, 1, 2) == callNumber; });
     EXPECT_EQ(ui::testing::drawnText(grid, 1, 2), callNumber);
     EXPECT_NE(ui::testing::drawnText(grid, 1, 1), title);  // more than the room left
     EXPECT_EQ(grid.columnWidth(1), titleWidth);
 
     grid.resize(900, 200);
-    QTest::qWait(20);
+    (void)QTest::qWaitFor([&] { return ui::testing::cutTexts(grid).isEmpty(); });
     EXPECT_EQ(ui::testing::cutTexts(grid), QStringList());
 }
 

@@ -231,15 +231,16 @@ TEST_P(MrcToolsTest, ControlsFollowTheWindowSize) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     const QSize designed = form.size();
     const QRect grid = form.MrcGrd->geometry(), list = form.biblst->geometry();
+    // The controls follow once the window has its new size.
     form.resize(designed.width() * 5 / 4, designed.height());
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.width() == designed.width() * 5 / 4; }));
-    QTest::qWait(50);
+    (void)QTest::qWaitFor([&] { return form.MrcGrd->width() == qRound(grid.width() * 1.25); });
     EXPECT_EQ(form.MrcGrd->width(), qRound(grid.width() * 1.25));
     EXPECT_EQ(form.MrcGrd->height(), grid.height());
     EXPECT_EQ(form.biblst->width(), qRound(list.width() * 1.25));
     form.resize(designed);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.size() == designed; }));
-    QTest::qWait(50);
+    (void)QTest::qWaitFor([&] { return form.MrcGrd->geometry() == grid; });
     EXPECT_EQ(form.MrcGrd->geometry(), grid);
 }
 

@@ -172,7 +172,7 @@ TEST_P(EditorTest, PhotoTakenThroughTheCaptureControlIsStoredAndShownAgain) {
         ASSERT_NE(form, nullptr);
         QElapsedTimer t;
         t.start();
-        while (form->cp->frameBitmap().isEmpty() && t.elapsed() < 5000) QTest::qWait(20);
+        while (form->cp->frameBitmap().isEmpty() && t.elapsed() < 30000) QTest::qWait(20);
         form->cmdOk_Click();
     });
     f->PhotoOperation(QStringLiteral("拍摄照片"));

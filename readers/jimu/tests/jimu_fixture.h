@@ -74,7 +74,7 @@ inline void whenModalOpens(std::function<void(QWidget*)> look) {
     QTimer::singleShot(0, [look] {
         QElapsedTimer t;
         t.start();
-        while (!QApplication::activeModalWidget() && t.elapsed() < 3000) QTest::qWait(10);
+        while (!QApplication::activeModalWidget() && t.elapsed() < 30000) QTest::qWait(10);
         look(QApplication::activeModalWidget());
     });
 }

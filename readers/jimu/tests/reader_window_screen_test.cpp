@@ -9,6 +9,7 @@
 #include "readers/jimu/frm_jimu.h"
 #include "readers/jimu/mdi_main.h"
 
+#include "common/forms/testing/settled_frame.h"
 #include "common/widgets/screen_place.h"
 
 #include <QAction>
@@ -28,7 +29,7 @@ TEST_P(ReaderWindowOnScreen, OpensBelowTheMainWindowsMenuBarAndToolbar) {
     main.setEndProcess([] {});
     ui::showOnWholeScreen(main);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    QTest::qWait(500);  // the window manager's frame and maximised size
+    ui::testing::settledFrame(main);  // the window manager's frame and maximised size
     const QToolBar* toolbar = main.findChild<QToolBar*>(QStringLiteral("Tlbr"));
     ASSERT_NE(toolbar, nullptr);
     const int menuBottom = main.menuBar()->mapToGlobal(QPoint(0, main.menuBar()->height())).y();
@@ -39,8 +40,7 @@ TEST_P(ReaderWindowOnScreen, OpensBelowTheMainWindowsMenuBarAndToolbar) {
     whenModalOpens([&](QWidget* w) {
         seen = w && w->objectName() == QStringLiteral("frmJIMU");
         if (w) {
-            QTest::qWait(500);
-            frame = w->frameGeometry();
+            frame = ui::testing::settledFrame(*w);
             area = w->screen()->availableGeometry();
             if (const QString folder = qEnvironmentVariable("FOLIUM_SCREENSHOT_DIR"); !folder.isEmpty())
                 QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath("frmJIMU_over_main.png"));

@@ -14,9 +14,11 @@
 #include "common/db/testing/test_database.h"
 #include "common/db/whole_catalogue_lock.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QSqlError>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -339,8 +341,14 @@ TEST_P(TerminalLoginTest, ATerminalsLoginStopsAtItsConnectionLimit) {
     EXPECT_THROW(held.front()->execute(QStringLiteral("alter role \"%1\" connection limit -1").arg(login.name)),
                  db::DbError);
     EXPECT_TRUE(db::Database::open(testDatabase().connectionString()));
+    // One let go, the login connects again once the server has let go that session and
+    // the one it refused: the server lets a session go a little after its program saw
+    // it end.
     held.pop_back();
-    EXPECT_TRUE(db::Database::open(cs));
+    std::unique_ptr<db::Database> again;
+    for (QDeadlineTimer deadline(10000); !(again = db::Database::open(cs)) && !deadline.hasExpired();)
+        QThread::msleep(20);
+    EXPECT_TRUE(again);
 }
 
 // Whatever a terminal does with the advisory locks any session may take, the

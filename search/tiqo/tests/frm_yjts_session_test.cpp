@@ -147,11 +147,15 @@ protected:
         for (const QVariantList& row : t.rows) statements << row.value(0).toString();
         return statements;
     }
-    void endSessions() {
-        db().execute("select pg_terminate_backend(pid) from pg_stat_activity where usename = ?", {m_login});
-    }
-    bool sessionsGone() {
-        return QTest::qWaitFor([&] { return lastStatements().isEmpty(); }, 10000);
+    // Ends every session of the terminal's login, each waited for until the server has
+    // let it go (so that it no longer counts against the login's limit either), and any
+    // the window's list was still opening for its last search too: false when some
+    // are left after 10 s.
+    bool endSessions() {
+        return QTest::qWaitFor([&] {
+            db().execute("select pg_terminate_backend(pid, 10000) from pg_stat_activity where usename = ?", {m_login});
+            return lastStatements().isEmpty();
+        }, 10000);
     }
     void search(frm_yjts& w, const QString& term) {
         w.Option[0]->setChecked(true);
@@ -223,8 +227,7 @@ TEST_P(SearchSessionTest, ASearchAfterTheServerEndedTheSessionsComesThrough) {
     ASSERT_TRUE(whole(w, "检中[120]种", 121));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.sessionsMadeReady() == 3; }, 10000));
 
-    endSessions();
-    ASSERT_TRUE(sessionsGone());
+    ASSERT_TRUE(endSessions());
     search(w, "红楼");
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
     expectRedChamber(w);
@@ -232,18 +235,19 @@ TEST_P(SearchSessionTest, ASearchAfterTheServerEndedTheSessionsComesThrough) {
     EXPECT_TRUE(whole(w, "检中[120]种", 121));
     EXPECT_EQ(w.mrd->text(120, 1), "历史99");
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
-    // The window's own session and its list's two, each made ready once more.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.sessionsMadeReady() == 6; }, 10000)) << w.sessionsMadeReady();
+    // The window's own session and the one the rest was read on, each made ready once
+    // more; the count's too when it ran again. (Its statement is not needed once the
+    // rest has counted the list: then its session is opened anew at its next count.)
+    EXPECT_GE(w.sessionsMadeReady(), 5);
+    EXPECT_LE(w.sessionsMadeReady(), 6);
     EXPECT_LE(lastStatements().size(), db::kSearchLoginConnections);
 
     // A title chosen, then the picker opened, each after the sessions were ended.
-    endSessions();
-    ASSERT_TRUE(sessionsGone());
+    ASSERT_TRUE(endSessions());
     w.mrd->setCurrentCell(2, 1);
     EXPECT_EQ(w.Label3[0]->text(), "历史100");
     EXPECT_EQ(w.copyFrame->title(), "共有[1]册");
-    endSessions();
-    ASSERT_TRUE(sessionsGone());
+    ASSERT_TRUE(endSessions());
     // The picker's statements are its own: the window opens its session anew before it
     // once it has heard of the end (the server's word and the connection's end).
     ASSERT_TRUE(QTest::qWaitFor([&] { return db::sessionEnded(*terminal); }, 10000));

@@ -6,6 +6,7 @@
 #include "common/widgets/rows_grid.h"
 
 #include "common/db/search_role.h"
+#include "common/forms/testing/settled_frame.h"
 #include "common/forms/tests/forms_fixture.h"
 #include "search/catalogue/search_connection.h"
 #include "common/widgets/help_window.h"
@@ -125,8 +126,7 @@ TEST_P(SearchWindowTest, F1OpensTheHelpWholeOnTheScreenAndEscClosesIt) {
     ui::HelpWindow* help = ui::openHelpWindow();
     ASSERT_NE(help, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
-    QTest::qWait(300);  // the window manager's frame
-    const QRect frame = help->frameGeometry();
+    const QRect frame = ui::testing::settledFrame(*help);
     EXPECT_TRUE(help->screen()->availableGeometry().contains(frame))
         << frame.x() << "," << frame.y() << " " << frame.width() << "×" << frame.height();
     photograph(*help, "frm_help_tiqo");
@@ -206,7 +206,8 @@ TEST_P(SearchWindowTest, TheRestOfTheListIsReadWithTheSessionTheSearchReliesOn) 
 // A terminal's login may hold three connections: the window's own and its list's
 // two. They are opened before the first search and kept across searches, however
 // a search ends (whole, dropped for another, empty), so that no search waits for an
-// opening; one the server dropped meanwhile is opened anew and the list is whole.
+// opening; one the server dropped meanwhile is opened anew when it is next needed,
+// and the list is whole. Never more than three at once.
 TEST_P(SearchWindowTest, TheWindowKeepsTheThreeConnectionsATerminalMayHold) {
     if (isSqlite()) GTEST_SKIP() << "connections of a server's login";
     for (int n = 10; n < 130; ++n) {
@@ -254,15 +255,26 @@ TEST_P(SearchWindowTest, TheWindowKeepsTheThreeConnectionsATerminalMayHold) {
         }
         EXPECT_EQ(sessions(), opened);
 
-        // The list's connections dropped by the server while the window waits.
-        db().execute("select pg_terminate_backend(pid) from pg_stat_activity where usename = ? and pid <> ?", {login, own});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return sessions() == QStringList{own}; }, 10000));
+        // The list's connections dropped by the server while the window waits: each
+        // waited for until the server has let it go, so that it no longer counts
+        // against the login's limit either.
+        const db::ResultTable dropped = db().select(
+            "select pg_terminate_backend(pid, 10000) from pg_stat_activity where usename = ? and pid <> ?", {login, own});
+        ASSERT_EQ(dropped.rowCount(), db::kSearchLoginConnections - 1);
+        for (const QVariantList& row : dropped.rows) ASSERT_TRUE(row.value(0).toBool());
+        EXPECT_EQ(sessions(), QStringList{own});
         dialogs.clear();
         search(w, 1, "历史");
         EXPECT_TRUE(whole(w, "检中[120]种", 121));
         EXPECT_EQ(w.mrd->text(120, 1), "历史99");
         EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
-        EXPECT_EQ(sessions().size(), db::kSearchLoginConnections);
+        // The rest was read on a connection opened anew, which stays open. The count's
+        // is opened anew only when it next runs a statement: when the rest came
+        // first, this search's count was no longer needed and never ran.
+        const QStringList now = sessions();
+        EXPECT_TRUE(now.contains(own)) << now.join(' ').toStdString();
+        EXPECT_GE(now.size(), 2) << now.join(' ').toStdString();
+        EXPECT_LE(now.size(), db::kSearchLoginConnections) << now.join(' ').toStdString();
     }
     // Closed with the window.
     EXPECT_TRUE(QTest::qWaitFor([&] { return sessions() == QStringList{own}; }, 10000));
