@@ -57,8 +57,9 @@ QString CatalogueRenumbering::renumber(int k) {
     const QVariant marc = record.value(0, 0);
     const QVariant newMarc = marc.isNull() ? QVariant() : QVariant(withControlField(marc.toString(), gap));
     m_db.execute(QStringLiteral("update sm set kzh=?, marc=? where kzh=?"), {gap, newMarc, old});
-    for (const char* table : kReferringTables)
-        m_db.execute(QStringLiteral("update %1 set kzh=? where kzh=?").arg(QLatin1String(table)), {gap, old});
+    // Copies and book types follow the new number by the database's references;
+    // weeded copies keep no reference and are moved here.
+    m_db.execute(QStringLiteral("update tscc set kzh=? where kzh=?"), {gap, old});
     tx.commit();
     m_candidate = gap.toInt();
     m_numbers[k - 1] = gap;

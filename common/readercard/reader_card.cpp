@@ -15,14 +15,6 @@ const QStringList kReaderColumns = {
     QStringLiteral("zp"),
 };
 
-namespace {
-
-// The tables that name a reader by card number, beside reader itself.
-const QStringList kCardTables = {QStringLiteral("lt"), QStringLiteral("fk"), QStringLiteral("tsxj"),
-                                 QStringLiteral("tsyj")};
-
-}  // namespace
-
 ReaderRowUpdate updateReaderRow(db::Database& db, const QVariantList& asRead, const QVariantList& values) {
     const QString oldCard = asRead.value(0).toString();
     const QString newCard = values.value(0).toString();
@@ -45,9 +37,10 @@ ReaderRowUpdate updateReaderRow(db::Database& db, const QVariantList& asRead, co
     db::UpdateAsRead(QStringLiteral("reader"), {QStringLiteral("dzzh")}, {oldCard})
         .set(kReaderColumns, asRead, values)
         .run(db);
-    if (renamed)
-        for (const QString& table : kCardTables)
-            db.execute(QStringLiteral("update %1 set dzzh=? where dzzh=?").arg(table), {newCard, oldCard});
+    // Loans, renewals and reservations follow the new number by the database's
+    // references; fines keep no reference (a paid one outlives its reader) and are
+    // moved here.
+    if (renamed) db.execute(QStringLiteral("update fk set dzzh=? where dzzh=?"), {newCard, oldCard});
     tx.commit();
     return ReaderRowUpdate::Written;
 }
