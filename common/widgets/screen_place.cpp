@@ -27,6 +27,20 @@ QMargins frameOf(const QWidget* window) {
             std::max(kLeastFrame.bottom(), frame.bottom() - inner.bottom())};
 }
 
+// Puts a window's frame at `topLeft`. Before the window exists on the screen
+// its place is given as that of its inside, the frame it will get added: a
+// window whose first place is given as its frame's keeps for good the window
+// manager's way of reading every later place as the frame's, so that a later
+// setGeometry (keepWindowsBelowBars) could land it a title bar lower than asked
+// and over the screen's foot, depending on which request the window manager
+// reads first.
+void moveFrameTo(QWidget& window, QPoint topLeft, const QMargins& frame) {
+    if (window.testAttribute(Qt::WA_WState_Created))
+        window.move(topLeft);
+    else
+        window.setGeometry(QRect(topLeft + QPoint(frame.left(), frame.top()), window.size()));
+}
+
 // Keeps the windows opening over a program's main window below its bars
 // (keepWindowsBelowBars): an event filter of the application, living as long
 // as the main window.
@@ -111,8 +125,10 @@ void centreOnScreen(QWidget& window) {
     const QScreen* screen = window.isVisible() ? window.screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const QSize size = window.frameGeometry().size();
-    window.move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    const QMargins frame = window.isVisible() ? QMargins() : kLeastFrame;
+    const QSize size = window.frameGeometry().size().grownBy(frame);
+    moveFrameTo(window, QPoint(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2),
+                frame);
 }
 
 void placeWithinScreen(QWidget& window, QSize wanted, const QWidget* over) {
@@ -133,8 +149,10 @@ void placeWithinScreen(QWidget& window, QSize wanted, const QWidget* over) {
     // leaves no other room), and whole in the screen's free area.
     const int x = target.center().x() - outer.width() / 2;
     const int y = std::max(target.center().y() - outer.height() / 2, target.top());
-    window.move(std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
-                std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+    moveFrameTo(window,
+                QPoint(std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
+                       std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()))),
+                frame);
 }
 
 void placeWorkingWindow(QWidget& window, QSize wanted, const QWidget* parent) {
