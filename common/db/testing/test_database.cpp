@@ -82,6 +82,7 @@ void fillSchema(Database& db, Schema schema) {
 
 // Each schema is built once per test process, into a template that every test's
 // database is copied from: building the tables for each test would cost more than the test.
+// A SQLite test's database is made in the process's template folder as well.
 // The templates go when the tests have run (a gtest environment's tear-down, still
 // inside main, whatever the tests' outcome); a program that runs no gtest (a
 // benchmark) removes its folder at exit. What a process left (killed, crashed, or
@@ -240,7 +241,11 @@ std::unique_ptr<TestDatabase> TestDatabase::create(Backend backend, Schema schem
     ensureQtApplication();
     std::unique_ptr<TestDatabase> t(new TestDatabase);
     if (backend == Backend::SQLite) {
-        t->m_dir = std::make_unique<QTemporaryDir>();
+        // In the process's template folder: what a run killed in the middle of a test
+        // left goes with that folder at the next run, wherever the test had come to.
+        const Templates& shared = templates();
+        t->m_dir = shared.dir.isValid() ? std::make_unique<QTemporaryDir>(shared.dir.filePath(QStringLiteral("test-XXXXXX")))
+                                        : std::make_unique<QTemporaryDir>();
         QString source;
         if (!t->m_dir->isValid()) {
             *error = QStringLiteral("cannot make a temporary folder");
