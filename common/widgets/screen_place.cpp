@@ -125,7 +125,10 @@ void centreOnScreen(QWidget& window) {
     const QScreen* screen = window.isVisible() ? window.screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const QMargins frame = window.isVisible() ? QMargins() : kLeastFrame;
+    // Not shown yet: the frame the window manager will add, unless it draws none.
+    const bool frameless = window.windowType() == Qt::SplashScreen || window.windowType() == Qt::Popup ||
+                           window.windowType() == Qt::ToolTip || (window.windowFlags() & Qt::FramelessWindowHint);
+    const QMargins frame = window.isVisible() || frameless ? QMargins() : kLeastFrame;
     const QSize size = window.frameGeometry().size().grownBy(frame);
     moveFrameTo(window, QPoint(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2),
                 frame);
