@@ -13,13 +13,6 @@ namespace folium::search {
 
 namespace {
 
-// Terms no catalogue holds: characters Unicode keeps out of every text (noncharacters).
-// One, two and three of them: a look-up by a single character, by pairs and by
-// trigrams (db/text_search.h).
-QStringList termsThatFindNothing() {
-    return {QStringLiteral("\uFDD0"), QStringLiteral("\uFDD0\uFDD1"), QStringLiteral("\uFDD0\uFDD1\uFDD2")};
-}
-
 // The searches a reader's term makes, as the window asks for them.
 QList<db::KeyOrderSearch> searchesThatFindNothing(db::Kind kind) {
     const QString all = QString::fromUtf8(kAllTypes);
@@ -30,6 +23,10 @@ QList<db::KeyOrderSearch> searchesThatFindNothing(db::Kind kind) {
 }
 
 }  // namespace
+
+QStringList termsThatFindNothing() {
+    return {QStringLiteral("龘"), QStringLiteral("龘靐"), QStringLiteral("龘靐齉")};
+}
 
 void makeSessionReady(db::Database& db, SessionUse use) {
     const QString nothing = termsThatFindNothing().first();

@@ -27,6 +27,7 @@
 #include "common/db/db_error.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -40,6 +41,13 @@ enum class SessionUse {
     Window,  // the search window's own: the first screen, copies, a loan
     List,    // a title list's own: the count and the rest
 };
+
+// The terms makeSessionReady() searches for: one, two and three characters, as a
+// look-up goes by single characters, by pairs or by trigrams (db/text_search.h).
+// Ideographs of the rarest, which no catalogue holds, and letters to the trigram
+// index: a term it draws no trigram from (a noncharacter, a sign) is looked up by
+// reading the whole index, which takes a second on a catalogue of a million titles.
+QStringList termsThatFindNothing();
 
 // Runs the statements of `use` once with terms that find nothing. A statement that
 // fails here is left for the search to report: nothing is thrown.

@@ -2,6 +2,7 @@
 
 #include "search/catalogue/catalogue_search.h"
 #include "search/catalogue/search_connection.h"
+#include "search/catalogue/search_session.h"
 
 #include "common/db/database.h"
 #include "common/db/paged_rows.h"
@@ -100,6 +101,24 @@ TEST_P(CatalogueSearchTest, TheIndexedSearchFindsTheRowsOfAPlainLike) {
             for (int r = 0; r < plain.rowCount(); ++r) expected << plain.value(r, 0).toString();
             EXPECT_EQ(kzhOf(option, QString::fromUtf8(term)), expected);
         }
+}
+
+// The terms a terminal's sessions are made ready with find nothing, and each goes
+// through its index as a reader's term does: the trigram index draws trigrams from
+// the three characters (from characters it takes for none, such as noncharacters, it
+// draws none, and such a term is looked up by reading the whole index).
+TEST_P(CatalogueSearchTest, TheTermsASessionIsMadeReadyWithFindNothingThroughTheIndexes) {
+    const QStringList terms = termsThatFindNothing();
+    ASSERT_EQ(terms.size(), 3);
+    for (const QString& term : terms)
+        for (const SearchOption option : {SearchOption::Title, SearchOption::Author, SearchOption::Barcode}) {
+            SCOPED_TRACE(term.toStdString());
+            EXPECT_TRUE(kzhOf(option, term).isEmpty());
+            EXPECT_EQ(countTitles(db(), option, term, kAllTypes), 0);
+        }
+    if (!isSqlite()) {
+        EXPECT_GT(db().select("select cardinality(show_trgm(?))", {terms.last()}).value(0, 0).toInt(), 0);
+    }
 }
 
 TEST_P(CatalogueSearchTest, CopiesLoansListsAndLengths) {
