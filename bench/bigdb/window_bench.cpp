@@ -38,12 +38,10 @@ using bigdb::WholeList;
 
 namespace {
 
-// `before`: the title list drawn as before, one table item per cell (item_grid_titles.h).
-void Window(benchmark::State& state, Backend backend, const char* which, bool before) {
-    db::Database* db = bigdb::hitListLibrary(state, backend);
-    if (!db) return;
-    tiqo::frm_yjts w(*db);
-    bigdb::SearchWindowProbe probe{
+// The window as the rounds drive and read it: the option and term typed, 检索
+// pressed, the caption and the rows of the title list.
+bigdb::SearchWindowProbe probeOf(tiqo::frm_yjts& w) {
+    return {
         [&w](const Term& t) {
             w.Option[int(t.option) - 1]->setChecked(true);
             w.Text1->setText(t.term);
@@ -52,6 +50,14 @@ void Window(benchmark::State& state, Backend backend, const char* which, bool be
         [&w] { return w.titleFrame->title(); },
         [&w] { return w.mrd->rowCount(); },
     };
+}
+
+// `before`: the title list drawn as before, one table item per cell (item_grid_titles.h).
+void Window(benchmark::State& state, Backend backend, const char* which, bool before) {
+    db::Database* db = bigdb::hitListLibrary(state, backend);
+    if (!db) return;
+    tiqo::frm_yjts w(*db);
+    bigdb::SearchWindowProbe probe = probeOf(w);
     if (before) {
         auto* items = new bigdb::ItemGridTitles(w);
         probe.rowsShown = [items] { return items->rowCount(); };
@@ -91,15 +97,7 @@ void FirstSearch(benchmark::State& state, Backend backend, const char* which) {
             QElapsedTimer opened;
             opened.start();
             tiqo::frm_yjts w(*db);
-            bigdb::SearchWindowProbe probe{
-                [&w](const Term& term) {
-                    w.Option[int(term.option) - 1]->setChecked(true);
-                    w.Text1->setText(term.term);
-                },
-                [&w] { w.Command3->click(); },
-                [&w] { return w.titleFrame->title(); },
-                [&w] { return w.mrd->rowCount(); },
-            };
+            const bigdb::SearchWindowProbe probe = probeOf(w);
             w.show();
             serveUntil([&w] { return w.sessionsMadeReady() >= 3; }, 30000);
             readyAfter.push_back(double(opened.nsecsElapsed()) / 1e6);
