@@ -64,7 +64,7 @@ public:
     }
 
     ~Reader() {
-        interruptNow(*m_stop, [this](quint64 running) { return running != m_current->load(); });
+        stopWhileStale(*m_stop, [this](quint64 running) { return running != m_current->load(); });
         QMetaObject::invokeMethod(m_context, [this] {
             close();
             m_thread.quit();
@@ -136,14 +136,14 @@ public:
     // taken for an old one and stopped.
     void interrupt() {
         QThreadPool::globalInstance()->start([stop = m_stop, current = m_current] {
-            interruptNow(*stop, [&current](quint64 running) { return running != current->load(); });
+            stopWhileStale(*stop, [&current](quint64 running) { return running != current->load(); });
         });
     }
 
     // Stops the statement of reading `generation`, if it still runs.
     void interrupt(quint64 generation) {
         QThreadPool::globalInstance()->start([stop = m_stop, generation] {
-            interruptNow(*stop, [generation](quint64 running) { return running == generation; });
+            stopWhileStale(*stop, [generation](quint64 running) { return running == generation; });
         });
     }
 
@@ -157,16 +157,30 @@ private:
     };
 
     // `stale` is asked with the lock held, while no statement can start or end.
+    // Whether a stale statement was running (and was asked to stop).
     template <typename Stale>
-    static void interruptNow(Stop& stop, Stale stale) {
+    static bool interruptNow(Stop& stop, Stale stale) {
         const QMutexLocker lock(&stop.mutex);
-        if (stop.running == 0 || !stale(stop.running)) return;
+        if (stop.running == 0 || !stale(stop.running)) return false;
         if (stop.pgCancel) {
             char error[256];
             PQcancel(stop.pgCancel, error, sizeof error);
         }
         if (stop.sqlite) sqlite3_interrupt(stop.sqlite);
+        return true;
     }
+
+    // A statement asked to stop just as it starts may not hear it: SQLite forgets
+    // an interrupt that comes while none of the connection's statements has begun,
+    // and a cancel request that reaches the server before the statement does finds
+    // nothing to cancel. So it is asked again while the stale statement still runs
+    // (for a few seconds at most: a statement past stopping ends by itself).
+    template <typename Stale>
+    static void stopWhileStale(Stop& stop, Stale stale) {
+        for (int tries = 0; tries < kStopTries && interruptNow(stop, stale); ++tries) QThread::msleep(kStopPauseMs);
+    }
+    static constexpr int kStopPauseMs = 20;
+    static constexpr int kStopTries = 250;
 
     bool open(QString* error) {
         m_db = m_opener(error);
