@@ -4,7 +4,6 @@
 // FOLIUM_TEST_SCREENS names a folder that receives a picture of each.
 
 #include "common/dialogs/testing/front_window.h"
-#include "common/forms/testing/settled_frame.h"
 #include "common/widgets/help_file.h"
 #include "common/widgets/help_window.h"
 #include "common/widgets/screen_place.h"
@@ -27,6 +26,17 @@ struct Owner {
     const char* name;
     std::function<void(QWidget&)> show;  // sizes, places and shows the window F1 is pressed in
 };
+
+// The frame is the window manager's, known a while after the window maps.
+QRect settledFrame(const QWidget& w) {
+    QRect last;
+    for (int i = 0; i < 40; ++i) {
+        QTest::qWait(50);
+        if (w.frameGeometry() == last && last != w.geometry()) break;
+        last = w.frameGeometry();
+    }
+    return w.frameGeometry();
+}
 
 TEST(HelpWindowOnScreen, OpensWholeOnTheScreenFromEveryKindOfWindowAndEscClosesIt) {
     ASSERT_TRUE(QFileInfo::exists(ui::helpFilePath())) << ui::helpFilePath().toStdString();
@@ -51,13 +61,13 @@ TEST(HelpWindowOnScreen, OpensWholeOnTheScreenFromEveryKindOfWindowAndEscClosesI
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
         owner.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
-        ui::testing::settledFrame(owner);
+        settledFrame(owner);
 
         QTest::keyClick(&owner, Qt::Key_F1);
         ui::HelpWindow* help = ui::openHelpWindow();
         ASSERT_NE(help, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
-        const QRect frame = ui::testing::settledFrame(*help);
+        const QRect frame = settledFrame(*help);
         const QRect area = help->screen()->availableGeometry();
         EXPECT_TRUE(area.contains(frame)) << frame.width() << "×" << frame.height() << " at " << frame.x() << ","
                                           << frame.y();

@@ -6,7 +6,6 @@
 // FOLIUM_TEST_SCREENS names a folder that receives a picture of each.
 
 #include "common/dialogs/testing/front_window.h"
-#include "common/forms/testing/settled_frame.h"
 #include "common/widgets/screen_place.h"
 
 #include <QDialog>
@@ -25,6 +24,17 @@
 using namespace folium;
 
 namespace {
+
+// The frame is the window manager's, known a while after the window maps.
+QRect settledFrame(const QWidget& w) {
+    QRect last;
+    for (int i = 0; i < 40; ++i) {
+        QTest::qWait(50);
+        if (w.frameGeometry() == last && last != w.geometry()) break;
+        last = w.frameGeometry();
+    }
+    return w.frameGeometry();
+}
 
 QString describe(const QRect& r) {
     return QStringLiteral("%1×%2 at (%3, %4)").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
@@ -51,7 +61,7 @@ protected:
     void showWhole() {
         ui::showOnWholeScreen(main);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-        ui::testing::settledFrame(main);
+        settledFrame(main);
         const QToolBar* bar = main.findChild<QToolBar*>();
         barsEnd = std::max(main.menuBar()->mapToGlobal(QPoint(0, main.menuBar()->height())).y(),
                            bar->mapToGlobal(QPoint(0, bar->height())).y());
@@ -60,7 +70,7 @@ protected:
     QRect show(QWidget& w) {
         w.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
-        return ui::testing::settledFrame(w);
+        return settledFrame(w);
     }
     void expectBelowBarsWhole(const QRect& frame, const char* what) {
         const QRect area = main.screen()->availableGeometry();
@@ -115,12 +125,12 @@ TEST_F(MainWindowOnScreen, AWindowShownAgainStaysWhereTheOperatorMovedItWhileTha
     show(dialog);
     const QPoint moved(600, 450);
     dialog.move(moved);
-    const QRect there = ui::testing::settledFrame(dialog);
+    const QRect there = settledFrame(dialog);
     dialog.hide();
     EXPECT_EQ(show(dialog).topLeft(), there.topLeft());
 
     dialog.move(100, 5);  // over the menu bar
-    ui::testing::settledFrame(dialog);
+    settledFrame(dialog);
     dialog.hide();
     expectBelowBarsWhole(show(dialog), "shown again after a move over the bars");
 }
