@@ -54,7 +54,11 @@ TEST_P(BigDbTest, FindsRowsThatDisagree) {
 
 TEST_P(BigDbTest, ThirtyTwoDesksAtOnceNeitherLendTwiceNorLoseRows) {
     generateLibrary(db(), size, today);
-    const DeskRun run = runDesks(testDatabase().connectionString(), size, {.desks = 32, .stepsPerDesk = 24}, today);
+    // The run asks whether the desks lend twice or lose rows, not how long they wait: on a
+    // busy machine 32 desks on one SQLite file may wait longer than a desk's usual 10 s.
+    db::ConnectionString patient = testDatabase().connectionString();
+    patient.lockWait = 600;
+    const DeskRun run = runDesks(patient, size, {.desks = 32, .stepsPerDesk = 24}, today);
     EXPECT_EQ(run.errors, 0) << run.errorTexts.join('\n').toStdString();
     EXPECT_EQ(run.steps, 32 * 24);
     EXPECT_GT(run.lent, 0);
