@@ -147,8 +147,9 @@ SaveOutcome SaveCatalogue(db::Database& db, cat::CatalogueSession& session, marc
         out.notices += out.record.notices;
         if (!out.record.written) return nothingWritten(SaveOutcome::RecordFailed);
 
-        // A copy deleted in the grid goes only while no reader has it on loan or
-        // reserved; the renewal counters a finished loan left go with it.
+        // A copy deleted in the grid goes only while no reader has reserved it; the
+        // renewal counters a finished loan left go with it. One still on loan is kept
+        // by its loan's reference, after the batch has compared the copy as read.
         if (copies.isOpen()) {
             const QVariantList deleted = copies.deletedValues(QStringLiteral("tmh"));
             QStringList locks;
@@ -158,14 +159,14 @@ SaveOutcome SaveCatalogue(db::Database& db, cat::CatalogueSession& session, marc
             if (!locks.isEmpty()) db::lockNamed(db, locks);
             for (int i = 0; i < deleted.size(); ++i) {
                 const QString barcode = deleted[i].toString();
-                const std::optional<QString> refusal = CopyDeletionRefusal(db, barcode);
-                if (!refusal) continue;
-                out.problem = CellProblem{cellNotice(*refusal), copies.restoreDeleted(i) + 1, 1};
+                if (!CopyIsReserved(db, barcode)) continue;
+                out.problem = CellProblem{cellNotice(ReservedCopyMessage(barcode)), copies.restoreDeleted(i) + 1, 1};
                 out.notices.append(out.problem->notice);
                 return nothingWritten(SaveOutcome::CopiesRefused);
             }
             for (const QVariant& barcode : deleted)
-                db.execute(QStringLiteral("delete from tsxj where tmh=?"), {barcode});
+                db.execute(QStringLiteral("delete from tsxj where tmh=? and not exists (select 1 from lt where lt.tmh = tsxj.tmh)"),
+                           {barcode});
         }
         if (copies.isOpen() && copies.recordCount() > 0) {
             out.problem = CheckCopies(db, CopyCellsOf(copies), session.barcodeLen, request.newBarcodes);

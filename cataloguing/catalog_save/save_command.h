@@ -12,11 +12,12 @@
 //                             or a database error or no control number stopped it
 //   o.stage == CopiesRefused  nothing written: o.problem names the grid cell to open;
 //                             the copies stay pending, the window keeps its state; a copy
-//                             deleted in the grid that a reader has on loan or reserved
-//                             (CopyDeletionRefusal), or that the database's references
-//                             keep (ReferencedCopyMessage when no loan or reservation
-//                             explains it), stands in the grid again, its deletion taken
-//                             back, and the next 保存 stores the other changes
+//                             deleted in the grid that a reader has reserved
+//                             (ReservedCopyMessage), or that the database's references keep
+//                             once the batch found it as read (its loan, LentCopyMessage;
+//                             ReferencedCopyMessage when nothing read explains it), stands
+//                             in the grid again, its deletion taken back, and the next 保存
+//                             stores the other changes
 //   o.stage == Failed         nothing written: a database error after the record (the
 //                             copies' batch), told as "Save Error:" and its description;
 //                             a copy another workstation changed (its status too) or removed
@@ -29,7 +30,8 @@
 // The copies deleted in the grid are looked at under the lock the desks take on a
 // copy to lend, renew or reserve it (db::copyLoansLock): a loan or reservation being
 // saved is in before, and none is saved for them until the save is over. A renewal
-// counter a finished loan left behind (tsxj) goes with its copy, in the transaction.
+// counter a finished loan left behind (tsxj, its copy without a loan) goes with its
+// copy, in the transaction.
 //
 // The record row is written before the copies are checked, as always; but the
 // two are one transaction, so a refusal of either leaves both unwritten, and a
