@@ -26,16 +26,34 @@ bool isFree(db::Database& db, const QString& number) {
 
 }  // namespace
 
-CatalogueRenumbering::CatalogueRenumbering(db::Database& db)
+CatalogueRenumbering::CatalogueRenumbering(db::Database& db, const std::function<void(const QString&)>& beforeDeleting)
     : m_db(db), m_lock(db, QStringLiteral("编目系统维护")) {
     // "not exists" rather than "not in": a copy without a control number must not
     // keep every record from going.
-    m_deleted = m_db.execute(
-        QStringLiteral("delete from sm where not exists (select 1 from scxx where scxx.kzh = sm.kzh)"));
+    const db::ResultTable without =
+        m_db.select(QStringLiteral("select kzh from sm where not exists (select 1 from scxx where scxx.kzh = sm.kzh)"));
+    for (int i = 0; i < without.rowCount(); ++i) {
+        const QVariant kzh = without.value(i, 0);
+        if (beforeDeleting) beforeDeleting(without.row(i).text(0));
+        m_deleted += deleteWithoutCopies(kzh);
+    }
     const db::ResultTable rows = m_db.select(QStringLiteral("select kzh from sm"));
     for (int i = 0; i < rows.rowCount(); ++i) m_numbers << rows.row(i).text(0);
     // Compared as texts, largest first, the same on both databases.
     std::sort(m_numbers.begin(), m_numbers.end(), [](const QString& a, const QString& b) { return a > b; });
+}
+
+int CatalogueRenumbering::deleteWithoutCopies(const QVariant& kzh) {
+    // The record's row locked first, as a desk's save of it locks it (the shared
+    // compare) before its copies go in; then counted again: a copy a desk saved
+    // meanwhile keeps it.
+    db::Transaction tx(m_db);
+    if (m_db.select(QStringLiteral("select kzh from sm where kzh=?") + m_db.dialect().forUpdate(), {kzh}).rowCount() == 0)
+        return 0;
+    const int deleted = m_db.execute(
+        QStringLiteral("delete from sm where kzh=? and not exists (select 1 from scxx where scxx.kzh = sm.kzh)"), {kzh});
+    tx.commit();
+    return deleted;
 }
 
 QString CatalogueRenumbering::renumber(int k) {

@@ -2,7 +2,7 @@
 // Catalogue maintenance: every catalogue record without a copy is deleted, then
 // the control numbers of the rest are moved into the gaps below the record count.
 //
-//   CatalogueRenumbering run(db);   // records without copies gone, the rest listed
+//   CatalogueRenumbering run(db);   // records without copies gone (each under its row's lock), the rest listed
 //   if (run.recordCount() < 1) refuse();
 //   for (int k = 1; k <= run.recordCount(); ++k) run.renumber(k);
 //
@@ -27,6 +27,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <functional>
 
 namespace folium::admin {
 
@@ -35,7 +38,14 @@ public:
     // Takes the whole-catalogue lock for the object's life (db::WholeCatalogueBusy
     // when another workstation runs such an operation), deletes the records
     // without copies and lists the others. Throws db::DbError.
-    explicit CatalogueRenumbering(db::Database& db);
+    //
+    // The desks do not take the whole-catalogue lock: each record found without
+    // copies is deleted in a transaction of its own with its row locked, as a desk's
+    // save of the record locks it, and only while it is still without copies: a
+    // desk's first copy saved meanwhile keeps it. `beforeDeleting` is told the
+    // control number of each such record before its deletion.
+    explicit CatalogueRenumbering(db::Database& db,
+                                  const std::function<void(const QString& kzh)>& beforeDeleting = {});
 
     int recordCount() const { return int(m_numbers.size()); }
     int deletedCount() const { return m_deleted; }
@@ -48,6 +58,8 @@ public:
     QString renumber(int k);
 
 private:
+    int deleteWithoutCopies(const QVariant& kzh);
+
     db::Database& m_db;
     db::WholeCatalogueLock m_lock;
     QStringList m_numbers;

@@ -117,7 +117,7 @@ void frm_XtwhMain::cmdBm_Click() {
     m_running = true;
     cmdClose->setEnabled(false);
     try {
-        admin::CatalogueRenumbering run(m_db);
+        admin::CatalogueRenumbering run(m_db, [this](const QString& kzh) { emit deletingRecord(kzh); });
         const int n = run.recordCount();
         if (n < 1) {
             ui::dialogs().info(QStringLiteral("维护错误：无书目记录!"));

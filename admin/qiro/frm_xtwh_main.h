@@ -35,6 +35,9 @@ public:
     void reject() override;
 
 signals:
+    // 编目维护 is about to delete the record `kzh`, found without copies (it goes
+    // only while it still has none).
+    void deletingRecord(const QString& kzh);
     // Record k of 编目维护 has been handled; the window yields next.
     void recordDone(int k);
 

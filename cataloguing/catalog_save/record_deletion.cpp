@@ -39,6 +39,9 @@ std::optional<Notice> DeleteHitRecord(db::Database& db, db::Recordset& hits, boo
         return std::nullopt;
     } catch (const db::BatchError& e) {
         listAgain();
+        // Copies the record's deletion met (the references keep it): said as such.
+        if (e.isReferenced())
+            if (const int held = CopiesOfRecord(db, kzh); held > 0) return info(HasCopiesMessage(title, held));
         if (!e.isConflict()) throw;
         return info(db::rowChangedMessage());
     } catch (...) {

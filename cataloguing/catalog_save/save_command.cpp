@@ -6,6 +6,7 @@
 #include "common/db/named_lock.h"
 #include "common/db/recordset.h"
 #include "common/db/row_as_read.h"
+#include "common/text/describe.h"
 
 namespace folium::catsave {
 
@@ -20,6 +21,16 @@ bool hasSequence(const QVariant& zch) {
 }
 
 Notice cellNotice(const QString& text) { return info(text); }
+
+// A copy whose row the references refused in the copies' batch (the batch rolled
+// back): told with the reason read now; a deleted one stands in the grid again.
+std::optional<CellProblem> referencedCopy(db::Database& db, db::Recordset& copies, const QString& barcode) {
+    const QVariantList deleted = copies.deletedValues(QStringLiteral("tmh"));
+    const qsizetype index = deleted.indexOf(QVariant(barcode));
+    if (index < 0) return std::nullopt;
+    const QString text = CopyDeletionRefusal(db, barcode).value_or(ReferencedCopyMessage(barcode));
+    return CellProblem{cellNotice(text), copies.restoreDeleted(int(index)) + 1, 1};
+}
 
 }  // namespace
 
@@ -55,6 +66,21 @@ QString ReservedCopyMessage(const QString& barcode) {
 
 bool CopyIsReserved(db::Database& db, const QString& barcode) {
     return db.scalar(QStringLiteral("select count(*) from tsyj where tmh=?"), {barcode}).toInt() > 0;
+}
+
+QString LentCopyMessage(const QString& barcode) {
+    return QStringLiteral("图书[") + barcode + QStringLiteral("]已借出，不能删除！");
+}
+
+QString ReferencedCopyMessage(const QString& barcode) {
+    return QStringLiteral("图书[") + barcode + QStringLiteral("]仍被其他数据引用，不能删除！");
+}
+
+std::optional<QString> CopyDeletionRefusal(db::Database& db, const QString& barcode) {
+    if (db.scalar(QStringLiteral("select count(*) from lt where tmh=?"), {barcode}).toInt() > 0)
+        return LentCopyMessage(barcode);
+    if (CopyIsReserved(db, barcode)) return ReservedCopyMessage(barcode);
+    return std::nullopt;
 }
 
 std::optional<CellProblem> CheckCopies(db::Database& db, const QList<CopyCells>& rows, int barcodeLen,
@@ -121,7 +147,9 @@ SaveOutcome SaveCatalogue(db::Database& db, cat::CatalogueSession& session, marc
         out.notices += out.record.notices;
         if (!out.record.written) return nothingWritten(SaveOutcome::RecordFailed);
 
-        // A copy deleted in the grid goes only while no reader has reserved it.
+        // A copy deleted in the grid goes only while no reader has reserved it; the
+        // renewal counters a finished loan left go with it. One still on loan is kept
+        // by its loan's reference, after the batch has compared the copy as read.
         if (copies.isOpen()) {
             const QVariantList deleted = copies.deletedValues(QStringLiteral("tmh"));
             QStringList locks;
@@ -132,11 +160,13 @@ SaveOutcome SaveCatalogue(db::Database& db, cat::CatalogueSession& session, marc
             for (int i = 0; i < deleted.size(); ++i) {
                 const QString barcode = deleted[i].toString();
                 if (!CopyIsReserved(db, barcode)) continue;
-                const int row = copies.restoreDeleted(i);
-                out.problem = CellProblem{cellNotice(ReservedCopyMessage(barcode)), row + 1, 1};
+                out.problem = CellProblem{cellNotice(ReservedCopyMessage(barcode)), copies.restoreDeleted(i) + 1, 1};
                 out.notices.append(out.problem->notice);
                 return nothingWritten(SaveOutcome::CopiesRefused);
             }
+            for (const QVariant& barcode : deleted)
+                db.execute(QStringLiteral("delete from tsxj where tmh=? and not exists (select 1 from lt where lt.tmh = tsxj.tmh)"),
+                           {barcode});
         }
         if (copies.isOpen() && copies.recordCount() > 0) {
             out.problem = CheckCopies(db, CopyCellsOf(copies), session.barcodeLen, request.newBarcodes);
@@ -175,12 +205,21 @@ SaveOutcome SaveCatalogue(db::Database& db, cat::CatalogueSession& session, marc
         return out;
     } catch (const std::exception& e) {
         const auto* d = dynamic_cast<const db::DbError*>(&e);
-        // A copy another workstation changed or removed meanwhile: the shared message alone.
         const auto* batch = dynamic_cast<const db::BatchError*>(&e);
+        // A copy the references keep: which one and why, its deletion taken back in the
+        // grid; the other changes stay pending for the next 保存.
+        if (batch && batch->isReferenced() && !batch->key().isEmpty()) {
+            if (std::optional<CellProblem> refused = referencedCopy(db, copies, batch->key().constFirst().toString())) {
+                out.problem = std::move(refused);
+                out.notices.append(out.problem->notice);
+                return nothingWritten(SaveOutcome::CopiesRefused);
+            }
+        }
+        // A copy another workstation changed or removed meanwhile: the shared message alone.
         if (batch && batch->isConflict())
             out.notices.append(info(db::rowChangedMessage()));
         else
-            out.notices.append(info(QString::fromUtf8(kSaveError) + (d ? d->message() : QString::fromUtf8(e.what()))));
+            out.notices.append(info(QString::fromUtf8(kSaveError) + (d ? folium::describe(*d) : QString::fromUtf8(e.what()))));
         return nothingWritten(SaveOutcome::Failed);
     }
 }

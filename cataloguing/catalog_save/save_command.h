@@ -13,8 +13,11 @@
 //   o.stage == CopiesRefused  nothing written: o.problem names the grid cell to open;
 //                             the copies stay pending, the window keeps its state; a copy
 //                             deleted in the grid that a reader has reserved
-//                             (ReservedCopyMessage) stands in the grid again, its
-//                             deletion taken back
+//                             (ReservedCopyMessage), or that the database's references keep
+//                             once the batch found it as read (its loan, LentCopyMessage;
+//                             ReferencedCopyMessage when nothing read explains it), stands
+//                             in the grid again, its deletion taken back, and the next 保存
+//                             stores the other changes
 //   o.stage == Failed         nothing written: a database error after the record (the
 //                             copies' batch), told as "Save Error:" and its description;
 //                             a copy another workstation changed (its status too) or removed
@@ -24,9 +27,11 @@
 //                             compares with), the state "xg", the list of new barcodes is
 //                             emptied and the editor returns to browsing
 //
-// The copies deleted in the grid are looked at under the lock a reservation desk
-// takes on a copy (db::copyLoansLock): a reservation being saved is in before, and
-// none is saved for them until the save is over.
+// The copies deleted in the grid are looked at under the lock the desks take on a
+// copy to lend, renew or reserve it (db::copyLoansLock): a loan or reservation being
+// saved is in before, and none is saved for them until the save is over. A renewal
+// counter a finished loan left behind (tsxj, its copy without a loan) goes with its
+// copy, in the transaction.
 //
 // The record row is written before the copies are checked, as always; but the
 // two are one transaction, so a refusal of either leaves both unwritten, and a
@@ -110,6 +115,13 @@ std::optional<CellProblem> CheckCopies(db::Database& db, const QList<CopyCells>&
 QString ReservedCopyMessage(const QString& barcode);
 // Whether a reader has reserved the copy now (tsyj).
 bool CopyIsReserved(db::Database& db, const QString& barcode);
+// "图书[" + barcode + "]已借出，不能删除！": a copy with a loan row is not deleted.
+QString LentCopyMessage(const QString& barcode);
+// "图书[" + barcode + "]仍被其他数据引用，不能删除！": rows of another kind name it.
+QString ReferencedCopyMessage(const QString& barcode);
+// Why the copy cannot be deleted now: its loan (lt), else its reservation; nothing
+// when neither holds it. A leftover renewal counter (tsxj) does not: it goes with it.
+std::optional<QString> CopyDeletionRefusal(db::Database& db, const QString& barcode);
 
 // The copies recordset (columns kzh, tmh, jc, cz, jg, tj, czy, rkrq, zt) as the grid shows it.
 QList<CopyCells> CopyCellsOf(const db::Recordset& copies);

@@ -40,6 +40,7 @@ namespace folium::catforms {
 class CatalogueDuplicateCheck;
 class CopiesFrame;
 class MarcFieldGrid;
+class cbs_tj;
 
 class frm_MrcEdit : public QDialog {
     Q_OBJECT
@@ -152,8 +153,9 @@ public:
     void TxtEd_FillDown();  // Ctrl+T
     void TxtEd_Enter();
 
-    // Opens the publisher entry form for an unknown prefix (replaceable by tests).
-    std::function<void(const QString& prefix)> openPublisherForm;
+    // Runs the publisher entry form opened for an unknown prefix, its ISBN box
+    // holding the prefix (exec() when unset; replaceable by tests).
+    std::function<void(cbs_tj& form)> runPublisherForm;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -101,7 +101,8 @@ void frm_MrcEdit::Vlst_LostFocus() { m_grid->commitList(); }
 void frm_MrcEdit::Vtxt_LostFocus() { m_grid->commitText(); }
 
 // The 010$a commit: the ISBN hyphenated, checked, and the publisher and
-// place of its prefix filled in; an unknown prefix opens the publisher form.
+// place of its prefix filled in; an unknown prefix opens the publisher form,
+// and the publisher it stores for the prefix is filled in once it closes.
 void frm_MrcEdit::GetPublishAndOpen(int r, const QString& typed, bool* committed) {
     QString text = typed;
     const auto converted = isbn::CVT_ISBN(m_db, text);
@@ -134,12 +135,18 @@ void frm_MrcEdit::GetPublishAndOpen(int r, const QString& typed, bool* committed
     Vtxt->clear();
     Vtxt->hide();
     m_session.publisherMode = QString::fromLatin1(cat::kPublisherAdd);
-    if (openPublisherForm) {
-        openPublisherForm(prefix);
-    } else {
+    {
         cbs_tj form(m_session, std::nullopt, this);
         form.setBoxText(0, prefix);
-        form.exec();
+        if (runPublisherForm) runPublisherForm(form);
+        else form.exec();
+    }
+    // Cancelled, or stored under another prefix: the ISBN stays without a publisher.
+    try {
+        if (const auto entered = editor::FindPublisher(m_db, prefix))
+            m_grid->redrawData(editor::ApplyPublisher(m_table, *entered));
+    } catch (const std::exception& e) {
+        ui::dialogs().info(QStringLiteral("Get Publish Error:") + folium::describe(e));
     }
     MrcGrd->setCurrentCell(r, 2);
 }

@@ -35,17 +35,26 @@ IsbnEntry CommitIsbn(db::Database& db, const QString& typed) {
         out.notices.append(info(QString::fromUtf8(editor::kIsbnWrong)));
         return out;
     }
-    try {
-        const QString prefix = editor::PublisherPrefix(checked);
-        out.publisher = editor::FindPublisher(db, prefix);
-        if (!out.publisher) {
-            out.notices.append(info(QString::fromUtf8(editor::kPublisherUnknown)));
-            out.missingPrefix = prefix;
-        }
-    } catch (const db::DbError& e) {
-        out.notices.append(info(QStringLiteral("Get Publish Error:") + e.message()));
+    const QString prefix = editor::PublisherPrefix(checked);
+    const auto found = PublisherOfPrefix(db, prefix);
+    if (found.notice) {
+        out.notices.append(*found.notice);
+        return out;
+    }
+    out.publisher = found.value;
+    if (!out.publisher) {
+        out.notices.append(info(QString::fromUtf8(editor::kPublisherUnknown)));
+        out.missingPrefix = prefix;
     }
     return out;
+}
+
+Outcome<std::optional<editor::PublisherPlace>> PublisherOfPrefix(db::Database& db, const QString& prefix) {
+    try {
+        return {editor::FindPublisher(db, prefix), std::nullopt};
+    } catch (const db::DbError& e) {
+        return {std::nullopt, info(QStringLiteral("Get Publish Error:") + e.message())};
+    }
 }
 
 QList<int> ApplyPublisher(FieldTemplate& t, const editor::PublisherPlace& found) {

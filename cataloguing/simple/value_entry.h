@@ -7,8 +7,10 @@
 //     e.text        what the row stores ("7-02-000220-7"); a 13-digit ISBN that
 //                   no publisher prefix converts is kept as typed
 //     e.publisher   name and place of its prefix (found)
-//     e.missingPrefix  the prefix no publisher row has ("7-02-"): the entry form opens
+//     e.missingPrefix  the prefix no publisher row has ("7-02-"): the entry form opens,
+//                   and once it closes the ISBN is committed with PublisherOfPrefix's
 //     e.notices     to show, in order
+//   PublisherOfPrefix(db, "7-02-")  the publisher stored for the prefix now, or nothing
 //   ApplyPublisher(t, p)         出版社 and 出版地 of the template take them
 //   GetZtc(db, "I247.5-44")      subject word of the class (level by length,
 //                                4 or more cut before the first "-")
@@ -38,6 +40,11 @@ struct IsbnEntry {
 };
 
 IsbnEntry CommitIsbn(db::Database& db, const QString& typed);
+
+// The publisher and place stored for `prefix` (read again once the publisher form
+// has closed): nothing when the form stored none for it; a database failure is
+// the notice "Get Publish Error:…".
+Outcome<std::optional<editor::PublisherPlace>> PublisherOfPrefix(db::Database& db, const QString& prefix);
 
 // The 210$c and 210$a rows of the template take the publisher and place;
 // returns the rows changed.

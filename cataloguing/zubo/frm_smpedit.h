@@ -35,6 +35,7 @@ class Database;
 
 namespace folium::catforms {
 class CatalogueDuplicateCheck;
+class cbs_tj;
 class CellEditorGrid;
 class CopiesFrame;
 }  // namespace folium::catforms
@@ -123,9 +124,10 @@ public:
     void CmbEd_LostFocus();
     void TxtEd_FillDown();  // Ctrl+T
 
-    // Opens the publisher entry form for an unknown prefix, and the
-    // cataloguing parameters form (replaceable by tests).
-    std::function<void(const QString& prefix)> openPublisherForm;
+    // Runs the publisher entry form opened for an unknown prefix (its ISBN box
+    // holds the prefix; exec() when unset), and opens the cataloguing parameters
+    // form (replaceable by tests).
+    std::function<void(catforms::cbs_tj& form)> runPublisherForm;
     std::function<void()> openParameters;
 
 protected:

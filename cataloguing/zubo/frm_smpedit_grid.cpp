@@ -172,7 +172,6 @@ void frm_SmpEdit::Vtxt_LostFocus() {
         QString text = Vtxt->text().trimmed();
         const int r = m_cells->textRow();
         if (Vtxt->isVisibleTo(this) && r >= 1 && r <= simple::kLastTemplateRow) {
-            bool stored = true;
             if (r == simple::kRowIsbn && !text.isEmpty()) {
                 const simple::IsbnEntry entry = simple::CommitIsbn(m_db, text);
                 for (const Notice& n : entry.notices) ui::showNotice(n);
@@ -181,28 +180,32 @@ void frm_SmpEdit::Vtxt_LostFocus() {
                     for (int changed : simple::ApplyPublisher(m_template, *entry.publisher))
                         setCell(changed, m_template[changed].value);
                 if (!entry.missingPrefix.isEmpty()) {
-                    // The ISBN waits in the cell until its publisher is known.
+                    // The publisher form first; then the ISBN is committed with the
+                    // publisher it stored for the prefix, or without one (cancelled).
                     setCell(r, text);
                     Vtxt->clear();
                     Vtxt->hide();
-                    stored = false;
                     m_session.publisherMode = QString::fromLatin1(cat::kPublisherAdd);
-                    if (openPublisherForm) {
-                        openPublisherForm(entry.missingPrefix);
-                    } else {
+                    {
                         catforms::cbs_tj form(m_session, std::nullopt, this);
                         form.setBoxText(0, entry.missingPrefix);
-                        form.exec();
+                        if (runPublisherForm) runPublisherForm(form);
+                        else form.exec();
                     }
+                    const auto entered = simple::PublisherOfPrefix(m_db, entry.missingPrefix);
+                    if (entered.notice) ui::showNotice(*entered.notice);
+                    if (entered.value)
+                        for (int changed : simple::ApplyPublisher(m_template, *entered.value))
+                            setCell(changed, m_template[changed].value);
                     MrcGrd->setCurrentCell(r - 1, 1);
                 }
             }
-            if (stored && r == simple::kRowPrice && text != m_template[r].value && isNumber(text))
+            if (r == simple::kRowPrice && text != m_template[r].value && isNumber(text))
                 Mdf_jg(*Money::parse(text));
             // A class number passed over unchanged keeps the call number it has.
             const bool classChanged =
                 text != m_template[r].value || m_template[simple::kRowSequence].value.trimmed().isEmpty();
-            if (stored && r == simple::kRowClass && !text.isEmpty() && classChanged &&
+            if (r == simple::kRowClass && !text.isEmpty() && classChanged &&
                 !(FromCatalogue && (EditState == u"dj" || EditState == u"fb"))) {
                 const simple::ClassDerived derived = simple::DeriveFromClass(m_db, text);
                 for (const Notice& n : derived.notices) ui::showNotice(n);
@@ -211,16 +214,14 @@ void frm_SmpEdit::Vtxt_LostFocus() {
                 setCell(simple::kRowSequence, derived.sequence);
                 setCell(simple::kRowSubject, derived.subject);
             }
-            if (stored && r == simple::kRowAuthor && !text.isEmpty() && text != m_template[r].value) {
+            if (r == simple::kRowAuthor && !text.isEmpty() && text != m_template[r].value) {
                 const auto zzm = catsave::GetZzm(m_db, text);
                 if (zzm.notice) ui::showNotice(*zzm.notice);
                 m_template[simple::kRowAuthorNo].value = zzm.value;
                 setCell(simple::kRowAuthorNo, zzm.value);
             }
-            if (stored) {
-                m_template[r].value = text;
-                setCell(r, text);
-            }
+            m_template[r].value = text;
+            setCell(r, text);
         }
         Vtxt->clear();
         Vtxt->hide();

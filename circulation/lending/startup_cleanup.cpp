@@ -4,6 +4,7 @@
 
 #include "common/db/database.h"
 #include "common/db/loan_duplicates.h"
+#include "common/db/named_lock.h"
 #include "common/db/server_clock.h"
 
 namespace folium::lending {
@@ -15,10 +16,14 @@ int clearDuplicatedLoans(db::Database& db) {
     db::Transaction tx(db);
     int deleted = 0;
     for (const QVariant& tmh : db::takeDuplicatedLoans(db)) {
-        // Read again inside the transaction: a desk may have returned one meanwhile.
+        // Read again inside the transaction, under the lock the desks take to lend,
+        // return or renew the copy: a desk may have returned one meanwhile.
+        db::lockNamed(db, db::copyLoansLock(tmh.toString()));
         if (db.scalar(QStringLiteral("select count(*) from lt where tmh=?"), {tmh}).toInt() < 2) continue;
         db.execute(QStringLiteral("update scxx set zt=? where zt=? and tmh=?"), {kOnShelf, kOnLoan, tmh});
         deleted += db.execute(QStringLiteral("delete from lt where tmh=?"), {tmh});
+        // The renewal counters of the loans taken back go with them.
+        db.execute(QStringLiteral("delete from tsxj where tmh=?"), {tmh});
     }
     tx.commit();
     return deleted;

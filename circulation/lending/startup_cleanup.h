@@ -1,7 +1,8 @@
 #pragma once
 // What the circulation program puts right each time it starts, before any desk
-// opens: barcodes with more than one loan row lose all of them and their copies
-// go back to 馆藏 (no copy stays 借出 without a loan), and reservations whose
+// opens: barcodes with more than one loan row lose all of them and their renewal
+// counters, and their copies go back to 馆藏 (no copy stays 借出 without a loan),
+// each under the copy's loan lock (db::copyLoansLock); and reservations whose
 // last day has begun by the database server's clock (db/server_clock.h) are
 // deleted: the expiry day's midnight is earlier than the server's date and time.
 

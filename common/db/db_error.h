@@ -20,10 +20,26 @@ public:
     // result code); empty for errors of our own.
     const QString& code() const { return m_code; }
 
+    // A write the database refused by a reference between rows: a row naming no
+    // parent row, or a parent's deletion or key change while rows name it (PostgreSQL
+    // SQLSTATE 23503, SQLite's extended code 787 or its words, which the order lines'
+    // triggers give too). db::isReferenceRefusal() (row_as_read.h) asks this.
+    bool refusedByReference() const {
+        if (m_code == QLatin1String("23503") || m_code == QLatin1String("787")) return true;
+        return m_message.contains(QLatin1String("FOREIGN KEY constraint failed")) ||
+               m_message.contains(QLatin1String("violates foreign key constraint"));
+    }
+
 private:
     QString m_message;
     QString m_statement;
     QString m_code;
 };
+
+// What the operator is told of a write refused by a reference where the window
+// has no words of its own for it: never the database's text.
+inline QString referenceRefusalMessage() {
+    return QStringLiteral("不能保存：这些数据仍被其他数据引用，或它们引用的数据已经不存在！");
+}
 
 }  // namespace folium::db

@@ -277,26 +277,31 @@ void Recordset::updateBatch() {
     const Dialect& d = m_db->dialect();
     const QString table = d.quoteIdentifier(m_table);
     const QString conflict = rowChangedMessage();
-    // A statement's failure; a row the references refuse is a conflict too.
-    const auto failed = [&conflict](const DbError& e, int rowIndex) {
-        return isReferenceRefusal(e) ? BatchError(conflict, rowIndex, true, e.statement(), e.code())
-                                     : BatchError(e.message(), rowIndex, false, e.statement(), e.code());
+    using Batch = BatchError::Kind;
+    // A statement's failure; a row the references refuse is told as such, with its key.
+    const auto failed = [this](const DbError& e, int rowIndex, const Record* row) {
+        if (!isReferenceRefusal(e)) return BatchError(e.message(), rowIndex, Batch::Failed, e.statement(), e.code());
+        QVariantList key;
+        if (row)
+            for (int k : std::as_const(m_keys))
+                key << (row->state == RowState::New ? row->values[k] : row->original[k]);
+        return BatchError(referenceRefusalMessage(), rowIndex, Batch::Referenced, e.statement(), e.code(), key);
     };
     QHash<QString, QSqlQuery> prepared;  // one prepared statement per statement shape
-    auto run = [&](const QString& sql, const QVariantList& binds, int rowIndex) -> QSqlQuery& {
+    auto run = [&](const QString& sql, const QVariantList& binds, int rowIndex, const Record& row) -> QSqlQuery& {
         auto it = prepared.find(sql);
         if (it == prepared.end()) {
             try {
                 it = prepared.insert(sql, m_db->prepare(sql));
             } catch (const DbError& e) {
-                throw BatchError(e.message(), rowIndex, false, e.statement());
+                throw BatchError(e.message(), rowIndex, Batch::Failed, e.statement());
             }
         }
         Database::bind(*it, binds);
         try {
             m_db->run(*it);
         } catch (const DbError& e) {
-            throw failed(e, rowIndex);
+            throw failed(e, rowIndex, &row);
         }
         return *it;
     };
@@ -319,9 +324,9 @@ void Recordset::updateBatch() {
         try {
             DeleteAsRead(m_table, keyColumns, key).check(columns, asRead).run(*m_db);
         } catch (const RowChangedError& e) {
-            throw BatchError(conflict, -1, true, e.statement());
+            throw BatchError(conflict, -1, Batch::Conflict, e.statement());
         } catch (const DbError& e) {
-            throw failed(e, -1);
+            throw failed(e, -1, &row);
         }
     }
     for (int r = 0; r < m_rows.size(); ++r) {
@@ -350,7 +355,7 @@ void Recordset::updateBatch() {
         for (const QString& check : checks) where += QStringLiteral(" and ") + check;
         binds += checkBinds;
         const QString sql = QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(QStringLiteral(", ")), where);
-        if (run(sql, binds, r).numRowsAffected() != 1) throw BatchError(conflict, r, true, sql);
+        if (run(sql, binds, r, row).numRowsAffected() != 1) throw BatchError(conflict, r, Batch::Conflict, sql);
     }
     for (int r = 0; r < m_rows.size(); ++r) {
         const Record& row = m_rows[r];
@@ -371,7 +376,7 @@ void Recordset::updateBatch() {
         const bool wantId = m_idColumn >= 0 && row.values[m_idColumn].isNull();
         if (wantId && m_db->kind() == Kind::PostgreSQL)
             sql += QStringLiteral(" returning ") + d.quoteIdentifier(m_columns[m_idColumn]);
-        QSqlQuery& q = run(sql, binds, r);
+        QSqlQuery& q = run(sql, binds, r, row);
         if (wantId) {
             QVariant id;
             if (m_db->kind() == Kind::PostgreSQL) id = q.next() ? q.value(0) : QVariant();
@@ -383,7 +388,7 @@ void Recordset::updateBatch() {
     try {
         tx.commit();
     } catch (const DbError& e) {
-        throw failed(e, -1);
+        throw failed(e, -1, nullptr);
     }
 
     for (const auto& [r, id] : newIds) m_rows[r].values[m_idColumn] = id;

@@ -17,9 +17,11 @@
 // hold them (db::DeleteAsRead, row_as_read.h). A row that another writer changed or
 // removed meanwhile, or a key that matches more than one row, is a conflict: the whole
 // batch is rolled back, BatchError (its message rowChangedMessage()) names the row, and
-// the changes stay pending. So is a row the references between the tables refuse
-// (schema/table.h): a new row naming a row another writer removed, a row deleted while
-// others name it.
+// the changes stay pending. A row the references between the tables refuse
+// (schema/table.h: a new row naming a row that is gone, a row deleted while others name
+// it) is no conflict: BatchError::isReferenced(), its message referenceRefusalMessage(),
+// its key() the row's key as read, so that the form tells which row and why; the batch
+// is rolled back and the changes stay pending as well.
 // A new row of a table whose key is a generated id gets its id after updateBatch().
 // Deleted rows leave the visible rows at once; like ADO, the position stays "on" the
 // deleted row until the next move (moveNext then reaches the row that followed it).
@@ -38,14 +40,25 @@ enum class RowState { Unchanged, New, Modified };
 
 class BatchError : public DbError {
 public:
-    BatchError(const QString& message, int row, bool conflict, const QString& statement = {}, const QString& code = {})
-        : DbError(message, statement, code), m_row(row), m_conflict(conflict) {}
-    int row() const { return m_row; }            // visible row index, or -1 for a deleted row
-    bool isConflict() const { return m_conflict; }  // the row was changed or removed by another writer
+    enum class Kind {
+        Failed,      // the statement failed: the database's own message
+        Conflict,    // the row was changed or removed by another writer
+        Referenced,  // the row was refused by a reference between the tables
+    };
+    BatchError(const QString& message, int row, Kind kind, const QString& statement = {}, const QString& code = {},
+               const QVariantList& key = {})
+        : DbError(message, statement, code), m_row(row), m_kind(kind), m_key(key) {}
+    int row() const { return m_row; }  // visible row index, or -1 for a deleted row
+    Kind kind() const { return m_kind; }
+    bool isConflict() const { return m_kind == Kind::Conflict; }
+    bool isReferenced() const { return m_kind == Kind::Referenced; }
+    // The key columns' values of the refused row as read (a new row's as set).
+    const QVariantList& key() const { return m_key; }
 
 private:
     int m_row;
-    bool m_conflict;
+    Kind m_kind;
+    QVariantList m_key;
 };
 
 

@@ -409,15 +409,6 @@ bool isUniqueKeyRefusal(const DbError& error) {
            text.contains(QLatin1String("duplicate key value violates unique constraint"));
 }
 
-bool isReferenceRefusal(const DbError& error) {
-    // PostgreSQL: SQLSTATE foreign_key_violation (the order lines' triggers raise it
-    // too). SQLite: the extended code of a foreign key refusal, or its words, which
-    // the order lines' triggers give.
-    const QString& code = error.code();
-    if (code == QLatin1String("23503") || code == QLatin1String("787")) return true;
-    const QString& text = error.message();
-    return text.contains(QLatin1String("FOREIGN KEY constraint failed")) ||
-           text.contains(QLatin1String("violates foreign key constraint"));
-}
+bool isReferenceRefusal(const DbError& error) { return error.refusedByReference(); }
 
 }  // namespace folium::db

@@ -5,7 +5,8 @@
 namespace folium {
 
 QString describe(const std::exception& e) {
-    if (const auto* dbError = dynamic_cast<const db::DbError*>(&e)) return dbError->message();
+    if (const auto* dbError = dynamic_cast<const db::DbError*>(&e))
+        return dbError->refusedByReference() ? db::referenceRefusalMessage() : dbError->message();
     return QString::fromUtf8(e.what());
 }
 

@@ -8,7 +8,8 @@
 namespace folium {
 
 // The reason an exception carries: a database error's own message (the
-// driver's text), else what() read as UTF-8. Errors that keep their text as a
+// driver's text; a write refused by a reference in Chinese,
+// db::referenceRefusalMessage()), else what() read as UTF-8. Errors that keep their text as a
 // QString (the Z39.50 component's, the database's) hand the same text to what().
 QString describe(const std::exception& e);
 

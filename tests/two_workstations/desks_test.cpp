@@ -4,13 +4,19 @@
 // deleted meanwhile, or past the reader's quota by two desks at once, is refused
 // and stores nothing; a reserved copy is not deleted in the grid; a loan and a
 // change of the card number wait for each other; a reservation deleted at another
-// desk is told once with the shared message and the desk saves again after it.
+// desk is told once with the shared message and the desk saves again after it; a
+// leftover renewal counter goes with its copy in the copies grids, a copy on loan is
+// told as such there; 编目系统维护 keeps a record whose first copy a desk saved
+// meanwhile.
 
 #include "circulation/lending/routines.h"
+#include "circulation/lending/startup_cleanup.h"
 #include "circulation/vexa/flex_grid.h"
 #include "circulation/vexa/frm_chvexa.h"
 #include "circulation/vexa/frm_tsyj.h"
+#include "admin/qiro/frm_xtwh_main.h"
 #include "cataloguing/catalog_save/catalog_routines.h"
+#include "cataloguing/forms/frm_mrcedit.h"
 #include "cataloguing/zubo/frm_smpedit.h"
 #include "readers/jimu/frm_jimu.h"
 #include "readers/jimu/jimu_session.h"
@@ -34,6 +40,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +184,20 @@ protected:
         w.CmdDel_Click();
     }
 
+    // In the copies grid of either editor: 删除 of the first copy (its questions
+    // answered 是), the next copy's price corrected to 25.50, and 保存.
+    template <class Editor>
+    void deleteFirstCopyAndPrice(Editor& w) {
+        w.TsGrd_Click(1, 1);
+        w.CmdDel_Click();
+        ASSERT_EQ(w.copies().recordCount(), 2);
+        w.TsGrd_Click(1, 4);
+        ASSERT_TRUE(w.TxtEd->isVisible());
+        w.TxtEd->setText(QStringLiteral("25.50"));
+        w.TxtEd_LostFocus();
+        w.CmdSave_Click();
+    }
+
     static void reader(vexa::frm_tsyj& desk, const QString& card) {
         desk.Text1->setText(card);
         desk.Text1_Enter();
@@ -311,6 +332,132 @@ TEST_P(DesksTest, AReservedCopyIsNotDeletedInTheCopiesGrid) {
             EXPECT_EQ(count("select count(*) from scxx"), 3);
         }
     }
+}
+
+// A loan written twice is taken back by the circulation program's start-up
+// clean-up together with its renewal counter; a counter an earlier clean-up left
+// behind goes with its copy in the copies grid. Either way the copy's deletion and
+// another copy's new price are stored by one 保存, in 简单编目 and in Marc编目.
+TEST_P(DesksTest, ALeftoverRenewalCounterNeverBlocksTheCopiesGrid) {
+    const QString second = QStringLiteral("000002");
+    addReader(second);
+    struct Case {
+        const char* what;
+        bool twice;  // the loan written twice and cleaned up at the start, else a counter left alone
+        bool marcEditor;
+    };
+    const Case cases[] = {
+        {"loan written twice, 简单编目", true, false},
+        {"counter left behind, 简单编目", false, false},
+        {"loan written twice, Marc编目", true, true},
+        {"counter left behind, Marc编目", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execute("delete from scxx");
+        for (const char* barcode : {"0000001", "0000002", "0000003"})
+            db().execute("insert into scxx (kzh, tmh, jg, tj, zt) values ('1', ?, ?, ?, ?)",
+                         {QString::fromLatin1(barcode), Money::fromCents(2000).toDbValue(), Money().toDbValue(),
+                          QStringLiteral("馆藏")});
+        if (c.twice) {
+            db().execute("update scxx set zt=? where tmh='0000001'", {QStringLiteral("借出")});
+            for (const QString& card : {kCard, second})
+                db().execute("insert into lt (tmh, dzzh, jcrq, yhrq) values ('0000001', ?, ?, ?)",
+                             {card, kToday, kToday.addDays(30)});
+        }
+        db().execute("insert into tsxj (dzzh, tmh, cnt) values (?, '0000001', 1)", {kCard});
+        if (c.twice) {
+            EXPECT_EQ(lending::clearDuplicatedLoans(db()), 2);
+            EXPECT_EQ(count("select count(*) from tsxj"), 0);
+            EXPECT_EQ(count("select count(*) from scxx where tmh='0000001' and zt=?", {QStringLiteral("馆藏")}), 1);
+        }
+
+        dialogs.clear();
+        if (c.marcEditor) {
+            catforms::frm_MrcEdit w(bookSession, *other);
+            w.show();
+            w.CmbTj->setCurrentText(QStringLiteral("ISBN"));
+            w.TxtTj->setText(QStringLiteral("45678"));
+            w.CmdCc->click();
+            w.CmdMdf_Click();
+            deleteFirstCopyAndPrice(w);
+        } else {
+            deleteFirstCopyAndPrice(*cataloguing(*other));
+        }
+        QStringList says{QStringLiteral("您确认要删除图书[0000001]吗？")};
+        if (c.marcEditor) says << QStringLiteral("缺少必备字段：[100]; 确认忽略该字段值吗？");  // a record without MARC text
+        EXPECT_EQ(dialogs.messages(), says);
+        EXPECT_EQ(count("select count(*) from scxx where tmh='0000001'"), 0);
+        EXPECT_EQ(db().select("select jg from scxx where tmh='0000002'").row(0).money("jg"), Money::fromCents(2550));
+        EXPECT_EQ(count("select count(*) from tsxj"), 0);
+    }
+}
+
+// A copy the database's references keep is told for what it is: which copy and
+// why, never as changed by another workstation when nobody changed it. Its
+// deletion is taken back in the grid, the other change stays pending, and the next
+// 保存 stores it.
+TEST_P(DesksTest, ACopyOnLoanIsNotDeletedAndTheOtherChangesStayPending) {
+    vexa::frm_CHvexa desk(deskSession, db());
+    lendAt(desk, kCard, QStringLiteral("0000001"));
+    ASSERT_EQ(count("select count(*) from lt where tmh='0000001'"), 1);
+    const auto w = cataloguing(*other);  // reads the copy as 借出; the operator deletes it all the same
+    dialogs.clear();
+    deleteFirstCopyAndPrice(*w);
+    EXPECT_EQ(dialogs.messages(), (QStringList{QStringLiteral("您确认要删除图书[0000001]吗？"),
+                                               QStringLiteral("图书[0000001]状态为[借出]您确认要删除吗？"),
+                                               QStringLiteral("图书[0000001]已借出，不能删除！")}));
+    EXPECT_EQ(count("select count(*) from scxx where tmh='0000001'"), 1);
+    ASSERT_EQ(w->copies().recordCount(), 3);
+    EXPECT_EQ(w->TsGrd->item(0, 1)->text(), "0000001");
+    EXPECT_EQ(db().select("select jg from scxx where tmh='0000002'").row(0).money("jg"), Money::fromCents(2000));
+    dialogs.clear();
+    w->CmdSave_Click();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+    EXPECT_EQ(db().select("select jg from scxx where tmh='0000002'").row(0).money("jg"), Money::fromCents(2550));
+    EXPECT_EQ(count("select count(*) from lt where tmh='0000001'"), 1);
+}
+
+// 编目系统维护 deletes the records without copies while a desk's 保存 of the first
+// copy of one of them commits: the record found without copies keeps its copy and
+// itself, the others go, and the maintenance ends without a word.
+TEST_P(DesksTest, TheCatalogueMaintenanceKeepsARecordWhoseFirstCopyADeskSavedMeanwhile) {
+    for (const char* kzh : {"2", "3"})
+        db().execute("insert into sm (kzh, sm, zzmc, isbn, jg, ym, lx, kb, flh, zch, czy, bmrq) "
+                     "values (?, ?, ?, ?, ?, ?, ?, '20cm', 'I247', ?, ?, ?)",
+                     {QString::fromLatin1(kzh), QStringLiteral("无复本") + QString::fromLatin1(kzh),
+                      QStringLiteral("佚名"), QStringLiteral("7-111-0000%1-0").arg(QString::fromLatin1(kzh)),
+                      Money::fromCents(1500).toDbValue(), QStringLiteral("300页"), QStringLiteral("图书"),
+                      QString::fromLatin1(kzh), QStringLiteral("王馆员"), kToday});
+    zubo::frm_SmpEdit desk(bookSession, *other);
+    desk.show();
+    desk.CmbTj->setCurrentText(QStringLiteral("题名"));
+    desk.TxtTj->setText(QStringLiteral("无复本2"));
+    desk.CmdCc->click();
+    desk.CmdMdf_Click();
+    desk.Txtsl->setText(QStringLiteral("1"));
+    desk.CmbCz->setCurrentText(QStringLiteral("二楼"));
+    desk.CmbCz_KeyPress();
+    ASSERT_TRUE(desk.TxtEd->isVisible());
+    desk.TxtEd->setText(QStringLiteral("0000009"));
+    QTest::keyClick(desk.TxtEd, Qt::Key_Return);
+
+    qiro::frm_XtwhMain window(db());
+    QStringList found;
+    QObject::connect(&window, &qiro::frm_XtwhMain::deletingRecord, &window, [&](const QString& kzh) {
+        found << kzh;
+        if (kzh == QLatin1String("2")) desk.CmdSave_Click();  // committed before the record's deletion
+    });
+    dialogs.clear();
+    window.cmdBm->click();
+    EXPECT_EQ(found, (QStringList{"2", "3"}));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+    EXPECT_EQ(window.lblCount->text(), QStringLiteral("编目系统维护成功!"));
+    EXPECT_EQ(count("select count(*) from sm"), 2);
+    EXPECT_EQ(count("select count(*) from sm where sm=?", {QStringLiteral("无复本3")}), 0);
+    EXPECT_EQ(count("select count(*) from scxx a, sm b where a.kzh=b.kzh and a.tmh='0000009' and b.sm=?",
+                    {QStringLiteral("无复本2")}),
+              1);
 }
 
 // A loan at the desk and a new card number given in 读者管理 wait for each other:

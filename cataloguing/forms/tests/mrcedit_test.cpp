@@ -544,19 +544,21 @@ TEST_P(MrcEditTest, IsbnCommitFillsThePublisherOrOpensTheForm) {
     EXPECT_EQ(w.table().row(isbn).data, "7-5000-4568-5");
 
     QString opened;
-    w.openPublisherForm = [&](const QString& prefix) { opened = prefix; };
+    w.runPublisherForm = [&](cbs_tj& entry) { opened = entry.boxText(0); };
     dialogs.clear();
     type("7-111-45678-5");
     EXPECT_EQ(dialogs.messages(), QStringList({QStringLiteral("无法转换出版社信息，请在出版社管理中添加记录!")}));
     EXPECT_EQ(opened, "7-111-");
     EXPECT_EQ(session.publisherMode, "ADD");
-    // The text is committed to the table as well as to the grid.
+    // The text is committed to the table as well as to the grid; the form stored no
+    // publisher, so the former one stays.
     EXPECT_EQ(w.table().row(isbn).data, "7-111-45678-5");
     EXPECT_EQ(w.MrcGrd->item(isbn, 2)->text(), "7-111-45678-5");
+    EXPECT_EQ(w.table().row(rowOf(w, "210", "c")).data, QStringLiteral("中国戏剧出版社"));
     EXPECT_FALSE(w.Vtxt->isVisibleTo(&w));
 
     // Without a replacement the publisher entry form opens with the prefix in its ISBN box.
-    w.openPublisherForm = nullptr;
+    w.runPublisherForm = nullptr;
     QString form, box;
     whenModalOpens([&](QWidget* modal) {
         if (auto* entry = qobject_cast<cbs_tj*>(modal)) {

@@ -7,6 +7,7 @@
 
 #include "cataloguing/zubo/frm_smpedit.h"
 
+#include "cataloguing/forms/cbs_tj.h"
 #include "cataloguing/forms/frm_fzfl.h"
 #include "cataloguing/zubo/bm_gcml.h"
 #include "cataloguing/zubo/bm_pjqd.h"
@@ -209,6 +210,70 @@ TEST_P(SimpleEditorTest, ANewBookFromSearchToSave) {
     w.CmdSave->click();
     EXPECT_EQ(count("select count(*) from sm"), 2);
     EXPECT_EQ(db().scalar("select fz from sm where kzh = '8'").toString(), QStringLiteral("附注"));
+}
+
+// The ISBN shown is the ISBN stored, for a new library's first book whose
+// publisher prefix is not in the table yet: the publisher form opened for it
+// stores the publisher (the record takes it and its place) or is closed (the
+// ISBN is stored without one); an ISBN first typed with a wrong check character
+// and then corrected is stored as corrected.
+TEST_P(SimpleEditorTest, TheIsbnShownIsTheIsbnStored) {
+    const QString unknown = QStringLiteral("无法转换出版社信息，请在出版社管理中添加记录!");
+    struct Case {
+        const char* what;
+        QStringList typed;
+        bool entered;  // the form's 存盘 with a publisher and place, else its 关闭
+        QStringList says;
+    };
+    const Case cases[] = {
+        {"the publisher entered", {"7-5000-4568-9"}, true, {unknown}},
+        {"the form closed", {"7-5000-4568-9"}, false, {unknown}},
+        {"a wrong check character corrected", {"7-5000-4568-5", "7-5000-4568-9"}, true,
+         {QStringLiteral("ISBN错误，请检查！"), unknown}},
+    };
+    int barcode = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execute("delete from scxx");
+        db().execute("delete from sm");
+        db().execute("delete from chuban");
+        frm_SmpEdit w(session, db());
+        w.show();
+        newBook(w, 1);
+        ASSERT_TRUE(w.TxtEd->isVisible());
+        w.TxtEd->setText(QStringLiteral("000%1").arg(++barcode));
+        QTest::keyClick(w.TxtEd, Qt::Key_Return);
+        QStringList opened;
+        w.runPublisherForm = [&](catforms::cbs_tj& form) {
+            opened << form.boxText(0);
+            if (!c.entered) {
+                form.cmd_gb_Click();
+                return;
+            }
+            form.setBoxText(1, QStringLiteral("中国戏剧出版社"));
+            form.setBoxText(2, QStringLiteral("北京"));
+            form.cmd_cp_Click();
+        };
+        dialogs.clear();
+        for (const QString& typed : c.typed) type(w, simple::kRowIsbn, typed);
+        EXPECT_EQ(dialogs.messages(), c.says);
+        EXPECT_EQ(opened, QStringList{"7-5000-"});
+        EXPECT_EQ(cell(w, simple::kRowIsbn), "7-5000-4568-9");
+        const QString publisher = c.entered ? QStringLiteral("中国戏剧出版社") : QString();
+        const QString place = c.entered ? QStringLiteral("北京") : QString();
+        EXPECT_EQ(cell(w, 7), publisher);
+        EXPECT_EQ(cell(w, 6), place);
+
+        dialogs.clear();
+        w.CmdSave->click();
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+        const db::ResultTable row = db().select("select isbn, cbs, cbd, marc from sm");
+        ASSERT_EQ(row.rowCount(), 1);
+        EXPECT_EQ(row.value(0, 0).toString(), "7-5000-4568-9");
+        EXPECT_EQ(row.value(0, 1).toString(), publisher);
+        EXPECT_EQ(row.value(0, 2).toString(), place);
+        EXPECT_EQ(marc::MarcGetField(row.value(0, 3).toString(), u"010", u"a"), "7-5000-4568-9");
+    }
 }
 
 // A NUL typed into the search text is refused before anything is searched:
@@ -480,20 +545,22 @@ TEST_P(SimpleEditorTest, CommandsStatesAndDerivedValues) {
     EXPECT_EQ(w.Vtxt->text(), "I246");
 
     // The ISBN: hyphenated, its publisher and place filled in; an unknown
-    // prefix opens the publisher form and keeps the ISBN in the cell only.
+    // prefix opens the publisher form, and the ISBN is committed once it closes
+    // (closed without a publisher: the former publisher stays).
     type(w, 3, "9787020002207");
     EXPECT_EQ(cell(w, 3), "7-02-000220-X");
     EXPECT_EQ(w.fields()[simple::kRowIsbn].value, "7-02-000220-X");
     EXPECT_EQ(cell(w, 7), QStringLiteral("人民文学出版社"));
     EXPECT_EQ(cell(w, 6), QStringLiteral("北京"));
     QString opened;
-    w.openPublisherForm = [&opened](const QString& prefix) { opened = prefix; };
+    w.runPublisherForm = [&opened](catforms::cbs_tj& form) { opened = form.boxText(0); };
     dialogs.clear();
     type(w, 3, "7-5000-4568-9");
     EXPECT_EQ(opened, "7-5000-");
     EXPECT_EQ(dialogs.messages(), QStringList({QStringLiteral("无法转换出版社信息，请在出版社管理中添加记录!")}));
     EXPECT_EQ(cell(w, 3), "7-5000-4568-9");
-    EXPECT_EQ(w.fields()[simple::kRowIsbn].value, "7-02-000220-X");
+    EXPECT_EQ(w.fields()[simple::kRowIsbn].value, "7-5000-4568-9");
+    EXPECT_EQ(cell(w, 7), QStringLiteral("人民文学出版社"));
     EXPECT_EQ(session.publisherMode, "ADD");
 
     // 取消 after 新书 without hits: the defaults in browse mode.

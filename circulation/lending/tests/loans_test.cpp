@@ -351,8 +351,12 @@ TEST_P(LoansTest, StartUpCleanUpOfDuplicatedLoans) {
     addLoan("B1", "R2", kToday, kToday.addDays(30));
     addLoan("B2", "R1", kToday, kToday.addDays(30));
     for (const char* card : {"R1", "R2", "R3"}) addLoan("B3", card, kToday, kToday.addDays(30));
+    // Renewal counters: the loans taken back lose theirs, the kept loan keeps its own.
+    for (const char* barcode : {"B1", "B2"}) db().execute("insert into tsxj (dzzh,tmh,cnt) values ('R1',?,1)", {barcode});
     EXPECT_EQ(clearDuplicatedLoans(db()), 5);
     EXPECT_EQ(count("select count(*) from lt where tmh in ('B1','B3')"), 0);
+    EXPECT_EQ(count("select count(*) from tsxj where tmh='B1'"), 0);
+    EXPECT_EQ(count("select count(*) from tsxj where tmh='B2'"), 1);
     EXPECT_EQ(statusOf("B1"), "馆藏");
     EXPECT_EQ(statusOf("B3"), "馆藏");
     EXPECT_EQ(count("select count(*) from lt where tmh='B2'"), 1);

@@ -278,20 +278,23 @@ TEST_P(RecordsetTest, DeletingKeepsThePlaceUntilTheNextMove) {
     EXPECT_EQ(barcodes(), QStringList{QStringLiteral("0000002")});
 }
 
-// A row the references refuse is a conflict as well: a new copy of a title another
-// workstation removed, a copy deleted while it is on loan. Nothing of the batch stays.
-TEST_P(RecordsetTest, RowsTheReferencesRefuseAreConflicts) {
+// A row the references refuse is told as such, with its key, never as changed
+// meanwhile: a new copy of a title another workstation removed, a copy deleted while
+// it is on loan. Nothing of the batch stays, and the changes stay pending.
+TEST_P(RecordsetTest, RowsTheReferencesRefuseAreToldWithTheirKey) {
     auto other = testDatabase().openAnother();
     struct Case {
         const char* what;
         std::function<void(Recordset&)> change;
+        QString key;
     };
     const Case cases[] = {
         {"a copy of a title removed meanwhile",
          [&](Recordset& rs) {
              other->execute(QStringLiteral("delete from sm where kzh=?"), {QStringLiteral("2")});
              rs.addNew({{QStringLiteral("kzh"), QStringLiteral("2")}, {QStringLiteral("tmh"), QStringLiteral("0000009")}});
-         }},
+         },
+         QStringLiteral("0000009")},
         {"a copy on loan deleted",
          [&](Recordset& rs) {
              folium::db::testing::ensureReader(*other, QStringLiteral("R1"));
@@ -299,7 +302,8 @@ TEST_P(RecordsetTest, RowsTheReferencesRefuseAreConflicts) {
                             {QStringLiteral("0000003"), QStringLiteral("R1")});
              rs.moveLast();
              rs.deleteCurrent();
-         }},
+         },
+         QStringLiteral("0000003")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -313,8 +317,10 @@ TEST_P(RecordsetTest, RowsTheReferencesRefuseAreConflicts) {
             rs.updateBatch();
             ADD_FAILURE() << "stored";
         } catch (const BatchError& e) {
-            EXPECT_TRUE(e.isConflict());
-            EXPECT_EQ(e.message(), rowChangedMessage());
+            EXPECT_TRUE(e.isReferenced());
+            EXPECT_FALSE(e.isConflict());
+            EXPECT_EQ(e.message(), referenceRefusalMessage());
+            EXPECT_EQ(e.key(), QVariantList{c.key});
         }
         EXPECT_TRUE(rs.hasPendingChanges());
         EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from scxx where cz=?"), {QStringLiteral("二楼")}).toInt(), 0);

@@ -3,6 +3,7 @@
 // refused or carried, and every refusal reads as one (isReferenceRefusal).
 #include "common/db/row_as_read.h"
 #include "common/db/testing/test_database.h"
+#include "common/text/describe.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,7 @@ TEST_P(ReferencesTest, EachReferenceRefusesRowsNamingNothingAndCarriesOrRefusesI
             EXPECT_EQ(d.transactionDepth(), 0);
             if (!e) return false;
             EXPECT_TRUE(isReferenceRefusal(*e)) << e->message().toStdString();
+            EXPECT_EQ(folium::describe(*e), referenceRefusalMessage());  // never the server's words
             return true;
         };
         const auto childrenNaming = [&](const QVariant& value) {
@@ -186,6 +188,7 @@ TEST_P(ReferencesTest, OtherRefusalsAreNotTakenForOne) {
     ASSERT_TRUE(twice);
     EXPECT_FALSE(isReferenceRefusal(*twice));
     EXPECT_TRUE(isUniqueKeyRefusal(*twice));
+    EXPECT_EQ(folium::describe(*twice), twice->message());
     const std::optional<DbError> tooLong =
         write(db(), QStringLiteral("insert into lt (tmh, dzzh) values (?, ?)"), {QString(60, QLatin1Char('9')), QStringLiteral("R1")});
     ASSERT_TRUE(tooLong);
