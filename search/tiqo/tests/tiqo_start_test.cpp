@@ -279,7 +279,7 @@ TEST_F(TiqoStartTest, ATerminalWhoseConnectionsAreAllHeldIsToldWhatToDo) {
                                     .arg(library.login.name, library.server.host)
                                     .arg(library.server.port)))
         << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("服务器在90秒内发现并清除它们：请等两分钟后再启动图书检索工具。"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("服务器在50秒内发现并清除它们：请等两分钟后再启动图书检索工具。"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("\n服务器的答复：")) && told.contains(QStringLiteral("too many connections for role")))
         << told.toStdString();
 
