@@ -145,7 +145,8 @@ TEST_P(SearchWindowTest, TheFirstScreenComesFirstAndTheRestBehindIt) {
     frm_yjts w(db());
     search(w, 1, "历史");
     EXPECT_EQ(w.mrd->rowCount(), 1 + db::PagedRows::kFirstPage);
-    EXPECT_EQ(w.titleFrame->title(), "");
+    // The count may have come while the window waited for its first screen.
+    EXPECT_TRUE(w.titleFrame->title() == "" || w.titleFrame->title() == "检中[120]种") << w.titleFrame->title().toStdString();
     EXPECT_EQ(w.mrd->text(1, 1), "历史10");
     EXPECT_EQ(w.Label3[0]->text(), "历史10");
     (void)QTest::qWaitFor([&] { return w.titleFrame->title() == QStringLiteral("检中[120]种"); }, 30000);
