@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QThread>
 #include <QThreadPool>
+#include <QWaitCondition>
 #include <QTimer>
 
 #include <libpq-fe.h>
@@ -101,8 +102,12 @@ public:
                         }
                     }
                     {
-                        const QMutexLocker lock(&m_stop->mutex);
-                        if (m_current->load() != generation) return;
+                        // A cancel request still under way could take the new statement
+                        // for the one it was sent for: it is waited for here, on this
+                        // thread, never on the list's.
+                        QMutexLocker lock(&m_stop->mutex);
+                        while (m_stop->cancelling > 0 && !m_stop->ending) m_stop->cancelled.wait(&m_stop->mutex);
+                        if (m_current->load() != generation || m_stop->ending) return;
                         m_stop->running = generation;
                     }
                     const auto done = qScopeGuard([this] {
@@ -152,19 +157,24 @@ public:
 private:
     // What stops the statement running on the reader's connection.
     struct Stop {
-        QMutex mutex;                   // guards the four below
+        QMutex mutex;                   // guards the members below
         quint64 running = 0;            // the reading whose statement runs now; 0: none
         // Shared with a cancel request under way, which may outlast the connection.
         std::shared_ptr<PGcancel> pgCancel;
         int pgSocket = -1;
         sqlite3* sqlite = nullptr;
+        int cancelling = 0;             // cancel requests under way
+        QWaitCondition cancelled;       // one of them came back
+        bool ending = false;            // the reader ends: no statement starts any more
     };
 
     // `stale` is asked with the lock held, while no statement can start or end.
     // Whether a stale statement was running and was asked to stop. A cancel request
-    // is sent after the lock is let go: it opens a connection of its own to the
-    // server, which on a silent line waits as long as the line's check allows
-    // (SilentLine), and the reader's thread takes the lock at each statement.
+    // is sent with the lock let go: it opens a connection of its own to the server,
+    // which on a silent line waits as long as the line's check allows (SilentLine),
+    // and the list's end takes the lock. Meanwhile no statement starts on the
+    // connection: the request could reach the server after the stale statement's
+    // end and stop the next.
     template <typename Stale>
     static bool interruptNow(Stop& stop, Stale stale) {
         std::shared_ptr<PGcancel> cancel;
@@ -173,11 +183,16 @@ private:
             if (stop.running == 0 || !stale(stop.running)) return false;
             if (stop.sqlite) sqlite3_interrupt(stop.sqlite);
             cancel = stop.pgCancel;
+            if (!cancel) return true;
+            ++stop.cancelling;
         }
-        if (!cancel) return true;
         char error[256];
+        const bool sent = PQcancel(cancel.get(), error, sizeof error) == 1;
+        const QMutexLocker lock(&stop.mutex);
+        --stop.cancelling;
+        stop.cancelled.wakeAll();
         // A server that cannot be reached is not asked again.
-        return PQcancel(cancel.get(), error, sizeof error) == 1;
+        return sent;
     }
 
     // A statement asked to stop just as it starts may not hear it: SQLite forgets
@@ -194,6 +209,8 @@ private:
     // shut (the connection is closed after it), SQLite's statement interrupted.
     static void endNow(Stop& stop) {
         const QMutexLocker lock(&stop.mutex);
+        stop.ending = true;
+        stop.cancelled.wakeAll();
         if (stop.running == 0) return;
         if (stop.pgSocket >= 0) ::shutdown(stop.pgSocket, SHUT_RDWR);
         if (stop.sqlite) sqlite3_interrupt(stop.sqlite);
