@@ -63,6 +63,7 @@ db::ResultTable SessionThread::read(Step step) {
                     m_db, [&] { outcome->rows = step(m_db); },
                     [this] {
                         noteSocket();
+                        ++m_reopenedTimes;
                         if (m_reopened) m_reopened();
                     },
                     [this] { return m_ending.load(); });

@@ -46,6 +46,9 @@ public:
 
     db::ResultTable read(Step step);
 
+    // How many times the session was opened anew (after the server ended it).
+    int timesReopened() const { return m_reopenedTimes.load(); }
+
 private:
     void noteSocket();
 
@@ -57,6 +60,7 @@ private:
     QMutex m_socketLock;
     int m_socket = -1;  // the socket of the step running now; -1: none
     std::atomic<bool> m_ending{false};
+    std::atomic<int> m_reopenedTimes{0};
 };
 
 }  // namespace folium::search

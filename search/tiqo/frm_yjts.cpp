@@ -4,7 +4,6 @@
 
 #include "cataloguing/forms/frm_fzfl.h"
 #include "common/db/database.h"
-#include "common/db/ended_session.h"
 #include "common/db/row.h"
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/screen_place.h"
@@ -194,12 +193,10 @@ frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
         // Where the list's own connection could not be opened anew, the server may
         // have ended the window's session too: then it is opened anew.
         try {
-            const bool ended = onSession([](db::Database& db) {
-                db::ResultTable found;
-                if (db::sessionEnded(db)) found.rows << QVariantList{true};
-                return found;
-            }).rowCount() > 0;
-            if (!ended) return ui::dialogs().info(QStringLiteral("SHOW_TSXX ERROR:") + message);
+            const int reopened = m_session->timesReopened();
+            onSession([](db::Database&) { return db::ResultTable(); });
+            if (m_session->timesReopened() == reopened)
+                return ui::dialogs().info(QStringLiteral("SHOW_TSXX ERROR:") + message);
         } catch (const search::SessionThread::Abandoned&) {
             return;
         } catch (const search::ServerUnreachable& e) {
