@@ -2,6 +2,8 @@
 
 #include "common/db/file_access.h"
 
+#include "common/db/connection_failure.h"
+
 #include "common/db/dates.h"
 #include "common/db/lock_wait.h"
 #include "common/db/other_connections.h"
@@ -18,6 +20,7 @@
 #include <QSqlRecord>
 #include <QTimeZone>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <mutex>
@@ -152,14 +155,15 @@ Database::Database(const ConnectionString& cs, Kind kind, const QString& name)
     : m_cs(cs), m_dialect(kind), m_name(name) {}
 
 std::unique_ptr<Database> Database::open(const ConnectionString& cs, QString* error) {
-    return openConnection(cs, false, error);
+    return openConnection(cs, false, kDeskLine, error);
 }
 
-std::unique_ptr<Database> Database::openReadOnly(const ConnectionString& cs, QString* error) {
-    return openConnection(cs, true, error);
+std::unique_ptr<Database> Database::openReadOnly(const ConnectionString& cs, QString* error, const SilentLine& line) {
+    return openConnection(cs, true, line, error);
 }
 
-std::unique_ptr<Database> Database::openConnection(const ConnectionString& cs, bool readOnly, QString* error) {
+std::unique_ptr<Database> Database::openConnection(const ConnectionString& cs, bool readOnly, const SilentLine& line,
+                                                   QString* error) {
     Kind kind;
     QString driver;
     if (cs.isSqlite()) {
@@ -193,6 +197,13 @@ std::unique_ptr<Database> Database::openConnection(const ConnectionString& cs, b
         db->m_db.setUserName(cs.user);
         db->m_db.setPassword(cs.password);
         QString options = QStringLiteral("connect_timeout=10");
+        // A line that goes silent is found by the connection itself (SilentLine).
+        options += QStringLiteral(";keepalives=1;keepalives_idle=%1;keepalives_interval=%2;keepalives_count=%3"
+                                  ";tcp_user_timeout=%4")
+                       .arg(line.idleSeconds)
+                       .arg(line.intervalSeconds)
+                       .arg(line.count)
+                       .arg(line.unacknowledgedMs);
         // Which run of which program the session belongs to (other_connections.h).
         options += QStringLiteral(";application_name='%1'").arg(programTag());
         if (!cs.sslMode.isEmpty()) options += QStringLiteral(";sslmode=") + cs.sslMode;  // checked by parse()
@@ -364,7 +375,19 @@ void Database::fail(const QSqlQuery& query, const QString& statement) {
 void Database::fail(const QSqlError& error, const QString& statement) {
     if (m_depth > 0) m_spoiled = true;  // PostgreSQL has aborted the transaction; SQLite is held to the same
     if (isLockWaitError(kind(), error)) throw DbError(lockWaitMessage(m_lockWaitMs), statement, error.nativeErrorCode());
+    // A line gone silent, or a server gone away: which server, in Chinese, then its text.
+    if (connectionLost()) throw DbError(connectionFailure(m_cs, errorText(error)), statement, error.nativeErrorCode());
     throw DbError(errorText(error), statement, error.nativeErrorCode());
+}
+
+bool Database::connectionLost() {
+    if (kind() != Kind::PostgreSQL) return false;
+    if (!m_db.isOpen()) return true;
+    const QVariant handle = m_db.driver() ? m_db.driver()->handle() : QVariant();
+    // The driver names the type by its struct (PGconn is a typedef of pg_conn).
+    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0) return false;
+    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    return !conn || PQstatus(conn) != CONNECTION_OK;
 }
 
 void Database::bind(QSqlQuery& query, const QVariantList& binds) {

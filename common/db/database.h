@@ -42,6 +42,28 @@
 
 namespace folium::db {
 
+// How soon a PostgreSQL connection finds by itself that its line went silent (a
+// cable pulled, a switch dead: nothing answers and nothing is reset), rather than
+// after the system's quarter of an hour of retransmissions: a line quiet for
+// `idleSeconds` is asked every `intervalSeconds`, and given up after `count`
+// questions unanswered or once what was sent stays unacknowledged for
+// `unacknowledgedMs`. A statement then fails with the server's address said in
+// Chinese (connection_failure.h). A server that works on a long statement answers
+// the questions: the statement is not cut.
+struct SilentLine {
+    int idleSeconds;
+    int intervalSeconds;
+    int count;
+    int unacknowledgedMs;
+    // Seconds until a line that went silent fails the statement waiting on it.
+    int seconds() const { return qMax(idleSeconds + intervalSeconds * count, (unacknowledgedMs + 999) / 1000); }
+};
+// A staff desk: within a minute.
+inline constexpr SilentLine kDeskLine{20, 5, 4, 40000};
+// A public terminal: soon enough that, with a new connection tried once (connect
+// timeout 10 s), the reader is told within half a minute.
+inline constexpr SilentLine kTerminalLine{5, 2, 3, 10000};
+
 class Database {
 public:
     // Opens the connection; on failure returns nullptr and the driver's reason in *error.
@@ -51,7 +73,9 @@ public:
     // A connection that only reads: a SQLite file opened read-only (nothing in it
     // changes, not even its journal mode; a missing file is not created), on
     // PostgreSQL a session whose transactions are read-only. Writes fail with DbError.
-    static std::unique_ptr<Database> openReadOnly(const ConnectionString& cs, QString* error = nullptr);
+    // `line`: how soon it finds a silent line (a public terminal's sooner than a desk's).
+    static std::unique_ptr<Database> openReadOnly(const ConnectionString& cs, QString* error = nullptr,
+                                                  const SilentLine& line = kDeskLine);
     bool isReadOnly() const { return m_readOnly; }
     ~Database();
     Database(const Database&) = delete;
@@ -117,7 +141,8 @@ public:
 
 private:
     Database(const ConnectionString& cs, Kind kind, const QString& name);
-    static std::unique_ptr<Database> openConnection(const ConnectionString& cs, bool readOnly, QString* error);
+    static std::unique_ptr<Database> openConnection(const ConnectionString& cs, bool readOnly, const SilentLine& line,
+                                                    QString* error);
     void configure();
     QSqlQuery prepareTranslated(const QString& text);
     QSqlQuery cachedQuery(const QString& text);
@@ -128,6 +153,8 @@ private:
     void setSessionTimeZone();
     [[noreturn]] void fail(const QSqlQuery& query, const QString& statement);
     [[noreturn]] void fail(const QSqlError& error, const QString& statement);
+    // PostgreSQL: whether the connection was lost (the line or the server went away).
+    bool connectionLost();
     void checkUsable(const QString& statement) const;
     // After a refused commit: the transaction rolled back, none open any more.
     void endFailedCommit();

@@ -9,10 +9,12 @@
 #include <QSqlDriver>
 #include <QThread>
 #include <QThreadPool>
+#include <QWaitCondition>
 #include <QTimer>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <iterator>
@@ -50,7 +52,8 @@ void keepFreedRowsFromHoldingTheWindow() {
 // no longer the list's is stopped by interrupt(): PostgreSQL is sent a cancel
 // request, SQLite is interrupted; the connection stays. A connection that can no
 // longer be used (the server dropped it meanwhile) is closed and the statement
-// read once more on a new one.
+// read once more on a new one. The list's end waits for no server: a statement
+// still running then has its connection's socket shut, which ends it at once.
 class PagedRows::Reader {
 public:
     using Task = std::function<void(Database&)>;
@@ -64,7 +67,7 @@ public:
     }
 
     ~Reader() {
-        stopWhileStale(*m_stop, [this](quint64 running) { return running != m_current->load(); });
+        endNow(*m_stop);
         QMetaObject::invokeMethod(m_context, [this] {
             close();
             m_thread.quit();
@@ -99,8 +102,12 @@ public:
                         }
                     }
                     {
-                        const QMutexLocker lock(&m_stop->mutex);
-                        if (m_current->load() != generation) return;
+                        // A cancel request still under way could take the new statement
+                        // for the one it was sent for: it is waited for here, on this
+                        // thread, never on the list's.
+                        QMutexLocker lock(&m_stop->mutex);
+                        while (m_stop->cancelling > 0 && !m_stop->ending) m_stop->cancelled.wait(&m_stop->mutex);
+                        if (m_current->load() != generation || m_stop->ending) return;
                         m_stop->running = generation;
                     }
                     const auto done = qScopeGuard([this] {
@@ -150,24 +157,42 @@ public:
 private:
     // What stops the statement running on the reader's connection.
     struct Stop {
-        QMutex mutex;                   // guards the three below
+        QMutex mutex;                   // guards the members below
         quint64 running = 0;            // the reading whose statement runs now; 0: none
-        PGcancel* pgCancel = nullptr;
+        // Shared with a cancel request under way, which may outlast the connection.
+        std::shared_ptr<PGcancel> pgCancel;
+        int pgSocket = -1;
         sqlite3* sqlite = nullptr;
+        int cancelling = 0;             // cancel requests under way
+        QWaitCondition cancelled;       // one of them came back
+        bool ending = false;            // the reader ends: no statement starts any more
     };
 
     // `stale` is asked with the lock held, while no statement can start or end.
-    // Whether a stale statement was running (and was asked to stop).
+    // Whether a stale statement was running and was asked to stop. A cancel request
+    // is sent with the lock let go: it opens a connection of its own to the server,
+    // which on a silent line waits as long as the line's check allows (SilentLine),
+    // and the list's end takes the lock. Meanwhile no statement starts on the
+    // connection: the request could reach the server after the stale statement's
+    // end and stop the next.
     template <typename Stale>
     static bool interruptNow(Stop& stop, Stale stale) {
-        const QMutexLocker lock(&stop.mutex);
-        if (stop.running == 0 || !stale(stop.running)) return false;
-        if (stop.pgCancel) {
-            char error[256];
-            PQcancel(stop.pgCancel, error, sizeof error);
+        std::shared_ptr<PGcancel> cancel;
+        {
+            const QMutexLocker lock(&stop.mutex);
+            if (stop.running == 0 || !stale(stop.running)) return false;
+            if (stop.sqlite) sqlite3_interrupt(stop.sqlite);
+            cancel = stop.pgCancel;
+            if (!cancel) return true;
+            ++stop.cancelling;
         }
-        if (stop.sqlite) sqlite3_interrupt(stop.sqlite);
-        return true;
+        char error[256];
+        const bool sent = PQcancel(cancel.get(), error, sizeof error) == 1;
+        const QMutexLocker lock(&stop.mutex);
+        --stop.cancelling;
+        stop.cancelled.wakeAll();
+        // A server that cannot be reached is not asked again.
+        return sent;
     }
 
     // A statement asked to stop just as it starts may not hear it: SQLite forgets
@@ -178,6 +203,17 @@ private:
     template <typename Stale>
     static void stopWhileStale(Stop& stop, Stale stale) {
         for (int tries = 0; tries < kStopTries && interruptNow(stop, stale); ++tries) QThread::msleep(kStopPauseMs);
+    }
+
+    // Ends the statement running now without a word to the server: its socket is
+    // shut (the connection is closed after it), SQLite's statement interrupted.
+    static void endNow(Stop& stop) {
+        const QMutexLocker lock(&stop.mutex);
+        stop.ending = true;
+        stop.cancelled.wakeAll();
+        if (stop.running == 0) return;
+        if (stop.pgSocket >= 0) ::shutdown(stop.pgSocket, SHUT_RDWR);
+        if (stop.sqlite) sqlite3_interrupt(stop.sqlite);
     }
     static constexpr int kStopPauseMs = 20;
     static constexpr int kStopTries = 250;
@@ -190,7 +226,10 @@ private:
         // The driver names the type by its struct (PGconn is a typedef of pg_conn).
         if (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0) {
             m_pg = *static_cast<PGconn* const*>(handle.constData());
-            if (m_pg) m_stop->pgCancel = PQgetCancel(m_pg);
+            if (m_pg) {
+                m_stop->pgCancel = std::shared_ptr<PGcancel>(PQgetCancel(m_pg), [](PGcancel* c) { PQfreeCancel(c); });
+                m_stop->pgSocket = PQsocket(m_pg);
+            }
         } else if (qstrcmp(handle.typeName(), "sqlite3*") == 0) {
             m_stop->sqlite = *static_cast<sqlite3* const*>(handle.constData());
         }
@@ -208,8 +247,8 @@ private:
     void close() {
         {
             const QMutexLocker lock(&m_stop->mutex);
-            if (m_stop->pgCancel) PQfreeCancel(m_stop->pgCancel);
-            m_stop->pgCancel = nullptr;
+            m_stop->pgCancel.reset();
+            m_stop->pgSocket = -1;
             m_stop->sqlite = nullptr;
         }
         m_pg = nullptr;
@@ -267,6 +306,9 @@ void PagedRows::stop() {
 
 void PagedRows::clear() {
     stop();
+    m_awaitingFirst = false;
+    m_earlyRest.reset();
+    m_earlyFailure.reset();
     discard(std::move(m_rows));
     discard(std::move(m_pending));
     m_rows = {};
@@ -283,31 +325,65 @@ void PagedRows::start(const KeyOrderSearch& search, int limit) {
     // The last list is let go once the first page is read: freeing memory the
     // window's thread took, the readers' thread would hold up its reading meanwhile.
     ResultTable last = std::move(m_rows), pending = std::move(m_pending);
-    clear();
     const auto let_go = qScopeGuard([&] {
         discard(std::move(last));
         discard(std::move(pending));
     });
-    m_search = search;
-    m_limit = limit < 0 ? kNoLimit : limit;
-    m_complete = false;
-    const int firstPage = m_limit == kNoLimit ? kFirstPage : qMin(kFirstPage, m_limit);
-    // The count and the rest are asked for before the first page is read here: they
-    // run beside it, so the rest comes as soon as one statement brings it. A cap the
-    // first page holds leaves nothing to them.
-    if (firstPage == kFirstPage && m_limit != kFirstPage) readBehind();
+    const quint64 reading = startBehind(search, limit);
     try {
-        ResultTable page = keyOrderPage(m_db, m_search, QVariant(), firstPage);
-        m_keyColumn = page.columnIndex(m_search.key);
-        if (m_keyColumn < 0) throw DbError(QStringLiteral("paged rows: the columns hold no %1").arg(m_search.key));
-        const bool all = page.rowCount() < firstPage || page.rowCount() == m_limit;
-        append(std::move(page), all);
+        takeFirstPage(reading, keyOrderPage(m_db, m_search, QVariant(), firstPageRows()));
     } catch (...) {
+        m_awaitingFirst = false;
         m_complete = true;
         stop();
         throw;
     }
 }
+
+int PagedRows::firstPageRows() const { return m_limit == kNoLimit ? kFirstPage : qMin(kFirstPage, m_limit); }
+
+quint64 PagedRows::startBehind(const KeyOrderSearch& search, int limit) {
+    ResultTable last = std::move(m_rows), pending = std::move(m_pending);
+    clear();
+    m_search = search;
+    m_limit = limit < 0 ? kNoLimit : limit;
+    m_complete = false;
+    m_awaitingFirst = true;
+    m_firstReading = m_generation;
+    // The count and the rest are asked for before the first page is read: they run
+    // beside it, so the rest comes as soon as one statement brings it. A cap the
+    // first page holds leaves nothing to them.
+    if (firstPageRows() == kFirstPage && m_limit != kFirstPage) readBehind();
+    discard(std::move(last));
+    discard(std::move(pending));
+    return m_firstReading;
+}
+
+void PagedRows::takeFirstPage(quint64 reading, ResultTable page) {
+    if (!m_awaitingFirst || reading != m_firstReading) return;
+    m_awaitingFirst = false;
+    std::optional<ResultTable> rest = std::exchange(m_earlyRest, std::nullopt);
+    std::optional<QString> failure = std::exchange(m_earlyFailure, std::nullopt);
+    m_keyColumn = page.columnIndex(m_search.key);
+    if (m_keyColumn < 0) {
+        m_complete = true;
+        stop();
+        throw DbError(QStringLiteral("paged rows: the columns hold no %1").arg(m_search.key));
+    }
+    const int firstPage = firstPageRows();
+    const bool all = page.rowCount() < firstPage || page.rowCount() == m_limit;
+    append(std::move(page), all);
+    if (all) return;
+    // What came behind it while the first page was awaited follows it now.
+    if (failure) return fail(*failure);
+    // Behind the first screen, as when it comes after it.
+    if (rest)
+        later([this, generation = m_generation, rest = std::move(*rest)]() mutable {
+            if (generation == m_generation) restArrived(std::move(rest));
+        });
+}
+
+void PagedRows::keepStatementsOffThisThread() { m_readsHere = false; }
 
 void PagedRows::startWhole(WholeRead read, WholeRead first, const QString& key) {
     ResultTable last = std::move(m_rows), pending = std::move(m_pending);
@@ -385,6 +461,12 @@ void PagedRows::setCount(int total) {
 }
 
 void PagedRows::fail(const QString& message) {
+    if (m_awaitingFirst) {
+        // Told once the first page has come; nothing more is read meanwhile.
+        if (!m_earlyFailure) m_earlyFailure = message;
+        stop();
+        return;
+    }
     stop();
     m_complete = true;
     emit failed(message);
@@ -401,8 +483,10 @@ void PagedRows::readBehind() {
         return [this, post, rest](const QString& message, bool unavailable) {
             post([this, message, unavailable, rest] {
                 // Without a connection of its own the rest is read from this thread's
-                // event loop; the count then comes with it.
-                if (unavailable && rest) scheduleNext();
+                // event loop; the count then comes with it. A list whose caller's thread
+                // runs no statement fails instead.
+                if (unavailable && rest && !m_readsHere) fail(message);
+                else if (unavailable && rest) scheduleNext();
                 // A count stopped or failed once the rest has counted the rows is not needed.
                 else if (!unavailable && (rest || m_count < 0)) fail(message);
             });
@@ -419,21 +503,27 @@ void PagedRows::readBehind() {
             // Read from the first row, beside the first page: as many as the list holds.
             ResultTable rest = keyOrderAll(db, search, QVariant(), limit);
             post([this, rest = std::move(rest)]() mutable {
-                dropShown(rest);
-                if (rest.rowCount() > missing()) rest.rows.resize(missing());
-                m_pending = std::move(rest);
-                m_pendingAt = 0;
-                m_rows.rows.reserve(m_rows.rowCount() + m_pending.rowCount());
-                // The rows read count the list whether or not the counting statement
-                // is done: it is no longer needed.
-                if (m_count < 0) {
-                    m_countReader->interrupt(m_generation);
-                    setCount(m_rows.rowCount() + m_pending.rowCount());
-                }
-                appendPending();
+                // Come before the first page: it waits for it.
+                if (m_awaitingFirst) m_earlyRest = std::move(rest);
+                else restArrived(std::move(rest));
             });
         },
         failure(true));
+}
+
+void PagedRows::restArrived(ResultTable rest) {
+    dropShown(rest);
+    if (rest.rowCount() > missing()) rest.rows.resize(missing());
+    m_pending = std::move(rest);
+    m_pendingAt = 0;
+    m_rows.rows.reserve(m_rows.rowCount() + m_pending.rowCount());
+    // The rows read count the list whether or not the counting statement
+    // is done: it is no longer needed.
+    if (m_count < 0) {
+        m_countReader->interrupt(m_generation);
+        setCount(m_rows.rowCount() + m_pending.rowCount());
+    }
+    appendPending();
 }
 
 void PagedRows::readWhole() {
@@ -447,7 +537,7 @@ void PagedRows::readWhole() {
         },
         [this, generation](const QString& message, bool unavailable) {
             onThisThread(generation, [this, generation, message, unavailable] {
-                if (!unavailable) return fail(message);
+                if (!unavailable || !m_readsHere) return fail(message);
                 // Without a connection of its own the list is read from this
                 // thread's event loop, and added in pages all the same.
                 later([this, generation] {

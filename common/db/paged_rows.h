@@ -38,7 +38,15 @@
 // rows read so far stay. start() again, clear() or the list's end drop what was
 // still to come and stop the statements still running for it. Where no connection
 // of its own can be opened, the rest is read a page at a time from the caller's
-// event loop instead, and counted with its last page.
+// event loop instead, and counted with its last page; unless the list was told to
+// keep statements off the caller's thread (keepStatementsOffThisThread()): it then
+// fails with the reason the connection could not be opened.
+//
+// The first page may be read elsewhere, on a thread that keeps the caller's own
+// from waiting for the server: startBehind() starts the count and the rest as
+// start() does, and takeFirstPage() takes the first page, read as start() reads
+// it, once it has come. Until then the list holds nothing: the rest, or a
+// failure of the statements behind it, that comes first waits for it.
 
 #include "common/db/key_order_search.h"
 #include "common/db/result_table.h"
@@ -49,6 +57,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace folium::db {
 
@@ -85,6 +94,16 @@ public:
     // With `first` (`read`'s first kFirstPage rows at most), those rows as soon as they
     // come, ahead of `read`'s; `key` names the column that tells the rows apart.
     void startWhole(WholeRead read, WholeRead first = {}, const QString& key = {});
+    // start() without its first page: the reading the first page is for.
+    quint64 startBehind(const KeyOrderSearch& search, int limit = kNoLimit);
+    // The first page of `reading` (keyOrderPage() of the search from the first row,
+    // firstPageRows() rows), ignored once the list has gone on to another reading.
+    // DbError when its columns do not hold the search's key.
+    void takeFirstPage(quint64 reading, ResultTable page);
+    // The rows of the first page of the search started last.
+    int firstPageRows() const;
+    // No statement of the list runs on the caller's thread (see above).
+    void keepStatementsOffThisThread();
     void fetchAll();
     void clear();  // an empty list, nothing to come
 
@@ -105,6 +124,7 @@ private:
     void append(ResultTable page, bool last);
     void setCount(int total);
     void fail(const QString& message);
+    void restArrived(ResultTable rest);
     void readBehind();
     void readWhole();
     void readFirst(WholeRead first, const QString& key);
@@ -136,6 +156,11 @@ private:
     bool m_arrived = false;  // a list read whole: its rows came
     bool m_firstAhead = false;  // a list read whole: its first rows are read ahead
     bool m_complete = true;
+    bool m_readsHere = true;      // a list without connections of its own reads on the caller's
+    bool m_awaitingFirst = false;  // a search's first page is still to come (takeFirstPage)
+    quint64 m_firstReading = 0;
+    std::optional<ResultTable> m_earlyRest;  // the rest, come before the first page
+    std::optional<QString> m_earlyFailure;   // a failure behind it, before the first page
     quint64 m_generation = 0;
     std::shared_ptr<std::atomic<quint64>> m_current;  // the generation the readers read for
     std::unique_ptr<Reader> m_countReader;

@@ -5,6 +5,9 @@
 #include "common/db/search_role.h"
 #include "launcher/session/connection_settings.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 namespace folium::search {
 
 db::ConnectionString searchConnection(const settings::Settings& stored, QString* error) {
@@ -69,7 +72,8 @@ std::unique_ptr<db::Database> openSearchDatabase(const settings::Settings& store
 }
 
 std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs, QString* error) {
-    std::unique_ptr<db::Database> db = db::Database::openReadOnly(cs, error);
+    // A terminal finds a silent line soon: its reader is told within half a minute.
+    std::unique_ptr<db::Database> db = db::Database::openReadOnly(cs, error, db::kTerminalLine);
     if (db && db->kind() == db::Kind::PostgreSQL) {
         try {
             setWhatTheSearchReliesOn(*db);
@@ -81,9 +85,37 @@ std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs,
     return db;
 }
 
+namespace {
+
+// Runs `open` until it succeeds, or fails otherwise than for the login's
+// connections, or kHeldSessionsWaitMs have passed.
+template <typename Open>
+bool whileSessionsHeld(Open open, QString* error) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QString reason;
+        if (open(&reason)) return true;
+        if (!reason.contains(QLatin1String("too many connections for role"), Qt::CaseInsensitive) ||
+            waited.elapsed() >= kHeldSessionsWaitMs) {
+            if (error) *error = reason;
+            return false;
+        }
+        QThread::msleep(250);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<db::Database> openSearchDatabaseAnew(const db::ConnectionString& cs, QString* error) {
+    std::unique_ptr<db::Database> db;
+    whileSessionsHeld([&](QString* reason) { return bool(db = openSearchDatabase(cs, reason)); }, error);
+    return db;
+}
+
 bool reopenSearchDatabase(db::Database& db, QString* error) {
     db.disconnect();
-    if (!db.reconnect(error)) return false;
+    if (!whileSessionsHeld([&](QString* reason) { return db.reconnect(reason); }, error)) return false;
     if (db.kind() != db::Kind::PostgreSQL) return true;
     try {
         setWhatTheSearchReliesOn(db);

@@ -29,15 +29,22 @@ class Database;
 namespace folium::search {
 
 // How soon the server finds a terminal's session dead when nothing answers any
-// more (a cable pulled, the power cut): it asks after 60 seconds of silence, then
-// every 10 seconds, and drops the session after 3 unanswered questions, or when
-// what it sent is still unacknowledged after 90 seconds; each terminal session
+// more (a cable pulled, the power cut): it asks after 5 seconds of silence, then
+// every 5 seconds, and drops the session after 9 unanswered questions, or when
+// what it sent is still unacknowledged after 50 seconds; each terminal session
 // sets these when it connects (openSearchDatabase). Until then the dead sessions
 // count against the login's limit of connections (db::kSearchLoginConnections).
-inline constexpr int kKeepaliveIdleSeconds = 60;
-inline constexpr int kKeepaliveIntervalSeconds = 10;
-inline constexpr int kKeepaliveCount = 3;
-inline constexpr int kUnacknowledgedMs = 90000;
+// A terminal whose line comes back has given up the sessions lost on it
+// (db::kTerminalLine): the server's next question, within 5 seconds, finds them
+// gone, so that the terminal may open its sessions anew.
+inline constexpr int kKeepaliveIdleSeconds = 5;
+inline constexpr int kKeepaliveIntervalSeconds = 5;
+inline constexpr int kKeepaliveCount = 9;
+inline constexpr int kUnacknowledgedMs = 50000;
+// How long a terminal's session opened anew (openSearchDatabaseAnew,
+// reopenSearchDatabase) waits for a place among its login's connections while
+// the server still holds sessions lost on a line just come back.
+inline constexpr int kHeldSessionsWaitMs = 2 * kKeepaliveIntervalSeconds * 1000;
 
 // The connection string of the settings for the search (the read-only login
 // when one is stored); *error names a connection option that is not valid.
@@ -51,12 +58,17 @@ std::unique_ptr<db::Database> openSearchDatabase(const settings::Settings& store
 // break a search. The server's questions to a silent terminal (TCP keepalive, and
 // the time it waits for an acknowledgement where it has tcp_user_timeout) are set
 // to the values above, or left shorter where the login, the database or the
-// server gives shorter ones.
+// server gives shorter ones. The terminal's own side finds a silent line within
+// db::kTerminalLine.
 std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs, QString* error = nullptr);
+// openSearchDatabase(cs) for a terminal that held its sessions before: refused for
+// the login's connections, it is tried again for kHeldSessionsWaitMs.
+std::unique_ptr<db::Database> openSearchDatabaseAnew(const db::ConnectionString& cs, QString* error = nullptr);
 // Opens the search connection `db` anew, with the same settings and the session the
 // search relies on (a session the server ended: a restart, an administrator ending
-// sessions). False and *error (the database's reason) when it cannot be opened now;
-// `db` then stays closed until it is opened again.
+// sessions, a line that went silent), tried again as openSearchDatabaseAnew() is.
+// False and *error (the database's reason) when it cannot be opened now; `db` then
+// stays closed until it is opened again.
 bool reopenSearchDatabase(db::Database& db, QString* error = nullptr);
 
 // Whether the server itself keeps the connection `db` from writing: the server is

@@ -52,8 +52,10 @@ QString serverUnreachableMessage(const db::ConnectionString& cs, const QString& 
            QStringLiteral("\n请稍后再检索；一直这样时请告诉图书馆的工作人员。");
 }
 
-void onSearchSession(db::Database& db, const std::function<void()>& step, const std::function<void()>& reopened) {
+void onSearchSession(db::Database& db, const std::function<void()>& step, const std::function<void()>& reopened,
+                     const std::function<bool()>& ending) {
     const auto reopen = [&] {
+        if (ending && ending()) throw db::DbError(QStringLiteral("the search's session ends"));
         QString error;
         if (!reopenSearchDatabase(db, &error)) throw ServerUnreachable(serverUnreachableMessage(db.connectionString(), error));
         makeSessionReady(db, SessionUse::Window);

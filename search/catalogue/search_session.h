@@ -61,7 +61,9 @@ public:
 
 // Runs `step`, statements on the window's own search connection `db`, as described
 // above; `reopened` is called each time the connection was opened anew and made ready.
-void onSearchSession(db::Database& db, const std::function<void()>& step, const std::function<void()>& reopened = {});
+// While `ending` says so, the session is not opened anew: DbError instead.
+void onSearchSession(db::Database& db, const std::function<void()>& step, const std::function<void()>& reopened = {},
+                     const std::function<bool()>& ending = {});
 
 // ServerUnreachable's message for the server of `cs` and the database's reason.
 QString serverUnreachableMessage(const db::ConnectionString& cs, const QString& reason);

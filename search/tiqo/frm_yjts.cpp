@@ -4,7 +4,6 @@
 
 #include "cataloguing/forms/frm_fzfl.h"
 #include "common/db/database.h"
-#include "common/db/ended_session.h"
 #include "common/db/row.h"
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/screen_place.h"
@@ -17,6 +16,7 @@
 #include "search/catalogue/catalogue_search.h"
 #include "search/catalogue/search_connection.h"
 #include "search/catalogue/search_session.h"
+#include "search/catalogue/session_thread.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -51,12 +51,13 @@ void plainMessage(const QString& text) { ui::dialogs().messageBox(text); }
 frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint),
-      m_db(db), m_titlePages(new db::PagedRows(db, this)), m_titles(m_titlePages->rows()) {
+      m_db(db), m_titlePages(new db::PagedRows(db, this)), m_titles(m_titlePages->rows()),
+      m_session(std::make_unique<search::SessionThread>(db, [madeReady = m_madeReady] { ++*madeReady; })) {
     // The list's own connections, which read its count and the rest, are opened as
     // the window's own: read-only, with the session the search relies on; and made
     // ready for the search on their own threads, each time one is opened.
     m_titlePages->setOpener([cs = db.connectionString(), madeReady = m_madeReady](QString* error) {
-        std::unique_ptr<db::Database> conn = search::openSearchDatabase(cs, error);
+        std::unique_ptr<db::Database> conn = search::openSearchDatabaseAnew(cs, error);
         if (conn) {
             search::makeSessionReady(*conn, search::SessionUse::List);
             ++*madeReady;
@@ -64,7 +65,9 @@ frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
         return conn;
     });
     // Opened while the reader types the first term, and kept: with the window's own
-    // they are the three a terminal's login may hold.
+    // they are the three a terminal's login may hold. No statement of the list runs on
+    // the window's thread: without them the list fails.
+    m_titlePages->keepStatementsOffThisThread();
     m_titlePages->openAhead();
     setObjectName(QStringLiteral("frm_yjts"));
     setWindowTitle(QStringLiteral("检索工具"));
@@ -187,19 +190,20 @@ frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
     });
     connect(m_titlePages, &db::PagedRows::counted, this, [this] { showheads(); });
     connect(m_titlePages, &db::PagedRows::failed, this, [this](const QString& message) {
-        // Where the list's own connection could not be opened anew, the rest is read on
-        // the window's: failed there, the server has ended the window's session too.
-        if (db::sessionEnded(m_db)) {
-            try {
-                onSession([] {});
-            } catch (const search::ServerUnreachable& e) {
-                return unreachable(e.message());
-            } catch (const std::exception&) {
-            }
-            ui::dialogs().info(QStringLiteral("与数据库服务器的连接中断了，检中的书目没有全部列出：请重新检索。"));
+        // Where the list's own connection could not be opened anew, the server may
+        // have ended the window's session too: then it is opened anew.
+        try {
+            const int reopened = m_session->timesReopened();
+            onSession([](db::Database&) { return db::ResultTable(); });
+            if (m_session->timesReopened() == reopened)
+                return ui::dialogs().info(QStringLiteral("SHOW_TSXX ERROR:") + message);
+        } catch (const search::SessionThread::Abandoned&) {
             return;
+        } catch (const search::ServerUnreachable& e) {
+            return unreachable(e.message());
+        } catch (const std::exception&) {
         }
-        ui::dialogs().info(QStringLiteral("SHOW_TSXX ERROR:") + message);
+        ui::dialogs().info(QStringLiteral("与数据库服务器的连接中断了，检中的书目没有全部列出：请重新检索。"));
     });
 
     showClassPicker = [this] {
@@ -211,10 +215,20 @@ frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
     try {
         showheads();
         try {
-            if (const auto types = search::documentTypes(m_db))
-                CmbLx->addItems(*types);
+            // No types at all: a table of none.
+            const db::ResultTable types = onSession([](db::Database& db) {
+                db::ResultTable found;
+                if (const auto types = search::documentTypes(db))
+                    for (const QString& type : *types) found.rows << QVariantList{type};
+                else
+                    found.columns << QStringLiteral("none");
+                return found;
+            });
+            if (types.columns.isEmpty())
+                for (const QVariantList& type : types.rows) CmbLx->addItem(type.value(0).toString());
             else
                 ui::dialogs().info(QStringLiteral("初始化参数错误!"));
+        } catch (const search::SessionThread::Abandoned&) {
         } catch (const std::exception& e) {
             ui::dialogs().info(QStringLiteral("SetCombo Error:") + describe(e));
         }
@@ -223,12 +237,21 @@ frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
     } catch (const std::exception&) {
     }
     // The window's own session made ready before the first search, as its list's are.
-    search::makeSessionReady(m_db, search::SessionUse::Window);
-    ++*m_madeReady;
+    try {
+        onSession([](db::Database& db) {
+            search::makeSessionReady(db, search::SessionUse::Window);
+            return db::ResultTable();
+        });
+        ++*m_madeReady;
+    } catch (const search::SessionThread::Abandoned&) {
+    } catch (const std::exception&) {
+    }
 }
 
-void frm_yjts::onSession(const std::function<void()>& step) {
-    search::onSearchSession(m_db, step, [this] { ++*m_madeReady; });
+frm_yjts::~frm_yjts() = default;
+
+db::ResultTable frm_yjts::onSession(std::function<db::ResultTable(db::Database&)> step) {
+    return m_session->read(std::move(step));
 }
 
 void frm_yjts::clearShown() {
@@ -326,7 +349,9 @@ void frm_yjts::Command3_Click() {
 void frm_yjts::Command1_Click() {
     try {
         // The picker reads the classes on the window's connection.
-        onSession([] {});
+        onSession([](db::Database&) { return db::ResultTable(); });
+    } catch (const search::SessionThread::Abandoned&) {
+        return;
     } catch (const search::ServerUnreachable& e) {
         return unreachable(e.message());
     } catch (const std::exception&) {
@@ -344,14 +369,26 @@ void frm_yjts::Command1_Click() {
 
 void frm_yjts::show_tsxx(const QString& term) {
     m_titlesOpen = false;
+    const quint64 step = ++m_step;
     try {
         const db::KeyOrderSearch search =
             search::titleSearch(m_db.kind(), search::SearchOption(chosenOption()), term, CmbLx->currentText());
-        onSession([&] { m_titlePages->start(search); });
+        // The count and the rest start on the list's connections; the first page is
+        // read on the window's own, on its thread, while the window takes events.
+        const quint64 reading = m_titlePages->startBehind(search);
+        const int rows = m_titlePages->firstPageRows();
+        db::ResultTable first = onSession(
+            [search, rows](db::Database& db) { return db::keyOrderPage(db, search, QVariant(), rows); });
+        if (step != m_step) return;  // another search or title was asked for meanwhile
+        m_titlePages->takeFirstPage(reading, std::move(first));
         m_titlesOpen = true;
+    } catch (const search::SessionThread::Abandoned&) {
+        return;
     } catch (const search::ServerUnreachable& e) {
+        if (step != m_step) return;
         return unreachable(e.message());
     } catch (const std::exception& e) {
+        if (step != m_step) return;
         clearShown();
         ui::dialogs().info(QStringLiteral("SHOW_TSXX ERROR:") + describe(e));
         return;
@@ -374,7 +411,9 @@ void frm_yjts::show_tsxx(const QString& term) {
 }
 
 void frm_yjts::fetchAllTitles() {
-    onSession([this] { m_titlePages->fetchAll(); });
+    // The window's session opened anew first when the server ended it.
+    onSession([](db::Database&) { return db::ResultTable(); });
+    m_titlePages->fetchAll();
 }
 
 void frm_yjts::mrd_Click() {
@@ -393,7 +432,9 @@ void frm_yjts::mrd_Click() {
         Label3[6]->clear();
         Label3[8]->clear();
         select_scxx(m_titles.value(r, 5).toString());
-        if (!m_titlesOpen) return;  // the server could not be reached: nothing is shown
+        // The server could not be reached: nothing is shown; or another title was
+        // chosen while the copies were read.
+        if (!m_titlesOpen || mrd->currentRow() != row) return;
         mrd->markRow(row, QStringLiteral("√"));
     } catch (const std::exception& e) {
         plainMessage(QStringLiteral("MrdClkErr:") + describe(e));
@@ -402,8 +443,11 @@ void frm_yjts::mrd_Click() {
 
 void frm_yjts::select_scxx(const QString& kzh) {
     m_copiesOpen = false;
+    const quint64 step = ++m_step;
     try {
-        onSession([&] { m_copies = search::titleCopies(m_db, kzh); });
+        db::ResultTable copies = onSession([kzh](db::Database& db) { return search::titleCopies(db, kzh); });
+        if (step != m_step) return;
+        m_copies = std::move(copies);
         m_copiesOpen = true;
         const QSignalBlocker block(srd);
         if (m_copies.rowCount() == 0) {
@@ -419,10 +463,11 @@ void frm_yjts::select_scxx(const QString& kzh) {
         showheads();
         srd->setCurrentCell(1, 1);
         srd_Click();
+    } catch (const search::SessionThread::Abandoned&) {
     } catch (const search::ServerUnreachable& e) {
-        unreachable(e.message());
+        if (step == m_step) unreachable(e.message());
     } catch (const std::exception& e) {
-        plainMessage(QStringLiteral("Select Scxx Err:") + describe(e));
+        if (step == m_step) plainMessage(QStringLiteral("Select Scxx Err:") + describe(e));
     }
 }
 
@@ -441,7 +486,9 @@ void frm_yjts::srd_Click() {
         const QVariant callNumber = titleRow >= 0 ? m_titles.value(titleRow, 4) : QVariant();
         setValue(5, text::copyCallNumber(callNumber, m_copies.value(r, 5)));
         show_jsjl(m_copies.value(r, 0).toString());
-        if (!m_copiesOpen) return;  // the server could not be reached: nothing is shown
+        // The server could not be reached: nothing is shown; or another copy was
+        // chosen while the loan was read.
+        if (!m_copiesOpen || srd->currentRow() != row) return;
         srd->markRow(row);
     } catch (const std::exception& e) {
         plainMessage(describe(e));
@@ -449,9 +496,10 @@ void frm_yjts::srd_Click() {
 }
 
 void frm_yjts::show_jsjl(const QString& tmh) {
+    const quint64 step = ++m_step;
     try {
-        db::ResultTable loan;
-        onSession([&] { loan = search::copyLoan(m_db, tmh); });
+        const db::ResultTable loan = onSession([tmh](db::Database& db) { return search::copyLoan(db, tmh); });
+        if (step != m_step) return;
         const QSignalBlocker block(grd);
         if (loan.rowCount() == 0) {
             grd->clearToTwoRows();
@@ -461,9 +509,11 @@ void frm_yjts::show_jsjl(const QString& tmh) {
         }
         grd->fill(loan, {}, {3, 4});
         showheads();
+    } catch (const search::SessionThread::Abandoned&) {
     } catch (const search::ServerUnreachable& e) {
-        unreachable(e.message());
+        if (step == m_step) unreachable(e.message());
     } catch (const std::exception& e) {
+        if (step != m_step) return;
         // Shown as a message: an error text in the grid would read as a loan.
         grd->clearToTwoRows();
         showheads();

@@ -3,6 +3,13 @@
 // window. Ten options and a document type choose what to search; the titles
 // found, the chosen title's details and copies, and the chosen copy's current
 // loan are shown. It only reads; closing it ends the program.
+//
+// The window's thread never waits for the server: its statements (the first
+// screen of titles, a title's copies, a copy's loan, the session made ready) run
+// on its connection on a thread of its own (search/catalogue/session_thread.h)
+// while the window repaints and takes 关闭; the rest of the titles and their count
+// on the list's own connections. A step asked for while another waits takes over:
+// what the earlier one brings is not shown.
 
 #include "cataloguing/routines/catalogue_session.h"
 #include "common/db/paged_rows.h"
@@ -25,6 +32,10 @@ namespace folium::db {
 class Database;
 }
 
+namespace folium::search {
+class SessionThread;
+}
+
 namespace folium::ui {
 class RowsGrid;
 }
@@ -37,6 +48,7 @@ class frm_yjts : public QWidget {
     Q_OBJECT
 public:
     explicit frm_yjts(db::Database& db, QWidget* parent = nullptr);
+    ~frm_yjts() override;
 
     QRadioButton* Option[10];  // Option1 … Option10
     QComboBox* CmbLx;
@@ -81,9 +93,10 @@ private:
     int chosenOption() const;  // 1 … 10
     void showheads();
     void setValue(int label, const QVariant& value);
-    // Runs `step` on the window's connection, opened anew first when the server ended
-    // its session (search::onSearchSession).
-    void onSession(const std::function<void()>& step);
+    // Runs `step` on the window's connection on its thread, opened anew first when the
+    // server ended its session (search::onSearchSession), and waits for its rows with
+    // the window's events taken meanwhile (SessionThread::read()).
+    db::ResultTable onSession(std::function<db::ResultTable(db::Database&)> step);
     // Empties the lists and the details: what was shown no longer stands.
     void clearShown();
     // The server cannot be reached: said in Chinese, nothing of the last search left shown.
@@ -96,6 +109,8 @@ private:
     bool m_titlesOpen = false;
     bool m_copiesOpen = false;
     std::shared_ptr<std::atomic<int>> m_madeReady = std::make_shared<std::atomic<int>>(0);
+    std::unique_ptr<search::SessionThread> m_session;  // the window's connection's thread
+    quint64 m_step = 0;  // the search, title or copy asked for last
 };
 
 }  // namespace folium::tiqo

@@ -22,6 +22,11 @@ TEST(ConnectionFailure, SaysWhatFailedThenTheServersOwnLines) {
         {"connection to server at \"localhost\" (127.0.0.1), port 5432 failed: Connection refused\n"
          "\tIs the server running on that host and accepting TCP/IP connections?",
          "连接不上数据库服务器[localhost:5432]：服务器没有运行、地址或端口不对，或网络不通。"},
+        // A line that went silent while a statement waited, and one cut.
+        {"could not receive data from server: Connection timed out",
+         "连接不上数据库服务器[localhost:5432]：服务器没有运行、地址或端口不对，或网络不通。"},
+        {"server closed the connection unexpectedly\n\tThis probably means the server terminated abnormally\n",
+         "连接不上数据库服务器[localhost:5432]：服务器没有运行、地址或端口不对，或网络不通。"},
         {"FATAL:  database \"folium\" does not exist", "数据库服务器[localhost:5432]上没有数据库[folium]。"},
         // The three limits, each with what makes room.
         {"connection to server at \"localhost\" (127.0.0.1), port 5432 failed: FATAL:  too many connections for role \"sa\"",

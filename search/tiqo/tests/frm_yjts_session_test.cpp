@@ -7,11 +7,14 @@
 
 #include "common/db/ended_session.h"
 #include "common/db/search_role.h"
+#include "common/db/testing/second_host.h"
 #include "common/forms/tests/forms_fixture.h"
 #include "common/widgets/rows_grid.h"
 #include "search/catalogue/search_connection.h"
 
+#include <QElapsedTimer>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,8 +26,10 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace folium::tiqo {
 namespace {
@@ -97,6 +102,16 @@ private:
     QObject* m_context;
     QTcpServer* m_server = nullptr;
     QList<QPointer<QTcpSocket>> m_pairs;
+};
+
+// Counts the paint events a widget takes.
+struct PaintCount : QObject {
+    explicit PaintCount(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+    int count = 0;
 };
 
 class SearchSessionTest : public forms::testing::FormsDbTest {
@@ -299,6 +314,92 @@ TEST_P(SearchSessionTest, WhileTheServerCannotBeReachedASearchSaysSoInChinese) {
     search(w, "红楼");
     expectRedChamber(w);
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
+}
+
+// A line that goes silent (a cable pulled, a switch dead: nothing answers and
+// nothing is reset) while the terminal searches, from the test server's second
+// host: the window keeps taking events while its search waits (it repaints, and
+// 关闭 closes it at once), says within half a minute in Chinese that it cannot
+// search now, and once the line is back the next search comes whole.
+TEST_P(SearchSessionTest, ALineThatGoesSilentLeavesTheWindowAnsweringAndIsToldInChinese) {
+    if (isSqlite()) GTEST_SKIP() << "a server's line";
+    const db::testing::SecondHost host = db::testing::secondHost();
+    if (!host.missing.isEmpty())
+        GTEST_SKIP() << "no second host whose line could go silent (network namespaces could not be made: "
+                     << host.missing.toStdString() << ")";
+    db::ConnectionString cs = terminalConnection();
+    cs.host = host.serverAddress;
+    std::unique_ptr<db::Database> terminal;
+    std::unique_ptr<frm_yjts> w;
+    {
+        // The window's connection, its thread's and its list's, from the second host.
+        const db::testing::FromSecondHost there(host);
+        ASSERT_EQ(there.error(), QString());
+        terminal = openTerminal(cs);
+        ASSERT_TRUE(terminal);
+        w = std::make_unique<frm_yjts>(*terminal);
+    }
+    const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    const auto restore = qScopeGuard([&] { QGuiApplication::setQuitOnLastWindowClosed(quitOnClose); });
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    search(*w, "历史");
+    ASSERT_TRUE(whole(*w, "检中[120]种", 121));
+    ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
+
+    db::testing::SilentCut cut(host);
+    ASSERT_EQ(cut.error(), QString());
+    // While the search waits: how long the window's thread went without an event, the
+    // window painted, and 关闭 clicked.
+    PaintCount paints(*w);
+    QElapsedTimer sinceBeat;
+    qint64 longestHold = 0;
+    QTimer beat;
+    beat.setInterval(20);
+    QObject::connect(&beat, &QTimer::timeout, [&] { longestHold = qMax(longestHold, sinceBeat.restart()); });
+    bool waiting = false, painted = false, closed = false;
+    // The search waits at least as long as the line's check takes to give up.
+    QTimer::singleShot(db::kTerminalLine.unacknowledgedMs / 4, [&] {
+        waiting = dialogs.messages().isEmpty();
+        const int before = paints.count;
+        w->update();
+        painted = QTest::qWaitFor([&] { return paints.count > before; }, 2000);
+        w->Command2->click();
+        closed = !w->isVisible();
+    });
+    sinceBeat.start();
+    beat.start();
+    QElapsedTimer told;
+    told.start();
+    search(*w, "红楼");
+    const qint64 toldMs = told.elapsed();
+    beat.stop();
+    RecordProperty("longest_hold_ms", int(longestHold));
+    EXPECT_TRUE(waiting);
+    EXPECT_TRUE(painted);
+    EXPECT_TRUE(closed);
+    EXPECT_LT(toldMs, 30000);
+    ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join('|').toStdString();
+    const QString message = dialogs.messages().first();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("暂时不能检索：连接不上数据库服务器[%1:%2]：").arg(host.serverAddress).arg(cs.port)))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("请稍后再检索；一直这样时请告诉图书馆的工作人员。"))) << message.toStdString();
+    EXPECT_EQ(w->titleFrame->title(), "检中[0]种");
+    EXPECT_EQ(w->mrd->rowCount(), 2);
+    EXPECT_EQ(w->Label3[0]->text(), "");
+
+    ASSERT_EQ(cut.mend(), QString());
+    w->show();
+    dialogs.clear();
+    search(*w, "历史");
+    EXPECT_TRUE(whole(*w, "检中[120]种", 121));
+    EXPECT_EQ(w->mrd->text(120, 1), "历史99");
+    search(*w, "红楼");
+    expectRedChamber(*w);
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
+    w.reset();
+    terminal.reset();
 }
 
 FOLIUM_DB_TEST_BACKENDS(SearchSessionTest);

@@ -7,6 +7,7 @@
 #include "common/db/database.h"
 #include "common/db/search_role.h"
 #include "common/db/setup.h"
+#include "common/db/testing/second_host.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/dialogs/testing/window_watch.h"
@@ -279,7 +280,7 @@ TEST_F(TiqoStartTest, ATerminalWhoseConnectionsAreAllHeldIsToldWhatToDo) {
                                     .arg(library.login.name, library.server.host)
                                     .arg(library.server.port)))
         << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("服务器在90秒内发现并清除它们：请等两分钟后再启动图书检索工具。"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("服务器在50秒内发现并清除它们：请等两分钟后再启动图书检索工具。"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("\n服务器的答复：")) && told.contains(QStringLiteral("too many connections for role")))
         << told.toStdString();
 
@@ -293,42 +294,6 @@ TEST_F(TiqoStartTest, ATerminalWhoseConnectionsAreAllHeldIsToldWhatToDo) {
     if (again.searchWindow()) again.searchWindow()->close();
 }
 
-// The test server's second host (scripts/pg-test-server.sh): a network namespace
-// whose line to the server can be cut.
-struct SecondHost {
-    QString name, serverAddress, address, link;
-    QString missing;  // why there is none
-};
-
-SecondHost secondHost() {
-    const QString dir = qEnvironmentVariable("FOLIUM_PG_DIR");
-    QFile file(dir + QStringLiteral("/netns"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        QFile why(dir + QStringLiteral("/netns-missing"));
-        SecondHost none;
-        none.missing = why.open(QIODevice::ReadOnly) ? QString::fromUtf8(why.readAll()).trimmed()
-                                                      : QStringLiteral("the test server made none");
-        return none;
-    }
-    const QStringList fields = QString::fromUtf8(file.readAll()).simplified().split(QLatin1Char(' '));
-    if (fields.size() != 4) {
-        SecondHost none;
-        none.missing = QStringLiteral("unreadable ") + file.fileName();
-        return none;
-    }
-    return {fields[0], fields[1], fields[2], fields[3], {}};
-}
-
-// Runs `command` to its end; its output when it fails.
-QString run(const QStringList& command) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(command.first(), command.mid(1));
-    if (!process.waitForFinished(30000)) return command.join(QLatin1Char(' ')) + QStringLiteral(": did not end");
-    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) return {};
-    return command.join(QLatin1Char(' ')) + QStringLiteral(": ") + QString::fromUtf8(process.readAll());
-}
-
 // A terminal whose line was cut and whose power went: its search's three sessions
 // stay on the server with nothing to answer for them or reset them, and hold its
 // login's connections. The server asks the silent terminal and drops them, so the
@@ -336,7 +301,7 @@ QString run(const QStringList& command) {
 // questions' time (here the login's own, a second apart, set as an administrator
 // may set them), not the system's two hours.
 TEST_F(TiqoStartTest, ATerminalCutOffStartsAgainOnceTheServerFindsItsSessionsDead) {
-    const SecondHost host = secondHost();
+    const db::testing::SecondHost host = db::testing::secondHost();
     if (!host.missing.isEmpty())
         GTEST_SKIP() << "no second host to cut off (network namespaces could not be made: "
                      << host.missing.toStdString() << ")";
@@ -378,8 +343,8 @@ TEST_F(TiqoStartTest, ATerminalCutOffStartsAgainOnceTheServerFindsItsSessionsDea
     // The line is cut, then the power goes: nothing answers, nothing is reset.
     const QStringList link{QStringLiteral("ip"), QStringLiteral("-n"), host.name, QStringLiteral("link"),
                            QStringLiteral("set"), host.link};
-    ASSERT_EQ(run(link + QStringList{QStringLiteral("down")}), QString());
-    const auto mendTheLine = qScopeGuard([&] { run(link + QStringList{QStringLiteral("up")}); });
+    ASSERT_EQ(db::testing::runCommand(link + QStringList{QStringLiteral("down")}), QString());
+    const auto mendTheLine = qScopeGuard([&] { db::testing::runCommand(link + QStringList{QStringLiteral("up")}); });
     terminal.kill();
     ASSERT_TRUE(terminal.waitForFinished(10000));
 

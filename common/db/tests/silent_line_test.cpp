@@ -1,0 +1,93 @@
+// A connection whose line goes silent (a cable pulled, a switch dead: nothing
+// answers and nothing is reset), from the PostgreSQL test server's second host: a
+// desk's statement fails within a minute, saying in Chinese which server it cannot
+// reach; a statement the server works on longer than that is not cut.
+#include "common/db/search_role.h"
+#include "common/db/testing/second_host.h"
+#include "common/db/testing/test_database.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+using namespace folium::db;
+namespace db = folium::db;
+using folium::db::testing::DbTest;
+
+namespace {
+
+class SilentLineTest : public DbTest {
+protected:
+    void TearDown() override {
+        if (!m_login.isEmpty()) {
+            db().execute("select pg_terminate_backend(pid) from pg_stat_activity where usename = ?", {m_login});
+            db().execute(QStringLiteral("drop owned by \"%1\"").arg(m_login));
+            db().execute(QStringLiteral("drop role \"%1\"").arg(m_login));
+        }
+        DbTest::TearDown();
+    }
+    // The second host, or why a test cannot run.
+    QString prepare() {
+        if (isSqlite()) return QStringLiteral("a server's line");
+        m_host = db::testing::secondHost();
+        if (!m_host.missing.isEmpty())
+            return QStringLiteral("no second host whose line could go silent (network namespaces could not be made: %1)")
+                .arg(m_host.missing);
+        return {};
+    }
+    // A connection from the second host, with a login of its own (one with a password).
+    std::unique_ptr<Database> openThere(bool terminal) {
+        ConnectionString cs = testDatabase().connectionString();
+        const SearchLogin login = createSearchLogin(db(), searchLoginName(cs.database, QStringLiteral("silent")));
+        m_login = cs.user = login.name;
+        cs.password = login.password;
+        cs.host = m_host.serverAddress;
+        const db::testing::FromSecondHost there(m_host);
+        EXPECT_EQ(there.error(), QString());
+        QString error;
+        std::unique_ptr<Database> conn =
+            terminal ? Database::openReadOnly(cs, &error, kTerminalLine) : Database::open(cs, &error);
+        EXPECT_TRUE(conn) << error.toStdString();
+        return conn;
+    }
+
+    db::testing::SecondHost m_host;
+    QString m_login;
+};
+
+TEST_P(SilentLineTest, ADesksStatementOnASilentLineFailsWithinAMinuteInChinese) {
+    if (const QString why = prepare(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    const std::unique_ptr<Database> desk = openThere(false);
+    ASSERT_TRUE(desk);
+    ASSERT_EQ(desk->scalar("select count(*) from sm").toInt(), 0);
+
+    db::testing::SilentCut cut(m_host);
+    ASSERT_EQ(cut.error(), QString());
+    QElapsedTimer clock;
+    clock.start();
+    QString message;
+    try {
+        desk->scalar("select count(*) from sm");
+    } catch (const DbError& e) {
+        message = e.message();
+    }
+    EXPECT_LT(clock.elapsed(), 60000);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("连接不上数据库服务器[%1:%2]：服务器没有运行、地址或端口不对，或网络不通。\n服务器的答复：")
+                                       .arg(m_host.serverAddress)
+                                       .arg(desk->connectionString().port)))
+        << message.toStdString();
+}
+
+// The line's questions are answered by the server's system while the server works:
+// a statement longer than a terminal's line takes to give up comes through.
+TEST_P(SilentLineTest, AStatementTheServerWorksOnIsNotCut) {
+    if (const QString why = prepare(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    const std::unique_ptr<Database> terminal = openThere(true);
+    ASSERT_TRUE(terminal);
+    const int seconds = kTerminalLine.seconds() + 3;
+    EXPECT_EQ(terminal->scalar("select count(*) from (select pg_sleep(cast(? as integer))) s", {seconds}).toInt(), 1);
+}
+
+FOLIUM_DB_TEST_BACKENDS(SilentLineTest);
+
+}  // namespace
