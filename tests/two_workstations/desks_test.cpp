@@ -442,7 +442,7 @@ TEST_P(DesksTest, AReservationDeletedAtAnotherDeskIsToldOnceAndTheDeskSavesAgain
 // takes the copy back at its desk: the renewal waits for it, then renews nothing and
 // the desk says so and why; the loan stays as the other workstation left it.
 TEST_P(DesksTest, ARenewalThatFindsTheLoanMovedMeanwhileIsToldAtTheDesk) {
-    if (isSqlite()) GTEST_SKIP() << "a workstation's open transaction holds SQLite's write lock for every read too";
+    if (isSqlite()) GTEST_SKIP() << "SQLite shows no connection's wait for its write lock: the moment to commit cannot be seen";
     const struct {
         const char* what;
         std::function<void(db::Database&)> meanwhile;
