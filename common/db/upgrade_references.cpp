@@ -33,6 +33,7 @@ QString lackOf(const QString& parentTable) {
 QString whereToPutRight(const QString& table, const QString& parentTable) {
     const QString t = table.toLower(), p = parentTable.toLower();
     if (t == QLatin1String("scxx") && p == QLatin1String("sm")) return QStringLiteral("可在图书剔旧中选出并剔旧");
+    if (t == QLatin1String("tsdy") && p == QLatin1String("sm")) return QStringLiteral("可在图书定义工具中显示并删除");
     if (t == QLatin1String("lt")) return QStringLiteral("可在图书流通中还书");
     if (p == QLatin1String("reader")) {
         if (t == QLatin1String("tsxj")) return QStringLiteral("随图书还书或剔旧删除");

@@ -4,13 +4,16 @@
 // there comes back (the copy on the shelf, the history row written) and is renewed
 // for nobody; 图书剔旧 lists and weeds a copy whose record is gone, and a reservation
 // by a reader no longer there goes with its copy; 读者管理 deletes a reader whose
-// reservation and renewal counter name copies no longer there, and they go with him.
+// reservation and renewal counter name copies no longer there, and they go with him;
+// 图书定义工具 shows and deletes a book type of a record gone.
 
 #include "admin/qiro/frm_tscc.h"
 #include "circulation/lending/loan_list.h"
 #include "circulation/lending/routines.h"
 #include "circulation/vexa/frm_chvexa.h"
 #include "circulation/vexa/frm_vexa.h"
+#include "cataloguing/routines/catalogue_session.h"
+#include "cataloguing/zubo/frm_tsdy.h"
 #include "readers/jimu/frm_jimu.h"
 #include "readers/jimu/jimu_session.h"
 #include "readers/records/reader_template.h"
@@ -88,6 +91,7 @@ protected:
         const char* reservation = "insert into tsyj (dzzh,tmh,yyrq,sxrq) values (?,?,?,?)";
         old(reservation, {kGone, "0000003", kToday, kToday.addDays(7)});
         old(reservation, {kReader, "0000007", kToday, kToday.addDays(7)});
+        old("insert into tsdy (tmh,kzh,lb) values (?,?,?)", {"0000009", "K9", QStringLiteral("新书")});
 
         db::upgradeSchema(db());
         ASSERT_EQ(db::storedSchemaVersion(db()), db::kSchemaVersion);
@@ -136,8 +140,8 @@ protected:
 // on the shelf, the history row written, a counter of nobody gone); such a loan is
 // renewed for nobody, and the desk says why.
 TEST_P(OrphanRowsTest, TheDesksReturnALoanOfAReaderOrACopyNoLongerThere) {
-    // 3 loans, 2 counters, 2 reservations, 1 copy
-    EXPECT_EQ(listed, 8);
+    // 3 loans, 2 counters, 2 reservations, 1 copy, 1 book type
+    EXPECT_EQ(listed, 9);
     vexa::VexaSession session = deskSession();
     vexa::frm_vexa oneBox(session, db());
     vexa::frm_CHvexa twoBox(session, db());
@@ -220,6 +224,27 @@ TEST_P(OrphanRowsTest, WeedingListsACopyWhoseRecordIsGoneAndTakesAReservationOfN
     EXPECT_EQ(count("select count(*) from tscc where tmh in ('0000003','0000009')"), 2);
     EXPECT_EQ(text("select kzh from tscc where tmh='0000009'"), "K9");
     EXPECT_EQ(count("select count(*) from tsyj where tmh='0000003'"), 0);
+}
+
+// 图书定义工具 shows a copy's book type whose record is gone, and deletes it.
+TEST_P(OrphanRowsTest, TheBookDefinitionToolShowsAndDeletesATypeOfARecordGone) {
+    cat::CatalogueSession session;
+    session.loginName = "li";
+    session.operatorName = QStringLiteral("李流通");
+    session.password = "stored-pass";
+    session.connectString = testDatabase().connectionString().toString();
+    session.userId = 5;
+    session.libraryName = QString::fromUtf8(db::testing::kTestLibraryName);
+    zubo::frm_tsdy tool(session, db());
+    dialogs.clear();  // the library has no copy statuses to offer: told on opening
+    tool.Combo2->setEditText(QStringLiteral("新书"));
+    tool.Command5->click();
+    ASSERT_EQ(tool.list()->rowCount(), 1);
+    EXPECT_EQ(tool.list()->value(0, 2).toString(), "0000009");
+    dialogs.answer(ui::Button::Yes);
+    tool.Command7->click();
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("您确定要删除图书条码号[0000009]定义为[新书]的记录吗？")});
+    EXPECT_EQ(count("select count(*) from tsdy"), 0);
 }
 
 // 读者管理 deletes a reader whose reservation and renewal counter name copies no
