@@ -1,11 +1,23 @@
 # The write check: every SQL update and delete of the program (not its tests) is
 # the shared compare's own or stands in scripts/write_statements.txt with the kind
 # of write it is and why; `write_check` (scripts/check-writes.py) fails on a
-# statement not listed and on an entry naming no statement.
+# statement not listed and on an entry naming no statement. The shared compare
+# itself refuses at run to compare nothing (common/db/row_as_read.h); the check
+# stays for the paths no test reaches.
+#
+# Every build of the tests has `write_check`: without a Python 3 interpreter it is
+# there all the same and reported skipped (with the reason), never left out.
 find_package(Python3 COMPONENTS Interpreter)
 if(Python3_FOUND)
   add_test(NAME write_check
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check-writes.py ${CMAKE_SOURCE_DIR})
   add_test(NAME write_check_rules
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/tests/check_writes_test.py)
+else()
+  message(WARNING "No Python 3 interpreter: write_check and write_check_rules are reported skipped")
+  foreach(name write_check write_check_rules)
+    add_test(NAME ${name}
+             COMMAND ${CMAKE_COMMAND} -E echo "${name} skipped: no Python 3 interpreter was found when the build was configured")
+    set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "${name} skipped: ")
+  endforeach()
 endif()

@@ -6,8 +6,10 @@ namespace folium::acq {
 
 namespace {
 
-// The line's head by number: leading zeros of ddph do not count.
-constexpr char kJoin[] = "ltrim(b.ddph,'0')=cast(a.id as varchar(20))";
+// The line's head by the exact text of its id, as the reference and an order's
+// deletion find it (lines an older version wrote with leading zeros are written as
+// their head's id by an upgrade step, order_line_heads.h).
+constexpr char kJoin[] = "b.ddph=cast(a.id as varchar(20))";
 
 }  // namespace
 

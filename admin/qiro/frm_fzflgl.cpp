@@ -236,15 +236,13 @@ void frm_fzflgl::cmdModify_Click() {
 }
 
 void frm_fzflgl::cmdDelete_Click() {
-    if (gFzflId == 0) return;
+    // Only a row chosen in a grid is deleted: it is compared with what the grid shows of it.
+    if (gFzflId == 0 || m_chosen.id != gFzflId) return;
     if (!ui::dialogs().askYesNo(QStringLiteral("图书分类记录删除后不能被恢复，您确认要删除这条分类记录吗？"), {},
                                 ui::Icon::Information))
         return;
     try {
-        // A row chosen in a grid is compared with what the grid shows of it.
-        const bool shown = m_chosen.id == gFzflId;
-        upkeep::deleteClassRow(m_db, gFzflId, shown ? m_chosen.columns : QStringList(),
-                               shown ? m_chosen.asRead : QVariantList());
+        upkeep::deleteClassRow(m_db, gFzflId, m_chosen.columns, m_chosen.asRead);
         for (Level* level : {&m_main, &m_second, &m_detail})
             if (level->query) show(*level, level->query());
     } catch (const std::exception& e) {

@@ -84,6 +84,8 @@ DeletionResult deleteReaders(db::Database& db, ReaderSelection by, const QString
         }
         // A renewal counter lives as long as its loan; one that outlived it counts nothing.
         db.execute(QStringLiteral("delete from tsxj where dzzh=?"), {card});
+        // His reservations left are of copies no longer there (kept by an older version).
+        db.execute(QStringLiteral("delete from tsyj where dzzh=?"), {card});
         result.deleted += db.execute(QStringLiteral("delete from reader where dzzh=?"), {card});
     }
     tx.commit();

@@ -50,7 +50,8 @@ db::ResultTable findMainRows(db::Database& db, const QString& text);
 
 // Deletes row `id` while it still holds what a grid showed of it (`columns` and
 // `asRead`); db::RowChangedError, nothing deleted, when another workstation changed
-// or deleted it meanwhile.
+// or deleted it meanwhile. `columns` names at least one column (nothing to compare is
+// a programming error, std::logic_error).
 void deleteClassRow(db::Database& db, qint64 id, const QStringList& columns, const QVariantList& asRead);
 // The named columns of row `id` (none or one row).
 db::ResultTable classColumns(db::Database& db, qint64 id, const QStringList& columns);

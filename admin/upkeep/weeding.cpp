@@ -9,7 +9,9 @@ namespace folium::upkeep {
 
 namespace {
 
-const QString kSelect = QStringLiteral("select a.sm,a.zzmc,b.tmh,b.jg,b.rkrq from sm a,scxx b where a.kzh=b.kzh and ");
+// A copy whose record is gone (one an older version left) is listed too, without a title.
+const QString kSelect =
+    QStringLiteral("select a.sm,a.zzmc,b.tmh,b.jg,b.rkrq from scxx b left join sm a on a.kzh=b.kzh where ");
 
 // The copy's columns in the order tscc receives them (positions 0 to 7).
 const QStringList kCopyColumns = {"tmh", "kzh", "jc", "cz", "zt", "jg", "czy", "rkrq"};
@@ -41,9 +43,11 @@ WeedOutcome weedCopy(db::Database& db, const QString& barcode, const QDate& toda
         db.select(QStringLiteral("select ") + kCopyColumns.join(QLatin1Char(',')) + QStringLiteral(" from scxx where tmh=?"),
                   {barcode});
     if (copy.rowCount() == 0) return WeedOutcome::NotFound;
-    const db::ResultTable held = db.select(QStringLiteral("select (select count(*) from lt where tmh=?),"
-                                                          "(select count(*) from tsyj where tmh=?)"),
-                                           {barcode, barcode});
+    // Reservations by readers no longer there (left by an older version) hold nothing.
+    const db::ResultTable held = db.select(
+        QStringLiteral("select (select count(*) from lt where tmh=?),(select count(*) from tsyj where tmh=? and "
+                       "exists (select 1 from reader where reader.dzzh=tsyj.dzzh))"),
+        {barcode, barcode});
     // On loan: a loan row in lt (a renewal replaces it), or the status the desk gives a lent copy.
     if (copy.value(0, 4).toString() == lending::kOnLoan || held.value(0, 0).toInt() > 0) return WeedOutcome::OnLoan;
     if (held.value(0, 1).toInt() > 0) return WeedOutcome::Reserved;
@@ -64,6 +68,8 @@ WeedOutcome weedCopy(db::Database& db, const QString& barcode, const QDate& toda
                values);
     // A renewal counter lives as long as its loan; one that outlived it counts nothing.
     db.execute(QStringLiteral("delete from tsxj where tmh=?"), {barcode});
+    // The reservations left name readers no longer there: they go with the copy.
+    db.execute(QStringLiteral("delete from tsyj where tmh=?"), {barcode});
     db.execute(QStringLiteral("delete from scxx where tmh=?"), {barcode});
     tx.commit();
     return WeedOutcome::Weeded;

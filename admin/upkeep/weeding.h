@@ -12,7 +12,9 @@
 // look and the move. A copy on loan (a loan row, renewed or not, or the status the
 // desk gives a lent copy) or reserved by a reader is not weeded and nothing is
 // written for it; a copy that is no longer in scxx (listed twice, weeded meanwhile)
-// is passed over. A renewal counter left behind by no loan goes with its copy.
+// is passed over. A renewal counter left behind by no loan goes with its copy, and so
+// does a reservation by a reader no longer there (left by an older version), which
+// does not keep the copy. A copy whose record is gone is selected and weeded too.
 
 #include "common/db/result_table.h"
 

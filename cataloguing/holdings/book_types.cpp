@@ -37,8 +37,10 @@ db::ResultTable definedList(const db::ResultTable& copies) {
 }
 
 db::ResultTable copiesOfType(db::Database& db, const QString& type) {
-    return definedList(db.select(QStringLiteral("select a.sm, a.zzmc, b.tmh, b.jg, b.rkrq from sm a, tsdy b "
-                                                "where a.kzh = b.kzh and b.lb = ? order by b.tmh"),
+    // A row whose record is gone (one an older version left) is listed too, without a
+    // title, so that it can be deleted.
+    return definedList(db.select(QStringLiteral("select a.sm, a.zzmc, b.tmh, b.jg, b.rkrq from tsdy b "
+                                                "left join sm a on a.kzh = b.kzh where b.lb = ? order by b.tmh"),
                                  {type}));
 }
 

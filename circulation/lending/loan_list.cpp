@@ -28,7 +28,7 @@ CopyLoan examineCopyLoan(db::Database& db, const QString& barcode, const QDate& 
     CopyLoan loan;
     loan.barcode = barcode;
     const db::ResultTable t = db.select(
-        QStringLiteral("select c.tmh,c.dzzh,c.jcrq,c.yhrq,r.dzlx from lt c left join reader r on r.dzzh=c.dzzh "
+        QStringLiteral("select c.tmh,c.dzzh,c.jcrq,c.yhrq,r.dzlx,r.dzzh from lt c left join reader r on r.dzzh=c.dzzh "
                        "where c.tmh=? order by c.jcrq"),
         {barcode});
     if (t.rowCount() == 0) {
@@ -38,6 +38,7 @@ CopyLoan examineCopyLoan(db::Database& db, const QString& barcode, const QDate& 
     loan.found = true;
     loan.barcode = t.value(0, 0).toString();
     loan.borrower = t.value(0, 1).toString();
+    loan.borrowerGone = !loan.borrower.isEmpty() && t.value(0, 5).isNull();
     loan.loanDate = db::readDate(t.value(0, 2));
     loan.dueDate = db::readDate(t.value(0, 3));
     loan.rates = readFineRates(db, t.value(0, 4).toString()).value_or(ratesInUse);
@@ -46,11 +47,17 @@ CopyLoan examineCopyLoan(db::Database& db, const QString& barcode, const QDate& 
         loan.overdueDays = int(loan.dueDate.daysTo(today));
         loan.fine = overdueFine(loan.overdueDays, loan.rates.overdue);
         loan.notice = info(overdueMessage(loan.barcode, loan.overdueDays, loan.rates.overdue, loan.fine, desk));
-        loan.openFines = desk == DeskKind::TwoBox || loan.rates.overdue > Money();
+        // No fine is charged to a reader who is no longer there.
+        loan.openFines = !loan.borrowerGone && (desk == DeskKind::TwoBox || loan.rates.overdue > Money());
     } else if (loan.dueDate == today) {
         loan.dueToday = true;
     }
     return loan;
+}
+
+Notice goneBorrowerNotice(const QString& barcode, const QString& borrower) {
+    return info(QStringLiteral("图书[") + barcode + QStringLiteral("]的借阅读者[") + borrower +
+                QStringLiteral("]已不存在，不能续借，请选择[还书]归还该书！"));
 }
 
 LoanList listLoans(db::Database& db, const QString& number, ListBy by, const QDate& today, const ListChecks& checks) {

@@ -32,6 +32,7 @@ struct CopyLoan {
     bool found = false;
     QString barcode;
     QString borrower;        // lt.dzzh
+    bool borrowerGone = false;  // no reader has that card (a loan an older version left)
     QDate loanDate, dueDate;
     bool overdue = false;    // due before today
     bool openFines = false;  // announce the fine and open the fines form
@@ -43,8 +44,13 @@ struct CopyLoan {
 };
 
 // The copy's loan row; overdue days and fine with the borrower's own rates.
+// A loan whose borrower is no longer a reader can only be returned: renewing it
+// is refused with goneBorrowerNotice().
 CopyLoan examineCopyLoan(db::Database& db, const QString& barcode, const QDate& today, const FineRates& ratesInUse,
                          DeskKind desk = DeskKind::TwoBox);
+
+// "图书[B]的借阅读者[C]已不存在，不能续借，请选择[还书]归还该书！"
+Notice goneBorrowerNotice(const QString& barcode, const QString& borrower);
 
 enum class ListBy { Card, Barcode };
 

@@ -133,6 +133,10 @@ LoanResult lendReservedCopy(db::Database& db, const QString& barcode, const QStr
     return result;
 }
 
+bool hasLoanRow(db::Database& db, const QString& barcode) {
+    return db.scalar(QStringLiteral("select count(*) from lt where tmh=?"), {barcode}).toInt() > 0;
+}
+
 ReturnResult returnCopy(db::Database& db, const QString& barcode, const QDate& today, ReturnCondition condition) {
     ReturnResult result;
     if (barcode.isEmpty()) return result;
@@ -146,9 +150,8 @@ ReturnResult returnCopy(db::Database& db, const QString& barcode, const QDate& t
     // The status, and the loan rows taken out in the order of their loan dates, each
     // with its history row: one statement on PostgreSQL. With them the count of the
     // copy's renewal counters: those are only made by a renewal, under the copy's lock
-    // held here, so none counted is none to delete. (Counted by the copy alone: a
-    // counter whose card number is changed at this moment is still counted, and
-    // deleted below under its new number.)
+    // held here, so none counted is none to delete. (Counted and deleted by the copy
+    // alone: a counter whose card number is changed at this moment goes too.)
     db::TakenRows taken(QStringLiteral("lt"), QStringLiteral("tmh=?"), {barcode},
                         {{QStringLiteral("dzzh"), {}},
                          {QStringLiteral("jcrq"), {}},
@@ -160,13 +163,15 @@ ReturnResult returnCopy(db::Database& db, const QString& barcode, const QDate& t
                      {QVariant(barcode), db::TakenRows::column(QStringLiteral("dzzh")),
                       db::TakenRows::column(QStringLiteral("jcrq")), QVariant(today)});
     const db::ResultTable loans = taken.run(db);
+    bool counters = false;
     for (int r = 0; r < loans.rowCount(); ++r) {
-        const QString card = loans.value(r, 0).toString();
-        if (r == 0) result.borrower = card;
-        if (loans.value(r, 2).toInt() > 0)
-            db.execute(QStringLiteral("delete from tsxj where dzzh=? and tmh=?"), {card, barcode});
+        if (r == 0) result.borrower = loans.value(r, 0).toString();
+        counters = counters || loans.value(r, 2).toInt() > 0;
         ++result.historyRows;
     }
+    // With its loans gone every counter of the copy counts nothing: the borrower's, and
+    // one an older version left naming a reader no longer there.
+    if (counters) db.execute(QStringLiteral("delete from tsxj where tmh=?"), {barcode});
     result.hadLoan = loans.rowCount() > 0;
     tx.commit();
     return result;
@@ -182,6 +187,15 @@ Notice reservedReturnNotice(const QString& name) {
     return info(QStringLiteral("此书已被读者[") + name + QStringLiteral("][预约]，请妥善处理!"));
 }
 
+Notice notOnLoanNotice(db::Database& db, const QString& barcode, const QString& borrower) {
+    const db::ResultTable now = db.select(QStringLiteral("select dzzh from lt where tmh=? order by jcrq"), {barcode});
+    const QString head = QStringLiteral("续借没有完成：图书[") + barcode + QStringLiteral("]已不在读者证[") + borrower +
+                         QStringLiteral("]名下");
+    if (now.rowCount() == 0) return info(head + QStringLiteral("，该书已经归还。"));
+    return info(head + QStringLiteral("，现借阅该书的读者证为[") + now.value(0, 0).toString() +
+                QStringLiteral("]（读者证号已被更改），请重新输入读者证后再续借！"));
+}
+
 RenewResult renewCopy(db::Database& db, const QString& barcode, const QString& borrower, const LendingRules& rules,
                       const QDate& today) {
     RenewResult result;
@@ -194,6 +208,7 @@ RenewResult renewCopy(db::Database& db, const QString& barcode, const QString& b
     const int held = db.scalar(QStringLiteral("select count(*) from lt where tmh=? and dzzh=?"), {barcode, borrower}).toInt();
     if (held == 0) {
         result.outcome = RenewOutcome::NotOnLoan;
+        result.notice = notOnLoanNotice(db, barcode, borrower);
         return result;
     }
     const db::ResultTable counter =

@@ -44,6 +44,9 @@ struct CopyInfo {
 std::optional<CopyInfo> lookupCopy(db::Database& db, const QString& barcode);
 // "您输入的号码在系统中未登记，与该号码关联的图书没有入库!"
 Notice unregisteredCopyNotice();
+// A loan row names the barcode. A barcode no copy has may still have one, left by an
+// older version after its copy went: the desk returns it (returnCopy()) like any loan.
+bool hasLoanRow(db::Database& db, const QString& barcode);
 
 enum class CopyAction { Refuse, Lend, LendReserved, ReturnOrRenew };
 
@@ -80,7 +83,7 @@ struct ReturnResult {
     int historyRows = 0;
 };
 
-// Deletes the loan row and the borrower's renewal counter, writes the history
+// Deletes the loan row and the copy's renewal counters, writes the history
 // row (loan date, return date) and sets the status (also when no loan row was
 // left: a copy marked 借出 without a loan is put right).
 ReturnResult returnCopy(db::Database& db, const QString& barcode, const QDate& today,
@@ -102,7 +105,14 @@ struct RenewResult {
 
 // Counts the renewal (the first always passes; then while the count is below
 // the type's limit) and replaces the loan row by one from today. Refused and
-// nothing changed when the borrower is empty or no longer holds the copy.
+// nothing changed when the borrower is empty or no longer holds the copy (the
+// notice of notOnLoanNotice()).
+// Why a renewal for `borrower` found no loan of the copy under his card: the copy
+// has come back ("续借没有完成：图书[B]已不在读者证[C]名下，该书已经归还。"), or its
+// loan is under another card, his new one given meanwhile ("…名下，现借阅该书的读者证
+// 为[N]（读者证号已被更改），请重新输入读者证后再续借！").
+Notice notOnLoanNotice(db::Database& db, const QString& barcode, const QString& borrower);
+
 RenewResult renewCopy(db::Database& db, const QString& barcode, const QString& borrower, const LendingRules& rules,
                       const QDate& today);
 

@@ -177,6 +177,11 @@ void frm_CHvexa::TxtTmh_Enter() {
         if (barcode.isEmpty()) return;
         mBarcode = barcode;
         const std::optional<lending::CopyInfo> copy = lending::lookupCopy(m_db, mBarcode);
+        if (!copy && Combo1->currentIndex() == int(lending::Operation::Return) && lending::hasLoanRow(m_db, mBarcode)) {
+            // A loan an older version left of a copy no longer registered comes back all the same.
+            returnOrRenew();
+            return;
+        }
         if (!copy) {
             ui::showNotice(lending::unregisteredCopyNotice());
             clearAndFocus(TxtTmh);
@@ -257,8 +262,19 @@ void frm_CHvexa::returnOrRenew() {
         if (borrower.isEmpty()) borrower = loan.borrower;
     }
     mCurrentReader = borrower;
-    const lending::ReaderCheck check = lending::showReader(m_db, mCurrentReader, today);
-    if (!applyReader(check)) mCurrentReader.clear();
+    if (loan.borrowerGone) {
+        // A loan an older version left naming a reader who is no longer there: the
+        // copy comes back without him, and is renewed for nobody.
+        mCurrentReader.clear();
+        if (Combo1->currentIndex() != int(lending::Operation::Return)) {
+            ui::showNotice(lending::goneBorrowerNotice(mBarcode, loan.borrower));
+            clearAndFocus(TxtTmh);
+            return;
+        }
+    } else {
+        const lending::ReaderCheck check = lending::showReader(m_db, mCurrentReader, today);
+        if (!applyReader(check)) mCurrentReader.clear();
+    }
 
     if (Combo1->currentIndex() == int(lending::Operation::Return)) {
         lending::returnCopy(m_db, mBarcode, today);
@@ -274,6 +290,13 @@ void frm_CHvexa::returnOrRenew() {
         const lending::RenewResult r = lending::renewCopy(m_db, mBarcode, mCurrentReader, rules, today);
         if (r.outcome == lending::RenewOutcome::LimitReached) {
             ui::showNotice(*r.notice);
+            clearAndFocus(Text1);
+            return;
+        }
+        if (r.outcome == lending::RenewOutcome::NotOnLoan) {
+            // His loan moved to a new card (or came back) while the desk showed the old one.
+            ui::showNotice(*r.notice);
+            mCurrentReader.clear();
             clearAndFocus(Text1);
             return;
         }

@@ -198,6 +198,11 @@ void frm_vexa::readerEntry() {
 
 void frm_vexa::copyEntry() {
     const std::optional<lending::CopyInfo> copy = lending::lookupCopy(m_db, enteredNumber);
+    if (!copy && Combo1->currentIndex() == int(lending::Operation::Return) && lending::hasLoanRow(m_db, enteredNumber)) {
+        // A loan an older version left of a copy no longer registered comes back all the same.
+        returnOrRenew();
+        return;
+    }
     if (!copy) {
         ui::dialogs().info(unregisteredNumberText(), lending::kInputTitle);
         clearInput();
@@ -270,10 +275,21 @@ void frm_vexa::returnOrRenew() {
         if (borrower.isEmpty()) borrower = loan.borrower;
     }
     mCurrentReader = borrower;
-    const lending::ReaderCheck check = lending::showReader(m_db, mCurrentReader, today);
-    if (!applyReader(check)) {
+    if (loan.borrowerGone) {
+        // A loan an older version left naming a reader who is no longer there: the
+        // copy comes back without him, and is renewed for nobody.
         mCurrentReader.clear();
-        Text1->clear();
+        if (Combo1->currentIndex() != int(lending::Operation::Return)) {
+            ui::showNotice(lending::goneBorrowerNotice(barcode, loan.borrower));
+            clearInput();
+            return;
+        }
+    } else {
+        const lending::ReaderCheck check = lending::showReader(m_db, mCurrentReader, today);
+        if (!applyReader(check)) {
+            mCurrentReader.clear();
+            Text1->clear();
+        }
     }
 
     if (Combo1->currentIndex() == int(lending::Operation::Return)) {
@@ -290,6 +306,13 @@ void frm_vexa::returnOrRenew() {
         const lending::RenewResult r = lending::renewCopy(m_db, barcode, mCurrentReader, rules, today);
         if (r.outcome == lending::RenewOutcome::LimitReached) {
             ui::showNotice(r.notice);
+            clearInput();
+            return;
+        }
+        if (r.outcome == lending::RenewOutcome::NotOnLoan) {
+            // His loan moved to a new card (or came back) while the desk showed the old one.
+            ui::showNotice(r.notice);
+            dropReader();
             clearInput();
             return;
         }

@@ -74,6 +74,11 @@ void createOrderLineHeadReference(Database& db) {
         createSqlite(db);
 }
 
+int writeLineHeadsAsIds(Database& db) {
+    return db.execute(QStringLiteral("update yelk set ddph = ltrim(ddph, '0') where ddph like '0%' and exists "
+                                     "(select 1 from tsdd where cast(tsdd.id as varchar(20)) = ltrim(yelk.ddph, '0'))"));
+}
+
 bool hasOrderLineHeadReference(Database& db) {
     return db.scalar(db.kind() == Kind::PostgreSQL
                          ? QStringLiteral("select count(*) from pg_trigger where tgname = ?")

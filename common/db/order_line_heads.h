@@ -12,6 +12,10 @@
 // lock as a foreign key does.
 //
 // A line an older version left naming no head stays until its ddph is changed.
+// Older data also wrote a head's number with leading zeros ("07" for head 7): such a
+// line is written as its head's id when that head exists (writeLineHeadsAsIds(), an
+// upgrade step), so that the lists, the reference and an order's deletion all find a
+// line's head by its exact text; one whose head is not there stays as it is.
 
 #include "common/db/database.h"
 
@@ -24,5 +28,8 @@ inline constexpr const char* kOrderLineHeadReference = "fk_yelk_1";
 void createOrderLineHeadReference(Database& db);
 // The triggers are there.
 bool hasOrderLineHeadReference(Database& db);
+// The lines naming their head with leading zeros written as the head's id, where
+// that head exists; returns how many.
+int writeLineHeadsAsIds(Database& db);
 
 }  // namespace folium::db

@@ -9,8 +9,10 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <stdexcept>
 
 namespace folium::db {
 
@@ -274,6 +276,13 @@ UpdateAsRead& UpdateAsRead::write(const QString& column, const QVariant& value) 
 }
 
 void UpdateAsRead::run(Database& db) const {
+    if (m_target != Target::EmptyTable && std::none_of(m_columns.begin(), m_columns.end(), [](const Column& c) {
+            return c.compared;
+        }))
+        throw std::logic_error(
+            QStringLiteral("UpdateAsRead on %1: nothing compared with what was read (give it .set() or .check())")
+                .arg(m_table)
+                .toStdString());
     if (m_target != Target::KeyedRow) return runOnTable(db);
     const Dialect& d = db.dialect();
     const QString table = d.quoteIdentifier(m_table);
@@ -291,7 +300,6 @@ void UpdateAsRead::run(Database& db) const {
             setBinds << c.value;
         }
     }
-    if (read.isEmpty()) read << d.quoteIdentifier(m_keyColumns.first());
 
     Transaction tx(db);
     const ResultTable now = db.select(
@@ -331,7 +339,6 @@ void UpdateAsRead::runOnTable(Database& db) const {
                            .arg(table, written.join(u','), QStringList(written.size(), QStringLiteral("?")).join(u',')),
                        binds);
     } else {
-        if (read.isEmpty()) read << QStringLiteral("1");
         const ResultTable now =
             db.select(QStringLiteral("select %1 from %2").arg(read.join(u','), table) + d.forUpdate());
         if (now.rowCount() != 1) throw RowChangedError(m_table);
@@ -370,6 +377,11 @@ DeleteAsRead& DeleteAsRead::check(const QStringList& columns, const QVariantList
 }
 
 void DeleteAsRead::run(Database& db) const {
+    if (m_columns.isEmpty())
+        throw std::logic_error(
+            QStringLiteral("DeleteAsRead on %1: nothing compared with what was read (give it .check())")
+                .arg(m_table)
+                .toStdString());
     const Dialect& d = db.dialect();
     const QString table = d.quoteIdentifier(m_table);
     QStringList where;
@@ -386,7 +398,6 @@ void DeleteAsRead::run(Database& db) const {
     const QString whereText = where.join(QStringLiteral(" and "));
     QStringList read;
     for (const QString& c : m_columns) read << d.quoteIdentifier(c);
-    if (read.isEmpty()) read << d.quoteIdentifier(m_keyColumns.first());
 
     Transaction tx(db);
     const ResultTable now = db.select(

@@ -84,7 +84,9 @@ public:
 
     // Writes the row; throws RowChangedError (nothing written) when the row is gone or
     // a compared column no longer holds what was read. A row whose key matches more
-    // than one row is refused the same way.
+    // than one row is refused the same way. Given nothing to compare (no set() or
+    // check(); intoEmptyTable compares by itself) it throws std::logic_error, a
+    // programming error, before it reads anything.
     void run(Database& db) const;
 
 private:
@@ -117,7 +119,7 @@ public:
 
     // Deletes the row; throws RowChangedError (nothing deleted) when the row is gone,
     // its key matches more than one row, or a compared column no longer holds what
-    // was read. Rows that go with it are the caller's to delete after it, in its
+    // was read. Given no check() it throws std::logic_error, a programming error. Rows that go with it are the caller's to delete after it, in its
     // transaction: the row stays locked until that transaction ends.
     void run(Database& db) const;
 

@@ -28,6 +28,22 @@ QString lackOf(const QString& parentTable) {
     return QStringLiteral("无对应") + what;
 }
 
+// Where the operator puts such a row right, as the log says it after what it lacks
+// (empty where no program takes it).
+QString whereToPutRight(const QString& table, const QString& parentTable) {
+    const QString t = table.toLower(), p = parentTable.toLower();
+    if (t == QLatin1String("scxx") && p == QLatin1String("sm")) return QStringLiteral("可在图书剔旧中选出并剔旧");
+    if (t == QLatin1String("tsdy") && p == QLatin1String("sm")) return QStringLiteral("可在图书定义工具中显示并删除");
+    if (t == QLatin1String("lt")) return QStringLiteral("可在图书流通中还书");
+    if (p == QLatin1String("reader")) {
+        if (t == QLatin1String("tsxj")) return QStringLiteral("随图书还书或剔旧删除");
+        if (t == QLatin1String("tsyj")) return QStringLiteral("随图书剔旧删除");
+    }
+    if (p == QLatin1String("scxx") && (t == QLatin1String("tsxj") || t == QLatin1String("tsyj")))
+        return QStringLiteral("随读者删除");
+    return {};
+}
+
 // The columns that tell the operator which row it is: its key (or its first index's
 // columns where it has none), then the columns that name the parent rows.
 QStringList shownColumns(const TableDef& t, const QStringList& naming) {
@@ -46,7 +62,7 @@ QStringList shownColumns(const TableDef& t, const QStringList& naming) {
 // One log row for each row of `table` that `noParent` (a condition on the row, alias
 // c) finds.
 void logRowsNamingNothing(Database& db, const TableDef& table, const QStringList& naming, const QString& noParent,
-                          const QString& lack) {
+                          const QString& lack, const QString& where = {}) {
     const QStringList shown = shownColumns(table, naming);
     QStringList select;
     for (const QString& c : shown) select << QStringLiteral("c.") + quotedTableName(c);
@@ -56,7 +72,7 @@ void logRowsNamingNothing(Database& db, const TableDef& table, const QStringList
     for (const QVariantList& row : rows.rows) {
         QStringList parts{table.name};
         for (int i = 0; i < shown.size(); ++i) parts << shown[i] + QLatin1Char('=') + row[i].toString();
-        parts << lack;
+        parts << (where.isEmpty() ? lack : lack + QStringLiteral("，") + where);
         // The action and system the log purge keeps.
         db.execute(QStringLiteral("insert into log (czy, rq, sj, cz, xt, bz) values (?, ?, ?, ?, ?, ?)"),
                    {QStringLiteral("数据库升级"), now.date(), now.time().toString(QStringLiteral("HH:mm:ss")),
@@ -76,7 +92,7 @@ void logRowsNamingNothing(Database& db, const TableDef& t, const ForeignKey& k) 
                          QStringLiteral("%1 and not exists (select 1 from %2 p where %3)")
                              .arg(named.join(QStringLiteral(" and ")), quotedTableName(k.parentTable),
                                   matches.join(QStringLiteral(" and "))),
-                         lackOf(k.parentTable));
+                         lackOf(k.parentTable), whereToPutRight(t.name, k.parentTable));
 }
 
 // SQLite: the table made anew from `def` with its references, under the
@@ -160,10 +176,12 @@ void addReferences(Database& db) {
     // The book types found by their record (its deletion takes them along).
     db.execute(QStringLiteral("create index if not exists \"ix_tsdy_3\" on \"tsdy\" (\"kzh\")"));
 
+    // A line naming its head with leading zeros ("07") is written as the head's id by
+    // step 30 (rewriteOrderLineHeads()): it names its head.
     if (!hasOrderLineHeadReference(db))
         logRowsNamingNothing(db, *findTable(QStringLiteral("yelk")), {QStringLiteral("ddph")},
                              QStringLiteral("c.\"ddph\" is not null and not exists (select 1 from \"tsdd\" p "
-                                            "where cast(p.\"id\" as varchar(20)) = c.\"ddph\")"),
+                                            "where cast(p.\"id\" as varchar(20)) in (c.\"ddph\", ltrim(c.\"ddph\", '0')))"),
                              lackOf(QStringLiteral("tsdd")));
     createOrderLineHeadReference(db);
     tx.commit();

@@ -9,6 +9,7 @@
 #include "common/db/loan_duplicates.h"
 #include "common/db/maintenance_code_row.h"
 #include "common/db/named_lock.h"
+#include "common/db/order_line_heads.h"
 #include "common/db/report_list_rows.h"
 #include "common/db/savepoint.h"
 #include "common/db/text_search.h"
@@ -168,6 +169,14 @@ void borrowersThroughTheirLoans(Database& db) {
     grantSearchRole(db);
 }
 
+// 29: (the step of another change; this one follows it).
+void reservedStep29(Database&) {}
+
+// 30: order lines naming their head with leading zeros ("07", older data) written as
+// the head's id where that head exists (order_line_heads.h): the lists, the reference
+// and an order's deletion find them under it alike.
+void orderLinesNameTheirHeadsById(Database& db) { writeLineHeadsAsIds(db); }
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -199,6 +208,8 @@ QList<UpgradeStep> upgradeSteps() {
         {26, "检索索引排序规则", &trigramsForCollation},
         {27, "数据表之间的引用", &referencesBetweenTables, true},
         {28, "借阅读者视图只读借阅者", &borrowersThroughTheirLoans},
+        {29, "（预留）", &reservedStep29},
+        {30, "订单明细的订单号", &orderLinesNameTheirHeadsById},
     };
 }
 

@@ -29,7 +29,12 @@ QStringList readerDeskLocks(const QString& card) {
 ReaderHoldings readerHoldings(db::Database& db, const QString& card) {
     ReaderHoldings held;
     held.loans = texts(db.select(QStringLiteral("select tmh from lt where dzzh=? order by tmh"), {card}));
-    held.reservations = texts(db.select(QStringLiteral("select tmh from tsyj where dzzh=? order by id"), {card}));
+    // A reservation of a copy no longer there (one an older version left) holds nothing:
+    // it goes with him.
+    held.reservations = texts(db.select(
+        QStringLiteral("select tmh from tsyj where dzzh=? and exists (select 1 from scxx where scxx.tmh=tsyj.tmh) "
+                       "order by id"),
+        {card}));
     // The arrears his row carries, or the fines still owed when the row says less.
     const Money owed = db::moneyValue(db.scalar(QStringLiteral("select qkje from reader where dzzh=?"), {card}));
     const Money unpaid =

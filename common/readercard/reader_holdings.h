@@ -7,6 +7,7 @@
 //   db::lockNamed(db, readerDeskLocks(card));     // waits for a loan or a fine under way
 //   const ReaderHoldings held = readerHoldings(db, card);
 //   if (held.any()) return holdingsRefusal(card, held);   // nothing deleted
+//   db.execute("delete from tsyj where dzzh=?", {card});  // reservations of copies gone
 //   db.execute("delete from reader where dzzh=?", {card});
 //   tx.commit();
 
@@ -28,7 +29,7 @@ QStringList readerDeskLocks(const QString& card);
 struct ReaderHoldings {
     QStringList loans;         // barcodes of the copies lent to him
     Money arrears;             // what he owes (nothing when zero or less)
-    QStringList reservations;  // barcodes of the copies he reserved
+    QStringList reservations;  // barcodes of the copies he reserved (of those still there)
     bool any() const { return !loans.isEmpty() || arrears > Money() || !reservations.isEmpty(); }
 };
 

@@ -137,6 +137,8 @@ std::optional<QString> DeleteReader(db::Database& db, const ReaderRecord& asRead
     // Renewal counters of his that no loan goes with any more (a loan taken away at the
     // start-up clean-up leaves its counter): they name him, so they go first.
     db.execute(QStringLiteral("delete from tsxj where dzzh=?"), {card});
+    // His reservations left are of copies no longer there (kept by an older version).
+    db.execute(QStringLiteral("delete from tsyj where dzzh=?"), {card});
     db.execute(QStringLiteral("delete from reader where dzzh=?"), {card});
     tx.commit();
     return std::nullopt;

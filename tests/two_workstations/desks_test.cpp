@@ -9,6 +9,7 @@
 // told as such there; 编目系统维护 keeps a record whose first copy a desk saved
 // meanwhile.
 
+#include "circulation/lending/loans.h"
 #include "circulation/lending/routines.h"
 #include "circulation/lending/startup_cleanup.h"
 #include "circulation/vexa/flex_grid.h"
@@ -44,6 +45,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -578,6 +582,87 @@ TEST_P(DesksTest, AReservationDeletedAtAnotherDeskIsToldOnceAndTheDeskSavesAgain
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
     EXPECT_EQ(count("select count(*) from tsyj where tmh='0000003'"), 1);
     EXPECT_EQ(count("select count(*) from tsyj"), 2);
+}
+
+// The two-box desk renews a copy for the reader it shows while another workstation,
+// which holds the locks the renewal takes, gives him a new card in 读者管理's save or
+// takes the copy back at its desk: the renewal waits for it, then renews nothing and
+// the desk says so and why; the loan stays as the other workstation left it.
+TEST_P(DesksTest, ARenewalThatFindsTheLoanMovedMeanwhileIsToldAtTheDesk) {
+    if (isSqlite()) GTEST_SKIP() << "SQLite shows no connection's wait for its write lock: the moment to commit cannot be seen";
+    const struct {
+        const char* what;
+        std::function<void(db::Database&)> meanwhile;
+        QString told;
+        QString borrowerAfter;  // empty: no loan left
+    } cases[] = {
+        {"a new card",
+         [](db::Database& d) {
+             const readers::ReaderRecord read = *readers::ReadReader(d, kCard);
+             readers::ReaderRecord changed = read;
+             changed.dzzh = kNewCard;
+             readers::UpdateReader(d, read, changed);
+         },
+         QStringLiteral("续借没有完成：图书[0000001]已不在读者证[000001]名下，现借阅该书的读者证为[000009]"
+                        "（读者证号已被更改），请重新输入读者证后再续借！"),
+         kNewCard},
+        {"returned at another desk",
+         [](db::Database& d) { lending::returnCopy(d, QStringLiteral("0000001"), kToday); },
+         QStringLiteral("续借没有完成：图书[0000001]已不在读者证[000001]名下，该书已经归还。"), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execute("delete from lt");
+        db().execute("delete from ltjl");
+        db().execute("update reader set dzzh=? where dzzh=?", {kCard, kNewCard});
+        db().execute("update scxx set zt=?", {QStringLiteral("馆藏")});
+        vexa::frm_CHvexa desk(deskSession, db());
+        lendAt(desk, kCard, QStringLiteral("0000001"));
+        ASSERT_EQ(count("select count(*) from lt where dzzh=?", {kCard}), 1);
+        dialogs.clear();
+
+        // The other workstation's change, held open until the desk waits for it.
+        std::atomic<bool> changed{false};
+        QString failed;
+        QThread* elsewhere = QThread::create([&] {
+            try {
+                std::unique_ptr<db::Database> d = db::Database::open(testDatabase().connectionString());
+                db::Transaction tx(*d);
+                c.meanwhile(*d);
+                changed = true;
+                // Asked on a connection of its own: a transaction reads the server's activity once.
+                const std::unique_ptr<db::Database> watch = db::Database::open(testDatabase().connectionString());
+                for (int i = 0; i < 6000 && watch->scalar("select count(*) from pg_stat_activity where datname = "
+                                                          "current_database() and wait_event_type = 'Lock'")
+                                                    .toInt() == 0;
+                     ++i)
+                    QThread::msleep(10);
+                tx.commit();
+            } catch (const std::exception& e) {
+                failed = QString::fromUtf8(e.what());
+                changed = true;
+            }
+        });
+        elsewhere->start();
+        while (!changed) QThread::msleep(5);
+        db().setLockWait(60000);
+        desk.Combo1->setCurrentIndex(2);
+        desk.Combo1_Click();
+        desk.TxtTmh->setText(QStringLiteral("0000001"));
+        desk.TxtTmh_Enter();
+        elsewhere->wait();
+        delete elsewhere;
+        EXPECT_EQ(failed, QString());
+        EXPECT_EQ(dialogs.messages(), QStringList{c.told});
+        EXPECT_TRUE(desk.mCurrentReader.isEmpty());
+        EXPECT_EQ(count("select count(*) from tsxj"), 0);
+        if (c.borrowerAfter.isEmpty()) {
+            EXPECT_EQ(count("select count(*) from lt"), 0);
+        } else {
+            EXPECT_EQ(db().scalar("select dzzh from lt where tmh='0000001'").toString(), c.borrowerAfter);
+            EXPECT_EQ(db().scalar("select jcrq from lt where tmh='0000001'").toDate(), kToday);
+        }
+    }
 }
 
 FOLIUM_DB_TEST_BACKENDS(DesksTest);

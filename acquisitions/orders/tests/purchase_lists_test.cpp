@@ -2,6 +2,8 @@
 
 #include "order_fixture.h"
 
+#include "common/db/order_line_heads.h"
+
 namespace folium::acq {
 namespace {
 
@@ -43,13 +45,22 @@ TEST_P(PurchaseListsTest, ALineCountsUnderItsHeadByNumber) {
     const int headId = insertHead(db(), head(QStringLiteral("P"), QStringLiteral("N")));
     insertLine(db(), line(headId, QStringLiteral("前导零"), 100, 1));
     // Lines as an older version could store them (refused now): its head's number
-    // padded, and a line of another order whose head is not here.
+    // padded, a line of another order whose head is not here, and one of a head gone
+    // written padded.
     db::testing::writeNamingNothing(db(), QStringLiteral("update yelk set ddph=? where ddph=?"),
                                     {QStringLiteral("00") + headKey(headId), headKey(headId)});
     db::testing::writeNamingNothing(db(), QStringLiteral("insert into yelk (ddph,sm,jg,sl,je) values (?,?,100,1,100)"),
                                     {headKey(headId) + QStringLiteral("0"), QStringLiteral("别的订单")});
+    db::testing::writeNamingNothing(db(), QStringLiteral("insert into yelk (ddph,sm,jg,sl,je) values (?,?,100,1,100)"),
+                                    {QStringLiteral("0") + headKey(headId + 1), QStringLiteral("订单已删")});
+    // The upgrade writes the padded line as its head's id; the one whose head is gone
+    // stays, and counts under no head later given that number.
+    EXPECT_EQ(db::writeLineHeadsAsIds(db()), 1);
     EXPECT_EQ(rowsOf(listRows(db(), PurchaseList::Order, headId)),
               (QList<std::tuple<QString, qint64, qint64>>{{"前导零", 1, 100}}));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from yelk where ddph=?"), {headKey(headId)}).toInt(), 1);
+    const int next = insertHead(db(), head(QStringLiteral("P"), QStringLiteral("M")));
+    EXPECT_TRUE(rowsOf(listRows(db(), PurchaseList::Order, next)).isEmpty());
 }
 
 TEST_P(PurchaseListsTest, BatchesAndOrdersToChooseFrom) {

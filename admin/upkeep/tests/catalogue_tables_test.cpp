@@ -64,7 +64,7 @@ TEST_P(CatalogueTablesTest, ClassLevelsAreWrittenAndLocatedThroughThePickers) {
     EXPECT_EQ((*readClassEntry(db(), t))[1], "工业技术");
     EXPECT_EQ(saveClassEntry(db(), t, {"T", "工业技术总论", "", "", "", ""}, readClassEntry(db(), t)), t);
     EXPECT_TRUE(column(catsave::MainClasses(db()), 1).contains("工业技术总论"));
-    deleteClassRow(db(), t, {}, {});  // only that row goes
+    deleteClassRow(db(), t, {"jb", "jbsm"}, {"T", "工业技术总论"});  // only that row goes
     EXPECT_FALSE(readClassEntry(db(), t));
     EXPECT_EQ(classMainRows(db()).rowCount(), 3);
     EXPECT_FALSE(readClassEntry(db(), 0));

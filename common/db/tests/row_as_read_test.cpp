@@ -12,6 +12,10 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
 using namespace folium::db;
 using folium::db::testing::DbTest;
 
@@ -54,7 +58,7 @@ TEST_P(RowAsReadTest, TheSecondSaveOfARowReadBeforeTheFirstIsRefused) {
     EXPECT_EQ(stored(QStringLiteral("t")).toString(), QStringLiteral("甲"));
     EXPECT_EQ(stored(QStringLiteral("n")).toInt(), 6);
     // A row that is gone is refused the same way.
-    EXPECT_THROW(UpdateAsRead(QStringLiteral("rar"), {QStringLiteral("id")}, {2}).write(QStringLiteral("n"), 1).run(db()),
+    EXPECT_THROW(UpdateAsRead(QStringLiteral("rar"), {QStringLiteral("id")}, {2}).set(QStringLiteral("n"), 5, 1).run(db()),
                  RowChangedError);
     // Inside the caller's transaction the refusal leaves the transaction usable.
     Transaction tx(db());
@@ -81,6 +85,56 @@ TEST_P(RowAsReadTest, ADeleteOfARowChangedOrGoneMeanwhileIsRefused) {
     EXPECT_THROW(remove(2, {QStringLiteral("b"), QString(), QString()}).run(db()), RowChangedError);
     remove(1, {QString(), QStringLiteral("2026-03-01"), QStringLiteral("6")}).run(db());
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from rar")).toInt(), 0);
+}
+
+// A compare given nothing to compare is a programming error: it is refused at run,
+// however it was made, before it reads or writes anything; the row stays as it was.
+TEST_P(RowAsReadTest, ACompareOfNothingIsRefusedAtRun) {
+    db().execute(QStringLiteral("create table one (a varchar(10), b integer)"));
+    db().execute(QStringLiteral("insert into one (a, b) values ('甲', 1)"));
+    const QString rar = QStringLiteral("rar"), id = QStringLiteral("id"), n = QStringLiteral("n");
+    const bool formShowedIt = false;  // a compare chained only on a path not taken
+    const struct {
+        const char* name;
+        std::function<void(Database&)> run;
+    } cases[] = {
+        {"update given nothing", [&](Database& d) { UpdateAsRead(rar, {id}, {1}).run(d); }},
+        {"update only written", [&](Database& d) { UpdateAsRead(rar, {id}, {1}).write(n, 9).run(d); }},
+        {"update made on the heap",
+         [&](Database& d) {
+             auto update = std::make_unique<UpdateAsRead>(rar, QStringList{id}, QVariantList{1});
+             update->write(n, 9);
+             update->run(d);
+         }},
+        {"update with an empty list of columns",
+         [&](Database& d) { UpdateAsRead(rar, {id}, {1}).set(QStringList{}, {}, {}).write(n, 9).run(d); }},
+        {"only row, only written",
+         [&](Database& d) { UpdateAsRead::onlyRow(QStringLiteral("one")).write(QStringLiteral("a"), QStringLiteral("乙")).run(d); }},
+        {"delete given nothing", [&](Database& d) { DeleteAsRead(rar, {id}, {1}).run(d); }},
+        {"delete whose compare is on a path not taken",
+         [&](Database& d) {
+             DeleteAsRead remove(rar, {id}, {1});
+             if (formShowedIt) remove.check(n, 5);
+             remove.run(d);
+         }},
+        {"delete with an empty list of columns", [&](Database& d) { DeleteAsRead(rar, {id}, {1}).check(QStringList{}, {}).run(d); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(c.run(db()), std::logic_error);
+        // Inside the caller's transaction too, which stays usable.
+        Transaction tx(db());
+        EXPECT_THROW(c.run(db()), std::logic_error);
+        EXPECT_FALSE(db().transactionSpoiled());
+        tx.commit();
+        EXPECT_EQ(stored(QStringLiteral("count(*)")).toInt(), 1);
+        EXPECT_EQ(stored(n).toInt(), 5);
+        EXPECT_EQ(db().scalar(QStringLiteral("select a from one")).toString(), QStringLiteral("甲"));
+    }
+    // The first row of a table read empty compares by itself (the table still empty).
+    db().execute(QStringLiteral("delete from one"));
+    UpdateAsRead::intoEmptyTable(QStringLiteral("one")).write(QStringLiteral("a"), QStringLiteral("乙")).run(db());
+    EXPECT_EQ(db().scalar(QStringLiteral("select a from one")).toString(), QStringLiteral("乙"));
 }
 
 // A one-row table without a key: saved over its only row, or as the first row of a

@@ -6,6 +6,8 @@
 #include "common/db/setup.h"
 #include "common/db/text_search.h"
 #include "common/db/upgrade.h"
+#include "common/db/order_line_heads.h"
+#include "common/db/testing/older_library.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
@@ -101,18 +103,7 @@ protected:
 
     // The tables of version 1 exactly as its programs created them.
     void createVersion1() {
-        const QString path = qEnvironmentVariable("FOLIUM_SOURCE_DIR") +
-                             QStringLiteral("/common/db/tests/fixtures/schema_v1_%1.sql")
-                                 .arg(isSqlite() ? QStringLiteral("sqlite") : QStringLiteral("postgres"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        QStringList lines;
-        for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
-            if (!line.startsWith(QLatin1String("--"))) lines << line;
-        Transaction tx(db());
-        for (const QString& statement : lines.join(QLatin1Char('\n')).split(QStringLiteral(";\n")))
-            if (!statement.trimmed().isEmpty()) db().execute(statement);
-        tx.commit();
+        folium::db::testing::createVersion1(db());
     }
 
     // Rows as the first version wrote them (amounts as decimal text).
@@ -142,12 +133,7 @@ protected:
     }
 
     // The steps up to `version` only: a library an older program left.
-    void upgradeTo(int version) {
-        QList<UpgradeStep> before;
-        for (const UpgradeStep& step : upgradeSteps())
-            if (step.version <= version) before << step;
-        upgradeSchema(db(), before);
-    }
+    void upgradeTo(int version) { folium::db::testing::upgradeToVersion(db(), version); }
 
     QStringList tableNames() {
         const ResultTable t = db().select(
@@ -228,8 +214,9 @@ TEST_P(UpgradeTest, AVersion1DatabaseIsUpgradedAndKeepsEveryRow) {
             listed << row.section(QLatin1Char('|'), 5);
         }
     listed.sort();
-    EXPECT_EQ(listed, QStringList({"lt tmh=0000003 dzzh=R001 无对应图书", "lt tmh=0000003 dzzh=R002 无对应图书",
-                                   "lt tmh=0000004 dzzh=R002 无对应图书"}));
+    EXPECT_EQ(listed, QStringList({"lt tmh=0000003 dzzh=R001 无对应图书，可在图书流通中还书",
+                                   "lt tmh=0000003 dzzh=R002 无对应图书，可在图书流通中还书",
+                                   "lt tmh=0000004 dzzh=R002 无对应图书，可在图书流通中还书"}));
     after[QStringLiteral("log")] = before.value(QStringLiteral("log"));
     // para gains the report centre's list (report_list_rows.h) and keeps its rows.
     const QStringList paraAfter = after.take(QStringLiteral("para"));
@@ -486,6 +473,9 @@ TEST_P(UpgradeTest, RowsNamingNothingAreKeptAndListedInTheLog) {
     write("insert into tsdd (ph) values (?)", {"P1"});
     write("insert into yelk (ddph, sm) values (?, ?)", {"1", "好书"});
     write("insert into yelk (ddph, sm) values (?, ?)", {"5", "旧书"});
+    // Older data wrote a head's number with leading zeros: its head is there, or not.
+    write("insert into yelk (ddph, sm) values (?, ?)", {"01", "补订"});
+    write("insert into yelk (ddph, sm) values (?, ?)", {"05", "旧订"});
     QStringList tables;
     for (const TableDef& t : allTables()) tables << t.name;
     QMap<QString, QStringList> before = allRows(tables);
@@ -499,13 +489,26 @@ TEST_P(UpgradeTest, RowsNamingNothingAreKeptAndListedInTheLog) {
     before.remove(QStringLiteral("log"));
     before.remove(QStringLiteral("folium_info"));
     after.remove(QStringLiteral("folium_info"));
-    EXPECT_EQ(after, before);  // every row kept as it was
+    // The line of head 1 written "01" is written as its head's id; every other row is
+    // kept as it was.
+    for (QString& row : before[QStringLiteral("yelk")])
+        if (row.startsWith(QStringLiteral("01|补订|"))) row.remove(0, 1);
+    before[QStringLiteral("yelk")].sort();
+    after[QStringLiteral("yelk")].sort();
+    EXPECT_EQ(db().scalar(QStringLiteral("select ddph from yelk where sm = ?"), {QStringLiteral("补订")}).toString(), "1");
+    EXPECT_EQ(after, before);
     listed.sort();
-    QStringList expected{"scxx tmh=B9 kzh=K9 无对应书目",     "lt tmh=B8 dzzh=R9 无对应图书",
-                         "lt tmh=B8 dzzh=R9 无对应读者",      "tsxj dzzh=R9 tmh=B1 无对应读者",
-                         "tsyj id=1 dzzh=R1 tmh=B8 无对应图书", "tsdy tmh=B9 kzh=K9 无对应书目",
-                         "qkdh id=1 qkbh=7 无对应期刊",       "ddgl qkbh=7 nf=2025 qs=1 无对应期刊",
-                         "yelk id=2 ddph=5 无对应订单"};
+    // Each with where it is put right, where a program takes it.
+    QStringList expected{"scxx tmh=B9 kzh=K9 无对应书目，可在图书剔旧中选出并剔旧",
+                         "lt tmh=B8 dzzh=R9 无对应图书，可在图书流通中还书",
+                         "lt tmh=B8 dzzh=R9 无对应读者，可在图书流通中还书",
+                         "tsxj dzzh=R9 tmh=B1 无对应读者，随图书还书或剔旧删除",
+                         "tsyj id=1 dzzh=R1 tmh=B8 无对应图书，随读者删除",
+                         "tsdy tmh=B9 kzh=K9 无对应书目，可在图书定义工具中显示并删除",
+                         "qkdh id=1 qkbh=7 无对应期刊",
+                         "ddgl qkbh=7 nf=2025 qs=1 无对应期刊",
+                         "yelk id=2 ddph=5 无对应订单",
+                         "yelk id=4 ddph=05 无对应订单"};
     expected.sort();
     EXPECT_EQ(listed, expected);
 
@@ -524,6 +527,9 @@ TEST_P(UpgradeTest, RowsNamingNothingAreKeptAndListedInTheLog) {
     EXPECT_TRUE(refused(QStringLiteral("insert into scxx (tmh, kzh) values (?, ?)"), {QStringLiteral("B2"), QStringLiteral("K9")}));
     EXPECT_TRUE(refused(QStringLiteral("insert into yelk (ddph) values (?)"), {QStringLiteral("5")}));
     EXPECT_TRUE(refused(QStringLiteral("delete from reader where dzzh = ?"), {QStringLiteral("R1")}));
+    EXPECT_TRUE(refused(QStringLiteral("delete from tsdd where id = ?"), {1}));
+    // Its line written "01" keeps the head too, once its other line is gone.
+    db().execute(QStringLiteral("delete from yelk where sm = ?"), {QStringLiteral("好书")});
     EXPECT_TRUE(refused(QStringLiteral("delete from tsdd where id = ?"), {1}));
     // A title's new number carries its copies (and the loans stay with them).
     db().execute(QStringLiteral("update sm set kzh = ? where kzh = ?"), {QStringLiteral("K2"), QStringLiteral("K1")});
