@@ -18,6 +18,8 @@
 #include "search/catalogue/search_connection.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
@@ -25,6 +27,8 @@
 #include <QTextBrowser>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace folium::tiqo {
 namespace {
@@ -142,7 +146,12 @@ TEST_F(TiqoStartTest, TheWindowAfterTheHoldAndNoSecondCopy) {
 
     TiqoStart second;
     EXPECT_EQ(second.Main(), 0);
-    EXPECT_EQ(dialogs.messages(), QStringList{"图书检索工具已经运行!"});
+    // The refusal names the process that runs it.
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    const QString refusal = dialogs.messages().first();
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("图书检索工具已经运行!\n它在本机运行（进程号 %1，用户 ")
+                                       .arg(QCoreApplication::applicationPid())))
+        << refusal.toStdString();
     {
         // Nor on another display of the machine, nor for another user's session:
         // the machine's login holds the connections of one search.
@@ -151,10 +160,22 @@ TEST_F(TiqoStartTest, TheWindowAfterTheHoldAndNoSecondCopy) {
         TiqoStart third;
         quickHold(third);
         EXPECT_EQ(third.Main(), 0);
-        EXPECT_EQ(dialogs.messages(), (QStringList{"图书检索工具已经运行!", "图书检索工具已经运行!"}));
+        EXPECT_EQ(dialogs.messages().size(), 2);
+        EXPECT_TRUE(dialogs.messages().last().startsWith(QStringLiteral("图书检索工具已经运行!\n")));
         EXPECT_EQ(third.searchWindow(), nullptr);
     }
     module.searchWindow()->close();
+}
+
+// A named pipe in the settings' place neither hangs the start nor keeps a copy
+// from starting: the start says the settings cannot be read.
+TEST_F(TiqoStartTest, APipeInTheSettingsPlaceIsToldAndNeverWaitedOn) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(machine.settingsFile()).absolutePath()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(machine.settingsFile()).constData(), 0666), 0);
+    TiqoStart module;
+    EXPECT_EQ(module.Main(), 1);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().first().startsWith(QStringLiteral("注册表访问错误"))) << dialogs.messages().first().toStdString();
 }
 
 // On PostgreSQL a terminal never runs on a login that can write: the staff's
@@ -354,7 +375,6 @@ TEST_F(TiqoStartTest, ATerminalCutOffStartsAgainOnceTheServerFindsItsSessionsDea
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QString::fromLatin1(settings::kEnvironmentVariable), terminalSettings);
-    environment.insert(QStringLiteral("FOLIUM_LOCK_DIR"), terminalDir.path());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), terminalDir.path());
     QProcess terminal;
     terminal.setProcessEnvironment(environment);
