@@ -168,6 +168,18 @@ void borrowersThroughTheirLoans(Database& db) {
     grantSearchRole(db);
 }
 
+// 29: each library's terminals have a role of their own (search_role.h): the role
+// all libraries of a server shared reads nothing here any more, and this library's
+// terminals' logins leave it, so they read no other library, and are held to a
+// terminal's connections; a terminal reads the schema version (and only that of
+// the library's settings), so that it starts only on a library of its version.
+void terminalsOfTheirOwnLibrary(Database& db) {
+    if (db.kind() != Kind::PostgreSQL) return;
+    createSchemaVersionView(db);
+    grantSearchRole(db);
+    moveTerminalLogins(db);
+}
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -199,6 +211,7 @@ QList<UpgradeStep> upgradeSteps() {
         {26, "检索索引排序规则", &trigramsForCollation},
         {27, "数据表之间的引用", &referencesBetweenTables, true},
         {28, "借阅读者视图只读借阅者", &borrowersThroughTheirLoans},
+        {29, "各馆自己的检索终端角色", &terminalsOfTheirOwnLibrary},
     };
 }
 

@@ -80,8 +80,11 @@ void TiqoStart::OpenConnection() {
                                  search::searchConnectionFailure(search::searchConnection(stored), error));
         throw End{1};
     }
+    // Before its library is upgraded a library may still show the terminals more
+    // than the search (an older borrowers' view read every reader).
     // A terminal stands in front of the readers: it never runs on a login that can write.
-    const QString problem = search::searchLoginProblem(*m_conn, stored);
+    QString problem = search::searchSchemaProblem(*m_conn);
+    if (problem.isEmpty()) problem = search::searchLoginProblem(*m_conn, stored);
     if (!problem.isEmpty()) {
         m_conn.reset();
         ui::dialogs().error(problem);

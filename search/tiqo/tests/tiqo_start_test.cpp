@@ -7,6 +7,7 @@
 #include "common/db/database.h"
 #include "common/db/search_role.h"
 #include "common/db/setup.h"
+#include "common/db/upgrade.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/dialogs/testing/window_watch.h"
@@ -272,6 +273,57 @@ struct TerminalLibrary {
         db::dropServerDatabase(folium);
     }
 };
+
+// A library still at schema 27 (the new programs installed, the library not yet
+// upgraded): the search does not start, and says the library is to be upgraded
+// first and how, on either database; once upgraded by the tables' owner it starts.
+TEST_F(TiqoStartTest, ALibraryNotYetUpgradedIsToldToBeUpgradedFirst) {
+    const auto refused = [&](const QString& version) {
+        TiqoStart module;
+        quickHold(module);
+        EXPECT_EQ(module.Main(), 1);
+        EXPECT_EQ(module.searchWindow(), nullptr);
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        const QString told = dialogs.messages().first();
+        EXPECT_TRUE(told.startsWith(QStringLiteral("图书馆的数据库%1，本程序用的是第%2版：数据库升级以前不能使用图书检索工具。")
+                                        .arg(version)
+                                        .arg(db::kSchemaVersion)))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("用数据表所有者（或超级用户）的账号启动本系统的程序"))) << told.toStdString();
+        dialogs.clear();
+    };
+    {
+        SCOPED_TRACE("SQLite");
+        QString error;
+        auto library = db::testing::TestDatabase::create(db::testing::Backend::SQLite, db::testing::Schema::Tables, &error);
+        ASSERT_TRUE(library) << error.toStdString();
+        library->db().execute("insert into para (id,hmcd,wxlx) values (1,7,'中文图书')");
+        db::setStoredSchemaVersion(library->db(), 27);
+        machine.store({{"server", library->connectionString().database}, {"user", ""}, {"pass", ""}});
+        refused(QStringLiteral("是第27版"));
+    }
+    SCOPED_TRACE("PostgreSQL");
+    TerminalLibrary library;
+    ASSERT_NO_FATAL_FAILURE(library.make(QStringLiteral("older")));
+    // As the last version left it: no version a terminal reads, the borrowers' view a
+    // plain join of every reader, granted to the terminals.
+    db::Database& owner = *library.db;
+    owner.execute("drop view folium_schema_version");
+    owner.execute("drop view current_borrowers");
+    owner.execute("drop function current_borrower(text)");
+    owner.execute("create view current_borrowers as select b.tmh, a.dzzh, a.dzxm, a.dzdw, b.jcrq, b.yhrq "
+                  "from lt b join reader a on a.dzzh = b.dzzh");
+    owner.execute(QStringLiteral("grant select on current_borrowers to \"%1\"").arg(db::terminalsRoleName(library.folium.database)));
+    db::setStoredSchemaVersion(owner, 27);
+    machine.store(library.terminalSettings(library.server.host));
+    refused(QStringLiteral("是较早的版本"));
+
+    EXPECT_EQ(db::checkAndUpgradeSchema(owner), db::SchemaState::Ok);
+    TiqoStart module;
+    quickHold(module);
+    ASSERT_EQ(module.Main(), TiqoStart::kKeepRunning) << dialogs.messages().join('|').toStdString();
+    module.searchWindow()->close();
+}
 
 // A terminal whose login holds every connection it may (three) is told in Chinese
 // what to do, then the server's words.
