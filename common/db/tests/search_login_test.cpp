@@ -92,6 +92,20 @@ TEST_P(SearchLoginTest, ALongNameIsCutWhereTheServerCutsIt) {
 
 // A name taken already gets a number, which the cut to 63 bytes keeps: a long
 // name cut by the server would otherwise be the taken one again.
+// A library's terminals' role is named for its database; two long names that begin
+// alike, cut to the server's 63 bytes, still name two roles.
+TEST(TerminalsRoleName, TwoLongNamesThatBeginAlikeNameTwoRoles) {
+    EXPECT_EQ(terminalsRoleName(QStringLiteral("folium")), QStringLiteral("folium_terminals"));
+    const QString common = QStringLiteral("图书馆").repeated(6);  // 54 bytes
+    const QString a = common + QStringLiteral("甲"), b = common + QStringLiteral("乙");
+    for (const QString& name : {terminalsRoleName(a), terminalsRoleName(b)}) {
+        EXPECT_LE(name.toUtf8().size(), 63) << name.toStdString();
+        EXPECT_TRUE(name.endsWith(QStringLiteral("_terminals"))) << name.toStdString();
+        EXPECT_TRUE(name.startsWith(QStringLiteral("图书馆"))) << name.toStdString();
+    }
+    EXPECT_NE(terminalsRoleName(a), terminalsRoleName(b));
+}
+
 TEST_P(SearchLoginTest, ATakenNameIsNumberedWithinTheServersBytes) {
     const QString name = searchLoginName(testDatabase().connectionString().database + QString(30, QChar(0x56FE)),
                                          QStringLiteral("desk-7"));
