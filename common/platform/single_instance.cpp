@@ -53,29 +53,31 @@ QByteArray readSystemFile(const QString& path)
 
 // The process that holds a whole-file lock on the file `fd` is open on, from the
 // system's list of locks ("1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; a
-// waiter's line has "->" after its number); 0 when the list does not show it.
+// waiter's line has "->" after its number); 0 when the list does not show it. A
+// layered file system may list the device of the layer beneath: then the one lock
+// on a file of that number is taken.
 qint64 lockHolder(int fd)
 {
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return 0;
+    QList<qint64> sameNumber;
     const QList<QByteArray> lines = readSystemFile(QStringLiteral("/proc/locks")).split('\n');
     for (const QByteArray& line : lines) {
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() < 6 || fields.value(1) != "FLOCK")
             continue;
         const QList<QByteArray> file = fields[5].split(':');
-        bool majorOk = false, minorOk = false, inodeOk = false;
-        if (file.size() != 3 || file[0].toUInt(&majorOk, 16) != major(st.st_dev) ||
-            file[1].toUInt(&minorOk, 16) != minor(st.st_dev) || file[2].toULongLong(&inodeOk) != st.st_ino ||
-            !majorOk || !minorOk || !inodeOk)
+        bool majorOk = false, minorOk = false, inodeOk = false, pidOk = false;
+        const qint64 pid = fields[4].toLongLong(&pidOk);
+        if (file.size() != 3 || file[2].toULongLong(&inodeOk) != st.st_ino || !inodeOk || !pidOk || pid <= 0)
             continue;
-        bool ok = false;
-        const qint64 pid = fields[4].toLongLong(&ok);
-        if (ok && pid > 0)
+        if (file[0].toUInt(&majorOk, 16) == major(st.st_dev) && file[1].toUInt(&minorOk, 16) == minor(st.st_dev) &&
+            majorOk && minorOk)
             return pid;
+        sameNumber << pid;
     }
-    return 0;
+    return sameNumber.size() == 1 ? sameNumber.first() : 0;
 }
 
 // Where the process `pid` runs, as far as this user may see: its user and its
