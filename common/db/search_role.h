@@ -41,7 +41,9 @@ inline constexpr char kSearchRole[] = "folium_search";
 
 // PostgreSQL: the terminals' role of the library the connection is in: the role
 // (not a login) the borrowers' routine is granted to, else, before the library
-// has one, terminalsRoleName(current database). Empty on SQLite.
+// has one, terminalsRoleName(current database), numbered ("_2"...) past a role of
+// that name that is a login or is granted something in another database (one a
+// library renamed since kept). Empty on SQLite. Throws DbError.
 QString terminalsRole(Database& db);
 // "<database>_terminals"; a name too long for the server's 63 bytes is cut and
 // given a mark of the whole name, so two long names that begin alike stay apart.

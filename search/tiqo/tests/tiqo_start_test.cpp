@@ -308,12 +308,13 @@ TEST_F(TiqoStartTest, ALibraryNotYetUpgradedIsToldToBeUpgradedFirst) {
     // As the last version left it: no version a terminal reads, the borrowers' view a
     // plain join of every reader, granted to the terminals.
     db::Database& owner = *library.db;
+    const QString terminals = db::terminalsRole(owner);
     owner.execute("drop view folium_schema_version");
     owner.execute("drop view current_borrowers");
     owner.execute("drop function current_borrower(text)");
     owner.execute("create view current_borrowers as select b.tmh, a.dzzh, a.dzxm, a.dzdw, b.jcrq, b.yhrq "
                   "from lt b join reader a on a.dzzh = b.dzzh");
-    owner.execute(QStringLiteral("grant select on current_borrowers to \"%1\"").arg(db::terminalsRoleName(library.folium.database)));
+    owner.execute(QStringLiteral("grant select on current_borrowers to \"%1\"").arg(terminals));
     db::setStoredSchemaVersion(owner, 27);
     machine.store(library.terminalSettings(library.server.host));
     refused(QStringLiteral("是较早的版本"));
