@@ -253,7 +253,13 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
             QStringLiteral("select pg_get_userbyid(datdba) from pg_database where datname=?"), {target});
         QString create = QStringLiteral("create database %1").arg(quoted(scratchName));
         if (owner.isValid()) create += QStringLiteral(" owner %1").arg(quoted(owner.toString()));
-        master->execute(create + db::newDatabaseOptions(*master));
+        // A working copy is no library to connect to: every login may connect to a
+        // new database, a terminal's too, and what the backup grants its terminals'
+        // role (or an older backup the role all libraries shared) it would read here.
+        // It is made closed to all, then opened to its owner (and the login that
+        // made it, a member) only; every login may connect again once it is the
+        // library (below).
+        master->execute(create + db::newDatabaseOptions(*master) + QStringLiteral(" allow_connections false"));
         scratchOid = databaseOid(*master, scratchName);
     } catch (const db::DbError& e) {
         return fail(error, e.message());
@@ -264,6 +270,12 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         dropOwnDatabase(*master, scratchName, scratchOid);
         return fail(error, why);
     };
+    try {
+        master->execute(QStringLiteral("revoke connect, temporary on database %1 from public").arg(quoted(scratchName)));
+        master->execute(QStringLiteral("alter database %1 allow_connections true").arg(quoted(scratchName)));
+    } catch (const db::DbError& e) {
+        return giveUp(e.message());
+    }
     QString why;
     const auto work = privateWorkDir(&why);
     if (!work) {
@@ -295,6 +307,7 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         replacedOid = databaseOid(*master, target);
         if (replacedOid.isValid())
             master->execute(QStringLiteral("alter database %1 rename to %2").arg(quoted(target), quoted(replacedName)));
+        master->execute(QStringLiteral("grant connect on database %1 to public").arg(quoted(scratchName)));
         master->execute(QStringLiteral("alter database %1 rename to %2").arg(quoted(scratchName), quoted(target)));
         tx.commit();
     } catch (const db::DbError& e) {

@@ -2,7 +2,9 @@
 
 #include "common/db/database.h"
 #include "common/db/savepoint.h"
+#include "common/db/setup.h"
 
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QSqlDriver>
 
@@ -115,40 +117,64 @@ QString scramVerifier(Database& db, const QString& login, const QString& passwor
 
 void grantSearchRole(Database& db) {
     if (db.kind() != Kind::PostgreSQL) return;
-    // Under a savepoint: a login without the right to create roles or grant
-    // leaves the database as it was, and the transaction goes on.
+    const QString role = terminalsRole(db);
+    const QString shared = QString::fromLatin1(kSearchRole);
+    // The role all libraries of a server shared before: it reads nothing here any
+    // more, so that another library's terminal still in it reads nothing of this one.
+    if (roleExists(db, shared))
+        tryInSavepoint(db, [&] {
+            db.execute(QStringLiteral("revoke all on all tables in schema public from folium_search"));
+            db.execute(QStringLiteral("revoke all on all sequences in schema public from folium_search"));
+            db.execute(QStringLiteral("revoke all on schema public from folium_search"));
+            if (db.scalar(QStringLiteral("select to_regprocedure(?) is not null"), {borrowerRoutine().signature}).toBool())
+                db.execute(QStringLiteral("revoke all on function %1 from folium_search").arg(borrowerRoutine().signature));
+        });
+    // Under savepoints: a login without the right to create roles or grant
+    // leaves the database as it was, and the transaction goes on. The role is
+    // made apart from the grants: a login that may create roles but owns no table
+    // (the settings tool's) still makes it for the logins it makes.
     tryInSavepoint(db, [&] {
         // Two databases made at once on one server may both find no role.
-        db.execute(QStringLiteral(
-            "do $$ begin "
-            "if not exists (select 1 from pg_roles where rolname = 'folium_search') then "
-            "create role folium_search nologin; end if; "
-            "exception when duplicate_object or unique_violation then null; end $$"));
-        db.execute(QStringLiteral("grant usage on schema public to folium_search"));
+        executeQuoted(db,
+                      QStringLiteral("do $$ begin "
+                                     "if not exists (select 1 from pg_roles where rolname = %1$L) then "
+                                     "create role %1$I nologin; end if; "
+                                     "exception when duplicate_object or unique_violation then null; end $$"),
+                      role);
+    });
+    tryInSavepoint(db, [&] {
+        executeQuoted(db, QStringLiteral("grant usage on schema public to %I"), role);
         // Nothing but what the search reads: earlier versions granted every table,
         // and every table made later.
-        db.execute(QStringLiteral("revoke all on all tables in schema public from folium_search"));
-        db.execute(QStringLiteral("revoke all on all sequences in schema public from folium_search"));
+        executeQuoted(db, QStringLiteral("revoke all on all tables in schema public from %I"), role);
+        executeQuoted(db, QStringLiteral("revoke all on all sequences in schema public from %I"), role);
         for (const Readable& r : searchReads()) {
             const QString table = QString::fromLatin1(r.table);
             if (r.columns.isEmpty())
-                db.execute(QStringLiteral("grant select on %1 to folium_search").arg(table));
+                executeQuoted(db, QStringLiteral("grant select on ") + table + QStringLiteral(" to %I"), role);
             else
-                db.execute(QStringLiteral("grant select (%1) on %2 to folium_search")
-                               .arg(r.columns.join(QStringLiteral(", ")), table));
+                executeQuoted(db,
+                              QStringLiteral("grant select (") + r.columns.join(QStringLiteral(", ")) +
+                                  QStringLiteral(") on ") + table + QStringLiteral(" to %I"),
+                              role);
         }
         // The borrowers, not the readers: an older database meets this before the
         // upgrade step that makes the view. The view's routine is called with the
         // rights of the view's reader.
         if (db.scalar(QStringLiteral("select to_regprocedure(?) is not null"), {borrowerRoutine().signature}).toBool())
-            db.execute(QStringLiteral("grant execute on function %1 to folium_search").arg(borrowerRoutine().signature));
+            executeQuoted(db, QStringLiteral("grant execute on function ") + borrowerRoutine().signature + QStringLiteral(" to %I"),
+                          role);
+        if (db.scalar(QStringLiteral("select to_regclass('public.folium_schema_version') is not null")).toBool())
+            executeQuoted(db, QStringLiteral("grant select on folium_schema_version to %I"), role);
         if (!db.scalar(QStringLiteral("select to_regclass('public.current_borrowers') is not null")).toBool()) return;
-        db.execute(QStringLiteral("grant select on current_borrowers to folium_search"));
+        executeQuoted(db, QStringLiteral("grant select on current_borrowers to %I"), role);
     });
     // Only the login that set the default can take it back.
-    tryInSavepoint(db, [&] {
-        db.execute(QStringLiteral("alter default privileges in schema public revoke all on tables from folium_search"));
-    });
+    for (const QString& each : {shared, role})
+        if (roleExists(db, each))
+            tryInSavepoint(db, [&] {
+                executeQuoted(db, QStringLiteral("alter default privileges in schema public revoke all on tables from %I"), each);
+            });
     // Temporary tables are no need of any program here; only the database's owner
     // (or a superuser) may take them from everyone.
     tryInSavepoint(db, [&] {
@@ -162,16 +188,112 @@ void grantSearchRole(Database& db) {
                                   "lo_from_bytea(oid, bytea) from public"));
     });
     // A revoke of a grant this login did not make is only warned about: what the
-    // role reads is looked at, not what the statements said.
-    if (!roleExists(db, QString::fromLatin1(kSearchRole))) return;
-    const QStringList beyond = readsBeyondSearch(db, QString::fromLatin1(kSearchRole));
-    if (beyond.isEmpty()) return;
+    // roles read is looked at, not what the statements said.
+    QString still;
+    if (roleExists(db, role))
+        if (const QStringList beyond = readsBeyondSearch(db, role); !beyond.isEmpty())
+            still = QStringLiteral("检索终端角色 %1 仍能读取 %2").arg(role, listed(beyond));
+    if (still.isEmpty() && roleExists(db, shared))
+        if (const QStringList reads = readsOf(db, shared, false); !reads.isEmpty())
+            still = QStringLiteral("各馆共用的旧检索终端角色 %1 仍能读取 %2").arg(shared, listed(reads));
+    if (still.isEmpty()) return;
     const ResultTable who = db.select(QStringLiteral(
         "select current_user, (select pg_get_userbyid(c.relowner) from pg_class c "
         "where c.oid = to_regclass('public.folium_info'))"));
-    throw DbError(QStringLiteral("检索终端角色 folium_search 仍能读取 %1，登录账号[%2]不能收回：这些权限只有授予它们的账号能收回"
-                                 "（数据表的所有者是[%3]），授予 public 的也是这样。请数据库管理员收回这些权限后再启动本系统的程序。")
-                      .arg(listed(beyond), who.value(0, 0).toString(), who.value(0, 1).toString()));
+    throw DbError(still + QStringLiteral("，登录账号[%1]不能收回：这些权限只有授予它们的账号能收回"
+                                         "（数据表的所有者是[%2]），授予 public 的也是这样。请数据库管理员收回这些权限后再启动本系统的程序。")
+                              .arg(who.value(0, 0).toString(), who.value(0, 1).toString()));
+}
+
+QString terminalsRoleName(const QString& database) {
+    const QString suffix = QStringLiteral("_terminals");
+    const QString whole = database + suffix;
+    if (whole.toUtf8().size() <= kServerNameBytes) return whole;
+    // Cut, two long names that begin alike stay two roles.
+    const QString mark = QLatin1Char('_') + QString::fromLatin1(QCryptographicHash::hash(database.toUtf8(),
+                                                                                          QCryptographicHash::Sha256)
+                                                                     .toHex()
+                                                                     .left(8));
+    return cutToServerName(database, kServerNameBytes - int(suffix.size() + mark.size())) + mark + suffix;
+}
+
+QString terminalsRole(Database& db) {
+    if (db.kind() != Kind::PostgreSQL) return {};
+    const QString granted =
+        db.scalar(QStringLiteral("select min(cast(r.rolname as text)) from pg_proc p cross join aclexplode(p.proacl) a "
+                                 "join pg_roles r on r.oid = a.grantee "
+                                 "where p.oid = to_regprocedure(?) and a.privilege_type = 'EXECUTE' "
+                                 "and a.grantee <> p.proowner and not r.rolcanlogin and r.rolname <> ?"),
+                  {borrowerRoutine().signature, QString::fromLatin1(kSearchRole)})
+            .toString();
+    if (!granted.isEmpty()) return granted;
+    // A role of that name that is a login, or is granted something in another
+    // database (a library renamed since, whose terminals' role kept its name), is
+    // not this library's: the next free number.
+    const QString named = terminalsRoleName(db.scalar(QStringLiteral("select current_database()")).toString());
+    constexpr int kTries = 1000;
+    for (int number = 1; number <= kTries; ++number) {
+        const QString candidate = number == 1 ? named : numberedLoginName(named, number);
+        const ResultTable found = db.select(
+            QStringLiteral("select r.rolcanlogin or exists (select 1 from pg_shdepend d "
+                           "where d.refclassid = 'pg_authid'::regclass and d.refobjid = r.oid and d.dbid <> 0 "
+                           "and d.dbid <> (select oid from pg_database where datname = current_database())) "
+                           "from pg_roles r where r.rolname = ?"),
+            {candidate});
+        if (found.rowCount() == 0 || !found.value(0, 0).toBool()) return candidate;
+    }
+    throw DbError(QStringLiteral("角色%1及其后%2个编号都已经用于别处，没有为本馆的检索终端建立角色。").arg(named).arg(kTries - 1));
+}
+
+void createSchemaVersionView(Database& db) {
+    if (db.kind() != Kind::PostgreSQL) return;
+    db.execute(QStringLiteral("create or replace view folium_schema_version as select value as schema_version "
+                              "from folium_info where name = 'schema_version'"));
+}
+
+int terminalsSchemaVersion(Database& db) {
+    // The file is read whole by whoever opens it.
+    if (db.kind() != Kind::PostgreSQL) return db.tableExists(QString::fromLatin1(kInfoTable)) ? storedSchemaVersion(db) : -1;
+    if (!db.scalar(QStringLiteral("select to_regclass('public.folium_info') is not null")).toBool()) return -1;
+    if (!db.scalar(QStringLiteral("select to_regclass('public.folium_schema_version') is not null")).toBool()) return 0;
+    bool ok = false;
+    const int version = db.scalar(QStringLiteral("select schema_version from folium_schema_version")).toString().toInt(&ok);
+    return ok ? version : 0;
+}
+
+void moveTerminalLogins(Database& db) {
+    if (db.kind() != Kind::PostgreSQL) return;
+    const QString role = terminalsRole(db);
+    if (!roleExists(db, role)) return;
+    const QString named = searchLoginName(db.scalar(QStringLiteral("select current_database()")).toString());
+    // The logins an older version made for this library's terminals: named for its
+    // database, members of the shared role.
+    if (roleExists(db, QString::fromLatin1(kSearchRole))) {
+        const ResultTable older = db.select(QStringLiteral(
+            "select r.rolname from pg_roles r join pg_auth_members m on m.member = r.oid "
+            "join pg_roles s on s.oid = m.roleid and s.rolname = 'folium_search' where r.rolcanlogin order by 1"));
+        for (const QVariantList& row : older.rows) {
+            const QString login = row.value(0).toString();
+            if (login != named && !login.startsWith(named + QLatin1Char('_'))) continue;
+            // Both or neither: a login that may not be moved stays out of this library.
+            tryInSavepoint(db, [&] {
+                executeQuoted(db, QStringLiteral("grant %1$I to %2$I"), role, login);
+                executeQuoted(db, QStringLiteral("revoke folium_search from %2$I"), role, login);
+            });
+        }
+    }
+    // An older version made some without a connection limit.
+    const ResultTable unlimited = db.select(
+        QStringLiteral("select r.rolname from pg_roles r join pg_auth_members m on m.member = r.oid "
+                       "join pg_roles t on t.oid = m.roleid and t.rolname = ? "
+                       "where r.rolcanlogin and (r.rolconnlimit < 0 or r.rolconnlimit > ?) order by 1"),
+        {role, kSearchLoginConnections});
+    for (const QVariantList& row : unlimited.rows)
+        tryInSavepoint(db, [&] {
+            executeQuoted(db,
+                          QStringLiteral("alter role %I connection limit ") + QString::number(kSearchLoginConnections),
+                          row.value(0).toString());
+        });
 }
 
 const BorrowerRoutine& borrowerRoutine() {
@@ -228,7 +350,9 @@ void createBorrowerView(Database& db) {
                               "from lt b cross join lateral public.current_borrower(b.dzzh) r"));
 }
 
-QStringList readsBeyondSearch(Database& db, const QString& role) {
+QStringList readsBeyondSearch(Database& db, const QString& role) { return readsOf(db, role, true); }
+
+QStringList readsOf(Database& db, const QString& role, bool beyondSearch) {
     if (db.kind() != Kind::PostgreSQL) return {};
     // Every column of every table, view and sequence, and whether the role reads it.
     const ResultTable columns = db.select(
@@ -245,9 +369,12 @@ QStringList readsBeyondSearch(Database& db, const QString& role) {
         const bool ours = schema == QLatin1String("public");
         // What the search reads of it: all of it, some columns, or nothing.
         std::optional<QStringList> granted;
-        if (ours && table == QLatin1String(kBorrowerView)) granted = QStringList();
-        for (const Readable& r : searchReads())
-            if (ours && table == QLatin1String(r.table)) granted = r.columns;
+        if (beyondSearch) {
+            if (ours && (table == QLatin1String(kBorrowerView) || table == QLatin1String("folium_schema_version")))
+                granted = QStringList();
+            for (const Readable& r : searchReads())
+                if (ours && table == QLatin1String(r.table)) granted = r.columns;
+        }
         QStringList read;
         int all = 0;
         for (; i < columns.rowCount() && columns.value(i, 0).toString() == schema && columns.value(i, 1).toString() == table; ++i) {
@@ -287,11 +414,13 @@ SearchLogin createSearchLogin(Database& db, const QString& name) {
     if (db.kind() != Kind::PostgreSQL) throw DbError(QStringLiteral("嵌入式数据库没有登录账号。"));
     grantSearchRole(db);
     const SearchLogin login{name, newPassword()};
-    executeQuoted(db,
-                  (roleExists(db, login.name) ? QStringLiteral("alter role %I") : QStringLiteral("create role %I")) +
-                      loginAttributes(),
+    const bool remade = roleExists(db, login.name);
+    executeQuoted(db, (remade ? QStringLiteral("alter role %I") : QStringLiteral("create role %I")) + loginAttributes(),
                   login.name, scramVerifier(db, login.name, login.password));
-    executeQuoted(db, QStringLiteral("grant folium_search to %I"), login.name);
+    executeQuoted(db, QStringLiteral("grant %2$I to %1$I"), login.name, terminalsRole(db));
+    // A login an older version made was a member of the role all libraries shared.
+    if (remade && roleExists(db, QString::fromLatin1(kSearchRole)))
+        executeQuoted(db, QStringLiteral("revoke folium_search from %I"), login.name);
     return login;
 }
 
@@ -309,7 +438,7 @@ SearchLogin createNewSearchLogin(Database& db, const QString& name) {
         if (const auto error = tryInSavepoint(db, [&] {
                 executeQuoted(db, QStringLiteral("create role %I") + loginAttributes(), login.name,
                               scramVerifier(db, login.name, login.password));
-                executeQuoted(db, QStringLiteral("grant folium_search to %I"), login.name);
+                executeQuoted(db, QStringLiteral("grant %2$I to %1$I"), login.name, terminalsRole(db));
             })) {
             // Another machine made it a moment ago: the next number. Any other
             // failure is the server's and is handed on.

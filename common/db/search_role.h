@@ -1,14 +1,24 @@
 #pragma once
-// The role of the public search terminals on PostgreSQL: folium_search may read
-// what the public search shows and change nothing. Each terminal logs in with a
-// login of its own, a member of folium_search (searchuser and searchpass in the
-// connection settings): what one terminal does to its own login (a new password,
-// settings of the role) touches no other terminal, and no terminal may end
-// another's session (a login may end only the sessions of roles it belongs to).
+// The role of the public search terminals on PostgreSQL: each library (database)
+// has a terminals' role of its own (terminalsRole) that may read what the public
+// search shows of that library and change nothing. Each terminal logs in with a
+// login of its own, a member of its library's terminals' role and of no other
+// role (searchuser and searchpass in the connection settings): what one terminal
+// does to its own login (a new password, settings of the role) touches no other
+// terminal, and no terminal may end another's session (a login may end only the
+// sessions of roles it belongs to). A library grants nothing to another library's
+// role, so a terminal's login reads nothing of another library on the same server
+// (every login may connect to every database; it reads there only what that
+// database grants it). Older versions had one role, folium_search, for all the
+// libraries of a server: a library of this version grants it nothing, and its
+// upgrade takes its own terminals' logins out of it (moveTerminalLogins), so they
+// read nothing of a library still at an older version, which grants it still.
 //
 // The role is made with the database (setup.cpp) and for an older one by an
-// upgrade step. Roles belong to the server, not to one database: the role is
-// made once and each database grants it what it reads. A server login that may
+// upgrade step. Roles belong to the server, not to one database: a library's
+// role is named for its database ("<database>_terminals") when it is made, and
+// found afterwards as the role the borrowers' routine is granted to, so a copy of
+// the library (a restore, a renamed database) keeps it. A server login that may
 // not create roles leaves the database without the role; nothing else is held up.
 // SQLite has no roles: the search opens the file read-only.
 //
@@ -26,7 +36,35 @@ namespace folium::db {
 
 class Database;
 
+// The terminals' role older versions shared among all the libraries of a server.
 inline constexpr char kSearchRole[] = "folium_search";
+
+// PostgreSQL: the terminals' role of the library the connection is in: the role
+// (not a login) the borrowers' routine is granted to, else, before the library
+// has one, terminalsRoleName(current database), numbered ("_2"...) past a role of
+// that name that is a login or is granted something in another database (one a
+// library renamed since kept). Empty on SQLite. Throws DbError.
+QString terminalsRole(Database& db);
+// "<database>_terminals"; a name too long for the server's 63 bytes is cut and
+// given a mark of the whole name, so two long names that begin alike stay apart.
+QString terminalsRoleName(const QString& database);
+
+// PostgreSQL: the view folium_schema_version (schema_version): the schema version
+// of folium_info, the one row a terminal reads of it (granted with grantSearchRole).
+// Does nothing on SQLite, whose file the search reads whole.
+void createSchemaVersionView(Database& db);
+// The schema version as a terminal reads it: through that view on PostgreSQL (0
+// when the library has none: it is older than the version that made it), from
+// folium_info on SQLite; -1 when the database holds no library's settings at all.
+int terminalsSchemaVersion(Database& db);
+
+// PostgreSQL: the terminals' logins an older version made for this library (named
+// for its database as searchLoginName names them, members of folium_search)
+// become members of its own terminals' role in place of the shared one, and every
+// login of its terminals' role is held to kSearchLoginConnections connections. A
+// login this login may not change is left as it is (its terminal's start says
+// what the administrator has to do). Does nothing on SQLite.
+void moveTerminalLogins(Database& db);
 
 // The connections one terminal's login may hold at once (its CONNECTION LIMIT): the
 // search window's own and the two background readers of its lists (the titles and
@@ -34,15 +72,16 @@ inline constexpr char kSearchRole[] = "folium_search";
 // cannot take the server's connections from the staff.
 inline constexpr int kSearchLoginConnections = 3;
 
-// Creates the role when the server has none and grants it reading of the tables,
+// Creates the library's terminals' role when the server has none and grants it reading of the tables,
 // the columns of them and nothing else that the public search reads: titles,
 // copies, the loan's dates, the borrowers (current_borrowers: card number, name and
 // unit of the readers with a copy on loan, no other reader) and the parameter lists.
 // The operators, the readers themselves, the settings of the
-// library (folium_info), the operation log, large objects and temporary tables
-// stay out of its reach. Does nothing on SQLite.
+// library (folium_info, but for its schema version), the operation log, large
+// objects and temporary tables stay out of its reach. The shared role of older
+// versions (folium_search) is granted nothing here any more. Does nothing on SQLite.
 // A grant this login cannot take back (one another role made, one to public, or any
-// when the login owns no table: the server only warns) leaves the role reading more:
+// when the login owns no table: the server only warns) leaves a role reading more:
 // then it throws DbError naming what the role still reads, and why.
 void grantSearchRole(Database& db);
 
@@ -69,11 +108,13 @@ struct BorrowerRoutine {
 const BorrowerRoutine& borrowerRoutine();
 
 // PostgreSQL: what the role `role` may read of the database's own tables, views and
-// sequences beyond what grantSearchRole grants the terminals' role, through its own
+// sequences beyond what grantSearchRole grants the terminals' role (with
+// `beyondSearch` false: all it reads), through its own
 // grants, the roles whose rights it has or public's: one entry a table, "reader" for
 // all of its columns, "reader（dzzh、dzxm）" for some ("schema.table" outside the
 // schema public). Empty when it reads nothing more, and on SQLite.
 QStringList readsBeyondSearch(Database& db, const QString& role);
+QStringList readsOf(Database& db, const QString& role, bool beyondSearch);
 
 struct SearchLogin {
     QString name;
@@ -98,7 +139,8 @@ QString numberedLoginName(const QString& name, int number);
 SearchLogin createNewSearchLogin(Database& db, const QString& name);
 
 // PostgreSQL: makes the login `name` with a new random password (a login already
-// there gets the new password), a member of folium_search and of nothing else, that
+// there gets the new password), a member of the library's terminals' role and of
+// nothing else (a login of an older version leaves folium_search), that
 // holds at most kSearchLoginConnections connections.
 // The server is sent the password's verifier (scramVerifier), never the password,
 // and the database keeps neither. Needs a login that may create roles. Throws DbError.

@@ -52,6 +52,7 @@ void createTables(Database& db) {
     createOrderLineHeadReference(db);
     for (const QString& sql : createTableSql(db.kind(), infoTable())) db.execute(sql);
     createBorrowerView(db);
+    createSchemaVersionView(db);
     grantSearchRole(db);
     setInfo(db, QStringLiteral("marker"), QStringLiteral("folium"));
     setStoredSchemaVersion(db, kSchemaVersion);

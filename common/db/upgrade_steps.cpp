@@ -169,8 +169,17 @@ void borrowersThroughTheirLoans(Database& db) {
     grantSearchRole(db);
 }
 
-// 29: (the step of another change; this one follows it).
-void reservedStep29(Database&) {}
+// 29: each library's terminals have a role of their own (search_role.h): the role
+// all libraries of a server shared reads nothing here any more, and this library's
+// terminals' logins leave it, so they read no other library, and are held to a
+// terminal's connections; a terminal reads the schema version (and only that of
+// the library's settings), so that it starts only on a library of its version.
+void terminalsOfTheirOwnLibrary(Database& db) {
+    if (db.kind() != Kind::PostgreSQL) return;
+    createSchemaVersionView(db);
+    grantSearchRole(db);
+    moveTerminalLogins(db);
+}
 
 // 30: order lines naming their head with leading zeros ("07", older data) written as
 // the head's id where that head exists (order_line_heads.h): the lists, the reference
@@ -208,7 +217,7 @@ QList<UpgradeStep> upgradeSteps() {
         {26, "检索索引排序规则", &trigramsForCollation},
         {27, "数据表之间的引用", &referencesBetweenTables, true},
         {28, "借阅读者视图只读借阅者", &borrowersThroughTheirLoans},
-        {29, "（预留）", &reservedStep29},
+        {29, "各馆自己的检索终端角色", &terminalsOfTheirOwnLibrary},
         {30, "订单明细的订单号", &orderLinesNameTheirHeadsById},
     };
 }

@@ -1,13 +1,14 @@
 #include "common/platform/single_instance.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/sysmacros.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,42 +23,84 @@ QString fileNamePart(QString text)
     return text;
 }
 
-// The folder every user of the machine shares for locks.
-QString machineLockFolder()
+// The machine's guard's file opened for its lock: for reading only (a lock needs
+// no more), never waiting (a named pipe waits for a writer on opening), and only
+// when it is a plain file. -1 when it cannot be.
+int openSharedFile(const QByteArray& path)
 {
-    const QString chosen = qEnvironmentVariable("FOLIUM_LOCK_DIR");
-    if (!chosen.isEmpty())
-        return chosen;
-    for (const char* folder : {"/run/lock", "/var/lock"}) {
-        const QFileInfo info(QString::fromLatin1(folder));
-        if (info.isDir() && info.isWritable())
-            return info.absoluteFilePath();
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
     }
-    return QStringLiteral("/tmp");
+    return fd;
 }
 
-// The machine's lock file, opened so that any user may lock it: made readable by
-// all, opened for reading only (a lock needs no more). A file another user made
-// is opened as it stands, never made anew (in a sticky folder the system refuses
-// to create over another's file); a link in its place is not followed. -1 when
-// it cannot be opened.
-int openMachineLock(const QByteArray& path)
+// At most this much of a file of the system is read (the list of the system's
+// locks, a process's environment).
+constexpr qint64 kSystemFileLimit = 4 * 1024 * 1024;
+
+QByteArray readSystemFile(const QString& path)
 {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd >= 0)
-            return fd;
-        if (errno != ENOENT)
-            return -1;
-        fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (fd >= 0) {
-            ::fchmod(fd, 0644);  // whatever this user's umask
-            return fd;
-        }
-        if (errno != EEXIST)
-            return -1;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(kSystemFileLimit);
+}
+
+// The process that holds a whole-file lock on the file `fd` is open on, from the
+// system's list of locks ("1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; a
+// waiter's line has "->" after its number); 0 when the list does not show it. A
+// layered file system may list the device of the layer beneath: then the one lock
+// on a file of that number is taken.
+qint64 lockHolder(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return 0;
+    QList<qint64> sameNumber;
+    const QList<QByteArray> lines = readSystemFile(QStringLiteral("/proc/locks")).split('\n');
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || fields.value(1) != "FLOCK")
+            continue;
+        const QList<QByteArray> file = fields[5].split(':');
+        bool majorOk = false, minorOk = false, inodeOk = false, pidOk = false;
+        const qint64 pid = fields[4].toLongLong(&pidOk);
+        if (file.size() != 3 || file[2].toULongLong(&inodeOk) != st.st_ino || !inodeOk || !pidOk || pid <= 0)
+            continue;
+        if (file[0].toUInt(&majorOk, 16) == major(st.st_dev) && file[1].toUInt(&minorOk, 16) == minor(st.st_dev) &&
+            majorOk && minorOk)
+            return pid;
+        sameNumber << pid;
     }
-    return -1;
+    return sameNumber.size() == 1 ? sameNumber.first() : 0;
+}
+
+// Where the process `pid` runs, as far as this user may see: its user and its
+// display (another user's environment stays closed).
+QString processPlace(qint64 pid)
+{
+    QString where = QStringLiteral("进程号 %1").arg(pid);
+    struct stat st {};
+    if (::stat(QFile::encodeName(QStringLiteral("/proc/%1").arg(pid)).constData(), &st) == 0) {
+        QByteArray buffer(16384, '\0');
+        passwd entry {};
+        passwd* found = nullptr;
+        if (::getpwuid_r(st.st_uid, &entry, buffer.data(), size_t(buffer.size()), &found) == 0 && found)
+            where += QStringLiteral("，用户 %1").arg(QString::fromLocal8Bit(found->pw_name));
+        else
+            where += QStringLiteral("，用户号 %1").arg(st.st_uid);
+    }
+    for (const QByteArray& variable : readSystemFile(QStringLiteral("/proc/%1/environ").arg(pid)).split('\0')) {
+        for (const char* name : {"WAYLAND_DISPLAY=", "DISPLAY="})
+            if (variable.startsWith(name) && variable.size() > qstrlen(name))
+                return where + QStringLiteral("，显示 %1").arg(QString::fromLocal8Bit(variable.mid(qstrlen(name))));
+    }
+    return where;
 }
 
 }  // namespace
@@ -73,11 +116,9 @@ QString SingleInstance::sessionName()
     return session.isEmpty() ? QString() : QStringLiteral("session ") + session;
 }
 
-QString SingleInstance::lockPath(const QString& programName, InstanceScope scope)
+QString SingleInstance::lockPath(const QString& programName)
 {
     const QString name = fileNamePart(programName.trimmed().toLower());
-    if (scope == InstanceScope::Machine)
-        return QDir(machineLockFolder()).filePath(QStringLiteral("folium-%1.lock").arg(name));
     const QString session = sessionName();
     const QString file = session.isEmpty() ? QStringLiteral("folium-%1.lock").arg(name)
                                            : QStringLiteral("folium-%1@%2.lock").arg(name, fileNamePart(session));
@@ -92,24 +133,9 @@ QString SingleInstance::lockPath(const QString& programName, InstanceScope scope
     return QDir(QDir::tempPath()).filePath(QStringLiteral("folium-%1-%2").arg(::getuid()).arg(file));
 }
 
-SingleInstance::SingleInstance(const QString& programName, InstanceScope scope)
-    : scope_(scope)
+SingleInstance::SingleInstance(const QString& programName)
+    : scope_(InstanceScope::Session)
 {
-    if (scope == InstanceScope::Machine) {
-        // The system holds the lock for the process and lets it go when the
-        // process ends, however it ends: nothing is ever stale.
-        machineLock_ = openMachineLock(QFile::encodeName(lockPath(programName, scope)));
-        if (machineLock_ < 0)
-            return;
-        if (::flock(machineLock_, LOCK_EX | LOCK_NB) == 0) {
-            held_ = true;
-            return;
-        }
-        running_ = errno == EWOULDBLOCK;
-        ::close(machineLock_);
-        machineLock_ = -1;
-        return;
-    }
     lock_ = std::make_unique<QLockFile>(lockPath(programName));
     // A live owner's lock never goes stale, however long the program runs;
     // a dead owner's lock is recognised by its process id and taken over.
@@ -118,10 +144,29 @@ SingleInstance::SingleInstance(const QString& programName, InstanceScope scope)
     running_ = !held_ && lock_->error() == QLockFile::LockFailedError;
 }
 
+std::unique_ptr<SingleInstance> SingleInstance::onSharedFile(const QString& sharedFile)
+{
+    std::unique_ptr<SingleInstance> guard(new SingleInstance);
+    // The system holds the lock for the process and lets it go when the process
+    // ends, however it ends: nothing is ever stale.
+    const int fd = openSharedFile(QFile::encodeName(sharedFile));
+    if (fd < 0)
+        return guard;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        guard->machineLock_ = fd;
+        guard->held_ = true;
+        return guard;
+    }
+    guard->running_ = errno == EWOULDBLOCK;
+    if (guard->running_)
+        if (const qint64 pid = lockHolder(fd))
+            guard->machineHolder_ = processPlace(pid);
+    ::close(fd);
+    return guard;
+}
+
 SingleInstance::~SingleInstance()
 {
-    // The machine's file stays: taking it away would let a guard that has just
-    // opened it lock a file no other guard finds.
     if (machineLock_ >= 0)
         ::close(machineLock_);
     else if (held_)
@@ -133,7 +178,9 @@ QString SingleInstance::whereRunning() const
     if (!running_)
         return {};
     if (scope_ == InstanceScope::Machine)
-        return QStringLiteral("它在本机运行（可能是另一个用户或另一个显示启动的）；请切换到它的窗口，或关闭它后再启动。");
+        return (machineHolder_.isEmpty() ? QStringLiteral("它在本机运行（可能是另一个用户或另一个显示启动的）")
+                                         : QStringLiteral("它在本机运行（%1）").arg(machineHolder_)) +
+               QStringLiteral("；请切换到它的窗口，或关闭它后再启动。");
     qint64 pid = 0;
     QString host, application;
     const bool known = lock_->getLockInfo(&pid, &host, &application);

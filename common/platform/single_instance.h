@@ -15,10 +15,17 @@
 // A program that holds something of the machine's own (the public search holds
 // the connections its terminal's login may have) takes the machine's guard
 // instead: one instance on the machine, whatever user or display starts it.
-// That guard is a lock (flock) on the file "folium-<program>.lock" in the
-// machine's lock folder (/run/lock, else /var/lock or /tmp; $FOLIUM_LOCK_DIR for
-// tests), which any user may open; the system lets it go when its process ends,
-// however it ends, and a program the holder starts does not inherit it.
+// That guard is a lock (flock) on a file that is there already and that only
+// those who may run the program read: the public search's settings file, which
+// holds its terminal's login. So only the terminal's own users, who may take the
+// login's connections anyway, can hold the guard: another user of the machine
+// can neither open the file nor put anything in its place (its folder is not
+// his), and a file that is no plain file (a named pipe) is never waited on. A
+// file that cannot be opened leaves the program unguarded (it cannot read its
+// login either). The system lets the lock go when its process ends, however it
+// ends, and a program the holder starts does not inherit it. A settings file
+// replaced while a copy runs (saved anew) is another file: the next copy is not
+// held back by the one running.
 #pragma once
 
 #include <QString>
@@ -36,7 +43,10 @@ enum class InstanceScope {
 
 class SingleInstance {
 public:
-    explicit SingleInstance(const QString& programName, InstanceScope scope = InstanceScope::Session);
+    // The session's guard of `programName`.
+    explicit SingleInstance(const QString& programName);
+    // The machine's guard: a lock on `sharedFile` (see above).
+    static std::unique_ptr<SingleInstance> onSharedFile(const QString& sharedFile);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
@@ -48,18 +58,21 @@ public:
     bool alreadyRunning() const { return running_; }
 
     // When alreadyRunning(): a sentence for the user saying where the other
-    // instance runs (this session's display, its process id); else empty.
+    // instance runs (its process id; the session's display, or for the machine's
+    // guard the user and display that run it, as far as the system tells); else empty.
     QString whereRunning() const;
 
-    // The lock file used for `programName` (for diagnostics and tests).
-    static QString lockPath(const QString& programName, InstanceScope scope = InstanceScope::Session);
+    // The lock file of the session's guard for `programName` (for diagnostics and tests).
+    static QString lockPath(const QString& programName);
     // The session the guards of this process belong to (empty when none is named).
     static QString sessionName();
 
 private:
-    InstanceScope scope_;
+    SingleInstance() = default;
+    InstanceScope scope_ = InstanceScope::Machine;
     std::unique_ptr<QLockFile> lock_;
     int machineLock_ = -1;  // the machine's guard: the locked file
+    QString machineHolder_; // the machine's guard: where the holder runs, when known
     bool held_ = false;
     bool running_ = false;
 };

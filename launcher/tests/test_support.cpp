@@ -49,7 +49,6 @@ TestMachine::TestMachine() {
     m_settings = std::make_unique<ScopedEnv>(settings::kEnvironmentVariable, settingsFile());
     m_bin = std::make_unique<ScopedEnv>("FOLIUM_BIN_DIR", programDir());
     m_runtime = std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", m_dir.filePath(QStringLiteral("run")));
-    m_locks = std::make_unique<ScopedEnv>("FOLIUM_LOCK_DIR", m_dir.filePath(QStringLiteral("run")));
     m_config = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")));
 }
 

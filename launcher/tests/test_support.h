@@ -55,7 +55,6 @@ private:
     std::unique_ptr<ScopedEnv> m_settings;
     std::unique_ptr<ScopedEnv> m_bin;
     std::unique_ptr<ScopedEnv> m_runtime;
-    std::unique_ptr<ScopedEnv> m_locks;
     std::unique_ptr<ScopedEnv> m_config;
 };
 

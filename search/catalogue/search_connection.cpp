@@ -3,6 +3,7 @@
 #include "common/db/connection_failure.h"
 #include "common/db/database.h"
 #include "common/db/search_role.h"
+#include "common/db/setup.h"
 #include "launcher/session/connection_settings.h"
 
 #include <QElapsedTimer>
@@ -166,8 +167,11 @@ bool loginMayWrite(db::Database& db) {
                     "                        or has_any_column_privilege(r.oid, c.oid, 'INSERT, UPDATE, REFERENCES')))))"
                     // a routine runs as its owner when it is a security definer; the one behind
                     // the borrowers' view only as it is made (search_role.h)
+                    // (one that may not change the database, stable or immutable, reads:
+                    // searchLoginReadsBeyond)
                     " or exists (select 1 from r, pg_proc p join pg_namespace n on n.oid = p.pronamespace where %1"
-                    "            and (p.proowner = r.oid or (p.prosecdef and has_function_privilege(r.oid, p.oid, 'EXECUTE')"
+                    "            and (p.proowner = r.oid or (p.prosecdef and p.provolatile = 'v'"
+                    "                 and has_function_privilege(r.oid, p.oid, 'EXECUTE')"
                     "                 and not (p.oid = to_regprocedure(?) and p.prosrc = ?"
                     "                          and coalesce(array_to_string(p.proconfig, ';'), '') = ?))))"
                     " or exists (select 1 from r, pg_type t join pg_namespace n on n.oid = t.typnamespace where %1"
@@ -180,14 +184,14 @@ bool loginMayWrite(db::Database& db) {
         .toBool();
 }
 
-LoginJudgement judgeLogin(db::Database& db) {
+LoginJudgement judgeLogin(db::Database& db, const QString& terminals) {
     if (db.kind() != db::Kind::PostgreSQL) return {};
     // A login may give itself a default role (alter role ... set role): the session
     // goes back to its login, and the login itself is judged, whatever role it took.
     db.execute(QStringLiteral("set role none"));
     if (db.scalar(QStringLiteral("select pg_is_in_recovery()")).toBool()) return {};
     if (loginMayWrite(db)) return {Beyond::Writes, {}};
-    // A terminal's login is a member of the terminals' role and of nothing else
+    // A terminal's login is a member of its library's terminals' role and of nothing else
     // (the server's predefined roles among them), with no attribute beyond LOGIN,
     // owns nothing on the server, is granted nothing of its own and may pass on
     // nothing it has.
@@ -199,9 +203,9 @@ LoginJudgement judgeLogin(db::Database& db) {
                       "own as (select d.classid, d.objid, d.objsubid, d.dbid from pg_shdepend d"
                       "        where d.refclassid = 'pg_authid'::regclass and d.deptype = 'a'"
                       "          and d.refobjid = (select oid from login)) "
-                      "select not exists (select 1 from r where r.rolname = 'folium_search'),"
+                      "select not exists (select 1 from r where r.rolname = ?),"
                       " (select string_agg(rolname, ', ' order by rolname) from r"
-                      "  where r.oid <> (select oid from login) and r.rolname <> 'folium_search'),"
+                      "  where r.oid <> (select oid from login) and r.rolname <> ?),"
                       " (select string_agg(a, ', ' order by a) from (select distinct unnest(array["
                       "    case when rolsuper then 'SUPERUSER' end, case when rolcreaterole then 'CREATEROLE' end,"
                       "    case when rolcreatedb then 'CREATEDB' end, case when rolreplication then 'REPLICATION' end,"
@@ -222,7 +226,8 @@ LoginJudgement judgeLogin(db::Database& db) {
                       "                                                  where datname = current_database()))"
                       "                                then pg_describe_object(classid, objid, objsubid) end,"
                       "                           '其它数据库中的对象') as what from own) w),"
-                      " exists (select 1 from own)"))
+                      " exists (select 1 from own)"),
+                  {terminals, terminals})
             .rows.value(0);
     if (found.value(0).toBool()) return {Beyond::NotTheTerminalsRole, {}};
     if (!found.value(1).toString().isEmpty()) return {Beyond::OtherRoles, found.value(1).toString()};
@@ -235,7 +240,7 @@ LoginJudgement judgeLogin(db::Database& db) {
 
 }  // namespace
 
-bool serverRefusesWrites(db::Database& db) { return judgeLogin(db).beyond == Beyond::Nothing; }
+bool serverRefusesWrites(db::Database& db) { return judgeLogin(db, db::terminalsRole(db)).beyond == Beyond::Nothing; }
 
 QStringList searchLoginReadsBeyond(db::Database& db) {
     if (db.kind() != db::Kind::PostgreSQL) return {};
@@ -248,7 +253,33 @@ QStringList searchLoginReadsBeyond(db::Database& db) {
     for (const QVariantList& role : roles.rows)
         for (const QString& read : db::readsBeyondSearch(db, role.value(0).toString()))
             if (!beyond.contains(read)) beyond << read;
+    // A routine that runs as its owner and may not change the database (stable or
+    // immutable) reads what its owner reads, in any schema; the one behind the
+    // borrowers' view only as it is made (search_role.h).
+    const db::BorrowerRoutine& routine = db::borrowerRoutine();
+    const db::ResultTable routines = db.select(
+        QStringLiteral("select distinct cast(cast(p.oid as regprocedure) as text) from pg_proc p "
+                       "join pg_namespace n on n.oid = p.pronamespace, pg_roles r "
+                       "where %1 and pg_has_role(session_user, r.oid, 'MEMBER') "
+                       "and p.prosecdef and p.provolatile <> 'v' and has_function_privilege(r.oid, p.oid, 'EXECUTE') "
+                       "and not (p.oid = to_regprocedure(?) and p.prosrc = ? "
+                       "and coalesce(array_to_string(p.proconfig, ';'), '') = ?) order by 1")
+            .arg(QLatin1String(kOwnSchema)),
+        {routine.signature, routine.text, routine.settings});
+    for (const QVariantList& row : routines.rows) beyond << QStringLiteral("函数 ") + row.value(0).toString();
     return beyond;
+}
+
+QString searchSchemaProblem(db::Database& db) {
+    const int version = db::terminalsSchemaVersion(db);
+    // No library at all: the search's own statements say so.
+    if (version == db::kSchemaVersion || version < 0) return {};
+    if (version > db::kSchemaVersion) return db::schemaStateMessage(db::SchemaState::Newer);
+    const QString which = version > 0 ? QStringLiteral("是第%1版").arg(version) : QStringLiteral("是较早的版本");
+    return QStringLiteral("图书馆的数据库%1，本程序用的是第%2版：数据库升级以前不能使用图书检索工具。"
+                          "请先在工作人员的电脑上用数据表所有者（或超级用户）的账号启动本系统的程序（例如主界面），"
+                          "由它把数据库升级到第%2版，然后再启动图书检索工具。")
+        .arg(which, QString::number(db::kSchemaVersion));
 }
 
 QString searchConnectionFailure(const db::ConnectionString& cs, const QString& reason) {
@@ -292,7 +323,8 @@ QString connectionLimitProblem(db::Database& db, const settings::Settings& store
 }  // namespace
 
 QString searchLoginProblem(db::Database& db, const settings::Settings& stored) {
-    const LoginJudgement judged = judgeLogin(db);
+    const QString terminals = db::terminalsRole(db);
+    const LoginJudgement judged = judgeLogin(db, terminals);
     const QStringList readsBeyond = judged.beyond == Beyond::Nothing ? searchLoginReadsBeyond(db) : QStringList();
     if (judged.beyond == Beyond::Nothing && readsBeyond.isEmpty()) return connectionLimitProblem(db, stored);
     const QString searchUser = stored.value(QString::fromLatin1(settings::kSearchUser));
@@ -311,9 +343,9 @@ QString searchLoginProblem(db::Database& db, const settings::Settings& stored) {
                        .arg(stored.value(QString::fromLatin1(settings::kUser)), reads) +
                    fill + QStringLiteral("。");
         return QStringLiteral("检索账号[%1]能读取图书检索以外的数据：%2。图书检索工具只用只能读取检索所需数据的账号连接数据库："
-                              "请数据库管理员收回这些读取权限（授予这个账号、检索终端角色 folium_search 或 public 的），"
-                              "再启动图书检索工具。")
-            .arg(searchUser, reads);
+                              "请数据库管理员收回这些读取权限（授予这个账号、检索终端角色 %3 或 public 的，"
+                              "或者这个账号能调用的以其所有者身份运行的函数），再启动图书检索工具。")
+            .arg(searchUser, reads, terminals);
     }
     if (searchUser.isEmpty())
         return QStringLiteral("配置中没有检索账号：图书检索工具不能用可以修改数据的工作人员账号[%1]连接数据库。")
@@ -326,13 +358,13 @@ QString searchLoginProblem(db::Database& db, const settings::Settings& stored) {
         why = QStringLiteral("检索账号[%1]可以修改数据库：图书检索工具只用只读的账号连接数据库。").arg(searchUser);
         break;
     case Beyond::NotTheTerminalsRole:
-        why = QStringLiteral("检索账号[%1]不属于检索终端的角色folium_search：图书检索工具只用这个角色的账号连接数据库。")
-                  .arg(searchUser);
+        why = QStringLiteral("检索账号[%1]不属于本馆检索终端的角色[%2]：图书检索工具只用这个角色的账号连接数据库。")
+                  .arg(searchUser, terminals);
         break;
     case Beyond::OtherRoles:
-        why = QStringLiteral("检索账号[%1]除检索终端的角色folium_search以外还属于角色[%2]："
-                             "图书检索工具只用仅属于检索终端角色的账号连接数据库。")
-                  .arg(searchUser, judged.detail);
+        why = QStringLiteral("检索账号[%1]除本馆检索终端的角色[%3]以外还属于角色[%2]："
+                             "图书检索工具只用仅属于本馆检索终端角色的账号连接数据库。")
+                  .arg(searchUser, judged.detail, terminals);
         break;
     case Beyond::Attributes:
         why = QStringLiteral("检索账号[%1]有登录以外的属性[%2]：图书检索工具只用仅能登录的账号连接数据库。")
@@ -347,8 +379,8 @@ QString searchLoginProblem(db::Database& db, const settings::Settings& stored) {
                   .arg(searchUser);
         break;
     case Beyond::OwnGrants:
-        why = QStringLiteral("检索账号[%1]自己被授予了权限[%2]：检索终端的账号只能经由角色folium_search取得权限。")
-                  .arg(searchUser, judged.detail);
+        why = QStringLiteral("检索账号[%1]自己被授予了权限[%2]：检索终端的账号只能经由本馆检索终端的角色[%3]取得权限。")
+                  .arg(searchUser, judged.detail, terminals);
         break;
     }
     return why + where;

@@ -6,8 +6,8 @@
 //   auto db = openSearchDatabase(settings::Settings::read(), &error);
 //
 // The read-only login is a second pair of values of the settings, written by the
-// settings tool: searchuser and searchpass (a PostgreSQL login in the role
-// folium_search, which may only read the tables; common/db/search_role.h). The
+// settings tool: searchuser and searchpass (a PostgreSQL login in its library's
+// terminals' role, which may only read the tables; common/db/search_role.h). The
 // connection is read-only: a SQLite file opened read-only, a PostgreSQL session
 // whose transactions are read-only. A session setting can be lifted by the
 // session itself, so on PostgreSQL the search starts only on a login that the
@@ -74,18 +74,27 @@ bool reopenSearchDatabase(db::Database& db, QString* error = nullptr);
 // Whether the server itself keeps the connection `db` from writing: the server is
 // read-only (in recovery: a hot standby), or the session's login (its role set
 // back to the login first, whatever default role it gave itself) is a member of
-// the terminals' role folium_search and of no other role, has no attribute
+// its library's terminals' role (db::terminalsRole) and of no other role, has no attribute
 // beyond LOGIN, owns nothing, holds no grant of its own and may pass on no right;
 // and neither it nor the terminals' role may create roles, end other sessions,
 // own, create in or change anything of the database (a schema, table, column,
 // sequence, routine, type or large object), or call a routine that runs as its
-// owner. Always true on SQLite (the file is opened read-only).
+// owner and may change the database (volatile). Always true on SQLite (the file
+// is opened read-only).
 bool serverRefusesWrites(db::Database& db);
 
 // What the connection's login (its role set back to the login) may read beyond what
 // the search shows, through any role it belongs to or public's: "reader（dzzh、dzxm）",
-// "ltjl" (db::readsBeyondSearch). Empty on SQLite (the file is the search's own).
+// "ltjl" (db::readsBeyondSearch), and "函数 other.readers()" for a routine that runs
+// as its owner and may only read (stable or immutable), in any schema, but the
+// borrowers' own. Empty on SQLite (the file is the search's own).
 QStringList searchLoginReadsBeyond(db::Database& db);
+
+// The message the search program stops with when the library's schema is not the
+// program's (as a terminal reads it: db::terminalsSchemaVersion): an older one is to
+// be upgraded first, and how; a newer one needs a newer program. Empty when it is
+// the program's.
+QString searchSchemaProblem(db::Database& db);
 
 // The failure of a terminal's connection `cs` as db::connectionFailure() tells it;
 // when the login holds all the connections it may (db::kSearchLoginConnections),

@@ -32,10 +32,11 @@ TiqoStart::~TiqoStart() {
 int TiqoStart::Main() {
     try {
         // One on the machine, whoever starts it on whichever display: the machine's
-        // terminal login holds the connections of one search only.
-        m_instance = std::make_unique<platform::SingleInstance>(QStringLiteral("tiqo"), platform::InstanceScope::Machine);
+        // terminal login holds the connections of one search only. The guard is
+        // the settings file that holds the login: only those who read it can hold it.
+        m_instance = platform::SingleInstance::onSharedFile(settings::filePath());
         if (m_instance->alreadyRunning()) {
-            ui::dialogs().info(QStringLiteral("图书检索工具已经运行!"));
+            ui::dialogs().info(QStringLiteral("图书检索工具已经运行!\n") + m_instance->whereRunning());
             return 0;
         }
         m_splash = new frm_splash;
@@ -79,8 +80,11 @@ void TiqoStart::OpenConnection() {
                                  search::searchConnectionFailure(search::searchConnection(stored), error));
         throw End{1};
     }
+    // Before its library is upgraded a library may still show the terminals more
+    // than the search (an older borrowers' view read every reader).
     // A terminal stands in front of the readers: it never runs on a login that can write.
-    const QString problem = search::searchLoginProblem(*m_conn, stored);
+    QString problem = search::searchSchemaProblem(*m_conn);
+    if (problem.isEmpty()) problem = search::searchLoginProblem(*m_conn, stored);
     if (!problem.isEmpty()) {
         m_conn.reset();
         ui::dialogs().error(problem);

@@ -1,6 +1,7 @@
 // The terminals' login on PostgreSQL: the server is sent a verifier of the
 // password, never the password itself.
 #include "common/db/search_role.h"
+#include "common/db/setup.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
@@ -90,8 +91,51 @@ TEST_P(SearchLoginTest, ALongNameIsCutWhereTheServerCutsIt) {
     EXPECT_EQ(searchLoginName(QStringLiteral("lib"), QStringLiteral("Desk 7")), QStringLiteral("lib_terminal_desk_7"));
 }
 
+// A library made under the name of one renamed since, whose terminals' role kept
+// the old name, gets a role of its own: the two libraries' terminals stay apart.
+TEST_P(SearchLoginTest, ALibraryUnderARenamedOnesNameGetsARoleOfItsOwn) {
+    if (isSqlite()) GTEST_SKIP() << "roles are PostgreSQL's";
+    ConnectionString first = testDatabase().connectionString(), renamed = first;
+    first.database += QStringLiteral("_lib");
+    renamed.database += QStringLiteral("_moved");
+    dropServerDatabase(first);
+    dropServerDatabase(renamed);
+    const auto make = [&] {
+        QString error;
+        EXPECT_TRUE(createServerDatabase(first, &error)) << error.toStdString();
+        auto library = Database::open(first, &error);
+        EXPECT_TRUE(library) << error.toStdString();
+        if (!library) return QString();
+        createDatabase(*library, QStringLiteral("图书馆"));
+        return terminalsRole(*library);
+    };
+    const QString before = make();
+    EXPECT_EQ(before, terminalsRoleName(first.database));
+    db().execute(QStringLiteral("alter database \"%1\" rename to \"%2\"").arg(first.database, renamed.database));
+    const QString after = make();
+    EXPECT_NE(after, before);
+    EXPECT_FALSE(after.isEmpty());
+    dropServerDatabase(first);
+    dropServerDatabase(renamed);
+    for (const QString& role : {before, after}) db().execute(QStringLiteral("drop role if exists \"%1\"").arg(role));
+}
+
 // A name taken already gets a number, which the cut to 63 bytes keeps: a long
 // name cut by the server would otherwise be the taken one again.
+// A library's terminals' role is named for its database; two long names that begin
+// alike, cut to the server's 63 bytes, still name two roles.
+TEST(TerminalsRoleName, TwoLongNamesThatBeginAlikeNameTwoRoles) {
+    EXPECT_EQ(terminalsRoleName(QStringLiteral("folium")), QStringLiteral("folium_terminals"));
+    const QString common = QStringLiteral("图书馆").repeated(6);  // 54 bytes
+    const QString a = common + QStringLiteral("甲"), b = common + QStringLiteral("乙");
+    for (const QString& name : {terminalsRoleName(a), terminalsRoleName(b)}) {
+        EXPECT_LE(name.toUtf8().size(), 63) << name.toStdString();
+        EXPECT_TRUE(name.endsWith(QStringLiteral("_terminals"))) << name.toStdString();
+        EXPECT_TRUE(name.startsWith(QStringLiteral("图书馆"))) << name.toStdString();
+    }
+    EXPECT_NE(terminalsRoleName(a), terminalsRoleName(b));
+}
+
 TEST_P(SearchLoginTest, ATakenNameIsNumberedWithinTheServersBytes) {
     const QString name = searchLoginName(testDatabase().connectionString().database + QString(30, QChar(0x56FE)),
                                          QStringLiteral("desk-7"));

@@ -330,27 +330,34 @@ TEST_P(UpgradeTest, AnOlderLibrarysTerminalsReadOnlyWhatTheSearchShows) {
     upgradeTo(23);
     db().execute(QStringLiteral("insert into folium_info (name, value) values ('search_login', 'x_terminal'), "
                                 "('search_password', 'secret')"));
-    if (!isSqlite()) db().execute(QStringLiteral("grant select on all tables in schema public to folium_search"));
+    if (!isSqlite()) {
+        db().execute(QStringLiteral("do $$ begin create role folium_search nologin; "
+                                    "exception when duplicate_object or unique_violation then null; end $$"));
+        db().execute(QStringLiteral("grant select on all tables in schema public to folium_search"));
+    }
     upgradeSchema(db());
     EXPECT_EQ(storedSchemaVersion(db()), kSchemaVersion);
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from folium_info where name like 'search%'")).toInt(), 0);
     // The borrowers' view the search reads, on both databases.
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from current_borrowers")).toInt(), 0);
     if (isSqlite()) return;
-    const auto may = [this](const QString& check) {
-        return db().scalar(QStringLiteral("select ") + check).toBool();
+    const QString terminals = terminalsRole(db());
+    const auto may = [this](const QString& role, const char* check) {
+        return db().scalar(QStringLiteral("select ") + QString::fromLatin1(check), {role}).toBool();
     };
-    EXPECT_TRUE(may(QStringLiteral("has_table_privilege('folium_search', 'sm', 'SELECT')")));
-    EXPECT_TRUE(may(QStringLiteral("has_table_privilege('folium_search', 'current_borrowers', 'SELECT')")));
-    for (const char* closed : {"has_table_privilege('folium_search', 'folium_info', 'SELECT')",
-                               "has_table_privilege('folium_search', 'user', 'SELECT')",
-                               "has_table_privilege('folium_search', 'log', 'SELECT')",
-                               "has_table_privilege('folium_search', 'ltjl', 'SELECT')",
-                               "has_table_privilege('folium_search', 'folium_lock', 'SELECT')",
-                               "has_column_privilege('folium_search', 'reader', 'dz', 'SELECT')",
-                               "has_column_privilege('folium_search', 'reader', 'dzxm', 'SELECT')",
-                               "has_column_privilege('folium_search', 'reader', 'dzzh', 'SELECT')"})
-        EXPECT_FALSE(may(QString::fromLatin1(closed))) << closed;
+    EXPECT_TRUE(may(terminals, "has_table_privilege(cast(? as name), 'sm', 'SELECT')"));
+    EXPECT_TRUE(may(terminals, "has_table_privilege(cast(? as name), 'current_borrowers', 'SELECT')"));
+    for (const char* closed : {"has_table_privilege(cast(? as name), 'folium_info', 'SELECT')",
+                               "has_table_privilege(cast(? as name), 'user', 'SELECT')",
+                               "has_table_privilege(cast(? as name), 'log', 'SELECT')",
+                               "has_table_privilege(cast(? as name), 'ltjl', 'SELECT')",
+                               "has_table_privilege(cast(? as name), 'folium_lock', 'SELECT')",
+                               "has_column_privilege(cast(? as name), 'reader', 'dz', 'SELECT')",
+                               "has_column_privilege(cast(? as name), 'reader', 'dzxm', 'SELECT')",
+                               "has_column_privilege(cast(? as name), 'reader', 'dzzh', 'SELECT')"})
+        EXPECT_FALSE(may(terminals, closed)) << closed;
+    // The role all libraries shared reads nothing here any more.
+    EXPECT_FALSE(may(QString::fromLatin1(kSearchRole), "has_table_privilege(cast(? as name), 'sm', 'SELECT')"));
     EXPECT_TRUE(db().tableExists(QStringLiteral("folium_lock")));
     EXPECT_TRUE(db().tableExists(QStringLiteral("folium_whole_catalogue")));
 }
@@ -380,6 +387,8 @@ TEST_P(UpgradeTest, AnUpgradeThatCannotKeepTheTerminalsFromTheReadersIsNotRecord
     } dropRoles{db(), {staff, grantor}};
     db().execute(QStringLiteral("create role \"%1\" login").arg(staff));
     db().execute(QStringLiteral("create role \"%1\" nologin").arg(grantor));
+    db().execute(QStringLiteral("do $$ begin create role folium_search nologin; "
+                                "exception when duplicate_object or unique_violation then null; end $$"));
     const auto readsReaders = [this] {
         return db()
             .scalar(QStringLiteral("select has_any_column_privilege('folium_search', 'reader', 'SELECT')"))
@@ -439,11 +448,93 @@ TEST_P(UpgradeTest, AnUpgradeThatCannotKeepTheTerminalsFromTheReadersIsNotRecord
     upgradeSchema(db());
     EXPECT_EQ(storedSchemaVersion(db()), kSchemaVersion);
     EXPECT_FALSE(readsReaders());
-    EXPECT_TRUE(db().scalar(QStringLiteral("select has_table_privilege('folium_search', 'current_borrowers', 'SELECT')")).toBool());
+    EXPECT_FALSE(db().scalar(QStringLiteral("select has_table_privilege('folium_search', 'current_borrowers', 'SELECT')")).toBool());
+    EXPECT_TRUE(db().scalar(QStringLiteral("select has_table_privilege(cast(? as name), 'current_borrowers', 'SELECT')"),
+                            {terminalsRole(db())})
+                    .toBool());
     // The view made anew: a condition on a reader's name is tested on the view's rows,
     // never on the readers'.
     for (const QVariantList& line : db().select(QStringLiteral("explain select * from current_borrowers where dzxm = 'x'")).rows)
         EXPECT_FALSE(line.value(0).toString().contains(QStringLiteral("reader"))) << line.value(0).toString().toStdString();
+}
+
+// Two libraries on one server, one still at an older version that grants the role
+// all libraries shared. Upgraded, the other library's terminals' logins an older
+// version made (named for it, in the shared role, without a connection limit) are
+// its own terminals' role's alone and held to a terminal's connections: they read
+// its catalogue and nothing of the older library, and the older library's terminals
+// nothing of it.
+TEST_P(UpgradeTest, AnUpgradedLibrarysTerminalsReachOnlyTheirOwnLibrary) {
+    if (isSqlite()) GTEST_SKIP() << "roles are PostgreSQL's";
+    createVersion1();
+    fillVersion1();
+    upgradeTo(28);
+    const ConnectionString cs = testDatabase().connectionString();
+    QString error;
+    auto older = TestDatabase::create(backend(), Schema::Tables, &error);
+    ASSERT_TRUE(older) << error.toStdString();
+    older->db().execute(QStringLiteral("insert into reader (dzzh, dzxm, dzdw) values ('B1', '另馆读者', '另馆单位')"));
+    const QString ownLogin = searchLoginName(cs.database, QStringLiteral("desk")), handLogin = cs.database + QStringLiteral("_byhand"),
+                  olderLogin = searchLoginName(older->connectionString().database);
+    struct DropRoles {
+        Database& db;
+        QStringList roles;
+        ~DropRoles() {
+            for (const QString& role : roles) {
+                try {
+                    db.execute(QStringLiteral("drop role if exists \"%1\"").arg(role));
+                } catch (const DbError&) {
+                }
+            }
+        }
+    } dropRoles{db(), {ownLogin, handLogin, olderLogin}};
+    // What an older version granted, in both libraries, and the logins it made.
+    db().execute(QStringLiteral("do $$ begin create role folium_search nologin; "
+                                "exception when duplicate_object or unique_violation then null; end $$"));
+    for (Database* library : {&db(), &older->db()})
+        for (const char* grant : {"grant usage on schema public to folium_search", "grant select on sm to folium_search",
+                                  "grant select (dzzh, dzxm, dzdw) on reader to folium_search"})
+            library->execute(QString::fromLatin1(grant));
+    for (const QString& login : {ownLogin, handLogin, olderLogin})
+        db().execute(QStringLiteral("create role \"%1\" login in role folium_search").arg(login));
+
+    upgradeSchema(db());
+    EXPECT_EQ(storedSchemaVersion(db()), kSchemaVersion);
+    const QString terminals = terminalsRole(db());
+    EXPECT_NE(terminals, QString::fromLatin1(kSearchRole));
+    const auto member = [&](const QString& login, const QString& role) {
+        return db().scalar(QStringLiteral("select pg_has_role(cast(? as name), cast(? as name), 'MEMBER')"), {login, role}).toBool();
+    };
+    EXPECT_TRUE(member(ownLogin, terminals));
+    EXPECT_FALSE(member(ownLogin, QString::fromLatin1(kSearchRole)));
+    EXPECT_EQ(db().scalar(QStringLiteral("select rolconnlimit from pg_roles where rolname = ?"), {ownLogin}).toInt(),
+              kSearchLoginConnections);
+    // A login not named for the library is not taken for one of its terminals.
+    EXPECT_FALSE(member(handLogin, terminals));
+    EXPECT_TRUE(member(olderLogin, QString::fromLatin1(kSearchRole)));
+
+    const auto as = [&](const QString& login, const ConnectionString& library) {
+        ConnectionString at = library;
+        at.user = login;
+        at.password.clear();
+        QString why;
+        auto opened = Database::open(at, &why);
+        EXPECT_TRUE(opened) << why.toStdString();
+        return opened;
+    };
+    auto own = as(ownLogin, cs);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->scalar(QStringLiteral("select count(*) from sm")).toInt(), 3);
+    EXPECT_EQ(own->scalar(QStringLiteral("select schema_version from folium_schema_version")).toInt(), kSchemaVersion);
+    auto ownAtOlder = as(ownLogin, older->connectionString());
+    ASSERT_TRUE(ownAtOlder);
+    for (const char* read : {"select count(*) from reader", "select count(*) from sm", "select count(*) from current_borrowers"})
+        EXPECT_THROW(ownAtOlder->scalar(QString::fromLatin1(read)), DbError) << read;
+    auto olderHere = as(olderLogin, cs);
+    ASSERT_TRUE(olderHere);
+    for (const char* read : {"select count(*) from sm", "select dzxm from reader", "select count(*) from current_borrowers",
+                             "select * from current_borrower('R001')"})
+        EXPECT_THROW(olderHere->scalar(QString::fromLatin1(read)), DbError) << read;
 }
 
 // A library whose rows name what it no longer has: upgraded, it keeps every row, lists

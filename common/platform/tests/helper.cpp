@@ -1,8 +1,8 @@
 // Child process of the platform tests.
-//   helper hold <program> [machine]
-//                                takes the single-instance guard (the machine's with
-//                                "machine"), prints "held" or "running", then waits
-//                                until stdin closes
+//   helper hold <program> [<file>]
+//                                takes the single-instance guard (the machine's on
+//                                <file> when one is named), prints "held" or
+//                                "running", then waits until stdin closes
 //   helper dump <file> [args]    writes its launch variables and arguments to <file>
 #include "common/platform/single_instance.h"
 #include "common/platform/starter.h"
@@ -12,16 +12,16 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args[1] == QLatin1String("hold")) {
-        const auto scope = args.value(3) == QLatin1String("machine") ? folium::platform::InstanceScope::Machine
-                                                                      : folium::platform::InstanceScope::Session;
-        folium::platform::SingleInstance guard(args[2], scope);
-        std::printf("%s\n", guard.alreadyRunning() ? "running" : "held");
+        const auto guard = args.size() > 3 ? folium::platform::SingleInstance::onSharedFile(args[3])
+                                           : std::make_unique<folium::platform::SingleInstance>(args[2]);
+        std::printf("%s\n", guard->alreadyRunning() ? "running" : "held");
         std::fflush(stdout);
         char buffer[64];
         while (std::fgets(buffer, sizeof buffer, stdin)) {

@@ -18,8 +18,8 @@ using namespace folium::platform;
 
 namespace {
 
-// Each test works in a runtime folder and a machine's lock folder of its own,
-// shared with its children.
+// Each test works in a runtime folder and a folder for the machine's guard's file
+// of its own, shared with its children.
 class SingleInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -27,11 +27,9 @@ protected:
         ASSERT_TRUE(runtime_.isValid());
         ASSERT_TRUE(machine_.isValid());
         saved_ = qgetenv("XDG_RUNTIME_DIR");
-        savedLocks_ = qgetenv("FOLIUM_LOCK_DIR");
         savedDisplay_ = qgetenv("DISPLAY");
         QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
-        qputenv("FOLIUM_LOCK_DIR", machine_.path().toLocal8Bit());
     }
     void TearDown() override
     {
@@ -40,10 +38,6 @@ protected:
             child->waitForFinished(30000);
         }
         qputenv("XDG_RUNTIME_DIR", saved_);
-        if (savedLocks_.isNull())
-            qunsetenv("FOLIUM_LOCK_DIR");
-        else
-            qputenv("FOLIUM_LOCK_DIR", savedLocks_);
         if (savedDisplay_.isNull())
             qunsetenv("DISPLAY");
         else
@@ -72,10 +66,19 @@ protected:
         return answer;
     }
 
+    // A file like the settings the machine's guard is taken on.
+    QString sharedFile()
+    {
+        const QString path = machine_.filePath(QStringLiteral("connect.conf"));
+        QFile file(path);
+        if (!file.exists() && file.open(QIODevice::WriteOnly))
+            file.write("server=db\n");
+        return path;
+    }
+
     QTemporaryDir runtime_;
     QTemporaryDir machine_;
     QByteArray saved_;
-    QByteArray savedLocks_;
     QByteArray savedDisplay_;
     std::vector<std::unique_ptr<QProcess>> children_;
 };
@@ -162,14 +165,13 @@ TEST_F(SingleInstanceTest, EachSessionOfTheUserRunsItsOwnInstance)
 
 // The machine's guard: one instance on the machine, whichever session or
 // process takes it; the system frees it when its holder dies, and a program the
-// holder starts does not keep it.
+// holder starts does not keep it. The refusal says which process runs it.
 TEST_F(SingleInstanceTest, TheMachinesGuardHoldsAcrossSessionsAndIsFreedWithItsHolder)
 {
-    const QStringList machine{QStringLiteral("machine")};
+    const QString shared = sharedFile();
     qputenv("DISPLAY", ":91");
     QProcess* holder = nullptr;
-    ASSERT_EQ(startHolder(QStringLiteral("tiqo"), &holder, machine), QStringLiteral("held"));
-    EXPECT_TRUE(SingleInstance::lockPath(QStringLiteral("tiqo"), InstanceScope::Machine).startsWith(machine_.path()));
+    ASSERT_EQ(startHolder(QStringLiteral("tiqo"), &holder, {shared}), QStringLiteral("held"));
 
     // Another display, another runtime folder (another user's session).
     QTemporaryDir otherRuntime;
@@ -177,63 +179,89 @@ TEST_F(SingleInstanceTest, TheMachinesGuardHoldsAcrossSessionsAndIsFreedWithItsH
     qputenv("DISPLAY", ":92");
     qputenv("XDG_RUNTIME_DIR", otherRuntime.path().toLocal8Bit());
     {
-        SingleInstance other(QStringLiteral("tiqo"), InstanceScope::Machine);
-        EXPECT_TRUE(other.alreadyRunning());
-        EXPECT_TRUE(other.whereRunning().startsWith(QStringLiteral("它在本机运行"))) << other.whereRunning().toStdString();
-        EXPECT_EQ(startHolder(QStringLiteral("tiqo"), nullptr, machine), QStringLiteral("running"));
+        const auto other = SingleInstance::onSharedFile(shared);
+        EXPECT_TRUE(other->alreadyRunning());
+        const QString where = other->whereRunning();
+        EXPECT_TRUE(where.startsWith(QStringLiteral("它在本机运行（进程号 %1，用户 ").arg(holder->processId())))
+            << where.toStdString();
+        EXPECT_TRUE(where.contains(QStringLiteral("，显示 :91）"))) << where.toStdString();
+        EXPECT_EQ(startHolder(QStringLiteral("tiqo"), nullptr, {shared}), QStringLiteral("running"));
         // The session's guard of the same name is another.
         EXPECT_FALSE(SingleInstance(QStringLiteral("tiqo")).alreadyRunning());
     }
     holder->kill();
     ASSERT_TRUE(holder->waitForFinished(30000));
     {
-        auto mine = std::make_unique<SingleInstance>(QStringLiteral("tiqo"), InstanceScope::Machine);
+        const auto mine = SingleInstance::onSharedFile(shared);
         ASSERT_FALSE(mine->alreadyRunning());
-        EXPECT_EQ(startHolder(QStringLiteral("tiqo"), nullptr, machine), QStringLiteral("running"));
-        // A program started while the guard is held lives on after it.
-        EXPECT_EQ(startHolder(QStringLiteral("other"), nullptr, machine), QStringLiteral("held"));
+        EXPECT_EQ(startHolder(QStringLiteral("tiqo"), nullptr, {shared}), QStringLiteral("running"));
+        // A program started while the guard is held lives on after it (here one
+        // guarding another file), and does not keep it.
+        const QString another = machine_.filePath(QStringLiteral("another.conf"));
+        QFile(another).open(QIODevice::WriteOnly);
+        EXPECT_EQ(startHolder(QStringLiteral("other"), nullptr, {another}), QStringLiteral("held"));
     }
-    EXPECT_EQ(startHolder(QStringLiteral("tiqo"), nullptr, machine), QStringLiteral("held"));
+    EXPECT_EQ(startHolder(QStringLiteral("tiqo"), nullptr, {shared}), QStringLiteral("held"));
 }
 
-// Users of one machine share the guard, whichever of them made its file (the
-// shared lock folder is sticky: a user may not make anew a file another made).
-TEST_F(SingleInstanceTest, TheMachinesGuardIsSharedByItsUsers)
+// A file that is no plain file is never waited on and guards nothing; nor does a
+// file that is not there or cannot be read.
+TEST_F(SingleInstanceTest, TheMachinesGuardNeverWaitsOnAPipe)
+{
+    const QString pipe = machine_.filePath(QStringLiteral("connect.conf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+    // In a child, so that a guard that waits shows as one that does not answer.
+    EXPECT_EQ(startHolder(QStringLiteral("tiqo"), nullptr, {pipe}), QStringLiteral("held"));
+    const auto guard = SingleInstance::onSharedFile(pipe);
+    EXPECT_FALSE(guard->alreadyRunning());
+    EXPECT_FALSE(SingleInstance::onSharedFile(machine_.filePath(QStringLiteral("none.conf")))->alreadyRunning());
+}
+
+// Only those who read the shared file (the terminal's own users) share the guard:
+// another user of the machine, holding his attempt open, keeps no copy from starting.
+TEST_F(SingleInstanceTest, OnlyThoseWhoReadTheSharedFileCanHoldTheMachinesGuard)
 {
     if (::getuid() != 0)
-        GTEST_SKIP() << "runs a holder as another user: needs root";
+        GTEST_SKIP() << "runs holders as other users: needs root";
     const QString setpriv = QStringLiteral("/usr/bin/setpriv");
     if (!QFileInfo::exists(setpriv))
         GTEST_SKIP() << "needs setpriv (util-linux) to run a holder as another user";
-    // Every folder on the way to the helper and the lock folder must let the other user through.
+    // Every folder on the way to the helper and the shared file must let the other users through.
     for (const QString& path : {QStringLiteral(FOLIUM_PLATFORM_HELPER), machine_.path()})
         for (QDir dir = QFileInfo(path).dir(); !dir.isRoot(); dir.cdUp())
             if (!(QFileInfo(dir.path()).permissions() & QFile::ExeOther))
                 GTEST_SKIP() << dir.path().toStdString() << " shuts other users out";
-    ASSERT_EQ(::chmod(QFile::encodeName(machine_.path()).constData(), 01777), 0);
-    const QStringList nobody{setpriv, QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                             QStringLiteral("--clear-groups")};
-    const QStringList machine{QStringLiteral("machine")};
-    const QString program = QStringLiteral("tiqo");
+    const auto as = [&](int uid) {
+        return QStringList{setpriv, QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(uid),
+                           QStringLiteral("--clear-groups")};
+    };
+    const int terminalUser = 65534, otherUser = 65533;
+    // The terminal user's own settings: his folder, his file, readable by him only.
+    const QString folder = machine_.filePath(QStringLiteral("terminal"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString shared = QDir(folder).filePath(QStringLiteral("connect.conf"));
     {
-        // This user's file, made by a user who lets no one read what he makes.
-        const mode_t umask = ::umask(077);
-        SingleInstance mine(program, InstanceScope::Machine);
-        ::umask(umask);
-        ASSERT_FALSE(mine.alreadyRunning());
-        EXPECT_EQ(startHolder(program, nullptr, machine, nobody), QStringLiteral("running"));
+        QFile file(shared);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("server=db\n");
     }
-    QProcess* holder = nullptr;
-    EXPECT_EQ(startHolder(program, &holder, machine, nobody), QStringLiteral("held"));
-    EXPECT_TRUE(SingleInstance(program, InstanceScope::Machine).alreadyRunning());
-    holder->closeWriteChannel();
-    ASSERT_TRUE(holder->waitForFinished(30000));
+    ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), terminalUser, terminalUser), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0600), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), terminalUser, terminalUser), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(machine_.path()).constData(), 01777), 0);
 
-    // The other user's file.
-    ASSERT_TRUE(QFile::remove(SingleInstance::lockPath(program, InstanceScope::Machine)));
-    EXPECT_EQ(startHolder(program, &holder, machine, nobody), QStringLiteral("held"));
-    EXPECT_TRUE(SingleInstance(program, InstanceScope::Machine).alreadyRunning());
-    holder->closeWriteChannel();
-    ASSERT_TRUE(holder->waitForFinished(30000));
-    EXPECT_FALSE(SingleInstance(program, InstanceScope::Machine).alreadyRunning());
+    // The other user tries to hold it: he cannot open it, so he holds nothing.
+    EXPECT_EQ(startHolder(QStringLiteral("tiqo"), nullptr, {shared}, as(otherUser)), QStringLiteral("held"));
+    // The terminal's user runs one copy, and no second one.
+    QProcess* first = nullptr;
+    EXPECT_EQ(startHolder(QStringLiteral("tiqo"), &first, {shared}, as(terminalUser)), QStringLiteral("held"));
+    EXPECT_EQ(startHolder(QStringLiteral("tiqo"), nullptr, {shared}, as(terminalUser)), QStringLiteral("running"));
+    const auto seen = SingleInstance::onSharedFile(shared);
+    EXPECT_TRUE(seen->alreadyRunning());
+    EXPECT_TRUE(seen->whereRunning().contains(QStringLiteral("进程号 %1，用户 ").arg(first->processId())))
+        << seen->whereRunning().toStdString();
+    first->closeWriteChannel();
+    ASSERT_TRUE(first->waitForFinished(30000));
+    EXPECT_EQ(startHolder(QStringLiteral("tiqo"), nullptr, {shared}, as(terminalUser)), QStringLiteral("held"));
 }

@@ -152,11 +152,13 @@ TEST_P(CatalogueSearchTest, AWriteThroughTheSearchConnectionIsRefused) {
     if (!isSqlite()) {
         // A terminal's own login in the search role cannot write even in a
         // transaction it declares read-write.
-        db().execute("do $$ begin create role folium_opac_test login password 'opac' in role folium_search; "
+        db().execute("do $$ begin create role folium_opac_test login password 'opac'; "
                      "exception when duplicate_object or unique_violation then null; end $$");
+        const QString terminals = db::terminalsRole(db());
         // A database made before the role: the upgrade step grants it reading.
-        db().execute("revoke select on all tables in schema public from folium_search");
+        db().execute(QStringLiteral("revoke select on all tables in schema public from \"%1\"").arg(terminals));
         db::grantSearchRole(db());
+        db().execute(QStringLiteral("grant \"%1\" to folium_opac_test").arg(terminals));
         db::ConnectionString cs = testDatabase().connectionString();
         cs.user = "folium_opac_test";
         cs.password = "opac";

@@ -20,6 +20,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace folium::search {
@@ -30,6 +33,10 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         if (HasFatalFailure()) return;
+        // The role older versions shared among all libraries, as a server keeps it.
+        if (!isSqlite())
+            db().execute("do $$ begin create role folium_search nologin; "
+                         "exception when duplicate_object or unique_violation then null; end $$");
         db().execute("insert into sm (kzh,sm,zzmc,lx) values ('1','红楼梦','曹雪芹','中文图书')");
         db().execute("insert into scxx (tmh,kzh,zt) values ('0000001','1','借出'),('0000002','1','馆藏')");
         db().execute("insert into reader (dzzh,dzxm,dzdw,dz) values ('R1','张三','一系','某路1号')");
@@ -62,9 +69,9 @@ protected:
         m_roles.prepend(name);
         return name;
     }
-    // Opened as the search program opens it.
-    std::unique_ptr<db::Database> openTerminal(const db::SearchLogin& login) {
-        db::ConnectionString cs = testDatabase().connectionString();
+    // Opened as the search program opens it (in the database `other` when named).
+    std::unique_ptr<db::Database> openTerminal(const db::SearchLogin& login, const db::ConnectionString& other = {}) {
+        db::ConnectionString cs = other.database.isEmpty() ? testDatabase().connectionString() : other;
         cs.user = login.name;
         cs.password = login.password;
         QString error;
@@ -117,15 +124,16 @@ TEST_P(TerminalLoginTest, EveryRouteToAWriteIsRefused) {
         {"a large object",
          "do $$ begin execute format('grant update on large object %s to %I', lo_create(0), '%4') ;end $$", ""},
         // Judged as the login, not as the role it gives itself.
-        {"a superuser taking the terminals' role by default", "alter role %1 superuser; alter role %1 set role = 'folium_search'",
+        {"a superuser taking the terminals' role by default", "alter role %1 superuser; alter role %1 set role = '%6'",
          ""},
         {"replication", "alter role %1 replication", ""},
         {"creating databases", "alter role %1 createdb", ""},
         {"bypassing row security", "alter role %1 bypassrls", ""},
         {"a grant it may pass on", "grant select on sm to %1 with grant option", ""},
-        {"a grant the terminals' role may pass on", "grant select on sm to folium_search with grant option",
-         "revoke grant option for select on sm from folium_search"},
-        {"the terminals' role it may hand on", "grant folium_search to %1 with admin option", ""},
+        {"a grant the terminals' role may pass on", "grant select on sm to \"%6\" with grant option",
+         "revoke grant option for select on sm from \"%6\""},
+        {"the terminals' role it may hand on", "grant \"%6\" to %1 with admin option", ""},
+        {"the role all libraries shared beside its own", "grant folium_search to %1", ""},
         {"a read of its own", "grant select on \"user\" to %1", ""},
         {"a role beside the terminals'", "create role %2 nologin; grant %2 to %1", ""},
     };
@@ -156,7 +164,8 @@ TEST_P(TerminalLoginTest, EveryRouteToAWriteIsRefused) {
                 .replace(QStringLiteral("%1"), QLatin1Char('"') + login.name + QLatin1Char('"'))
                 .replace(QStringLiteral("%2"), helper)
                 .replace(QStringLiteral("%3"), QLatin1Char('"') + database() + QLatin1Char('"'))
-                .replace(QStringLiteral("%4"), login.name);
+                .replace(QStringLiteral("%4"), login.name)
+                .replace(QStringLiteral("%6"), db::terminalsRole(db()));
         };
         for (const QString& sql : fill(r.grant).split(QStringLiteral("; "))) db().execute(sql);
         {
@@ -284,16 +293,24 @@ TEST_P(TerminalLoginTest, ATerminalThatReadsMoreThanTheSearchShowsIsRefused) {
         const char* undo;
         const char* named;  // in the message
     } routes[] = {
-        {"the readers' columns an older version granted", "grant select (dzzh, dzxm, dzdw) on reader to folium_search",
-         "revoke select (dzzh, dzxm, dzdw) on reader from folium_search", "reader（dzzh、dzxm、dzdw）"},
-        {"a whole table", "grant select on ltjl to folium_search", "revoke select on ltjl from folium_search", "ltjl"},
+        {"the readers' columns an older version granted", "grant select (dzzh, dzxm, dzdw) on reader to \"%6\"",
+         "revoke select (dzzh, dzxm, dzdw) on reader from \"%6\"", "reader（dzzh、dzxm、dzdw）"},
+        {"a whole table", "grant select on ltjl to \"%6\"", "revoke select on ltjl from \"%6\"", "ltjl"},
         {"a table every login reads", "grant select on lt_dup to public", "revoke select on lt_dup from public", "lt_dup"},
         {"a column of the settings", "grant select (name) on folium_info to public",
          "revoke select (name) on folium_info from public", "folium_info（name）"},
+        {"a routine of the tables' owner in another schema that reads",
+         "create schema other_reads; grant usage on schema other_reads to public; "
+         "create function other_reads.readers() returns setof text language sql stable security definer "
+         "as 'select dzxm from public.reader'",
+         "drop schema other_reads cascade", "函数 other_reads.readers()"},
+    };
+    const auto fill = [&](const char* sql) {
+        return QString::fromUtf8(sql).replace(QStringLiteral("%6"), db::terminalsRole(db())).split(QStringLiteral("; "));
     };
     for (const auto& r : routes) {
         SCOPED_TRACE(r.route);
-        db().execute(QString::fromLatin1(r.grant));
+        for (const QString& sql : fill(r.grant)) db().execute(sql);
         {
             auto terminal = openTerminal(login);
             ASSERT_TRUE(terminal);
@@ -302,7 +319,7 @@ TEST_P(TerminalLoginTest, ATerminalThatReadsMoreThanTheSearchShowsIsRefused) {
                 << problem.toStdString();
             EXPECT_TRUE(problem.contains(QString::fromUtf8(r.named))) << problem.toStdString();
         }
-        db().execute(QString::fromLatin1(r.undo));
+        for (const QString& sql : fill(r.undo)) db().execute(sql);
     }
     // The routine behind the borrowers' view runs as its owner: another text under
     // its name is a routine like any other.
@@ -452,11 +469,13 @@ TEST_P(TerminalLoginTest, ALoginBeyondATerminalsIsToldWhatItHas) {
         const char* reason;
     } routes[] = {
         {"the terminals' role through another role",
-         "create role %2 nologin; grant folium_search to %2; revoke folium_search from %1; grant %2 to %1",
-         "检索账号[%4]除检索终端的角色folium_search以外还属于角色[%2]："},
+         "create role %2 nologin; grant \"%6\" to %2; revoke \"%6\" from %1; grant %2 to %1",
+         "检索账号[%4]除本馆检索终端的角色[%6]以外还属于角色[%2]："},
+        {"still in the role all libraries shared", "grant folium_search to %1",
+         "检索账号[%4]除本馆检索终端的角色[%6]以外还属于角色[folium_search]："},
         {"a connect grant of its own", "grant connect on database %3 to %1", "检索账号[%4]自己被授予了权限[database %5]："},
         {"a read of its own", "grant select on \"user\" to %1", "检索账号[%4]自己被授予了权限[table \"user\"]："},
-        {"not in the terminals' role", "revoke folium_search from %1", "检索账号[%4]不属于检索终端的角色folium_search："},
+        {"not in the terminals' role", "revoke \"%6\" from %1", "检索账号[%4]不属于本馆检索终端的角色[%6]："},
         {"creating databases", "alter role %1 createdb", "检索账号[%4]有登录以外的属性[CREATEDB]："},
         {"a grant it may pass on", "grant select on sm to %1 with grant option", "检索账号[%4]可以把权限转授给别的账号："},
         {"a write beside another role", "create role %2 nologin; grant %2 to %1; grant delete on log to %1",
@@ -475,7 +494,8 @@ TEST_P(TerminalLoginTest, ALoginBeyondATerminalsIsToldWhatItHas) {
                 .replace(QStringLiteral("%2"), helper)
                 .replace(QStringLiteral("%3"), QLatin1Char('"') + database() + QLatin1Char('"'))
                 .replace(QStringLiteral("%4"), login.name)
-                .replace(QStringLiteral("%5"), database());
+                .replace(QStringLiteral("%5"), database())
+                .replace(QStringLiteral("%6"), db::terminalsRole(db()));
         };
         for (const QString& sql : fill(r.grant).split(QStringLiteral("; "))) db().execute(sql);
         const QString file = dir.filePath(QStringLiteral("connect%1.conf").arg(n));
@@ -487,6 +507,59 @@ TEST_P(TerminalLoginTest, ALoginBeyondATerminalsIsToldWhatItHas) {
         EXPECT_TRUE(problem.startsWith(fill(r.reason))) << problem.toStdString();
         EXPECT_TRUE(problem.contains(QString::fromLatin1(settings::kSearchPass))) << problem.toStdString();
     }
+}
+
+// A restore's working copy is no library a terminal may connect to, though it is a
+// copy of the terminal's own library granting its terminals' role: while the
+// restore runs the terminal's login is refused there; the restored library is its
+// terminals' again.
+TEST_P(TerminalLoginTest, ARestoresWorkingCopyIsClosedToTheTerminals) {
+    if (isSqlite()) return;
+    QString error;
+    auto library = db::testing::TestDatabase::create(backend(), db::testing::Schema::Tables, &error);
+    ASSERT_TRUE(library) << error.toStdString();
+    library->db().execute("insert into sm (kzh,sm,zzmc,lx) values ('1','红楼梦','曹雪芹','中文图书')");
+    const db::ConnectionString cs = library->connectionString();
+    const db::SearchLogin login = db::createSearchLogin(library->db(), role(QStringLiteral("copy_terminal")));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("library.bak"));
+    ASSERT_TRUE(backup::backupDatabase(cs, file, &error)) << error.toStdString();
+    library->db().disconnect();  // the restore replaces the database whole
+
+    db::ConnectionString postgres = cs;
+    postgres.database = QStringLiteral("postgres");
+    auto server = db::Database::open(postgres, &error);
+    ASSERT_TRUE(server) << error.toStdString();
+    const QString scratch = cs.database + QStringLiteral("_restoring");
+    std::atomic<bool> done{false};
+    bool restored = false;
+    QString restoreError;
+    std::thread restore([&] {
+        restored = backup::restoreDatabase(cs, file, &restoreError);
+        done = true;
+    });
+    // While the working copy is there, the terminal tries it.
+    bool seen = false;
+    QString refusal;
+    while (!done && !seen) {
+        if (!server->scalar("select 1 from pg_database where datname = ?", {scratch}).isValid()) continue;
+        seen = true;
+        db::ConnectionString atCopy = cs;
+        atCopy.database = scratch;
+        atCopy.user = login.name;
+        atCopy.password = login.password;
+        auto copy = db::Database::open(atCopy, &refusal);
+        EXPECT_FALSE(copy) << "the terminal connected to the working copy";
+    }
+    restore.join();
+    ASSERT_TRUE(restored) << restoreError.toStdString();
+    EXPECT_TRUE(seen) << "the restore ended before its working copy was seen";
+    EXPECT_FALSE(refusal.isEmpty());
+    auto terminal = openTerminal(login, cs);
+    ASSERT_TRUE(terminal);
+    EXPECT_EQ(terminal->scalar("select sm from sm where kzh = '1'").toString(), QStringLiteral("红楼梦"));
+    EXPECT_EQ(searchLoginProblem(*terminal, settings::Settings()), QString());
 }
 
 // A connection as another program makes it, carrying `application` as its
@@ -619,7 +692,8 @@ TEST_P(TerminalLoginTest, ALoginMadeByHandIsHeldToATerminalsConnections) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.limit);
         const QString name = role(QStringLiteral("hand%1").arg(++n));
-        db().execute(QStringLiteral("create role \"%1\" login %2 in role folium_search").arg(name, QString::fromLatin1(c.limit)));
+        db().execute(QStringLiteral("create role \"%1\" login %2 in role \"%3\"")
+                         .arg(name, QString::fromLatin1(c.limit), db::terminalsRole(db())));
         const QString file = dir.filePath(QStringLiteral("connect%1.conf").arg(n));
         ASSERT_TRUE(settings::writeValues({{QString::fromLatin1(settings::kSearchUser), name}}, file));
         auto session = openTerminal({name, {}});

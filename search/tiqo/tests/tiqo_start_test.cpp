@@ -8,6 +8,7 @@
 #include "common/db/search_role.h"
 #include "common/db/setup.h"
 #include "common/db/testing/second_host.h"
+#include "common/db/upgrade.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/dialogs/testing/window_watch.h"
@@ -19,6 +20,8 @@
 #include "search/catalogue/search_connection.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
@@ -26,6 +29,8 @@
 #include <QTextBrowser>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace folium::tiqo {
 namespace {
@@ -143,7 +148,12 @@ TEST_F(TiqoStartTest, TheWindowAfterTheHoldAndNoSecondCopy) {
 
     TiqoStart second;
     EXPECT_EQ(second.Main(), 0);
-    EXPECT_EQ(dialogs.messages(), QStringList{"图书检索工具已经运行!"});
+    // The refusal names the process that runs it.
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    const QString refusal = dialogs.messages().first();
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("图书检索工具已经运行!\n它在本机运行（进程号 %1，用户 ")
+                                       .arg(QCoreApplication::applicationPid())))
+        << refusal.toStdString();
     {
         // Nor on another display of the machine, nor for another user's session:
         // the machine's login holds the connections of one search.
@@ -152,10 +162,22 @@ TEST_F(TiqoStartTest, TheWindowAfterTheHoldAndNoSecondCopy) {
         TiqoStart third;
         quickHold(third);
         EXPECT_EQ(third.Main(), 0);
-        EXPECT_EQ(dialogs.messages(), (QStringList{"图书检索工具已经运行!", "图书检索工具已经运行!"}));
+        EXPECT_EQ(dialogs.messages().size(), 2);
+        EXPECT_TRUE(dialogs.messages().last().startsWith(QStringLiteral("图书检索工具已经运行!\n")));
         EXPECT_EQ(third.searchWindow(), nullptr);
     }
     module.searchWindow()->close();
+}
+
+// A named pipe in the settings' place neither hangs the start nor keeps a copy
+// from starting: the start says the settings cannot be read.
+TEST_F(TiqoStartTest, APipeInTheSettingsPlaceIsToldAndNeverWaitedOn) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(machine.settingsFile()).absolutePath()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(machine.settingsFile()).constData(), 0666), 0);
+    TiqoStart module;
+    EXPECT_EQ(module.Main(), 1);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().first().startsWith(QStringLiteral("注册表访问错误"))) << dialogs.messages().first().toStdString();
 }
 
 // On PostgreSQL a terminal never runs on a login that can write: the staff's
@@ -253,6 +275,58 @@ struct TerminalLibrary {
     }
 };
 
+// A library still at schema 27 (the new programs installed, the library not yet
+// upgraded): the search does not start, and says the library is to be upgraded
+// first and how, on either database; once upgraded by the tables' owner it starts.
+TEST_F(TiqoStartTest, ALibraryNotYetUpgradedIsToldToBeUpgradedFirst) {
+    const auto refused = [&](const QString& version) {
+        TiqoStart module;
+        quickHold(module);
+        EXPECT_EQ(module.Main(), 1);
+        EXPECT_EQ(module.searchWindow(), nullptr);
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        const QString told = dialogs.messages().first();
+        EXPECT_TRUE(told.startsWith(QStringLiteral("图书馆的数据库%1，本程序用的是第%2版：数据库升级以前不能使用图书检索工具。")
+                                        .arg(version)
+                                        .arg(db::kSchemaVersion)))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("用数据表所有者（或超级用户）的账号启动本系统的程序"))) << told.toStdString();
+        dialogs.clear();
+    };
+    {
+        SCOPED_TRACE("SQLite");
+        QString error;
+        auto library = db::testing::TestDatabase::create(db::testing::Backend::SQLite, db::testing::Schema::Tables, &error);
+        ASSERT_TRUE(library) << error.toStdString();
+        library->db().execute("insert into para (id,hmcd,wxlx) values (1,7,'中文图书')");
+        db::setStoredSchemaVersion(library->db(), 27);
+        machine.store({{"server", library->connectionString().database}, {"user", ""}, {"pass", ""}});
+        refused(QStringLiteral("是第27版"));
+    }
+    SCOPED_TRACE("PostgreSQL");
+    TerminalLibrary library;
+    ASSERT_NO_FATAL_FAILURE(library.make(QStringLiteral("older")));
+    // As the last version left it: no version a terminal reads, the borrowers' view a
+    // plain join of every reader, granted to the terminals.
+    db::Database& owner = *library.db;
+    const QString terminals = db::terminalsRole(owner);
+    owner.execute("drop view folium_schema_version");
+    owner.execute("drop view current_borrowers");
+    owner.execute("drop function current_borrower(text)");
+    owner.execute("create view current_borrowers as select b.tmh, a.dzzh, a.dzxm, a.dzdw, b.jcrq, b.yhrq "
+                  "from lt b join reader a on a.dzzh = b.dzzh");
+    owner.execute(QStringLiteral("grant select on current_borrowers to \"%1\"").arg(terminals));
+    db::setStoredSchemaVersion(owner, 27);
+    machine.store(library.terminalSettings(library.server.host));
+    refused(QStringLiteral("是较早的版本"));
+
+    EXPECT_EQ(db::checkAndUpgradeSchema(owner), db::SchemaState::Ok);
+    TiqoStart module;
+    quickHold(module);
+    ASSERT_EQ(module.Main(), TiqoStart::kKeepRunning) << dialogs.messages().join('|').toStdString();
+    module.searchWindow()->close();
+}
+
 // A terminal whose login holds every connection it may (three) is told in Chinese
 // what to do, then the server's words.
 TEST_F(TiqoStartTest, ATerminalWhoseConnectionsAreAllHeldIsToldWhatToDo) {
@@ -319,7 +393,6 @@ TEST_F(TiqoStartTest, ATerminalCutOffStartsAgainOnceTheServerFindsItsSessionsDea
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QString::fromLatin1(settings::kEnvironmentVariable), terminalSettings);
-    environment.insert(QStringLiteral("FOLIUM_LOCK_DIR"), terminalDir.path());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), terminalDir.path());
     QProcess terminal;
     terminal.setProcessEnvironment(environment);
