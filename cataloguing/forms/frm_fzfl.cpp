@@ -70,11 +70,18 @@ frm_fzfl::frm_fzfl(cat::CatalogueSession& session, db::Database& db, QWidget* pa
     CmdClose = commandButton(this, "CmdClose", "关闭(&C)");
 
     auto* ops = new QGroupBox(QStringLiteral("操作"), this);
-    auto* opsLayout = new QHBoxLayout(ops);
-    opsLayout->addWidget(new QLabel(QStringLiteral("分类号："), ops));
+    // Two rows: the box with its key and the three others below, for the
+    // frame under the second and third lists is too narrow for one.
+    auto* opsLayout = new QGridLayout(ops);
+    opsLayout->addWidget(new QLabel(QStringLiteral("分类号："), ops), 0, 0);
     Text1->setMinimumWidth(110);
-    opsLayout->addWidget(Text1, 1);
-    for (QPushButton* b : {CmdFind, CmdOk, CmdFfb, CmdClose}) opsLayout->addWidget(b);
+    opsLayout->addWidget(Text1, 0, 1, 1, 2);
+    opsLayout->addWidget(CmdFind, 0, 3);
+    opsLayout->addWidget(CmdOk, 1, 1);
+    opsLayout->addWidget(CmdFfb, 1, 2);
+    opsLayout->addWidget(CmdClose, 1, 3);
+    opsLayout->setColumnStretch(1, 1);
+    opsLayout->setColumnStretch(2, 1);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(framed(this, "基本大类", mfdl), 0, 0, 2, 1);

@@ -1,6 +1,7 @@
 #include "bm_cs.h"
 
 #include "cataloguing/forms/form_button.h"
+#include "common/widgets/help_file.h"
 #include "common/widgets/notices.h"
 
 #include "cataloguing/catalog_save/cataloguing_params.h"
@@ -44,6 +45,8 @@ bm_cs::bm_cs(cat::CatalogueSession& session, db::Database& db, QWidget* parent)
       m_session(session),
       m_db(db) {
     setObjectName(QStringLiteral("bm_cs"));
+    // The help tells of its numbers before the first book is catalogued.
+    ui::setHelpSection(*this, QStringLiteral("before-first-loan"));
     setWindowTitle(QStringLiteral("编目参数设置"));
 
     SSTab1 = new QTabWidget(this);

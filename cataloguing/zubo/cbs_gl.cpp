@@ -2,6 +2,7 @@
 
 #include "cataloguing/forms/cbs_tj.h"
 #include "cataloguing/forms/form_button.h"
+#include "common/widgets/help_file.h"
 #include "common/widgets/column_fit.h"
 #include "common/widgets/notices.h"
 #include "common/widgets/typed_search.h"
@@ -41,6 +42,7 @@ cbs_gl::cbs_gl(cat::CatalogueSession& session, QWidget* parent)
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       m_session(session) {
     setObjectName(QStringLiteral("cbs_gl"));
+    ui::setHelpSection(*this, QStringLiteral("before-first-loan"));
     setWindowTitle(QStringLiteral("出版社管理"));
     m_runEntry = [](catforms::cbs_tj& form) { form.exec(); };
 

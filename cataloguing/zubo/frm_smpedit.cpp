@@ -7,6 +7,7 @@
 #include "cataloguing/routines/operator_settings.h"
 #include "cataloguing/routines/para_lists.h"
 #include "cataloguing/simple/simple_search.h"
+#include "common/widgets/help_file.h"
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
 #include "common/widgets/entry_keys.h"
@@ -29,6 +30,7 @@ frm_SmpEdit::frm_SmpEdit(cat::CatalogueSession& session, db::Database& db, QWidg
       m_session(session), m_db(db), m_template(simple::MakeTemplate()), m_defs(db),
       m_prompts(std::make_unique<catforms::DialogPrompts>()) {
     setObjectName(QStringLiteral("frm_SmpEdit"));
+    ui::setHelpSection(*this, QStringLiteral("before-first-loan"));
     setWindowTitle(QStringLiteral("简单编目---带*标记的为必填项"));
     buildWindow();
     Form_Load();

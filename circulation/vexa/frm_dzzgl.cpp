@@ -130,8 +130,9 @@ FrmDzzgl::FrmDzzgl(db::Database& db, int cardLength, QWidget* parent)
     m_remark->setObjectName(QStringLiteral("Text2_7"));
     m_remark->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_remark->setMaximumHeight(60);
-    el->addWidget(new QLabel(QStringLiteral("备    注")), 7, 0);
-    el->addWidget(m_remark, 7, 1, 1, 3);
+    // Below the rows of both columns: the dates stand at rows 5 to 7 beside the text boxes.
+    el->addWidget(new QLabel(QStringLiteral("备    注")), 8, 0);
+    el->addWidget(m_remark, 8, 1, 1, 3);
     const QStringList listCaptions = {QStringLiteral("证状态"), QStringLiteral("性  别"), QStringLiteral("读者单位"),
                                       QStringLiteral("所在馆"), QStringLiteral("读者类型")};
     for (int i = 0; i < listCaptions.size(); ++i) {
@@ -158,7 +159,7 @@ FrmDzzgl::FrmDzzgl(db::Database& db, int cardLength, QWidget* parent)
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         ui::makeBlankableDate(d, kNoDate);
         m_dtpk << d;
-        el->addWidget(new QLabel(dateCaptions[i]), 5 + i - (i == 2 ? 0 : 0), 2);
+        el->addWidget(new QLabel(dateCaptions[i]), 5 + i, 2);
         el->addWidget(d, 5 + i, 3);
     }
     m_photo = new QLabel;

@@ -12,6 +12,9 @@
 #include <QFontDialog>
 #include <QHash>
 #include <QInputDialog>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStyle>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
@@ -19,6 +22,8 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QSpacerItem>
+
+#include <algorithm>
 
 namespace folium::ui {
 
@@ -65,12 +70,38 @@ QMessageBox::StandardButton standardButton(Button button)
 
 // A question without a Cancel button (Yes/No, Abort/Retry/Ignore) waits for
 // one of its buttons: Esc and the window's close button do nothing.
+//
+// Its text scrolls: once the box has taken its size as it shows, it may be
+// made shorter (down to a few lines of its text) where the screen has less
+// room, its buttons staying in sight; it is then wider by the scroll bar.
 class MessageBox final : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
     bool mustChoose = false;
 
 protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);  // the box takes its size here
+        if (!m_scroll)
+            letTextScroll();
+    }
+    bool event(QEvent* event) override
+    {
+        // Sized once: a later layout request would give it back its whole height.
+        if (event->type() == QEvent::LayoutRequest && m_scroll)
+            return QDialog::event(event);
+        return QMessageBox::event(event);
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QMessageBox::resizeEvent(event);
+        if (!m_scroll)
+            return;
+        const int wanted = m_whole.width() + (height() < m_whole.height() ? scrollBarRoom() : 0);
+        if (width() != wanted)
+            resize(wanted, height());
+    }
     void closeEvent(QCloseEvent* event) override
     {
         if (mustChoose)
@@ -85,6 +116,40 @@ protected:
         else
             QMessageBox::keyPressEvent(event);
     }
+
+private:
+    int scrollBarRoom() const { return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this); }
+
+    // The text moves into an area of its size that scrolls when the box is
+    // made shorter than its text.
+    void letTextScroll()
+    {
+        auto* grid = qobject_cast<QGridLayout*>(layout());
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (!grid || !label || grid->indexOf(label) < 0)
+            return;
+        m_whole = size();
+        const int textHeight = label->height();
+        m_scroll = new QScrollArea(this);
+        m_scroll->setObjectName(QStringLiteral("textScroll"));
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setFocusPolicy(Qt::NoFocus);
+        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        m_scroll->viewport()->setAutoFillBackground(false);
+        delete grid->replaceWidget(label, m_scroll);
+        m_scroll->setWidget(label);
+        label->setAutoFillBackground(false);
+        const int fewLines = 4 * label->fontMetrics().lineSpacing();
+        setMinimumSize(m_whole.width(), m_whole.height() - textHeight + std::min(textHeight, fewLines));
+        setMaximumSize(m_whole.width() + scrollBarRoom(), m_whole.height());
+        resize(m_whole);
+        grid->activate();
+    }
+
+    QScrollArea* m_scroll = nullptr;
+    QSize m_whole;  // as the box took it for its whole text
 };
 
 // A message box is as wide as its title needs, so that a short message does

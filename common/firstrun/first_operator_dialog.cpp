@@ -59,7 +59,7 @@ FirstOperatorDialog::FirstOperatorDialog(db::Database& db, QWidget* parent)
     : QDialog(parent), db_(db), form_(new QFormLayout), fields_(this, form_) {
     setObjectName(QStringLiteral("frm_firstoperator"));
     setWindowTitle(QStringLiteral("建立第一位操作员"));
-    ui::addHelpKey(*this);
+    ui::setHelpSection(*this, QStringLiteral("login"));
 
     auto* intro = new QLabel(QStringLiteral("数据库中还没有操作员。请填写第一位操作员，他可以使用所有程序；"
                                             "其他操作员以后在“系统管理”中添加。"));

@@ -27,7 +27,7 @@ FirstRunDialog::FirstRunDialog(const QString& databasePath, QWidget* parent)
       form_(formStartingWith(library_)), fields_(this, form_) {
     setObjectName("frm_firstrun");
     setWindowTitle(QStringLiteral("建立图书馆数据库"));
-    ui::addHelpKey(*this);
+    ui::setHelpSection(*this, QStringLiteral("first-start"));
     library_->setObjectName("TxtLibrary");
 
     auto* intro = new QLabel(QStringLiteral("本机还没有数据库。请填写图书馆名称和第一位操作员，"

@@ -8,6 +8,7 @@
 
 #include "common/dialogs/dialogs.h"
 #include "common/dialogs/translations.h"
+#include "common/widgets/help_file.h"
 #include "common/firstrun/embedded_setup.h"
 #include "common/firstrun/first_run_dialog.h"
 #include "common/firstrun/setup_choice.h"
@@ -50,6 +51,7 @@ int main(int argc, char* argv[]) {
     if (!folium::platform::graphicalSessionOrSay(argc, argv)) return 1;
     folium::ui::ChineseApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("图书馆管理系统"));
+    folium::ui::useHelpKey();
 
     // The machine's database, made by an earlier version for its owner alone, is
     // handed to the staff group when root starts the suite.

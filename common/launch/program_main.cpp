@@ -2,6 +2,7 @@
 
 #include "common/platform/desktop_services.h"
 #include "common/platform/graphical_session.h"
+#include "common/widgets/help_file.h"
 
 namespace folium::launch {
 
@@ -10,6 +11,7 @@ std::unique_ptr<ui::ChineseApplication> openProgramApplication(int& argc, char* 
     auto app = std::make_unique<ui::ChineseApplication>(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(name));
     platform::useDesktopServices();
+    ui::useHelpKey();
     return app;
 }
 

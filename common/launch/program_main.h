@@ -2,7 +2,7 @@
 // The main() of a working program: without a graphical session it says so and
 // ends with 1; otherwise the application in Chinese under the program's name
 // (the title of every message box that has none of its own), the desktop's
-// services, what the program prepares before its start, then the start
+// services, F1 opening the help in every window (ui::useHelpKey), what the program prepares before its start, then the start
 // (`Start::Main()`), and the event loop as long as the main window is open.
 //
 //   int main(int argc, char* argv[]) {

@@ -93,9 +93,21 @@ void waitForHelpWindow() {
     loop.exec();
 }
 
+void HelpWindow::belongTo(QWidget* owner) {
+    if (!owner || owner == parentWidget()) return;
+    if (parentWidget()) parentWidget()->removeEventFilter(this);
+    // Where it stands is kept: the operator may have put it beside his work.
+    const QRect place = geometry();
+    setParent(owner, windowFlags());
+    owner->installEventFilter(this);
+    setGeometry(place);
+}
+
 HelpWindow& showHelpWindow(const QString& file, QWidget* owner) {
-    if (!current()) current() = new HelpWindow(file, owner ? owner->window() : nullptr);
+    QWidget* ownerWindow = owner ? owner->window() : nullptr;
+    if (!current()) current() = new HelpWindow(file, ownerWindow);
     HelpWindow& window = *current();
+    window.belongTo(ownerWindow);
     window.show();
     window.raise();
     window.activateWindow();

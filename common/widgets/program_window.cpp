@@ -24,7 +24,6 @@ ProgramWindow::ProgramWindow(const QString& title, const QIcon& icon, std::funct
     setObjectName(QStringLiteral("MDI_main"));
     setWindowTitle(title);
     setWindowIcon(icon);
-    addHelpKey(*this);
     keepWindowsBelowBars(*this);
 }
 

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QToolBar>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -51,15 +52,36 @@ public:
         qApp->installEventFilter(this);
     }
 
+    // A window is placed as it shows, before its own show event (a dialog
+    // placed then is not centred again by Qt); one that takes another size in
+    // that event (a message box takes its own there) is placed again at that
+    // size as its native window is shown, still before the window manager
+    // sees it.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
+        if (event->type() != QEvent::Show || event->spontaneous()) return false;
+        if (watched->isWidgetType()) {
             auto& window = *static_cast<QWidget*>(watched);
-            if (window.isWindow() && &window != &m_main && kept(window)) place(window);
+            if (window.isWindow() && &window != &m_main && kept(window)) {
+                place(window, false);
+                window.setProperty(kPlacedSize, window.size());
+            }
+        } else if (watched->isWindowType()) {
+            QWidget* window = widgetOf(static_cast<QWindow*>(watched));
+            if (window && window != &m_main && kept(*window) && window->property(kPlacedSize).isValid() &&
+                window->property(kPlacedSize).toSize() != window->size())
+                place(*window, true);
+            if (window) window->setProperty(kPlacedSize, QVariant());
         }
         return false;
     }
 
 private:
+    static QWidget* widgetOf(const QWindow* native) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == native) return w;
+        return nullptr;
+    }
+
     bool kept(const QWidget& window) const {
         if (!m_main.isVisible() || m_main.isMinimized()) return false;
         switch (window.windowType()) {
@@ -76,11 +98,15 @@ private:
         return !(window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
     }
 
-    void place(QWidget& window) const {
+    // `resized`: placed again, in the same showing, at the size it took since.
+    void place(QWidget& window, bool resized) const {
         const QScreen* screen = m_main.screen();
         if (!screen) return;
-        const bool shownBefore = window.property(kShown).toBool();
-        window.setProperty(kShown, true);
+        const bool shownBefore = window.property(resized ? kShownEarlier : kShown).toBool();
+        if (!resized) {
+            window.setProperty(kShownEarlier, window.property(kShown));
+            window.setProperty(kShown, true);
+        }
         const QRect inner = window.geometry(), outer = window.frameGeometry();
         const QMargins frame = shownBefore && outer != inner
                                    ? QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
@@ -99,10 +125,16 @@ private:
         // would be centred again over its parent as it shows.
         if (shownBefore && window.testAttribute(Qt::WA_Moved) && room.contains(outer)) return;
 
-        const QSize size = window.size()
-                               .boundedTo(room.size().shrunkBy(frame))
-                               .expandedTo(window.minimumSize())
-                               .boundedTo(window.maximumSize());
+        QSize size = window.size()
+                         .boundedTo(room.size().shrunkBy(frame))
+                         .expandedTo(window.minimumSize())
+                         .boundedTo(window.maximumSize());
+        // Made shorter, a window may change its width (a message box by its
+        // text's scroll bar): it is placed at the size it then has.
+        if (size != window.size()) {
+            window.resize(size);
+            size = window.size();
+        }
         const QSize whole = size.grownBy(frame);
         // Over the window it was opened from, or over the room below the bars.
         const QWidget* opener = window.parentWidget() ? window.parentWidget()->window() : nullptr;
@@ -116,6 +148,8 @@ private:
     }
 
     static constexpr const char* kShown = "_folium_shown_below_bars";
+    static constexpr const char* kShownEarlier = "_folium_shown_below_bars_before";  // before this showing
+    static constexpr const char* kPlacedSize = "_folium_placed_size";  // as placed in this showing
     QMainWindow& m_main;
 };
 

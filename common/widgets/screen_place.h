@@ -40,9 +40,11 @@ int barsBottom(const QMainWindow& main);
 // its working windows and dialogs, the message boxes, file dialogs and print
 // previews, and what these open in turn — stands below the menu bar and
 // toolbar of `main`, whole in the screen's free area. As a window shows for
-// the first time it is put over the middle of the window it was opened from
-// (of the room below the bars, when that is `main` or none), made smaller
-// where that room is less than its size; shown again, it keeps the place it
+// the first time, once it has its size (a message box takes its own as it
+// shows), it is put over the middle of the window it was opened from (of the
+// room below the bars, when that is `main` or none), made smaller where that
+// room is less than its size and its least size allows (a long message box's
+// text then scrolls, its buttons in sight); shown again, it keeps the place it
 // stands at (where the operator moved it) while that lies in the room. Where
 // `main` stands lower on the screen (made smaller) and leaves less than half
 // the screen below its bars, the room is the whole free area. Menus, tool tips

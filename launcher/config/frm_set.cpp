@@ -30,7 +30,7 @@ frm_set::frm_set(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
     setObjectName(QStringLiteral("frm_set"));
-    ui::addHelpKey(*this);
+    ui::setHelpSection(*this, QStringLiteral("settings"));
     setWindowTitle(QStringLiteral("客户端配置工具"));
 
     Frame1 = new QGroupBox(QStringLiteral("系统参数"), this);

@@ -6,6 +6,7 @@
 #include "set_pic.h"
 #include "launcher/session/web_catalogue.h"
 
+#include "common/widgets/help_file.h"
 #include "common/widgets/password_box.h"
 #include "common/widgets/wait_cursor.h"
 #include "common/backup/backup.h"
@@ -14,7 +15,6 @@
 #include "common/dialogs/dialogs.h"
 #include "common/settings/store.h"
 #include "common/widgets/entry_keys.h"
-#include "common/widgets/help_file.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,7 +47,7 @@ kelvra::kelvra(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
     setObjectName(QStringLiteral("kelvra"));
-    ui::addHelpKey(*this);
+    ui::setHelpSection(*this, QStringLiteral("kelvra"));
     setWindowTitle(QStringLiteral("服务器配置工具"));
 
     auto makeBox = [](QWidget* parent, const char* name) {

@@ -10,6 +10,7 @@
 #include "launcher/session/server_utility.h"
 
 #include "common/dialogs/translations.h"
+#include "common/widgets/help_file.h"
 #include "common/platform/single_instance.h"
 #include "common/platform/graphical_session.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char* argv[]) {
     folium::ui::ChineseApplication app(argc, argv);
     // The name titles every message box that has no title of its own.
     QApplication::setApplicationName(QStringLiteral("服务器配置工具"));
+    folium::ui::useHelpKey();
 
     std::unique_ptr<folium::platform::SingleInstance> instance;
     std::unique_ptr<folium::launcher::kelvra> form = folium::launcher::openServerUtility(instance);

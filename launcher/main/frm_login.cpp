@@ -23,7 +23,7 @@ frm_login::frm_login(MainFunction& module, QWidget* parent)
       m_module(module) {
     setObjectName(QStringLiteral("frm_login"));
     setWindowTitle(QStringLiteral("系统登录"));
-    ui::addHelpKey(*this);
+    ui::setHelpSection(*this, QStringLiteral("login"));
 
     auto* nameLabel = new QLabel(QStringLiteral("登录名："), this);
     auto* passwordLabel = new QLabel(QStringLiteral("密　码："), this);

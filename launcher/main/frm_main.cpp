@@ -11,7 +11,6 @@
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
 #include "common/settings/store.h"
-#include "common/widgets/help_file.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -56,8 +55,6 @@ Frm_main::Frm_main(MainFunction& module, QWidget* parent)
     setObjectName(QStringLiteral("Frm_main"));
     setWindowTitle(QStringLiteral("Kavio图书文献综合管理系统"));
     setWindowIcon(launcherIcon());
-    ui::addHelpKey(*this);
-
     // Menus.
     QMenu* operate = menuBar()->addMenu(QStringLiteral("操作(&C)"));
     ggyh = operate->addAction(QStringLiteral("更改用户"));

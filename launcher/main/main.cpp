@@ -3,6 +3,7 @@
 #include "launcher/main/main_function.h"
 
 #include "common/dialogs/translations.h"
+#include "common/widgets/help_file.h"
 #include "common/platform/desktop_services.h"
 #include "common/platform/graphical_session.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char* argv[]) {
     // The name titles every message box that has no title of its own.
     QApplication::setApplicationName(QStringLiteral("Kavio图书文献综合管理系统"));
     folium::platform::useDesktopServices();
+    folium::ui::useHelpKey();
 
     folium::launcher::MainFunction module;
     const int code = module.Main();

@@ -38,6 +38,7 @@ MainFunction& module(WindowContext& c) {
 
 [[maybe_unused]] const bool registered = ui::testing::addWindows({
     .program = QStringLiteral("launcher"),
+    .helpSection = QStringLiteral("main"),
     .setUp = {},
     .fixture = {},
     .windows = {

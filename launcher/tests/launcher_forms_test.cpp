@@ -26,6 +26,7 @@
 #include "common/platform/single_instance.h"
 #include "common/platform/starter.h"
 #include "common/settings/store.h"
+#include "common/widgets/help_file.h"
 #include "common/widgets/help_window.h"
 
 #include <QAction>
@@ -679,6 +680,7 @@ TEST_F(LauncherRun, HelpOpensTheHelpFileInItsOwnWindowOrSaysItIsMissing) {
     EXPECT_TRUE(starter.opened().isEmpty());
     EXPECT_TRUE(dialogs.messages().isEmpty());
     delete help;
+    ui::useHelpKey();
     module.mainWindow()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(module.mainWindow()));
     QTest::keyClick(module.mainWindow(), Qt::Key_F1);

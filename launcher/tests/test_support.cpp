@@ -4,6 +4,7 @@
 #include "common/db/database.h"
 #include "common/dialogs/testing/window_watch.h"
 #include "common/settings/store.h"
+#include "common/widgets/help_file.h"
 #include "common/widgets/help_window.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,7 @@ void expectF1OpensTheHelp(QWidget* window, const TestMachine& machine) {
     ASSERT_TRUE(help.open(QIODevice::WriteOnly));
     help.write("<html><body><h1 id=\"contents\">help</h1></body></html>");
     help.close();
+    ui::useHelpKey();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QTest::keyClick(window, Qt::Key_F1);

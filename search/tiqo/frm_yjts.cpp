@@ -10,7 +10,6 @@
 #include "common/text/call_number.h"
 #include "common/text/describe.h"
 #include "common/text/typed_text.h"
-#include "common/widgets/help_file.h"
 #include "common/widgets/rows_grid.h"
 #include "common/widgets/typed_search.h"
 #include "search/catalogue/catalogue_search.h"
@@ -168,7 +167,6 @@ frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
-    ui::addHelpKey(*this);
     connect(CmbLx, QOverload<int>::of(&QComboBox::activated), this, [this] { Text1->setFocus(); });
     // A click, or a move of the current row by keyboard; leaving a row takes its mark.
     connect(mrd, &ui::RowsGrid::currentCellChanged, this, [this](int row, int, int previous) {

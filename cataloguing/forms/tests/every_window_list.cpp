@@ -52,6 +52,7 @@ QString recordText() {
 
 [[maybe_unused]] const bool registered = ui::testing::addWindows({
     .program = QStringLiteral("cataloguing-forms"),
+    .helpSection = QStringLiteral("zubo"),
     .setUp = [] { isbn::registerIsbnRoutines(db::ProcedureRegistry::instance()); },
     .fixture = {},
     .windows = {

@@ -16,6 +16,7 @@
 #include "common/platform/clock.h"
 #include "common/platform/starter.h"
 #include "common/settings/store.h"
+#include "common/widgets/help_file.h"
 
 #include <QApplication>
 #include <QDir>
@@ -78,7 +79,7 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
 }
 
 // A machine of the window's own: settings file naming the fixture database,
-// programs' folder with the help file, runtime and configuration folders, the
+// programs' folder with the suite's help file, runtime and configuration folders, the
 // scheduler's and the web server's folders.
 struct Machine {
     QTemporaryDir dir;
@@ -87,8 +88,7 @@ struct Machine {
     void prepare(const db::ConnectionString& cs) {
         for (const char* sub : {"bin", "run", "home", "config", "cron", "web", "tmp"}) QDir(dir.path()).mkpath(QString::fromLatin1(sub));
         QFile::setPermissions(path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QFile help(path("bin/folium.html"));
-        if (help.open(QIODevice::WriteOnly)) help.write("<html><body>help</body></html>");
+        QFile::copy(QStringLiteral(FOLIUM_HELP_SOURCE), path("bin/folium.html"));
         const bool sqlite = cs.isSqlite();
         settings::writeValues({{QString::fromLatin1(settings::kServer),
                                 sqlite ? cs.database : QStringLiteral("%1:%2").arg(cs.host).arg(cs.port)},
@@ -129,6 +129,7 @@ int driveInChild(const WindowList& list, const WindowEntry& entry, const db::Con
     platform::StarterScope starterScope(starter);
     RunningClock clock;
     platform::ClockScope clockScope(clock);
+    useHelpKey(list.helpSection.isEmpty() ? list.program : list.helpSection);
     if (list.setUp) list.setUp();
     WindowContext context(*database, cs);
     const WindowEntry* mainWindow = nullptr;
@@ -177,6 +178,7 @@ TEST_P(EveryWindow, OpensAndRunsEachCommandOnce) {
     Machine machine;
     ASSERT_TRUE(machine.dir.isValid());
     machine.prepare(database->connectionString());
+    ASSERT_TRUE(QFile::exists(machine.path("bin/folium.html"))) << "the help file was not copied: " FOLIUM_HELP_SOURCE;
     const db::ConnectionString cs = database->connectionString();
 
     const auto drive = [&](ChildReport& report) { return driveInChild(list, entry, cs, machine, report); };

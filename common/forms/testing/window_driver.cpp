@@ -1,8 +1,12 @@
 #include "common/forms/testing/window_driver.h"
 
+#include "common/forms/testing/overlap_check.h"
 #include "common/forms/testing/password_check.h"
 #include "common/forms/testing/screen_fit.h"
 
+#include "common/dialogs/qt_dialogs.h"
+#include "common/widgets/help_file.h"
+#include "common/widgets/help_window.h"
 #include "common/widgets/screen_place.h"
 
 #include <QAbstractButton>
@@ -12,6 +16,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -19,11 +24,15 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMargins>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTest>
+#include <QTextBrowser>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -31,6 +40,8 @@
 #include <QToolButton>
 #include <QWidgetAction>
 #include <QWindow>
+
+#include <cstdlib>
 
 namespace folium::ui::testing {
 
@@ -350,8 +361,11 @@ private:
     void found(QWidget* w, bool again) {
         if (!again) {
             look(*w);
-            checkPasswordBoxes(*w);
+            checkControls(*w);
             photograph(*w);
+            checkHelpKey(*w);
+            if (m_isMain)
+                if (auto* main = qobject_cast<QMainWindow*>(w)) checkLongBox(*main);
         }
         if (!m_seen.contains(w)) m_seen << QPointer<QWidget>(w);
         m_commands = commandsOf(w);
@@ -392,7 +406,7 @@ private:
     void closeWindow() {
         m_phase = Phase::Check;
         if (!alive()) return;
-        checkPasswordBoxes(*m_window);  // with what its commands opened inside it
+        checkControls(*m_window);  // with what its commands opened inside it
         stepLine(QStringLiteral("close ") + m_entry.name);
         m_window->close();
         if (alive()) {
@@ -417,7 +431,8 @@ private:
     // FOLIUM_SCREENSHOT_DIR names a folder: the window, once shown, is
     // photographed there with the screen around it (on a screen with a window
     // manager, scripts/with-window-manager.sh, its frame too).
-    void photograph(QWidget& w) {
+    void photograph(QWidget& w) { photograph(w, m_entry.name); }
+    void photograph(QWidget& w, const QString& name) {
         const QString folder = qEnvironmentVariable("FOLIUM_SCREENSHOT_DIR");
         if (folder.isEmpty()) return;
         QElapsedTimer settle;
@@ -427,7 +442,7 @@ private:
         if (QScreen* screen = w.screen(); screen && QGuiApplication::platformName() != QLatin1String("offscreen"))
             shot = screen->grabWindow(0);
         if (shot.isNull()) shot = w.grab();
-        shot.save(QDir(folder).filePath(m_entry.name + QStringLiteral(".png")));
+        shot.save(QDir(folder).filePath(name + QStringLiteral(".png")));
     }
 
     void checkScreen(const QWidget& w) {
@@ -454,7 +469,7 @@ private:
     // A window a command opened beside the others (not modal) is checked as
     // a modal one is.
     void lookAtNewWindows() {
-        if (m_phase == Phase::Open || m_phase == Phase::WaitForModal || m_phase == Phase::Done) return;
+        if (m_phase == Phase::Open || m_phase == Phase::WaitForModal || m_phase == Phase::Done || m_longBox) return;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && !transient(w) && w != m_window && !m_seen.contains(w)) {
                 note(QStringLiteral("%1 「%2」 opened").arg(nameOf(w), w->windowTitle()));
@@ -462,13 +477,118 @@ private:
             }
     }
 
-    // Each box once, however often its window is met.
-    void checkPasswordBoxes(const QWidget& w) {
-        for (const QString& fault : passwordBoxFaults(w))
-            if (!m_passwordFaults.contains(fault)) {
-                m_passwordFaults << fault;
+    // Its password boxes and controls over others, each fault once however
+    // often its window is met.
+    void checkControls(const QWidget& w) {
+        for (const QString& fault : passwordBoxFaults(w) + overlapFaults(w))
+            if (!m_controlFaults.contains(fault)) {
+                m_controlFaults << fault;
                 fail(fault);
             }
+    }
+
+    // F1 in the window, through the window system as the operator's key comes
+    // (a window a modal one blocks would not get it): the help opens at the
+    // window's part of the help file, takes a click on its 关闭 (which it would
+    // not, were it blocked by the window) and is gone.
+    void checkHelpKey(QWidget& w) {
+        // The help window itself, and a splash that takes no keys.
+        if (!w.isVisible() || !w.windowHandle() || dynamic_cast<HelpWindow*>(&w) ||
+            w.windowType() == Qt::SplashScreen)
+            return;
+        // Only where the program has F1 (useHelpKey: the every-window test's
+        // process, which gives every window a part) and its folder the help.
+        if (helpSectionOf(w).isEmpty() || !QFile::exists(helpFilePath())) return;
+        const QString command = m_step;  // what opened the window, for what is said after
+        stepLine(QStringLiteral("F1 in ") + nameOf(&w));
+        delete openHelpWindow();
+        QTest::keyClick(w.windowHandle(), Qt::Key_F1);
+        HelpWindow* help = openHelpWindow();
+        if (!help || !help->isVisible()) {
+            fail(QStringLiteral("F1 in %1 「%2」 opens no help").arg(nameOf(&w), w.windowTitle()));
+            m_step = command;
+            return;
+        }
+        const QString section = helpSectionOf(w);
+        const QString shown = help->txtHelp->source().fragment();
+        if (section.isEmpty() || shown != section)
+            fail(QStringLiteral("F1 in %1 「%2」 opens the help at 「%3」, not at the window's part 「%4」")
+                     .arg(nameOf(&w), w.windowTitle(), shown, section));
+        else if (!helpHasPart(section))
+            fail(QStringLiteral("F1 in %1 「%2」 opens the help at 「%3」, a part the help file does not have")
+                     .arg(nameOf(&w), w.windowTitle(), section));
+        if (const QString fault = screenFault(*help); !fault.isEmpty()) fail(fault);
+        photograph(*help, m_entry.name + QStringLiteral("_F1"));
+        const QPoint close = help->cmdClose->mapTo(help, help->cmdClose->rect().center());
+        QTest::mouseClick(help->windowHandle(), Qt::LeftButton, Qt::NoModifier, close);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (HelpWindow* left = openHelpWindow()) {
+            fail(QStringLiteral("the help opened by F1 in %1 「%2」 does not close with its 关闭")
+                     .arg(nameOf(&w), w.windowTitle()));
+            delete left;
+        }
+        if (w.isVisible() && !w.isActiveWindow()) w.activateWindow();
+        m_step = command;
+    }
+
+    // A message box of 60 lines over the main window, as the dialogs seam
+    // shows one: placed once it has its size, whole on the screen in the
+    // middle of the room below the bars, shorter than its text with its
+    // buttons in sight.
+    void checkLongBox(QMainWindow& main) {
+        stepLine(QStringLiteral("a message box of 60 lines over ") + m_entry.name);
+        QStringList lines;
+        for (int i = 1; i <= 60; ++i) lines << QStringLiteral("第%1行").arg(i);
+        m_longBox = true;
+        QTimer::singleShot(0, this, [this, &main] {
+            QWidget* box = nullptr;
+            QElapsedTimer since;
+            since.start();
+            while (!box && since.elapsed() < kShowWithinMs) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->inherits("QMessageBox"))
+                    box = modal;
+            }
+            if (!box) {
+                fail(QStringLiteral("a message box over %1 does not show").arg(m_entry.name));
+                return;
+            }
+            look(*box);
+            const QRect area = main.screen()->availableGeometry();
+            const QRect room(QPoint(area.left(), barsBottom(main)), area.bottomRight());
+            // Its frame with a window manager's title bar and borders, also where
+            // the screen draws thinner ones (the offscreen screen); the middle
+            // within the few pixels a guess of that frame may miss.
+            const QRect frame = box->frameGeometry().united(box->geometry().marginsAdded(QMargins(4, 28, 4, 8)));
+            constexpr int kFrameGuess = 10;
+            if (!room.contains(frame) || std::abs(frame.center().y() - room.center().y()) > kFrameGuess ||
+                std::abs(frame.center().x() - room.center().x()) > kFrameGuess)
+                fail(QStringLiteral("a message box of 60 lines over %1 stands at %2×%3 (%4, %5), not in the middle of "
+                                    "the room below the bars (%6×%7 at (%8, %9))")
+                         .arg(m_entry.name)
+                         .arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y())
+                         .arg(room.width()).arg(room.height()).arg(room.x()).arg(room.y()));
+            QAbstractButton* first = nullptr;
+            for (QAbstractButton* b : box->findChildren<QAbstractButton*>()) {
+                if (!b->isVisible() || insideComposite(b, box)) continue;
+                if (!first) first = b;
+                const QRect onScreen(b->mapToGlobal(QPoint(0, 0)), b->size());
+                if (const QString fault = reachFault(*b, *box); !fault.isEmpty() || !area.contains(onScreen))
+                    fail(QStringLiteral("button 「%1」 of a message box of 60 lines over %2 is off the screen %3")
+                             .arg(caption(b->text()), m_entry.name, fault));
+            }
+            photograph(*box, m_entry.name + QStringLiteral("_long_box"));
+            if (first) first->click();
+            else forceClose(box);
+        });
+        QtDialogs().messageBox(lines.join(QLatin1Char('\n')), QStringLiteral("提示"), Icon::Information);
+        m_longBox = false;
+    }
+
+    static bool helpHasPart(const QString& section) {
+        QFile file(helpFilePath());
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        return QString::fromUtf8(file.readAll()).contains(QStringLiteral("id=\"%1\"").arg(section));
     }
 
     void finish() {
@@ -479,6 +599,7 @@ private:
     // While a command waits in a window it opened modally (or a menu it popped
     // up), that window is closed as the operator would close it.
     void serveNested() {
+        if (m_longBox) return;  // checkLongBox closes its own box
         if (QWidget* popup = QApplication::activePopupWidget()) {
             popup->close();
             return;
@@ -498,10 +619,11 @@ private:
         m_nested.append({QPointer<QWidget>(modal), now()});
         note(QStringLiteral("%1 「%2」 opened and closed").arg(nameOf(modal), modal->windowTitle()));
         look(*modal);
-        checkPasswordBoxes(*modal);
+        checkControls(*modal);
         if (standardDialog(modal))
             fail(QStringLiteral("%1 「%2」 shown outside the dialogs seam by %3")
                      .arg(QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle(), m_step));
+        checkHelpKey(*modal);
         modal->close();
     }
 
@@ -517,6 +639,7 @@ private:
     QElapsedTimer m_clock;
     Phase m_phase = Phase::Open;
     bool m_busy = false;
+    bool m_longBox = false;  // a box of checkLongBox is shown
     int m_faults = 0;
     int m_opens = 0;
     qint64 m_waitSince = 0;
@@ -527,7 +650,7 @@ private:
     QList<QPointer<QObject>> m_commands;
     int m_next = 0;
     QList<QPair<QPointer<QWidget>, qint64>> m_nested;
-    QStringList m_passwordFaults;
+    QStringList m_controlFaults;
 };
 
 }  // namespace

@@ -9,7 +9,8 @@
 // "FAIL <what>": an exception out of a command, a message box or file dialog
 // that bypasses the dialogs seam, a window that does not close, a window left
 // open at the end, a window (the one driven or one a command opened) that
-// does not fit the screen or opens over its program's menu bar or toolbar.
+// does not fit the screen or opens over its program's menu bar or toolbar, or
+// has controls over each other, or where F1 opens no help that can be closed.
 
 #include "common/forms/testing/child_process.h"
 #include "common/forms/testing/window_registry.h"

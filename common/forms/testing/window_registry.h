@@ -7,9 +7,12 @@
 // the first choice or Cancel. A crash, an uncaught exception, a window left
 // open, a window (or one a command opens) larger than a screen of 1024×768 or
 // off it or over its program's menu bar or toolbar, a button outside its
-// window, or a box hiding its text that is not a password box of
-// ui::showAsStars fails the test, naming the window and the command
-// (every_window_main.cpp, screen_fit.h, password_check.h).
+// window, two controls lying over each other, or a box hiding its text that is
+// not a password box of ui::showAsStars fails the test, naming the window and
+// the command (every_window_main.cpp, screen_fit.h, overlap_check.h,
+// password_check.h). F1 is pressed in each window, as the operator presses it:
+// the help must open at the window's part, over the window even when that one
+// is modal, and close again with its 关闭.
 //
 // A program lists its windows in tests/every_window_list.cpp and adds that file
 // to its every-window test (folium_add_every_window_test in cmake/Folium.cmake):
@@ -100,6 +103,10 @@ WindowEntry modalWindow(const char* name, std::function<void(WindowContext&)> ru
 
 struct WindowList {
     QString program;
+    // The part of the help (its id in help/folium.html) that F1 opens in a
+    // window of the list that names none of its own: the program's, `program`
+    // when empty.
+    QString helpSection = {};
     // In the window's own process before the window is made: the database
     // routines the program registers at its start, its form factories.
     std::function<void()> setUp;

@@ -17,6 +17,7 @@ using ui::testing::WindowContext;
 
 [[maybe_unused]] const bool registered = ui::testing::addWindows({
     .program = QStringLiteral("common"),
+    .helpSection = QStringLiteral("main"),
     .setUp = {},
     .fixture = {},
     .windows = {

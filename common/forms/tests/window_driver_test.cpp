@@ -1,7 +1,9 @@
 // The every-window test's driver on windows made to fail: it must name the
 // command that crashed, threw, opened a message box past the dialogs seam, left
 // a window open or would not let its window close, showed a password box
-// without "*", and go on after a command that closed the window under test.
+// without "*", laid controls over each other, or whose F1 opens the help at a
+// part the help does not have, and go on after a command that closed the
+// window under test.
 
 #include "common/forms/testing/child_process.h"
 #include "common/forms/testing/first_choice_dialogs.h"
@@ -9,11 +11,18 @@
 #include "common/forms/testing/window_registry.h"
 
 #include "common/db/testing/test_database.h"
+#include "common/platform/programs.h"
+#include "common/widgets/help_file.h"
 #include "common/widgets/password_box.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -287,6 +296,73 @@ TEST_F(WindowDriverTest, APasswordBoxNotShowingStarsIsReported) {
                          "FAIL password box in3 of inner 「内层」" + end,
                          "FAIL password box in1 of inner 「内层」" + end,
                      }))
+        << r.lines.join('\n').toStdString();
+}
+
+// Two controls side by side that overlap are named, and those inside a scroll
+// area's widget too; a control inside a group box, a hidden one, a tab
+// widget's pages are no overlap.
+TEST_F(WindowDriverTest, ControlsLyingOverEachOtherAreReported) {
+    const ChildResult r = drive({"overlaid", [](WindowContext&) -> QWidget* {
+                                     auto* w = new QDialog;
+                                     w->setObjectName(QStringLiteral("overlaid"));
+                                     w->setFixedSize(440, 300);
+                                     const auto put = [](QWidget* c, const char* name, QRect place) {
+                                         c->setObjectName(QString::fromLatin1(name));
+                                         c->setGeometry(place);
+                                         return c;
+                                     };
+                                     put(new QLabel(QStringLiteral("甲"), w), "a", {10, 10, 100, 30});
+                                     put(new QLineEdit(w), "b", {60, 20, 100, 24});
+                                     put(new QLabel(QStringLiteral("隐"), w), "hidden", {10, 10, 100, 30})->hide();
+                                     auto* box = put(new QGroupBox(QStringLiteral("框"), w), "box", {10, 60, 200, 100});
+                                     put(new QLineEdit(box), "inside", {10, 20, 80, 24});
+                                     auto* tabs = static_cast<QTabWidget*>(put(new QTabWidget(w), "tabs", {220, 10, 200, 150}));
+                                     tabs->addTab(new QLineEdit, QStringLiteral("一"));
+                                     tabs->addTab(new QLineEdit, QStringLiteral("二"));
+                                     auto* scroll = static_cast<QScrollArea*>(put(new QScrollArea(w), "scroll", {220, 170, 200, 100}));
+                                     auto* inner = new QWidget;
+                                     inner->resize(300, 200);
+                                     put(new QLabel(QStringLiteral("x"), inner), "x", {0, 0, 50, 20});
+                                     put(new QLabel(QStringLiteral("y"), inner), "y", {30, 10, 50, 20});
+                                     scroll->setWidget(inner);
+                                     return w;
+                                 }});
+    const QStringList fails = linesStarting(r, QStringLiteral("FAIL "));
+    ASSERT_EQ(fails.size(), 2) << r.lines.join('\n').toStdString();
+    EXPECT_TRUE(fails[0].startsWith(QStringLiteral("FAIL a (100×30 at (10, 10)) and b (100×24 at (60, 20)) lie over each other")))
+        << fails[0].toStdString();
+    EXPECT_TRUE(fails[1].startsWith(QStringLiteral("FAIL x ("))) << fails[1].toStdString();
+    EXPECT_TRUE(fails[1].contains(QStringLiteral(") and y ("))) << fails[1].toStdString();
+}
+
+// F1 is pressed in the window, a modal one too, and in a window its command
+// opens: the help opens and closes with its 关闭; a window whose part the help
+// file does not have is named.
+TEST_F(WindowDriverTest, F1IsPressedInEachWindowAndAPartTheHelpLacksIsReported) {
+    QTemporaryDir bin;
+    QFile help(bin.filePath(QStringLiteral("folium.html")));
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.write("<html><body><h2 id=\"here\">这里</h2></body></html>");
+    help.close();
+    const QByteArray before = qgetenv(platform::kBinDirVariable);
+    qputenv(platform::kBinDirVariable, bin.path().toUtf8());
+    useHelpKey(QStringLiteral("here"));
+    const ChildResult r = drive(modalWindow("helped", [](WindowContext&) {
+        QDialog* w = static_cast<QDialog*>(windowWith({{"opens", [](QDialog* owner) {
+                                                           QDialog inner(owner);
+                                                           inner.setObjectName(QStringLiteral("inner"));
+                                                           setHelpSection(inner, QStringLiteral("nowhere"));
+                                                           inner.exec();
+                                                       }}}));
+        w->exec();
+        delete w;
+    }));
+    qputenv(platform::kBinDirVariable, before);
+    EXPECT_TRUE(r.lines.contains(QStringLiteral("STEP F1 in testWindow"))) << r.lines.join('\n').toStdString();
+    EXPECT_TRUE(r.lines.contains(QStringLiteral("STEP F1 in inner"))) << r.lines.join('\n').toStdString();
+    EXPECT_EQ(linesStarting(r, QStringLiteral("FAIL ")),
+              QStringList({"FAIL F1 in inner 「」 opens the help at 「nowhere」, a part the help file does not have"}))
         << r.lines.join('\n').toStdString();
 }
 

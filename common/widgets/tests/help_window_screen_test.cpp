@@ -56,7 +56,7 @@ TEST(HelpWindowOnScreen, OpensWholeOnTheScreenFromEveryKindOfWindowAndEscClosesI
         SCOPED_TRACE(o.name);
         QWidget owner;
         owner.setWindowTitle(QString::fromLatin1(o.name));
-        ui::addHelpKey(owner);
+        ui::useHelpKey();
         o.show(owner);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
         owner.activateWindow();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
@@ -84,6 +85,7 @@ TEST_F(HelpFolder, OpensTheFileInItsOwnWindowFollowsItsLinksAndFitsTheScreen) {
 }
 
 TEST_F(HelpFolder, F1InAMainWindowOpensTheHelp) {
+    ui::useHelpKey();
     HelpTestWindow main;
     main.show();
     main.activateWindow();
@@ -96,6 +98,63 @@ TEST_F(HelpFolder, F1InAMainWindowOpensTheHelp) {
     main.close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(ui::openHelpWindow(), nullptr);
+}
+
+// F1 reaches every window of the program, a modal dialog over the main window
+// too, through the window system as the operator's key does: the help opens at
+// the dialog's part (its own, that of the window it was opened from, else the
+// program's), goes over to the dialog so that the modality does not block it,
+// and a click on its 关闭 closes it.
+TEST_F(HelpFolder, F1InAModalDialogOpensTheHelpAtItsPartAndTheHelpTakesClicks) {
+    ui::useHelpKey(QStringLiteral("login"));  // the program's part
+    HelpTestWindow main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QTest::keyClick(main.windowHandle(), Qt::Key_F1);
+    ui::HelpWindow* before = ui::openHelpWindow();
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->txtHelp->source().fragment(), QStringLiteral("login"));
+
+    QDialog outer(&main);
+    ui::setHelpSection(outer, QStringLiteral("contents"));
+    QDialog inner(&outer);  // no part of its own
+    struct Seen {
+        QString part;
+        bool sameWindow = false, belongs = false, closedByClick = false;
+    } seenOuter, seenInner;
+    const auto pressF1AndClose = [&](QDialog& dialog, Seen& seen) {
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_F1);
+        ui::HelpWindow* help = ui::openHelpWindow();
+        if (!help) return;
+        seen.part = help->txtHelp->source().fragment();
+        seen.sameWindow = help == before;
+        seen.belongs = help->parentWidget() == &dialog;
+        if (!QTest::qWaitForWindowExposed(help)) return;
+        QTest::mouseClick(help->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          help->cmdClose->mapTo(help, help->cmdClose->rect().center()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        seen.closedByClick = ui::openHelpWindow() == nullptr;
+        delete ui::openHelpWindow();
+    };
+    QTimer::singleShot(0, &outer, [&] {
+        pressF1AndClose(outer, seenOuter);
+        QTimer::singleShot(0, &inner, [&] {
+            pressF1AndClose(inner, seenInner);
+            inner.reject();
+        });
+        inner.exec();
+        outer.reject();
+    });
+    outer.exec();
+
+    EXPECT_EQ(seenOuter.part, QStringLiteral("contents"));
+    EXPECT_TRUE(seenOuter.sameWindow);  // the one help window, gone over to the dialog
+    EXPECT_TRUE(seenOuter.belongs);
+    EXPECT_TRUE(seenOuter.closedByClick);
+    EXPECT_EQ(seenInner.part, QStringLiteral("contents"));
+    EXPECT_TRUE(seenInner.belongs);
+    EXPECT_TRUE(seenInner.closedByClick);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
 // Opened over a window in a corner of the screen, or on a screen smaller than

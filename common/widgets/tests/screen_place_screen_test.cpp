@@ -2,11 +2,20 @@
 // 1024×768 with a window manager (run through scripts/with-window-manager.sh):
 // below the main window's menu bar and toolbar and whole on the screen, made
 // smaller where they are taller than the room below the bars, over the window
-// they were opened from; shown again where the operator moved them.
+// they were opened from; shown again where the operator moved them; a long
+// message box in the middle of the room below the bars, its text scrolling.
 // FOLIUM_TEST_SCREENS names a folder that receives a picture of each.
 
 #include "common/dialogs/testing/front_window.h"
+#include "common/dialogs/qt_dialogs.h"
 #include "common/widgets/screen_place.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -133,6 +142,54 @@ TEST_F(MainWindowOnScreen, AWindowShownAgainStaysWhereTheOperatorMovedItWhileTha
     settledFrame(dialog);
     dialog.hide();
     expectBelowBarsWhole(show(dialog), "shown again after a move over the bars");
+}
+
+// A message box takes its size as it shows: it is placed once it has it, in
+// the middle of the room below the bars; one taller than that room is made
+// shorter, its text scrolling, its buttons on the screen.
+TEST_F(MainWindowOnScreen, ALongMessageBoxIsCentredBelowTheBarsWholeOnTheScreenWithItsButtonsInSight) {
+    showWhole();
+    const QRect area = main.screen()->availableGeometry();
+    const QRect room(QPoint(area.left(), barsEnd), area.bottomRight());
+    for (const int lines : {30, 60}) {
+        SCOPED_TRACE(lines);
+        QStringList text;
+        for (int i = 1; i <= lines; ++i) text << QStringLiteral("第%1行：读者证[0000123]已经[过期]").arg(i);
+        bool seen = false;
+        QTimer::singleShot(0, &main, [&] {
+            QMessageBox* box = nullptr;
+            for (int i = 0; i < 200 && !box; ++i) {
+                QTest::qWait(20);
+                box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            }
+            if (!box) return;
+            seen = true;
+            const QRect frame = settledFrame(*box);
+            expectBelowBarsWhole(frame, "message box");
+            // The frame the window manager gives it is guessed before it maps
+            // (that of the main window): a few pixels of its title bar.
+            constexpr int kFrameGuess = 10;
+            EXPECT_LE(std::abs(frame.center().y() - room.center().y()), kFrameGuess)
+                << describe(frame).toStdString() << " in the room " << describe(room).toStdString();
+            EXPECT_LE(std::abs(frame.center().x() - room.center().x()), kFrameGuess) << describe(frame).toStdString();
+            QAbstractButton* ok = box->buttons().value(0);
+            ASSERT_NE(ok, nullptr);
+            const QRect button(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+            EXPECT_TRUE(frame.contains(button) && area.contains(button)) << describe(button).toStdString();
+            // Its last line can be scrolled to where the box is shorter than its text.
+            if (auto* scroll = box->findChild<QScrollArea*>(QStringLiteral("textScroll"));
+                scroll && scroll->verticalScrollBar()->maximum() > 0) {
+                EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+                EXPECT_GT(box->width(), scroll->widget()->width());
+            } else {
+                EXPECT_EQ(lines, 30) << "a box of 60 lines is taller than the room: its text must scroll";
+            }
+            ui::testing::keepPicture(QStringLiteral("below_bars_message_box_%1_lines").arg(lines));
+            ok->click();
+        });
+        ui::QtDialogs().messageBox(text.join(QLatin1Char('\n')), QStringLiteral("图书流通"), ui::Icon::Information);
+        EXPECT_TRUE(seen);
+    }
 }
 
 TEST_F(MainWindowOnScreen, UnderAMainWindowMadeSmallLowOnTheScreenAWindowIsWholeOnTheScreen) {

@@ -65,6 +65,7 @@ ImportWizard& wizardAt(WindowContext& c, WizardVariant variant, Stage stage) {
 
 [[maybe_unused]] const bool registered = ui::testing::addWindows({
     .program = QStringLiteral("import-wizard"),
+    .helpSection = QStringLiteral("jimu"),
     .setUp = [] { isbn::registerIsbnRoutines(db::ProcedureRegistry::instance()); },
     .fixture = {},
     .windows = {

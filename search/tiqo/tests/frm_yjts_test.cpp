@@ -9,6 +9,7 @@
 #include "common/forms/testing/settled_frame.h"
 #include "common/forms/tests/forms_fixture.h"
 #include "search/catalogue/search_connection.h"
+#include "common/widgets/help_file.h"
 #include "common/widgets/help_window.h"
 #include "common/widgets/typed_search.h"
 
@@ -117,6 +118,7 @@ TEST_P(SearchWindowTest, TheCallNumberTakesTheVolumeOnlyWhenThereIsOne) {
 // F1 opens the help whole on a screen of 1024×768 with a window manager over
 // the window placed as the program places it; Esc closes it.
 TEST_P(SearchWindowTest, F1OpensTheHelpWholeOnTheScreenAndEscClosesIt) {
+    ui::useHelpKey(QStringLiteral("tiqo"));
     frm_yjts w(db());
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -126,6 +128,7 @@ TEST_P(SearchWindowTest, F1OpensTheHelpWholeOnTheScreenAndEscClosesIt) {
     ui::HelpWindow* help = ui::openHelpWindow();
     ASSERT_NE(help, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    EXPECT_EQ(help->txtHelp->source().fragment(), QStringLiteral("tiqo"));
     const QRect frame = ui::testing::settledFrame(*help);
     EXPECT_TRUE(help->screen()->availableGeometry().contains(frame))
         << frame.x() << "," << frame.y() << " " << frame.width() << "×" << frame.height();
