@@ -1,6 +1,7 @@
 #include "common/db/database.h"
 
 #include "common/db/file_access.h"
+#include "common/db/library_use.h"
 
 #include "common/db/dates.h"
 #include "common/db/lock_wait.h"
@@ -212,6 +213,15 @@ std::unique_ptr<Database> Database::openConnection(const ConnectionString& cs, b
     if (!db->m_db.open()) {
         if (error) *error = reason(errorText(db->m_db.lastError()));
         return nullptr;
+    }
+    if (kind == Kind::SQLite) {
+        // The program holds the library while it has it open; not while it is restored.
+        QString refused;
+        db->m_use = useLibraryFile(cs.database, &refused);
+        if (!refused.isEmpty()) {
+            if (error) *error = refused;
+            return nullptr;
+        }
     }
     try {
         db->configure();

@@ -42,6 +42,8 @@
 
 namespace folium::db {
 
+class LibraryUse;  // library_use.h
+
 class Database {
 public:
     // Opens the connection; on failure returns nullptr and the driver's reason in *error.
@@ -146,6 +148,9 @@ private:
     int m_schemaVersion = -1;  // SQLite: the schema the kept statements were prepared under
     // PostgreSQL: queries that failed inside a transaction, freed after its rollback.
     QList<QSqlQuery> m_heldUntilRollback;
+    // SQLite: this program's lock on the library file (library_use.h), let go after
+    // the connection has closed.
+    std::shared_ptr<LibraryUse> m_use;
 };
 
 // Scope guard: begins on construction, rolls back on destruction unless committed.
