@@ -287,11 +287,13 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
             markWorkingCopy(*master, replacedName, true, replacedOid);
         }
         master->execute(QStringLiteral("alter database %1 rename to %2").arg(quoted(scratchName), quoted(target)));
-        // Only the copy this restore made takes the library's place.
+        // Only the copy this restore made takes the library's place, and as the
+        // library it is a working copy no more.
         if (databaseOid(*master, target).toString() != scratchOid.toString()) {
             tx.rollback();
             return giveUp(anotherRestoreRuns(target));
         }
+        master->execute(QStringLiteral("comment on database %1 is null").arg(quoted(target)));
         tx.commit();
     } catch (const db::DbError& e) {
         // A program that connected meanwhile keeps the database from being renamed.

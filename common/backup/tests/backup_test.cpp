@@ -557,8 +557,13 @@ TEST(RestoreUnderAnyName, KeepsTheLibraryAndRestoresIt) {
             db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"), {"0002", "以后", "b"});
         }
         EXPECT_TRUE(restoreDatabase(library.cs, file, &error)) << error.toStdString();
-        // The library is there, and nothing beside it.
+        // The library is there, and nothing beside it; it bears no working copy's mark.
         ASSERT_EQ(library.databases(), made);
+        EXPECT_TRUE(library.master()
+                        ->scalar(QStringLiteral("select shobj_description(oid, 'pg_database') from pg_database "
+                                                "where datname = ?"),
+                                 {made.first()})
+                        .isNull());
         EXPECT_EQ(library.titles(), QStringList{"0001"});
         auto db = library.open();
         EXPECT_EQ(db::libraryName(*db), QStringLiteral("测试图书馆"));
