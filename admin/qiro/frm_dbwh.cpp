@@ -6,6 +6,7 @@
 #include "common/db/database.h"
 #include "common/db/other_connections.h"
 #include "common/dialogs/dialogs.h"
+#include "common/forms/drop_working_copy.h"
 #include "common/platform/clock.h"
 #include "common/widgets/entry_keys.h"
 #include "common/widgets/notices.h"
@@ -119,7 +120,12 @@ void frm_dbwh::Command2_Click() {
         ok = restoring ? restore(path, &error, &cause) : backUp(path, &error, &cause);
     }
     if (!ok) {
-        ui::dialogs().messageBox(backup::operationFailure(error, cause));
+        const QString text = backup::operationFailure(error, cause);
+        // A working copy on the server the restore kept: the window offers to drop it.
+        if (restoring && cause == backup::FailureCause::WorkingCopy &&
+            ui::offerToDropWorkingCopy(m_db.connectionString(), text))
+            return;
+        ui::dialogs().messageBox(text);
         return;
     }
     ui::dialogs().info(QStringLiteral("数据库操作成功！"));

@@ -2,7 +2,8 @@
 // Backing the database up and restoring it, "数据备份" / "数据恢复": one window,
 // the selected option (not the caption) decides which. A restore asks first,
 // refuses while other programs are connected to the database, closes the
-// program's own connection for it and opens it again afterwards.
+// program's own connection for it and opens it again afterwards; refused by a
+// working copy on the server it cannot tell as its own, it offers to drop it.
 
 #include "common/backup/backup.h"
 

@@ -6,7 +6,9 @@
 #include "common/backup/scratch.h"
 #include "common/backup/sqlite_copy.h"
 #include "common/backup/upgrade_hook.h"
+#include "common/backup/working_copies.h"
 #include "common/db/database.h"
+#include "common/db/library_use.h"
 #include "common/db/open_existing.h"
 #include "common/db/other_connections.h"
 #include "common/db/setup.h"
@@ -173,45 +175,6 @@ bool restoreSqlite(const db::ConnectionString& cs, const QString& file, const Ba
     return ok;
 }
 
-// The server keeps 63 bytes of a name.
-constexpr int kServerNameBytes = 63;
-
-// `name` cut to at most `bytes` bytes of UTF-8, at a character's start.
-QString cutToBytes(const QString& name, int bytes) {
-    const QByteArray utf8 = name.toUtf8();
-    if (utf8.size() <= bytes) return name;
-    qsizetype cut = bytes;
-    while (cut > 0 && (uchar(utf8[cut]) & 0xC0) == 0x80) --cut;
-    return QString::fromUtf8(utf8.left(cut));
-}
-
-// The name the server gives a database called `name` (a longer one is cut).
-QString serverName(db::Database& master, const QString& name) {
-    return master.scalar(QStringLiteral("select cast(? as name)"), {name}).toString();
-}
-
-// The name of a database made for a restore of `target`: the target's name, cut so
-// that `suffix` fits within the server's length.
-QString madeName(db::Database& master, const QString& target, const QString& suffix) {
-    return serverName(master, cutToBytes(target, kServerNameBytes - int(suffix.toUtf8().size())) + suffix);
-}
-
-// The identity of the database named `name` on the server; invalid when there is none.
-QVariant databaseOid(db::Database& master, const QString& name) {
-    return master.scalar(QStringLiteral("select oid from pg_database where datname=?"), {name});
-}
-
-// Drops the database `name` only while it is still the database `oid` (one this
-// restore made or replaced); anything else of that name stays.
-void dropOwnDatabase(db::Database& master, const QString& name, const QVariant& oid) {
-    try {
-        const QVariant now = databaseOid(master, name);
-        if (!oid.isValid() || !now.isValid() || now.toString() != oid.toString()) return;
-        master.execute(QStringLiteral("drop database %1 with (force)").arg(quoted(name)));
-    } catch (const db::DbError&) {
-    }
-}
-
 bool restorePostgres(const db::ConnectionString& cs, const QString& file, const BackupHeader& header, QString* error,
                      FailureCause* cause) {
     db::ConnectionString masterCs = cs;
@@ -226,9 +189,10 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
     QString program;
     QVariant scratchOid;
     try {
-        target = serverName(*master, cs.database);
-        scratchName = madeName(*master, target, QStringLiteral("_restoring"));
-        replacedName = madeName(*master, target, QStringLiteral("_replaced"));
+        const WorkingNames names = workingNames(*master, cs.database);
+        target = names.library;
+        scratchName = names.restoring;
+        replacedName = names.replaced;
         for (const QString& made : {scratchName, replacedName})
             if (made == target)
                 return fail(error, QStringLiteral("数据库名[%1]与恢复时所用的临时数据库名相同，不能在这台服务器上恢复：请换用别的数据库名。")
@@ -241,13 +205,22 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
             return fail(error, db::otherConnectionsRefusal(others));
         program = findPgTool(QStringLiteral("pg_restore"), serverMajor(*master), error);
         if (program.isEmpty()) return false;
-        // A database of either name is not this restore's to drop, even one an
-        // interrupted restore left behind: it may hold the only copy of something.
-        for (const QString& made : {scratchName, replacedName})
-            if (databaseOid(*master, made).isValid())
+        // What an earlier run of a restore of ours left behind goes; anything else
+        // under a working name stays: it may hold the only copy of something
+        // (working_copies.h).
+        for (const bool replaced : {false, true}) {
+            const WorkingCopy found = inspectWorkingCopy(*master, replaced ? replacedName : scratchName, replaced);
+            switch (found.state) {
+            case WorkingCopy::State::None: break;
+            case WorkingCopy::State::LeftBehind: dropDatabaseIfStill(*master, found.name, found.oid); break;
+            case WorkingCopy::State::AnotherRestore: return fail(error, anotherRestoreRuns(target));
+            case WorkingCopy::State::Kept:
+                *cause = FailureCause::WorkingCopy;
                 return fail(error, QStringLiteral("服务器上已有数据库[%1]（可能是以前中断的恢复留下的），不能恢复数据库[%2]："
                                                   "请确认其中没有需要的数据后删除它，再恢复。")
-                                       .arg(made, target));
+                                       .arg(found.name, target));
+            }
+        }
         // The new database belongs to whoever owns the one it replaces.
         const QVariant owner = master->scalar(
             QStringLiteral("select pg_get_userbyid(datdba) from pg_database where datname=?"), {target});
@@ -259,7 +232,14 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         // It is made closed to all, then opened to its owner (and the login that
         // made it, a member) only; every login may connect again once it is the
         // library (below).
-        master->execute(create + db::newDatabaseOptions(*master) + QStringLiteral(" allow_connections false"));
+        try {
+            master->execute(create + db::newDatabaseOptions(*master) + QStringLiteral(" allow_connections false"));
+        } catch (const db::DbError& e) {
+            // Another restore made it first (the server's unique name, or its own check).
+            if (e.code() == QLatin1String("42P04") || e.code() == QLatin1String("23505"))
+                return fail(error, anotherRestoreRuns(target));
+            throw;
+        }
         scratchOid = databaseOid(*master, scratchName);
     } catch (const db::DbError& e) {
         return fail(error, e.message());
@@ -267,7 +247,10 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
 
     // Only the database made above is dropped when the restore gives up.
     const auto giveUp = [&](const QString& why) {
-        dropOwnDatabase(*master, scratchName, scratchOid);
+        try {
+            dropDatabaseIfStill(*master, scratchName, scratchOid);
+        } catch (const db::DbError&) {
+        }
         return fail(error, why);
     };
     try {
@@ -277,6 +260,12 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         return giveUp(e.message());
     }
     QString why;
+    // Marked at once, so that the next restore knows it if this one is killed.
+    try {
+        markWorkingCopy(*master, scratchName, false, scratchOid);
+    } catch (const db::DbError& e) {
+        return giveUp(e.message());
+    }
     const auto work = privateWorkDir(&why);
     if (!work) {
         *cause = FailureCause::File;
@@ -294,6 +283,9 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         db::ConnectionString copyCs = cs;
         copyCs.database = scratchName;
         auto copy = db::Database::open(copyCs, &why);
+        // An older backup's upgrade names the library's terminals' role and logins for
+        // the library, not for the working copy.
+        if (copy) copy->setLibraryName(target);
         if (!copy || !checkRestoredCopy(*copy, header, file, &why, cause)) {
             copy.reset();
             return giveUp(why);
@@ -305,10 +297,19 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
     try {
         db::Transaction tx(*master);
         replacedOid = databaseOid(*master, target);
-        if (replacedOid.isValid())
+        if (replacedOid.isValid()) {
             master->execute(QStringLiteral("alter database %1 rename to %2").arg(quoted(target), quoted(replacedName)));
+            markWorkingCopy(*master, replacedName, true, replacedOid);
+        }
         master->execute(QStringLiteral("grant connect on database %1 to public").arg(quoted(scratchName)));
         master->execute(QStringLiteral("alter database %1 rename to %2").arg(quoted(scratchName), quoted(target)));
+        // Only the copy this restore made takes the library's place, and as the
+        // library it is a working copy no more.
+        if (databaseOid(*master, target).toString() != scratchOid.toString()) {
+            tx.rollback();
+            return giveUp(anotherRestoreRuns(target));
+        }
+        master->execute(QStringLiteral("comment on database %1 is null").arg(quoted(target)));
         tx.commit();
     } catch (const db::DbError& e) {
         // A program that connected meanwhile keeps the database from being renamed.
@@ -320,7 +321,10 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         return giveUp(others > 0 ? db::otherConnectionsRefusal(others) : e.message());
     }
     // The old database, renamed above.
-    dropOwnDatabase(*master, replacedName, replacedOid);
+    try {
+        dropDatabaseIfStill(*master, replacedName, replacedOid);
+    } catch (const db::DbError&) {
+    }
     return true;
 }
 
@@ -354,8 +358,8 @@ bool backupDatabase(const db::ConnectionString& cs, const QString& file, QString
 
 QString operationFailure(const QString& error, FailureCause cause) {
     const QString reason = error.trimmed();
-    // Closing the other programs does nothing for a file or a disk.
-    if (cause == FailureCause::File) return QStringLiteral("数据库操作错误：") + reason;
+    // Closing the other programs does nothing for a file, a disk or a working copy kept.
+    if (cause != FailureCause::Database) return QStringLiteral("数据库操作错误：") + reason;
     const bool ownLine = !reason.isEmpty() && !QStringLiteral("。！？!?").contains(reason.back());
     return QStringLiteral("数据库操作错误：") + reason + (ownLine ? QStringLiteral("\n") : QString()) +
            QStringLiteral("请关闭其它客户端程序(包括本机主界面程序)重试!");
@@ -381,6 +385,13 @@ bool restoreDatabase(const db::ConnectionString& cs, const QString& file, QStrin
                                           .arg(file)
                                           .arg(header->schemaVersion));
     if (kind == db::Kind::PostgreSQL) return restorePostgres(cs, file, *header, error, cause);
+    // Like PostgreSQL's, the restore needs the library to itself: no other program
+    // may have it open, nor open it until the restore is done (library_use.h).
+    std::unique_ptr<db::LibraryToItself> alone;
+    if (QFileInfo::exists(cs.database)) {
+        alone = db::LibraryToItself::take(cs.database, error);
+        if (!alone) return false;
+    }
     // Not between the transactions of another workstation's whole-catalogue operation.
     // (PostgreSQL's restore needs the database to itself, so none runs meanwhile.)
     std::optional<db::WholeCatalogueLock> lock;

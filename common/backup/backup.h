@@ -8,8 +8,10 @@
 //   if (!backup::restoreDatabase(cs, "/var/backups/folium.bak", &error)) show(error);
 //
 // SQLite: the copy is taken in one read transaction while other programs keep
-// working; a restore replaces the file's whole content in one write transaction
-// (it waits briefly for other programs' transactions, then gives up).
+// working; a restore is refused while another program has the library open (its
+// own program's connections do not count, library_use.h) and replaces the file's
+// whole content in one write transaction (it waits briefly for the transactions
+// of its own program's other connections, then gives up).
 // PostgreSQL: pg_dump in its custom format, a consistent snapshot while other
 // workstations work. A restore loads the file into a new database on the server
 // with pg_restore in one transaction and then, in one step, puts it in place of
@@ -19,7 +21,10 @@
 // name whose working names would be its own, or a database of either working name
 // already on the server (an interrupted restore's, say), stops the restore before
 // anything is made, and no database other than the two it made or renamed is ever
-// dropped. Like any restore of a whole database this needs the database to itself:
+// dropped. What an interrupted restore of its own left under a working name the
+// next restore takes away; anything else there it keeps, and says so; another
+// restore of the library at the same time is refused (working_copies.h). Like any
+// restore of a whole database this needs the database to itself:
 // while other programs are connected to it (the caller's own connections too) the
 // restore fails, says how many programs, and nothing has changed.
 // Restoring needs a login that may create databases and owns the database.
@@ -39,9 +44,11 @@ namespace folium::backup {
 
 // What a failed backup or restore was about: the file named or the disk it is
 // written to or read from (a folder that is not there or may not be written, a
-// full disk, a file that is no backup of ours), or anything else — the database
-// and the programs working in it among them.
-enum class FailureCause { Database, File };
+// full disk, a file that is no backup of ours), a database on the server under a
+// working name of the restore that it keeps (working_copies.h: the window may offer
+// to drop it), or anything else — the database and the programs working in it
+// among them.
+enum class FailureCause { Database, File, WorkingCopy };
 
 bool backupDatabase(const db::ConnectionString& cs, const QString& file, QString* error,
                     FailureCause* cause = nullptr);
@@ -49,8 +56,9 @@ bool restoreDatabase(const db::ConnectionString& cs, const QString& file, QStrin
                      FailureCause* cause = nullptr);
 
 // What the operator reads when a backup or restore of a window failed with
-// `error`: "数据库操作错误：" and the reason; unless the file or its disk was
-// the cause, then the advice to close the other programs, on a line of its own
+// `error`: "数据库操作错误：" and the reason; unless the file or its disk or a
+// working copy kept on the server was the cause, then the advice to close the
+// other programs, on a line of its own
 // after a reason that ends in a program's own (English) line rather than in our
 // full stop.
 QString operationFailure(const QString& error, FailureCause cause = FailureCause::Database);

@@ -1,6 +1,7 @@
 #include "common/db/database.h"
 
 #include "common/db/file_access.h"
+#include "common/db/library_use.h"
 
 #include "common/db/connection_failure.h"
 
@@ -223,6 +224,15 @@ std::unique_ptr<Database> Database::openConnection(const ConnectionString& cs, b
     if (!db->m_db.open()) {
         if (error) *error = reason(errorText(db->m_db.lastError()));
         return nullptr;
+    }
+    if (kind == Kind::SQLite) {
+        // The program holds the library while it has it open; not while it is restored.
+        QString refused;
+        db->m_use = useLibraryFile(cs.database, &refused);
+        if (!refused.isEmpty()) {
+            if (error) *error = refused;
+            return nullptr;
+        }
     }
     try {
         db->configure();
@@ -656,6 +666,11 @@ void Transaction::rollback() {
     if (!m_open) return;
     m_open = false;
     m_db.rollback();
+}
+
+QString Database::libraryName() {
+    if (!m_libraryName.isEmpty() || kind() != Kind::PostgreSQL) return m_libraryName;
+    return scalar(QStringLiteral("select current_database()")).toString();
 }
 
 }  // namespace folium::db

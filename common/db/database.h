@@ -64,6 +64,8 @@ inline constexpr SilentLine kDeskLine{20, 5, 4, 40000};
 // timeout 10 s), the reader is told within half a minute.
 inline constexpr SilentLine kTerminalLine{5, 2, 3, 10000};
 
+class LibraryUse;  // library_use.h
+
 class Database {
 public:
     // Opens the connection; on failure returns nullptr and the driver's reason in *error.
@@ -139,6 +141,13 @@ public:
     int lockWait() const { return m_lockWaitMs; }
     void setLockWait(int milliseconds);
 
+    // The name of the database the library is known by on its server: the
+    // connection's own database, but for a restore's working copy, which is
+    // upgraded under a name of its own before it takes the library's name (what is
+    // named for the library, its terminals' role and logins, is named for that one).
+    QString libraryName();
+    void setLibraryName(const QString& name) { m_libraryName = name; }
+
 private:
     Database(const ConnectionString& cs, Kind kind, const QString& name);
     static std::unique_ptr<Database> openConnection(const ConnectionString& cs, bool readOnly, const SilentLine& line,
@@ -162,6 +171,7 @@ private:
     ConnectionString m_cs;
     Dialect m_dialect;
     QString m_name;
+    QString m_libraryName;
     QSqlDatabase m_db;
     int m_depth = 0;
     bool m_spoiled = false;
@@ -173,6 +183,9 @@ private:
     int m_schemaVersion = -1;  // SQLite: the schema the kept statements were prepared under
     // PostgreSQL: queries that failed inside a transaction, freed after its rollback.
     QList<QSqlQuery> m_heldUntilRollback;
+    // SQLite: this program's lock on the library file (library_use.h), let go after
+    // the connection has closed.
+    std::shared_ptr<LibraryUse> m_use;
 };
 
 // Scope guard: begins on construction, rolls back on destruction unless committed.

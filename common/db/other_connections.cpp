@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <mutex>
 
 namespace folium::db {
 
@@ -45,10 +46,18 @@ int countPrograms(Database& server, const QString& databaseCondition, const QVar
 }  // namespace
 
 QString programTag() {
-    static const QString tag = QStringLiteral("folium %1 %2-%3")
-                                   .arg(programFileName())
-                                   .arg(QCoreApplication::applicationPid())
-                                   .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+    // A child made by fork() is another run: it makes a tag of its own.
+    static std::mutex mutex;
+    static qint64 madeIn = 0;
+    static QString tag;
+    const std::lock_guard<std::mutex> guard(mutex);
+    if (madeIn != QCoreApplication::applicationPid()) {
+        madeIn = QCoreApplication::applicationPid();
+        tag = QStringLiteral("folium %1 %2-%3")
+                  .arg(programFileName())
+                  .arg(madeIn)
+                  .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+    }
     return tag;
 }
 

@@ -11,7 +11,8 @@ class Database;
 // What every PostgreSQL connection of this program carries as its application_name
 // (the server shows it beside each session): "folium <program file> <process id>-<8
 // random hex digits>", the same for every connection of one run of a program and
-// another for every other run, on this machine or another. Letters, digits and
+// another for every other run, on this machine or another (a child made by fork()
+// among them). Letters, digits and
 // ".-_" of the program file's name only (at most 24 of them), so the server keeps
 // it whole.
 QString programTag();

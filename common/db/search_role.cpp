@@ -230,16 +230,17 @@ QString terminalsRole(Database& db) {
     // A role of that name that is a login, or is granted something in another
     // database (a library renamed since, whose terminals' role kept its name), is
     // not this library's: the next free number.
-    const QString named = terminalsRoleName(db.scalar(QStringLiteral("select current_database()")).toString());
+    const QString library = db.libraryName();
+    const QString named = terminalsRoleName(library);
     constexpr int kTries = 1000;
     for (int number = 1; number <= kTries; ++number) {
         const QString candidate = number == 1 ? named : numberedLoginName(named, number);
         const ResultTable found = db.select(
             QStringLiteral("select r.rolcanlogin or exists (select 1 from pg_shdepend d "
                            "where d.refclassid = 'pg_authid'::regclass and d.refobjid = r.oid and d.dbid <> 0 "
-                           "and d.dbid <> (select oid from pg_database where datname = current_database())) "
+                           "and d.dbid not in (select oid from pg_database where datname in (current_database(), ?))) "
                            "from pg_roles r where r.rolname = ?"),
-            {candidate});
+            {library, candidate});
         if (found.rowCount() == 0 || !found.value(0, 0).toBool()) return candidate;
     }
     throw DbError(QStringLiteral("角色%1及其后%2个编号都已经用于别处，没有为本馆的检索终端建立角色。").arg(named).arg(kTries - 1));
@@ -265,7 +266,7 @@ void moveTerminalLogins(Database& db) {
     if (db.kind() != Kind::PostgreSQL) return;
     const QString role = terminalsRole(db);
     if (!roleExists(db, role)) return;
-    const QString named = searchLoginName(db.scalar(QStringLiteral("select current_database()")).toString());
+    const QString named = searchLoginName(db.libraryName());
     // The logins an older version made for this library's terminals: named for its
     // database, members of the shared role.
     if (roleExists(db, QString::fromLatin1(kSearchRole))) {

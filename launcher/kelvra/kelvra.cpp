@@ -13,6 +13,7 @@
 #include "common/db/connection_failure.h"
 #include "common/db/open_existing.h"
 #include "common/dialogs/dialogs.h"
+#include "common/forms/drop_working_copy.h"
 #include "common/settings/store.h"
 #include "common/widgets/entry_keys.h"
 
@@ -320,19 +321,22 @@ void kelvra::Command4_Click() {
         return;
     }
     QString error;
+    backup::FailureCause cause = backup::FailureCause::Database;
     bool ok;
+    const db::ConnectionString folium = gConn->folium;
     {
         ui::WaitCursor wait;
         Label2->setText(QStringLiteral("正在恢复数据库，请稍候..."));
         // The server login stays out of the way: a restore needs the database to itself.
-        const db::ConnectionString folium = gConn->folium;
         gConn->master.reset();
-        ok = backup::restoreDatabase(folium, file, &error);
+        ok = backup::restoreDatabase(folium, file, &error, &cause);
     }
     if (!ok) {
         const QString text = QStringLiteral("恢复数据库错误：") + error;
         Label2->setText(text);
-        ui::dialogs().info(text);
+        // A working copy on the server the restore kept: the utility offers to drop it.
+        if (cause != backup::FailureCause::WorkingCopy || !ui::offerToDropWorkingCopy(folium, text))
+            ui::dialogs().info(text);
     } else {
         Label2->setText(QStringLiteral("恢复数据库成功!"));
         ui::dialogs().info(QStringLiteral("恢复数据库成功!"));

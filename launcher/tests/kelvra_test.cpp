@@ -588,6 +588,61 @@ TEST_P(KelvraDatabase, RestoreSaysHowManyProgramsAreStillConnected) {
     EXPECT_EQ(titles(), (QStringList{"0001", "0002"}));
 }
 
+// A restore refused because a database the restore cannot tell as its own stands on
+// the server under its working name: the utility asks whether to drop it, drops it
+// on 是, and the restore then goes through.
+TEST_P(KelvraDatabase, ARestoreKeptByAWorkingCopyOffersToDropIt) {
+    if (GetParam() == Backend::SQLite) GTEST_SKIP() << "an embedded library has no working copies on a server";
+    attach();
+    {
+        auto db = openFolium();
+        db->execute("insert into sm (kzh, marc) values (?, ?)", {"0001", "a\x1e"});
+    }
+    const QString file = machine.path("folium.bak");
+    form->Text4->setText(file);
+    dialogs.answer(ui::Button::Yes);
+    form->Command2->click();
+    ASSERT_TRUE(QFile::exists(file));
+    form->show();
+    {
+        auto db = openFolium();
+        db->execute("insert into sm (kzh, marc) values (?, ?)", {"0002", "b"});
+    }
+    const QString library = folium().database;
+    const QString copy = library + QStringLiteral("_restoring");
+    db::ConnectionString server = folium();
+    server.database = QStringLiteral("postgres");
+    {
+        auto admin = db::Database::open(server);
+        ASSERT_TRUE(admin);
+        admin->execute(QStringLiteral("create database \"%1\"").arg(copy));
+    }
+    const auto copies = [&] {
+        auto admin = db::Database::open(server);
+        return admin->scalar("select count(*) from pg_database where datname = ?", {copy}).toInt();
+    };
+    const QString refusal = QStringLiteral("恢复数据库错误：服务器上已有数据库[%1]（可能是以前中断的恢复留下的），不能恢复数据库[%2]："
+                                           "请确认其中没有需要的数据后删除它，再恢复。")
+                                .arg(copy, library);
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    dialogs.answer(ui::Button::Yes);
+    form->Command4->click();
+    EXPECT_EQ(dialogs.messages(),
+              (QStringList{"你确定要恢复位于[" + file + "]的数据库备份吗？",
+                           refusal + QStringLiteral("\n现在删除服务器上的数据库[%1]吗？删除后其中的数据不能再找回。").arg(copy),
+                           QStringLiteral("已删除数据库[%1]，现在可以恢复了。").arg(copy)}));
+    EXPECT_EQ(form->Label2->text(), refusal);
+    EXPECT_EQ(copies(), 0);
+    EXPECT_EQ(titles(), (QStringList{"0001", "0002"}));
+
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    form->Command4->click();
+    EXPECT_EQ(dialogs.messages().last(), "恢复数据库成功!");
+    EXPECT_EQ(titles(), QStringList{"0001"});
+}
+
 TEST_P(KelvraDatabase, DailyBackupEntryRunsABackupAsTheSchedulerWould) {
     attach();
     {

@@ -9,6 +9,8 @@
 #include "admin/qiro/frm_xtwh_main.h"
 #include "admin/qiro/mdi_main.h"
 
+#include "common/backup/backup.h"
+#include "common/backup/working_copies.h"
 #include "common/db/whole_catalogue_lock.h"
 
 #include <QAction>
@@ -154,6 +156,69 @@ TEST_P(MaintenanceWindowsTest, BackupAndRestoreRoundTripAndTheConnectionWorksAft
     EXPECT_EQ(db().scalar("select dzxm from reader where dzzh=?", {"R001"}).toString(), QStringLiteral("张三"));
     db().execute("insert into reader (dzzh, dzxm) values (?, ?)", {"R002", "李四"});
     EXPECT_EQ(count("select count(*) from reader"), 2);
+}
+
+// A restore refused because a database the restore cannot tell as its own stands on
+// the server under its working name: the window asks whether to drop it; 否 keeps
+// it, 是 drops it (never the library) and the restore then goes through.
+TEST_P(MaintenanceWindowsTest, ARestoreKeptByAWorkingCopyOffersToDropIt) {
+    if (isSqlite()) GTEST_SKIP() << "an embedded library has no working copies on a server";
+    db().execute("insert into reader (dzzh, dzxm) values (?, ?)", {"R001", "张三"});
+    const QString file = dir.filePath(QStringLiteral("folium.bak"));
+    QString error;
+    ASSERT_TRUE(backup::backupDatabase(db().connectionString(), file, &error)) << error.toStdString();
+    db().execute("delete from reader");
+
+    db::ConnectionString server = db().connectionString();
+    server.database = QStringLiteral("postgres");
+    auto master = db::Database::open(server, &error);
+    ASSERT_TRUE(master) << error.toStdString();
+    const backup::WorkingNames names = backup::workingNames(*master, db().connectionString().database);
+    const QString quoted = QLatin1Char('"') + QString(names.restoring).replace("\"", "\"\"") + QLatin1Char('"');
+    master->execute("create database " + quoted);
+    struct Drop {
+        db::Database& master;
+        QString quoted;
+        ~Drop() {
+            try {
+                master.execute("drop database if exists " + quoted + " with (force)");
+            } catch (const db::DbError&) {
+            }
+        }
+    } drop{*master, quoted};
+    const auto copies = [&] { return count("select count(*) from pg_database where datname = ?", {names.restoring}); };
+
+    frm_dbwh window(db());
+    window.openAs(QStringLiteral("数据恢复"), true);
+    window.Text1->setText(file);
+    const QString question =
+        QStringLiteral("数据库操作错误：服务器上已有数据库[%1]（可能是以前中断的恢复留下的），不能恢复数据库[%2]："
+                       "请确认其中没有需要的数据后删除它，再恢复。\n现在删除服务器上的数据库[%1]吗？删除后其中的数据不能再找回。")
+            .arg(names.restoring, names.library);
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    dialogs.answer(ui::Button::No);
+    window.Command2->click();
+    ASSERT_EQ(dialogs.asked().size(), 2);
+    EXPECT_EQ(dialogs.asked().last().text, question);
+    EXPECT_EQ(dialogs.asked().last().buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(copies(), 1);
+    EXPECT_TRUE(db().isConnected());
+
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    dialogs.answer(ui::Button::Yes);
+    window.Command2->click();
+    EXPECT_EQ(dialogs.messages(), (QStringList{"您确定要恢复备份数据吗？", question,
+                                               QStringLiteral("已删除数据库[%1]，现在可以恢复了。").arg(names.restoring)}));
+    EXPECT_EQ(copies(), 0);
+    EXPECT_EQ(count("select count(*) from reader"), 0);
+
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    window.Command2->click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("数据库操作成功！"));
+    EXPECT_EQ(db().scalar("select dzxm from reader where dzzh=?", {"R001"}).toString(), QStringLiteral("张三"));
 }
 
 // The administrator's own code: the old one first, the new one twice; from then

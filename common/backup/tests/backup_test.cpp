@@ -4,14 +4,23 @@
 
 #include "common/backup/backup.h"
 #include "common/backup/backup_file.h"
+#include "common/backup/working_copies.h"
+#include "common/db/library_use.h"
+#include "common/db/other_connections.h"
 #include "common/db/setup.h"
 #include "common/db/testing/test_database.h"
+#include "common/platform/testing/killed_run.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -61,6 +70,83 @@ const QString kMarc[] = {
     QStringLiteral("00456nam0 2200061   450 \x1e" "010  \x1f" "a7-5600-0000-0\x1f" "dCNY12.50\x1e\x1d  "),
     QStringLiteral("bkg: 镕堃\x1f'quote' \"double\" \\ back\x1e\x1d"),
 };
+
+// Another program: a child process that runs `work` (it opens its own connections),
+// says what came of it in one line and then, when it `holds`, keeps what it has
+// open until it is let go (or the object ends); else it ends.
+class OtherProgram {
+public:
+    explicit OtherProgram(const std::function<QString()>& work, bool holds = true) {
+        int said[2], hold[2];
+        if (::pipe2(said, O_CLOEXEC) != 0 || ::pipe2(hold, O_CLOEXEC) != 0) return;
+        std::fflush(stdout);
+        std::fflush(stderr);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(said[0]);
+            ::close(hold[1]);
+            QByteArray line;
+            try {
+                line = work().toUtf8();
+            } catch (const std::exception& e) {
+                line = QByteArray("exception: ") + e.what();
+            }
+            line.replace('\n', ' ');
+            line += '\n';
+            for (qsizetype at = 0; at < line.size();) {
+                const ssize_t n = ::write(said[1], line.constData() + at, size_t(line.size() - at));
+                if (n <= 0 && errno != EINTR) break;
+                if (n > 0) at += n;
+            }
+            char c;
+            while (holds && ::read(hold[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            ::_exit(0);
+        }
+        ::close(said[1]);
+        ::close(hold[0]);
+        m_said = said[0];
+        m_hold = hold[1];
+    }
+    ~OtherProgram() { end(); }
+    // Its line, once it has said it (within two minutes).
+    QString said() {
+        while (m_said >= 0 && !m_line.endsWith('\n')) {
+            pollfd p{m_said, POLLIN, 0};
+            if (::poll(&p, 1, 120000) <= 0) break;
+            char buffer[512];
+            const ssize_t n = ::read(m_said, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            m_line.append(buffer, n);
+        }
+        return QString::fromUtf8(m_line).trimmed();
+    }
+    // Lets the program go and waits for its end.
+    void end() {
+        if (m_pid <= 0) return;
+        ::close(m_hold);
+        ::close(m_said);
+        m_hold = m_said = -1;
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_said = -1;
+    int m_hold = -1;
+    QByteArray m_line;
+};
+
+// A program that opens the library of `cs` and keeps it open.
+std::function<QString()> opening(const db::ConnectionString& cs) {
+    return [cs] {
+        QString error;
+        auto* db = db::Database::open(cs, &error).release();  // open until the program ends
+        return db ? QStringLiteral("open") : QStringLiteral("refused: ") + error;
+    };
+}
 
 class BackupRestore : public ::testing::TestWithParam<Backend> {
 protected:
@@ -229,6 +315,70 @@ TEST_P(BackupRestore, RestoreWhileTheDatabaseIsInUse) {
     EXPECT_EQ(records(), before);
     ASSERT_TRUE(restoreDatabase(database->cs, file(QStringLiteral("folium.bak")), &error)) << error.toStdString();
     EXPECT_EQ(records().size(), 1);
+}
+
+// A restore replaces the whole library: while another program has it open (on
+// SQLite too) the restore is refused and nothing changes; once that program has
+// gone, it goes through. On SQLite the restoring program's own connection neither
+// keeps it from running nor hides the other program.
+TEST_P(BackupRestore, RefusedWhileAnotherProgramHasTheLibraryOpenAndAllowedOnceItHasGone) {
+    const bool sqlite = GetParam() == Backend::SQLite;
+    {
+        auto db = database->open();
+        addRecord(*db, QStringLiteral("0001"), kMarc[0]);
+    }
+    QString error;
+    ASSERT_TRUE(backupDatabase(database->cs, file(QStringLiteral("folium.bak")), &error)) << error.toStdString();
+    {
+        auto db = database->open();
+        addRecord(*db, QStringLiteral("0002"), QStringLiteral("a loan made after the backup, say"));
+    }
+    std::unique_ptr<db::Database> mine;
+    if (sqlite) mine = database->open();
+    {
+        OtherProgram desk(opening(database->cs));
+        ASSERT_EQ(desk.said(), QStringLiteral("open"));
+        FailureCause cause = FailureCause::File;
+        EXPECT_FALSE(restoreDatabase(database->cs, file(QStringLiteral("folium.bak")), &error, &cause));
+        EXPECT_EQ(error, sqlite ? db::libraryInUseRefusal() : db::otherConnectionsRefusal(1));
+        EXPECT_EQ(cause, FailureCause::Database);
+        EXPECT_EQ(records().size(), 2);
+    }
+    ASSERT_TRUE(restoreDatabase(database->cs, file(QStringLiteral("folium.bak")), &error)) << error.toStdString();
+    EXPECT_EQ(records().size(), 1);
+    if (mine) {
+        EXPECT_EQ(mine->scalar(QStringLiteral("select count(*) from sm")).toInt(), 1);
+    }
+}
+
+// The embedded library's lock: a program that opens it while a restore holds it is
+// refused at once, and may open it once the restore is done; a restore is not kept
+// from running by its own program's connections.
+TEST(EmbeddedLibraryUse, OpenedDuringARestoreIsRefusedAndOwnConnectionsDoNotCount) {
+    db::testing::ensureQtApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const db::ConnectionString cs = db::ConnectionString::sqlite(dir.filePath(QStringLiteral("folium.db")));
+    QString error;
+    auto first = db::Database::open(cs, &error);
+    ASSERT_TRUE(first) << error.toStdString();
+    auto second = db::Database::open(cs, &error);
+    ASSERT_TRUE(second) << error.toStdString();
+    {
+        auto alone = db::LibraryToItself::take(cs.database, &error);
+        ASSERT_TRUE(alone) << error.toStdString();
+        // The restoring program opens it meanwhile as it likes.
+        EXPECT_TRUE(db::Database::open(cs, &error)) << error.toStdString();
+        OtherProgram desk(opening(cs));
+        EXPECT_EQ(desk.said(), QStringLiteral("refused: ") + db::libraryBeingRestored());
+    }
+    OtherProgram desk(opening(cs));
+    EXPECT_EQ(desk.said(), QStringLiteral("open"));
+    EXPECT_FALSE(db::LibraryToItself::take(cs.database, &error));
+    EXPECT_EQ(error, db::libraryInUseRefusal());
+    desk.end();
+    second.reset();
+    EXPECT_TRUE(db::LibraryToItself::take(cs.database, &error)) << error.toStdString();
 }
 
 // An older backup (taken by an earlier version of the programs) is brought up to
@@ -407,12 +557,39 @@ TEST(RestoreUnderAnyName, KeepsTheLibraryAndRestoresIt) {
             db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"), {"0002", "以后", "b"});
         }
         EXPECT_TRUE(restoreDatabase(library.cs, file, &error)) << error.toStdString();
-        // The library is there, and nothing beside it.
+        // The library is there, and nothing beside it; it bears no working copy's mark.
         ASSERT_EQ(library.databases(), made);
+        EXPECT_TRUE(library.master()
+                        ->scalar(QStringLiteral("select shobj_description(oid, 'pg_database') from pg_database "
+                                                "where datname = ?"),
+                                 {made.first()})
+                        .isNull());
         EXPECT_EQ(library.titles(), QStringList{"0001"});
         auto db = library.open();
         EXPECT_EQ(db::libraryName(*db), QStringLiteral("测试图书馆"));
     }
+}
+
+// Backs `library` up with the title 0001, then adds 0002.
+void backedUp(ServerLibrary& library, const QString& file) {
+    {
+        auto db = library.open();
+        db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"), {"0001", "题名", "a"});
+    }
+    QString error;
+    EXPECT_TRUE(backupDatabase(library.cs, file, &error)) << error.toStdString();
+    auto db = library.open();
+    db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"), {"0002", "以后", "b"});
+}
+
+// What a run of a restore leaves when it is killed after it has made (or renamed)
+// the working database `name`: the database, marked by that run.
+std::function<void()> leavesWorkingCopy(ServerLibrary& library, const QString& name, bool replaced) {
+    return [&library, name, replaced] {
+        auto master = library.master();
+        master->execute(QStringLiteral("create database %1").arg(ServerLibrary::quoted(name)) + db::newDatabaseOptions(*master));
+        markWorkingCopy(*master, name, replaced, databaseOid(*master, name));
+    };
 }
 
 // A name whose working copies would bear its own name, and a database already on
@@ -422,16 +599,6 @@ TEST(RestoreUnderAnyName, RefusesWhereAWorkingNameIsTakenAndDropsNothing) {
     db::testing::ensureQtApplication();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const auto backedUp = [&](ServerLibrary& library, const QString& file) {
-        {
-            auto db = library.open();
-            db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"), {"0001", "题名", "a"});
-        }
-        QString error;
-        EXPECT_TRUE(backupDatabase(library.cs, file, &error)) << error.toStdString();
-        auto db = library.open();
-        db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"), {"0002", "以后", "b"});
-    };
     int n = 16;
     for (const QString& suffix : {QStringLiteral("_restoring"), QStringLiteral("_replaced")}) {
         SCOPED_TRACE(suffix.toStdString());
@@ -458,21 +625,136 @@ TEST(RestoreUnderAnyName, RefusesWhereAWorkingNameIsTakenAndDropsNothing) {
         SCOPED_TRACE(suffix.toStdString());
         library.create(name + suffix);
         QString error;
-        EXPECT_FALSE(restoreDatabase(library.cs, file, &error));
+        FailureCause cause = FailureCause::Database;
+        EXPECT_FALSE(restoreDatabase(library.cs, file, &error, &cause));
         EXPECT_EQ(error, QStringLiteral("服务器上已有数据库[%1]（可能是以前中断的恢复留下的），不能恢复数据库[%2]："
                                         "请确认其中没有需要的数据后删除它，再恢复。")
                              .arg(name + suffix, name));
+        EXPECT_EQ(cause, FailureCause::WorkingCopy);
         EXPECT_EQ(library.titles(), (QStringList{"0001", "0002"}));
         QStringList both{name, name + suffix};
         both.sort();
         EXPECT_EQ(library.databases(), both);
-        library.master()->execute(QStringLiteral("drop database %1").arg(ServerLibrary::quoted(name + suffix)));
+
+        // The maintenance windows may drop it: only it, never the library itself.
+        const std::optional<WorkingCopy> kept = keptWorkingCopy(library.cs, &error);
+        ASSERT_TRUE(kept) << error.toStdString();
+        EXPECT_EQ(kept->name, name + suffix);
+        WorkingCopy theLibrary;
+        theLibrary.name = name;
+        theLibrary.oid = library.master()->scalar(QStringLiteral("select oid from pg_database where datname=?"), {name});
+        EXPECT_FALSE(dropWorkingCopy(library.cs, theLibrary, &error));
+        EXPECT_EQ(error, QStringLiteral("数据库[%1]不是数据库[%1]恢复时所用的临时数据库，不能删除。").arg(name));
+        WorkingCopy another = *kept;
+        another.oid = theLibrary.oid;  // the name, but no longer the database found
+        EXPECT_FALSE(dropWorkingCopy(library.cs, another, &error));
+        EXPECT_EQ(library.databases(), both);
+        EXPECT_TRUE(dropWorkingCopy(library.cs, *kept, &error)) << error.toStdString();
+        EXPECT_EQ(library.databases(), QStringList{name});
+        EXPECT_EQ(library.titles(), (QStringList{"0001", "0002"}));
     }
     // Once they are gone, the restore goes on.
     QString error;
     ASSERT_TRUE(restoreDatabase(library.cs, file, &error)) << error.toStdString();
     EXPECT_EQ(library.titles(), QStringList{"0001"});
     EXPECT_EQ(library.databases(), QStringList{name});
+}
+
+// A restore killed midway leaves its working copies: the restored copy being made,
+// or the replaced library not yet dropped. The next restore knows them as its own
+// (their run has ended), takes them away and goes through.
+TEST(RestoreAfterAnother, WhatAKilledRestoreLeftIsTakenAwayAndTheRestoreGoesThrough) {
+    db::testing::ensureQtApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString marker = runMarker(30, true);
+    const QString name = marker + QStringLiteral("图书馆");
+    ServerLibrary library(marker, name);
+    const QString file = dir.filePath(QStringLiteral("killed.bak"));
+    backedUp(library, file);
+    for (const bool replaced : {false, true}) {
+        platform::testing::KilledRun run(
+            leavesWorkingCopy(library, name + (replaced ? QStringLiteral("_replaced") : QStringLiteral("_restoring")), replaced),
+            true);
+        ASSERT_TRUE(run.killed());
+    }
+    EXPECT_EQ(library.databases().size(), 3);
+    QString error;
+    ASSERT_TRUE(restoreDatabase(library.cs, file, &error)) << error.toStdString();
+    EXPECT_EQ(library.databases(), QStringList{name});
+    EXPECT_EQ(library.titles(), QStringList{"0001"});
+}
+
+// A restore of the library that is still at work is not disturbed: the next one is
+// told so in Chinese and takes nothing away; once the other has ended, it goes on.
+TEST(RestoreAfterAnother, ARestoreStillAtWorkIsToldInChinese) {
+    db::testing::ensureQtApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString marker = runMarker(31, false);
+    const QString name = marker + QStringLiteral("_library");
+    ServerLibrary library(marker, name);
+    const QString file = dir.filePath(QStringLiteral("other.bak"));
+    backedUp(library, file);
+    OtherProgram other([&] {
+        leavesWorkingCopy(library, name + QStringLiteral("_restoring"), false)();
+        auto* master = library.master().release();  // the run goes on
+        (void)master;
+        return QStringLiteral("made");
+    });
+    ASSERT_EQ(other.said(), QStringLiteral("made"));
+    QString error;
+    FailureCause cause = FailureCause::File;
+    EXPECT_FALSE(restoreDatabase(library.cs, file, &error, &cause));
+    EXPECT_EQ(error, anotherRestoreRuns(name));
+    EXPECT_EQ(cause, FailureCause::Database);
+    EXPECT_EQ(library.databases(), (QStringList{name, name + QStringLiteral("_restoring")}));
+    EXPECT_FALSE(keptWorkingCopy(library.cs, &error)) << "not one for the window to drop";
+    EXPECT_EQ(library.titles(), (QStringList{"0001", "0002"}));
+    other.end();
+    ASSERT_TRUE(restoreDatabase(library.cs, file, &error)) << error.toStdString();
+    EXPECT_EQ(library.databases(), QStringList{name});
+    EXPECT_EQ(library.titles(), QStringList{"0001"});
+}
+
+// Two restores started together: one goes through; the other either does so after
+// it, or is told in Chinese that another restore runs, never in the server's words.
+TEST(RestoreAfterAnother, TwoRestoresAtOnceTheOtherIsToldInChinese) {
+    db::testing::ensureQtApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString marker = runMarker(32, false);
+    const QString name = marker + QStringLiteral("_library");
+    ServerLibrary library(marker, name);
+    const QString file = dir.filePath(QStringLiteral("twice.bak"));
+    backedUp(library, file);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // Both wait for the one word to start: the end of what they read.
+        int go[2];
+        ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
+        const auto restoring = [&] {
+            ::close(go[1]);
+            char c;
+            while (::read(go[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            QString error;
+            return restoreDatabase(library.cs, file, &error) ? QStringLiteral("restored") : error;
+        };
+        OtherProgram first(restoring, false), second(restoring, false);
+        ::close(go[0]);
+        ::close(go[1]);
+        const QStringList said{first.said(), second.said()};
+        EXPECT_TRUE(said.contains(QStringLiteral("restored"))) << said.join(QStringLiteral(" | ")).toStdString();
+        for (const QString& line : said)
+            if (line != QStringLiteral("restored")) {
+                EXPECT_EQ(line, anotherRestoreRuns(name));
+            }
+        first.end();
+        second.end();
+        EXPECT_EQ(library.databases(), QStringList{name});
+        EXPECT_EQ(library.titles(), QStringList{"0001"});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, BackupRestore, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),

@@ -1,0 +1,180 @@
+#include "common/backup/working_copies.h"
+
+#include "common/db/database.h"
+#include "common/db/other_connections.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace folium::backup {
+
+namespace {
+
+// The server keeps 63 bytes of a name.
+constexpr int kServerNameBytes = 63;
+
+// `name` cut to at most `bytes` bytes of UTF-8, at a character's start.
+QString cutToBytes(const QString& name, int bytes) {
+    const QByteArray utf8 = name.toUtf8();
+    if (utf8.size() <= bytes) return name;
+    qsizetype cut = bytes;
+    while (cut > 0 && (uchar(utf8[cut]) & 0xC0) == 0x80) --cut;
+    return QString::fromUtf8(utf8.left(cut));
+}
+
+// The name the server gives a database called `name` (a longer one is cut).
+QString serverName(db::Database& master, const QString& name) {
+    return master.scalar(QStringLiteral("select cast(? as name)"), {name}).toString();
+}
+
+// The name of a database made for a restore of `library`: the library's name, cut
+// so that `suffix` fits within the server's length.
+QString madeName(db::Database& master, const QString& library, const QString& suffix) {
+    return serverName(master, cutToBytes(library, kServerNameBytes - int(suffix.toUtf8().size())) + suffix);
+}
+
+QString quotedName(const QString& name) {
+    QString inner = name;
+    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+QString kindWord(bool replaced) { return replaced ? QStringLiteral("replaced") : QStringLiteral("restoring"); }
+
+// "folium restore restoring <oid> <tag of the run>".
+const QRegularExpression& markPattern() {
+    static const QRegularExpression pattern(
+        QStringLiteral("^folium restore (restoring|replaced) ([0-9]+) (folium [A-Za-z0-9._-]+ [0-9]+-[0-9a-f]{8})$"));
+    return pattern;
+}
+
+// Whether a session on the server carries the tag of the run `tag`: the run works on.
+bool runWorks(db::Database& master, const QString& tag) {
+    return master.scalar(QStringLiteral("select count(*) from pg_stat_activity where application_name = ?"), {tag})
+               .toInt() > 0;
+}
+
+}  // namespace
+
+WorkingNames workingNames(db::Database& master, const QString& library) {
+    WorkingNames names;
+    names.library = serverName(master, library);
+    names.restoring = madeName(master, names.library, QStringLiteral("_restoring"));
+    names.replaced = madeName(master, names.library, QStringLiteral("_replaced"));
+    return names;
+}
+
+QVariant databaseOid(db::Database& master, const QString& name) {
+    return master.scalar(QStringLiteral("select oid from pg_database where datname=?"), {name});
+}
+
+WorkingCopy inspectWorkingCopy(db::Database& master, const QString& name, bool replaced) {
+    WorkingCopy copy;
+    copy.name = name;
+    QElapsedTimer asked;
+    asked.start();
+    for (;;) {
+        copy.oid = databaseOid(master, name);
+        if (!copy.oid.isValid()) {
+            copy.state = WorkingCopy::State::None;
+            return copy;
+        }
+        const QString mark =
+            master.scalar(QStringLiteral("select shobj_description(cast(? as oid), 'pg_database')"), {copy.oid}).toString();
+        const QRegularExpressionMatch m = markPattern().match(mark);
+        if (m.hasMatch() && m.captured(1) == kindWord(replaced) && m.captured(2) == copy.oid.toString()) {
+            const QString tag = m.captured(3);
+            copy.state = tag != db::programTag() && runWorks(master, tag) ? WorkingCopy::State::AnotherRestore
+                                                                          : WorkingCopy::State::LeftBehind;
+            // A run that has just ended stays on the server's list a moment longer
+            // (as in other_connections.h); one that works on may finish meanwhile.
+            if (copy.state == WorkingCopy::State::LeftBehind || asked.elapsed() >= 5000) return copy;
+        } else if (!mark.isEmpty() || replaced || asked.elapsed() >= 3000) {
+            // A restored copy is marked right after it is made (the replaced library in
+            // the very transaction that renames it): an unmarked one is asked again.
+            copy.state = WorkingCopy::State::Kept;
+            return copy;
+        }
+        QThread::msleep(100);
+    }
+}
+
+void markWorkingCopy(db::Database& master, const QString& name, bool replaced, const QVariant& oid) {
+    const QString mark =
+        QStringLiteral("folium restore %1 %2 %3").arg(kindWord(replaced), oid.toString(), db::programTag());
+    if (!markPattern().match(mark).hasMatch()) throw db::DbError(QStringLiteral("unexpected mark: ") + mark);
+    // Nothing but letters, digits, blanks and ".-_" (checked above): no quote to escape.
+    master.execute(QStringLiteral("comment on database %1 is '%2'").arg(quotedName(name), mark));
+}
+
+bool dropDatabaseIfStill(db::Database& master, const QString& name, const QVariant& oid) {
+    const QVariant now = databaseOid(master, name);
+    if (!oid.isValid() || !now.isValid() || now.toString() != oid.toString()) return false;
+    master.execute(QStringLiteral("drop database %1 with (force)").arg(quotedName(name)));
+    return true;
+}
+
+QString anotherRestoreRuns(const QString& library) {
+    return QStringLiteral("另一个程序正在恢复数据库[%1]，请等它结束后再恢复。").arg(library);
+}
+
+namespace {
+
+std::unique_ptr<db::Database> openMaster(const db::ConnectionString& cs, QString* error) {
+    db::ConnectionString masterCs = cs;
+    masterCs.database = QStringLiteral("postgres");
+    return db::Database::open(masterCs, error);
+}
+
+}  // namespace
+
+std::optional<WorkingCopy> keptWorkingCopy(const db::ConnectionString& cs, QString* error) {
+    if (!cs.isPostgres()) return std::nullopt;
+    auto master = openMaster(cs, error);
+    if (!master) return std::nullopt;
+    try {
+        const WorkingNames names = workingNames(*master, cs.database);
+        for (const bool replaced : {false, true}) {
+            const WorkingCopy copy = inspectWorkingCopy(*master, replaced ? names.replaced : names.restoring, replaced);
+            if (copy.state == WorkingCopy::State::Kept) return copy;
+        }
+    } catch (const db::DbError& e) {
+        if (error) *error = e.message();
+    }
+    return std::nullopt;
+}
+
+QString dropWorkingCopyQuestion(const WorkingCopy& copy) {
+    return QStringLiteral("现在删除服务器上的数据库[%1]吗？删除后其中的数据不能再找回。").arg(copy.name);
+}
+
+QString dropWorkingCopyDone(const WorkingCopy& copy) {
+    return QStringLiteral("已删除数据库[%1]，现在可以恢复了。").arg(copy.name);
+}
+
+bool dropWorkingCopy(const db::ConnectionString& cs, const WorkingCopy& copy, QString* error) {
+    const auto fail = [&](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!cs.isPostgres()) return fail(QStringLiteral("只有服务器上的数据库有恢复时所用的临时数据库。"));
+    auto master = openMaster(cs, error);
+    if (!master) return false;
+    try {
+        const WorkingNames names = workingNames(*master, cs.database);
+        const bool replaced = copy.name == names.replaced;
+        // Only a working name of this library, never the library itself.
+        if (copy.name == names.library || (copy.name != names.restoring && !replaced))
+            return fail(QStringLiteral("数据库[%1]不是数据库[%2]恢复时所用的临时数据库，不能删除。").arg(copy.name, names.library));
+        const WorkingCopy now = inspectWorkingCopy(*master, copy.name, replaced);
+        if (now.state == WorkingCopy::State::AnotherRestore) return fail(anotherRestoreRuns(names.library));
+        if (now.state == WorkingCopy::State::None || !dropDatabaseIfStill(*master, copy.name, copy.oid))
+            return fail(QStringLiteral("服务器上的数据库[%1]已不是刚才找到的数据库，没有删除。").arg(copy.name));
+    } catch (const db::DbError& e) {
+        return fail(e.message());
+    }
+    return true;
+}
+
+}  // namespace folium::backup

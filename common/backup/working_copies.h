@@ -1,0 +1,84 @@
+#pragma once
+// The databases a restore on PostgreSQL works with beside the library (backup.h):
+// the restored copy, made as "<name>_restoring", and the library it replaces, which
+// goes by "<name>_replaced" until it is dropped (each name cut, at a character's
+// start, so that it fits the server's 63 bytes).
+//
+// Each is marked as the restore makes or renames it: its comment on the server
+// names what it is, the identity the database had then and the run of the program
+// that did it (other_connections.h). A later restore of the library tells from the
+// mark what it finds under a working name:
+//   - marked by a run that has ended (no session on the server carries its tag),
+//     or by this very run: left behind by a restore of its own that was killed or
+//     lost its line; it is taken away and the restore goes on;
+//   - marked by a run still working: another restore of the library runs;
+//   - anything else (no mark, a mark of another database, an earlier version's
+//     copy, anyone's database of that name): kept, and named; the maintenance
+//     windows offer to drop it (dropWorkingCopy), never the library itself.
+//
+// The mark is text of our own (letters, digits, blanks and ".-_"): a comment takes
+// no bound value.
+
+#include "common/db/connection_string.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace folium::db { class Database; }
+
+namespace folium::backup {
+
+// The names as the server keeps them (a longer name is cut). Throws DbError.
+struct WorkingNames {
+    QString library;
+    QString restoring;
+    QString replaced;
+};
+WorkingNames workingNames(db::Database& master, const QString& library);
+
+// What stands under a working name.
+struct WorkingCopy {
+    enum class State { None, LeftBehind, AnotherRestore, Kept };
+    State state = State::None;
+    QString name;
+    QVariant oid;  // the database's identity on the server
+};
+
+// What stands under the working name `name` (`replaced`: the replaced library's
+// name, else the restored copy's) on the server of `master` (a connection to
+// another database of it). A copy without a mark is asked again for a moment (a
+// restore that has just made it marks it next), and so is one whose run still
+// works (a run that has just ended stays on the server's list a moment, and a
+// working one may finish meanwhile). Throws DbError.
+WorkingCopy inspectWorkingCopy(db::Database& master, const QString& name, bool replaced);
+
+// Marks the database `name`, of identity `oid`, as a working copy of this run.
+// Throws DbError.
+void markWorkingCopy(db::Database& master, const QString& name, bool replaced, const QVariant& oid);
+
+// The identity of the database named `name` on the server; invalid when there is none.
+QVariant databaseOid(db::Database& master, const QString& name);
+
+// Drops the database `name` only while it is still the database `oid`; false when
+// it is not (anything else of that name stays). Throws DbError.
+bool dropDatabaseIfStill(db::Database& master, const QString& name, const QVariant& oid);
+
+// "另一个程序正在恢复数据库[X]，请等它结束后再恢复。"
+QString anotherRestoreRuns(const QString& library);
+
+// For the maintenance windows, on the library of `cs`:
+// the first database under one of its working names that a restore keeps; none
+// when there is none (or on SQLite). *error when the server could not be asked.
+std::optional<WorkingCopy> keptWorkingCopy(const db::ConnectionString& cs, QString* error);
+// The question before it is dropped.
+QString dropWorkingCopyQuestion(const WorkingCopy& copy);
+// Drops `copy` (found by keptWorkingCopy) while it is still the database found
+// under a working name of the library and no restore works with it; false and
+// *error otherwise. What the operator reads after it was dropped:
+// dropWorkingCopyDone().
+bool dropWorkingCopy(const db::ConnectionString& cs, const WorkingCopy& copy, QString* error);
+QString dropWorkingCopyDone(const WorkingCopy& copy);
+
+}  // namespace folium::backup
