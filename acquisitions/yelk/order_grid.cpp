@@ -15,6 +15,8 @@ OrderGrid::OrderGrid(const QString& objectName, QWidget* parent) : QTableWidget(
     verticalHeader()->setDefaultSectionSize(twipsToPixels(300) + 4);
     verticalHeader()->setFixedWidth(twipsToPixels(200));
     horizontalHeader()->setHighlightSections(false);
+    // Its columns take the room beside them for the texts in sight; a cell still cut tips its text.
+    ui::keepColumnsFitted(*this);
     connect(this, &QTableWidget::cellClicked, this, [this](int row, int) {
         if (m_hasData) emit rowClicked(row);
     });

@@ -49,6 +49,7 @@ frm_msrv::frm_msrv(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
     MSFlexGrid1->verticalHeader()->hide();
     MSFlexGrid1->verticalHeader()->setMinimumSectionSize(300 / 15);
     MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui::keepColumnsFitted(*MSFlexGrid1);
     MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     MSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int c = 0; c < 7; ++c) MSFlexGrid1->setColumnWidth(c, kServerWidths[c] / 15);

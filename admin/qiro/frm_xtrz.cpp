@@ -74,6 +74,7 @@ frm_xtrz::frm_xtrz(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
     msgrd->setObjectName(QStringLiteral("msgrd"));
     msgrd->verticalHeader()->hide();
     msgrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui::keepColumnsFitted(*msgrd);
     msgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);

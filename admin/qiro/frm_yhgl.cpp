@@ -74,6 +74,7 @@ frm_yhgl::frm_yhgl(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
     msgrd->verticalHeader()->hide();
     msgrd->verticalHeader()->setMinimumSectionSize(pixels(300));
     msgrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui::keepColumnsFitted(*msgrd);
     msgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
     msgrd->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int c = 0; c < 7; ++c) msgrd->setColumnWidth(c, pixels(kGridWidths[c]));

@@ -12,6 +12,7 @@ QTableWidget* newClassGrid(QWidget* parent, const char* name) {
     auto* grid = new QTableWidget(2, 2, parent);
     grid->setObjectName(QString::fromLatin1(name));
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui::keepColumnsFitted(*grid);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->hide();

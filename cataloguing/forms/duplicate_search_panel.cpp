@@ -75,6 +75,7 @@ DuplicateSearchPanel::DuplicateSearchPanel(QWidget* form, db::Recordset& hits, c
     BibGrd->verticalHeader()->hide();
     if (layout.gridRowHeight) BibGrd->verticalHeader()->setDefaultSectionSize(layout.gridRowHeight / 15);
     BibGrd->horizontalHeader()->setStretchLastSection(true);  // a grown grid is filled
+    ui::keepColumnsFitted(*BibGrd);
     if (layout.hitCommands) {
         CmdDj = panelButton(FraCc, layout.formButtons, "CmdDj", "多卷套录(&W)", inTwips(120, 2940, 1185, 375));
         CmdTl = panelButton(FraCc, layout.formButtons, "CmdTl", "套录(&T)", inTwips(1350, 2940, 1000, 375));

@@ -77,6 +77,7 @@ cbs_gl::cbs_gl(cat::CatalogueSession& session, QWidget* parent)
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
     MSFlexGrid1->setToolTip(QStringLiteral("双击修改出版社信息"));
     MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui::keepColumnsFitted(*MSFlexGrid1);
     MSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     MSFlexGrid1->verticalHeader()->setVisible(false);
     MSFlexGrid1->verticalHeader()->setMinimumSectionSize(300 / kTwipsPerPixel);

@@ -1,6 +1,7 @@
 #include "pending_grid.h"
 
 #include "cataloguing/zubo/list_form.h"
+#include "common/widgets/column_fit.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -12,6 +13,7 @@ QTableWidget* pendingGrid(QWidget* parent) {
     auto* grid = new QTableWidget(parent);
     grid->setObjectName(QStringLiteral("mfg"));
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui::keepColumnsFitted(*grid);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->hide();

@@ -4,6 +4,7 @@
 
 #include "common/db/database.h"
 #include "common/dialogs/dialogs.h"
+#include "common/widgets/column_fit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -77,6 +78,7 @@ QGroupBox* buildLoanList(QWidget* parent, QTableWidget*& msgrd, int rows) {
     msgrd = new QTableWidget(rows, 13, listBox);
     msgrd->setObjectName(QStringLiteral("msgrd"));
     msgrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui::keepColumnsFitted(*msgrd);
     msgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
     msgrd->verticalHeader()->hide();
     listLayout->addWidget(msgrd);

@@ -136,10 +136,12 @@ bool backupPostgres(const db::ConnectionString& cs, const QString& file, QString
     header.created = platform::clock().now();
     QStringList args{QStringLiteral("--format=custom"), QStringLiteral("--file"), scratch->fileName()};
     args << pgConnectionArgs(cs, cs.database);
-    QString why;
-    // pg_dump's own line on a full disk comes after our words for it.
-    if (!runPgTool(program, args, cs.password, &why)) {
-        fail(error, platform::toolWriteFailure(QFileInfo(file).absolutePath(), why));
+    QString why, said;
+    // pg_dump's own lines, after their label, come after our words for a full disk.
+    if (!runPgTool(program, args, cs.password, &why, &said)) {
+        fail(error, said.isEmpty() ? why
+                                   : platform::toolWriteFailure(QFileInfo(file).absolutePath(), said,
+                                                                QFileInfo(program).fileName()));
         return fileWhenDiskFull(error, cause);
     }
     if (!writeBackupFile(file, header, scratch->fileName(), error)) return failFile(error, cause, *error);

@@ -56,7 +56,8 @@ QByteArray pgPassLine(const QString& password) {
     return "*:*:*:*:" + escaped.toUtf8() + '\n';
 }
 
-bool runPgTool(const QString& program, const QStringList& args, const QString& password, QString* error) {
+bool runPgTool(const QString& program, const QStringList& args, const QString& password, QString* error,
+               QString* said) {
     // Private to this user (0700) and gone when the call returns; a run killed
     // meanwhile leaves it to the next run's removeTempLeftovers() (scratch.h).
     const auto dir = privateWorkDir(error);
@@ -89,10 +90,14 @@ bool runPgTool(const QString& program, const QStringList& args, const QString& p
     }
     process.waitForFinished(-1);  // a dump or restore takes as long as it takes
     if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) return true;
+    const QString name = QFileInfo(program).fileName();
+    const QString text = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    if (said) *said = text;
     if (error) {
-        QString text = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-        if (text.isEmpty()) text = QStringLiteral("%1 ended with code %2").arg(QFileInfo(program).fileName()).arg(process.exitCode());
-        *error = platform::systemReason(text);
+        if (!text.isEmpty()) *error = platform::programFailure(name, text);
+        else if (process.exitStatus() == QProcess::NormalExit)
+            *error = QStringLiteral("%1没有完成（退出码%2）。").arg(name).arg(process.exitCode());
+        else *error = QStringLiteral("%1意外终止。").arg(name);
     }
     return false;
 }

@@ -29,8 +29,10 @@ QStringList pgConnectionArgs(const db::ConnectionString& cs, const QString& data
 QByteArray pgPassLine(const QString& password);
 
 // Runs `program` with `args`; `password` reaches it through a private password
-// file. Returns false and the program's own error output (or why it could not
-// start) in *error.
-bool runPgTool(const QString& program, const QStringList& args, const QString& password, QString* error);
+// file. Returns false and in *error why it could not start, or what failed with
+// the program's own error output after its label (platform::programFailure);
+// that output alone in *said.
+bool runPgTool(const QString& program, const QStringList& args, const QString& password, QString* error,
+               QString* said = nullptr);
 
 }  // namespace folium::backup

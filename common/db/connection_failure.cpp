@@ -68,7 +68,10 @@ QString connectionFailure(const ConnectionString& cs, const QString& reason) {
     const QString sentence = cs.isSqlite() ? QStringLiteral("无法打开数据库文件[%1]。").arg(cs.database)
                                            : whatFailed(cs, text);
     if (text.isEmpty()) return sentence;
-    return sentence + (cs.isSqlite() ? QStringLiteral("\n原因：") : QStringLiteral("\n服务器的答复：")) + text;
+    if (!cs.isSqlite()) return sentence + QStringLiteral("\n服务器的答复：") + text;
+    // The embedded database's reason in our words; words we cannot say so, as its own.
+    const QString said = platform::systemReason(text);
+    return sentence + (startsInChinese(said) ? QStringLiteral("\n原因：") + said : QStringLiteral("\nSQLite的答复：") + text);
 }
 
 }  // namespace folium::db

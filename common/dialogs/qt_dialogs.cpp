@@ -41,9 +41,15 @@ QString windowTitle(const QString& title)
     return title.isEmpty() ? QCoreApplication::applicationName() : title;
 }
 
+}  // namespace
+
+Icon shownIcon(Icon asked) { return asked == Icon::None ? Icon::Information : asked; }
+
+namespace {
+
 QMessageBox::Icon messageIcon(Icon icon)
 {
-    switch (icon) {
+    switch (shownIcon(icon)) {
     case Icon::None: return QMessageBox::NoIcon;
     case Icon::Critical: return QMessageBox::Critical;
     case Icon::Question: return QMessageBox::Question;

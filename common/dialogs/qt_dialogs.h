@@ -15,6 +15,11 @@ class QWidget;
 
 namespace folium::ui {
 
+// The icon a box is shown with: the one asked for, and for a box asked without
+// one (a plain box telling a result or a refusal) the information icon, so that
+// every box of the suite carries an icon by the one rule.
+Icon shownIcon(Icon asked);
+
 class QtDialogs final : public Dialogs {
 public:
     using Dialogs::printPreview;

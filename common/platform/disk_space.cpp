@@ -4,7 +4,6 @@
 
 #include <QStorageInfo>
 
-#include <cstring>
 #include <cerrno>
 
 namespace folium::platform {
@@ -23,10 +22,10 @@ QString diskFull(const QString& folder, qint64 available) {
 }  // namespace
 
 bool saysDiskFull(const QString& reason) {
-    static const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    // In any of the words system_reason.h knows: the C library's, Qt's, SQLite's, ours.
     return reason.contains(QLatin1String("disk is full"), Qt::CaseInsensitive) ||
            reason.contains(QLatin1String("No space left"), Qt::CaseInsensitive) ||
-           (!noSpace.isEmpty() && reason.contains(noSpace)) || reason.contains(errnoReason(ENOSPC));
+           platform::systemReason(reason).contains(errnoReason(ENOSPC));
 }
 
 QString writeFailure(const QString& folder, const QString& systemReason) {
@@ -44,13 +43,20 @@ QString writeFailure(const QString& folder, const QString& systemReason) {
     return reason;
 }
 
-QString toolWriteFailure(const QString& folder, const QString& toolText) {
+QString toolWriteFailure(const QString& folder, const QString& toolText, const QString& program) {
+    if (!program.isEmpty()) {
+        // Its usual reason in our words, then its own lines after their label.
+        const QString words = writeFailure(folder, reasonIn(toolText));
+        if (!words.startsWith(kDiskFull)) return programFailure(program, toolText);
+        if (toolText.trimmed().isEmpty()) return words;
+        return words + QLatin1Char('\n') + programSaid(program, toolText);
+    }
     const QString words = writeFailure(folder, toolText);
     const QString own = toolText.trimmed().isEmpty() ? QString() : platform::systemReason(toolText);
     if (own.isEmpty()) return words;
     if (!words.startsWith(kDiskFull)) return own;
     if (own.contains(kDiskFull + QStringLiteral("：文件夹["))) return own;  // ours already
-    // The program said no more than that the disk is full: ours alone, with the folder.
+    // The database said no more than that the disk is full: ours alone, with the folder.
     if (saysDiskFull(own) && isBareReason(own)) return words;
     return words + QLatin1Char('\n') + own;
 }

@@ -13,16 +13,19 @@ namespace folium::platform {
 // cannot read) "磁盘空间不足" when the disk is all but full, else those words.
 QString writeFailure(const QString& folder, const QString& systemReason);
 
-// The words for a program of its own (pg_dump, the embedded database) whose write
-// into `folder` failed with `toolText`: on a full disk (as writeFailure tells it)
-// ours first, then the program's own text on a line of its own unless it said no
-// more than that; else the program's text. Its usual reasons are said in Chinese.
-QString toolWriteFailure(const QString& folder, const QString& toolText);
+// The words for a write into `folder` that failed with `toolText`: on a full disk
+// (as writeFailure tells it) ours first, then what failed on a line of its own
+// unless it said no more than that; else what failed. `program` empty: the text
+// is the embedded database's, its usual reasons said in Chinese. `program`
+// named (pg_dump): its lines are its own words, shown after their label
+// (programFailure, programSaid of system_reason.h).
+QString toolWriteFailure(const QString& folder, const QString& toolText, const QString& program = {});
 
 // False and *error ("磁盘空间不足 …") when the disk of `folder` has less than `bytes` free.
 bool hasRoomFor(const QString& folder, qint64 bytes, QString* error);
 
-// True for the words a full disk gives (SQLite's "database or disk is full", ENOSPC).
+// True for the words a full disk gives (SQLite's "database or disk is full",
+// ENOSPC in the C library's, Qt's or our words).
 bool saysDiskFull(const QString& reason);
 
 }  // namespace folium::platform

@@ -4,7 +4,6 @@
 #include "common/platform/scratch_owner.h"
 #include "common/platform/system_reason.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -72,11 +71,10 @@ void OutputFile::checkTarget(const QString& target) {
     if (info.exists() && !info.isFile())
         throw OutputError(QStringLiteral("[%1]不是文件，不能写入！").arg(target), QStringLiteral("不是文件"));
     // The folder's permission would let the rename replace a file the operator
-    // may not change (another user's, or one made read-only): refused as the
-    // backup refuses it, in Qt's own words for a file saved whole.
+    // may not change (another user's, or one made read-only): refused for the
+    // reason the backup's file saved whole gives.
     if (info.exists() && !info.isWritable()) {
-        const QString reason =
-            QCoreApplication::translate("QSaveFile", "Existing file %1 is not writable").arg(QDir::toNativeSeparators(target));
+        const QString reason = errnoReason(EACCES);
         throw OutputError(QStringLiteral("写入文件[%1]失败：%2").arg(target, reason), reason);
     }
 }

@@ -1,7 +1,10 @@
 #include "common/platform/system_reason.h"
 
+#include <QCoreApplication>
 #include <QFileDevice>
 #include <QList>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <algorithm>
 #include <cerrno>
@@ -59,9 +62,39 @@ constexpr SqliteWords kSqliteWords[] = {
     {"disk I/O error", u"磁盘读写错误", true},
 };
 
-// No reason given: Qt's text when the C library gave none, the C library's for
-// errno 0.
+struct QtWords {
+    const char* words;     // Qt's English, the source of its translations ("QIODevice")
+    const char16_t* zh;    // what Qt's own Chinese translation says for it
+    int error;             // the C library's number of the same reason
+};
+
+// Qt's words for a file's reasons, where they are not the C library's: in
+// English, in Qt's Chinese, and in whatever translation of Qt is loaded.
+constexpr QtWords kQtWords[] = {
+    {"file to open is a directory", u"要打开的文件是一个目录", EISDIR},
+    {"Permission denied", u"权限被拒绝", EACCES},
+    {"Too many open files", u"打开的文件太多", EMFILE},
+    {"No such file or directory", u"此文件或目录不存在", ENOENT},
+    {"No space left on device", u"设备中已没有剩余空间", ENOSPC},
+};
+
+// Qt's sentences with a file's name in them (%1), said as the reason alone: the
+// operator's text names the file itself.
+struct QtSentence {
+    const char* context;
+    const char* words;
+    const char16_t* zh;
+    int error;
+};
+
+constexpr QtSentence kQtSentences[] = {
+    {"QSaveFile", "Existing file %1 is not writable", u"已有文件 %1 不可写入", EACCES},
+};
+
+// No reason given: Qt's text when the C library gave none (in English and in
+// Qt's Chinese), the C library's for errno 0.
 constexpr const char* kNoReason[] = {"Unknown error", "Success"};
+constexpr char16_t kQtNoReasonZh[] = u"未知错误";
 constexpr char16_t kNoReasonChinese[] = u"原因不明";
 
 struct Phrase {
@@ -76,15 +109,29 @@ QString englishWords(int error) {
     return c ? QString::fromLocal8Bit(::strerror_l(error, c)) : QString();
 }
 
+QString chineseOf(int error) {
+    for (const ErrnoWords& e : kErrnoWords)
+        if (e.error == error) return QString::fromUtf16(e.chinese);
+    return {};
+}
+
+// What the translation of Qt loaded now says for `words`.
+QString qtTranslated(const char* words) {
+    return QCoreApplication::translate("QIODevice", words).trimmed();
+}
+
 // Every wording of every reason, the longest first (one may begin another:
 // "Too many open files" and "Too many open files in system"), for the C
-// library's language at the time.
+// library's language and Qt's translation at the time.
 QList<Phrase> phrases() {
     static std::mutex mutex;
     static QByteArray madeFor;
     static QList<Phrase> made;
     const char* current = std::setlocale(LC_MESSAGES, nullptr);
-    const QByteArray language = current ? QByteArray(current) : QByteArray();
+    QByteArray language = current ? QByteArray(current) : QByteArray();
+    QStringList qtNow;
+    for (const QtWords& q : kQtWords) qtNow << qtTranslated(q.words);
+    language += '|' + qtNow.join(QLatin1Char('|')).toUtf8();
     std::lock_guard lock(mutex);
     if (!made.isEmpty() && madeFor == language) return made;
     QList<Phrase> list;
@@ -92,6 +139,12 @@ QList<Phrase> phrases() {
         const QString chinese = QString::fromUtf16(e.chinese);
         for (const QString& words : {QString::fromLocal8Bit(std::strerror(e.error)), englishWords(e.error), chinese})
             if (!words.trimmed().isEmpty()) list.push_back({words.trimmed(), chinese, false});
+    }
+    for (qsizetype i = 0; i < qsizetype(std::size(kQtWords)); ++i) {
+        const QtWords& q = kQtWords[i];
+        const QString chinese = chineseOf(q.error);
+        for (const QString& words : {QString::fromLatin1(q.words), QString::fromUtf16(q.zh), qtNow[i]})
+            if (!words.isEmpty()) list.push_back({words, chinese, false});
     }
     for (const SqliteWords& s : kSqliteWords) {
         const QString chinese = QString::fromUtf16(s.chinese);
@@ -107,7 +160,9 @@ QList<Phrase> phrases() {
 
 bool isNoReason(const QString& text) {
     const QString t = text.trimmed();
-    if (t.isEmpty() || t == QStringView(kNoReasonChinese)) return true;
+    if (t.isEmpty() || t == QStringView(kNoReasonChinese) || t == QStringView(kQtNoReasonZh) ||
+        t == qtTranslated(kNoReason[0]))
+        return true;
     for (const char* words : kNoReason)
         if (t == QLatin1String(words)) return true;
     return false;
@@ -115,11 +170,26 @@ bool isNoReason(const QString& text) {
 
 bool startsInChinese(const QString& text) { return !text.isEmpty() && text.at(0).unicode() >= 0x2e80; }
 
+// `text` with Qt's sentences about a file (in English, in Qt's Chinese, in the
+// translation loaded now) replaced by the reason they give.
+QString withoutQtSentences(QString text) {
+    for (const QtSentence& q : kQtSentences) {
+        const QString translated = QCoreApplication::translate(q.context, q.words);
+        for (const QString& words : {QString::fromLatin1(q.words), QString::fromUtf16(q.zh), translated}) {
+            const qsizetype at = words.indexOf(QLatin1String("%1"));
+            if (at < 0) continue;
+            const QRegularExpression sentence(QRegularExpression::escape(words.left(at)) + QStringLiteral(".+") +
+                                              QRegularExpression::escape(words.mid(at + 2)));
+            text.replace(sentence, chineseOf(q.error));
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 QString errnoReason(int error) {
-    for (const ErrnoWords& e : kErrnoWords)
-        if (e.error == error) return QString::fromUtf16(e.chinese);
+    if (const QString chinese = chineseOf(error); !chinese.isEmpty()) return chinese;
     if (error == 0) return QString::fromUtf16(kNoReasonChinese);
     return QStringLiteral("%1（系统错误号%2）").arg(QString::fromLocal8Bit(std::strerror(error)).trimmed()).arg(error);
 }
@@ -127,7 +197,7 @@ QString errnoReason(int error) {
 QString systemReason(const QString& text) {
     if (isNoReason(text)) return QString::fromUtf16(kNoReasonChinese);
     const QList<Phrase> list = phrases();
-    const QString t = text.trimmed();
+    const QString t = withoutQtSentences(text.trimmed());
     QString out;
     out.reserve(t.size());
     for (qsizetype i = 0; i < t.size();) {
@@ -141,6 +211,41 @@ QString systemReason(const QString& text) {
         i += hit->words.size();
     }
     return out;
+}
+
+QString reasonIn(const QString& said) {
+    const QList<Phrase> list = phrases();
+    const QString text = withoutQtSentences(said);
+    QString vague;
+    for (qsizetype i = 0; i < text.size();) {
+        const QStringView rest = QStringView(text).sliced(i);
+        const auto hit = std::find_if(list.begin(), list.end(), [&](const Phrase& p) { return rest.startsWith(p.words); });
+        if (hit == list.end()) {
+            ++i;
+            continue;
+        }
+        if (!hit->vague) return hit->chinese;
+        if (vague.isEmpty()) vague = hit->chinese;
+        i += hit->words.size();
+    }
+    return vague;
+}
+
+QString programSaid(const QString& program, const QString& text) {
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty()) lines << trimmed;
+    }
+    return QStringLiteral("%1的答复：").arg(program) + lines.join(QLatin1Char('\n'));
+}
+
+QString programFailure(const QString& program, const QString& text) {
+    const QString reason = reasonIn(text);
+    const QString first = reason.isEmpty() ? QStringLiteral("%1没有完成。").arg(program)
+                                           : QStringLiteral("%1没有完成：%2").arg(program, reason);
+    if (text.trimmed().isEmpty()) return first;
+    return first + QLatin1Char('\n') + programSaid(program, text);
 }
 
 QString fileReason(const QFileDevice& file) { return systemReason(file.errorString()); }

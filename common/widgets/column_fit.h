@@ -17,10 +17,16 @@
 // it holds the texts of the rows in sight whole.
 //
 //   ui::fitColumnsToShownCells(*grid);   // after rows came in, a resize, a scroll
+//
+// Every grid that shows data keeps to that rule by itself, and a cell it still
+// cuts shows its whole text as its tip:
+//
+//   ui::keepColumnsFitted(*grid);        // once, when the grid is made
 
 #include <QFont>
 #include <QStringList>
 
+class QModelIndex;
 class QTableView;
 
 namespace folium::ui {
@@ -36,8 +42,23 @@ void fitColumnToTexts(QTableView& view, int column, const QStringList& texts = {
 void fitColumnsToHeadings(QTableView& view);
 
 // Grows the columns of a shown `view` whose cells in sight it would cut, into the
-// room beside its columns, each only when that room holds its texts whole: the
-// column lacking least first. A column never narrows.
+// room beside its columns (a last column stretched over it keeps what its own
+// texts need), each only when that room holds its texts whole: the column
+// lacking least first. Columns wider together than the view (it scrolls
+// sideways already) each grow to their texts, as wide as the view at most. A
+// column never narrows.
 void fitColumnsToShownCells(QTableView& view);
+
+// From now on `view` fits its columns to the texts in sight
+// (fitColumnsToShownCells) once it is shown or resized and once its rows
+// change or scroll, and tips its cut cells (tipCutCells).
+void keepColumnsFitted(QTableView& view);
+
+// From now on a cell of `view` whose column cuts its text shows the whole text
+// as its tip (a cell with a tip of its own keeps that).
+void tipCutCells(QTableView& view);
+
+// The whole text of the cell `index` when its column cuts it; else empty.
+QString cutCellText(const QTableView& view, const QModelIndex& index);
 
 }  // namespace folium::ui

@@ -21,6 +21,8 @@ FlexGrid::FlexGrid(const QString& objectName, QWidget* parent, const FlexGridOpt
     }
     if (m_options.rowHeightTwips > 0) setMinRowHeightTwips(m_options.rowHeightTwips);
     setRowCount(2);
+    // Its columns take the room beside them for the texts in sight; a cell still cut tips its text.
+    keepColumnsFitted(*this);
 }
 
 QString FlexGrid::text(int row, int column) const {

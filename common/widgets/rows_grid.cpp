@@ -155,6 +155,7 @@ RowsGrid::RowsGrid(const QString& objectName, QWidget* parent, const RowsGridOpt
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setWordWrap(false);
+    tipCutCells(*this);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& now, const QModelIndex& before) {
                 emit currentCellChanged(now.isValid() ? now.row() : -1, now.isValid() ? now.column() : -1,

@@ -210,6 +210,11 @@ QString kelvra::writeConStr(const std::optional<db::SearchLogin>& terminals) {
     return stored ? QString() : stored.errorText;
 }
 
+void kelvra::beginOperation() {
+    // The last operation's outcome is not what the next one's questions stand under.
+    Label2->clear();
+}
+
 void kelvra::attachFailed(const QString& error) {
     Label2->setText(QStringLiteral("配置数据库错误!"));
     ui::dialogs().info(QStringLiteral("配置数据库错误:") + error);
@@ -217,6 +222,7 @@ void kelvra::attachFailed(const QString& error) {
 }
 
 void kelvra::Command1_Click() {
+    beginOperation();
     if (!connectFromBoxes()) return;
     // A database that is already there is refused before anything is asked.
     QString error;
@@ -272,6 +278,7 @@ void kelvra::Command1_Click() {
 }
 
 void kelvra::Command2_Click() {
+    beginOperation();
     if (!connectFromBoxes()) return;
     if (Text4->text().trimmed().isEmpty()) {
         ui::dialogs().info(QStringLiteral("没有选择数据文件！"));
@@ -308,6 +315,7 @@ void kelvra::Command3_Click() {
 }
 
 void kelvra::Command4_Click() {
+    beginOperation();
     Text4->setText(Text4->text().trimmed());
     if (Text4->text().isEmpty()) {
         ui::dialogs().info(QStringLiteral("备份文件名不能为空！"), kSystemPromptTitle);
@@ -345,6 +353,7 @@ void kelvra::Command4_Click() {
 }
 
 void kelvra::Command5_Click() {
+    beginOperation();
     Text4->setText(Text4->text().trimmed());
     if (Text4->text().isEmpty()) {
         ui::dialogs().info(QStringLiteral("备份文件名不能为空！"), kSystemPromptTitle);
@@ -394,6 +403,7 @@ void kelvra::Command6_Click() {
 }
 
 void kelvra::pzwstsg_Click() {
+    beginOperation();
     if (!connectFromBoxes()) return;
     Label2->setText(QStringLiteral("正在配置网上图书馆，请稍候..."));
     const QString notStored = writeConStr();

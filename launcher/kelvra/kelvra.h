@@ -69,6 +69,9 @@ private:
     // Stores the connection (and the terminals' login when one was made); the
     // reason when it could not be stored, else the empty text.
     QString writeConStr(const std::optional<db::SearchLogin>& terminals = std::nullopt);
+    // An operation's start: the status line cleared, so that its questions are
+    // not asked under the last operation's outcome.
+    void beginOperation();
     // The status line, then the box, of an attach that was refused or failed.
     void attachFailed(const QString& error);
     void tellWebFailure(WebSetup result, const QString& error);

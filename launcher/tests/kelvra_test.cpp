@@ -447,6 +447,15 @@ TEST_P(KelvraDatabase, AttachCreatesTheDatabaseOnceAndStoresTheConnection) {
         auto db = openFolium();
         EXPECT_EQ(db::libraryName(*db), "东城区图书馆");
     }
+
+    // The next operation's question is not asked under that error.
+    form->Text4->setText(machine.path("later.bak"));
+    dialogs.clear();
+    QString statusAtTheQuestion = QStringLiteral("<not asked>");
+    dialogs.answer(ui::Button::No, [&] { statusAtTheQuestion = form->Label2->text(); });
+    form->Command2->click();
+    EXPECT_EQ(dialogs.messages(), QStringList{"您确定要将数据库备份到[" + machine.path("later.bak") + "]吗？"});
+    EXPECT_EQ(statusAtTheQuestion, QString());
 }
 
 // A server login that may make databases but no logins: the database is made

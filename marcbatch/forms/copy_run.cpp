@@ -68,14 +68,23 @@ CopyRunResult RunCopy(marcbatch::RecordCopy& copy, const QStringList& inputs,
 
 QString CutShortReport(const std::vector<marcbatch::CutRecord>& cut) {
     if (cut.empty()) return {};
+    const auto name = [](const marcbatch::CutPart& part) { return QFileInfo(part.file).fileName(); };
     QStringList lines;
     for (const marcbatch::CutRecord& c : cut) {
-        const QString file = QFileInfo(c.file).fileName();
-        lines << (c.nextFile.isEmpty()
-                      ? QStringLiteral("%1：%2字节").arg(file).arg(c.bytes)
-                      : QStringLiteral("%1末尾与%2开头拼接后仍不是完整记录，两部分均未写入：%3字节")
-                            .arg(file, QFileInfo(c.nextFile).fileName())
-                            .arg(c.bytes));
+        if (c.joined && c.parts.size() >= 2) {
+            // The parts joined: the record said as joined, with every input it lay in.
+            QStringList middle;
+            for (std::size_t i = 1; i + 1 < c.parts.size(); ++i) middle << name(c.parts[i]);
+            const QString first = name(c.parts.front()) + QStringLiteral("末尾") +
+                                  (middle.isEmpty() ? QString() : QStringLiteral("、") + middle.join(QStringLiteral("、")));
+            lines << QStringLiteral("%1与%2开头拼接后仍不是完整记录，%3均未写入：%4字节")
+                         .arg(first, name(c.parts.back()),
+                              c.parts.size() == 2 ? QStringLiteral("两部分") : QStringLiteral("各部分"))
+                         .arg(c.bytes());
+            continue;
+        }
+        // Each input with what of it was left out.
+        for (const marcbatch::CutPart& part : c.parts) lines << QStringLiteral("%1：%2字节").arg(name(part)).arg(part.bytes);
     }
     return QStringLiteral("下列文件末尾的记录不完整，未写入：\n") + lines.join(u'\n');
 }

@@ -35,6 +35,12 @@ QString NumberedFileName(const QString& destination, qint64 recordsWritten) {
     return destination.left(at) + number + destination.mid(at);
 }
 
+qint64 CutRecord::bytes() const {
+    qint64 total = 0;
+    for (const CutPart& p : parts) total += p.bytes;
+    return total;
+}
+
 RecordCopy::RecordCopy(QString destination, RecordsPerFile recordsPerFile)
     : m_destination(std::move(destination)), m_recordsPerFile(std::move(recordsPerFile)) {}
 
@@ -85,29 +91,35 @@ void RecordCopy::feed(QByteArrayView block) {
 
 void RecordCopy::beginInput(const QString& name) { m_input = name; }
 
+std::vector<CutPart> RecordCopy::recordParts() const {
+    std::vector<CutPart> parts = m_carriedParts;
+    if (m_record.size() > m_carried) parts.push_back({m_input, m_record.size() - m_carried});
+    return parts;
+}
+
 void RecordCopy::completeRecord() {
     if (m_carried > 0 && !readsAsWholeRecord(m_record)) {
         QByteArrayView own = QByteArrayView(m_record).sliced(m_carried);
         while (!own.isEmpty() && leadingFiller(own.front())) own = own.sliced(1);
         if (readsAsWholeRecord(own)) {
-            m_cut.push_back({m_carriedFrom, {}, m_carried});
+            m_cut.push_back({m_carriedParts, false});
             m_record = own.toByteArray();
         } else {
-            m_cut.push_back({m_carriedFrom, m_input, m_record.size()});
+            m_cut.push_back({recordParts(), true});
             m_record.truncate(0);
-            m_carried = 0;
-            return;
         }
     }
     m_carried = 0;
-    writeRecord();
+    m_carriedParts.clear();
+    if (!m_record.isEmpty()) writeRecord();
 }
 
 void RecordCopy::dropCarried() {
     if (m_record.isEmpty()) return;
-    m_cut.push_back({m_carried > 0 ? m_carriedFrom : m_input, {}, m_record.size()});
+    m_cut.push_back({recordParts(), false});
     m_record.clear();
     m_carried = 0;
+    m_carriedParts.clear();
 }
 
 void RecordCopy::writeRecord() {
@@ -127,8 +139,8 @@ void RecordCopy::writeRecord() {
 
 qint64 RecordCopy::endOfInput() {
     const qint64 cut = m_record.size();
-    // An input that lay wholly inside the record carries it on from the input that cut it.
-    if (cut > 0 && m_carried == 0) m_carriedFrom = m_input;
+    // What this input gave of the record is carried on with what earlier ones gave.
+    m_carriedParts = recordParts();
     m_carried = cut;
     return cut;
 }

@@ -57,13 +57,21 @@ private:
 // "Folium", 1000 -> "Folium1000").
 QString NumberedFileName(const QString& destination, qint64 recordsWritten);
 
-// Bytes of a record that were left out: the input whose end cut the record
-// and, when the next input's first bytes were joined to it without making a
-// whole record, that input too (empty otherwise).
-struct CutRecord {
+// What of one input a record left out held.
+struct CutPart {
     QString file;
-    QString nextFile;
     qint64 bytes = 0;
+};
+
+// Bytes of a record that were left out, by the inputs that gave them, in order:
+// the input whose end cut the record, any that lay wholly inside it, and the one
+// it went on in. `joined`: those parts were joined and ended as a record that
+// is not whole; otherwise the record's end never came (or the next input began
+// a record of its own) and each part was left out as it stood.
+struct CutRecord {
+    std::vector<CutPart> parts;
+    bool joined = false;
+    qint64 bytes() const;
 };
 
 class RecordCopy {
@@ -98,15 +106,17 @@ private:
     void closeOutput();
     void writeRecord();
     void dropCarried();
+    // The carried parts and what the input being fed added to the record.
+    std::vector<CutPart> recordParts() const;
 
     QString m_destination;
     RecordsPerFile m_recordsPerFile;
     std::unique_ptr<platform::OutputFile> m_out;
     QString m_currentName;
     QByteArray m_record;
-    QString m_input;         // the input being fed
-    qint64 m_carried = 0;    // bytes of m_record that earlier inputs gave
-    QString m_carriedFrom;   // the input whose end cut them
+    QString m_input;                // the input being fed
+    qint64 m_carried = 0;           // bytes of m_record that earlier inputs gave
+    std::vector<CutPart> m_carriedParts;  // those bytes, by input
     std::vector<CutRecord> m_cut;
     qint64 m_written = 0;
     int m_files = 0;

@@ -98,6 +98,7 @@ frmJIMU::frmJIMU(JimuSession& session, db::Database& db, QWidget* parent)
     mf1 = new QTableWidget(fraGrid);
     mf1->setObjectName(QStringLiteral("mf1"));
     mf1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui::keepColumnsFitted(*mf1);
     mf1->setSelectionBehavior(QAbstractItemView::SelectRows);
     mf1->setSelectionMode(QAbstractItemView::SingleSelection);
     mf1->verticalHeader()->hide();

@@ -314,6 +314,7 @@ frmbz::frmbz(JimuSession& session, db::Database& db, QWidget* parent)
     mfg = new QTableWidget(list);
     mfg->setObjectName(QStringLiteral("mfg"));
     mfg->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui::keepColumnsFitted(*mfg);
     mfg->setSelectionBehavior(QAbstractItemView::SelectRows);
     mfg->verticalHeader()->hide();
     mfg->horizontalHeader()->hide();

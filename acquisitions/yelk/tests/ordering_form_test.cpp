@@ -87,6 +87,26 @@ TEST_P(OrderingFormTest, TheGridsShowTheirHeadingsAndTheNewLineHintWhole) {
     photograph(form, QStringLiteral("frm_tsdg_new_line_hint"));
 }
 
+// The lists' data whole where the window has room, as the shown window draws it:
+// the batch and the prices of the order list, the prices of the hits.
+TEST_P(OrderingFormTest, TheListsShowTheirDataWhole) {
+    const int head = addHead(QStringLiteral("2026-01"), QStringLiteral("DG-2026-0001"));
+    addLine(head, QStringLiteral("中国哲学史"), 13950, 12);
+    addTitle(QStringLiteral("1"), QStringLiteral("中国哲学史"), QStringLiteral("7-04-019581-2"), 10000, 3);
+    frm_tsdg form(db(), kOperator);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    type(form.Text2, QStringLiteral("哲学"));
+    check(form);
+    ASSERT_EQ(form.msgrd->text(0, 0), QStringLiteral("2026-01"));
+    ASSERT_EQ(form.msgrd2->text(1, 6), QStringLiteral("100"));
+    for (QTableView* grid : std::initializer_list<QTableView*>{form.msgrd, form.msgrd1, form.msgrd2}) {
+        (void)QTest::qWaitFor([&] { return ui::testing::cutTexts(*grid).isEmpty(); }, 3000);
+        EXPECT_EQ(ui::testing::cutTexts(*grid), QStringList()) << grid->objectName().toStdString();
+    }
+    photograph(form, QStringLiteral("frm_tsdg_lists_whole"));
+}
+
 TEST_P(OrderingFormTest, ANewOrderIsCheckedSavedAndReadyForItsFirstLine) {
     frm_tsdg form(db(), kOperator);
     EXPECT_FALSE(form.msgrd1->isEnabled());

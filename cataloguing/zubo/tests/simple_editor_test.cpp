@@ -18,6 +18,7 @@
 #include "cataloguing/forms/frm_mrcedit.h"
 #include "cataloguing/forms/mrcedit_dialogs.h"
 #include "common/db/procedures.h"
+#include "common/forms/testing/column_texts.h"
 #include "common/isbn/isbn.h"
 #include "common/money/money.h"
 #include "common/platform/clock.h"
@@ -25,6 +26,7 @@
 #include "common/widgets/typed_search.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -274,6 +276,24 @@ TEST_P(SimpleEditorTest, TheIsbnShownIsTheIsbnStored) {
         EXPECT_EQ(row.value(0, 2).toString(), place);
         EXPECT_EQ(marc::MarcGetField(row.value(0, 3).toString(), u"010", u"a"), "7-5000-4568-9");
     }
+}
+
+// The duplicate check's hits whole where the list has room (the blank its last
+// column stretches over counts), as the shown window draws them.
+TEST_P(SimpleEditorTest, TheDuplicateChecksHitsShowWhole) {
+    db().execute("insert into sm (kzh, sm, zzmc, isbn, flh) values ('7', ?, ?, '7-04-019581-2', 'I246')",
+                 {QStringLiteral("围城"), QStringLiteral("钱钟书")});
+    frm_SmpEdit w(session, db());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.CmbTj->setCurrentText(QStringLiteral("题名"));
+    w.TxtTj->setText(QStringLiteral("围城"));
+    w.CmdCc->click();
+    ASSERT_EQ(w.BibGrd->rowCount(), 1);
+    (void)QTest::qWaitFor([&] { return ui::testing::cutTexts(*w.BibGrd).isEmpty(); }, 3000);
+    EXPECT_EQ(ui::testing::cutTexts(*w.BibGrd), QStringList());
+    if (const QString folder = qEnvironmentVariable("FOLIUM_SCREENSHOT_DIR"); !folder.isEmpty())
+        w.grab().save(QDir(folder).filePath(QStringLiteral("frm_smpedit_duplicates_whole.png")));
 }
 
 // A NUL typed into the search text is refused before anything is searched:

@@ -118,8 +118,8 @@ TEST_F(SmallDisk, ABackupOntoAFullDiskSaysSo) {
     EXPECT_TRUE(leftovers(disk).isEmpty()) << leftovers(disk).join(u' ').toStdString();
 }
 
-// pg_dump without room: our words for a full disk, then pg_dump's own line, and
-// no advice to close the other programs after it.
+// pg_dump without room: our words for a full disk, then pg_dump's own line after
+// the label that says whose it is, and no advice to close the other programs after it.
 TEST_F(SmallDisk, APostgresBackupOntoAFullDiskSaysSoThenGivesPgDumpsLine) {
     db::ConnectionString cs;
     QString error;
@@ -145,7 +145,8 @@ TEST_F(SmallDisk, APostgresBackupOntoAFullDiskSaysSoThenGivesPgDumpsLine) {
     const QStringList lines = error.split(u'\n');
     ASSERT_EQ(lines.size(), 2) << error.toStdString();
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("磁盘空间不足：文件夹[%1]所在磁盘只剩").arg(disk))) << error.toStdString();
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("pg_dump"))) << error.toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("pg_dump的答复：pg_dump: "))) << error.toStdString();
+    EXPECT_FALSE(lines[1].contains(QStringLiteral("磁盘空间不足"))) << error.toStdString();
     EXPECT_EQ(cause, FailureCause::File);
     EXPECT_EQ(operationFailure(error, cause), QStringLiteral("数据库操作错误：") + error);
     EXPECT_FALSE(QFile::exists(file));

@@ -53,7 +53,10 @@ TEST(ConnectionFailure, SaysWhatFailedThenTheServersOwnLines) {
     // A sentence of ours stays as it is; a file names the file.
     EXPECT_EQ(connectionFailure(pg, QStringLiteral("数据库文件不存在：/x.db")), QStringLiteral("数据库文件不存在：/x.db"));
     EXPECT_EQ(connectionFailure(ConnectionString::sqlite(QStringLiteral("/srv/f.db")), QStringLiteral("unable to open")),
-              QStringLiteral("无法打开数据库文件[/srv/f.db]。\n原因：unable to open"));
+              QStringLiteral("无法打开数据库文件[/srv/f.db]。\nSQLite的答复：unable to open"));
+    // SQLite's reasons in the one wording of the system's reasons.
+    EXPECT_EQ(connectionFailure(ConnectionString::sqlite(QStringLiteral("/srv/f.db")), QStringLiteral("unable to open database file")),
+              QStringLiteral("无法打开数据库文件[/srv/f.db]。\n原因：数据库引擎无法打开该文件"));
     // A bare reason, said in Chinese, still names the file it is about.
     EXPECT_EQ(connectionFailure(ConnectionString::sqlite(QStringLiteral("/srv/f.db")), QStringLiteral("没有访问权限")),
               QStringLiteral("无法打开数据库文件[/srv/f.db]。\n原因：没有访问权限"));

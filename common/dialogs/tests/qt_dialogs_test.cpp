@@ -101,7 +101,8 @@ TEST(QtDialogs, MessageBoxTitleIconAndDefaultButton)
         Button defaultButton;
         QString expectedDefault;
     } cases[] = {
-        {Icon::None, QMessageBox::NoIcon, Buttons::Ok, Button::None, "确定"},
+        // A plain box (a result, a refusal) carries the information icon like the others.
+        {Icon::None, QMessageBox::Information, Buttons::Ok, Button::None, "确定"},
         {Icon::Critical, QMessageBox::Critical, Buttons::YesNo, Button::No, "否(&N)"},
         {Icon::Question, QMessageBox::Question, Buttons::YesNoCancel, Button::None, "是(&Y)"},
         {Icon::Exclamation, QMessageBox::Warning, Buttons::RetryCancel, Button::Cancel, "取消"},

@@ -11,6 +11,7 @@
 //   EXPECT_TRUE(told->said.contains(told->backupReason));
 //   EXPECT_TRUE(target.unchanged());
 
+#include "common/platform/system_reason.h"
 #include "common/settings/tests/other_user.h"
 
 #include <QByteArray>
@@ -57,7 +58,7 @@ public:
 
     struct Told {
         QString said;          // what `probe` returned
-        QString backupReason;  // why a file saved whole may not replace it
+        QString backupReason;  // why a file saved whole may not replace it, as the backup says it
     };
     // Runs `probe` as another user; nothing without root rights.
     std::optional<Told> tryAsOperator(const std::function<QString()>& probe) const {
@@ -67,7 +68,9 @@ public:
             qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
             const QString said = probe();
             QSaveFile backup(m_path);
-            const QString reason = backup.open(QIODevice::WriteOnly) ? QStringLiteral("opened") : backup.errorString();
+            // As the backup tells it: in the one wording of the system's reasons.
+            const QString reason =
+                backup.open(QIODevice::WriteOnly) ? QStringLiteral("opened") : platform::systemReason(backup.errorString());
             return said + QChar(0x1f) + reason;
         });
         if (!answer) return std::nullopt;

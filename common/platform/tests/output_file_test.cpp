@@ -4,7 +4,9 @@
 
 #include "common/platform/output_file.h"
 #include "common/platform/scratch_owner.h"
+#include "common/platform/system_reason.h"
 #include "common/platform/testing/killed_run.h"
+#include "common/platform/testing/qt_chinese.h"
 #include "common/platform/testing/small_disk.h"
 #include "common/settings/tests/other_user.h"
 
@@ -17,6 +19,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,8 +114,9 @@ TEST(OutputFile, AFileTheOperatorMayNotChangeIsRefusedAndKept) {
     if (!answer) GTEST_SKIP() << "switching users needs root";
     const QStringList said = answer->split(u'\n');
     ASSERT_EQ(said.size(), 5) << answer->toStdString();
-    const QString backupReason = said.last();
-    EXPECT_NE(backupReason, QStringLiteral("opened"));
+    EXPECT_NE(said.last(), QStringLiteral("opened"));
+    const QString backupReason = systemReason(said.last());
+    EXPECT_EQ(backupReason, QStringLiteral("没有访问权限"));
     for (const int i : {0, 2}) {
         EXPECT_EQ(said[i], QStringLiteral("写入文件[%1]失败：%2").arg(target, backupReason));
         EXPECT_EQ(said[i + 1], backupReason);
@@ -136,25 +141,32 @@ TEST(OutputFile, AFileTheOperatorMayNotChangeIsRefusedAndKept) {
     EXPECT_EQ(contents(target), "mine");
 }
 
+// Qt words the full disk in English or, with its translation loaded (as in
+// every program), in its own Chinese: either way the disk is named as full.
 TEST(OutputFile, AFullDiskIsNamedAndLeavesNothing) {
-    testing::SmallDisk disk(QStringLiteral("size=256k"));
-    if (!disk.mounted()) GTEST_SKIP() << disk.why();
-    const QString target = disk.filePath(QStringLiteral("out.iso"));
-    writeFile(target, "old");
-    try {
-        OutputFile out(target);
-        const QByteArray block(64 * 1024, 'r');
-        for (int i = 0; i < 8; ++i) out.write(block);
-        out.commit();
-        ADD_FAILURE() << "written";
-    } catch (const OutputError& e) {
-        EXPECT_TRUE(e.message().startsWith(
-            QStringLiteral("写入文件[%1]失败：磁盘空间不足：文件夹[%2]所在磁盘只剩").arg(target, disk.path())))
-            << e.message().toStdString();
-        EXPECT_TRUE(e.reason().startsWith(QStringLiteral("磁盘空间不足"))) << e.reason().toStdString();
+    for (const bool qtChinese : {false, true}) {
+        SCOPED_TRACE(qtChinese ? "Qt's Chinese" : "Qt's English");
+        testing::SmallDisk disk(QStringLiteral("size=256k"));
+        if (!disk.mounted()) GTEST_SKIP() << disk.why();
+        std::optional<testing::QtChinese> chinese;
+        if (qtChinese) ASSERT_TRUE(chinese.emplace().loaded());
+        const QString target = disk.filePath(QStringLiteral("out.iso"));
+        writeFile(target, "old");
+        try {
+            OutputFile out(target);
+            const QByteArray block(64 * 1024, 'r');
+            for (int i = 0; i < 8; ++i) out.write(block);
+            out.commit();
+            ADD_FAILURE() << "written";
+        } catch (const OutputError& e) {
+            EXPECT_TRUE(e.message().startsWith(
+                QStringLiteral("写入文件[%1]失败：磁盘空间不足：文件夹[%2]所在磁盘只剩").arg(target, disk.path())))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.reason().startsWith(QStringLiteral("磁盘空间不足"))) << e.reason().toStdString();
+        }
+        EXPECT_EQ(contents(target), "old");
+        EXPECT_EQ(namesIn(disk.path()), QStringList{"out.iso"});
     }
-    EXPECT_EQ(contents(target), "old");
-    EXPECT_EQ(namesIn(disk.path()), QStringList{"out.iso"});
 }
 
 // A run killed while it writes (here a child killed with what it wrote still

@@ -4,6 +4,7 @@
 #include "common/platform/disk_space.h"
 #include "common/platform/output_file.h"
 #include "common/platform/system_reason.h"
+#include "common/platform/testing/qt_chinese.h"
 #include "common/platform/testing/small_disk.h"
 #include "common/settings/tests/other_user.h"
 
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <cerrno>
 #include <clocale>
@@ -94,6 +97,76 @@ TEST(SystemReason, QtsFileErrorsAreSaidInChinese) {
     EXPECT_EQ(fileReason(folder), QStringLiteral("这是一个文件夹"));
 }
 
+// One wording for each reason, whoever gave it: the C library, Qt in English or
+// in its own Chinese (its translation loaded, as in every program), SQLite; a
+// program of ours keeps its own line, after the label that says whose it is.
+TEST(SystemReason, EachSourceGivesAReasonInTheOneWording) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const bool qtChinese : {false, true}) {
+        SCOPED_TRACE(qtChinese ? "Qt's Chinese" : "Qt's English");
+        std::optional<testing::QtChinese> chinese;
+        if (qtChinese) ASSERT_TRUE(chinese.emplace().loaded());
+        // What Qt says of files, as it says it now.
+        QFile folder(dir.path());
+        ASSERT_FALSE(folder.open(QIODevice::ReadOnly));
+        QFile missing(dir.filePath(QStringLiteral("none.iso")));
+        ASSERT_FALSE(missing.open(QIODevice::ReadOnly));
+        QFile full(QStringLiteral("/dev/full"));
+        ASSERT_TRUE(full.open(QIODevice::WriteOnly));
+        full.write(QByteArray(4096, 'x'));
+        ASSERT_FALSE(full.flush());
+        QFile unopened(dir.filePath(QStringLiteral("x.iso")));
+        if (qtChinese) {
+            EXPECT_EQ(folder.errorString(), QStringLiteral("要打开的文件是一个目录"));
+            EXPECT_EQ(full.errorString(), QStringLiteral("设备中已没有剩余空间"));
+        } else {
+            EXPECT_EQ(folder.errorString(), QStringLiteral("file to open is a directory"));
+        }
+        const auto qt = [](const char* words) { return QCoreApplication::translate("QIODevice", words); };
+        const struct {
+            const char* source;
+            QString text;
+            const char16_t* reason;
+        } table[] = {
+            {"C library, this machine's words", QString::fromLocal8Bit(std::strerror(ENOSPC)), u"磁盘空间不足"},
+            {"C library, English", english(EACCES), u"没有访问权限"},
+            {"Qt, a folder opened as a file", folder.errorString(), u"这是一个文件夹"},
+            {"Qt, a file not there", missing.errorString(), u"文件或文件夹不存在"},
+            {"Qt, a full device", full.errorString(), u"磁盘空间不足"},
+            {"Qt, no access", qt("Permission denied"), u"没有访问权限"},
+            {"Qt, too many files", qt("Too many open files"), u"本程序打开的文件过多"},
+            {"Qt, a file saved whole it may not replace",
+             QCoreApplication::translate("QSaveFile", "Existing file %1 is not writable").arg(dir.filePath(QStringLiteral("x.bak"))),
+             u"没有访问权限"},
+            {"Qt, no reason", unopened.errorString(), u"原因不明"},
+            {"SQLite, a full disk", QStringLiteral("database or disk is full"), u"磁盘空间不足"},
+            {"SQLite, a read-only file", QStringLiteral("attempt to write a readonly database"), u"数据库文件只读，不能写入"},
+        };
+        for (const auto& row : table) {
+            SCOPED_TRACE(std::string(row.source) + ": " + row.text.toStdString());
+            const QString reason = QString::fromUtf16(row.reason);
+            EXPECT_EQ(systemReason(row.text), reason);
+            if (reason == QStringLiteral("原因不明")) {
+                EXPECT_FALSE(knowsReason(row.text));
+                continue;
+            }
+            EXPECT_TRUE(knowsReason(row.text));
+            EXPECT_EQ(reasonIn(QStringLiteral("cannot go on: ") + row.text), reason);
+            EXPECT_EQ(saysDiskFull(row.text), reason == QStringLiteral("磁盘空间不足"));
+        }
+    }
+
+    // A program of ours: our words first, its own line as it said it after the label.
+    const QString line = QStringLiteral("pg_dump: error: could not write to output file: ") + english(ENOSPC);
+    EXPECT_EQ(programFailure(QStringLiteral("pg_dump"), line),
+              QStringLiteral("pg_dump没有完成：磁盘空间不足\npg_dump的答复：") + line);
+    const QString lost = QStringLiteral("pg_dump: error: query failed: server closed the connection unexpectedly\n  ");
+    EXPECT_EQ(programFailure(QStringLiteral("pg_dump"), lost),
+              QStringLiteral("pg_dump没有完成。\npg_dump的答复：pg_dump: error: query failed: server closed the connection unexpectedly"));
+    EXPECT_EQ(toolWriteFailure(dir.path(), lost, QStringLiteral("pg_dump")), programFailure(QStringLiteral("pg_dump"), lost));
+}
+
 // An output file refused on a read-only file system with 1 MB free: the
 // system's reason, not the guess that the disk is full.
 TEST(SystemReason, TheTrueReasonWinsOverTheLowSpaceGuess) {
@@ -117,6 +190,12 @@ TEST(SystemReason, TheTrueReasonWinsOverTheLowSpaceGuess) {
     ASSERT_EQ(vague.size(), 2);
     EXPECT_TRUE(vague[0].startsWith(full));
     EXPECT_EQ(vague[1], QStringLiteral("磁盘读写错误"));
+    // A program's line on a full disk: ours first, its own after its label.
+    const QString dumpLine = QStringLiteral("pg_dump: error: could not write to output file: ") + english(ENOSPC);
+    const QStringList dump = toolWriteFailure(folder, dumpLine, QStringLiteral("pg_dump")).split(u'\n');
+    ASSERT_EQ(dump.size(), 2);
+    EXPECT_TRUE(dump[0].startsWith(full));
+    EXPECT_EQ(dump[1], QStringLiteral("pg_dump的答复：") + dumpLine);
     // The disk's full said once, with its folder.
     EXPECT_TRUE(toolWriteFailure(folder, QStringLiteral("database or disk is full")).startsWith(full));
     EXPECT_FALSE(toolWriteFailure(folder, QStringLiteral("database or disk is full")).contains(u'\n'));

@@ -123,17 +123,20 @@ TEST(RecordCopy, RecordCutAcrossInputsIsJoinedOnlyWhenWhole) {
         const char* what;
         QList<QByteArray> inputs;
         QByteArray expected;
-        QStringList cut;  // "file|next file|bytes"
+        QStringList cut;  // "[joined ]file:bytes+file:bytes…"
     };
     const QList<Case> cases = {
         {"joined whole", {a + b.first(40), b.sliced(40) + c}, a + "\r\n" + b + "\r\n" + c + "\r\n", {}},
         {"joined over three inputs", {a + b.first(10), b.sliced(10, 20), b.sliced(30) + "\r\n" + c},
          a + "\r\n" + b + "\r\n" + c + "\r\n", {}},
         {"joined bytes are no record", {a + b.first(40), other.sliced(40) + c}, a + "\r\n" + c + "\r\n",
-         {QStringLiteral("i0|i1|%1").arg(40 + other.size() - 40)}},
+         {QStringLiteral("joined i0:40+i1:%1").arg(other.size() - 40)}},
+        {"joined over three inputs are no record", {a + b.first(10), other.sliced(10, 20), other.sliced(30) + "\r\n" + c},
+         a + "\r\n" + c + "\r\n", {QStringLiteral("joined i0:10+i1:20+i2:%1").arg(other.size() - 30)}},
         {"next input begins with a whole record", {a + b.first(40), "\r\n" + c}, a + "\r\n" + c + "\r\n",
-         {"i0||40"}},
-        {"last input cut", {a, c + b.first(40)}, a + "\r\n" + c + "\r\n", {"i1||40"}},
+         {"i0:40"}},
+        {"last input cut", {a, c + b.first(40)}, a + "\r\n" + c + "\r\n", {"i1:40"}},
+        {"no record's end in two inputs", {QByteArray(31, '7'), QByteArray(31, '8')}, {}, {"i0:31+i1:31"}},
     };
     for (const Case& k : cases) {
         QTemporaryDir dir;
@@ -147,7 +150,11 @@ TEST(RecordCopy, RecordCutAcrossInputsIsJoinedOnlyWhenWhole) {
         copy.finish();
         EXPECT_EQ(readFile(dir.filePath("m.ISO")), k.expected) << k.what;
         QStringList cut;
-        for (const CutRecord& r : copy.cutRecords()) cut << QStringLiteral("%1|%2|%3").arg(r.file, r.nextFile).arg(r.bytes);
+        for (const CutRecord& r : copy.cutRecords()) {
+            QStringList parts;
+            for (const CutPart& p : r.parts) parts << QStringLiteral("%1:%2").arg(p.file).arg(p.bytes);
+            cut << (r.joined ? QStringLiteral("joined ") : QString()) + parts.join(u'+');
+        }
         EXPECT_EQ(cut, k.cut) << k.what;
     }
 }

@@ -13,6 +13,7 @@
 #include "marcbatch/quillset/quillset_session.h"
 
 #include "common/db/paged_rows.h"
+#include "common/forms/testing/column_texts.h"
 #include "common/text/gbk.h"
 #include "common/widgets/rows_grid.h"
 #include "common/workbook/testing/sheet_reader.h"
@@ -28,6 +29,7 @@
 #include <QRadioButton>
 #include <QElapsedTimer>
 #include <QTextEdit>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -163,6 +165,25 @@ TEST_P(CatExportWindowsTest, SearchListsRecordsWithARecordTextAndRefusesWrongInp
     EXPECT_NEAR(form.mfg->width(), grid.width() * 2, 2);
     EXPECT_EQ(form.mfg->height(), grid.height());
     form.hide();
+}
+
+// The hits in sight whole, the ISBN among them, as the shown window draws them:
+// the list scrolls sideways already, so a column grows to its texts.
+TEST_P(CatExportWindowsTest, TheHitsInSightShowWhole) {
+    for (const char* table : {"tsm", "sm"})
+        db().execute(QStringLiteral("update %1 set isbn = '7-04-019581-2'").arg(QString::fromLatin1(table)));
+    frm_out form(db());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.Option2->setChecked(true);
+    form.Combo1->setCurrentIndex(7);
+    form.Text1->clear();
+    form.Command1_Click();
+    ASSERT_TRUE(waitUntilWhole(form));
+    ASSERT_EQ(form.mfg->text(1, 3), QStringLiteral("7-04-019581-2"));
+    (void)QTest::qWaitFor([&] { return ui::testing::cutTexts(*form.mfg).isEmpty(); }, 3000);
+    EXPECT_EQ(ui::testing::cutTexts(*form.mfg), QStringList());
+    photograph(form, QStringLiteral("quillset_frm_out_hits_whole"));
 }
 
 TEST_P(CatExportWindowsTest, ExportAppendsViewShowsTheCurrentRecordAndStopEndsAfterTheRecordBeingWritten) {

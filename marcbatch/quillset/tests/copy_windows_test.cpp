@@ -254,6 +254,25 @@ TEST_P(CopyWindowsTest, SplitOrMergeWithoutAWholeRecordWritesNoFile) {
               (QStringList{"blank.ISO", "cut.ISO", "d.ISO"}));  // nothing else, no temporary file
 }
 
+// Two short files with no record's end in either: each is named with its own
+// bytes, none written, no file made.
+TEST_P(CopyWindowsTest, AMergeOfTwoShortFilesNamesEachWithWhatOfItWasLeftOut) {
+    writeFile("junk.iso", QByteArray(31, '7'));
+    writeFile("junk2.iso", QByteArray(31, '8'));
+    frm_MrcUnite merge;
+    for (const char* name : {"junk.iso", "junk2.iso"}) {
+        dialogs.answerFile(file(name));
+        merge.CmdSrc_Click();
+    }
+    dialogs.answerFile(file("m.ISO"));
+    merge.CmdDst_Click();
+    dialogs.clear();
+    merge.CmdCf_Click();
+    EXPECT_EQ(merge.Lsta->text(), QStringLiteral("合并完成，文件中没有完整的记录，没有生成文件"));
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("下列文件末尾的记录不完整，未写入：\njunk.iso：31字节\njunk2.iso：31字节")});
+    EXPECT_FALSE(QFile::exists(file("m.ISO")));
+}
+
 FOLIUM_DB_TEST_BACKENDS(CopyWindowsTest);
 
 }  // namespace
