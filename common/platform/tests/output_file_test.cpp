@@ -149,7 +149,9 @@ TEST(OutputFile, AFullDiskIsNamedAndLeavesNothing) {
         testing::SmallDisk disk(QStringLiteral("size=256k"));
         if (!disk.mounted()) GTEST_SKIP() << disk.why();
         std::optional<testing::QtChinese> chinese;
-        if (qtChinese) ASSERT_TRUE(chinese.emplace().loaded());
+        if (qtChinese) {
+            ASSERT_TRUE(chinese.emplace().loaded());
+        }
         const QString target = disk.filePath(QStringLiteral("out.iso"));
         writeFile(target, "old");
         try {

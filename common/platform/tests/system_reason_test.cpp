@@ -106,7 +106,9 @@ TEST(SystemReason, EachSourceGivesAReasonInTheOneWording) {
     for (const bool qtChinese : {false, true}) {
         SCOPED_TRACE(qtChinese ? "Qt's Chinese" : "Qt's English");
         std::optional<testing::QtChinese> chinese;
-        if (qtChinese) ASSERT_TRUE(chinese.emplace().loaded());
+        if (qtChinese) {
+            ASSERT_TRUE(chinese.emplace().loaded());
+        }
         // What Qt says of files, as it says it now.
         QFile folder(dir.path());
         ASSERT_FALSE(folder.open(QIODevice::ReadOnly));
