@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace folium::db::testing {
@@ -27,6 +28,17 @@ SecondHost secondHost() {
         none.missing = QStringLiteral("unreadable ") + file.fileName();
         return none;
     }
+    // The line is one for every test of this server: a test that cuts it cuts it
+    // for all, so one program at a time has it, to its end (the lock goes with it).
+    static const int held = [&dir] {
+        const int fd = ::open(QFile::encodeName(dir + QStringLiteral("/second-host.lock")).constData(),
+                              O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        return fd;
+    }();
+    Q_UNUSED(held);
     return {fields[0], fields[1], fields[2], fields[3], {}};
 }
 

@@ -28,7 +28,9 @@ struct SecondHost {
     QString missing;        // why there is none
 };
 
-// The second host of the test server of $FOLIUM_PG_DIR.
+// The second host of the test server of $FOLIUM_PG_DIR. Its line is shared by
+// every program testing against that server: the first call waits until no other
+// program has it, and the calling program keeps it until it ends.
 SecondHost secondHost();
 
 // Runs `command` to its end: empty when it succeeded, else what went wrong.
