@@ -7,6 +7,7 @@
 #include "common/backup/working_copies.h"
 #include "common/db/library_use.h"
 #include "common/db/other_connections.h"
+#include "common/db/search_role.h"
 #include "common/db/setup.h"
 #include "common/db/testing/test_database.h"
 #include "common/platform/testing/killed_run.h"
@@ -433,6 +434,10 @@ TEST_P(BackupRestore, AnOlderBackupIsUpgradedAsItIsRestored) {
     EXPECT_EQ(t.row(0).text(0), QStringLiteral("0001"));
     EXPECT_EQ(t.row(0).text(1).toUtf8(), kMarc[0].toUtf8());
     EXPECT_EQ(t.row(0).money(2).cents(), 1250);  // whole cents since version 3
+    // Upgraded in the working copy, the library's terminals' role is still named for
+    // the library, not for the copy: the library's terminals keep reading it.
+    if (GetParam() == Backend::PostgreSQL)
+        EXPECT_EQ(db::terminalsRole(*db), db::terminalsRoleName(database->cs.database));
 }
 
 // A library on the PostgreSQL test server under a name of the test's choosing.
