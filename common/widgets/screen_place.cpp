@@ -58,6 +58,7 @@ public:
     // size as its native window is shown, still before the window manager
     // sees it.
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose || event->type() == QEvent::WindowActivate) return afterShown(watched, event);
         if (event->type() != QEvent::Show || event->spontaneous()) return false;
         if (watched->isWidgetType()) {
             auto& window = *static_cast<QWidget*>(watched);
@@ -71,6 +72,34 @@ public:
                 window->property(kPlacedSize).toSize() != window->size())
                 place(*window, true);
             if (window) window->setProperty(kPlacedSize, QVariant());
+        }
+        return false;
+    }
+
+    // A busy machine may show the window before it has taken its place: the window
+    // manager maps it where it first stood, or its size changes once more after it
+    // was placed. Once shown, and again once it is active, it is put where it was
+    // meant to be (placed anew if its size changed since).
+    void keepToItsPlace(QWidget& window, bool last) const {
+        const QVariant meant = window.property(kMeant);
+        if (!meant.isValid()) return;
+        if (last) window.setProperty(kMeant, QVariant());
+        if (!kept(window)) return;
+        const QRect want = meant.toRect();
+        if (window.size() != want.size())
+            place(window, true);
+        else if (window.geometry().topLeft() != want.topLeft())
+            window.setGeometry(want);
+    }
+
+    bool afterShown(QObject* watched, QEvent* event) {
+        if (event->type() == QEvent::Expose && watched->isWindowType()) {
+            auto* native = static_cast<QWindow*>(watched);
+            if (native->isExposed())
+                if (QWidget* window = widgetOf(native); window && window != &m_main) keepToItsPlace(*window, false);
+        } else if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
+            auto& window = *static_cast<QWidget*>(watched);
+            if (window.isWindow() && &window != &m_main) keepToItsPlace(window, true);
         }
         return false;
     }
@@ -123,7 +152,10 @@ private:
         // Shown before: where it stands (the operator may have moved it) is
         // kept while it lies in the room. A dialog without a place of its own
         // would be centred again over its parent as it shows.
-        if (shownBefore && window.testAttribute(Qt::WA_Moved) && room.contains(outer)) return;
+        if (shownBefore && window.testAttribute(Qt::WA_Moved) && room.contains(outer)) {
+            window.setProperty(kMeant, QVariant());
+            return;
+        }
 
         QSize size = window.size()
                          .boundedTo(room.size().shrunkBy(frame))
@@ -145,8 +177,10 @@ private:
                                  std::max(room.top(), room.bottom() + 1 - whole.height()));
         // The window exists by now: its geometry is that inside the frame.
         window.setGeometry(QRect(QPoint(x + frame.left(), y + frame.top()), size));
+        window.setProperty(kMeant, window.geometry());
     }
 
+    static constexpr const char* kMeant = "_folium_meant_below_bars";  // where this showing placed it
     static constexpr const char* kShown = "_folium_shown_below_bars";
     static constexpr const char* kShownEarlier = "_folium_shown_below_bars_before";  // before this showing
     static constexpr const char* kPlacedSize = "_folium_placed_size";  // as placed in this showing

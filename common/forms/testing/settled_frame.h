@@ -29,7 +29,9 @@ inline QRect settledFrame(const QWidget& window, int ms = 10000) {
         if (!window.isVisible() || !handle || !handle->isExposed()) return false;
         if (!managed) return true;
         const QRect frame = window.frameGeometry();
-        if (frame == window.geometry()) return false;
+        // Framed: the frame round the window, larger than it (before the window
+        // manager's frame comes, Qt may report one of a pixel).
+        if (frame == window.geometry() || !frame.contains(window.geometry())) return false;
         return !window.isMaximized() || !window.screen() || frame == window.screen()->availableGeometry();
     };
     const QDeadlineTimer deadline(ms);
