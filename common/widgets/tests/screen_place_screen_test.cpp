@@ -164,11 +164,21 @@ TEST_F(MainWindowOnScreen, ALongMessageBoxIsCentredBelowTheBarsWholeOnTheScreenW
             }
             if (!box) return;
             seen = true;
+            // The frame the window manager gives it is guessed before it maps
+            // (that of the main window): a few pixels of its title bar. On a busy
+            // machine the box may be mapped before it took its place, and is put
+            // there once it is shown: its place is read once it stands there.
+            constexpr int kFrameGuess = 10;
+            (void)QTest::qWaitFor(
+                [&] {
+                    const QRect f = settledFrame(*box);
+                    return area.contains(f) && f.top() >= barsEnd &&
+                           std::abs(f.center().y() - room.center().y()) <= kFrameGuess &&
+                           std::abs(f.center().x() - room.center().x()) <= kFrameGuess;
+                },
+                10000);
             const QRect frame = settledFrame(*box);
             expectBelowBarsWhole(frame, "message box");
-            // The frame the window manager gives it is guessed before it maps
-            // (that of the main window): a few pixels of its title bar.
-            constexpr int kFrameGuess = 10;
             EXPECT_LE(std::abs(frame.center().y() - room.center().y()), kFrameGuess)
                 << describe(frame).toStdString() << " in the room " << describe(room).toStdString();
             EXPECT_LE(std::abs(frame.center().x() - room.center().x()), kFrameGuess) << describe(frame).toStdString();
