@@ -90,6 +90,10 @@ public:
             place(window, true);
         else if (window.geometry().topLeft() != want.topLeft())
             window.setGeometry(want);
+        // Seen framed where it was meant to be: from now on where it stands is the
+        // operator's (a window that is never made active is not pulled back later).
+        else if (window.frameGeometry() != window.geometry())
+            window.setProperty(kMeant, QVariant());
     }
 
     bool afterShown(QObject* watched, QEvent* event) {
