@@ -1,4 +1,4 @@
-#include "common/db/guarded_write.h"
+#include "common/db/guard/guarded_write.h"
 
 namespace folium::db {
 

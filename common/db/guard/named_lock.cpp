@@ -1,4 +1,4 @@
-#include "common/db/named_lock.h"
+#include "common/db/guard/named_lock.h"
 
 namespace folium::db {
 

@@ -1,4 +1,4 @@
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 
 #include <algorithm>
 

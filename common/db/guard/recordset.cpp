@@ -1,7 +1,7 @@
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 
 #include "common/db/dates.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 #include "common/db/schema/table.h"
 
 #include <QHash>

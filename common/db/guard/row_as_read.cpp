@@ -1,7 +1,7 @@
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 
 #include "common/db/dates.h"
-#include "common/db/named_lock.h"
+#include "common/db/guard/named_lock.h"
 
 #include "common/money/money.h"
 

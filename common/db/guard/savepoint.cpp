@@ -1,4 +1,4 @@
-#include "common/db/savepoint.h"
+#include "common/db/guard/savepoint.h"
 
 namespace folium::db {
 

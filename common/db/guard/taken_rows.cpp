@@ -1,4 +1,4 @@
-#include "common/db/taken_rows.h"
+#include "common/db/guard/taken_rows.h"
 
 #include <algorithm>
 

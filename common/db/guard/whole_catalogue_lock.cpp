@@ -1,4 +1,4 @@
-#include "common/db/whole_catalogue_lock.h"
+#include "common/db/guard/whole_catalogue_lock.h"
 
 #include "common/db/lock_wait.h"
 

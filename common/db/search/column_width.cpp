@@ -1,4 +1,4 @@
-#include "common/db/column_width.h"
+#include "common/db/search/column_width.h"
 
 #include "common/db/schema/table.h"
 

@@ -1,4 +1,4 @@
-#include "common/db/key_order_search.h"
+#include "common/db/search/key_order_search.h"
 
 #include "common/db/database.h"
 #include "common/db/dialect.h"

@@ -24,7 +24,7 @@
 // `walked`, in key order. A page shorter than asked for is the last.
 
 #include "common/db/result_table.h"
-#include "common/db/text_search.h"
+#include "common/db/search/text_search.h"
 
 #include <QString>
 #include <QVariant>

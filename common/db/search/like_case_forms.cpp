@@ -1,4 +1,4 @@
-#include "common/db/like_case_forms.h"
+#include "common/db/search/like_case_forms.h"
 
 #include <QChar>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "common/db/paged_rows.h"
+#include "common/db/search/paged_rows.h"
 
 #include "common/db/database.h"
 

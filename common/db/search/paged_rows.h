@@ -48,7 +48,7 @@
 // it, once it has come. Until then the list holds nothing: the rest, or a
 // failure of the statements behind it, that comes first waits for it.
 
-#include "common/db/key_order_search.h"
+#include "common/db/search/key_order_search.h"
 #include "common/db/result_table.h"
 
 #include <QObject>

@@ -1,9 +1,9 @@
-#include "common/db/text_search.h"
+#include "common/db/search/text_search.h"
 
-#include "common/db/column_width.h"
+#include "common/db/search/column_width.h"
 #include "common/db/database.h"
-#include "common/db/like_case_forms.h"
-#include "common/db/savepoint.h"
+#include "common/db/search/like_case_forms.h"
+#include "common/db/guard/savepoint.h"
 
 #include <QRegularExpression>
 

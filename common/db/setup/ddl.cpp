@@ -1,4 +1,4 @@
-#include "common/db/ddl.h"
+#include "common/db/setup/ddl.h"
 
 #include "common/db/db_error.h"
 

@@ -1,6 +1,6 @@
 #include "loan_day_summary.h"
 
-#include "common/db/large_read.h"
+#include "common/db/search/large_read.h"
 
 #include <QSet>
 #include <QList>

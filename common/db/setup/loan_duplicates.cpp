@@ -1,6 +1,6 @@
-#include "common/db/loan_duplicates.h"
+#include "common/db/setup/loan_duplicates.h"
 
-#include "common/db/named_lock.h"
+#include "common/db/guard/named_lock.h"
 
 #include <QSet>
 

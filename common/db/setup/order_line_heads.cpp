@@ -1,4 +1,4 @@
-#include "common/db/order_line_heads.h"
+#include "common/db/setup/order_line_heads.h"
 
 namespace folium::db {
 
@@ -7,7 +7,7 @@ namespace {
 const QString kLine = QStringLiteral("fk_yelk_1_line");
 const QString kHead = QStringLiteral("fk_yelk_1_head");
 
-void createPostgres(Database& db) {
+void createHeadTriggersPostgres(Database& db) {
     // The head's row is taken for key share, as a foreign key takes it: a head deleted
     // meanwhile by another transaction is waited for and then not found.
     db.execute(QStringLiteral(
@@ -36,7 +36,7 @@ void createPostgres(Database& db) {
                    .arg(kHead));
 }
 
-void createSqlite(Database& db) {
+void createHeadTriggersSqlite(Database& db) {
     // id = ddph finds the head by its key (the text read as a number), the cast keeps
     // "012" and "12.0" from naming head 12.
     const QString noHead = QStringLiteral("new.ddph is not null and not exists (select 1 from tsdd where id = new.ddph "
@@ -69,9 +69,9 @@ void createSqlite(Database& db) {
 
 void createOrderLineHeadReference(Database& db) {
     if (db.kind() == Kind::PostgreSQL)
-        createPostgres(db);
+        createHeadTriggersPostgres(db);
     else
-        createSqlite(db);
+        createHeadTriggersSqlite(db);
 }
 
 int writeLineHeadsAsIds(Database& db) {

@@ -1,4 +1,4 @@
-#include "common/db/report_list_rows.h"
+#include "common/db/setup/report_list_rows.h"
 
 #include "common/db/database.h"
 

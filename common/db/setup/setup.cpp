@@ -1,17 +1,17 @@
-#include "common/db/setup.h"
+#include "common/db/setup/setup.h"
 
 #include "common/db/control_numbers.h"
-#include "common/db/loan_day_summary.h"
-#include "common/db/loan_duplicates.h"
-#include "common/db/named_lock.h"
-#include "common/db/order_line_heads.h"
+#include "common/db/setup/loan_day_summary.h"
+#include "common/db/setup/loan_duplicates.h"
+#include "common/db/guard/named_lock.h"
+#include "common/db/setup/order_line_heads.h"
 #include "common/db/search_role.h"
 
-#include "common/db/ddl.h"
-#include "common/db/maintenance_code_row.h"
+#include "common/db/setup/ddl.h"
+#include "common/db/setup/maintenance_code_row.h"
 #include "common/db/schema/table.h"
-#include "common/db/seed/seed.h"
-#include "common/db/text_search.h"
+#include "common/db/setup/seed/seed.h"
+#include "common/db/search/text_search.h"
 
 
 namespace folium::db {
@@ -27,15 +27,6 @@ const TableDef& infoTable() {
 }
 
 namespace {
-
-void setInfo(Database& db, const QString& name, const QString& value) {
-    if (db.execute(QStringLiteral("update folium_info set value=? where name=?"), {value, name}) == 0)
-        db.execute(QStringLiteral("insert into folium_info (name, value) values (?, ?)"), {name, value});
-}
-
-QVariant info(Database& db, const QString& name) {
-    return db.scalar(QStringLiteral("select value from folium_info where name=?"), {name});
-}
 
 void createTables(Database& db) {
     for (const TableDef& t : allTables())
@@ -54,7 +45,7 @@ void createTables(Database& db) {
     createBorrowerView(db);
     createSchemaVersionView(db);
     grantSearchRole(db);
-    setInfo(db, QStringLiteral("marker"), QStringLiteral("folium"));
+    setInfoValue(db, QStringLiteral("marker"), QStringLiteral("folium"));
     setStoredSchemaVersion(db, kSchemaVersion);
     addMaintenanceCodeRow(db);
 }
@@ -88,29 +79,19 @@ void createDatabase(Database& db, const QString& name) {
     Transaction tx(db);
     createTables(db);
     seedDatabase(db);
-    setInfo(db, QStringLiteral("library_name"), name);
+    setInfoValue(db, QStringLiteral("library_name"), name);
     tx.commit();
 }
 
 SchemaState checkSchema(Database& db, int programVersion) {
     if (!db.tableExists(QString::fromLatin1(kInfoTable)))
         return db.sql().tables(QSql::Tables).isEmpty() ? SchemaState::Empty : SchemaState::NotOurs;
-    if (info(db, QStringLiteral("marker")).toString() != QLatin1String("folium")) return SchemaState::NotOurs;
+    if (infoValue(db, QStringLiteral("marker")).toString() != QLatin1String("folium")) return SchemaState::NotOurs;
     bool ok = false;
-    const int version = info(db, QStringLiteral("schema_version")).toString().toInt(&ok);
+    const int version = infoValue(db, QStringLiteral("schema_version")).toString().toInt(&ok);
     if (!ok || version < 1) return SchemaState::NotOurs;
     if (version > programVersion) return SchemaState::Newer;
     return version < programVersion ? SchemaState::Older : SchemaState::Ok;
-}
-
-int storedSchemaVersion(Database& db) {
-    bool ok = false;
-    const int version = info(db, QStringLiteral("schema_version")).toString().toInt(&ok);
-    return ok ? version : 0;
-}
-
-void setStoredSchemaVersion(Database& db, int version) {
-    setInfo(db, QStringLiteral("schema_version"), QString::number(version));
 }
 
 QString schemaStateMessage(SchemaState state) {
@@ -122,15 +103,6 @@ QString schemaStateMessage(SchemaState state) {
     case SchemaState::Older: return QStringLiteral("该数据库由较早版本的程序建立，尚未升级。");
     }
     return {};
-}
-
-QString libraryName(Database& db) {
-    if (!db.tableExists(QString::fromLatin1(kInfoTable))) return {};
-    return info(db, QStringLiteral("library_name")).toString();
-}
-
-void setLibraryName(Database& db, const QString& name) {
-    setInfo(db, QStringLiteral("library_name"), name);
 }
 
 QString newDatabaseOptions(Database& server) {

@@ -11,13 +11,13 @@
 // an older one it upgrades (checkAndUpgradeSchema, upgrade.h).
 
 #include "common/db/database.h"
+#include "common/db/info_rows.h"
 
 namespace folium::db {
 
 // The version a new database is created at and every older one is upgraded to: the
 // version of the last step of upgrade_steps.cpp (raise both together).
 inline constexpr int kSchemaVersion = 30;
-inline constexpr const char* kInfoTable = "folium_info";
 
 enum class SchemaState {
     Ok,        // ours, this version
@@ -38,13 +38,6 @@ struct TableDef;
 // The description of folium_info (kept apart from allTables()).
 const TableDef& infoTable();
 QString schemaStateMessage(SchemaState state);  // a sentence for the user; empty for Ok
-
-// The schema_version row of folium_info; 0 when there is none or it is no number.
-int storedSchemaVersion(Database& db);
-void setStoredSchemaVersion(Database& db, int version);
-
-QString libraryName(Database& db);   // empty when not set
-void setLibraryName(Database& db, const QString& name);
 
 // PostgreSQL: creates the database cs.database (default "folium") on the server when
 // it does not exist, connecting to the server's "postgres" database with cs's login.

@@ -1,6 +1,6 @@
 // An update and the rows that go with it, written together or not at all, on both databases.
 #include "common/db/dates.h"
-#include "common/db/guarded_write.h"
+#include "common/db/guard/guarded_write.h"
 #include "common/db/requests.h"
 #include "common/db/testing/parent_rows.h"
 #include "common/db/testing/test_database.h"

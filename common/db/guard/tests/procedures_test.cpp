@@ -1,5 +1,5 @@
-#include "common/db/procedures.h"
-#include "common/db/recordset.h"
+#include "common/db/guard/procedures.h"
+#include "common/db/guard/recordset.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>

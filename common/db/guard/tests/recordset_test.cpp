@@ -1,8 +1,8 @@
 // Client-side recordset over the copies (scxx, keyed by barcode) and the pool
 // (tsm, generated id) on both databases.
 #include "common/db/dates.h"
-#include "common/db/recordset.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/recordset.h"
+#include "common/db/guard/row_as_read.h"
 #include "common/db/testing/parent_rows.h"
 #include "common/db/testing/test_database.h"
 

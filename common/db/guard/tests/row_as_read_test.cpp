@@ -1,8 +1,8 @@
 // Saves of a row read earlier, unique-key refusals and the whole-catalogue lock, on
 // both databases, with two connections standing for two workstations.
-#include "common/db/row_as_read.h"
-#include "common/db/whole_catalogue_lock.h"
-#include "common/db/named_lock.h"
+#include "common/db/guard/row_as_read.h"
+#include "common/db/guard/whole_catalogue_lock.h"
+#include "common/db/guard/named_lock.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>

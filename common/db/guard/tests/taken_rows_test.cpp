@@ -1,7 +1,7 @@
 // Rows taken out of one table and written into another, on both databases.
 #include "common/db/dates.h"
 #include "common/db/requests.h"
-#include "common/db/taken_rows.h"
+#include "common/db/guard/taken_rows.h"
 #include "common/db/testing/parent_rows.h"
 #include "common/db/testing/test_database.h"
 

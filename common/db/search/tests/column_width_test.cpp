@@ -1,8 +1,8 @@
 // The widths of the searched columns, and search terms as long as a column holds and
 // longer, through the text indexes on both databases.
-#include "common/db/column_width.h"
+#include "common/db/search/column_width.h"
 #include "common/db/testing/test_database.h"
-#include "common/db/text_search.h"
+#include "common/db/search/text_search.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Pages of a key-order search: the same rows as one plain statement, in key order,
 // whether a page is found by reading on in key order or through the index.
-#include "common/db/key_order_search.h"
-#include "common/db/paged_rows.h"
+#include "common/db/search/key_order_search.h"
+#include "common/db/search/paged_rows.h"
 #include "common/db/requests.h"
 #include "common/db/testing/test_database.h"
 

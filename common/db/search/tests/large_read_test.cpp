@@ -1,5 +1,5 @@
 // The settings of a large read last only while its scope does, on both databases.
-#include "common/db/large_read.h"
+#include "common/db/search/large_read.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The index look-ups of text_search.h against the plain like, for letters of every
 // script and for typed text that looks like the index's own query syntax, on both databases.
 #include "common/db/dialect.h"
-#include "common/db/setup.h"
-#include "common/db/text_search.h"
+#include "common/db/setup/setup.h"
+#include "common/db/search/text_search.h"
 #include "common/db/testing/test_database.h"
-#include "common/db/upgrade.h"
+#include "common/db/setup/upgrade/upgrade.h"
 
 #include <QCoreApplication>
 

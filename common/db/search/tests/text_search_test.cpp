@@ -1,5 +1,5 @@
 // Look-ups by part of a title or an author through the trigram indexes, on both databases.
-#include "common/db/text_search.h"
+#include "common/db/search/text_search.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>

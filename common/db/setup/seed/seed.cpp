@@ -1,7 +1,7 @@
-#include "common/db/seed/seed.h"
+#include "common/db/setup/seed/seed.h"
 
-#include "common/db/report_list_rows.h"
-#include "common/db/seed/seed_rows.h"
+#include "common/db/setup/report_list_rows.h"
+#include "common/db/setup/seed/seed_rows.h"
 
 namespace folium::db {
 

@@ -6,7 +6,7 @@
 // jb, ej and ejsm. Columns of other levels stay Null, because the pickers tell
 // the levels apart by which description is not Null.
 
-#include "common/db/seed/seed_rows.h"
+#include "common/db/setup/seed/seed_rows.h"
 
 namespace folium::db::seed {
 

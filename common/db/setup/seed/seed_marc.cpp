@@ -11,7 +11,7 @@
 // built from it. The worksheet holds 010 with the ISBN and the price, which the
 // catalogue row takes from $a and $d.
 
-#include "common/db/seed/seed_rows.h"
+#include "common/db/setup/seed/seed_rows.h"
 
 namespace folium::db::seed {
 

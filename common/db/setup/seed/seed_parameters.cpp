@@ -6,7 +6,7 @@
 // with kParaRows rows: that is how long such a list can grow.
 
 #include "common/db/db_error.h"
-#include "common/db/seed/seed_rows.h"
+#include "common/db/setup/seed/seed_rows.h"
 #include "common/money/money.h"
 
 

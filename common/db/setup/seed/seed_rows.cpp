@@ -1,4 +1,4 @@
-#include "common/db/seed/seed_rows.h"
+#include "common/db/setup/seed/seed_rows.h"
 
 #include "common/db/db_error.h"
 

@@ -1,7 +1,7 @@
 // The references between the tables, kept by the database on both: a row naming
 // nothing is refused, a parent's key change is carried or refused, its deletion
 // refused or carried, and every refusal reads as one (isReferenceRefusal).
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 #include "common/db/testing/test_database.h"
 #include "common/text/describe.h"
 

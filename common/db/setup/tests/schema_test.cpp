@@ -1,9 +1,9 @@
 // The generated tables on both databases: column order, keys, types, and the
 // recognition of a database of ours.
 #include "common/db/dates.h"
-#include "common/db/ddl.h"
+#include "common/db/setup/ddl.h"
 #include "common/db/schema/table.h"
-#include "common/db/setup.h"
+#include "common/db/setup/setup.h"
 #include "common/db/testing/test_database.h"
 
 #include <QCoreApplication>

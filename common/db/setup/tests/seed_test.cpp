@@ -1,6 +1,6 @@
 // The rows of a new database, read back with the shapes the programs use.
 
-#include "common/db/seed/seed.h"
+#include "common/db/setup/seed/seed.h"
 #include "common/db/testing/test_database.h"
 
 #include <QSet>

@@ -1,10 +1,10 @@
 // A database of the first layout (money as decimals, SQLite dates as any text) is
 // converted in place: every row stays, amounts become exact cents, dates dates.
-#include "common/db/ddl.h"
+#include "common/db/setup/ddl.h"
 #include "common/db/row.h"
 #include "common/db/schema/table.h"
 #include "common/db/testing/test_database.h"
-#include "common/db/upgrade_money_dates.h"
+#include "common/db/setup/upgrade/upgrade_money_dates.h"
 #include "common/money/money.h"
 
 #include <gtest/gtest.h>

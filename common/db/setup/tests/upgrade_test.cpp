@@ -1,12 +1,12 @@
 // Upgrading a database of an older schema version, on both databases.
-#include "common/db/report_list_rows.h"
-#include "common/db/row_as_read.h"
+#include "common/db/setup/report_list_rows.h"
+#include "common/db/guard/row_as_read.h"
 #include "common/db/schema/table.h"
 #include "common/db/search_role.h"
-#include "common/db/setup.h"
-#include "common/db/text_search.h"
-#include "common/db/upgrade.h"
-#include "common/db/order_line_heads.h"
+#include "common/db/setup/setup.h"
+#include "common/db/search/text_search.h"
+#include "common/db/setup/upgrade/upgrade.h"
+#include "common/db/setup/order_line_heads.h"
 #include "common/db/testing/older_library.h"
 #include "common/db/testing/test_database.h"
 

@@ -1,7 +1,7 @@
 // The upgrade step that opens the worksheet of an older database for the ISBN
 // and price and stops asking for 100$a.
-#include "common/db/setup.h"
-#include "common/db/upgrade.h"
+#include "common/db/setup/setup.h"
+#include "common/db/setup/upgrade/upgrade.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "common/db/upgrade.h"
+#include "common/db/setup/upgrade/upgrade.h"
 
-#include "common/db/setup.h"
+#include "common/db/setup/setup.h"
 
 namespace folium::db {
 

@@ -15,7 +15,7 @@
 // (setup.h) to its number, and make the new-database path (the table descriptions,
 // createSchema) produce the same schema.
 
-#include "common/db/setup.h"
+#include "common/db/setup/setup.h"
 
 #include <QList>
 

@@ -1,9 +1,9 @@
-#include "common/db/upgrade_fltj_caller.h"
+#include "common/db/setup/upgrade/upgrade_fltj_caller.h"
 
 #include "common/db/database.h"
-#include "common/db/ddl.h"
+#include "common/db/setup/ddl.h"
 #include "common/db/schema/table.h"
-#include "common/db/upgrade_guards.h"
+#include "common/db/setup/upgrade/upgrade_guards.h"
 
 namespace folium::db {
 

@@ -1,7 +1,7 @@
-#include "common/db/upgrade_guards.h"
+#include "common/db/setup/upgrade/upgrade_guards.h"
 
 #include "common/db/database.h"
-#include "common/db/ddl.h"
+#include "common/db/setup/ddl.h"
 
 namespace folium::db {
 

@@ -1,9 +1,9 @@
-#include "common/db/upgrade_money_dates.h"
+#include "common/db/setup/upgrade/upgrade_money_dates.h"
 
-#include "common/db/upgrade_guards.h"
-#include "common/db/setup.h"
+#include "common/db/setup/upgrade/upgrade_guards.h"
+#include "common/db/setup/setup.h"
 
-#include "common/db/ddl.h"
+#include "common/db/setup/ddl.h"
 #include "common/db/schema/table.h"
 #include "common/money/money.h"
 

@@ -1,10 +1,10 @@
-#include "common/db/upgrade_references.h"
+#include "common/db/setup/upgrade/upgrade_references.h"
 
 #include "common/db/database.h"
-#include "common/db/ddl.h"
-#include "common/db/order_line_heads.h"
+#include "common/db/setup/ddl.h"
+#include "common/db/setup/order_line_heads.h"
 #include "common/db/schema/table.h"
-#include "common/db/upgrade_guards.h"
+#include "common/db/setup/upgrade/upgrade_guards.h"
 #include "common/platform/clock.h"
 
 namespace folium::db {

@@ -1,23 +1,23 @@
 // The schema's history after version 1, one function per step. A step is written
 // against the schema of the version before it and never changed once released:
 // a database may meet it years later.
-#include "common/db/upgrade.h"
+#include "common/db/setup/upgrade/upgrade.h"
 
 #include "common/db/control_numbers.h"
 #include "common/db/search_role.h"
-#include "common/db/loan_day_summary.h"
-#include "common/db/loan_duplicates.h"
-#include "common/db/maintenance_code_row.h"
-#include "common/db/named_lock.h"
-#include "common/db/order_line_heads.h"
-#include "common/db/report_list_rows.h"
-#include "common/db/savepoint.h"
-#include "common/db/text_search.h"
-#include "common/db/upgrade_fltj_caller.h"
-#include "common/db/upgrade_guards.h"
-#include "common/db/upgrade_money_dates.h"
-#include "common/db/upgrade_references.h"
-#include "common/db/upgrade_worksheet.h"
+#include "common/db/setup/loan_day_summary.h"
+#include "common/db/setup/loan_duplicates.h"
+#include "common/db/setup/maintenance_code_row.h"
+#include "common/db/guard/named_lock.h"
+#include "common/db/setup/order_line_heads.h"
+#include "common/db/setup/report_list_rows.h"
+#include "common/db/guard/savepoint.h"
+#include "common/db/search/text_search.h"
+#include "common/db/setup/upgrade/upgrade_fltj_caller.h"
+#include "common/db/setup/upgrade/upgrade_guards.h"
+#include "common/db/setup/upgrade/upgrade_money_dates.h"
+#include "common/db/setup/upgrade/upgrade_references.h"
+#include "common/db/setup/upgrade/upgrade_worksheet.h"
 
 namespace folium::db {
 

@@ -1,4 +1,4 @@
-#include "common/db/upgrade_worksheet.h"
+#include "common/db/setup/upgrade/upgrade_worksheet.h"
 
 #include "common/db/database.h"
 
