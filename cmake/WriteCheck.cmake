@@ -2,7 +2,7 @@
 # the shared compare's own or stands in scripts/write_statements.txt with the kind
 # of write it is and why; `write_check` (scripts/check-writes.py) fails on a
 # statement not listed and on an entry naming no statement. The shared compare
-# itself refuses at run to compare nothing (common/db/row_as_read.h); the check
+# itself refuses at run to compare nothing (common/db/guard/row_as_read.h); the check
 # stays for the paths no test reaches.
 #
 # Every build of the tests has `write_check`: without a Python 3 interpreter it is

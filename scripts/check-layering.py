@@ -12,7 +12,9 @@ sources, and prints every broken rule:
   3. an #include without a folder names a file beside the includer, and an
      include with a folder names a file from the repository root;
   4. the README's Layout names every folder that holds a target, and only
-     folders that exist; its program table names exactly the programs built.
+     folders that exist; its program table names exactly the programs built;
+  5. the database's folders stand in one order (DB_ROOMS): a file in one includes
+     nothing of a folder after its own (tests and test harnesses aside).
 """
 import os
 import re
@@ -21,6 +23,13 @@ import sys
 NO_CATALOGUING_FROM = ("readers/", "circulation/")
 SOURCE_SUFFIXES = (".cpp", ".h", ".c", ".hpp")
 SKIP_DIRS = {".git", "build"}
+
+# The database's folders, each standing only on those before it: the table
+# descriptions, the connection core, the write guards, the search engines, the
+# terminals' rules, then the making and upgrading of a library's database. A
+# folder under one of them (setup/seed) belongs to it.
+DB_ROOMS = ("common/db/schema", "common/db", "common/db/guard", "common/db/search",
+            "common/db/terminal", "common/db/setup")
 
 
 def read_graph(path):
@@ -106,6 +115,36 @@ def check_includes(root):
     return errors
 
 
+def db_room(path):
+    """The index in DB_ROOMS of the database folder `path` (a file or folder) is in,
+    or None outside them and in tests and test harnesses."""
+    parts = os.path.dirname(path).split("/")
+    if "tests" in parts or "testing" in parts:
+        return None
+    best = None
+    for i, room in enumerate(DB_ROOMS):
+        if (os.path.dirname(path) + "/").startswith(room + "/"):
+            if best is None or len(room) > len(DB_ROOMS[best]):
+                best = i
+    return best
+
+
+def check_db_rooms(root):
+    errors = []
+    for rel in source_files(root):
+        mine = db_room(rel)
+        if mine is None:
+            continue
+        text = open(os.path.join(root, rel), encoding="utf-8", errors="replace").read()
+        for inc in INCLUDE.findall(text):
+            target = inc if "/" in inc else os.path.join(os.path.dirname(rel), inc)
+            theirs = db_room(target)
+            if theirs is not None and theirs > mine:
+                errors.append(f"{rel}: #include \"{inc}\" reaches up from {DB_ROOMS[mine]}/ "
+                              f"into {DB_ROOMS[theirs]}/")
+    return errors
+
+
 def readme_section(text, title):
     m = re.search(r"^## " + re.escape(title) + r"\s*$(.*?)(?=^## |\Z)", text, re.M | re.S)
     return m.group(1) if m else ""
@@ -140,7 +179,7 @@ def check_readme(root, targets):
 def main():
     root, graph = sys.argv[1], sys.argv[2]
     targets = read_graph(graph)
-    errors = check_links(targets) + check_includes(root) + check_readme(root, targets)
+    errors = check_links(targets) + check_includes(root) + check_db_rooms(root) + check_readme(root, targets)
     for e in errors:
         print(e)
     if errors:

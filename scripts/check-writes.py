@@ -73,9 +73,9 @@ import sys
 SOURCE_SUFFIXES = (".cpp", ".cc", ".cxx", ".c", ".h", ".hh", ".hpp", ".hxx")
 SKIP_DIRS = {"bench", "tests", "testing"}
 LIST = "scripts/write_statements.txt"
-SHARED_COMPARE = "common/db/row_as_read.cpp"
+SHARED_COMPARE = "common/db/guard/row_as_read.cpp"
 # The shared compare's own files: they define it, they do not use it.
-SHARED_COMPARE_FILES = {SHARED_COMPARE, "common/db/row_as_read.h"}
+SHARED_COMPARE_FILES = {SHARED_COMPARE, "common/db/guard/row_as_read.h"}
 
 # The tables whose rows refer to a row of another (the references the schema
 # declares): child -> its parents.

@@ -1,9 +1,9 @@
 #include "catalogue_check.h"
 
-#include "common/db/column_width.h"
+#include "common/db/search/column_width.h"
 #include "common/db/database.h"
-#include "common/db/key_order_search.h"
-#include "common/db/text_search.h"
+#include "common/db/search/key_order_search.h"
+#include "common/db/search/text_search.h"
 
 #include <QSet>
 

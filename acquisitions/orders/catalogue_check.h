@@ -19,7 +19,7 @@
 // The typed text is a part of the value looked for: "%" and "_" in it match as
 // like's wildcards. Database failures throw db::DbError.
 
-#include "common/db/column_width.h"
+#include "common/db/search/column_width.h"
 #include "common/db/result_table.h"
 #include "common/money/money.h"
 

@@ -66,7 +66,7 @@ QList<OrderHead> readHeadsWithLines(db::Database& db);
 int insertHead(db::Database& db, const OrderHead& head);
 // Writes every column but id into the head with head.id, while it still holds what
 // `asRead` holds; otherwise (changed by another workstation, or gone) nothing is
-// written and db::RowChangedError is thrown (common/db/row_as_read.h).
+// written and db::RowChangedError is thrown (common/db/guard/row_as_read.h).
 void updateHead(db::Database& db, const OrderHead& asRead, const OrderHead& head);
 // Deletes the head read as `asRead` only while no line belongs to it: compared,
 // counted and deleted in one transaction under the head's lock. False when it has

@@ -4,7 +4,7 @@
 #include "acquisitions/orders/order_checks.h"
 
 #include "common/db/database.h"
-#include "common/db/paged_rows.h"
+#include "common/db/search/paged_rows.h"
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
 #include "common/text/describe.h"

@@ -3,7 +3,7 @@
 #include "cataloguing/marc/field_table.h"
 #include "cataloguing/routines/control_number.h"
 #include "common/db/database.h"
-#include "common/db/named_lock.h"
+#include "common/db/guard/named_lock.h"
 
 #include <algorithm>
 

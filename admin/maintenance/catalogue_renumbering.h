@@ -23,7 +23,7 @@
 // of a record gone earlier still name is no gap: the moved record would take
 // them over.
 
-#include "common/db/whole_catalogue_lock.h"
+#include "common/db/guard/whole_catalogue_lock.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "admin/maintenance/backup_name.h"
 
 #include "common/db/database.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 #include "common/oplog/operation_log.h"
 
 #include <stdexcept>

@@ -1,8 +1,8 @@
 #include "admin/operators/operator_id.h"
 
 #include "common/db/database.h"
-#include "common/db/named_lock.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/named_lock.h"
+#include "common/db/guard/procedures.h"
 
 #include <limits>
 

@@ -4,8 +4,8 @@
 
 #include "common/auth/password_hash.h"
 #include "common/db/database.h"
-#include "common/db/named_lock.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/named_lock.h"
+#include "common/db/guard/row_as_read.h"
 
 namespace folium::admin {
 

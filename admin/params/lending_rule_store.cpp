@@ -4,7 +4,7 @@
 #include "common/db/db_error.h"
 #include "common/db/result_table.h"
 #include "common/db/row.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 #include "common/money/money.h"
 
 namespace folium::admin {

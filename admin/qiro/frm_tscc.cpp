@@ -3,7 +3,7 @@
 #include "qiro_grid.h"
 
 #include "admin/upkeep/weeding.h"
-#include "common/db/whole_catalogue_lock.h"
+#include "common/db/guard/whole_catalogue_lock.h"
 #include "common/widgets/wait_cursor.h"
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"

@@ -2,7 +2,7 @@
 
 #include "admin/maintenance/system_init.h"
 #include "common/auth/maintenance_code.h"
-#include "common/db/whole_catalogue_lock.h"
+#include "common/db/guard/whole_catalogue_lock.h"
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
 #include "common/widgets/notices.h"

@@ -1,7 +1,7 @@
 #include "frm_zt.h"
 
 #include "admin/params/status_list.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/entry_keys.h"
 #include "common/widgets/notices.h"

@@ -3,7 +3,7 @@
 #include "mdi_main.h"
 
 #include "admin/operators/operator_id.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 
 namespace folium::qiro {
 

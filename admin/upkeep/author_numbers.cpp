@@ -2,7 +2,7 @@
 
 #include "common/db/database.h"
 #include "common/db/dialect.h"
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 
 namespace folium::upkeep {
 

@@ -7,7 +7,7 @@
 //   std::optional<AuthorRefusal> r = checkAuthorRow({"张", "", "zhang"});  // "著者码不能为空!", column 2
 //   qint64 id = addAuthorRow(db, {"张", "Z12", "zhang"});        // values trimmed
 
-#include "common/db/column_width.h"
+#include "common/db/search/column_width.h"
 #include "common/db/result_table.h"
 
 #include <array>

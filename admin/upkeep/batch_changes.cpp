@@ -2,9 +2,9 @@
 
 #include "common/db/database.h"
 #include "common/db/dialect.h"
-#include "common/db/named_lock.h"
+#include "common/db/guard/named_lock.h"
 #include "common/db/row.h"
-#include "common/db/whole_catalogue_lock.h"
+#include "common/db/guard/whole_catalogue_lock.h"
 #include "common/readercard/reader_holdings.h"
 
 namespace folium::upkeep {

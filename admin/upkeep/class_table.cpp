@@ -2,9 +2,9 @@
 
 #include "common/db/database.h"
 #include "common/db/dialect.h"
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 #include "common/db/row.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 
 namespace folium::upkeep {
 

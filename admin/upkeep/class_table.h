@@ -8,7 +8,7 @@
 //   ClassFind f = findClass(db, "311");   // detail + its second level, or second, or main
 //   qint64 id = saveClassEntry(db, 0, {"T", "工业技术", "TP", "自动化技术", "", ""}, std::nullopt);
 
-#include "common/db/column_width.h"
+#include "common/db/search/column_width.h"
 #include "common/db/result_table.h"
 
 #include <QStringList>

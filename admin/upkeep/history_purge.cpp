@@ -1,8 +1,8 @@
 #include "history_purge.h"
 
 #include "common/db/database.h"
-#include "common/db/row_as_read.h"
-#include "common/db/whole_catalogue_lock.h"
+#include "common/db/guard/row_as_read.h"
+#include "common/db/guard/whole_catalogue_lock.h"
 
 namespace folium::upkeep {
 

@@ -2,8 +2,8 @@
 
 #include "circulation/lending/loans.h"
 #include "common/db/database.h"
-#include "common/db/loan_duplicates.h"
-#include "common/db/named_lock.h"
+#include "common/db/setup/loan_duplicates.h"
+#include "common/db/guard/named_lock.h"
 
 namespace folium::upkeep {
 

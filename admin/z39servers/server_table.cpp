@@ -3,8 +3,8 @@
 #include "cataloguing/catalog_save/cataloguing_params.h"
 #include "common/auth/scramble.h"
 #include "common/db/database.h"
-#include "common/db/named_lock.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/named_lock.h"
+#include "common/db/guard/row_as_read.h"
 
 namespace folium::admin {
 

@@ -2,9 +2,9 @@
 
 #include "circulation/lending/routines.h"
 #include "common/db/database.h"
-#include "common/db/procedures.h"
-#include "common/db/setup.h"
-#include "common/db/upgrade.h"
+#include "common/db/guard/procedures.h"
+#include "common/db/setup/setup.h"
+#include "common/db/setup/upgrade/upgrade.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -21,13 +21,13 @@
 #include "cataloguing/catalog_save/catalog_routines.h"
 #include "cataloguing/catalog_save/save_command.h"
 #include "cataloguing/editor/duplicate_search.h"
-#include "common/db/column_width.h"
-#include "common/db/recordset.h"
+#include "common/db/search/column_width.h"
+#include "common/db/guard/recordset.h"
 #include "common/db/database.h"
-#include "common/db/procedures.h"
-#include "common/db/paged_rows.h"
+#include "common/db/guard/procedures.h"
+#include "common/db/search/paged_rows.h"
 #include "common/db/requests.h"
-#include "common/db/text_search.h"
+#include "common/db/search/text_search.h"
 #include "search/catalogue/catalogue_search.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 
 #include "bench/bigdb/big_database.h"
 #include "common/db/database.h"
-#include "common/db/text_search.h"
+#include "common/db/search/text_search.h"
 
 #include <QElapsedTimer>
 

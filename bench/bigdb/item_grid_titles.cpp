@@ -1,6 +1,6 @@
 #include "bench/bigdb/item_grid_titles.h"
 
-#include "common/db/paged_rows.h"
+#include "common/db/search/paged_rows.h"
 #include "common/widgets/rows_grid.h"
 #include "search/tiqo/frm_yjts.h"
 #include "search/tiqo/search_grid.h"

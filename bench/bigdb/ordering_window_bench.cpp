@@ -12,7 +12,7 @@
 #include "acquisitions/orders/catalogue_check.h"
 #include "acquisitions/yelk/frm_tsdg.h"
 #include "common/db/database.h"
-#include "common/db/paged_rows.h"
+#include "common/db/search/paged_rows.h"
 #include "common/widgets/rows_grid.h"
 
 #include <benchmark/benchmark.h>

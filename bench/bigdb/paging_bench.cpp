@@ -11,8 +11,8 @@
 #include "bench/bigdb/hit_list_rounds.h"
 
 #include "common/db/database.h"
-#include "common/db/paged_rows.h"
-#include "common/db/text_search.h"
+#include "common/db/search/paged_rows.h"
+#include "common/db/search/text_search.h"
 #include "search/catalogue/catalogue_search.h"
 
 #include <benchmark/benchmark.h>

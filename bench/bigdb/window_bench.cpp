@@ -15,7 +15,7 @@
 
 #include "common/db/database.h"
 #include "search/catalogue/search_connection.h"
-#include "common/db/text_search.h"
+#include "common/db/search/text_search.h"
 #include "common/widgets/rows_grid.h"
 #include "search/catalogue/catalogue_search.h"
 #include "search/tiqo/frm_yjts.h"

@@ -3,7 +3,7 @@
 //   FOLIUM_PG_DIR=/tmp/pg-bench build/bench/db_bench
 //   scripts/pg-test-server.sh stop /tmp/pg-bench
 #include "common/db/dates.h"
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 #include "common/db/testing/test_database.h"
 #include "common/money/money.h"
 

@@ -5,7 +5,7 @@
 //   FOLIUM_PG_DIR=/tmp/pg-bench build/bench/search_bench
 //   scripts/pg-test-server.sh stop /tmp/pg-bench
 // Filling the catalogue takes a minute or two per database; it is done once.
-#include "common/db/text_search.h"
+#include "common/db/search/text_search.h"
 #include "search/catalogue/catalogue_search.h"
 #include "common/db/testing/test_database.h"
 

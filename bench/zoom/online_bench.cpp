@@ -11,7 +11,7 @@
 #include "marcbatch/pool/marc_to_row.h"
 #include "marcbatch/quillset/frm_mrcedit.h"
 
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 #include "common/db/testing/test_database.h"
 #include "zoom/tests/server_process.h"
 

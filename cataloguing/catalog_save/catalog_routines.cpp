@@ -1,7 +1,7 @@
 #include "cataloguing/catalog_save/catalog_routines.h"
 
 #include "common/db/database.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/text/gbk.h"
 
 #include <limits>

@@ -4,7 +4,7 @@
 
 #include "common/db/database.h"
 #include "common/db/dates.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 #include "cataloguing/editor/value_parsers.h"
 #include "cataloguing/routines/control_number.h"
 #include "common/money/money.h"

@@ -23,7 +23,7 @@
 // an 801$c that is no date stores today. bc is not written here.
 
 #include "cataloguing/routines/catalogue_session.h"
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 #include "common/notice/notice.h"
 #include "cataloguing/marc/field_table.h"
 

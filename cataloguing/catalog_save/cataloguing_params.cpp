@@ -2,8 +2,8 @@
 
 #include "cataloguing/routines/operator_settings.h"
 #include "common/db/database.h"
-#include "common/db/named_lock.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/named_lock.h"
+#include "common/db/guard/row_as_read.h"
 
 #include <limits>
 #include <stdexcept>

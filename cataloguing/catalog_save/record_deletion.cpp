@@ -1,8 +1,8 @@
 #include "cataloguing/catalog_save/record_deletion.h"
 
 #include "common/db/database.h"
-#include "common/db/recordset.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/recordset.h"
+#include "common/db/guard/row_as_read.h"
 
 namespace folium::catsave {
 

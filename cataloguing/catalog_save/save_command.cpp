@@ -2,10 +2,10 @@
 
 #include "cataloguing/routines/operator_settings.h"
 #include "common/db/database.h"
-#include "common/db/loan_duplicates.h"
-#include "common/db/named_lock.h"
-#include "common/db/recordset.h"
-#include "common/db/row_as_read.h"
+#include "common/db/setup/loan_duplicates.h"
+#include "common/db/guard/named_lock.h"
+#include "common/db/guard/recordset.h"
+#include "common/db/guard/row_as_read.h"
 #include "common/text/describe.h"
 
 namespace folium::catsave {

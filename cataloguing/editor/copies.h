@@ -14,7 +14,7 @@
 #include "common/money/money.h"
 #include "common/notice/notice.h"
 #include "cataloguing/marc/field_table.h"
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 
 #include <QDate>
 #include <QList>

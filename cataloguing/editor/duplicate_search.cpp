@@ -1,8 +1,8 @@
 #include "cataloguing/editor/duplicate_search.h"
 
-#include "common/db/column_width.h"
+#include "common/db/search/column_width.h"
 #include "common/db/dates.h"
-#include "common/db/text_search.h"
+#include "common/db/search/text_search.h"
 #include "common/isbn/isbn.h"
 
 namespace folium::editor {

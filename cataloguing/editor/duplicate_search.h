@@ -7,7 +7,7 @@
 //     -> "select top 5 * from tsm where sm like ? order by id", {"%红楼梦%"}
 // The typed text is a bound value; the pattern matches it anywhere.
 
-#include "common/db/column_width.h"
+#include "common/db/search/column_width.h"
 #include "common/db/dialect.h"
 
 #include <QDate>
@@ -37,7 +37,7 @@ struct SearchSql {
 // `table` is "sm" or "tsm". The keys "条码号" and "入库日期" read sm whatever
 // the table; a date key whose text is no date searches today (and shows it).
 // With `indexedOn`, the database the statement is for, a title, author or ISBN
-// is looked up through its text index (common/db/text_search.h): the same rows.
+// is looked up through its text index (common/db/search/text_search.h): the same rows.
 // A whole ISBN finds the records with exactly that ISBN, by its index. A text
 // longer than its column holds finds nothing, and no row is read for it.
 SearchSql BuildSearchSql(const QString& table, const QString& key, const QString& text, int maxRnt,

@@ -2,7 +2,7 @@
 
 #include "common/auth/scramble.h"
 #include "common/db/database.h"
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 #include "cataloguing/editor/value_parsers.h"
 #include "cataloguing/marc/field_table.h"
 #include "zoom/quelo.h"

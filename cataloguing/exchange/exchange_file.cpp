@@ -2,7 +2,7 @@
 
 #include "exchange_table.h"
 
-#include "common/db/ddl.h"
+#include "common/db/setup/ddl.h"
 #include "common/money/money.h"
 #include "common/platform/disk_space.h"
 #include "readers/import/access_source.h"

@@ -2,7 +2,7 @@
 
 #include "cataloguing/editor/z39_client.h"
 #include "cataloguing/routines/catalogue_session.h"
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
 #include "common/text/describe.h"

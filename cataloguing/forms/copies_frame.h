@@ -11,7 +11,7 @@
 
 #include "cataloguing/editor/copies.h"
 #include "cataloguing/routines/catalogue_session.h"
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 #include "common/dialogs/dialogs.h"
 #include "common/money/money.h"
 #include "common/notice/notice.h"

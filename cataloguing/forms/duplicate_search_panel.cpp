@@ -4,7 +4,7 @@
 #include "cataloguing/forms/form_button.h"
 #include "cataloguing/forms/editor_frame.h"
 #include "common/db/dates.h"
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 #include "common/db/row.h"
 #include "common/dialogs/dialogs.h"
 #include "common/isbn/isbn.h"

@@ -7,7 +7,7 @@
 
 #include "cataloguing/editor/copies.h"
 #include "cataloguing/routines/catalogue_session.h"
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 
 #include <QFont>
 #include <QPushButton>

@@ -14,7 +14,7 @@
 #include "cataloguing/marc/marc_prompts.h"
 #include "cataloguing/forms/editor_frame.h"
 
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 
 #include <QDialog>
 

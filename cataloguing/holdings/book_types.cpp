@@ -1,9 +1,9 @@
 #include "cataloguing/holdings/book_types.h"
 
 #include "common/db/database.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 #include "common/db/dates.h"
-#include "common/db/named_lock.h"
+#include "common/db/guard/named_lock.h"
 #include "common/db/row.h"
 
 namespace folium::holdings {

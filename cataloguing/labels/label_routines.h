@@ -19,7 +19,7 @@
 // is refused (DbError). Two workstations marking at once never both get a copy
 // under flag 0.
 
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 
 namespace folium::labels {
 

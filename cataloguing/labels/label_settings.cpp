@@ -1,7 +1,7 @@
 #include "cataloguing/labels/label_settings.h"
 
 #include "common/db/database.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 
 #include <cmath>
 #include <limits>

@@ -2,7 +2,7 @@
 
 #include "common/db/control_numbers.h"
 #include "common/db/database.h"
-#include "common/db/named_lock.h"
+#include "common/db/guard/named_lock.h"
 
 #include <algorithm>
 #include <limits>

@@ -3,7 +3,7 @@
 #include "common/db/database.h"
 #include "common/db/result_table.h"
 #include "common/db/row.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 
 namespace folium::cat {
 

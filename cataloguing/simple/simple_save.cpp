@@ -2,7 +2,7 @@
 
 #include "cataloguing/marc/record_check.h"
 #include "cataloguing/marc/record_defaults.h"
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 
 namespace folium::simple {
 

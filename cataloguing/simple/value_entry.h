@@ -19,7 +19,7 @@
 
 #include "cataloguing/editor/isbn_check.h"
 #include "cataloguing/simple/field_template.h"
-#include "common/db/column_width.h"
+#include "common/db/search/column_width.h"
 #include "common/notice/notice.h"
 
 #include <QList>

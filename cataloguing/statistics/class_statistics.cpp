@@ -3,7 +3,7 @@
 #include "cataloguing/statistics/work_statistics.h"
 #include "common/classes/class_letters.h"
 #include "common/db/database.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/db/row.h"
 #include "common/money/decimal.h"
 

@@ -1,7 +1,7 @@
 #include "cataloguing/statistics/work_statistics.h"
 
 #include "common/db/database.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/db/row.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "cataloguing/zubo/holdings_output.h"
 #include "cataloguing/zubo/ndrp.h"
 #include "cataloguing/zubo/program_printer.h"
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 #include "common/widgets/notices.h"
 
 #include <QGridLayout>

@@ -16,7 +16,7 @@
 #include "cataloguing/marc/marc_prompts.h"
 #include "cataloguing/routines/catalogue_session.h"
 #include "cataloguing/simple/field_template.h"
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 
 #include <QDialog>
 

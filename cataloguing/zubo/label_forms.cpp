@@ -6,7 +6,7 @@
 #include "cataloguing/zubo/frm_prtset.h"
 #include "cataloguing/zubo/frm_sbbd.h"
 #include "cataloguing/zubo/frm_tmdy.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 
 namespace folium::zubo {
 

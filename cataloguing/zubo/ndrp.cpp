@@ -1,7 +1,7 @@
 #include "ndrp.h"
 
 #include "cataloguing/labels/label_sheet.h"
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 #include "common/dialogs/dialogs.h"
 #include "common/text/describe.h"
 

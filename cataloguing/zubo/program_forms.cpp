@@ -15,7 +15,7 @@
 #include "cataloguing/forms/mrcedit_dialogs.h"
 
 #include "cataloguing/catalog_save/catalog_routines.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "cataloguing/routines/catalogue_session.h"
 #include "common/isbn/isbn.h"
 

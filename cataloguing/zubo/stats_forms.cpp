@@ -5,7 +5,7 @@
 #include "cataloguing/zubo/frm_bmtj.h"
 #include "cataloguing/zubo/frm_fltj.h"
 #include "cataloguing/zubo/frm_lxtj.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 
 namespace folium::zubo {
 

@@ -2,9 +2,9 @@
 
 #include "common/db/database.h"
 #include "common/db/dates.h"
-#include "common/db/named_lock.h"
+#include "common/db/guard/named_lock.h"
 #include "common/db/row.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 #include "common/db/schema/table.h"
 
 namespace folium::lending {

@@ -4,7 +4,7 @@
 
 #include "common/db/database.h"
 #include "common/db/dates.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 
 namespace folium::lending {
 

@@ -1,7 +1,7 @@
 #include "routines.h"
 
 #include "common/db/dates.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 
 namespace folium::lending {
 

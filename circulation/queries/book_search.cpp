@@ -2,10 +2,10 @@
 
 #include "like_pattern.h"
 
-#include "common/db/column_width.h"
+#include "common/db/search/column_width.h"
 #include "common/db/database.h"
-#include "common/db/row_as_read.h"
-#include "common/db/text_search.h"
+#include "common/db/guard/row_as_read.h"
+#include "common/db/search/text_search.h"
 #include "common/isbn/isbn.h"
 
 #include <QRegularExpression>

@@ -11,8 +11,8 @@
 // that field that have a copy with a barcode; the barcode option takes the whole
 // barcode as stored (digits only, see barcodeKeyAccepted).
 
-#include "common/db/column_width.h"
-#include "common/db/key_order_search.h"
+#include "common/db/search/column_width.h"
+#include "common/db/search/key_order_search.h"
 #include "common/db/result_table.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "card_queries.h"
 
 #include "common/db/database.h"
-#include "common/db/text_search.h"
+#include "common/db/search/text_search.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 // values like any other: quotes and %, _ in them are only text. Database failures
 // throw db::DbError.
 
-#include "common/db/column_width.h"
+#include "common/db/search/column_width.h"
 #include "common/db/result_table.h"
 #include "common/money/money.h"
 #include "common/readercard/reader_card.h"

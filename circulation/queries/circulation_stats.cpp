@@ -2,10 +2,10 @@
 
 #include "common/db/database.h"
 #include "common/db/dates.h"
-#include "common/db/large_read.h"
-#include "common/db/loan_day_summary.h"
-#include "common/db/named_lock.h"
-#include "common/db/procedures.h"
+#include "common/db/search/large_read.h"
+#include "common/db/setup/loan_day_summary.h"
+#include "common/db/guard/named_lock.h"
+#include "common/db/guard/procedures.h"
 
 
 namespace folium::circ {
@@ -40,7 +40,7 @@ QString patternOf(const db::ProcedureArgs& args) {
     return args.isNull(QStringLiteral("dzlx")) ? QStringLiteral("%") : args.text(QStringLiteral("dzlx"));
 }
 
-// From the day summary (common/db/loan_day_summary.h): the days of the period that
+// From the day summary (common/db/setup/loan_day_summary.h): the days of the period that
 // writes have marked are counted again first, then the period's days are summed.
 db::ResultTable sel_lttj(db::Database& db, const db::ProcedureArgs& args) {
     const QDate start = args.value(QStringLiteral("rq1")).toDate();

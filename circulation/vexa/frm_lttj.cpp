@@ -5,7 +5,7 @@
 #include "circulation/queries/para_list.h"
 
 #include "common/db/database.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
 

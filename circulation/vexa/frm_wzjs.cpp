@@ -7,7 +7,7 @@
 
 #include "common/db/database.h"
 #include "common/db/dates.h"
-#include "common/db/text_search.h"
+#include "common/db/search/text_search.h"
 #include "common/dialogs/dialogs.h"
 #include "common/oplog/operation_log.h"
 #include "common/text/describe.h"

@@ -1,6 +1,6 @@
 #include "title_list.h"
 
-#include "common/db/paged_rows.h"
+#include "common/db/search/paged_rows.h"
 #include "common/widgets/rows_grid.h"
 
 namespace folium::circ {

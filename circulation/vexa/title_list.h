@@ -14,7 +14,7 @@
 //   if (titles.rows().rowCount() == 0) …  // nothing found: the grid shows the last list
 //   connect(&titles, &circ::TitleList::counted, …);   // the count of the list on screen
 
-#include "common/db/key_order_search.h"
+#include "common/db/search/key_order_search.h"
 #include "common/db/result_table.h"
 
 #include <QObject>

@@ -5,7 +5,7 @@
 #include "circulation/lending/lending_rules.h"
 #include "circulation/lending/routines.h"
 #include "circulation/queries/circulation_stats.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 
 namespace folium::vexa {
 

@@ -2,8 +2,8 @@
 
 #include "common/auth/password_hash.h"
 #include "common/db/database.h"
-#include "common/db/maintenance_code_row.h"
-#include "common/db/named_lock.h"
+#include "common/db/setup/maintenance_code_row.h"
+#include "common/db/guard/named_lock.h"
 
 namespace folium::auth {
 

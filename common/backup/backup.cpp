@@ -11,8 +11,8 @@
 #include "common/db/library_use.h"
 #include "common/db/open_existing.h"
 #include "common/db/other_connections.h"
-#include "common/db/setup.h"
-#include "common/db/whole_catalogue_lock.h"
+#include "common/db/setup/setup.h"
+#include "common/db/guard/whole_catalogue_lock.h"
 #include "common/platform/clock.h"
 
 #include <QDir>

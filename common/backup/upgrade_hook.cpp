@@ -1,8 +1,8 @@
 #include "common/backup/upgrade_hook.h"
 
 #include "common/db/db_error.h"
-#include "common/db/setup.h"
-#include "common/db/upgrade.h"
+#include "common/db/setup/setup.h"
+#include "common/db/setup/upgrade/upgrade.h"
 
 namespace folium::backup {
 

@@ -1,8 +1,8 @@
 #include "search_role.h"
 
 #include "common/db/database.h"
-#include "common/db/savepoint.h"
-#include "common/db/setup.h"
+#include "common/db/guard/savepoint.h"
+#include "common/db/info_rows.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>

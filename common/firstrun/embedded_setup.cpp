@@ -1,7 +1,7 @@
 #include "common/firstrun/embedded_setup.h"
 
 #include "common/db/database.h"
-#include "common/db/upgrade.h"
+#include "common/db/setup/upgrade/upgrade.h"
 #include "common/platform/disk_space.h"
 #include "common/platform/programs.h"
 #include "common/platform/system_reason.h"

@@ -2,7 +2,7 @@
 
 #include "common/auth/password_hash.h"
 #include "common/db/database.h"
-#include "common/db/named_lock.h"
+#include "common/db/guard/named_lock.h"
 
 namespace folium::firstrun {
 

@@ -3,7 +3,7 @@
 #include "common/auth/password_hash.h"
 #include "common/db/database.h"
 #include "common/db/own_connection.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/entry_keys.h"
 #include "common/widgets/password_box.h"

@@ -1,7 +1,7 @@
 #include "common/isbn/isbn.h"
 
 #include "common/db/database.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 
 #include <algorithm>
 

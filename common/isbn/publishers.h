@@ -24,7 +24,7 @@
 //                                   digit or does not end with "-"; returns the count
 // Database failures throw db::DbError.
 
-#include "common/db/column_width.h"
+#include "common/db/search/column_width.h"
 #include "common/notice/notice.h"
 
 #include <QList>

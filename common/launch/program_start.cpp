@@ -1,8 +1,8 @@
 #include "common/launch/program_start.h"
 
 #include "common/db/database.h"
-#include "common/db/setup.h"
-#include "common/db/upgrade.h"
+#include "common/db/setup/setup.h"
+#include "common/db/setup/upgrade/upgrade.h"
 #include "common/dialogs/dialogs.h"
 #include "common/launch/operator_lookup.h"
 #include "common/platform/single_instance.h"

@@ -29,7 +29,7 @@
 // recordset, a money field that holds no amount …); a failed export writes
 // nothing (a file already under the name stays as it was).
 
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 #include "common/db/result_table.h"
 #include "common/notice/notice.h"
 #include "common/workbook/workbook.h"

@@ -1,8 +1,8 @@
 #include "common/readercard/reader_card.h"
 
 #include "common/db/database.h"
-#include "common/db/named_lock.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/named_lock.h"
+#include "common/db/guard/row_as_read.h"
 #include "common/readercard/reader_holdings.h"
 
 namespace folium::readercard {

@@ -22,7 +22,7 @@ class Database;
 
 namespace folium::readercard {
 
-// The named locks (common/db/named_lock.h) the desks take on a reader, in the order
+// The named locks (common/db/guard/named_lock.h) the desks take on a reader, in the order
 // they take them: his loans' (lending) before his arrears' (fines and payments).
 QStringList readerDeskLocks(const QString& card);
 

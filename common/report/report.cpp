@@ -1,6 +1,6 @@
 #include "common/report/report.h"
 
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 #include "common/report/value_text.h"
 
 namespace folium::report {

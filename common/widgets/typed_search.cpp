@@ -1,6 +1,6 @@
 #include "common/widgets/typed_search.h"
 
-#include "common/db/column_width.h"
+#include "common/db/search/column_width.h"
 #include "common/dialogs/dialogs.h"
 #include "common/text/typed_text.h"
 

@@ -19,7 +19,7 @@
 //   ui::fitToColumn(Text1, "reader", "dzxm");    // ui::characterLimit(Text1) == 50
 //   ui::fitToChosenColumn(Text1, {Combo1}, [this] { return columnOf(Combo1->currentIndex()); });
 
-#include "common/db/column_width.h"
+#include "common/db/search/column_width.h"
 
 #include <functional>
 #include <initializer_list>

@@ -3,7 +3,7 @@
 #include "common/db/connection_failure.h"
 #include "common/db/database.h"
 #include "common/db/open_existing.h"
-#include "common/db/upgrade.h"
+#include "common/db/setup/upgrade/upgrade.h"
 
 namespace folium::launcher {
 

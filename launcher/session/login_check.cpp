@@ -2,7 +2,7 @@
 
 #include "common/auth/password_hash.h"
 #include "common/db/database.h"
-#include "common/db/setup.h"
+#include "common/db/setup/setup.h"
 #include "common/platform/clock.h"
 
 namespace folium::launcher {

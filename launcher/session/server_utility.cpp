@@ -4,7 +4,7 @@
 
 #include "common/backup/backup.h"
 #include "common/db/connection_failure.h"
-#include "common/db/setup.h"
+#include "common/db/setup/setup.h"
 #include "common/platform/disk_space.h"
 #include "common/platform/clock.h"
 #include "common/platform/programs.h"

@@ -10,7 +10,7 @@
 #include "launcher/session/web_catalogue.h"
 
 #include "common/backup/backup.h"
-#include "common/db/setup.h"
+#include "common/db/setup/setup.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/platform/single_instance.h"

@@ -5,7 +5,7 @@
 
 #include "common/auth/password_hash.h"
 #include "common/auth/scramble.h"
-#include "common/db/setup.h"
+#include "common/db/setup/setup.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>

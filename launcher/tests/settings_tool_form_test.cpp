@@ -12,7 +12,7 @@
 #include "test_support.h"
 
 #include "common/db/search_role.h"
-#include "common/db/setup.h"
+#include "common/db/setup/setup.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/firstrun/unreadable_settings.h"

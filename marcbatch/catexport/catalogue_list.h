@@ -14,8 +14,8 @@
 // order (the pool by id, the catalogue by control number); prices go to the
 // workbook as amounts.
 
-#include "common/db/column_width.h"
-#include "common/db/recordset.h"
+#include "common/db/search/column_width.h"
+#include "common/db/guard/recordset.h"
 #include "common/notice/notice.h"
 
 #include <QDate>

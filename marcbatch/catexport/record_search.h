@@ -22,8 +22,8 @@
 // The record texts are read by key, a batch at a time (MarcBatches), for the
 // viewer and the export.
 
-#include "common/db/column_width.h"
-#include "common/db/key_order_search.h"
+#include "common/db/search/column_width.h"
+#include "common/db/search/key_order_search.h"
 #include "common/db/result_table.h"
 
 #include <QHash>

@@ -2,7 +2,7 @@
 
 #include "cataloguing/editor/value_parsers.h"
 #include "cataloguing/editor/z39_client.h"
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 
 namespace folium::marcbatch {
 

@@ -7,7 +7,7 @@
 //   for (i ...) import.add(records[i]);    // false for an empty entry
 //   import.added();
 
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 #include "common/notice/notice.h"
 
 #include <QByteArray>

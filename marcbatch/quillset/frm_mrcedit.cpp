@@ -12,7 +12,7 @@
 #include "cataloguing/editor/z39_client.h"
 #include "cataloguing/marc/record_defaults.h"
 #include "common/db/database.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/isbn/isbn.h"
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"

@@ -19,7 +19,7 @@
 #include "cataloguing/marc/marc_prompts.h"
 #include "cataloguing/marc/addable_fields.h"
 #include "cataloguing/routines/catalogue_session.h"
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 
 #include <QDialog>
 

@@ -9,7 +9,7 @@
 #include "cataloguing/forms/frm_recflg.h"
 #include "common/db/database.h"
 #include "common/db/dates.h"
-#include "common/db/paged_rows.h"
+#include "common/db/search/paged_rows.h"
 #include "common/db/row.h"
 #include "common/dialogs/dialogs.h"
 #include "common/text/describe.h"

@@ -1,8 +1,8 @@
 #include "catalogue.h"
 
 #include "common/db/database.h"
-#include "common/db/recordset.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/recordset.h"
+#include "common/db/guard/row_as_read.h"
 #include "common/db/row.h"
 #include "common/db/schema/table.h"
 

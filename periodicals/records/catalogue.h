@@ -8,7 +8,7 @@
 //
 // Rows come in id order (the order they were entered).
 
-#include "common/db/column_width.h"
+#include "common/db/search/column_width.h"
 #include "common/money/money.h"
 
 #include <QList>

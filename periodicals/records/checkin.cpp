@@ -4,7 +4,7 @@
 #include "form_numbers.h"
 
 #include "common/db/database.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 #include "common/db/row.h"
 
 #include <limits>

@@ -1,6 +1,6 @@
 #include "periodical_routines.h"
 
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 
 #include <QRegularExpression>
 

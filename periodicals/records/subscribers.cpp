@@ -6,9 +6,9 @@
 
 #include "common/db/database.h"
 #include "common/db/dates.h"
-#include "common/db/procedures.h"
-#include "common/db/recordset.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/procedures.h"
+#include "common/db/guard/recordset.h"
+#include "common/db/guard/row_as_read.h"
 #include "common/db/row.h"
 
 #include <limits>

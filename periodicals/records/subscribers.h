@@ -14,7 +14,7 @@
 // whose issue count reaches q (every subscriber of the periodical, whatever his
 // subscription date), for q = 1 .. issues per year.
 
-#include "common/db/column_width.h"
+#include "common/db/search/column_width.h"
 #include "common/money/money.h"
 
 #include <QDate>

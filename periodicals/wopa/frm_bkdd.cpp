@@ -5,7 +5,7 @@
 #include "periodicals/records/form_numbers.h"
 
 #include "common/db/database.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
 #include "common/text/describe.h"

@@ -5,7 +5,7 @@
 #include "periodicals/records/periodical_routines.h"
 
 #include "common/db/database.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 
 namespace folium::wopa {
 

@@ -2,7 +2,7 @@
 
 #include "mdi_main.h"
 
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "readers/records/reader_routines.h"
 
 namespace folium::jimu {

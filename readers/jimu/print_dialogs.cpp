@@ -9,7 +9,7 @@
 #include "common/forms/select_barcode_font.h"
 #include "set_combo.h"
 
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
 #include "common/report/report.h"

@@ -2,7 +2,7 @@
 
 #include "common/db/database.h"
 #include "common/db/db_error.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 
 #include <QHash>
 

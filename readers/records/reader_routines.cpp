@@ -1,7 +1,7 @@
 #include "reader_routines.h"
 
 #include "common/db/database.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 
 namespace folium::readers {
 

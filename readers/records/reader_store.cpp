@@ -3,10 +3,10 @@
 #include "common/db/database.h"
 #include "common/db/db_error.h"
 #include "common/db/dialect.h"
-#include "common/db/named_lock.h"
+#include "common/db/guard/named_lock.h"
 #include "common/db/row.h"
-#include "common/db/row_as_read.h"
-#include "common/db/text_search.h"
+#include "common/db/guard/row_as_read.h"
+#include "common/db/search/text_search.h"
 #include "common/readercard/reader_holdings.h"
 
 namespace folium::readers {

@@ -10,7 +10,7 @@
 //   DeleteReader(db, asRead)            refused while he has loans, arrears or reservations
 // Every value is bound; database failures throw db::DbError.
 
-#include "common/db/column_width.h"
+#include "common/db/search/column_width.h"
 #include "common/money/money.h"
 #include "common/readercard/reader_card.h"
 

@@ -4,7 +4,7 @@
 
 #include "reports/routines/report_routines.h"
 
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 
 namespace folium::gaxu {
 

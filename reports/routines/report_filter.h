@@ -2,7 +2,7 @@
 // What the report routines share: the five parameters read once, the
 // conditions they give a statement, and the texts of joined values.
 
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 
 #include <QDate>
 #include <QString>

@@ -2,7 +2,7 @@
 // The report routines by file (loans, readers, copies, fines), registered
 // together in report_routines.cpp.
 
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 
 namespace folium::reports {
 

@@ -1,6 +1,6 @@
 #include "report_run.h"
 
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 
 namespace folium::reports {
 

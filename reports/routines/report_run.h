@@ -8,7 +8,7 @@
 
 #include "report_setup.h"
 
-#include "common/db/column_width.h"
+#include "common/db/search/column_width.h"
 #include "common/db/result_table.h"
 
 #include <QDate>

@@ -36,6 +36,8 @@ SOUND = [
 def make_tree(root, rows, readme=README, sources=None):
     for folder in ("common/db", "common/widgets", "cataloguing/zubo", "readers/jimu", "readers/forms"):
         os.makedirs(os.path.join(root, folder), exist_ok=True)
+    for path in (sources or {}):
+        os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
     for path, text in (sources or {"common/db/a.h": "", "common/db/a.cpp": '#include "a.h"\n'}).items():
         with open(os.path.join(root, path), "w", encoding="utf-8") as f:
             f.write(text)
@@ -52,7 +54,8 @@ def errors(rows, **kw):
     with tempfile.TemporaryDirectory() as root:
         graph = make_tree(root, rows, **kw)
         targets = check.read_graph(graph)
-        return check.check_links(targets) + check.check_includes(root) + check.check_readme(root, targets)
+        return (check.check_links(targets) + check.check_includes(root) + check.check_db_rooms(root)
+                + check.check_readme(root, targets))
 
 
 class LayeringCheck(unittest.TestCase):
@@ -83,6 +86,24 @@ class LayeringCheck(unittest.TestCase):
                 self.assertEqual(found, [], text)
             else:
                 self.assertTrue(any(message in e for e in found), (text, found))
+
+    def test_database_folders_stand_in_their_order(self):
+        base = {"common/db/a.h": "", "common/db/schema/t.h": "", "common/db/guard/g.h": "",
+                "common/db/setup/s.h": "", "common/db/setup/seed/r.h": ""}
+        cases = [
+            ("common/db/a.cpp", '#include "common/db/schema/t.h"\n#include "a.h"\n', None),
+            ("common/db/setup/seed/r.cpp", '#include "common/db/setup/s.h"\n#include "common/db/guard/g.h"\n', None),
+            ("common/db/tests/t.cpp", '#include "common/db/setup/s.h"\n', None),
+            ("common/db/a.cpp", '#include "common/db/guard/g.h"\n', "reaches up from common/db/ into common/db/guard/"),
+            ("common/db/schema/t.cpp", '#include "common/db/a.h"\n', "from common/db/schema/ into common/db/"),
+            ("common/db/guard/g.cpp", '#include "common/db/setup/seed/r.h"\n', "into common/db/setup/"),
+        ]
+        for path, text, message in cases:
+            found = errors(SOUND, sources=dict(base, **{path: text}))
+            if message is None:
+                self.assertEqual(found, [], (path, text))
+            else:
+                self.assertTrue(any(path in e and message in e for e in found), (path, text, found))
 
     def test_readme_layout_and_programs(self):
         rows = SOUND + [("vexa", "EXECUTABLE", "readers/jimu", "", "program", "")]

@@ -282,7 +282,7 @@ class Listing(unittest.TestCase):
             ("x/a.cpp | save | ATOMIC | update sm set sm=? where kzh=? |  \n", "gives no reason"),
             ("x/a.cpp | save | update sm set sm=? where kzh=?\n", "not `path | place | KIND | statement | reason`"),
             ("x/a.cpp | save | SHARED_COMPARE | update sm set sm=? where kzh=? | the helper\n",
-             "only common/db/row_as_read.cpp is the shared compare"),
+             "only common/db/guard/row_as_read.cpp is the shared compare"),
         ]
         for entry, message in cases:
             with self.subTest(entry=entry):
@@ -376,7 +376,7 @@ class RowsReferringToAnother(unittest.TestCase):
 
     def test_the_child_tables_are_those_whose_references_the_schema_declares(self):
         # Each table description's references name their parent tables; the order
-        # lines' heads are kept by triggers (common/db/order_line_heads.cpp) instead.
+        # lines' heads are kept by triggers (common/db/setup/order_line_heads.cpp) instead.
         declared = {"yelk": {"tsdd"}}
         folder = os.path.join(HERE, "..", "..", "common", "db", "schema")
         for name in sorted(os.listdir(folder)):

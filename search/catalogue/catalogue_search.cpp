@@ -3,7 +3,7 @@
 #include "circulation/queries/book_search.h"
 #include "common/db/database.h"
 #include "common/db/number_lengths.h"
-#include "common/db/key_order_search.h"
+#include "common/db/search/key_order_search.h"
 #include "common/isbn/isbn.h"
 
 namespace folium::search {

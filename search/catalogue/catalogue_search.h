@@ -21,8 +21,8 @@
 // finds, as any other term, the titles whose ISBN holds it, through a rare piece of it. The type kAllTypes finds titles of every type (a title without
 // one too); another type finds the titles whose type contains its text.
 
-#include "common/db/column_width.h"
-#include "common/db/key_order_search.h"
+#include "common/db/search/column_width.h"
+#include "common/db/search/key_order_search.h"
 #include "common/db/result_table.h"
 
 #include <QList>

@@ -3,7 +3,7 @@
 #include "common/db/connection_failure.h"
 #include "common/db/database.h"
 #include "common/db/search_role.h"
-#include "common/db/setup.h"
+#include "common/db/setup/setup.h"
 #include "launcher/session/connection_settings.h"
 
 #include <QElapsedTimer>

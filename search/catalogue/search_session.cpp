@@ -6,8 +6,8 @@
 #include "common/db/connection_failure.h"
 #include "common/db/database.h"
 #include "common/db/ended_session.h"
-#include "common/db/key_order_search.h"
-#include "common/db/paged_rows.h"
+#include "common/db/search/key_order_search.h"
+#include "common/db/search/paged_rows.h"
 
 namespace folium::search {
 

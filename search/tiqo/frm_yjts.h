@@ -12,7 +12,7 @@
 // what the earlier one brings is not shown.
 
 #include "cataloguing/routines/catalogue_session.h"
-#include "common/db/paged_rows.h"
+#include "common/db/search/paged_rows.h"
 #include "common/db/result_table.h"
 
 #include <QWidget>

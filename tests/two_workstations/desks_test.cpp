@@ -25,8 +25,8 @@
 #include "readers/records/reader_store.h"
 
 #include "common/db/lock_wait.h"
-#include "common/db/procedures.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/procedures.h"
+#include "common/db/guard/row_as_read.h"
 #include "common/db/server_clock.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"

@@ -27,10 +27,10 @@
 #include "readers/records/reader_lists.h"
 #include "readers/records/reader_store.h"
 
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/isbn/publishers.h"
-#include "common/db/recordset.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/recordset.h"
+#include "common/db/guard/row_as_read.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>

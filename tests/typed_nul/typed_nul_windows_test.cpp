@@ -16,7 +16,7 @@
 #include "reports/gaxu/report_list_view.h"
 #include "reports/routines/report_routines.h"
 
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/testing/qt_printers.h"

@@ -2,7 +2,7 @@
 
 #include "order_fixture.h"
 
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 
 namespace folium::acq {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "order_fixture.h"
 
-#include "common/db/order_line_heads.h"
+#include "common/db/setup/order_line_heads.h"
 
 namespace folium::acq {
 namespace {

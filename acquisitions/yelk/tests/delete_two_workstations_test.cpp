@@ -7,7 +7,7 @@
 
 #include "yelk_fixture.h"
 
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -7,7 +7,7 @@
 #include "acquisitions/orders/catalogue_check.h"
 #include "acquisitions/orders/order_checks.h"
 #include "common/db/database.h"
-#include "common/db/paged_rows.h"
+#include "common/db/search/paged_rows.h"
 #include "common/db/requests.h"
 #include "common/forms/testing/column_texts.h"
 #include "common/forms/testing/working_window_place.h"

@@ -5,10 +5,10 @@
 #include "admin/operators/operator_id.h"
 #include "admin/operators/operator_rows.h"
 #include "admin/operators/operator_store.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 
 #include "common/auth/password_hash.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/db/testing/test_database.h"
 #include "launcher/session/login_check.h"
 

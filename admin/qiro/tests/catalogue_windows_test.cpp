@@ -10,7 +10,7 @@
 
 #include "cataloguing/catalog_save/class_schedule.h"
 #include "cataloguing/marc/db_field_definitions.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 
 #include <QComboBox>
 #include <QGroupBox>

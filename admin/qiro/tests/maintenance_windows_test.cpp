@@ -11,7 +11,7 @@
 
 #include "common/backup/backup.h"
 #include "common/backup/working_copies.h"
-#include "common/db/whole_catalogue_lock.h"
+#include "common/db/guard/whole_catalogue_lock.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,9 +8,9 @@
 #include "admin/qiro/mdi_main.h"
 #include "admin/qiro/qiro_session.h"
 
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/forms/testing/column_texts.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 #include "launcher/session/login_check.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "admin/qiro/frm_msrv.h"
 
 #include "common/auth/scramble.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 #include "zoom/tests/server_process.h"
 
 #include <QDir>

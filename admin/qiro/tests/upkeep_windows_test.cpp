@@ -4,7 +4,7 @@
 
 #include "admin/qiro/frm_fzflgl.h"
 #include "admin/qiro/frm_purge.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 #include "admin/qiro/frm_pxg.h"
 #include "admin/qiro/frm_tscc.h"
 #include "admin/qiro/frm_zzmgl.h"
@@ -15,7 +15,7 @@
 
 #include "common/db/row.h"
 #include "common/db/testing/parent_rows.h"
-#include "common/db/whole_catalogue_lock.h"
+#include "common/db/guard/whole_catalogue_lock.h"
 #include "common/money/money.h"
 #include "common/widgets/typed_search.h"
 

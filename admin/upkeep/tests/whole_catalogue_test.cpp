@@ -5,7 +5,7 @@
 #include "admin/upkeep/history_purge.h"
 
 #include "common/db/testing/test_database.h"
-#include "common/db/whole_catalogue_lock.h"
+#include "common/db/guard/whole_catalogue_lock.h"
 
 #include <gtest/gtest.h>
 

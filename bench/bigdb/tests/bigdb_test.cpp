@@ -2,7 +2,7 @@
 #include "bench/bigdb/generator.h"
 
 #include "circulation/lending/routines.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/db/testing/test_database.h"
 
 namespace folium::bigdb {

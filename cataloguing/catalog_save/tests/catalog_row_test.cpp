@@ -6,7 +6,7 @@
 #include "marc_fixture.h"
 
 #include "common/db/dates.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/db/testing/test_database.h"
 #include "common/platform/clock.h"
 

@@ -4,7 +4,7 @@
 #include "cataloguing/catalog_save/cataloguing_params.h"
 #include "cataloguing/editor/z39_client.h"
 
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 #include "common/db/testing/test_database.h"
 #include "zoom/tests/server_process.h"
 

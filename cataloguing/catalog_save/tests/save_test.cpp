@@ -5,9 +5,9 @@
 #include "cataloguing/catalog_save/save_command.h"
 #include "marc_fixture.h"
 
-#include "common/db/procedures.h"
-#include "common/db/recordset.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/procedures.h"
+#include "common/db/guard/recordset.h"
+#include "common/db/guard/row_as_read.h"
 #include "common/db/testing/test_database.h"
 #include "cataloguing/routines/operator_settings.h"
 #include "common/platform/clock.h"

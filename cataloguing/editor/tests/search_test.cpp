@@ -3,7 +3,7 @@
 
 #include "marc_rows.h"
 
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 #include "common/db/testing/test_database.h"
 #include "cataloguing/editor/duplicate_search.h"
 #include "cataloguing/editor/isbn_check.h"

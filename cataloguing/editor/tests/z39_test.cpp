@@ -6,7 +6,7 @@
 
 #include "common/auth/scramble.h"
 #include "common/db/dates.h"
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 #include "common/db/testing/test_database.h"
 #include "cataloguing/editor/z39_client.h"
 #include "zoom/quelo.h"

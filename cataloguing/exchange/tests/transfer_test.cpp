@@ -3,7 +3,7 @@
 #include "exchange_fixture.h"
 
 #include "cataloguing/exchange/exchange_table.h"
-#include "common/db/ddl.h"
+#include "common/db/setup/ddl.h"
 #include "common/db/schema/table.h"
 
 #include <QFile>

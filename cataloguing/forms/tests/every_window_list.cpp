@@ -11,7 +11,7 @@
 #include "cataloguing/marc/field_table.h"
 #include "cataloguing/routines/catalogue_session.h"
 #include "common/forms/testing/window_registry.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/isbn/isbn.h"
 #include "common/isbn/publishers.h"
 

@@ -9,7 +9,7 @@
 #include "cataloguing/forms/frm_mrcedit.h"
 #include "modal_helper.h"
 
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/money/money.h"
 #include "common/platform/clock.h"
 

@@ -11,7 +11,7 @@
 
 #include "common/auth/scramble.h"
 #include "cataloguing/catalog_save/catalog_routines.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/db/dates.h"
 #include "cataloguing/editor/field_grid.h"
 #include "common/platform/clock.h"

@@ -4,11 +4,11 @@
 #include "cataloguing/holdings/list_patterns.h"
 
 #include "common/db/lock_wait.h"
-#include "common/db/named_lock.h"
+#include "common/db/guard/named_lock.h"
 #include "common/db/testing/test_database.h"
 #include "common/money/money.h"
 
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 
 #include <gtest/gtest.h>
 

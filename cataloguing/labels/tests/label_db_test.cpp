@@ -4,7 +4,7 @@
 #include "cataloguing/labels/label_settings.h"
 #include "cataloguing/labels/reprint_list.h"
 
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "cataloguing/simple/value_entry.h"
 
 #include "cataloguing/catalog_save/catalog_routines.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/db/testing/test_database.h"
 #include "common/testing/qt_printers.h"
 #include "common/isbn/isbn.h"

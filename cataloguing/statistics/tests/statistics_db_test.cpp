@@ -3,7 +3,7 @@
 #include "cataloguing/statistics/class_statistics.h"
 #include "cataloguing/statistics/work_statistics.h"
 
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/db/row.h"
 #include "common/db/testing/test_database.h"
 

@@ -5,7 +5,7 @@
 #include "zubo_fixture.h"
 
 #include "cataloguing/holdings/book_types.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 #include "cataloguing/zubo/bm_gcml.h"
 #include "cataloguing/zubo/bm_gcqd.h"
 #include "cataloguing/zubo/bm_pjqd.h"

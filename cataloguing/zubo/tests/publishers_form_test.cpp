@@ -4,7 +4,7 @@
 
 #include "cataloguing/zubo/cbs_gl.h"
 #include "cataloguing/forms/cbs_tj.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 #include "common/isbn/publishers.h"
 #include "common/widgets/typed_search.h"
 

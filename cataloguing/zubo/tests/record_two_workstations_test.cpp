@@ -13,8 +13,8 @@
 
 #include "cataloguing/catalog_save/catalog_routines.h"
 #include "cataloguing/forms/frm_mrcedit.h"
-#include "common/db/procedures.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/procedures.h"
+#include "common/db/guard/row_as_read.h"
 #include "common/db/testing/parent_rows.h"
 #include "common/platform/clock.h"
 #include "common/testing/qt_printers.h"

@@ -17,7 +17,7 @@
 #include "cataloguing/catalog_save/catalog_routines.h"
 #include "cataloguing/forms/frm_mrcedit.h"
 #include "cataloguing/forms/mrcedit_dialogs.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/forms/testing/column_texts.h"
 #include "common/isbn/isbn.h"
 #include "common/money/money.h"

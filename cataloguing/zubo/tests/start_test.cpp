@@ -6,7 +6,7 @@
 #include "cataloguing/zubo/mdi_main.h"
 #include "cataloguing/zubo/zubo_start.h"
 
-#include "common/db/setup.h"
+#include "common/db/setup/setup.h"
 #include "common/launch/launch_line.h"
 #include "common/platform/clock.h"
 #include "common/platform/programs.h"

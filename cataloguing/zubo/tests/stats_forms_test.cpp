@@ -9,7 +9,7 @@
 #include "cataloguing/zubo/frm_fltj.h"
 #include "cataloguing/zubo/frm_lxtj.h"
 #include "cataloguing/zubo/stats_grid.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/platform/clock.h"
 #include "common/report/layout.h"
 #include "common/workbook/testing/sheet_reader.h"

@@ -7,8 +7,8 @@
 #include "common/readercard/reader_holdings.h"
 
 #include "common/db/dates.h"
-#include "common/db/named_lock.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/named_lock.h"
+#include "common/db/guard/procedures.h"
 #include "common/db/requests.h"
 #include "common/db/server_clock.h"
 #include "common/platform/clock.h"

@@ -2,7 +2,7 @@
 #include "lending_fixture.h"
 #include "circulation/lending/reader_check.h"
 
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 
 #include <gtest/gtest.h>
 

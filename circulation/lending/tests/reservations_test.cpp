@@ -6,7 +6,7 @@
 #include "circulation/lending/reservations.h"
 
 #include "common/db/dates.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The book search statements and the manual status change.
 #include "circulation/queries/book_search.h"
 
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 #include "common/db/testing/test_database.h"
 
 using folium::db::testing::DbTest;

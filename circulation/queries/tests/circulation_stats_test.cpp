@@ -1,7 +1,7 @@
 // sel_lttj against a hand count on a small fixture.
 #include "circulation/queries/circulation_stats.h"
 
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/db/testing/test_database.h"
 
 #include <QDate>

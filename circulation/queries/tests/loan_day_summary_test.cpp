@@ -2,7 +2,7 @@
 // count it must still give exactly what counting the loans and history gives.
 #include "circulation/queries/circulation_stats.h"
 
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/db/testing/test_database.h"
 
 #include <QDate>

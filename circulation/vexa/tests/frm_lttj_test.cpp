@@ -4,7 +4,7 @@
 #include "circulation/queries/circulation_stats.h"
 #include "circulation/vexa/flex_grid.h"
 
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/platform/clock.h"

@@ -3,7 +3,7 @@
 
 #include "circulation/vexa/flex_grid.h"
 
-#include "common/db/paged_rows.h"
+#include "common/db/search/paged_rows.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/widgets/rows_grid.h"

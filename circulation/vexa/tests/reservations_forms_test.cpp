@@ -14,7 +14,7 @@
 #include "circulation/vexa/mdi_main.h"
 
 #include "common/db/dates.h"
-#include "common/db/paged_rows.h"
+#include "common/db/search/paged_rows.h"
 #include "common/report/layout.h"
 #include "common/report/report.h"
 #include "common/widgets/rows_grid.h"

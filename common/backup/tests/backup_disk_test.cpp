@@ -4,7 +4,7 @@
 #include "common/backup/backup.h"
 #include "common/backup/scratch.h"
 #include "common/db/database.h"
-#include "common/db/setup.h"
+#include "common/db/setup/setup.h"
 #include "common/db/testing/test_database.h"
 #include "common/platform/testing/killed_run.h"
 #include "common/platform/scratch_owner.h"

@@ -8,7 +8,7 @@
 #include "common/db/library_use.h"
 #include "common/db/other_connections.h"
 #include "common/db/search_role.h"
-#include "common/db/setup.h"
+#include "common/db/setup/setup.h"
 #include "common/db/testing/test_database.h"
 #include "common/platform/testing/killed_run.h"
 

@@ -1,7 +1,7 @@
 #include "common/db/testing/older_library.h"
 
 #include "common/db/database.h"
-#include "common/db/upgrade.h"
+#include "common/db/setup/upgrade/upgrade.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "common/db/testing/test_database.h"
 
 #include "common/db/dates.h"
-#include "common/db/setup.h"
+#include "common/db/setup/setup.h"
 #include "common/platform/scratch_owner.h"
 
 #include <QAtomicInt>

@@ -1,6 +1,6 @@
 // One statement, one answer: each shape below runs on SQLite and on PostgreSQL over
 // the same rows and must read back the same through the typed getters.
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 #include "common/db/testing/parent_rows.h"
 #include "common/db/testing/test_database.h"
 #include "common/money/money.h"

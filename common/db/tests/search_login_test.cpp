@@ -1,7 +1,7 @@
 // The terminals' login on PostgreSQL: the server is sent a verifier of the
 // password, never the password itself.
 #include "common/db/search_role.h"
-#include "common/db/setup.h"
+#include "common/db/setup/setup.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Transactions after an error, savepoints, named locks and lock waits, on both databases.
 #include "common/db/lock_wait.h"
-#include "common/db/named_lock.h"
-#include "common/db/savepoint.h"
+#include "common/db/guard/named_lock.h"
+#include "common/db/guard/savepoint.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>

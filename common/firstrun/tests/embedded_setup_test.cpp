@@ -1,6 +1,6 @@
 #include "common/auth/password_hash.h"
 #include "common/db/database.h"
-#include "common/db/setup.h"
+#include "common/db/setup/setup.h"
 #include "common/firstrun/embedded_setup.h"
 #include "common/launch/operator_lookup.h"
 #include "common/settings/store.h"

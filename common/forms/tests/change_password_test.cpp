@@ -7,7 +7,7 @@
 
 #include "common/auth/password_hash.h"
 #include "common/auth/scramble.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 
 #include <QFileInfo>
 #include <QGroupBox>

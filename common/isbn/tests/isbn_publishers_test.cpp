@@ -3,7 +3,7 @@
 #include "common/isbn/isbn.h"
 #include "common/isbn/publishers.h"
 
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>

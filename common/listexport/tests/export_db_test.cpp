@@ -1,6 +1,6 @@
 // Rows read from the database give the same workbook on SQLite and PostgreSQL:
 // prices from their cents, accession dates as date cells, counts and sums as numbers.
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 #include "common/db/testing/parent_rows.h"
 #include "common/db/testing/test_database.h"
 #include "common/workbook/testing/sheet_reader.h"

@@ -1,6 +1,6 @@
 // Totals over rows as the databases deliver them: money columns come back as
 // whole cents, print as amounts with two places, and the sums are exact on both.
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 #include "common/db/testing/test_database.h"
 #include "common/report/layout.h"
 #include "order_list.h"

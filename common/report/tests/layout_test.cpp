@@ -1,5 +1,5 @@
 // Paging, page codes, totals and the data a report prints.
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 #include "common/report/layout.h"
 #include "order_list.h"
 

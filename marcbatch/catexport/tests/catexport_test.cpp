@@ -9,8 +9,8 @@
 #include "marcbatch/marcfile/tests/marc_samples.h"
 
 #include "cataloguing/marc/field_table.h"
-#include "common/db/column_width.h"
-#include "common/db/paged_rows.h"
+#include "common/db/search/column_width.h"
+#include "common/db/search/paged_rows.h"
 #include "common/db/testing/test_database.h"
 #include "common/text/gbk.h"
 #include "common/workbook/testing/sheet_reader.h"

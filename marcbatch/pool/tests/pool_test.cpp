@@ -9,7 +9,7 @@
 
 #include "cataloguing/marc/field_table.h"
 #include "common/db/dates.h"
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 #include "common/db/testing/test_database.h"
 #include "common/money/money.h"
 #include "common/text/gbk.h"

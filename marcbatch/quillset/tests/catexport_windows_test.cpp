@@ -12,7 +12,7 @@
 #include "marcbatch/quillset/mdi_main.h"
 #include "marcbatch/quillset/quillset_session.h"
 
-#include "common/db/paged_rows.h"
+#include "common/db/search/paged_rows.h"
 #include "common/forms/testing/column_texts.h"
 #include "common/text/gbk.h"
 #include "common/widgets/rows_grid.h"

@@ -8,7 +8,7 @@
 #include "marcbatch/quillset/mdi_main.h"
 
 #include "cataloguing/marc/field_table.h"
-#include "common/db/recordset.h"
+#include "common/db/guard/recordset.h"
 #include "common/text/gbk.h"
 #include "zoom/tests/server_process.h"
 

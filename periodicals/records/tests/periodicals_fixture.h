@@ -6,7 +6,7 @@
 #include "periodicals/records/periodical_routines.h"
 #include "periodicals/records/subscribers.h"
 
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/db/testing/test_database.h"
 
 namespace folium::periodicals {

@@ -8,7 +8,7 @@
 
 #include "common/db/row.h"
 
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 
 #include <gtest/gtest.h>
 

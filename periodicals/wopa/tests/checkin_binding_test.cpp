@@ -8,7 +8,7 @@
 
 #include "common/db/database.h"
 #include "common/db/dates.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -10,7 +10,7 @@
 #include "periodicals/records/periodical_routines.h"
 
 #include "common/db/database.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/forms/testing/window_registry.h"
 #include "common/platform/clock.h"
 

@@ -9,7 +9,7 @@
 #include "periodicals/wopa/periodical_grid.h"
 
 #include "common/db/database.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 
 #include <QComboBox>
 #include <QDateEdit>

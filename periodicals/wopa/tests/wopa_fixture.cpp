@@ -2,7 +2,7 @@
 
 #include "periodicals/records/periodical_routines.h"
 
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 
 #include <QDir>
 #include <QTest>

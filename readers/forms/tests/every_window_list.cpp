@@ -8,7 +8,7 @@
 #include "readers/forms/frm_setcolums.h"
 #include "readers/forms/import_wizard.h"
 
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/forms/testing/window_registry.h"
 #include "common/isbn/isbn.h"
 #include "common/platform/clock.h"

@@ -11,7 +11,7 @@
 #include "readers/import/tests/fixtures.h"
 
 #include "common/db/dates.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/dialogs/testing/window_watch.h"

@@ -6,7 +6,7 @@
 #include "readers/import/open_source.h"
 
 #include "common/db/dates.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/db/testing/test_database.h"
 #include "common/isbn/isbn.h"
 #include "common/isbn/publishers.h"

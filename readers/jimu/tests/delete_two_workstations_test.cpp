@@ -11,7 +11,7 @@
 #include "circulation/lending/loans.h"
 #include "circulation/lending/reservations.h"
 #include "common/db/lock_wait.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 
 #include <functional>
 

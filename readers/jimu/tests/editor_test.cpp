@@ -12,7 +12,7 @@
 #include "capture/test_source.h"
 #include "readers/records/photo.h"
 #include "readers/records/reader_template.h"
-#include "common/db/row_as_read.h"
+#include "common/db/guard/row_as_read.h"
 #include "common/db/testing/parent_rows.h"
 #include "common/widgets/typed_search.h"
 

@@ -9,7 +9,7 @@
 
 #include "capture/frame_source.h"
 #include "capture/test_source.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/forms/testing/window_registry.h"
 #include "common/platform/clock.h"
 #include "readers/records/card_number.h"

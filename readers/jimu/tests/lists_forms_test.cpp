@@ -7,7 +7,7 @@
 #include "readers/jimu/reader_card_print.h"
 #include "readers/jimu/reader_list_print.h"
 
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "readers/records/photo.h"
 #include "readers/records/reader_routines.h"
 #include "common/db/dates.h"

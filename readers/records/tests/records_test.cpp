@@ -9,7 +9,7 @@
 #include "readers/records/reader_template.h"
 #include "readers/records/reissue.h"
 
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/db/testing/parent_rows.h"
 #include "common/db/testing/test_database.h"
 

@@ -5,7 +5,7 @@
 
 #include "reports/routines/report_routines.h"
 #include "reports/routines/report_setup.h"
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/forms/testing/window_registry.h"
 
 namespace folium::gaxu {

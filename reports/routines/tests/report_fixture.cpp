@@ -2,7 +2,7 @@
 
 #include "reports/routines/report_routines.h"
 
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 #include "common/money/money.h"
 
 namespace folium::reports::testing {

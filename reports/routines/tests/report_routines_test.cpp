@@ -6,7 +6,7 @@
 
 #include "reports/routines/report_run.h"
 
-#include "common/db/procedures.h"
+#include "common/db/guard/procedures.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "reports/routines/report_run.h"
 #include "reports/routines/report_setup.h"
 
-#include "common/db/procedures.h"
-#include "common/db/report_list_rows.h"
+#include "common/db/guard/procedures.h"
+#include "common/db/setup/report_list_rows.h"
 
 #include <gtest/gtest.h>
 

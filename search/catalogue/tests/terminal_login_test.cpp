@@ -7,12 +7,12 @@
 
 #include "common/backup/backup.h"
 #include "common/db/database.h"
-#include "common/db/loan_duplicates.h"
-#include "common/db/named_lock.h"
+#include "common/db/setup/loan_duplicates.h"
+#include "common/db/guard/named_lock.h"
 #include "common/db/other_connections.h"
 #include "common/db/search_role.h"
 #include "common/db/testing/test_database.h"
-#include "common/db/whole_catalogue_lock.h"
+#include "common/db/guard/whole_catalogue_lock.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "search/tiqo/frm_splash.h"
 #include "search/tiqo/tiqo_start.h"
 
-#include "common/db/setup.h"
+#include "common/db/setup/setup.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/testing/front_window.h"
 #include "common/dialogs/testing/window_watch.h"

@@ -6,9 +6,9 @@
 
 #include "common/db/database.h"
 #include "common/db/search_role.h"
-#include "common/db/setup.h"
+#include "common/db/setup/setup.h"
 #include "common/db/testing/second_host.h"
-#include "common/db/upgrade.h"
+#include "common/db/setup/upgrade/upgrade.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/dialogs/testing/window_watch.h"

@@ -1,0 +1,155 @@
+#include "common/db/setup/setup.h"
+
+#include "common/db/control_numbers.h"
+#include "common/db/setup/loan_day_summary.h"
+#include "common/db/setup/loan_duplicates.h"
+#include "common/db/guard/named_lock.h"
+#include "common/db/setup/order_line_heads.h"
+#include "common/db/search_role.h"
+
+#include "common/db/setup/ddl.h"
+#include "common/db/setup/maintenance_code_row.h"
+#include "common/db/schema/table.h"
+#include "common/db/setup/seed/seed.h"
+#include "common/db/search/text_search.h"
+
+
+namespace folium::db {
+
+const TableDef& infoTable() {
+    static const TableDef t{QString::fromLatin1(kInfoTable),
+                            {{QStringLiteral("name"), ColumnType::Text, 64, 0, true, {}},
+                             {QStringLiteral("value"), ColumnType::LongText, 0, 0, false, {}}},
+                            {QStringLiteral("name")},
+                            {},
+                            {}};
+    return t;
+}
+
+namespace {
+
+void createTables(Database& db) {
+    for (const TableDef& t : allTables())
+        for (const QString& sql : createTableSql(db.kind(), t)) db.execute(sql);
+    createTextSearch(db);
+    createBigramSearch(db);
+    createPairSearch(db);
+    createMoreTextSearch(db);
+    createCharSearch(db);
+    createControlNumberIndexes(db);
+    createLoanDaySummary(db);
+    createLockTables(db);
+    createLoanDuplicateMarks(db);
+    createOrderLineHeadReference(db);
+    for (const QString& sql : createTableSql(db.kind(), infoTable())) db.execute(sql);
+    createBorrowerView(db);
+    createSchemaVersionView(db);
+    grantSearchRole(db);
+    setInfoValue(db, QStringLiteral("marker"), QStringLiteral("folium"));
+    setStoredSchemaVersion(db, kSchemaVersion);
+    addMaintenanceCodeRow(db);
+}
+
+bool checkedServerName(const QString& name, QString* error) {
+    // Lower case only: PostgreSQL folds unquoted names to lower case.
+    if (isPlainIdentifier(name) && name == name.toLower() && name.size() <= 63) return true;
+    if (error) *error = QStringLiteral("not a valid database name: %1").arg(name.left(64));
+    return false;
+}
+
+std::unique_ptr<Database> openServer(const ConnectionString& cs, QString* error) {
+    if (!cs.isPostgres()) {
+        if (error) *error = QStringLiteral("not a PostgreSQL connection");
+        return nullptr;
+    }
+    ConnectionString server = cs;
+    server.database = QStringLiteral("postgres");
+    return Database::open(server, error);
+}
+
+}  // namespace
+
+void createSchema(Database& db) {
+    Transaction tx(db);
+    createTables(db);
+    tx.commit();
+}
+
+void createDatabase(Database& db, const QString& name) {
+    Transaction tx(db);
+    createTables(db);
+    seedDatabase(db);
+    setInfoValue(db, QStringLiteral("library_name"), name);
+    tx.commit();
+}
+
+SchemaState checkSchema(Database& db, int programVersion) {
+    if (!db.tableExists(QString::fromLatin1(kInfoTable)))
+        return db.sql().tables(QSql::Tables).isEmpty() ? SchemaState::Empty : SchemaState::NotOurs;
+    if (infoValue(db, QStringLiteral("marker")).toString() != QLatin1String("folium")) return SchemaState::NotOurs;
+    bool ok = false;
+    const int version = infoValue(db, QStringLiteral("schema_version")).toString().toInt(&ok);
+    if (!ok || version < 1) return SchemaState::NotOurs;
+    if (version > programVersion) return SchemaState::Newer;
+    return version < programVersion ? SchemaState::Older : SchemaState::Ok;
+}
+
+QString schemaStateMessage(SchemaState state) {
+    switch (state) {
+    case SchemaState::Ok: return {};
+    case SchemaState::Empty: return QStringLiteral("数据库是空的，尚未建立系统数据表。");
+    case SchemaState::NotOurs: return QStringLiteral("该数据库不是本系统的数据库。");
+    case SchemaState::Newer: return QStringLiteral("该数据库由更新版本的程序建立，请升级本程序。");
+    case SchemaState::Older: return QStringLiteral("该数据库由较早版本的程序建立，尚未升级。");
+    }
+    return {};
+}
+
+QString newDatabaseOptions(Database& server) {
+    const QString options = QStringLiteral(" encoding 'UTF8' template template0");
+    // On a server initialised with ICU (version 15 on) a new database would lower texts
+    // with ICU, otherwise than the trigram indexes (text_search.h): it is made with the
+    // C library's collation and character type of the server's template instead, where
+    // those fold case beyond ASCII.
+    if (server.scalar(QStringLiteral("select current_setting('server_version_num')")).toInt() < 150000) return options;
+    const QVariantList t = server
+                               .select(QStringLiteral("select datlocprovider, datctype from pg_database where datname = ?"),
+                                       {QStringLiteral("template0")})
+                               .rows.value(0);
+    const QString ctype = t.value(1).toString();
+    if (t.value(0).toString() == QLatin1String("c") || ctype.isEmpty() || ctype == QLatin1String("C") ||
+        ctype == QLatin1String("POSIX"))
+        return options;
+    return options + QStringLiteral(" locale_provider libc");
+}
+
+bool createServerDatabase(const ConnectionString& cs, QString* error) {
+    if (!checkedServerName(cs.database, error)) return false;
+    auto server = openServer(cs, error);
+    if (!server) return false;
+    try {
+        if (server->scalar(QStringLiteral("select 1 from pg_database where datname=?"), {cs.database}).isValid())
+            return true;
+        // The name was checked above; a database name cannot be a bound parameter.
+        server->execute(QStringLiteral("create database \"%1\"").arg(cs.database) + newDatabaseOptions(*server));
+        return true;
+    } catch (const DbError& e) {
+        if (error) *error = e.message();
+        return false;
+    }
+}
+
+bool dropServerDatabase(const ConnectionString& cs, QString* error) {
+    if (!checkedServerName(cs.database, error)) return false;
+    auto server = openServer(cs, error);
+    if (!server) return false;
+    try {
+        server->execute(QStringLiteral("drop database if exists \"%1\" with (force)").arg(cs.database));
+        return true;
+    } catch (const DbError& e) {
+        if (error) *error = e.message();
+        return false;
+    }
+}
+
+}  // namespace folium::db

@@ -1,0 +1,54 @@
+#pragma once
+// Creating and recognising a database of ours.
+//
+// Besides the tables of allTables() every database of ours holds the table
+// folium_info (name, value) with the rows
+//   marker          "folium"            this database belongs to the suite
+//   schema_version  kSchemaVersion      the version of the tables' layout
+//   library_name    the library's name  given when the database was created
+//   maintenance_code the maintenance access code's hash (maintenance_code_row.h)
+// A program refuses a database without the marker (not ours) or with a newer version;
+// an older one it upgrades (checkAndUpgradeSchema, upgrade.h).
+
+#include "common/db/database.h"
+#include "common/db/info_rows.h"
+
+namespace folium::db {
+
+// The version a new database is created at and every older one is upgraded to: the
+// version of the last step of upgrade_steps.cpp (raise both together).
+inline constexpr int kSchemaVersion = 30;
+
+enum class SchemaState {
+    Ok,        // ours, this version
+    Empty,     // no tables at all: a new database, ready for createDatabase()
+    NotOurs,   // tables, but no folium_info marker
+    Newer,     // ours, written by a newer program
+    Older,     // ours, an older version: upgradeSchema() brings it up to date
+};
+
+// Creates every table of allTables(), the trigram indexes (text_search.h) and
+// folium_info (marker and version rows) in one transaction. Throws DbError; nothing is left behind on failure.
+void createSchema(Database& db);
+// createSchema, then the seed rows (seed/seed.h) and the library name, in one transaction.
+void createDatabase(Database& db, const QString& libraryName);
+
+SchemaState checkSchema(Database& db, int programVersion = kSchemaVersion);
+struct TableDef;
+// The description of folium_info (kept apart from allTables()).
+const TableDef& infoTable();
+QString schemaStateMessage(SchemaState state);  // a sentence for the user; empty for Ok
+
+// PostgreSQL: creates the database cs.database (default "folium") on the server when
+// it does not exist, connecting to the server's "postgres" database with cs's login.
+// The name must be a plain lower-case SQL name. Returns false and *error on failure.
+bool createServerDatabase(const ConnectionString& cs, QString* error = nullptr);
+// PostgreSQL: what follows "create database <name>" for a library's database, asked
+// of a connection to the server: UTF-8, and where the server's databases lower text
+// with ICU, the C library's collation (as text_search.h's trigram indexes lower).
+// Throws DbError.
+QString newDatabaseOptions(Database& server);
+// PostgreSQL: drops the database (tests); the name is checked like above.
+bool dropServerDatabase(const ConnectionString& cs, QString* error = nullptr);
+
+}  // namespace folium::db

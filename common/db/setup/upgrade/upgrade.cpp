@@ -1,0 +1,100 @@
+#include "common/db/setup/upgrade/upgrade.h"
+
+#include "common/db/setup/setup.h"
+
+namespace folium::db {
+
+namespace {
+
+// A step may run for minutes on a big catalogue; a second program starting
+// meanwhile waits for it rather than giving up after the usual lock wait.
+constexpr int kUpgradeLockWaitMs = 15 * 60 * 1000;
+
+class LongerLockWait {
+public:
+    explicit LongerLockWait(Database& db) : m_db(db), m_saved(db.lockWait()) {
+        if (m_saved < kUpgradeLockWaitMs) m_db.setLockWait(kUpgradeLockWaitMs);
+    }
+    ~LongerLockWait() {
+        try {
+            if (m_db.lockWait() != m_saved) m_db.setLockWait(m_saved);
+        } catch (const DbError&) {
+        }
+    }
+    LongerLockWait(const LongerLockWait&) = delete;
+    LongerLockWait& operator=(const LongerLockWait&) = delete;
+
+private:
+    Database& m_db;
+    int m_saved;
+};
+
+// One upgrade at a time: on PostgreSQL the table every version has, locked for the
+// transaction (plain reads of it go on; the terminals' login cannot take the lock).
+// SQLite's transaction holds the write lock already.
+void lockSchemaUpgrade(Database& db) {
+    if (db.kind() == Kind::PostgreSQL) db.execute(QStringLiteral("lock table folium_info in exclusive mode"));
+}
+
+// SQLite: the connection's references off for one step, on again afterwards.
+class ReferencesOff {
+public:
+    ReferencesOff(Database& db, bool wanted) : m_db(db), m_on(wanted && db.kind() == Kind::SQLite) {
+        if (!m_on) return;
+        m_db.execute(QStringLiteral("pragma foreign_keys=off"));
+        // Inside a transaction SQLite leaves the setting as it is.
+        if (m_db.scalar(QStringLiteral("pragma foreign_keys")).toInt() != 0)
+            throw DbError(QStringLiteral("the references cannot be turned off inside a transaction"));
+    }
+    ~ReferencesOff() {
+        if (!m_on) return;
+        try {
+            m_db.execute(QStringLiteral("pragma foreign_keys=on"));
+        } catch (const DbError&) {
+        }
+    }
+    ReferencesOff(const ReferencesOff&) = delete;
+    ReferencesOff& operator=(const ReferencesOff&) = delete;
+
+private:
+    Database& m_db;
+    bool m_on;
+};
+
+}  // namespace
+
+void upgradeSchema(Database& db, const QList<UpgradeStep>& steps) {
+    if (steps.isEmpty() || storedSchemaVersion(db) >= steps.last().version) return;
+    LongerLockWait wait(db);
+    for (const UpgradeStep& step : steps) {
+        if (storedSchemaVersion(db) >= step.version) continue;
+        try {
+            ReferencesOff off(db, step.referencesOff);  // ends after the transaction
+            Transaction tx(db);
+            lockSchemaUpgrade(db);
+            // Another program may have done it while this one waited for the lock.
+            if (storedSchemaVersion(db) >= step.version) continue;
+            if (storedSchemaVersion(db) != step.version - 1)
+                throw DbError(QStringLiteral("the database is at version %1, the step needs %2")
+                                  .arg(storedSchemaVersion(db))
+                                  .arg(step.version - 1));
+            step.run(db);
+            setStoredSchemaVersion(db, step.version);
+            tx.commit();
+        } catch (const DbError& e) {
+            throw DbError(QStringLiteral("数据库升级到第 %1 版失败（%2）：%3")
+                              .arg(step.version)
+                              .arg(QString::fromUtf8(step.what), e.message()),
+                          e.statement());
+        }
+    }
+}
+
+SchemaState checkAndUpgradeSchema(Database& db) {
+    const SchemaState state = checkSchema(db);
+    if (state != SchemaState::Older) return state;
+    upgradeSchema(db);
+    return checkSchema(db);
+}
+
+}  // namespace folium::db
