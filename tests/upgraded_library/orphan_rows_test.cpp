@@ -107,21 +107,25 @@ protected:
         // periodical 8, both gone.
         old("insert into qkml (bkmc,yfdh,wxlx,fxlb,bkjb,yz,dj,tdf) values (?,?,?,?,?,?,?,?)",
             {QStringLiteral("读者"), "2-1", QStringLiteral("期刊"), QStringLiteral("月　刊"), QStringLiteral("省部级"),
-             QStringLiteral("中文"), "5", "0"});
+             QStringLiteral("中文"), Money::fromCents(500).toDbValue(), Money().toDbValue()});
         const char* subscriber = "insert into qkdh (dhhm,dhxm,qkbh,dysj,dyqs,dysl,je) values (?,?,?,?,?,?,?)";
-        old(subscriber, {"D1", QStringLiteral("张三"), 7, kToday, 12, 1, "60"});
-        old(subscriber, {"D2", QStringLiteral("李四"), 7, kToday, 12, 2, "120"});
+        old(subscriber, {"D1", QStringLiteral("张三"), 7, kToday, 12, 1, Money::fromCents(6000).toDbValue()});
+        old(subscriber, {"D2", QStringLiteral("李四"), 7, kToday, 12, 2, Money::fromCents(12000).toDbValue()});
         const char* issue = "insert into ddgl (qkbh,nf,qs,ydsl,sdsl,zdbj) values (?,?,?,?,?,?)";
         old(issue, {7, 2026, 1, 3, 1, 0});
         old(issue, {7, 2026, 2, 3, 0, 0});
         old(issue, {8, 2026, 1, 1, 1, 1});
         // An order head (id 1) with a line; lines of head 5, gone, one written "05".
         old("insert into tsdd (ph,ddbh,gys) values (?,?,?)", {"P1", "D1", QStringLiteral("新华书店")});
-        const char* line = "insert into yelk (ddph,sm,jg,sl,je,yssl) values (?,?,?,?,?,?)";
-        old(line, {"1", QStringLiteral("好书"), "10", 1, "10", 0});
-        old(line, {"5", QStringLiteral("旧书"), "10", 2, "20", 1});
-        old(line, {"5", QStringLiteral("旧书二"), "10", 1, "10", 0});
-        old(line, {"05", QStringLiteral("旧订"), "10", 1, "10", 0});
+        const auto line = [this](const char* head, const QString& title, int copies, int accepted) {
+            old("insert into yelk (ddph,sm,jg,sl,je,yssl) values (?,?,?,?,?,?)",
+                {head, title, Money::fromCents(1000).toDbValue(), copies, Money::fromCents(1000 * copies).toDbValue(),
+                 accepted});
+        };
+        line("1", QStringLiteral("好书"), 1, 0);
+        line("5", QStringLiteral("旧书"), 2, 1);
+        line("5", QStringLiteral("旧书二"), 1, 0);
+        line("05", QStringLiteral("旧订"), 1, 0);
 
         db::upgradeSchema(db());
         ASSERT_EQ(db::storedSchemaVersion(db()), db::kSchemaVersion);
