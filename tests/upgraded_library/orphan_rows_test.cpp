@@ -126,6 +126,7 @@ protected:
         line("5", QStringLiteral("旧书"), 2, 1);
         line("5", QStringLiteral("旧书二"), 1, 0);
         line("05", QStringLiteral("旧订"), 1, 0);
+        line("", QStringLiteral("无号"), 1, 0);  // an empty head number, no head's
 
         db::upgradeSchema(db());
         ASSERT_EQ(db::storedSchemaVersion(db()), db::kSchemaVersion);
@@ -175,8 +176,8 @@ protected:
 // renewed for nobody, and the desk says why.
 TEST_P(OrphanRowsTest, TheDesksReturnALoanOfAReaderOrACopyNoLongerThere) {
     // 3 loans, 3 counters, 2 reservations, 1 copy, 1 book type, 2 subscribers,
-    // 3 issues, 3 order lines
-    EXPECT_EQ(listed, 18);
+    // 3 issues, 4 order lines
+    EXPECT_EQ(listed, 19);
     vexa::VexaSession session = deskSession();
     vexa::frm_vexa oneBox(session, db());
     vexa::frm_CHvexa twoBox(session, db());
@@ -400,8 +401,9 @@ TEST_P(OrphanRowsTest, TheSubscriptionWindowDeletesSubscribersAndIssuesOfAPeriod
 }
 
 // 图书订购管理 lists after the heads one empty head for each ddph that lines carry and
-// no head is ("05" and "5" of head 5, gone); its lines are deleted as any line is,
-// and the empty head goes with the last of them; it is not changed nor added to.
+// no head is ("05" and "5" of head 5, gone, and an empty one); its lines are deleted
+// as any line is, and the empty head goes with the last of them; it is not changed
+// nor added to.
 TEST_P(OrphanRowsTest, TheOrderingWindowDeletesTheLinesOfAnOrderHeadGone) {
     yelk::frm_tsdg window(db(), QStringLiteral("王采购"));
     const auto keys = [&] {
@@ -409,15 +411,15 @@ TEST_P(OrphanRowsTest, TheOrderingWindowDeletesTheLinesOfAnOrderHeadGone) {
         for (const acq::OrderHead& h : window.heads()) out << (h.goneKey ? *h.goneKey : acq::headKey(h.id));
         return out;
     };
-    ASSERT_EQ(keys(), (QStringList{"1", "05", "5"}));
+    ASSERT_EQ(keys(), (QStringList{"1", "", "05", "5"}));
     dialogs.clear();
-    window.msgrd_Click(2);
+    window.msgrd_Click(3);
     ASSERT_EQ(window.lines().size(), 2);
     EXPECT_EQ(window.lines().at(0).sm, QStringLiteral("旧书"));
     const QString onlyDeleted = QStringLiteral("此订单已不存在，只能删除其订购图书！");
     window.cmdmdf->click();
     window.msgrd1_DblClick();
-    window.msgrd_DblClick(2);
+    window.msgrd_DblClick(3);
     EXPECT_EQ(dialogs.messages(), (QStringList{onlyDeleted, onlyDeleted, onlyDeleted}));
     EXPECT_EQ(window.cmdDel->text(), QStringLiteral("删除(&D)"));
 
@@ -426,9 +428,13 @@ TEST_P(OrphanRowsTest, TheOrderingWindowDeletesTheLinesOfAnOrderHeadGone) {
     window.cmdDel->click();
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
     EXPECT_EQ(count("select count(*) from yelk where ddph='5'"), 0);
-    ASSERT_EQ(keys(), (QStringList{"1", "05"}));
-    window.msgrd_Click(1);
-    window.cmdDel->click();
+    ASSERT_EQ(keys(), (QStringList{"1", "", "05"}));
+    for (const char* title : {"无号", "旧订"}) {
+        window.msgrd_Click(1);
+        ASSERT_EQ(window.lines().size(), 1);
+        EXPECT_EQ(window.lines().at(0).sm, QString::fromUtf8(title));
+        window.cmdDel->click();
+    }
     EXPECT_EQ(keys(), QStringList{"1"});
     EXPECT_EQ(count("select count(*) from yelk"), 1);
     EXPECT_EQ(count("select count(*) from tsdd"), 1);
