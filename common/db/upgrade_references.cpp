@@ -44,8 +44,8 @@ QString whereToPutRight(const QString& table, const QString& parentTable) {
         if (t == QLatin1String("tsyj")) return QStringLiteral("可在图书流通的预约借书中删除");
     }
     if (p == QLatin1String("qkml") && (t == QLatin1String("qkdh") || t == QLatin1String("ddgl")))
-        return QStringLiteral("可在期刊报纸订购管理中删除");
-    if (t == QLatin1String("yelk") && p == QLatin1String("tsdd")) return QStringLiteral("可在图书订购管理中删除");
+        return QStringLiteral("可在报刊管理的报刊订阅中删除");
+    if (t == QLatin1String("yelk") && p == QLatin1String("tsdd")) return QStringLiteral("可在图书采购的图书订购中删除");
     return {};
 }
 

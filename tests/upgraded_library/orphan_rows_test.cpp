@@ -178,6 +178,11 @@ TEST_P(OrphanRowsTest, TheDesksReturnALoanOfAReaderOrACopyNoLongerThere) {
     // 3 loans, 3 counters, 2 reservations, 1 copy, 1 book type, 2 subscribers,
     // 3 issues, 4 order lines
     EXPECT_EQ(listed, 19);
+    // Each says where it is put right.
+    for (const QVariantList& row :
+         db().select(QStringLiteral("select bz from log where czy=?"), {QStringLiteral("数据库升级")}).rows)
+        EXPECT_TRUE(row[0].toString().contains(QStringLiteral("，可在")) || row[0].toString().contains(QStringLiteral("，随")))
+            << row[0].toString().toStdString();
     vexa::VexaSession session = deskSession();
     vexa::frm_vexa oneBox(session, db());
     vexa::frm_CHvexa twoBox(session, db());
