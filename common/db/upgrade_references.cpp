@@ -187,7 +187,8 @@ void addReferences(Database& db) {
         logRowsNamingNothing(db, *findTable(QStringLiteral("yelk")), {QStringLiteral("ddph")},
                              QStringLiteral("c.\"ddph\" is not null and not exists (select 1 from \"tsdd\" p "
                                             "where cast(p.\"id\" as varchar(20)) in (c.\"ddph\", ltrim(c.\"ddph\", '0')))"),
-                             lackOf(QStringLiteral("tsdd")), whereToPutRight(QStringLiteral("yelk"), QStringLiteral("tsdd")));
+                             lackOf(QStringLiteral("tsdd")),
+                             whereToPutRight(QStringLiteral("yelk"), QStringLiteral("tsdd")));
     createOrderLineHeadReference(db);
     tx.commit();
 }

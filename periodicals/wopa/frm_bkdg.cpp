@@ -733,8 +733,9 @@ void frm_bkdg::remove() {
     const Subscriber& shown = m_subscribers[last ? m_curDh - 1 : m_curDh + 1];
     const int year = shown.dysj.isValid() ? shown.dysj.year() : dtpk1->date().year();
     // A periodical gone expects nothing: its issues are not counted again.
-    periodicals::deleteSubscriber(m_db, gone,
-                                  currentGone() ? std::nullopt : std::optional<periodicals::ExpectedCopiesRun>(run(year)));
+    std::optional<periodicals::ExpectedCopiesRun> recount;
+    if (!currentGone()) recount = run(year);
+    periodicals::deleteSubscriber(m_db, gone, recount);
     readSubscribers(cur_qkid);
     bindSubscribers(shown.id);
     showhead_dh(*msgrd2);
