@@ -62,6 +62,21 @@ QList<OrderHead> readHeads(db::Database& db) {
     return headsOf(db.select(QStringLiteral("select ") + kHeadColumns + QStringLiteral(" from tsdd order by id")));
 }
 
+QList<OrderHead> readHeadsAndGone(db::Database& db) {
+    QList<OrderHead> heads = readHeads(db);
+    const db::ResultTable gone = db.select(
+        QStringLiteral("select distinct ddph from yelk where ddph is not null and not exists "
+                       "(select 1 from tsdd where cast(tsdd.id as varchar(20))=yelk.ddph) order by ddph"));
+    for (int i = 0; i < gone.rowCount(); ++i) {
+        OrderHead h;
+        // An empty text stays a text, not Null, when the lines are looked for by it.
+        const QString key = gone.value(i, 0).toString();
+        h.goneKey = key.isNull() ? QStringLiteral("") : key;
+        heads << h;
+    }
+    return heads;
+}
+
 QList<OrderHead> readHeadsWithLines(db::Database& db) {
     return headsOf(db.select(QStringLiteral("select ") + kHeadColumns +
                              QStringLiteral(" from tsdd where cast(id as varchar(20)) in (select ddph from yelk)"

@@ -21,6 +21,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace folium::db {
 class Database;
 }
@@ -37,6 +39,9 @@ struct OrderHead {
     QDate dhrq;    // arrival date
     QString cgy;   // buyer: the operator who made the head
     int id = 0;
+    // Set for a head no longer there that lines still name (rows an older version
+    // left, kept by the upgrade): the ddph they carry; all else is empty.
+    std::optional<QString> goneKey;
     bool operator==(const OrderHead&) const = default;
 };
 
@@ -58,8 +63,14 @@ struct OrderLine {
 
 // The head key as a line stores it.
 inline QString headKey(int headId) { return QString::number(headId); }
+// The ddph of the head's lines (a head gone: the one they carry).
+inline QString lineKey(const OrderHead& head) { return head.goneKey ? *head.goneKey : headKey(head.id); }
 
 QList<OrderHead> readHeads(db::Database& db);
+// The heads, then one entry for each ddph that lines carry and no head is
+// (OrderHead::goneKey), in text order: the ordering form lists them so that such
+// lines can be seen and deleted.
+QList<OrderHead> readHeadsAndGone(db::Database& db);
 // The heads that own at least one line (ddph equal to the id as text).
 QList<OrderHead> readHeadsWithLines(db::Database& db);
 // Inserts the head (its id is ignored); returns the id the database gave it.

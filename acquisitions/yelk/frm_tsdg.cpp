@@ -36,6 +36,9 @@ const QStringList kLanguages = {QStringLiteral("中文"), QStringLiteral("繁体
                                 QStringLiteral("日语"), QStringLiteral("法语")};
 constexpr int kLineTitleColumn = 1;  // the lines grid's title column (0, ddph, is hidden)
 
+// What a head gone (its lines' ddph only, acq::OrderHead::goneKey) offers.
+constexpr char kGoneOnlyDeleted[] = "此订单已不存在，只能删除其订购图书！";
+
 QString headQuestion(const QString& ph, const QString& ddbh) {
     return QStringLiteral("你确认要删除批号[") + ph + QStringLiteral("]订单号[") + ddbh + QStringLiteral("]的订单吗？");
 }
@@ -243,7 +246,7 @@ void frm_tsdg::setEditingCaptions(bool editing) {
 }
 
 void frm_tsdg::readHeads(int selectId) {
-    m_heads = acq::readHeads(m_db);
+    m_heads = acq::readHeadsAndGone(m_db);
     setHeadColumns(*msgrd);
     if (m_heads.isEmpty()) {
         m_head = -1;
@@ -265,7 +268,7 @@ void frm_tsdg::readHeads(int selectId) {
 }
 
 void frm_tsdg::find_mx(int selectLine) {
-    m_lines = m_head < 0 ? QList<acq::OrderLine>{} : acq::readLines(m_db, acq::headKey(m_heads[m_head].id));
+    m_lines = m_head < 0 ? QList<acq::OrderLine>{} : acq::readLines(m_db, acq::lineKey(m_heads[m_head]));
     fmt_msgrd1();
     if (m_lines.isEmpty()) {
         m_line = -1;
@@ -378,6 +381,7 @@ void frm_tsdg::msgrd_DblClick(int row) {
 
 void frm_tsdg::msgrd1_DblClick() {
     if (editing() || m_head < 0) return;
+    if (refuseGone()) return;
     m_newLine = m_lines.isEmpty();
     if (m_newLine) clear_mx();
     fraLine->setEnabled(true);
@@ -404,6 +408,7 @@ void frm_tsdg::cmdmdf_Click() {
         return;
     }
     if (m_head < 0) return;  // no order to change
+    if (refuseGone()) return;
     m_newLine = m_line < 0;
     fraLine->setEnabled(true);
     fraHead->setEnabled(true);
@@ -532,12 +537,25 @@ void frm_tsdg::startNextLine() {
     Text2->setFocus();
 }
 
+bool frm_tsdg::refuseGone() {
+    if (m_head < 0 || !m_heads[m_head].goneKey) return false;
+    ui::dialogs().info(QString::fromUtf8(kGoneOnlyDeleted));
+    return true;
+}
+
 void frm_tsdg::deleteCurrent() {
+    const bool gone = m_head >= 0 && m_heads[m_head].goneKey;
     if (m_head >= 0 && m_line >= 0) {
         const int row = m_line;
         acq::deleteLine(m_db, m_lines[row]);
         find_mx(row == m_lines.size() - 1 ? row - 1 : row);
         msgrd->setEnabled(true);
+        // A head gone is listed only while lines name it.
+        if (gone && m_lines.isEmpty()) readHeads(-1);
+        return;
+    }
+    if (gone) {  // its lines deleted meanwhile: nothing of it is left to delete
+        readHeads(-1);
         return;
     }
     const QString ph = m_head >= 0 ? m_heads[m_head].ph : QString();

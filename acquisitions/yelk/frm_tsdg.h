@@ -15,6 +15,10 @@
 // it comes; the other hits follow when the whole check is read (a page at a time).
 // A new check or closing the window drops what was still to come and stops the
 // statements.
+//
+// Lines that name a head no longer there (rows an older version left) are listed
+// under an empty head row after the heads: they can be deleted, nothing else, and
+// the row goes with the last of them.
 
 #include "acquisitions/orders/catalogue_check.h"
 #include "acquisitions/orders/orders.h"
@@ -126,6 +130,8 @@ private:
     void dropHitsToCome();
     bool save();
     void deleteCurrent();
+    // A head gone is shown: told that only its lines can be deleted.
+    bool refuseGone();
     void startNextLine();
     void toBrowsing();
     void setEditingCaptions(bool editing);

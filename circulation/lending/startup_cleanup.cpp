@@ -38,4 +38,11 @@ int clearExpiredReservations(db::Database& db) {
     return db.execute(QStringLiteral("delete from tsyj where sxrq < ?"), {firstKept});
 }
 
+int clearCountersWithoutLoan(db::Database& db) {
+    // A renewal writes its counter in the transaction that writes the loan anew, a
+    // return deletes both in one: a counter without its loan is none being made.
+    return db.execute(QStringLiteral("delete from tsxj where not exists "
+                                     "(select 1 from lt where lt.tmh=tsxj.tmh and lt.dzzh=tsxj.dzzh)"));
+}
+
 }  // namespace folium::lending

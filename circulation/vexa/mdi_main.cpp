@@ -73,6 +73,7 @@ void MDI_main::Form_Load() {
         ui::showOperatorLogin(*stb[1], *stb[2], *stb[3], m_session.operatorName, platform::clock().now());
         lending::clearDuplicatedLoans(m_db);
         lending::clearExpiredReservations(m_db);
+        lending::clearCountersWithoutLoan(m_db);
     });
 }
 

@@ -76,6 +76,7 @@ QList<Periodical> readPeriodicals(db::Database& db, PeriodicalList which) {
     QString where;
     switch (which) {
     case PeriodicalList::All:
+    case PeriodicalList::AllAndGone:
         break;
     case PeriodicalList::AwaitingIssues:
         where = QStringLiteral(" where id in (select distinct qkbh from ddgl where sdsl<ydsl)");
@@ -88,6 +89,16 @@ QList<Periodical> readPeriodicals(db::Database& db, PeriodicalList which) {
                                         QStringLiteral(" order by id"));
     QList<Periodical> out;
     for (int i = 0; i < t.rowCount(); ++i) out << fromRow(t.row(i));
+    if (which != PeriodicalList::AllAndGone) return out;
+    const db::ResultTable gone = db.select(QStringLiteral(
+        "select qkbh from qkdh where qkbh is not null and not exists (select 1 from qkml where qkml.id=qkdh.qkbh) "
+        "union select qkbh from ddgl where not exists (select 1 from qkml where qkml.id=ddgl.qkbh) order by 1"));
+    for (int i = 0; i < gone.rowCount(); ++i) {
+        Periodical p;
+        p.id = gone.value(i, 0).toInt();
+        p.gone = true;
+        out << p;
+    }
     return out;
 }
 
@@ -124,12 +135,15 @@ PeriodicalIssues readPeriodicalIssues(db::Database& db, int id) { return issuesO
 void deletePeriodical(db::Database& db, const Periodical& asRead, const PeriodicalIssues& issues) {
     db::Transaction tx(db);
     // The periodical's row stays locked to the end: a check-in and a subscriber's
-    // save take its lock too, so none comes between the compares and the deletes.
-    db::UpdateAsRead periodical(QStringLiteral("qkml"), {QStringLiteral("id")}, {asRead.id});
-    const QStringList columns = kCatalogueColumns.split(u',').mid(1);
-    const QVariantList values = fieldValues(asRead);
-    for (qsizetype i = 0; i < columns.size(); ++i) periodical.check(columns[i], values[i]);
-    periodical.run(db);
+    // save take its lock too, so none comes between the compares and the deletes. A
+    // periodical gone has no row: nothing can be checked in or subscribed for it.
+    if (!asRead.gone) {
+        db::UpdateAsRead periodical(QStringLiteral("qkml"), {QStringLiteral("id")}, {asRead.id});
+        const QStringList columns = kCatalogueColumns.split(u',').mid(1);
+        const QVariantList values = fieldValues(asRead);
+        for (qsizetype i = 0; i < columns.size(); ++i) periodical.check(columns[i], values[i]);
+        periodical.run(db);
+    }
     if (db.scalar(QStringLiteral("select count(*) from qkdh where qkbh=?"), {asRead.id}).toLongLong() > 0)
         throw db::RowChangedError(QStringLiteral("qkdh"));
     // Locked as they are read: a correction or binding mark still being written is
@@ -137,7 +151,7 @@ void deletePeriodical(db::Database& db, const Periodical& asRead, const Periodic
     if (!sameIssues(issuesOf(db, asRead.id, db.dialect().forUpdate()), issues))
         throw db::RowChangedError(QStringLiteral("ddgl"));
     db.execute(QStringLiteral("delete from ddgl where qkbh=?"), {asRead.id});
-    db.execute(QStringLiteral("delete from qkml where id=?"), {asRead.id});
+    if (!asRead.gone) db.execute(QStringLiteral("delete from qkml where id=?"), {asRead.id});
     tx.commit();
 }
 

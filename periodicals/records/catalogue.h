@@ -38,6 +38,9 @@ struct Periodical {
     std::optional<Money> dj;   // price per issue
     std::optional<Money> tdf;  // delivery fee per subscription
     QString bz;    // remark
+    // A periodical no longer in the catalogue whose id subscribers or issues still
+    // name (rows an older version left, kept by the upgrade): only its id is known.
+    bool gone = false;
 
     // Fields 1 to 11 as the boxes and grids show them (amounts as plain text,
     // "10.5"; Null as "").
@@ -48,6 +51,8 @@ enum class PeriodicalList {
     All,               // the whole catalogue
     AwaitingIssues,    // with an issue of which fewer copies have arrived than are expected
     WithArrivals,      // with an unbound issue of which at least one copy has arrived
+    AllAndGone,        // the whole catalogue, then in id order each periodical gone
+                       // that subscribers or issues still name (Periodical::gone)
 };
 
 QList<Periodical> readPeriodicals(db::Database& db, PeriodicalList which);
@@ -69,7 +74,8 @@ PeriodicalIssues readPeriodicalIssues(db::Database& db, int id);
 // (ddgl, every year), all or nothing: only while its row still holds `asRead`, no
 // subscriber was stored for it meanwhile and its issues still hold `issues` (no
 // check-in, correction, binding mark or recount since the window read them);
-// otherwise db::RowChangedError and nothing deleted.
+// otherwise db::RowChangedError and nothing deleted. Of a periodical gone
+// (asRead.gone) only the issues are deleted, on the same terms.
 void deletePeriodical(db::Database& db, const Periodical& asRead, const PeriodicalIssues& issues);
 // Locks the periodical's row for the rest of the current transaction: a check-in,
 // a subscriber's save and the periodical's deletion take it, so they come one

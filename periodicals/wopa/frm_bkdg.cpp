@@ -58,6 +58,9 @@ void selectText(QComboBox* box, const QString& text, bool* missing) {
     if (i < 0 && !text.isEmpty()) *missing = true;
 }
 
+// What a periodical gone (its id only, Periodical::gone) offers.
+constexpr char kGoneOnlyDeleted[] = "此报刊已不在报刊目录中，只能删除其订户和各期记录！";
+
 // A refused entry: the message, then the box to mend.
 std::nullopt_t refuse(const char* message, QWidget* box) {
     ui::dialogs().info(QString::fromUtf8(message));
@@ -261,7 +264,7 @@ void frm_bkdg::Form_Load() {
 // The whole catalogue read afresh, its first periodical current with its
 // subscribers read (none when the catalogue is empty).
 void frm_bkdg::readCatalogue() {
-    m_periodicals = periodicals::readPeriodicals(m_db, periodicals::PeriodicalList::All);
+    m_periodicals = periodicals::readPeriodicals(m_db, periodicals::PeriodicalList::AllAndGone);
     if (m_periodicals.isEmpty()) {
         msgrd1->clearToTwoRows();
         m_cur = -1;
@@ -469,6 +472,10 @@ void frm_bkdg::cmdAdd_Click() {
             ui::dialogs().info(QStringLiteral("您还未选中报刊，无法新增订户！"));
             return;
         }
+        if (currentGone()) {
+            ui::dialogs().info(QString::fromUtf8(kGoneOnlyDeleted));
+            return;
+        }
         fraDh->setEnabled(true);
         fraDhFind->setEnabled(true);
         fraDhFields->setEnabled(false);
@@ -537,6 +544,10 @@ void frm_bkdg::cmdmdf_Click() {
     try {
         is_new = false;
         if (cmdmdf->text() == QString::fromUtf8(kCaptionModify)) {
+            if (currentGone()) {
+                ui::dialogs().info(QString::fromUtf8(kGoneOnlyDeleted));
+                return;
+            }
             fraMl->setEnabled(true);
             fraDh->setEnabled(true);
             fraDhFind->setEnabled(false);
@@ -565,6 +576,8 @@ void frm_bkdg::cmdDel_Click() {
         ui::dialogs().info(describe(e));
     }
 }
+
+bool frm_bkdg::currentGone() const { return m_cur >= 0 && m_cur < m_periodicals.size() && m_periodicals[m_cur].gone; }
 
 int frm_bkdg::currentSubscriberId() const {
     if (m_newSubscriber || m_curDh < 0 || m_curDh >= m_subscribers.size()) return 0;
@@ -616,7 +629,7 @@ void frm_bkdg::save() {
 
     if (p) {
         m_newPeriodical = false;
-        m_periodicals = periodicals::readPeriodicals(m_db, periodicals::PeriodicalList::All);
+        m_periodicals = periodicals::readPeriodicals(m_db, periodicals::PeriodicalList::AllAndGone);
         bindPeriodicals(p->id);
         showhead_ml(*msgrd1);
         cur_qkid = p->id;
@@ -719,7 +732,10 @@ void frm_bkdg::remove() {
     const bool last = m_curDh == m_subscribers.size() - 1;
     const Subscriber& shown = m_subscribers[last ? m_curDh - 1 : m_curDh + 1];
     const int year = shown.dysj.isValid() ? shown.dysj.year() : dtpk1->date().year();
-    periodicals::deleteSubscriber(m_db, gone, run(year));
+    // A periodical gone expects nothing: its issues are not counted again.
+    std::optional<periodicals::ExpectedCopiesRun> recount;
+    if (!currentGone()) recount = run(year);
+    periodicals::deleteSubscriber(m_db, gone, recount);
     readSubscribers(cur_qkid);
     bindSubscribers(shown.id);
     showhead_dh(*msgrd2);

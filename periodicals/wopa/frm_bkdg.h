@@ -6,6 +6,11 @@
 // States: browsing; a periodical found by 查重 (shown, locked); a new
 // periodical; a new subscriber; editing (after 修改). The second and third
 // buttons switch between 删除 / 保存 and 修改 / 取消.
+//
+// A periodical no longer in the catalogue whose id subscribers or issues still
+// name (rows an older version left) is listed after the catalogue, its boxes empty:
+// its subscribers can be deleted (nothing is counted again), then it with its
+// issues; nothing else.
 
 #include "periodicals/records/catalogue.h"
 #include "periodicals/records/subscribers.h"
@@ -107,6 +112,8 @@ private:
     std::optional<periodicals::Subscriber> subscriberFromBoxes(Refusal* refusal);
     periodicals::ExpectedCopiesRun run(int year);
     int currentSubscriberId() const;
+    // The periodical shown is one gone that subscribers or issues still name.
+    bool currentGone() const;
 
     db::Database& m_db;
     QList<periodicals::Periodical> m_periodicals;  // the catalogue, in id order

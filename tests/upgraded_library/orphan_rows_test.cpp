@@ -5,15 +5,25 @@
 // for nobody; 图书剔旧 lists and weeds a copy whose record is gone, and a reservation
 // by a reader no longer there goes with its copy; 读者管理 deletes a reader whose
 // reservation and renewal counter name copies no longer there, and they go with him;
-// 图书定义工具 shows and deletes a book type of a record gone.
+// 图书定义工具 shows and deletes a book type of a record gone; 预约借书 deletes a
+// reservation of a copy no longer there and the circulation program's start drops a
+// renewal counter that counts no loan, the reader staying; 期刊报纸订购管理 lists a
+// periodical gone that subscribers or issues still name and deletes them, and 图书订购管理
+// lists the lines of an order head gone and deletes them.
 
+#include "acquisitions/yelk/frm_tsdg.h"
 #include "admin/qiro/frm_tscc.h"
 #include "circulation/lending/loan_list.h"
 #include "circulation/lending/routines.h"
 #include "circulation/vexa/frm_chvexa.h"
+#include "circulation/vexa/flex_grid.h"
+#include "circulation/vexa/frm_tsyj.h"
 #include "circulation/vexa/frm_vexa.h"
+#include "circulation/vexa/mdi_main.h"
 #include "cataloguing/routines/catalogue_session.h"
 #include "cataloguing/zubo/frm_tsdy.h"
+#include "periodicals/wopa/frm_bkdg.h"
+#include "periodicals/wopa/periodical_grid.h"
 #include "readers/jimu/frm_jimu.h"
 #include "readers/jimu/jimu_session.h"
 #include "readers/records/reader_template.h"
@@ -62,8 +72,8 @@ protected:
         db::testing::createVersion1(db());
         db::testing::upgradeToVersion(db(), 26);
         // What the library holds, as the older version wrote it.
-        old("insert into para (dzlx,dzdw,zdjs,jrrq,xjcs,pl,pl1,pl2) values (?,?,?,?,?,?,?,?)",
-            {QStringLiteral("学生"), QStringLiteral("二系"), 5, 30, 2, "1.5", "3", Money().toDbValue()});
+        old("insert into para (dzlx,dzdw,zdjs,jrrq,xjcs,yjsl,yjts,pl,pl1,pl2) values (?,?,?,?,?,?,?,?,?,?)",
+            {QStringLiteral("学生"), QStringLiteral("二系"), 5, 30, 2, 3, 7, "1.5", "3", Money().toDbValue()});
         old("insert into \"user\" (yhxm, dlm, yhmm, zt, lt, id) values (?, ?, ?, ?, ?, ?)",
             {QStringLiteral("李流通"), "li", "stored-pass", 0, 1, 5});
         for (const QString& card : {kReader, kBorrower})
@@ -88,10 +98,35 @@ protected:
         const char* counter = "insert into tsxj (dzzh,tmh,cnt) values (?,?,?)";
         old(counter, {kGone, "0000001", 1});
         old(counter, {kReader, "0000006", 1});
+        old(counter, {kBorrower, "0000008", 1});  // its loan is there (of a copy gone)
         const char* reservation = "insert into tsyj (dzzh,tmh,yyrq,sxrq) values (?,?,?,?)";
         old(reservation, {kGone, "0000003", kToday, kToday.addDays(7)});
         old(reservation, {kReader, "0000007", kToday, kToday.addDays(7)});
         old("insert into tsdy (tmh,kzh,lb) values (?,?,?)", {"0000009", "K9", QStringLiteral("新书")});
+        // A periodical (id 1); subscribers and issues of periodical 7, and issues of
+        // periodical 8, both gone.
+        old("insert into qkml (bkmc,yfdh,wxlx,fxlb,bkjb,yz,dj,tdf) values (?,?,?,?,?,?,?,?)",
+            {QStringLiteral("读者"), "2-1", QStringLiteral("期刊"), QStringLiteral("月　刊"), QStringLiteral("省部级"),
+             QStringLiteral("中文"), Money::fromCents(500).toDbValue(), Money().toDbValue()});
+        const char* subscriber = "insert into qkdh (dhhm,dhxm,qkbh,dysj,dyqs,dysl,je) values (?,?,?,?,?,?,?)";
+        old(subscriber, {"D1", QStringLiteral("张三"), 7, kToday, 12, 1, Money::fromCents(6000).toDbValue()});
+        old(subscriber, {"D2", QStringLiteral("李四"), 7, kToday, 12, 2, Money::fromCents(12000).toDbValue()});
+        const char* issue = "insert into ddgl (qkbh,nf,qs,ydsl,sdsl,zdbj) values (?,?,?,?,?,?)";
+        old(issue, {7, 2026, 1, 3, 1, 0});
+        old(issue, {7, 2026, 2, 3, 0, 0});
+        old(issue, {8, 2026, 1, 1, 1, 1});
+        // An order head (id 1) with a line; lines of head 5, gone, one written "05".
+        old("insert into tsdd (ph,ddbh,gys) values (?,?,?)", {"P1", "D1", QStringLiteral("新华书店")});
+        const auto line = [this](const char* head, const QString& title, int copies, int accepted) {
+            old("insert into yelk (ddph,sm,jg,sl,je,yssl) values (?,?,?,?,?,?)",
+                {head, title, Money::fromCents(1000).toDbValue(), copies, Money::fromCents(1000 * copies).toDbValue(),
+                 accepted});
+        };
+        line("1", QStringLiteral("好书"), 1, 0);
+        line("5", QStringLiteral("旧书"), 2, 1);
+        line("5", QStringLiteral("旧书二"), 1, 0);
+        line("05", QStringLiteral("旧订"), 1, 0);
+        line("", QStringLiteral("无号"), 1, 0);  // an empty head number, no head's
 
         db::upgradeSchema(db());
         ASSERT_EQ(db::storedSchemaVersion(db()), db::kSchemaVersion);
@@ -140,8 +175,14 @@ protected:
 // on the shelf, the history row written, a counter of nobody gone); such a loan is
 // renewed for nobody, and the desk says why.
 TEST_P(OrphanRowsTest, TheDesksReturnALoanOfAReaderOrACopyNoLongerThere) {
-    // 3 loans, 2 counters, 2 reservations, 1 copy, 1 book type
-    EXPECT_EQ(listed, 9);
+    // 3 loans, 3 counters, 2 reservations, 1 copy, 1 book type, 2 subscribers,
+    // 3 issues, 4 order lines
+    EXPECT_EQ(listed, 19);
+    // Each says where it is put right.
+    for (const QVariantList& row :
+         db().select(QStringLiteral("select bz from log where czy=?"), {QStringLiteral("数据库升级")}).rows)
+        EXPECT_TRUE(row[0].toString().contains(QStringLiteral("，可在")) || row[0].toString().contains(QStringLiteral("，随")))
+            << row[0].toString().toStdString();
     vexa::VexaSession session = deskSession();
     vexa::frm_vexa oneBox(session, db());
     vexa::frm_CHvexa twoBox(session, db());
@@ -275,6 +316,133 @@ TEST_P(OrphanRowsTest, AReadersDeletionTakesHisRowsNamingCopiesNoLongerThere) {
     form.Delete();
     EXPECT_EQ(dialogs.messages().value(1), QStringLiteral("读者[000002]尚有借书1册（0000008），不能删除！"));
     EXPECT_EQ(count("select count(*) from reader where dzzh=?", {kBorrower}), 1);
+}
+
+// 预约借书 lists a reader's reservation of a copy no longer there with the title it
+// was made with, and deletes it; the reader stays.
+TEST_P(OrphanRowsTest, TheReservationDeskDeletesAReservationOfACopyNoLongerThere) {
+    vexa::VexaSession session = deskSession();
+    vexa::frm_tsyj desk(session, db());
+    dialogs.clear();
+    desk.Text1->setText(kReader);
+    desk.Text1_Enter();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    ASSERT_EQ(desk.msgrd->rowCount(), 2);
+    EXPECT_EQ(desk.msgrd->text(1, 1), "0000007");
+    desk.msgrd_Click(1);
+    desk.Command1_Click();
+    desk.Command2_Click();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_EQ(count("select count(*) from tsyj where dzzh=?", {kReader}), 0);
+    EXPECT_EQ(count("select count(*) from reader where dzzh=?", {kReader}), 1);
+}
+
+// The circulation program's start deletes a renewal counter whose reader has no loan
+// of its copy (the copy gone); a counter whose loan is there stays, also where the
+// loan names a copy or a reader no longer there (the return takes it).
+TEST_P(OrphanRowsTest, TheCirculationStartDropsACounterThatCountsNoLoan) {
+    vexa::VexaSession session = deskSession();
+    vexa::MDI_main main(session, db());
+    main.Form_Load();
+    EXPECT_EQ(count("select count(*) from tsxj where dzzh=?", {kReader}), 0);
+    EXPECT_EQ(count("select count(*) from reader where dzzh=?", {kReader}), 1);
+    EXPECT_EQ(count("select count(*) from tsxj where dzzh=? and tmh='0000008'", {kBorrower}), 1);
+    EXPECT_EQ(count("select count(*) from tsxj where dzzh=? and tmh='0000001'", {kGone}), 1);
+    // Nothing else of the library is touched.
+    EXPECT_EQ(count("select count(*) from lt"), 3);
+    EXPECT_EQ(count("select count(*) from tsyj"), 2);
+}
+
+// 期刊报纸订购管理 lists after the catalogue each periodical gone that subscribers or
+// issues still name, with empty boxes: its subscribers are deleted one by one
+// (nothing counted again), then it with its issues; nothing else is offered.
+TEST_P(OrphanRowsTest, TheSubscriptionWindowDeletesSubscribersAndIssuesOfAPeriodicalGone) {
+    wopa::frm_bkdg window(db());
+    dialogs.clear();
+    window.Form_Load();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    const auto ids = [&] {
+        QList<int> out;
+        for (const periodicals::Periodical& p : window.periodicalList()) out << p.id;
+        return out;
+    };
+    ASSERT_EQ(ids(), (QList<int>{1, 7, 8}));
+    window.msgrd1->setRow(2);
+    window.msgrd1_Click();
+    EXPECT_TRUE(window.Text1[0]->text().isEmpty());
+    EXPECT_EQ(window.msgrd2->rowCount(), 3);  // heading and two subscribers
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    const QString onlyDeleted = QStringLiteral("此报刊已不在报刊目录中，只能删除其订户和各期记录！");
+    window.cmdmdf->click();
+    window.cmdAdd->click();
+    EXPECT_EQ(dialogs.messages(), (QStringList{onlyDeleted, onlyDeleted}));
+    EXPECT_EQ(window.cmdDel->text(), QStringLiteral("删除(&D)"));
+
+    dialogs.clear();
+    for (int i = 0; i < 2; ++i) {
+        dialogs.answer(ui::Button::Yes);
+        window.cmdDel->click();
+    }
+    EXPECT_EQ(dialogs.messages(), (QStringList{QStringLiteral("您确定要删除该订户吗？"), QStringLiteral("您确定要删除该订户吗？")}));
+    EXPECT_EQ(count("select count(*) from qkdh"), 0);
+    EXPECT_EQ(count("select count(*) from ddgl where qkbh=7 and ydsl=3"), 2);  // not counted again
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    window.cmdDel->click();
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("您确定要删除这条报刊目录吗？")});
+    EXPECT_EQ(count("select count(*) from ddgl where qkbh=7"), 0);
+    ASSERT_EQ(ids(), (QList<int>{1, 8}));
+
+    // A periodical gone with issues only: deleted with them at once.
+    window.msgrd1->setRow(2);
+    window.msgrd1_Click();
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    window.cmdDel->click();
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("您确定要删除这条报刊目录吗？")});
+    EXPECT_EQ(count("select count(*) from ddgl"), 0);
+    EXPECT_EQ(ids(), QList<int>{1});
+    EXPECT_EQ(count("select count(*) from qkml"), 1);
+}
+
+// 图书订购管理 lists after the heads one empty head for each ddph that lines carry and
+// no head is ("05" and "5" of head 5, gone, and an empty one); its lines are deleted
+// as any line is, and the empty head goes with the last of them; it is not changed
+// nor added to.
+TEST_P(OrphanRowsTest, TheOrderingWindowDeletesTheLinesOfAnOrderHeadGone) {
+    yelk::frm_tsdg window(db(), QStringLiteral("王采购"));
+    const auto keys = [&] {
+        QStringList out;
+        for (const acq::OrderHead& h : window.heads()) out << (h.goneKey ? *h.goneKey : acq::headKey(h.id));
+        return out;
+    };
+    ASSERT_EQ(keys(), (QStringList{"1", "", "05", "5"}));
+    dialogs.clear();
+    window.msgrd_Click(3);
+    ASSERT_EQ(window.lines().size(), 2);
+    EXPECT_EQ(window.lines().at(0).sm, QStringLiteral("旧书"));
+    const QString onlyDeleted = QStringLiteral("此订单已不存在，只能删除其订购图书！");
+    window.cmdmdf->click();
+    window.msgrd1_DblClick();
+    window.msgrd_DblClick(3);
+    EXPECT_EQ(dialogs.messages(), (QStringList{onlyDeleted, onlyDeleted, onlyDeleted}));
+    EXPECT_EQ(window.cmdDel->text(), QStringLiteral("删除(&D)"));
+
+    dialogs.clear();
+    window.cmdDel->click();
+    window.cmdDel->click();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_EQ(count("select count(*) from yelk where ddph='5'"), 0);
+    ASSERT_EQ(keys(), (QStringList{"1", "", "05"}));
+    for (const char* title : {"无号", "旧订"}) {
+        window.msgrd_Click(1);
+        ASSERT_EQ(window.lines().size(), 1);
+        EXPECT_EQ(window.lines().at(0).sm, QString::fromUtf8(title));
+        window.cmdDel->click();
+    }
+    EXPECT_EQ(keys(), QStringList{"1"});
+    EXPECT_EQ(count("select count(*) from yelk"), 1);
+    EXPECT_EQ(count("select count(*) from tsdd"), 1);
 }
 
 FOLIUM_DB_TEST_BACKENDS(OrphanRowsTest);

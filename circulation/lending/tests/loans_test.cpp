@@ -453,6 +453,26 @@ TEST_P(LoansTest, StartUpCleanUpOfReservationsGoesByTheServersClock) {
     }
 }
 
+// A renewal counter goes at the start once its reader has no loan of its copy: the
+// copy back, or lent to another reader since; a counter of a loan on the desk stays.
+TEST_P(LoansTest, StartUpCleanUpDropsTheCountersOfNoLoan) {
+    for (const char* card : {"R1", "R2"}) addReader(QString::fromLatin1(card));
+    for (const char* barcode : {"B1", "B2", "B3"}) addCopy(QString::fromLatin1(barcode), "借出");
+    const char* loan = "insert into lt (tmh,dzzh,jcrq,yhrq) values (?,?,?,?)";
+    db().execute(loan, {"B1", "R1", kToday, kToday.addDays(30)});
+    db().execute(loan, {"B2", "R2", kToday, kToday.addDays(30)});
+    const char* counter = "insert into tsxj (dzzh,tmh,cnt) values (?,?,?)";
+    db().execute(counter, {"R1", "B1", 1});  // his loan
+    db().execute(counter, {"R1", "B2", 2});  // lent to R2 since
+    db().execute(counter, {"R2", "B3", 1});  // back on the shelf
+    EXPECT_EQ(clearCountersWithoutLoan(db()), 2);
+    QStringList kept;
+    for (const QVariantList& row : db().select("select dzzh, tmh from tsxj").rows)
+        kept << row[0].toString() + u'/' + row[1].toString();
+    EXPECT_EQ(kept, QStringList{"R1/B1"});
+    EXPECT_EQ(clearCountersWithoutLoan(db()), 0);
+}
+
 // Unfixed, the server's clock is PostgreSQL's own, or this machine's on SQLite.
 TEST_P(LoansTest, TheServersClockIsTheDatabasesOwn) {
     platform::TestClock workstation{QDate(2001, 1, 1), QTime(9, 0)};

@@ -594,12 +594,12 @@ TEST_P(UpgradeTest, RowsNamingNothingAreKeptAndListedInTheLog) {
                          "lt tmh=B8 dzzh=R9 无对应图书，可在图书流通中还书",
                          "lt tmh=B8 dzzh=R9 无对应读者，可在图书流通中还书",
                          "tsxj dzzh=R9 tmh=B1 无对应读者，随图书还书或剔旧删除",
-                         "tsyj id=1 dzzh=R1 tmh=B8 无对应图书，随读者删除",
+                         "tsyj id=1 dzzh=R1 tmh=B8 无对应图书，可在图书流通的预约借书中删除",
                          "tsdy tmh=B9 kzh=K9 无对应书目，可在图书定义工具中显示并删除",
-                         "qkdh id=1 qkbh=7 无对应期刊",
-                         "ddgl qkbh=7 nf=2025 qs=1 无对应期刊",
-                         "yelk id=2 ddph=5 无对应订单",
-                         "yelk id=4 ddph=05 无对应订单"};
+                         "qkdh id=1 qkbh=7 无对应期刊，可在报刊管理的报刊订阅中删除",
+                         "ddgl qkbh=7 nf=2025 qs=1 无对应期刊，可在报刊管理的报刊订阅中删除",
+                         "yelk id=2 ddph=5 无对应订单，可在图书采购的图书订购中删除",
+                         "yelk id=4 ddph=05 无对应订单，可在图书采购的图书订购中删除"};
     expected.sort();
     EXPECT_EQ(listed, expected);
 

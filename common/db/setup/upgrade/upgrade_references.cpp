@@ -39,8 +39,13 @@ QString whereToPutRight(const QString& table, const QString& parentTable) {
         if (t == QLatin1String("tsxj")) return QStringLiteral("随图书还书或剔旧删除");
         if (t == QLatin1String("tsyj")) return QStringLiteral("随图书剔旧删除");
     }
-    if (p == QLatin1String("scxx") && (t == QLatin1String("tsxj") || t == QLatin1String("tsyj")))
-        return QStringLiteral("随读者删除");
+    if (p == QLatin1String("scxx")) {
+        if (t == QLatin1String("tsxj")) return QStringLiteral("随还书或在图书流通启动时删除");
+        if (t == QLatin1String("tsyj")) return QStringLiteral("可在图书流通的预约借书中删除");
+    }
+    if (p == QLatin1String("qkml") && (t == QLatin1String("qkdh") || t == QLatin1String("ddgl")))
+        return QStringLiteral("可在报刊管理的报刊订阅中删除");
+    if (t == QLatin1String("yelk") && p == QLatin1String("tsdd")) return QStringLiteral("可在图书采购的图书订购中删除");
     return {};
 }
 
@@ -182,7 +187,8 @@ void addReferences(Database& db) {
         logRowsNamingNothing(db, *findTable(QStringLiteral("yelk")), {QStringLiteral("ddph")},
                              QStringLiteral("c.\"ddph\" is not null and not exists (select 1 from \"tsdd\" p "
                                             "where cast(p.\"id\" as varchar(20)) in (c.\"ddph\", ltrim(c.\"ddph\", '0')))"),
-                             lackOf(QStringLiteral("tsdd")));
+                             lackOf(QStringLiteral("tsdd")),
+                             whereToPutRight(QStringLiteral("yelk"), QStringLiteral("tsdd")));
     createOrderLineHeadReference(db);
     tx.commit();
 }
