@@ -15,7 +15,7 @@
 #include "circulation/lending/reservations.h"
 #include "circulation/lending/routines.h"
 #include "circulation/lending/startup_cleanup.h"
-#include "circulation/queries/book_search.h"
+#include "common/catalogue/book_search.h"
 #include "circulation/queries/card_queries.h"
 #include "circulation/queries/circulation_stats.h"
 #include "cataloguing/catalog_save/catalog_routines.h"

@@ -1,6 +1,6 @@
 #include "frm_tscl.h"
 
-#include "circulation/queries/book_search.h"
+#include "common/catalogue/book_search.h"
 #include "circulation/queries/card_queries.h"
 #include "flex_grid.h"
 #include "circulation/queries/para_list.h"

@@ -1,6 +1,6 @@
 #include "frm_yjts.h"
 
-#include "circulation/queries/book_search.h"
+#include "common/catalogue/book_search.h"
 #include "circulation/vexa/flex_grid.h"
 #include "circulation/vexa/title_list.h"
 #include "common/db/row.h"

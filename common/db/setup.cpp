@@ -5,7 +5,7 @@
 #include "common/db/loan_duplicates.h"
 #include "common/db/named_lock.h"
 #include "common/db/order_line_heads.h"
-#include "common/db/search_role.h"
+#include "common/db/terminal/search_role.h"
 
 #include "common/db/ddl.h"
 #include "common/db/maintenance_code_row.h"

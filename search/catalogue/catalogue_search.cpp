@@ -1,6 +1,6 @@
 #include "catalogue_search.h"
 
-#include "circulation/queries/book_search.h"
+#include "common/catalogue/book_search.h"
 #include "common/db/database.h"
 #include "common/db/number_lengths.h"
 #include "common/db/key_order_search.h"

@@ -7,7 +7,7 @@
 //
 // The read-only login is a second pair of values of the settings, written by the
 // settings tool: searchuser and searchpass (a PostgreSQL login in its library's
-// terminals' role, which may only read the tables; common/db/search_role.h). The
+// terminals' role, which may only read the tables; common/db/terminal/search_role.h). The
 // connection is read-only: a SQLite file opened read-only, a PostgreSQL session
 // whose transactions are read-only. A session setting can be lifted by the
 // session itself, so on PostgreSQL the search starts only on a login that the

@@ -5,7 +5,7 @@
 
 #include "common/db/connection_failure.h"
 #include "common/db/database.h"
-#include "common/db/ended_session.h"
+#include "common/db/terminal/ended_session.h"
 #include "common/db/key_order_search.h"
 #include "common/db/paged_rows.h"
 

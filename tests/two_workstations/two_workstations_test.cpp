@@ -13,7 +13,7 @@
 #include "admin/upkeep/class_table.h"
 #include "admin/upkeep/marc_definitions.h"
 #include "admin/z39servers/server_table.h"
-#include "circulation/queries/book_search.h"
+#include "common/catalogue/book_search.h"
 #include "circulation/queries/card_queries.h"
 #include "cataloguing/catalog_save/save_command.h"
 #include "cataloguing/catalog_save/tests/marc_fixture.h"

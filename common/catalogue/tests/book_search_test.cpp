@@ -1,5 +1,5 @@
 // The book search statements and the manual status change.
-#include "circulation/queries/book_search.h"
+#include "common/catalogue/book_search.h"
 
 #include "common/db/row_as_read.h"
 #include "common/db/testing/test_database.h"

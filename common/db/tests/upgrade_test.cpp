@@ -2,7 +2,7 @@
 #include "common/db/report_list_rows.h"
 #include "common/db/row_as_read.h"
 #include "common/db/schema/table.h"
-#include "common/db/search_role.h"
+#include "common/db/terminal/search_role.h"
 #include "common/db/setup.h"
 #include "common/db/text_search.h"
 #include "common/db/upgrade.h"
