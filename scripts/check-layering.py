@@ -12,13 +12,25 @@ sources, and prints every broken rule:
   3. an #include without a folder names a file beside the includer, and an
      include with a folder names a file from the repository root;
   4. the README's Layout names every folder that holds a target, and only
-     folders that exist; its program table names exactly the programs built.
+     folders that exist; its program table names exactly the programs built;
+  5. search/ stands on common/: it includes nothing of another subsystem but the
+     classification picker the search window carries (SEARCH_CARRIES);
+  6. the database core (the files directly in common/db) includes nothing of the
+     terminals' rules (common/db/terminal/) but the schema's set-up and upgrade
+     steps, which grant the terminals' role (DB_CORE_GRANTS_TERMINALS).
 """
 import os
 import re
 import sys
 
 NO_CATALOGUING_FROM = ("readers/", "circulation/")
+# What search/ may include of another subsystem: the classification picker of the
+# cataloguing forms, which the search window carries, and the values it is handed.
+SEARCH_CARRIES = {"cataloguing/forms/frm_fzfl.h", "cataloguing/routines/catalogue_session.h"}
+TERMINAL_ROOM = "common/db/terminal/"
+# The files directly in common/db that make or upgrade the schema and so grant the
+# terminals' role.
+DB_CORE_GRANTS_TERMINALS = {"common/db/setup.cpp", "common/db/upgrade_steps.cpp"}
 SOURCE_SUFFIXES = (".cpp", ".h", ".c", ".hpp")
 SKIP_DIRS = {".git", "build"}
 
@@ -103,7 +115,18 @@ def check_includes(root):
                     errors.append(f"{rel}: #include \"{inc}\" is no file beside it")
             elif not os.path.exists(os.path.join(root, inc)):
                 errors.append(f"{rel}: #include \"{inc}\" names no file from the repository root")
+            if "/" in inc:
+                errors.extend(check_room(rel, here, inc))
     return errors
+
+
+def check_room(rel, here, inc):
+    """Rules 5 and 6 for the include `inc` (a path from the root) of the file `rel`."""
+    if rel.startswith("search/") and not inc.startswith(("common/", "search/")) and inc not in SEARCH_CARRIES:
+        return [f"{rel}: #include \"{inc}\": search/ stands on common/ alone"]
+    if here == "common/db" and inc.startswith(TERMINAL_ROOM) and rel not in DB_CORE_GRANTS_TERMINALS:
+        return [f"{rel}: #include \"{inc}\": the database core includes nothing of {TERMINAL_ROOM}"]
+    return []
 
 
 def readme_section(text, title):

@@ -37,6 +37,7 @@ def make_tree(root, rows, readme=README, sources=None):
     for folder in ("common/db", "common/widgets", "cataloguing/zubo", "readers/jimu", "readers/forms"):
         os.makedirs(os.path.join(root, folder), exist_ok=True)
     for path, text in (sources or {"common/db/a.h": "", "common/db/a.cpp": '#include "a.h"\n'}).items():
+        os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
         with open(os.path.join(root, path), "w", encoding="utf-8") as f:
             f.write(text)
     with open(os.path.join(root, "README.md"), "w", encoding="utf-8") as f:
@@ -83,6 +84,25 @@ class LayeringCheck(unittest.TestCase):
                 self.assertEqual(found, [], text)
             else:
                 self.assertTrue(any(message in e for e in found), (text, found))
+
+    def test_search_stands_on_common_and_the_core_apart_from_the_terminals_rules(self):
+        headers = {"common/db/a.h": "", "common/db/terminal/t.h": "", "circulation/queries/q.h": "",
+                   "cataloguing/forms/frm_fzfl.h": "", "search/catalogue/s.h": ""}
+        cases = [
+            ("search/tiqo/w.cpp", '#include "circulation/queries/q.h"\n', "search/ stands on common/ alone"),
+            ("search/tiqo/w.cpp", '#include "common/db/a.h"\n#include "search/catalogue/s.h"\n'
+                                  '#include "cataloguing/forms/frm_fzfl.h"\n#include "common/db/terminal/t.h"\n', None),
+            ("common/db/database.cpp", '#include "common/db/terminal/t.h"\n', "includes nothing of common/db/terminal/"),
+            ("common/db/setup.cpp", '#include "common/db/terminal/t.h"\n', None),
+            ("common/db/terminal/t.cpp", '#include "common/db/a.h"\n', None),
+            ("common/db/tests/x_test.cpp", '#include "common/db/terminal/t.h"\n', None),
+        ]
+        for path, text, message in cases:
+            found = errors(SOUND, sources=dict(headers, **{path: text}))
+            if message is None:
+                self.assertEqual(found, [], (path, text))
+            else:
+                self.assertTrue(any(message in e and e.startswith(path) for e in found), (path, text, found))
 
     def test_readme_layout_and_programs(self):
         rows = SOUND + [("vexa", "EXECUTABLE", "readers/jimu", "", "program", "")]
