@@ -15,12 +15,17 @@ sources, and prints every broken rule:
      folders that exist; its program table names exactly the programs built;
   5. the database's folders stand in one order (DB_ROOMS): a file in one includes
      nothing of a folder after its own (tests and test harnesses aside).
+  6. search/ stands on common/: it includes nothing of another subsystem but the
+     classification picker the search window carries (SEARCH_CARRIES).
 """
 import os
 import re
 import sys
 
 NO_CATALOGUING_FROM = ("readers/", "circulation/")
+# What search/ may include of another subsystem: the classification picker of the
+# cataloguing forms, which the search window carries, and the values it is handed.
+SEARCH_CARRIES = {"cataloguing/forms/frm_fzfl.h", "cataloguing/routines/catalogue_session.h"}
 SOURCE_SUFFIXES = (".cpp", ".h", ".c", ".hpp")
 SKIP_DIRS = {".git", "build"}
 
@@ -112,6 +117,8 @@ def check_includes(root):
                     errors.append(f"{rel}: #include \"{inc}\" is no file beside it")
             elif not os.path.exists(os.path.join(root, inc)):
                 errors.append(f"{rel}: #include \"{inc}\" names no file from the repository root")
+            if "/" in inc:
+                errors.extend(check_room(rel, here, inc))
     return errors
 
 
@@ -143,6 +150,13 @@ def check_db_rooms(root):
                 errors.append(f"{rel}: #include \"{inc}\" reaches up from {DB_ROOMS[mine]}/ "
                               f"into {DB_ROOMS[theirs]}/")
     return errors
+
+
+def check_room(rel, here, inc):
+    """Rule 6 for the include `inc` (a path from the root) of the file `rel`."""
+    if rel.startswith("search/") and not inc.startswith(("common/", "search/")) and inc not in SEARCH_CARRIES:
+        return [f"{rel}: #include \"{inc}\": search/ stands on common/ alone"]
+    return []
 
 
 def readme_section(text, title):

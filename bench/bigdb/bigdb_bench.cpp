@@ -15,7 +15,7 @@
 #include "circulation/lending/reservations.h"
 #include "circulation/lending/routines.h"
 #include "circulation/lending/startup_cleanup.h"
-#include "circulation/queries/book_search.h"
+#include "common/catalogue/book_search.h"
 #include "circulation/queries/card_queries.h"
 #include "circulation/queries/circulation_stats.h"
 #include "cataloguing/catalog_save/catalog_routines.h"
@@ -245,22 +245,22 @@ void StartupCleanup(benchmark::State& state, Backend backend, bool whole, bool b
 }
 
 // `before`: without the index's look-up among the next keys.
-void BookSearch(benchmark::State& state, Backend backend, circ::SearchOption option, bool before) {
+void BookSearch(benchmark::State& state, Backend backend, catalogue::SearchOption option, bool before) {
     db::Database* db = library(state, backend);
     if (!db) return;
     QStringList texts;
     switch (option) {
-    case circ::SearchOption::Title: texts = {QStringLiteral("历史文学"), QStringLiteral("程序设计"), QStringLiteral("红楼梦")}; break;
-    case circ::SearchOption::Author: texts = {QStringLiteral("王伟"), QStringLiteral("张芳"), QStringLiteral("欧阳")}; break;
-    case circ::SearchOption::Isbn: texts = {QStringLiteral("978-7-223-00123-3"), QStringLiteral("978-7-667-04567-7")}; break;  // whole ISBNs
+    case catalogue::SearchOption::Title: texts = {QStringLiteral("历史文学"), QStringLiteral("程序设计"), QStringLiteral("红楼梦")}; break;
+    case catalogue::SearchOption::Author: texts = {QStringLiteral("王伟"), QStringLiteral("张芳"), QStringLiteral("欧阳")}; break;
+    case catalogue::SearchOption::Isbn: texts = {QStringLiteral("978-7-223-00123-3"), QStringLiteral("978-7-667-04567-7")}; break;  // whole ISBNs
     default: texts = {bigdb::barcodeOf(123456), bigdb::barcodeOf(77), QStringLiteral("9999999")}; break;
     }
     timed(state, [&](int i) {
         // The window's first screen of titles (the rest comes in behind it).
-        db::KeyOrderSearch s = circ::titleSearch(db->kind(), option, texts[i % texts.size()]);
+        db::KeyOrderSearch s = catalogue::titleSearch(db->kind(), option, texts[i % texts.size()]);
         if (before) s.rangeRows = 0;
         const db::ResultTable t = db::keyOrderPage(*db, s, {}, db::PagedRows::kFirstPage);
-        if (t.rowCount() > 0) benchmark::DoNotOptimize(circ::copiesOf(*db, t.value(0, 5).toString()));
+        if (t.rowCount() > 0) benchmark::DoNotOptimize(catalogue::copiesOf(*db, t.value(0, 5).toString()));
     });
 }
 
@@ -561,11 +561,11 @@ BOTH_OF(StartupCleanup, Loans, false, false);
 BOTH_OF(StartupCleanup, LoansBefore, false, true);
 BOTH_OF(StartupCleanup, Whole, true, false);
 BOTH_OF(StartupCleanup, WholeBefore, true, true);
-BOTH_OF(BookSearch, Title, circ::SearchOption::Title, false);
-BOTH_OF(BookSearch, TitleBefore, circ::SearchOption::Title, true);
-BOTH_OF(BookSearch, Author, circ::SearchOption::Author, false);
-BOTH_OF(BookSearch, Isbn, circ::SearchOption::Isbn, false);
-BOTH_OF(BookSearch, Barcode, circ::SearchOption::Barcode, false);
+BOTH_OF(BookSearch, Title, catalogue::SearchOption::Title, false);
+BOTH_OF(BookSearch, TitleBefore, catalogue::SearchOption::Title, true);
+BOTH_OF(BookSearch, Author, catalogue::SearchOption::Author, false);
+BOTH_OF(BookSearch, Isbn, catalogue::SearchOption::Isbn, false);
+BOTH_OF(BookSearch, Barcode, catalogue::SearchOption::Barcode, false);
 BOTH(ReaderCardLists);
 BOTH_OF(ReaderPicker, Card, circ::ReaderField::Card);
 BOTH_OF(ReaderPicker, Name, circ::ReaderField::Name);

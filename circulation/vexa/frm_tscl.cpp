@@ -1,6 +1,6 @@
 #include "frm_tscl.h"
 
-#include "circulation/queries/book_search.h"
+#include "common/catalogue/book_search.h"
 #include "circulation/queries/card_queries.h"
 #include "flex_grid.h"
 #include "circulation/queries/para_list.h"
@@ -82,7 +82,7 @@ FrmTscl::FrmTscl(db::Database& db, QWidget* parent)
     }
     m_options[0]->setChecked(true);
     // The box takes no more than the chosen option's column holds.
-    ui::fitToChosenColumn(m_text, QList<QWidget*>(m_options.begin(), m_options.end()), [this] { return searchedColumn(SearchOption(option())); });
+    ui::fitToChosenColumn(m_text, QList<QWidget*>(m_options.begin(), m_options.end()), [this] { return catalogue::searchedColumn(catalogue::SearchOption(option())); });
     auto* find = new QPushButton(QStringLiteral("检索(&F)"));
     find->setObjectName(QStringLiteral("Command3"));
     find->setAutoDefault(false);
@@ -166,7 +166,7 @@ FrmTscl::FrmTscl(db::Database& db, QWidget* parent)
     });
     connect(m_status, &QComboBox::activated, this, [this] {
         if (m_copySetOpen && m_copySet.rowCount() > 0)
-            ui::dialogs().messageBox(QString::fromUtf8(kStatusWarning), QString(), ui::Icon::Exclamation);
+            ui::dialogs().messageBox(QString::fromUtf8(catalogue::kStatusWarning), QString(), ui::Icon::Exclamation);
     });
     connect(m_save, &QPushButton::clicked, this, &FrmTscl::saveStatus);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
@@ -208,7 +208,7 @@ bool FrmTscl::eventFilter(QObject* watched, QEvent* event) {
         }
         if (!key->text().isEmpty() && key->key() != Qt::Key_Backspace) {
             for (const QChar c : key->text())
-                if (!barcodeKeyAccepted(SearchOption(option()), c)) {
+                if (!catalogue::barcodeKeyAccepted(catalogue::SearchOption(option()), c)) {
                     QApplication::beep();
                     return true;
                 }
@@ -227,9 +227,9 @@ void FrmTscl::search() {
 
 void FrmTscl::showTsxx(const QString& text) {
     try {
-        m_titleList->start(titleSearch(m_db.kind(), SearchOption(option()), text));
+        m_titleList->start(catalogue::titleSearch(m_db.kind(), catalogue::SearchOption(option()), text));
         m_titleSetOpen = true;
-        m_searchedBarcode = SearchOption(option()) == SearchOption::Barcode ? text : QString();
+        m_searchedBarcode = catalogue::SearchOption(option()) == catalogue::SearchOption::Barcode ? text : QString();
     } catch (const std::exception& e) {
         m_titleSetOpen = false;
         ui::dialogs().messageBox(QString::fromUtf8(e.what()));
@@ -270,7 +270,7 @@ void FrmTscl::selectTitle(int row) {
 }
 
 void FrmTscl::selectScxx(const QString& kzh) {
-    m_copySet = copiesOf(m_db, kzh);
+    m_copySet = catalogue::copiesOf(m_db, kzh);
     m_copySetOpen = true;
     m_copyRow = -1;
     if (m_copySet.rowCount() == 0) {
@@ -282,7 +282,7 @@ void FrmTscl::selectScxx(const QString& kzh) {
     fillTable(m_copies, m_copySet, {3, 4});
     showHeadSc();
     // A search by barcode selects the copy searched for; otherwise the first.
-    const int row = copyRecordOf(m_copySet, m_searchedBarcode) + 1;
+    const int row = catalogue::copyRecordOf(m_copySet, m_searchedBarcode) + 1;
     m_copies->setCurrentCell(row > 0 ? row : 1, 1);
     selectCopy(row > 0 ? row : 1);
 }
@@ -307,7 +307,7 @@ void FrmTscl::selectCopy(int row) {
 
 void FrmTscl::showJsjl(const QString& tmh) {
     try {
-        const db::ResultTable loan = currentLoan(m_db, tmh);
+        const db::ResultTable loan = catalogue::currentLoan(m_db, tmh);
         if (loan.rowCount() == 0) {
             m_loan->clearToTwoRows();
             showHeadJs();
@@ -354,9 +354,9 @@ void FrmTscl::saveStatus() {
     if (!m_copySetOpen || m_copyRow < 0 || m_copyRow >= m_copySet.rowCount()) return;
     try {
         const QString status = m_status->currentText();
-        const StatusChange change = changeCopyStatus(m_db, m_copySet.value(m_copyRow, 0).toString(),
+        const catalogue::StatusChange change = catalogue::changeCopyStatus(m_db, m_copySet.value(m_copyRow, 0).toString(),
                                                      m_copySet.value(m_copyRow, 1), status, m_statusList);
-        if (change.outcome != StatusOutcome::Saved) {
+        if (change.outcome != catalogue::StatusOutcome::Saved) {
             ui::dialogs().messageBox(change.message, QString(), ui::Icon::Information);
             m_status->setFocus();
             return;

@@ -1,6 +1,6 @@
 #include "frm_yjts.h"
 
-#include "circulation/queries/book_search.h"
+#include "common/catalogue/book_search.h"
 #include "circulation/vexa/flex_grid.h"
 #include "circulation/vexa/title_list.h"
 #include "common/db/row.h"
@@ -73,7 +73,7 @@ frm_yjts::frm_yjts(VexaSession& session, db::Database& db, QWidget* parent)
     Option[0]->setChecked(true);
     // The box takes no more than the chosen option's column holds.
     ui::fitToChosenColumn(Text1, QList<QWidget*>(std::begin(Option), std::end(Option)),
-                          [this] { return circ::searchedColumn(circ::SearchOption(option())); });
+                          [this] { return catalogue::searchedColumn(catalogue::SearchOption(option())); });
     auto* find = new QPushButton(QStringLiteral("检索(&F)"), searchBox);
     find->setAutoDefault(false);
     searchRow->addWidget(find);
@@ -162,8 +162,8 @@ void frm_yjts::showHeads() {
 void frm_yjts::search() {
     const QString text = Text1->text().trimmed();
     Text1->setText(text);
-    const auto opt = circ::SearchOption(option());
-    if (opt == circ::SearchOption::Barcode && text.size() != m_session.barcodeLen) {
+    const auto opt = catalogue::SearchOption(option());
+    if (opt == catalogue::SearchOption::Barcode && text.size() != m_session.barcodeLen) {
         ui::dialogs().info(QStringLiteral("输入错误：图书条码号为[%1]位数字!").arg(m_session.barcodeLen),
                            QStringLiteral("输入提示"));
         Text1->setFocus();
@@ -176,8 +176,8 @@ void frm_yjts::search() {
     }
     if (ui::refuseUnsearchableText({Text1})) return;
     try {
-        m_titleList->start(circ::titleSearch(m_db.kind(), opt, text));
-        m_searchedBarcode = opt == circ::SearchOption::Barcode ? text : QString();
+        m_titleList->start(catalogue::titleSearch(m_db.kind(), opt, text));
+        m_searchedBarcode = opt == catalogue::SearchOption::Barcode ? text : QString();
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(describe(e));
         return;
@@ -203,7 +203,7 @@ void frm_yjts::selectTitle(int row) {
             if (!titles.value(m_titleRow, i).isNull()) m_values[i]->setText(titles.value(m_titleRow, i).toString());
         m_values[5]->clear();
         status->clear();
-        m_copies = circ::copiesOf(m_db, titles.value(m_titleRow, 5).toString());
+        m_copies = catalogue::copiesOf(m_db, titles.value(m_titleRow, 5).toString());
         m_copiesOpen = true;
         m_copyRow = -1;
         if (m_copies.rowCount() == 0) {
@@ -216,7 +216,7 @@ void frm_yjts::selectTitle(int row) {
         fillWithBlankRow(srd, m_copies, {3, 4});
         showHeads();
         // A search by barcode selects the copy searched for; otherwise the first.
-        const int found = circ::copyRecordOf(m_copies, m_searchedBarcode) + 1;
+        const int found = catalogue::copyRecordOf(m_copies, m_searchedBarcode) + 1;
         srd->setCurrentCell(found > 0 ? found : 1, 1);
         selectCopy(found > 0 ? found : 1);
     } catch (const std::exception& e) {
@@ -232,7 +232,7 @@ void frm_yjts::selectCopy(int row) {
         m_values[5]->setText(m_copies.value(m_copyRow, 2).toString());
         if (!m_copies.value(m_copyRow, 3).isNull())
             m_values[6]->setText(db::moneyValue(m_copies.value(m_copyRow, 3)).toString());
-        const db::ResultTable loan = circ::currentLoan(m_db, m_copies.value(m_copyRow, 0).toString());
+        const db::ResultTable loan = catalogue::currentLoan(m_db, m_copies.value(m_copyRow, 0).toString());
         if (loan.rowCount() == 0)
             jrd->clearToTwoRows();
         else
@@ -271,7 +271,7 @@ bool frm_yjts::eventFilter(QObject* watched, QEvent* event) {
         }
         if (!key->text().isEmpty() && key->key() != Qt::Key_Backspace)
             for (const QChar c : key->text())
-                if (!circ::barcodeKeyAccepted(circ::SearchOption(option()), c)) {
+                if (!catalogue::barcodeKeyAccepted(catalogue::SearchOption(option()), c)) {
                     QApplication::beep();
                     return true;
                 }

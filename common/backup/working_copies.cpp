@@ -1,7 +1,7 @@
 #include "common/backup/working_copies.h"
 
 #include "common/db/database.h"
-#include "common/db/other_connections.h"
+#include "common/db/program_tag.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

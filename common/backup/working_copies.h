@@ -6,7 +6,7 @@
 //
 // Each is marked as the restore makes or renames it: its comment on the server
 // names what it is, the identity the database had then and the run of the program
-// that did it (other_connections.h). A later restore of the library tells from the
+// that did it (program_tag.h). A later restore of the library tells from the
 // mark what it finds under a working name:
 //   - marked by a run that has ended (no session on the server carries its tag),
 //     or by this very run: left behind by a restore of its own that was killed or

@@ -7,7 +7,7 @@
 
 #include "common/db/dates.h"
 #include "common/db/lock_wait.h"
-#include "common/db/other_connections.h"
+#include "common/db/program_tag.h"
 #include "common/db/requests.h"
 #include "common/db/sqlite_functions.h"
 #include "common/money/money.h"
@@ -205,7 +205,7 @@ std::unique_ptr<Database> Database::openConnection(const ConnectionString& cs, b
                        .arg(line.intervalSeconds)
                        .arg(line.count)
                        .arg(line.unacknowledgedMs);
-        // Which run of which program the session belongs to (other_connections.h).
+        // Which run of which program the session belongs to (program_tag.h).
         options += QStringLiteral(";application_name='%1'").arg(programTag());
         if (!cs.sslMode.isEmpty()) options += QStringLiteral(";sslmode=") + cs.sslMode;  // checked by parse()
         // A read-only session may be a public terminal's, whose login's own settings

@@ -2,22 +2,13 @@
 // Whether other programs are connected to the database: what replacing the whole
 // database (a restore) has to know first.
 
+#include "common/db/program_tag.h"
+
 #include <QString>
 
 namespace folium::db {
 
 class Database;
-
-// What every PostgreSQL connection of this program carries as its application_name
-// (the server shows it beside each session): "folium <program file> <process id>-<8
-// random hex digits>", the same for every connection of one run of a program and
-// another for every other run, on this machine or another (a child made by fork()
-// among them). Letters, digits and
-// ".-_" of the program file's name only (at most 24 of them), so the server keeps
-// it whole.
-QString programTag();
-// The pattern (for `like`) that every program's tag matches.
-QString programTagPattern();
 
 // The number of other programs connected to this database now. PostgreSQL: the
 // server's client sessions on the database besides this one, the sessions of one

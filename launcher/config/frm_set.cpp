@@ -3,7 +3,7 @@
 #include "common/widgets/entry_keys.h"
 #include "common/widgets/help_file.h"
 #include "common/widgets/password_box.h"
-#include "launcher/session/connection_settings.h"
+#include "common/settings/connection_settings.h"
 #include "launcher/session/program_start.h"
 #include "launcher/session/settings_tool.h"
 
@@ -141,7 +141,7 @@ bool frm_set::checkRequired() {
     // The embedded database is a file: it has no accounts. A terminal given its
     // search login needs no other.
     const bool searchLoginGiven = Check1->isChecked() && !Text5->text().trimmed().isEmpty();
-    if (Text2->text().trimmed().isEmpty() && !namesSqliteFile(Text1->text().trimmed()) && !searchLoginGiven) {
+    if (Text2->text().trimmed().isEmpty() && !settings::namesSqliteFile(Text1->text().trimmed()) && !searchLoginGiven) {
         ui::dialogs().info(QStringLiteral("系统账号不能为空！"), kSystemPromptTitle);
         Text2->setFocus();
         return false;
@@ -150,7 +150,7 @@ bool frm_set::checkRequired() {
 }
 
 bool frm_set::fillTerminalsLogin() {
-    if (!Text5->text().trimmed().isEmpty() || namesSqliteFile(Text1->text().trimmed())) return true;
+    if (!Text5->text().trimmed().isEmpty() || settings::namesSqliteFile(Text1->text().trimmed())) return true;
     SettingsForm values = form();
     values.terminal = false;  // the login typed makes the terminal's
     QString whyNot;

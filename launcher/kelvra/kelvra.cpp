@@ -1,6 +1,6 @@
 #include "kelvra.h"
 
-#include "launcher/session/connection_settings.h"
+#include "common/settings/connection_settings.h"
 #include "launcher/session/program_start.h"
 #include "launcher/session/server_utility.h"
 #include "set_pic.h"
@@ -179,7 +179,7 @@ bool kelvra::ConnectMaster(const QString& instance, const QString& login, const 
         return false;
     }
     // The embedded database is a file: it has no accounts.
-    if (login.trimmed().isEmpty() && !namesSqliteFile(instance.trimmed())) {
+    if (login.trimmed().isEmpty() && !settings::namesSqliteFile(instance.trimmed())) {
         ui::dialogs().info(QStringLiteral("系统账号不能为空！"), kSystemPromptTitle);
         return false;
     }

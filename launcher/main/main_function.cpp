@@ -1,10 +1,10 @@
 #include "main_function.h"
 
-#include "launcher/session/connection_settings.h"
+#include "common/settings/connection_settings.h"
 #include "frm_login.h"
 #include "frm_main.h"
 #include "frm_splash.h"
-#include "launcher/session/splash_hold.h"
+#include "common/launch/splash_hold.h"
 
 #include "common/auth/scramble.h"
 #include "common/db/database.h"
@@ -27,6 +27,9 @@ namespace folium::launcher {
 namespace {
 
 const QString kProgramName = QStringLiteral("main");
+
+// How long the launcher's splash window stands.
+constexpr int kSplashHoldMs = 2000;
 
 }  // namespace
 
@@ -74,17 +77,17 @@ void MainFunction::OpenConnection() {
         server = GetSet(QString::fromLatin1(settings::kServer));
         user = GetSet(QString::fromLatin1(settings::kUser));
         pass = GetSet(QString::fromLatin1(settings::kPass));
-        db::ConnectionString cs = connectionFor({server, user, pass});
-        const QString badOption = applyConnectionOptions(settings::Settings::read(), &cs);
+        db::ConnectionString cs = settings::connectionFor({server, user, pass});
+        const QString badOption = settings::applyConnectionOptions(settings::Settings::read(), &cs);
         if (!badOption.isEmpty()) throw db::DbError(badOption);
         gConnectString = cs.toString();
 
         gConn.reset();
         QString error;
-        gConn = openLauncherDatabase(cs, &error);
+        gConn = settings::openLauncherDatabase(cs, &error);
         if (!gConn) throw db::DbError(error);
 
-        holdFor(kSplashHoldMs, m_holdServe);
+        launch::holdFor(kSplashHoldMs, m_holdServe);
     } catch (const ProcessEnd&) {
         throw;
     } catch (const std::exception& e) {

@@ -1,6 +1,6 @@
 #include "server_utility.h"
 
-#include "connection_settings.h"
+#include "common/settings/connection_settings.h"
 
 #include "common/backup/backup.h"
 #include "common/db/connection_failure.h"
@@ -112,7 +112,7 @@ QString currentUser() {
 db::ConnectionString serverConnection(const QString& instance, const QString& login, const QString& password) {
     QString server = instance.trimmed();
     if (server.compare(QLatin1String(kLocalInstance), Qt::CaseInsensitive) == 0) server = QStringLiteral("localhost");
-    return connectionFor({server, login.trimmed(), password});
+    return settings::connectionFor({server, login.trimmed(), password});
 }
 
 bool connectServer(const db::ConnectionString& folium, ServerSession* session, QString* error) {
@@ -167,7 +167,7 @@ OfferedServer offeredServer() {
     const settings::Settings library = settings::Settings::read();
     const QString server = library.value(QString::fromLatin1(settings::kServer));
     if (!server.isEmpty())
-        return {server, namesSqliteFile(server) ? QString() : library.value(QString::fromLatin1(settings::kUser))};
+        return {server, settings::namesSqliteFile(server) ? QString() : library.value(QString::fromLatin1(settings::kUser))};
     return {QString::fromLatin1(kLocalInstance), QString::fromLatin1(kServerAdminLogin)};
 }
 

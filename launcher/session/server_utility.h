@@ -8,7 +8,7 @@
 
 #include "common/db/connection_string.h"
 #include "common/db/database.h"
-#include "common/db/search_role.h"
+#include "common/db/terminal/search_role.h"
 
 #include <QDate>
 #include <QList>

@@ -21,7 +21,7 @@ SettingsForm storedForm(const settings::Settings& stored) {
     db::ConnectionString cs;
     if (db::ConnectionString::parse(value(settings::kConStr), &cs)) {
         if (form.server.isEmpty()) {
-            const ServerLogin login = serverLoginOf(cs);
+            const settings::ServerLogin login = settings::serverLoginOf(cs);
             form.server = login.server;
             form.user = login.user;
             form.pass = login.pass;
@@ -29,7 +29,7 @@ SettingsForm storedForm(const settings::Settings& stored) {
         if (cs.isPostgres() && cs.database != QLatin1String(db::ConnectionString::kDefaultDatabase))
             form.database = cs.database;
     }
-    form.terminal = !form.server.isEmpty() && !namesSqliteFile(form.server) && form.user.isEmpty() &&
+    form.terminal = !form.server.isEmpty() && !settings::namesSqliteFile(form.server) && form.user.isEmpty() &&
                     !form.searchUser.isEmpty();
     return form;
 }
@@ -54,9 +54,9 @@ QList<QPair<QString, QString>> valuesToSave(const SettingsForm& form, const QStr
 }
 
 db::ConnectionString connectionOf(const SettingsForm& form) {
-    db::ConnectionString cs = connectionFor({form.server.trimmed(), form.user.trimmed(), form.pass});
+    db::ConnectionString cs = settings::connectionFor({form.server.trimmed(), form.user.trimmed(), form.pass});
     if (cs.isPostgres() && !form.database.isEmpty()) cs.database = form.database;
-    applyConnectionOptions(settings::Settings::read(), &cs);  // the launcher reports a bad one
+    settings::applyConnectionOptions(settings::Settings::read(), &cs);  // the launcher reports a bad one
     return cs;
 }
 

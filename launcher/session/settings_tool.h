@@ -2,9 +2,9 @@
 // The settings tool's rules: what "save" stores, the connection test and the
 // barcode-font check.
 
-#include "connection_settings.h"
+#include "common/settings/connection_settings.h"
 
-#include "common/db/search_role.h"
+#include "common/db/terminal/search_role.h"
 
 #include <QList>
 #include <QPair>

@@ -3,7 +3,7 @@
 // connection settings and what the settings tool stores.
 
 #include "launcher/session/backup_reminder.h"
-#include "launcher/session/connection_settings.h"
+#include "common/settings/connection_settings.h"
 #include "launcher/session/program_list.h"
 #include "launcher/session/program_start.h"
 #include "launcher/session/server_utility.h"
@@ -193,7 +193,7 @@ TEST(ConnectionSettings, ServerNamesAFileOrAHost) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.server);
         const db::ConnectionString cs =
-            connectionFor({QString::fromUtf8(c.server), QStringLiteral("lib"), QStringLiteral("p;w")});
+            settings::connectionFor({QString::fromUtf8(c.server), QStringLiteral("lib"), QStringLiteral("p;w")});
         EXPECT_EQ(cs.driver, QString::fromLatin1(c.driver));
         if (cs.isSqlite()) {
             EXPECT_EQ(cs.database, QString::fromUtf8(c.where));
@@ -208,7 +208,7 @@ TEST(ConnectionSettings, ServerNamesAFileOrAHost) {
 }
 
 TEST(ConnectionSettings, AnEmptyPasswordStaysEmpty) {
-    const db::ConnectionString cs = connectionFor({QStringLiteral("db"), QStringLiteral("lib"), QString()});
+    const db::ConnectionString cs = settings::connectionFor({QStringLiteral("db"), QStringLiteral("lib"), QString()});
     db::ConnectionString back;
     ASSERT_TRUE(db::ConnectionString::parse(cs.toString(), &back));
     EXPECT_EQ(back.password, QString());
@@ -236,8 +236,8 @@ TEST(ConnectionSettings, TheSslModeAndTheLockWaitComeFromTheSettingsFile) {
     };
     for (const Case& c : cases) {
         machine.store({{settings::kSslMode, c.sslmode}, {settings::kLockWait, c.lockwait}});
-        db::ConnectionString cs = connectionFor({c.server, QStringLiteral("lib"), QStringLiteral("pw")});
-        const QString problem = applyConnectionOptions(settings::Settings::read(), &cs);
+        db::ConnectionString cs = settings::connectionFor({c.server, QStringLiteral("lib"), QStringLiteral("pw")});
+        const QString problem = settings::applyConnectionOptions(settings::Settings::read(), &cs);
         EXPECT_EQ(problem.isEmpty(), c.valid) << c.sslmode << "/" << c.lockwait;
         EXPECT_EQ(cs.sslMode, QString::fromLatin1(c.wantMode)) << c.sslmode;
         EXPECT_EQ(cs.lockWait, c.wantWait) << c.lockwait;
@@ -305,7 +305,7 @@ TEST(SettingsTool, WithoutAServerTheFormStartsFromTheServerUtilitysConnectionStr
         EXPECT_EQ(form.searchPass, QStringLiteral("rp"));
         db::ConnectionString named;
         if (c.server.isEmpty() && db::ConnectionString::parse(c.conStr, &named)) {
-            EXPECT_EQ(connectionFor({form.server, form.user, form.pass}), named);
+            EXPECT_EQ(settings::connectionFor({form.server, form.user, form.pass}), named);
         }
     }
 }

@@ -140,7 +140,7 @@ protected:
 // F1 opens the help file of the programs' folder.
 TEST_F(KelvraForm, F1OpensTheHelp) {
     open();
-    expectF1OpensTheHelp(form.get(), machine);
+    testing::expectF1OpensTheHelp(form.get(), machine);
 }
 
 TEST_F(KelvraForm, LoadsWithThePartsTextsAndRefusesASecondInstance) {

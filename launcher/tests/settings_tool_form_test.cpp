@@ -11,7 +11,7 @@
 #include "launcher/main/main_function.h"
 #include "test_support.h"
 
-#include "common/db/search_role.h"
+#include "common/db/terminal/search_role.h"
 #include "common/db/setup/setup.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
@@ -99,7 +99,7 @@ protected:
 // F1 opens the help file of the programs' folder.
 TEST_F(SettingsToolForm, F1OpensTheHelp) {
     open();
-    expectF1OpensTheHelp(form.get(), machine);
+    testing::expectF1OpensTheHelp(form.get(), machine);
 }
 
 TEST_F(SettingsToolForm, CaptionsAndControls) {

@@ -4,15 +4,12 @@
 // modal windows.
 
 #include "launcher/session/operator_session.h"
+#include "common/settings/testing/test_machine.h"
 
-#include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 #include <QWidget>
 #include <array>
 #include <functional>
-#include <memory>
-#include <optional>
 
 namespace folium::db { class Database; }
 
@@ -21,42 +18,10 @@ namespace folium::launcher::testing {
 // A QApplication for the forms (made before anything makes a QCoreApplication).
 void ensureApp();
 
-// Sets an environment variable for the lifetime of the scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QString& value);
-    ~ScopedEnv();
-
-private:
-    QByteArray m_name;
-    std::optional<QByteArray> m_previous;
-};
-
-// A settings file, a programs' folder (holding the help file), a runtime
-// folder (single-instance locks, the machine's too) and a user's configuration folder of the test's own.
-class TestMachine {
-public:
-    TestMachine();
-    QString settingsFile() const { return m_dir.filePath(QStringLiteral("etc/connect.conf")); }
-    QString programDir() const { return m_dir.filePath(QStringLiteral("bin")); }
-    QString path(const QString& name) const { return m_dir.filePath(name); }
-    // Stores settings values as the settings tool would.
-    void store(const QList<QPair<QString, QString>>& values);
-    // Stores what the server utility leaves on the database server's machine: the
-    // complete connection string and the terminals' login, no server of the settings tool's.
-    void storeServerUtilitysSettings();
-    // Puts a folder where the settings file should be: settings that cannot be read.
-    bool makeSettingsUnreadable();
-    // No settings again, after store() or makeSettingsUnreadable().
-    void removeSettings();
-
-private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<ScopedEnv> m_settings;
-    std::unique_ptr<ScopedEnv> m_bin;
-    std::unique_ptr<ScopedEnv> m_runtime;
-    std::unique_ptr<ScopedEnv> m_config;
-};
+// A settings file, a programs' folder and the rest of a machine of the test's own
+// (common/settings/testing).
+using settings::testing::ScopedEnv;
+using settings::testing::TestMachine;
 
 struct OperatorRow {
     int id = 1;

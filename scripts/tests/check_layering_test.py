@@ -39,6 +39,7 @@ def make_tree(root, rows, readme=README, sources=None):
     for path in (sources or {}):
         os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
     for path, text in (sources or {"common/db/a.h": "", "common/db/a.cpp": '#include "a.h"\n'}).items():
+        os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
         with open(os.path.join(root, path), "w", encoding="utf-8") as f:
             f.write(text)
     with open(os.path.join(root, "README.md"), "w", encoding="utf-8") as f:
@@ -89,7 +90,7 @@ class LayeringCheck(unittest.TestCase):
 
     def test_database_folders_stand_in_their_order(self):
         base = {"common/db/a.h": "", "common/db/schema/t.h": "", "common/db/guard/g.h": "",
-                "common/db/setup/s.h": "", "common/db/setup/seed/r.h": ""}
+                "common/db/setup/s.h": "", "common/db/setup/seed/r.h": "", "common/db/terminal/t.h": ""}
         cases = [
             ("common/db/a.cpp", '#include "common/db/schema/t.h"\n#include "a.h"\n', None),
             ("common/db/setup/seed/r.cpp", '#include "common/db/setup/s.h"\n#include "common/db/guard/g.h"\n', None),
@@ -97,6 +98,8 @@ class LayeringCheck(unittest.TestCase):
             ("common/db/a.cpp", '#include "common/db/guard/g.h"\n', "reaches up from common/db/ into common/db/guard/"),
             ("common/db/schema/t.cpp", '#include "common/db/a.h"\n', "from common/db/schema/ into common/db/"),
             ("common/db/guard/g.cpp", '#include "common/db/setup/seed/r.h"\n', "into common/db/setup/"),
+            ("common/db/setup/s.cpp", '#include "common/db/terminal/t.h"\n', None),
+            ("common/db/database.cpp", '#include "common/db/terminal/t.h"\n', "from common/db/ into common/db/terminal/"),
         ]
         for path, text, message in cases:
             found = errors(SOUND, sources=dict(base, **{path: text}))
@@ -104,6 +107,21 @@ class LayeringCheck(unittest.TestCase):
                 self.assertEqual(found, [], (path, text))
             else:
                 self.assertTrue(any(path in e and message in e for e in found), (path, text, found))
+
+    def test_search_stands_on_common(self):
+        headers = {"common/db/a.h": "", "common/db/terminal/t.h": "", "circulation/queries/q.h": "",
+                   "cataloguing/forms/frm_fzfl.h": "", "search/catalogue/s.h": ""}
+        cases = [
+            ("search/tiqo/w.cpp", '#include "circulation/queries/q.h"\n', "search/ stands on common/ alone"),
+            ("search/tiqo/w.cpp", '#include "common/db/a.h"\n#include "search/catalogue/s.h"\n'
+                                  '#include "cataloguing/forms/frm_fzfl.h"\n#include "common/db/terminal/t.h"\n', None),
+        ]
+        for path, text, message in cases:
+            found = errors(SOUND, sources=dict(headers, **{path: text}))
+            if message is None:
+                self.assertEqual(found, [], (path, text))
+            else:
+                self.assertTrue(any(message in e and e.startswith(path) for e in found), (path, text, found))
 
     def test_readme_layout_and_programs(self):
         rows = SOUND + [("vexa", "EXECUTABLE", "readers/jimu", "", "program", "")]

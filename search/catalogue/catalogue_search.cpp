@@ -1,6 +1,6 @@
 #include "catalogue_search.h"
 
-#include "circulation/queries/book_search.h"
+#include "common/catalogue/book_search.h"
 #include "common/db/database.h"
 #include "common/db/number_lengths.h"
 #include "common/db/search/key_order_search.h"
@@ -41,12 +41,12 @@ db::KeyOrderSearch titleSearch(db::Kind kind, SearchOption option, const QString
         if (d.option == option) column = d.column;
     db::KeyOrderSearch s;
     if (option == SearchOption::Barcode) {
-        s = circ::titleSearch(kind, circ::TitleLookup::Barcode, QString(), term);
+        s = catalogue::titleSearch(kind, catalogue::TitleLookup::Barcode, QString(), term);
     } else if (option == SearchOption::Isbn && isbn::isWholeIsbn(term)) {
-        s = circ::titleSearch(kind, circ::TitleLookup::WholeIsbn, QStringLiteral("isbn"), term);
+        s = catalogue::titleSearch(kind, catalogue::TitleLookup::WholeIsbn, QStringLiteral("isbn"), term);
     } else {
         // The term is a like pattern as typed: % and _ in it are wildcards.
-        s = circ::titleSearch(kind, circ::TitleLookup::Pattern, column, QLatin1Char('%') + term + QLatin1Char('%'));
+        s = catalogue::titleSearch(kind, catalogue::TitleLookup::Pattern, column, QLatin1Char('%') + term + QLatin1Char('%'));
     }
     if (type != QString::fromUtf8(kAllTypes)) {
         s.others.sql += (s.others.sql.isEmpty() ? QString() : QStringLiteral(" and ")) + QStringLiteral("a.lx like ?");
@@ -69,7 +69,7 @@ int countTitles(db::Database& db, SearchOption option, const QString& term, cons
     return db::keyOrderCount(db, titleSearch(db.kind(), option, term, type));
 }
 
-db::ResultTable titleCopies(db::Database& db, const QString& kzh) { return circ::copiesOf(db, kzh); }
+db::ResultTable titleCopies(db::Database& db, const QString& kzh) { return catalogue::copiesOf(db, kzh); }
 
 // Through the view of the current borrowers: the terminals' role reads no other reader.
 db::ResultTable copyLoan(db::Database& db, const QString& tmh) {

@@ -2,9 +2,10 @@
 
 #include "common/db/connection_failure.h"
 #include "common/db/database.h"
-#include "common/db/search_role.h"
+#include "common/db/terminal/login_judgement.h"
+#include "common/db/terminal/search_role.h"
 #include "common/db/setup/setup.h"
-#include "launcher/session/connection_settings.h"
+#include "common/settings/connection_settings.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -12,7 +13,7 @@
 namespace folium::search {
 
 db::ConnectionString searchConnection(const settings::Settings& stored, QString* error) {
-    launcher::ServerLogin login{stored.value(QString::fromLatin1(settings::kServer)),
+    settings::ServerLogin login{stored.value(QString::fromLatin1(settings::kServer)),
                                 stored.value(QString::fromLatin1(settings::kUser)),
                                 stored.value(QString::fromLatin1(settings::kPass))};
     const QString searchUser = stored.value(QString::fromLatin1(settings::kSearchUser));
@@ -20,18 +21,13 @@ db::ConnectionString searchConnection(const settings::Settings& stored, QString*
         login.user = searchUser;
         login.pass = stored.value(QString::fromLatin1(settings::kSearchPass));
     }
-    db::ConnectionString cs = launcher::connectionFor(login);
-    const QString bad = launcher::applyConnectionOptions(stored, &cs);
+    db::ConnectionString cs = settings::connectionFor(login);
+    const QString bad = settings::applyConnectionOptions(stored, &cs);
     if (error) *error = bad;
     return cs;
 }
 
 namespace {
-
-// Schemas of the database's own objects, not the server's. The escape is named:
-// without one a backslash is a character of the pattern (db/dialect.h).
-const char kOwnSchema[] =
-    "n.nspname not in ('pg_catalog', 'information_schema') and n.nspname not like 'pg!_%' escape '!'";
 
 // A login's role may carry settings (alter role ... set), which a terminal's
 // session may give its own login: this session goes back to the values the
@@ -128,147 +124,11 @@ bool reopenSearchDatabase(db::Database& db, QString* error) {
     return true;
 }
 
-namespace {
-
-// What a login has beyond a terminal's, the first found: a write is named before
-// anything else.
-enum class Beyond { Nothing, Writes, NotTheTerminalsRole, OtherRoles, Attributes, PassesOn, Owns, OwnGrants };
-
-struct LoginJudgement {
-    Beyond beyond = Beyond::Nothing;
-    QString detail;  // the roles, attributes or grants concerned
-};
-
-// Whether any role the session's login belongs to (the login too) may write.
-bool loginMayWrite(db::Database& db) {
-    // Every role the login belongs to counts, whether its rights come with the
-    // membership or only after set role: r holds them all, the login too.
-    const QString own = QString::fromLatin1(kOwnSchema);
-    const db::BorrowerRoutine& routine = db::borrowerRoutine();
-    return db
-        .scalar(QStringLiteral(
-                    "with r as (select oid, rolsuper, rolcreaterole, rolbypassrls from pg_roles "
-                    "           where pg_has_role(session_user, oid, 'MEMBER')) "
-                    "select exists (select 1 from r where rolsuper or rolcreaterole or rolbypassrls)"
-                    // ending other sessions, the staff's among them
-                    " or exists (select 1 from r where r.oid = 'pg_signal_backend'::regrole)"
-                    " or exists (select 1 from r, pg_database d where d.datname = current_database()"
-                    "            and (d.datdba = r.oid or has_database_privilege(r.oid, d.oid, 'CREATE')))"
-                    " or exists (select 1 from r, pg_namespace n where %1"
-                    "            and (n.nspowner = r.oid or has_schema_privilege(r.oid, n.oid, 'CREATE')))"
-                    // owning a table allows dropping it, whatever the privileges say; a right
-                    // on one column is a write too
-                    " or exists (select 1 from r, pg_class c join pg_namespace n on n.oid = c.relnamespace"
-                    "            where %1 and c.relkind in ('r', 'p', 'v', 'm', 'f', 'S')"
-                    "              and (c.relowner = r.oid"
-                    "                   or (c.relkind = 'S' and has_sequence_privilege(r.oid, c.oid, 'USAGE, UPDATE'))"
-                    "                   or (c.relkind <> 'S' and"
-                    "                       (has_table_privilege(r.oid, c.oid, 'INSERT, UPDATE, DELETE, TRUNCATE, TRIGGER, REFERENCES')"
-                    "                        or has_any_column_privilege(r.oid, c.oid, 'INSERT, UPDATE, REFERENCES')))))"
-                    // a routine runs as its owner when it is a security definer; the one behind
-                    // the borrowers' view only as it is made (search_role.h)
-                    // (one that may not change the database, stable or immutable, reads:
-                    // searchLoginReadsBeyond)
-                    " or exists (select 1 from r, pg_proc p join pg_namespace n on n.oid = p.pronamespace where %1"
-                    "            and (p.proowner = r.oid or (p.prosecdef and p.provolatile = 'v'"
-                    "                 and has_function_privilege(r.oid, p.oid, 'EXECUTE')"
-                    "                 and not (p.oid = to_regprocedure(?) and p.prosrc = ?"
-                    "                          and coalesce(array_to_string(p.proconfig, ';'), '') = ?))))"
-                    " or exists (select 1 from r, pg_type t join pg_namespace n on n.oid = t.typnamespace where %1"
-                    "            and t.typowner = r.oid)"
-                    " or exists (select 1 from pg_largeobject_metadata m where m.lomowner in (select oid from r)"
-                    "            or exists (select 1 from aclexplode(m.lomacl) a where a.privilege_type = 'UPDATE'"
-                    "                       and (a.grantee = 0 or a.grantee in (select oid from r))))")
-                    .arg(own),
-                {routine.signature, routine.text, routine.settings})
-        .toBool();
+bool serverRefusesWrites(db::Database& db) {
+    return db::judgeLogin(db, db::terminalsRole(db)).beyond == db::LoginBeyond::Nothing;
 }
 
-LoginJudgement judgeLogin(db::Database& db, const QString& terminals) {
-    if (db.kind() != db::Kind::PostgreSQL) return {};
-    // A login may give itself a default role (alter role ... set role): the session
-    // goes back to its login, and the login itself is judged, whatever role it took.
-    db.execute(QStringLiteral("set role none"));
-    if (db.scalar(QStringLiteral("select pg_is_in_recovery()")).toBool()) return {};
-    if (loginMayWrite(db)) return {Beyond::Writes, {}};
-    // A terminal's login is a member of its library's terminals' role and of nothing else
-    // (the server's predefined roles among them), with no attribute beyond LOGIN,
-    // owns nothing on the server, is granted nothing of its own and may pass on
-    // nothing it has.
-    const QVariantList found =
-        db.select(QStringLiteral(
-                      "with r as (select oid, rolname, rolsuper, rolcreaterole, rolcreatedb, rolreplication, rolbypassrls "
-                      "           from pg_roles where pg_has_role(session_user, oid, 'MEMBER')), "
-                      "login as (select oid from pg_roles where rolname = session_user), "
-                      "own as (select d.classid, d.objid, d.objsubid, d.dbid from pg_shdepend d"
-                      "        where d.refclassid = 'pg_authid'::regclass and d.deptype = 'a'"
-                      "          and d.refobjid = (select oid from login)) "
-                      "select not exists (select 1 from r where r.rolname = ?),"
-                      " (select string_agg(rolname, ', ' order by rolname) from r"
-                      "  where r.oid <> (select oid from login) and r.rolname <> ?),"
-                      " (select string_agg(a, ', ' order by a) from (select distinct unnest(array["
-                      "    case when rolsuper then 'SUPERUSER' end, case when rolcreaterole then 'CREATEROLE' end,"
-                      "    case when rolcreatedb then 'CREATEDB' end, case when rolreplication then 'REPLICATION' end,"
-                      "    case when rolbypassrls then 'BYPASSRLS' end]) as a from r) x where a is not null),"
-                      " exists (select 1 from pg_auth_members m where m.member in (select oid from r) and m.admin_option)"
-                      " or exists (select 1 from (select relacl as acl from pg_class union all select attacl from pg_attribute"
-                      "            union all select nspacl from pg_namespace union all select proacl from pg_proc"
-                      "            union all select typacl from pg_type union all select lomacl from pg_largeobject_metadata"
-                      "            union all select lanacl from pg_language union all select datacl from pg_database"
-                      "            union all select spcacl from pg_tablespace union all select fdwacl from pg_foreign_data_wrapper"
-                      "            union all select srvacl from pg_foreign_server) o, aclexplode(o.acl) a"
-                      "            where o.acl is not null and a.is_grantable and a.grantee in (select oid from r)),"
-                      " exists (select 1 from pg_shdepend d where d.refclassid = 'pg_authid'::regclass and d.deptype = 'o'"
-                      "         and d.refobjid in (select oid from r)),"
-                      // what the grants are on, where this database can tell: its own objects and the server's
-                      " (select string_agg(what, '; ' order by what) from"
-                      "  (select distinct coalesce(case when dbid in (0, (select oid from pg_database"
-                      "                                                  where datname = current_database()))"
-                      "                                then pg_describe_object(classid, objid, objsubid) end,"
-                      "                           '其它数据库中的对象') as what from own) w),"
-                      " exists (select 1 from own)"),
-                  {terminals, terminals})
-            .rows.value(0);
-    if (found.value(0).toBool()) return {Beyond::NotTheTerminalsRole, {}};
-    if (!found.value(1).toString().isEmpty()) return {Beyond::OtherRoles, found.value(1).toString()};
-    if (!found.value(2).toString().isEmpty()) return {Beyond::Attributes, found.value(2).toString()};
-    if (found.value(3).toBool()) return {Beyond::PassesOn, {}};
-    if (found.value(4).toBool()) return {Beyond::Owns, {}};
-    if (found.value(6).toBool()) return {Beyond::OwnGrants, found.value(5).toString()};
-    return {};
-}
-
-}  // namespace
-
-bool serverRefusesWrites(db::Database& db) { return judgeLogin(db, db::terminalsRole(db)).beyond == Beyond::Nothing; }
-
-QStringList searchLoginReadsBeyond(db::Database& db) {
-    if (db.kind() != db::Kind::PostgreSQL) return {};
-    db.execute(QStringLiteral("set role none"));
-    // Every role the login belongs to, whether its rights come with the membership
-    // or only after set role.
-    const db::ResultTable roles =
-        db.select(QStringLiteral("select rolname from pg_roles where pg_has_role(session_user, oid, 'MEMBER') order by 1"));
-    QStringList beyond;
-    for (const QVariantList& role : roles.rows)
-        for (const QString& read : db::readsBeyondSearch(db, role.value(0).toString()))
-            if (!beyond.contains(read)) beyond << read;
-    // A routine that runs as its owner and may not change the database (stable or
-    // immutable) reads what its owner reads, in any schema; the one behind the
-    // borrowers' view only as it is made (search_role.h).
-    const db::BorrowerRoutine& routine = db::borrowerRoutine();
-    const db::ResultTable routines = db.select(
-        QStringLiteral("select distinct cast(cast(p.oid as regprocedure) as text) from pg_proc p "
-                       "join pg_namespace n on n.oid = p.pronamespace, pg_roles r "
-                       "where %1 and pg_has_role(session_user, r.oid, 'MEMBER') "
-                       "and p.prosecdef and p.provolatile <> 'v' and has_function_privilege(r.oid, p.oid, 'EXECUTE') "
-                       "and not (p.oid = to_regprocedure(?) and p.prosrc = ? "
-                       "and coalesce(array_to_string(p.proconfig, ';'), '') = ?) order by 1")
-            .arg(QLatin1String(kOwnSchema)),
-        {routine.signature, routine.text, routine.settings});
-    for (const QVariantList& row : routines.rows) beyond << QStringLiteral("函数 ") + row.value(0).toString();
-    return beyond;
-}
+QStringList searchLoginReadsBeyond(db::Database& db) { return db::loginReadsBeyond(db); }
 
 QString searchSchemaProblem(db::Database& db) {
     const int version = db::terminalsSchemaVersion(db);
@@ -324,16 +184,16 @@ QString connectionLimitProblem(db::Database& db, const settings::Settings& store
 
 QString searchLoginProblem(db::Database& db, const settings::Settings& stored) {
     const QString terminals = db::terminalsRole(db);
-    const LoginJudgement judged = judgeLogin(db, terminals);
-    const QStringList readsBeyond = judged.beyond == Beyond::Nothing ? searchLoginReadsBeyond(db) : QStringList();
-    if (judged.beyond == Beyond::Nothing && readsBeyond.isEmpty()) return connectionLimitProblem(db, stored);
+    const db::LoginJudgement judged = db::judgeLogin(db, terminals);
+    const QStringList readsBeyond = judged.beyond == db::LoginBeyond::Nothing ? searchLoginReadsBeyond(db) : QStringList();
+    if (judged.beyond == db::LoginBeyond::Nothing && readsBeyond.isEmpty()) return connectionLimitProblem(db, stored);
     const QString searchUser = stored.value(QString::fromLatin1(settings::kSearchUser));
     const QString fill = QStringLiteral("请用系统配置工具填写本机的[检索账号]和[检索密码]（配置文件 %1 中的 %2 和 %3），"
                                         "即这台终端自己的只读检索账号（两项留空按[保存]时系统配置工具为本机建立）")
                              .arg(settings::filePath(), QString::fromLatin1(settings::kSearchUser),
                                   QString::fromLatin1(settings::kSearchPass));
     const QString where = fill + QStringLiteral("；也可以把检索终端连接到只读的备用服务器。");
-    if (judged.beyond == Beyond::Nothing) {
+    if (judged.beyond == db::LoginBeyond::Nothing) {
         // The server refuses every write (a standby, or a login of the terminals'
         // role), but the login reads more than a terminal shows: the readers' names, say.
         const QString reads = readsBeyond.mid(0, 6).join(QStringLiteral("、")) +
@@ -353,32 +213,32 @@ QString searchLoginProblem(db::Database& db, const settings::Settings& stored) {
                where;
     QString why;
     switch (judged.beyond) {
-    case Beyond::Nothing:
-    case Beyond::Writes:
+    case db::LoginBeyond::Nothing:
+    case db::LoginBeyond::Writes:
         why = QStringLiteral("检索账号[%1]可以修改数据库：图书检索工具只用只读的账号连接数据库。").arg(searchUser);
         break;
-    case Beyond::NotTheTerminalsRole:
+    case db::LoginBeyond::NotTheTerminalsRole:
         why = QStringLiteral("检索账号[%1]不属于本馆检索终端的角色[%2]：图书检索工具只用这个角色的账号连接数据库。")
                   .arg(searchUser, terminals);
         break;
-    case Beyond::OtherRoles:
+    case db::LoginBeyond::OtherRoles:
         why = QStringLiteral("检索账号[%1]除本馆检索终端的角色[%3]以外还属于角色[%2]："
                              "图书检索工具只用仅属于本馆检索终端角色的账号连接数据库。")
                   .arg(searchUser, judged.detail, terminals);
         break;
-    case Beyond::Attributes:
+    case db::LoginBeyond::Attributes:
         why = QStringLiteral("检索账号[%1]有登录以外的属性[%2]：图书检索工具只用仅能登录的账号连接数据库。")
                   .arg(searchUser, judged.detail);
         break;
-    case Beyond::PassesOn:
+    case db::LoginBeyond::PassesOn:
         why = QStringLiteral("检索账号[%1]可以把权限转授给别的账号：图书检索工具只用不能转授权限的账号连接数据库。")
                   .arg(searchUser);
         break;
-    case Beyond::Owns:
+    case db::LoginBeyond::Owns:
         why = QStringLiteral("检索账号[%1]是数据库对象的所有者：图书检索工具只用不拥有任何对象的账号连接数据库。")
                   .arg(searchUser);
         break;
-    case Beyond::OwnGrants:
+    case db::LoginBeyond::OwnGrants:
         why = QStringLiteral("检索账号[%1]自己被授予了权限[%2]：检索终端的账号只能经由本馆检索终端的角色[%3]取得权限。")
                   .arg(searchUser, judged.detail, terminals);
         break;

@@ -7,7 +7,7 @@
 //
 // The read-only login is a second pair of values of the settings, written by the
 // settings tool: searchuser and searchpass (a PostgreSQL login in its library's
-// terminals' role, which may only read the tables; common/db/search_role.h). The
+// terminals' role, which may only read the tables; common/db/terminal/search_role.h). The
 // connection is read-only: a SQLite file opened read-only, a PostgreSQL session
 // whose transactions are read-only. A session setting can be lifted by the
 // session itself, so on PostgreSQL the search starts only on a login that the
@@ -80,14 +80,16 @@ bool reopenSearchDatabase(db::Database& db, QString* error = nullptr);
 // own, create in or change anything of the database (a schema, table, column,
 // sequence, routine, type or large object), or call a routine that runs as its
 // owner and may change the database (volatile). Always true on SQLite (the file
-// is opened read-only).
+// is opened read-only). The login is judged by db::judgeLogin
+// (common/db/terminal/login_judgement.h).
 bool serverRefusesWrites(db::Database& db);
 
 // What the connection's login (its role set back to the login) may read beyond what
 // the search shows, through any role it belongs to or public's: "reader（dzzh、dzxm）",
 // "ltjl" (db::readsBeyondSearch), and "函数 other.readers()" for a routine that runs
 // as its owner and may only read (stable or immutable), in any schema, but the
-// borrowers' own. Empty on SQLite (the file is the search's own).
+// borrowers' own. Empty on SQLite (the file is the search's own). As
+// db::loginReadsBeyond reads it.
 QStringList searchLoginReadsBeyond(db::Database& db);
 
 // The message the search program stops with when the library's schema is not the

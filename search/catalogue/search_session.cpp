@@ -5,7 +5,7 @@
 
 #include "common/db/connection_failure.h"
 #include "common/db/database.h"
-#include "common/db/ended_session.h"
+#include "common/db/terminal/ended_session.h"
 #include "common/db/search/key_order_search.h"
 #include "common/db/search/paged_rows.h"
 

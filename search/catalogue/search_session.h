@@ -62,6 +62,9 @@ public:
 // Runs `step`, statements on the window's own search connection `db`, as described
 // above; `reopened` is called each time the connection was opened anew and made ready.
 // While `ending` says so, the session is not opened anew: DbError instead.
+// A step that failed because the server ended the session is run again, whole, on
+// the session opened anew: a step must be safe to run twice. It only reads, and
+// what it keeps of a run (its rows) it sets afresh, never adds to.
 void onSearchSession(db::Database& db, const std::function<void()>& step, const std::function<void()>& reopened = {},
                      const std::function<bool()>& ending = {});
 

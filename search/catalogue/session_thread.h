@@ -8,7 +8,8 @@
 //   db::ResultTable copies = session.read([kzh](db::Database& db) { return titleCopies(db, kzh); });
 //
 // read() runs its step there as onSearchSession() runs it (the session opened anew
-// when the server ended it; `reopened` called each time, on that thread) and
+// when the server ended it and the step run again: it must be safe to run twice;
+// `reopened` called each time, on that thread) and
 // waits for it with the caller's events taken meanwhile; what the step threw is
 // thrown here. Steps run one after another, in the order asked. The connection is
 // used there only while a step runs: the caller may use it between steps.

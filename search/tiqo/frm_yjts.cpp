@@ -408,12 +408,6 @@ void frm_yjts::show_tsxx(const QString& term) {
     mrd_Click();
 }
 
-void frm_yjts::fetchAllTitles() {
-    // The window's session opened anew first when the server ended it.
-    onSession([](db::Database&) { return db::ResultTable(); });
-    m_titlePages->fetchAll();
-}
-
 void frm_yjts::mrd_Click() {
     const int row = mrd->currentRow();
     if (!m_titlesOpen || m_titles.rowCount() == 0 || row < 1 || row > m_titles.rowCount()) return;

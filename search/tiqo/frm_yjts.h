@@ -74,8 +74,6 @@ public:
     void select_scxx(const QString& kzh);
     void srd_Click();
     void show_jsjl(const QString& tmh);
-    // The titles still to come of the last search, read now.
-    void fetchAllTitles();
 
     // Shows the classification picker; the program's own (tests put a stand-in here).
     std::function<void()> showClassPicker;
@@ -94,8 +92,9 @@ private:
     void showheads();
     void setValue(int label, const QVariant& value);
     // Runs `step` on the window's connection on its thread, opened anew first when the
-    // server ended its session (search::onSearchSession), and waits for its rows with
-    // the window's events taken meanwhile (SessionThread::read()).
+    // server ended its session (search::onSearchSession: then run again, so it must be
+    // safe to run twice), and waits for its rows with the window's events taken
+    // meanwhile (SessionThread::read()).
     db::ResultTable onSession(std::function<db::ResultTable(db::Database&)> step);
     // Empties the lists and the details: what was shown no longer stands.
     void clearShown();

@@ -12,7 +12,7 @@
 #include "common/text/describe.h"
 #include "common/widgets/help_file.h"
 #include "common/widgets/help_window.h"
-#include "launcher/session/splash_hold.h"
+#include "common/launch/splash_hold.h"
 #include "search/catalogue/catalogue_search.h"
 #include "search/catalogue/search_connection.h"
 
@@ -46,7 +46,7 @@ int TiqoStart::Main() {
         OpenConnection();
         gBarcodeLen = search::numberLength(*m_conn, 1);
         gCardLen = search::numberLength(*m_conn, 2);
-        launcher::holdFor(kSplashHoldMs, holdServe);
+        launch::holdFor(kSplashHoldMs, holdServe);
         removeSplash();
 
         m_window = new frm_yjts(*m_conn);

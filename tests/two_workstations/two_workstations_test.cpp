@@ -13,7 +13,7 @@
 #include "admin/upkeep/class_table.h"
 #include "admin/upkeep/marc_definitions.h"
 #include "admin/z39servers/server_table.h"
-#include "circulation/queries/book_search.h"
+#include "common/catalogue/book_search.h"
 #include "circulation/queries/card_queries.h"
 #include "cataloguing/catalog_save/save_command.h"
 #include "cataloguing/catalog_save/tests/marc_fixture.h"
@@ -292,9 +292,9 @@ const QList<SaveCase>& saveCases() {
          [](db::Database& db, int ws) -> std::function<void()> {
              const QVariant read = db.scalar("select zt from scxx where tmh='0000001'");
              return [&db, read, ws] {
-                 const circ::StatusChange change =
-                     circ::changeCopyStatus(db, "0000001", read, typed(ws), {typed(1), typed(2)});
-                 if (change.outcome != circ::StatusOutcome::Saved) throw db::DbError(change.message);
+                 const catalogue::StatusChange change =
+                     catalogue::changeCopyStatus(db, "0000001", read, typed(ws), {typed(1), typed(2)});
+                 if (change.outcome != catalogue::StatusOutcome::Saved) throw db::DbError(change.message);
              };
          },
          [](db::Database& db) { return cell(db, "select zt from scxx where tmh='0000001'"); }},

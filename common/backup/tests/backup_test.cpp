@@ -7,7 +7,7 @@
 #include "common/backup/working_copies.h"
 #include "common/db/library_use.h"
 #include "common/db/other_connections.h"
-#include "common/db/search_role.h"
+#include "common/db/terminal/search_role.h"
 #include "common/db/setup/setup.h"
 #include "common/db/testing/test_database.h"
 #include "common/platform/testing/killed_run.h"

@@ -5,7 +5,7 @@
 #include "common/db/setup/loan_duplicates.h"
 #include "common/db/guard/named_lock.h"
 #include "common/db/setup/order_line_heads.h"
-#include "common/db/search_role.h"
+#include "common/db/terminal/search_role.h"
 
 #include "common/db/setup/ddl.h"
 #include "common/db/setup/maintenance_code_row.h"

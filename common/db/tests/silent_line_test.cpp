@@ -2,7 +2,7 @@
 // answers and nothing is reset), from the PostgreSQL test server's second host: a
 // desk's statement fails within a minute, saying in Chinese which server it cannot
 // reach; a statement the server works on longer than that is not cut.
-#include "common/db/search_role.h"
+#include "common/db/terminal/search_role.h"
 #include "common/db/testing/second_host.h"
 #include "common/db/testing/test_database.h"
 

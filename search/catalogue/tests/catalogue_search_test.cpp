@@ -6,7 +6,7 @@
 
 #include "common/db/database.h"
 #include "common/db/search/paged_rows.h"
-#include "common/db/search_role.h"
+#include "common/db/terminal/search_role.h"
 #include "common/db/testing/test_database.h"
 
 #include <QCoreApplication>

@@ -10,7 +10,7 @@
 #include "common/db/setup/loan_duplicates.h"
 #include "common/db/guard/named_lock.h"
 #include "common/db/other_connections.h"
-#include "common/db/search_role.h"
+#include "common/db/terminal/search_role.h"
 #include "common/db/testing/test_database.h"
 #include "common/db/guard/whole_catalogue_lock.h"
 

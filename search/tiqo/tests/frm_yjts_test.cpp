@@ -5,7 +5,7 @@
 #include "search/tiqo/search_grid.h"
 #include "common/widgets/rows_grid.h"
 
-#include "common/db/search_role.h"
+#include "common/db/terminal/search_role.h"
 #include "common/forms/testing/settled_frame.h"
 #include "common/forms/tests/forms_fixture.h"
 #include "search/catalogue/search_connection.h"

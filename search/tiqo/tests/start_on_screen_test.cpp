@@ -13,7 +13,7 @@
 #include "common/dialogs/testing/front_window.h"
 #include "common/dialogs/testing/window_watch.h"
 #include "common/platform/starter.h"
-#include "launcher/tests/test_support.h"
+#include "common/settings/testing/test_machine.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -33,7 +33,7 @@ QWidget* shownSplash() {
 TEST(TiqoStartOnScreen, EveryStartupRefusalIsInFrontOfTheSplashWithTheKeyboard) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
         << "runs on an X screen with a window manager: scripts/with-window-manager.sh";
-    launcher::testing::TestMachine machine;
+    settings::testing::TestMachine machine;
     platform::ScriptedStarter starter;  // the settings tool is not really started
     platform::StarterScope starterScope{starter};
 

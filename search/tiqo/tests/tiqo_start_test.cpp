@@ -5,7 +5,7 @@
 #include "search/tiqo/tiqo_start.h"
 
 #include "common/db/database.h"
-#include "common/db/search_role.h"
+#include "common/db/terminal/search_role.h"
 #include "common/db/setup/setup.h"
 #include "common/db/testing/second_host.h"
 #include "common/db/setup/upgrade/upgrade.h"
@@ -16,7 +16,7 @@
 #include "common/platform/starter.h"
 #include "common/widgets/help_window.h"
 #include "common/settings/store.h"
-#include "launcher/tests/test_support.h"
+#include "common/settings/testing/test_machine.h"
 #include "search/catalogue/search_connection.h"
 
 #include <QCoreApplication>
@@ -36,7 +36,7 @@ namespace folium::tiqo {
 namespace {
 
 struct TiqoStartTest : ::testing::Test {
-    launcher::testing::TestMachine machine;
+    settings::testing::TestMachine machine;
     ui::ScriptedDialogs dialogs;
     ui::DialogsScope dialogsScope{dialogs};
     platform::ScriptedStarter starter;
@@ -157,8 +157,8 @@ TEST_F(TiqoStartTest, TheWindowAfterTheHoldAndNoSecondCopy) {
     {
         // Nor on another display of the machine, nor for another user's session:
         // the machine's login holds the connections of one search.
-        launcher::testing::ScopedEnv display("DISPLAY", QStringLiteral(":77"));
-        launcher::testing::ScopedEnv runtime("XDG_RUNTIME_DIR", machine.path(QStringLiteral("another-user")));
+        settings::testing::ScopedEnv display("DISPLAY", QStringLiteral(":77"));
+        settings::testing::ScopedEnv runtime("XDG_RUNTIME_DIR", machine.path(QStringLiteral("another-user")));
         TiqoStart third;
         quickHold(third);
         EXPECT_EQ(third.Main(), 0);

@@ -2,7 +2,7 @@
 #include "common/db/setup/report_list_rows.h"
 #include "common/db/guard/row_as_read.h"
 #include "common/db/schema/table.h"
-#include "common/db/search_role.h"
+#include "common/db/terminal/search_role.h"
 #include "common/db/setup/setup.h"
 #include "common/db/search/text_search.h"
 #include "common/db/setup/upgrade/upgrade.h"

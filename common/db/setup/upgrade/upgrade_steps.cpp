@@ -4,7 +4,7 @@
 #include "common/db/setup/upgrade/upgrade.h"
 
 #include "common/db/control_numbers.h"
-#include "common/db/search_role.h"
+#include "common/db/terminal/search_role.h"
 #include "common/db/setup/loan_day_summary.h"
 #include "common/db/setup/loan_duplicates.h"
 #include "common/db/setup/maintenance_code_row.h"

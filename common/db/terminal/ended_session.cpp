@@ -1,4 +1,4 @@
-#include "common/db/ended_session.h"
+#include "common/db/terminal/ended_session.h"
 
 #include "common/db/database.h"
 

@@ -1,11 +1,11 @@
-#include "connection_settings.h"
+#include "common/settings/connection_settings.h"
 
 #include "common/db/connection_failure.h"
 #include "common/db/database.h"
 #include "common/db/open_existing.h"
 #include "common/db/setup/upgrade/upgrade.h"
 
-namespace folium::launcher {
+namespace folium::settings {
 
 bool namesSqliteFile(const QString& server) {
     if (server.contains(QLatin1Char('/'))) return true;
@@ -89,4 +89,4 @@ std::unique_ptr<db::Database> openLauncherDatabase(const db::ConnectionString& c
     return db;
 }
 
-}  // namespace folium::launcher
+}  // namespace folium::settings

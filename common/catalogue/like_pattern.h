@@ -6,8 +6,8 @@
 
 #include <QString>
 
-namespace folium::circ {
+namespace folium::catalogue {
 
 QString containsPattern(const QString& text);
 
-}  // namespace folium::circ
+}  // namespace folium::catalogue

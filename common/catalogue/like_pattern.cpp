@@ -1,6 +1,6 @@
 #include "like_pattern.h"
 
-namespace folium::circ {
+namespace folium::catalogue {
 
 QString containsPattern(const QString& text) {
     QString escaped;
@@ -12,4 +12,4 @@ QString containsPattern(const QString& text) {
     return QStringLiteral("%") + escaped + QStringLiteral("%");
 }
 
-}  // namespace folium::circ
+}  // namespace folium::catalogue

@@ -10,7 +10,7 @@
 
 #include <QRegularExpression>
 
-namespace folium::circ {
+namespace folium::catalogue {
 
 bool barcodeKeyAccepted(SearchOption option, QChar key) {
     if (option != SearchOption::Barcode) return true;
@@ -144,4 +144,4 @@ StatusChange changeCopyStatus(db::Database& db, const QString& tmh, const QVaria
     return {};
 }
 
-}  // namespace folium::circ
+}  // namespace folium::catalogue

@@ -1,5 +1,6 @@
 #pragma once
-// The book search of the circulation desk and the manual change of a copy's status.
+// The book search of the circulation desk, which the public search shares (its title
+// look-ups and a title's copies), and the desk's manual change of a copy's status.
 //
 //   ResultTable t = searchTitles(db, SearchOption::Title, "红楼");  // sm,csm,zzmc,cbn,call number,kzh,ym
 //   ResultTable c = copiesOf(db, kzh);                            // tmh,zt,cz,jg,tj,jc
@@ -22,7 +23,7 @@ namespace folium::db {
 class Database;
 }
 
-namespace folium::circ {
+namespace folium::catalogue {
 
 // In the order of the window's options: 题名, 条码号, 分类号, 著者, 丛书名, ISBN.
 enum class SearchOption { Title = 0, Barcode, ClassNumber, Author, Series, Isbn };
@@ -73,4 +74,4 @@ QString statusNotInListMessage(const QString& status, const QStringList& statuse
 StatusChange changeCopyStatus(db::Database& db, const QString& tmh, const QVariant& readStatus,
                               const QString& status, const QStringList& statuses);
 
-}  // namespace folium::circ
+}  // namespace folium::catalogue

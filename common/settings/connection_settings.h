@@ -1,6 +1,7 @@
 #pragma once
-// The connection settings as the launcher and the settings tool use them: the
-// stored server, login and password, and the connection string made of them.
+// The connection settings as the programs use them (the launcher, the settings tool,
+// the server utility and the public search): the stored server, login and password,
+// and the connection string made of them.
 //
 // `server` names either a SQLite database file (a path: it holds a "/" or ends
 // in ".db", ".sqlite" or ".sqlite3") or a PostgreSQL server as host[:port]
@@ -14,7 +15,7 @@
 
 namespace folium::db { class Database; }
 
-namespace folium::launcher {
+namespace folium::settings {
 
 struct ServerLogin {
     QString server;
@@ -46,4 +47,4 @@ QString applyConnectionOptions(const settings::Settings& stored, db::ConnectionS
 // (db::connectionFailure).
 std::unique_ptr<db::Database> openLauncherDatabase(const db::ConnectionString& cs, QString* error);
 
-}  // namespace folium::launcher
+}  // namespace folium::settings

@@ -1,4 +1,4 @@
-#include "splash_hold.h"
+#include "common/launch/splash_hold.h"
 
 #include "common/platform/clock.h"
 
@@ -7,7 +7,7 @@
 #include <QEventLoop>
 #include <QThread>
 
-namespace folium::launcher {
+namespace folium::launch {
 
 void holdFor(int milliseconds, const std::function<void()>& serve) {
     const QDateTime start = platform::clock().now();
@@ -21,4 +21,4 @@ void holdFor(int milliseconds, const std::function<void()>& serve) {
     }
 }
 
-}  // namespace folium::launcher
+}  // namespace folium::launch

@@ -67,11 +67,6 @@ QString cutToServerName(const QString& name, int bytes = kServerNameBytes) {
     return QString::fromUtf8(utf8.left(cut));
 }
 
-// Schemas of the database's own objects, not the server's. The escape is named:
-// without one a backslash is a character of the pattern (db/dialect.h).
-const char kOwnSchema[] =
-    "n.nspname not in ('pg_catalog', 'information_schema') and n.nspname not like 'pg!_%' escape '!'";
-
 const char kBorrowerView[] = "current_borrowers";
 
 // Up to six of `items` joined by "、", with how many more there are.
@@ -362,7 +357,7 @@ QStringList readsOf(Database& db, const QString& role, bool beyondSearch) {
                        "join pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped "
                        "where %1 and c.relkind in ('r', 'p', 'v', 'm', 'f', 'S') "
                        "order by n.nspname, c.relname, a.attnum")
-            .arg(QLatin1String(kOwnSchema)),
+            .arg(QLatin1String(kOwnSchemas)),
         {role});
     QStringList beyond;
     for (int i = 0; i < columns.rowCount();) {

@@ -1,12 +1,12 @@
 // The book search statements and the manual status change.
-#include "circulation/queries/book_search.h"
+#include "common/catalogue/book_search.h"
 
 #include "common/db/guard/row_as_read.h"
 #include "common/db/testing/test_database.h"
 
 using folium::db::testing::DbTest;
-namespace circ = folium::circ;
-using circ::SearchOption;
+namespace catalogue = folium::catalogue;
+using catalogue::SearchOption;
 
 namespace {
 
@@ -27,7 +27,7 @@ protected:
     }
     QStringList titles(SearchOption option, const QString& text) {
         QStringList kzh;
-        const auto t = circ::searchTitles(db(), option, text);
+        const auto t = catalogue::searchTitles(db(), option, text);
         for (int r = 0; r < t.rowCount(); ++r) kzh << t.value(r, 5).toString();
         return kzh;
     }
@@ -50,10 +50,10 @@ TEST_P(BookSearchTest, EachOptionSearchesItsFieldOnceForTitlesWithBarcodedCopies
     // The barcode is the whole barcode as stored.
     EXPECT_EQ(titles(SearchOption::Barcode, "0000003"), QStringList{"2"});
     EXPECT_EQ(titles(SearchOption::Barcode, "3"), QStringList{});
-    const auto t = circ::searchTitles(db(), SearchOption::Barcode, "0000001");
+    const auto t = catalogue::searchTitles(db(), SearchOption::Barcode, "0000001");
     EXPECT_EQ(t.columnCount(), 7);
     EXPECT_EQ(t.value(0, 4).toString(), "I247/1");
-    EXPECT_TRUE(circ::searchTitles(db(), SearchOption::Barcode, "0000003").value(0, 4).isNull());  // no zch
+    EXPECT_TRUE(catalogue::searchTitles(db(), SearchOption::Barcode, "0000003").value(0, 4).isNull());  // no zch
 }
 
 TEST_P(BookSearchTest, TheLongestTermIsSearchedAndALongerOneFindsNothingAtOnce) {
@@ -82,52 +82,52 @@ TEST_P(BookSearchTest, TheLongestTermIsSearchedAndALongerOneFindsNothingAtOnce) 
         SCOPED_TRACE(c.text.size());
         EXPECT_EQ(titles(c.option, c.text), c.expected);
         // The first page and the count agree with the whole list.
-        const folium::db::KeyOrderSearch s = circ::titleSearch(db().kind(), c.option, c.text);
+        const folium::db::KeyOrderSearch s = catalogue::titleSearch(db().kind(), c.option, c.text);
         EXPECT_EQ(s.walk, !c.longer);
         EXPECT_EQ(folium::db::keyOrderPage(db(), s, {}, 50).rowCount(), c.expected.size());
         EXPECT_EQ(folium::db::keyOrderCount(db(), s), c.expected.size());
     }
-    EXPECT_EQ(circ::searchedColumn(SearchOption::Barcode).table, "scxx");
-    EXPECT_EQ(circ::searchedColumn(SearchOption::Series).column, "csm");
+    EXPECT_EQ(catalogue::searchedColumn(SearchOption::Barcode).table, "scxx");
+    EXPECT_EQ(catalogue::searchedColumn(SearchOption::Series).column, "csm");
 }
 
 TEST(BarcodeKeys, OnlyDigitsEnterAndBackspaceWithTheBarcodeOption) {
-    for (QChar c : QString("0123456789\r\b")) EXPECT_TRUE(circ::barcodeKeyAccepted(SearchOption::Barcode, c));
-    for (QChar c : QString("aZ %'-.")) EXPECT_FALSE(circ::barcodeKeyAccepted(SearchOption::Barcode, c)) << int(c.unicode());
-    EXPECT_TRUE(circ::barcodeKeyAccepted(SearchOption::Title, u'%'));
+    for (QChar c : QString("0123456789\r\b")) EXPECT_TRUE(catalogue::barcodeKeyAccepted(SearchOption::Barcode, c));
+    for (QChar c : QString("aZ %'-.")) EXPECT_FALSE(catalogue::barcodeKeyAccepted(SearchOption::Barcode, c)) << int(c.unicode());
+    EXPECT_TRUE(catalogue::barcodeKeyAccepted(SearchOption::Title, u'%'));
 }
 
 TEST_P(BookSearchTest, CopiesAndTheCurrentLoan) {
-    const auto copies = circ::copiesOf(db(), "1");
+    const auto copies = catalogue::copiesOf(db(), "1");
     ASSERT_EQ(copies.rowCount(), 2);
     EXPECT_EQ(copies.columns, (QStringList{"tmh", "zt", "cz", "jg", "tj", "jc"}));
-    const auto loan = circ::currentLoan(db(), "0000002");
+    const auto loan = catalogue::currentLoan(db(), "0000002");
     ASSERT_EQ(loan.rowCount(), 1);
     EXPECT_EQ(loan.value(0, 0).toString(), "R1");
     EXPECT_EQ(loan.value(0, 2).toString(), "一系");
-    EXPECT_EQ(circ::currentLoan(db(), "0000001").rowCount(), 0);
+    EXPECT_EQ(catalogue::currentLoan(db(), "0000001").rowCount(), 0);
 }
 
 TEST_P(BookSearchTest, AStatusChangeWritesOnlyThatCopysStatus) {
     const QStringList statuses{"馆藏", "借出", "损坏"};
     // "馆藏" on a lent copy leaves its loan row.
-    EXPECT_EQ(circ::changeCopyStatus(db(), "0000002", "借出", "馆藏", statuses).outcome, circ::StatusOutcome::Saved);
+    EXPECT_EQ(catalogue::changeCopyStatus(db(), "0000002", "借出", "馆藏", statuses).outcome, catalogue::StatusOutcome::Saved);
     EXPECT_EQ(db().scalar("select zt from scxx where tmh='0000002'").toString(), "馆藏");
     EXPECT_EQ(db().scalar("select zt from scxx where tmh='0000001'").toString(), "馆藏");
     EXPECT_EQ(db().scalar("select count(*) from lt where tmh='0000002'").toInt(), 1);
     // "借出" by hand makes no loan.
-    EXPECT_EQ(circ::changeCopyStatus(db(), "0000001", "馆藏", "借出", statuses).outcome, circ::StatusOutcome::Saved);
+    EXPECT_EQ(catalogue::changeCopyStatus(db(), "0000001", "馆藏", "借出", statuses).outcome, catalogue::StatusOutcome::Saved);
     EXPECT_EQ(db().scalar("select count(*) from lt where tmh='0000001'").toInt(), 0);
 }
 
 TEST_P(BookSearchTest, AStatusOutsideTheListOrAChangedCopyIsRefused) {
     const QStringList statuses{"馆藏", "借出", "损坏"};
-    const auto typo = circ::changeCopyStatus(db(), "0000001", "馆藏", "馆 藏", statuses);
-    EXPECT_EQ(typo.outcome, circ::StatusOutcome::NotInList);
+    const auto typo = catalogue::changeCopyStatus(db(), "0000001", "馆藏", "馆 藏", statuses);
+    EXPECT_EQ(typo.outcome, catalogue::StatusOutcome::NotInList);
     EXPECT_EQ(typo.message, "图书状态[馆 藏]不在馆藏状态列表中，请从列表中选择：馆藏、借出、损坏");
     // Another workstation lent it since it was read.
-    const auto stale = circ::changeCopyStatus(db(), "0000001", "借出", "损坏", statuses);
-    EXPECT_EQ(stale.outcome, circ::StatusOutcome::Changed);
+    const auto stale = catalogue::changeCopyStatus(db(), "0000001", "借出", "损坏", statuses);
+    EXPECT_EQ(stale.outcome, catalogue::StatusOutcome::Changed);
     EXPECT_EQ(stale.message, folium::db::rowChangedMessage());
     EXPECT_EQ(db().scalar("select zt from scxx where tmh='0000001'").toString(), "馆藏");
 }

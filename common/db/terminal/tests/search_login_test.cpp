@@ -1,6 +1,6 @@
 // The terminals' login on PostgreSQL: the server is sent a verifier of the
 // password, never the password itself.
-#include "common/db/search_role.h"
+#include "common/db/terminal/search_role.h"
 #include "common/db/setup/setup.h"
 #include "common/db/testing/test_database.h"
 

@@ -39,6 +39,13 @@ class Database;
 // The terminals' role older versions shared among all the libraries of a server.
 inline constexpr char kSearchRole[] = "folium_search";
 
+// The condition on a schema (pg_namespace as n) that keeps the database's own
+// objects, not the server's: what a terminal's grants and the judging of its login
+// look at. The escape is named: without one a backslash is a character of the
+// pattern (db/dialect.h).
+inline constexpr char kOwnSchemas[] =
+    "n.nspname not in ('pg_catalog', 'information_schema') and n.nspname not like 'pg!_%' escape '!'";
+
 // PostgreSQL: the terminals' role of the library the connection is in: the role
 // (not a login) the borrowers' routine is granted to, else, before the library
 // has one, terminalsRoleName(current database), numbered ("_2"...) past a role of

@@ -3,13 +3,11 @@
 
 #include <functional>
 
-namespace folium::launcher {
+namespace folium::launch {
 
 // Runs `serve` repeatedly until `milliseconds` have passed on the clock seam,
 // measured as elapsed date and time (so a hold across midnight still ends on
 // time). The default `serve` processes pending window events and sleeps briefly.
 void holdFor(int milliseconds, const std::function<void()>& serve = {});
 
-inline constexpr int kSplashHoldMs = 2000;
-
-}  // namespace folium::launcher
+}  // namespace folium::launch
