@@ -23,7 +23,7 @@
 #include "admin/qiro/mdi_main.h"
 #include "admin/qiro/qiro_session.h"
 
-#include "common/db/number_lengths.h"
+#include "common/db/setup/number_lengths.h"
 #include "common/forms/testing/window_registry.h"
 
 namespace folium::qiro {

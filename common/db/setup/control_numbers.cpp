@@ -1,4 +1,4 @@
-#include "common/db/control_numbers.h"
+#include "common/db/setup/control_numbers.h"
 
 #include "common/db/database.h"
 

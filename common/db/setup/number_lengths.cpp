@@ -1,4 +1,4 @@
-#include "common/db/number_lengths.h"
+#include "common/db/setup/number_lengths.h"
 
 #include "common/db/database.h"
 

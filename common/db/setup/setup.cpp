@@ -1,6 +1,6 @@
 #include "common/db/setup/setup.h"
 
-#include "common/db/control_numbers.h"
+#include "common/db/setup/control_numbers.h"
 #include "common/db/setup/loan_day_summary.h"
 #include "common/db/setup/loan_duplicates.h"
 #include "common/db/guard/named_lock.h"

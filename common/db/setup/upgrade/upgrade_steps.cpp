@@ -3,7 +3,7 @@
 // a database may meet it years later.
 #include "common/db/setup/upgrade/upgrade.h"
 
-#include "common/db/control_numbers.h"
+#include "common/db/setup/control_numbers.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/setup/loan_day_summary.h"
 #include "common/db/setup/loan_duplicates.h"
