@@ -6,11 +6,6 @@ namespace folium::db {
 
 namespace {
 
-QString quotedPlainName(const QString& name) {
-    if (!isPlainIdentifier(name)) throw DbError(QStringLiteral("schema: not a plain SQL name: %1").arg(name));
-    return QLatin1Char('"') + name.toLower() + QLatin1Char('"');
-}
-
 QString columnList(const QStringList& names) {
     QStringList q;
     for (const QString& n : names) q << quotedPlainName(n);

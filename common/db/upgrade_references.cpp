@@ -11,11 +11,6 @@ namespace folium::db {
 
 namespace {
 
-QString quotedTableName(const QString& name) {
-    if (!isPlainIdentifier(name)) throw DbError(QStringLiteral("references: not a plain SQL name: %1").arg(name));
-    return QLatin1Char('"') + name.toLower() + QLatin1Char('"');
-}
-
 // What a row naming no parent row of the table lacks, as the log says it.
 QString lackOf(const QString& parentTable) {
     const QString p = parentTable.toLower();
@@ -65,9 +60,9 @@ void logRowsNamingNothing(Database& db, const TableDef& table, const QStringList
                           const QString& lack, const QString& where = {}) {
     const QStringList shown = shownColumns(table, naming);
     QStringList select;
-    for (const QString& c : shown) select << QStringLiteral("c.") + quotedTableName(c);
+    for (const QString& c : shown) select << QStringLiteral("c.") + quotedPlainName(c);
     const ResultTable rows = db.select(QStringLiteral("select %1 from %2 c where %3 order by %1")
-                                           .arg(select.join(QStringLiteral(", ")), quotedTableName(table.name), noParent));
+                                           .arg(select.join(QStringLiteral(", ")), quotedPlainName(table.name), noParent));
     const QDateTime now = platform::clock().now();
     for (const QVariantList& row : rows.rows) {
         QStringList parts{table.name};
@@ -85,12 +80,12 @@ void logRowsNamingNothing(Database& db, const TableDef& t, const ForeignKey& k) 
     for (const ForeignKey& each : t.foreignKeys) naming += each.columns;
     QStringList named, matches;
     for (int i = 0; i < k.columns.size(); ++i) {
-        named << QStringLiteral("c.%1 is not null").arg(quotedTableName(k.columns[i]));
-        matches << QStringLiteral("p.%1 = c.%2").arg(quotedTableName(k.parentColumns[i]), quotedTableName(k.columns[i]));
+        named << QStringLiteral("c.%1 is not null").arg(quotedPlainName(k.columns[i]));
+        matches << QStringLiteral("p.%1 = c.%2").arg(quotedPlainName(k.parentColumns[i]), quotedPlainName(k.columns[i]));
     }
     logRowsNamingNothing(db, t, naming,
                          QStringLiteral("%1 and not exists (select 1 from %2 p where %3)")
-                             .arg(named.join(QStringLiteral(" and ")), quotedTableName(k.parentTable),
+                             .arg(named.join(QStringLiteral(" and ")), quotedPlainName(k.parentTable),
                                   matches.join(QStringLiteral(" and "))),
                          lackOf(k.parentTable), whereToPutRight(t.name, k.parentTable));
 }
@@ -101,8 +96,8 @@ void logRowsNamingNothing(Database& db, const TableDef& t, const ForeignKey& k) 
 // index and trigger the table carried (its guards, the text search's, the loans'
 // marks, the day summary's) is made again from its own stored text.
 void remakeSqliteTable(Database& db, const TableDef& def) {
-    const QString table = quotedTableName(def.name);
-    const QString old = quotedTableName(def.name + QStringLiteral("__v26"));
+    const QString table = quotedPlainName(def.name);
+    const QString old = quotedPlainName(def.name + QStringLiteral("__v26"));
     QStringList described;
     for (int i = 0; i < def.indexes.size(); ++i) described << QStringLiteral("ix_%1_%2").arg(def.name).arg(i + 1);
     const ResultTable kept = db.select(
@@ -114,7 +109,7 @@ void remakeSqliteTable(Database& db, const TableDef& def) {
         const QString type = row[0].toString(), name = row[1].toString();
         db.execute(QStringLiteral("drop %1 %2").arg(type == QLatin1String("trigger") ? QStringLiteral("trigger")
                                                                                      : QStringLiteral("index"),
-                                                     quotedTableName(name)));
+                                                     quotedPlainName(name)));
         if (!described.contains(name, Qt::CaseInsensitive)) again << row[2].toString();
     }
     // The old table renamed without renaming it in the triggers and views of other
@@ -133,7 +128,7 @@ void remakeSqliteTable(Database& db, const TableDef& def) {
     QStringList columns;
     bool generatedIds = false;
     for (const Column& c : def.columns) {
-        columns << quotedTableName(c.name);
+        columns << quotedPlainName(c.name);
         generatedIds = generatedIds || c.type == ColumnType::Id;
     }
     db.execute(QStringLiteral("insert into %1 (%2) select %2 from %3 order by rowid")
@@ -170,7 +165,7 @@ void addReferences(Database& db) {
         } else {
             for (int i : missing)
                 db.execute(QStringLiteral("alter table %1 add %2 not valid")
-                               .arg(quotedTableName(described.name), foreignKeySql(described, i)));
+                               .arg(quotedPlainName(described.name), foreignKeySql(described, i)));
         }
     }
     // The book types found by their record (its deletion takes them along).
