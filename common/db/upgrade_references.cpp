@@ -2,7 +2,6 @@
 
 #include "common/db/database.h"
 #include "common/db/ddl.h"
-#include "common/db/order_line_heads.h"
 #include "common/db/schema/table.h"
 #include "common/db/upgrade_guards.h"
 #include "common/platform/clock.h"
@@ -11,15 +10,11 @@ namespace folium::db {
 
 namespace {
 
-// What a row naming no parent row of the table lacks, as the log says it.
+// What a row naming no parent row of the table lacks, as the log says it: the
+// parent table's display name (its name where it has none).
 QString lackOf(const QString& parentTable) {
-    const QString p = parentTable.toLower();
-    const QString what = p == QLatin1String("sm")       ? QStringLiteral("书目")
-                         : p == QLatin1String("scxx")   ? QStringLiteral("图书")
-                         : p == QLatin1String("reader") ? QStringLiteral("读者")
-                         : p == QLatin1String("qkml")   ? QStringLiteral("期刊")
-                         : p == QLatin1String("tsdd")   ? QStringLiteral("订单")
-                                                        : p;
+    const TableDef* parent = findTable(parentTable);
+    const QString what = parent && !parent->displayName.isEmpty() ? parent->displayName : parentTable.toLower();
     return QStringLiteral("无对应") + what;
 }
 
@@ -80,8 +75,12 @@ void logRowsNamingNothing(Database& db, const TableDef& t, const ForeignKey& k) 
     for (const ForeignKey& each : t.foreignKeys) naming += each.columns;
     QStringList named, matches;
     for (int i = 0; i < k.columns.size(); ++i) {
-        named << QStringLiteral("c.%1 is not null").arg(quotedPlainName(k.columns[i]));
-        matches << QStringLiteral("p.%1 = c.%2").arg(quotedPlainName(k.parentColumns[i]), quotedPlainName(k.columns[i]));
+        const QString c = quotedPlainName(k.columns[i]), p = quotedPlainName(k.parentColumns[i]);
+        named << QStringLiteral("c.%1 is not null").arg(c);
+        // An id held as text: a line naming its head with leading zeros ("07") is
+        // written as the head's id by step 30 (writeLineHeadsAsIds()): it names its head.
+        matches << (k.idAsText ? QStringLiteral("cast(p.%1 as varchar(20)) in (c.%2, ltrim(c.%2, '0'))").arg(p, c)
+                               : QStringLiteral("p.%1 = c.%2").arg(p, c));
     }
     logRowsNamingNothing(db, t, naming,
                          QStringLiteral("%1 and not exists (select 1 from %2 p where %3)")
@@ -141,6 +140,12 @@ void remakeSqliteTable(Database& db, const TableDef& def) {
 // The table's reference number `index` is there already (a database of this version
 // brought up to it again keeps what it has).
 bool hasReference(Database& db, const TableDef& t, int index) {
+    if (t.foreignKeys[index].idAsText)
+        return db.scalar(db.kind() == Kind::PostgreSQL
+                             ? QStringLiteral("select count(*) from pg_trigger where tgname = ?")
+                             : QStringLiteral("select count(*) from sqlite_master where type = 'trigger' and name = ?"),
+                         {idAsTextReferenceTrigger(db.kind(), t, index)})
+                   .toInt() > 0;
     if (db.kind() == Kind::SQLite)  // a table is made anew with all of them
         return db.scalar(QStringLiteral("select count(*) from pragma_foreign_key_list(?)"), {t.name.toLower()}).toInt() > 0;
     return db.scalar(QStringLiteral("select count(*) from pg_constraint where conname = ? and conrelid = cast(? as regclass)"),
@@ -152,10 +157,11 @@ bool hasReference(Database& db, const TableDef& t, int index) {
 
 void addReferences(Database& db) {
     Transaction tx(db);
-    for (const TableDef& described : allTables()) {
+    const QList<TableDef> tables = allTables();
+    for (const TableDef& described : tables) {
         QList<int> missing;
         for (int i = 0; i < described.foreignKeys.size(); ++i)
-            if (!hasReference(db, described, i)) missing << i;
+            if (!described.foreignKeys[i].idAsText && !hasReference(db, described, i)) missing << i;
         if (missing.isEmpty()) continue;
         for (int i : missing) logRowsNamingNothing(db, described, described.foreignKeys[i]);
         if (db.kind() == Kind::SQLite) {
@@ -171,14 +177,13 @@ void addReferences(Database& db) {
     // The book types found by their record (its deletion takes them along).
     db.execute(QStringLiteral("create index if not exists \"ix_tsdy_3\" on \"tsdy\" (\"kzh\")"));
 
-    // A line naming its head with leading zeros ("07") is written as the head's id by
-    // step 30 (rewriteOrderLineHeads()): it names its head.
-    if (!hasOrderLineHeadReference(db))
-        logRowsNamingNothing(db, *findTable(QStringLiteral("yelk")), {QStringLiteral("ddph")},
-                             QStringLiteral("c.\"ddph\" is not null and not exists (select 1 from \"tsdd\" p "
-                                            "where cast(p.\"id\" as varchar(20)) in (c.\"ddph\", ltrim(c.\"ddph\", '0')))"),
-                             lackOf(QStringLiteral("tsdd")));
-    createOrderLineHeadReference(db);
+    // The references held as text: their triggers made anew.
+    for (const TableDef& described : tables)
+        for (int i = 0; i < described.foreignKeys.size(); ++i) {
+            if (!described.foreignKeys[i].idAsText) continue;
+            if (!hasReference(db, described, i)) logRowsNamingNothing(db, described, described.foreignKeys[i]);
+            for (const QString& sql : idAsTextReferenceSql(db.kind(), described, i)) db.execute(sql);
+        }
     tx.commit();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // An upgrade step of its own: the references between the tables (schema/table.h
-// ForeignKey, and the order lines' heads, order_line_heads.h) added to a database of
+// ForeignKey, the order lines' heads held as text among them) added to a database of
 // an older version, every row kept.
 //
 //   addReferences(db);   // step 27, in its transaction, SQLite's references off

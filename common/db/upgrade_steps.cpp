@@ -153,8 +153,8 @@ void terminalsReadOnlyBorrowers(Database& db) {
 // searched columns hold their lower case, as like compares them (text_search.h).
 void trigramsForCollation(Database& db) { renewTrigramsForCollation(db); }
 
-// 27: the references between the tables kept by the database (schema/table.h, and
-// the order lines' heads, order_line_heads.h); rows naming nothing already are kept
+// 27: the references between the tables kept by the database (schema/table.h, the
+// order lines' heads held as text among them); rows naming nothing already are kept
 // and listed in the operation log (upgrade_references.h).
 void referencesBetweenTables(Database& db) { addReferences(db); }
 

@@ -29,6 +29,7 @@ QList<TableDef> periodicalTables() {
         .primaryKey = {},
         .uniqueKeys = {},
         .indexes = {},
+        .displayName = "期刊",
     };
 
     // Subscriptions: one row per subscriber and periodical. Read and written

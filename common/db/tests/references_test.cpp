@@ -75,7 +75,7 @@ TEST_P(ReferencesTest, EachReferenceRefusesRowsNamingNothingAndCarriesOrRefusesI
         {"qkdh", "qkbh", "insert into qkdh (qkbh, dhhm) values (?, ?)", {"D1"}, "qkml", "id", 2, 9, 7, false, false, false},
         {"ddgl", "qkbh", "insert into ddgl (qkbh, nf, qs) values (?, ?, ?)", {2025, 1}, "qkml", "id", 2, 9, 7, false, false,
          true},
-        // ddph names its head's id as text (order_line_heads.h).
+        // ddph names its head's id as text (ForeignKey::idAsText).
         {"yelk", "ddph", "insert into yelk (ddph, sm) values (?, ?)", {"书"}, "tsdd", "id", "2", "9", 7, false, false,
          false},
     };
