@@ -187,4 +187,33 @@ void addReferences(Database& db) {
     tx.commit();
 }
 
+void checkReferencesAtEachStatement(Database& db) {
+    for (const TableDef& described : allTables()) {
+        bool defers = false;
+        for (const ForeignKey& k : described.foreignKeys) defers = defers || k.deferred;
+        if (db.kind() == Kind::SQLite) {
+            // The references are part of the table's create table.
+            if (!defers && db.scalar(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ? "
+                                                    "and lower(sql) like '%deferrable%'"),
+                                     {described.name.toLower()})
+                               .toInt() > 0) {
+                TableDef def = storedPart(db, described);
+                def.foreignKeys = described.foreignKeys;
+                remakeSqliteTable(db, def);
+            }
+            continue;
+        }
+        for (int i = 0; i < described.foreignKeys.size(); ++i) {
+            const ForeignKey& k = described.foreignKeys[i];
+            if (k.idAsText || k.deferred) continue;
+            if (db.scalar(QStringLiteral("select count(*) from pg_constraint where conname = ? and "
+                                         "conrelid = cast(? as regclass) and condeferrable"),
+                          {foreignKeyName(described, i), described.name.toLower()})
+                    .toInt() > 0)
+                db.execute(QStringLiteral("alter table %1 alter constraint %2 not deferrable")
+                               .arg(quotedPlainName(described.name), quotedPlainName(foreignKeyName(described, i))));
+        }
+    }
+}
+
 }  // namespace folium::db

@@ -25,4 +25,11 @@ class Database;
 
 void addReferences(Database& db);
 
+// Step 31, in its transaction, SQLite's references off: a reference an older version
+// declared deferred (checked at the commit) that its description no longer defers
+// (ddgl's to its periodical) is checked after each statement, as a new database has it:
+//   PostgreSQL  alter table ... alter constraint ... not deferrable;
+//   SQLite      the table made anew with its references, as above.
+void checkReferencesAtEachStatement(Database& db);
+
 }  // namespace folium::db

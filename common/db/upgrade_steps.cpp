@@ -186,6 +186,11 @@ void terminalsOfTheirOwnLibrary(Database& db) {
 // and an order's deletion find them under it alike.
 void orderLinesNameTheirHeadsById(Database& db) { writeLineHeadsAsIds(db); }
 
+// 31: the issues' reference to their periodical is checked after each statement, no
+// longer at the commit: both deletions of a periodical remove its issues first
+// (upgrade_references.h).
+void issuesCheckedAtEachStatement(Database& db) { checkReferencesAtEachStatement(db); }
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -219,6 +224,7 @@ QList<UpgradeStep> upgradeSteps() {
         {28, "借阅读者视图只读借阅者", &borrowersThroughTheirLoans},
         {29, "各馆自己的检索终端角色", &terminalsOfTheirOwnLibrary},
         {30, "订单明细的订单号", &orderLinesNameTheirHeadsById},
+        {31, "期刊到刊记录的引用", &issuesCheckedAtEachStatement, true},
     };
 }
 

@@ -72,9 +72,7 @@ QList<TableDef> periodicalTables() {
         .primaryKey = {"qkbh", "nf", "qs"},
         .uniqueKeys = {},
         .indexes = {},
-        // The periodical's deletion removes its issues after its own row, in its
-        // transaction: checked at the commit.
-        .foreignKeys = {{{"qkbh"}, "qkml", {"id"}, ReferenceAction::Refuse, ReferenceAction::Refuse, true}},
+        .foreignKeys = {{{"qkbh"}, "qkml", {"id"}}},
     };
 
     return tables;
