@@ -10,10 +10,15 @@ they may. A statement the list does not hold fails, and so does an entry that no
 longer names a statement. UNGUARDED entries (write-backs still to be mended) pass
 and are named each run.
 
-An insert into a table whose rows refer to another's (CHILDREN below: a loan to
-its reader and its copy, ...) stands in the list too, with a kind that says how
-its parent row is known to be there (PARENT_KINDS): it is listed apart from the
-statement's write kind, so an upsert into such a table has two lines.
+An insert into a table whose rows refer to another's (CHILDREN: a loan to its
+reader and its copy, ...) stands in the list too, with a kind that says how its
+parent row is known to be there (PARENT_KINDS): it is listed apart from the
+statement's write kind, so an upsert into such a table has two lines. Those tables
+are the references the table descriptions declare, in a list the build writes
+(ctest's write_check_references, common/db/testing/schema_references.cpp), one line
+a reference: `table<TAB>parent table<TAB>columns<TAB>parent's columns`. The check
+reads it (--references <file>; build/write_check/references.tsv by default) and
+refuses to run without it.
 
 The shared compare must be given something to compare: a db::UpdateAsRead with no
 .set() or .check() (only .write(), or nothing) and a db::DeleteAsRead with no
@@ -78,17 +83,9 @@ SHARED_COMPARE = "common/db/guard/row_as_read.cpp"
 SHARED_COMPARE_FILES = {SHARED_COMPARE, "common/db/guard/row_as_read.h"}
 
 # The tables whose rows refer to a row of another (the references the schema
-# declares): child -> its parents.
-CHILDREN = {
-    "lt": ("reader", "scxx"),
-    "tsxj": ("reader", "scxx"),
-    "tsyj": ("reader", "scxx"),
-    "scxx": ("sm",),
-    "tsdy": ("sm",),
-    "qkdh": ("qkml",),
-    "ddgl": ("qkml",),
-    "yelk": ("tsdd",),
-}
+# declares): child -> its parents, read from the build's list (read_references()).
+CHILDREN = {}
+REFERENCES = os.path.join("build", "write_check", "references.tsv")
 
 # The kinds a listed statement may be. UNGUARDED names a write-back that still needs
 # the shared compare; it is allowed until it is mended, and the check says how many.
@@ -759,9 +756,45 @@ def check_tree(root):
     return errors + more, unguarded, entries
 
 
+def read_references(path):
+    """child -> its parent tables, from the build's list of the schema's references.
+    Raises ValueError for a list that is missing, empty or of a wrong form."""
+    children = {}
+    try:
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    except OSError as e:
+        raise ValueError(f"{path}: {e.strerror}: the list of the schema's references is written by ctest's "
+                         f"write_check_references (build the tests first)")
+    for number, line in enumerate(lines, 1):
+        if not line.strip() or line.startswith("#"):
+            continue
+        parts = line.split("\t")
+        if len(parts) != 4 or not all(re.fullmatch(r"\w+(?:,\w+)*", p) for p in parts):
+            raise ValueError(f"{path}:{number}: not `table<TAB>parent table<TAB>columns<TAB>parent's columns`")
+        child, parent = parts[0].lower(), parts[1].lower()
+        children[child] = tuple(sorted({*children.get(child, ()), parent}))
+    if not children:
+        raise ValueError(f"{path}: names no reference: the schema declares some")
+    return children
+
+
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-    if "--print" in sys.argv:
+    args = sys.argv[1:]
+    references = None
+    if "--references" in args:
+        at = args.index("--references")
+        references = args[at + 1] if at + 1 < len(args) else ""
+        del args[at:at + 2]
+    positional = [a for a in args if not a.startswith("--")]
+    root = positional[0] if positional else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    try:
+        CHILDREN.clear()
+        CHILDREN.update(read_references(references if references is not None else os.path.join(root, REFERENCES)))
+    except ValueError as e:
+        print(f"write check: {e}")
+        return 1
+    if "--print" in args:
         for rel, place, statement, line, need in find_statements(root):
             print(f"{rel} | {place} | {'?' if need == WRITE else '?PARENT'} | {statement} | line {line}")
         return 0

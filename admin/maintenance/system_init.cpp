@@ -3,7 +3,9 @@
 #include "admin/maintenance/backup_name.h"
 
 #include "common/db/database.h"
+#include "common/db/dialect.h"
 #include "common/db/guard/row_as_read.h"
+#include "common/db/schema/table.h"
 #include "common/oplog/operation_log.h"
 
 #include <stdexcept>
@@ -40,36 +42,40 @@ constexpr InitStep kSteps[kInitSteps] = {
 };
 
 // The rows that cannot outlive what a step deletes (the database refuses to delete a
-// row they name): they go first, in the step's transaction. A copy's loans, renewal
-// counters and reservations go with the copies, a reader's with the readers, a
-// periodical's subscribers and issues with the periodicals, an order's lines with the
-// orders; rows naming nothing stay for their own steps.
-struct NamingRows {
-    int step;
-    const char* statement;
-};
+// row they name): they go first, in the step's transaction, each reference to the
+// step's table that the schema declares (schema/table.h) in its order. A copy's loans,
+// renewal counters and reservations go with the copies, a reader's with the readers,
+// a periodical's subscribers and issues with the periodicals, an order's lines with
+// the orders; rows naming nothing stay for their own steps, and rows that go with
+// their parent row (a cascade) need nothing.
+void deleteNamingRows(db::Database& db, const QString& table) {
+    for (const db::NamingReference& r : db::referencesTo(table)) {
+        const db::ForeignKey& k = *r.key;
+        if (k.onDelete == db::ReferenceAction::Cascade) continue;
+        const QString child = db::quotedPlainName(r.table->name);
+        if (k.idAsText) {
+            db.execute(QStringLiteral("delete from %1 where %2 in (select cast(%3 as varchar(20)) from %4)")
+                           .arg(child, db::quotedPlainName(k.columns[0]), db::quotedPlainName(k.parentColumns[0]),
+                                db::quotedPlainName(table)));
+            continue;
+        }
+        QStringList named;
+        for (const QString& c : k.columns) named << db::quotedPlainName(c) + QStringLiteral(" is not null");
+        db.execute(QStringLiteral("delete from %1 where %2").arg(child, named.join(QStringLiteral(" and "))));
+    }
+}
 
-constexpr NamingRows kNamingRows[] = {
-    {1, "delete from lt where tmh is not null"},
-    {1, "delete from tsxj where tmh is not null"},
-    {1, "delete from tsyj where tmh is not null"},
-    {2, "delete from lt where dzzh is not null"},
-    {2, "delete from tsxj where dzzh is not null"},
-    {2, "delete from tsyj where dzzh is not null"},
-    {7, "delete from qkdh where qkbh is not null"},
-    {7, "delete from ddgl where qkbh is not null"},
-    {10, "delete from yelk where ddph in (select cast(id as varchar(20)) from tsdd)"},
-};
+// The table a step empties ("delete from scxx"); empty for any other statement.
+QString emptiedTable(const char* statement) {
+    const QStringList words = QString::fromLatin1(statement).split(QLatin1Char(' '));
+    return words.size() == 3 && words[0] == QLatin1String("delete") && words[1] == QLatin1String("from") ? words[2]
+                                                                                                      : QString();
+}
 
 // A desk that lends, renews or reserves meanwhile may name a copy or reader again
 // between the step's first statements and its last, which the database then refuses:
 // the step runs again, taking the new rows with it.
 constexpr int kStepAttempts = 3;
-
-void deleteNamingRows(db::Database& db, int number) {
-    for (const NamingRows& rows : kNamingRows)
-        if (rows.step == number) db.execute(QString::fromLatin1(rows.statement));
-}
 
 const InitStep& step(int number) {
     if (number < 1 || number > kInitSteps) throw std::out_of_range("no such initialisation step");
@@ -94,9 +100,12 @@ void runInitStep(db::Database& db, int number, CatalogueChoice choice) {
                 if (choice == CatalogueChoice::Empty) {
                     // Copies a workstation added since the first step go with their
                     // records, and what names those copies with them.
-                    for (const char* table : {"lt", "tsxj", "tsyj"})
-                        db.execute(QStringLiteral("delete from %1 where tmh in (select tmh from scxx where kzh is not null)")
-                                       .arg(QLatin1String(table)));
+                    for (const db::NamingReference& r : db::referencesTo(QStringLiteral("scxx"))) {
+                        if (r.key->onDelete == db::ReferenceAction::Cascade) continue;
+                        db.execute(QStringLiteral("delete from %1 where %2 in (select %3 from scxx where kzh is not null)")
+                                       .arg(db::quotedPlainName(r.table->name), db::quotedPlainName(r.key->columns[0]),
+                                            db::quotedPlainName(r.key->parentColumns[0])));
+                    }
                     db.execute(QStringLiteral("delete from scxx where kzh is not null"));
                     db.execute(QStringLiteral("delete from sm"));
                 } else {
@@ -104,7 +113,8 @@ void runInitStep(db::Database& db, int number, CatalogueChoice choice) {
                     db.execute(QStringLiteral("update sm set zch='0'"));
                 }
             } else {
-                deleteNamingRows(db, number);
+                const QString emptied = emptiedTable(step(number).statement);
+                if (!emptied.isEmpty()) deleteNamingRows(db, emptied);
                 db.execute(QString::fromLatin1(step(number).statement));
             }
             tx.commit();

@@ -160,9 +160,11 @@ QString Dialect::like() const {
     return m_kind == Kind::SQLite ? QStringLiteral("like") : QStringLiteral("ilike");
 }
 
-QString Dialect::quoteIdentifier(const QString& name) const {
+QString quotedPlainName(const QString& name) {
     if (!isPlainIdentifier(name)) throw DbError(QStringLiteral("not a plain SQL name: %1").arg(name.left(64)));
     return QLatin1Char('"') + name.toLower() + QLatin1Char('"');
 }
+
+QString Dialect::quoteIdentifier(const QString& name) const { return quotedPlainName(name); }
 
 }  // namespace folium::db

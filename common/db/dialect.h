@@ -126,7 +126,7 @@ public:
     // transaction holds the write lock from its start.
     QString forUpdate() const;
     QString like() const;                                   // "like" / "ilike"
-    QString quoteIdentifier(const QString& name) const;     // "name" (name checked: letters, digits, _)
+    QString quoteIdentifier(const QString& name) const;     // quotedPlainName(name)
 
 private:
     Kind m_kind;
@@ -159,5 +159,8 @@ bool isIdentityOrder(const QList<int>& order);
 
 // True for a plain SQL name: a letter or _, then letters, digits or _.
 bool isPlainIdentifier(const QString& name);
+// A plain SQL name quoted and in lower case, as the schema writes every table and
+// column name ("user"); throws DbError for any other name.
+QString quotedPlainName(const QString& name);
 
 }  // namespace folium::db

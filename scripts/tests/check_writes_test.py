@@ -4,7 +4,6 @@ row that refers to another, however it is written, names it by its place, and fa
 on a statement not listed and on an entry left over; it fails a shared compare given
 nothing to compare."""
 import os
-import re
 import sys
 import tempfile
 import types
@@ -17,6 +16,33 @@ check = types.ModuleType("check_writes")
 check.__file__ = CHECKER
 with open(CHECKER, encoding="utf-8") as source:
     exec(compile(source.read(), CHECKER, "exec"), check.__dict__)
+
+# The references as the build writes them from the table descriptions
+# (common/db/testing/schema_references.cpp): the tests' own copy.
+REFERENCES = """# table\tparent table\tcolumns\tparent's columns
+scxx\tsm\tkzh\tkzh
+lt\tscxx\ttmh\ttmh
+lt\treader\tdzzh\tdzzh
+tsxj\tscxx\ttmh\ttmh
+tsxj\treader\tdzzh\tdzzh
+tsyj\tscxx\ttmh\ttmh
+tsyj\treader\tdzzh\tdzzh
+tsdy\tsm\tkzh\tkzh
+yelk\ttsdd\tddph\tid
+qkdh\tqkml\tqkbh\tid
+ddgl\tqkml\tqkbh\tid
+"""
+
+
+def read_references(text):
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "references.tsv")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        return check.read_references(path)
+
+
+check.CHILDREN.update(read_references(REFERENCES))
 
 
 def found(text, path="x/a.cpp", need=check.WRITE):
@@ -363,32 +389,22 @@ class RowsReferringToAnother(unittest.TestCase):
                 errors, _ = run(sources, listing)
                 self.assertEqual(len(errors), 1, errors)
 
-    def test_every_child_table_is_a_table_of_the_schema(self):
-        schema = ""
-        folder = os.path.join(HERE, "..", "..", "common", "db", "schema")
-        for name in os.listdir(folder):
-            with open(os.path.join(folder, name), encoding="utf-8") as f:
-                schema += f.read()
-        for child, parents in check.CHILDREN.items():
-            for table in (child, *parents):
-                with self.subTest(table=table):
-                    self.assertIn(f'.name = "{table}"', schema)
+    def test_the_child_tables_are_read_from_the_list_the_build_writes(self):
+        self.assertEqual(check.CHILDREN["lt"], ("reader", "scxx"))
+        self.assertEqual(check.CHILDREN["yelk"], ("tsdd",))
+        self.assertNotIn("ltjl", check.CHILDREN)
+        # a two-column key names its parent once
+        self.assertEqual(read_references("kp\tpp\ta,b\tx,y\n"), {"kp": ("pp",)})
 
-    def test_the_child_tables_are_those_whose_references_the_schema_declares(self):
-        # Each table description's references name their parent tables; the order
-        # lines' heads are kept by triggers (common/db/setup/order_line_heads.cpp) instead.
-        declared = {"yelk": {"tsdd"}}
-        folder = os.path.join(HERE, "..", "..", "common", "db", "schema")
-        for name in sorted(os.listdir(folder)):
-            with open(os.path.join(folder, name), encoding="utf-8") as f:
-                text = f.read()
-            for block in re.split(r"\bTableDef\{", text)[1:]:
-                named = re.search(r'\.name = "(\w+)"', block)
-                keys = re.search(r"\.foreignKeys = (.*?)\n    \};", block, re.S)
-                if named and keys:
-                    parents = set(re.findall(r'\{\{"\w+"\}, "(\w+)"', keys.group(1)))
-                    declared.setdefault(named.group(1), set()).update(parents)
-        self.assertEqual({child: set(parents) for child, parents in check.CHILDREN.items()}, declared)
+    def test_the_check_does_not_run_without_the_list_of_references(self):
+        for text in ("", "# remarks only\n", "lt\treader\n", "lt reader dzzh dzzh\n", "lt\treader\td-z\tdzzh\n"):
+            with self.subTest(text=text):
+                with self.assertRaises(ValueError):
+                    read_references(text)
+        with tempfile.TemporaryDirectory() as root:
+            with self.assertRaises(ValueError) as missing:
+                check.read_references(os.path.join(root, "references.tsv"))
+            self.assertIn("write_check_references", str(missing.exception))
 
 
 class TheSharedCompareComparesSomething(unittest.TestCase):

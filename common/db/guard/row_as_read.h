@@ -136,7 +136,7 @@ private:
 bool isUniqueKeyRefusal(const DbError& error);
 
 // True when `error` is a write refused by a reference (schema/table.h ForeignKey, the
-// order lines' heads, order_line_heads.h): a row naming no parent row, or a parent's
+// order lines' heads held as text among them): a row naming no parent row, or a parent's
 // deletion or key change while rows name it (PostgreSQL SQLSTATE 23503, SQLite
 // "FOREIGN KEY constraint failed"). Forms show their own message for it (the reader
 // or copy not found, rowChangedMessage()), never the server's.

@@ -10,9 +10,17 @@ QList<TableDef> allTables() {
     return all;
 }
 
-const TableDef* findTable(const QString& name) {
+namespace {
+
+const QList<TableDef>& describedTables() {
     static const QList<TableDef> tables = allTables();
-    for (const TableDef& t : tables)
+    return tables;
+}
+
+}  // namespace
+
+const TableDef* findTable(const QString& name) {
+    for (const TableDef& t : describedTables())
         if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
     return nullptr;
 }
@@ -22,6 +30,14 @@ const Column* findColumn(const QString& table, const QString& column) {
         for (const Column& c : t->columns)
             if (c.name.compare(column, Qt::CaseInsensitive) == 0) return &c;
     return nullptr;
+}
+
+QList<NamingReference> referencesTo(const QString& parentTable) {
+    QList<NamingReference> found;
+    for (const TableDef& t : describedTables())
+        for (const ForeignKey& k : t.foreignKeys)
+            if (k.parentTable.compare(parentTable, Qt::CaseInsensitive) == 0) found << NamingReference{&t, &k};
+    return found;
 }
 
 }  // namespace folium::db

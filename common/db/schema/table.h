@@ -57,6 +57,15 @@ struct ForeignKey {
     // Checked when the transaction commits rather than after each statement: for a
     // routine that deletes the parent row before the rows that go with it.
     bool deferred = false;
+    // The one column names the parent's generated id (its Id column) as decimal text
+    // ("12" names row 12; "012", "12.0" and "" name nothing), which a foreign key
+    // cannot name on PostgreSQL: triggers keep it instead (ddl.h
+    // idAsTextReferenceSql()), refusing as a foreign key does, under the reference's
+    // name; the parent's key change and deletion are refused while a row names it.
+    // The refusals name the rows in these words ("order lines", "order head").
+    bool idAsText = false;
+    QString rowsWord{};
+    QString parentWord{};
 };
 
 struct TableDef {
@@ -66,7 +75,11 @@ struct TableDef {
     QList<QStringList> uniqueKeys;
     QList<QStringList> indexes;       // plain look-up indexes
     QList<ForeignKey> foreignKeys{};  // named fk_<table>_<n> in this order
+    // What a row of the table is to the operator, as the upgrade log names a parent
+    // row that is not there ("无对应读者"); empty where no reference names the table.
+    QString displayName{};
 };
+
 
 // Groups of tables, one per area; allTables() joins them in this order.
 QList<TableDef> frameTables();        // para, log, chuban, "user", marc_server, mrc, mrcsub
@@ -81,5 +94,13 @@ QList<TableDef> allTables();
 const TableDef* findTable(const QString& name);  // case-insensitive; nullptr when unknown
 // A column of a table of the schema by both names (case-insensitive); nullptr when unknown.
 const Column* findColumn(const QString& table, const QString& column);
+
+// The references of the schema that name `parentTable` (case-insensitive), each with
+// the table whose rows name it, in the order of allTables() and of their foreignKeys.
+struct NamingReference {
+    const TableDef* table;
+    const ForeignKey* key;
+};
+QList<NamingReference> referencesTo(const QString& parentTable);
 
 }  // namespace folium::db

@@ -25,10 +25,11 @@ QList<TableDef> acquisitionTables() {
         .primaryKey = {},
         .uniqueKeys = {},
         .indexes = {{"ph", "ddbh"}},
+        .displayName = "订单",
     };
 
     // Order lines: one row per ordered title. ddph holds the id of the line's
-    // order head as decimal text, a reference kept by triggers (order_line_heads.h).
+    // order head as decimal text, a reference kept by triggers (ForeignKey::idAsText).
     // yssl counts the copies accepted so far and starts at 0, since acceptance
     // adds to it.
     tables << TableDef{
@@ -51,6 +52,8 @@ QList<TableDef> acquisitionTables() {
         .primaryKey = {},
         .uniqueKeys = {},
         .indexes = {{"ddph"}},
+        .foreignKeys = {{.columns = {"ddph"}, .parentTable = "tsdd", .parentColumns = {"id"}, .idAsText = true,
+                         .rowsWord = "order lines", .parentWord = "order head"}},
     };
 
     return tables;

@@ -54,6 +54,7 @@ QList<TableDef> catalogueTables() {
         .primaryKey = {"kzh"},
         .uniqueKeys = {},
         .indexes = {{"isbn"}, {"sm"}, {"zzmc"}, {"flh"}, {"bmrq"}, {"kzh", "flh"}},
+        .displayName = "书目",
     };
 
     // Copy-cataloguing pool: records fetched from Z39.50 servers, MARC files
@@ -92,6 +93,7 @@ QList<TableDef> catalogueTables() {
         .indexes = {{"kzh"}, {"rkrq"}, {"zt"}, {"tmh", "kzh"}, {"kzh", "tmh"}},
         // A record with copies is not deleted; a new control number carries its copies.
         .foreignKeys = {{{"kzh"}, "sm", {"kzh"}, ReferenceAction::Cascade, ReferenceAction::Refuse}},
+        .displayName = "图书",
     };
 
     // General auxiliary table of the classification: categories (-0, -1 ...)

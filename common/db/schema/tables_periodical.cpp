@@ -29,6 +29,7 @@ QList<TableDef> periodicalTables() {
         .primaryKey = {},
         .uniqueKeys = {},
         .indexes = {},
+        .displayName = "期刊",
     };
 
     // Subscriptions: one row per subscriber and periodical. Read and written
@@ -71,9 +72,7 @@ QList<TableDef> periodicalTables() {
         .primaryKey = {"qkbh", "nf", "qs"},
         .uniqueKeys = {},
         .indexes = {},
-        // The periodical's deletion removes its issues after its own row, in its
-        // transaction: checked at the commit.
-        .foreignKeys = {{{"qkbh"}, "qkml", {"id"}, ReferenceAction::Refuse, ReferenceAction::Refuse, true}},
+        .foreignKeys = {{{"qkbh"}, "qkml", {"id"}}},
     };
 
     return tables;

@@ -37,6 +37,7 @@ QList<TableDef> readerTables() {
         .primaryKey = {"dzzh"},
         .uniqueKeys = {},
         .indexes = {{"dzdw"}, {"dzlx"}, {"bzrq"}, {"dzxm"}, {"dzzh", "dzlx"}},
+        .displayName = "读者",
     };
 
     // Reader cards issued again: a copy of the card's reader columns taken

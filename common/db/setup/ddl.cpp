@@ -6,11 +6,6 @@ namespace folium::db {
 
 namespace {
 
-QString quotedPlainName(const QString& name) {
-    if (!isPlainIdentifier(name)) throw DbError(QStringLiteral("schema: not a plain SQL name: %1").arg(name));
-    return QLatin1Char('"') + name.toLower() + QLatin1Char('"');
-}
-
 QString columnList(const QStringList& names) {
     QStringList q;
     for (const QString& n : names) q << quotedPlainName(n);
@@ -47,6 +42,7 @@ QString foreignKeyName(const TableDef& t, int index) { return QStringLiteral("fk
 
 QString foreignKeySql(const TableDef& t, int index) {
     const ForeignKey& k = t.foreignKeys.at(index);
+    if (k.idAsText) throw DbError(QStringLiteral("schema: %1 is kept by triggers").arg(foreignKeyName(t, index)));
     // Refusing is the default (no action): unlike restrict it waits for the end of the
     // transaction where the reference is deferred.
     return QStringLiteral("constraint %1 foreign key (%2) references %3 (%4)%5%6%7")
@@ -92,7 +88,8 @@ QStringList createTableSql(Kind kind, const TableDef& t) {
         defs << QStringLiteral("constraint %1 unique (%2)")
                     .arg(quotedPlainName(QStringLiteral("uq_%1_%2").arg(t.name).arg(i + 1)), columnList(t.uniqueKeys[i]));
     // SQLite takes references only here, in create table.
-    for (int i = 0; i < t.foreignKeys.size(); ++i) defs << foreignKeySql(t, i);
+    for (int i = 0; i < t.foreignKeys.size(); ++i)
+        if (!t.foreignKeys[i].idAsText) defs << foreignKeySql(t, i);
     QStringList sql{QStringLiteral("create table %1 (\n  %2\n)").arg(quotedPlainName(t.name), defs.join(QStringLiteral(",\n  ")))};
     for (int i = 0; i < t.indexes.size(); ++i)
         sql << QStringLiteral("create index %1 on %2 (%3)")
@@ -192,6 +189,117 @@ QStringList sqliteGuardTriggerNames(const TableDef& t) {
                              "dates_update"})
         names << QStringLiteral("tg_%1_%2").arg(t.name, QLatin1String(kind));
     return names;
+}
+
+namespace {
+
+// The names of a reference held as text, checked: they are written into the triggers'
+// text as they stand.
+struct IdAsText {
+    QString name, table, column, parent, key, line, head;
+};
+
+IdAsText idAsText(const TableDef& t, int index) {
+    const ForeignKey& k = t.foreignKeys.at(index);
+    const QString name = foreignKeyName(t, index);
+    const TableDef* parent = findTable(k.parentTable);
+    const Column* key = parent && k.parentColumns.size() == 1 ? findColumn(k.parentTable, k.parentColumns[0]) : nullptr;
+    auto words = [](const QString& w) {
+        for (QChar c : w)
+            if (!(c == QLatin1Char(' ') || (c >= QLatin1Char('a') && c <= QLatin1Char('z')))) return false;
+        return !w.isEmpty();
+    };
+    if (!k.idAsText || k.columns.size() != 1 || !key || key->type != ColumnType::Id || k.deferred ||
+        k.onUpdate != ReferenceAction::Refuse || k.onDelete != ReferenceAction::Refuse || !words(k.rowsWord) ||
+        !words(k.parentWord))
+        throw DbError(QStringLiteral("schema: %1 is no reference to an id held as text").arg(name));
+    IdAsText r{name, t.name.toLower(), k.columns[0].toLower(), parent->name.toLower(), key->name.toLower(),
+               name + QStringLiteral("_line"), name + QStringLiteral("_head")};
+    for (const QString& n : {r.name, r.table, r.column, r.parent, r.key})
+        quotedPlainName(n);  // throws for anything but a plain name
+    return r;
+}
+
+// The statement with {table}, {column}, {parent}, {key}, {name}, {line}, {head}, {rows}
+// and {parentRow} put in.
+QString filledIn(QString sql, const IdAsText& r, const ForeignKey& k) {
+    const std::pair<const char*, QString> parts[] = {
+        {"{table}", r.table}, {"{column}", r.column}, {"{parent}", r.parent}, {"{key}", r.key},  {"{name}", r.name},
+        {"{line}", r.line},   {"{head}", r.head},     {"{rows}", k.rowsWord}, {"{parentRow}", k.parentWord}};
+    for (const auto& [placeholder, value] : parts) sql.replace(QLatin1String(placeholder), value);
+    return sql;
+}
+
+QStringList idAsTextPostgresSql() {
+    return {
+        // The head's row is taken for key share, as a foreign key takes it: a head
+        // deleted meanwhile by another transaction is waited for and then not found.
+        QStringLiteral(
+            "create or replace function {line}() returns trigger language plpgsql as $$ begin "
+            "if new.{column} is null or (tg_op = 'UPDATE' and new.{column} is not distinct from old.{column}) then "
+            "return null; end if; "
+            "perform 1 from {parent} where {key} = case when new.{column} ~ '^[1-9][0-9]{0,9}$' then "
+            "new.{column}::bigint end for key share; "
+            "if not found then raise exception using errcode = 'foreign_key_violation', "
+            "message = '{table}.{column} names no {parentRow} ({name})', detail = '{column}: ' || new.{column}; "
+            "end if; return null; end $$"),
+        QStringLiteral(
+            "create or replace function {head}() returns trigger language plpgsql as $$ begin "
+            "if (tg_op = 'DELETE' or new.{key} is distinct from old.{key}) "
+            "and exists (select 1 from {table} where {column} = cast(old.{key} as varchar)) then "
+            "raise exception using errcode = 'foreign_key_violation', "
+            "message = '{rows} still name the {parentRow} ({name})', detail = '{key}: ' || old.{key}; end if; "
+            "return null; end $$"),
+        QStringLiteral("drop trigger if exists {line} on {table}"),
+        QStringLiteral("drop trigger if exists {head} on {parent}"),
+        QStringLiteral("create constraint trigger {line} after insert or update of {column} on {table} for each row "
+                       "execute procedure {line}()"),
+        QStringLiteral("create constraint trigger {head} after delete or update of {key} on {parent} for each row "
+                       "execute procedure {head}()"),
+    };
+}
+
+QStringList idAsTextSqliteSql() {
+    // {key} = {column} finds the head by its key (the text read as a number), the cast
+    // keeps "012" and "12.0" from naming head 12.
+    const QString noHead = QStringLiteral("new.{column} is not null and not exists (select 1 from {parent} "
+                                          "where {key} = new.{column} and cast({key} as text) = new.{column})");
+    const QString named = QStringLiteral("exists (select 1 from {table} where {column} = cast(old.{key} as text))");
+    const QString lineRefused = QStringLiteral(
+        "select raise(abort, 'FOREIGN KEY constraint failed ({table}.{column} names no {parentRow}, {name})');");
+    const QString headRefused = QStringLiteral(
+        "select raise(abort, 'FOREIGN KEY constraint failed ({rows} still name the {parentRow}, {name})');");
+    QStringList sql;
+    for (const char* suffix : {"_insert", "_update"})
+        sql << QStringLiteral("drop trigger if exists {line}%1").arg(QLatin1String(suffix))
+            << QStringLiteral("drop trigger if exists {head}%1").arg(QLatin1String(suffix));
+    sql << QStringLiteral("drop trigger if exists {head}_delete")
+        << QStringLiteral("create trigger {line}_insert before insert on {table} for each row when %1 begin %2 end")
+               .arg(noHead, lineRefused)
+        << QStringLiteral("create trigger {line}_update before update of {column} on {table} for each row "
+                          "when new.{column} is not old.{column} and %1 begin %2 end")
+               .arg(noHead, lineRefused)
+        << QStringLiteral("create trigger {head}_delete before delete on {parent} for each row when %1 begin %2 end")
+               .arg(named, headRefused)
+        << QStringLiteral("create trigger {head}_update before update of {key} on {parent} for each row "
+                          "when new.{key} is not old.{key} and %1 begin %2 end")
+               .arg(named, headRefused);
+    return sql;
+}
+
+}  // namespace
+
+QStringList idAsTextReferenceSql(Kind kind, const TableDef& t, int index) {
+    const IdAsText r = idAsText(t, index);
+    QStringList sql;
+    for (const QString& s : kind == Kind::PostgreSQL ? idAsTextPostgresSql() : idAsTextSqliteSql())
+        sql << filledIn(s, r, t.foreignKeys[index]);
+    return sql;
+}
+
+QString idAsTextReferenceTrigger(Kind kind, const TableDef& t, int index) {
+    const IdAsText r = idAsText(t, index);
+    return kind == Kind::PostgreSQL ? r.line : r.line + QStringLiteral("_insert");
 }
 
 QStringList dropTableSql(Kind, const TableDef& t) {

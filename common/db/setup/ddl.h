@@ -27,12 +27,27 @@ namespace folium::db {
 QString columnTypeSql(Kind kind, const Column& column);
 // The name of the table's reference number `index` (0-based), fk_<table>_<index + 1>,
 // and its table constraint as create table and alter table ... add take it (the same
-// text on both databases).
+// text on both databases; none for a reference held as text, below).
 QString foreignKeyName(const TableDef& table, int index);
 QString foreignKeySql(const TableDef& table, int index);
 // The statements that create one table: create table, then its indexes (and on
-// SQLite its guard triggers, below).
+// SQLite its guard triggers, below). A reference held as text is not among them.
 QStringList createTableSql(Kind kind, const TableDef& table);
+// A reference held as text (ForeignKey::idAsText: yelk.ddph names tsdd.id): the
+// triggers that keep it, made anew (dropped first where they are), on the child
+// table and on the parent table, both of which must be there. Named after the
+// reference (fk_yelk_1): <name>_line refuses a row naming no parent row (inserted, or
+// the column changed; Null names nothing), <name>_head the parent's deletion and a
+// change of its key while a row names it. A row names parent 12 by the text "12"
+// exactly. The refusal is the one a foreign key gives (isReferenceRefusal(),
+// row_as_read.h): PostgreSQL's SQLSTATE 23503, SQLite's "FOREIGN KEY constraint
+// failed", with the reference's name. On PostgreSQL they are constraint triggers
+// with a function each, the row taking a share of its parent's lock as a foreign
+// key does; on SQLite <name>_line_insert, _line_update, _head_delete and
+// _head_update.
+QStringList idAsTextReferenceSql(Kind kind, const TableDef& table, int index);
+// The trigger whose presence says the reference held as text is there.
+QString idAsTextReferenceTrigger(Kind kind, const TableDef& table, int index);
 // SQLite keeps what the column types promise on PostgreSQL with triggers: a text longer
 // than varchar(n) allows (blanks beyond n are cut off, as the server does), a value
 // that is no calendar date, a whole-number column given a fraction, text or a value

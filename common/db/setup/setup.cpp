@@ -4,7 +4,6 @@
 #include "common/db/setup/loan_day_summary.h"
 #include "common/db/setup/loan_duplicates.h"
 #include "common/db/guard/named_lock.h"
-#include "common/db/setup/order_line_heads.h"
 #include "common/db/terminal/search_role.h"
 
 #include "common/db/setup/ddl.h"
@@ -29,7 +28,8 @@ const TableDef& infoTable() {
 namespace {
 
 void createTables(Database& db) {
-    for (const TableDef& t : allTables())
+    const QList<TableDef> tables = allTables();
+    for (const TableDef& t : tables)
         for (const QString& sql : createTableSql(db.kind(), t)) db.execute(sql);
     createTextSearch(db);
     createBigramSearch(db);
@@ -40,7 +40,10 @@ void createTables(Database& db) {
     createLoanDaySummary(db);
     createLockTables(db);
     createLoanDuplicateMarks(db);
-    createOrderLineHeadReference(db);
+    for (const TableDef& t : tables)
+        for (int i = 0; i < t.foreignKeys.size(); ++i)
+            if (t.foreignKeys[i].idAsText)
+                for (const QString& sql : idAsTextReferenceSql(db.kind(), t, i)) db.execute(sql);
     for (const QString& sql : createTableSql(db.kind(), infoTable())) db.execute(sql);
     createBorrowerView(db);
     createSchemaVersionView(db);

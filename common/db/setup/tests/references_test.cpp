@@ -1,7 +1,9 @@
 // The references between the tables, kept by the database on both: a row naming
 // nothing is refused, a parent's key change is carried or refused, its deletion
 // refused or carried, and every refusal reads as one (isReferenceRefusal).
+#include "common/db/setup/ddl.h"
 #include "common/db/guard/row_as_read.h"
+#include "common/db/schema/column_builders.h"
 #include "common/db/testing/test_database.h"
 #include "common/text/describe.h"
 
@@ -55,29 +57,22 @@ TEST_P(ReferencesTest, EachReferenceRefusesRowsNamingNothingAndCarriesOrRefusesI
         const char* parent;
         const char* key;
         QVariant named, missing, renamed;  // a parent's key the child names, none, a new one
-        bool carriesKey, goesWithParent, deferred;
+        bool carriesKey, goesWithParent;
     };
     const Case cases[] = {
-        {"scxx", "kzh", "insert into scxx (kzh, tmh) values (?, ?)", {"C1"}, "sm", "kzh", "K2", "K9", "K7", true, false, false},
-        {"tsdy", "kzh", "insert into tsdy (kzh, tmh, lb) values (?, ?, ?)", {"B1", "新书"}, "sm", "kzh", "K2", "K9", "K7",
-         true, true, false},
-        {"lt", "tmh", "insert into lt (tmh, dzzh) values (?, ?)", {"R1"}, "scxx", "tmh", "B2", "B9", "B7", true, false, false},
-        {"lt", "dzzh", "insert into lt (dzzh, tmh) values (?, ?)", {"B1"}, "reader", "dzzh", "R2", "R9", "R7", true, false,
-         false},
-        {"tsxj", "tmh", "insert into tsxj (tmh, dzzh, cnt) values (?, ?, ?)", {"R1", 1}, "scxx", "tmh", "B2", "B9", "B7",
-         true, false, false},
+        {"scxx", "kzh", "insert into scxx (kzh, tmh) values (?, ?)", {"C1"}, "sm", "kzh", "K2", "K9", "K7", true, false},
+        {"tsdy", "kzh", "insert into tsdy (kzh, tmh, lb) values (?, ?, ?)", {"B1", "新书"}, "sm", "kzh", "K2", "K9", "K7", true, true},
+        {"lt", "tmh", "insert into lt (tmh, dzzh) values (?, ?)", {"R1"}, "scxx", "tmh", "B2", "B9", "B7", true, false},
+        {"lt", "dzzh", "insert into lt (dzzh, tmh) values (?, ?)", {"B1"}, "reader", "dzzh", "R2", "R9", "R7", true, false},
+        {"tsxj", "tmh", "insert into tsxj (tmh, dzzh, cnt) values (?, ?, ?)", {"R1", 1}, "scxx", "tmh", "B2", "B9", "B7", true, false},
         {"tsxj", "dzzh", "insert into tsxj (dzzh, tmh, cnt) values (?, ?, ?)", {"B1", 1}, "reader", "dzzh", "R2", "R9",
-         "R7", true, false, false},
-        {"tsyj", "tmh", "insert into tsyj (tmh, dzzh) values (?, ?)", {"R1"}, "scxx", "tmh", "B2", "B9", "B7", true, false,
-         false},
-        {"tsyj", "dzzh", "insert into tsyj (dzzh, tmh) values (?, ?)", {"B1"}, "reader", "dzzh", "R2", "R9", "R7", true,
-         false, false},
-        {"qkdh", "qkbh", "insert into qkdh (qkbh, dhhm) values (?, ?)", {"D1"}, "qkml", "id", 2, 9, 7, false, false, false},
-        {"ddgl", "qkbh", "insert into ddgl (qkbh, nf, qs) values (?, ?, ?)", {2025, 1}, "qkml", "id", 2, 9, 7, false, false,
-         true},
-        // ddph names its head's id as text (order_line_heads.h).
-        {"yelk", "ddph", "insert into yelk (ddph, sm) values (?, ?)", {"书"}, "tsdd", "id", "2", "9", 7, false, false,
-         false},
+         "R7", true, false},
+        {"tsyj", "tmh", "insert into tsyj (tmh, dzzh) values (?, ?)", {"R1"}, "scxx", "tmh", "B2", "B9", "B7", true, false},
+        {"tsyj", "dzzh", "insert into tsyj (dzzh, tmh) values (?, ?)", {"B1"}, "reader", "dzzh", "R2", "R9", "R7", true, false},
+        {"qkdh", "qkbh", "insert into qkdh (qkbh, dhhm) values (?, ?)", {"D1"}, "qkml", "id", 2, 9, 7, false, false},
+        {"ddgl", "qkbh", "insert into ddgl (qkbh, nf, qs) values (?, ?, ?)", {2025, 1}, "qkml", "id", 2, 9, 7, false, false},
+        // ddph names its head's id as text (ForeignKey::idAsText).
+        {"yelk", "ddph", "insert into yelk (ddph, sm) values (?, ?)", {"书"}, "tsdd", "id", "2", "9", 7, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.child) + "." + c.column);
@@ -126,15 +121,6 @@ TEST_P(ReferencesTest, EachReferenceRefusesRowsNamingNothingAndCarriesOrRefusesI
         EXPECT_EQ(childrenNaming(now), c.goesWithParent ? 0 : 1);
         EXPECT_EQ(d.scalar(QStringLiteral("select count(*) from %1 where %2 = ?").arg(parent, key), {now}).toInt(),
                   c.goesWithParent ? 0 : 1);
-
-        // Deferred: the parent deleted before the rows that go with it, in one transaction.
-        if (c.deferred) {
-            Transaction tx(d);
-            d.execute(QStringLiteral("delete from %1 where %2 = ?").arg(parent, key), {now});
-            d.execute(QStringLiteral("delete from %1 where %2 = ?").arg(child, column), {now});
-            tx.commit();
-            EXPECT_EQ(childrenNaming(now), 0);
-        }
     }
 }
 
@@ -154,30 +140,42 @@ TEST_P(ReferencesTest, AnOrderLineNamesItsHeadByItsIdAsText) {
     EXPECT_FALSE(write(db(), QStringLiteral("delete from tsdd where id = ?"), {2}));
 }
 
-// A commit refused for a deferred reference leaves no transaction open, and nothing
-// of it stored.
+// A commit refused for a deferred reference (the schema's are checked at each
+// statement; a description may defer one) leaves no transaction open, and nothing of
+// it stored.
 TEST_P(ReferencesTest, ARefusedCommitIsRolledBack) {
-    addParents(db());
-    db().execute(QStringLiteral("insert into ddgl (qkbh, nf, qs) values (?, ?, ?)"), {2, 2025, 1});
+    using namespace folium::db::col;
+    const TableDef parent{.name = "dparent", .columns = {id()}, .primaryKey = {}, .uniqueKeys = {}, .indexes = {}};
+    const TableDef child{.name = "dchild",
+                         .columns = {integer("pid")},
+                         .primaryKey = {},
+                         .uniqueKeys = {},
+                         .indexes = {},
+                         .foreignKeys = {{{"pid"}, "dparent", {"id"}, ReferenceAction::Refuse, ReferenceAction::Refuse, true}}};
+    for (const TableDef& t : {parent, child})
+        for (const QString& sql : createTableSql(db().kind(), t)) db().execute(sql);
+    db().execute(QStringLiteral("insert into dparent (id) values (?)"), {1});
+    db().execute(QStringLiteral("insert into dparent (id) values (?)"), {2});
+    db().execute(QStringLiteral("insert into dchild (pid) values (?)"), {2});
     db().begin();
-    db().execute(QStringLiteral("delete from qkml where id = ?"), {2});
-    db().execute(QStringLiteral("insert into qkml (id, bkmc) values (?, ?)"), {3, QStringLiteral("新刊")});
+    db().execute(QStringLiteral("delete from dparent where id = ?"), {2});
+    db().execute(QStringLiteral("insert into dparent (id) values (?)"), {3});
     try {
         db().commit();
-        ADD_FAILURE() << "committed an issue of no periodical";
+        ADD_FAILURE() << "committed a row naming nothing";
     } catch (const DbError& e) {
         EXPECT_TRUE(isReferenceRefusal(e)) << e.message().toStdString();
     }
     EXPECT_EQ(db().transactionDepth(), 0);
     EXPECT_FALSE(db().transactionSpoiled());
-    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from qkml where id in (2, 3)")).toInt(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from dparent where id in (2, 3)")).toInt(), 1);
     // The connection goes on, and another one writes meanwhile (SQLite's write lock is free).
     auto other = testDatabase().openAnother();
-    other->execute(QStringLiteral("insert into qkml (id, bkmc) values (?, ?)"), {4, QStringLiteral("他刊")});
+    other->execute(QStringLiteral("insert into dparent (id) values (?)"), {4});
     Transaction tx(db());
-    db().execute(QStringLiteral("insert into qkml (id, bkmc) values (?, ?)"), {5, QStringLiteral("又一刊")});
+    db().execute(QStringLiteral("insert into dparent (id) values (?)"), {5});
     tx.commit();
-    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from qkml")).toInt(), 4);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from dparent")).toInt(), 4);
 }
 
 // Other refusals are no reference's.

@@ -7,6 +7,7 @@
 #include "common/db/testing/test_database.h"
 
 #include <QCoreApplication>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace folium::db;
@@ -176,6 +177,31 @@ TEST(Ddl, ColumnTypesPerDatabase) {
               "  \"bz\" varchar(50) default 'it''s',\n  primary key (\"dlm\"),\n"
               "  constraint \"uq_user_1\" unique (\"bz\")\n)");
     EXPECT_EQ(sql[1].toStdString(), "create index \"ix_user_1\" on \"user\" (\"zt\")");
+}
+
+// A reference held as text is written into its triggers' text: only one column naming
+// the parent's generated id, refused as a foreign key refuses, with plain words.
+TEST(Ddl, AReferenceHeldAsTextNamesAnIdInPlainWords) {
+    const TableDef& lines = *findTable(QStringLiteral("yelk"));
+    ASSERT_TRUE(lines.foreignKeys.value(0).idAsText);
+    EXPECT_TRUE(createTableSql(Kind::PostgreSQL, lines).filter(QStringLiteral("fk_yelk_1")).isEmpty());
+    for (Kind kind : {Kind::SQLite, Kind::PostgreSQL})
+        EXPECT_EQ(idAsTextReferenceSql(kind, lines, 0).filter(QStringLiteral("yelk.ddph names no order head")).size(),
+                  kind == Kind::SQLite ? 2 : 1);
+    const std::function<void(ForeignKey&)> wrong[] = {
+        [](ForeignKey& k) { k.columns << QStringLiteral("sm"); },
+        [](ForeignKey& k) { k.parentColumns = {QStringLiteral("ph")}; },  // no generated id
+        [](ForeignKey& k) { k.onDelete = ReferenceAction::Cascade; },
+        [](ForeignKey& k) { k.deferred = true; },
+        [](ForeignKey& k) { k.parentWord = QStringLiteral("head'); drop table tsdd; --"); },
+        [](ForeignKey& k) { k.rowsWord.clear(); },
+        [](ForeignKey& k) { k.idAsText = false; },
+    };
+    for (const auto& change : wrong) {
+        TableDef t = lines;
+        change(t.foreignKeys[0]);
+        EXPECT_THROW(idAsTextReferenceSql(Kind::SQLite, t, 0), DbError);
+    }
 }
 
 }  // namespace

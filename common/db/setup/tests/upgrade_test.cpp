@@ -1,4 +1,5 @@
 // Upgrading a database of an older schema version, on both databases.
+#include "common/db/setup/ddl.h"
 #include "common/db/setup/report_list_rows.h"
 #include "common/db/guard/row_as_read.h"
 #include "common/db/schema/table.h"
@@ -628,6 +629,43 @@ TEST_P(UpgradeTest, RowsNamingNothingAreKeptAndListedInTheLog) {
     if (isSqlite()) {
         EXPECT_EQ(db().scalar(QStringLiteral("pragma foreign_keys")).toInt(), 1);
     }
+}
+
+// Versions 27 to 30 checked the issues' reference to their periodical at the commit:
+// upgraded, a library checks it at each statement as a new one does, its rows kept.
+TEST_P(UpgradeTest, TheIssuesReferenceIsCheckedAtEachStatementOnceUpgraded) {
+    createVersion1();
+    upgradeTo(30);
+    if (isSqlite()) {
+        TableDef deferred = *findTable(QStringLiteral("ddgl"));
+        deferred.foreignKeys[0].deferred = true;
+        db().execute(QStringLiteral("drop table ddgl"));
+        for (const QString& sql : createTableSql(Kind::SQLite, deferred)) db().execute(sql);
+    } else {
+        db().execute(QStringLiteral("alter table ddgl alter constraint fk_ddgl_1 deferrable initially deferred"));
+    }
+    db().execute(QStringLiteral("insert into qkml (id, bkmc) values (?, ?)"), {1, QStringLiteral("读者")});
+    db().execute(QStringLiteral("insert into ddgl (qkbh, nf, qs) values (?, ?, ?)"), {1, 2025, 1});
+    const auto deletedAlone = [this] {
+        Transaction tx(db());
+        try {
+            db().execute(QStringLiteral("delete from qkml where id = ?"), {1});
+        } catch (const DbError& e) {
+            EXPECT_TRUE(isReferenceRefusal(e)) << e.message().toStdString();
+            return false;
+        }
+        return true;  // rolled back
+    };
+    ASSERT_TRUE(deletedAlone()) << "the reference of an older version is deferred";
+
+    upgradeSchema(db());
+    EXPECT_EQ(storedSchemaVersion(db()), kSchemaVersion);
+    EXPECT_FALSE(deletedAlone());
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from ddgl where qkbh = ?"), {1}).toInt(), 1);
+    QString error;
+    auto fresh = TestDatabase::create(backend(), Schema::Tables, &error);
+    ASSERT_TRUE(fresh) << error.toStdString();
+    EXPECT_EQ(describeSchema(db()), describeSchema(fresh->db()));
 }
 
 // SQLite turns the references off only outside a transaction: a step that needs them

@@ -13,8 +13,6 @@ namespace folium::db {
 
 namespace {
 
-QString quotedName(const QString& name) { return QLatin1Char('"') + name.toLower() + QLatin1Char('"'); }
-
 // An amount as the first layout kept it (integer, double or text) in cents.
 QVariant centsOf(const QVariant& v) {
     if (v.isNull()) return v;
@@ -76,7 +74,7 @@ void convertServerTable(Database& db, const TableDef& def, const Existing& e) {
         if (at < 0 || e.types[at] != QLatin1String("numeric")) continue;  // absent, or cents already
         // round() of a numeric rounds half away from zero.
         db.execute(QStringLiteral("alter table %1 alter column %2 type bigint using round(%2 * 100)")
-                       .arg(quotedName(def.name), quotedName(c.name)));
+                       .arg(quotedPlainName(def.name), quotedPlainName(c.name)));
     }
 }
 
@@ -92,7 +90,7 @@ void convertSqliteTable(Database& db, const TableDef& def, const Existing& e) {
         }
         if (c.type == ColumnType::Date || c.type == ColumnType::DateTime) dates << c.name;
     }
-    const QString table = quotedName(def.name);
+    const QString table = quotedPlainName(def.name);
     const bool hasGuards =
         db.scalar(QStringLiteral("select count(*) from sqlite_master where type = 'trigger' and tbl_name = ? "
                                  "and name like 'tg\\_%' escape '\\'"),
@@ -111,7 +109,7 @@ void convertSqliteTable(Database& db, const TableDef& def, const Existing& e) {
     if (sameLayout) {
         // Rebuilt from the present description: the money columns' declared type and
         // the guards come with it. The old rows are copied, then converted in place.
-        const QString old = quotedName(def.name + QStringLiteral("__v1"));
+        const QString old = quotedPlainName(def.name + QStringLiteral("__v1"));
         const ResultTable indexes = db.select(
             QStringLiteral("select name, type from sqlite_master where type in ('index', 'trigger') and tbl_name = ? "
                            "and sql is not null"),
@@ -121,7 +119,7 @@ void convertSqliteTable(Database& db, const TableDef& def, const Existing& e) {
             const bool trigger = indexes.row(i).text(1) == QLatin1String("trigger");
             if (!isPlainIdentifier(name)) throw DbError(QStringLiteral("unexpected index name: %1").arg(name));
             db.execute(QStringLiteral("drop %1 %2").arg(trigger ? QStringLiteral("trigger") : QStringLiteral("index"),
-                                                         quotedName(name)));
+                                                         quotedPlainName(name)));
         }
         db.execute(QStringLiteral("alter table %1 rename to %2").arg(table, old));
         const QStringList create = createTableSql(Kind::SQLite, def);
@@ -130,7 +128,7 @@ void convertSqliteTable(Database& db, const TableDef& def, const Existing& e) {
             else db.execute(sql);
         }
         QStringList cols;
-        for (const QString& n : defNames) cols << quotedName(n);
+        for (const QString& n : defNames) cols << quotedPlainName(n);
         db.execute(QStringLiteral("insert into %1 (%2) select %2 from %3 order by rowid")
                        .arg(table, cols.join(QStringLiteral(", ")), old));
         bool generatedIds = false;
@@ -144,8 +142,8 @@ void convertSqliteTable(Database& db, const TableDef& def, const Existing& e) {
     if (pending && !money.isEmpty()) {
         QStringList select, set;
         for (const QString& m : money) {
-            select << quotedName(m);
-            set << quotedName(m) + QStringLiteral(" = ?");
+            select << quotedPlainName(m);
+            set << quotedPlainName(m) + QStringLiteral(" = ?");
         }
         const ResultTable rows = db.select(
             QStringLiteral("select rowid, %1 from %2").arg(select.join(QStringLiteral(", ")), table));
@@ -165,9 +163,9 @@ void convertSqliteTable(Database& db, const TableDef& def, const Existing& e) {
             if (x.name.compare(d, Qt::CaseInsensitive) == 0) c = &x;
         const QString fn = c->type == ColumnType::Date ? QStringLiteral("date") : QStringLiteral("datetime");
         db.execute(QStringLiteral("update %1 set %2 = %3(%2) where %2 is not %3(%2) and %3(%2) is not null")
-                       .arg(table, quotedName(d), fn));
+                       .arg(table, quotedPlainName(d), fn));
         // An empty text was no date either: the column holds none.
-        db.execute(QStringLiteral("update %1 set %2 = null where %2 = ''").arg(table, quotedName(d)));
+        db.execute(QStringLiteral("update %1 set %2 = null where %2 = ''").arg(table, quotedPlainName(d)));
     }
     if (!hasGuards)
         for (const QString& sql : guards) db.execute(sql);

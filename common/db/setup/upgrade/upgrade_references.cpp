@@ -2,7 +2,6 @@
 
 #include "common/db/database.h"
 #include "common/db/setup/ddl.h"
-#include "common/db/setup/order_line_heads.h"
 #include "common/db/schema/table.h"
 #include "common/db/setup/upgrade/upgrade_guards.h"
 #include "common/platform/clock.h"
@@ -11,20 +10,11 @@ namespace folium::db {
 
 namespace {
 
-QString quotedTableName(const QString& name) {
-    if (!isPlainIdentifier(name)) throw DbError(QStringLiteral("references: not a plain SQL name: %1").arg(name));
-    return QLatin1Char('"') + name.toLower() + QLatin1Char('"');
-}
-
-// What a row naming no parent row of the table lacks, as the log says it.
+// What a row naming no parent row of the table lacks, as the log says it: the
+// parent table's display name (its name where it has none).
 QString lackOf(const QString& parentTable) {
-    const QString p = parentTable.toLower();
-    const QString what = p == QLatin1String("sm")       ? QStringLiteral("书目")
-                         : p == QLatin1String("scxx")   ? QStringLiteral("图书")
-                         : p == QLatin1String("reader") ? QStringLiteral("读者")
-                         : p == QLatin1String("qkml")   ? QStringLiteral("期刊")
-                         : p == QLatin1String("tsdd")   ? QStringLiteral("订单")
-                                                        : p;
+    const TableDef* parent = findTable(parentTable);
+    const QString what = parent && !parent->displayName.isEmpty() ? parent->displayName : parentTable.toLower();
     return QStringLiteral("无对应") + what;
 }
 
@@ -70,9 +60,9 @@ void logRowsNamingNothing(Database& db, const TableDef& table, const QStringList
                           const QString& lack, const QString& where = {}) {
     const QStringList shown = shownColumns(table, naming);
     QStringList select;
-    for (const QString& c : shown) select << QStringLiteral("c.") + quotedTableName(c);
+    for (const QString& c : shown) select << QStringLiteral("c.") + quotedPlainName(c);
     const ResultTable rows = db.select(QStringLiteral("select %1 from %2 c where %3 order by %1")
-                                           .arg(select.join(QStringLiteral(", ")), quotedTableName(table.name), noParent));
+                                           .arg(select.join(QStringLiteral(", ")), quotedPlainName(table.name), noParent));
     const QDateTime now = platform::clock().now();
     for (const QVariantList& row : rows.rows) {
         QStringList parts{table.name};
@@ -90,12 +80,16 @@ void logRowsNamingNothing(Database& db, const TableDef& t, const ForeignKey& k) 
     for (const ForeignKey& each : t.foreignKeys) naming += each.columns;
     QStringList named, matches;
     for (int i = 0; i < k.columns.size(); ++i) {
-        named << QStringLiteral("c.%1 is not null").arg(quotedTableName(k.columns[i]));
-        matches << QStringLiteral("p.%1 = c.%2").arg(quotedTableName(k.parentColumns[i]), quotedTableName(k.columns[i]));
+        const QString c = quotedPlainName(k.columns[i]), p = quotedPlainName(k.parentColumns[i]);
+        named << QStringLiteral("c.%1 is not null").arg(c);
+        // An id held as text: a line naming its head with leading zeros ("07") is
+        // written as the head's id by step 30 (writeLineHeadsAsIds()): it names its head.
+        matches << (k.idAsText ? QStringLiteral("cast(p.%1 as varchar(20)) in (c.%2, ltrim(c.%2, '0'))").arg(p, c)
+                               : QStringLiteral("p.%1 = c.%2").arg(p, c));
     }
     logRowsNamingNothing(db, t, naming,
                          QStringLiteral("%1 and not exists (select 1 from %2 p where %3)")
-                             .arg(named.join(QStringLiteral(" and ")), quotedTableName(k.parentTable),
+                             .arg(named.join(QStringLiteral(" and ")), quotedPlainName(k.parentTable),
                                   matches.join(QStringLiteral(" and "))),
                          lackOf(k.parentTable), whereToPutRight(t.name, k.parentTable));
 }
@@ -106,8 +100,8 @@ void logRowsNamingNothing(Database& db, const TableDef& t, const ForeignKey& k) 
 // index and trigger the table carried (its guards, the text search's, the loans'
 // marks, the day summary's) is made again from its own stored text.
 void remakeSqliteTable(Database& db, const TableDef& def) {
-    const QString table = quotedTableName(def.name);
-    const QString old = quotedTableName(def.name + QStringLiteral("__v26"));
+    const QString table = quotedPlainName(def.name);
+    const QString old = quotedPlainName(def.name + QStringLiteral("__v26"));
     QStringList described;
     for (int i = 0; i < def.indexes.size(); ++i) described << QStringLiteral("ix_%1_%2").arg(def.name).arg(i + 1);
     const ResultTable kept = db.select(
@@ -119,7 +113,7 @@ void remakeSqliteTable(Database& db, const TableDef& def) {
         const QString type = row[0].toString(), name = row[1].toString();
         db.execute(QStringLiteral("drop %1 %2").arg(type == QLatin1String("trigger") ? QStringLiteral("trigger")
                                                                                      : QStringLiteral("index"),
-                                                     quotedTableName(name)));
+                                                     quotedPlainName(name)));
         if (!described.contains(name, Qt::CaseInsensitive)) again << row[2].toString();
     }
     // The old table renamed without renaming it in the triggers and views of other
@@ -138,7 +132,7 @@ void remakeSqliteTable(Database& db, const TableDef& def) {
     QStringList columns;
     bool generatedIds = false;
     for (const Column& c : def.columns) {
-        columns << quotedTableName(c.name);
+        columns << quotedPlainName(c.name);
         generatedIds = generatedIds || c.type == ColumnType::Id;
     }
     db.execute(QStringLiteral("insert into %1 (%2) select %2 from %3 order by rowid")
@@ -151,6 +145,12 @@ void remakeSqliteTable(Database& db, const TableDef& def) {
 // The table's reference number `index` is there already (a database of this version
 // brought up to it again keeps what it has).
 bool hasReference(Database& db, const TableDef& t, int index) {
+    if (t.foreignKeys[index].idAsText)
+        return db.scalar(db.kind() == Kind::PostgreSQL
+                             ? QStringLiteral("select count(*) from pg_trigger where tgname = ?")
+                             : QStringLiteral("select count(*) from sqlite_master where type = 'trigger' and name = ?"),
+                         {idAsTextReferenceTrigger(db.kind(), t, index)})
+                   .toInt() > 0;
     if (db.kind() == Kind::SQLite)  // a table is made anew with all of them
         return db.scalar(QStringLiteral("select count(*) from pragma_foreign_key_list(?)"), {t.name.toLower()}).toInt() > 0;
     return db.scalar(QStringLiteral("select count(*) from pg_constraint where conname = ? and conrelid = cast(? as regclass)"),
@@ -162,10 +162,11 @@ bool hasReference(Database& db, const TableDef& t, int index) {
 
 void addReferences(Database& db) {
     Transaction tx(db);
-    for (const TableDef& described : allTables()) {
+    const QList<TableDef> tables = allTables();
+    for (const TableDef& described : tables) {
         QList<int> missing;
         for (int i = 0; i < described.foreignKeys.size(); ++i)
-            if (!hasReference(db, described, i)) missing << i;
+            if (!described.foreignKeys[i].idAsText && !hasReference(db, described, i)) missing << i;
         if (missing.isEmpty()) continue;
         for (int i : missing) logRowsNamingNothing(db, described, described.foreignKeys[i]);
         if (db.kind() == Kind::SQLite) {
@@ -175,22 +176,49 @@ void addReferences(Database& db) {
         } else {
             for (int i : missing)
                 db.execute(QStringLiteral("alter table %1 add %2 not valid")
-                               .arg(quotedTableName(described.name), foreignKeySql(described, i)));
+                               .arg(quotedPlainName(described.name), foreignKeySql(described, i)));
         }
     }
     // The book types found by their record (its deletion takes them along).
     db.execute(QStringLiteral("create index if not exists \"ix_tsdy_3\" on \"tsdy\" (\"kzh\")"));
 
-    // A line naming its head with leading zeros ("07") is written as the head's id by
-    // step 30 (rewriteOrderLineHeads()): it names its head.
-    if (!hasOrderLineHeadReference(db))
-        logRowsNamingNothing(db, *findTable(QStringLiteral("yelk")), {QStringLiteral("ddph")},
-                             QStringLiteral("c.\"ddph\" is not null and not exists (select 1 from \"tsdd\" p "
-                                            "where cast(p.\"id\" as varchar(20)) in (c.\"ddph\", ltrim(c.\"ddph\", '0')))"),
-                             lackOf(QStringLiteral("tsdd")),
-                             whereToPutRight(QStringLiteral("yelk"), QStringLiteral("tsdd")));
-    createOrderLineHeadReference(db);
+    // The references held as text: their triggers made anew.
+    for (const TableDef& described : tables)
+        for (int i = 0; i < described.foreignKeys.size(); ++i) {
+            if (!described.foreignKeys[i].idAsText) continue;
+            if (!hasReference(db, described, i)) logRowsNamingNothing(db, described, described.foreignKeys[i]);
+            for (const QString& sql : idAsTextReferenceSql(db.kind(), described, i)) db.execute(sql);
+        }
     tx.commit();
+}
+
+void checkReferencesAtEachStatement(Database& db) {
+    for (const TableDef& described : allTables()) {
+        bool defers = false;
+        for (const ForeignKey& k : described.foreignKeys) defers = defers || k.deferred;
+        if (db.kind() == Kind::SQLite) {
+            // The references are part of the table's create table.
+            if (!defers && db.scalar(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ? "
+                                                    "and lower(sql) like '%deferrable%'"),
+                                     {described.name.toLower()})
+                               .toInt() > 0) {
+                TableDef def = storedPart(db, described);
+                def.foreignKeys = described.foreignKeys;
+                remakeSqliteTable(db, def);
+            }
+            continue;
+        }
+        for (int i = 0; i < described.foreignKeys.size(); ++i) {
+            const ForeignKey& k = described.foreignKeys[i];
+            if (k.idAsText || k.deferred) continue;
+            if (db.scalar(QStringLiteral("select count(*) from pg_constraint where conname = ? and "
+                                         "conrelid = cast(? as regclass) and condeferrable"),
+                          {foreignKeyName(described, i), described.name.toLower()})
+                    .toInt() > 0)
+                db.execute(QStringLiteral("alter table %1 alter constraint %2 not deferrable")
+                               .arg(quotedPlainName(described.name), quotedPlainName(foreignKeyName(described, i))));
+        }
+    }
 }
 
 }  // namespace folium::db

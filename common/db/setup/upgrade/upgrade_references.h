@@ -1,6 +1,6 @@
 #pragma once
 // An upgrade step of its own: the references between the tables (schema/table.h
-// ForeignKey, and the order lines' heads, order_line_heads.h) added to a database of
+// ForeignKey, the order lines' heads held as text among them) added to a database of
 // an older version, every row kept.
 //
 //   addReferences(db);   // step 27, in its transaction, SQLite's references off
@@ -24,5 +24,12 @@ namespace folium::db {
 class Database;
 
 void addReferences(Database& db);
+
+// Step 31, in its transaction, SQLite's references off: a reference an older version
+// declared deferred (checked at the commit) that its description no longer defers
+// (ddgl's to its periodical) is checked after each statement, as a new database has it:
+//   PostgreSQL  alter table ... alter constraint ... not deferrable;
+//   SQLite      the table made anew with its references, as above.
+void checkReferencesAtEachStatement(Database& db);
 
 }  // namespace folium::db

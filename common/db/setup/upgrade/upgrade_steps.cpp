@@ -153,8 +153,8 @@ void terminalsReadOnlyBorrowers(Database& db) {
 // searched columns hold their lower case, as like compares them (text_search.h).
 void trigramsForCollation(Database& db) { renewTrigramsForCollation(db); }
 
-// 27: the references between the tables kept by the database (schema/table.h, and
-// the order lines' heads, order_line_heads.h); rows naming nothing already are kept
+// 27: the references between the tables kept by the database (schema/table.h, the
+// order lines' heads held as text among them); rows naming nothing already are kept
 // and listed in the operation log (upgrade_references.h).
 void referencesBetweenTables(Database& db) { addReferences(db); }
 
@@ -185,6 +185,11 @@ void terminalsOfTheirOwnLibrary(Database& db) {
 // the head's id where that head exists (order_line_heads.h): the lists, the reference
 // and an order's deletion find them under it alike.
 void orderLinesNameTheirHeadsById(Database& db) { writeLineHeadsAsIds(db); }
+
+// 31: the issues' reference to their periodical is checked after each statement, no
+// longer at the commit: both deletions of a periodical remove its issues first
+// (upgrade_references.h).
+void issuesCheckedAtEachStatement(Database& db) { checkReferencesAtEachStatement(db); }
 
 }  // namespace
 
@@ -219,6 +224,7 @@ QList<UpgradeStep> upgradeSteps() {
         {28, "借阅读者视图只读借阅者", &borrowersThroughTheirLoans},
         {29, "各馆自己的检索终端角色", &terminalsOfTheirOwnLibrary},
         {30, "订单明细的订单号", &orderLinesNameTheirHeadsById},
+        {31, "期刊到刊记录的引用", &issuesCheckedAtEachStatement, true},
     };
 }
 
