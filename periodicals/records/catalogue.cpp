@@ -125,11 +125,9 @@ void deletePeriodical(db::Database& db, const Periodical& asRead, const Periodic
     db::Transaction tx(db);
     // The periodical's row stays locked to the end: a check-in and a subscriber's
     // save take its lock too, so none comes between the compares and the deletes.
-    db::UpdateAsRead periodical(QStringLiteral("qkml"), {QStringLiteral("id")}, {asRead.id});
-    const QStringList columns = kCatalogueColumns.split(u',').mid(1);
-    const QVariantList values = fieldValues(asRead);
-    for (qsizetype i = 0; i < columns.size(); ++i) periodical.check(columns[i], values[i]);
-    periodical.run(db);
+    db::CompareAsRead(QStringLiteral("qkml"), {QStringLiteral("id")}, {asRead.id})
+        .check(kCatalogueColumns.split(u',').mid(1), fieldValues(asRead))
+        .run(db);
     if (db.scalar(QStringLiteral("select count(*) from qkdh where qkbh=?"), {asRead.id}).toLongLong() > 0)
         throw db::RowChangedError(QStringLiteral("qkdh"));
     // Locked as they are read: a correction or binding mark still being written is
