@@ -336,7 +336,7 @@ TEST_P(AsReadFormsTest, StoredValuesAgainstTheFormsAWindowKeeps) {
         db().execute(QStringLiteral("update %1 set %2=? where %3=?").arg(t.table, t.column, t.key), {c.stored, t.keyValue});
         bool same = true;
         try {
-            UpdateAsRead(t.table, {t.key}, {t.keyValue}).check(t.column, c.asRead).run(db());
+            CompareAsRead(t.table, {t.key}, {t.keyValue}).check(t.column, c.asRead).run(db());
         } catch (const RowChangedError&) {
             same = false;
         }
