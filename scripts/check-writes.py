@@ -21,8 +21,9 @@ reads it (--references <file>; build/write_check/references.tsv by default) and
 refuses to run without it.
 
 The shared compare must be given something to compare: a db::UpdateAsRead with no
-.set() or .check() (only .write(), or nothing) and a db::DeleteAsRead with no
-.check() fail, whatever the list says. A made one is judged by the calls chained
+.set() or .check() (only .write(), or nothing), and a db::CompareAsRead (a compare
+that writes nothing) or a db::DeleteAsRead with no .check() fail, whatever the list
+says. A made one is judged by the calls chained
 to it and, held in a variable, by the calls on that variable in its function; one
 handed on to other code before it is given a compare fails the same way (give it
 its compare where it is made). UpdateAsRead::intoEmptyTable compares by itself
@@ -326,7 +327,7 @@ JOINED_BEFORE = re.compile(r"(?:\+|\+=|<<|%|[^=!<>]=|\breturn)\s*(?:\b(?:QString
 JOINING_CALLS = {"arg", "append", "prepend", "push_back", "emplace_back"}
 WRAPPERS = {"QStringLiteral", "QLatin1String", "QLatin1StringView", "QString", "QStringView", "u8", "u", "L"}
 MAY_WRITE = re.compile(r"\b(?:update|delete|replace|truncate|insert)\b|%\d+\s+(?:from|\S+\s+set)\b|\bTakenRows\b|"
-                       r"\.\s*(?:remove|insert|insertEach)\s*\(|\bRecordset\b|\bsetTable\b|\b(?:Update|Delete)AsRead\b", re.I)
+                       r"\.\s*(?:remove|insert|insertEach)\s*\(|\bRecordset\b|\bsetTable\b|\b(?:Update|Compare|Delete)AsRead\b", re.I)
 # The helpers' one-row inserts: GuardedWrite::insert(table, columns, values), TakenRows::insertEach(...)
 INSERT_CALL = re.compile(r"\.\s*(?:insert|insertEach)\s*\(")
 HELPER_CALL = re.compile(r"(\bTakenRows\s+\w+\s*\(|\bTakenRows\s*[({]|\.\s*remove\s*\()")
@@ -515,9 +516,11 @@ def statements_in(rel, text, src=None):
 
 # A function's parameter (a type and a name), never a call's argument.
 PARAMETER_LIKE = re.compile(r"^\s*(?:const\s+)?[\w:]+(?:<[^<>]*>)?(?:\s*[&*]+\s*|\s+)[A-Za-z_]\w*\s*(?:=.*)?$", re.S)
-COMPARE_HELPER = re.compile(r"\b(UpdateAsRead|DeleteAsRead)\b")
+COMPARE_HELPER = re.compile(r"\b(UpdateAsRead|CompareAsRead|DeleteAsRead)\b")
 # The calls that compare a column with what was read; .write() only writes.
-COMPARING = {"UpdateAsRead": {"set", "check"}, "DeleteAsRead": {"check"}}
+COMPARING = {"UpdateAsRead": {"set", "check"}, "CompareAsRead": {"check"}, "DeleteAsRead": {"check"}}
+# What a helper given nothing to compare would do.
+UNCOMPARED = {"UpdateAsRead": "write", "CompareAsRead": "lock the row", "DeleteAsRead": "delete"}
 CHAIN_CALL = re.compile(r"\s*(?:\.|->)\s*([A-Za-z_]\w*)\s*\(")
 QUALIFIERS = re.compile(r"(?:\b[A-Za-z_]\w*\s*::\s*)*$")
 
@@ -563,8 +566,8 @@ def statement_end(code, at):
 
 
 def compares_in(rel, text, src=None):
-    """[(path, place, line, helper, handed_on)] of each db::UpdateAsRead or db::DeleteAsRead
-    made in one source file and given nothing to compare."""
+    """[(path, place, line, helper, handed_on)] of each db::UpdateAsRead, db::CompareAsRead or
+    db::DeleteAsRead made in one source file and given nothing to compare."""
     if rel in SHARED_COMPARE_FILES or not COMPARE_HELPER.search(text):
         return []
     src = src or Source(text)
@@ -744,7 +747,7 @@ def check(found, entries, faults=()):
         compares = " or ".join(f".{c}()" for c in sorted(COMPARING[helper], reverse=True))
         why = ("is handed on before it is given " + compares) if handed_on else ("is given no " + compares)
         errors.append(f"{rel}:{line} ({place}): db::{helper} {why}: it would "
-                      f"{'write' if helper == 'UpdateAsRead' else 'delete'} without comparing what was read")
+                      f"{UNCOMPARED[helper]} without comparing what was read")
     return errors, unguarded
 
 

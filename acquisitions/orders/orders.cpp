@@ -106,7 +106,7 @@ bool deleteHead(db::Database& db, const OrderHead& asRead) {
     db::Transaction tx(db);
     // The head row stays locked to the end: a line is added only under its head's
     // lock (insertLine), so none comes between the count and the delete.
-    db::UpdateAsRead(QStringLiteral("tsdd"), {QStringLiteral("id")}, {asRead.id})
+    db::CompareAsRead(QStringLiteral("tsdd"), {QStringLiteral("id")}, {asRead.id})
         .check(QStringLiteral("ph"), asRead.ph)
         .check(QStringLiteral("ddbh"), asRead.ddbh)
         .check(QStringLiteral("gys"), asRead.gys)
@@ -178,10 +178,10 @@ void updateLine(db::Database& db, const OrderLine& asRead, const OrderLine& l) {
 
 void deleteLine(db::Database& db, const OrderLine& asRead) {
     db::Transaction tx(db);
-    db::UpdateAsRead asShown(QStringLiteral("yelk"), {QStringLiteral("id")}, {asRead.id});
-    const QVariantList values = lineValues(asRead);
-    for (qsizetype i = 0; i < kLineColumns.size(); ++i) asShown.check(kLineColumns[i], values[i]);
-    asShown.check(QStringLiteral("yssl"), asRead.yssl).run(db);  // compared and locked only
+    db::CompareAsRead(QStringLiteral("yelk"), {QStringLiteral("id")}, {asRead.id})
+        .check(kLineColumns, lineValues(asRead))
+        .check(QStringLiteral("yssl"), asRead.yssl)
+        .run(db);
     db.execute(QStringLiteral("delete from yelk where id=?"), {asRead.id});
     tx.commit();
 }

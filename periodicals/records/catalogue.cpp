@@ -137,13 +137,10 @@ void deletePeriodical(db::Database& db, const Periodical& asRead, const Periodic
     // The periodical's row stays locked to the end: a check-in and a subscriber's
     // save take its lock too, so none comes between the compares and the deletes. A
     // periodical gone has no row: nothing can be checked in or subscribed for it.
-    if (!asRead.gone) {
-        db::UpdateAsRead periodical(QStringLiteral("qkml"), {QStringLiteral("id")}, {asRead.id});
-        const QStringList columns = kCatalogueColumns.split(u',').mid(1);
-        const QVariantList values = fieldValues(asRead);
-        for (qsizetype i = 0; i < columns.size(); ++i) periodical.check(columns[i], values[i]);
-        periodical.run(db);
-    }
+    if (!asRead.gone)
+        db::CompareAsRead(QStringLiteral("qkml"), {QStringLiteral("id")}, {asRead.id})
+            .check(kCatalogueColumns.split(u',').mid(1), fieldValues(asRead))
+            .run(db);
     if (db.scalar(QStringLiteral("select count(*) from qkdh where qkbh=?"), {asRead.id}).toLongLong() > 0)
         throw db::RowChangedError(QStringLiteral("qkdh"));
     // Locked as they are read: a correction or binding mark still being written is

@@ -130,10 +130,10 @@ std::optional<QString> DeleteReader(db::Database& db, const ReaderRecord& asRead
     db::lockNamed(db, readercard::readerDeskLocks(card));
     const readercard::ReaderHoldings held = readercard::readerHoldings(db, card);
     if (held.any()) return readercard::holdingsRefusal(card, held);
-    db::UpdateAsRead asShown(QStringLiteral("reader"), {QStringLiteral("dzzh")}, {card});
-    const QVariantList values = binds(asRead);
-    for (qsizetype i = 0; i < kReaderColumns.size(); ++i) asShown.check(kReaderColumns[i], values[i]);
-    asShown.run(db);  // compared and locked only: RowChangedError when changed or gone
+    // RowChangedError when he was changed or is gone; his row locked from here on.
+    db::CompareAsRead(QStringLiteral("reader"), {QStringLiteral("dzzh")}, {card})
+        .check(kReaderColumns, binds(asRead))
+        .run(db);
     // Renewal counters of his that no loan goes with any more (a loan taken away at the
     // start-up clean-up leaves its counter): they name him, so they go first.
     db.execute(QStringLiteral("delete from tsxj where dzzh=?"), {card});

@@ -422,6 +422,7 @@ class TheSharedCompareComparesSomething(unittest.TestCase):
             ('void a() { auto u = db::UpdateAsRead::onlyRow(t).set(cs, rs, ws); u.run(db); }', []),
             ('void a() { folium::db::DeleteAsRead(t, {k}, {v}).check(cs, rs).run(db); }', []),
             ('void a() { DeleteAsRead d(t, {k}, {v}); d.check(c, r); d.run(db); }', []),
+            ('void a() { db::CompareAsRead(t, {k}, {v}).check(cs, rs).run(db); }', []),
             # the first row of an empty table compares by itself
             ('void a() { db::UpdateAsRead first = db::UpdateAsRead::intoEmptyTable(t);\n'
              ' for (int i = 0; i < n; ++i) first.write(c[i], w[i]);\n first.run(db); }', []),
@@ -439,6 +440,9 @@ class TheSharedCompareComparesSomething(unittest.TestCase):
             ('void a() { db::UpdateAsRead::onlyRow(t).write(c, w).run(db); }', [("a", "UpdateAsRead", False)]),
             ('void a() { db::DeleteAsRead(t, {k}, {v}).run(db); }', [("a", "DeleteAsRead", False)]),
             ('void a() { DeleteAsRead d(t, {k}, {v}); d.run(db); }', [("a", "DeleteAsRead", False)]),
+            ('void a() { db::CompareAsRead(t, {k}, {v}).run(db); }', [("a", "CompareAsRead", False)]),
+            ('void a() { db::CompareAsRead c(t, {k}, {v}); if (x) c.check(k, r); }\n'
+             'void b() { db::CompareAsRead c(t, {k}, {v}); c.run(db); }', [("b", "CompareAsRead", False)]),
             # handed on before any compare: what the other code does is not seen
             ('void a() { db::UpdateAsRead u(t, {k}, {v}); fill(u); u.run(db); }', [("a", "UpdateAsRead", True)]),
             # a variable of the same name in another function is another one
@@ -463,6 +467,10 @@ class TheSharedCompareComparesSomething(unittest.TestCase):
         errors, _ = run({"x/a.cpp": source}, "")
         self.assertEqual(errors, ["x/a.cpp:2 (drop): db::DeleteAsRead is handed on before it is given .check(): "
                                   "it would delete without comparing what was read"])
+        source = 'void lock() {\n  db::CompareAsRead(t, {k}, {v}).run(db);\n}\n'
+        errors, _ = run({"x/a.cpp": source}, "")
+        self.assertEqual(errors, ["x/a.cpp:2 (lock): db::CompareAsRead is given no .check(): "
+                                  "it would lock the row without comparing what was read"])
 
 
 class TheRepository(unittest.TestCase):

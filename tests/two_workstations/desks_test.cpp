@@ -28,6 +28,7 @@
 #include "common/db/guard/procedures.h"
 #include "common/db/guard/row_as_read.h"
 #include "common/db/server_clock.h"
+#include "common/db/testing/program_fixture.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/isbn/isbn.h"
@@ -60,6 +61,7 @@ const QString kNewCard = QStringLiteral("000009");
 const QString kReaderGone = QStringLiteral("您输入的读者未找到，请重新输入!");
 const QString kCopyGone = QStringLiteral("对不起，您输入的图书未找到！");
 const int kLockWait = 300;
+const db::testing::TestOperator kOperator{4, QStringLiteral("wang"), QStringLiteral("王馆员"), QStringLiteral("stored")};
 
 class DesksTest : public db::testing::DbTest {
 protected:
@@ -80,8 +82,8 @@ protected:
         // 学生 borrow 5 for 30 days and reserve 3 for 7 days.
         db().execute("insert into para (dzlx,dzdw,zdjs,jrrq,xjcs,pl,pl1,pl2,yjsl,yjts,ws) values (?,?,5,30,1,?,?,?,3,7,1)",
                      {QStringLiteral("学生"), QStringLiteral("中文系"), "1.5", "3", Money::fromCents(50).toDbValue()});
-        db().execute("insert into \"user\" (yhxm, dlm, yhmm, zt, bm, jimu, lt, id) values (?, 'wang', 'stored', 0, 1, 1, 1, 4)",
-                     {QStringLiteral("王馆员")});
+        db().execute("insert into \"user\" (yhxm, dlm, yhmm, zt, bm, jimu, lt, id) values (?, ?, ?, 0, 1, 1, 1, ?)",
+                     {kOperator.name, kOperator.login, kOperator.stored, kOperator.id});
         db().execute("update \"user\" set zdtm = 0 where id = 4");  // barcodes typed in 简单编目
         db().execute("insert into sm (kzh, sm, zzmc, isbn, jg, ym, lx, kb, flh, zch, czy, bmrq) "
                      "values ('1', ?, ?, '7-111-45678-5', ?, ?, ?, '20cm', 'I247', '3', ?, ?)",
@@ -104,53 +106,20 @@ protected:
         DbTest::TearDown();
     }
 
-    void addReader(const QString& card) {
-        readers::ReaderRecord r;
-        r.dzzh = card;
-        r.dzxm = QStringLiteral("王五");
-        r.dzdw = QStringLiteral("中文系");
-        r.dzlx = QStringLiteral("学生");
-        r.zt = QStringLiteral("有效");
-        r.sex = QStringLiteral("男");
-        r.szg = QStringLiteral("本馆");
-        r.bzrq = QDate(2026, 9, 1);
-        r.yxq = QDate(2030, 8, 31);
-        ASSERT_EQ(readers::AddReader(db(), r), readers::SaveOutcome::Saved);
-    }
+    void addReader(const QString& card) { db::testing::addReader(db(), {.dzzh = card, .dzxm = QStringLiteral("王五")}); }
     int count(const char* sql, const QVariantList& binds = {}) {
         return db().scalar(QString::fromLatin1(sql), binds).toInt();
     }
 
-    vexa::VexaSession vexaSession() {
-        vexa::VexaSession s;
-        s.loginName = QStringLiteral("wang");
-        s.operatorName = QStringLiteral("王馆员");
-        s.password = QStringLiteral("stored");
-        s.connectString = testDatabase().connectionString().toString();
-        s.libraryName = QString::fromUtf8(db::testing::kTestLibraryName);
-        s.userId = 4;
-        return s;
-    }
+    vexa::VexaSession vexaSession() { return db::testing::programSession<vexa::VexaSession>(kOperator, testDatabase()); }
     jimu::JimuSession jimuSession() {
-        jimu::JimuSession s;
-        s.loginName = QStringLiteral("wang");
-        s.operatorName = QStringLiteral("王馆员");
-        s.password = QStringLiteral("stored");
-        s.connectString = testDatabase().connectionString().toString();
-        s.libraryName = QString::fromUtf8(db::testing::kTestLibraryName);
-        s.userId = 4;
+        auto s = db::testing::programSession<jimu::JimuSession>(kOperator, testDatabase());
         s.cardLen = 6;
         s.readerTemplate = readers::DefaultTemplate(kToday);
         return s;
     }
     cat::CatalogueSession catalogueSession() {
-        cat::CatalogueSession s;
-        s.loginName = QStringLiteral("wang");
-        s.operatorName = QStringLiteral("王馆员");
-        s.password = QStringLiteral("stored");
-        s.connectString = testDatabase().connectionString().toString();
-        s.userId = 4;
-        s.libraryName = QString::fromUtf8(db::testing::kTestLibraryName);
+        auto s = db::testing::programSession<cat::CatalogueSession>(kOperator, testDatabase());
         s.barcodeStep = 1;
         s.maxRnt = 5;
         s.zRnt = 5;

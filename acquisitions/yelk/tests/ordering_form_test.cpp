@@ -54,6 +54,18 @@ protected:
         form.Command1_Click();
         ASSERT_TRUE(waitForHits(form));
     }
+    // Runs the window's events until every statement of its checks, those of a check
+    // dropped too, has ended and what it brought has reached the window's thread:
+    // nothing of any check can come after it.
+    static bool waitForStatementsToEnd(const frm_tsdg& form) {
+        const auto* list = form.findChild<db::PagedRows*>();
+        if (!list) return false;
+        QElapsedTimer waited;
+        waited.start();
+        while (list->statementsUnderWay() > 0 && waited.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return list->statementsUnderWay() == 0;
+    }
 };
 
 TEST_P(OrderingFormTest, OpensBelowTheMainWindowsMenuBarAndToolbar) {
@@ -398,7 +410,7 @@ TEST_P(OrderingFormTest, ANewCheckOrClosingDropsTheHitsStillToCome) {
     form.Command1_Click();
     type(form.Text2, QStringLiteral("哲学"));
     check(form);
-    QTest::qWait(300);  // nothing of the first comes later
+    ASSERT_TRUE(waitForStatementsToEnd(form));  // nothing of the first comes later
     ASSERT_EQ(form.msgrd2->rowCount(), 2);
     EXPECT_EQ(form.msgrd2->text(1, 1), QStringLiteral("中国哲学史"));
     EXPECT_EQ(form.hits().rowCount(), 1);
@@ -408,7 +420,7 @@ TEST_P(OrderingFormTest, ANewCheckOrClosingDropsTheHitsStillToCome) {
     form.Command1_Click();
     type(form.Text2, QStringLiteral("没有的书"));
     check(form);
-    QTest::qWait(300);
+    ASSERT_TRUE(waitForStatementsToEnd(form));
     EXPECT_EQ(form.msgrd2->text(1, 1), QString::fromUtf8(acq::kNoTitlesFound));
     // A blank text says so at once, and drops a check still coming.
     type(form.Text2, QStringLiteral("通鉴"));
@@ -417,7 +429,7 @@ TEST_P(OrderingFormTest, ANewCheckOrClosingDropsTheHitsStillToCome) {
     form.Command1_Click();
     EXPECT_TRUE(form.hitsComplete());
     EXPECT_EQ(form.msgrd2->text(1, 1), QString::fromUtf8(acq::kNoTitlesFound));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitForStatementsToEnd(form));
     EXPECT_EQ(form.msgrd2->rowCount(), 2);
     EXPECT_EQ(form.msgrd2->text(1, 1), QString::fromUtf8(acq::kNoTitlesFound));
 
@@ -425,7 +437,7 @@ TEST_P(OrderingFormTest, ANewCheckOrClosingDropsTheHitsStillToCome) {
     form.Command1_Click();
     form.close();
     EXPECT_TRUE(form.hitsComplete());
-    QTest::qWait(300);
+    ASSERT_TRUE(waitForStatementsToEnd(form));
     EXPECT_EQ(form.hits().rowCount(), 0);
     EXPECT_EQ(form.msgrd2->rowCount(), 2);
     EXPECT_EQ(form.msgrd2->text(1, 1), QString());

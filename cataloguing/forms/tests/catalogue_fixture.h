@@ -3,6 +3,7 @@
 // cataloguing program would hold for the operator.
 
 #include "cataloguing/routines/catalogue_session.h"
+#include "common/db/testing/program_fixture.h"
 #include "common/forms/tests/forms_fixture.h"
 
 namespace folium::catforms::testing {
@@ -13,13 +14,8 @@ class CatalogueDbTest : public forms::testing::FormsDbTest {
 protected:
     // The session of the operator as the start would fill it.
     cat::CatalogueSession sessionFor(const OperatorSpec& op = {}) {
-        cat::CatalogueSession s;
-        s.loginName = op.login;
-        s.operatorName = op.name;
-        s.password = op.stored;
-        s.connectString = testDatabase().connectionString().toString();
-        s.userId = qint16(op.id);
-        s.libraryName = QStringLiteral("测试图书馆");
+        auto s = db::testing::programSession<cat::CatalogueSession>({qint16(op.id), op.login, op.name, op.stored},
+                                                                    testDatabase());
         s.barcodeStep = 1;
         return s;
     }

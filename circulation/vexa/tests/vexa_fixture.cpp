@@ -3,9 +3,14 @@
 #include "circulation/lending/routines.h"
 
 #include "common/db/guard/procedures.h"
+#include "common/db/testing/program_fixture.h"
 #include "common/money/money.h"
 
 namespace folium::vexa::testing {
+
+namespace {
+const db::testing::TestOperator kOperator{5, QStringLiteral("li"), QStringLiteral("李流通"), QStringLiteral("stored-pass")};
+}  // namespace
 
 void VexaTest::SetUp() {
     DbTest::SetUp();
@@ -25,7 +30,7 @@ void VexaTest::TearDown() {
 
 void VexaTest::addOperator() {
     db().execute("insert into \"user\" (yhxm, dlm, yhmm, zt, lt, id) values (?, ?, ?, ?, ?, ?)",
-                 {QStringLiteral("李流通"), "li", "stored-pass", 0, 1, 5});
+                 {kOperator.name, kOperator.login, kOperator.stored, 0, 1, kOperator.id});
 }
 
 void VexaTest::addType(const QString& type, int zdjs, int jrrq, int xjcs, qint64 overdueCents) {
@@ -35,10 +40,16 @@ void VexaTest::addType(const QString& type, int zdjs, int jrrq, int xjcs, qint64
 
 void VexaTest::addReader(const QString& card, std::optional<qint64> arrearsCents, const QString& status,
                          const QString& type) {
-    db().execute("insert into reader (dzzh,dzxm,dzlx,zt,qkje,yxq,sex,dzdw) values (?,?,?,?,?,?,?,?)",
-                 {card, QStringLiteral("读者") + card, type, status,
-                  arrearsCents ? Money::fromCents(*arrearsCents).toDbValue() : QVariant(), QDate(2027, 1, 1),
-                  QStringLiteral("女"), QStringLiteral("二系")});
+    db::testing::addReader(db(), {.dzzh = card,
+                                  .dzxm = QStringLiteral("读者") + card,
+                                  .dzdw = QStringLiteral("二系"),
+                                  .dzlx = type,
+                                  .zt = status,
+                                  .sex = QStringLiteral("女"),
+                                  .szg = {},
+                                  .bzrq = {},
+                                  .yxq = QDate(2027, 1, 1),
+                                  .arrearsCents = arrearsCents});
 }
 
 void VexaTest::addCopy(const QString& barcode, const QString& status, qint64 priceCents) {
@@ -62,15 +73,6 @@ QString VexaTest::statusOf(const QString& barcode) {
     return db().scalar("select zt from scxx where tmh=?", {barcode}).toString();
 }
 
-VexaSession VexaTest::session() {
-    VexaSession s;
-    s.loginName = "li";
-    s.operatorName = QStringLiteral("李流通");
-    s.password = "stored-pass";
-    s.connectString = testDatabase().connectionString().toString();
-    s.libraryName = QString::fromUtf8(db::testing::kTestLibraryName);
-    s.userId = 5;
-    return s;
-}
+VexaSession VexaTest::session() { return db::testing::programSession<VexaSession>(kOperator, testDatabase()); }
 
 }  // namespace folium::vexa::testing

@@ -239,9 +239,16 @@ bool sameAsRead(const QVariant& stored, const QVariant& asRead, std::optional<Co
 }
 
 UpdateAsRead::UpdateAsRead(const QString& table, const QStringList& keyColumns, const QVariantList& key)
-    : m_table(table), m_keyColumns(keyColumns), m_key(key) {
+    : UpdateAsRead("UpdateAsRead", table, keyColumns, key) {}
+
+UpdateAsRead::UpdateAsRead(const char* helper, const QString& table, const QStringList& keyColumns,
+                           const QVariantList& key)
+    : m_helper(helper), m_table(table), m_keyColumns(keyColumns), m_key(key) {
     if (keyColumns.isEmpty() || keyColumns.size() != key.size())
-        throw DbError(QStringLiteral("UpdateAsRead: %1 key column(s), %2 value(s)").arg(keyColumns.size()).arg(key.size()),
+        throw DbError(QStringLiteral("%1: %2 key column(s), %3 value(s)")
+                          .arg(QLatin1String(m_helper))
+                          .arg(keyColumns.size())
+                          .arg(key.size()),
                       table);
 }
 
@@ -280,8 +287,10 @@ void UpdateAsRead::run(Database& db) const {
             return c.compared;
         }))
         throw std::logic_error(
-            QStringLiteral("UpdateAsRead on %1: nothing compared with what was read (give it .set() or .check())")
-                .arg(m_table)
+            QStringLiteral("%1 on %2: nothing compared with what was read (give it %3)")
+                .arg(QLatin1String(m_helper), m_table,
+                     qstrcmp(m_helper, "CompareAsRead") == 0 ? QStringLiteral(".check()")
+                                                             : QStringLiteral(".set() or .check()"))
                 .toStdString());
     if (m_target != Target::KeyedRow) return runOnTable(db);
     const Dialect& d = db.dialect();
@@ -354,6 +363,25 @@ void UpdateAsRead::runOnTable(Database& db) const {
     }
     tx.commit();
 }
+
+CompareAsRead::CompareAsRead(const QString& table, const QStringList& keyColumns, const QVariantList& key)
+    : m_row("CompareAsRead", table, keyColumns, key) {}
+
+CompareAsRead& CompareAsRead::check(const QString& column, const QVariant& asRead) {
+    m_row.check(column, asRead);
+    return *this;
+}
+
+CompareAsRead& CompareAsRead::check(const QStringList& columns, const QVariantList& asRead) {
+    if (asRead.size() != columns.size())
+        throw DbError(QStringLiteral("CompareAsRead: %1 column(s), %2 value(s)").arg(columns.size()).arg(asRead.size()),
+                      m_row.m_table);
+    for (int i = 0; i < columns.size(); ++i) m_row.check(columns[i], asRead[i]);
+    return *this;
+}
+
+// Nothing written: UpdateAsRead's run() reads, locks and compares, and runs no update.
+void CompareAsRead::run(Database& db) const { m_row.run(db); }
 
 DeleteAsRead::DeleteAsRead(const QString& table, const QStringList& keyColumns, const QVariantList& key)
     : m_table(table), m_keyColumns(keyColumns), m_key(key) {

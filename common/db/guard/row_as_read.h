@@ -18,6 +18,14 @@
 // and UpdateAsRead::intoEmptyTable(table) stores the first row of a table the form
 // read empty (refused when another workstation stored one meanwhile).
 //
+// A row the form read that is only compared and locked, nothing written to it (a
+// deletion that removes rows of its own before the row, or checks more first), is
+// compared the same way; the row stays locked until the caller's transaction ends:
+//
+//   db::CompareAsRead(QStringLiteral("qkml"), {QStringLiteral("id")}, {id})
+//       .check(columns, asRead)                                   // every column the form read
+//       .run(db);                                                 // throws RowChangedError
+//
 // A deletion of a row the form read is the same compare, then the delete:
 //
 //   db::DeleteAsRead(QStringLiteral("scxx"), {QStringLiteral("tmh")}, {tmh})
@@ -62,6 +70,8 @@ public:
 // column of `type` (nullopt: judged by the values alone).
 bool sameAsRead(const QVariant& stored, const QVariant& asRead, std::optional<ColumnType> type = std::nullopt);
 
+class CompareAsRead;
+
 class UpdateAsRead {
 public:
     // The row of `table` whose key columns hold `key` (one row or none).
@@ -90,8 +100,11 @@ public:
     void run(Database& db) const;
 
 private:
+    friend class CompareAsRead;
     enum class Target { KeyedRow, OnlyRow, EmptyTable };
     UpdateAsRead(const QString& table, Target target) : m_table(table), m_target(target) {}
+    // As the public constructor; `helper` names the class the caller made in the messages.
+    UpdateAsRead(const char* helper, const QString& table, const QStringList& keyColumns, const QVariantList& key);
     void runOnTable(Database& db) const;
 
     struct Column {
@@ -101,11 +114,34 @@ private:
         bool compared = false;
         bool written = false;
     };
+    const char* m_helper = "UpdateAsRead";
     QString m_table;
     Target m_target = Target::KeyedRow;
     QStringList m_keyColumns;
     QVariantList m_key;
     QList<Column> m_columns;
+};
+
+// An UpdateAsRead that writes nothing: the row is read again and locked, compared
+// with what was read, and left as it is, locked until the caller's transaction ends
+// (its own, ended at once, when the caller has none open).
+class CompareAsRead {
+public:
+    // The row of `table` whose key columns hold `key` (one row or none).
+    CompareAsRead(const QString& table, const QStringList& keyColumns, const QVariantList& key);
+
+    // Compared with what was read.
+    CompareAsRead& check(const QString& column, const QVariant& asRead);
+    // The same for several columns at once (two lists of one length).
+    CompareAsRead& check(const QStringList& columns, const QVariantList& asRead);
+
+    // Throws RowChangedError when the row is gone, its key matches more than one row,
+    // or a compared column no longer holds what was read. Given no check() it throws
+    // std::logic_error, a programming error, before it reads anything.
+    void run(Database& db) const;
+
+private:
+    UpdateAsRead m_row;
 };
 
 class DeleteAsRead {

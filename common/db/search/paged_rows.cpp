@@ -86,11 +86,13 @@ public:
     }
 
     // Runs `task` on the thread with the connection, unless the list has gone on to
-    // another reading meanwhile; `failure` is called there with what went wrong.
-    void run(quint64 generation, Task task, Failure failure) {
+    // another reading meanwhile; `failure` is called there with what went wrong, and
+    // `ended` last, whatever came of it.
+    void run(quint64 generation, Task task, Failure failure, std::function<void()> ended) {
         QMetaObject::invokeMethod(
             m_context,
-            [this, generation, task = std::move(task), failure = std::move(failure)] {
+            [this, generation, task = std::move(task), failure = std::move(failure), ended = std::move(ended)] {
+                const auto end = qScopeGuard([&ended] { ended(); });
                 for (bool again = true;; again = false) {
                     if (m_current->load() != generation) return;
                     const bool kept = bool(m_db);
@@ -416,7 +418,8 @@ void PagedRows::readFirst(WholeRead first, const QString& key) {
                 if (unavailable || !m_firstAhead || m_arrived) return;
                 fail(message);
             });
-        });
+        },
+        statementGiven());
 }
 
 void PagedRows::firstArrived(ResultTable page, const QString& key) {
@@ -497,7 +500,7 @@ void PagedRows::readBehind() {
             const int n = keyOrderCount(db, search, limit);
             post([this, n] { setCount(n); });
         },
-        failure(false));
+        failure(false), statementGiven());
     m_restReader->run(
         generation, [search, limit, post, this](Database& db) {
             // Read from the first row, beside the first page: as many as the list holds.
@@ -508,7 +511,7 @@ void PagedRows::readBehind() {
                 else restArrived(std::move(rest));
             });
         },
-        failure(true));
+        failure(true), statementGiven());
 }
 
 void PagedRows::restArrived(ResultTable rest) {
@@ -549,7 +552,8 @@ void PagedRows::readWhole() {
                     }
                 });
             });
-        });
+        },
+        statementGiven());
 }
 
 void PagedRows::arrived(ResultTable all) {
@@ -656,6 +660,12 @@ void PagedRows::onThisThread(quint64 generation, std::function<void()> step) {
             if (generation == m_generation) step();
         },
         Qt::QueuedConnection);
+}
+
+std::function<void()> PagedRows::statementGiven() {
+    ++m_underWay;
+    // Posted after what the statement sent back (onThisThread), so it is seen after it.
+    return [this] { QMetaObject::invokeMethod(this, [this] { --m_underWay; }, Qt::QueuedConnection); };
 }
 
 void PagedRows::later(std::function<void()> step) {

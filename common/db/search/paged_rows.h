@@ -111,6 +111,11 @@ public:
     bool complete() const { return m_complete; }
     // The number of matching rows; -1 until it is known.
     int count() const { return m_count; }
+    // The statements given to the list's own connections whose end has not yet come
+    // back to the caller's thread; those of a reading dropped count until they end.
+    // At 0 no statement's rows are on their way any more: what those of a dropped
+    // reading brought has been let go.
+    int statementsUnderWay() const { return m_underWay; }
 
 signals:
     void rowsAdded(int first, int count);
@@ -140,6 +145,9 @@ private:
     // Runs `step` on the list's thread, unless the list has gone on past `generation`
     // (callable from any thread).
     void onThisThread(quint64 generation, std::function<void()> step);
+    // Counts a statement given to a reader; what it returns tells its end, from the
+    // reader's thread, after what the statement sent back.
+    std::function<void()> statementGiven();
     void appendInPages(const ResultTable& rest);
 
     Database& m_db;
@@ -162,6 +170,7 @@ private:
     std::optional<ResultTable> m_earlyRest;  // the rest, come before the first page
     std::optional<QString> m_earlyFailure;   // a failure behind it, before the first page
     quint64 m_generation = 0;
+    int m_underWay = 0;  // statementsUnderWay()
     std::shared_ptr<std::atomic<quint64>> m_current;  // the generation the readers read for
     std::unique_ptr<Reader> m_countReader;
     std::unique_ptr<Reader> m_restReader;

@@ -18,31 +18,47 @@
 
 namespace folium::ui::testing {
 
-// The frame once the window is exposed and, under X11, framed by the window manager
-// (the frame larger than the window), filling the screen's free area when shown
-// maximised, and unchanged over a few turns of the event loop. Waits at most
-// `ms`; the frame as it stands then.
+// The frame once the window is exposed and, under X11, the window manager is done
+// with it: a window that takes the keyboard once the window manager made it active
+// (it does so after it framed and placed it, and the window is put to its place
+// once more as it becomes active: common/widgets/screen_place.h), one that does not
+// once framed (the frame larger than the window); filling the screen's free area
+// when shown maximised; and its frame unchanged over a few turns of the event loop.
+// A window the window manager draws no frame for is never framed: it settles once
+// active. Waits at most `ms`; the frame as it stands then.
 inline QRect settledFrame(const QWidget& window, int ms = 10000) {
     const bool managed = QGuiApplication::platformName() == QLatin1String("xcb");
+    const Qt::WindowType type = window.windowType();
+    const bool takesKeyboard = !window.testAttribute(Qt::WA_ShowWithoutActivating) &&
+                               !window.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) && type != Qt::Popup &&
+                               type != Qt::ToolTip && type != Qt::SplashScreen;
+    // The frame as the window system gives it now: on a busy machine the widget's own
+    // frameGeometry() may keep margins read while the window manager's frame was still
+    // being made (a frame of 1×1 at the window's corner), and not read them again.
+    auto frameNow = [&] {
+        const QWindow* handle = window.windowHandle();
+        return handle ? handle->frameGeometry() : window.frameGeometry();
+    };
     auto placed = [&] {
         const QWindow* handle = window.windowHandle();
         if (!window.isVisible() || !handle || !handle->isExposed()) return false;
         if (!managed) return true;
-        const QRect frame = window.frameGeometry();
-        // Framed: the frame round the window, larger than it (before the window
-        // manager's frame comes, Qt may report one of a pixel).
-        if (frame == window.geometry() || !frame.contains(window.geometry())) return false;
+        const QRect frame = frameNow();
+        // A frame that does not hold the window is not the window manager's yet.
+        const bool framed = frame != window.geometry() && frame.contains(window.geometry());
+        if (frame != window.geometry() && !framed) return false;
+        if (takesKeyboard ? !window.isActiveWindow() : !framed) return false;
         return !window.isMaximized() || !window.screen() || frame == window.screen()->availableGeometry();
     };
     const QDeadlineTimer deadline(ms);
     QRect last;
     for (int still = 0; still < 3 && !deadline.hasExpired();) {
         QTest::qWait(20);
-        const QRect frame = window.frameGeometry();
+        const QRect frame = frameNow();
         still = placed() && frame == last ? still + 1 : 0;
         last = frame;
     }
-    return window.frameGeometry();
+    return frameNow();
 }
 
 }  // namespace folium::ui::testing

@@ -4,6 +4,7 @@
 // FOLIUM_TEST_SCREENS names a folder that receives a picture of each.
 
 #include "common/dialogs/testing/front_window.h"
+#include "common/forms/testing/settled_frame.h"
 #include "common/widgets/help_file.h"
 #include "common/widgets/help_window.h"
 #include "common/widgets/screen_place.h"
@@ -22,21 +23,12 @@ using namespace folium;
 
 namespace {
 
+using ui::testing::settledFrame;
+
 struct Owner {
     const char* name;
     std::function<void(QWidget&)> show;  // sizes, places and shows the window F1 is pressed in
 };
-
-// The frame is the window manager's, known a while after the window maps.
-QRect settledFrame(const QWidget& w) {
-    QRect last;
-    for (int i = 0; i < 40; ++i) {
-        QTest::qWait(50);
-        if (w.frameGeometry() == last && last != w.geometry()) break;
-        last = w.frameGeometry();
-    }
-    return w.frameGeometry();
-}
 
 TEST(HelpWindowOnScreen, OpensWholeOnTheScreenFromEveryKindOfWindowAndEscClosesIt) {
     ASSERT_TRUE(QFileInfo::exists(ui::helpFilePath())) << ui::helpFilePath().toStdString();

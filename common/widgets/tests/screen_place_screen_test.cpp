@@ -8,6 +8,7 @@
 
 #include "common/dialogs/testing/front_window.h"
 #include "common/dialogs/qt_dialogs.h"
+#include "common/forms/testing/settled_frame.h"
 #include "common/widgets/screen_place.h"
 
 #include <QAbstractButton>
@@ -34,16 +35,7 @@ using namespace folium;
 
 namespace {
 
-// The frame is the window manager's, known a while after the window maps.
-QRect settledFrame(const QWidget& w) {
-    QRect last;
-    for (int i = 0; i < 40; ++i) {
-        QTest::qWait(50);
-        if (w.frameGeometry() == last && last != w.geometry()) break;
-        last = w.frameGeometry();
-    }
-    return w.frameGeometry();
-}
+using ui::testing::settledFrame;
 
 QString describe(const QRect& r) {
     return QStringLiteral("%1×%2 at (%3, %4)").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());

@@ -4,6 +4,7 @@
 
 #include "readers/jimu/jimu_session.h"
 
+#include "common/db/testing/program_fixture.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "readers/records/reader_store.h"
@@ -27,18 +28,14 @@ protected:
         qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
         qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
         scope = std::make_unique<ui::DialogsScope>(dialogs);
-        db().execute("insert into \"user\" (yhxm, dlm, yhmm, zt, jimu, id) values ('李读者', 'li', 'stored', 0, 1, 7)");
+        db().execute("insert into \"user\" (yhxm, dlm, yhmm, zt, jimu, id) values (?, ?, ?, 0, 1, ?)",
+                     {kOperator.name, kOperator.login, kOperator.stored, kOperator.id});
         for (int i = 1; i <= 5; ++i) db().execute("insert into para (id) values (?)", {i});
         db().execute("update para set dzlx='教师', zdjs=10, jrrq=60, xjcs=2 where id=1");
         db().execute("update para set dzlx='学生', zdjs=5, jrrq=30, xjcs=1 where id=2");
         db().execute("update para set dzdw='中文系' where id=1");
         db().execute("update para set dzdw='物理系' where id=2");
-        session.loginName = QStringLiteral("li");
-        session.operatorName = QStringLiteral("李读者");
-        session.password = QStringLiteral("stored");
-        session.connectString = testDatabase().connectionString().toString();
-        session.libraryName = QStringLiteral("测试图书馆");
-        session.userId = 7;
+        session = db::testing::programSession<JimuSession>(kOperator, testDatabase());
         session.cardLen = 6;
         session.readerTemplate = readers::DefaultTemplate(QDate::currentDate());
     }
@@ -49,20 +46,12 @@ protected:
 
     void addReader(const QString& card, const QString& name, const QString& unit = QStringLiteral("中文系"),
                    const QString& type = QStringLiteral("学生")) {
-        readers::ReaderRecord r;
-        r.dzzh = card;
-        r.dzxm = name;
-        r.dzdw = unit;
-        r.dzlx = type;
-        r.zt = QStringLiteral("有效");
-        r.sex = QStringLiteral("男");
-        r.szg = QStringLiteral("本馆");
-        r.bzrq = QDate(2026, 9, 1);
-        r.yxq = QDate(2030, 8, 31);
-        ASSERT_EQ(readers::AddReader(db(), r), readers::SaveOutcome::Saved);
+        db::testing::addReader(db(), {.dzzh = card, .dzxm = name, .dzdw = unit, .dzlx = type});
     }
     int count(const QString& sql, const QVariantList& binds = {}) { return db().scalar(sql, binds).toInt(); }
 
+    inline static const db::testing::TestOperator kOperator{7, QStringLiteral("li"), QStringLiteral("李读者"),
+                                                           QStringLiteral("stored")};
     QTemporaryDir home;
     ui::ScriptedDialogs dialogs;
     std::unique_ptr<ui::DialogsScope> scope;

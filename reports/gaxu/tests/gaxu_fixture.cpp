@@ -3,6 +3,7 @@
 #include "reports/gaxu/report_list_view.h"
 
 #include "common/db/database.h"
+#include "common/db/testing/program_fixture.h"
 #include "common/report/report.h"
 
 #include <QDir>
@@ -11,6 +12,11 @@
 #include <gtest/gtest.h>
 
 namespace folium::gaxu::testing {
+
+namespace {
+const db::testing::TestOperator kOperator{6, QStringLiteral("zhao"), QStringLiteral("赵报表"),
+                                          QStringLiteral("stored-pass")};
+}  // namespace
 
 void GaxuTest::SetUp() {
     ReportTest::SetUp();
@@ -26,17 +32,12 @@ void GaxuTest::TearDown() {
 
 void GaxuTest::addOperator() {
     db().execute("insert into \"user\" (yhxm, dlm, yhmm, zt, gaxu, id) values (?, ?, ?, ?, ?, ?)",
-                 {QStringLiteral("赵报表"), "zhao", "stored-pass", 0, 1, 6});
+                 {kOperator.name, kOperator.login, kOperator.stored, 0, 1, kOperator.id});
 }
 
 GaxuSession& GaxuTest::session() {
     if (!m_session) {
-        m_session = std::make_unique<GaxuSession>();
-        m_session->loginName = "zhao";
-        m_session->operatorName = QStringLiteral("赵报表");
-        m_session->connectString = testDatabase().connectionString().toString();
-        m_session->libraryName = QString::fromUtf8(db::testing::kTestLibraryName);
-        m_session->userId = 6;
+        m_session = std::make_unique<GaxuSession>(db::testing::programSession<GaxuSession>(kOperator, testDatabase()));
         m_session->lengths = reports::readNumberLengths(db());
     }
     return *m_session;

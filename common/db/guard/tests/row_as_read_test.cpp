@@ -87,6 +87,26 @@ TEST_P(RowAsReadTest, ADeleteOfARowChangedOrGoneMeanwhileIsRefused) {
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from rar")).toInt(), 0);
 }
 
+// A compare that writes nothing (a deletion's own checks before it removes rows
+// itself): refused while another workstation changed the row or after it deleted
+// it; passed, the row is left as it was and stays locked to the caller's end.
+TEST_P(RowAsReadTest, ACompareOnlyOfARowChangedOrGoneMeanwhileIsRefusedAndWritesNothing) {
+    auto other = testDatabase().openAnother();
+    auto compare = [](int id, const QVariantList& asRead) {
+        return CompareAsRead(QStringLiteral("rar"), {QStringLiteral("id")}, {id})
+            .check({QStringLiteral("t"), QStringLiteral("d")}, asRead)
+            .check(QStringLiteral("n"), 5);
+    };
+    const QVariantList one{QString(), QDate(2026, 3, 1)};
+    compare(1, one).run(db());
+    EXPECT_EQ(stored(QStringLiteral("n")).toInt(), 5);
+    EXPECT_TRUE(stored(QStringLiteral("t")).isNull());
+    EXPECT_THROW(compare(2, one).run(db()), RowChangedError);
+    UpdateAsRead(QStringLiteral("rar"), {QStringLiteral("id")}, {1}).set(QStringLiteral("n"), 5, 6).run(*other);
+    EXPECT_THROW(compare(1, one).run(db()), RowChangedError);
+    EXPECT_EQ(stored(QStringLiteral("n")).toInt(), 6);
+}
+
 // A compare given nothing to compare is a programming error: it is refused at run,
 // however it was made, before it reads or writes anything; the row stays as it was.
 TEST_P(RowAsReadTest, ACompareOfNothingIsRefusedAtRun) {
@@ -110,6 +130,9 @@ TEST_P(RowAsReadTest, ACompareOfNothingIsRefusedAtRun) {
          [&](Database& d) { UpdateAsRead(rar, {id}, {1}).set(QStringList{}, {}, {}).write(n, 9).run(d); }},
         {"only row, only written",
          [&](Database& d) { UpdateAsRead::onlyRow(QStringLiteral("one")).write(QStringLiteral("a"), QStringLiteral("乙")).run(d); }},
+        {"compare given nothing", [&](Database& d) { CompareAsRead(rar, {id}, {1}).run(d); }},
+        {"compare with an empty list of columns",
+         [&](Database& d) { CompareAsRead(rar, {id}, {1}).check(QStringList{}, {}).run(d); }},
         {"delete given nothing", [&](Database& d) { DeleteAsRead(rar, {id}, {1}).run(d); }},
         {"delete whose compare is on a path not taken",
          [&](Database& d) {
@@ -313,7 +336,7 @@ TEST_P(AsReadFormsTest, StoredValuesAgainstTheFormsAWindowKeeps) {
         db().execute(QStringLiteral("update %1 set %2=? where %3=?").arg(t.table, t.column, t.key), {c.stored, t.keyValue});
         bool same = true;
         try {
-            UpdateAsRead(t.table, {t.key}, {t.keyValue}).check(t.column, c.asRead).run(db());
+            CompareAsRead(t.table, {t.key}, {t.keyValue}).check(t.column, c.asRead).run(db());
         } catch (const RowChangedError&) {
             same = false;
         }
