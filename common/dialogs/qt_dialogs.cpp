@@ -102,7 +102,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QMessageBox::resizeEvent(event);
-        if (!m_scroll)
+        // Only a size the program gives it is answered. One the window system
+        // reports may be a size it stood at a while ago, read late on a busy
+        // machine: answered, it would be asked for anew, at the place the box
+        // stood then, after the box was put in its place.
+        if (!m_scroll || event->spontaneous())
             return;
         const int wanted = m_whole.width() + (height() < m_whole.height() ? scrollBarRoom() : 0);
         if (width() != wanted)

@@ -19,9 +19,21 @@ namespace {
 // The least a window manager's frame is taken to need: a title bar and borders.
 constexpr QMargins kLeastFrame{4, 28, 4, 8};
 
+// A window's frame as the window system gives it now, or its inside where it
+// has none yet. The widget's own frameGeometry() keeps the margins read at the
+// window's last move, which on a busy machine may be those of a frame the
+// window manager was still making (a frame of 1×1 at the window's corner): a
+// frame that does not hold the window is none.
+QRect frameNow(const QWidget& window) {
+    const QRect inner = window.geometry();
+    const QWindow* handle = window.windowHandle();
+    const QRect frame = handle && window.isVisible() ? handle->frameGeometry() : window.frameGeometry();
+    return frame.contains(inner) ? frame : inner;
+}
+
 QMargins frameOf(const QWidget* window) {
     if (!window || !window->isVisible()) return kLeastFrame;
-    const QRect frame = window->frameGeometry(), inner = window->geometry();
+    const QRect frame = frameNow(*window), inner = window->geometry();
     return {std::max(kLeastFrame.left(), inner.left() - frame.left()),
             std::max(kLeastFrame.top(), inner.top() - frame.top()),
             std::max(kLeastFrame.right(), frame.right() - inner.right()),
@@ -92,7 +104,7 @@ public:
             window.setGeometry(want);
         // Seen framed where it was meant to be: from now on where it stands is the
         // operator's (a window that is never made active is not pulled back later).
-        else if (window.frameGeometry() != window.geometry())
+        else if (frameNow(window) != window.geometry())
             window.setProperty(kMeant, QVariant());
     }
 
@@ -140,7 +152,7 @@ private:
             window.setProperty(kShownEarlier, window.property(kShown));
             window.setProperty(kShown, true);
         }
-        const QRect inner = window.geometry(), outer = window.frameGeometry();
+        const QRect inner = window.geometry(), outer = frameNow(window);
         const QMargins frame = shownBefore && outer != inner
                                    ? QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
                                               outer.right() - inner.right(), outer.bottom() - inner.bottom())
@@ -174,7 +186,7 @@ private:
         const QSize whole = size.grownBy(frame);
         // Over the window it was opened from, or over the room below the bars.
         const QWidget* opener = window.parentWidget() ? window.parentWidget()->window() : nullptr;
-        const QRect over = opener && opener != &m_main && opener->isVisible() ? opener->frameGeometry() : room;
+        const QRect over = opener && opener != &m_main && opener->isVisible() ? frameNow(*opener) : room;
         const int x = std::clamp(over.center().x() - whole.width() / 2, room.left(),
                                  std::max(room.left(), room.right() + 1 - whole.width()));
         const int y = std::clamp(over.center().y() - whole.height() / 2, room.top(),
@@ -218,7 +230,7 @@ void placeWithinScreen(QWidget& window, QSize wanted, const QWidget* over) {
     window.resize(size);
     const QSize outer = size.grownBy(frame);
     const QRect target = !overShown          ? area
-                         : over == overWindow ? overWindow->frameGeometry()
+                         : over == overWindow ? frameNow(*overWindow)
                                               : QRect(over->mapToGlobal(QPoint(0, 0)), over->size());
     // Centred over the target, never above its top (unless the screen's bottom
     // leaves no other room), and whole in the screen's free area.
