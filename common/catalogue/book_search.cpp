@@ -1,9 +1,8 @@
 #include "book_search.h"
 
-#include "like_pattern.h"
-
 #include "common/db/search/column_width.h"
 #include "common/db/database.h"
+#include "common/db/dialect.h"
 #include "common/db/guard/row_as_read.h"
 #include "common/db/search/text_search.h"
 #include "common/isbn/isbn.h"
@@ -62,7 +61,7 @@ db::KeyOrderSearch titleSearch(db::Kind kind, TitleLookup lookup, const QString&
         static const QRegularExpression special(QStringLiteral("[%_\\\\]"));
         const bool escaped = lookup == TitleLookup::Contains && value.contains(special);
         const QString pattern = lookup == TitleLookup::Pattern ? value
-                                : escaped ? containsPattern(value)
+                                : escaped ? db::likeLiteral(value, true)
                                           : QStringLiteral("%") + value + QStringLiteral("%");
         // Read row by row, the column is written so that no index is used for it.
         s.walked = {QStringLiteral("(a.%1 || '') like ?").arg(column) + (escaped ? QStringLiteral(" escape '\\'") : QString()),

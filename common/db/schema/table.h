@@ -80,7 +80,6 @@ struct TableDef {
     QString displayName{};
 };
 
-
 // Groups of tables, one per area; allTables() joins them in this order.
 QList<TableDef> frameTables();        // para, log, chuban, "user", marc_server, mrc, mrcsub
 QList<TableDef> catalogueTables();    // sm, tsm, scxx, zlffb, fzfl, zzhm, tscc
