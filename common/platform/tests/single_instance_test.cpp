@@ -197,7 +197,8 @@ TEST_F(SingleInstanceTest, TheMachinesGuardHoldsAcrossSessionsAndIsFreedWithItsH
         EXPECT_EQ(startHolder(QStringLiteral("tiqo"), nullptr, {shared}), QStringLiteral("running"));
         // A program started while the guard is held lives on after it (here one
         // guarding another file), and does not keep it.
-        const QString another = machine_.filePath(QStringLiteral("another.conf"));
+        ASSERT_TRUE(QDir(machine_.path()).mkdir(QStringLiteral("another")));
+        const QString another = machine_.filePath(QStringLiteral("another/another.conf"));
         QFile(another).open(QIODevice::WriteOnly);
         EXPECT_EQ(startHolder(QStringLiteral("other"), nullptr, {another}), QStringLiteral("held"));
     }
