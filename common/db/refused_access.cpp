@@ -40,8 +40,8 @@ QString refusedAccessMessage(const QString& serverText, const QString& login) {
         name = name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
     const QString object = kindName(found.captured(2)) + QLatin1Char(' ') + name;
     if (found.captured(1) == QLatin1String("must be owner of"))
-        return QStringLiteral("数据库服务器拒绝了%1的这项操作：只有%2的所有者才能这样做。").arg(who, object);
-    return QStringLiteral("数据库服务器拒绝了%1对%2的访问：这个账号没有这项权限，请数据库管理员为它授权。").arg(who, object);
+        return QStringLiteral("数据库服务器拒绝了%1的这项操作：只有%2 的所有者才能这样做。").arg(who, object);
+    return QStringLiteral("数据库服务器拒绝了%1对%2 的访问：这个账号没有这项权限，请数据库管理员为它授权。").arg(who, object);
 }
 
 }  // namespace folium::db

@@ -240,7 +240,9 @@ TEST_F(TiqoStartTest, ASettingsFileThatCannotBeReadIsToldAtTheStart) {
         ASSERT_NO_FATAL_FAILURE(c.make());
         // The other user comes through the machine's folders to the file.
         const QString top = machine.path(QStringLiteral("."));
-        if (c.user != 0) ASSERT_EQ(::chmod(QFile::encodeName(top).constData(), 0711), 0);
+        if (c.user != 0) {
+            ASSERT_EQ(::chmod(QFile::encodeName(top).constData(), 0711), 0);
+        }
         dialogs.clear();
         QElapsedTimer clock;
         clock.start();
@@ -249,8 +251,10 @@ TEST_F(TiqoStartTest, ASettingsFileThatCannotBeReadIsToldAtTheStart) {
             TiqoStart module;
             quickHold(module);
             if (c.user != 0) {
-                ASSERT_EQ(::seteuid(uid_t(c.user)), 0);
-                const auto back = qScopeGuard([] { (void)::seteuid(0); });
+                // Real and effective, as the user's own start has them; root kept as
+                // the saved one to come back to.
+                ASSERT_EQ(::setresuid(uid_t(c.user), uid_t(c.user), 0), 0);
+                const auto back = qScopeGuard([] { (void)::setresuid(0, 0, 0); });
                 ended = module.Main();
             } else {
                 ended = module.Main();
@@ -517,7 +521,7 @@ TEST_F(TiqoStartTest, AReadingTheServerRefusesIsNeverToldInItsWords) {
             if (c.act) {
                 ASSERT_EQ(started, TiqoStart::kKeepRunning) << dialogs.messages().join('|').toStdString();
                 c.act(*module.searchWindow());
-                QTest::qWaitFor([&] { return !dialogs.messages().isEmpty(); }, 30000);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs.messages().isEmpty(); }, 30000));
                 module.searchWindow()->close();
             } else {
                 EXPECT_EQ(started, 1);
@@ -527,7 +531,7 @@ TEST_F(TiqoStartTest, AReadingTheServerRefusesIsNeverToldInItsWords) {
         const QString told = dialogs.messages().join('|');
         EXPECT_TRUE(told.contains(QStringLiteral("数据库服务器拒绝了账号[%1]对").arg(library.login.name))) << told.toStdString();
         EXPECT_TRUE(told.contains(QLatin1String(c.table))) << told.toStdString();
-        for (const char* english : {"permission", "denied", "ERROR"})
+        for (const char* english : {"permission", "denied", "42501"})
             EXPECT_FALSE(told.contains(QLatin1String(english), Qt::CaseInsensitive)) << told.toStdString();
     }
     db::grantSearchRole(owner);
@@ -652,6 +656,9 @@ TEST_F(TiqoStartTest, ClosingWhileTheLineIsSilentEndsTheProgramAtOnce) {
         ASSERT_EQ(module->Main(), TiqoStart::kKeepRunning) << dialogs.messages().join('|').toStdString();
     }
     const QPointer<frm_yjts> window = module->searchWindow();
+    // Kept when closed, so that the search pressed may end here; the program itself
+    // has ended by then.
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
     db::testing::SilentCut cut(host);
     ASSERT_TRUE(cut.error().isEmpty()) << cut.error().toStdString();
     QTimer::singleShot(2000, window, [&] {
@@ -662,7 +669,7 @@ TEST_F(TiqoStartTest, ClosingWhileTheLineIsSilentEndsTheProgramAtOnce) {
     window->Command3->click();  // waits on the silent line; 关闭 meanwhile
     EXPECT_TRUE(QTest::qWaitFor([&] { return endedAfter >= 0; }, 10000));
     EXPECT_LT(endedAfter, 1000);
-    EXPECT_TRUE(!window || !window->isVisible());
+    EXPECT_FALSE(window->isVisible());
     module.reset();
 }
 
