@@ -8,6 +8,7 @@
 #include "common/db/dates.h"
 #include "common/db/lock_wait.h"
 #include "common/db/program_tag.h"
+#include "common/db/refused_access.h"
 #include "common/db/requests.h"
 #include "common/db/sqlite_functions.h"
 #include "common/money/money.h"
@@ -387,6 +388,9 @@ void Database::fail(const QSqlError& error, const QString& statement) {
     if (isLockWaitError(kind(), error)) throw DbError(lockWaitMessage(m_lockWaitMs), statement, error.nativeErrorCode());
     // A line gone silent, or a server gone away: which server, in Chinese, then its text.
     if (connectionLost()) throw DbError(connectionFailure(m_cs, errorText(error)), statement, error.nativeErrorCode());
+    // A privilege the login lacks: said in Chinese, not in the server's words.
+    if (kind() == Kind::PostgreSQL && isRefusedAccess(error.nativeErrorCode()))
+        throw DbError(refusedAccessMessage(errorText(error), m_cs.user), statement, error.nativeErrorCode());
     throw DbError(errorText(error), statement, error.nativeErrorCode());
 }
 

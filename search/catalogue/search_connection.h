@@ -113,4 +113,11 @@ QString searchConnectionFailure(const db::ConnectionString& cs, const QString& r
 // limit at all (not asked on a hot standby). Empty when it may go on.
 QString searchLoginProblem(db::Database& db, const settings::Settings& stored);
 
+// What the search program stops with at its start, the first of: the login's
+// refusal (searchLoginProblem) when the login may not read the library's schema
+// version (not this library's terminal login: a login made by hand for an older
+// version, given the statements that move it, or another library's), the schema's
+// (searchSchemaProblem), the login's. Empty when it may go on.
+QString searchStartProblem(db::Database& db, const settings::Settings& stored);
+
 }  // namespace folium::search

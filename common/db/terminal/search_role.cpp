@@ -39,6 +39,8 @@ void executeQuoted(Database& db, const QString& pattern, const QString& name, co
 }
 
 // What the public search reads, table by table; an empty list is the whole table.
+// The classification schedule and its auxiliary table are what the class picker
+// of the search window shows: they hold no reader's data.
 struct Readable {
     const char* table;
     QStringList columns;
@@ -49,6 +51,8 @@ const QList<Readable>& searchReads() {
         {"sm", {}},
         {"scxx", {}},
         {"para", {}},
+        {"fzfl", {}},
+        {"zlffb", {}},
         {"lt", {QStringLiteral("tmh"), QStringLiteral("dzzh"), QStringLiteral("jcrq"), QStringLiteral("yhrq")}},
     };
     return reads;

@@ -82,7 +82,8 @@ inline constexpr int kSearchLoginConnections = 3;
 // Creates the library's terminals' role when the server has none and grants it reading of the tables,
 // the columns of them and nothing else that the public search reads: titles,
 // copies, the loan's dates, the borrowers (current_borrowers: card number, name and
-// unit of the readers with a copy on loan, no other reader) and the parameter lists.
+// unit of the readers with a copy on loan, no other reader), the parameter lists and
+// the classification schedule with its auxiliary table (fzfl, zlffb: the class picker's).
 // The operators, the readers themselves, the settings of the
 // library (folium_info, but for its schema version), the operation log, large
 // objects and temporary tables stay out of its reach. The shared role of older

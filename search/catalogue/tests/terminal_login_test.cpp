@@ -199,6 +199,9 @@ TEST_P(TerminalLoginTest, TheTerminalReadsOnlyWhatTheSearchShows) {
     ASSERT_EQ(loan.rowCount(), 1);
     EXPECT_EQ(loan.value(0, 1).toString(), "张三");
     EXPECT_EQ(documentTypes(*terminal), QStringList{"中文图书"});
+    // The classification schedule and its auxiliary table, the class picker's.
+    EXPECT_NO_THROW(terminal->select("select jb, jbsm, ej, ejsm, mx, mxsm, id from fzfl"));
+    EXPECT_NO_THROW(terminal->select("select lb, lbsm, mx, mxsm from zlffb"));
     EXPECT_EQ(numberLength(*terminal, 1), 7);
 
     terminal->execute("set session characteristics as transaction read write");

@@ -191,6 +191,13 @@ void orderLinesNameTheirHeadsById(Database& db) { writeLineHeadsAsIds(db); }
 // (upgrade_references.h).
 void issuesCheckedAtEachStatement(Database& db) { checkReferencesAtEachStatement(db); }
 
+// 32: PostgreSQL: the terminals' role reads the classification schedule and its
+// auxiliary table, which the search window's class picker shows (search_role.h).
+void terminalsReadTheClassSchedule(Database& db) {
+    if (db.kind() != Kind::PostgreSQL) return;
+    grantSearchRole(db);
+}
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -225,6 +232,7 @@ QList<UpgradeStep> upgradeSteps() {
         {29, "各馆自己的检索终端角色", &terminalsOfTheirOwnLibrary},
         {30, "订单明细的订单号", &orderLinesNameTheirHeadsById},
         {31, "期刊到刊记录的引用", &issuesCheckedAtEachStatement, true},
+        {32, "检索终端读取分类表", &terminalsReadTheClassSchedule},
     };
 }
 
