@@ -375,13 +375,20 @@ TEST_P(SearchSessionTest, ALineThatGoesSilentLeavesTheWindowAnsweringAndIsToldIn
     // whether it showed that it searched and told nothing yet at each press, the
     // window painted, and 关闭 clicked after the last press.
     PaintCount paints(*w);
+    QElapsedTimer told;
+    int presses = 0, paintsAtLastPress = -1;
+    bool searching = true, painted = false, closed = false;
     QElapsedTimer sinceBeat;
     qint64 longestHold = 0;
     QTimer beat;
     beat.setInterval(20);
-    QObject::connect(&beat, &QTimer::timeout, [&] { longestHold = qMax(longestHold, sinceBeat.restart()); });
-    int presses = 0;
-    bool searching = true, painted = false, closed = false;
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        longestHold = qMax(longestHold, sinceBeat.restart());
+        if (paintsAtLastPress < 0 || painted || paints.count <= paintsAtLastPress) return;
+        painted = true;
+        w->Command2->click();
+        closed = !w->isVisible();
+    });
     QTimer again;
     again.setInterval(2000);
     QObject::connect(&again, &QTimer::timeout, [&] {
@@ -389,15 +396,11 @@ TEST_P(SearchSessionTest, ALineThatGoesSilentLeavesTheWindowAnsweringAndIsToldIn
         press(*w, QStringLiteral("红楼"));
         if (++presses < 5) return;
         again.stop();
-        const int before = paints.count;
+        paintsAtLastPress = paints.count;
         w->update();
-        painted = QTest::qWaitFor([&] { return paints.count > before; }, 2000);
-        w->Command2->click();
-        closed = !w->isVisible();
     });
     sinceBeat.start();
     beat.start();
-    QElapsedTimer told;
     told.start();
     press(*w, QStringLiteral("红楼"));
     ++presses;
@@ -414,6 +417,8 @@ TEST_P(SearchSessionTest, ALineThatGoesSilentLeavesTheWindowAnsweringAndIsToldIn
     EXPECT_TRUE(painted);
     EXPECT_TRUE(closed);
     EXPECT_LT(toldMs, 30000);
+    // Far less than the line's check: no wait for the server, nor for a thread that
+    // waits for it (a paint waits for Qt's pool), holds the window.
     EXPECT_LT(longestHold, 1000);
     // Every press answered by the one message: nothing is waited for any more.
     EXPECT_TRUE(settled(*w));

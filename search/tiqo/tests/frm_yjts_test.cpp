@@ -297,6 +297,9 @@ TEST_P(SearchWindowTest, TheWindowKeepsTheThreeConnectionsATerminalMayHold) {
 }
 
 TEST_P(SearchWindowTest, TheBoxTakesWhatTheOptionsColumnHoldsAndTheLongestTermIsSearched) {
+    // A title as long as its column (the window reads on its connection from its start).
+    const QString longTitle = QString(250, u'红') + QString(250, u'楼');
+    db().execute("update sm set sm = ? where kzh = '2'", {longTitle});
     frm_yjts w(db());
     // 题名 条码号 分类号 著者 丛书名 ISBN 出版社 出版时间 丛书著者 主题: sm's columns, the copies' barcode.
     const int widths[] = {500, 50, 50, 500, 500, 50, 200, 50, 500, 500};
@@ -305,8 +308,6 @@ TEST_P(SearchWindowTest, TheBoxTakesWhatTheOptionsColumnHoldsAndTheLongestTermIs
         EXPECT_EQ(folium::ui::characterLimit(w.Text1), widths[option - 1]) << option;
     }
     // A title as long as its column is found by the whole of it; a paste cut to the width finds it too.
-    const QString longTitle = QString(250, u'红') + QString(250, u'楼');
-    db().execute("update sm set sm = ? where kzh = '2'", {longTitle});
     search(w, 1, longTitle);
     EXPECT_EQ(w.titleFrame->title(), "检中[1]种");
     EXPECT_EQ(w.Label3[0]->text(), longTitle);
@@ -376,6 +377,10 @@ TEST_P(SearchWindowTest, MessagesBarcodesTypesAndTheClassPicker) {
 // main class chosen brings its second level the same way, and the number chosen is
 // searched by class.
 TEST_P(SearchWindowTest, TheClassPickerReadsItsListsOffTheWindowsThread) {
+    // A main class heading each level, and the classes under it.
+    db().execute("insert into fzfl (jb,jbsm) values ('A','马克思主义'),('I','文学'),('K','历史、地理')");
+    db().execute("insert into fzfl (jb,ej,ejsm) values ('A','A1','马克思著作'),('I','I2','中国文学')");
+    db().execute("insert into fzfl (jb,ej,mx,mxsm) values ('I','I2','I207','中国文学评论和研究')");
     frm_yjts w(db());
     opened(w);
     w.Option[2]->click();
@@ -383,8 +388,14 @@ TEST_P(SearchWindowTest, TheClassPickerReadsItsListsOffTheWindowsThread) {
     ASSERT_NE(picker, nullptr);
     EXPECT_TRUE(picker->isVisible());
     // Nothing was read while the click was handled.
-    EXPECT_LT(picker->mfdl->rowCount(), 2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return picker->mfdl->rowCount() > 10; }, 30000));
+    const auto shown = [](QTableWidget* list) {
+        int rows = 0;
+        for (int r = 0; r < list->rowCount(); ++r) rows += list->item(r, 0) && !list->item(r, 0)->text().isEmpty();
+        return rows;
+    };
+    EXPECT_EQ(shown(picker->mfdl), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(picker->mfdl) == 3; }, 30000))
+        << dialogs.messages().join('|').toStdString();
     int mainClassI = -1;
     for (int r = 0; r < picker->mfdl->rowCount(); ++r)
         if (picker->mfdl->item(r, 0) && picker->mfdl->item(r, 0)->text() == "I") mainClassI = r;
