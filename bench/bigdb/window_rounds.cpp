@@ -46,7 +46,7 @@ WindowTiming timeSearch(const SearchWindowProbe& window, const Term& t) {
             r.first = now;
             r.firstCpu = threadCpuMs() - cpuAtPress;
         }
-        if (total < 0) {
+        if (total < 0 && r.first >= 0) {  // what the caption said before does not count
             const auto m = counted.match(window.caption());
             if (m.hasMatch()) {
                 total = m.captured(1).toInt();

@@ -209,6 +209,7 @@ frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
     connect(m_titlePages, &db::PagedRows::failed, this, &frm_yjts::listFailed);
 
     showClassPicker = [this](std::function<void()> closed) {
+        if (auto* open = findChild<catforms::frm_fzfl*>()) return open->raise();  // one at a time
         auto* dialog = new catforms::frm_fzfl(picker, std::make_shared<SessionReads>(*m_session), this);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         connect(dialog, &QDialog::finished, this, [closed = std::move(closed)] { closed(); });
@@ -536,6 +537,11 @@ void frm_yjts::listFailed(const QString& message) {
 }
 
 void frm_yjts::closeEvent(QCloseEvent* event) {
+    // The picker closes with the window, and nothing is searched for it.
+    for (catforms::frm_fzfl* open : findChildren<catforms::frm_fzfl*>()) {
+        open->disconnect(this);
+        open->close();
+    }
     QWidget::closeEvent(event);
 }
 
