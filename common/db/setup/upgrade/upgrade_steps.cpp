@@ -191,6 +191,14 @@ void orderLinesNameTheirHeadsById(Database& db) { writeLineHeadsAsIds(db); }
 // (upgrade_references.h).
 void issuesCheckedAtEachStatement(Database& db) { checkReferencesAtEachStatement(db); }
 
+// 35: the control numbers that copies, book types and weeded copies name found as
+// quickly as the records' (control_numbers.h): a new record never takes one over; the
+// weeded copies found by their record's number.
+void addNamedControlNumberIndexes(Database& db) {
+    db.execute(QStringLiteral("create index if not exists \"ix_tscc_2\" on \"tscc\" (\"kzh\")"));
+    createNamedControlNumberIndexes(db);
+}
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -225,6 +233,7 @@ QList<UpgradeStep> upgradeSteps() {
         {29, "各馆自己的检索终端角色", &terminalsOfTheirOwnLibrary},
         {30, "订单明细的订单号", &orderLinesNameTheirHeadsById},
         {31, "期刊到刊记录的引用", &issuesCheckedAtEachStatement, true},
+        {32, "被引用的书目控制号索引", &addNamedControlNumberIndexes},
     };
 }
 
