@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -139,6 +140,10 @@ TEST_P(OrderingFormTest, TheOrderListsRowNumbersAreShownWhole) {
         (void)QTest::qWaitFor([&] { return (drawn = ui::testing::drawnTexts(*grid->verticalHeader())).contains(last); }, 3000);
         EXPECT_TRUE(drawn.contains(last)) << grid->objectName().toStdString() << " " << drawn.join(u' ').toStdString();
         for (const QString& text : drawn) EXPECT_TRUE(number.match(text).hasMatch()) << text.toStdString();
+        // Painted in a header as wide as its numbers ask (a narrower one clips them).
+        const QHeaderView& numbers = *grid->verticalHeader();
+        EXPECT_GE(numbers.width(), numbers.sizeHint().width()) << grid->objectName().toStdString();
+        EXPECT_GT(numbers.width(), QFontMetrics(numbers.font()).horizontalAdvance(last)) << grid->objectName().toStdString();
     }
     photograph(form, QStringLiteral("frm_tsdg_row_numbers"));
 }
