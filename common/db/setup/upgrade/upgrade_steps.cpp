@@ -233,7 +233,7 @@ QList<UpgradeStep> upgradeSteps() {
         {29, "各馆自己的检索终端角色", &terminalsOfTheirOwnLibrary},
         {30, "订单明细的订单号", &orderLinesNameTheirHeadsById},
         {31, "期刊到刊记录的引用", &issuesCheckedAtEachStatement, true},
-        {32, "被引用的书目控制号索引", &addNamedControlNumberIndexes},
+        {35, "被引用的书目控制号索引", &addNamedControlNumberIndexes},
     };
 }
 
