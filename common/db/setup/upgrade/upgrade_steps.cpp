@@ -198,6 +198,14 @@ void terminalsReadTheClassSchedule(Database& db) {
     grantSearchRole(db);
 }
 
+// 33: the control numbers that copies, book types and weeded copies name found as
+// quickly as the records' (control_numbers.h): a new record never takes one over; the
+// weeded copies found by their record's number.
+void addNamedControlNumberIndexes(Database& db) {
+    db.execute(QStringLiteral("create index if not exists \"ix_tscc_2\" on \"tscc\" (\"kzh\")"));
+    createNamedControlNumberIndexes(db);
+}
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -233,6 +241,7 @@ QList<UpgradeStep> upgradeSteps() {
         {30, "订单明细的订单号", &orderLinesNameTheirHeadsById},
         {31, "期刊到刊记录的引用", &issuesCheckedAtEachStatement, true},
         {32, "检索终端读取分类表", &terminalsReadTheClassSchedule},
+        {33, "被引用的书目控制号索引", &addNamedControlNumberIndexes},
     };
 }
 
