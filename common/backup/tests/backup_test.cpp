@@ -688,6 +688,47 @@ TEST(RestoreOnAnotherServer, ALibraryComesBackWhereItNeverWasUnderItsNameAndAnot
     }
 }
 
+void backedUp(ServerLibrary& library, const QString& file);
+
+// A login the server does not let make the database is told so in Chinese, with
+// what to do, and nothing changes.
+TEST(RestoreOnAnotherServer, ALoginThatMayNotMakeTheDatabaseIsToldWhatToDo) {
+    db::testing::ensureQtApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString marker = runMarker(42, false);
+    const QString name = marker + QStringLiteral("_lib");
+    ServerLibrary library(marker, name);
+    const QString file = dir.filePath(QStringLiteral("clerk.bak"));
+    backedUp(library, file);
+    const QString clerk = marker + QStringLiteral("_clerk");
+    library.master()->execute(QStringLiteral("create role %1 login nocreatedb").arg(ServerLibrary::quoted(clerk)));
+    const struct {
+        const char* what;
+        QString database;
+        QString refusal;
+    } cases[] = {
+        {"a new database", marker + QStringLiteral("_new"),
+         QStringLiteral("登录账号[%1]不能在数据库服务器上建立数据库，不能恢复数据库[%2]：请用可以建立数据库的账号"
+                        "（数据库所有者或超级用户）恢复。")
+             .arg(clerk, marker + QStringLiteral("_new"))},
+        {"another login's library", name,
+         QStringLiteral("登录账号[%1]不能代数据库[%2]的所有者[postgres]建立数据库，不能恢复：请用[postgres]或超级用户的账号恢复。")
+             .arg(clerk, name)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db::ConnectionString cs = library.cs;
+        cs.user = clerk;
+        cs.database = c.database;
+        QString error;
+        EXPECT_FALSE(restoreDatabase(cs, file, &error));
+        EXPECT_EQ(error, c.refusal);
+        EXPECT_EQ(library.databases(), QStringList{name});
+        EXPECT_EQ(library.titles(), (QStringList{"0001", "0002"}));
+    }
+}
+
 // A library restored beside the original under another name, and another server's
 // library of the same name restored here under a third, each have terminals of
 // their own: a terminal's login reads only its own library's borrowers and the
