@@ -7,6 +7,7 @@
 #include "common/backup/sqlite_copy.h"
 #include "common/backup/upgrade_hook.h"
 #include "common/backup/working_copies.h"
+#include "common/db/connection_failure.h"
 #include "common/db/database.h"
 #include "common/db/library_use.h"
 #include "common/db/open_existing.h"
@@ -216,7 +217,7 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
     db::ConnectionString masterCs = cs;
     masterCs.database = QStringLiteral("postgres");
     auto master = db::Database::open(masterCs, error);
-    if (!master) return false;
+    if (!master) return fail(error, db::connectionFailure(masterCs, *error));
 
     // The names as the server keeps them: the restored copy is made as the scratch
     // database and takes the target's name, the old database goes by the replaced

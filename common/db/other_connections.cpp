@@ -87,6 +87,11 @@ QStringList otherPrograms(Database& server, const QString& database) {
     return programs;
 }
 
+QStringList otherPrograms(Database& db) {
+    if (db.kind() != Kind::PostgreSQL) return {};
+    return otherPrograms(db, db.scalar(QStringLiteral("select current_database()")).toString());
+}
+
 QString otherConnectionsRefusal(int count) { return QStringLiteral("还有%1个其它程序连接着数据库。").arg(count); }
 
 QString otherConnectionsRefusal(int count, const QStringList& programs) {

@@ -35,6 +35,8 @@ int otherConnectionsOnceClosed(Database& server, const QString& database);
 // The server hides another login's address from a login without the right to see
 // it: then the login alone. Throws DbError.
 QStringList otherPrograms(Database& server, const QString& database);
+// The same for the database of `db`.
+QStringList otherPrograms(Database& db);
 
 // Why a restore cannot replace the database while other programs are connected to it:
 // "还有2个其它程序连接着数据库。", and with `programs` (otherPrograms) which they are:
