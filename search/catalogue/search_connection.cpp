@@ -233,6 +233,14 @@ QString searchStartProblem(db::Database& db, const settings::Settings& stored) {
 
 QString searchLoginProblem(db::Database& db, const settings::Settings& stored) {
     const QString terminals = db::terminalsRole(db);
+    // A role another library's terminals hold too would let either's logins read
+    // both: not until the library has its own.
+    if (const QString shared = db::terminalsRoleOfAnother(db); !shared.isEmpty())
+        return QStringLiteral("本馆检索终端的角色[%1]也是服务器上另一个数据库的检索终端角色（例如用较早版本的程序以别的名字恢复的图书馆），"
+                              "它的检索账号也能读取本馆的数据：图书检索工具不能使用这个角色。请先在工作人员的电脑上用数据表所有者"
+                              "（或超级用户）的账号启动本系统的程序（例如主界面），由它为本馆建立自己的检索终端角色，"
+                              "再用系统配置工具为本机另建检索账号（清空[检索账号]和[检索密码]后按[保存]），然后再启动图书检索工具。")
+            .arg(shared);
     const db::LoginJudgement judged = db::judgeLogin(db, terminals);
     const QStringList readsBeyond = judged.beyond == db::LoginBeyond::Nothing ? searchLoginReadsBeyond(db) : QStringList();
     if (judged.beyond == db::LoginBeyond::Nothing && readsBeyond.isEmpty()) return connectionLimitProblem(db, stored);

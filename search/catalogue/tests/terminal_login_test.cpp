@@ -628,14 +628,17 @@ TEST_P(TerminalLoginTest, TheRestoreCountsProgramsNotConnections) {
     ASSERT_TRUE(server);
     EXPECT_EQ(db::otherConnections(*server, database()), 1);
     EXPECT_FALSE(backup::restoreDatabase(byOwner, file, &error));
-    EXPECT_EQ(error, QStringLiteral("还有1个其它程序连接着数据库。"));
+    // The server hides the terminal's address from this login: its program and login.
+    EXPECT_EQ(error, QStringLiteral("还有1个其它程序连接着数据库：%1（登录账号[%2]）。")
+                         .arg(db::programTag().section(QLatin1Char(' '), 1, 1), login.name));
 
     // Another run of a program with two connections, and a tool of the server's.
     const QString anotherRun = db::programTag().section(QLatin1Char(' '), 0, 1) + QStringLiteral(" 1-0badc0de");
     OtherProgram second(cs, anotherRun), secondsList(cs, anotherRun), tool(cs, QStringLiteral("psql"));
     EXPECT_EQ(db::otherConnections(*server, database()), 3);
     EXPECT_FALSE(backup::restoreDatabase(byOwner, file, &error));
-    EXPECT_EQ(error, QStringLiteral("还有3个其它程序连接着数据库。"));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("还有3个其它程序连接着数据库：")) && error.contains(QStringLiteral("psql（登录账号[postgres]）")))
+        << error.toStdString();
     EXPECT_EQ(db().scalar("select count(*) from sm").toInt(), 1);
 }
 
