@@ -498,7 +498,9 @@ TEST_P(DesksTest, ACopyOfTheBatchChangedMeanwhileIsToldByNameAndTheRestIsStoredN
                 EXPECT_EQ(db().select("select jg from scxx where tmh=?", {priced}).row(0).money("jg"),
                           Money::fromCents(2000));
             }
-            if (!marcEditor) EXPECT_EQ(db().scalar("select ym from sm where kzh='1'").toString(), QStringLiteral("1610页"));
+            if (!marcEditor) {
+                EXPECT_EQ(db().scalar("select ym from sm where kzh='1'").toString(), QStringLiteral("1610页"));
+            }
         }
     }
 }
