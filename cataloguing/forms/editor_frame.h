@@ -109,7 +109,6 @@ public:
     // the record or of a copy, a failure): 关闭 asks before it drops them. Browse mode
     // and 取消 forget it.
     void saveRefused() { m_refusedSave = true; }
-    bool refusedSavePending() const { return m_refusedSave; }
     // 关闭 (the button or the window's close box): after a refused 保存 it asks
     // whether to store the changes first (`save`; the window closes only once they are
     // stored) or to drop them; true when the window may close. Otherwise it closes

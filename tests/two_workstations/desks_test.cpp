@@ -6,8 +6,10 @@
 // change of the card number wait for each other; a reservation deleted at another
 // desk is told once with the shared message and the desk saves again after it; a
 // leftover renewal counter goes with its copy in the copies grids, a copy on loan is
-// told as such there; 编目系统维护 keeps a record whose first copy a desk saved
-// meanwhile.
+// told as such there, a copy of the grid's batch lent, reserved or lost meanwhile is
+// named and shown as stored now while the other changes wait for the next 保存, and
+// 关闭 after a refused 保存 asks before it drops them; 编目系统维护 keeps a record
+// whose first copy a desk saved meanwhile.
 
 #include "circulation/lending/loans.h"
 #include "circulation/lending/routines.h"
