@@ -22,14 +22,34 @@ bool hasSequence(const QVariant& zch) {
 
 Notice cellNotice(const QString& text) { return info(text); }
 
-// A copy whose row the references refused in the copies' batch (the batch rolled
-// back): told with the reason read now; a deleted one stands in the grid again.
-std::optional<CellProblem> referencedCopy(db::Database& db, db::Recordset& copies, const QString& barcode) {
-    const QVariantList deleted = copies.deletedValues(QStringLiteral("tmh"));
-    const qsizetype index = deleted.indexOf(QVariant(barcode));
-    if (index < 0) return std::nullopt;
-    const QString text = CopyDeletionRefusal(db, barcode).value_or(ReferencedCopyMessage(barcode));
-    return CellProblem{cellNotice(text), copies.restoreDeleted(int(index)) + 1, 1};
+// A copy of the batch refused for what it holds now (the batch rolled back): another
+// workstation changed or removed it since the grid read it, or the references keep a
+// deleted one. Told by barcode and why; the copy stands in the grid as it is stored
+// now (a deleted one with its deletion taken back) or leaves it when it is gone, and
+// the other changes stay pending for the next 保存. A new copy's refusal is not one.
+std::optional<CellProblem> refusedCopy(db::Database& db, db::Recordset& copies, const db::BatchError& batch) {
+    if (batch.key().isEmpty() || !(batch.isConflict() || batch.isReferenced())) return std::nullopt;
+    const QString barcode = batch.key().constFirst().toString();
+    const qsizetype deletedIndex = copies.deletedValues(QStringLiteral("tmh")).indexOf(QVariant(barcode));
+    const bool deleted = deletedIndex >= 0;
+    if (batch.isReferenced() && !deleted) return std::nullopt;
+    const QString statusAsRead =
+        deleted ? cellText(copies.deletedValues(QStringLiteral("zt")).value(deletedIndex)) : QString();
+    const int row = copies.rereadRow(batch.key());
+    if (row == -2) return std::nullopt;
+    if (row == -1) return CellProblem{cellNotice(RemovedCopyMessage(barcode)), 0, 1};
+    QString text;
+    if (!deleted) {
+        text = ChangedCopyMessage(barcode, false);
+    } else if (std::optional<QString> why = CopyDeletionRefusal(db, barcode)) {
+        text = *why;
+    } else if (const QString status = cellText(copies.valueAt(row, copies.columnIndex(QStringLiteral("zt"))));
+               status != statusAsRead) {
+        text = StatusChangedCopyMessage(barcode, status);
+    } else {
+        text = batch.isReferenced() ? ReferencedCopyMessage(barcode) : ChangedCopyMessage(barcode, true);
+    }
+    return CellProblem{cellNotice(text), row + 1, 1};
 }
 
 }  // namespace
@@ -74,6 +94,21 @@ QString LentCopyMessage(const QString& barcode) {
 
 QString ReferencedCopyMessage(const QString& barcode) {
     return QStringLiteral("图书[") + barcode + QStringLiteral("]仍被其他数据引用，不能删除！");
+}
+
+QString StatusChangedCopyMessage(const QString& barcode, const QString& status) {
+    return QStringLiteral("图书[") + barcode + QStringLiteral("]状态已被其他工作站改为[") + status +
+           QStringLiteral("]，不能删除！");
+}
+
+QString ChangedCopyMessage(const QString& barcode, bool deleting) {
+    return QStringLiteral("图书[") + barcode +
+           (deleting ? QStringLiteral("]已被其他工作站修改，不能删除！")
+                     : QStringLiteral("]已被其他工作站修改，不能保存，请查看后再修改！"));
+}
+
+QString RemovedCopyMessage(const QString& barcode) {
+    return QStringLiteral("图书[") + barcode + QStringLiteral("]已被其他工作站删除！");
 }
 
 std::optional<QString> CopyDeletionRefusal(db::Database& db, const QString& barcode) {
@@ -160,7 +195,8 @@ SaveOutcome SaveCatalogue(db::Database& db, cat::CatalogueSession& session, marc
             for (int i = 0; i < deleted.size(); ++i) {
                 const QString barcode = deleted[i].toString();
                 if (!CopyIsReserved(db, barcode)) continue;
-                out.problem = CellProblem{cellNotice(ReservedCopyMessage(barcode)), copies.restoreDeleted(i) + 1, 1};
+                // Shown again as it is stored now.
+                out.problem = CellProblem{cellNotice(ReservedCopyMessage(barcode)), copies.rereadRow({barcode}) + 1, 1};
                 out.notices.append(out.problem->notice);
                 return nothingWritten(SaveOutcome::CopiesRefused);
             }
@@ -206,16 +242,17 @@ SaveOutcome SaveCatalogue(db::Database& db, cat::CatalogueSession& session, marc
     } catch (const std::exception& e) {
         const auto* d = dynamic_cast<const db::DbError*>(&e);
         const auto* batch = dynamic_cast<const db::BatchError*>(&e);
-        // A copy the references keep: which one and why, its deletion taken back in the
-        // grid; the other changes stay pending for the next 保存.
-        if (batch && batch->isReferenced() && !batch->key().isEmpty()) {
-            if (std::optional<CellProblem> refused = referencedCopy(db, copies, batch->key().constFirst().toString())) {
+        // A copy another workstation changed or removed meanwhile, or one the references
+        // keep: which one and why, shown as it is stored now; the other changes stay
+        // pending for the next 保存.
+        if (batch) {
+            if (std::optional<CellProblem> refused = refusedCopy(db, copies, *batch)) {
                 out.problem = std::move(refused);
                 out.notices.append(out.problem->notice);
                 return nothingWritten(SaveOutcome::CopiesRefused);
             }
         }
-        // A copy another workstation changed or removed meanwhile: the shared message alone.
+        // A conflict the batch cannot name: the shared message alone.
         if (batch && batch->isConflict())
             out.notices.append(info(db::rowChangedMessage()));
         else

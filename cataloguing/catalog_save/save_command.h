@@ -10,18 +10,22 @@
 //   o.stage == RecordFailed   nothing written: the record was refused (another
 //                             workstation changed or removed the row read, o.record.rowChanged),
 //                             or a database error or no control number stopped it
-//   o.stage == CopiesRefused  nothing written: o.problem names the grid cell to open;
-//                             the copies stay pending, the window keeps its state; a copy
-//                             deleted in the grid that a reader has reserved
-//                             (ReservedCopyMessage), or that the database's references keep
-//                             once the batch found it as read (its loan, LentCopyMessage;
-//                             ReferencedCopyMessage when nothing read explains it), stands
-//                             in the grid again, its deletion taken back, and the next 保存
-//                             stores the other changes
+//   o.stage == CopiesRefused  nothing written: o.problem names the grid cell to open
+//                             (row 0: none, the copy named left the grid); the copies stay
+//                             pending, the window keeps its state. A copy deleted in the
+//                             grid that a reader has reserved (ReservedCopyMessage), that
+//                             the database's references keep (its loan, LentCopyMessage;
+//                             ReferencedCopyMessage when nothing read explains it), or that
+//                             another workstation changed since the grid read it (lent,
+//                             reserved, StatusChangedCopyMessage, ChangedCopyMessage) stands
+//                             in the grid again as it is stored now, its deletion taken
+//                             back; a changed copy the grid changed too shows as stored now
+//                             (ChangedCopyMessage), the grid's change to it dropped; a copy
+//                             removed meanwhile leaves the grid (RemovedCopyMessage). The
+//                             next 保存 stores the other changes
 //   o.stage == Failed         nothing written: a database error after the record (the
 //                             copies' batch), told as "Save Error:" and its description;
-//                             a copy another workstation changed (its status too) or removed
-//                             since the grid read it, told as db::rowChangedMessage() alone
+//                             a conflict the batch does not name, db::rowChangedMessage() alone
 //   o.stage == Saved          the record and the copies are stored together: the hit list
 //                             becomes o.record.saved (the row as written, what the next save
 //                             compares with), the state "xg", the list of new barcodes is
@@ -119,6 +123,13 @@ bool CopyIsReserved(db::Database& db, const QString& barcode);
 QString LentCopyMessage(const QString& barcode);
 // "图书[" + barcode + "]仍被其他数据引用，不能删除！": rows of another kind name it.
 QString ReferencedCopyMessage(const QString& barcode);
+// "图书[" + barcode + "]状态已被其他工作站改为[" + status + "]，不能删除！"
+QString StatusChangedCopyMessage(const QString& barcode, const QString& status);
+// "图书[" + barcode + "]已被其他工作站修改，不能删除！" (deleting) or
+// "图书[" + barcode + "]已被其他工作站修改，不能保存，请查看后再修改！".
+QString ChangedCopyMessage(const QString& barcode, bool deleting);
+// "图书[" + barcode + "]已被其他工作站删除！"
+QString RemovedCopyMessage(const QString& barcode);
 // Why the copy cannot be deleted now: its loan (lt), else its reservation; nothing
 // when neither holds it. A leftover renewal counter (tsxj) does not: it goes with it.
 std::optional<QString> CopyDeletionRefusal(db::Database& db, const QString& barcode);

@@ -278,7 +278,7 @@ bool CopiesFrame::DeleteCurrentCopy() {
 
 void CopiesFrame::ShowRefusedCopy(int gridRow, int column) {
     BandCopies();
-    TsGrd_Click(gridRow, column);
+    if (gridRow > 0) TsGrd_Click(gridRow, column);
 }
 
 }  // namespace folium::catforms

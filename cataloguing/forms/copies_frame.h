@@ -111,7 +111,8 @@ public:
     // answered No, or when a reader has reserved the copy (told, nothing asked).
     // Throws what the recordset throws.
     bool DeleteCurrentCopy();
-    // Puts the cursor on a copy the save refused.
+    // Shows the copies as the save left them and puts the cursor on the copy it
+    // refused (grid row 0: none, the copy left the grid).
     void ShowRefusedCopy(int gridRow, int column);
 
     void TsGrd_Click(int gridRow, int column);

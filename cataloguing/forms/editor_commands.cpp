@@ -1,8 +1,11 @@
 // The record commands both editors share: 套录 and 多卷套录 from a hit, 复本,
-// 修改 and 取消. Their failures are the editors' to show.
+// 修改 and 取消, and the question 关闭 asks after a refused 保存. Their failures
+// are the editors' to show.
 
 #include "cataloguing/forms/copies_frame.h"
 #include "cataloguing/forms/editor_frame.h"
+
+#include "common/dialogs/dialogs.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -42,6 +45,7 @@ void EditorFrame::CmdMdf_Click() {
 }
 
 void EditorFrame::CmdCancel_Click() {
+    m_refusedSave = false;
     CopiesFrame& copies = *m_controls.copies;
     m_controls.FraCc->setEnabled(true);
     m_state.chkbk.init();
@@ -65,6 +69,20 @@ void EditorFrame::CmdCancel_Click() {
         copies.BandCopies();
     }
     m_controls.TxtTj->setFocus();
+}
+
+QString unsavedOnCloseQuestion() {
+    return QStringLiteral("保存没有完成，尚有修改未保存。关闭前先保存这些修改吗？（选“否”将放弃这些修改）");
+}
+
+bool EditorFrame::mayClose(const std::function<void()>& save) {
+    if (!m_refusedSave) return true;
+    if (!ui::dialogs().askYesNo(unsavedOnCloseQuestion(), {}, ui::Icon::Question, ui::Button::Yes)) {
+        m_refusedSave = false;
+        return true;
+    }
+    save();
+    return !m_refusedSave;
 }
 
 }  // namespace folium::catforms

@@ -55,6 +55,7 @@ EditorFrame::EditorFrame(cat::CatalogueSession& session, State state, Controls c
     : m_session(session), m_state(state), m_controls(controls), m_hooks(std::move(hooks)) {}
 
 void EditorFrame::browseControls() {
+    m_refusedSave = false;
     const Controls& c = m_controls;
     const CommandButtons& cmd = c.commands;
     c.FraCc->setEnabled(true);

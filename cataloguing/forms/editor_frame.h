@@ -105,11 +105,25 @@ public:
     void CmdMdf_Click();  // 修改: edit mode, "xg" unless a state is in force
     void CmdCancel_Click();
 
+    // A 保存 that wrote nothing and left the operator's changes pending (a refusal of
+    // the record or of a copy, a failure): 关闭 asks before it drops them. Browse mode
+    // and 取消 forget it.
+    void saveRefused() { m_refusedSave = true; }
+    // 关闭 (the button or the window's close box): after a refused 保存 it asks
+    // whether to store the changes first (`save`; the window closes only once they are
+    // stored) or to drop them; true when the window may close. Otherwise it closes
+    // without a question.
+    bool mayClose(const std::function<void()>& save);
+
 private:
     cat::CatalogueSession& m_session;
     State m_state;
     Controls m_controls;
     Hooks m_hooks;
+    bool m_refusedSave = false;
 };
+
+// "保存没有完成，尚有修改未保存。关闭前先保存这些修改吗？（选“否”将放弃这些修改）"
+QString unsavedOnCloseQuestion();
 
 }  // namespace folium::catforms

@@ -22,6 +22,7 @@
 #include "common/widgets/grow_layout.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -247,6 +248,14 @@ void frm_MrcEdit::CmdCancel_Click() {
 
 void frm_MrcEdit::CmdClose_Click() {
     close();
+}
+
+void frm_MrcEdit::closeEvent(QCloseEvent* event) {
+    if (!m_frame->mayClose([this] { CmdSave_Click(); })) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void frm_MrcEdit::CmdDel_Click() {

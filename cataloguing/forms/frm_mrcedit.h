@@ -161,6 +161,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     // Esc neither closes the editor nor drops the record being worked on.
     void keyPressEvent(QKeyEvent* event) override;
+    // After a refused 保存, asks before the pending changes are dropped.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     class Prompts;

@@ -35,6 +35,7 @@ void frm_MrcEdit::CmdSave_Click() {
         if (FromCatalogue && hasHit()) request.asRead = m_check->panel().currentHit();
         catsave::SaveOutcome out = catsave::SaveCatalogue(m_db, m_session, m_table, m_leader, request, m_copies);
         for (const Notice& n : out.notices) ui::showNotice(n);
+        if (out.stage != catsave::SaveOutcome::Saved) m_frame->saveRefused();
         if (out.stage == catsave::SaveOutcome::CopiesRefused && out.problem) {
             m_copiesFrame->ShowRefusedCopy(out.problem->row, out.problem->column);
             return;
@@ -54,6 +55,7 @@ void frm_MrcEdit::CmdSave_Click() {
         BandCopies();
         SetBrowseMode();
     } catch (const std::exception& e) {
+        m_frame->saveRefused();
         ui::dialogs().info(QString::fromUtf8(catsave::kSaveError) + folium::describe(e));
     }
 }

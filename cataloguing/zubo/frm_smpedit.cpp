@@ -13,6 +13,7 @@
 #include "common/widgets/entry_keys.h"
 #include "common/widgets/notices.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -103,6 +104,14 @@ void frm_SmpEdit::showEvent(QShowEvent* event) {
 void frm_SmpEdit::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) return;  // no cancel button: 关闭 closes
     QDialog::keyPressEvent(event);
+}
+
+void frm_SmpEdit::closeEvent(QCloseEvent* event) {
+    if (!m_frame->mayClose([this] { CmdSave_Click(); })) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 // ---- modes ---------------------------------------------------------------

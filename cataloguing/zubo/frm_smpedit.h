@@ -134,6 +134,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // After a refused 保存, asks before the pending changes are dropped.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
 

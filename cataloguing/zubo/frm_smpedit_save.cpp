@@ -37,6 +37,8 @@ void frm_SmpEdit::CmdSave_Click() {
             openRow(out.requiredRow);
             return;
         }
+        if (!out.checkStopped && out.requiredRow < 0 && out.save.stage != catsave::SaveOutcome::Saved)
+            m_frame->saveRefused();
         if (out.save.stage == catsave::SaveOutcome::CopiesRefused && out.save.problem) {
             m_copiesFrame->ShowRefusedCopy(out.save.problem->row, out.save.problem->column);
             return;
@@ -56,6 +58,7 @@ void frm_SmpEdit::CmdSave_Click() {
         ShowCopies(out.save.record.kzh);
         SetBrowseMode();
     } catch (const std::exception& e) {
+        m_frame->saveRefused();
         ui::dialogs().info(QString::fromUtf8(catsave::kSaveError) + folium::describe(e));
     }
 }

@@ -6,8 +6,10 @@
 // change of the card number wait for each other; a reservation deleted at another
 // desk is told once with the shared message and the desk saves again after it; a
 // leftover renewal counter goes with its copy in the copies grids, a copy on loan is
-// told as such there; 编目系统维护 keeps a record whose first copy a desk saved
-// meanwhile.
+// told as such there, a copy of the grid's batch lent, reserved or lost meanwhile is
+// named and shown as stored now while the other changes wait for the next 保存, and
+// 关闭 after a refused 保存 asks before it drops them; 编目系统维护 keeps a record
+// whose first copy a desk saved meanwhile.
 
 #include "circulation/lending/loans.h"
 #include "circulation/lending/routines.h"
@@ -19,6 +21,7 @@
 #include "cataloguing/catalog_save/catalog_routines.h"
 #include "cataloguing/forms/frm_mrcedit.h"
 #include "cataloguing/zubo/frm_smpedit.h"
+#include "common/catalogue/book_search.h"
 #include "readers/jimu/frm_jimu.h"
 #include "readers/jimu/jimu_session.h"
 #include "readers/records/reader_template.h"
@@ -140,9 +143,10 @@ protected:
         form.Text2[0]->setText(kNewCard);
         form.Save();
     }
-    // 简单编目 on a connection, in 修改 of 红楼梦.
-    std::unique_ptr<zubo::frm_SmpEdit> cataloguing(db::Database& on) {
-        auto w = std::make_unique<zubo::frm_SmpEdit>(bookSession, on);
+    // Either editor on a connection, in 修改 of 红楼梦.
+    template <class Editor>
+    std::unique_ptr<Editor> editing(db::Database& on) {
+        auto w = std::make_unique<Editor>(bookSession, on);
         w->show();
         w->CmbTj->setCurrentText(QStringLiteral("ISBN"));
         w->TxtTj->setText(QStringLiteral("45678"));
@@ -150,6 +154,8 @@ protected:
         w->CmdMdf_Click();
         return w;
     }
+    // 简单编目 on a connection, in 修改 of 红楼梦.
+    std::unique_ptr<zubo::frm_SmpEdit> cataloguing(db::Database& on) { return editing<zubo::frm_SmpEdit>(on); }
     // The copies grid's 删除 of the copy in grid row `row`, answered 是.
     void deleteCopy(zubo::frm_SmpEdit& w, int row) {
         w.TsGrd_Click(row, 1);
@@ -158,9 +164,10 @@ protected:
     }
 
     // In the copies grid of either editor: 删除 of the first copy (its questions
-    // answered 是), the next copy's price corrected to 25.50, and 保存.
+    // answered 是), the next copy's price corrected to 25.50, `meanwhile` at another
+    // workstation, and 保存.
     template <class Editor>
-    void deleteFirstCopyAndPrice(Editor& w) {
+    void deleteFirstCopyAndPrice(Editor& w, const std::function<void()>& meanwhile = {}) {
         w.TsGrd_Click(1, 1);
         w.CmdDel_Click();
         ASSERT_EQ(w.copies().recordCount(), 2);
@@ -168,7 +175,34 @@ protected:
         ASSERT_TRUE(w.TxtEd->isVisible());
         w.TxtEd->setText(QStringLiteral("25.50"));
         w.TxtEd_LostFocus();
+        if (meanwhile) meanwhile();
         w.CmdSave_Click();
+    }
+    // The three copies of 红楼梦 on the shelf again, nobody holding or reserving one.
+    void copiesOnTheShelf() {
+        for (const char* table : {"lt", "tsyj", "tsxj", "scxx"}) db().execute(QStringLiteral("delete from ") + table);
+        for (const char* barcode : {"0000001", "0000002", "0000003"})
+            db().execute("insert into scxx (kzh, tmh, jg, tj, zt) values ('1', ?, ?, ?, ?)",
+                         {QString::fromLatin1(barcode), Money::fromCents(2000).toDbValue(), Money().toDbValue(),
+                          QStringLiteral("馆藏")});
+    }
+    // What the other workstation does to a copy of the batch between 删除 and 保存.
+    void lendMeanwhile(const QString& barcode) {
+        vexa::frm_CHvexa desk(deskSession, db());
+        lendAt(desk, kCard, barcode);
+        ASSERT_EQ(count("select count(*) from lt where tmh=?", {barcode}), 1);
+    }
+    void reserveMeanwhile(const QString& barcode) {
+        vexa::frm_tsyj desk(deskSession, db());
+        reader(desk, kCard);
+        this->barcode(desk, barcode);
+        desk.Command2_Click();
+        ASSERT_EQ(count("select count(*) from tsyj where tmh=?", {barcode}), 1);
+    }
+    void loseMeanwhile(const QString& barcode) {
+        const catalogue::StatusChange change = catalogue::changeCopyStatus(
+            db(), barcode, QStringLiteral("馆藏"), QStringLiteral("丢失"), {QStringLiteral("馆藏"), QStringLiteral("丢失")});
+        ASSERT_EQ(change.outcome, catalogue::StatusOutcome::Saved) << change.message.toStdString();
     }
 
     static void reader(vexa::frm_tsyj& desk, const QString& card) {
@@ -389,6 +423,147 @@ TEST_P(DesksTest, ACopyOnLoanIsNotDeletedAndTheOtherChangesStayPending) {
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
     EXPECT_EQ(db().select("select jg from scxx where tmh='0000002'").row(0).money("jg"), Money::fromCents(2550));
     EXPECT_EQ(count("select count(*) from lt where tmh='0000001'"), 1);
+}
+
+// The copy deleted in the grid, or the copy priced anew there, is lent, reserved or
+// lost at another workstation before 保存, in 简单编目 (its 页码 typed anew too) and in
+// Marc编目: the refusal names that copy and why, the copy stands in the grid as it is
+// stored now, nothing is written, and the next 保存 stores every other change.
+TEST_P(DesksTest, ACopyOfTheBatchChangedMeanwhileIsToldByNameAndTheRestIsStoredNext) {
+    const QString deleted = QStringLiteral("0000001"), priced = QStringLiteral("0000002");
+    const QString question = QStringLiteral("您确认要删除图书[0000001]吗？");
+    struct Case {
+        const char* what;
+        QString barcode;  // the copy the other workstation changes
+        std::function<void(const QString&)> meanwhile;
+        QString told;
+        QString statusNow;
+    };
+    const Case cases[] = {
+        {"the deleted copy lent", deleted, [this](const QString& b) { lendMeanwhile(b); },
+         QStringLiteral("图书[0000001]已借出，不能删除！"), QStringLiteral("借出")},
+        {"the deleted copy reserved", deleted, [this](const QString& b) { reserveMeanwhile(b); },
+         QStringLiteral("图书[0000001]尚有预约，不能删除！"), QStringLiteral("馆藏")},
+        {"the deleted copy lost", deleted, [this](const QString& b) { loseMeanwhile(b); },
+         QStringLiteral("图书[0000001]状态已被其他工作站改为[丢失]，不能删除！"), QStringLiteral("丢失")},
+        {"the priced copy lent", priced, [this](const QString& b) { lendMeanwhile(b); },
+         QStringLiteral("图书[0000002]已被其他工作站修改，不能保存，请查看后再修改！"), QStringLiteral("借出")},
+    };
+    for (const bool marcEditor : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(marcEditor ? "Marc编目, " : "简单编目, ") + c.what);
+            copiesOnTheShelf();
+            db().execute("update sm set ym=? where kzh='1'", {QStringLiteral("1606页")});
+            std::unique_ptr<zubo::frm_SmpEdit> simple;
+            std::unique_ptr<catforms::frm_MrcEdit> marc;
+            if (marcEditor) marc = editing<catforms::frm_MrcEdit>(*other);
+            else simple = cataloguing(*other);
+            QTableWidget* grid = marcEditor ? marc->TsGrd : simple->TsGrd;
+            const auto save = [&] { marcEditor ? marc->CmdSave_Click() : simple->CmdSave_Click(); };
+            const auto copies = [&]() -> db::Recordset& { return marcEditor ? marc->copies() : simple->copies(); };
+            if (!marcEditor) {
+                simple->MrcGrd_Click(12, 1);  // 页码
+                ASSERT_TRUE(simple->Vtxt->isVisible());
+                simple->Vtxt->setText(QStringLiteral("1610页"));
+                QTest::keyClick(simple->Vtxt, Qt::Key_Return);
+            }
+            dialogs.clear();
+            const auto meanwhile = [&] { c.meanwhile(c.barcode); };
+            if (marcEditor) deleteFirstCopyAndPrice(*marc, meanwhile);
+            else deleteFirstCopyAndPrice(*simple, meanwhile);
+            QStringList says{question};
+            if (marcEditor) says << QStringLiteral("缺少必备字段：[100]; 确认忽略该字段值吗？");  // a record without MARC text
+            says << c.told;
+            EXPECT_EQ(dialogs.messages(), says);
+            EXPECT_EQ(count("select count(*) from scxx"), 3);
+            EXPECT_EQ(db().select("select jg from scxx where tmh=?", {priced}).row(0).money("jg"), Money::fromCents(2000));
+            EXPECT_EQ(db().scalar("select ym from sm where kzh='1'").toString(), QStringLiteral("1606页"));
+            // The copy named stands in the grid as it is stored now, the cursor on it.
+            const int row = 0;  // 0000002 is the first copy while 0000001's deletion is pending
+            ASSERT_EQ(copies().recordCount(), c.barcode == deleted ? 3 : 2);
+            EXPECT_EQ(grid->item(row, 1)->text(), c.barcode);
+            EXPECT_EQ(grid->item(row, 8)->text(), c.statusNow);
+            EXPECT_EQ(copies().position(), row);
+
+            dialogs.clear();
+            save();
+            says.clear();
+            if (marcEditor) says << QStringLiteral("缺少必备字段：[100]; 确认忽略该字段值吗？");
+            EXPECT_EQ(dialogs.messages(), says);
+            EXPECT_EQ(db().scalar("select zt from scxx where tmh=?", {c.barcode}).toString(), c.statusNow);
+            if (c.barcode == deleted) {
+                EXPECT_EQ(count("select count(*) from scxx"), 3);
+                EXPECT_EQ(db().select("select jg from scxx where tmh=?", {priced}).row(0).money("jg"),
+                          Money::fromCents(2550));
+            } else {
+                EXPECT_EQ(count("select count(*) from scxx where tmh=?", {deleted}), 0);
+                EXPECT_EQ(db().select("select jg from scxx where tmh=?", {priced}).row(0).money("jg"),
+                          Money::fromCents(2000));
+            }
+            if (!marcEditor) {
+                EXPECT_EQ(db().scalar("select ym from sm where kzh='1'").toString(), QStringLiteral("1610页"));
+            }
+        }
+    }
+}
+
+// 关闭 after a refused 保存 asks before it drops the changes left pending: 是 stores
+// them and closes, 否 drops them and closes; a refusal again keeps the window open
+// with them. With nothing refused, 关闭 closes without a question, in either editor.
+TEST_P(DesksTest, CloseAfterARefusedSaveAsksWhetherToKeepThePendingChanges) {
+    const QString question =
+        QStringLiteral("保存没有完成，尚有修改未保存。关闭前先保存这些修改吗？（选“否”将放弃这些修改）");
+    const QString lent = QStringLiteral("图书[0000001]已借出，不能删除！");
+    struct Case {
+        const char* what;
+        bool refused;
+        ui::Button answer;
+        bool closed;
+        int price;  // of 0000002 after 关闭, in cents
+    };
+    const Case cases[] = {
+        {"refused, kept", true, ui::Button::Yes, true, 2550},
+        {"refused, dropped", true, ui::Button::No, true, 2000},
+        {"nothing refused", false, ui::Button::None, true, 2550},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        copiesOnTheShelf();
+        const auto w = cataloguing(*other);
+        dialogs.clear();
+        deleteFirstCopyAndPrice(*w, [&] {
+            if (c.refused) lendMeanwhile(QStringLiteral("0000001"));
+        });
+        dialogs.clear();
+        if (c.answer != ui::Button::None) dialogs.answer(c.answer);
+        w->CmdClose->click();
+        EXPECT_EQ(dialogs.messages(), c.refused ? QStringList{question} : QStringList{});
+        EXPECT_EQ(w->isVisible(), !c.closed);
+        EXPECT_EQ(db().select("select jg from scxx where tmh='0000002'").row(0).money("jg"), Money::fromCents(c.price));
+    }
+
+    SCOPED_TRACE("refused again while closing, Marc编目");
+    copiesOnTheShelf();
+    const auto w = editing<catforms::frm_MrcEdit>(*other);
+    deleteFirstCopyAndPrice(*w, [&] { lendMeanwhile(QStringLiteral("0000001")); });
+    // The operator prices the copy again; meanwhile it is lent too.
+    w->TsGrd_Click(2, 4);
+    ASSERT_TRUE(w->TxtEd->isVisible());
+    w->TxtEd->setText(QStringLiteral("26.00"));
+    w->TxtEd_LostFocus();
+    lendMeanwhile(QStringLiteral("0000002"));
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    w->CmdClose->click();
+    EXPECT_EQ(dialogs.messages(),
+              (QStringList{question, QStringLiteral("缺少必备字段：[100]; 确认忽略该字段值吗？"),
+                           QStringLiteral("图书[0000002]已被其他工作站修改，不能保存，请查看后再修改！")}));
+    EXPECT_TRUE(w->isVisible());
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    w->CmdClose->click();  // nothing left to refuse: stored, and closed
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(count("select count(*) from scxx"), 3);
 }
 
 // 编目系统维护 deletes the records without copies while a desk's 保存 of the first

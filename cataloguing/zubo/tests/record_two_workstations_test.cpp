@@ -377,9 +377,9 @@ TEST_P(RecordTwoWorkstationsTest, DeletingARecordDecidesFromWhatIsStoredThen) {
 }
 
 // A shows the record's copy 馆藏 in 修改 and deletes it or corrects its barcode
-// in the grid; meanwhile B lends the copy. A's 保存 is refused with the shared
-// message, and the copy and its loan stay as B left them. Without B's loan
-// both go through.
+// in the grid; meanwhile B lends the copy. A's 保存 is refused, naming the copy and
+// why, and the copy and its loan stay as B left them. Without B's loan both go
+// through.
 TEST_P(RecordTwoWorkstationsTest, ACopyDeletedOrRenumberedInTheGridIsComparedWithTheCopyAsRead) {
     struct Case {
         const char* what;
@@ -396,9 +396,11 @@ TEST_P(RecordTwoWorkstationsTest, ACopyDeletedOrRenumberedInTheGridIsComparedWit
     const auto renumber = [](Editor& a) { a.typeInCopies(1, 1, QStringLiteral("0000099")); };
     const Case cases[] = {
         {"deleted", remove, false, {question}, {}},
-        {"deleted, lent meanwhile", remove, true, {question, db::rowChangedMessage()}, QStringLiteral("0000011")},
+        {"deleted, lent meanwhile", remove, true, {question, QStringLiteral("图书[0000011]已借出，不能删除！")},
+         QStringLiteral("0000011")},
         {"renumbered", renumber, false, {}, QStringLiteral("0000099")},
-        {"renumbered, lent meanwhile", renumber, true, {db::rowChangedMessage()}, QStringLiteral("0000011")},
+        {"renumbered, lent meanwhile", renumber, true,
+         {QStringLiteral("图书[0000011]已被其他工作站修改，不能保存，请查看后再修改！")}, QStringLiteral("0000011")},
     };
     for (const EditorKind& kind : kEditors) {
         for (const Case& c : cases) {

@@ -225,6 +225,55 @@ int Recordset::restoreDeleted(int index) {
     return position;
 }
 
+QVariantList Recordset::keyOf(const Record& row) const {
+    QVariantList key;
+    for (int k : m_keys) key << row.original[k];
+    return key;
+}
+
+int Recordset::rereadRow(const QVariantList& key) {
+    if (!isUpdatable()) throw DbError(QStringLiteral("只读记录集不能重新读取"));
+    const auto sameKey = [&](const Record& r) {
+        const QVariantList own = keyOf(r);
+        if (own.size() != key.size()) return false;
+        for (int i = 0; i < own.size(); ++i)
+            if (!sameValue(own[i], key[i])) return false;
+        return true;
+    };
+    int index = -1;
+    for (int i = 0; i < m_deleted.size() && index < 0; ++i)
+        if (sameKey(m_deleted[i])) index = restoreDeleted(i);
+    for (int i = 0; i < m_rows.size() && index < 0; ++i)
+        if (m_rows[i].state != RowState::New && sameKey(m_rows[i])) index = i;
+    if (index < 0) return -2;
+
+    Record& row = m_rows[index];
+    QList<int> columns;
+    QStringList names;
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (writable(c)) {
+            columns << c;
+            names << m_db->dialect().quoteIdentifier(m_columns[c]);
+        }
+    QVariantList binds;
+    const QString where = whereKey(row, &binds);
+    const ResultTable now = m_db->select(
+        QStringLiteral("select %1 from %2 where %3")
+            .arg(names.join(QStringLiteral(", ")), m_db->dialect().quoteIdentifier(m_table), where),
+        binds);
+    if (now.rowCount() != 1) {
+        m_rows.removeAt(index);
+        setPosition(std::min(index, int(m_rows.size())));
+        return -1;
+    }
+    for (int i = 0; i < columns.size(); ++i) row.values[columns[i]] = now.rows[0].value(i);
+    row.original = row.values;
+    row.touched.fill(false);
+    row.state = RowState::Unchanged;
+    setPosition(index);
+    return index;
+}
+
 RowState Recordset::rowState(int row) const {
     if (row < 0 || row >= m_rows.size()) throw DbError(QStringLiteral("记录集中没有第 %1 行").arg(row));
     return m_rows[row].state;
@@ -324,7 +373,7 @@ void Recordset::updateBatch() {
         try {
             DeleteAsRead(m_table, keyColumns, key).check(columns, asRead).run(*m_db);
         } catch (const RowChangedError& e) {
-            throw BatchError(conflict, -1, Batch::Conflict, e.statement());
+            throw BatchError(conflict, -1, Batch::Conflict, e.statement(), e.code(), key);
         } catch (const DbError& e) {
             throw failed(e, -1, &row);
         }
@@ -355,7 +404,8 @@ void Recordset::updateBatch() {
         for (const QString& check : checks) where += QStringLiteral(" and ") + check;
         binds += checkBinds;
         const QString sql = QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(QStringLiteral(", ")), where);
-        if (run(sql, binds, r, row).numRowsAffected() != 1) throw BatchError(conflict, r, Batch::Conflict, sql);
+        if (run(sql, binds, r, row).numRowsAffected() != 1)
+            throw BatchError(conflict, r, Batch::Conflict, sql, {}, keyOf(row));
     }
     for (int r = 0; r < m_rows.size(); ++r) {
         const Record& row = m_rows[r];

@@ -16,8 +16,10 @@
 // hold the values read; a deletion requires every selected column of the table to still
 // hold them (db::DeleteAsRead, row_as_read.h). A row that another writer changed or
 // removed meanwhile, or a key that matches more than one row, is a conflict: the whole
-// batch is rolled back, BatchError (its message rowChangedMessage()) names the row, and
-// the changes stay pending. A row the references between the tables refuse
+// batch is rolled back, BatchError (its message rowChangedMessage()) names the row and
+// gives its key as read, and the changes stay pending; rereadRow(key) then shows that
+// row as it is stored now, so that the form keeps the other changes for the next batch.
+// A row the references between the tables refuse
 // (schema/table.h: a new row naming a row that is gone, a row deleted while others name
 // it) is no conflict: BatchError::isReferenced(), its message referenceRefusalMessage(),
 // its key() the row's key as read, so that the form tells which row and why; the batch
@@ -116,6 +118,13 @@ public:
     // Takes back the pending deletion `index` (of deletedValues()): the row stands
     // again where it stood, as it was, and is the current row. Returns its row index.
     int restoreDeleted(int index);
+    // The row read under `key` (the key columns' values as read: a pending deletion or
+    // a visible row) as its table holds it now: its pending deletion or change is taken
+    // back and its columns of the table are read again (the others keep what they
+    // held). It stands where it stood and is the current row; returns its row index.
+    // A row the table no longer holds leaves the rows (its deletion pending no more):
+    // -1. A key of no row read is -2, nothing changed.
+    int rereadRow(const QVariantList& key);
     bool hasPendingChanges() const;
     int pendingCount() const;
     void updateBatch();
@@ -141,6 +150,7 @@ private:
     bool writable(int column) const;
     bool generatedKey(int column) const;
     QString whereKey(const Record& row, QVariantList* binds) const;
+    QVariantList keyOf(const Record& row) const;  // the key columns' values as read
 
     Database* m_db = nullptr;
     QString m_table;

@@ -137,8 +137,14 @@ TEST_P(RecordsetTest, RowsChangedByAnotherWriterAreConflicts) {
         } catch (const BatchError& e) {
             EXPECT_TRUE(e.isConflict());
             EXPECT_EQ(e.row(), 0);
+            EXPECT_EQ(e.key(), QVariantList{QStringLiteral("0000001")});
         }
         EXPECT_EQ(db().scalar(QStringLiteral("select cz from scxx where tmh='0000001'")).toString(), QStringLiteral("三楼"));
+        // Read again, the row shows what the other writer stored, and nothing of it is pending.
+        EXPECT_EQ(rs.rereadRow({QStringLiteral("0000001")}), 0);
+        EXPECT_EQ(rs.value(QStringLiteral("cz")).toString(), QStringLiteral("三楼"));
+        EXPECT_FALSE(rs.hasPendingChanges());
+        EXPECT_EQ(rs.rereadRow({QStringLiteral("0000009")}), -2);
     }
     {
         Recordset rs = copies();
@@ -162,7 +168,9 @@ TEST_P(RecordsetTest, RowsChangedByAnotherWriterAreConflicts) {
 }
 
 // A deletion goes only while the row holds every selected column as read, whatever the
-// column's type; a column the recordset did not select (dybj) is not compared.
+// column's type; a column the recordset did not select (dybj) is not compared. The
+// refused row is named; read again, it stands where it stood as stored now (or leaves
+// the rows when it is gone), and the next batch stores the other deletion.
 TEST_P(RecordsetTest, ADeletionComparesEverySelectedColumnAsRead) {
     auto other = testDatabase().openAnother();
     struct Case {
@@ -201,9 +209,28 @@ TEST_P(RecordsetTest, ADeletionComparesEverySelectedColumnAsRead) {
         } catch (const BatchError& e) {
             EXPECT_TRUE(e.isConflict());
             EXPECT_EQ(e.message(), rowChangedMessage());
+            EXPECT_EQ(e.key(), QVariantList{QStringLiteral("0000001")});
         }
         EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from scxx where tmh='0000003'")).toInt(), 1);
         EXPECT_EQ(rs.pendingCount(), 2);
+
+        const bool gone = c.sql.startsWith(QLatin1String("delete"));
+        const int row = rs.rereadRow({QStringLiteral("0000001")});
+        EXPECT_EQ(rs.pendingCount(), 1);
+        if (gone) {
+            EXPECT_EQ(row, -1);
+            EXPECT_EQ(rs.recordCount(), 1);
+        } else {
+            ASSERT_EQ(row, 0);
+            ASSERT_EQ(rs.recordCount(), 2);
+            const ResultTable now = db().select(QStringLiteral("select kzh,tmh,jc,cz,jg,tj,czy,rkrq,zt from scxx where tmh='0000001'"));
+            for (int column = 0; column < rs.columnCount(); ++column)
+                EXPECT_EQ(rs.valueAt(0, column), now.rows[0][column]) << rs.columnNames()[column].toStdString();
+            EXPECT_EQ(rs.rowState(0), RowState::Unchanged);
+        }
+        rs.updateBatch();
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from scxx where tmh='0000003'")).toInt(), 0);
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from scxx where tmh='0000001'")).toInt(), gone ? 0 : 1);
     }
 }
 
