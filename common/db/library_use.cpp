@@ -6,10 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QPair>
 #include <QStringList>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <algorithm>
+#include <limits>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +52,7 @@ constexpr off_t kSlots = kEarlierByte + 1;
 constexpr off_t kPids = off_t(1) << 22;  // the system's highest process id
 constexpr int kSlotRounds = 2;           // a process id of another pid namespace takes the next round
 constexpr off_t kSlotsEnd = kSlots + kPids * kSlotRounds;
+constexpr off_t kNoSlot = 0;  // a program that could lock no slot of its own
 
 // Sets (F_WRLCK) or removes (F_UNLCK) the lock of `fd` on `length` bytes from
 // `start` without waiting; errno when refused.
@@ -67,16 +71,18 @@ bool setLock(int fd, short type, off_t start, off_t length) {
 
 bool refusedByAnother(int error) { return error == EAGAIN || error == EACCES; }
 
-// Whether the lock in the way of `fd`'s lock on the byte `slot` is a restore's
-// (more than one byte) rather than another program's on the same slot.
-bool restoreHolds(int fd, off_t slot) {
+// What stands in the way of `fd`'s lock on the byte `slot`.
+enum class InTheWay { Reader, Program, Restore };
+InTheWay inTheWay(int fd, off_t slot) {
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     lock.l_start = slot;
     lock.l_len = 1;
-    if (::fcntl(fd, F_OFD_GETLK, &lock) != 0) return true;
-    return lock.l_type != F_UNLCK && !(lock.l_start == slot && lock.l_len == 1);
+    if (::fcntl(fd, F_OFD_GETLK, &lock) != 0) return InTheWay::Restore;
+    // A read lock is no program's of ours: a user who may read the file took it.
+    if (lock.l_type == F_RDLCK) return InTheWay::Reader;
+    return lock.l_start == slot && lock.l_len == 1 ? InTheWay::Program : InTheWay::Restore;
 }
 
 // The file, its journal files too, kept from users outside its owner and group:
@@ -116,6 +122,7 @@ std::shared_ptr<LibraryUse> ownUse(const QString& path) {
         return nullptr;
     }
     keepFromOthers(fd, key);
+    bool readers = false;
     for (int round = 0; round < kSlotRounds; ++round) {
         const off_t slot = kSlots + kPids * round + (::getpid() % kPids);
         if (setLock(fd, F_WRLCK, slot, 1)) {
@@ -123,26 +130,74 @@ std::shared_ptr<LibraryUse> ownUse(const QString& path) {
             uses().insert(key, use);
             return use;
         }
-        if (!refusedByAnother(errno) || restoreHolds(fd, slot)) break;
+        if (!refusedByAnother(errno)) break;
+        const InTheWay found = inTheWay(fd, slot);
+        if (found == InTheWay::Restore) {
+            errno = EAGAIN;
+            break;
+        }
+        // Another program's slot (a process id of another pid namespace), or a
+        // reader's lock: the next round's slot.
+        readers = readers || found == InTheWay::Reader;
+        errno = EACCES;
     }
-    const int error = refusedByAnother(errno) ? EAGAIN : errno;
+    if (readers && errno == EACCES) {
+        // Users who may only read the file locked the slots: the program holds none
+        // (and is not refused), but a restore of its own still takes what it can.
+        auto use = std::make_shared<LibraryUse>(fd, ::getpid(), kNoSlot);
+        uses().insert(key, use);
+        return use;
+    }
+    const int error = errno;
     // No connection of this program has the file open: closing it drops no lock of SQLite's.
     ::close(fd);
     errno = error;
     return nullptr;
 }
 
-// Where the other programs that hold the library run: "进程号 1234，用户 li" each.
-QStringList holders(const LibraryUse& use) {
-    QStringList found;
+// The locks of others on the bytes a restore takes.
+struct OthersLocks {
+    QStringList programs;  // where the programs that hold the library run: "进程号 1234，用户 li" each
+    QList<QPair<off_t, off_t>> readers;  // the bytes (first, last) that users who may only read locked
+};
+OthersLocks othersLocks(const LibraryUse& use) {
+    OthersLocks found;
     for (const platform::SystemLock& lock : platform::locksOnFile(use.fd())) {
-        if (lock.kind != "OFDLCK" || !lock.sameDevice || lock.start != lock.end || lock.start == use.slot() ||
-            lock.start < kSlots || lock.start >= kSlotsEnd)
-            continue;
-        const QString place = platform::processPlace((lock.start - kSlots) % kPids);
-        if (!found.contains(place)) found << place;
+        const off_t last = lock.end < 0 ? std::numeric_limits<off_t>::max() : off_t(lock.end);
+        if (lock.kind != "OFDLCK" || !lock.sameDevice || last < kEarlierByte || lock.start >= kSlotsEnd) continue;
+        if (lock.type == "WRITE" && lock.start == lock.end && lock.start >= kSlots && lock.start != use.slot()) {
+            const QString place = platform::processPlace((lock.start - kSlots) % kPids);
+            if (!found.programs.contains(place)) found.programs << place;
+        } else if (lock.type == "READ") {
+            found.readers.append({off_t(lock.start), last});
+        }
     }
     return found;
+}
+
+// Every byte a restore takes but those that users who may only read locked, which
+// keep nothing off: false when one cannot be taken (what was taken is let go).
+bool lockAroundReaders(const LibraryUse& use, QList<QPair<off_t, off_t>> readers) {
+    std::sort(readers.begin(), readers.end());
+    off_t from = kEarlierByte;
+    const auto take = [&](off_t to) {  // [from, to)
+        return to <= from || setLock(use.fd(), F_WRLCK, from, to - from);
+    };
+    for (const auto& [first, last] : readers) {
+        if (!take(first)) return false;
+        from = qMax(from, last + 1);
+    }
+    return take(kSlotsEnd);
+}
+
+// Back to the program's own slot, which stays locked throughout.
+void release(const LibraryUse& use) {
+    if (use.slot() == kNoSlot) {
+        setLock(use.fd(), F_UNLCK, kEarlierByte, kSlotsEnd - kEarlierByte);
+        return;
+    }
+    setLock(use.fd(), F_UNLCK, kEarlierByte, use.slot() - kEarlierByte);
+    setLock(use.fd(), F_UNLCK, use.slot() + 1, kSlotsEnd - use.slot() - 1);
 }
 
 }  // namespace
@@ -157,26 +212,36 @@ std::shared_ptr<LibraryUse> useLibraryFile(const QString& path, QString* error) 
 std::unique_ptr<LibraryToItself> LibraryToItself::take(const QString& path, QString* error) {
     const std::lock_guard<std::mutex> guard(gMutex);
     auto use = ownUse(path);
-    if (use && (use->alone > 0 || setLock(use->fd(), F_WRLCK, kEarlierByte, kSlotsEnd - kEarlierByte))) {
+    bool taken = use && (use->alone > 0 || setLock(use->fd(), F_WRLCK, kEarlierByte, kSlotsEnd - kEarlierByte));
+    int why = errno;
+    QStringList programs;
+    if (use && !taken && refusedByAnother(why)) {
+        // A user who may only read the file keeps no restore off: his locks are left
+        // out (he reads on as the library changes, as SQLite lets him).
+        OthersLocks others = othersLocks(*use);
+        programs = others.programs;
+        if (programs.isEmpty()) {
+            taken = lockAroundReaders(*use, others.readers);
+            why = taken ? 0 : errno;
+        }
+        if (!taken) release(*use);
+    }
+    if (taken) {
         ++use->alone;
         return std::unique_ptr<LibraryToItself>(new LibraryToItself(std::move(use)));
     }
     // Either another program holds the file (it has the library open, or restores it)
     // or the file may not be opened for writing here.
-    const int why = errno;
     if (error)
-        *error = refusedByAnother(why) ? libraryInUseRefusal(use ? holders(*use) : QStringList())
-                                       : QStringLiteral("无法锁定数据库文件[%1]：%2").arg(path, platform::errnoReason(why));
+        *error = (use ? refusedByAnother(why) : why == EAGAIN)
+                     ? libraryInUseRefusal(programs)
+                     : QStringLiteral("无法锁定数据库文件[%1]：%2").arg(path, platform::errnoReason(why));
     return nullptr;
 }
 
 LibraryToItself::~LibraryToItself() {
     const std::lock_guard<std::mutex> guard(gMutex);
-    // Back to the program's own slot, which stays locked throughout.
-    if (--m_use->alone == 0) {
-        setLock(m_use->fd(), F_UNLCK, kEarlierByte, m_use->slot() - kEarlierByte);
-        setLock(m_use->fd(), F_UNLCK, m_use->slot() + 1, kSlotsEnd - m_use->slot() - 1);
-    }
+    if (--m_use->alone == 0) release(*m_use);
 }
 
 QString libraryInUseRefusal(const QStringList& holders) {
