@@ -7,6 +7,7 @@
 #include "common/backup/sqlite_copy.h"
 #include "common/backup/upgrade_hook.h"
 #include "common/backup/working_copies.h"
+#include "common/db/connection_failure.h"
 #include "common/db/database.h"
 #include "common/db/library_use.h"
 #include "common/db/open_existing.h"
@@ -140,9 +141,9 @@ bool backupPostgres(const db::ConnectionString& cs, const QString& file, QString
     QString why, said;
     // pg_dump's own lines, after their label, come after our words for a full disk.
     if (!runPgTool(program, args, cs.password, &why, &said)) {
-        fail(error, said.isEmpty() ? why
-                                   : platform::toolWriteFailure(QFileInfo(file).absolutePath(), said,
-                                                                QFileInfo(program).fileName()));
+        fail(error, said.isEmpty() || db::saysServerUnreachable(said)
+                        ? why
+                        : platform::toolWriteFailure(QFileInfo(file).absolutePath(), said, QFileInfo(program).fileName()));
         return fileWhenDiskFull(error, cause);
     }
     if (stopRequested()) return fail(error, stoppedRun());
