@@ -1,12 +1,11 @@
-// A backup and a restore whose line goes silent (the PostgreSQL test server's second
-// host, its line cut so that nothing answers and nothing is reset): the operator is
-// told in Chinese within a minute, the window's thread is never held, nothing is left
-// half done; and a backup stopped while pg_dump waits writes nothing.
+// A restore whose line goes silent (the PostgreSQL test server's second host, its
+// line cut so that nothing answers and nothing is reset): the operator is told in
+// Chinese within a minute, the window's thread is never held, the library is as it
+// was; and a backup stopped while pg_dump waits writes nothing. A dump on a silent
+// line is the backup window's (admin/qiro/tests/silent_line_window_test.cpp).
 #include "common/backup/backup.h"
-#include "common/db/setup/setup.h"
-#include "common/db/terminal/search_role.h"
-#include "common/db/testing/second_host.h"
-#include "common/db/testing/test_database.h"
+#include "common/backup/testing/silent_line_library.h"
+#include "common/db/database.h"
 #include "common/forms/work_window.h"
 
 #include <QApplication>
@@ -17,8 +16,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-#include <optional>
-#include <unistd.h>
 
 namespace folium::backup {
 namespace {
@@ -35,115 +32,41 @@ protected:
         }
         ASSERT_TRUE(dir.isValid());
         QString error;
-        ASSERT_TRUE(db::testing::testServer(&admin, &error)) << error.toStdString();
-        library = admin;
-        library.database = QStringLiteral("folium_sl_%1").arg(::getpid());
-        ASSERT_TRUE(db::createServerDatabase(library, &error)) << error.toStdString();
-        auto db = db::Database::open(library, &error);
-        ASSERT_TRUE(db) << error.toStdString();
-        db::createDatabase(*db, QStringLiteral("测试图书馆"));
-        db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"),
-                    {QStringLiteral("0001"), QStringLiteral("题名"), QStringLiteral("marc")});
-        // A login with a password, which the second host needs, that may do all.
-        const db::SearchLogin login = db::createSearchLogin(*db, db::searchLoginName(library.database, QStringLiteral("sl")));
-        db->execute(QStringLiteral("alter role \"%1\" superuser connection limit -1").arg(login.name));
-        m_login = login.name;
-        host = db::testing::secondHost();
-        there = library;
-        there.host = host.serverAddress;
-        there.user = login.name;
-        there.password = login.password;
-    }
-    void TearDown() override {
-        auto db = db::Database::open(library);
-        for (const QString& suffix : {QString(), QStringLiteral("_restoring"), QStringLiteral("_replaced")}) {
-            db::ConnectionString other = library;
-            other.database += suffix;
-            db::dropServerDatabase(other);
-        }
-        if (!m_login.isEmpty()) {
-            auto server = db::Database::open(admin);
-            if (server) {
-                server->execute(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where usename = ?"), {m_login});
-                server->execute(QStringLiteral("drop role if exists \"%1\"").arg(m_login));
-            }
-        }
+        ASSERT_TRUE(lib.make(&error)) << error.toStdString();
     }
     QString file(const QString& name) const { return QDir(dir.path()).filePath(name); }
-    // Runs `work` from the second host behind a work window, the line cut once the
-    // work has begun; how long the operator waited and the longest the window's
-    // thread went without an event.
-    struct Run {
-        bool done = true;
-        qint64 toldMs = 0;
-        qint64 longestHoldMs = 0;
-    };
-    Run cutUnder(const std::function<bool()>& work, int cutAfterMs) {
-        Run run;
-        std::optional<db::testing::FromSecondHost> from(std::in_place, host);
-        EXPECT_EQ(from->error(), QString());
-        std::optional<db::testing::SilentCut> cut;
-        QElapsedTimer sinceBeat, clock;
-        QTimer beat;
-        beat.setInterval(20);
-        QObject::connect(&beat, &QTimer::timeout, [&] { run.longestHoldMs = qMax(run.longestHoldMs, sinceBeat.restart()); });
-        // The work's thread has started from the second host; the window's is back home.
-        QTimer::singleShot(0, [&] { from.reset(); });
-        QTimer::singleShot(cutAfterMs, [&] {
-            cut.emplace(host);
-            EXPECT_EQ(cut->error(), QString());
-            clock.start();
-        });
-        sinceBeat.start();
-        beat.start();
-        run.done = ui::runBehindWindow(nullptr, QStringLiteral("正在工作"), work).done;
-        beat.stop();
-        run.toldMs = clock.isValid() ? clock.elapsed() : -1;
-        return run;
-    }
 
     QTemporaryDir dir;
-    db::ConnectionString admin, library, there;
-    db::testing::SecondHost host;
-    QString m_login;
+    testing::SilentLineLibrary lib;
 };
 
-TEST_F(SilentLineBackup, ADumpAndARestoreOnASilentLineAreToldWithinAMinuteAndLeaveNothingHalfDone) {
-    if (!host.missing.isEmpty()) GTEST_SKIP() << "no second host: " << host.missing.toStdString();
+TEST_F(SilentLineBackup, ARestoreOnASilentLineIsToldWithinAMinuteAndLeavesTheLibraryAsItWas) {
+    if (!lib.host.missing.isEmpty()) GTEST_SKIP() << "no second host: " << lib.host.missing.toStdString();
     QString error;
-    ASSERT_TRUE(backupDatabase(library, file(QStringLiteral("whole.bak")), &error)) << error.toStdString();
-    const QString expected = QStringLiteral("连接不上数据库服务器[%1:%2]：服务器没有运行、地址或端口不对，或网络不通。\n")
-                                 .arg(host.serverAddress)
-                                 .arg(there.port);
-    // A dump held on a table lock, its line cut meanwhile.
+    ASSERT_TRUE(backupDatabase(lib.library, file(QStringLiteral("whole.bak")), &error)) << error.toStdString();
     {
-        auto holder = db::Database::open(library, &error);
-        ASSERT_TRUE(holder) << error.toStdString();
-        holder->begin();
-        holder->execute(QStringLiteral("lock table sm in access exclusive mode"));
-        const QString target = file(QStringLiteral("cut.bak"));
-        const Run run = cutUnder([&] { return backupDatabase(there, target, &error); }, 2000);
-        holder->rollback();
-        EXPECT_FALSE(run.done);
-        EXPECT_LT(run.toldMs, 60000);
-        EXPECT_LT(run.longestHoldMs, 1000);
-        EXPECT_TRUE(error.startsWith(expected + QStringLiteral("pg_dump的答复："))) << error.toStdString();
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("whole.bak")});
-    }
-    // A restore whose line is cut as it begins: the library is as it was.
-    {
-        auto db = db::Database::open(library, &error);
+        auto db = db::Database::open(lib.library, &error);
         ASSERT_TRUE(db) << error.toStdString();
         db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"),
                     {QStringLiteral("0002"), QStringLiteral("题名"), QStringLiteral("after")});
     }
-    const Run run = cutUnder([&] { return restoreDatabase(there, file(QStringLiteral("whole.bak")), &error); }, 300);
-    EXPECT_FALSE(run.done);
+    // The line cut as the restore begins.
+    bool done = true;
+    const testing::CutRun run = testing::cutUnder(
+        lib.host,
+        [&] {
+            done = ui::runBehindWindow(nullptr, QStringLiteral("正在恢复数据库，请稍候…"), [&] {
+                       return restoreDatabase(lib.there, file(QStringLiteral("whole.bak")), &error);
+                   }).done;
+        },
+        300);
+    EXPECT_FALSE(done);
     EXPECT_LT(run.toldMs, 60000);
     EXPECT_LT(run.longestHoldMs, 1000);
-    EXPECT_TRUE(error.startsWith(QStringLiteral("连接不上数据库服务器[%1:%2]").arg(host.serverAddress).arg(there.port)))
+    EXPECT_TRUE(error.startsWith(
+        QStringLiteral("连接不上数据库服务器[%1:%2]").arg(lib.host.serverAddress).arg(lib.there.port)))
         << error.toStdString();
-    auto db = db::Database::open(library, &error);
+    auto db = db::Database::open(lib.library, &error);
     ASSERT_TRUE(db) << error.toStdString();
     EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from sm")).toInt(), 2);
 }
@@ -152,7 +75,7 @@ TEST_F(SilentLineBackup, ADumpAndARestoreOnASilentLineAreToldWithinAMinuteAndLea
 // once and no backup file is written.
 TEST_F(SilentLineBackup, ABackupStoppedWritesNothing) {
     QString error;
-    auto holder = db::Database::open(library, &error);
+    auto holder = db::Database::open(lib.library, &error);
     ASSERT_TRUE(holder) << error.toStdString();
     holder->begin();
     holder->execute(QStringLiteral("lock table sm in access exclusive mode"));
@@ -164,7 +87,7 @@ TEST_F(SilentLineBackup, ABackupStoppedWritesNothing) {
         window->Stop->click();
     });
     const ui::WorkEnd end = ui::runBehindWindow(nullptr, QStringLiteral("正在备份数据库，请稍候…"), [&] {
-        return backupDatabase(library, file(QStringLiteral("stopped.bak")), &error);
+        return backupDatabase(lib.library, file(QStringLiteral("stopped.bak")), &error);
     });
     holder->rollback();
     EXPECT_FALSE(end.done);
