@@ -1,12 +1,11 @@
 #include "frm_dbwh.h"
 
 #include "admin/maintenance/backup_name.h"
-#include "common/widgets/wait_cursor.h"
 #include "common/backup/backup.h"
 #include "common/db/database.h"
-#include "common/db/other_connections.h"
 #include "common/dialogs/dialogs.h"
 #include "common/forms/drop_working_copy.h"
+#include "common/forms/work_window.h"
 #include "common/platform/clock.h"
 #include "common/widgets/entry_keys.h"
 #include "common/widgets/notices.h"
@@ -21,10 +20,6 @@
 #include <QVBoxLayout>
 
 namespace folium::qiro {
-
-namespace {
-
-}  // namespace
 
 frm_dbwh::frm_dbwh(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db) {
     setObjectName(QStringLiteral("frm_dbwh"));
@@ -114,45 +109,31 @@ void frm_dbwh::Command2_Click() {
     const QString path = Text1->text();
     QString error;
     backup::FailureCause cause = backup::FailureCause::Database;
-    bool ok;
-    {
-        ui::WaitCursor wait;
-        ok = restoring ? restore(path, &error, &cause) : backUp(path, &error, &cause);
-    }
-    if (!ok) {
+    const db::ConnectionString cs = m_db.connectionString();
+    // The restore needs the database to itself: this program's connection too. It
+    // refuses while other programs are connected (the server's count, or the
+    // embedded library's use) and leaves the database as it was.
+    if (restoring) m_db.disconnect();
+    // The work runs behind the window, on connections of its own.
+    const ui::WorkEnd end = ui::runBehindWindow(
+        this, restoring ? QStringLiteral("正在恢复数据库，请稍候…") : QStringLiteral("正在备份数据库，请稍候…"), [&] {
+            return restoring ? backup::restoreDatabase(cs, path, &error, &cause)
+                             : backup::backupDatabase(cs, path, &error, &cause);
+        });
+    if (restoring) reopenConnection();
+    if (!end.done) {
+        if (end.stopped) {
+            ui::dialogs().info(restoring ? backup::restoreStopped() : backup::backupStopped());
+            return;
+        }
         const QString text = backup::operationFailure(error, cause);
         // A working copy on the server the restore kept: the window offers to drop it.
-        if (restoring && cause == backup::FailureCause::WorkingCopy &&
-            ui::offerToDropWorkingCopy(m_db.connectionString(), text))
-            return;
+        if (restoring && cause == backup::FailureCause::WorkingCopy && ui::offerToDropWorkingCopy(cs, text)) return;
         ui::dialogs().messageBox(text);
         return;
     }
     ui::dialogs().info(QStringLiteral("数据库操作成功！"));
     accept();
-}
-
-bool frm_dbwh::backUp(const QString& path, QString* error, backup::FailureCause* cause) {
-    return backup::backupDatabase(m_db.connectionString(), path, error, cause);
-}
-
-bool frm_dbwh::restore(const QString& path, QString* error, backup::FailureCause* cause) {
-    try {
-        // A program closed just now stays on the server's list a moment longer.
-        if (const int others = db::otherConnectionsOnceClosed(m_db); others > 0) {
-            *error = db::otherConnectionsRefusal(others, db::otherPrograms(m_db));
-            return false;
-        }
-    } catch (const db::DbError& e) {
-        *error = e.message();
-        return false;
-    }
-    // The restore needs the database to itself: this program's connection too.
-    const db::ConnectionString cs = m_db.connectionString();
-    m_db.disconnect();
-    const bool ok = backup::restoreDatabase(cs, path, error, cause);
-    reopenConnection();
-    return ok;
 }
 
 void frm_dbwh::reopenConnection() {

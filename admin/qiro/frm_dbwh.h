@@ -4,6 +4,8 @@
 // refuses while other programs are connected to the database, closes the
 // program's own connection for it and opens it again afterwards; refused by a
 // working copy on the server it cannot tell as its own, it offers to drop it.
+// Either runs behind the window (work_window.h), which shows that it works and
+// can stop it; a stop leaves the backup file or the database as it was.
 
 #include "common/backup/backup.h"
 
@@ -40,9 +42,6 @@ public:
     void done(int result) override;
 
 private:
-    // Runs the backup or the restore; false and *error when it failed.
-    bool backUp(const QString& path, QString* error, backup::FailureCause* cause);
-    bool restore(const QString& path, QString* error, backup::FailureCause* cause);
     // The program's connection open again (after a restore, or a failed one).
     void reopenConnection();
 

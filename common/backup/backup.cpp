@@ -113,6 +113,7 @@ bool backupSqlite(const db::ConnectionString& cs, const QString& file, QString* 
     if (!copySqliteInto(*source, scratch->fileName(), &why))
         return failWrite(error, cause, QFileInfo(file).absolutePath(), why);
     source.reset();
+    if (stopRequested()) return fail(error, stoppedRun());
     header.created = platform::clock().now();
     if (!writeBackupFile(file, header, scratch->fileName(), error)) return failFile(error, cause, *error);
     return true;
@@ -141,11 +142,12 @@ bool backupPostgres(const db::ConnectionString& cs, const QString& file, QString
     QString why, said;
     // pg_dump's own lines, after their label, come after our words for a full disk.
     if (!runPgTool(program, args, cs.password, &why, &said)) {
-        fail(error, said.isEmpty() ? why
-                                   : platform::toolWriteFailure(QFileInfo(file).absolutePath(), said,
-                                                                QFileInfo(program).fileName()));
+        fail(error, said.isEmpty() || db::saysServerUnreachable(said)
+                        ? why
+                        : platform::toolWriteFailure(QFileInfo(file).absolutePath(), said, QFileInfo(program).fileName()));
         return fileWhenDiskFull(error, cause);
     }
+    if (stopRequested()) return fail(error, stoppedRun());
     if (!writeBackupFile(file, header, scratch->fileName(), error)) return failFile(error, cause, *error);
     return true;
 }
@@ -161,6 +163,7 @@ bool restoreSqlite(const db::ConnectionString& cs, const QString& file, const Ba
     if (!copy) return failFile(error, cause, *error);
     if (!checkRestoredCopy(*copy, header, file, error, cause)) return false;
 
+    if (stopRequested()) return fail(error, stoppedRun());
     const bool created = !QFileInfo::exists(target);
     if (created) {
         // A new database file holds the operators' password hashes: its owner's alone.
@@ -366,6 +369,8 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         }
     }
 
+    // A stop asked for until here leaves the library as it was.
+    if (stopRequested()) return giveUp(stoppedRun());
     // Both names change in one transaction: the database is the old one or the restored one.
     QVariant replacedOid;
     try {
@@ -443,6 +448,10 @@ QString operationFailure(const QString& error, FailureCause cause) {
     return QStringLiteral("数据库操作错误：") + reason + (ownLine ? QStringLiteral("\n") : QString()) +
            QStringLiteral("请关闭其它客户端程序(包括本机主界面程序)重试!");
 }
+
+QString backupStopped() { return QStringLiteral("数据库备份已停止，没有写入备份文件。"); }
+
+QString restoreStopped() { return QStringLiteral("数据库恢复已停止，数据库没有改变。"); }
 
 bool restoreDatabase(const db::ConnectionString& cs, const QString& file, QString* errorOut, FailureCause* causeOut) {
     QString ownError;

@@ -37,6 +37,15 @@
 // a member of its owner). A refusal of the server or of pg_restore is said in
 // Chinese with what to do.
 //
+// Either way every connection, pg_dump's and pg_restore's too, finds a silent
+// line within a minute and says so in Chinese, the backup file left as it was and
+// the database untouched. Run on a thread of its own (the windows' way), a backup or
+// restore stops when that thread's interruption is requested
+// (QThread::requestInterruption): a running pg_dump or pg_restore is ended at once,
+// every other step is let finish; a backup then writes no file, a restore leaves
+// the database as it was, and the error says so (stoppedRun(), pg_tools.h). A
+// restore past its last step goes through.
+//
 // Either way a restore first checks that the file is a backup of ours, whole,
 // of this kind of database and not of a newer layout; an older one is brought up
 // to date (upgrade_hook.h) before it takes the database's place. Anything wrong
@@ -70,5 +79,9 @@ bool restoreDatabase(const db::ConnectionString& cs, const QString& file, QStrin
 // after a reason that ends in a program's own (English) line rather than in our
 // full stop.
 QString operationFailure(const QString& error, FailureCause cause = FailureCause::Database);
+
+// What the operator reads of a backup or a restore he stopped.
+QString backupStopped();
+QString restoreStopped();
 
 }  // namespace folium::backup

@@ -1,6 +1,8 @@
 #include "common/backup/pg_tools.h"
 
 #include "common/backup/scratch.h"
+#include "common/db/connection_failure.h"
+#include "common/db/line_settings.h"
 #include "common/platform/system_reason.h"
 
 #include <QDir>
@@ -8,10 +10,31 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <algorithm>
 
 namespace folium::backup {
+
+namespace {
+
+// How often a running tool is looked at for a stop.
+constexpr int kStopPollMs = 100;
+
+// The server that the connection arguments (pgConnectionArgs) name.
+db::ConnectionString serverIn(const QStringList& args) {
+    db::ConnectionString cs;
+    cs.driver = QStringLiteral("postgres");
+    cs.host = args.value(args.indexOf(QStringLiteral("--host")) + 1);
+    cs.port = args.value(args.indexOf(QStringLiteral("--port")) + 1).toInt();
+    return cs;
+}
+
+}  // namespace
+
+bool stopRequested() { return QThread::currentThread()->isInterruptionRequested(); }
+
+QString stoppedRun() { return QStringLiteral("操作已经停止。"); }
 
 QString findPgTool(const QString& name, int serverMajor, QString* error) {
     const QString root = QStringLiteral("/usr/lib/postgresql");
@@ -43,7 +66,12 @@ QStringList pgConnectionArgs(const db::ConnectionString& cs, const QString& data
     // URI) would otherwise be read as a connection string itself.
     QString quoted = database;
     quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
-    args << QStringLiteral("--dbname") << QStringLiteral("dbname='%1'").arg(quoted);
+    // The line's settings and the sslmode are plain words and numbers (sslmode checked
+    // by ConnectionString::parse): nothing in them needs quoting.
+    QStringList conninfo{QStringLiteral("dbname='%1'").arg(quoted)};
+    conninfo << db::lineSettings();
+    if (!cs.sslMode.isEmpty()) conninfo << QStringLiteral("sslmode=") + cs.sslMode;
+    args << QStringLiteral("--dbname") << conninfo.join(QLatin1Char(' '));
     return args;
 }
 
@@ -77,7 +105,6 @@ bool runPgTool(const QString& program, const QStringList& args, const QString& p
     // Nothing inherited may carry another password or redirect the connection.
     for (const char* name : {"PGPASSWORD", "PGSERVICE", "PGSERVICEFILE", "PGOPTIONS"}) env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("PGPASSFILE"), passFile);
-    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
 
     QProcess process;
     process.setProcessEnvironment(env);
@@ -88,13 +115,26 @@ bool runPgTool(const QString& program, const QStringList& args, const QString& p
         if (error) *error = QStringLiteral("无法启动%1：%2").arg(program, platform::systemReason(process.errorString()));
         return false;
     }
-    process.waitForFinished(-1);  // a dump or restore takes as long as it takes
+    // A dump or restore takes as long as it takes; a silent line ends it (its
+    // connection's settings) and a stop at once.
+    while (process.state() != QProcess::NotRunning && !process.waitForFinished(kStopPollMs)) {
+        if (!stopRequested()) continue;
+        process.terminate();
+        if (!process.waitForFinished(kStopPollMs * 20)) {
+            process.kill();
+            process.waitForFinished(-1);
+        }
+        if (error) *error = stoppedRun();
+        return false;
+    }
     if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) return true;
     const QString name = QFileInfo(program).fileName();
     const QString text = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     if (said) *said = text;
     if (error) {
-        if (!text.isEmpty()) *error = platform::programFailure(name, text);
+        if (db::saysServerUnreachable(text))
+            *error = db::unreachableServer(serverIn(args)) + QLatin1Char('\n') + platform::programSaid(name, text);
+        else if (!text.isEmpty()) *error = platform::programFailure(name, text);
         else if (process.exitStatus() == QProcess::NormalExit)
             *error = QStringLiteral("%1没有完成（退出码%2）。").arg(name).arg(process.exitCode());
         else *error = QStringLiteral("%1意外终止。").arg(name);

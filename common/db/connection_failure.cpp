@@ -37,18 +37,26 @@ QString whatFailed(const ConnectionString& cs, const QString& text) {
     if (has("too many clients already") || has("remaining connection slots are reserved"))
         return QStringLiteral("数据库服务器[%1]的连接已满：请关闭一些连接它的程序后再试，"
                               "或者请数据库管理员提高服务器的连接数（max_connections）。").arg(server);
-    // A connection that cannot be made, or one whose line went silent or was cut
-    // while it waited for the server (the client library's words for each).
-    if (has("connection refused") || has("could not connect") || has("timeout expired") ||
-        has("could not translate host name") || has("no route to host") || has("network is unreachable") ||
-        has("connection timed out") || has("could not receive data from server") ||
-        has("could not send data to server") || has("server closed the connection unexpectedly") ||
-        has("no connection to the server"))
-        return QStringLiteral("连接不上数据库服务器[%1]：服务器没有运行、地址或端口不对，或网络不通。").arg(server);
+    if (saysServerUnreachable(text)) return unreachableServer(cs);
     return QStringLiteral("无法以账号[%2]连接数据库服务器[%1]。").arg(server, cs.user);
 }
 
 }  // namespace
+
+bool saysServerUnreachable(const QString& text) {
+    const auto has = [&](const char* part) { return text.contains(QLatin1String(part), Qt::CaseInsensitive); };
+    // A connection that cannot be made, or one whose line went silent or was cut
+    // while it waited for the server (the client library's words for each).
+    return has("connection refused") || has("could not connect") || has("timeout expired") ||
+           has("could not translate host name") || has("no route to host") || has("network is unreachable") ||
+           has("connection timed out") || has("could not receive data from server") ||
+           has("could not send data to server") || has("server closed the connection unexpectedly") ||
+           has("no connection to the server");
+}
+
+QString unreachableServer(const ConnectionString& cs) {
+    return QStringLiteral("连接不上数据库服务器[%1]：服务器没有运行、地址或端口不对，或网络不通。").arg(serverName(cs));
+}
 
 QString serverName(const ConnectionString& cs) {
     const QString host = cs.host.contains(QLatin1Char(':')) ? QLatin1Char('[') + cs.host + QLatin1Char(']') : cs.host;

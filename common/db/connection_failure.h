@@ -17,6 +17,13 @@ namespace folium::db {
 // it stands.
 QString connectionFailure(const ConnectionString& cs, const QString& reason);
 
+// Whether `text` (the client library's words, or those of a program that uses it)
+// says that the server could not be reached, or that the line to it went silent or
+// was cut while a statement waited.
+bool saysServerUnreachable(const QString& text);
+// "连接不上数据库服务器[host:port]：服务器没有运行、地址或端口不对，或网络不通。"
+QString unreachableServer(const ConnectionString& cs);
+
 // "host:port" of the server of `cs` ("[v6-address]:port").
 QString serverName(const ConnectionString& cs);
 

@@ -1,4 +1,5 @@
 #include "common/db/database.h"
+#include "common/db/line_settings.h"
 
 #include "common/db/file_access.h"
 #include "common/db/library_use.h"
@@ -153,6 +154,14 @@ void keepSqliteConnectionsFromWaitingOnEachOther() {
 
 qint64 requestsSent() { return t_requests; }
 
+QStringList lineSettings(const SilentLine& line) {
+    return {QStringLiteral("connect_timeout=10"), QStringLiteral("keepalives=1"),
+            QStringLiteral("keepalives_idle=%1").arg(line.idleSeconds),
+            QStringLiteral("keepalives_interval=%1").arg(line.intervalSeconds),
+            QStringLiteral("keepalives_count=%1").arg(line.count),
+            QStringLiteral("tcp_user_timeout=%1").arg(line.unacknowledgedMs)};
+}
+
 Database::Database(const ConnectionString& cs, Kind kind, const QString& name)
     : m_cs(cs), m_dialect(kind), m_name(name) {}
 
@@ -198,14 +207,8 @@ std::unique_ptr<Database> Database::openConnection(const ConnectionString& cs, b
         db->m_db.setPort(cs.port);
         db->m_db.setUserName(cs.user);
         db->m_db.setPassword(cs.password);
-        QString options = QStringLiteral("connect_timeout=10");
         // A line that goes silent is found by the connection itself (SilentLine).
-        options += QStringLiteral(";keepalives=1;keepalives_idle=%1;keepalives_interval=%2;keepalives_count=%3"
-                                  ";tcp_user_timeout=%4")
-                       .arg(line.idleSeconds)
-                       .arg(line.intervalSeconds)
-                       .arg(line.count)
-                       .arg(line.unacknowledgedMs);
+        QString options = lineSettings(line).join(QLatin1Char(';'));
         // Which run of which program the session belongs to (program_tag.h).
         options += QStringLiteral(";application_name='%1'").arg(programTag());
         if (!cs.sslMode.isEmpty()) options += QStringLiteral(";sslmode=") + cs.sslMode;  // checked by parse()

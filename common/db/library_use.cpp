@@ -1,49 +1,67 @@
 #include "common/db/library_use.h"
 
+#include "common/platform/system_locks.h"
 #include "common/platform/system_reason.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QPair>
+#include <QStringList>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <algorithm>
+#include <limits>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace folium::db {
 
-// One program's lock on one library file: the file held open (never closed while a
-// connection of the program to it lives) and locked shared or, during a restore,
-// exclusively.
+// One program's lock on one library file: the file held open for writing (never
+// closed while a connection of the program to it lives), its slot locked or, during
+// a restore, every slot.
 class LibraryUse {
 public:
-    LibraryUse(int fd, pid_t owner) : m_fd(fd), m_owner(owner) {}
+    LibraryUse(int fd, pid_t owner, off_t slot) : m_fd(fd), m_owner(owner), m_slot(slot) {}
     ~LibraryUse() { ::close(m_fd); }
     LibraryUse(const LibraryUse&) = delete;
     LibraryUse& operator=(const LibraryUse&) = delete;
 
     int fd() const { return m_fd; }
     pid_t owner() const { return m_owner; }
+    off_t slot() const { return m_slot; }
     int alone = 0;  // the restores of this program holding it exclusively
 
 private:
     int m_fd;
     pid_t m_owner;
+    off_t m_slot;
 };
 
 namespace {
 
-// The byte locked: far beyond SQLite's own (about its first gigabyte) and any file's end.
-constexpr off_t kLockedByte = off_t(1) << 62;
+// The bytes locked, far beyond SQLite's own (about its first gigabyte) and any
+// file's end: each program write-locks one byte of its own, the slot of its process
+// id (a write lock needs the file open for writing, so a user who may only read the
+// library can hold none); a restore write-locks them all, and the byte before them,
+// which earlier versions read-locked.
+constexpr off_t kEarlierByte = off_t(1) << 62;
+constexpr off_t kSlots = kEarlierByte + 1;
+constexpr off_t kPids = off_t(1) << 22;  // the system's highest process id
+constexpr int kSlotRounds = 2;           // a process id of another pid namespace takes the next round
+constexpr off_t kSlotsEnd = kSlots + kPids * kSlotRounds;
+constexpr off_t kNoSlot = 0;  // a program that could lock no slot of its own
 
-// Sets the lock of `fd` (F_RDLCK, F_WRLCK) without waiting; errno when refused.
-bool setLock(int fd, short type) {
+// Sets (F_WRLCK) or removes (F_UNLCK) the lock of `fd` on `length` bytes from
+// `start` without waiting; errno when refused.
+bool setLock(int fd, short type, off_t start, off_t length) {
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
-    lock.l_start = kLockedByte;
-    lock.l_len = 1;
+    lock.l_start = start;
+    lock.l_len = length;
     int rc;
     do {
         rc = ::fcntl(fd, F_OFD_SETLK, &lock);
@@ -53,6 +71,32 @@ bool setLock(int fd, short type) {
 
 bool refusedByAnother(int error) { return error == EAGAIN || error == EACCES; }
 
+// What stands in the way of `fd`'s lock on the byte `slot`.
+enum class InTheWay { Reader, Program, Restore };
+InTheWay inTheWay(int fd, off_t slot) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = slot;
+    lock.l_len = 1;
+    if (::fcntl(fd, F_OFD_GETLK, &lock) != 0) return InTheWay::Restore;
+    // A read lock is no program's of ours: a user who may read the file took it.
+    if (lock.l_type == F_RDLCK) return InTheWay::Reader;
+    return lock.l_start == slot && lock.l_len == 1 ? InTheWay::Program : InTheWay::Restore;
+}
+
+// The file, its journal files too, kept from users outside its owner and group:
+// it holds the operators' password hashes. Only its owner may change it.
+void keepFromOthers(int fd, const QString& path) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & S_IRWXO) == 0) return;
+    ::fchmod(fd, st.st_mode & 07770);
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const QByteArray side = QFile::encodeName(path + QLatin1String(suffix));
+        if (::stat(side.constData(), &st) == 0 && st.st_uid == ::geteuid()) ::chmod(side.constData(), st.st_mode & 07770);
+    }
+}
+
 std::mutex gMutex;
 // This program's locks, by the file's canonical path. A child made by fork()
 // inherits the parent's: it is another program and takes its own.
@@ -61,8 +105,9 @@ QHash<QString, std::weak_ptr<LibraryUse>>& uses() {
     return kept;
 }
 
-// This program's lock on `path`, taken shared when the program had none. nullptr
-// with errno when it cannot be taken.
+// This program's lock on `path`, taken when the program had none. nullptr with
+// errno when it cannot be taken: EAGAIN when a restore holds the library, another
+// error when the file cannot be opened for writing (no lock, no refusal).
 std::shared_ptr<LibraryUse> ownUse(const QString& path) {
     const QString key = QFileInfo(path).canonicalFilePath();
     if (key.isEmpty()) {
@@ -71,19 +116,88 @@ std::shared_ptr<LibraryUse> ownUse(const QString& path) {
     }
     if (auto kept = uses().value(key).lock(); kept && kept->owner() == ::getpid()) return kept;
     const QByteArray name = QFile::encodeName(key);
-    int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return nullptr;
-    if (!setLock(fd, F_RDLCK)) {
-        const int error = errno;
-        // No connection of this program has the file open: closing it drops no lock of SQLite's.
-        ::close(fd);
-        errno = error;
+    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == EAGAIN) errno = EACCES;  // not a lock's refusal
         return nullptr;
     }
-    auto use = std::make_shared<LibraryUse>(fd, ::getpid());
-    uses().insert(key, use);
-    return use;
+    keepFromOthers(fd, key);
+    bool readers = false;
+    for (int round = 0; round < kSlotRounds; ++round) {
+        const off_t slot = kSlots + kPids * round + (::getpid() % kPids);
+        if (setLock(fd, F_WRLCK, slot, 1)) {
+            auto use = std::make_shared<LibraryUse>(fd, ::getpid(), slot);
+            uses().insert(key, use);
+            return use;
+        }
+        if (!refusedByAnother(errno)) break;
+        const InTheWay found = inTheWay(fd, slot);
+        if (found == InTheWay::Restore) {
+            errno = EAGAIN;
+            break;
+        }
+        // Another program's slot (a process id of another pid namespace), or a
+        // reader's lock: the next round's slot.
+        readers = readers || found == InTheWay::Reader;
+        errno = EACCES;
+    }
+    if (readers && errno == EACCES) {
+        // Users who may only read the file locked the slots: the program holds none
+        // (and is not refused), but a restore of its own still takes what it can.
+        auto use = std::make_shared<LibraryUse>(fd, ::getpid(), kNoSlot);
+        uses().insert(key, use);
+        return use;
+    }
+    const int error = errno;
+    // No connection of this program has the file open: closing it drops no lock of SQLite's.
+    ::close(fd);
+    errno = error;
+    return nullptr;
+}
+
+// The locks of others on the bytes a restore takes.
+struct OthersLocks {
+    QStringList programs;  // where the programs that hold the library run: "进程号 1234，用户 li" each
+    QList<QPair<off_t, off_t>> readers;  // the bytes (first, last) that users who may only read locked
+};
+OthersLocks othersLocks(const LibraryUse& use) {
+    OthersLocks found;
+    for (const platform::SystemLock& lock : platform::locksOnFile(use.fd())) {
+        const off_t last = lock.end < 0 ? std::numeric_limits<off_t>::max() : off_t(lock.end);
+        if (lock.kind != "OFDLCK" || !lock.sameDevice || last < kEarlierByte || lock.start >= kSlotsEnd) continue;
+        if (lock.type == "WRITE" && lock.start == lock.end && lock.start >= kSlots && lock.start != use.slot()) {
+            const QString place = platform::processPlace((lock.start - kSlots) % kPids);
+            if (!found.programs.contains(place)) found.programs << place;
+        } else if (lock.type == "READ") {
+            found.readers.append({off_t(lock.start), last});
+        }
+    }
+    return found;
+}
+
+// Every byte a restore takes but those that users who may only read locked, which
+// keep nothing off: false when one cannot be taken (what was taken is let go).
+bool lockAroundReaders(const LibraryUse& use, QList<QPair<off_t, off_t>> readers) {
+    std::sort(readers.begin(), readers.end());
+    off_t from = kEarlierByte;
+    const auto take = [&](off_t to) {  // [from, to)
+        return to <= from || setLock(use.fd(), F_WRLCK, from, to - from);
+    };
+    for (const auto& [first, last] : readers) {
+        if (!take(first)) return false;
+        from = qMax(from, last + 1);
+    }
+    return take(kSlotsEnd);
+}
+
+// Back to the program's own slot, which stays locked throughout.
+void release(const LibraryUse& use) {
+    if (use.slot() == kNoSlot) {
+        setLock(use.fd(), F_UNLCK, kEarlierByte, kSlotsEnd - kEarlierByte);
+        return;
+    }
+    setLock(use.fd(), F_UNLCK, kEarlierByte, use.slot() - kEarlierByte);
+    setLock(use.fd(), F_UNLCK, use.slot() + 1, kSlotsEnd - use.slot() - 1);
 }
 
 }  // namespace
@@ -91,32 +205,49 @@ std::shared_ptr<LibraryUse> ownUse(const QString& path) {
 std::shared_ptr<LibraryUse> useLibraryFile(const QString& path, QString* error) {
     const std::lock_guard<std::mutex> guard(gMutex);
     auto use = ownUse(path);
-    if (!use && refusedByAnother(errno) && error) *error = libraryBeingRestored();
+    if (!use && errno == EAGAIN && error) *error = libraryBeingRestored();
     return use;
 }
 
 std::unique_ptr<LibraryToItself> LibraryToItself::take(const QString& path, QString* error) {
     const std::lock_guard<std::mutex> guard(gMutex);
     auto use = ownUse(path);
-    if (use && (use->alone > 0 || setLock(use->fd(), F_WRLCK))) {
+    bool taken = use && (use->alone > 0 || setLock(use->fd(), F_WRLCK, kEarlierByte, kSlotsEnd - kEarlierByte));
+    int why = errno;
+    QStringList programs;
+    if (use && !taken && refusedByAnother(why)) {
+        // A user who may only read the file keeps no restore off: his locks are left
+        // out (he reads on as the library changes, as SQLite lets him).
+        OthersLocks others = othersLocks(*use);
+        programs = others.programs;
+        if (programs.isEmpty()) {
+            taken = lockAroundReaders(*use, others.readers);
+            why = taken ? 0 : errno;
+        }
+        if (!taken) release(*use);
+    }
+    if (taken) {
         ++use->alone;
         return std::unique_ptr<LibraryToItself>(new LibraryToItself(std::move(use)));
     }
     // Either another program holds the file (it has the library open, or restores it)
-    // or the file may not be locked for writing here.
+    // or the file may not be opened for writing here.
     if (error)
-        *error = refusedByAnother(errno) ? libraryInUseRefusal()
-                                         : QStringLiteral("无法锁定数据库文件[%1]：%2").arg(path, platform::errnoReason(errno));
+        *error = (use ? refusedByAnother(why) : why == EAGAIN)
+                     ? libraryInUseRefusal(programs)
+                     : QStringLiteral("无法锁定数据库文件[%1]：%2").arg(path, platform::errnoReason(why));
     return nullptr;
 }
 
 LibraryToItself::~LibraryToItself() {
     const std::lock_guard<std::mutex> guard(gMutex);
-    // Back to the program's shared lock: turning a lock into a weaker one always succeeds.
-    if (--m_use->alone == 0) setLock(m_use->fd(), F_RDLCK);
+    if (--m_use->alone == 0) release(*m_use);
 }
 
-QString libraryInUseRefusal() { return QStringLiteral("还有其它程序正在使用数据库。"); }
+QString libraryInUseRefusal(const QStringList& holders) {
+    if (holders.isEmpty()) return QStringLiteral("还有其它程序正在使用数据库。");
+    return QStringLiteral("还有其它程序正在使用数据库（%1）。").arg(holders.join(QStringLiteral("；")));
+}
 
 QString libraryBeingRestored() { return QStringLiteral("数据库正在恢复，请等恢复结束后再打开。"); }
 

@@ -1,5 +1,7 @@
 #include "common/platform/single_instance.h"
 
+#include "common/platform/system_locks.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -8,8 +10,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <pwd.h>
-#include <sys/sysmacros.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -86,68 +86,20 @@ int openClosedFolder(int fileFd, const QString& path)
     return ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
 }
 
-// At most this much of a file of the system is read (the list of the system's
-// locks, a process's environment).
-constexpr qint64 kSystemFileLimit = 4 * 1024 * 1024;
-
-QByteArray readSystemFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.read(kSystemFileLimit);
-}
-
-// The process that holds a whole-file lock on the file `fd` is open on, from the
-// system's list of locks ("1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; a
-// waiter's line has "->" after its number); 0 when the list does not show it. A
-// layered file system may list the device of the layer beneath: then the one lock
-// on a file of that number is taken.
+// The process that holds a whole-file lock (flock) on the file `fd` is open on; 0
+// when the system's list does not show it. A layered file system may list the
+// device of the layer beneath: then the one lock on a file of that number is taken.
 qint64 lockHolder(int fd)
 {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return 0;
     QList<qint64> sameNumber;
-    const QList<QByteArray> lines = readSystemFile(QStringLiteral("/proc/locks")).split('\n');
-    for (const QByteArray& line : lines) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 6 || fields.value(1) != "FLOCK")
+    for (const SystemLock& lock : locksOnFile(fd)) {
+        if (lock.kind != "FLOCK" || lock.pid <= 0)
             continue;
-        const QList<QByteArray> file = fields[5].split(':');
-        bool majorOk = false, minorOk = false, inodeOk = false, pidOk = false;
-        const qint64 pid = fields[4].toLongLong(&pidOk);
-        if (file.size() != 3 || file[2].toULongLong(&inodeOk) != st.st_ino || !inodeOk || !pidOk || pid <= 0)
-            continue;
-        if (file[0].toUInt(&majorOk, 16) == major(st.st_dev) && file[1].toUInt(&minorOk, 16) == minor(st.st_dev) &&
-            majorOk && minorOk)
-            return pid;
-        sameNumber << pid;
+        if (lock.sameDevice)
+            return lock.pid;
+        sameNumber << lock.pid;
     }
     return sameNumber.size() == 1 ? sameNumber.first() : 0;
-}
-
-// Where the process `pid` runs, as far as this user may see: its user and its
-// display (another user's environment stays closed).
-QString processPlace(qint64 pid)
-{
-    QString where = QStringLiteral("进程号 %1").arg(pid);
-    struct stat st {};
-    if (::stat(QFile::encodeName(QStringLiteral("/proc/%1").arg(pid)).constData(), &st) == 0) {
-        QByteArray buffer(16384, '\0');
-        passwd entry {};
-        passwd* found = nullptr;
-        if (::getpwuid_r(st.st_uid, &entry, buffer.data(), size_t(buffer.size()), &found) == 0 && found)
-            where += QStringLiteral("，用户 %1").arg(QString::fromLocal8Bit(found->pw_name));
-        else
-            where += QStringLiteral("，用户号 %1").arg(st.st_uid);
-    }
-    for (const QByteArray& variable : readSystemFile(QStringLiteral("/proc/%1/environ").arg(pid)).split('\0')) {
-        for (const char* name : {"WAYLAND_DISPLAY=", "DISPLAY="})
-            if (variable.startsWith(name) && variable.size() > qstrlen(name))
-                return where + QStringLiteral("，显示 %1").arg(QString::fromLocal8Bit(variable.mid(qstrlen(name))));
-    }
-    return where;
 }
 
 }  // namespace

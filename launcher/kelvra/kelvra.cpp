@@ -14,6 +14,7 @@
 #include "common/db/open_existing.h"
 #include "common/dialogs/dialogs.h"
 #include "common/forms/drop_working_copy.h"
+#include "common/forms/work_window.h"
 #include "common/settings/store.h"
 #include "common/widgets/entry_keys.h"
 
@@ -173,6 +174,14 @@ void kelvra::Form_Load() {
                         .arg(QString::fromUtf8(kSchedulerName)));
 }
 
+void kelvra::tellScheduledBackupFailure() {
+    const QString failure = scheduledBackupFailure();
+    if (failure.isEmpty()) return;
+    Label2->setText(failure);
+    ui::dialogs().warning(failure);
+    forgetScheduledBackupFailure();
+}
+
 bool kelvra::ConnectMaster(const QString& instance, const QString& login, const QString& password) {
     if (instance.trimmed().isEmpty()) {
         ui::dialogs().info(QStringLiteral("SQL实例名称不能为空！"), kSystemPromptTitle);
@@ -291,13 +300,17 @@ void kelvra::Command2_Click() {
         return;
     QString error;
     backup::FailureCause cause = backup::FailureCause::Database;
-    bool ok;
-    {
-        Label2->setText(QStringLiteral("正在备份数据库，请稍候┅"));
-        ui::WaitCursor wait;
-        ok = backup::backupDatabase(gConn->folium, file, &error, &cause);
+    Label2->setText(QStringLiteral("正在备份数据库，请稍候┅"));
+    const db::ConnectionString folium = gConn->folium;
+    const ui::WorkEnd end = ui::runBehindWindow(this, QStringLiteral("正在备份数据库，请稍候┅"), [&] {
+        return backup::backupDatabase(folium, file, &error, &cause);
+    });
+    if (!end.done && end.stopped) {
+        Label2->setText(backup::backupStopped());
+        ui::dialogs().info(backup::backupStopped());
+        return;
     }
-    if (!ok) {
+    if (!end.done) {
         Label2->setText(QStringLiteral("数据库备份失败,请参考错误信息[") + error + QStringLiteral("]"));
         ui::dialogs().messageBox(backup::operationFailure(error, cause));
         return;
@@ -330,16 +343,17 @@ void kelvra::Command4_Click() {
     }
     QString error;
     backup::FailureCause cause = backup::FailureCause::Database;
-    bool ok;
     const db::ConnectionString folium = gConn->folium;
-    {
-        ui::WaitCursor wait;
-        Label2->setText(QStringLiteral("正在恢复数据库，请稍候..."));
-        // The server login stays out of the way: a restore needs the database to itself.
-        gConn->master.reset();
-        ok = backup::restoreDatabase(folium, file, &error, &cause);
-    }
-    if (!ok) {
+    Label2->setText(QStringLiteral("正在恢复数据库，请稍候..."));
+    // The server login stays out of the way: a restore needs the database to itself.
+    gConn->master.reset();
+    const ui::WorkEnd end = ui::runBehindWindow(this, QStringLiteral("正在恢复数据库，请稍候..."), [&] {
+        return backup::restoreDatabase(folium, file, &error, &cause);
+    });
+    if (!end.done && end.stopped) {
+        Label2->setText(backup::restoreStopped());
+        ui::dialogs().info(backup::restoreStopped());
+    } else if (!end.done) {
         const QString text = QStringLiteral("恢复数据库错误：") + error;
         Label2->setText(text);
         // A working copy on the server the restore kept: the utility offers to drop it.

@@ -50,6 +50,9 @@ public:
     std::unique_ptr<ServerSession> gConn;
 
     bool ConnectMaster(const QString& instance, const QString& login, const QString& password);
+    // At the start: a scheduled backup that failed since the last start is told
+    // (status line and box), once.
+    void tellScheduledBackupFailure();
     // Publishes the web catalogue; its failure is told by tellWebFailure.
     WebSetup SetIIS(QString* error);
 

@@ -4,7 +4,8 @@
 //   kelvra                       the form
 //   kelvra --scheduled-backup    the daily backup as the scheduler starts it: no
 //                                windows; writes the dated backup file, says what
-//                                went wrong on stderr and ends with code 1
+//                                went wrong on stderr (and where the operator sees
+//                                it, runScheduledBackup) and ends with code 1
 
 #include "kelvra_start.h"
 #include "launcher/session/server_utility.h"
@@ -47,5 +48,6 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<folium::launcher::kelvra> form = folium::launcher::openServerUtility(instance);
     if (!form) return 0;
     form->show();
+    form->tellScheduledBackupFailure();
     return app.exec();
 }

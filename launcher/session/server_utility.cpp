@@ -4,9 +4,11 @@
 
 #include "common/backup/backup.h"
 #include "common/db/connection_failure.h"
+#include "common/db/open_existing.h"
 #include "common/db/setup/setup.h"
 #include "common/platform/disk_space.h"
 #include "common/platform/clock.h"
+#include "common/oplog/operation_log.h"
 #include "common/platform/programs.h"
 #include "common/platform/system_reason.h"
 #include "common/settings/store.h"
@@ -15,6 +17,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <atomic>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -247,7 +253,51 @@ QString datedBackupFile(const QString& file, QDate day) {
                                                                                        : info.path() + QLatin1Char('/') + name;
 }
 
-bool runScheduledBackup(QString* writtenFile, QString* error) {
+namespace {
+
+// The dated backup of `cs` into `target`, stopped once `limit` has passed.
+bool backUpWithin(const db::ConnectionString& cs, const QString& target, std::chrono::milliseconds limit,
+                  QString* error) {
+    QString why;
+    std::atomic<bool> done{false};
+    // The backup on a thread of its own, which a stop reaches (backup.h).
+    std::unique_ptr<QThread> run(QThread::create([&] { done = backup::backupDatabase(cs, target, &why); }));
+    run->start();
+    if (!run->wait(QDeadlineTimer(limit))) {
+        run->requestInterruption();
+        run->wait();
+        if (!done)
+            return fail(error, QStringLiteral("数据库备份超过了允许的时间（%1分钟），已经停止，没有写入备份文件。")
+                                   .arg(std::chrono::duration_cast<std::chrono::minutes>(limit).count()));
+    }
+    if (!done) return fail(error, why);
+    return true;
+}
+
+// The failure in the library's operation log, where the administration reads it;
+// nothing when the library cannot be reached.
+void logScheduledFailure(const db::ConnectionString& cs, const QString& text) {
+    auto db = db::openExisting(cs);
+    if (!db) return;
+    try {
+        oplog::WriteLog(*db, oplog::LogProgram::Administration, QString::fromUtf8(kScheduledBackupOperator),
+                        oplog::LogAction::Error, text.left(500));
+    } catch (const db::DbError&) {
+    }
+}
+
+// The failure kept for the utility's next start: a whole file or none.
+void keepScheduledFailure(const QString& text) {
+    QDir().mkpath(QFileInfo(scheduledBackupFailureFile()).absolutePath());
+    QSaveFile file(scheduledBackupFailureFile());
+    if (file.open(QIODevice::WriteOnly) && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+        file.write(text.toUtf8()) >= 0)
+        file.commit();
+}
+
+}  // namespace
+
+bool runScheduledBackup(QString* writtenFile, QString* error, std::chrono::milliseconds limit) {
     const settings::Settings stored = settings::Settings::read();
     if (!stored.exists())
         return fail(error, stored.errorText().isEmpty() ? QStringLiteral("没有配置自动备份。") : stored.errorText());
@@ -259,7 +309,28 @@ bool runScheduledBackup(QString* writtenFile, QString* error) {
     if (!db::ConnectionString::parse(*connection, &cs, &why)) return fail(error, why);
     const QString target = datedBackupFile(*file, platform::clock().today());
     if (writtenFile) *writtenFile = target;
-    return backup::backupDatabase(cs, target, error);
+    const QDateTime started = platform::clock().now();
+    if (backUpWithin(cs, target, limit, &why)) {
+        forgetScheduledBackupFailure();
+        return true;
+    }
+    const QString text = QStringLiteral("数据库自动备份没有完成（%1，备份文件[%2]）：%3")
+                             .arg(started.toString(QStringLiteral("yyyy-MM-dd HH:mm")), target, why);
+    logScheduledFailure(cs, text);
+    keepScheduledFailure(text);
+    return fail(error, why);
 }
+
+QString scheduledBackupFailureFile() {
+    return QFileInfo(rememberedServerFile()).absoluteDir().filePath(QStringLiteral("kelvra-backup-failed.txt"));
+}
+
+QString scheduledBackupFailure() {
+    QFile file(scheduledBackupFailureFile());
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.read(64 * 1024)).trimmed();
+}
+
+void forgetScheduledBackupFailure() { QFile::remove(scheduledBackupFailureFile()); }
 
 }  // namespace folium::launcher

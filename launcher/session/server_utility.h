@@ -14,6 +14,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -114,8 +115,29 @@ ScheduleResult Foliumbackup(const DailyBackup& job, QString* error);
 // The file a run on `day` writes: "folium.bak" -> "folium_20261213.bak".
 QString datedBackupFile(const QString& file, QDate day);
 
+// How long the scheduled run may take: a run still at work then (a server that
+// holds its dump on a lock, say) is stopped, leaving no file, and fails.
+inline constexpr std::chrono::hours kScheduledBackupLimit{6};
+
 // The scheduled run: reads the job from the settings file and writes the dated
-// backup. Returns false and the reason (without the password) in *error.
-bool runScheduledBackup(QString* writtenFile, QString* error);
+// backup, within `limit`. Returns false and the reason (without the password) in
+// *error, which it has also written where the operator sees it: as an error row of
+// 系统管理 in the library's operation log (when the library can be reached; its
+// operator "自动备份") and for the utility's next start (scheduledBackupFailure).
+// A run that succeeds takes an earlier failure's notice away.
+bool runScheduledBackup(QString* writtenFile, QString* error,
+                        std::chrono::milliseconds limit = kScheduledBackupLimit);
+
+// The operator of the scheduled run's rows in the operation log.
+inline constexpr char kScheduledBackupOperator[] = "自动备份";
+
+// What the last scheduled run that failed said, for the utility's start to tell
+// ("数据库自动备份没有完成（2026-12-13 12:00）：…"); empty when none failed since the
+// last one told or the last one that succeeded. Reading it does not take it away:
+// forgetScheduledBackupFailure() does, once it was told.
+QString scheduledBackupFailure();
+void forgetScheduledBackupFailure();
+// The file that keeps it, beside rememberedServerFile(), its owner's alone.
+QString scheduledBackupFailureFile();
 
 }  // namespace folium::launcher

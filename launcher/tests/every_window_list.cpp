@@ -1,6 +1,7 @@
 // The windows of the launcher, the settings tool and the server utility in the
-// every-window test, with the help window all programs share. The launcher's
-// main window is made as a login makes it.
+// every-window test, with the help window all programs share and the window the
+// server utility's backup or restore runs behind. The launcher's main window is
+// made as a login makes it.
 
 #include "launcher/config/frm_set.h"
 #include "launcher/kelvra/kelvra.h"
@@ -12,9 +13,12 @@
 #include "launcher/main/main_function.h"
 
 #include "common/db/database.h"
+#include "common/forms/work_window.h"
 #include "common/forms/testing/window_registry.h"
 #include "common/widgets/help_file.h"
 #include "common/widgets/help_window.h"
+
+#include <QThread>
 
 #include <memory>
 
@@ -54,6 +58,17 @@ MainFunction& module(WindowContext& c) {
         {"frm_set", [](WindowContext&) -> QWidget* { return new frm_set(); }},
         {"kelvra", [](WindowContext&) -> QWidget* { return new kelvra(); }},
         {"SetPic", [](WindowContext&) -> QWidget* { return new SetPic(); }},
+        // The window over the server utility while its backup runs, which only its 停止 ends.
+        ui::testing::modalWindow("WorkWindow",
+                                 [](WindowContext&) {
+                                     kelvra owner;
+                                     owner.show();
+                                     ui::runBehindWindow(&owner, QStringLiteral("正在备份数据库，请稍候┅"), [] {
+                                         while (!QThread::currentThread()->isInterruptionRequested())
+                                             QThread::msleep(5);
+                                         return false;
+                                     });
+                                 }),
         // The help window every program carries (its help commands and F1 open it).
         {"frm_help", [](WindowContext&) -> QWidget* { return new ui::HelpWindow(ui::helpFilePath()); }},
     },

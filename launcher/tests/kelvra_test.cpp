@@ -723,6 +723,57 @@ TEST_P(KelvraDatabase, DailyBackupEntryRunsABackupAsTheSchedulerWould) {
     EXPECT_EQ(titles(), QStringList{"0001"});
 }
 
+// The scheduled run past its time is stopped, leaves no file and writes its failure
+// as an error row of 系统管理 in the operation log and for the utility's next start,
+// which tells it once; a later run that succeeds takes an earlier failure's notice away.
+TEST_P(KelvraDatabase, AScheduledBackupPastItsTimeIsStoppedLoggedAndToldOnceAtTheNextStart) {
+    attach();
+    const QString folder = machine.path("backups");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    machine.store({{QString::fromLatin1(kBackupConnection), folium().toString()},
+                   {QString::fromLatin1(kBackupFile), folder + "/folium.bak"}});
+    const auto failedRows = [&] {
+        auto db = openFolium();
+        QStringList rows;
+        QSqlQuery q = db->exec("select cz, xt, bz from log where czy = ?",
+                               {QString::fromUtf8(kScheduledBackupOperator)});
+        while (q.next()) rows << q.value(0).toString() + '|' + q.value(1).toString() + '|' + q.value(2).toString();
+        return rows;
+    };
+    // Another start of the utility: what it told.
+    const auto nextStart = [&] {
+        open();
+        dialogs.clear();
+        form->tellScheduledBackupFailure();
+        return dialogs.messages();
+    };
+
+    // No time at all: the run is stopped before it could end.
+    QString written, error;
+    EXPECT_FALSE(runScheduledBackup(&written, &error, std::chrono::milliseconds(0)));
+    EXPECT_TRUE(error.contains("超过了允许的时间")) << error.toStdString();
+    EXPECT_EQ(written, datedBackupFile(folder + "/folium.bak", QDate::currentDate()));
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    const QStringList rows = failedRows();
+    ASSERT_EQ(rows.size(), 1);
+    const QString notice = rows[0].section('|', 2);
+    EXPECT_TRUE(rows[0].startsWith("错误|系统管理|")) << rows[0].toStdString();
+    EXPECT_TRUE(notice.startsWith("数据库自动备份没有完成（")) << notice.toStdString();
+    EXPECT_TRUE(notice.contains("备份文件[" + written + "]") && notice.endsWith(error)) << notice.toStdString();
+
+    EXPECT_EQ(nextStart(), QStringList{notice});
+    EXPECT_EQ(form->Label2->text(), notice);
+    EXPECT_TRUE(nextStart().isEmpty());
+
+    // Failed again, then a run that goes through: nothing is told after it.
+    EXPECT_FALSE(runScheduledBackup(&written, &error, std::chrono::milliseconds(0)));
+    EXPECT_EQ(failedRows().size(), 2);
+    ASSERT_TRUE(runScheduledBackup(&written, &error)) << error.toStdString();
+    EXPECT_TRUE(QFile::exists(written));
+    EXPECT_TRUE(nextStart().isEmpty());
+    EXPECT_EQ(failedRows().size(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, KelvraDatabase, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          db::testing::BackendParamName());
 

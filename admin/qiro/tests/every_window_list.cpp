@@ -1,6 +1,7 @@
 // The administration program's windows in the every-window test: the main
 // window, the two number lengths, the lending rules, the holding statuses, the
-// holidays, the batch changes, the purges, weeding and the catalogue tables.
+// holidays, the batch changes, the purges, weeding and the catalogue tables,
+// and the window a backup or restore runs behind.
 
 #include "admin/qiro/frm_dbwh.h"
 #include "admin/qiro/frm_jqsz.h"
@@ -24,7 +25,10 @@
 #include "admin/qiro/qiro_session.h"
 
 #include "common/db/setup/number_lengths.h"
+#include "common/forms/work_window.h"
 #include "common/forms/testing/window_registry.h"
+
+#include <QThread>
 
 namespace folium::qiro {
 namespace {
@@ -157,6 +161,18 @@ QiroSession& session(WindowContext& c) {
         {"frm_xtcsh", [](WindowContext& c) -> QWidget* { return new frm_xtcsh(c.db, c.op.name); }},
         {"frm_XtwhMain", [](WindowContext& c) -> QWidget* { return new frm_XtwhMain(c.db); }},
         {"frm_sqm", [](WindowContext& c) -> QWidget* { return new frm_sqm(c.db); }},
+        // The window over 数据备份 while its work runs, which only its 停止 ends.
+        ui::testing::modalWindow("WorkWindow",
+                                 [](WindowContext& c) {
+                                     frm_dbwh owner(c.db);
+                                     owner.openAs(QStringLiteral("数据备份"), false);
+                                     owner.show();
+                                     ui::runBehindWindow(&owner, QStringLiteral("正在备份数据库，请稍候…"), [] {
+                                         while (!QThread::currentThread()->isInterruptionRequested())
+                                             QThread::msleep(5);
+                                         return false;
+                                     });
+                                 }),
     },
     .mainWindow = QStringLiteral("MDI_main"),
 });

@@ -11,6 +11,7 @@
 #include "common/db/terminal/search_role.h"
 #include "common/db/setup/setup.h"
 #include "common/db/testing/test_database.h"
+#include "common/platform/system_locks.h"
 #include "common/platform/testing/killed_run.h"
 
 #include <QDir>
@@ -22,7 +23,10 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,6 +116,7 @@ public:
         m_hold = hold[1];
     }
     ~OtherProgram() { end(); }
+    pid_t pid() const { return m_pid; }
     // Its line, once it has said it (within two minutes).
     QString said() {
         while (m_said >= 0 && !m_line.endsWith('\n')) {
@@ -343,8 +348,8 @@ TEST_P(BackupRestore, RefusedWhileAnotherProgramHasTheLibraryOpenAndAllowedOnceI
         ASSERT_EQ(desk.said(), QStringLiteral("open"));
         FailureCause cause = FailureCause::File;
         EXPECT_FALSE(restoreDatabase(database->cs, file(QStringLiteral("folium.bak")), &error, &cause));
-        // Which workstation it is, where the server tells.
-        EXPECT_EQ(error, sqlite ? db::libraryInUseRefusal()
+        // The embedded library names where the program that holds it runs.
+        EXPECT_EQ(error, sqlite ? db::libraryInUseRefusal({platform::processPlace(desk.pid())})
                                 : QStringLiteral("还有1个其它程序连接着数据库：127.0.0.1上的backup_tests（登录账号[postgres]）。"));
         EXPECT_EQ(cause, FailureCause::Database);
         EXPECT_EQ(records().size(), 2);
@@ -380,10 +385,88 @@ TEST(EmbeddedLibraryUse, OpenedDuringARestoreIsRefusedAndOwnConnectionsDoNotCoun
     OtherProgram desk(opening(cs));
     EXPECT_EQ(desk.said(), QStringLiteral("open"));
     EXPECT_FALSE(db::LibraryToItself::take(cs.database, &error));
-    EXPECT_EQ(error, db::libraryInUseRefusal());
+    EXPECT_EQ(error, db::libraryInUseRefusal({platform::processPlace(desk.pid())}));
     desk.end();
     second.reset();
     EXPECT_TRUE(db::LibraryToItself::take(cs.database, &error)) << error.toStdString();
+}
+
+// The embedded library and another user of the machine: the library's file and its
+// journal files are kept from users outside its owner and group once its owner's
+// program opens it; a user who may only read it (the file left readable by an
+// earlier version) holds no lock that keeps a restore off, whatever bytes he locks;
+// a user who may write it does, and the refusal names his process and user.
+TEST(EmbeddedLibraryUse, AnotherUserHoldsARestoreOffOnlyWhereHeMayWriteAndIsNamed) {
+    db::testing::ensureQtApplication();
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "needs root and the user nobody";
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                      QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const db::ConnectionString cs = db::ConnectionString::sqlite(dir.filePath(QStringLiteral("folium.db")));
+    const QString backup = dir.filePath(QStringLiteral("folium.bak"));
+    const mode_t umaskBefore = ::umask(022);
+    const auto others = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07) : -1;
+    };
+    QString error;
+    {
+        auto db = db::Database::open(cs, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        db::createDatabase(*db, QStringLiteral("测试图书馆"));
+        for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_EQ(others(cs.database + QLatin1String(suffix)), 0) << suffix;
+    }
+    ::umask(umaskBefore);
+    ASSERT_TRUE(backupDatabase(cs, backup, &error)) << error.toStdString();
+
+    // As nobody: what came of opening the library for its lock, and of a read lock
+    // on every byte beyond SQLite's own.
+    const auto asNobody = [&](bool readLock) {
+        return [&, readLock] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) return QStringLiteral("no setuid");
+            QString refused;
+            // Held until the program ends.
+            const auto use = *new std::shared_ptr<db::LibraryUse>(db::useLibraryFile(cs.database, &refused));
+            QString said = use ? QStringLiteral("holds") : refused.isEmpty() ? QStringLiteral("none") : refused;
+            if (readLock) {
+                const int fd = ::open(QFile::encodeName(cs.database).constData(), O_RDONLY | O_CLOEXEC);
+                struct flock lock {};
+                lock.l_type = F_RDLCK;
+                lock.l_whence = SEEK_SET;
+                lock.l_start = off_t(1) << 61;
+                lock.l_len = off_t(1) << 62;
+                said += fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? QStringLiteral(" read-locked")
+                                                                        : QStringLiteral(" not read");
+            }
+            return said;
+        };
+    };
+    // Readable by every user, as an earlier version may have left it: nobody reads it
+    // and locks what he can, which keeps no restore off.
+    ASSERT_TRUE(QFile::setPermissions(cs.database, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                       QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    {
+        OtherProgram reader(asNobody(true));
+        ASSERT_EQ(reader.said(), QStringLiteral("none read-locked"));
+        EXPECT_TRUE(restoreDatabase(cs, backup, &error)) << error.toStdString();
+        // Opened by its owner's program, the file is no other user's to read anew.
+        EXPECT_EQ(others(cs.database), 0);
+        OtherProgram late(asNobody(true));
+        EXPECT_EQ(late.said(), QStringLiteral("none not read"));
+    }
+    // A file every user may write: nobody's program holds it like any other, and is named.
+    ASSERT_EQ(::chmod(QFile::encodeName(cs.database).constData(), 0666), 0);
+    OtherProgram writer(asNobody(false));
+    ASSERT_EQ(writer.said(), QStringLiteral("holds"));
+    EXPECT_FALSE(restoreDatabase(cs, backup, &error));
+    EXPECT_EQ(error, db::libraryInUseRefusal({platform::processPlace(writer.pid())}));
+    EXPECT_TRUE(error.contains(QStringLiteral("用户 nobody"))) << error.toStdString();
+    writer.end();
+    EXPECT_TRUE(restoreDatabase(cs, backup, &error)) << error.toStdString();
 }
 
 // An older backup (taken by an earlier version of the programs) is brought up to

@@ -1,0 +1,67 @@
+// 数据备份's 确定 whose dump's line goes silent (the PostgreSQL test server's second
+// host, its line cut so that nothing answers and nothing is reset) while pg_dump
+// waits for a table another workstation holds: the operator is told in Chinese
+// within a minute, the window's thread is never held, no backup file is written.
+
+#include "admin/qiro/frm_dbwh.h"
+
+#include "common/backup/testing/silent_line_library.h"
+#include "common/db/database.h"
+#include "common/dialogs/scripted_dialogs.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace folium::qiro::testing {
+namespace {
+
+TEST(BackupWindowOnASilentLine, TellsWithinAMinuteKeepsTheWindowAnsweringAndWritesNoFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    backup::testing::SilentLineLibrary lib;
+    QString error;
+    ASSERT_TRUE(lib.make(&error)) << error.toStdString();
+    if (!lib.host.missing.isEmpty()) GTEST_SKIP() << "no second host: " << lib.host.missing.toStdString();
+
+    // The program on the second host.
+    std::unique_ptr<db::Database> program;
+    {
+        db::testing::FromSecondHost from(lib.host);
+        ASSERT_EQ(from.error(), QString());
+        program = db::Database::open(lib.there, &error);
+    }
+    ASSERT_TRUE(program) << error.toStdString();
+    auto holder = db::Database::open(lib.library, &error);
+    ASSERT_TRUE(holder) << error.toStdString();
+    holder->begin();
+    holder->execute(QStringLiteral("lock table sm in access exclusive mode"));
+
+    ui::ScriptedDialogs dialogs;
+    ui::DialogsScope scope(dialogs);
+    frm_dbwh window(*program);
+    window.openAs(QStringLiteral("数据备份"), false);
+    window.show();
+    window.Text1->setText(QDir(dir.path()).filePath(QStringLiteral("folium.bak")));
+    const backup::testing::CutRun run = backup::testing::cutUnder(lib.host, [&] { window.Command2->click(); }, 2000);
+    holder->rollback();
+
+    EXPECT_LT(run.toldMs, 60000);
+    EXPECT_LT(run.longestHoldMs, 1000);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages()[0].startsWith(
+        QStringLiteral("数据库操作错误：连接不上数据库服务器[%1:%2]：服务器没有运行、地址或端口不对，或网络不通。\npg_dump的答复：")
+            .arg(lib.host.serverAddress)
+            .arg(lib.there.port)))
+        << dialogs.messages()[0].toStdString();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+}  // namespace
+}  // namespace folium::qiro::testing

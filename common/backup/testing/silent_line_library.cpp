@@ -1,0 +1,94 @@
+#include "common/backup/testing/silent_line_library.h"
+
+#include "common/db/database.h"
+#include "common/db/setup/setup.h"
+#include "common/db/terminal/search_role.h"
+#include "common/db/testing/test_database.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace folium::backup::testing {
+
+bool SilentLineLibrary::make(QString* error) {
+    if (!db::testing::testServer(&admin, error)) return false;
+    library = admin;
+    library.database = QStringLiteral("folium_sl_%1").arg(QCoreApplication::applicationPid());
+    if (!db::createServerDatabase(library, error)) return false;
+    auto db = db::Database::open(library, error);
+    if (!db) return false;
+    try {
+        db::createDatabase(*db, QStringLiteral("测试图书馆"));
+        db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"),
+                    {QStringLiteral("0001"), QStringLiteral("题名"), QStringLiteral("marc")});
+        // A login with a password, which the second host needs, that may do all.
+        const db::SearchLogin login =
+            db::createSearchLogin(*db, db::searchLoginName(library.database, QStringLiteral("sl")));
+        m_login = login.name;
+        db->execute(QStringLiteral("alter role \"%1\" superuser connection limit -1").arg(login.name));
+        there = library;
+        there.user = login.name;
+        there.password = login.password;
+    } catch (const db::DbError& e) {
+        *error = e.message();
+        return false;
+    }
+    host = db::testing::secondHost();
+    there.host = host.serverAddress;
+    return true;
+}
+
+SilentLineLibrary::~SilentLineLibrary() {
+    if (library.database.isEmpty()) return;
+    for (const QString& suffix : {QString(), QStringLiteral("_restoring"), QStringLiteral("_replaced")}) {
+        db::ConnectionString other = library;
+        other.database += suffix;
+        db::dropServerDatabase(other);
+    }
+    if (m_login.isEmpty()) return;
+    if (auto server = db::Database::open(admin)) {
+        try {
+            server->execute(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where usename = ?"),
+                            {m_login});
+            server->execute(QStringLiteral("drop role if exists \"%1\"").arg(m_login));
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    }
+}
+
+CutRun cutUnder(const db::testing::SecondHost& host, const std::function<void()>& act, int cutAfterMs) {
+    CutRun run;
+    std::optional<db::testing::FromSecondHost> from(std::in_place, host);
+    EXPECT_EQ(from->error(), QString());
+    std::optional<db::testing::SilentCut> cut;
+    QElapsedTimer sinceBeat, clock;
+    QTimer beat;
+    beat.setInterval(20);
+    QObject::connect(&beat, &QTimer::timeout, [&] { run.longestHoldMs = qMax(run.longestHoldMs, sinceBeat.restart()); });
+    // The work's thread has started from the second host; this one is back home.
+    QTimer home, cutting;
+    home.setSingleShot(true);
+    cutting.setSingleShot(true);
+    QObject::connect(&home, &QTimer::timeout, [&] { from.reset(); });
+    QObject::connect(&cutting, &QTimer::timeout, [&] {
+        cut.emplace(host);
+        EXPECT_EQ(cut->error(), QString());
+        clock.start();
+    });
+    home.start(0);
+    cutting.start(cutAfterMs);
+    sinceBeat.start();
+    beat.start();
+    act();
+    beat.stop();
+    if (clock.isValid()) run.toldMs = clock.elapsed();
+    else ADD_FAILURE() << "the work ended before the line was cut";
+    return run;
+}
+
+}  // namespace folium::backup::testing

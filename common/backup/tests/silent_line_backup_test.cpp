@@ -1,0 +1,101 @@
+// A restore whose line goes silent (the PostgreSQL test server's second host, its
+// line cut so that nothing answers and nothing is reset): the operator is told in
+// Chinese within a minute, the window's thread is never held, the library is as it
+// was; and a backup stopped while pg_dump waits writes nothing. A dump on a silent
+// line is the backup window's (admin/qiro/tests/silent_line_window_test.cpp).
+#include "common/backup/backup.h"
+#include "common/backup/testing/silent_line_library.h"
+#include "common/db/database.h"
+#include "common/forms/work_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace folium::backup {
+namespace {
+
+class SilentLineBackup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QCoreApplication::instance()) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+            static int argc = 1;
+            static char name[] = "backup_silent_line_tests";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);
+        }
+        ASSERT_TRUE(dir.isValid());
+        QString error;
+        ASSERT_TRUE(lib.make(&error)) << error.toStdString();
+    }
+    QString file(const QString& name) const { return QDir(dir.path()).filePath(name); }
+
+    QTemporaryDir dir;
+    testing::SilentLineLibrary lib;
+};
+
+TEST_F(SilentLineBackup, ARestoreOnASilentLineIsToldWithinAMinuteAndLeavesTheLibraryAsItWas) {
+    if (!lib.host.missing.isEmpty()) GTEST_SKIP() << "no second host: " << lib.host.missing.toStdString();
+    QString error;
+    ASSERT_TRUE(backupDatabase(lib.library, file(QStringLiteral("whole.bak")), &error)) << error.toStdString();
+    {
+        auto db = db::Database::open(lib.library, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"),
+                    {QStringLiteral("0002"), QStringLiteral("题名"), QStringLiteral("after")});
+    }
+    // The line cut as the restore begins.
+    bool done = true;
+    const testing::CutRun run = testing::cutUnder(
+        lib.host,
+        [&] {
+            done = ui::runBehindWindow(nullptr, QStringLiteral("正在恢复数据库，请稍候…"), [&] {
+                       return restoreDatabase(lib.there, file(QStringLiteral("whole.bak")), &error);
+                   }).done;
+        },
+        300);
+    EXPECT_FALSE(done);
+    EXPECT_LT(run.toldMs, 60000);
+    EXPECT_LT(run.longestHoldMs, 1000);
+    EXPECT_TRUE(error.startsWith(
+        QStringLiteral("连接不上数据库服务器[%1:%2]").arg(lib.host.serverAddress).arg(lib.there.port)))
+        << error.toStdString();
+    auto db = db::Database::open(lib.library, &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from sm")).toInt(), 2);
+}
+
+// 停止 while pg_dump waits (on a table another workstation holds): the dump ends at
+// once and no backup file is written.
+TEST_F(SilentLineBackup, ABackupStoppedWritesNothing) {
+    QString error;
+    auto holder = db::Database::open(lib.library, &error);
+    ASSERT_TRUE(holder) << error.toStdString();
+    holder->begin();
+    holder->execute(QStringLiteral("lock table sm in access exclusive mode"));
+    QElapsedTimer clock;
+    QTimer::singleShot(2000, [&] {
+        auto* window = qobject_cast<ui::WorkWindow*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(window);
+        clock.start();
+        window->Stop->click();
+    });
+    const ui::WorkEnd end = ui::runBehindWindow(nullptr, QStringLiteral("正在备份数据库，请稍候…"), [&] {
+        return backupDatabase(lib.library, file(QStringLiteral("stopped.bak")), &error);
+    });
+    holder->rollback();
+    EXPECT_FALSE(end.done);
+    EXPECT_TRUE(end.stopped);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(error, QStringLiteral("操作已经停止。"));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+}  // namespace
+}  // namespace folium::backup

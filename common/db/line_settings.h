@@ -1,0 +1,15 @@
+#pragma once
+// The client library's settings of a PostgreSQL connection that finds a silent
+// line (database.h, SilentLine), each as "name=value": the connect timeout (10 s)
+// and the line's check. Every connection of the programs has them, PostgreSQL's
+// own dump and restore programs too (backup/pg_tools.h).
+
+#include "common/db/database.h"
+
+#include <QStringList>
+
+namespace folium::db {
+
+QStringList lineSettings(const SilentLine& line = kDeskLine);
+
+}  // namespace folium::db

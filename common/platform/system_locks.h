@@ -1,0 +1,32 @@
+#pragma once
+// Who holds a lock on a file, from the system's list of locks (/proc/locks, which
+// every user may read): what a program refused by another's lock tells the user.
+//
+//   for (const SystemLock& lock : locksOnFile(fd))
+//       if (lock.kind == "FLOCK") say(processPlace(lock.pid));
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace folium::platform {
+
+struct SystemLock {
+    QByteArray kind;          // "FLOCK", "POSIX", "OFDLCK"
+    QByteArray type;          // "READ", "WRITE"
+    qint64 pid = 0;           // its process; -1 where the system names none (OFDLCK)
+    qint64 start = 0;         // the first byte locked
+    qint64 end = -1;          // the last; -1 to the file's end
+    bool sameDevice = false;  // listed on the device of the file (see locksOnFile)
+};
+
+// The locks held (not waited for) on the file `fd` is open on. A layered file
+// system may list the device of the layer beneath: a lock on a file of the same
+// number on another device is listed too, with sameDevice false.
+QList<SystemLock> locksOnFile(int fd);
+
+// Where the process `pid` runs, as far as this user may see: "进程号 1234，用户 li，
+// 显示 :0" (its user and its display; another user's environment stays closed).
+QString processPlace(qint64 pid);
+
+}  // namespace folium::platform
