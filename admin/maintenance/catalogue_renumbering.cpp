@@ -14,6 +14,10 @@ namespace {
 // The tables whose rows name a catalogue record by its control number.
 constexpr const char* kReferringTables[] = {"scxx", "tscc", "tsdy"};
 
+// The records without copies locked and deleted in one transaction: few enough for
+// any database's count of bound values, many enough that a commit is rare.
+constexpr int kDeletedTogether = 500;
+
 // A number no record holds and no copy, weeded copy or book-type row still names
 // (rows of a record gone earlier): a record moved there would take them over.
 bool isFree(db::Database& db, const QString& number) {
@@ -32,10 +36,14 @@ CatalogueRenumbering::CatalogueRenumbering(db::Database& db, const std::function
     // keep every record from going.
     const db::ResultTable without =
         m_db.select(QStringLiteral("select kzh from sm where not exists (select 1 from scxx where scxx.kzh = sm.kzh)"));
-    for (int i = 0; i < without.rowCount(); ++i) {
-        const QVariant kzh = without.value(i, 0);
-        if (beforeDeleting) beforeDeleting(without.row(i).text(0));
-        m_deleted += deleteWithoutCopies(kzh);
+    for (int first = 0; first < without.rowCount(); first += kDeletedTogether) {
+        const int end = std::min(without.rowCount(), first + kDeletedTogether);
+        QVariantList batch;
+        for (int i = first; i < end; ++i) {
+            if (beforeDeleting) beforeDeleting(without.row(i).text(0));
+            batch << without.value(i, 0);
+        }
+        m_deleted += deleteWithoutCopies(batch);
     }
     const db::ResultTable rows = m_db.select(QStringLiteral("select kzh from sm"));
     for (int i = 0; i < rows.rowCount(); ++i) m_numbers << rows.row(i).text(0);
@@ -43,15 +51,19 @@ CatalogueRenumbering::CatalogueRenumbering(db::Database& db, const std::function
     std::sort(m_numbers.begin(), m_numbers.end(), [](const QString& a, const QString& b) { return a > b; });
 }
 
-int CatalogueRenumbering::deleteWithoutCopies(const QVariant& kzh) {
-    // The record's row locked first, as a desk's save of it locks it (the shared
-    // compare) before its copies go in; then counted again: a copy a desk saved
-    // meanwhile keeps it.
+int CatalogueRenumbering::deleteWithoutCopies(const QVariantList& numbers) {
+    // The records' rows locked first, in one order, as a desk's save of a record locks
+    // it (the shared compare) before its copies go in; then counted again by the
+    // delete itself: a copy a desk saved meanwhile keeps its record. One transaction
+    // for the batch: each record goes whole or stays.
+    const QString marks = QStringList(numbers.size(), QStringLiteral("?")).join(u',');
     db::Transaction tx(m_db);
-    if (m_db.select(QStringLiteral("select kzh from sm where kzh=?") + m_db.dialect().forUpdate(), {kzh}).rowCount() == 0)
-        return 0;
+    m_db.select(QStringLiteral("select kzh from sm where kzh in (%1) order by kzh").arg(marks) + m_db.dialect().forUpdate(),
+                numbers);
     const int deleted = m_db.execute(
-        QStringLiteral("delete from sm where kzh=? and not exists (select 1 from scxx where scxx.kzh = sm.kzh)"), {kzh});
+        QStringLiteral("delete from sm where kzh in (%1) and not exists (select 1 from scxx where scxx.kzh = sm.kzh)")
+            .arg(marks),
+        numbers);
     tx.commit();
     return deleted;
 }

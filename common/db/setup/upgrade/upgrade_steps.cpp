@@ -7,6 +7,7 @@
 #include "common/db/terminal/search_role.h"
 #include "common/db/setup/loan_day_summary.h"
 #include "common/db/setup/loan_duplicates.h"
+#include "common/db/setup/renewal_counter_checks.h"
 #include "common/db/setup/maintenance_code_row.h"
 #include "common/db/guard/named_lock.h"
 #include "common/db/setup/order_line_heads.h"
@@ -193,6 +194,11 @@ void issuesCheckedAtEachStatement(Database& db) { checkReferencesAtEachStatement
 
 }  // namespace
 
+// 32: the renewal counters a write may have left without their loan marked by
+// triggers on the loans and the counters (renewal_counter_checks.h), the circulation
+// program's start reading only those; the counters without a loan already marked.
+void addCounterChecks(Database& db) { createCounterChecks(db); }
+
 QList<UpgradeStep> upgradeSteps() {
     return {
         {2, "查找索引", &addLookupIndexes},
@@ -225,6 +231,7 @@ QList<UpgradeStep> upgradeSteps() {
         {29, "各馆自己的检索终端角色", &terminalsOfTheirOwnLibrary},
         {30, "订单明细的订单号", &orderLinesNameTheirHeadsById},
         {31, "期刊到刊记录的引用", &issuesCheckedAtEachStatement, true},
+        {32, "续借计数检查标记", &addCounterChecks},
     };
 }
 
