@@ -55,15 +55,18 @@ int CatalogueRenumbering::deleteWithoutCopies(const QVariantList& numbers) {
     // The records' rows locked first, in one order, as a desk's save of a record locks
     // it (the shared compare) before its copies go in; then counted again by the
     // delete itself: a copy a desk saved meanwhile keeps its record. One transaction
-    // for the batch: each record goes whole or stays.
+    // for the batch, not a commit for each record: each record goes whole or stays.
     const QString marks = QStringList(numbers.size(), QStringLiteral("?")).join(u',');
+    const QString deletion =
+        QStringLiteral("delete from sm where kzh in (%1) and not exists (select 1 from scxx where scxx.kzh = sm.kzh)")
+            .arg(marks);
+    // SQLite: the statement holds the write lock from its count to its last deletion,
+    // and on its own it is one transaction that needs no statement journal.
+    if (m_db.kind() == db::Kind::SQLite) return m_db.execute(deletion, numbers);
     db::Transaction tx(m_db);
     m_db.select(QStringLiteral("select kzh from sm where kzh in (%1) order by kzh").arg(marks) + m_db.dialect().forUpdate(),
                 numbers);
-    const int deleted = m_db.execute(
-        QStringLiteral("delete from sm where kzh in (%1) and not exists (select 1 from scxx where scxx.kzh = sm.kzh)")
-            .arg(marks),
-        numbers);
+    const int deleted = m_db.execute(deletion, numbers);
     tx.commit();
     return deleted;
 }
