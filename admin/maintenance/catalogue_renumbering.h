@@ -40,12 +40,12 @@ public:
     // when another workstation runs such an operation), deletes the records
     // without copies and lists the others. Throws db::DbError.
     //
-    // The desks do not take the whole-catalogue lock: the records found without
-    // copies are deleted a batch at a time, each batch in a transaction of its own
-    // with its rows locked, as a desk's save of a record locks it, and each record
-    // only while it is still without copies: a desk's first copy saved meanwhile
-    // keeps it. `beforeDeleting` is told the control number of each such record
-    // before its batch's transaction begins.
+    // The desks do not take the whole-catalogue lock: a record is deleted only while
+    // it is still without copies, and a desk's first copy saved meanwhile keeps it.
+    // On PostgreSQL the records found without copies go a batch at a time, each batch
+    // in a transaction of its own with its rows locked, as a desk's save of a record
+    // locks it; on SQLite by one statement under the write lock. `beforeDeleting` is
+    // told the control number of each record found before its deletion begins.
     explicit CatalogueRenumbering(db::Database& db,
                                   const std::function<void(const QString& kzh)>& beforeDeleting = {});
 
