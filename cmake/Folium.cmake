@@ -2,6 +2,7 @@
 
 set(FOLIUM_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
 set(FOLIUM_PG_DIR ${CMAKE_BINARY_DIR}/pgtest)
+set(FOLIUM_PG2_DIR ${CMAKE_BINARY_DIR}/pgtest2)
 # The tests' runtime folder (XDG_RUNTIME_DIR): without one, Qt and the sound
 # system make one each in the temporary folder and leave it there.
 set(FOLIUM_TEST_RUNTIME_DIR ${CMAKE_BINARY_DIR}/test-runtime)
@@ -15,6 +16,15 @@ add_test(NAME postgres_stop
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/pg-test-server.sh stop ${FOLIUM_PG_DIR})
 set_tests_properties(postgres_start PROPERTIES FIXTURES_SETUP postgres)
 set_tests_properties(postgres_stop PROPERTIES FIXTURES_CLEANUP postgres)
+# A second one stands for another server (a library restored where it never was);
+# it runs only while a test that asks for it (SECOND_SERVER) runs.
+add_test(NAME postgres2_start
+         COMMAND ${CMAKE_COMMAND} -E env FOLIUM_PG_NO_NETNS=1
+                 ${CMAKE_SOURCE_DIR}/scripts/pg-test-server.sh start ${FOLIUM_PG2_DIR})
+add_test(NAME postgres2_stop
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/pg-test-server.sh stop ${FOLIUM_PG2_DIR})
+set_tests_properties(postgres2_start PROPERTIES FIXTURES_SETUP postgres2)
+set_tests_properties(postgres2_stop PROPERTIES FIXTURES_CLEANUP postgres2)
 
 # Test code. The tests, their support libraries and helper programs
 # (folium_test_code) compile at -Og -g1, quick to build and still good in a
@@ -79,15 +89,17 @@ function(folium_qt_link_only lib out)
   set(${out} ${wrapper} PARENT_SCOPE)
 endfunction()
 
-# folium_add_test(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [DB] [TIMEOUT s] [SCREEN])
+# folium_add_test(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [DB] [SECOND_SERVER] [TIMEOUT s] [SCREEN])
 #   The test is test code (folium_test_code); Qt6::Test and the Qt modules
 #   beyond FOLIUM_TEST_QT_MODULES in LIBS link through folium_qt_link_only.
 #   DB: the test talks to the databases; it gets the PostgreSQL fixture, whose
 #       server's port the test harness reads from $FOLIUM_PG_DIR/port.
+#   SECOND_SERVER: with DB, a second throw-away server too ($FOLIUM_PG2_DIR/port),
+#       another server than the first (db/testing/test_database.h: secondServer).
 #   SCREEN: the test runs on a virtual X screen with a window manager
 #       (scripts/with-window-manager.sh) instead of offscreen.
 function(folium_add_test name)
-  cmake_parse_arguments(T "DB;SCREEN" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "DB;SECOND_SERVER;SCREEN" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   set(libs)
   foreach(lib ${T_LIBS})
     if(lib MATCHES "^Qt6::(.+)$" AND (CMAKE_MATCH_1 STREQUAL "Test" OR NOT CMAKE_MATCH_1 IN_LIST FOLIUM_TEST_QT_MODULES))
@@ -116,10 +128,13 @@ function(folium_add_test name)
           "FOLIUM_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
           "FOLIUM_BIN_DIR=${FOLIUM_BIN_DIR}"
           "FOLIUM_PG_DIR=${FOLIUM_PG_DIR}"
+          "FOLIUM_PG2_DIR=${FOLIUM_PG2_DIR}"
           "XDG_RUNTIME_DIR=${FOLIUM_TEST_RUNTIME_DIR}"
           ${T_ENV})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
-  if(T_DB)
+  if(T_DB AND T_SECOND_SERVER)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "postgres;postgres2")
+  elseif(T_DB)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED postgres)
   endif()
 endfunction()

@@ -10,7 +10,8 @@
 # "<namespace> <server's address> <namespace's address> <namespace's link>", so that
 # a test can connect from there and cut the line. Otherwise DIR/netns-missing says
 # why. The addresses are a /30 of 198.18.0.0/16 (kept for tests of networks), on
-# this machine only; stop removes the namespace and so the pair.
+# this machine only; stop removes the namespace and so the pair. With
+# FOLIUM_PG_NO_NETNS=1 (a second server, standing for another machine) none is made.
 set -euo pipefail
 cmd=${1:?start or stop}
 dir=${2:?state folder}
@@ -38,6 +39,7 @@ our_cluster() {
 # of DIR/netns, or says on stderr why none was made.
 make_netns() {
   local base name hostlink peerlink a b hostaddr peeraddr try
+  [ "${FOLIUM_PG_NO_NETNS:-}" != 1 ] || { echo "none asked for (FOLIUM_PG_NO_NETNS=1)" >&2; return 1; }
   [ "$(id -u)" -eq 0 ] || { echo "not run as root: network namespaces need root" >&2; return 1; }
   command -v ip >/dev/null || { echo "no ip command (Debian package iproute2)" >&2; return 1; }
   base=${1##*/folium-pg.}

@@ -13,7 +13,8 @@ OrderGrid::OrderGrid(const QString& objectName, QWidget* parent) : QTableWidget(
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setDefaultSectionSize(twipsToPixels(300) + 4);
-    verticalHeader()->setFixedWidth(twipsToPixels(200));
+    // At least its designed width, wider where the row numbers need it.
+    verticalHeader()->setMinimumWidth(twipsToPixels(200));
     horizontalHeader()->setHighlightSections(false);
     // Its columns take the room beside them for the texts in sight; a cell still cut tips its text.
     ui::keepColumnsFitted(*this);

@@ -4,15 +4,13 @@
 #include "cataloguing/routines/control_number.h"
 #include "common/db/database.h"
 #include "common/db/guard/named_lock.h"
+#include "common/db/setup/control_numbers.h"
 
 #include <algorithm>
 
 namespace folium::admin {
 
 namespace {
-
-// The tables whose rows name a catalogue record by its control number.
-constexpr const char* kReferringTables[] = {"scxx", "tscc", "tsdy"};
 
 // The records without copies locked and deleted in one transaction on PostgreSQL:
 // few enough for the count of bound values, many enough that a commit is rare.
@@ -22,8 +20,8 @@ constexpr int kDeletedTogether = 500;
 // (rows of a record gone earlier): a record moved there would take them over.
 bool isFree(db::Database& db, const QString& number) {
     if (db.scalar(QStringLiteral("select count(*) from sm where kzh=?"), {number}).toInt() > 0) return false;
-    for (const char* table : kReferringTables)
-        if (db.scalar(QStringLiteral("select count(*) from %1 where kzh=?").arg(QLatin1String(table)), {number}).toInt() > 0)
+    for (const db::ControlNumberColumn& c : db::controlNumberColumns())
+        if (db.scalar(QStringLiteral("select count(*) from %1 where %2=?").arg(c.table, c.column), {number}).toInt() > 0)
             return false;
     return true;
 }
@@ -100,7 +98,8 @@ QString CatalogueRenumbering::renumber(int k) {
     m_db.execute(QStringLiteral("update sm set kzh=?, marc=? where kzh=?"), {gap, newMarc, old});
     // Copies and book types follow the new number by the database's references;
     // weeded copies keep no reference and are moved here.
-    m_db.execute(QStringLiteral("update tscc set kzh=? where kzh=?"), {gap, old});
+    for (const db::ControlNumberColumn& c : db::controlNumberColumns())
+        if (c.loose) m_db.execute(QStringLiteral("update %1 set %2=? where %2=?").arg(c.table, c.column), {gap, old});
     tx.commit();
     m_candidate = gap.toInt();
     m_numbers[k - 1] = gap;

@@ -140,7 +140,7 @@ bool frm_dbwh::restore(const QString& path, QString* error, backup::FailureCause
     try {
         // A program closed just now stays on the server's list a moment longer.
         if (const int others = db::otherConnectionsOnceClosed(m_db); others > 0) {
-            *error = db::otherConnectionsRefusal(others);
+            *error = db::otherConnectionsRefusal(others, db::otherPrograms(m_db));
             return false;
         }
     } catch (const db::DbError& e) {

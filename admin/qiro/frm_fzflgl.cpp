@@ -243,6 +243,7 @@ void frm_fzflgl::cmdDelete_Click() {
         return;
     try {
         upkeep::deleteClassRow(m_db, gFzflId, m_chosen.columns, m_chosen.asRead);
+        m_chosen = {};  // gone: no row of the grids is chosen until the next click
         for (Level* level : {&m_main, &m_second, &m_detail})
             if (level->query) show(*level, level->query());
     } catch (const std::exception& e) {

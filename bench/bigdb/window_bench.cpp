@@ -7,13 +7,17 @@
 // p50 and max of the rounds in ms. Each term's Window_Before_* times the same window
 // with its title list drawn as before (one table item per cell). FirstSearch times a
 // fresh window's first search, on connections of its own opened as a terminal's are
-// (a terminal just started), beside its second search of the same term.
+// (a terminal just started), beside its second search of the same term; EndedSessions
+// the search after the server ended the window's sessions while the reader looked
+// at the last one. The first screen is the first page with the first title's details,
+// copies and loan; first_screen_cpu the window thread's processor time up to it.
 #include "bench/bigdb/big_database.h"
 #include "bench/bigdb/hit_list_rounds.h"
 #include "bench/bigdb/item_grid_titles.h"
 #include "bench/bigdb/window_rounds.h"
 
 #include "common/db/database.h"
+#include "common/db/result_table.h"
 #include "search/catalogue/search_connection.h"
 #include "common/db/search/text_search.h"
 #include "common/widgets/rows_grid.h"
@@ -29,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QLabel>
 
 using namespace folium;
 using db::testing::Backend;
@@ -45,10 +50,12 @@ bigdb::SearchWindowProbe probeOf(tiqo::frm_yjts& w) {
         [&w](const Term& t) {
             w.Option[int(t.option) - 1]->setChecked(true);
             w.Text1->setText(t.term);
+            w.Label3[0]->clear();  // set again with the first screen
         },
         [&w] { w.Command3->click(); },
         [&w] { return w.titleFrame->title(); },
         [&w] { return w.mrd->rowCount(); },
+        [&w] { return !w.Label3[0]->text().isEmpty(); },
     };
 }
 
@@ -84,7 +91,8 @@ void FirstSearch(benchmark::State& state, Backend backend, const char* which) {
     db::Database* kept = bigdb::hitListLibrary(state, backend);
     if (!kept) return;
     const Term t = termOf(which);
-    std::vector<double> first, count, last, longest, secondFirst, secondCount, secondLast, secondLongest, readyAfter;
+    std::vector<double> first, firstCpu, count, last, longest, secondFirst, secondCpu, secondCount, secondLast,
+        secondLongest, readyAfter;
     int rows = 0;
     for (auto _ : state) {
         QString error;
@@ -104,22 +112,26 @@ void FirstSearch(benchmark::State& state, Backend backend, const char* which) {
             serveUntil([] { return false; }, 500);
             const bigdb::WindowTiming r = bigdb::timeSearch(probe, t);
             first.push_back(r.first);
+            firstCpu.push_back(r.firstCpu);
             count.push_back(r.count);
             last.push_back(r.last);
             longest.push_back(r.longest);
             rows = r.rows;
             const bigdb::WindowTiming again = bigdb::timeSearch(probe, t);
             secondFirst.push_back(again.first);
+            secondCpu.push_back(again.firstCpu);
             secondCount.push_back(again.count);
             secondLast.push_back(again.last);
             secondLongest.push_back(again.longest);
         }
     }
     bigdb::reportRounds(state, "first_screen", first);
+    bigdb::reportRounds(state, "first_screen_cpu", firstCpu);
     bigdb::reportRounds(state, "to_count", count);
     bigdb::reportRounds(state, "to_last_row", last);
     bigdb::reportRounds(state, "longest_event", longest);
     bigdb::reportRounds(state, "second_first_screen", secondFirst);
+    bigdb::reportRounds(state, "second_first_screen_cpu", secondCpu);
     bigdb::reportRounds(state, "second_to_count", secondCount);
     bigdb::reportRounds(state, "second_to_last_row", secondLast);
     bigdb::reportRounds(state, "second_longest_event", secondLongest);
@@ -127,7 +139,49 @@ void FirstSearch(benchmark::State& state, Backend backend, const char* which) {
     state.counters["rows"] = rows;
 }
 
+// Each round: a window searches the term once, the reader looks at it for a second,
+// the server ends every session of the window meanwhile (a restart, an administrator)
+// and the reader looks another second; then the term again, timed.
+void EndedSessions(benchmark::State& state, const char* which) {
+    db::Database* kept = bigdb::hitListLibrary(state, Backend::PostgreSQL);
+    if (!kept) return;
+    const Term t = termOf(which);
+    std::vector<double> first, firstCpu, count, longest;
+    for (auto _ : state) {
+        QString error;
+        std::unique_ptr<db::Database> db = search::openSearchDatabase(kept->connectionString(), &error);
+        if (!db) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+        {
+            tiqo::frm_yjts w(*db);
+            const bigdb::SearchWindowProbe probe = probeOf(w);
+            w.show();
+            serveUntil([&w] { return w.sessionsMadeReady() >= 3; }, 30000);
+            bigdb::timeSearch(probe, t);
+            serveUntil([] { return false; }, 1000);
+            kept->execute("select pg_terminate_backend(pid, 10000) from pg_stat_activity "
+                          "where datname = current_database() and pid <> pg_backend_pid()");
+            serveUntil([] { return false; }, 1000);
+            const bigdb::WindowTiming r = bigdb::timeSearch(probe, t);
+            first.push_back(r.first);
+            firstCpu.push_back(r.firstCpu);
+            count.push_back(r.count);
+            longest.push_back(r.longest);
+        }
+    }
+    bigdb::reportRounds(state, "first_screen", first);
+    bigdb::reportRounds(state, "first_screen_cpu", firstCpu);
+    bigdb::reportRounds(state, "to_count", count);
+    bigdb::reportRounds(state, "longest_event", longest);
+}
+
 }  // namespace
+
+// The search after the server ended the window's sessions, on PostgreSQL.
+BENCHMARK_CAPTURE(EndedSessions, Title_PostgreSQL, "Title")->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EndedSessions, Author_PostgreSQL, "Author")->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // A fresh window's first search, on each database: titles 历史, publisher 书局 and author
 // 蔡 (a short list).

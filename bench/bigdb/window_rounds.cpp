@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <time.h>
+
 namespace folium::bigdb {
 
 double residentMb() {
@@ -18,6 +20,12 @@ double residentMb() {
     static const QRegularExpression rss(QStringLiteral("VmRSS:\\s+(\\d+)"));
     const auto m = rss.match(QString::fromLatin1(f.readAll()));
     return m.hasMatch() ? m.captured(1).toDouble() / 1024 : -1;
+}
+
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 WindowTiming timeSearch(const SearchWindowProbe& window, const Term& t) {
@@ -29,12 +37,16 @@ WindowTiming timeSearch(const SearchWindowProbe& window, const Term& t) {
     QEventLoop loop;
     QTimer ticker;
     ticker.setInterval(1);
+    double cpuAtPress = 0;
     auto look = [&] {
         const double now = double(clock.nsecsElapsed()) / 1e6;
         r.longest = std::max(r.longest, now - tick);
         tick = now;
-        if (r.first < 0 && window.firstShown()) r.first = now;
-        if (total < 0) {
+        if (r.first < 0 && window.firstShown()) {
+            r.first = now;
+            r.firstCpu = threadCpuMs() - cpuAtPress;
+        }
+        if (total < 0 && r.first >= 0) {  // what the caption said before does not count
             const auto m = counted.match(window.caption());
             if (m.hasMatch()) {
                 total = m.captured(1).toInt();
@@ -48,10 +60,12 @@ WindowTiming timeSearch(const SearchWindowProbe& window, const Term& t) {
     };
     QObject::connect(&ticker, &QTimer::timeout, &loop, look);
     window.enter(t);
+    cpuAtPress = threadCpuMs();
     clock.start();
     window.press();
     tick = double(clock.nsecsElapsed()) / 1e6;
     r.first = window.firstShown ? -1 : tick;
+    if (!window.firstShown) r.firstCpu = threadCpuMs() - cpuAtPress;
     r.longest = 0;
     ticker.start();
     look();
@@ -63,7 +77,7 @@ WindowTiming timeSearch(const SearchWindowProbe& window, const Term& t) {
 
 void windowRounds(benchmark::State& state, const SearchWindowProbe& window, const Term& t) {
     const Term every = termOf("OneChar");
-    std::vector<double> first, count, last, longest, rss;
+    std::vector<double> first, firstCpu, count, last, longest, rss;
     int rows = 0;
     timeSearch(window, every);  // opens the list's own connections
     for (auto _ : state) {
@@ -71,12 +85,14 @@ void windowRounds(benchmark::State& state, const SearchWindowProbe& window, cons
         rss.push_back(residentMb());
         const WindowTiming r = timeSearch(window, t);
         first.push_back(r.first);
+        firstCpu.push_back(r.firstCpu);
         count.push_back(r.count);
         last.push_back(r.last);
         longest.push_back(r.longest);
         rows = r.rows;
     }
     reportRounds(state, "first_screen_after_every_title", first);
+    reportRounds(state, "first_screen_cpu", firstCpu);
     reportRounds(state, "to_count", count);
     reportRounds(state, "to_last_row", last);
     reportRounds(state, "longest_event", longest);

@@ -26,8 +26,12 @@ struct SearchWindowProbe {
 
 struct WindowTiming {
     double first = 0, count = -1, last = -1, longest = 0;  // ms; longest: the longest event meanwhile
+    double firstCpu = 0;  // ms of processor time the window's thread spent up to the first screen
     int rows = 0;
 };
+
+// The processor time the calling thread has spent so far, in ms.
+double threadCpuMs();
 
 // The process's resident memory now, in MB (-1 where it cannot be read).
 double residentMb();
@@ -36,8 +40,9 @@ double residentMb();
 // longest the window's thread was held (a 1 ms tick late).
 WindowTiming timeSearch(const SearchWindowProbe& window, const Term& t);
 
-// Each round: the list of every title (册), then `t`; reports the first screen, the
-// count, the last row, the longest event and the resident memory after every title.
+// Each round: the list of every title (册), then `t`; reports the first screen (and
+// the window thread's processor time to it), the count, the last row, the longest
+// event and the resident memory after every title.
 void windowRounds(benchmark::State& state, const SearchWindowProbe& window, const Term& t);
 
 // A window benchmark program's main: the windows offscreen in one application, the

@@ -2,7 +2,8 @@
 // server goes silent (nothing answers, nothing is reset), from the PostgreSQL test
 // server's second host: the longest the window's thread went without taking an
 // event meanwhile (longest_hold_ms), and how soon the window told the reader
-// (told_ms). Each round mends the line and searches once more before the next.
+// (told_ms), the reader pressing 检索 once, or again every 2 s until the fifth press
+// (SilentLine/5). Each round mends the line and searches once more before the next.
 //   scripts/pg-test-server.sh start /tmp/pg-bench     (as root: the second host needs it)
 //   FOLIUM_PG_DIR=/tmp/pg-bench build/bench/silent_line_bench
 //   scripts/pg-test-server.sh stop /tmp/pg-bench
@@ -44,7 +45,8 @@ bool serveUntil(const std::function<bool()>& done, int ms) {
     return done();
 }
 
-void search(tiqo::frm_yjts& w, const QString& term) {
+// 检索 pressed for `term` by title; the window may show what it finds later.
+void press(tiqo::frm_yjts& w, const QString& term) {
     w.Option[0]->setChecked(true);
     w.Text1->setText(term);
     w.Command3->click();
@@ -98,20 +100,31 @@ void SilentLine(benchmark::State& state) {
             QTimer beat;
             beat.setInterval(5);
             QObject::connect(&beat, &QTimer::timeout, [&] { hold = qMax(hold, sinceBeat.restart()); });
+            int presses = 0;
+            QTimer again;
+            again.setInterval(2000);
+            QObject::connect(&again, &QTimer::timeout, [&] {
+                press(*w, QStringLiteral("红楼"));
+                if (++presses >= state.range(0)) again.stop();
+            });
             dialogs.clear();
             sinceBeat.start();
             beat.start();
             clock.start();
-            search(*w, QStringLiteral("红楼"));
+            press(*w, QStringLiteral("红楼"));
+            if (++presses < state.range(0)) again.start();
+            serveUntil([&] { return !dialogs.messages().isEmpty(); }, 90000);
             told.push_back(double(clock.elapsed()));
+            again.stop();
             beat.stop();
             hold = qMax(hold, sinceBeat.elapsed());
             longest.push_back(double(hold));
             state.PauseTiming();
             cut.mend();
             // The line back: the next search comes through before the next round.
+            serveUntil([&] { return false; }, 3000);  // what came behind the message
             dialogs.clear();
-            search(*w, QStringLiteral("红楼"));
+            press(*w, QStringLiteral("红楼"));
             serveUntil([&] { return w->titleFrame->title() == QStringLiteral("检中[1]种"); }, 60000);
             state.ResumeTiming();
         }
@@ -131,7 +144,7 @@ void SilentLine(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(SilentLine)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(SilentLine)->Arg(1)->Arg(5)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -15,9 +15,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <array>
 
 namespace folium::catforms {
 
@@ -32,6 +35,38 @@ QGroupBox* framed(QWidget* parent, const char* caption, QWidget* inner) {
     inner->setParent(box);
     layout->addWidget(inner);
     return box;
+}
+
+// The reads of a picker on its own connection, at once.
+class ReadsNow : public ScheduleReads {
+public:
+    explicit ReadsNow(db::Database& db) : m_db(db) {}
+    void read(Read read, Done done) override {
+        std::exception_ptr error;
+        try {
+            read(m_db);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done(error);
+    }
+
+private:
+    db::Database& m_db;
+};
+
+// Runs `read` on `reads`, then `shown` on the picker's thread while `picker` lives;
+// what failed is shown as a plain message.
+void readThen(QWidget* picker, ScheduleReads& reads, ScheduleReads::Read read, std::function<void()> shown) {
+    reads.read(std::move(read), [guard = QPointer<QWidget>(picker), shown = std::move(shown)](std::exception_ptr error) {
+        if (!guard) return;
+        try {
+            if (error) std::rethrow_exception(error);
+            shown();
+        } catch (const std::exception& e) {
+            ui::showPlainFailure(e);
+        }
+    });
 }
 
 QString text(const db::ResultTable& t, int row, int column) {
@@ -52,7 +87,10 @@ QPushButton* defaultButton(QWidget* parent, const char* name, const char* captio
 // ---- frm_fzfl ----------------------------------------------------------------
 
 frm_fzfl::frm_fzfl(cat::CatalogueSession& session, db::Database& db, QWidget* parent)
-    : QDialog(parent, kFixed), m_session(session), m_db(db) {
+    : frm_fzfl(session, std::make_shared<ReadsNow>(db), parent) {}
+
+frm_fzfl::frm_fzfl(cat::CatalogueSession& session, std::shared_ptr<ScheduleReads> reads, QWidget* parent)
+    : QDialog(parent, kFixed), m_session(session), m_reads(std::move(reads)) {
     setObjectName(QStringLiteral("frm_fzfl"));
     setWindowTitle(QStringLiteral("计算机辅助分类>>>中图法第四版"));
     mfdl = newClassGrid(this, "mfdl");
@@ -106,7 +144,7 @@ frm_fzfl::frm_fzfl(cat::CatalogueSession& session, db::Database& db, QWidget* pa
     connect(CmdClose, &QPushButton::clicked, this, &frm_fzfl::CmdClose_Click);
 
     openAuxiliaryPicker = [this] {
-        frm_ffb picker(m_session, m_db, this);
+        frm_ffb picker(m_session, m_reads, this);
         picker.exec();
     };
     Form_Load();
@@ -117,22 +155,31 @@ void frm_fzfl::formatEj() { formatClassGrid(mfej, {800, 5000, 0}); }
 void frm_fzfl::formatXf() { formatClassGrid(mfxf, {1000, 8000, 0, 0}); }
 
 void frm_fzfl::Form_Load() {
-    try {
-        m_dlrs = catsave::MainClasses(m_db);
-        if (m_dlrs.rowCount() == 0)
-            ui::dialogs().info(QString::fromUtf8(catsave::kNoMainClasses));
-        else
-            bindClassGrid(mfdl, m_dlrs);
-        m_ejrs = catsave::SecondLevel(m_db, QStringLiteral("A"), true);
-        if (m_ejrs.rowCount() > 0) bindClassGrid(mfej, m_ejrs);
-        m_xfrs = catsave::Detailed(m_db, QStringLiteral("A"), QStringLiteral("A1"), true);
-        if (m_xfrs.rowCount() > 0) bindClassGrid(mfxf, m_xfrs);
-    } catch (const std::exception& e) {
-        ui::showPlainFailure(e);
-    }
     formatDl();
     formatEj();
     formatXf();
+    auto lists = std::make_shared<std::array<db::ResultTable, 3>>();
+    readThen(
+        this, *m_reads,
+        [lists](db::Database& db) {
+            (*lists)[0] = catsave::MainClasses(db);
+            (*lists)[1] = catsave::SecondLevel(db, QStringLiteral("A"), true);
+            (*lists)[2] = catsave::Detailed(db, QStringLiteral("A"), QStringLiteral("A1"), true);
+        },
+        [this, lists] {
+            m_dlrs = std::move((*lists)[0]);
+            if (m_dlrs.rowCount() == 0)
+                ui::dialogs().info(QString::fromUtf8(catsave::kNoMainClasses));
+            else
+                bindClassGrid(mfdl, m_dlrs);
+            m_ejrs = std::move((*lists)[1]);
+            if (m_ejrs.rowCount() > 0) bindClassGrid(mfej, m_ejrs);
+            m_xfrs = std::move((*lists)[2]);
+            if (m_xfrs.rowCount() > 0) bindClassGrid(mfxf, m_xfrs);
+            formatDl();
+            formatEj();
+            formatXf();
+        });
 }
 
 void frm_fzfl::showEvent(QShowEvent* event) {
@@ -144,34 +191,37 @@ void frm_fzfl::showEvent(QShowEvent* event) {
 
 void frm_fzfl::mfdl_Click(int row) {
     if (row < 1 || row > m_dlrs.rowCount()) return;
-    try {
-        const QString jb = text(m_dlrs, row - 1, 0);
-        if (!jb.isEmpty()) Text1->setText(jb);
-        m_ejrs = catsave::SecondLevel(m_db, jb);
-        if (m_ejrs.rowCount() > 0)
-            bindClassGrid(mfej, m_ejrs);
-        else
-            clearClassGrid(mfej);
-        formatEj();
-    } catch (const std::exception& e) {
-        ui::showPlainFailure(e);
-    }
+    const QString jb = text(m_dlrs, row - 1, 0);
+    if (!jb.isEmpty()) Text1->setText(jb);
+    auto rows = std::make_shared<db::ResultTable>();
+    readThen(
+        this, *m_reads, [rows, jb](db::Database& db) { *rows = catsave::SecondLevel(db, jb); },
+        [this, rows] {
+            m_ejrs = std::move(*rows);
+            if (m_ejrs.rowCount() > 0)
+                bindClassGrid(mfej, m_ejrs);
+            else
+                clearClassGrid(mfej);
+            formatEj();
+        });
 }
 
 void frm_fzfl::mfej_Click(int row) {
     if (row < 1 || row > m_ejrs.rowCount()) return;
-    try {
-        const QString ej = text(m_ejrs, row - 1, 0);
-        if (!ej.isEmpty()) Text1->setText(ej);
-        m_xfrs = catsave::Detailed(m_db, text(m_ejrs, row - 1, 2), ej);
-        if (m_xfrs.rowCount() > 0)
-            bindClassGrid(mfxf, m_xfrs);
-        else
-            clearClassGrid(mfxf);
-        formatXf();
-    } catch (const std::exception& e) {
-        ui::showPlainFailure(e);
-    }
+    const QString ej = text(m_ejrs, row - 1, 0);
+    if (!ej.isEmpty()) Text1->setText(ej);
+    auto rows = std::make_shared<db::ResultTable>();
+    readThen(
+        this, *m_reads,
+        [rows, ej, main = text(m_ejrs, row - 1, 2)](db::Database& db) { *rows = catsave::Detailed(db, main, ej); },
+        [this, rows] {
+            m_xfrs = std::move(*rows);
+            if (m_xfrs.rowCount() > 0)
+                bindClassGrid(mfxf, m_xfrs);
+            else
+                clearClassGrid(mfxf);
+            formatXf();
+        });
 }
 
 void frm_fzfl::mfxf_Click(int row) {
@@ -187,8 +237,9 @@ void frm_fzfl::CmdFind_Click() {
         Text1->setFocus();
         return;
     }
-    try {
-        const catsave::LocateResult r = catsave::Locate(m_db, t);
+    auto found = std::make_shared<catsave::LocateResult>();
+    readThen(this, *m_reads, [found, t](db::Database& db) { *found = catsave::Locate(db, t); }, [this, found] {
+        const catsave::LocateResult& r = *found;
         using L = catsave::LocateResult;
         if (r.level == L::DetailLevel) {
             m_xfrs = r.detail;
@@ -224,9 +275,7 @@ void frm_fzfl::CmdFind_Click() {
         clearClassGrid(mfdl);
         formatDl();
         ui::dialogs().info(QString::fromUtf8(catsave::kLocateNotFound));
-    } catch (const std::exception& e) {
-        ui::showPlainFailure(e);
-    }
+    });
 }
 
 void frm_fzfl::CmdOk_Click() {
@@ -260,7 +309,10 @@ QString& frm_ffb::PickedNo() {
 }
 
 frm_ffb::frm_ffb(cat::CatalogueSession& session, db::Database& db, QWidget* parent)
-    : QDialog(parent, kFixed), m_session(session), m_db(db) {
+    : frm_ffb(session, std::make_shared<ReadsNow>(db), parent) {}
+
+frm_ffb::frm_ffb(cat::CatalogueSession& session, std::shared_ptr<ScheduleReads> reads, QWidget* parent)
+    : QDialog(parent, kFixed), m_session(session), m_reads(std::move(reads)) {
     setObjectName(QStringLiteral("frm_ffb"));
     setWindowTitle(QStringLiteral("中图法第四版>>>总论复分表"));
     mfdl = newClassGrid(this, "mfdl");
@@ -287,35 +339,43 @@ frm_ffb::frm_ffb(cat::CatalogueSession& session, db::Database& db, QWidget* pare
     connect(CmdOk, &QPushButton::clicked, this, &frm_ffb::CmdOk_Click);
     connect(CmdClose, &QPushButton::clicked, this, &frm_ffb::CmdClose_Click);
 
-    try {
-        m_dlrs = catsave::Categories(m_db);
-        if (m_dlrs.rowCount() == 0)
-            ui::dialogs().info(QString::fromUtf8(catsave::kNoCategories));
-        else
-            bindClassGrid(mfdl, m_dlrs);
-        m_ejrs = catsave::AuxiliaryNumbers(m_db, QStringLiteral("-0"), false);
-        if (m_ejrs.rowCount() > 0) bindClassGrid(mfej, m_ejrs);
-    } catch (const std::exception& e) {
-        ui::showPlainFailure(e);
-    }
     formatClassGrid(mfdl, {500, 3000});
     formatClassGrid(mfej, {800, 5000});
+    auto lists = std::make_shared<std::array<db::ResultTable, 2>>();
+    readThen(
+        this, *m_reads,
+        [lists](db::Database& db) {
+            (*lists)[0] = catsave::Categories(db);
+            (*lists)[1] = catsave::AuxiliaryNumbers(db, QStringLiteral("-0"), false);
+        },
+        [this, lists] {
+            m_dlrs = std::move((*lists)[0]);
+            if (m_dlrs.rowCount() == 0)
+                ui::dialogs().info(QString::fromUtf8(catsave::kNoCategories));
+            else
+                bindClassGrid(mfdl, m_dlrs);
+            m_ejrs = std::move((*lists)[1]);
+            if (m_ejrs.rowCount() > 0) bindClassGrid(mfej, m_ejrs);
+            formatClassGrid(mfdl, {500, 3000});
+            formatClassGrid(mfej, {800, 5000});
+        });
 }
 
 void frm_ffb::mfdl_Click(int row) {
     if (row < 1 || row > m_dlrs.rowCount()) return;
-    try {
-        const QString lb = text(m_dlrs, row - 1, 0);
-        if (!lb.isEmpty()) PickedNo() = lb;
-        m_ejrs = catsave::AuxiliaryNumbers(m_db, lb, true);
-        if (m_ejrs.rowCount() > 0)
-            bindClassGrid(mfej, m_ejrs);
-        else
-            clearClassGrid(mfej);
-        formatClassGrid(mfej, {800, 5000});
-    } catch (const std::exception& e) {
-        ui::showPlainFailure(e);
-    }
+    const QString lb = text(m_dlrs, row - 1, 0);
+    if (!lb.isEmpty()) PickedNo() = lb;
+    auto rows = std::make_shared<db::ResultTable>();
+    readThen(
+        this, *m_reads, [rows, lb](db::Database& db) { *rows = catsave::AuxiliaryNumbers(db, lb, true); },
+        [this, rows] {
+            m_ejrs = std::move(*rows);
+            if (m_ejrs.rowCount() > 0)
+                bindClassGrid(mfej, m_ejrs);
+            else
+                clearClassGrid(mfej);
+            formatClassGrid(mfej, {800, 5000});
+        });
 }
 
 void frm_ffb::mfej_Click(int row) {

@@ -12,7 +12,9 @@
 
 #include <QDialog>
 
+#include <exception>
 #include <functional>
+#include <memory>
 
 class QLineEdit;
 class QPushButton;
@@ -27,10 +29,25 @@ struct CatalogueSession;
 
 namespace folium::catforms {
 
+// Where the pickers read the schedule. By default at once, on the connection the
+// picker is given (the cataloguing program's own); the public search hands each
+// read to its session's thread, and the rows come back later on the picker's
+// thread, so that its window never waits for the server. Reads are answered in the
+// order asked.
+class ScheduleReads {
+public:
+    using Read = std::function<void(db::Database&)>;
+    // nullptr: the read came whole; else what it threw.
+    using Done = std::function<void(std::exception_ptr error)>;
+    virtual ~ScheduleReads() = default;
+    virtual void read(Read read, Done done) = 0;
+};
+
 class frm_fzfl : public QDialog {
     Q_OBJECT
 public:
     frm_fzfl(cat::CatalogueSession& session, db::Database& db, QWidget* parent = nullptr);
+    frm_fzfl(cat::CatalogueSession& session, std::shared_ptr<ScheduleReads> reads, QWidget* parent = nullptr);
 
     QTableWidget* mfdl;  // 基本大类
     QTableWidget* mfej;  // 二级类目
@@ -65,7 +82,7 @@ private:
     void formatXf();
 
     cat::CatalogueSession& m_session;
-    db::Database& m_db;
+    std::shared_ptr<ScheduleReads> m_reads;
     db::ResultTable m_dlrs, m_ejrs, m_xfrs;
 };
 
@@ -73,6 +90,7 @@ class frm_ffb : public QDialog {
     Q_OBJECT
 public:
     frm_ffb(cat::CatalogueSession& session, db::Database& db, QWidget* parent = nullptr);
+    frm_ffb(cat::CatalogueSession& session, std::shared_ptr<ScheduleReads> reads, QWidget* parent = nullptr);
 
     QTableWidget* mfdl;  // 复分提要
     QTableWidget* mfej;  // 复分明细
@@ -89,7 +107,7 @@ public:
 
 private:
     cat::CatalogueSession& m_session;
-    db::Database& m_db;
+    std::shared_ptr<ScheduleReads> m_reads;
     db::ResultTable m_dlrs, m_ejrs;
 };
 

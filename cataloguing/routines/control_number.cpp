@@ -51,7 +51,11 @@ std::optional<qint32> largestControlNumber(db::Database& db) {
 Outcome<QString> GetControlNo(db::Database& db, CatalogueSession& s) {
     try {
         lockControlNumbers(db);
-        const std::optional<qint32> largest = largestControlNumber(db);
+        std::optional<qint32> largest = largestControlNumber(db);
+        // Read after the records: a record deleted meanwhile left its weeded copies
+        // behind before it went.
+        const std::optional<qint32> named = db::largestNamedControlNumber(db);
+        if (named && (!largest || *named > *largest)) largest = named;
         s.curKzh = largest ? *largest + 1 : 1;
         return {QString::number(s.curKzh), std::nullopt};
     } catch (const db::DbError& e) {

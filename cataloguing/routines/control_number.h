@@ -3,6 +3,9 @@
 //
 //   GetControlNo(db, s) -> Outcome<QString>
 //       the largest control number + 1 ("1" on an empty catalogue); also s.curKzh.
+//       A number that a copy, a book type or a weeded copy still names (its record
+//       gone) counts as taken: the new record never takes over their rows
+//       (db::largestNamedControlNumber).
 //       "0" stands for no number, with the notice "取书目控制号错误：" + reason
 //       (such as a kzh that is no number).
 //

@@ -7,12 +7,14 @@
 #include "common/backup/sqlite_copy.h"
 #include "common/backup/upgrade_hook.h"
 #include "common/backup/working_copies.h"
+#include "common/db/connection_failure.h"
 #include "common/db/database.h"
 #include "common/db/library_use.h"
 #include "common/db/open_existing.h"
 #include "common/db/other_connections.h"
 #include "common/db/setup/setup.h"
 #include "common/db/guard/whole_catalogue_lock.h"
+#include "common/db/terminal/search_role.h"
 #include "common/platform/clock.h"
 
 #include <QDir>
@@ -177,12 +179,45 @@ bool restoreSqlite(const db::ConnectionString& cs, const QString& file, const Ba
     return ok;
 }
 
+// Why pg_restore could not load the backup into the new database, in our words
+// with what to do; `said` is the program's own output. The library is as before.
+QString restoreToolFailure(const QString& library, const QString& login, const QString& said) {
+    const auto says = [&](const char* words) { return said.contains(QLatin1String(words), Qt::CaseInsensitive); };
+    const QString unchanged = QStringLiteral("数据库[%1]没有改变。").arg(library);
+    if (says("No space left on device") || says("could not extend file") || says("could not write to file"))
+        return QStringLiteral("数据库服务器的磁盘空间不足，备份不能载入服务器。") + unchanged +
+               QStringLiteral("请数据库管理员在服务器上腾出磁盘空间后再恢复。");
+    if (says("extension control file") || (says("extension") && says("is not available")))
+        return QStringLiteral("数据库服务器上没有安装备份中的数据库所用的扩展（PostgreSQL的contrib组件，如pg_trgm）。") +
+               unchanged + QStringLiteral("请数据库管理员在服务器上安装后再恢复。");
+    if (says("permission denied") || says("must be owner") || says("must be member") || says("must be able to SET ROLE"))
+        return QStringLiteral("登录账号[%1]在数据库服务器上的权限不够，不能载入备份。").arg(login) + unchanged +
+               QStringLiteral("请用数据库所有者或超级用户的账号恢复。");
+    if (says("out of memory"))
+        return QStringLiteral("数据库服务器的内存不足，备份不能载入服务器。") + unchanged + QStringLiteral("请稍后再恢复。");
+    if (says("connection") || says("timeout") || says("timed out") || says("could not connect") || says("terminat"))
+        return QStringLiteral("载入备份时与数据库服务器的连接中断了。") + unchanged + QStringLiteral("请检查网络和服务器后再恢复。");
+    return QStringLiteral("备份中的数据不能载入数据库服务器。") + unchanged +
+           QStringLiteral("请确认备份文件完好、是本系统的备份，并用生成它的程序的同一版本或更新的版本恢复。");
+}
+
+// Why the server refused to make the new database for the restore, in our words.
+QString createRefusal(const db::DbError& e, const QString& library, const QString& login, const QString& owner) {
+    if (e.code() != QLatin1String("42501")) return e.message();
+    if (!owner.isEmpty() && owner != login)
+        return QStringLiteral("登录账号[%1]不能代数据库[%2]的所有者[%3]建立数据库，不能恢复：请用[%3]或超级用户的账号恢复。")
+            .arg(login, library, owner);
+    return QStringLiteral("登录账号[%1]不能在数据库服务器上建立数据库，不能恢复数据库[%2]：请用可以建立数据库的账号"
+                          "（数据库所有者或超级用户）恢复。")
+        .arg(login, library);
+}
+
 bool restorePostgres(const db::ConnectionString& cs, const QString& file, const BackupHeader& header, QString* error,
                      FailureCause* cause) {
     db::ConnectionString masterCs = cs;
     masterCs.database = QStringLiteral("postgres");
     auto master = db::Database::open(masterCs, error);
-    if (!master) return false;
+    if (!master) return fail(error, db::connectionFailure(masterCs, *error));
 
     // The names as the server keeps them: the restored copy is made as the scratch
     // database and takes the target's name, the old database goes by the replaced
@@ -190,6 +225,10 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
     QString target, scratchName, replacedName;
     QString program;
     QVariant scratchOid;
+    // The login that restores, and the role the restored library's objects belong
+    // to: the owner of the database it replaces, else that login.
+    QString login, owner;
+    QString replacedRole;
     try {
         const WorkingNames names = workingNames(*master, cs.database);
         target = names.library;
@@ -202,9 +241,22 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         if (scratchName == replacedName)
             return fail(error, QStringLiteral("恢复时所用的两个临时数据库名[%1]相同，不能恢复数据库[%2]：请换用别的数据库名。")
                                    .arg(scratchName, target));
+        // The terminals' role of the library it replaces, which the restored one keeps
+        // (asked before the count below, which then no longer sees this connection).
+        if (databaseOid(*master, target).isValid()) {
+            db::ConnectionString targetCs = cs;
+            targetCs.database = target;
+            QString ignored;
+            if (auto replaced = db::Database::open(targetCs, &ignored)) {
+                try {
+                    replacedRole = db::grantedTerminalsRole(*replaced);
+                } catch (const db::DbError&) {
+                }
+            }
+        }
         // The database is replaced whole: no program may be working in it.
         if (const int others = db::otherConnectionsOnceClosed(*master, target); others > 0)
-            return fail(error, db::otherConnectionsRefusal(others));
+            return fail(error, db::otherConnectionsRefusal(others, db::otherPrograms(*master, target)));
         program = findPgTool(QStringLiteral("pg_restore"), serverMajor(*master), error);
         if (program.isEmpty()) return false;
         // What an earlier run of a restore of ours left behind goes; anything else
@@ -215,7 +267,7 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
             switch (found.state) {
             case WorkingCopy::State::None: break;
             case WorkingCopy::State::LeftBehind: dropDatabaseIfStill(*master, found.name, found.oid); break;
-            case WorkingCopy::State::AnotherRestore: return fail(error, anotherRestoreRuns(target));
+            case WorkingCopy::State::AnotherRestore: return fail(error, anotherRestoreRuns(target, found.runner));
             case WorkingCopy::State::Kept:
                 *cause = FailureCause::WorkingCopy;
                 return fail(error, QStringLiteral("服务器上已有数据库[%1]（可能是以前中断的恢复留下的），不能恢复数据库[%2]："
@@ -223,11 +275,14 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
                                        .arg(found.name, target));
             }
         }
-        // The new database belongs to whoever owns the one it replaces.
-        const QVariant owner = master->scalar(
-            QStringLiteral("select pg_get_userbyid(datdba) from pg_database where datname=?"), {target});
+        // The new database belongs to whoever owns the one it replaces, else to the
+        // login that restores: the backup's owners need not be logins of this server.
+        login = master->scalar(QStringLiteral("select cast(session_user as text)")).toString();
+        owner = master->scalar(QStringLiteral("select pg_get_userbyid(datdba) from pg_database where datname=?"), {target})
+                    .toString();
+        if (owner.isEmpty()) owner = login;
         QString create = QStringLiteral("create database %1").arg(quoted(scratchName));
-        if (owner.isValid()) create += QStringLiteral(" owner %1").arg(quoted(owner.toString()));
+        if (owner != login) create += QStringLiteral(" owner %1").arg(quoted(owner));
         // A working copy is no library to connect to: every login may connect to a
         // new database, a terminal's too, and what the backup grants its terminals'
         // role (or an older backup the role all libraries shared) it would read here.
@@ -239,8 +294,8 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         } catch (const db::DbError& e) {
             // Another restore made it first (the server's unique name, or its own check).
             if (e.code() == QLatin1String("42P04") || e.code() == QLatin1String("23505"))
-                return fail(error, anotherRestoreRuns(target));
-            throw;
+                return fail(error, anotherRestoreRuns(target, restoreRunner(*master, scratchName)));
+            return fail(error, createRefusal(e, target, login, owner));
         }
         scratchOid = databaseOid(*master, scratchName);
     } catch (const db::DbError& e) {
@@ -278,9 +333,16 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         *cause = FailureCause::File;
         return giveUp(why);
     }
-    QStringList args{QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error")};
+    // Neither the backup's owners nor the roles it granted to need be on this server,
+    // and a role of that name here may be another library's: the objects are made
+    // as the owner, and the grants the library needs are made anew (below).
+    QStringList args{QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
+                     QStringLiteral("--no-owner"), QStringLiteral("--no-privileges")};
+    if (owner != login) args << QStringLiteral("--role=") + owner;
     args << pgConnectionArgs(cs, scratchName) << archive;
-    if (!runPgTool(program, args, cs.password, &why)) return giveUp(why);
+    QString said;
+    if (!runPgTool(program, args, cs.password, &why, &said))
+        return giveUp(said.isEmpty() ? why : restoreToolFailure(target, login, said));
     {
         db::ConnectionString copyCs = cs;
         copyCs.database = scratchName;
@@ -291,6 +353,16 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         if (!copy || !checkRestoredCopy(*copy, header, file, &why, cause)) {
             copy.reset();
             return giveUp(why);
+        }
+        // The library's own terminals' role: the one of the library it replaces, or
+        // a new one; never another library's.
+        try {
+            db::Transaction tx(*copy);
+            db::grantRestoredLibrary(*copy, replacedRole);
+            tx.commit();
+        } catch (const db::DbError& e) {
+            copy.reset();
+            return giveUp(e.message());
         }
     }
 
@@ -309,7 +381,7 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         // library it is a working copy no more.
         if (databaseOid(*master, target).toString() != scratchOid.toString()) {
             tx.rollback();
-            return giveUp(anotherRestoreRuns(target));
+            return giveUp(anotherRestoreRuns(target, restoreRunner(*master, target)));
         }
         master->execute(QStringLiteral("comment on database %1 is null").arg(quoted(target)));
         tx.commit();
@@ -320,7 +392,12 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
             others = db::otherConnections(*master, target);
         } catch (const db::DbError&) {
         }
-        return giveUp(others > 0 ? db::otherConnectionsRefusal(others) : e.message());
+        QStringList programs;
+        try {
+            programs = db::otherPrograms(*master, target);
+        } catch (const db::DbError&) {
+        }
+        return giveUp(others > 0 ? db::otherConnectionsRefusal(others, programs) : e.message());
     }
     // The old database, renamed above.
     try {

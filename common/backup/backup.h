@@ -26,8 +26,16 @@
 // restore of the library at the same time is refused (working_copies.h). Like any
 // restore of a whole database this needs the database to itself:
 // while other programs are connected to it (the caller's own connections too) the
-// restore fails, says how many programs, and nothing has changed.
-// Restoring needs a login that may create databases and owns the database.
+// restore fails, says how many programs and which (workstation, program, login),
+// and nothing has changed.
+// A backup restores on any server, under any name, with nothing made there first:
+// the backup's owners and grants are left out, the restored library belongs to
+// the owner of the database it replaces (else to the login that restores), and
+// its terminals' role is made anew (search_role.h: grantRestoredLibrary) — the
+// replaced library's, or one of its own, never another library's.
+// Restoring needs a login that may create databases and owns the database (or is
+// a member of its owner). A refusal of the server or of pg_restore is said in
+// Chinese with what to do.
 //
 // Either way a restore first checks that the file is a backup of ours, whole,
 // of this kind of database and not of a newer layout; an older one is brought up

@@ -42,17 +42,42 @@ QString quotedName(const QString& name) {
 
 QString kindWord(bool replaced) { return replaced ? QStringLiteral("replaced") : QStringLiteral("restoring"); }
 
-// "folium restore restoring <oid> <tag of the run>".
+// "folium restore restoring <oid> <tag of the run> <server process> <login's oid>";
+// an earlier version's mark ends with the tag.
 const QRegularExpression& markPattern() {
-    static const QRegularExpression pattern(
-        QStringLiteral("^folium restore (restoring|replaced) ([0-9]+) (folium [A-Za-z0-9._-]+ [0-9]+-[0-9a-f]{8})$"));
+    static const QRegularExpression pattern(QStringLiteral(
+        "^folium restore (restoring|replaced) ([0-9]+) (folium [A-Za-z0-9._-]+ [0-9]+-[0-9a-f]{8})(?: ([0-9]+) ([0-9]+))?$"));
     return pattern;
 }
 
-// Whether a session on the server carries the tag of the run `tag`: the run works on.
-bool runWorks(db::Database& master, const QString& tag) {
-    return master.scalar(QStringLiteral("select count(*) from pg_stat_activity where application_name = ?"), {tag})
-               .toInt() > 0;
+// The session of the run that made the mark `m` on the database `oid`, while it
+// works on: "<login>\t<server process>"; empty when it has ended. The server shows
+// every login each session's process, login and tag.
+QString runSession(db::Database& master, const QRegularExpressionMatch& m, const QVariant& oid) {
+    const QString tag = m.captured(3);
+    db::ResultTable found;
+    if (m.hasCaptured(4) && !m.captured(4).isEmpty()) {
+        found = master.select(QStringLiteral("select usename, pid from pg_stat_activity "
+                                             "where pid = cast(? as integer) and usesysid = cast(? as oid) and application_name = ?"),
+                              {m.captured(4), m.captured(5), tag});
+    } else {
+        // An earlier version's mark: a session with the tag of a login that may act
+        // as the copy's owner (as the run that made it could).
+        found = master.select(QStringLiteral("select a.usename, a.pid from pg_stat_activity a, pg_database d "
+                                             "where d.oid = cast(? as oid) and a.application_name = ? "
+                                             "and a.usesysid is not null and pg_has_role(a.usesysid, d.datdba, 'USAGE') "
+                                             "order by a.pid limit 1"),
+                              {oid, tag});
+    }
+    if (found.rowCount() == 0) return {};
+    return found.value(0, 0).toString() + QLatin1Char('\t') + found.value(0, 1).toString();
+}
+
+// "登录账号[u]在服务器上的会话，进程号123" from runSession's answer.
+QString runnerWords(const QString& session) {
+    if (session.isEmpty()) return {};
+    const QStringList parts = session.split(QLatin1Char('\t'));
+    return QStringLiteral("登录账号[%1]在服务器上的会话，进程号%2").arg(parts.value(0), parts.value(1));
 }
 
 }  // namespace
@@ -84,9 +109,9 @@ WorkingCopy inspectWorkingCopy(db::Database& master, const QString& name, bool r
             master.scalar(QStringLiteral("select shobj_description(cast(? as oid), 'pg_database')"), {copy.oid}).toString();
         const QRegularExpressionMatch m = markPattern().match(mark);
         if (m.hasMatch() && m.captured(1) == kindWord(replaced) && m.captured(2) == copy.oid.toString()) {
-            const QString tag = m.captured(3);
-            copy.state = tag != db::programTag() && runWorks(master, tag) ? WorkingCopy::State::AnotherRestore
-                                                                          : WorkingCopy::State::LeftBehind;
+            const QString session = m.captured(3) != db::programTag() ? runSession(master, m, copy.oid) : QString();
+            copy.state = session.isEmpty() ? WorkingCopy::State::LeftBehind : WorkingCopy::State::AnotherRestore;
+            copy.runner = runnerWords(session);
             // A run that has just ended stays on the server's list a moment longer
             // (as in other_connections.h); one that works on may finish meanwhile.
             if (copy.state == WorkingCopy::State::LeftBehind || asked.elapsed() >= 5000) return copy;
@@ -101,8 +126,12 @@ WorkingCopy inspectWorkingCopy(db::Database& master, const QString& name, bool r
 }
 
 void markWorkingCopy(db::Database& master, const QString& name, bool replaced, const QVariant& oid) {
-    const QString mark =
-        QStringLiteral("folium restore %1 %2 %3").arg(kindWord(replaced), oid.toString(), db::programTag());
+    // This session: the run works on while it does.
+    const db::ResultTable session =
+        master.select(QStringLiteral("select pg_backend_pid(), oid from pg_roles where rolname = session_user"));
+    const QString mark = QStringLiteral("folium restore %1 %2 %3 %4 %5")
+                             .arg(kindWord(replaced), oid.toString(), db::programTag(), session.value(0, 0).toString(),
+                                  session.value(0, 1).toString());
     if (!markPattern().match(mark).hasMatch()) throw db::DbError(QStringLiteral("unexpected mark: ") + mark);
     // Nothing but letters, digits, blanks and ".-_" (checked above): no quote to escape.
     master.execute(QStringLiteral("comment on database %1 is '%2'").arg(quotedName(name), mark));
@@ -115,8 +144,19 @@ bool dropDatabaseIfStill(db::Database& master, const QString& name, const QVaria
     return true;
 }
 
-QString anotherRestoreRuns(const QString& library) {
-    return QStringLiteral("另一个程序正在恢复数据库[%1]，请等它结束后再恢复。").arg(library);
+QString restoreRunner(db::Database& master, const QString& name) {
+    const QVariant oid = databaseOid(master, name);
+    if (!oid.isValid()) return {};
+    const QString mark =
+        master.scalar(QStringLiteral("select shobj_description(cast(? as oid), 'pg_database')"), {oid}).toString();
+    const QRegularExpressionMatch m = markPattern().match(mark);
+    if (!m.hasMatch() || m.captured(3) == db::programTag()) return {};
+    return runnerWords(runSession(master, m, oid));
+}
+
+QString anotherRestoreRuns(const QString& library, const QString& runner) {
+    if (runner.isEmpty()) return QStringLiteral("另一个程序正在恢复数据库[%1]，请等它结束后再恢复。").arg(library);
+    return QStringLiteral("另一个程序（%2）正在恢复数据库[%1]，请等它结束后再恢复。").arg(library, runner);
 }
 
 namespace {
@@ -168,7 +208,7 @@ bool dropWorkingCopy(const db::ConnectionString& cs, const WorkingCopy& copy, QS
         if (copy.name == names.library || (copy.name != names.restoring && !replaced))
             return fail(QStringLiteral("数据库[%1]不是数据库[%2]恢复时所用的临时数据库，不能删除。").arg(copy.name, names.library));
         const WorkingCopy now = inspectWorkingCopy(*master, copy.name, replaced);
-        if (now.state == WorkingCopy::State::AnotherRestore) return fail(anotherRestoreRuns(names.library));
+        if (now.state == WorkingCopy::State::AnotherRestore) return fail(anotherRestoreRuns(names.library, now.runner));
         if (now.state == WorkingCopy::State::None || !dropDatabaseIfStill(*master, copy.name, copy.oid))
             return fail(QStringLiteral("服务器上的数据库[%1]已不是刚才找到的数据库，没有删除。").arg(copy.name));
     } catch (const db::DbError& e) {

@@ -5,13 +5,19 @@
 // start, so that it fits the server's 63 bytes).
 //
 // Each is marked as the restore makes or renames it: its comment on the server
-// names what it is, the identity the database had then and the run of the program
-// that did it (program_tag.h). A later restore of the library tells from the
-// mark what it finds under a working name:
-//   - marked by a run that has ended (no session on the server carries its tag),
-//     or by this very run: left behind by a restore of its own that was killed or
-//     lost its line; it is taken away and the restore goes on;
-//   - marked by a run still working: another restore of the library runs;
+// names what it is, the identity the database had then, the run of the program
+// that did it (program_tag.h) and that run's session on the server (its server
+// process and login). A later restore of the library tells from the mark what it
+// finds under a working name:
+//   - marked by a run that has ended (its session is gone from the server), or by
+//     this very run: left behind by a restore of its own that was killed or lost
+//     its line; it is taken away and the restore goes on;
+//   - marked by a run still working: another restore of the library runs. A run
+//     works on only while that very session does: the server process of the mark,
+//     of the mark's login, with the run's tag. Any login may read the mark and
+//     give a session of its own the tag, but not another login's process; a copy
+//     an earlier version marked without its session counts as working only while a
+//     session with its tag is of a login that may act as the copy's owner.
 //   - anything else (no mark, a mark of another database, an earlier version's
 //     copy, anyone's database of that name): kept, and named; the maintenance
 //     windows offer to drop it (dropWorkingCopy), never the library itself.
@@ -43,7 +49,8 @@ struct WorkingCopy {
     enum class State { None, LeftBehind, AnotherRestore, Kept };
     State state = State::None;
     QString name;
-    QVariant oid;  // the database's identity on the server
+    QVariant oid;    // the database's identity on the server
+    QString runner;  // AnotherRestore: whose session it is, in words (runnerWords)
 };
 
 // What stands under the working name `name` (`replaced`: the replaced library's
@@ -65,8 +72,13 @@ QVariant databaseOid(db::Database& master, const QString& name);
 // it is not (anything else of that name stays). Throws DbError.
 bool dropDatabaseIfStill(db::Database& master, const QString& name, const QVariant& oid);
 
-// "另一个程序正在恢复数据库[X]，请等它结束后再恢复。"
-QString anotherRestoreRuns(const QString& library);
+// The session of the run that marked the database `name`, in words, while it
+// works on (for anotherRestoreRuns); empty when there is none. Throws DbError.
+QString restoreRunner(db::Database& master, const QString& name);
+
+// "另一个程序正在恢复数据库[X]，请等它结束后再恢复。", with whose session it is
+// where that is known: "另一个程序（登录账号[u]在服务器上的会话，进程号123）正在…".
+QString anotherRestoreRuns(const QString& library, const QString& runner = {});
 
 // For the maintenance windows, on the library of `cs`:
 // the first database under one of its working names that a restore keeps; none

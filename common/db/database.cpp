@@ -8,6 +8,7 @@
 #include "common/db/dates.h"
 #include "common/db/lock_wait.h"
 #include "common/db/program_tag.h"
+#include "common/db/refused_access.h"
 #include "common/db/requests.h"
 #include "common/db/sqlite_functions.h"
 #include "common/money/money.h"
@@ -210,8 +211,18 @@ std::unique_ptr<Database> Database::openConnection(const ConnectionString& cs, b
         if (!cs.sslMode.isEmpty()) options += QStringLiteral(";sslmode=") + cs.sslMode;  // checked by parse()
         // A read-only session may be a public terminal's, whose login's own settings
         // (alter role ... set) anyone holding it may have changed: the session's start
-        // is not cut short by them (the server takes these before the role's).
+        // is not cut short by them (the server takes these before the role's). The
+        // search sets the server's questions to a terminal itself.
         if (readOnly) options += QStringLiteral(";options='-c statement_timeout=0 -c idle_in_transaction_session_timeout=0'");
+        // The server finds a staff session on a dead line as soon as the program
+        // does, and ends it, releasing its locks (numbers only: nothing to quote).
+        else
+            options += QStringLiteral(";options='-c tcp_keepalives_idle=%1 -c tcp_keepalives_interval=%2 "
+                                      "-c tcp_keepalives_count=%3 -c tcp_user_timeout=%4'")
+                           .arg(line.idleSeconds)
+                           .arg(line.intervalSeconds)
+                           .arg(line.count)
+                           .arg(line.unacknowledgedMs);
         db->m_db.setConnectOptions(options);
         db->m_db.setNumericalPrecisionPolicy(QSql::HighPrecision);  // numeric (a sum of cents) as exact text
     }
@@ -387,6 +398,9 @@ void Database::fail(const QSqlError& error, const QString& statement) {
     if (isLockWaitError(kind(), error)) throw DbError(lockWaitMessage(m_lockWaitMs), statement, error.nativeErrorCode());
     // A line gone silent, or a server gone away: which server, in Chinese, then its text.
     if (connectionLost()) throw DbError(connectionFailure(m_cs, errorText(error)), statement, error.nativeErrorCode());
+    // A privilege the login lacks: said in Chinese, not in the server's words.
+    if (kind() == Kind::PostgreSQL && isRefusedAccess(error.nativeErrorCode()))
+        throw DbError(refusedAccessMessage(errorText(error), m_cs.user), statement, error.nativeErrorCode());
     throw DbError(errorText(error), statement, error.nativeErrorCode());
 }
 

@@ -50,6 +50,10 @@ namespace folium::db {
 // `unacknowledgedMs`. A statement then fails with the server's address said in
 // Chinese (connection_failure.h). A server that works on a long statement answers
 // the questions: the statement is not cut.
+// A staff connection (Database::open) gives the server the same values for its
+// own end (tcp_keepalives_*, tcp_user_timeout): a desk whose line was cut or whose
+// machine lost power is found and its session ended by the server within that
+// time, its locks released, rather than after the system's two hours.
 struct SilentLine {
     int idleSeconds;
     int intervalSeconds;

@@ -59,6 +59,44 @@ int otherConnectionsOnceClosed(Database& server, const QString& database) {
     return onceClosed([&] { return otherConnections(server, database); });
 }
 
+QStringList otherPrograms(Database& server, const QString& database) {
+    if (server.kind() != Kind::PostgreSQL) return {};
+    // One row a program: its tag (or the session's process for another tool), where
+    // it runs, what it is and whose login.
+    const ResultTable rows = server.select(
+        QStringLiteral("select case when application_name like ? then application_name else cast(pid as text) end as program, "
+                       "min(coalesce(client_hostname, host(client_addr), case when client_port = -1 then '' end)), "
+                       "min(application_name), min(cast(usename as text)) "
+                       "from pg_stat_activity where datname = ? and %1 group by 1 order by 2, 1")
+            .arg(QString::fromLatin1(kOtherSessions)),
+        {programTagPattern(), database});
+    QStringList programs;
+    for (const QVariantList& row : rows.rows) {
+        const QVariant where = row.value(1);
+        const QString app = row.value(2).toString();
+        // A tag of ours names the program's file: "folium <file> <run>".
+        const QStringList tag = app.split(QLatin1Char(' '));
+        const QString what = tag.size() == 3 && tag[0] == QLatin1String("folium") ? tag[1]
+                             : app.isEmpty()                                     ? QStringLiteral("其它程序")
+                                                                                 : app;
+        const QString login = QStringLiteral("登录账号[%1]").arg(row.value(3).toString());
+        if (where.isNull()) programs << QStringLiteral("%1（%2）").arg(what, login);
+        else if (where.toString().isEmpty()) programs << QStringLiteral("服务器本机上的%1（%2）").arg(what, login);
+        else programs << QStringLiteral("%1上的%2（%3）").arg(where.toString(), what, login);
+    }
+    return programs;
+}
+
+QStringList otherPrograms(Database& db) {
+    if (db.kind() != Kind::PostgreSQL) return {};
+    return otherPrograms(db, db.scalar(QStringLiteral("select current_database()")).toString());
+}
+
 QString otherConnectionsRefusal(int count) { return QStringLiteral("还有%1个其它程序连接着数据库。").arg(count); }
+
+QString otherConnectionsRefusal(int count, const QStringList& programs) {
+    if (programs.isEmpty()) return otherConnectionsRefusal(count);
+    return QStringLiteral("还有%1个其它程序连接着数据库：%2。").arg(count).arg(programs.join(QStringLiteral("、")));
+}
 
 }  // namespace folium::db

@@ -1,6 +1,7 @@
 #include "common/platform/single_instance.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -11,6 +12,7 @@
 #include <sys/sysmacros.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace folium::platform {
@@ -37,6 +39,51 @@ int openSharedFile(const QByteArray& path)
         return -1;
     }
     return fd;
+}
+
+// Whether a folder on the way to the machine's guard's file lets in no one who may
+// not read that file (`file`): with `openBits` the bits that let a user in
+// (reading, for the file's own folder, which is opened; going through, for the
+// folders above it). A folder whose owner is not the file's (nor root's) lets its
+// owner in; a folder with an access list is not judged, and lets in whom it may.
+bool letsInOnlyReaders(const QByteArray& folder, const struct stat& file, mode_t otherBit, mode_t groupBit)
+{
+    if (file.st_mode & S_IROTH)
+        return true;
+    struct stat st {};
+    if (::stat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    if (::getxattr(folder.constData(), "system.posix_acl_access", nullptr, 0) >= 0)
+        return false;
+    if (st.st_mode & otherBit)
+        return false;
+    if ((st.st_mode & groupBit) && !(st.st_gid == file.st_gid && (file.st_mode & S_IRGRP)))
+        return false;
+    return st.st_uid == 0 || st.st_uid == file.st_uid;
+}
+
+// The folder of the machine's guard's file opened for its lock, where only those who
+// may read the file can open it: the folder itself closed to the others, or a folder
+// above it they cannot go through. A save writes the file anew and renames it over
+// the old one, which a running copy holds; the folder stays. -1 where another user
+// could open the folder (and hold its lock).
+int openClosedFolder(int fileFd, const QString& path)
+{
+    struct stat file {};
+    if (::fstat(fileFd, &file) != 0)
+        return -1;
+    const QString folder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    if (folder.isEmpty())
+        return -1;
+    bool closed = letsInOnlyReaders(QFile::encodeName(folder), file, S_IROTH, S_IRGRP);
+    for (QDir above(folder); !closed && above.cdUp();) {
+        closed = letsInOnlyReaders(QFile::encodeName(above.path()), file, S_IXOTH, S_IXGRP);
+        if (above.isRoot())
+            break;
+    }
+    if (!closed)
+        return -1;
+    return ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
 }
 
 // At most this much of a file of the system is read (the list of the system's
@@ -152,21 +199,30 @@ std::unique_ptr<SingleInstance> SingleInstance::onSharedFile(const QString& shar
     const int fd = openSharedFile(QFile::encodeName(sharedFile));
     if (fd < 0)
         return guard;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        guard->machineLock_ = fd;
-        guard->held_ = true;
+    // The folder first (it outlasts a save of the file), then the file itself.
+    const int folder = openClosedFolder(fd, sharedFile);
+    for (const int each : {folder, fd}) {
+        if (each < 0 || ::flock(each, LOCK_EX | LOCK_NB) == 0)
+            continue;
+        guard->running_ = errno == EWOULDBLOCK;
+        if (guard->running_)
+            if (const qint64 pid = lockHolder(each))
+                guard->machineHolder_ = processPlace(pid);
+        if (folder >= 0)
+            ::close(folder);
+        ::close(fd);
         return guard;
     }
-    guard->running_ = errno == EWOULDBLOCK;
-    if (guard->running_)
-        if (const qint64 pid = lockHolder(fd))
-            guard->machineHolder_ = processPlace(pid);
-    ::close(fd);
+    guard->machineLock_ = fd;
+    guard->folderLock_ = folder;
+    guard->held_ = true;
     return guard;
 }
 
 SingleInstance::~SingleInstance()
 {
+    if (folderLock_ >= 0)
+        ::close(folderLock_);
     if (machineLock_ >= 0)
         ::close(machineLock_);
     else if (held_)

@@ -24,8 +24,14 @@
 // file that cannot be opened leaves the program unguarded (it cannot read its
 // login either). The system lets the lock go when its process ends, however it
 // ends, and a program the holder starts does not inherit it. A settings file
-// replaced while a copy runs (saved anew) is another file: the next copy is not
-// held back by the one running.
+// replaced while a copy runs (saved anew) is another file: so the guard also locks
+// the file's folder, which a save does not replace, where none but the file's
+// readers may open it (the folder closed to the others, as the system-wide
+// settings folder is to all but its group, or a folder above it they cannot go
+// through, as a home folder of mode 0700); a second copy is then held back after
+// any save. A folder others may open is not locked (they could hold it): there
+// a copy started after a save is not held back. Two guarded files in one such
+// folder are guarded as one.
 #pragma once
 
 #include <QString>
@@ -72,6 +78,7 @@ private:
     InstanceScope scope_ = InstanceScope::Machine;
     std::unique_ptr<QLockFile> lock_;
     int machineLock_ = -1;  // the machine's guard: the locked file
+    int folderLock_ = -1;   // and its folder, where only the file's readers may open it
     QString machineHolder_; // the machine's guard: where the holder runs, when known
     bool held_ = false;
     bool running_ = false;

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,20 @@ QString systemError(int err) { return platform::errnoReason(err); }
 QString groupName(gid_t gid) {
     if (const struct group* g = ::getgrgid(gid)) return QString::fromLocal8Bit(g->gr_name);
     return QString::number(gid);
+}
+
+QString userName(uid_t uid) {
+    if (const struct passwd* p = ::getpwuid(uid)) return QString::fromLocal8Bit(p->pw_name);
+    return QString::number(uid);
+}
+
+// What is in the settings' place when it is no plain file.
+QString notAFile(mode_t mode) {
+    if (S_ISDIR(mode)) return QStringLiteral("这是一个文件夹");
+    if (S_ISFIFO(mode)) return QStringLiteral("这是一个命名管道（FIFO），不是设置文件，请删除它后用系统配置工具重新保存设置");
+    if (S_ISSOCK(mode)) return QStringLiteral("这是一个套接字，不是设置文件，请删除它后用系统配置工具重新保存设置");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("这是一个设备文件，不是设置文件");
+    return QStringLiteral("这不是一个普通文件");
 }
 
 // Why this user may not read the file: the group whose members may (that of
@@ -38,6 +53,23 @@ QString permissionText(const QString& path, int err) {
                               "请执行 chmod 600 %1 改正后再启动本系统。")
             .arg(path, systemError(err));
     const QString group = groupName(st.st_gid);
+    // A group that may not read the file, or the system's own group: joining it is
+    // no answer. Who owns the file, and what the administrator is to change.
+    if (file && (!(st.st_mode & S_IRGRP) || st.st_gid == 0)) {
+        const QString owned = QStringLiteral("无法读取设置文件 %1：%2。这个文件属于用户 %3（用户组 %4，权限 %5），")
+                                  .arg(path, systemError(err), userName(st.st_uid), group,
+                                       QString::number(st.st_mode & 07777, 8).rightJustified(4, QLatin1Char('0')));
+        struct stat folder {};
+        if (sharingFor(path) == Sharing::FolderGroup &&
+            ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0 && folder.st_gid != 0) {
+            const QString staff = groupName(folder.st_gid);
+            return owned + QStringLiteral("本机的设置应由用户组 %2 的成员读取：请系统管理员执行 chown root:%2 %1 和 chmod 640 %1，"
+                                          "并把您的账号加入该组（adduser 您的登录名 %2），重新登录后再启动本系统。")
+                               .arg(path, staff);
+        }
+        return owned + QStringLiteral("您不能读取它：请系统管理员把它交给您（chown 您的登录名 %1），或者让您另用自己的设置文件。")
+                           .arg(path);
+    }
     return QStringLiteral("无法读取设置文件 %1：%2。本机的设置只有用户组 %3 的成员可以读取，"
                           "请系统管理员把您的账号加入该组（adduser 您的登录名 %3），重新登录后再启动本系统。")
         .arg(path, systemError(err), group);
@@ -152,17 +184,36 @@ Settings Settings::read(const QString& path) {
         s.error_ = permissionText(path, EACCES);
         return s;
     }
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (!S_ISREG(st.st_mode)) {
         s.state_ = FileState::Unreadable;
-        s.error_ = QStringLiteral("无法读取设置文件 %1：%2")
-                       .arg(path, QFileInfo(path).isDir() ? QStringLiteral("这是一个文件夹") : platform::fileReason(file));
+        s.error_ = QStringLiteral("无法读取设置文件 %1：%2").arg(path, notAFile(st.st_mode));
         return s;
     }
-    const QByteArray text = file.readAll();
+    const auto tooLarge = [&](qint64 size) {
+        s.state_ = FileState::Unreadable;
+        s.error_ = QStringLiteral("无法读取设置文件 %1：它有 %2 字节，本系统的设置文件不会超过 %3 MB，这不是本系统保存的设置文件。"
+                                  "请删除它或换成系统配置工具保存的文件。")
+                       .arg(path, QString::number(size), QString::number(kLargestFile / (1024 * 1024)));
+    };
+    if (st.st_size > kLargestFile) {
+        tooLarge(st.st_size);
+        return s;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        s.state_ = FileState::Unreadable;
+        s.error_ = QStringLiteral("无法读取设置文件 %1：%2").arg(path, platform::fileReason(file));
+        return s;
+    }
+    // Never more than the largest: the file may have grown since it was looked at.
+    const QByteArray text = file.read(kLargestFile + 1);
     if (file.error() != QFileDevice::NoError) {
         s.state_ = FileState::Unreadable;
         s.error_ = QStringLiteral("无法读取设置文件 %1：%2").arg(path, platform::fileReason(file));
+        return s;
+    }
+    if (text.size() > kLargestFile) {
+        tooLarge(file.size());
         return s;
     }
     s.state_ = FileState::Present;

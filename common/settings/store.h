@@ -57,11 +57,18 @@ Sharing sharingFor(const QString& path);
 
 using text::trimBlanks;  // text/blanks.h
 
+// The largest settings file read: far more than the programs write (a dozen values
+// of at most a box's 32767 characters); a larger file is no settings of theirs and is
+// refused unread.
+inline constexpr qint64 kLargestFile = 4 * 1024 * 1024;
+
 enum class FileState {
     Present,     // the file was read
     Missing,     // no settings stored on this machine yet
     Unreadable,  // the file is there but cannot be read (errorText() says why: for a
-                 // permission, the file and the group whose members may read it)
+                 // permission, the file and the group whose members may read it, or
+                 // its owner and what to change; no plain file; a file larger than
+                 // kLargestFile)
 };
 
 // The settings as read from the file at one moment.

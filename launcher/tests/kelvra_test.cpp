@@ -590,7 +590,7 @@ TEST_P(KelvraDatabase, RestoreSaysHowManyProgramsAreStillConnected) {
     form->Command4->click();
     ASSERT_EQ(dialogs.messages().size(), 2);
     // The terminal at least; a test program run beside this one may hold the server's folium too.
-    const QRegularExpression refusal(QStringLiteral("^恢复数据库错误：还有([1-9]\\d*)个其它程序连接着数据库。$"));
+    const QRegularExpression refusal(QStringLiteral("^恢复数据库错误：还有([1-9]\\d*)个其它程序连接着数据库：.+。$"));
     EXPECT_TRUE(refusal.match(dialogs.messages().last()).hasMatch()) << dialogs.messages().last().toStdString();
     EXPECT_EQ(form->Label2->text(), dialogs.messages().last());
     terminal.reset();

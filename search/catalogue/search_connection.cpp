@@ -180,10 +180,67 @@ QString connectionLimitProblem(db::Database& db, const settings::Settings& store
                     QString::fromLatin1(settings::kSearchUser), QString::fromLatin1(settings::kSearchPass));
 }
 
+// A name as a statement writes it.
+QString quotedName(const QString& name) {
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+// Why a login outside the library's terminals' role is not the library's: a login
+// made by hand for an older version, left in the role all libraries shared (the
+// upgrade moves only the logins named for the database), is moved by the
+// statements given; one in another role is another library's (or that of a
+// library renamed since, whose role kept its name).
+QString notThisLibrarys(db::Database& db, const QString& login, const QString& terminals) {
+    const db::ResultTable roles = db.select(QStringLiteral(
+        "select rolname from pg_roles where pg_has_role(session_user, oid, 'MEMBER') and rolname <> session_user "
+        "order by 1"));
+    QStringList memberOf;
+    for (const QVariantList& row : roles.rows) memberOf << row.value(0).toString();
+    const QString shared = QString::fromLatin1(db::kSearchRole);
+    if (memberOf.contains(shared))
+        return QStringLiteral("它是旧版本各馆共用的检索角色[%1]的成员，是以前手工建立的检索账号（数据库升级只移动按数据库命名的检索账号）。"
+                              "请数据库管理员执行下面的语句把它移到本馆检索终端的角色中：\n"
+                              "grant %2 to %3;\nrevoke %4 from %3;\nalter role %3 connection limit %5;\n")
+            .arg(shared, quotedName(terminals), quotedName(login), quotedName(shared),
+                 QString::number(db::kSearchLoginConnections));
+    if (!memberOf.isEmpty())
+        return QStringLiteral("它是角色[%1]的成员，不是本馆的检索账号，而是另一个图书馆的检索终端账号"
+                              "（或者是改名前的图书馆的）。")
+            .arg(memberOf.join(QStringLiteral(", ")));
+    return {};
+}
+
+// Whether the login may read the library's schema version (a library of the
+// version before it had none to read).
+bool mayReadSchemaVersion(db::Database& db) {
+    if (db.kind() != db::Kind::PostgreSQL) return true;
+    return db
+        .scalar(QStringLiteral("select to_regclass('public.folium_schema_version') is null "
+                               "or has_table_privilege(to_regclass('public.folium_schema_version'), 'SELECT')"))
+        .toBool();
+}
+
 }  // namespace
+
+QString searchStartProblem(db::Database& db, const settings::Settings& stored) {
+    // A login the library's version is closed to is not its terminal's: its own
+    // refusal first, not the server's for the version.
+    if (!mayReadSchemaVersion(db))
+        if (const QString problem = searchLoginProblem(db, stored); !problem.isEmpty()) return problem;
+    if (const QString problem = searchSchemaProblem(db); !problem.isEmpty()) return problem;
+    return searchLoginProblem(db, stored);
+}
 
 QString searchLoginProblem(db::Database& db, const settings::Settings& stored) {
     const QString terminals = db::terminalsRole(db);
+    // A role another library's terminals hold too would let either's logins read
+    // both: not until the library has its own.
+    if (const QString shared = db::terminalsRoleOfAnother(db); !shared.isEmpty())
+        return QStringLiteral("本馆检索终端的角色[%1]也是服务器上另一个数据库的检索终端角色（例如用较早版本的程序以别的名字恢复的图书馆），"
+                              "它的检索账号也能读取本馆的数据：图书检索工具不能使用这个角色。请先在工作人员的电脑上用数据表所有者"
+                              "（或超级用户）的账号启动本系统的程序（例如主界面），由它为本馆建立自己的检索终端角色，"
+                              "再用系统配置工具为本机另建检索账号（清空[检索账号]和[检索密码]后按[保存]），然后再启动图书检索工具。")
+            .arg(shared);
     const db::LoginJudgement judged = db::judgeLogin(db, terminals);
     const QStringList readsBeyond = judged.beyond == db::LoginBeyond::Nothing ? searchLoginReadsBeyond(db) : QStringList();
     if (judged.beyond == db::LoginBeyond::Nothing && readsBeyond.isEmpty()) return connectionLimitProblem(db, stored);
@@ -218,8 +275,8 @@ QString searchLoginProblem(db::Database& db, const settings::Settings& stored) {
         why = QStringLiteral("检索账号[%1]可以修改数据库：图书检索工具只用只读的账号连接数据库。").arg(searchUser);
         break;
     case db::LoginBeyond::NotTheTerminalsRole:
-        why = QStringLiteral("检索账号[%1]不属于本馆检索终端的角色[%2]：图书检索工具只用这个角色的账号连接数据库。")
-                  .arg(searchUser, terminals);
+        why = QStringLiteral("检索账号[%1]不属于本馆检索终端的角色[%2]：").arg(searchUser, terminals) +
+              notThisLibrarys(db, searchUser, terminals) + QStringLiteral("图书检索工具只用这个角色的账号连接数据库。");
         break;
     case db::LoginBeyond::OtherRoles:
         why = QStringLiteral("检索账号[%1]除本馆检索终端的角色[%3]以外还属于角色[%2]："

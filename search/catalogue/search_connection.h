@@ -110,7 +110,17 @@ QString searchConnectionFailure(const db::ConnectionString& cs, const QString& r
 // to change and where; when the login reads more than the search shows
 // (searchLoginReadsBeyond; on a standby too): what it reads; or when its login may
 // hold more connections than a terminal's (db::kSearchLoginConnections) or has no
-// limit at all (not asked on a hot standby). Empty when it may go on.
+// limit at all (not asked on a hot standby); before anything else, when the
+// library's terminals' role is another database's terminals' role too
+// (db::terminalsRoleOfAnother): that its owner's start gives it one of its own.
+// Empty when it may go on.
 QString searchLoginProblem(db::Database& db, const settings::Settings& stored);
+
+// What the search program stops with at its start, the first of: the login's
+// refusal (searchLoginProblem) when the login may not read the library's schema
+// version (not this library's terminal login: a login made by hand for an older
+// version, given the statements that move it, or another library's), the schema's
+// (searchSchemaProblem), the login's. Empty when it may go on.
+QString searchStartProblem(db::Database& db, const settings::Settings& stored);
 
 }  // namespace folium::search

@@ -52,16 +52,17 @@ QString serverUnreachableMessage(const db::ConnectionString& cs, const QString& 
            QStringLiteral("\n请稍后再检索；一直这样时请告诉图书馆的工作人员。");
 }
 
+void openSessionAnew(db::Database& db, const std::function<void()>& reopened, const std::function<bool()>& ending) {
+    if (ending && ending()) throw db::DbError(QStringLiteral("the search's session ends"));
+    QString error;
+    if (!reopenSearchDatabase(db, &error)) throw ServerUnreachable(serverUnreachableMessage(db.connectionString(), error));
+    makeSessionReady(db, SessionUse::Window);
+    if (reopened) reopened();
+}
+
 void onSearchSession(db::Database& db, const std::function<void()>& step, const std::function<void()>& reopened,
                      const std::function<bool()>& ending) {
-    const auto reopen = [&] {
-        if (ending && ending()) throw db::DbError(QStringLiteral("the search's session ends"));
-        QString error;
-        if (!reopenSearchDatabase(db, &error)) throw ServerUnreachable(serverUnreachableMessage(db.connectionString(), error));
-        makeSessionReady(db, SessionUse::Window);
-        if (reopened) reopened();
-    };
-    if (db::sessionEnded(db)) reopen();
+    if (db::sessionEnded(db)) openSessionAnew(db, reopened, ending);
     try {
         step();
         return;
@@ -69,7 +70,7 @@ void onSearchSession(db::Database& db, const std::function<void()>& step, const 
         // The server ended the session while the step ran, or before without a word.
         if (!db::sessionEnded(db)) throw;
     }
-    reopen();
+    openSessionAnew(db, reopened, ending);
     step();
 }
 

@@ -59,6 +59,12 @@ public:
     using db::DbError::DbError;
 };
 
+// Opens the window's own search connection `db` anew and makes it ready, calling
+// `reopened` then; ServerUnreachable when the server cannot be reached now, DbError
+// while `ending` says so (the session is not opened anew).
+void openSessionAnew(db::Database& db, const std::function<void()>& reopened = {},
+                     const std::function<bool()>& ending = {});
+
 // Runs `step`, statements on the window's own search connection `db`, as described
 // above; `reopened` is called each time the connection was opened anew and made ready.
 // While `ending` says so, the session is not opened anew: DbError instead.

@@ -5,26 +5,42 @@
 // (db::kTerminalLine), while the window repaints and takes what the reader does.
 //
 //   search::SessionThread session(db, [&] { ++madeReady; });
-//   db::ResultTable copies = session.read([kzh](db::Database& db) { return titleCopies(db, kzh); });
+//   auto copies = std::make_shared<db::ResultTable>();
+//   session.askNewest([copies, kzh](db::Database& db) { *copies = titleCopies(db, kzh); },
+//                     [copies](std::exception_ptr error) { ... show *copies, or say what failed ... });
 //
-// read() runs its step there as onSearchSession() runs it (the session opened anew
-// when the server ended it and the step run again: it must be safe to run twice;
-// `reopened` called each time, on that thread) and
-// waits for it with the caller's events taken meanwhile; what the step threw is
-// thrown here. Steps run one after another, in the order asked. The connection is
-// used there only while a step runs: the caller may use it between steps.
+// A request is asked and returns at once; its step runs on the session's thread as
+// onSearchSession() runs it (the session opened anew when the server ended it and
+// the step run again: it must be safe to run twice; `reopened` called each time, on
+// that thread), and its answer (no error, or what the step threw) comes back to the
+// asking thread from its event loop, as a queued signal does: never while the
+// asking thread waits for something else, never inside the call that asked.
+// Requests run one after another, in the order asked, with two exceptions:
+// - askNewest(): what the window shows. A newer one drops the one still waiting:
+//   that one neither runs nor is answered (the one running runs to its end and is
+//   answered; the window tells it is no longer the newest). However often the
+//   reader asks while the line is silent, at most two wait for it.
+// - When the session cannot be opened anew (ServerUnreachable), every request then
+//   waiting is answered with that same failure without running: one failed opening
+//   tells them all. The next request asked tries again.
+// No other thread uses the connection while the session thread lives.
 //
-// Where the program ends while a step is waited for (its event loops are told to
-// quit), read() throws Abandoned and the step's outcome is dropped. The thread's
-// end waits for no server: a step still running has its connection's socket shut.
-
-#include "common/db/result_table.h"
+// While no step runs, the thread watches the connection: when the server ends the
+// session (a restart, an administrator ending sessions) it is opened anew and made
+// ready at once, so that the reader's next search finds it ready; a server that
+// cannot be reached yet is tried again after kAheadRetryMs, then after twice as
+// long each time, up to kAheadRetryMostMs; a request asked meanwhile tries itself.
+//
+// The thread's end waits for no server: a step still running has its connection's
+// socket shut, and what has not been answered yet is dropped.
 
 #include <QMutex>
 #include <QObject>
 #include <QThread>
 
 #include <atomic>
+#include <deque>
+#include <exception>
 #include <functional>
 
 namespace folium::db {
@@ -33,32 +49,52 @@ class Database;
 
 namespace folium::search {
 
-class SessionThread {
+class SessionThread : public QObject {
+    Q_OBJECT
 public:
-    using Step = std::function<db::ResultTable(db::Database&)>;
+    using Step = std::function<void(db::Database&)>;
+    // Called on the asking thread: nullptr when the step ran whole, else what it threw.
+    using Answer = std::function<void(std::exception_ptr error)>;
 
-    // The program ended while a step was waited for.
-    struct Abandoned {};
+    static constexpr int kAheadRetryMs = 500;
+    static constexpr int kAheadRetryMostMs = 30000;
 
-    SessionThread(db::Database& db, std::function<void()> reopened = {});
-    ~SessionThread();
+    // `db` is open and used from now on by the session thread only.
+    explicit SessionThread(db::Database& db, std::function<void()> reopened = {});
+    ~SessionThread() override;
     SessionThread(const SessionThread&) = delete;
     SessionThread& operator=(const SessionThread&) = delete;
 
-    db::ResultTable read(Step step);
+    // A request kept until it has run (or a failed opening answered it).
+    void ask(Step step, Answer answer);
+    // A request that drops the askNewest() request still waiting.
+    void askNewest(Step step, Answer answer);
 
     // How many times the session was opened anew (after the server ended it).
     int timesReopened() const { return m_reopenedTimes.load(); }
 
 private:
+    struct Request {
+        Step step;
+        Answer answer;
+        bool newest = false;
+    };
+    class Watch;
+
+    void enqueue(Request request);
+    // On the session thread.
+    void serveNext();
+    void run(Request& request);
+    void answer(Answer answer, std::exception_ptr error);
     void noteSocket();
+    void sessionReopened();
 
     db::Database& m_db;
     std::function<void()> m_reopened;
     QThread m_thread;
-    QObject* m_context;  // lives on m_thread
-    QObject m_waker;     // lives on the caller's thread
-    QMutex m_socketLock;
+    Watch* m_watch;  // lives on m_thread
+    QMutex m_lock;   // guards the members below
+    std::deque<Request> m_waiting;
     int m_socket = -1;  // the socket of the step running now; -1: none
     std::atomic<bool> m_ending{false};
     std::atomic<int> m_reopenedTimes{0};

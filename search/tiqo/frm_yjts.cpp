@@ -31,6 +31,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace folium::tiqo {
 
 namespace {
@@ -45,7 +47,24 @@ constexpr Detail kDetails[] = {{0, "题　名："}, {1, "丛书名："}, {2, "�
 
 void plainMessage(const QString& text) { ui::dialogs().messageBox(text); }
 
+// The classification picker's reads, handed to the window's session thread.
+class SessionReads : public catforms::ScheduleReads {
+public:
+    explicit SessionReads(search::SessionThread& session) : m_session(session) {}
+    void read(Read read, Done done) override { m_session.ask(std::move(read), std::move(done)); }
+
+private:
+    search::SessionThread& m_session;
+};
+
 }  // namespace
+
+// What one request reads for the window's screen.
+struct frm_yjts::Screen {
+    db::ResultTable titles;  // a search's first page
+    db::ResultTable copies;  // the title's copies
+    db::ResultTable loan;    // the first copy's (the chosen copy's) loan
+};
 
 frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -187,69 +206,70 @@ frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
         mrd->append(first, count);
     });
     connect(m_titlePages, &db::PagedRows::counted, this, [this] { showheads(); });
-    connect(m_titlePages, &db::PagedRows::failed, this, [this](const QString& message) {
-        // Where the list's own connection could not be opened anew, the server may
-        // have ended the window's session too: then it is opened anew.
-        try {
-            const int reopened = m_session->timesReopened();
-            onSession([](db::Database&) { return db::ResultTable(); });
-            if (m_session->timesReopened() == reopened)
-                return ui::dialogs().info(QStringLiteral("SHOW_TSXX ERROR:") + message);
-        } catch (const search::SessionThread::Abandoned&) {
-            return;
-        } catch (const search::ServerUnreachable& e) {
-            return unreachable(e.message());
-        } catch (const std::exception&) {
-        }
-        ui::dialogs().info(QStringLiteral("与数据库服务器的连接中断了，检中的书目没有全部列出：请重新检索。"));
-    });
+    connect(m_titlePages, &db::PagedRows::failed, this, &frm_yjts::listFailed);
 
-    showClassPicker = [this] {
-        catforms::frm_fzfl picker(this->picker, m_db, this);
-        picker.exec();
+    showClassPicker = [this](std::function<void()> closed) {
+        if (auto* open = findChild<catforms::frm_fzfl*>()) return open->raise();  // one at a time
+        auto* dialog = new catforms::frm_fzfl(picker, std::make_shared<SessionReads>(*m_session), this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(dialog, &QDialog::finished, this, [closed = std::move(closed)] { closed(); });
+        dialog->open();
     };
 
-    // Form_Load: headings, the document types after "所有类别". Errors here are silent.
-    try {
-        showheads();
-        try {
-            // No types at all: a table of none.
-            const db::ResultTable types = onSession([](db::Database& db) {
-                db::ResultTable found;
-                if (const auto types = search::documentTypes(db))
-                    for (const QString& type : *types) found.rows << QVariantList{type};
-                else
-                    found.columns << QStringLiteral("none");
-                return found;
-            });
-            if (types.columns.isEmpty())
-                for (const QVariantList& type : types.rows) CmbLx->addItem(type.value(0).toString());
-            else
-                ui::dialogs().info(QStringLiteral("初始化参数错误!"));
-        } catch (const search::SessionThread::Abandoned&) {
-        } catch (const std::exception& e) {
-            ui::dialogs().info(QStringLiteral("SetCombo Error:") + describe(e));
-        }
-        CmbLx->insertItem(0, QString::fromUtf8(search::kAllTypes));
-        CmbLx->setCurrentIndex(0);
-    } catch (const std::exception&) {
-    }
+    // Form_Load: headings, the document types after "所有类别" as they come.
+    showheads();
+    CmbLx->addItem(QString::fromUtf8(search::kAllTypes));
+    CmbLx->setCurrentIndex(0);
+    auto types = std::make_shared<std::optional<QStringList>>();
+    m_session->ask([types](db::Database& db) { *types = search::documentTypes(db); },
+                   [this, types](std::exception_ptr error) {
+                       try {
+                           if (error) std::rethrow_exception(error);
+                           if (!*types) return ui::dialogs().info(QStringLiteral("初始化参数错误!"));
+                           for (const QString& type : **types) CmbLx->addItem(type);
+                       } catch (const std::exception& e) {
+                           ui::dialogs().info(QStringLiteral("SetCombo Error:") + describe(e));
+                       }
+                   });
     // The window's own session made ready before the first search, as its list's are.
-    try {
-        onSession([](db::Database& db) {
-            search::makeSessionReady(db, search::SessionUse::Window);
-            return db::ResultTable();
-        });
-        ++*m_madeReady;
-    } catch (const search::SessionThread::Abandoned&) {
-    } catch (const std::exception&) {
-    }
+    m_session->ask([](db::Database& db) { search::makeSessionReady(db, search::SessionUse::Window); },
+                   [madeReady = m_madeReady](std::exception_ptr error) {
+                       if (!error) ++*madeReady;
+                   });
 }
 
 frm_yjts::~frm_yjts() = default;
 
-db::ResultTable frm_yjts::onSession(std::function<db::ResultTable(db::Database&)> step) {
-    return m_session->read(std::move(step));
+void frm_yjts::askScreen(std::function<void(db::Database&, Screen&)> read, std::function<void(Screen&)> shown,
+                         std::function<void(const std::exception&)> failed) {
+    const quint64 step = ++m_step;
+    setSearching();
+    auto screen = std::make_shared<Screen>();
+    m_session->askNewest(
+        [read = std::move(read), screen](db::Database& db) {
+            *screen = Screen();
+            read(db, *screen);
+        },
+        [this, step, screen, shown = std::move(shown), failed = std::move(failed)](std::exception_ptr error) {
+            if (step != m_step) return;  // another screen was asked for since
+            m_shownStep = step;
+            setSearching();
+            try {
+                if (error) std::rethrow_exception(error);
+                shown(*screen);
+            } catch (const search::ServerUnreachable& e) {
+                unreachable(e.message());
+            } catch (const std::exception& e) {
+                failed(e);
+            }
+        });
+}
+
+void frm_yjts::setSearching() {
+    if (searching())
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
 }
 
 void frm_yjts::clearShown() {
@@ -345,17 +365,11 @@ void frm_yjts::Command3_Click() {
 }
 
 void frm_yjts::Command1_Click() {
+    if (showClassPicker) showClassPicker([this] { classChosen(); });
+}
+
+void frm_yjts::classChosen() {
     try {
-        // The picker reads the classes on the window's connection.
-        onSession([](db::Database&) { return db::ResultTable(); });
-    } catch (const search::SessionThread::Abandoned&) {
-        return;
-    } catch (const search::ServerUnreachable& e) {
-        return unreachable(e.message());
-    } catch (const std::exception&) {
-    }
-    try {
-        if (showClassPicker) showClassPicker();
         if (!picker.classNo.isEmpty() && picker.classNo != QLatin1String("00")) {
             Text1->setText(picker.classNo);
             Command3_Click();
@@ -367,30 +381,36 @@ void frm_yjts::Command1_Click() {
 
 void frm_yjts::show_tsxx(const QString& term) {
     m_titlesOpen = false;
-    const quint64 step = ++m_step;
+    ++m_searchAsked;
+    m_reopenedAtSearch = m_session->timesReopened();
     try {
         const db::KeyOrderSearch search =
             search::titleSearch(m_db.kind(), search::SearchOption(chosenOption()), term, CmbLx->currentText());
-        // The count and the rest start on the list's connections; the first page is
-        // read on the window's own, on its thread, while the window takes events.
+        // The count and the rest start on the list's connections; the first screen is
+        // read on the window's own, on its thread, in one request.
         const quint64 reading = m_titlePages->startBehind(search);
         const int rows = m_titlePages->firstPageRows();
-        db::ResultTable first = onSession(
-            [search, rows](db::Database& db) { return db::keyOrderPage(db, search, QVariant(), rows); });
-        if (step != m_step) return;  // another search or title was asked for meanwhile
-        m_titlePages->takeFirstPage(reading, std::move(first));
-        m_titlesOpen = true;
-    } catch (const search::SessionThread::Abandoned&) {
-        return;
-    } catch (const search::ServerUnreachable& e) {
-        if (step != m_step) return;
-        return unreachable(e.message());
+        askScreen(
+            [search, rows](db::Database& db, Screen& screen) {
+                screen.titles = db::keyOrderPage(db, search, QVariant(), rows);
+                if (screen.titles.rowCount() == 0) return;
+                screen.copies = search::titleCopies(db, screen.titles.value(0, 5).toString());
+                if (screen.copies.rowCount() > 0) screen.loan = search::copyLoan(db, screen.copies.value(0, 0).toString());
+            },
+            [this, reading](Screen& screen) { titlesCame(screen, reading); },
+            [this](const std::exception& e) {
+                clearShown();
+                ui::dialogs().info(QStringLiteral("SHOW_TSXX ERROR:") + describe(e));
+            });
     } catch (const std::exception& e) {
-        if (step != m_step) return;
         clearShown();
         ui::dialogs().info(QStringLiteral("SHOW_TSXX ERROR:") + describe(e));
-        return;
     }
+}
+
+void frm_yjts::titlesCame(Screen& screen, quint64 reading) {
+    m_titlePages->takeFirstPage(reading, std::move(screen.titles));
+    m_titlesOpen = true;
     if (m_titles.rowCount() == 0) {
         ui::dialogs().info(QStringLiteral("您检索的资料未找到，请重新输入！"));
         m_copiesOpen = false;
@@ -401,46 +421,44 @@ void frm_yjts::show_tsxx(const QString& term) {
         Text1->setFocus();
         return;
     }
-    const QSignalBlocker block(mrd);
-    mrd->showRows(m_titles);
-    showheads();
-    mrd->setCurrentCell(1, 1);
-    mrd_Click();
+    {
+        const QSignalBlocker block(mrd);
+        mrd->showRows(m_titles);
+        showheads();
+        mrd->setCurrentCell(1, 1);
+    }
+    showTitle(1, screen);
 }
 
 void frm_yjts::mrd_Click() {
     const int row = mrd->currentRow();
     if (!m_titlesOpen || m_titles.rowCount() == 0 || row < 1 || row > m_titles.rowCount()) return;
-    try {
-        const int r = row - 1;
-        const QVariant title = m_titles.value(r, 0);
-        mrd->setToolTip(title.isNull() ? QString()
-                                       : title.toString() + QStringLiteral("  ") + m_titles.value(r, 2).toString());
-        setValue(0, title);
-        setValue(1, m_titles.value(r, 1));
-        setValue(2, m_titles.value(r, 2));
-        setValue(4, m_titles.value(r, 3));
-        setValue(5, m_titles.value(r, 4));
-        Label3[6]->clear();
-        Label3[8]->clear();
-        select_scxx(m_titles.value(r, 5).toString());
-        // The server could not be reached: nothing is shown; or another title was
-        // chosen while the copies were read.
-        if (!m_titlesOpen || mrd->currentRow() != row) return;
-        mrd->markRow(row, QStringLiteral("√"));
-    } catch (const std::exception& e) {
-        plainMessage(QStringLiteral("MrdClkErr:") + describe(e));
-    }
+    const QString kzh = m_titles.value(row - 1, 5).toString();
+    askScreen(
+        [kzh](db::Database& db, Screen& screen) {
+            screen.copies = search::titleCopies(db, kzh);
+            if (screen.copies.rowCount() > 0) screen.loan = search::copyLoan(db, screen.copies.value(0, 0).toString());
+        },
+        [this, row](Screen& screen) {
+            if (m_titlesOpen && row <= m_titles.rowCount()) showTitle(row, screen);
+        },
+        [](const std::exception& e) { plainMessage(QStringLiteral("Select Scxx Err:") + describe(e)); });
 }
 
-void frm_yjts::select_scxx(const QString& kzh) {
-    m_copiesOpen = false;
-    const quint64 step = ++m_step;
-    try {
-        db::ResultTable copies = onSession([kzh](db::Database& db) { return search::titleCopies(db, kzh); });
-        if (step != m_step) return;
-        m_copies = std::move(copies);
-        m_copiesOpen = true;
+void frm_yjts::showTitle(int row, Screen& screen) {
+    const int r = row - 1;
+    const QVariant title = m_titles.value(r, 0);
+    mrd->setToolTip(title.isNull() ? QString() : title.toString() + QStringLiteral("  ") + m_titles.value(r, 2).toString());
+    setValue(0, title);
+    setValue(1, m_titles.value(r, 1));
+    setValue(2, m_titles.value(r, 2));
+    setValue(4, m_titles.value(r, 3));
+    setValue(5, m_titles.value(r, 4));
+    Label3[6]->clear();
+    Label3[8]->clear();
+    m_copies = std::move(screen.copies);
+    m_copiesOpen = true;
+    {
         const QSignalBlocker block(srd);
         if (m_copies.rowCount() == 0) {
             // The title lost its copies since the search: an empty list, nothing more.
@@ -449,71 +467,81 @@ void frm_yjts::select_scxx(const QString& kzh) {
             Label3[7]->clear();
             Label3[3]->clear();
             showheads();
-            return;
+        } else {
+            srd->fill(m_copies, {3, 4});
+            showheads();
+            srd->setCurrentCell(1, 1);
         }
-        srd->fill(m_copies, {3, 4});
-        showheads();
-        srd->setCurrentCell(1, 1);
-        srd_Click();
-    } catch (const search::SessionThread::Abandoned&) {
-    } catch (const search::ServerUnreachable& e) {
-        if (step == m_step) unreachable(e.message());
-    } catch (const std::exception& e) {
-        if (step == m_step) plainMessage(QStringLiteral("Select Scxx Err:") + describe(e));
     }
+    if (m_copies.rowCount() > 0) showCopy(1, screen.loan);
+    mrd->markRow(row, QStringLiteral("√"));
 }
 
 void frm_yjts::srd_Click() {
     const int row = srd->currentRow();
     if (!m_titlesOpen || !m_copiesOpen || m_copies.rowCount() == 0 || row < 1 || row > m_copies.rowCount()) return;
-    try {
-        const int r = row - 1;
-        setValue(8, m_copies.value(r, 1));
-        setValue(6, m_copies.value(r, 2));
-        for (const auto& [label, column] : {std::pair{7, 3}, std::pair{3, 4}}) {
-            const QVariant v = m_copies.value(r, column);
-            Label3[label]->setText(v.isNull() ? QString() : db::moneyValue(v).toString());
-        }
-        const int titleRow = mrd->currentRow() - 1;
-        const QVariant callNumber = titleRow >= 0 ? m_titles.value(titleRow, 4) : QVariant();
-        setValue(5, text::copyCallNumber(callNumber, m_copies.value(r, 5)));
-        show_jsjl(m_copies.value(r, 0).toString());
-        // The server could not be reached: nothing is shown; or another copy was
-        // chosen while the loan was read.
-        if (!m_copiesOpen || srd->currentRow() != row) return;
-        srd->markRow(row);
-    } catch (const std::exception& e) {
-        plainMessage(describe(e));
-    }
+    const QString tmh = m_copies.value(row - 1, 0).toString();
+    askScreen([tmh](db::Database& db, Screen& screen) { screen.loan = search::copyLoan(db, tmh); },
+              [this, row](Screen& screen) {
+                  if (m_copiesOpen && row <= m_copies.rowCount()) showCopy(row, screen.loan);
+              },
+              [this](const std::exception& e) {
+                  // Shown as a message: an error text in the grid would read as a loan.
+                  grd->clearToTwoRows();
+                  showheads();
+                  plainMessage(describe(e));
+              });
 }
 
-void frm_yjts::show_jsjl(const QString& tmh) {
-    const quint64 step = ++m_step;
-    try {
-        const db::ResultTable loan = onSession([tmh](db::Database& db) { return search::copyLoan(db, tmh); });
-        if (step != m_step) return;
+void frm_yjts::showCopy(int row, const db::ResultTable& loan) {
+    const int r = row - 1;
+    setValue(8, m_copies.value(r, 1));
+    setValue(6, m_copies.value(r, 2));
+    for (const auto& [label, column] : {std::pair{7, 3}, std::pair{3, 4}}) {
+        const QVariant v = m_copies.value(r, column);
+        Label3[label]->setText(v.isNull() ? QString() : db::moneyValue(v).toString());
+    }
+    const int titleRow = mrd->currentRow() - 1;
+    const QVariant callNumber = titleRow >= 0 ? m_titles.value(titleRow, 4) : QVariant();
+    setValue(5, text::copyCallNumber(callNumber, m_copies.value(r, 5)));
+    {
         const QSignalBlocker block(grd);
         if (loan.rowCount() == 0) {
             grd->clearToTwoRows();
             showheads();
             Text1->selectAll();
-            return;
+        } else {
+            grd->fill(loan, {}, {3, 4});
+            showheads();
         }
-        grd->fill(loan, {}, {3, 4});
-        showheads();
-    } catch (const search::SessionThread::Abandoned&) {
-    } catch (const search::ServerUnreachable& e) {
-        if (step == m_step) unreachable(e.message());
-    } catch (const std::exception& e) {
-        if (step != m_step) return;
-        // Shown as a message: an error text in the grid would read as a loan.
-        grd->clearToTwoRows();
-        showheads();
-        plainMessage(describe(e));
     }
+    srd->markRow(row);
+}
+
+void frm_yjts::listFailed(const QString& message) {
+    // Where the list's own connection could not be opened anew, the server may have
+    // ended the window's session too: it is opened anew, and the reader told which.
+    const quint64 search = m_searchAsked;
+    m_session->ask([](db::Database&) {}, [this, search, message](std::exception_ptr error) {
+        if (search != m_searchAsked) return;  // another search was asked for since
+        try {
+            if (error) std::rethrow_exception(error);
+            if (m_session->timesReopened() == m_reopenedAtSearch)
+                return ui::dialogs().info(QStringLiteral("SHOW_TSXX ERROR:") + message);
+        } catch (const search::ServerUnreachable& e) {
+            return unreachable(e.message());
+        } catch (const std::exception&) {
+        }
+        ui::dialogs().info(QStringLiteral("与数据库服务器的连接中断了，检中的书目没有全部列出：请重新检索。"));
+    });
 }
 
 void frm_yjts::closeEvent(QCloseEvent* event) {
+    // The picker closes with the window, and nothing is searched for it.
+    for (catforms::frm_fzfl* open : findChildren<catforms::frm_fzfl*>()) {
+        open->disconnect(this);
+        open->close();
+    }
     QWidget::closeEvent(event);
 }
 

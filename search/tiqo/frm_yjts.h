@@ -4,12 +4,17 @@
 // found, the chosen title's details and copies, and the chosen copy's current
 // loan are shown. It only reads; closing it ends the program.
 //
-// The window's thread never waits for the server: its statements (the first
-// screen of titles, a title's copies, a copy's loan, the session made ready) run
-// on its connection on a thread of its own (search/catalogue/session_thread.h)
-// while the window repaints and takes 关闭; the rest of the titles and their count
-// on the list's own connections. A step asked for while another waits takes over:
-// what the earlier one brings is not shown.
+// The window's thread never waits for the server, nor for anything inside one of
+// its handlers: its statements (a screen, the session made ready, the picker's
+// lists) are requests to its connection's own thread (search/catalogue/
+// session_thread.h), whose rows come back to the window as they come, while the
+// window repaints and takes what the reader does; the rest of the titles and their
+// count come from the list's own connections. A screen is read in one request: a
+// search's first page with its first title's copies and that copy's loan; a title's
+// copies with the first one's loan; a copy's loan. It is shown whole when it comes,
+// only while it is the one asked for last; a screen asked for while another waits
+// drops the one waiting. Until it has come the window shows that it searches (a
+// busy cursor); 检索 pressed again asks again.
 
 #include "cataloguing/routines/catalogue_session.h"
 #include "common/db/search/paged_rows.h"
@@ -18,6 +23,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -71,12 +77,14 @@ public:
     void Command1_Click();
     void show_tsxx(const QString& term);
     void mrd_Click();
-    void select_scxx(const QString& kzh);
     void srd_Click();
-    void show_jsjl(const QString& tmh);
 
-    // Shows the classification picker; the program's own (tests put a stand-in here).
-    std::function<void()> showClassPicker;
+    // Shows the classification picker, and calls `closed` once it has closed; the
+    // program's own (tests put a stand-in here).
+    std::function<void(std::function<void()> closed)> showClassPicker;
+
+    // Whether the screen asked for last has not come yet.
+    bool searching() const { return m_step != m_shownStep; }
 
     // How many times one of the window's sessions (its own and its title list's two)
     // was made ready for the search, on opening or opening anew (search_session.h).
@@ -88,14 +96,24 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    struct Screen;
     int chosenOption() const;  // 1 … 10
     void showheads();
     void setValue(int label, const QVariant& value);
-    // Runs `step` on the window's connection on its thread, opened anew first when the
-    // server ended its session (search::onSearchSession: then run again, so it must be
-    // safe to run twice), and waits for its rows with the window's events taken
-    // meanwhile (SessionThread::read()).
-    db::ResultTable onSession(std::function<db::ResultTable(db::Database&)> step);
+    // Asks for a screen: `read` fills it on the window's connection on its thread
+    // (opened anew first when the server ended its session, and then run again: it
+    // must be safe to run twice); `shown` shows it once it came, unless another was
+    // asked for since. Failures are told here.
+    void askScreen(std::function<void(db::Database&, Screen&)> read, std::function<void(Screen&)> shown,
+                   std::function<void(const std::exception&)> failed);
+    void titlesCame(Screen& screen, quint64 reading);
+    // Shows title `row` with its copies and the first copy's loan, as read.
+    void showTitle(int row, Screen& screen);
+    // Shows copy `row` with its loan, as read.
+    void showCopy(int row, const db::ResultTable& loan);
+    void classChosen();
+    void listFailed(const QString& message);
+    void setSearching();
     // Empties the lists and the details: what was shown no longer stands.
     void clearShown();
     // The server cannot be reached: said in Chinese, nothing of the last search left shown.
@@ -109,7 +127,10 @@ private:
     bool m_copiesOpen = false;
     std::shared_ptr<std::atomic<int>> m_madeReady = std::make_shared<std::atomic<int>>(0);
     std::unique_ptr<search::SessionThread> m_session;  // the window's connection's thread
-    quint64 m_step = 0;  // the search, title or copy asked for last
+    quint64 m_step = 0;       // the screen (search, title or copy) asked for last
+    quint64 m_shownStep = 0;  // the last screen that came (shown, or failed and told)
+    quint64 m_searchAsked = 0;   // the searches asked for
+    int m_reopenedAtSearch = 0;  // the window's session's openings when the search was asked
 };
 
 }  // namespace folium::tiqo

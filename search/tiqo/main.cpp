@@ -5,5 +5,6 @@
 #include "common/launch/program_main.h"
 
 int main(int argc, char* argv[]) {
-    return folium::launch::runProgram<folium::tiqo::TiqoStart>(argc, argv, "Kavio图书文献综合管理系统");
+    return folium::launch::runProgram<folium::tiqo::TiqoStart>(argc, argv, "Kavio图书文献综合管理系统",
+                                                              &folium::tiqo::TiqoStart::endAtOnce);
 }

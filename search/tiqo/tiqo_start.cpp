@@ -16,9 +16,63 @@
 #include "search/catalogue/catalogue_search.h"
 #include "search/catalogue/search_connection.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 namespace folium::tiqo {
+
+namespace {
+
+// Whether a window other than `closed` is still open: one the user sees, not one
+// of another window's (a dialog carried by the search window goes with it).
+bool otherWindowOpen(const QWidget* closed) {
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != closed && w->isVisible() && !w->parentWidget() &&
+            (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+            return true;
+    return false;
+}
+
+// Ends the process when the window it watches has closed and no other is left:
+// the window's close, then its hiding.
+class EndWithWindow : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close) {
+            m_closing = true;
+        } else if (event->type() == QEvent::Hide && m_closing) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (!window->isVisible() && !otherWindowOpen(window))
+                if (const auto& end = TiqoStart::processEnd()) end();
+        }
+        return false;
+    }
+
+private:
+    bool m_closing = false;
+};
+
+}  // namespace
+
+std::function<void()>& TiqoStart::processEnd() {
+    static std::function<void()> end;
+    return end;
+}
+
+void TiqoStart::endAtOnce() {
+    processEnd() = [] {
+        // A read-only program with nothing of its own to keep: the system closes
+        // its connections and lets its guard go.
+        std::fflush(nullptr);
+        ::_exit(0);
+    };
+}
 
 TiqoStart::TiqoStart() = default;
 
@@ -51,6 +105,7 @@ int TiqoStart::Main() {
 
         m_window = new frm_yjts(*m_conn);
         m_window->setAttribute(Qt::WA_DeleteOnClose);
+        m_window->installEventFilter(new EndWithWindow(m_window));
         m_window->show();
         return kKeepRunning;
     } catch (const End& end) {
@@ -83,9 +138,7 @@ void TiqoStart::OpenConnection() {
     // Before its library is upgraded a library may still show the terminals more
     // than the search (an older borrowers' view read every reader).
     // A terminal stands in front of the readers: it never runs on a login that can write.
-    QString problem = search::searchSchemaProblem(*m_conn);
-    if (problem.isEmpty()) problem = search::searchLoginProblem(*m_conn, stored);
-    if (!problem.isEmpty()) {
+    if (const QString problem = search::searchStartProblem(*m_conn, stored); !problem.isEmpty()) {
         m_conn.reset();
         ui::dialogs().error(problem);
         throw End{1};

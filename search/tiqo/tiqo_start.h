@@ -40,6 +40,15 @@ public:
     // What serves the window system during the hold (tests: nothing).
     std::function<void()> holdServe;
 
+    // What ends the process once the search window has closed with no other window
+    // left: the program's own (endAtOnce) ends it there and then, without waiting for
+    // the threads of its connections, one of which may be opening its session anew on
+    // a silent line for as long as its connect timeout. Nothing by default (tests put
+    // a stand-in here).
+    static std::function<void()>& processEnd();
+    // Sets processEnd() to end the process at once (main(), before the start).
+    static void endAtOnce();
+
 private:
     struct End {
         int code;

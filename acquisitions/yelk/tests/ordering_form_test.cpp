@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -117,6 +118,34 @@ TEST_P(OrderingFormTest, TheListsShowTheirDataWhole) {
         EXPECT_EQ(ui::testing::cutTexts(*grid), QStringList()) << grid->objectName().toStdString();
     }
     photograph(form, QStringLiteral("frm_tsdg_lists_whole"));
+}
+
+// The order list's row numbers of two digits whole: twelve orders, the last of 44 lines
+// scrolled to its end.
+TEST_P(OrderingFormTest, TheOrderListsRowNumbersAreShownWhole) {
+    int head = 0;
+    for (int i = 1; i <= 12; ++i) head = addHead(QStringLiteral("2026-%1").arg(i), QStringLiteral("DG-%1").arg(i));
+    for (int i = 1; i <= 44; ++i) addLine(head, QStringLiteral("书名%1").arg(i), 1000, 1);
+    frm_tsdg form(db(), kOperator);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    for (int r = 0; r < form.msgrd->rowCount(); ++r)
+        if (form.msgrd->text(r, 8) == QString::number(head)) form.msgrd_Click(r);
+    ASSERT_EQ(form.msgrd1->rowCount(), 44);
+    const QRegularExpression number(QStringLiteral("^[0-9]+$"));
+    for (OrderGrid* grid : {form.msgrd, form.msgrd1}) {
+        grid->scrollToBottom();
+        const QString last = QString::number(grid->rowCount());
+        QStringList drawn;
+        (void)QTest::qWaitFor([&] { return (drawn = ui::testing::drawnTexts(*grid->verticalHeader())).contains(last); }, 3000);
+        EXPECT_TRUE(drawn.contains(last)) << grid->objectName().toStdString() << " " << drawn.join(u' ').toStdString();
+        for (const QString& text : drawn) EXPECT_TRUE(number.match(text).hasMatch()) << text.toStdString();
+        // Painted in a header as wide as its numbers ask (a narrower one clips them).
+        const QHeaderView& numbers = *grid->verticalHeader();
+        EXPECT_GE(numbers.width(), numbers.sizeHint().width()) << grid->objectName().toStdString();
+        EXPECT_GT(numbers.width(), QFontMetrics(numbers.font()).horizontalAdvance(last)) << grid->objectName().toStdString();
+    }
+    photograph(form, QStringLiteral("frm_tsdg_row_numbers"));
 }
 
 TEST_P(OrderingFormTest, ANewOrderIsCheckedSavedAndReadyForItsFirstLine) {

@@ -95,7 +95,8 @@ TEST_P(CatalogueWindowsTest, ClassificationBrowsesFindsAndDeletes) {
     window.cmdFind_Click();
     EXPECT_EQ(column(window.mfxf, 0), QStringList({"A11"}));
 
-    // Delete the main class A: its lower rows stay; a second 删除 asks again and deletes nothing.
+    // Delete the main class A: its lower rows stay; a second 删除 right after, with the
+    // deleted row no longer there to choose, says nothing and deletes nothing.
     window.Form_Load();
     window.mfdl_Click(1);
     EXPECT_EQ(gFzflId, a);
@@ -105,9 +106,15 @@ TEST_P(CatalogueWindowsTest, ClassificationBrowsesFindsAndDeletes) {
     EXPECT_EQ(dialogs.messages(), QStringList({"图书分类记录删除后不能被恢复，您确认要删除这条分类记录吗？"}));
     EXPECT_EQ(cell("select count(*) from fzfl"), "5");
     EXPECT_EQ(column(window.mfdl, 0).size(), 5);
+    dialogs.clear();
+    window.cmdDelete->click();
+    EXPECT_EQ(dialogs.messages(), QStringList());
+    EXPECT_EQ(cell("select count(*) from fzfl"), "5");
+    window.mfdl_Click(1);  // the next row chosen is deleted as ever
     dialogs.answer(ui::Button::Yes);
     window.cmdDelete->click();
-    EXPECT_EQ(cell("select count(*) from fzfl"), "5");
+    EXPECT_EQ(dialogs.messages(), QStringList({"图书分类记录删除后不能被恢复，您确认要删除这条分类记录吗？"}));
+    EXPECT_EQ(cell("select count(*) from fzfl"), "4");
 
     window.cmdModify->click();
     window.cmdAdd->click();

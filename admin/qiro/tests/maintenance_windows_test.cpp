@@ -10,6 +10,7 @@
 #include "admin/qiro/mdi_main.h"
 
 #include "common/backup/backup.h"
+#include "common/db/program_tag.h"
 #include "common/backup/working_copies.h"
 #include "common/db/guard/whole_catalogue_lock.h"
 
@@ -128,8 +129,10 @@ TEST_P(MaintenanceWindowsTest, BackupAndRestoreRoundTripAndTheConnectionWorksAft
         auto other = testDatabase().openAnother();
         dialogs.answer(ui::Button::Yes);
         window.Command2->click();
-        EXPECT_EQ(dialogs.messages().last(), QStringLiteral("数据库操作错误：还有1个其它程序连接着数据库。"
-                                                            "请关闭其它客户端程序(包括本机主界面程序)重试!"));
+        // Which workstation, program and login.
+        EXPECT_EQ(dialogs.messages().last(), QStringLiteral("数据库操作错误：还有1个其它程序连接着数据库：127.0.0.1上的%1（登录账号[postgres]）。"
+                                                            "请关闭其它客户端程序(包括本机主界面程序)重试!")
+                                                 .arg(db::programTag().section(QLatin1Char(' '), 1, 1)));
         EXPECT_EQ(count("select count(*) from reader"), 0);
     }
 

@@ -2,6 +2,8 @@
 
 #include "admin/upkeep/weeding.h"
 
+#include "cataloguing/routines/control_number.h"
+
 #include "common/db/row.h"
 #include "common/db/testing/parent_rows.h"
 #include "common/db/testing/test_database.h"
@@ -80,6 +82,28 @@ TEST_P(WeedingTest, ACopyOnLoanIsNotWeeded) {
         EXPECT_EQ(db().scalar("select count(*) from scxx where tmh=?", {tmh}).toInt(), 1);
     }
     EXPECT_EQ(db().scalar("select count(*) from tscc").toInt(), 0);
+}
+
+// A copy whose record is gone (kept and listed by an upgrade) stays a copy of no
+// record after new records are catalogued: still selected here with no title, and
+// weeded as such; no new record takes it over.
+TEST_P(WeedingTest, ACopyOfAGoneRecordStaysOneAfterNewRecordsAreCatalogued) {
+    db::testing::writeNamingNothing(db(), "insert into scxx (kzh,tmh,jg,zt) values (?,?,?,?)",
+                                    {"2", "0000999", Money::fromCents(5000).toDbValue(), "馆藏"});
+    cat::CatalogueSession session;
+    for (const char* title : {"新书", "又一本新书", "第三本新书"}) {
+        db::Transaction tx(db());
+        const QString kzh = cat::GetControlNo(db(), session).value;
+        db().execute("insert into sm (kzh,sm) values (?,?)", {kzh, title});
+        tx.commit();
+        EXPECT_EQ(db().scalar("select count(*) from scxx where kzh=?", {kzh}).toInt(), 0) << title;
+    }
+    EXPECT_EQ(db().scalar("select kzh from sm where sm=?", {"第三本新书"}).toString(), "5");
+    const db::ResultTable listed = selectByBarcodes(db(), "0000999", "0000999");
+    ASSERT_EQ(listed.rowCount(), 1);
+    EXPECT_TRUE(listed.row(0).text(0).isEmpty());
+    EXPECT_EQ(weedCopy(db(), "0000999", QDate(2026, 3, 10), "王管理"), WeedOutcome::Weeded);
+    EXPECT_EQ(db().scalar("select kzh from tscc where tmh=?", {"0000999"}).toString(), "2");
 }
 
 FOLIUM_DB_TEST_BACKENDS(WeedingTest);

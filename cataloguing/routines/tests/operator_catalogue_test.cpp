@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+
+#include <atomic>
+#include <thread>
 #include <utility>
 
 using namespace folium::cat;
@@ -283,6 +287,98 @@ TEST_P(OperatorTest, ASecondSaverWaitsOrFailsButNeverGetsTheSameNumber) {
     tx.commit();
     CatalogueSession s3;
     EXPECT_EQ(GetControlNo(*other, s3).value, "2");
+}
+
+// Rows left naming a record that is gone, as an older version or a deletion left them:
+// a copy (on loan), a book type, weeded copies. Each keeps its number from every new
+// record; a name that no number given could equal ("12x", " 30", too big) keeps none.
+TEST_P(OperatorTest, ANumberThatRowsOfAGoneRecordStillNameIsNeverGiven) {
+    using folium::db::testing::writeNamingNothing;
+    struct Case {
+        const char* table;
+        QString kzh;
+        const char* next;
+    };
+    const Case cases[] = {
+        {"scxx", "9", "10"},  {"tsdy", "11", "12"}, {"tscc", "20", "21"},    {"tscc", "0013", "14"},
+        {"tscc", "12x", "6"}, {"scxx", " 30", "6"}, {"tscc", "2147483648", "6"}, {"tscc", "99999999999", "6"},
+        {"tscc", "1999999999", "2000000000"},
+    };
+    const QDate today(2026, 3, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.table, c.kzh).toStdString());
+        for (const char* t : {"scxx", "tsdy", "tscc", "sm"}) db().execute(QStringLiteral("delete from %1").arg(t));
+        db().execute("insert into sm (kzh, sm) values ('5', ?)", {QStringLiteral("老书")});
+        const QString table = QString::fromLatin1(c.table);
+        if (table == "scxx")
+            writeNamingNothing(db(), "insert into scxx (kzh, tmh, zt, jg) values (?, '0000999', ?, 5000)",
+                               {c.kzh, QStringLiteral("借出")});
+        else if (table == "tsdy")
+            writeNamingNothing(db(), "insert into tsdy (tmh, kzh, lb) values ('0000998', ?, ?)", {c.kzh, QStringLiteral("新书")});
+        else
+            db().execute("insert into tscc (tmh, kzh, tjrq) values ('0000997', ?, ?)", {c.kzh, today});
+        folium::db::Transaction tx(db());  // as the save draws it
+        const Outcome<QString> r = GetControlNo(db(), s);
+        EXPECT_FALSE(r.hasNotice()) << r.message().toStdString();
+        EXPECT_EQ(r.value, c.next);
+        db().execute("insert into sm (kzh, sm) values (?, ?)", {r.value, QStringLiteral("新书")});
+        tx.commit();
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from %1 where kzh=?").arg(table), {r.value}).toInt(), 0);
+    }
+    // All three at once: above the largest of them.
+    writeNamingNothing(db(), "insert into scxx (kzh, tmh, zt) values ('2000000005', '0000996', ?)", {QStringLiteral("馆藏")});
+    writeNamingNothing(db(), "insert into tsdy (tmh, kzh, lb) values ('0000995', '2000000003', ?)", {QStringLiteral("新书")});
+    EXPECT_EQ(GetControlNo(db(), s).value, "2000000006");
+}
+
+// Two workstations cataloguing at once beside rows of gone records: every number is
+// given once, and none that such a row names.
+TEST_P(OperatorTest, TwoWorkstationsCataloguingAtOnceTakeNoNumberARowStillNames) {
+    using folium::db::testing::writeNamingNothing;
+    db().execute("insert into sm (kzh) values ('5')");
+    writeNamingNothing(db(), "insert into scxx (kzh, tmh, zt) values ('7', '0000999', ?)", {QStringLiteral("借出")});
+    writeNamingNothing(db(), "insert into tsdy (tmh, kzh, lb) values ('0000998', '8', ?)", {QStringLiteral("新书")});
+    db().execute("insert into tscc (tmh, kzh) values ('0000997', '9')");
+    constexpr int kEach = 8;
+    std::atomic<bool> go{false};
+    QStringList numbers[2];
+    QString errors[2];
+    auto catalogue = [&](int i) {
+        QString error;
+        auto conn = folium::db::Database::open(testDatabase().connectionString(), &error);
+        if (!conn) {
+            errors[i] = error;
+            return;
+        }
+        while (!go) std::this_thread::yield();
+        CatalogueSession session;
+        try {
+            for (int k = 0; k < kEach; ++k) {
+                folium::db::Transaction tx(*conn);
+                const Outcome<QString> r = GetControlNo(*conn, session);
+                if (r.hasNotice()) {
+                    errors[i] = r.message();
+                    return;
+                }
+                conn->execute("insert into sm (kzh) values (?)", {r.value});
+                tx.commit();
+                numbers[i] << r.value;
+            }
+        } catch (const folium::db::DbError& e) {
+            errors[i] = e.message();
+        }
+    };
+    std::thread a(catalogue, 0), b(catalogue, 1);
+    go = true;
+    a.join();
+    b.join();
+    for (const QString& e : errors) EXPECT_TRUE(e.isEmpty()) << e.toStdString();
+    QStringList all = numbers[0] + numbers[1];
+    EXPECT_EQ(all.size(), 2 * kEach);
+    all.removeDuplicates();
+    EXPECT_EQ(all.size(), 2 * kEach);
+    for (const QString& n : all) EXPECT_GT(n.toInt(), 9) << n.toStdString();
+    EXPECT_EQ(db().scalar("select count(*) from sm").toInt(), 1 + 2 * kEach);
 }
 
 // ---- GetBqcs -------------------------------------------------------------------

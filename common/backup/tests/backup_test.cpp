@@ -7,6 +7,7 @@
 #include "common/backup/working_copies.h"
 #include "common/db/library_use.h"
 #include "common/db/other_connections.h"
+#include "common/db/terminal/login_judgement.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/setup/setup.h"
 #include "common/db/testing/test_database.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -341,7 +343,9 @@ TEST_P(BackupRestore, RefusedWhileAnotherProgramHasTheLibraryOpenAndAllowedOnceI
         ASSERT_EQ(desk.said(), QStringLiteral("open"));
         FailureCause cause = FailureCause::File;
         EXPECT_FALSE(restoreDatabase(database->cs, file(QStringLiteral("folium.bak")), &error, &cause));
-        EXPECT_EQ(error, sqlite ? db::libraryInUseRefusal() : db::otherConnectionsRefusal(1));
+        // Which workstation it is, where the server tells.
+        EXPECT_EQ(error, sqlite ? db::libraryInUseRefusal()
+                                : QStringLiteral("还有1个其它程序连接着数据库：127.0.0.1上的backup_tests（登录账号[postgres]）。"));
         EXPECT_EQ(cause, FailureCause::Database);
         EXPECT_EQ(records().size(), 2);
     }
@@ -445,9 +449,11 @@ TEST_P(BackupRestore, AnOlderBackupIsUpgradedAsItIsRestored) {
 // whose name starts with it is dropped with the library.
 class ServerLibrary {
 public:
-    ServerLibrary(const QString& marker, const QString& name) : m_marker(marker) {
+    // `second`: on the second test server, another server than the first.
+    ServerLibrary(const QString& marker, const QString& name, bool second = false) : m_marker(marker) {
         QString error;
-        if (!db::testing::testServer(&m_server, &error)) throw std::runtime_error(error.toStdString());
+        if (!(second ? db::testing::secondServer(&m_server, &error) : db::testing::testServer(&m_server, &error)))
+            throw std::runtime_error(error.toStdString());
         cs = m_server;
         cs.database = name;
         dropAll();
@@ -456,7 +462,20 @@ public:
         auto db = open();
         db::createDatabase(*db, QStringLiteral("测试图书馆"));
     }
-    ~ServerLibrary() { dropAll(); }
+    ~ServerLibrary() {
+        dropAll();
+        // The roles the test made for its libraries (their terminals' roles and logins).
+        auto server = master();
+        const db::ResultTable roles = server->select(
+            QStringLiteral("select rolname from pg_roles where starts_with(cast(rolname as text), ?) order by rolcanlogin desc"),
+            {m_marker});
+        for (const QVariantList& row : roles.rows) {
+            try {
+                server->execute(QStringLiteral("drop role if exists %1").arg(quoted(row.value(0).toString())));
+            } catch (const db::DbError&) {
+            }
+        }
+    }
     std::unique_ptr<db::Database> open() {
         QString error;
         auto db = db::Database::open(cs, &error);
@@ -575,6 +594,196 @@ TEST(RestoreUnderAnyName, KeepsTheLibraryAndRestoresIt) {
     }
 }
 
+// A reader with a copy on loan: the borrower a terminal of the library reads.
+void lend(db::Database& db, const QString& card) {
+    db.execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"), {card, QStringLiteral("题名"), "m"});
+    db.execute(QStringLiteral("insert into scxx (tmh, kzh, zt) values (?, ?, ?)"), {card, card, QStringLiteral("借出")});
+    db.execute(QStringLiteral("insert into reader (dzzh, dzxm, dzdw) values (?, ?, ?)"), {card, QStringLiteral("读者") + card, "u"});
+    db.execute(QStringLiteral("insert into lt (tmh, dzzh, jcrq, yhrq) values (?, ?, ?, ?)"),
+               {card, card, QDate(2026, 3, 1), QDate(2026, 3, 31)});
+}
+
+// What a new terminal's login of the library of `cs` reads of the library `other`
+// (its card numbers of the current borrowers), and whether the search's judging
+// of a terminal's login there accepts it; "refused: ..." when it reads nothing.
+struct TerminalSees {
+    bool accepted = false;
+    QString borrowers;
+};
+TerminalSees terminalOf(const db::ConnectionString& cs, const db::ConnectionString& other, const QString& machine) {
+    QString error;
+    auto library = db::Database::open(cs, &error);
+    if (!library) throw std::runtime_error(error.toStdString());
+    const db::SearchLogin login = db::createSearchLogin(*library, db::searchLoginName(cs.database, machine));
+    db::ConnectionString there = other;
+    there.user = login.name;
+    there.password = login.password;
+    auto terminal = db::Database::openReadOnly(there, &error);
+    if (!terminal) throw std::runtime_error(error.toStdString());
+    TerminalSees sees;
+    sees.accepted = db::judgeLogin(*terminal, db::terminalsRole(*terminal)).beyond == db::LoginBeyond::Nothing;
+    try {
+        QStringList cards;
+        QSqlQuery q = terminal->exec(QStringLiteral("select dzzh from current_borrowers order by dzzh"));
+        while (q.next()) cards << q.value(0).toString();
+        sees.borrowers = cards.join(QLatin1Char(' '));
+    } catch (const db::DbError&) {
+        sees.borrowers = QStringLiteral("refused");
+    }
+    return sees;
+}
+
+// A backup restores on a server that never held the library, under its own name
+// and under another, with nothing made there first: neither the login that owned
+// it nor its terminals' role is on that server. The library is whole at once: the
+// staff work in it, its terminals' role is its own, a new terminal reads it.
+TEST(RestoreOnAnotherServer, ALibraryComesBackWhereItNeverWasUnderItsNameAndAnother) {
+    db::testing::ensureQtApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString marker = runMarker(40, false);
+    const QString name = marker + QStringLiteral("_lib");
+    const QString file = dir.filePath(QStringLiteral("moved.bak"));
+    {
+        // Owned on the first server by a login the second does not have.
+        ServerLibrary first(marker, name);
+        const QString owner = marker + QStringLiteral("_owner");
+        {
+            auto server = first.master();
+            server->execute(QStringLiteral("create role %1 login createrole").arg(ServerLibrary::quoted(owner)));
+            server->execute(QStringLiteral("drop database %1").arg(ServerLibrary::quoted(name)));
+            server->execute(QStringLiteral("create database %1 owner %2").arg(ServerLibrary::quoted(name), ServerLibrary::quoted(owner)) +
+                            db::newDatabaseOptions(*server));
+        }
+        db::ConnectionString ownerCs = first.cs;
+        ownerCs.user = owner;
+        QString error;
+        {
+            auto db = db::Database::open(ownerCs, &error);
+            ASSERT_TRUE(db) << error.toStdString();
+            db::createDatabase(*db, QStringLiteral("测试图书馆"));
+            lend(*db, QStringLiteral("R1"));
+            db::createSearchLogin(*db, db::searchLoginName(name, QStringLiteral("old")));
+        }
+        ASSERT_TRUE(backupDatabase(ownerCs, file, &error)) << error.toStdString();
+    }
+    ServerLibrary second(marker, marker + QStringLiteral("_placeholder"), true);
+    for (const QString& as : {name, marker + QStringLiteral("_branch")}) {
+        SCOPED_TRACE(as.toStdString());
+        db::ConnectionString cs = second.cs;
+        cs.database = as;
+        QString error;
+        ASSERT_TRUE(restoreDatabase(cs, file, &error)) << error.toStdString();
+        auto db = db::Database::open(cs, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        EXPECT_EQ(db::checkSchema(*db), db::SchemaState::Ok);
+        EXPECT_EQ(db::libraryName(*db), QStringLiteral("测试图书馆"));
+        // The staff write in it at once.
+        db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"), {"0002", "以后", "b"});
+        EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from sm")).toInt(), 2);
+        EXPECT_EQ(db::terminalsRole(*db), db::terminalsRoleName(as));
+        const TerminalSees sees = terminalOf(cs, cs, QStringLiteral("new"));
+        EXPECT_TRUE(sees.accepted);
+        EXPECT_EQ(sees.borrowers, QStringLiteral("R1"));
+    }
+}
+
+void backedUp(ServerLibrary& library, const QString& file);
+
+// A login the server does not let make the database is told so in Chinese, with
+// what to do, and nothing changes.
+TEST(RestoreOnAnotherServer, ALoginThatMayNotMakeTheDatabaseIsToldWhatToDo) {
+    db::testing::ensureQtApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString marker = runMarker(42, false);
+    const QString name = marker + QStringLiteral("_lib");
+    ServerLibrary library(marker, name);
+    const QString file = dir.filePath(QStringLiteral("clerk.bak"));
+    backedUp(library, file);
+    const QString clerk = marker + QStringLiteral("_clerk");
+    library.master()->execute(QStringLiteral("create role %1 login nocreatedb").arg(ServerLibrary::quoted(clerk)));
+    const struct {
+        const char* what;
+        QString database;
+        QString refusal;
+    } cases[] = {
+        {"a new database", marker + QStringLiteral("_new"),
+         QStringLiteral("登录账号[%1]不能在数据库服务器上建立数据库，不能恢复数据库[%2]：请用可以建立数据库的账号"
+                        "（数据库所有者或超级用户）恢复。")
+             .arg(clerk, marker + QStringLiteral("_new"))},
+        {"another login's library", name,
+         QStringLiteral("登录账号[%1]不能代数据库[%2]的所有者[postgres]建立数据库，不能恢复：请用[postgres]或超级用户的账号恢复。")
+             .arg(clerk, name)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db::ConnectionString cs = library.cs;
+        cs.user = clerk;
+        cs.database = c.database;
+        QString error;
+        EXPECT_FALSE(restoreDatabase(cs, file, &error));
+        EXPECT_EQ(error, c.refusal);
+        EXPECT_EQ(library.databases(), QStringList{name});
+        EXPECT_EQ(library.titles(), (QStringList{"0001", "0002"}));
+    }
+}
+
+// A library restored beside the original under another name, and another server's
+// library of the same name restored here under a third, each have terminals of
+// their own: a terminal's login reads only its own library's borrowers and the
+// search's judging of a terminal's login in any other library refuses it.
+TEST(RestoreOnAnotherServer, EachRestoredLibraryHasTerminalsOfItsOwn) {
+    db::testing::ensureQtApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString marker = runMarker(41, false);
+    const QString name = marker + QStringLiteral("_lib");
+    ServerLibrary original(marker, name);
+    ServerLibrary elsewhere(marker, name, true);  // the same name on another server
+    QString error;
+    {
+        auto db = elsewhere.open();
+        lend(*db, QStringLiteral("B1"));
+    }
+    ASSERT_TRUE(backupDatabase(elsewhere.cs, dir.filePath(QStringLiteral("elsewhere.bak")), &error)) << error.toStdString();
+    {
+        auto db = original.open();
+        lend(*db, QStringLiteral("R1"));
+        db::createSearchLogin(*db, db::searchLoginName(name));
+    }
+    ASSERT_TRUE(backupDatabase(original.cs, dir.filePath(QStringLiteral("original.bak")), &error)) << error.toStdString();
+    {
+        auto db = original.open();
+        lend(*db, QStringLiteral("R2"));  // after the copy was made
+    }
+    db::ConnectionString copy = original.cs, branch = original.cs;
+    copy.database = marker + QStringLiteral("_copy");
+    branch.database = marker + QStringLiteral("_branch");
+    ASSERT_TRUE(restoreDatabase(copy, dir.filePath(QStringLiteral("original.bak")), &error)) << error.toStdString();
+    ASSERT_TRUE(restoreDatabase(branch, dir.filePath(QStringLiteral("elsewhere.bak")), &error)) << error.toStdString();
+
+    const struct {
+        const db::ConnectionString* cs;
+        const char* borrowers;
+    } libraries[] = {{&original.cs, "R1 R2"}, {&copy, "R1"}, {&branch, "B1"}};
+    QStringList roles;
+    for (const auto& library : libraries) {
+        auto db = db::Database::open(*library.cs, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        roles << db::terminalsRole(*db);
+    }
+    EXPECT_EQ(roles, (QStringList{db::terminalsRoleName(name), db::terminalsRoleName(copy.database),
+                                  db::terminalsRoleName(branch.database)}));
+    for (const auto& own : libraries)
+        for (const auto& other : libraries) {
+            SCOPED_TRACE((own.cs->database + QStringLiteral(" in ") + other.cs->database).toStdString());
+            const TerminalSees sees = terminalOf(*own.cs, *other.cs, other.cs->database.right(4));
+            EXPECT_EQ(sees.accepted, own.cs == other.cs);
+            EXPECT_EQ(sees.borrowers, own.cs == other.cs ? QString::fromUtf8(own.borrowers) : QStringLiteral("refused"));
+        }
+}
+
 // Backs `library` up with the title 0001, then adds 0002.
 void backedUp(ServerLibrary& library, const QString& file) {
     {
@@ -690,6 +899,59 @@ TEST(RestoreAfterAnother, WhatAKilledRestoreLeftIsTakenAwayAndTheRestoreGoesThro
     EXPECT_EQ(library.titles(), QStringList{"0001"});
 }
 
+// anotherRestoreRuns(library) with (`named`: only with) whose session it is.
+bool saysAnotherRestoreRuns(const QString& text, const QString& library, bool named) {
+    static const QRegularExpression runner(QStringLiteral("^登录账号\\[[^]]+\\]在服务器上的会话，进程号[0-9]+$"));
+    if (!named && text == anotherRestoreRuns(library)) return true;
+    const QString head = QStringLiteral("另一个程序（"), tail = QStringLiteral("）正在恢复数据库[%1]，请等它结束后再恢复。").arg(library);
+    return text.startsWith(head) && text.endsWith(tail) &&
+           runner.match(text.mid(head.size(), text.size() - head.size() - tail.size())).hasMatch();
+}
+
+// Any login may read a working copy's mark and give a session of its own the
+// run's tag, a login without any right among them: only the run's own session
+// (its login's server process) keeps the next restore off. The same for a copy an
+// earlier version marked with the tag alone.
+TEST(RestoreAfterAnother, ASessionOfAnotherLoginWithTheRunsTagHoldsNoRestoreOff) {
+    db::testing::ensureQtApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString marker = runMarker(33, false);
+    const QString name = marker + QStringLiteral("_library");
+    ServerLibrary library(marker, name);
+    const QString file = dir.filePath(QStringLiteral("claimed.bak"));
+    backedUp(library, file);
+    const QString nobody = marker + QStringLiteral("_nobody");
+    library.master()->execute(QStringLiteral("create role %1 login").arg(ServerLibrary::quoted(nobody)));
+    const QString restoring = name + QStringLiteral("_restoring");
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "an earlier version's mark" : "this version's mark");
+        {
+            platform::testing::KilledRun run(leavesWorkingCopy(library, restoring, false), true);
+            ASSERT_TRUE(run.killed());
+        }
+        auto master = library.master();
+        const QVariant oid = databaseOid(*master, restoring);
+        QString mark = master->scalar(QStringLiteral("select shobj_description(cast(? as oid), 'pg_database')"), {oid}).toString();
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^(folium restore restoring [0-9]+ (folium \\S+ \\S+))( [0-9]+ [0-9]+)$")).match(mark);
+        ASSERT_TRUE(m.hasMatch()) << mark.toStdString();
+        if (earlier) master->execute(QStringLiteral("comment on database %1 is '%2'").arg(ServerLibrary::quoted(restoring), m.captured(1)));
+        db::ConnectionString claimCs = library.cs;
+        claimCs.user = nobody;
+        claimCs.database = QStringLiteral("postgres");
+        QString error;
+        auto claim = db::Database::open(claimCs, &error);
+        ASSERT_TRUE(claim) << error.toStdString();
+        claim->scalar(QStringLiteral("select set_config('application_name', ?, false)"), {m.captured(2)});
+        ASSERT_TRUE(restoreDatabase(library.cs, file, &error)) << error.toStdString();
+        EXPECT_EQ(library.databases(), QStringList{name});
+        EXPECT_EQ(library.titles(), QStringList{"0001"});
+        auto db = library.open();
+        db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"), {"0002", "以后", "b"});
+    }
+}
+
 // A restore of the library that is still at work is not disturbed: the next one is
 // told so in Chinese and takes nothing away; once the other has ended, it goes on.
 TEST(RestoreAfterAnother, ARestoreStillAtWorkIsToldInChinese) {
@@ -702,16 +964,20 @@ TEST(RestoreAfterAnother, ARestoreStillAtWorkIsToldInChinese) {
     const QString file = dir.filePath(QStringLiteral("other.bak"));
     backedUp(library, file);
     OtherProgram other([&] {
-        leavesWorkingCopy(library, name + QStringLiteral("_restoring"), false)();
-        auto* master = library.master().release();  // the run goes on
-        (void)master;
+        // The run goes on: the session that marked its copy stays.
+        db::Database* master = library.master().release();
+        const QString copy = name + QStringLiteral("_restoring");
+        master->execute(QStringLiteral("create database %1").arg(ServerLibrary::quoted(copy)) + db::newDatabaseOptions(*master));
+        markWorkingCopy(*master, copy, false, databaseOid(*master, copy));
         return QStringLiteral("made");
     });
     ASSERT_EQ(other.said(), QStringLiteral("made"));
     QString error;
     FailureCause cause = FailureCause::File;
     EXPECT_FALSE(restoreDatabase(library.cs, file, &error, &cause));
-    EXPECT_EQ(error, anotherRestoreRuns(name));
+    // Whose session it is: the other run's login and server process.
+    EXPECT_TRUE(saysAnotherRestoreRuns(error, name, true)) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("登录账号[postgres]"))) << error.toStdString();
     EXPECT_EQ(cause, FailureCause::Database);
     EXPECT_EQ(library.databases(), (QStringList{name, name + QStringLiteral("_restoring")}));
     EXPECT_FALSE(keptWorkingCopy(library.cs, &error)) << "not one for the window to drop";
@@ -753,7 +1019,7 @@ TEST(RestoreAfterAnother, TwoRestoresAtOnceTheOtherIsToldInChinese) {
         EXPECT_TRUE(said.contains(QStringLiteral("restored"))) << said.join(QStringLiteral(" | ")).toStdString();
         for (const QString& line : said)
             if (line != QStringLiteral("restored")) {
-                EXPECT_EQ(line, anotherRestoreRuns(name));
+                EXPECT_TRUE(saysAnotherRestoreRuns(line, name, false)) << line.toStdString();
             }
         first.end();
         second.end();

@@ -40,4 +40,12 @@ QList<NamingReference> referencesTo(const QString& parentTable) {
     return found;
 }
 
+QList<NamingReference> rowsNaming(const QString& parentTable) {
+    QList<NamingReference> found = referencesTo(parentTable);
+    for (const TableDef& t : describedTables())
+        for (const ForeignKey& k : t.looseReferences)
+            if (k.parentTable.compare(parentTable, Qt::CaseInsensitive) == 0) found << NamingReference{&t, &k, true};
+    return found;
+}
+
 }  // namespace folium::db

@@ -78,6 +78,10 @@ struct TableDef {
     // What a row of the table is to the operator, as the upgrade log names a parent
     // row that is not there ("无对应读者"); empty where no reference names the table.
     QString displayName{};
+    // Columns that name a row of another table by its key where the database keeps no
+    // reference: the row outlives its parent (a weeded copy its record). Only
+    // `columns`, `parentTable` and `parentColumns` are read.
+    QList<ForeignKey> looseReferences{};
 };
 
 // Groups of tables, one per area; allTables() joins them in this order.
@@ -99,7 +103,12 @@ const Column* findColumn(const QString& table, const QString& column);
 struct NamingReference {
     const TableDef* table;
     const ForeignKey* key;
+    bool loose = false;  // one of the table's looseReferences: the database keeps it not
 };
 QList<NamingReference> referencesTo(const QString& parentTable);
+// Every row that names `parentTable`: its references, then the loose ones of the schema
+// (TableDef::looseReferences). A new key of the parent must be none these rows hold,
+// or they would pass to the new row.
+QList<NamingReference> rowsNaming(const QString& parentTable);
 
 }  // namespace folium::db

@@ -147,7 +147,8 @@ QList<TableDef> catalogueTables() {
 
     // Weeded copies: the copy row as it was when weeded, then the day and the
     // operator. Rows are written by position, so the order is fixed. No reference:
-    // the row stays after its copy and its record are gone.
+    // the row stays after its copy and its record are gone, still naming the record,
+    // whose control number is therefore never given to another.
     tables << TableDef{
         .name = "tscc",
         .columns = {
@@ -164,7 +165,8 @@ QList<TableDef> catalogueTables() {
         },
         .primaryKey = {},
         .uniqueKeys = {},
-        .indexes = {{"tmh"}},
+        .indexes = {{"tmh"}, {"kzh"}},
+        .looseReferences = {{{"kzh"}, "sm", {"kzh"}}},
     };
 
     return tables;

@@ -43,6 +43,20 @@ void keepFreedRowsFromHoldingTheWindow() {
 #endif
 }
 
+// The threads the cancel requests are sent from. Not Qt's global pool: a request to
+// a server on a silent line waits as long as the line's check allows, and Qt's
+// raster painting hands its fills to the global pool and waits for them, so that a
+// few stopped readings would hold the window's painting meanwhile. Never deleted:
+// the program's end waits for no cancel request.
+QThreadPool& cancelRequests() {
+    static QThreadPool* const pool = [] {
+        auto* threads = new QThreadPool;
+        threads->setMaxThreadCount(qMax(4, QThread::idealThreadCount()));
+        return threads;
+    }();
+    return *pool;
+}
+
 }  // namespace
 
 // A connection of its own on a thread of its own, opened when first needed (or
@@ -138,20 +152,20 @@ public:
     void dispose(std::function<void()> step) { QMetaObject::invokeMethod(m_context, std::move(step), Qt::QueuedConnection); }
 
     // Stops the statement running now when its reading is no longer the list's:
-    // sent from a thread of the pool, since a cancel request to PostgreSQL opens a
+    // sent from a thread of cancelRequests(), since a cancel request to PostgreSQL opens a
     // connection of its own and waits for the server. The list's reading is read
     // once the statement's lock is held: read before, it may have moved on while
     // the lock was waited for, and the statement it started meanwhile would be
     // taken for an old one and stopped.
     void interrupt() {
-        QThreadPool::globalInstance()->start([stop = m_stop, current = m_current] {
+        cancelRequests().start([stop = m_stop, current = m_current] {
             stopWhileStale(*stop, [&current](quint64 running) { return running != current->load(); });
         });
     }
 
     // Stops the statement of reading `generation`, if it still runs.
     void interrupt(quint64 generation) {
-        QThreadPool::globalInstance()->start([stop = m_stop, generation] {
+        cancelRequests().start([stop = m_stop, generation] {
             stopWhileStale(*stop, [generation](quint64 running) { return running == generation; });
         });
     }

@@ -1,15 +1,20 @@
 #include "common/db/setup/control_numbers.h"
 
 #include "common/db/database.h"
+#include "common/db/schema/table.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace folium::db {
 
 namespace {
 
 // The index's condition and the look-ups' must read alike for the database to use it.
-QString digitsOnly(Kind kind) {
-    return kind == Kind::PostgreSQL ? QStringLiteral("kzh ~ '^[0-9]+$'")
-                                    : QStringLiteral("(kzh <> '' and kzh not glob '*[^0-9]*')");
+QString digitsOnly(Kind kind, const QString& column = QStringLiteral("kzh")) {
+    return (kind == Kind::PostgreSQL ? QStringLiteral("%1 ~ '^[0-9]+$'")
+                                     : QStringLiteral("(%1 <> '' and %1 not glob '*[^0-9]*')"))
+        .arg(column);
 }
 
 QString notDigitsOnly(Kind kind) {
@@ -38,6 +43,42 @@ ControlNumbers readControlNumbers(Database& db) {
         db.select(QStringLiteral("select kzh from sm where %1 order by kzh").arg(notDigitsOnly(db.kind())));
     for (const QVariantList& row : others.rows) n.others << row[0].toString();
     return n;
+}
+
+QList<ControlNumberColumn> controlNumberColumns() {
+    QList<ControlNumberColumn> columns;
+    for (const NamingReference& r : rowsNaming(QStringLiteral("sm")))
+        if (r.key->columns.size() == 1 && r.key->parentColumns == QStringList{QStringLiteral("kzh")})
+            columns << ControlNumberColumn{r.table->name, r.key->columns.first(), r.loose};
+    return columns;
+}
+
+void createNamedControlNumberIndexes(Database& db) {
+    const QString desc = db.kind() == Kind::PostgreSQL ? QStringLiteral(" desc nulls last") : QStringLiteral(" desc");
+    for (const ControlNumberColumn& c : controlNumberColumns())
+        db.execute(QStringLiteral("create index if not exists ix_%1_%2_digits on %1 "
+                                  "(length(ltrim(%2, '0'))%3, ltrim(%2, '0')%3) where %4")
+                       .arg(c.table, c.column, desc, digitsOnly(db.kind(), c.column)));
+}
+
+std::optional<qint32> largestNamedControlNumber(Database& db) {
+    // Ten digits up to the largest 32-bit number, else fewer digits: each an index
+    // range read from its top.
+    const QString largest = QString::number(std::numeric_limits<qint32>::max());
+    std::optional<qint32> found;
+    for (const ControlNumberColumn& c : controlNumberColumns()) {
+        const QString digits = QStringLiteral("ltrim(%1, '0')").arg(c.column);
+        const QString select = QStringLiteral("select top 1 %1 from %2 where %3 and %4 order by length(%1) desc, %1 desc")
+                                   .arg(digits, c.table, digitsOnly(db.kind(), c.column));
+        QVariant value = db.scalar(select.arg(QStringLiteral("length(%1) = %2 and %1 <= ?").arg(digits).arg(largest.size())),
+                                   {largest});
+        if (value.isNull())
+            value = db.scalar(select.arg(QStringLiteral("length(%1) < %2").arg(digits).arg(largest.size())));
+        if (value.isNull()) continue;
+        const auto number = qint32(value.toString().toLongLong());  // "" (all zeros) is 0
+        found = found ? std::max(*found, number) : number;
+    }
+    return found;
 }
 
 }  // namespace folium::db

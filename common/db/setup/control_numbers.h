@@ -14,8 +14,23 @@
 //   n.largestDigits   "1234" (leading zeros as stored), empty when there is none
 //   n.others          " 12", "+5", "12x", "" ... every control number not in digits only
 
+//
+// The rows that name a record by its control number (copies, book types, weeded
+// copies: the schema's rows naming sm, db::rowsNaming) keep naming it after it is
+// gone (an older version's or a weeded copy's rows): a new record given such a number
+// would take them over. Each naming column has an index like ix_sm_kzh_digits
+// (ix_<table>_<column>_digits), so the largest number they name is read as quickly:
+//
+//   largestNamedControlNumber(db)   the largest control number in digits that a row
+//                                   names, no larger than a 32-bit number; none when
+//                                   none does (a name such as "12x" or " 12" names no
+//                                   record that a new number would give)
+
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace folium::db {
 
@@ -29,5 +44,20 @@ struct ControlNumbers {
     QStringList others;
 };
 ControlNumbers readControlNumbers(Database& db);
+
+// A column that names a record by its control number, and whether the database keeps
+// that reference (a weeded copy's it does not: the row stays after its record).
+struct ControlNumberColumn {
+    QString table;
+    QString column;
+    bool loose = false;
+};
+QList<ControlNumberColumn> controlNumberColumns();
+
+// Creates the indexes of the naming columns (a new database, and the upgrade step
+// that adds them).
+void createNamedControlNumberIndexes(Database& db);
+
+std::optional<qint32> largestNamedControlNumber(Database& db);
 
 }  // namespace folium::db

@@ -38,6 +38,7 @@ void createTables(Database& db) {
     createMoreTextSearch(db);
     createCharSearch(db);
     createControlNumberIndexes(db);
+    createNamedControlNumberIndexes(db);
     createLoanDaySummary(db);
     createLockTables(db);
     createLoanDuplicateMarks(db);

@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlDriver>
 
 #include <optional>
@@ -39,6 +40,8 @@ void executeQuoted(Database& db, const QString& pattern, const QString& name, co
 }
 
 // What the public search reads, table by table; an empty list is the whole table.
+// The classification schedule and its auxiliary table are what the class picker
+// of the search window shows: they hold no reader's data.
 struct Readable {
     const char* table;
     QStringList columns;
@@ -49,6 +52,8 @@ const QList<Readable>& searchReads() {
         {"sm", {}},
         {"scxx", {}},
         {"para", {}},
+        {"fzfl", {}},
+        {"zlffb", {}},
         {"lt", {QStringLiteral("tmh"), QStringLiteral("dzzh"), QStringLiteral("jcrq"), QStringLiteral("yhrq")}},
     };
     return reads;
@@ -212,33 +217,147 @@ QString terminalsRoleName(const QString& database) {
     return cutToServerName(database, kServerNameBytes - int(suffix.size() + mark.size())) + mark + suffix;
 }
 
-QString terminalsRole(Database& db) {
+QString grantedTerminalsRole(Database& db) {
     if (db.kind() != Kind::PostgreSQL) return {};
-    const QString granted =
-        db.scalar(QStringLiteral("select min(cast(r.rolname as text)) from pg_proc p cross join aclexplode(p.proacl) a "
-                                 "join pg_roles r on r.oid = a.grantee "
-                                 "where p.oid = to_regprocedure(?) and a.privilege_type = 'EXECUTE' "
-                                 "and a.grantee <> p.proowner and not r.rolcanlogin and r.rolname <> ?"),
-                  {borrowerRoutine().signature, QString::fromLatin1(kSearchRole)})
-            .toString();
-    if (!granted.isEmpty()) return granted;
-    // A role of that name that is a login, or is granted something in another
-    // database (a library renamed since, whose terminals' role kept its name), is
-    // not this library's: the next free number.
-    const QString library = db.libraryName();
+    return db
+        .scalar(QStringLiteral("select min(cast(r.rolname as text)) from pg_proc p cross join aclexplode(p.proacl) a "
+                               "join pg_roles r on r.oid = a.grantee "
+                               "where p.oid = to_regprocedure(?) and a.privilege_type = 'EXECUTE' "
+                               "and a.grantee <> p.proowner and not r.rolcanlogin and r.rolname <> ?"),
+                {borrowerRoutine().signature, QString::fromLatin1(kSearchRole)})
+        .toString();
+}
+
+namespace {
+
+// The condition on a role r that it is granted something in a database other than
+// this one and the one named by the first bound value (the library a restore's
+// working copy stands for).
+const char kGrantedElsewhere[] =
+    "exists (select 1 from pg_shdepend d where d.refclassid = 'pg_authid'::regclass and d.refobjid = r.oid "
+    "and d.dbid <> 0 and d.dbid not in (select oid from pg_database where datname in (current_database(), ?)))";
+
+// A role for the terminals of the library `library` that no other database has:
+// terminalsRoleName(library), numbered past a role of that name that is a login or
+// is granted something in another database.
+QString freeTerminalsRole(Database& db, const QString& library) {
     const QString named = terminalsRoleName(library);
     constexpr int kTries = 1000;
     for (int number = 1; number <= kTries; ++number) {
         const QString candidate = number == 1 ? named : numberedLoginName(named, number);
-        const ResultTable found = db.select(
-            QStringLiteral("select r.rolcanlogin or exists (select 1 from pg_shdepend d "
-                           "where d.refclassid = 'pg_authid'::regclass and d.refobjid = r.oid and d.dbid <> 0 "
-                           "and d.dbid not in (select oid from pg_database where datname in (current_database(), ?))) "
-                           "from pg_roles r where r.rolname = ?"),
-            {library, candidate});
+        const ResultTable found =
+            db.select(QStringLiteral("select r.rolcanlogin or %1 from pg_roles r where r.rolname = ?")
+                          .arg(QLatin1String(kGrantedElsewhere)),
+                      {library, candidate});
         if (found.rowCount() == 0 || !found.value(0, 0).toBool()) return candidate;
     }
     throw DbError(QStringLiteral("角色%1及其后%2个编号都已经用于别处，没有为本馆的检索终端建立角色。").arg(named).arg(kTries - 1));
+}
+
+// Whether the role `role` bears the name a terminals' role of `library` is given.
+bool namedFor(const QString& role, const QString& library) {
+    const QString named = terminalsRoleName(library);
+    if (role == named) return true;
+    static const QRegularExpression number(QStringLiteral("_([0-9]+)$"));
+    const QRegularExpressionMatch m = number.match(role);
+    return m.hasMatch() && role == numberedLoginName(named, m.captured(1).toInt());
+}
+
+}  // namespace
+
+QString terminalsRole(Database& db) {
+    if (db.kind() != Kind::PostgreSQL) return {};
+    const QString granted = grantedTerminalsRole(db);
+    if (!granted.isEmpty()) return granted;
+    // A role of that name that is a login, or is granted something in another
+    // database (a library renamed since, whose terminals' role kept its name), is
+    // not this library's: the next free number.
+    return freeTerminalsRole(db, db.libraryName());
+}
+
+namespace {
+
+// What the role `held` may do in this database taken back.
+void revokeTerminalsRole(Database& db, const QString& held) {
+    executeQuoted(db, QStringLiteral("revoke all on all tables in schema public from %I"), held);
+    executeQuoted(db, QStringLiteral("revoke all on all sequences in schema public from %I"), held);
+    if (db.scalar(QStringLiteral("select to_regprocedure(?) is not null"), {borrowerRoutine().signature}).toBool())
+        executeQuoted(db, QStringLiteral("revoke all on function ") + borrowerRoutine().signature + QStringLiteral(" from %I"),
+                      held);
+    executeQuoted(db, QStringLiteral("revoke all on schema public from %I"), held);
+    // Only the login that set the default can take it back.
+    tryInSavepoint(db, [&] {
+        executeQuoted(db, QStringLiteral("alter default privileges in schema public revoke all on tables from %I"), held);
+    });
+}
+
+}  // namespace
+
+void grantRestoredLibrary(Database& db, const QString& replacedRole) {
+    if (db.kind() != Kind::PostgreSQL) return;
+    const bool routine =
+        db.scalar(QStringLiteral("select to_regprocedure(?) is not null"), {borrowerRoutine().signature}).toBool();
+    // Every login may call a routine made anew: only the terminals' role calls this one.
+    if (routine) db.execute(QStringLiteral("revoke execute on function %1 from public").arg(borrowerRoutine().signature));
+    // The replaced library's terminals keep their role.
+    if (routine && !replacedRole.isEmpty() &&
+        db.scalar(QStringLiteral("select count(*) from pg_roles where rolname = ? and not rolcanlogin"), {replacedRole})
+                .toInt() > 0) {
+        if (const QString made = grantedTerminalsRole(db); !made.isEmpty() && made != replacedRole)
+            revokeTerminalsRole(db, made);  // what an older backup's upgrade granted meanwhile
+        executeQuoted(db, QStringLiteral("grant execute on function ") + borrowerRoutine().signature + QStringLiteral(" to %I"),
+                      replacedRole);
+    }
+    grantSearchRole(db);
+}
+
+QString terminalsRoleOfAnother(Database& db) {
+    if (db.kind() != Kind::PostgreSQL) return {};
+    const QString held = grantedTerminalsRole(db);
+    if (held.isEmpty()) return {};
+    const QString library = db.libraryName();
+    // Its own, or the one named for it (the other library moves at its own start).
+    const bool shared = db.scalar(QStringLiteral("select %1 from pg_roles r where r.rolname = ?")
+                                      .arg(QLatin1String(kGrantedElsewhere)),
+                                  {library, held})
+                            .toBool();
+    return shared && !namedFor(held, library) ? held : QString();
+}
+
+bool takeOwnTerminalsRole(Database& db) {
+    const QString held = terminalsRoleOfAnother(db);
+    if (held.isEmpty()) return false;
+    const QString library = db.libraryName();
+    // Only the routine's owner (the tables') takes its grants back.
+    if (!db.scalar(QStringLiteral("select pg_has_role(current_user, p.proowner, 'USAGE') from pg_proc p "
+                                  "where p.oid = to_regprocedure(?)"),
+                   {borrowerRoutine().signature})
+             .toBool())
+        return false;
+    const QString own = freeTerminalsRole(db, library);
+    const auto error = tryInSavepoint(db, [&] {
+        executeQuoted(db,
+                      QStringLiteral("do $$ begin if not exists (select 1 from pg_roles where rolname = %1$L) then "
+                                     "create role %1$I nologin; end if; end $$"),
+                      own);
+        // Nothing of this library stays with the other library's role.
+        revokeTerminalsRole(db, held);
+        grantSearchRole(db);
+        if (grantedTerminalsRole(db) != own) throw DbError(QStringLiteral("the terminals' role did not change"));
+        // This library's terminals' logins (named for it) go with it.
+        const ResultTable logins = db.select(
+            QStringLiteral("select r.rolname from pg_roles r join pg_auth_members m on m.member = r.oid "
+                           "join pg_roles t on t.oid = m.roleid and t.rolname = ? where r.rolcanlogin order by 1"),
+            {held});
+        const QString loginName = searchLoginName(library);
+        for (const QVariantList& row : logins.rows) {
+            const QString login = row.value(0).toString();
+            if (login != loginName && !login.startsWith(loginName + QLatin1Char('_'))) continue;
+            executeQuoted(db, QStringLiteral("grant %1$I to %2$I"), own, login);
+            executeQuoted(db, QStringLiteral("revoke %2$I from %1$I"), login, held);
+        }
+    });
+    return !error;
 }
 
 void createSchemaVersionView(Database& db) {
@@ -413,10 +532,24 @@ SearchLogin createSearchLogin(Database& db, const QString& name) {
     const bool remade = roleExists(db, login.name);
     executeQuoted(db, (remade ? QStringLiteral("alter role %I") : QStringLiteral("create role %I")) + loginAttributes(),
                   login.name, scramVerifier(db, login.name, login.password));
-    executeQuoted(db, QStringLiteral("grant %2$I to %1$I"), login.name, terminalsRole(db));
-    // A login an older version made was a member of the role all libraries shared.
-    if (remade && roleExists(db, QString::fromLatin1(kSearchRole)))
-        executeQuoted(db, QStringLiteral("revoke folium_search from %I"), login.name);
+    const QString role = terminalsRole(db);
+    executeQuoted(db, QStringLiteral("grant %2$I to %1$I"), login.name, role);
+    // A login taken over keeps no other role: the one all libraries shared before,
+    // or another library's terminals' role (a library renamed since, whose
+    // terminals had this name).
+    if (remade) {
+        const ResultTable others = db.select(
+            QStringLiteral("select g.rolname from pg_auth_members m join pg_roles g on g.oid = m.roleid "
+                           "join pg_roles l on l.oid = m.member where l.rolname = ? and g.rolname <> ? order by 1"),
+            {login.name, role});
+        for (const QVariantList& row : others.rows) {
+            const QString other = row.value(0).toString();
+            if (const auto error = tryInSavepoint(db, [&] { executeQuoted(db, QStringLiteral("revoke %2$I from %1$I"), login.name, other); }))
+                throw DbError(QStringLiteral("登录账号[%1]还属于角色[%2]，本账号不能把它从那个角色中除去，没有把它用作本馆的检索账号："
+                                             "请数据库管理员执行 revoke \"%2\" from \"%1\" 后再建立检索账号。")
+                                  .arg(login.name, other));
+        }
+    }
     return login;
 }
 

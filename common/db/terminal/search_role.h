@@ -17,9 +17,13 @@
 // The role is made with the database (setup.cpp) and for an older one by an
 // upgrade step. Roles belong to the server, not to one database: a library's
 // role is named for its database ("<database>_terminals") when it is made, and
-// found afterwards as the role the borrowers' routine is granted to, so a copy of
-// the library (a restore, a renamed database) keeps it. A server login that may
-// not create roles leaves the database without the role; nothing else is held up.
+// found afterwards as the role the borrowers' routine is granted to, so a renamed
+// database keeps it. A restore grants anew (grantRestoredLibrary): the library it
+// replaces keeps its role, a library restored under another name or from another
+// server is given one of its own. A library that shares its role with another
+// database (restored by an earlier version, say) is given one of its own at its
+// owner's next start (takeOwnTerminalsRole). A server login that may not create
+// roles leaves the database without the role; nothing else is held up.
 // SQLite has no roles: the search opens the file read-only.
 //
 // A terminal's password is known only where it was made: the server sees only
@@ -52,6 +56,31 @@ inline constexpr char kOwnSchemas[] =
 // that name that is a login or is granted something in another database (one a
 // library renamed since kept). Empty on SQLite. Throws DbError.
 QString terminalsRole(Database& db);
+// PostgreSQL: the role (not a login) the borrowers' routine is granted to; empty
+// when none is, and on SQLite. Throws DbError.
+QString grantedTerminalsRole(Database& db);
+
+// PostgreSQL, on a library restored without the backup's grants (backup.h): the
+// borrowers' routine taken from public again, and the library's terminals' role
+// granted what the search reads (grantSearchRole): `replacedRole`, the role of the
+// library the restore replaces (grantedTerminalsRole there), when there was one,
+// else terminalsRole's, a role no other database has. Throws DbError as
+// grantSearchRole.
+void grantRestoredLibrary(Database& db, const QString& replacedRole = {});
+
+// PostgreSQL: when the library's terminals' role is granted something in another
+// database too and is not named for this library, the library is given a role of
+// its own (terminalsRole's name, numbered past one in use elsewhere): the other
+// role's rights here are taken back, the new role is granted what the search
+// reads, and the terminals' logins named for this library (searchLoginName) move
+// to it. Needs the login that owns the tables and may create roles; otherwise, or
+// on SQLite, nothing changes. Whether it moved.
+bool takeOwnTerminalsRole(Database& db);
+// The library's terminals' role when it is granted something in another database
+// too and is not named for this library (the role takeOwnTerminalsRole moves the
+// library away from); empty otherwise and on SQLite. Any login may ask.
+QString terminalsRoleOfAnother(Database& db);
+
 // "<database>_terminals"; a name too long for the server's 63 bytes is cut and
 // given a mark of the whole name, so two long names that begin alike stay apart.
 QString terminalsRoleName(const QString& database);
@@ -82,7 +111,8 @@ inline constexpr int kSearchLoginConnections = 3;
 // Creates the library's terminals' role when the server has none and grants it reading of the tables,
 // the columns of them and nothing else that the public search reads: titles,
 // copies, the loan's dates, the borrowers (current_borrowers: card number, name and
-// unit of the readers with a copy on loan, no other reader) and the parameter lists.
+// unit of the readers with a copy on loan, no other reader), the parameter lists and
+// the classification schedule with its auxiliary table (fzfl, zlffb: the class picker's).
 // The operators, the readers themselves, the settings of the
 // library (folium_info, but for its schema version), the operation log, large
 // objects and temporary tables stay out of its reach. The shared role of older
@@ -147,7 +177,8 @@ SearchLogin createNewSearchLogin(Database& db, const QString& name);
 
 // PostgreSQL: makes the login `name` with a new random password (a login already
 // there gets the new password), a member of the library's terminals' role and of
-// nothing else (a login of an older version leaves folium_search), that
+// nothing else (a login taken over leaves every other role: folium_search, or
+// another library's terminals' role; DbError in Chinese where it cannot), that
 // holds at most kSearchLoginConnections connections.
 // The server is sent the password's verifier (scramVerifier), never the password,
 // and the database keeps neither. Needs a login that may create roles. Throws DbError.

@@ -2,6 +2,7 @@
 
 #include "common/db/dates.h"
 #include "common/db/setup/setup.h"
+#include "common/db/terminal/search_role.h"
 #include "common/platform/scratch_owner.h"
 
 #include <QAtomicInt>
@@ -34,11 +35,15 @@ void ensureQtApplication() {
     Q_UNUSED(app);
 }
 
-bool testServer(ConnectionString* cs, QString* error) {
-    const QString dir = qEnvironmentVariable("FOLIUM_PG_DIR");
+namespace {
+
+// The server whose state folder the variable `variable` names.
+bool serverOf(const char* variable, ConnectionString* cs, QString* error) {
+    const QString dir = qEnvironmentVariable(variable);
     if (dir.isEmpty()) {
-        *error = QStringLiteral("FOLIUM_PG_DIR is not set: start scripts/pg-test-server.sh start DIR "
-                                "and run with FOLIUM_PG_DIR=DIR (ctest does this for tests marked DB)");
+        *error = QStringLiteral("%1 is not set: start scripts/pg-test-server.sh start DIR "
+                                "and run with %1=DIR (ctest does this for tests marked DB)")
+                     .arg(QLatin1String(variable));
         return false;
     }
     QFile file(dir + QStringLiteral("/port"));
@@ -56,6 +61,12 @@ bool testServer(ConnectionString* cs, QString* error) {
                                      QStringLiteral("postgres"));
     return true;
 }
+
+}  // namespace
+
+bool testServer(ConnectionString* cs, QString* error) { return serverOf("FOLIUM_PG_DIR", cs, error); }
+
+bool secondServer(ConnectionString* cs, QString* error) { return serverOf("FOLIUM_PG2_DIR", cs, error); }
 
 namespace {
 
@@ -281,6 +292,16 @@ std::unique_ptr<TestDatabase> TestDatabase::create(Backend backend, Schema schem
     }
     t->m_db = Database::open(t->m_cs, error);
     if (!t->m_db) return nullptr;
+    // A copy of the template grants the template's terminals' role: like every
+    // library, it is given one of its own.
+    if (backend == Backend::PostgreSQL && schema != Schema::None) {
+        try {
+            if (takeOwnTerminalsRole(*t->m_db)) t->m_terminalsRole = terminalsRole(*t->m_db);
+        } catch (const DbError& e) {
+            *error = QStringLiteral("cannot give the test database its terminals' role: ") + e.message();
+            return nullptr;
+        }
+    }
     return t;
 }
 
@@ -302,6 +323,10 @@ TestDatabase::~TestDatabase() {
     if (server) {
         try {
             server->execute(QStringLiteral("drop database if exists \"%1\" with (force)").arg(m_cs.database));
+            if (!m_terminalsRole.isEmpty())
+                server->execute(
+                    server->scalar(QStringLiteral("select format('drop role if exists %I', cast(? as text))"), {m_terminalsRole})
+                        .toString());
         } catch (const DbError&) {
         }
     }

@@ -26,7 +26,8 @@
 //   scripts/pg-test-server.sh start /tmp/pg-me && FOLIUM_PG_DIR=/tmp/pg-me build-me/tests/my_tests
 // SQLite uses a file in a temporary folder; PostgreSQL a newly created database named
 // folium_test_<pid>_<n> on the server whose port is in $FOLIUM_PG_DIR/port (127.0.0.1,
-// user postgres), dropped after the test. Without that file the PostgreSQL cases FAIL:
+// user postgres), dropped after the test, with a terminals' role of its own as every
+// library has (dropped with it). Without that file the PostgreSQL cases FAIL:
 // the databases are always tested on both. The templates each test's database is
 // copied from (a folder in TMPDIR, folium_template_<pid>_<n> on the server) go when
 // the program's tests have run, whatever their outcome.
@@ -73,10 +74,14 @@ private:
     ConnectionString m_cs;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Database> m_db;
+    QString m_terminalsRole;  // the role made for this database alone, dropped with it
 };
 
 // Connection to the PostgreSQL test server's "postgres" database, from $FOLIUM_PG_DIR/port.
 bool testServer(ConnectionString* cs, QString* error);
+// The same on the second test server, another server than the first, from
+// $FOLIUM_PG2_DIR/port (a test marked SECOND_SERVER in CMake gets it).
+bool secondServer(ConnectionString* cs, QString* error);
 
 // Runs one plain statement ("insert into t (a, b) values (?, ?)") as an older
 // version of the programs did, into a table of an older layout: no translation and

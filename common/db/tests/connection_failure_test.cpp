@@ -2,6 +2,7 @@
 // server's text after it without the client library's indentation.
 
 #include "common/db/connection_failure.h"
+#include "common/db/refused_access.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,8 @@ TEST(ConnectionFailure, SaysWhatFailedThenTheServersOwnLines) {
          "数据库服务器[localhost:5432]的连接已满：请关闭一些连接它的程序后再试，或者请数据库管理员提高服务器的连接数（max_connections）。"},
         {"FATAL:  remaining connection slots are reserved for roles with the SUPERUSER attribute",
          "数据库服务器[localhost:5432]的连接已满：请关闭一些连接它的程序后再试，或者请数据库管理员提高服务器的连接数（max_connections）。"},
+        {"FATAL:  permission denied for database \"folium\"\nDETAIL:  User does not have CONNECT privilege.",
+         "账号[sa]没有连接数据库服务器[localhost:5432]上数据库[folium]的权限：请数据库管理员为它授权。"},
         {"something else entirely", "无法以账号[sa]连接数据库服务器[localhost:5432]。"},
     };
     for (const auto& c : cases) {
@@ -60,6 +63,33 @@ TEST(ConnectionFailure, SaysWhatFailedThenTheServersOwnLines) {
     // A bare reason, said in Chinese, still names the file it is about.
     EXPECT_EQ(connectionFailure(ConnectionString::sqlite(QStringLiteral("/srv/f.db")), QStringLiteral("没有访问权限")),
               QStringLiteral("无法打开数据库文件[/srv/f.db]。\n原因：没有访问权限"));
+}
+
+// A privilege the server refuses is said in Chinese, naming what was refused and by
+// its name as the server gives it, never in the server's words.
+TEST(RefusedAccess, IsToldInChineseWithWhatWasRefused) {
+    EXPECT_TRUE(isRefusedAccess(QStringLiteral("42501")));
+    EXPECT_FALSE(isRefusedAccess(QStringLiteral("42P01")));
+    const struct {
+        const char* server;
+        const char* login;
+        const char* told;
+    } cases[] = {
+        {"ERROR:  permission denied for table fzfl\n(42501)", "pc_1",
+         "数据库服务器拒绝了账号[pc_1]对数据表 fzfl 的访问：这个账号没有这项权限，请数据库管理员为它授权。"},
+        {"ERROR:  permission denied for view folium_schema_version", "t",
+         "数据库服务器拒绝了账号[t]对视图 folium_schema_version 的访问：这个账号没有这项权限，请数据库管理员为它授权。"},
+        {"ERROR:  permission denied for function current_borrower", "t",
+         "数据库服务器拒绝了账号[t]对函数 current_borrower 的访问：这个账号没有这项权限，请数据库管理员为它授权。"},
+        {"ERROR:  permission denied for materialized view \"a \"\"b\"", "",
+         "数据库服务器拒绝了本程序的账号对物化视图 a \"b 的访问：这个账号没有这项权限，请数据库管理员为它授权。"},
+        {"ERROR:  must be owner of table sm", "staff", "数据库服务器拒绝了账号[staff]的这项操作：只有数据表 sm 的所有者才能这样做。"},
+        {"ERROR:  permission denied to create role", "staff",
+         "数据库服务器拒绝了账号[staff]的这项操作：这个账号没有所需的权限，请数据库管理员为它授权。"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(refusedAccessMessage(QString::fromUtf8(c.server), QString::fromUtf8(c.login)), QString::fromUtf8(c.told))
+            << c.server;
 }
 
 }  // namespace

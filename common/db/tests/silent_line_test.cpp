@@ -1,7 +1,8 @@
 // A connection whose line goes silent (a cable pulled, a switch dead: nothing
 // answers and nothing is reset), from the PostgreSQL test server's second host: a
 // desk's statement fails within a minute, saying in Chinese which server it cannot
-// reach; a statement the server works on longer than that is not cut.
+// reach; a statement the server works on longer than that is not cut; the server
+// ends a desk's session on a dead line and releases its locks.
 #include "common/db/terminal/search_role.h"
 #include "common/db/testing/second_host.h"
 #include "common/db/testing/test_database.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QThread>
 
 using namespace folium::db;
 namespace db = folium::db;
@@ -86,6 +88,41 @@ TEST_P(SilentLineTest, AStatementTheServerWorksOnIsNotCut) {
     ASSERT_TRUE(terminal);
     const int seconds = kTerminalLine.seconds() + 3;
     EXPECT_EQ(terminal->scalar("select count(*) from (select pg_sleep(cast(? as integer))) s", {seconds}).toInt(), 1);
+}
+
+// A desk whose line is cut (or whose machine loses power) in the middle of a
+// transaction: the server finds its session dead within its line's time and ends
+// it, and the row lock it held is released, rather than after the system's two hours.
+TEST_P(SilentLineTest, TheServerEndsADeskOnADeadLineAndReleasesItsLocks) {
+    if (const QString why = prepare(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    db().execute("insert into sm (kzh, sm, marc) values ('0001', 'title', 'm')");
+    const std::unique_ptr<Database> desk = openThere(false);
+    ASSERT_TRUE(desk);
+    db().execute(QStringLiteral("grant update on sm to \"%1\"").arg(m_login));
+    // The server's own end asks as the desk's does.
+    EXPECT_EQ(desk->scalar("select current_setting('tcp_keepalives_idle')").toString(),
+              QString::number(kDeskLine.idleSeconds));
+    desk->begin();
+    desk->execute("select kzh from sm where kzh = '0001' for update");
+    const auto held = [&] {
+        return db().scalar("select count(*) from pg_locks l join pg_stat_activity a on a.pid = l.pid "
+                           "where a.usename = ? and l.relation = to_regclass('public.sm')",
+                           {m_login})
+                   .toInt();
+    };
+    ASSERT_GT(held(), 0);
+    db::testing::SilentCut cut(m_host);
+    ASSERT_EQ(cut.error(), QString());
+    QElapsedTimer clock;
+    clock.start();
+    // Polled: the server's questions go unanswered, then it ends the session.
+    while (held() > 0 && clock.elapsed() < 180000) QThread::msleep(500);
+    EXPECT_EQ(held(), 0) << "still held after " << clock.elapsed() / 1000 << " s";
+    EXPECT_LT(clock.elapsed(), (kDeskLine.seconds() + 30) * 1000);
+    // Another desk updates the row at once.
+    db().execute("set lock_timeout = '2s'");
+    db().execute("update sm set sm = 'changed' where kzh = '0001'");
+    EXPECT_EQ(db().scalar("select count(*) from pg_stat_activity where usename = ?", {m_login}).toInt(), 0);
 }
 
 FOLIUM_DB_TEST_BACKENDS(SilentLineTest);

@@ -1,16 +1,21 @@
 #include "common/platform/single_instance.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -197,7 +202,8 @@ TEST_F(SingleInstanceTest, TheMachinesGuardHoldsAcrossSessionsAndIsFreedWithItsH
         EXPECT_EQ(startHolder(QStringLiteral("tiqo"), nullptr, {shared}), QStringLiteral("running"));
         // A program started while the guard is held lives on after it (here one
         // guarding another file), and does not keep it.
-        const QString another = machine_.filePath(QStringLiteral("another.conf"));
+        ASSERT_TRUE(QDir(machine_.path()).mkdir(QStringLiteral("another")));
+        const QString another = machine_.filePath(QStringLiteral("another/another.conf"));
         QFile(another).open(QIODevice::WriteOnly);
         EXPECT_EQ(startHolder(QStringLiteral("other"), nullptr, {another}), QStringLiteral("held"));
     }
@@ -263,5 +269,36 @@ TEST_F(SingleInstanceTest, OnlyThoseWhoReadTheSharedFileCanHoldTheMachinesGuard)
         << seen->whereRunning().toStdString();
     first->closeWriteChannel();
     ASSERT_TRUE(first->waitForFinished(30000));
-    EXPECT_EQ(startHolder(QStringLiteral("tiqo"), nullptr, {shared}, as(terminalUser)), QStringLiteral("held"));
+    QProcess* last = nullptr;
+    EXPECT_EQ(startHolder(QStringLiteral("tiqo"), &last, {shared}, as(terminalUser)), QStringLiteral("held"));
+
+    // A folder the other user may open is not what the guard holds: his lock on it
+    // keeps no copy from starting (the file's lock still keeps out a second one).
+    const QString flock = QStringLiteral("/usr/bin/flock");
+    if (!QFileInfo::exists(flock))
+        return;
+    ASSERT_TRUE(last);
+    last->closeWriteChannel();
+    ASSERT_TRUE(last->waitForFinished(30000));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    QProcess blocker;
+    blocker.start(setpriv, as(otherUser).mid(1) + QStringList{flock, QStringLiteral("--nonblock"), folder, QStringLiteral("cat")});
+    ASSERT_TRUE(blocker.waitForStarted(30000));
+    const auto endBlocker = qScopeGuard([&] {
+        blocker.closeWriteChannel();
+        blocker.waitForFinished(30000);
+    });
+    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folderFd, 0);
+    // Until his lock is there (looked at every few milliseconds, for at most 30 s).
+    bool blocked = false;
+    for (QDeadlineTimer limit(30000); !blocked && !limit.hasExpired(); QThread::msleep(5)) {
+        blocked = ::flock(folderFd, LOCK_EX | LOCK_NB) != 0;
+        if (!blocked) ::flock(folderFd, LOCK_UN);
+    }
+    ::close(folderFd);
+    ASSERT_TRUE(blocked) << "the other user's lock on the folder was not taken";
+    QProcess* again = nullptr;
+    EXPECT_EQ(startHolder(QStringLiteral("tiqo"), &again, {shared}, as(terminalUser)), QStringLiteral("held"));
+    EXPECT_EQ(startHolder(QStringLiteral("tiqo"), nullptr, {shared}, as(terminalUser)), QStringLiteral("running"));
 }

@@ -6,7 +6,9 @@
 
 #include "reports/routines/report_run.h"
 
+#include "cataloguing/routines/control_number.h"
 #include "common/db/guard/procedures.h"
+#include "common/money/money.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,32 @@ TEST_P(ReportRoutinesTest, EachReportGivesTheRowsCountedByHand) {
         {"sel_dzgs", {"0000002 ; 挂失 ; 李二 ; 二系 ; 2026-12-31"}},
     };
     for (const auto& c : cases) EXPECT_EQ(run(c.procedure), c.rows) << c.procedure;
+}
+
+// The largest record's copies weeded and the record deleted: the weeded copies keep
+// its number, so the next records catalogued take others and the list names the
+// copies' own title, which went with their record, never a later record's.
+TEST_P(ReportRoutinesTest, WeededCopiesOfADeletedRecordNameNoLaterRecordsTitle) {
+    db().execute("insert into sm (kzh,sm) values (?,?)", {QStringLiteral("99"), QStringLiteral("西游记")});
+    db().execute("insert into sm (kzh,sm) values (?,?)", {QStringLiteral("100"), QStringLiteral("后来的新书")});
+    for (const char* tmh : {"0000100", "0000200"})
+        db().execute("insert into tscc (tmh,kzh,cz,jg,tjrq,tjczy) values (?,?,?,?,?,?)",
+                     {tmh, QStringLiteral("100"), QStringLiteral("基本书库"), Money::fromCents(1200).toDbValue(),
+                      QDate(2026, 3, 1), QStringLiteral("王馆员")});
+    db().execute("insert into tscc (tmh,kzh,cz,jg,tjrq,tjczy) values (?,?,?,?,?,?)",
+                 {QStringLiteral("0000099"), QStringLiteral("99"), QStringLiteral("基本书库"),
+                  Money::fromCents(1200).toDbValue(), QDate(2026, 3, 1), QStringLiteral("王馆员")});
+    db().execute("delete from sm where kzh=?", {QStringLiteral("100")});
+    cat::CatalogueSession session;
+    for (const char* title : {"再后来的新书", "又一本新书"}) {
+        db::Transaction tx(db());
+        const QString kzh = cat::GetControlNo(db(), session).value;
+        db().execute("insert into sm (kzh,sm) values (?,?)", {kzh, QString::fromUtf8(title)});
+        tx.commit();
+    }
+    EXPECT_EQ(run("sel_ccqd"), QStringList({"0000099 ; 基本书库 ; 西游记 ; 12.00 ; 王馆员",
+                                            "0000100 ; 基本书库 ;  ; 12.00 ; 王馆员",
+                                            "0000200 ; 基本书库 ;  ; 12.00 ; 王馆员"}));
 }
 
 TEST_P(ReportRoutinesTest, TheUnitPatternAndTheNumberRangeNarrowTheRows) {

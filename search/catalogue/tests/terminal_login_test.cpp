@@ -199,6 +199,9 @@ TEST_P(TerminalLoginTest, TheTerminalReadsOnlyWhatTheSearchShows) {
     ASSERT_EQ(loan.rowCount(), 1);
     EXPECT_EQ(loan.value(0, 1).toString(), "张三");
     EXPECT_EQ(documentTypes(*terminal), QStringList{"中文图书"});
+    // The classification schedule and its auxiliary table, the class picker's.
+    EXPECT_NO_THROW(terminal->select("select jb, jbsm, ej, ejsm, mx, mxsm, id from fzfl"));
+    EXPECT_NO_THROW(terminal->select("select lb, lbsm, mx, mxsm from zlffb"));
     EXPECT_EQ(numberLength(*terminal, 1), 7);
 
     terminal->execute("set session characteristics as transaction read write");
@@ -625,14 +628,17 @@ TEST_P(TerminalLoginTest, TheRestoreCountsProgramsNotConnections) {
     ASSERT_TRUE(server);
     EXPECT_EQ(db::otherConnections(*server, database()), 1);
     EXPECT_FALSE(backup::restoreDatabase(byOwner, file, &error));
-    EXPECT_EQ(error, QStringLiteral("还有1个其它程序连接着数据库。"));
+    // The server hides the terminal's address from this login: its program and login.
+    EXPECT_EQ(error, QStringLiteral("还有1个其它程序连接着数据库：%1（登录账号[%2]）。")
+                         .arg(db::programTag().section(QLatin1Char(' '), 1, 1), login.name));
 
     // Another run of a program with two connections, and a tool of the server's.
     const QString anotherRun = db::programTag().section(QLatin1Char(' '), 0, 1) + QStringLiteral(" 1-0badc0de");
     OtherProgram second(cs, anotherRun), secondsList(cs, anotherRun), tool(cs, QStringLiteral("psql"));
     EXPECT_EQ(db::otherConnections(*server, database()), 3);
     EXPECT_FALSE(backup::restoreDatabase(byOwner, file, &error));
-    EXPECT_EQ(error, QStringLiteral("还有3个其它程序连接着数据库。"));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("还有3个其它程序连接着数据库：")) && error.contains(QStringLiteral("psql（登录账号[postgres]）")))
+        << error.toStdString();
     EXPECT_EQ(db().scalar("select count(*) from sm").toInt(), 1);
 }
 

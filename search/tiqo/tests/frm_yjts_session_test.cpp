@@ -172,10 +172,26 @@ protected:
             return lastStatements().isEmpty();
         }, 10000);
     }
-    void search(frm_yjts& w, const QString& term) {
+    // Ends every session the terminal's login holds now, each waited for until the
+    // server has let it go; the window may open its own anew at once.
+    bool endSessionsOnce() {
+        const db::ResultTable ended =
+            db().select("select pg_terminate_backend(pid, 10000) from pg_stat_activity where usename = ?", {m_login});
+        for (const QVariantList& row : ended.rows)
+            if (!row.value(0).toBool()) return false;
+        return ended.rowCount() > 0;
+    }
+    // 检索 pressed for `term` with the title option; press() returns at once.
+    void press(frm_yjts& w, const QString& term) {
         w.Option[0]->setChecked(true);
         w.Text1->setText(term);
         w.Command3->click();
+    }
+    // The screen asked for last, come.
+    static bool settled(frm_yjts& w) { return QTest::qWaitFor([&] { return !w.searching(); }, 60000); }
+    void search(frm_yjts& w, const QString& term) {
+        press(w, term);
+        EXPECT_TRUE(settled(w));
     }
     bool whole(frm_yjts& w, const QString& caption, int rows) {
         return QTest::qWaitFor([&] { return w.titleFrame->title() == caption && w.mrd->rowCount() == rows; }, 30000);
@@ -186,6 +202,7 @@ protected:
         EXPECT_EQ(w.Label3[0]->text(), "红楼梦");
         EXPECT_EQ(w.copyFrame->title(), "共有[2]册");
         w.srd->setCurrentCell(2, 1);
+        EXPECT_TRUE(settled(w));
         EXPECT_EQ(w.grd->text(1, 2), "张三");
     }
 
@@ -230,9 +247,10 @@ TEST_P(SearchSessionTest, TheSessionsAreMadeReadyBeforeTheFirstSearch) {
 }
 
 // The server ends every session of the terminal (as its restart does, or an
-// administrator before a restore): the next search opens them anew, made ready, and
-// comes through whole, with no message; the classification picker and a title chosen
-// after another ending read on a session opened anew too.
+// administrator before a restore): the window's own is opened anew and made ready
+// before the reader's next search, which comes through whole with no message, its
+// list's sessions opened anew as it needs them; a title chosen after another ending
+// reads on a session opened anew too.
 TEST_P(SearchSessionTest, ASearchAfterTheServerEndedTheSessionsComesThrough) {
     if (isSqlite()) GTEST_SKIP() << "sessions of a server";
     const std::unique_ptr<db::Database> terminal = openTerminal(terminalConnection());
@@ -242,7 +260,14 @@ TEST_P(SearchSessionTest, ASearchAfterTheServerEndedTheSessionsComesThrough) {
     ASSERT_TRUE(whole(w, "检中[120]种", 121));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.sessionsMadeReady() == 3; }, 10000));
 
-    ASSERT_TRUE(endSessions());
+    ASSERT_TRUE(endSessionsOnce());
+    // Back with no search asked: the window's own session, made ready (its last
+    // statement one of the search's).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.sessionsMadeReady() == 4; }, 10000)) << w.sessionsMadeReady();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const QStringList last = lastStatements();
+        return last.size() == 1 && last.first().startsWith(QLatin1String("EXECUTE "), Qt::CaseInsensitive);
+    }, 10000)) << lastStatements().join(QLatin1String(" | ")).toStdString();
     search(w, "红楼");
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
     expectRedChamber(w);
@@ -257,19 +282,12 @@ TEST_P(SearchSessionTest, ASearchAfterTheServerEndedTheSessionsComesThrough) {
     EXPECT_LE(w.sessionsMadeReady(), 6);
     EXPECT_LE(lastStatements().size(), db::kSearchLoginConnections);
 
-    // A title chosen, then the picker opened, each after the sessions were ended.
-    ASSERT_TRUE(endSessions());
+    // A title chosen at once after another ending.
+    ASSERT_TRUE(endSessionsOnce());
     w.mrd->setCurrentCell(2, 1);
+    EXPECT_TRUE(settled(w));
     EXPECT_EQ(w.Label3[0]->text(), "历史100");
     EXPECT_EQ(w.copyFrame->title(), "共有[1]册");
-    ASSERT_TRUE(endSessions());
-    // The picker's statements are its own: the window opens its session anew before it
-    // once it has heard of the end (the server's word and the connection's end).
-    ASSERT_TRUE(QTest::qWaitFor([&] { return db::sessionEnded(*terminal); }, 10000));
-    bool pickerRead = false;
-    w.showClassPicker = [&] { pickerRead = terminal->scalar("select count(*) from sm").toInt() == 122; };
-    w.Command1->click();
-    EXPECT_TRUE(pickerRead);
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
 }
 
@@ -318,9 +336,11 @@ TEST_P(SearchSessionTest, WhileTheServerCannotBeReachedASearchSaysSoInChinese) {
 
 // A line that goes silent (a cable pulled, a switch dead: nothing answers and
 // nothing is reset) while the terminal searches, from the test server's second
-// host: the window keeps taking events while its search waits (it repaints, and
-// 关闭 closes it at once), says within half a minute in Chinese that it cannot
-// search now, and once the line is back the next search comes whole.
+// host, and the reader presses 检索 five times, once every 2 s: the window keeps
+// taking events while its search waits and shows that it searches (a busy cursor;
+// it repaints, and 关闭 closes it at once), says once, within half a minute of the
+// first press, in Chinese, that it cannot search now, and once the line is back the
+// next search comes whole.
 TEST_P(SearchSessionTest, ALineThatGoesSilentLeavesTheWindowAnsweringAndIsToldInChinese) {
     if (isSqlite()) GTEST_SKIP() << "a server's line";
     const db::testing::SecondHost host = db::testing::secondHost();
@@ -347,39 +367,62 @@ TEST_P(SearchSessionTest, ALineThatGoesSilentLeavesTheWindowAnsweringAndIsToldIn
     search(*w, "历史");
     ASSERT_TRUE(whole(*w, "检中[120]种", 121));
     ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
+    EXPECT_NE(w->cursor().shape(), Qt::BusyCursor);
 
     db::testing::SilentCut cut(host);
     ASSERT_EQ(cut.error(), QString());
-    // While the search waits: how long the window's thread went without an event, the
-    // window painted, and 关闭 clicked.
+    // While the search waits: how long the window's thread went without an event,
+    // whether it showed that it searched and told nothing yet at each press, the
+    // window painted, and 关闭 clicked after the last press.
     PaintCount paints(*w);
+    QElapsedTimer told;
+    int presses = 0, paintsAtLastPress = -1;
+    bool searching = true, painted = false, closed = false;
     QElapsedTimer sinceBeat;
     qint64 longestHold = 0;
     QTimer beat;
     beat.setInterval(20);
-    QObject::connect(&beat, &QTimer::timeout, [&] { longestHold = qMax(longestHold, sinceBeat.restart()); });
-    bool waiting = false, painted = false, closed = false;
-    // The search waits at least as long as the line's check takes to give up.
-    QTimer::singleShot(db::kTerminalLine.unacknowledgedMs / 4, [&] {
-        waiting = dialogs.messages().isEmpty();
-        const int before = paints.count;
-        w->update();
-        painted = QTest::qWaitFor([&] { return paints.count > before; }, 2000);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        longestHold = qMax(longestHold, sinceBeat.restart());
+        if (paintsAtLastPress < 0 || painted || paints.count <= paintsAtLastPress) return;
+        painted = true;
         w->Command2->click();
         closed = !w->isVisible();
     });
+    QTimer again;
+    again.setInterval(2000);
+    QObject::connect(&again, &QTimer::timeout, [&] {
+        searching = searching && dialogs.messages().isEmpty() && w->cursor().shape() == Qt::BusyCursor;
+        press(*w, QStringLiteral("红楼"));
+        if (++presses < 5) return;
+        again.stop();
+        paintsAtLastPress = paints.count;
+        w->update();
+    });
     sinceBeat.start();
     beat.start();
-    QElapsedTimer told;
     told.start();
-    search(*w, "红楼");
+    press(*w, QStringLiteral("红楼"));
+    ++presses;
+    again.start();
+    const bool toldAtAll = QTest::qWaitFor([&] { return !dialogs.messages().isEmpty(); }, 90000);
     const qint64 toldMs = told.elapsed();
+    again.stop();
     beat.stop();
     RecordProperty("longest_hold_ms", int(longestHold));
-    EXPECT_TRUE(waiting);
+    RecordProperty("told_ms", int(toldMs));
+    ASSERT_TRUE(toldAtAll);
+    EXPECT_EQ(presses, 5);
+    EXPECT_TRUE(searching);
     EXPECT_TRUE(painted);
     EXPECT_TRUE(closed);
     EXPECT_LT(toldMs, 30000);
+    // Far less than the line's check: no wait for the server, nor for a thread that
+    // waits for it (a paint waits for Qt's pool), holds the window.
+    EXPECT_LT(longestHold, 1000);
+    // Every press answered by the one message: nothing is waited for any more.
+    EXPECT_TRUE(settled(*w));
+    EXPECT_NE(w->cursor().shape(), Qt::BusyCursor);
     ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join('|').toStdString();
     const QString message = dialogs.messages().first();
     EXPECT_TRUE(message.startsWith(QStringLiteral("暂时不能检索：连接不上数据库服务器[%1:%2]：").arg(host.serverAddress).arg(cs.port)))

@@ -3,6 +3,7 @@
 
 #include "search/tiqo/frm_yjts.h"
 #include "search/tiqo/search_grid.h"
+#include "cataloguing/forms/frm_fzfl.h"
 #include "common/widgets/rows_grid.h"
 
 #include "common/db/terminal/search_role.h"
@@ -23,6 +24,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
+#include <QTableWidget>
 #include <QTextBrowser>
 
 namespace folium::tiqo {
@@ -52,15 +54,21 @@ protected:
         QTest::qWait(400);
         w.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
     }
+    // The screen asked for last, come (the window reads on its session's thread).
+    static void settle(frm_yjts& w) { ASSERT_TRUE(QTest::qWaitFor([&] { return !w.searching(); }, 30000)); }
+    // A window opened: its document types come behind it.
+    static void opened(frm_yjts& w) { ASSERT_TRUE(QTest::qWaitFor([&] { return w.CmbLx->count() > 1; }, 30000)); }
     void search(frm_yjts& w, int option, const QString& term) {
         w.Option[option - 1]->setChecked(true);
         w.Text1->setText(term);
         w.Command3->click();
+        settle(w);
     }
 };
 
 TEST_P(SearchWindowTest, ATitleItsDetailsCopiesAndLoan) {
     frm_yjts w(db());
+    opened(w);
     EXPECT_EQ(w.windowTitle(), "检索工具");
     EXPECT_EQ(w.titleFrame->title(), "检中[0]种");
     EXPECT_EQ(w.copyFrame->title(), "共有[0]册");
@@ -84,6 +92,7 @@ TEST_P(SearchWindowTest, ATitleItsDetailsCopiesAndLoan) {
 
     // The second copy is on loan, with a volume.
     w.srd->setCurrentCell(2, 1);
+    settle(w);
     EXPECT_EQ(w.Label3[5]->text(), "I242/1/下");
     EXPECT_EQ(w.grd->text(1, 2), "张三");
     EXPECT_EQ(w.grd->text(1, 5), "2026-03-31");
@@ -92,6 +101,7 @@ TEST_P(SearchWindowTest, ATitleItsDetailsCopiesAndLoan) {
 
     // The second title has no series and no date: those labels are cleared.
     w.mrd->setCurrentCell(2, 1);
+    settle(w);
     EXPECT_EQ(w.Label3[0]->text(), "红楼梦研究");
     EXPECT_EQ(w.Label3[1]->text(), "");
     EXPECT_EQ(w.Label3[4]->text(), "");
@@ -287,6 +297,9 @@ TEST_P(SearchWindowTest, TheWindowKeepsTheThreeConnectionsATerminalMayHold) {
 }
 
 TEST_P(SearchWindowTest, TheBoxTakesWhatTheOptionsColumnHoldsAndTheLongestTermIsSearched) {
+    // A title as long as its column (the window reads on its connection from its start).
+    const QString longTitle = QString(250, u'红') + QString(250, u'楼');
+    db().execute("update sm set sm = ? where kzh = '2'", {longTitle});
     frm_yjts w(db());
     // 题名 条码号 分类号 著者 丛书名 ISBN 出版社 出版时间 丛书著者 主题: sm's columns, the copies' barcode.
     const int widths[] = {500, 50, 50, 500, 500, 50, 200, 50, 500, 500};
@@ -295,8 +308,6 @@ TEST_P(SearchWindowTest, TheBoxTakesWhatTheOptionsColumnHoldsAndTheLongestTermIs
         EXPECT_EQ(folium::ui::characterLimit(w.Text1), widths[option - 1]) << option;
     }
     // A title as long as its column is found by the whole of it; a paste cut to the width finds it too.
-    const QString longTitle = QString(250, u'红') + QString(250, u'楼');
-    db().execute("update sm set sm = ? where kzh = '2'", {longTitle});
     search(w, 1, longTitle);
     EXPECT_EQ(w.titleFrame->title(), "检中[1]种");
     EXPECT_EQ(w.Label3[0]->text(), longTitle);
@@ -320,6 +331,7 @@ TEST_P(SearchWindowTest, MessagesBarcodesTypesAndTheClassPicker) {
     QTest::keyClicks(w.Text1, "00a0b0002");
     EXPECT_EQ(w.Text1->text(), "0000002");
     w.Command3->click();
+    settle(w);
     EXPECT_EQ(w.titleFrame->title(), "检中[1]种");
     EXPECT_EQ(w.Label3[0]->text(), "红楼梦");
 
@@ -338,6 +350,7 @@ TEST_P(SearchWindowTest, MessagesBarcodesTypesAndTheClassPicker) {
     }
 
     // A type narrows the search.
+    opened(w);
     w.CmbLx->setCurrentText("外文图书");
     search(w, 3, "I24");
     EXPECT_EQ(w.titleFrame->title(), "检中[1]种");
@@ -345,14 +358,59 @@ TEST_P(SearchWindowTest, MessagesBarcodesTypesAndTheClassPicker) {
 
     // The class picker's number fills the box and searches with the chosen option.
     w.CmbLx->setCurrentIndex(0);
-    w.showClassPicker = [&w] { w.picker.classNo = "I207"; };
+    w.showClassPicker = [&w](std::function<void()> closed) {
+        w.picker.classNo = "I207";
+        closed();
+    };
     w.Option[2]->click();
+    settle(w);
     EXPECT_EQ(w.Text1->text(), "I207");
     EXPECT_EQ(w.Label3[0]->text(), "红楼梦研究");
     // Activation puts the type list back to its first item.
     w.CmbLx->setCurrentIndex(2);
     w.Form_Activate();
     EXPECT_EQ(w.CmbLx->currentIndex(), 0);
+}
+
+// The option 分类号 opens the classification picker at once: its lists are read on
+// the window's session thread and come behind it, never on the window's thread; a
+// main class chosen brings its second level the same way, and the number chosen is
+// searched by class.
+TEST_P(SearchWindowTest, TheClassPickerReadsItsListsOffTheWindowsThread) {
+    // A main class heading each level, and the classes under it.
+    db().execute("insert into fzfl (jb,jbsm) values ('A','马克思主义'),('I','文学'),('K','历史、地理')");
+    db().execute("insert into fzfl (jb,ej,ejsm) values ('A','A1','马克思著作'),('I','I2','中国文学')");
+    db().execute("insert into fzfl (jb,ej,mx,mxsm) values ('I','I2','I207','中国文学评论和研究')");
+    frm_yjts w(db());
+    opened(w);
+    w.Option[2]->click();
+    auto* picker = w.findChild<catforms::frm_fzfl*>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->isVisible());
+    // Nothing was read while the click was handled.
+    const auto shown = [](QTableWidget* list) {
+        int rows = 0;
+        for (int r = 0; r < list->rowCount(); ++r) rows += list->item(r, 0) && !list->item(r, 0)->text().isEmpty();
+        return rows;
+    };
+    EXPECT_EQ(shown(picker->mfdl), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(picker->mfdl) == 3; }, 30000))
+        << dialogs.messages().join('|').toStdString();
+    int mainClassI = -1;
+    for (int r = 0; r < picker->mfdl->rowCount(); ++r)
+        if (picker->mfdl->item(r, 0) && picker->mfdl->item(r, 0)->text() == "I") mainClassI = r;
+    ASSERT_GE(mainClassI, 0);
+    picker->mfdl_Click(mainClassI + 1);
+    EXPECT_EQ(picker->Text1->text(), "I");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker->mfej->rowCount() > 0 && picker->mfej->item(0, 0) &&
+                                             picker->mfej->item(0, 0)->text().startsWith('I'); }, 30000));
+    picker->Text1->setText("I207");
+    picker->CmdOk->click();
+    settle(w);
+    EXPECT_EQ(w.Text1->text(), "I207");
+    EXPECT_EQ(w.titleFrame->title(), "检中[1]种");
+    EXPECT_EQ(w.Label3[0]->text(), "红楼梦研究");
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
 }
 
 FOLIUM_DB_TEST_BACKENDS(SearchWindowTest);

@@ -4,6 +4,8 @@
 #include "search/tiqo/frm_yjts.h"
 #include "search/tiqo/tiqo_start.h"
 
+#include "cataloguing/forms/frm_fzfl.h"
+
 #include "common/db/database.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/setup/setup.h"
@@ -19,18 +21,31 @@
 #include "common/settings/testing/test_machine.h"
 #include "search/catalogue/search_connection.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 
+#include <functional>
+#include <iostream>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace folium::tiqo {
 namespace {
@@ -169,15 +184,94 @@ TEST_F(TiqoStartTest, TheWindowAfterTheHoldAndNoSecondCopy) {
     module.searchWindow()->close();
 }
 
-// A named pipe in the settings' place neither hangs the start nor keeps a copy
-// from starting: the start says the settings cannot be read.
-TEST_F(TiqoStartTest, APipeInTheSettingsPlaceIsToldAndNeverWaitedOn) {
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(machine.settingsFile()).absolutePath()));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(machine.settingsFile()).constData(), 0666), 0);
-    TiqoStart module;
-    EXPECT_EQ(module.Main(), 1);
-    ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_TRUE(dialogs.messages().first().startsWith(QStringLiteral("注册表访问错误"))) << dialogs.messages().first().toStdString();
+// What stands in the settings' place and cannot be read is told at the start, in
+// Chinese, and never waited on or read whole: a named pipe, a folder, a file far
+// larger than the programs write, another user's file he alone may read.
+TEST_F(TiqoStartTest, ASettingsFileThatCannotBeReadIsToldAtTheStart) {
+    const QString file = machine.settingsFile();
+    const QByteArray name = QFile::encodeName(file);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        int user;  // the start's user; 0 for the test's own
+        QStringList told;
+        QStringList notTold;
+    } cases[] = {
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(name.constData(), 0666), 0); }, 0,
+         {QStringLiteral("这是一个命名管道（FIFO），不是设置文件")}, {QStringLiteral("原因不明")}},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(file)); }, 0, {QStringLiteral("这是一个文件夹")}, {}},
+        // Sparse: no disk is taken, and the start reads none of it.
+        {"eight gigabytes",
+         [&] {
+             QFile big(file);
+             ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(big.resize(qint64(8) << 30));
+         },
+         0, {QStringLiteral("它有 8589934592 字节"), QStringLiteral("这不是本系统保存的设置文件")}, {}},
+        // Another user's file (nobody's, in root's group, his alone), met by a third user.
+        {"another user's",
+         [&] {
+             QFile other(file);
+             ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+             other.write("server=db\n");
+             other.close();
+             ASSERT_EQ(::chown(name.constData(), 65534, 0), 0);
+             ASSERT_EQ(::chmod(name.constData(), 0600), 0);
+         },
+         65533, {QStringLiteral("这个文件属于用户 "), QStringLiteral("权限 0600"), QStringLiteral("chown")},
+         {QStringLiteral("adduser")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file);
+        QDir().rmdir(file);
+        if (c.user != 0) {
+            QString shut = ::geteuid() != 0 ? QStringLiteral("needs root to start as another user") : QString();
+            for (QDir dir(machine.path(QStringLiteral("."))); shut.isEmpty() && dir.cdUp();) {
+                if (!(QFileInfo(dir.path()).permissions() & QFile::ExeOther)) shut = dir.path() + QStringLiteral(" shuts other users out");
+                if (dir.isRoot()) break;
+            }
+            if (!shut.isEmpty()) {
+                std::cout << "[ SKIPPED  ] " << c.what << ": " << shut.toStdString() << "\n";
+                continue;
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(c.make());
+        // The other user comes through the machine's folders to the file.
+        const QString top = machine.path(QStringLiteral("."));
+        if (c.user != 0) {
+            ASSERT_EQ(::chmod(QFile::encodeName(top).constData(), 0711), 0);
+        }
+        dialogs.clear();
+        QElapsedTimer clock;
+        clock.start();
+        int ended = -1;
+        {
+            TiqoStart module;
+            quickHold(module);
+            if (c.user != 0) {
+                // Real and effective, as the user's own start has them; root kept as
+                // the saved one to come back to.
+                ASSERT_EQ(::setresuid(uid_t(c.user), uid_t(c.user), 0), 0);
+                const auto back = qScopeGuard([] { (void)::setresuid(0, 0, 0); });
+                ended = module.Main();
+            } else {
+                ended = module.Main();
+            }
+            EXPECT_EQ(module.searchWindow(), nullptr);
+        }
+        if (c.user != 0) ::chmod(QFile::encodeName(top).constData(), 0700);
+        EXPECT_EQ(ended, 1);
+        EXPECT_LT(clock.elapsed(), 5000);
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        const QString told = dialogs.messages().first();
+        EXPECT_TRUE(told.startsWith(QStringLiteral("注册表访问错误，请重新配置系统参数：无法读取设置文件 ") + file)) << told.toStdString();
+        for (const QString& part : c.told) EXPECT_TRUE(told.contains(part)) << told.toStdString();
+        for (const QString& part : c.notTold) EXPECT_FALSE(told.contains(part)) << told.toStdString();
+    }
+    QFile::remove(file);
+    QDir().rmdir(file);
 }
 
 // On PostgreSQL a terminal never runs on a login that can write: the staff's
@@ -325,6 +419,258 @@ TEST_F(TiqoStartTest, ALibraryNotYetUpgradedIsToldToBeUpgradedFirst) {
     quickHold(module);
     ASSERT_EQ(module.Main(), TiqoStart::kKeepRunning) << dialogs.messages().join('|').toStdString();
     module.searchWindow()->close();
+}
+
+// The row of `grid` whose first column is `text`; -1 when none.
+int rowOf(const QTableWidget* grid, const QString& text) {
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->item(r, 0) && grid->item(r, 0)->text() == text) return r;
+    return -1;
+}
+
+// At a terminal of a server library, with its own login: 选择分类号 shows the
+// schedule's three lists, a class is chosen, and the search by it finds its title.
+TEST_F(TiqoStartTest, TheClassPickerWorksWithTheTerminalsOwnLogin) {
+    TerminalLibrary library;
+    ASSERT_NO_FATAL_FAILURE(library.make(QStringLiteral("picker")));
+    db::Database& owner = *library.db;
+    // A detailed class under the first lists the picker opens with (A, A1), and one
+    // under I; the title is of the latter.
+    owner.execute("insert into fzfl (jb,ej,mx,mxsm) values ('A','A1','A11','马克思、恩格斯全集'),"
+                  "('I','I2','I207.41','古典小说')");
+    owner.execute("insert into fzfl (jb,ej,ejsm) values ('I','I2','中国文学')");
+    owner.execute("update sm set flh='I207.41', zch='C1' where kzh='1'");
+    machine.store(library.terminalSettings(library.server.host));
+    TiqoStart module;
+    quickHold(module);
+    ASSERT_EQ(module.Main(), TiqoStart::kKeepRunning) << dialogs.messages().join('|').toStdString();
+    frm_yjts& window = *module.searchWindow();
+
+    bool chosen = false;
+    ui::testing::whenWindow([] { return ui::testing::visibleWindowNamed(QStringLiteral("frm_fzfl")); }, [&](QWidget* shown) {
+        auto* picker = static_cast<catforms::frm_fzfl*>(shown);
+        const auto close = qScopeGuard([&] {
+            if (picker->isVisible()) picker->reject();
+        });
+        const auto filled = [](const QTableWidget* grid, const QString& text) {
+            return QTest::qWaitFor([&] { return rowOf(grid, text) >= 0; }, 30000);
+        };
+        ASSERT_TRUE(filled(picker->mfdl, QStringLiteral("I")));
+        ASSERT_TRUE(filled(picker->mfej, QStringLiteral("A1")));
+        ASSERT_TRUE(filled(picker->mfxf, QStringLiteral("A11")));
+        picker->mfdl_Click(rowOf(picker->mfdl, QStringLiteral("I")) + 1);
+        ASSERT_TRUE(filled(picker->mfej, QStringLiteral("I2")));
+        picker->mfej_Click(rowOf(picker->mfej, QStringLiteral("I2")) + 1);
+        ASSERT_TRUE(filled(picker->mfxf, QStringLiteral("I207.41")));
+        picker->mfxf_Click(rowOf(picker->mfxf, QStringLiteral("I207.41")) + 1);
+        chosen = true;
+        picker->CmdOk->click();
+    });
+    // 分类号 opens the picker; the class chosen is searched by it.
+    window.Option[2]->click();
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(window.Text1->text(), QStringLiteral("I207.41"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.titleFrame->title() == QStringLiteral("检中[1]种"); }, 30000))
+        << window.titleFrame->title().toStdString();
+    EXPECT_EQ(window.Label3[0]->text(), QStringLiteral("红楼梦"));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
+    window.close();
+}
+
+// A reading the server refuses the terminal's login (a grant an administrator took
+// back) is told in Chinese on each of the search's paths, never in the server's
+// words: the start, the class picker, the search, a copy's loan.
+TEST_F(TiqoStartTest, AReadingTheServerRefusesIsNeverToldInItsWords) {
+    TerminalLibrary library;
+    ASSERT_NO_FATAL_FAILURE(library.make(QStringLiteral("refused")));
+    db::Database& owner = *library.db;
+    const QString terminals = db::terminalsRole(owner);
+    machine.store(library.terminalSettings(library.server.host));
+    const struct {
+        const char* path;
+        const char* table;
+        std::function<void(frm_yjts&)> act;
+    } cases[] = {
+        {"the start", "para", {}},
+        {"the class picker", "fzfl",
+         [](frm_yjts& w) {
+             ui::testing::whenWindow([] { return ui::testing::visibleWindowNamed(QStringLiteral("frm_fzfl")); },
+                                     [](QWidget* picker) { picker->close(); });
+             w.Command1->click();
+         }},
+        {"the search", "sm",
+         [](frm_yjts& w) {
+             w.Text1->setText(QStringLiteral("红楼"));
+             w.Command3->click();
+         }},
+        {"a copy's loan", "current_borrowers",
+         [](frm_yjts& w) {
+             w.Text1->setText(QStringLiteral("红楼"));
+             w.Command3->click();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        db::grantSearchRole(owner);
+        owner.execute(QStringLiteral("revoke select on %1 from \"%2\"").arg(QString::fromLatin1(c.table), terminals));
+        dialogs.clear();
+        {
+            TiqoStart module;
+            quickHold(module);
+            const int started = module.Main();
+            if (c.act) {
+                ASSERT_EQ(started, TiqoStart::kKeepRunning) << dialogs.messages().join('|').toStdString();
+                c.act(*module.searchWindow());
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs.messages().isEmpty(); }, 30000));
+                module.searchWindow()->close();
+            } else {
+                EXPECT_EQ(started, 1);
+            }
+        }
+        ASSERT_FALSE(dialogs.messages().isEmpty());
+        const QString told = dialogs.messages().join('|');
+        EXPECT_TRUE(told.contains(QStringLiteral("数据库服务器拒绝了账号[%1]对").arg(library.login.name))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QLatin1String(c.table))) << told.toStdString();
+        for (const char* english : {"permission", "denied", "42501"})
+            EXPECT_FALSE(told.contains(QLatin1String(english), Qt::CaseInsensitive)) << told.toStdString();
+    }
+    db::grantSearchRole(owner);
+}
+
+// A second copy is kept out after the settings are saved while a copy runs: the
+// save writes a new file and renames it over the one the copy holds.
+TEST_F(TiqoStartTest, ASaveOfTheSettingsKeepsASecondCopyOut) {
+    QString error;
+    auto library = db::testing::TestDatabase::create(db::testing::Backend::SQLite, db::testing::Schema::Tables, &error);
+    ASSERT_TRUE(library) << error.toStdString();
+    library->db().execute("insert into para (id,hmcd,wxlx) values (1,7,'中文图书')");
+    machine.store({{"server", library->connectionString().database}, {"user", ""}, {"pass", ""}});
+    const auto fileNumber = [&] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(machine.settingsFile()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    TiqoStart first;
+    quickHold(first);
+    ASSERT_EQ(first.Main(), TiqoStart::kKeepRunning) << dialogs.messages().join('\n').toStdString();
+    const ino_t held = fileNumber();
+    for (const char* prompt : {"0", "1"}) {
+        SCOPED_TRACE(prompt);
+        ASSERT_TRUE(settings::writeValues({{QString::fromLatin1(settings::kPrompt), QString::fromLatin1(prompt)}},
+                                          machine.settingsFile()));
+        EXPECT_NE(fileNumber(), held);  // another file in its place
+        dialogs.clear();
+        TiqoStart second;
+        quickHold(second);
+        EXPECT_EQ(second.Main(), 0);
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_TRUE(dialogs.messages().first().startsWith(QStringLiteral("图书检索工具已经运行!\n它在本机运行（进程号 %1")
+                                                               .arg(QCoreApplication::applicationPid())))
+            << dialogs.messages().first().toStdString();
+        EXPECT_EQ(second.searchWindow(), nullptr);
+    }
+    first.searchWindow()->close();
+}
+
+// A login that is not this library's terminal login is refused first, in Chinese,
+// before the library's version is read (which it may not read): one made by hand
+// for an older version, left in the role all libraries shared, with the statements
+// that move it (which, run, let the terminal start); another library's, as such.
+TEST_F(TiqoStartTest, ALoginThatIsNotThisLibrarysIsToldSoFirst) {
+    TerminalLibrary library;
+    ASSERT_NO_FATAL_FAILURE(library.make(QStringLiteral("judged")));
+    db::Database& owner = *library.db;
+    const QString terminals = db::terminalsRole(owner);
+    owner.execute("do $$ begin create role folium_search nologin; "
+                  "exception when duplicate_object or unique_violation then null; end $$");
+    const QString handMade = QStringLiteral("folium_handmade_login"), visitor = QStringLiteral("folium_visitor_login"),
+                  otherRole = QStringLiteral("folium_other_terminals");
+    const auto drop = qScopeGuard([&] {
+        for (const QString& role : {handMade, visitor, otherRole})
+            owner.execute(QStringLiteral("drop role if exists \"%1\"").arg(role));
+    });
+    owner.execute(QStringLiteral("create role \"%1\" login in role folium_search").arg(handMade));
+    owner.execute(QStringLiteral("create role \"%1\" nologin").arg(otherRole));
+    owner.execute(QStringLiteral("create role \"%1\" login connection limit 3 in role \"%2\"").arg(visitor, otherRole));
+    const struct {
+        QString login;
+        QStringList told;
+    } cases[] = {
+        {handMade,
+         {QStringLiteral("它是旧版本各馆共用的检索角色[folium_search]的成员"),
+          QStringLiteral("grant \"%1\" to \"%2\";").arg(terminals, handMade),
+          QStringLiteral("revoke \"folium_search\" from \"%1\";").arg(handMade),
+          QStringLiteral("alter role \"%1\" connection limit 3;").arg(handMade)}},
+        {visitor, {QStringLiteral("它是角色[%1]的成员，不是本馆的检索账号").arg(otherRole)}},
+    };
+    QString statements;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.login.toStdString());
+        machine.store({{QString::fromLatin1(settings::kServer), QStringLiteral("%1:%2").arg(library.server.host).arg(library.server.port)},
+                       {QString::fromLatin1(settings::kSearchUser), c.login},
+                       {QString::fromLatin1(settings::kSearchPass), QStringLiteral("any")}});
+        dialogs.clear();
+        TiqoStart module;
+        quickHold(module);
+        EXPECT_EQ(module.Main(), 1);
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        const QString told = dialogs.messages().first();
+        EXPECT_TRUE(told.startsWith(QStringLiteral("检索账号[%1]不属于本馆检索终端的角色[%2]：").arg(c.login, terminals)))
+            << told.toStdString();
+        for (const QString& part : c.told) EXPECT_TRUE(told.contains(part)) << told.toStdString();
+        EXPECT_FALSE(told.contains(QLatin1String("folium_schema_version"))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QLatin1String("denied"))) << told.toStdString();
+        if (c.login == handMade) statements = told;
+    }
+    // The statements given, run by the administrator: the login made by hand is the library's.
+    for (const QString& line : statements.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("grant ")) || line.startsWith(QLatin1String("revoke ")) ||
+            line.startsWith(QLatin1String("alter role ")))
+            owner.execute(line.chopped(1));
+    machine.store({{QString::fromLatin1(settings::kSearchUser), handMade}});
+    dialogs.clear();
+    TiqoStart module;
+    quickHold(module);
+    ASSERT_EQ(module.Main(), TiqoStart::kKeepRunning) << dialogs.messages().join('|').toStdString();
+    module.searchWindow()->close();
+}
+
+// 关闭 while the window waits on a silent line ends the program there and then, not
+// once its connections' threads have given up.
+TEST_F(TiqoStartTest, ClosingWhileTheLineIsSilentEndsTheProgramAtOnce) {
+    const db::testing::SecondHost host = db::testing::secondHost();
+    if (!host.missing.isEmpty())
+        GTEST_SKIP() << "no second host to cut off (network namespaces could not be made: "
+                     << host.missing.toStdString() << ")";
+    TerminalLibrary library;
+    ASSERT_NO_FATAL_FAILURE(library.make(QStringLiteral("closed")));
+    machine.store(library.terminalSettings(host.serverAddress));
+    QElapsedTimer sinceClose;
+    qint64 endedAfter = -1;
+    TiqoStart::processEnd() = [&] { endedAfter = sinceClose.elapsed(); };
+    const auto noEnd = qScopeGuard([] { TiqoStart::processEnd() = nullptr; });
+    auto module = std::make_unique<TiqoStart>();
+    {
+        db::testing::FromSecondHost there(host);
+        ASSERT_TRUE(there.error().isEmpty()) << there.error().toStdString();
+        quickHold(*module);
+        ASSERT_EQ(module->Main(), TiqoStart::kKeepRunning) << dialogs.messages().join('|').toStdString();
+    }
+    const QPointer<frm_yjts> window = module->searchWindow();
+    // Kept when closed, so that the search pressed may end here; the program itself
+    // has ended by then.
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    db::testing::SilentCut cut(host);
+    ASSERT_TRUE(cut.error().isEmpty()) << cut.error().toStdString();
+    QTimer::singleShot(2000, window, [&] {
+        sinceClose.start();
+        window->Command2->click();
+    });
+    window->Text1->setText(QStringLiteral("红楼"));
+    window->Command3->click();  // waits on the silent line; 关闭 meanwhile
+    EXPECT_TRUE(QTest::qWaitFor([&] { return endedAfter >= 0; }, 10000));
+    EXPECT_LT(endedAfter, 1000);
+    EXPECT_FALSE(window->isVisible());
+    module.reset();
 }
 
 // A terminal whose login holds every connection it may (three) is told in Chinese

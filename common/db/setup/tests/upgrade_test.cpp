@@ -363,6 +363,24 @@ TEST_P(UpgradeTest, AnOlderLibrarysTerminalsReadOnlyWhatTheSearchShows) {
     EXPECT_TRUE(db().tableExists(QStringLiteral("folium_whole_catalogue")));
 }
 
+// A library whose terminals' role does not read the classification schedule (as the
+// versions before 32 left it) grants it with the upgrade: the search window's class
+// picker shows it.
+TEST_P(UpgradeTest, AnUpgradedLibrarysTerminalsReadTheClassSchedule) {
+    if (isSqlite()) GTEST_SKIP() << "roles are PostgreSQL's";
+    createVersion1();
+    upgradeTo(31);
+    const QString terminals = terminalsRole(db());
+    db().execute(QStringLiteral("revoke select on fzfl, zlffb from \"%1\"").arg(terminals));
+    upgradeSchema(db());
+    EXPECT_EQ(storedSchemaVersion(db()), kSchemaVersion);
+    for (const char* table : {"fzfl", "zlffb"})
+        EXPECT_TRUE(db().scalar(QStringLiteral("select has_table_privilege(cast(? as name), cast(? as text), 'SELECT')"),
+                                {terminals, QString::fromLatin1(table)})
+                        .toBool())
+            << table;
+}
+
 // An upgrade that cannot keep the terminals from the readers fails, says why and is not
 // recorded: a login that does not own the tables (it may write their rows) meets the
 // step that makes the borrowers' view, on a library before it and one after it; the

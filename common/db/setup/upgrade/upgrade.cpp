@@ -1,6 +1,7 @@
 #include "common/db/setup/upgrade/upgrade.h"
 
 #include "common/db/setup/setup.h"
+#include "common/db/terminal/search_role.h"
 
 namespace folium::db {
 
@@ -91,10 +92,15 @@ void upgradeSchema(Database& db, const QList<UpgradeStep>& steps) {
 }
 
 SchemaState checkAndUpgradeSchema(Database& db) {
-    const SchemaState state = checkSchema(db);
-    if (state != SchemaState::Older) return state;
-    upgradeSchema(db);
-    return checkSchema(db);
+    SchemaState state = checkSchema(db);
+    if (state == SchemaState::Older) {
+        upgradeSchema(db);
+        state = checkSchema(db);
+    }
+    // A library that shares its terminals' role with another database is given its
+    // own by its owner (the tables' login); another login's start changes nothing.
+    if (state == SchemaState::Ok) takeOwnTerminalsRole(db);
+    return state;
 }
 
 }  // namespace folium::db

@@ -41,6 +41,8 @@ QList<UpgradeStep> upgradeSteps();
 void upgradeSchema(Database& db, const QList<UpgradeStep>& steps = upgradeSteps());
 
 // checkSchema(); an older database of ours is upgraded first and then reads Ok.
+// A library of this version that shares its terminals' role with another database
+// is given its own (takeOwnTerminalsRole, search_role.h) where the login may.
 // Throws DbError when an upgrade step fails.
 SchemaState checkAndUpgradeSchema(Database& db);
 

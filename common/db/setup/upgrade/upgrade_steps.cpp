@@ -192,12 +192,27 @@ void orderLinesNameTheirHeadsById(Database& db) { writeLineHeadsAsIds(db); }
 // (upgrade_references.h).
 void issuesCheckedAtEachStatement(Database& db) { checkReferencesAtEachStatement(db); }
 
-}  // namespace
+// 32: PostgreSQL: the terminals' role reads the classification schedule and its
+// auxiliary table, which the search window's class picker shows (search_role.h).
+void terminalsReadTheClassSchedule(Database& db) {
+    if (db.kind() != Kind::PostgreSQL) return;
+    grantSearchRole(db);
+}
 
-// 32: the renewal counters a write may have left without their loan marked by
+// 33: the control numbers that copies, book types and weeded copies name found as
+// quickly as the records' (control_numbers.h): a new record never takes one over; the
+// weeded copies found by their record's number.
+void addNamedControlNumberIndexes(Database& db) {
+    db.execute(QStringLiteral("create index if not exists \"ix_tscc_2\" on \"tscc\" (\"kzh\")"));
+    createNamedControlNumberIndexes(db);
+}
+
+// 34: the renewal counters a write may have left without their loan marked by
 // triggers on the loans and the counters (renewal_counter_checks.h), the circulation
 // program's start reading only those; the counters without a loan already marked.
 void addCounterChecks(Database& db) { createCounterChecks(db); }
+
+}  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
     return {
@@ -231,7 +246,9 @@ QList<UpgradeStep> upgradeSteps() {
         {29, "各馆自己的检索终端角色", &terminalsOfTheirOwnLibrary},
         {30, "订单明细的订单号", &orderLinesNameTheirHeadsById},
         {31, "期刊到刊记录的引用", &issuesCheckedAtEachStatement, true},
-        {32, "续借计数检查标记", &addCounterChecks},
+        {32, "检索终端读取分类表", &terminalsReadTheClassSchedule},
+        {33, "被引用的书目控制号索引", &addNamedControlNumberIndexes},
+        {34, "续借计数检查标记", &addCounterChecks},
     };
 }
 

@@ -2,6 +2,7 @@
 // password, never the password itself.
 #include "common/db/terminal/search_role.h"
 #include "common/db/setup/setup.h"
+#include "common/db/setup/upgrade/upgrade.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
@@ -111,13 +112,91 @@ TEST_P(SearchLoginTest, ALibraryUnderARenamedOnesNameGetsARoleOfItsOwn) {
     };
     const QString before = make();
     EXPECT_EQ(before, terminalsRoleName(first.database));
+    const QString terminal = searchLoginName(first.database);
+    {
+        auto library = Database::open(first);
+        ASSERT_TRUE(library);
+        createSearchLogin(*library, terminal);
+    }
     db().execute(QStringLiteral("alter database \"%1\" rename to \"%2\"").arg(first.database, renamed.database));
     const QString after = make();
     EXPECT_NE(after, before);
     EXPECT_FALSE(after.isEmpty());
+    // The new library's terminal takes the old login's name over, and with it none
+    // of the renamed library's role.
+    {
+        auto library = Database::open(first);
+        ASSERT_TRUE(library);
+        createSearchLogin(*library, terminal);
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("select string_agg(cast(g.rolname as text), ' ') from pg_auth_members m "
+                                         "join pg_roles g on g.oid = m.roleid join pg_roles l on l.oid = m.member "
+                                         "where l.rolname = ?"),
+                          {terminal})
+                  .toString(),
+              after);
     dropServerDatabase(first);
     dropServerDatabase(renamed);
-    for (const QString& role : {before, after}) db().execute(QStringLiteral("drop role if exists \"%1\"").arg(role));
+    for (const QString& role : {terminal, before, after}) db().execute(QStringLiteral("drop role if exists \"%1\"").arg(role));
+}
+
+// A library that shares its terminals' role with another database (a copy made by
+// an earlier version's restore, or from a template, carries the original's grants)
+// is given a role of its own at its owner's start, and its terminals' logins go
+// with it; the library the role is named for keeps it. Until then the search's
+// start check refuses the shared role in the copy.
+TEST_P(SearchLoginTest, ALibrarySharingItsRoleGetsItsOwnAtItsOwnersStart) {
+    if (isSqlite()) GTEST_SKIP() << "roles are PostgreSQL's";
+    ConnectionString original = testDatabase().connectionString(), copy = original;
+    original.database += QStringLiteral("_orig");
+    copy.database += QStringLiteral("_copy");
+    dropServerDatabase(original);
+    dropServerDatabase(copy);
+    QString error;
+    ASSERT_TRUE(createServerDatabase(original, &error)) << error.toStdString();
+    QString shared;
+    {
+        auto library = Database::open(original, &error);
+        ASSERT_TRUE(library) << error.toStdString();
+        createDatabase(*library, QStringLiteral("图书馆"));
+        library->execute("insert into reader (dzzh, dzxm, dzdw) values ('R1', 'name', 'unit')");
+        shared = terminalsRole(*library);
+    }
+    db().execute(QStringLiteral("create database \"%1\" template \"%2\"").arg(copy.database, original.database));
+    auto theCopy = Database::open(copy, &error);
+    ASSERT_TRUE(theCopy) << error.toStdString();
+    auto theOriginal = Database::open(original, &error);
+    ASSERT_TRUE(theOriginal) << error.toStdString();
+    EXPECT_EQ(terminalsRole(*theCopy), shared);
+    EXPECT_EQ(terminalsRoleOfAnother(*theCopy), shared);
+    EXPECT_EQ(terminalsRoleOfAnother(*theOriginal), QString());
+    // The copy's terminal made meanwhile joins the shared role.
+    const SearchLogin copysTerminal = createSearchLogin(*theCopy, searchLoginName(copy.database));
+    const SearchLogin originalsTerminal = createSearchLogin(*theOriginal, searchLoginName(original.database));
+
+    EXPECT_EQ(checkAndUpgradeSchema(*theCopy), SchemaState::Ok);
+    const QString own = terminalsRole(*theCopy);
+    EXPECT_EQ(own, terminalsRoleName(copy.database));
+    EXPECT_EQ(terminalsRoleOfAnother(*theCopy), QString());
+    EXPECT_EQ(readsOf(*theCopy, shared, false), QStringList());
+    EXPECT_FALSE(readsOf(*theCopy, own, false).isEmpty());
+    EXPECT_EQ(checkAndUpgradeSchema(*theOriginal), SchemaState::Ok);
+    EXPECT_EQ(terminalsRole(*theOriginal), shared);
+    const auto rolesOf = [&](const QString& login) {
+        return db().scalar(QStringLiteral("select string_agg(cast(g.rolname as text), ' ') from pg_auth_members m "
+                                          "join pg_roles g on g.oid = m.roleid join pg_roles l on l.oid = m.member "
+                                          "where l.rolname = ?"),
+                           {login})
+            .toString();
+    };
+    EXPECT_EQ(rolesOf(copysTerminal.name), own);
+    EXPECT_EQ(rolesOf(originalsTerminal.name), shared);
+    theCopy.reset();
+    theOriginal.reset();
+    dropServerDatabase(original);
+    dropServerDatabase(copy);
+    for (const QString& role : {copysTerminal.name, originalsTerminal.name, own, shared})
+        db().execute(QStringLiteral("drop role if exists \"%1\"").arg(role));
 }
 
 // A name taken already gets a number, which the cut to 63 bytes keeps: a long
