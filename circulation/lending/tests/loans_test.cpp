@@ -502,7 +502,9 @@ TEST_P(LoansTest, TheStartFindsEveryCounterAWriteLeftWithoutItsLoan) {
         clearCountersWithoutLoan(db());
         ASSERT_TRUE(lendCopy(db(), "B1", "R1", rules, kToday).lent());
         ASSERT_TRUE(renewCopy(db(), "B1", "R1", rules, kToday).renewed());
-        if (QByteArray(c.what) == "the desk's return") ASSERT_TRUE(returnCopy(db(), "B1", kToday).hadLoan);
+        if (QByteArray(c.what) == "the desk's return") {
+            ASSERT_TRUE(returnCopy(db(), "B1", kToday).hadLoan);
+        }
         if (*c.write) db().execute(QString::fromUtf8(c.write));
         const int counters = count("select count(*) from tsxj");
         EXPECT_EQ(clearCountersWithoutLoan(db()), c.deleted);
