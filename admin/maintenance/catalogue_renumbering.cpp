@@ -12,6 +12,10 @@ namespace folium::admin {
 
 namespace {
 
+// The records without copies locked and deleted in one transaction on PostgreSQL:
+// few enough for the count of bound values, many enough that a commit is rare.
+constexpr int kDeletedTogether = 500;
+
 // A number no record holds and no copy, weeded copy or book-type row still names
 // (rows of a record gone earlier): a record moved there would take them over.
 bool isFree(db::Database& db, const QString& number) {
@@ -26,14 +30,28 @@ bool isFree(db::Database& db, const QString& number) {
 
 CatalogueRenumbering::CatalogueRenumbering(db::Database& db, const std::function<void(const QString&)>& beforeDeleting)
     : m_db(db), m_lock(db, QStringLiteral("编目系统维护")) {
-    // "not exists" rather than "not in": a copy without a control number must not
-    // keep every record from going.
     const db::ResultTable without =
         m_db.select(QStringLiteral("select kzh from sm where not exists (select 1 from scxx where scxx.kzh = sm.kzh)"));
-    for (int i = 0; i < without.rowCount(); ++i) {
-        const QVariant kzh = without.value(i, 0);
-        if (beforeDeleting) beforeDeleting(without.row(i).text(0));
-        m_deleted += deleteWithoutCopies(kzh);
+    if (m_db.kind() == db::Kind::SQLite) {
+        // One statement: it holds SQLite's write lock from its count to its last
+        // deletion, so a desk's first copy is in before it (and keeps its record) or
+        // waits until it has ended; on its own it is one transaction, whole or not at all.
+        if (beforeDeleting)
+            for (int i = 0; i < without.rowCount(); ++i) beforeDeleting(without.row(i).text(0));
+        // "not exists" rather than "not in": a copy without a control number must not
+        // keep every record from going.
+        m_deleted = m_db.execute(
+            QStringLiteral("delete from sm where not exists (select 1 from scxx where scxx.kzh = sm.kzh)"));
+    } else {
+        for (int first = 0; first < without.rowCount(); first += kDeletedTogether) {
+            const int end = std::min(without.rowCount(), first + kDeletedTogether);
+            QVariantList batch;
+            for (int i = first; i < end; ++i) {
+                if (beforeDeleting) beforeDeleting(without.row(i).text(0));
+                batch << without.value(i, 0);
+            }
+            m_deleted += deleteWithoutCopies(batch);
+        }
     }
     const db::ResultTable rows = m_db.select(QStringLiteral("select kzh from sm"));
     for (int i = 0; i < rows.rowCount(); ++i) m_numbers << rows.row(i).text(0);
@@ -41,15 +59,20 @@ CatalogueRenumbering::CatalogueRenumbering(db::Database& db, const std::function
     std::sort(m_numbers.begin(), m_numbers.end(), [](const QString& a, const QString& b) { return a > b; });
 }
 
-int CatalogueRenumbering::deleteWithoutCopies(const QVariant& kzh) {
-    // The record's row locked first, as a desk's save of it locks it (the shared
-    // compare) before its copies go in; then counted again: a copy a desk saved
-    // meanwhile keeps it.
+int CatalogueRenumbering::deleteWithoutCopies(const QVariantList& numbers) {
+    // PostgreSQL: the records' rows locked first, in one order, as a desk's save of a
+    // record locks it (the shared compare) before its copies go in; then counted again
+    // by the delete itself, which reads what was committed before the locks were had: a
+    // copy a desk saved meanwhile keeps its record. One transaction for the batch, not
+    // a commit for each record: each record goes whole or stays.
+    const QString marks = QStringList(numbers.size(), QStringLiteral("?")).join(u',');
     db::Transaction tx(m_db);
-    if (m_db.select(QStringLiteral("select kzh from sm where kzh=?") + m_db.dialect().forUpdate(), {kzh}).rowCount() == 0)
-        return 0;
+    m_db.select(QStringLiteral("select kzh from sm where kzh in (%1) order by kzh").arg(marks) + m_db.dialect().forUpdate(),
+                numbers);
     const int deleted = m_db.execute(
-        QStringLiteral("delete from sm where kzh=? and not exists (select 1 from scxx where scxx.kzh = sm.kzh)"), {kzh});
+        QStringLiteral("delete from sm where kzh in (%1) and not exists (select 1 from scxx where scxx.kzh = sm.kzh)")
+            .arg(marks),
+        numbers);
     tx.commit();
     return deleted;
 }

@@ -2,7 +2,7 @@
 // Catalogue maintenance: every catalogue record without a copy is deleted, then
 // the control numbers of the rest are moved into the gaps below the record count.
 //
-//   CatalogueRenumbering run(db);   // records without copies gone (each under its row's lock), the rest listed
+//   CatalogueRenumbering run(db);   // records without copies gone (under their rows' locks), the rest listed
 //   if (run.recordCount() < 1) refuse();
 //   for (int k = 1; k <= run.recordCount(); ++k) run.renumber(k);
 //
@@ -28,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantList>
 
 #include <functional>
 
@@ -39,11 +40,12 @@ public:
     // when another workstation runs such an operation), deletes the records
     // without copies and lists the others. Throws db::DbError.
     //
-    // The desks do not take the whole-catalogue lock: each record found without
-    // copies is deleted in a transaction of its own with its row locked, as a desk's
-    // save of the record locks it, and only while it is still without copies: a
-    // desk's first copy saved meanwhile keeps it. `beforeDeleting` is told the
-    // control number of each such record before its deletion.
+    // The desks do not take the whole-catalogue lock: a record is deleted only while
+    // it is still without copies, and a desk's first copy saved meanwhile keeps it.
+    // On PostgreSQL the records found without copies go a batch at a time, each batch
+    // in a transaction of its own with its rows locked, as a desk's save of a record
+    // locks it; on SQLite by one statement under the write lock. `beforeDeleting` is
+    // told the control number of each record found before its deletion begins.
     explicit CatalogueRenumbering(db::Database& db,
                                   const std::function<void(const QString& kzh)>& beforeDeleting = {});
 
@@ -58,7 +60,7 @@ public:
     QString renumber(int k);
 
 private:
-    int deleteWithoutCopies(const QVariant& kzh);
+    int deleteWithoutCopies(const QVariantList& numbers);
 
     db::Database& m_db;
     db::WholeCatalogueLock m_lock;

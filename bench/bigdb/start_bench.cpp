@@ -99,6 +99,26 @@ void ProgramStart(benchmark::State& state, Backend backend, launch::Form form) {
 void Circulation(benchmark::State& state, Backend backend) {
     ProgramStart<vexa::VexaStart>(state, backend, launch::Form::C);
 }
+// The same start on the library with a renewal counter for each loan, as where every
+// loan was renewed once; the counters are taken out again afterwards.
+void CirculationRenewed(benchmark::State& state, Backend backend) {
+    db::ConnectionString cs;
+    QString error;
+    std::unique_ptr<db::Database> db;
+    if (!bigdb::keptDatabase(backend, bigdb::sizeFromEnvironment(), &cs, &error) || !(db = db::Database::open(cs, &error))) {
+        state.SkipWithError(error.toStdString().c_str());
+        return;
+    }
+    if (db->scalar(QStringLiteral("select count(*) from tsxj")).toInt() > 0) {
+        state.SkipWithError("the kept library has renewal counters of its own");
+        return;
+    }
+    db->execute(QStringLiteral("insert into tsxj (dzzh,tmh,cnt) select distinct dzzh,tmh,1 from lt "
+                               "where dzzh is not null and tmh is not null"));
+    state.counters["counters"] = db->scalar(QStringLiteral("select count(*) from tsxj")).toInt();
+    ProgramStart<vexa::VexaStart>(state, backend, launch::Form::C);
+    db->execute(QStringLiteral("delete from tsxj"));
+}
 void Readers(benchmark::State& state, Backend backend) { ProgramStart<jimu::JimuStart>(state, backend, launch::Form::C); }
 void Cataloguing(benchmark::State& state, Backend backend) {
     ProgramStart<zubo::ZuboStart>(state, backend, launch::Form::A);
@@ -123,6 +143,7 @@ void MarcTools(benchmark::State& state, Backend backend) {
     BENCHMARK_CAPTURE(fn, PostgreSQL, Backend::PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(10)
 
 STARTS(Circulation);
+STARTS(CirculationRenewed);
 STARTS(Readers);
 STARTS(Cataloguing);
 STARTS(Administration);

@@ -4,10 +4,19 @@
 
 #include "common/db/database.h"
 #include "common/db/setup/loan_duplicates.h"
+#include "common/db/setup/renewal_counter_checks.h"
 #include "common/db/guard/named_lock.h"
 #include "common/db/server_clock.h"
 
 namespace folium::lending {
+
+namespace {
+
+// The marked counters looked at by one statement: few enough for any database's
+// count of bound values.
+constexpr qsizetype kCountersAtOnce = 200;
+
+}  // namespace
 
 int clearDuplicatedLoans(db::Database& db) {
     // Only the barcodes the loans' triggers marked (db/loan_duplicates.h); at almost
@@ -39,10 +48,30 @@ int clearExpiredReservations(db::Database& db) {
 }
 
 int clearCountersWithoutLoan(db::Database& db) {
-    // A renewal writes its counter in the transaction that writes the loan anew, a
-    // return deletes both in one: a counter without its loan is none being made.
-    return db.execute(QStringLiteral("delete from tsxj where not exists "
-                                     "(select 1 from lt where lt.tmh=tsxj.tmh and lt.dzzh=tsxj.dzzh)"));
+    // Only the counters the triggers marked (db/renewal_counter_checks.h): those a
+    // renewal or a return left for a moment, or a write left without their loan. At a
+    // start after a quiet night none, and nothing more is read.
+    if (db.select(QStringLiteral("select 1 from tsxj_chk limit 1")).rowCount() == 0) return 0;
+    db::Transaction tx(db);
+    const QList<db::CounterCheck> marked = db::takeCounterChecks(db);
+    int deleted = 0;
+    for (qsizetype first = 0; first < marked.size(); first += kCountersAtOnce) {
+        const QList<db::CounterCheck> slice = marked.mid(first, kCountersAtOnce);
+        QStringList pairs;
+        QVariantList binds;
+        for (const db::CounterCheck& c : slice) {
+            pairs << QStringLiteral("(?,?)");
+            binds << c.dzzh << c.tmh;
+        }
+        // A renewal writes its counter in the transaction that writes the loan anew, a
+        // return deletes both in one: a counter without its loan is none being made.
+        deleted += db.execute(QStringLiteral("delete from tsxj where (dzzh, tmh) in (values %1) and not exists "
+                                             "(select 1 from lt where lt.tmh=tsxj.tmh and lt.dzzh=tsxj.dzzh)")
+                                  .arg(pairs.join(u',')),
+                              binds);
+    }
+    tx.commit();
+    return deleted;
 }
 
 }  // namespace folium::lending

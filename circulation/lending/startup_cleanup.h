@@ -7,7 +7,8 @@
 // deleted: the expiry day's midnight is earlier than the server's date and time;
 // and renewal counters that count no loan (their reader has no loan of their copy:
 // a return or a clean-up missed them, or an older version left them naming a copy
-// or a reader no longer there) are deleted.
+// or a reader no longer there) are deleted, looked for only among the counters the
+// triggers marked (db/renewal_counter_checks.h).
 
 namespace folium::db {
 class Database;

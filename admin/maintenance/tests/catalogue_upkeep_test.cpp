@@ -148,6 +148,26 @@ TEST_P(CatalogueUpkeepTest, RecordsWithoutCopiesGoFirst) {
     EXPECT_EQ(db().scalar("select count(*) from sm").toInt(), 0);
 }
 
+// More records without copies than go in one transaction: every one goes, but one
+// given a copy after the list was read, in a batch after the first, stays.
+TEST_P(CatalogueUpkeepTest, ManyRecordsWithoutCopiesGoButOneGivenACopyMeanwhile) {
+    catalogue({"1"});
+    constexpr int kWithout = 1201;
+    {
+        db::Transaction tx(db());
+        for (int i = 0; i < kWithout; ++i)
+            db().execute("insert into sm (kzh, sm) values (?, ?)", {QStringLiteral("N%1").arg(i, 4, 10, QChar(u'0')), "T"});
+        tx.commit();
+    }
+    int told = 0;
+    CatalogueRenumbering run(db(), [&](const QString&) {
+        if (++told == 700) db().execute("insert into scxx (tmh, kzh) values (?, ?)", {"B1000", "N1000"});
+    });
+    EXPECT_EQ(told, kWithout);
+    EXPECT_EQ(run.deletedCount(), kWithout - 1);
+    EXPECT_EQ(run.numbers(), (QStringList{"N1000", "1"}));
+}
+
 TEST_P(CatalogueUpkeepTest, ANumberStillNamedByAGoneRecordsRowsIsNoGap) {
     catalogue({"1", "2", "3", "5"});
     // Record 2 lost its copies; its weeded copy and book-type row stay behind.

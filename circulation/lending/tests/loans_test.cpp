@@ -473,6 +473,49 @@ TEST_P(LoansTest, StartUpCleanUpDropsTheCountersOfNoLoan) {
     EXPECT_EQ(clearCountersWithoutLoan(db()), 0);
 }
 
+// The start looks only at the counters a write may have left without their loan, and
+// finds each that a write of the desks or of another program left: a renewed loan
+// deleted, or moved to another copy or card, by a statement of its own; a counter
+// written for no loan, or moved off its loan. A renewal or a return of the desk
+// leaves nothing to delete, and after a start nothing is left to look at.
+TEST_P(LoansTest, TheStartFindsEveryCounterAWriteLeftWithoutItsLoan) {
+    const struct {
+        const char* what;
+        const char* write;  // then the start; nothing when empty
+        int deleted;
+    } cases[] = {
+        {"a renewal and the counter's loan there", "", 0},
+        {"the desk's return", "", 0},
+        {"the loan deleted", "delete from lt where tmh='B1'", 1},
+        {"the loan moved to another copy", "update lt set tmh='B2' where tmh='B1'", 1},
+        {"the loan moved to another card", "update lt set dzzh='R2' where tmh='B1'", 1},
+        {"the counter moved to another copy", "update tsxj set tmh='B2' where tmh='B1'", 1},
+        {"a counter written for no loan", "insert into tsxj (dzzh,tmh,cnt) values ('R2','B2',1)", 1},
+    };
+    for (const char* card : {"R1", "R2"}) addReader(QString::fromLatin1(card));
+    for (const char* barcode : {"B1", "B2"}) addCopy(QString::fromLatin1(barcode));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execute("delete from tsxj");
+        db().execute("delete from lt");
+        db().execute("update scxx set zt=?", {QStringLiteral("馆藏")});
+        clearCountersWithoutLoan(db());
+        ASSERT_TRUE(lendCopy(db(), "B1", "R1", rules, kToday).lent());
+        ASSERT_TRUE(renewCopy(db(), "B1", "R1", rules, kToday).renewed());
+        if (QByteArray(c.what) == "the desk's return") {
+            ASSERT_TRUE(returnCopy(db(), "B1", kToday).hadLoan);
+        }
+        if (*c.write) db().execute(QString::fromUtf8(c.write));
+        const int counters = count("select count(*) from tsxj");
+        EXPECT_EQ(clearCountersWithoutLoan(db()), c.deleted);
+        EXPECT_EQ(count("select count(*) from tsxj"), counters - c.deleted);
+        EXPECT_EQ(count("select count(*) from tsxj where not exists "
+                        "(select 1 from lt where lt.tmh=tsxj.tmh and lt.dzzh=tsxj.dzzh)"),
+                  0);
+        EXPECT_EQ(count("select count(*) from tsxj_chk"), 0);
+    }
+}
+
 // Unfixed, the server's clock is PostgreSQL's own, or this machine's on SQLite.
 TEST_P(LoansTest, TheServersClockIsTheDatabasesOwn) {
     platform::TestClock workstation{QDate(2001, 1, 1), QTime(9, 0)};

@@ -768,6 +768,11 @@ TEST(RestoreOnAnotherServer, ALibraryComesBackWhereItNeverWasUnderItsNameAndAnot
         const TerminalSees sees = terminalOf(cs, cs, QStringLiteral("new"));
         EXPECT_TRUE(sees.accepted);
         EXPECT_EQ(sees.borrowers, QStringLiteral("R1"));
+        // The loans' triggers came back with it: a loan deleted under its renewal
+        // counter leaves the counter marked for the circulation program's start.
+        db->execute(QStringLiteral("insert into tsxj (dzzh, tmh, cnt) values (?, ?, ?)"), {"R1", "R1", 1});
+        db->execute(QStringLiteral("delete from lt where tmh=?"), {"R1"});
+        EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from tsxj_chk where dzzh=? and tmh=?"), {"R1", "R1"}).toInt(), 1);
     }
 }
 

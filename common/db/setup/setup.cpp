@@ -3,6 +3,7 @@
 #include "common/db/setup/control_numbers.h"
 #include "common/db/setup/loan_day_summary.h"
 #include "common/db/setup/loan_duplicates.h"
+#include "common/db/setup/renewal_counter_checks.h"
 #include "common/db/guard/named_lock.h"
 #include "common/db/terminal/search_role.h"
 
@@ -41,6 +42,7 @@ void createTables(Database& db) {
     createLoanDaySummary(db);
     createLockTables(db);
     createLoanDuplicateMarks(db);
+    createCounterChecks(db);
     for (const TableDef& t : tables)
         for (int i = 0; i < t.foreignKeys.size(); ++i)
             if (t.foreignKeys[i].idAsText)

@@ -7,6 +7,7 @@
 #include "common/db/terminal/search_role.h"
 #include "common/db/setup/loan_day_summary.h"
 #include "common/db/setup/loan_duplicates.h"
+#include "common/db/setup/renewal_counter_checks.h"
 #include "common/db/setup/maintenance_code_row.h"
 #include "common/db/guard/named_lock.h"
 #include "common/db/setup/order_line_heads.h"
@@ -206,6 +207,11 @@ void addNamedControlNumberIndexes(Database& db) {
     createNamedControlNumberIndexes(db);
 }
 
+// 34: the renewal counters a write may have left without their loan marked by
+// triggers on the loans and the counters (renewal_counter_checks.h), the circulation
+// program's start reading only those; the counters without a loan already marked.
+void addCounterChecks(Database& db) { createCounterChecks(db); }
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -242,6 +248,7 @@ QList<UpgradeStep> upgradeSteps() {
         {31, "期刊到刊记录的引用", &issuesCheckedAtEachStatement, true},
         {32, "检索终端读取分类表", &terminalsReadTheClassSchedule},
         {33, "被引用的书目控制号索引", &addNamedControlNumberIndexes},
+        {34, "续借计数检查标记", &addCounterChecks},
     };
 }
 
