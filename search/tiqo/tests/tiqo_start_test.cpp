@@ -466,9 +466,10 @@ TEST_F(TiqoStartTest, TheClassPickerWorksWithTheTerminalsOwnLogin) {
         chosen = true;
         picker->CmdOk->click();
     });
-    // 分类号 opens the picker; the class chosen is searched by it.
+    // 分类号 opens the picker, which reads its lists behind the window; the class
+    // chosen is searched by it.
     window.Option[2]->click();
-    EXPECT_TRUE(chosen);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chosen; }, 30000));
     EXPECT_EQ(window.Text1->text(), QStringLiteral("I207.41"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.titleFrame->title() == QStringLiteral("检中[1]种"); }, 30000))
         << window.titleFrame->title().toStdString();
@@ -493,11 +494,9 @@ TEST_F(TiqoStartTest, AReadingTheServerRefusesIsNeverToldInItsWords) {
     } cases[] = {
         {"the start", "para", {}},
         {"the class picker", "fzfl",
-         [](frm_yjts& w) {
-             ui::testing::whenWindow([] { return ui::testing::visibleWindowNamed(QStringLiteral("frm_fzfl")); },
-                                     [](QWidget* picker) { picker->close(); });
-             w.Command1->click();
-         }},
+         // The picker stays open until its refused reading is told; it closes with
+         // the window.
+         [](frm_yjts& w) { w.Command1->click(); }},
         {"the search", "sm",
          [](frm_yjts& w) {
              w.Text1->setText(QStringLiteral("红楼"));
