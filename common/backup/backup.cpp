@@ -47,12 +47,6 @@ bool fileWhenDiskFull(const QString* error, FailureCause* cause) {
     return false;
 }
 
-QString quoted(const QString& name) {
-    QString inner = name;
-    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + inner + QLatin1Char('"');
-}
-
 // The database of ours that `cs` names, open, with its layout version.
 std::unique_ptr<db::Database> openOurs(const db::ConnectionString& cs, int* version, QString* error) {
     std::unique_ptr<db::Database> db = db::openExisting(cs, error);
@@ -284,8 +278,8 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         owner = master->scalar(QStringLiteral("select pg_get_userbyid(datdba) from pg_database where datname=?"), {target})
                     .toString();
         if (owner.isEmpty()) owner = login;
-        QString create = QStringLiteral("create database %1").arg(quoted(scratchName));
-        if (owner != login) create += QStringLiteral(" owner %1").arg(quoted(owner));
+        QString create = QStringLiteral("create database %1").arg(db::quotedAnyName(scratchName));
+        if (owner != login) create += QStringLiteral(" owner %1").arg(db::quotedAnyName(owner));
         // A working copy is no library to connect to: every login may connect to a
         // new database, a terminal's too, and what the backup grants its terminals'
         // role (or an older backup the role all libraries shared) it would read here.
@@ -314,8 +308,8 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         return fail(error, why);
     };
     try {
-        master->execute(QStringLiteral("revoke connect, temporary on database %1 from public").arg(quoted(scratchName)));
-        master->execute(QStringLiteral("alter database %1 allow_connections true").arg(quoted(scratchName)));
+        master->execute(QStringLiteral("revoke connect, temporary on database %1 from public").arg(db::quotedAnyName(scratchName)));
+        master->execute(QStringLiteral("alter database %1 allow_connections true").arg(db::quotedAnyName(scratchName)));
     } catch (const db::DbError& e) {
         return giveUp(e.message());
     }
@@ -377,18 +371,18 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         db::Transaction tx(*master);
         replacedOid = databaseOid(*master, target);
         if (replacedOid.isValid()) {
-            master->execute(QStringLiteral("alter database %1 rename to %2").arg(quoted(target), quoted(replacedName)));
+            master->execute(QStringLiteral("alter database %1 rename to %2").arg(db::quotedAnyName(target), db::quotedAnyName(replacedName)));
             markWorkingCopy(*master, replacedName, true, replacedOid);
         }
-        master->execute(QStringLiteral("grant connect on database %1 to public").arg(quoted(scratchName)));
-        master->execute(QStringLiteral("alter database %1 rename to %2").arg(quoted(scratchName), quoted(target)));
+        master->execute(QStringLiteral("grant connect on database %1 to public").arg(db::quotedAnyName(scratchName)));
+        master->execute(QStringLiteral("alter database %1 rename to %2").arg(db::quotedAnyName(scratchName), db::quotedAnyName(target)));
         // Only the copy this restore made takes the library's place, and as the
         // library it is a working copy no more.
         if (databaseOid(*master, target).toString() != scratchOid.toString()) {
             tx.rollback();
             return giveUp(anotherRestoreRuns(target, restoreRunner(*master, target)));
         }
-        master->execute(QStringLiteral("comment on database %1 is null").arg(quoted(target)));
+        master->execute(QStringLiteral("comment on database %1 is null").arg(db::quotedAnyName(target)));
         tx.commit();
     } catch (const db::DbError& e) {
         // A program that connected meanwhile keeps the database from being renamed.

@@ -34,12 +34,6 @@ QString madeName(db::Database& master, const QString& library, const QString& su
     return serverName(master, cutToBytes(library, kServerNameBytes - int(suffix.toUtf8().size())) + suffix);
 }
 
-QString quotedName(const QString& name) {
-    QString inner = name;
-    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + inner + QLatin1Char('"');
-}
-
 QString kindWord(bool replaced) { return replaced ? QStringLiteral("replaced") : QStringLiteral("restoring"); }
 
 // "folium restore restoring <oid> <tag of the run> <server process> <login's oid>";
@@ -134,13 +128,13 @@ void markWorkingCopy(db::Database& master, const QString& name, bool replaced, c
                                   session.value(0, 1).toString());
     if (!markPattern().match(mark).hasMatch()) throw db::DbError(QStringLiteral("unexpected mark: ") + mark);
     // Nothing but letters, digits, blanks and ".-_" (checked above): no quote to escape.
-    master.execute(QStringLiteral("comment on database %1 is '%2'").arg(quotedName(name), mark));
+    master.execute(QStringLiteral("comment on database %1 is '%2'").arg(db::quotedAnyName(name), mark));
 }
 
 bool dropDatabaseIfStill(db::Database& master, const QString& name, const QVariant& oid) {
     const QVariant now = databaseOid(master, name);
     if (!oid.isValid() || !now.isValid() || now.toString() != oid.toString()) return false;
-    master.execute(QStringLiteral("drop database %1 with (force)").arg(quotedName(name)));
+    master.execute(QStringLiteral("drop database %1 with (force)").arg(db::quotedAnyName(name)));
     return true;
 }
 

@@ -165,6 +165,10 @@ QString quotedPlainName(const QString& name) {
     return QLatin1Char('"') + name.toLower() + QLatin1Char('"');
 }
 
+QString quotedAnyName(const QString& name) {
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
 QString Dialect::quoteIdentifier(const QString& name) const { return quotedPlainName(name); }
 
 }  // namespace folium::db

@@ -162,5 +162,8 @@ bool isPlainIdentifier(const QString& name);
 // A plain SQL name quoted and in lower case, as the schema writes every table and
 // column name ("user"); throws DbError for any other name.
 QString quotedPlainName(const QString& name);
+// Any name the server holds (a database, a role, a login) quoted as a statement
+// writes it, its own double quotes doubled.
+QString quotedAnyName(const QString& name);
 
 }  // namespace folium::db

@@ -180,11 +180,6 @@ QString connectionLimitProblem(db::Database& db, const settings::Settings& store
                     QString::fromLatin1(settings::kSearchUser), QString::fromLatin1(settings::kSearchPass));
 }
 
-// A name as a statement writes it.
-QString quotedName(const QString& name) {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
 // Why a login outside the library's terminals' role is not the library's: a login
 // made by hand for an older version, left in the role all libraries shared (the
 // upgrade moves only the logins named for the database), is moved by the
@@ -201,7 +196,7 @@ QString notThisLibrarys(db::Database& db, const QString& login, const QString& t
         return QStringLiteral("它是旧版本各馆共用的检索角色[%1]的成员，是以前手工建立的检索账号（数据库升级只移动按数据库命名的检索账号）。"
                               "请数据库管理员执行下面的语句把它移到本馆检索终端的角色中：\n"
                               "grant %2 to %3;\nrevoke %4 from %3;\nalter role %3 connection limit %5;\n")
-            .arg(shared, quotedName(terminals), quotedName(login), quotedName(shared),
+            .arg(shared, db::quotedAnyName(terminals), db::quotedAnyName(login), db::quotedAnyName(shared),
                  QString::number(db::kSearchLoginConnections));
     if (!memberOf.isEmpty())
         return QStringLiteral("它是角色[%1]的成员，不是本馆的检索账号，而是另一个图书馆的检索终端账号"
