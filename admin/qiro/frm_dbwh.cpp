@@ -2,6 +2,7 @@
 
 #include "admin/maintenance/backup_name.h"
 #include "common/backup/backup.h"
+#include "common/db/connection_failure.h"
 #include "common/db/database.h"
 #include "common/dialogs/dialogs.h"
 #include "common/forms/drop_working_copy.h"
@@ -138,8 +139,21 @@ void frm_dbwh::Command2_Click() {
 
 void frm_dbwh::reopenConnection() {
     if (m_db.isConnected()) return;
+    // Whether the server answers is first asked behind the window, on a connection
+    // of the work's own: a line gone silent holds that until the line's check, never
+    // the window. The program's own connection is opened again (on this thread, to
+    // which it belongs) only once the server has answered.
+    const db::ConnectionString cs = m_db.connectionString();
     QString why;
-    if (!m_db.reconnect(&why)) ui::dialogs().error(QStringLiteral("数据库连接错误：") + why);
+    const ui::WorkEnd end = ui::runBehindWindow(this, QStringLiteral("正在重新连接数据库，请稍候…"),
+                                                [&] { return db::Database::open(cs, &why) != nullptr; });
+    if (end.done) {
+        why.clear();
+        if (m_db.reconnect(&why)) return;
+    } else if (why.isEmpty()) {
+        why = QStringLiteral("没有连接上就停止了。");
+    }
+    ui::dialogs().error(QStringLiteral("数据库连接错误：") + db::connectionFailure(cs, why));
 }
 
 void frm_dbwh::done(int result) {

@@ -10,13 +10,16 @@
 #include "common/dialogs/scripted_dialogs.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace folium::qiro::testing {
 namespace {
@@ -61,6 +64,60 @@ TEST(BackupWindowOnASilentLine, TellsWithinAMinuteKeepsTheWindowAnsweringAndWrit
         << dialogs.messages()[0].toStdString();
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+
+// After a restore the program's connection is opened again: on a line gone silent
+// meanwhile the window keeps answering while the server is asked, and the operator
+// is told in Chinese once the line's check has failed.
+TEST(BackupWindowOnASilentLine, OpeningTheProgramsConnectionAgainNeverHoldsTheWindow) {
+    backup::testing::SilentLineLibrary lib;
+    QString error;
+    ASSERT_TRUE(lib.make(&error)) << error.toStdString();
+    if (!lib.host.missing.isEmpty()) GTEST_SKIP() << "no second host: " << lib.host.missing.toStdString();
+
+    std::unique_ptr<db::Database> program;
+    {
+        db::testing::FromSecondHost from(lib.host);
+        ASSERT_EQ(from.error(), QString());
+        program = db::Database::open(lib.there, &error);
+    }
+    ASSERT_TRUE(program) << error.toStdString();
+
+    ui::ScriptedDialogs dialogs;
+    ui::DialogsScope scope(dialogs);
+    frm_dbwh window(*program);
+    window.openAs(QStringLiteral("数据恢复"), true);
+    window.show();
+    // As a restore leaves it: the program's connection closed for the restore.
+    program->disconnect();
+    db::testing::SilentCut cut(lib.host);
+    ASSERT_EQ(cut.error(), QString());
+
+    qint64 longestHold = 0;
+    QElapsedTimer sinceBeat, clock;
+    QTimer beat;
+    beat.setInterval(20);
+    QObject::connect(&beat, &QTimer::timeout, [&] { longestHold = qMax(longestHold, sinceBeat.restart()); });
+    {
+        // The asking starts from the second host; the window's thread comes home at once.
+        std::optional<db::testing::FromSecondHost> from(std::in_place, lib.host);
+        ASSERT_EQ(from->error(), QString());
+        QTimer::singleShot(0, [&] { from.reset(); });
+        clock.start();
+        sinceBeat.start();
+        beat.start();
+        window.Command3->click();
+        beat.stop();
+    }
+
+    EXPECT_LT(clock.elapsed(), 60000);
+    EXPECT_LT(longestHold, 1000);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("数据库连接错误：连接不上数据库服务器")))
+        << dialogs.messages()[0].toStdString();
+    EXPECT_FALSE(program->isConnected());
+    EXPECT_FALSE(window.isVisible());
 }
 
 }  // namespace
