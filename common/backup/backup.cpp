@@ -438,6 +438,8 @@ QString operationFailure(const QString& error, FailureCause cause) {
     const QString reason = error.trimmed();
     // Closing the other programs does nothing for a file, a disk or a working copy kept.
     if (cause != FailureCause::Database) return QStringLiteral("数据库操作错误：") + reason;
+    // Nor for a server that cannot be reached or a line gone silent: the reason says so.
+    if (db::saysServerUnreachable(reason)) return QStringLiteral("数据库操作错误：") + reason;
     const bool ownLine = !reason.isEmpty() && !QStringLiteral("。！？!?").contains(reason.back());
     return QStringLiteral("数据库操作错误：") + reason + (ownLine ? QStringLiteral("\n") : QString()) +
            QStringLiteral("请关闭其它客户端程序(包括本机主界面程序)重试!");

@@ -62,6 +62,8 @@ TEST(BackupWindowOnASilentLine, TellsWithinAMinuteKeepsTheWindowAnsweringAndWrit
             .arg(lib.host.serverAddress)
             .arg(lib.there.port)))
         << dialogs.messages()[0].toStdString();
+    // Closing other programs would not help: the line is the reason.
+    EXPECT_FALSE(dialogs.messages()[0].contains(QStringLiteral("请关闭其它客户端程序")));
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
