@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -167,8 +168,41 @@ std::unique_ptr<SingleInstance> SingleInstance::onSharedFile(const QString& shar
     }
     guard->machineLock_ = fd;
     guard->folderLock_ = folder;
+    guard->machineFile_ = sharedFile;
     guard->held_ = true;
+    if (folder < 0) {
+        // A save renames a new file into the folder: that one is locked in turn.
+        guard->folderWatch_ = std::make_unique<QFileSystemWatcher>(QStringList{QFileInfo(sharedFile).absolutePath()});
+        SingleInstance* self = guard.get();
+        QObject::connect(guard->folderWatch_.get(), &QFileSystemWatcher::directoryChanged,
+                         guard->folderWatch_.get(), [self] { self->lockFileInPlace(); });
+    }
     return guard;
+}
+
+bool SingleInstance::holdsFileInPlace() const
+{
+    if (machineLock_ < 0)
+        return false;
+    struct stat held {}, inPlace {};
+    return ::fstat(machineLock_, &held) == 0 && ::stat(QFile::encodeName(machineFile_).constData(), &inPlace) == 0 &&
+           held.st_dev == inPlace.st_dev && held.st_ino == inPlace.st_ino;
+}
+
+void SingleInstance::lockFileInPlace()
+{
+    if (holdsFileInPlace())
+        return;
+    const int fd = openSharedFile(QFile::encodeName(machineFile_));
+    if (fd < 0)
+        return;
+    // Taken meanwhile by a copy started between the save and now: that one guards.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return;
+    }
+    ::close(machineLock_);
+    machineLock_ = fd;
 }
 
 SingleInstance::~SingleInstance()

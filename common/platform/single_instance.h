@@ -29,15 +29,18 @@
 // readers may open it (the folder closed to the others, as the system-wide
 // settings folder is to all but its group, or a folder above it they cannot go
 // through, as a home folder of mode 0700); a second copy is then held back after
-// any save. A folder others may open is not locked (they could hold it): there
-// a copy started after a save is not held back. Two guarded files in one such
-// folder are guarded as one.
+// any save. A folder others may open is not locked (they could hold it): there the
+// guard watches the folder and, when a save has put another file in the place,
+// locks that one (as the program's events are taken), so a copy started after the
+// save is held back as well. Two guarded files in one closed folder are guarded
+// as one.
 #pragma once
 
 #include <QString>
 
 #include <memory>
 
+class QFileSystemWatcher;
 class QLockFile;
 
 namespace folium::platform {
@@ -68,6 +71,10 @@ public:
     // guard the user and display that run it, as far as the system tells); else empty.
     QString whereRunning() const;
 
+    // The machine's guard: whether the file it holds is the one at its place now
+    // (after a save in a folder others may open, once the new file is locked).
+    bool holdsFileInPlace() const;
+
     // The lock file of the session's guard for `programName` (for diagnostics and tests).
     static QString lockPath(const QString& programName);
     // The session the guards of this process belong to (empty when none is named).
@@ -79,6 +86,9 @@ private:
     std::unique_ptr<QLockFile> lock_;
     int machineLock_ = -1;  // the machine's guard: the locked file
     int folderLock_ = -1;   // and its folder, where only the file's readers may open it
+    QString machineFile_;   // the machine's guard's file, by its path
+    std::unique_ptr<QFileSystemWatcher> folderWatch_;  // its folder, where others may open it
+    void lockFileInPlace();
     QString machineHolder_; // the machine's guard: where the holder runs, when known
     bool held_ = false;
     bool running_ = false;

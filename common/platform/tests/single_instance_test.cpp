@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -208,6 +209,42 @@ TEST_F(SingleInstanceTest, TheMachinesGuardHoldsAcrossSessionsAndIsFreedWithItsH
         EXPECT_EQ(startHolder(QStringLiteral("other"), nullptr, {another}), QStringLiteral("held"));
     }
     EXPECT_EQ(startHolder(QStringLiteral("tiqo"), nullptr, {shared}), QStringLiteral("held"));
+}
+
+// In a folder others may open, which the guard does not lock, a save's new file is
+// locked in its turn: a copy started after the save is held back too.
+TEST_F(SingleInstanceTest, AfterASaveInAFolderOthersMayOpenTheNewFileIsHeld)
+{
+    int argc = 1;
+    char name[] = "platform_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    const QString shared = sharedFile();
+    ASSERT_TRUE(QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(QFile::setPermissions(machine_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                           QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                           QFile::ExeOther));
+    const auto guard = SingleInstance::onSharedFile(shared);
+    ASSERT_FALSE(guard->alreadyRunning());
+    ASSERT_TRUE(guard->holdsFileInPlace());
+    for (int save = 0; save < 2; ++save) {
+        // A save: a new file written beside and renamed over the one held.
+        const QString written = shared + QStringLiteral(".new");
+        {
+            QFile file(written);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("server=db2\n");
+        }
+        ASSERT_TRUE(QFile::setPermissions(written, QFile::ReadOwner | QFile::WriteOwner));
+        ASSERT_EQ(::rename(QFile::encodeName(written).constData(), QFile::encodeName(shared).constData()), 0);
+        QDeadlineTimer deadline(30000);
+        while (!guard->holdsFileInPlace() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(5);
+        }
+        ASSERT_TRUE(guard->holdsFileInPlace());
+        EXPECT_EQ(startHolder(QStringLiteral("tiqo"), nullptr, {shared}), QStringLiteral("running"));
+    }
 }
 
 // A file that is no plain file is never waited on and guards nothing; nor does a
