@@ -48,12 +48,21 @@ enum class ReferenceAction {
 // A reference kept by the database: a row's `columns` name a row of `parentTable` by
 // its key `parentColumns` (a Null column names nothing). A row naming no parent row
 // is refused, on insert and on a change of the columns.
+//
+// The description is all a new reference needs: a new library is made with it, and
+// the start of a staff program adds it to a library that lacks it (upgrade.h
+// addDeclaredReferences()), the rows already naming nothing kept and listed in the
+// operation log with `putRight`; the references test writes and refuses rows through
+// it. A new reference goes at the end of its table's list (the names follow the order).
 struct ForeignKey {
     QStringList columns;
     QString parentTable;
     QStringList parentColumns;
     ReferenceAction onUpdate = ReferenceAction::Refuse;
     ReferenceAction onDelete = ReferenceAction::Refuse;
+    // Where the operator puts right a row that names nothing, as the upgrade's log says
+    // it after what the row lacks ("可在图书流通中还书"); empty where no program takes it.
+    QString putRight{};
     // Checked when the transaction commits rather than after each statement: for a
     // routine that deletes the parent row before the rows that go with it.
     bool deferred = false;

@@ -52,7 +52,8 @@ QList<TableDef> acquisitionTables() {
         .primaryKey = {},
         .uniqueKeys = {},
         .indexes = {{"ddph"}},
-        .foreignKeys = {{.columns = {"ddph"}, .parentTable = "tsdd", .parentColumns = {"id"}, .idAsText = true,
+        .foreignKeys = {{.columns = {"ddph"}, .parentTable = "tsdd", .parentColumns = {"id"},
+                         .putRight = "可在图书采购的图书订购中删除", .idAsText = true,
                          .rowsWord = "order lines", .parentWord = "order head"}},
     };
 

@@ -92,7 +92,8 @@ QList<TableDef> catalogueTables() {
         .uniqueKeys = {},
         .indexes = {{"kzh"}, {"rkrq"}, {"zt"}, {"tmh", "kzh"}, {"kzh", "tmh"}},
         // A record with copies is not deleted; a new control number carries its copies.
-        .foreignKeys = {{{"kzh"}, "sm", {"kzh"}, ReferenceAction::Cascade, ReferenceAction::Refuse}},
+        .foreignKeys = {{{"kzh"}, "sm", {"kzh"}, ReferenceAction::Cascade, ReferenceAction::Refuse,
+                         "可在图书剔旧中选出并剔旧"}},
         .displayName = "图书",
     };
 

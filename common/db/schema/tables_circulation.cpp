@@ -22,8 +22,10 @@ QList<TableDef> circulationTables() {
         .primaryKey = {},
         .uniqueKeys = {},
         .indexes = {{"tmh"}, {"dzzh"}},
-        .foreignKeys = {{{"tmh"}, "scxx", {"tmh"}, ReferenceAction::Cascade, ReferenceAction::Refuse},
-                        {{"dzzh"}, "reader", {"dzzh"}, ReferenceAction::Cascade, ReferenceAction::Refuse}},
+        .foreignKeys = {{{"tmh"}, "scxx", {"tmh"}, ReferenceAction::Cascade, ReferenceAction::Refuse,
+                         "可在图书流通中还书"},
+                        {{"dzzh"}, "reader", {"dzzh"}, ReferenceAction::Cascade, ReferenceAction::Refuse,
+                         "可在图书流通中还书"}},
     };
 
     // Renewal counters: renewals made on the current loan of a copy by a
@@ -38,8 +40,10 @@ QList<TableDef> circulationTables() {
         .primaryKey = {"dzzh", "tmh"},
         .uniqueKeys = {},
         .indexes = {{"tmh"}},
-        .foreignKeys = {{{"tmh"}, "scxx", {"tmh"}, ReferenceAction::Cascade, ReferenceAction::Refuse},
-                        {{"dzzh"}, "reader", {"dzzh"}, ReferenceAction::Cascade, ReferenceAction::Refuse}},
+        .foreignKeys = {{{"tmh"}, "scxx", {"tmh"}, ReferenceAction::Cascade, ReferenceAction::Refuse,
+                         "随还书或在图书流通启动时删除"},
+                        {{"dzzh"}, "reader", {"dzzh"}, ReferenceAction::Cascade, ReferenceAction::Refuse,
+                         "随图书还书或剔旧删除"}},
     };
 
     // Reservations of copies by readers. For one barcode the row with the
@@ -59,8 +63,10 @@ QList<TableDef> circulationTables() {
         .primaryKey = {},
         .uniqueKeys = {},
         .indexes = {{"dzzh"}, {"tmh"}, {"sxrq"}},
-        .foreignKeys = {{{"tmh"}, "scxx", {"tmh"}, ReferenceAction::Cascade, ReferenceAction::Refuse},
-                        {{"dzzh"}, "reader", {"dzzh"}, ReferenceAction::Cascade, ReferenceAction::Refuse}},
+        .foreignKeys = {{{"tmh"}, "scxx", {"tmh"}, ReferenceAction::Cascade, ReferenceAction::Refuse,
+                         "可在图书流通的预约借书中删除"},
+                        {{"dzzh"}, "reader", {"dzzh"}, ReferenceAction::Cascade, ReferenceAction::Refuse,
+                         "随图书剔旧删除"}},
     };
 
     // Fines: one row per charge for a copy returned late, damaged or lost.

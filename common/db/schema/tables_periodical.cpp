@@ -51,7 +51,8 @@ QList<TableDef> periodicalTables() {
         .uniqueKeys = {},
         .indexes = {{"qkbh"}},
         // A periodical with subscribers is not deleted.
-        .foreignKeys = {{{"qkbh"}, "qkml", {"id"}}},
+        .foreignKeys = {{{"qkbh"}, "qkml", {"id"}, ReferenceAction::Refuse, ReferenceAction::Refuse,
+                         "可在报刊管理的报刊订阅中删除"}},
     };
 
     // Issues: expected and arrived copies of each issue of a periodical in a
@@ -72,7 +73,8 @@ QList<TableDef> periodicalTables() {
         .primaryKey = {"qkbh", "nf", "qs"},
         .uniqueKeys = {},
         .indexes = {},
-        .foreignKeys = {{{"qkbh"}, "qkml", {"id"}}},
+        .foreignKeys = {{{"qkbh"}, "qkml", {"id"}, ReferenceAction::Refuse, ReferenceAction::Refuse,
+                         "可在报刊管理的报刊订阅中删除"}},
     };
 
     return tables;

@@ -43,7 +43,8 @@ QList<TableDef> printingTables() {
         .primaryKey = {},
         .uniqueKeys = {},
         .indexes = {{"tmh"}, {"lb"}, {"kzh"}},
-        .foreignKeys = {{{"kzh"}, "sm", {"kzh"}, ReferenceAction::Cascade, ReferenceAction::Cascade}},
+        .foreignKeys = {{{"kzh"}, "sm", {"kzh"}, ReferenceAction::Cascade, ReferenceAction::Cascade,
+                         "可在图书定义工具中显示并删除"}},
     };
 
     // Label-sheet layout for spine labels: a single row. The twelve lengths

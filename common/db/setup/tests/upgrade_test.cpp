@@ -649,6 +649,41 @@ TEST_P(UpgradeTest, RowsNamingNothingAreKeptAndListedInTheLog) {
     }
 }
 
+// A library of this version lacking a reference its descriptions declare (the
+// reservations' to their reader, beside the one to their copy) gets it when a program
+// starts on it, its rows kept and those naming nothing listed, and then has the
+// schema of a new library.
+TEST_P(UpgradeTest, ALibraryOfThisVersionGetsAReferenceItLacksAtTheStart) {
+    createVersion1();
+    upgradeSchema(db());
+    if (isSqlite()) {
+        TableDef lacking = *findTable(QStringLiteral("tsyj"));
+        ASSERT_EQ(lacking.foreignKeys.size(), 2);
+        lacking.foreignKeys.removeLast();
+        db().execute(QStringLiteral("drop table tsyj"));
+        for (const QString& sql : createTableSql(Kind::SQLite, lacking)) db().execute(sql);
+    } else {
+        db().execute(QStringLiteral("alter table tsyj drop constraint fk_tsyj_2"));
+    }
+    db().execute(QStringLiteral("insert into scxx (tmh, zt) values (?, ?)"), {QStringLiteral("B1"), QStringLiteral("馆藏")});
+    db().execute(QStringLiteral("insert into tsyj (dzzh, tmh) values (?, ?)"), {QStringLiteral("R9"), QStringLiteral("B1")});
+
+    EXPECT_EQ(checkAndUpgradeSchema(db()), SchemaState::Ok);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from tsyj where dzzh = ?"), {QStringLiteral("R9")}).toInt(), 1);
+    EXPECT_EQ(db().select(QStringLiteral("select bz from log where czy = ?"), {QStringLiteral("数据库升级")}).rows,
+              QList<QVariantList>({{QStringLiteral("tsyj id=1 dzzh=R9 tmh=B1 无对应读者，随图书剔旧删除")}}));
+    try {
+        db().execute(QStringLiteral("insert into tsyj (dzzh, tmh) values (?, ?)"), {QStringLiteral("R8"), QStringLiteral("B1")});
+        ADD_FAILURE() << "a reservation of no reader was taken";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(isReferenceRefusal(e)) << e.message().toStdString();
+    }
+    QString error;
+    auto fresh = TestDatabase::create(backend(), Schema::Tables, &error);
+    ASSERT_TRUE(fresh) << error.toStdString();
+    EXPECT_EQ(describeSchema(db()), describeSchema(fresh->db()));
+}
+
 // Versions 27 to 30 checked the issues' reference to their periodical at the commit:
 // upgraded, a library checks it at each statement as a new one does, its rows kept.
 TEST_P(UpgradeTest, TheIssuesReferenceIsCheckedAtEachStatementOnceUpgraded) {

@@ -1,6 +1,7 @@
 #include "common/db/setup/upgrade/upgrade.h"
 
 #include "common/db/setup/setup.h"
+#include "common/db/setup/upgrade/upgrade_references.h"
 #include "common/db/terminal/search_role.h"
 
 namespace folium::db {
@@ -62,10 +63,8 @@ private:
     bool m_on;
 };
 
-}  // namespace
-
-void upgradeSchema(Database& db, const QList<UpgradeStep>& steps) {
-    if (steps.isEmpty() || storedSchemaVersion(db) >= steps.last().version) return;
+// The numbered steps after the stored version, each in its transaction.
+void runSteps(Database& db, const QList<UpgradeStep>& steps) {
     LongerLockWait wait(db);
     for (const UpgradeStep& step : steps) {
         if (storedSchemaVersion(db) >= step.version) continue;
@@ -91,9 +90,30 @@ void upgradeSchema(Database& db, const QList<UpgradeStep>& steps) {
     }
 }
 
+}  // namespace
+
+void upgradeSchema(Database& db, const QList<UpgradeStep>& steps) {
+    if (!steps.isEmpty() && storedSchemaVersion(db) < steps.last().version) runSteps(db, steps);
+    if (storedSchemaVersion(db) == kSchemaVersion) addDeclaredReferences(db);
+}
+
+void addDeclaredReferences(Database& db, const QList<TableDef>& tables) {
+    try {
+        if (!lacksReferences(db, tables)) return;
+        LongerLockWait wait(db);
+        ReferencesOff off(db, true);  // ends after the transaction
+        Transaction tx(db);
+        lockSchemaUpgrade(db);
+        addLackingReferences(db, tables);  // none where another program added them meanwhile
+        tx.commit();
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("数据库升级失败（数据表之间的引用）：") + e.message(), e.statement());
+    }
+}
+
 SchemaState checkAndUpgradeSchema(Database& db) {
     SchemaState state = checkSchema(db);
-    if (state == SchemaState::Older) {
+    if (state == SchemaState::Older || state == SchemaState::Ok) {
         upgradeSchema(db);
         state = checkSchema(db);
     }

@@ -14,7 +14,12 @@
 // the previous version, add a row to the table there, raise kSchemaVersion
 // (setup.h) to its number, and make the new-database path (the table descriptions,
 // createSchema) produce the same schema.
+//
+// A new reference between tables needs no step: declared in its table's description
+// (schema/table.h ForeignKey, with where the operator puts right a row naming
+// nothing), it is added by addDeclaredReferences() to every library that lacks it.
 
+#include "common/db/schema/table.h"
 #include "common/db/setup/setup.h"
 
 #include <QList>
@@ -35,12 +40,22 @@ struct UpgradeStep {
 // The steps of this program, in order: versions 2, 3, ... kSchemaVersion.
 QList<UpgradeStep> upgradeSteps();
 
-// Runs the steps after the stored version, up to the last of `steps`. Throws DbError
-// "数据库升级到第 N 版失败：<reason>" when a step fails (that step undone, the ones
-// before it kept).
+// Runs the steps after the stored version, up to the last of `steps`; a library then
+// at this program's version gets the references it lacks (addDeclaredReferences()).
+// Throws DbError "数据库升级到第 N 版失败：<reason>" when a step fails (that step
+// undone, the ones before it kept).
 void upgradeSchema(Database& db, const QList<UpgradeStep>& steps = upgradeSteps());
 
-// checkSchema(); an older database of ours is upgraded first and then reads Ok.
+// The references `tables` declare that a library of this version lacks, added one by
+// one in a transaction of their own under the upgrade's lock (SQLite's references off
+// meanwhile), the rows already naming nothing kept and listed in the operation log
+// (upgrade_references.h addLackingReferences()). Where none lacks it only reads the
+// catalogue. Throws DbError "数据库升级失败（数据表之间的引用）：<reason>" (nothing
+// of it kept).
+void addDeclaredReferences(Database& db, const QList<TableDef>& tables = allTables());
+
+// checkSchema(); an older database of ours is upgraded first and then reads Ok, and
+// one of this version gets the references it lacks.
 // A library of this version that shares its terminals' role with another database
 // is given its own (takeOwnTerminalsRole, search_role.h) where the login may.
 // Throws DbError when an upgrade step fails.

@@ -6,37 +6,25 @@
 #include "common/db/setup/upgrade/upgrade_guards.h"
 #include "common/platform/clock.h"
 
+#include <QSet>
+
 namespace folium::db {
 
 namespace {
 
-// What a row naming no parent row of the table lacks, as the log says it: the
-// parent table's display name (its name where it has none).
-QString lackOf(const QString& parentTable) {
-    const TableDef* parent = findTable(parentTable);
-    const QString what = parent && !parent->displayName.isEmpty() ? parent->displayName : parentTable.toLower();
-    return QStringLiteral("无对应") + what;
+// The description of `name` among `tables`, else of the schema (case-insensitive).
+const TableDef* describedTable(const QList<TableDef>& tables, const QString& name) {
+    for (const TableDef& t : tables)
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
+    return findTable(name);
 }
 
-// Where the operator puts such a row right, as the log says it after what it lacks
-// (empty where no program takes it).
-QString whereToPutRight(const QString& table, const QString& parentTable) {
-    const QString t = table.toLower(), p = parentTable.toLower();
-    if (t == QLatin1String("scxx") && p == QLatin1String("sm")) return QStringLiteral("可在图书剔旧中选出并剔旧");
-    if (t == QLatin1String("tsdy") && p == QLatin1String("sm")) return QStringLiteral("可在图书定义工具中显示并删除");
-    if (t == QLatin1String("lt")) return QStringLiteral("可在图书流通中还书");
-    if (p == QLatin1String("reader")) {
-        if (t == QLatin1String("tsxj")) return QStringLiteral("随图书还书或剔旧删除");
-        if (t == QLatin1String("tsyj")) return QStringLiteral("随图书剔旧删除");
-    }
-    if (p == QLatin1String("scxx")) {
-        if (t == QLatin1String("tsxj")) return QStringLiteral("随还书或在图书流通启动时删除");
-        if (t == QLatin1String("tsyj")) return QStringLiteral("可在图书流通的预约借书中删除");
-    }
-    if (p == QLatin1String("qkml") && (t == QLatin1String("qkdh") || t == QLatin1String("ddgl")))
-        return QStringLiteral("可在报刊管理的报刊订阅中删除");
-    if (t == QLatin1String("yelk") && p == QLatin1String("tsdd")) return QStringLiteral("可在图书采购的图书订购中删除");
-    return {};
+// What a row naming no parent row of the table lacks, as the log says it: the
+// parent table's display name (its name where it has none).
+QString lackOf(const QList<TableDef>& tables, const QString& parentTable) {
+    const TableDef* parent = describedTable(tables, parentTable);
+    const QString what = parent && !parent->displayName.isEmpty() ? parent->displayName : parentTable.toLower();
+    return QStringLiteral("无对应") + what;
 }
 
 // The columns that tell the operator which row it is: its key (or its first index's
@@ -75,7 +63,7 @@ void logRowsNamingNothing(Database& db, const TableDef& table, const QStringList
     }
 }
 
-void logRowsNamingNothing(Database& db, const TableDef& t, const ForeignKey& k) {
+void logRowsNamingNothing(Database& db, const QList<TableDef>& tables, const TableDef& t, const ForeignKey& k) {
     QStringList naming;
     for (const ForeignKey& each : t.foreignKeys) naming += each.columns;
     QStringList named, matches;
@@ -91,7 +79,7 @@ void logRowsNamingNothing(Database& db, const TableDef& t, const ForeignKey& k) 
                          QStringLiteral("%1 and not exists (select 1 from %2 p where %3)")
                              .arg(named.join(QStringLiteral(" and ")), quotedPlainName(k.parentTable),
                                   matches.join(QStringLiteral(" and "))),
-                         lackOf(k.parentTable), whereToPutRight(t.name, k.parentTable));
+                         lackOf(tables, k.parentTable), k.putRight);
 }
 
 // SQLite: the table made anew from `def` with its references, under the
@@ -142,53 +130,116 @@ void remakeSqliteTable(Database& db, const TableDef& def) {
     for (const QString& sql : again) db.execute(sql);
 }
 
-// The table's reference number `index` is there already (a database of this version
-// brought up to it again keeps what it has).
-bool hasReference(Database& db, const TableDef& t, int index) {
-    if (t.foreignKeys[index].idAsText)
-        return db.scalar(db.kind() == Kind::PostgreSQL
-                             ? QStringLiteral("select count(*) from pg_trigger where tgname = ?")
-                             : QStringLiteral("select count(*) from sqlite_master where type = 'trigger' and name = ?"),
-                         {idAsTextReferenceTrigger(db.kind(), t, index)})
-                   .toInt() > 0;
-    if (db.kind() == Kind::SQLite)  // a table is made anew with all of them
-        return db.scalar(QStringLiteral("select count(*) from pragma_foreign_key_list(?)"), {t.name.toLower()}).toInt() > 0;
-    return db.scalar(QStringLiteral("select count(*) from pg_constraint where conname = ? and conrelid = cast(? as regclass)"),
-                     {foreignKeyName(t, index), t.name.toLower()})
-               .toInt() > 0;
+// A reference as the catalogue and a description both say it: its table, columns,
+// parent table and the parent's columns, in lower case.
+QString referenceShape(const QString& table, const QString& columns, const QString& parent, const QString& parentColumns) {
+    return QStringList{table, columns, parent, parentColumns}.join(QLatin1Char('|')).toLower();
+}
+
+// The references the database keeps as foreign keys, by their shape (a reference is
+// known by what it joins, whatever its place in its table's list).
+QSet<QString> foreignKeysThere(Database& db) {
+    QSet<QString> there;
+    if (db.kind() == Kind::SQLite) {
+        const ResultTable rows = db.select(QStringLiteral(
+            "select m.name, f.id, f.\"from\", f.\"table\", f.\"to\" from sqlite_master m, pragma_foreign_key_list(m.name) f "
+            "where m.type = 'table' order by m.name, f.id, f.seq"));
+        QString table, parent;
+        QStringList columns, parentColumns;
+        int id = -1;
+        const auto done = [&] {
+            if (id >= 0) there << referenceShape(table, columns.join(QLatin1Char(',')), parent, parentColumns.join(QLatin1Char(',')));
+            columns.clear();
+            parentColumns.clear();
+        };
+        for (const QVariantList& row : rows.rows) {
+            if (row[0].toString() != table || row[1].toInt() != id) {
+                done();
+                table = row[0].toString();
+                id = row[1].toInt();
+                parent = row[3].toString();
+            }
+            columns << row[2].toString();
+            parentColumns << row[4].toString();
+        }
+        done();
+        return there;
+    }
+    const ResultTable rows = db.select(QStringLiteral(
+        "select (select relname from pg_class where oid = c.conrelid), (select relname from pg_class where oid = c.confrelid), "
+        "(select string_agg(a.attname, ',' order by k.n) from unnest(c.conkey) with ordinality k(attnum, n) "
+        "join pg_attribute a on a.attrelid = c.conrelid and a.attnum = k.attnum), "
+        "(select string_agg(a.attname, ',' order by k.n) from unnest(c.confkey) with ordinality k(attnum, n) "
+        "join pg_attribute a on a.attrelid = c.confrelid and a.attnum = k.attnum) "
+        "from pg_constraint c where c.contype = 'f' and c.connamespace = "
+        "(select oid from pg_namespace where nspname = current_schema())"));
+    for (const QVariantList& row : rows.rows)
+        there << referenceShape(row[0].toString(), row[2].toString(), row[1].toString(), row[3].toString());
+    return there;
+}
+
+struct Lacking {
+    const TableDef* table;
+    int index;
+};
+
+// The references of `tables` the database does not keep yet, in the order of the
+// descriptions. One held as text is there when its trigger is.
+QList<Lacking> lackingReferences(Database& db, const QList<TableDef>& tables) {
+    const QSet<QString> there = foreignKeysThere(db);
+    QList<Lacking> lacking;
+    for (const TableDef& t : tables)
+        for (int i = 0; i < t.foreignKeys.size(); ++i) {
+            const ForeignKey& k = t.foreignKeys[i];
+            const bool kept =
+                k.idAsText
+                    ? db.scalar(db.kind() == Kind::PostgreSQL
+                                    ? QStringLiteral("select count(*) from pg_trigger where tgname = ?")
+                                    : QStringLiteral("select count(*) from sqlite_master where type = 'trigger' and name = ?"),
+                                {idAsTextReferenceTrigger(db.kind(), t, i)})
+                              .toInt() > 0
+                    : there.contains(referenceShape(t.name, k.columns.join(QLatin1Char(',')), k.parentTable,
+                                                    k.parentColumns.join(QLatin1Char(','))));
+            if (!kept) lacking << Lacking{&t, i};
+        }
+    return lacking;
 }
 
 }  // namespace
 
-void addReferences(Database& db) {
+bool lacksReferences(Database& db, const QList<TableDef>& tables) { return !lackingReferences(db, tables).isEmpty(); }
+
+void addLackingReferences(Database& db, const QList<TableDef>& tables) {
+    const QList<Lacking> lacking = lackingReferences(db, tables);
+    if (lacking.isEmpty()) return;
     Transaction tx(db);
-    const QList<TableDef> tables = allTables();
-    for (const TableDef& described : tables) {
-        QList<int> missing;
-        for (int i = 0; i < described.foreignKeys.size(); ++i)
-            if (!described.foreignKeys[i].idAsText && !hasReference(db, described, i)) missing << i;
-        if (missing.isEmpty()) continue;
-        for (int i : missing) logRowsNamingNothing(db, described, described.foreignKeys[i]);
-        if (db.kind() == Kind::SQLite) {
+    // Each reference by itself: the rows it finds naming nothing are listed under it.
+    for (const Lacking& l : lacking) logRowsNamingNothing(db, tables, *l.table, l.table->foreignKeys[l.index]);
+    QList<const TableDef*> remade;
+    for (const Lacking& l : lacking) {
+        const TableDef& described = *l.table;
+        if (described.foreignKeys[l.index].idAsText) {
+            for (const QString& sql : idAsTextReferenceSql(db.kind(), described, l.index)) db.execute(sql);
+        } else if (db.kind() == Kind::PostgreSQL) {
+            db.execute(QStringLiteral("alter table %1 add %2 not valid")
+                           .arg(quotedPlainName(described.name), foreignKeySql(described, l.index)));
+        } else if (!remade.contains(&described)) {
+            // SQLite adds a reference only in create table: the table made anew with
+            // every reference its description declares.
             TableDef def = storedPart(db, described);
             def.foreignKeys = described.foreignKeys;
             remakeSqliteTable(db, def);
-        } else {
-            for (int i : missing)
-                db.execute(QStringLiteral("alter table %1 add %2 not valid")
-                               .arg(quotedPlainName(described.name), foreignKeySql(described, i)));
+            remade << &described;
         }
     }
+    tx.commit();
+}
+
+void addReferences(Database& db) {
+    Transaction tx(db);
+    addLackingReferences(db, allTables());
     // The book types found by their record (its deletion takes them along).
     db.execute(QStringLiteral("create index if not exists \"ix_tsdy_3\" on \"tsdy\" (\"kzh\")"));
-
-    // The references held as text: their triggers made anew.
-    for (const TableDef& described : tables)
-        for (int i = 0; i < described.foreignKeys.size(); ++i) {
-            if (!described.foreignKeys[i].idAsText) continue;
-            if (!hasReference(db, described, i)) logRowsNamingNothing(db, described, described.foreignKeys[i]);
-            for (const QString& sql : idAsTextReferenceSql(db.kind(), described, i)) db.execute(sql);
-        }
     tx.commit();
 }
 

@@ -19,11 +19,24 @@
 // References there already are left as they are (a database of this version brought
 // up to it again). Throws DbError (the caller's transaction is then rolled back).
 
+#include "common/db/schema/table.h"
+
 namespace folium::db {
 
 class Database;
 
 void addReferences(Database& db);
+
+// What step 27 does for every reference, for the references `tables` declare that
+// the database lacks, each found by what it joins (its table, columns, parent table
+// and the parent's columns; one held as text by its trigger), so that a table keeping
+// one reference gains a second; the rows each finds naming nothing are kept and
+// listed with the reference's ForeignKey::putRight. On SQLite the connection's
+// references must be off (a table made anew keeps its rows). Nothing is written where
+// none lacks. upgrade.h addDeclaredReferences() runs it at a program's start.
+void addLackingReferences(Database& db, const QList<TableDef>& tables);
+// Whether the database lacks one of them (reads the catalogue only).
+bool lacksReferences(Database& db, const QList<TableDef>& tables);
 
 // Step 31, in its transaction, SQLite's references off: a reference an older version
 // declared deferred (checked at the commit) that its description no longer defers
