@@ -143,7 +143,9 @@ WindowTiming timeSearchByEvents(const SearchWindowProbe& window, const Term& t) 
             loop.quit();
         }
     };
+    bool pressing = false;
     g_eventEnded = [&](QObject* receiver, QEvent::Type type, double ms) {
+        if (pressing) return;  // sent inside the press, which is timed whole
         r.longest = std::max(r.longest, ms);
         if (tellFrom >= 0 && ms >= tellFrom)
             std::fprintf(stderr, "held %.1f ms at %.1f: %s, event %d\n", ms, double(clock.nsecsElapsed()) / 1e6,
@@ -153,7 +155,9 @@ WindowTiming timeSearchByEvents(const SearchWindowProbe& window, const Term& t) 
     window.enter(t);
     cpuAtPress = threadCpuMs();
     clock.start();
+    pressing = true;
     window.press();
+    pressing = false;
     r.longest = double(clock.nsecsElapsed()) / 1e6;  // the press held the thread so long
     look();
     if (r.last < 0) loop.exec();
