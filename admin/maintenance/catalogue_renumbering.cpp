@@ -13,6 +13,10 @@ namespace folium::admin {
 
 namespace {
 
+// The records without copies locked and deleted in one transaction on PostgreSQL:
+// few enough for the count of bound values, many enough that a commit is rare.
+constexpr int kDeletedTogether = 500;
+
 // A number no record holds and no copy, weeded copy or book-type row still names
 // (rows of a record gone earlier): a record moved there would take them over.
 bool isFree(db::Database& db, const QString& number) {

@@ -49,12 +49,6 @@ public:
     explicit CatalogueRenumbering(db::Database& db,
                                   const std::function<void(const QString& kzh)>& beforeDeleting = {});
 
-    // PostgreSQL: the records locked and deleted in one transaction. Few enough that
-    // a desk saving a copy of one waits a fraction of a second; many enough that the
-    // commits and statements cost little beside the deletion (at 500 a batch the
-    // medium library's 100,000 records took 1.4 times the one statement of before).
-    static constexpr int kDeletedTogether = 5000;
-
     int recordCount() const { return int(m_numbers.size()); }
     int deletedCount() const { return m_deleted; }
     // The control numbers in the order they are walked.

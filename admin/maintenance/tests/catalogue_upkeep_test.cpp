@@ -155,23 +155,20 @@ TEST_P(CatalogueUpkeepTest, RecordsWithoutCopiesGoFirst) {
 // given a copy after the list was read, in a batch after the first, stays.
 TEST_P(CatalogueUpkeepTest, ManyRecordsWithoutCopiesGoButOneGivenACopyMeanwhile) {
     catalogue({"1"});
-    constexpr int kBatch = CatalogueRenumbering::kDeletedTogether;
-    constexpr int kWithout = 2 * kBatch + 201;
-    const auto number = [](int i) { return QStringLiteral("N%1").arg(i, 5, 10, QChar(u'0')); };
+    constexpr int kWithout = 1201;
     {
         db::Transaction tx(db());
-        for (int i = 0; i < kWithout; ++i) db().execute("insert into sm (kzh, sm) values (?, ?)", {number(i), "T"});
+        for (int i = 0; i < kWithout; ++i)
+            db().execute("insert into sm (kzh, sm) values (?, ?)", {QStringLiteral("N%1").arg(i, 4, 10, QChar(u'0')), "T"});
         tx.commit();
     }
-    // Told while the second batch is gathered: a record of the third is given a copy.
-    const QString kept = number(2 * kBatch);
     int told = 0;
     CatalogueRenumbering run(db(), [&](const QString&) {
-        if (++told == kBatch + 200) db().execute("insert into scxx (tmh, kzh) values (?, ?)", {"Bkept", kept});
+        if (++told == 700) db().execute("insert into scxx (tmh, kzh) values (?, ?)", {"B1000", "N1000"});
     });
     EXPECT_EQ(told, kWithout);
     EXPECT_EQ(run.deletedCount(), kWithout - 1);
-    EXPECT_EQ(run.numbers(), (QStringList{kept, "1"}));
+    EXPECT_EQ(run.numbers(), (QStringList{"N1000", "1"}));
 }
 
 TEST_P(CatalogueUpkeepTest, ANumberStillNamedByAGoneRecordsRowsIsNoGap) {
