@@ -4,6 +4,7 @@
 #include "cataloguing/routines/control_number.h"
 #include "common/db/database.h"
 #include "common/db/guard/named_lock.h"
+#include "common/db/large_write.h"
 #include "common/db/setup/control_numbers.h"
 
 #include <algorithm>
@@ -30,19 +31,23 @@ bool isFree(db::Database& db, const QString& number) {
 
 CatalogueRenumbering::CatalogueRenumbering(db::Database& db, const std::function<void(const QString&)>& beforeDeleting)
     : m_db(db), m_lock(db, QStringLiteral("编目系统维护")) {
-    const db::ResultTable without =
-        m_db.select(QStringLiteral("select kzh from sm where not exists (select 1 from scxx where scxx.kzh = sm.kzh)"));
+    const QString withoutCopies =
+        QStringLiteral("select kzh from sm where not exists (select 1 from scxx where scxx.kzh = sm.kzh)");
     if (m_db.kind() == db::Kind::SQLite) {
         // One statement: it holds SQLite's write lock from its count to its last
         // deletion, so a desk's first copy is in before it (and keeps its record) or
         // waits until it has ended; on its own it is one transaction, whole or not at all.
-        if (beforeDeleting)
+        if (beforeDeleting) {
+            const db::ResultTable without = m_db.select(withoutCopies);
             for (int i = 0; i < without.rowCount(); ++i) beforeDeleting(without.row(i).text(0));
+        }
+        const db::LargeWrite many(m_db);
         // "not exists" rather than "not in": a copy without a control number must not
         // keep every record from going.
         m_deleted = m_db.execute(
             QStringLiteral("delete from sm where not exists (select 1 from scxx where scxx.kzh = sm.kzh)"));
     } else {
+        const db::ResultTable without = m_db.select(withoutCopies);
         for (int first = 0; first < without.rowCount(); first += kDeletedTogether) {
             const int end = std::min(without.rowCount(), first + kDeletedTogether);
             QVariantList batch;

@@ -3,7 +3,8 @@
 // copy is made anew for each run and dropped afterwards; only the deletion (with
 // the listing of what stays) is timed.
 //   FOLIUM_PG_DIR=/tmp/pg-big FOLIUM_BIGDB_SIZE=medium build/bench/bigdb_maintenance_bench
-// FOLIUM_BIGDB_SIZE as for bigdb_bench (the medium library holds 100,000 records).
+// FOLIUM_BIGDB_SIZE as for bigdb_bench (the medium library holds 100,000 records);
+// FOLIUM_BIGDB_COPYLESS=n leaves the copies of all but the first n records.
 // Reports the records deleted and the milliseconds per 1,000 of them.
 #include "bench/bigdb/big_database.h"
 
@@ -60,6 +61,8 @@ void CopylessRecordsDeleted(benchmark::State& state, Backend backend) {
         state.SkipWithError(error.toStdString().c_str());
         return;
     }
+    // FOLIUM_BIGDB_COPYLESS=n: only the first n records (by control number) lose their copies.
+    const int copyless = qEnvironmentVariableIntValue("FOLIUM_BIGDB_COPYLESS");
     double ms = 0;
     int deleted = 0;
     for (auto _ : state) {
@@ -74,7 +77,11 @@ void CopylessRecordsDeleted(benchmark::State& state, Backend backend) {
             state.SkipWithError(error.toStdString().c_str());
             break;
         }
-        db->execute(QStringLiteral("update scxx set kzh=null where kzh is not null"));
+        if (copyless > 0)
+            db->execute(QStringLiteral("update scxx set kzh=null where kzh in (select kzh from sm order by kzh limit ?)"),
+                        {copyless});
+        else
+            db->execute(QStringLiteral("update scxx set kzh=null where kzh is not null"));
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();

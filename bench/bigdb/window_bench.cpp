@@ -10,7 +10,10 @@
 // (a terminal just started), beside its second search of the same term; EndedSessions
 // the search after the server ended the window's sessions while the reader looked
 // at the last one. The first screen is the first page with the first title's details,
-// copies and loan; first_screen_cpu the window thread's processor time up to it.
+// copies and loan; first_screen_cpu the window thread's processor time up to it. These
+// two are timed without a tick (timeSearchByEvents): the first screen as the event
+// that brought it (or the press) ends, the longest event as the longest one event (or
+// the press) held the window's thread.
 #include "bench/bigdb/big_database.h"
 #include "bench/bigdb/hit_list_rounds.h"
 #include "bench/bigdb/item_grid_titles.h"
@@ -50,12 +53,13 @@ bigdb::SearchWindowProbe probeOf(tiqo::frm_yjts& w) {
         [&w](const Term& t) {
             w.Option[int(t.option) - 1]->setChecked(true);
             w.Text1->setText(t.term);
-            w.Label3[0]->clear();  // set again with the first screen
         },
         [&w] { w.Command3->click(); },
         [&w] { return w.titleFrame->title(); },
         [&w] { return w.mrd->rowCount(); },
-        [&w] { return !w.Label3[0]->text().isEmpty(); },
+        // The screen asked for last has come (the window's details are not cleared
+        // for it: the window would draw them cleared meanwhile).
+        [&w] { return !w.searching() && !w.Label3[0]->text().isEmpty(); },
     };
 }
 
@@ -110,14 +114,14 @@ void FirstSearch(benchmark::State& state, Backend backend, const char* which) {
             serveUntil([&w] { return w.sessionsMadeReady() >= 3; }, 30000);
             readyAfter.push_back(double(opened.nsecsElapsed()) / 1e6);
             serveUntil([] { return false; }, 500);
-            const bigdb::WindowTiming r = bigdb::timeSearch(probe, t);
+            const bigdb::WindowTiming r = bigdb::timeSearchByEvents(probe, t);
             first.push_back(r.first);
             firstCpu.push_back(r.firstCpu);
             count.push_back(r.count);
             last.push_back(r.last);
             longest.push_back(r.longest);
             rows = r.rows;
-            const bigdb::WindowTiming again = bigdb::timeSearch(probe, t);
+            const bigdb::WindowTiming again = bigdb::timeSearchByEvents(probe, t);
             secondFirst.push_back(again.first);
             secondCpu.push_back(again.firstCpu);
             secondCount.push_back(again.count);
@@ -164,7 +168,7 @@ void EndedSessions(benchmark::State& state, const char* which) {
             kept->execute("select pg_terminate_backend(pid, 10000) from pg_stat_activity "
                           "where datname = current_database() and pid <> pg_backend_pid()");
             serveUntil([] { return false; }, 1000);
-            const bigdb::WindowTiming r = bigdb::timeSearch(probe, t);
+            const bigdb::WindowTiming r = bigdb::timeSearchByEvents(probe, t);
             first.push_back(r.first);
             firstCpu.push_back(r.firstCpu);
             count.push_back(r.count);

@@ -5,9 +5,14 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 
+#include <QMetaObject>
+
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <vector>
 
 #include <time.h>
@@ -75,6 +80,92 @@ WindowTiming timeSearch(const SearchWindowProbe& window, const Term& t) {
     return r;
 }
 
+namespace {
+
+// Told of each event the thread takes (the outermost only: events sent while one is
+// handled are part of it) with the time it held the thread, after it has ended.
+std::function<void(QObject* receiver, QEvent::Type type, double ms)> g_eventEnded;
+
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (QThread::currentThread() != thread()) return QApplication::notify(receiver, event);
+        if (!g_eventEnded || m_depth > 0) {
+            ++m_depth;
+            const bool done = QApplication::notify(receiver, event);
+            --m_depth;
+            return done;
+        }
+        const QEvent::Type type = event->type();
+        QElapsedTimer held;
+        held.start();
+        ++m_depth;
+        const bool done = QApplication::notify(receiver, event);
+        --m_depth;
+        // The receiver may be gone: only its class name is read, before anything else runs.
+        if (g_eventEnded) g_eventEnded(receiver, type, double(held.nsecsElapsed()) / 1e6);
+        return done;
+    }
+
+private:
+    int m_depth = 0;  // events being handled on the application's thread, one inside another
+};
+
+}  // namespace
+
+WindowTiming timeSearchByEvents(const SearchWindowProbe& window, const Term& t) {
+    static const QRegularExpression counted(QStringLiteral("\\[(\\d+)\\]"));
+    static const double tellFrom = qEnvironmentVariableIsSet("FOLIUM_BENCH_HELD_MS")
+                                       ? qEnvironmentVariable("FOLIUM_BENCH_HELD_MS").toDouble()
+                                       : -1;
+    WindowTiming r;
+    r.first = -1;
+    QElapsedTimer clock;
+    int total = -1;
+    QEventLoop loop;
+    double cpuAtPress = 0;
+    auto look = [&] {
+        const double now = double(clock.nsecsElapsed()) / 1e6;
+        if (r.first < 0 && window.firstShown()) {
+            r.first = now;
+            r.firstCpu = threadCpuMs() - cpuAtPress;
+        }
+        if (total < 0 && r.first >= 0) {
+            const auto m = counted.match(window.caption());
+            if (m.hasMatch()) {
+                total = m.captured(1).toInt();
+                r.count = now;
+            }
+        }
+        if (total >= 0 && window.rowsShown() - 1 >= total) {
+            if (r.last < 0) r.last = now;
+            loop.quit();
+        }
+    };
+    bool pressing = false;
+    g_eventEnded = [&](QObject* receiver, QEvent::Type type, double ms) {
+        if (pressing) return;  // sent inside the press, which is timed whole
+        r.longest = std::max(r.longest, ms);
+        if (tellFrom >= 0 && ms >= tellFrom)
+            std::fprintf(stderr, "held %.1f ms at %.1f: %s, event %d\n", ms, double(clock.nsecsElapsed()) / 1e6,
+                         type == QEvent::DeferredDelete ? "(deleted)" : receiver->metaObject()->className(), int(type));
+        look();
+    };
+    window.enter(t);
+    cpuAtPress = threadCpuMs();
+    clock.start();
+    pressing = true;
+    window.press();
+    pressing = false;
+    r.longest = double(clock.nsecsElapsed()) / 1e6;  // the press held the thread so long
+    look();
+    if (r.last < 0) loop.exec();
+    g_eventEnded = nullptr;
+    r.rows = window.rowsShown() - 1;
+    return r;
+}
+
 void windowRounds(benchmark::State& state, const SearchWindowProbe& window, const Term& t) {
     const Term every = termOf("OneChar");
     std::vector<double> first, firstCpu, count, last, longest, rss;
@@ -103,7 +194,7 @@ void windowRounds(benchmark::State& state, const SearchWindowProbe& window, cons
 
 int runWindowBenchmarks(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

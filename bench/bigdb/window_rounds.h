@@ -40,6 +40,15 @@ double residentMb();
 // longest the window's thread was held (a 1 ms tick late).
 WindowTiming timeSearch(const SearchWindowProbe& window, const Term& t);
 
+// The same without a tick, for a window that says when its first screen shows: the
+// window is looked at after each event the thread takes (and after the press), so
+// that the first screen is seen as the event that brought it ends, and the processor
+// time is the window's own, not a tick's; the longest event is the longest any one
+// event (the press included) held the thread. Needs runWindowBenchmarks()'s
+// application. With FOLIUM_BENCH_HELD_MS=n, each event that held the thread n ms or
+// more is told on stderr (its receiver's class and the event's type).
+WindowTiming timeSearchByEvents(const SearchWindowProbe& window, const Term& t);
+
 // Each round: the list of every title (册), then `t`; reports the first screen (and
 // the window thread's processor time to it), the count, the last row, the longest
 // event and the resident memory after every title.
