@@ -7,7 +7,7 @@
 
 #include "common/backup/backup.h"
 #include "common/db/database.h"
-#include "common/db/setup/loan_duplicates.h"
+#include "common/db/rows/loan_duplicates.h"
 #include "common/db/guard/named_lock.h"
 #include "common/db/other_connections.h"
 #include "common/db/terminal/search_role.h"
