@@ -31,10 +31,11 @@ SKIP_DIRS = {".git", "build"}
 
 # The database's folders, each standing only on those before it: the table
 # descriptions, the connection core, the write guards, the search engines, the
-# terminals' rules, then the making and upgrading of a library's database. A
-# folder under one of them (setup/seed) belongs to it.
+# terminals' rules, the rows the programs keep at run time, then the making and
+# upgrading of a library's database. A folder under one of them (setup/seed)
+# belongs to it.
 DB_ROOMS = ("common/db/schema", "common/db", "common/db/guard", "common/db/search",
-            "common/db/terminal", "common/db/setup")
+            "common/db/terminal", "common/db/rows", "common/db/setup")
 
 
 def read_graph(path):

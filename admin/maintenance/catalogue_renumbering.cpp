@@ -5,7 +5,7 @@
 #include "common/db/database.h"
 #include "common/db/guard/named_lock.h"
 #include "common/db/large_write.h"
-#include "common/db/setup/control_numbers.h"
+#include "common/db/rows/control_numbers.h"
 
 #include <algorithm>
 

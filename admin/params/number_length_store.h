@@ -1,7 +1,7 @@
 #pragma once
 // The number lengths as the administration program edits them: hmcd of para
 // row 1 (book barcodes) and row 2 (reader cards). The other programs read them
-// with lending::numberLength() and the readers of common/db/setup/number_lengths.h.
+// with lending::numberLength() and the readers of common/db/rows/number_lengths.h.
 //
 //   readLengthText(db, NumberLength::BookBarcode)        "7"
 //   saveNumberLength(db, NumberLength::ReaderCard, "7", "08") stores 8 where the
@@ -11,7 +11,7 @@
 // A missing row, a row without a length or a text that is no number throws
 // db::DbError with the reason.
 
-#include "common/db/setup/number_lengths.h"
+#include "common/db/rows/number_lengths.h"
 
 #include <QString>
 

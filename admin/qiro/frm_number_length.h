@@ -4,7 +4,7 @@
 // after it, and "确定", which stores the length and closes; the close box
 // closes without storing.
 
-#include "common/db/setup/number_lengths.h"
+#include "common/db/rows/number_lengths.h"
 
 #include <QDialog>
 

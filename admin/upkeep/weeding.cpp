@@ -2,7 +2,7 @@
 
 #include "circulation/lending/loans.h"
 #include "common/db/database.h"
-#include "common/db/setup/loan_duplicates.h"
+#include "common/db/rows/loan_duplicates.h"
 #include "common/db/guard/named_lock.h"
 
 namespace folium::upkeep {

@@ -1,8 +1,8 @@
 #include "generator.h"
 
 #include "common/db/database.h"
-#include "common/db/setup/loan_day_summary.h"
-#include "common/db/setup/loan_duplicates.h"
+#include "common/db/rows/loan_day_summary.h"
+#include "common/db/rows/loan_duplicates.h"
 #include "common/money/money.h"
 #include "common/text/gbk.h"
 

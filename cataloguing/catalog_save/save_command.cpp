@@ -2,7 +2,7 @@
 
 #include "cataloguing/routines/operator_settings.h"
 #include "common/db/database.h"
-#include "common/db/setup/loan_duplicates.h"
+#include "common/db/rows/loan_duplicates.h"
 #include "common/db/guard/named_lock.h"
 #include "common/db/guard/recordset.h"
 #include "common/db/guard/row_as_read.h"

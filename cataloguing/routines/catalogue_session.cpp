@@ -1,7 +1,7 @@
 #include "cataloguing/routines/catalogue_session.h"
 
 #include "common/db/database.h"
-#include "common/db/setup/number_lengths.h"
+#include "common/db/rows/number_lengths.h"
 #include "common/db/row.h"
 
 namespace folium::cat {

@@ -1,6 +1,6 @@
 #include "cataloguing/routines/control_number.h"
 
-#include "common/db/setup/control_numbers.h"
+#include "common/db/rows/control_numbers.h"
 #include "common/db/database.h"
 #include "common/db/guard/named_lock.h"
 

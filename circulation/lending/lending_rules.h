@@ -5,7 +5,7 @@
 //   readFineRates(db, "学生")       damage, loss and overdue rates; nullopt when the type has no row
 //   readRules(db, "学生", &rules)   loan limit, loan days, renewals; NoRow / Invalid / Ok
 
-#include "common/db/setup/number_lengths.h"
+#include "common/db/rows/number_lengths.h"
 #include "common/db/result_table.h"
 #include "common/money/money.h"
 
@@ -34,7 +34,7 @@ struct LendingRules {
 
 enum class RulesStatus { Ok, NoRow, Invalid };
 
-// The number lengths (common/db/setup/number_lengths.h), as the desks have always named them.
+// The number lengths (common/db/rows/number_lengths.h), as the desks have always named them.
 using db::kDefaultNumberLength;
 using db::numberLength;
 

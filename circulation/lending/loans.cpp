@@ -5,7 +5,7 @@
 #include "common/db/database.h"
 #include "common/db/dates.h"
 #include "common/db/guard/guarded_write.h"
-#include "common/db/setup/loan_duplicates.h"
+#include "common/db/rows/loan_duplicates.h"
 #include "common/db/guard/named_lock.h"
 #include "common/db/guard/row_as_read.h"
 #include "common/db/guard/taken_rows.h"

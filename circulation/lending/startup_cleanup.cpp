@@ -3,8 +3,8 @@
 #include "loans.h"
 
 #include "common/db/database.h"
-#include "common/db/setup/loan_duplicates.h"
-#include "common/db/setup/renewal_counter_checks.h"
+#include "common/db/rows/loan_duplicates.h"
+#include "common/db/rows/renewal_counter_checks.h"
 #include "common/db/guard/named_lock.h"
 #include "common/db/server_clock.h"
 

@@ -3,7 +3,7 @@
 #include "common/db/database.h"
 #include "common/db/dates.h"
 #include "common/db/search/large_read.h"
-#include "common/db/setup/loan_day_summary.h"
+#include "common/db/rows/loan_day_summary.h"
 #include "common/db/guard/named_lock.h"
 #include "common/db/guard/procedures.h"
 
@@ -40,7 +40,7 @@ QString patternOf(const db::ProcedureArgs& args) {
     return args.isNull(QStringLiteral("dzlx")) ? QStringLiteral("%") : args.text(QStringLiteral("dzlx"));
 }
 
-// From the day summary (common/db/setup/loan_day_summary.h): the days of the period that
+// From the day summary (common/db/rows/loan_day_summary.h): the days of the period that
 // writes have marked are counted again first, then the period's days are summed.
 db::ResultTable sel_lttj(db::Database& db, const db::ProcedureArgs& args) {
     const QDate start = args.value(QStringLiteral("rq1")).toDate();

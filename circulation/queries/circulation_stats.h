@@ -16,7 +16,7 @@
 //   counted. The reader's type is compared with dzlx by LIKE ("%" for all types;
 //   a reader without a type, or no longer on file, counts only under "%").
 //
-//   The routine reads the day summary (common/db/setup/loan_day_summary.h), counting again
+//   The routine reads the day summary (common/db/rows/loan_day_summary.h), counting again
 //   first the days of the period that writes have marked; countLoansDirect() gives
 //   the same rows from the loans and history themselves.
 //

@@ -2,7 +2,7 @@
 
 #include "common/auth/password_hash.h"
 #include "common/db/database.h"
-#include "common/db/setup/maintenance_code_row.h"
+#include "common/db/rows/maintenance_code_row.h"
 #include "common/db/guard/named_lock.h"
 
 namespace folium::auth {

@@ -1,6 +1,6 @@
 #pragma once
 // The maintenance access code that system initialisation and the pool maintenance
-// ask for: a setting of the database, held as a hash (common/db/setup/maintenance_code_row.h).
+// ask for: a setting of the database, held as a hash (common/db/rows/maintenance_code_row.h).
 //
 //   if (!auth::maintenanceCodeMatches(db, typed)) refuse();
 //   auth::changeMaintenanceCode(db, oldCode, newCode, repeated);   // the administrator's new code

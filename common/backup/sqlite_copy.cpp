@@ -1,24 +1,13 @@
 #include "common/backup/sqlite_copy.h"
 
 #include "common/db/database.h"
+#include "common/db/driver_handle.h"
 
-#include <QSqlDriver>
 #include <QThread>
-#include <QVariant>
 
 #include <sqlite3.h>
 
 namespace folium::backup {
-
-namespace {
-
-sqlite3* handleOf(db::Database& db) {
-    const QVariant handle = db.sql().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
-    return *static_cast<sqlite3* const*>(handle.data());
-}
-
-}  // namespace
 
 bool copySqliteInto(db::Database& source, const QString& target, QString* error) {
     try {
@@ -31,8 +20,8 @@ bool copySqliteInto(db::Database& source, const QString& target, QString* error)
 }
 
 bool replaceSqliteContent(db::Database& target, db::Database& source, QString* error) {
-    sqlite3* to = handleOf(target);
-    sqlite3* from = handleOf(source);
+    sqlite3* to = db::sqliteConnection(target.sql());
+    sqlite3* from = db::sqliteConnection(source.sql());
     if (!to || !from) {
         if (error) *error = QStringLiteral("not a SQLite connection");
         return false;

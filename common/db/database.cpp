@@ -7,6 +7,7 @@
 #include "common/db/connection_failure.h"
 
 #include "common/db/dates.h"
+#include "common/db/driver_handle.h"
 #include "common/db/lock_wait.h"
 #include "common/db/program_tag.h"
 #include "common/db/refused_access.h"
@@ -18,7 +19,6 @@
 
 #include <QAtomicInt>
 #include <cmath>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTimeZone>
@@ -410,10 +410,7 @@ void Database::fail(const QSqlError& error, const QString& statement) {
 bool Database::connectionLost() {
     if (kind() != Kind::PostgreSQL) return false;
     if (!m_db.isOpen()) return true;
-    const QVariant handle = m_db.driver() ? m_db.driver()->handle() : QVariant();
-    // The driver names the type by its struct (PGconn is a typedef of pg_conn).
-    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0) return false;
-    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    PGconn* conn = libpqConnection(m_db);
     return !conn || PQstatus(conn) != CONNECTION_OK;
 }
 

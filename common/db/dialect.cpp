@@ -162,7 +162,7 @@ QString Dialect::like() const {
 
 QString quotedPlainName(const QString& name) {
     if (!isPlainIdentifier(name)) throw DbError(QStringLiteral("not a plain SQL name: %1").arg(name.left(64)));
-    return QLatin1Char('"') + name.toLower() + QLatin1Char('"');
+    return quotedAnyName(name.toLower());
 }
 
 QString quotedAnyName(const QString& name) {

@@ -1,8 +1,7 @@
 #include "common/db/server_socket.h"
 
 #include "common/db/database.h"
-
-#include <QSqlDriver>
+#include "common/db/driver_handle.h"
 
 #include <libpq-fe.h>
 
@@ -10,10 +9,7 @@ namespace folium::db {
 
 int serverSocket(Database& db) {
     if (db.kind() != Kind::PostgreSQL || !db.isConnected()) return -1;
-    const QVariant handle = db.sql().driver() ? db.sql().driver()->handle() : QVariant();
-    // The driver names the type by its struct (PGconn is a typedef of pg_conn).
-    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0) return -1;
-    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    PGconn* conn = libpqConnection(db.sql());
     return conn ? PQsocket(conn) : -1;
 }
 

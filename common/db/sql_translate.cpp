@@ -1014,9 +1014,7 @@ private:
                 continue;
             }
             if (t.type == T::QName && t.text.startsWith(QLatin1Char('['))) {
-                QString name = unquotedName(t).toLower();  // [a]]b] names a]b
-                name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-                out += QLatin1Char('"') + name + QLatin1Char('"');
+                out += quotedAnyName(unquotedName(t).toLower());  // [a]]b] names a]b
                 lastIsText = false;
                 if (!pointBefore) operandAt = start;
                 operand = DateKind::None;

@@ -1,11 +1,11 @@
 #include "common/db/sqlite_functions.h"
 
 #include "common/db/db_error.h"
+#include "common/db/driver_handle.h"
 
 #include <QCollator>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSqlDriver>
 #include <cmath>
 #include <sqlite3.h>
 #include <string>
@@ -192,11 +192,8 @@ void nonzeroFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 sqlite3* handleOf(QSqlDatabase& db) {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw DbError(QStringLiteral("not an SQLite connection"));
-    sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
-    if (!h) throw DbError(QStringLiteral("the SQLite connection is not open"));
+    sqlite3* h = sqliteConnection(db);
+    if (!h) throw DbError(QStringLiteral("not an open SQLite connection"));
     return h;
 }
 

@@ -16,7 +16,7 @@
 // Each step returns false when the program is to end; it has then said why (or
 // started the launcher) and exitCode() holds the code.
 
-#include "common/db/setup/number_lengths.h"
+#include "common/db/rows/number_lengths.h"
 #include "common/launch/session_start.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "card_number.h"
 
-#include "common/db/setup/number_lengths.h"
+#include "common/db/rows/number_lengths.h"
 
 namespace folium::readers {
 

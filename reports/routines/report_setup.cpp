@@ -1,7 +1,7 @@
 #include "report_setup.h"
 
 #include "common/db/database.h"
-#include "common/db/setup/number_lengths.h"
+#include "common/db/rows/number_lengths.h"
 #include "common/text/describe.h"
 
 #include <QSet>

@@ -90,7 +90,8 @@ class LayeringCheck(unittest.TestCase):
 
     def test_database_folders_stand_in_their_order(self):
         base = {"common/db/a.h": "", "common/db/schema/t.h": "", "common/db/guard/g.h": "",
-                "common/db/setup/s.h": "", "common/db/setup/seed/r.h": "", "common/db/terminal/t.h": ""}
+                "common/db/setup/s.h": "", "common/db/setup/seed/r.h": "", "common/db/terminal/t.h": "",
+                "common/db/rows/n.h": ""}
         cases = [
             ("common/db/a.cpp", '#include "common/db/schema/t.h"\n#include "a.h"\n', None),
             ("common/db/setup/seed/r.cpp", '#include "common/db/setup/s.h"\n#include "common/db/guard/g.h"\n', None),
@@ -100,6 +101,13 @@ class LayeringCheck(unittest.TestCase):
             ("common/db/guard/g.cpp", '#include "common/db/setup/seed/r.h"\n', "into common/db/setup/"),
             ("common/db/setup/s.cpp", '#include "common/db/terminal/t.h"\n', None),
             ("common/db/database.cpp", '#include "common/db/terminal/t.h"\n', "from common/db/ into common/db/terminal/"),
+            ("common/db/setup/s.cpp", '#include "common/db/rows/n.h"\n', None),
+            ("common/db/setup/seed/r.cpp", '#include "common/db/rows/n.h"\n', None),
+            ("common/db/rows/n.cpp", '#include "common/db/guard/g.h"\n#include "common/db/terminal/t.h"\n', None),
+            ("common/db/rows/n.cpp", '#include "common/db/setup/s.h"\n', "from common/db/rows/ into common/db/setup/"),
+            ("common/db/rows/n.cpp", '#include "common/db/setup/seed/r.h"\n', "from common/db/rows/ into common/db/setup/"),
+            ("common/db/terminal/t.cpp", '#include "common/db/rows/n.h"\n', "from common/db/terminal/ into common/db/rows/"),
+            ("common/db/guard/g.cpp", '#include "common/db/rows/n.h"\n', "from common/db/guard/ into common/db/rows/"),
         ]
         for path, text, message in cases:
             found = errors(SOUND, sources=dict(base, **{path: text}))

@@ -2,7 +2,7 @@
 
 #include "common/catalogue/book_search.h"
 #include "common/db/database.h"
-#include "common/db/setup/number_lengths.h"
+#include "common/db/rows/number_lengths.h"
 #include "common/db/search/key_order_search.h"
 #include "common/isbn/isbn.h"
 

@@ -4,6 +4,7 @@
 #include "common/db/database.h"
 #include "common/db/terminal/login_judgement.h"
 #include "common/db/terminal/search_role.h"
+#include "common/db/terminal/terminal_session.h"
 #include "common/db/setup/setup.h"
 #include "common/settings/connection_settings.h"
 
@@ -27,37 +28,6 @@ db::ConnectionString searchConnection(const settings::Settings& stored, QString*
     return cs;
 }
 
-namespace {
-
-// A login's role may carry settings (alter role ... set), which a terminal's
-// session may give its own login: this session goes back to the values the
-// server itself gives (a setting of the database by its owner stays), then sets
-// what the search relies on.
-void setWhatTheSearchReliesOn(db::Database& db) {
-    // The server's questions to a silent terminal are the exception: the login's
-    // own stay where they are shorter than the terminal's (below).
-    db.scalar(QStringLiteral("select count(set_config(name, boot_val, false)) from pg_settings "
-                             "where source in ('user', 'database user') and context = 'user' "
-                             "and name not in ('tcp_keepalives_idle', 'tcp_keepalives_interval', "
-                             "'tcp_keepalives_count', 'tcp_user_timeout')"));
-    // Dead sessions hold the login's few connections until the server finds them
-    // dead: it asks soon. A value of 0 is the system's own (two hours and more);
-    // the server shows the value in force, and 0 on a local socket, where nothing
-    // is asked. A server without tcp_user_timeout has no row of it.
-    db.scalar(QStringLiteral("select count(set_config(s.name, cast(t.value as text), false)) from pg_settings s "
-                             "join (values ('tcp_keepalives_idle', cast(? as integer)), "
-                             "('tcp_keepalives_interval', cast(? as integer)), ('tcp_keepalives_count', cast(? as integer)), "
-                             "('tcp_user_timeout', cast(? as integer))) as t (name, value) on t.name = s.name "
-                             "where cast(s.setting as integer) not between 1 and t.value"),
-              {kKeepaliveIdleSeconds, kKeepaliveIntervalSeconds, kKeepaliveCount, kUnacknowledgedMs});
-    db.execute(QStringLiteral("set statement_timeout to 0"));
-    db.execute(QStringLiteral("set idle_in_transaction_session_timeout to 0"));
-    db.execute(QStringLiteral("set search_path to public"));
-    db.execute(QStringLiteral("set default_transaction_isolation to 'read committed'"));
-}
-
-}  // namespace
-
 std::unique_ptr<db::Database> openSearchDatabase(const settings::Settings& stored, QString* error) {
     QString bad;
     const db::ConnectionString cs = searchConnection(stored, &bad);
@@ -73,7 +43,7 @@ std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs,
     std::unique_ptr<db::Database> db = db::Database::openReadOnly(cs, error, db::kTerminalLine);
     if (db && db->kind() == db::Kind::PostgreSQL) {
         try {
-            setWhatTheSearchReliesOn(*db);
+            db::setWhatTheSearchReliesOn(*db);
         } catch (const db::DbError& e) {
             if (error) *error = e.message();
             return nullptr;
@@ -115,7 +85,7 @@ bool reopenSearchDatabase(db::Database& db, QString* error) {
     if (!whileSessionsHeld([&](QString* reason) { return db.reconnect(reason); }, error)) return false;
     if (db.kind() != db::Kind::PostgreSQL) return true;
     try {
-        setWhatTheSearchReliesOn(db);
+        db::setWhatTheSearchReliesOn(db);
     } catch (const db::DbError& e) {
         db.disconnect();
         if (error) *error = e.message();
@@ -146,7 +116,7 @@ QString searchConnectionFailure(const db::ConnectionString& cs, const QString& r
     const QString text = db::serverText(reason);
     if (cs.isSqlite() || !text.contains(QLatin1String("too many connections for role"), Qt::CaseInsensitive))
         return db::connectionFailure(cs, reason);
-    const int seconds = kKeepaliveIdleSeconds + kKeepaliveIntervalSeconds * kKeepaliveCount;
+    const int seconds = db::kKeepaliveIdleSeconds + db::kKeepaliveIntervalSeconds * db::kKeepaliveCount;
     return QStringLiteral("检索账号[%3]在数据库服务器[%4]上的连接已经用满：一台检索终端的账号最多同时连接%1次。"
                           "本机断网或断电以后，服务器上还留着图书检索工具原来的连接，服务器在%2秒内发现并清除它们："
                           "请等两分钟后再启动图书检索工具。过后仍然不能启动时，可能另有一台终端在用同一个检索账号"
@@ -162,14 +132,11 @@ namespace {
 // password, misused, cannot take the staff's; a login made by hand may have been
 // made without. Not asked on a hot standby, which takes any login.
 QString connectionLimitProblem(db::Database& db, const settings::Settings& stored) {
-    if (db.kind() != db::Kind::PostgreSQL) return {};
-    if (db.scalar(QStringLiteral("select pg_is_in_recovery()")).toBool()) return {};
-    const db::ResultTable found =
-        db.select(QStringLiteral("select rolname, rolconnlimit from pg_roles where rolname = session_user"));
-    const int limit = found.value(0, 1).toInt();
-    if (limit >= 0 && limit <= db::kSearchLoginConnections) return {};
+    const std::optional<db::LoginConnections> beyond = db::connectionsBeyondTerminal(db);
+    if (!beyond) return {};
+    const int limit = beyond->limit;
     QString login = stored.value(QString::fromLatin1(settings::kSearchUser));
-    if (login.isEmpty()) login = found.value(0, 0).toString();
+    if (login.isEmpty()) login = beyond->login;
     const QString why = limit < 0 ? QStringLiteral("检索账号[%1]没有连接数上限：").arg(login)
                                   : QStringLiteral("检索账号[%1]最多可以同时连接%2次：").arg(login, QString::number(limit));
     return why +

@@ -16,6 +16,7 @@
 // nothing more than the search shows.
 
 #include "common/db/connection_string.h"
+#include "common/db/terminal/terminal_session.h"
 #include "common/settings/store.h"
 
 #include <QString>
@@ -28,23 +29,12 @@ class Database;
 
 namespace folium::search {
 
-// How soon the server finds a terminal's session dead when nothing answers any
-// more (a cable pulled, the power cut): it asks after 5 seconds of silence, then
-// every 5 seconds, and drops the session after 9 unanswered questions, or when
-// what it sent is still unacknowledged after 50 seconds; each terminal session
-// sets these when it connects (openSearchDatabase). Until then the dead sessions
-// count against the login's limit of connections (db::kSearchLoginConnections).
-// A terminal whose line comes back has given up the sessions lost on it
-// (db::kTerminalLine): the server's next question, within 5 seconds, finds them
-// gone, so that the terminal may open its sessions anew.
-inline constexpr int kKeepaliveIdleSeconds = 5;
-inline constexpr int kKeepaliveIntervalSeconds = 5;
-inline constexpr int kKeepaliveCount = 9;
-inline constexpr int kUnacknowledgedMs = 50000;
 // How long a terminal's session opened anew (openSearchDatabaseAnew,
 // reopenSearchDatabase) waits for a place among its login's connections while
-// the server still holds sessions lost on a line just come back.
-inline constexpr int kHeldSessionsWaitMs = 2 * kKeepaliveIntervalSeconds * 1000;
+// the server still holds sessions lost on a line just come back (the server finds
+// them dead by its questions to a silent terminal: db::kKeepaliveIntervalSeconds,
+// common/db/terminal/terminal_session.h).
+inline constexpr int kHeldSessionsWaitMs = 2 * db::kKeepaliveIntervalSeconds * 1000;
 
 // The connection string of the settings for the search (the read-only login
 // when one is stored); *error names a connection option that is not valid.
@@ -54,11 +44,9 @@ db::ConnectionString searchConnection(const settings::Settings& stored, QString*
 std::unique_ptr<db::Database> openSearchDatabase(const settings::Settings& stored, QString* error = nullptr);
 // The same for the connection `cs`. On PostgreSQL the session sets what the search
 // relies on and leaves the settings a terminal's login may have been given (alter
-// role ... set) for the server's own: nothing one terminal sets for its login can
-// break a search. The server's questions to a silent terminal (TCP keepalive, and
-// the time it waits for an acknowledgement where it has tcp_user_timeout) are set
-// to the values above, or left shorter where the login, the database or the
-// server gives shorter ones. The terminal's own side finds a silent line within
+// role ... set) for the server's own (db::setWhatTheSearchReliesOn): nothing one
+// terminal sets for its login can break a search, and the server asks a silent
+// terminal soon. The terminal's own side finds a silent line within
 // db::kTerminalLine.
 std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs, QString* error = nullptr);
 // openSearchDatabase(cs) for a terminal that held its sessions before: refused for

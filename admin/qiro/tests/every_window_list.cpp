@@ -24,7 +24,7 @@
 #include "admin/qiro/mdi_main.h"
 #include "admin/qiro/qiro_session.h"
 
-#include "common/db/setup/number_lengths.h"
+#include "common/db/rows/number_lengths.h"
 #include "common/forms/work_window.h"
 #include "common/forms/testing/window_registry.h"
 

@@ -10,6 +10,7 @@
 #include "admin/qiro/mdi_main.h"
 
 #include "common/backup/backup.h"
+#include "common/db/dialect.h"
 #include "common/db/program_tag.h"
 #include "common/backup/working_copies.h"
 #include "common/db/guard/whole_catalogue_lock.h"
@@ -177,7 +178,7 @@ TEST_P(MaintenanceWindowsTest, ARestoreKeptByAWorkingCopyOffersToDropIt) {
     auto master = db::Database::open(server, &error);
     ASSERT_TRUE(master) << error.toStdString();
     const backup::WorkingNames names = backup::workingNames(*master, db().connectionString().database);
-    const QString quoted = QLatin1Char('"') + QString(names.restoring).replace("\"", "\"\"") + QLatin1Char('"');
+    const QString quoted = db::quotedAnyName(names.restoring);
     master->execute("create database " + quoted);
     struct Drop {
         db::Database& master;

@@ -5,6 +5,7 @@
 #include "common/backup/backup.h"
 #include "common/backup/backup_file.h"
 #include "common/backup/working_copies.h"
+#include "common/db/dialect.h"
 #include "common/db/library_use.h"
 #include "common/db/other_connections.h"
 #include "common/db/terminal/login_judgement.h"
@@ -541,7 +542,7 @@ public:
         cs.database = name;
         dropAll();
         auto server = master();
-        server->execute(QStringLiteral("create database %1").arg(quoted(name)) + db::newDatabaseOptions(*server));
+        server->execute(QStringLiteral("create database %1").arg(db::quotedAnyName(name)) + db::newDatabaseOptions(*server));
         auto db = open();
         db::createDatabase(*db, QStringLiteral("测试图书馆"));
     }
@@ -554,7 +555,7 @@ public:
             {m_marker});
         for (const QVariantList& row : roles.rows) {
             try {
-                server->execute(QStringLiteral("drop role if exists %1").arg(quoted(row.value(0).toString())));
+                server->execute(QStringLiteral("drop role if exists %1").arg(db::quotedAnyName(row.value(0).toString())));
             } catch (const db::DbError&) {
             }
         }
@@ -582,7 +583,7 @@ public:
     }
     void create(const QString& name) {
         auto server = master();
-        server->execute(QStringLiteral("create database %1").arg(quoted(name)) + db::newDatabaseOptions(*server));
+        server->execute(QStringLiteral("create database %1").arg(db::quotedAnyName(name)) + db::newDatabaseOptions(*server));
     }
     QStringList titles() {
         auto db = open();
@@ -591,7 +592,6 @@ public:
         while (q.next()) rows << q.value(0).toString();
         return rows;
     }
-    static QString quoted(QString name) { return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
 
     db::ConnectionString cs;
 
@@ -599,7 +599,7 @@ private:
     void dropAll() {
         auto server = master();
         for (const QString& name : databases())
-            server->execute(QStringLiteral("drop database if exists %1 with (force)").arg(quoted(name)));
+            server->execute(QStringLiteral("drop database if exists %1 with (force)").arg(db::quotedAnyName(name)));
     }
     QString m_marker;
     db::ConnectionString m_server;
@@ -733,9 +733,9 @@ TEST(RestoreOnAnotherServer, ALibraryComesBackWhereItNeverWasUnderItsNameAndAnot
         const QString owner = marker + QStringLiteral("_owner");
         {
             auto server = first.master();
-            server->execute(QStringLiteral("create role %1 login createrole").arg(ServerLibrary::quoted(owner)));
-            server->execute(QStringLiteral("drop database %1").arg(ServerLibrary::quoted(name)));
-            server->execute(QStringLiteral("create database %1 owner %2").arg(ServerLibrary::quoted(name), ServerLibrary::quoted(owner)) +
+            server->execute(QStringLiteral("create role %1 login createrole").arg(db::quotedAnyName(owner)));
+            server->execute(QStringLiteral("drop database %1").arg(db::quotedAnyName(name)));
+            server->execute(QStringLiteral("create database %1 owner %2").arg(db::quotedAnyName(name), db::quotedAnyName(owner)) +
                             db::newDatabaseOptions(*server));
         }
         db::ConnectionString ownerCs = first.cs;
@@ -790,7 +790,7 @@ TEST(RestoreOnAnotherServer, ALoginThatMayNotMakeTheDatabaseIsToldWhatToDo) {
     const QString file = dir.filePath(QStringLiteral("clerk.bak"));
     backedUp(library, file);
     const QString clerk = marker + QStringLiteral("_clerk");
-    library.master()->execute(QStringLiteral("create role %1 login nocreatedb").arg(ServerLibrary::quoted(clerk)));
+    library.master()->execute(QStringLiteral("create role %1 login nocreatedb").arg(db::quotedAnyName(clerk)));
     const struct {
         const char* what;
         QString database;
@@ -889,7 +889,7 @@ void backedUp(ServerLibrary& library, const QString& file) {
 std::function<void()> leavesWorkingCopy(ServerLibrary& library, const QString& name, bool replaced) {
     return [&library, name, replaced] {
         auto master = library.master();
-        master->execute(QStringLiteral("create database %1").arg(ServerLibrary::quoted(name)) + db::newDatabaseOptions(*master));
+        master->execute(QStringLiteral("create database %1").arg(db::quotedAnyName(name)) + db::newDatabaseOptions(*master));
         markWorkingCopy(*master, name, replaced, databaseOid(*master, name));
     };
 }
@@ -1010,7 +1010,7 @@ TEST(RestoreAfterAnother, ASessionOfAnotherLoginWithTheRunsTagHoldsNoRestoreOff)
     const QString file = dir.filePath(QStringLiteral("claimed.bak"));
     backedUp(library, file);
     const QString nobody = marker + QStringLiteral("_nobody");
-    library.master()->execute(QStringLiteral("create role %1 login").arg(ServerLibrary::quoted(nobody)));
+    library.master()->execute(QStringLiteral("create role %1 login").arg(db::quotedAnyName(nobody)));
     const QString restoring = name + QStringLiteral("_restoring");
     for (const bool earlier : {false, true}) {
         SCOPED_TRACE(earlier ? "an earlier version's mark" : "this version's mark");
@@ -1024,7 +1024,7 @@ TEST(RestoreAfterAnother, ASessionOfAnotherLoginWithTheRunsTagHoldsNoRestoreOff)
         const QRegularExpressionMatch m =
             QRegularExpression(QStringLiteral("^(folium restore restoring [0-9]+ (folium \\S+ \\S+))( [0-9]+ [0-9]+)$")).match(mark);
         ASSERT_TRUE(m.hasMatch()) << mark.toStdString();
-        if (earlier) master->execute(QStringLiteral("comment on database %1 is '%2'").arg(ServerLibrary::quoted(restoring), m.captured(1)));
+        if (earlier) master->execute(QStringLiteral("comment on database %1 is '%2'").arg(db::quotedAnyName(restoring), m.captured(1)));
         db::ConnectionString claimCs = library.cs;
         claimCs.user = nobody;
         claimCs.database = QStringLiteral("postgres");
@@ -1055,7 +1055,7 @@ TEST(RestoreAfterAnother, ARestoreStillAtWorkIsToldInChinese) {
         // The run goes on: the session that marked its copy stays.
         db::Database* master = library.master().release();
         const QString copy = name + QStringLiteral("_restoring");
-        master->execute(QStringLiteral("create database %1").arg(ServerLibrary::quoted(copy)) + db::newDatabaseOptions(*master));
+        master->execute(QStringLiteral("create database %1").arg(db::quotedAnyName(copy)) + db::newDatabaseOptions(*master));
         markWorkingCopy(*master, copy, false, databaseOid(*master, copy));
         return QStringLiteral("made");
     });

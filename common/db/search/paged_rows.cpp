@@ -1,12 +1,12 @@
 #include "common/db/search/paged_rows.h"
 
 #include "common/db/database.h"
+#include "common/db/driver_handle.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QScopeGuard>
 #include <QSet>
-#include <QSqlDriver>
 #include <QThread>
 #include <QThreadPool>
 #include <QWaitCondition>
@@ -237,17 +237,13 @@ private:
     bool open(QString* error) {
         m_db = m_opener(error);
         if (!m_db) return false;
-        const QVariant handle = m_db->sql().driver() ? m_db->sql().driver()->handle() : QVariant();
         const QMutexLocker lock(&m_stop->mutex);
-        // The driver names the type by its struct (PGconn is a typedef of pg_conn).
-        if (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0) {
-            m_pg = *static_cast<PGconn* const*>(handle.constData());
-            if (m_pg) {
-                m_stop->pgCancel = std::shared_ptr<PGcancel>(PQgetCancel(m_pg), [](PGcancel* c) { PQfreeCancel(c); });
-                m_stop->pgSocket = PQsocket(m_pg);
-            }
-        } else if (qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-            m_stop->sqlite = *static_cast<sqlite3* const*>(handle.constData());
+        m_pg = libpqConnection(m_db->sql());
+        if (m_pg) {
+            m_stop->pgCancel = std::shared_ptr<PGcancel>(PQgetCancel(m_pg), [](PGcancel* c) { PQfreeCancel(c); });
+            m_stop->pgSocket = PQsocket(m_pg);
+        } else {
+            m_stop->sqlite = sqliteConnection(m_db->sql());
         }
         return true;
     }

@@ -1,8 +1,7 @@
 #include "common/db/terminal/ended_session.h"
 
 #include "common/db/database.h"
-
-#include <QSqlDriver>
+#include "common/db/driver_handle.h"
 
 #include <libpq-fe.h>
 #include <poll.h>
@@ -12,10 +11,7 @@ namespace folium::db {
 bool sessionEnded(Database& db) {
     if (db.kind() != Kind::PostgreSQL) return false;
     if (!db.isConnected()) return true;
-    const QVariant handle = db.sql().driver() ? db.sql().driver()->handle() : QVariant();
-    // The driver names the type by its struct (PGconn is a typedef of pg_conn).
-    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0) return false;
-    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    PGconn* conn = libpqConnection(db.sql());
     if (!conn || PQstatus(conn) != CONNECTION_OK) return true;
     // Between two statements the server sends nothing of its own but its word that
     // it ends the session, then the connection's end, which a second read finds;

@@ -131,4 +131,14 @@ QStringList loginReadsBeyond(Database& db) {
     return beyond;
 }
 
+std::optional<LoginConnections> connectionsBeyondTerminal(Database& db) {
+    if (db.kind() != Kind::PostgreSQL) return std::nullopt;
+    if (db.scalar(QStringLiteral("select pg_is_in_recovery()")).toBool()) return std::nullopt;
+    const ResultTable found =
+        db.select(QStringLiteral("select rolname, rolconnlimit from pg_roles where rolname = session_user"));
+    const LoginConnections login{found.value(0, 0).toString(), found.value(0, 1).toInt()};
+    if (login.limit >= 0 && login.limit <= kSearchLoginConnections) return std::nullopt;
+    return login;
+}
+
 }  // namespace folium::db

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace folium::db {
 
 class Database;
@@ -41,5 +43,18 @@ LoginJudgement judgeLogin(Database& db, const QString& terminals);
 // any schema, but the borrowers' own. Sets the session's role back to its login.
 // Empty on SQLite.
 QStringList loginReadsBeyond(Database& db);
+
+// The session's login and the connections the server lets it hold at once
+// (rolconnlimit; -1: no limit).
+struct LoginConnections {
+    QString login;
+    int limit = -1;
+};
+// The session's login when it may hold more connections at once than a terminal's
+// login (kSearchLoginConnections, search_role.h) or has no limit at all: a password
+// of it misused could take the staff's connections. nullopt when it is held to a
+// terminal's, on a server that is read-only (a hot standby, which takes any login)
+// and on SQLite.
+std::optional<LoginConnections> connectionsBeyondTerminal(Database& db);
 
 }  // namespace folium::db

@@ -1,13 +1,13 @@
 #include "search_role.h"
 
 #include "common/db/database.h"
+#include "common/db/driver_handle.h"
 #include "common/db/guard/savepoint.h"
 #include "common/db/info_rows.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSqlDriver>
 
 #include <optional>
 
@@ -101,12 +101,7 @@ QString scramVerifier(Database& db, const QString& login, const QString& passwor
     if (db.kind() != Kind::PostgreSQL) throw DbError(QStringLiteral("嵌入式数据库没有登录账号。"));
     // The driver's own connection: the verifier is made by the client library the
     // connection speaks through, with no round trip (the method is named).
-    const QVariant handle = db.sql().driver() ? db.sql().driver()->handle() : QVariant();
-    PGconn* conn = nullptr;
-    // The driver names the type by its struct (PGconn is a typedef of pg_conn).
-    const char* type = handle.isValid() ? handle.typeName() : nullptr;
-    if (type && (qstrcmp(type, "pg_conn*") == 0 || qstrcmp(type, "PGconn*") == 0))
-        conn = *static_cast<PGconn* const*>(handle.constData());
+    PGconn* conn = libpqConnection(db.sql());
     if (!conn) throw DbError(QStringLiteral("无法取得数据库连接，不能生成登录密码。"));
     char* made = PQencryptPasswordConn(conn, password.toUtf8().constData(), login.toUtf8().constData(), "scram-sha-256");
     if (!made) throw DbError(QStringLiteral("不能生成登录密码：") + QString::fromUtf8(PQerrorMessage(conn)).trimmed());

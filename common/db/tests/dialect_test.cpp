@@ -15,6 +15,7 @@ struct Case {
 
 const Case kCases[] = {
     {"select * from [user] where dlm=?", "select * from \"user\" where dlm=?", "select * from \"user\" where dlm=?"},
+    {"select [A\"b]]c] from t", "select \"a\"\"b]c\" from t", "select \"a\"\"b]c\" from t"},
     {"select top 0 * from tsm", "select * from tsm limit 0", "select * from tsm limit 0"},
     {"select top 1 jbsm from fzfl where jb like ? order by id", "select jbsm from fzfl where jb like ? order by id limit 1",
      "select jbsm from fzfl where jb ilike ? escape '' order by id nulls first limit 1"},
@@ -151,12 +152,15 @@ TEST(Dialect, RefusesShapesItCannotTranslate) {
         EXPECT_THROW(d.translate(QString::fromUtf8(sql)), DbError) << sql;
 }
 
-TEST(Dialect, CheckedIdentifierAcceptsOnlyTheList) {
+TEST(Dialect, NamesAreCheckedAndQuoted) {
     const QStringList lists{QStringLiteral("dzlx"), QStringLiteral("dzdw"), QStringLiteral("gczt")};
     EXPECT_EQ(checkedIdentifier(QStringLiteral("DZLX"), lists), QStringLiteral("dzlx"));
     EXPECT_THROW(checkedIdentifier(QStringLiteral("dzlx; drop table sm"), lists), DbError);
     EXPECT_THROW(checkedIdentifier(QStringLiteral("jg"), lists), DbError);
     EXPECT_THROW(Dialect(Kind::PostgreSQL).quoteIdentifier(QStringLiteral("a\"b")), DbError);
+    EXPECT_EQ(Dialect(Kind::SQLite).quoteIdentifier(QStringLiteral("User")), QStringLiteral("\"user\""));
+    // Any name the server holds keeps its case and its own quotes, doubled.
+    EXPECT_EQ(quotedAnyName(QStringLiteral("Lib \"1\"")), QStringLiteral("\"Lib \"\"1\"\"\""));
     EXPECT_TRUE(isPlainIdentifier(QStringLiteral("user_2")));
     for (const char16_t* name : {u"2a", u"a\uFF11", u"\u0663a", u"a b", u""})  // fullwidth and Arabic-Indic digits
         EXPECT_FALSE(isPlainIdentifier(QString::fromUtf16(name))) << QString::fromUtf16(name).toStdString();

@@ -7,7 +7,7 @@
 
 #include "common/backup/backup.h"
 #include "common/db/database.h"
-#include "common/db/setup/loan_duplicates.h"
+#include "common/db/rows/loan_duplicates.h"
 #include "common/db/guard/named_lock.h"
 #include "common/db/other_connections.h"
 #include "common/db/terminal/search_role.h"
@@ -640,42 +640,6 @@ TEST_P(TerminalLoginTest, TheRestoreCountsProgramsNotConnections) {
     EXPECT_TRUE(error.startsWith(QStringLiteral("还有3个其它程序连接着数据库：")) && error.contains(QStringLiteral("psql（登录账号[postgres]）")))
         << error.toStdString();
     EXPECT_EQ(db().scalar("select count(*) from sm").toInt(), 1);
-}
-
-// The server asks a silent terminal soon, so that the sessions of a terminal whose
-// line was cut stop holding its login's connections: the terminal's values, or
-// shorter ones its login is given; a longer or the system's own is not kept.
-TEST_P(TerminalLoginTest, TheServerAsksASilentTerminalSoon) {
-    if (isSqlite()) return;
-    const QStringList names = {"tcp_keepalives_idle", "tcp_keepalives_interval", "tcp_keepalives_count",
-                               "tcp_user_timeout"};
-    const QList<int> terminal = {kKeepaliveIdleSeconds, kKeepaliveIntervalSeconds, kKeepaliveCount, kUnacknowledgedMs};
-    const struct {
-        const char* name;
-        QList<int> given;  // the login's own (alter role ... set); empty: none
-        QList<int> held;
-    } cases[] = {
-        {"none of its own", {}, terminal},
-        {"longer", {7200, 75, 9, 600000}, terminal},
-        {"the system's own", {0, 0, 0, 0}, terminal},
-        {"shorter", {5, 2, 2, 8000}, {5, 2, 2, 8000}},
-    };
-    int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const db::SearchLogin login = makeLogin(QStringLiteral("asks%1").arg(++n));
-        for (int i = 0; i < c.given.size(); ++i)
-            db().execute(QStringLiteral("alter role \"%1\" set %2 = %3").arg(login.name, names[i]).arg(c.given[i]));
-        auto session = openTerminal(login);
-        ASSERT_TRUE(session);
-        ASSERT_NE(session->scalar("select inet_client_addr()"), QVariant());  // over TCP, where they count
-        for (int i = 0; i < names.size(); ++i)
-            EXPECT_EQ(session->scalar(QStringLiteral("select setting from pg_settings where name = ?"), {names[i]}).toInt(),
-                      c.held[i])
-                << names[i].toStdString();
-        // Whatever else the login was given goes back to the server's own.
-        EXPECT_EQ(session->scalar("show statement_timeout").toString(), "0");
-    }
 }
 
 // A terminal's login made by hand (as the help allows) holds no more connections

@@ -767,7 +767,7 @@ TEST_F(TiqoStartTest, ATerminalCutOffStartsAgainOnceTheServerFindsItsSessionsDea
     ASSERT_TRUE(terminal.waitForFinished(10000));
 
     // The server finds the sessions dead, within the time the README gives.
-    const int readmeSeconds = search::kKeepaliveIdleSeconds + search::kKeepaliveIntervalSeconds * search::kKeepaliveCount;
+    const int readmeSeconds = db::kKeepaliveIdleSeconds + db::kKeepaliveIntervalSeconds * db::kKeepaliveCount;
     ASSERT_TRUE(QTest::qWaitFor([&] { return library.sessions() == 0; }, readmeSeconds * 1000))
         << library.sessions() << " dead sessions still held";
     library.awaitGone(terminalPids);

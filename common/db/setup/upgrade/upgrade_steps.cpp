@@ -3,12 +3,12 @@
 // a database may meet it years later.
 #include "common/db/setup/upgrade/upgrade.h"
 
-#include "common/db/setup/control_numbers.h"
+#include "common/db/rows/control_numbers.h"
 #include "common/db/terminal/search_role.h"
-#include "common/db/setup/loan_day_summary.h"
-#include "common/db/setup/loan_duplicates.h"
-#include "common/db/setup/renewal_counter_checks.h"
-#include "common/db/setup/maintenance_code_row.h"
+#include "common/db/rows/loan_day_summary.h"
+#include "common/db/rows/loan_duplicates.h"
+#include "common/db/rows/renewal_counter_checks.h"
+#include "common/db/rows/maintenance_code_row.h"
 #include "common/db/guard/named_lock.h"
 #include "common/db/setup/order_line_heads.h"
 #include "common/db/setup/report_list_rows.h"

@@ -1,6 +1,7 @@
 // The terminals' login on PostgreSQL: the server is sent a verifier of the
 // password, never the password itself.
 #include "common/db/terminal/search_role.h"
+#include "common/db/terminal/terminal_session.h"
 #include "common/db/setup/setup.h"
 #include "common/db/setup/upgrade/upgrade.h"
 #include "common/db/testing/test_database.h"
@@ -9,6 +10,7 @@
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
+#include <QScopeGuard>
 
 using namespace folium::db;
 using folium::db::testing::DbTest;
@@ -243,6 +245,49 @@ TEST_P(SearchLoginTest, ATakenNameIsNumberedWithinTheServersBytes) {
         EXPECT_EQ(terminal->scalar(QStringLiteral("select session_user")).toString(), login.name);
         terminal.reset();
         db().execute(QStringLiteral("drop role \"%1\"").arg(login.name));
+    }
+}
+
+// The server asks a silent terminal soon, so that the sessions of a terminal whose
+// line was cut stop holding its login's connections: the terminal's values, or
+// shorter ones its login is given; a longer or the system's own is not kept.
+TEST_P(SearchLoginTest, TheServerAsksASilentTerminalSoon) {
+    if (isSqlite()) return;
+    const QStringList names = {"tcp_keepalives_idle", "tcp_keepalives_interval", "tcp_keepalives_count",
+                               "tcp_user_timeout"};
+    const QList<int> terminal = {kKeepaliveIdleSeconds, kKeepaliveIntervalSeconds, kKeepaliveCount, kUnacknowledgedMs};
+    const struct {
+        const char* name;
+        QList<int> given;  // the login's own (alter role ... set); empty: none
+        QList<int> held;
+    } cases[] = {
+        {"none of its own", {}, terminal},
+        {"longer", {7200, 75, 9, 600000}, terminal},
+        {"the system's own", {0, 0, 0, 0}, terminal},
+        {"shorter", {5, 2, 2, 8000}, {5, 2, 2, 8000}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SearchLogin login = createSearchLogin(
+            db(), searchLoginName(testDatabase().connectionString().database, QStringLiteral("asks%1").arg(++n)));
+        const auto dropLogin = qScopeGuard([&] { db().execute(QStringLiteral("drop role \"%1\"").arg(login.name)); });
+        for (int i = 0; i < c.given.size(); ++i)
+            db().execute(QStringLiteral("alter role \"%1\" set %2 = %3").arg(login.name, names[i]).arg(c.given[i]));
+        ConnectionString cs = testDatabase().connectionString();
+        cs.user = login.name;
+        cs.password = login.password;
+        QString error;
+        auto session = Database::openReadOnly(cs, &error, kTerminalLine);
+        ASSERT_TRUE(session) << error.toStdString();
+        setWhatTheSearchReliesOn(*session);
+        ASSERT_NE(session->scalar("select inet_client_addr()"), QVariant());  // over TCP, where they count
+        for (int i = 0; i < names.size(); ++i)
+            EXPECT_EQ(session->scalar(QStringLiteral("select setting from pg_settings where name = ?"), {names[i]}).toInt(),
+                      c.held[i])
+                << names[i].toStdString();
+        // Whatever else the login was given goes back to the server's own.
+        EXPECT_EQ(session->scalar("show statement_timeout").toString(), "0");
     }
 }
 

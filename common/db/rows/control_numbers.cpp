@@ -1,4 +1,4 @@
-#include "common/db/setup/control_numbers.h"
+#include "common/db/rows/control_numbers.h"
 
 #include "common/db/database.h"
 #include "common/db/schema/table.h"

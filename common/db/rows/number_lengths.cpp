@@ -1,4 +1,4 @@
-#include "common/db/setup/number_lengths.h"
+#include "common/db/rows/number_lengths.h"
 
 #include "common/db/database.h"
 

@@ -1,4 +1,4 @@
-#include "common/db/setup/loan_duplicates.h"
+#include "common/db/rows/loan_duplicates.h"
 
 #include "common/db/guard/named_lock.h"
 

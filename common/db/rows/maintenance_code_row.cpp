@@ -1,4 +1,4 @@
-#include "common/db/setup/maintenance_code_row.h"
+#include "common/db/rows/maintenance_code_row.h"
 
 #include "common/db/database.h"
 

@@ -1,4 +1,4 @@
-#include "common/db/setup/renewal_counter_checks.h"
+#include "common/db/rows/renewal_counter_checks.h"
 
 #include <QPair>
 #include <QSet>
