@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds the suite into build/ (programs in build/bin).
 #   scripts/build.sh             everything: programs, tests and benchmarks, as a
-#                                unity build (FOLIUM_UNITY_BUILD)
+#                                unity build (FOLIUM_UNITY_BUILD), a compiler
+#                                warning failing the build (the test command)
 #   scripts/build.sh programs    only what lands in build/bin (the run command)
 # Compiles go through ccache when it is installed (scripts/setup.sh installs it).
 set -euo pipefail
@@ -27,7 +28,8 @@ else
   options+=(-DCMAKE_C_COMPILER_LAUNCHER= -DCMAKE_CXX_COMPILER_LAUNCHER=)
 fi
 if [ "$#" -eq 0 ]; then
-  options+=(-DFOLIUM_UNITY_BUILD=ON)
+  # Our own code only: third-party headers come in as system headers.
+  options+=(-DFOLIUM_UNITY_BUILD=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
 fi
 cmake -S "$root" -B "$root/build" "${options[@]}" >/dev/null
 if [ "$#" -gt 0 ]; then
