@@ -84,5 +84,7 @@ function(folium_write_target_graph)
                      ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/layering/targets.tsv)
     add_test(NAME layering_check_rules
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/tests/check_layering_test.py)
+    add_test(NAME build_script_configure
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/tests/build_script_test.py)
   endif()
 endfunction()

@@ -11,8 +11,9 @@ sources, and prints every broken rule:
      declared with folium_window_library();
   3. an #include without a folder names a file beside the includer, and an
      include with a folder names a file from the repository root;
-  4. the README's Layout names every folder that holds a target, and only
-     folders that exist; its program table names exactly the programs built;
+  4. the Layout (docs/developers.md) names every folder that holds a target, and
+     only folders that exist; the README's program table names exactly the
+     programs built;
   5. the database's folders stand in one order (DB_ROOMS): a file in one includes
      nothing of a folder after its own (tests and test harnesses aside).
   6. search/ stands on common/: it includes nothing of another subsystem but the
@@ -165,22 +166,26 @@ def readme_section(text, title):
     return m.group(1) if m else ""
 
 
+LAYOUT_DOCUMENT = "docs/developers.md"
+
+
 def check_readme(root, targets):
     errors = []
     readme = open(os.path.join(root, "README.md"), encoding="utf-8").read()
-    layout = readme_section(readme, "Layout")
+    developers = open(os.path.join(root, LAYOUT_DOCUMENT), encoding="utf-8").read()
+    layout = readme_section(developers, "Layout")
     if not layout:
-        return ["README.md has no Layout section"]
+        return [f"{LAYOUT_DOCUMENT} has no Layout section"]
     named = set(re.findall(r"`([A-Za-z0-9_./-]+/)`", layout))
     for folder in sorted(named):
         if not os.path.isdir(os.path.join(root, folder)):
-            errors.append(f"README Layout names `{folder}`, which does not exist")
+            errors.append(f"Layout names `{folder}`, which does not exist")
     folders = {t["folder"] for n, t in targets.items()
                if t["folder"] and not is_test_target(n, t) and t["folder"] != "."
                and not t["folder"].startswith("bench")}
     for folder in sorted(folders):
         if folder + "/" not in named:
-            errors.append(f"README Layout does not name `{folder}/`, which holds targets")
+            errors.append(f"Layout does not name `{folder}/`, which holds targets")
     programs = {n for n, t in targets.items() if t["program"] and not is_test_target(n, t) and "test" not in n}
     table = readme_section(readme, "Programs")
     listed = set(re.findall(r"^\|\s*`([^`]+)`\s*\|", table, re.M))

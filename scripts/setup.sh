@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
 # Installs every Debian package the suite needs to build, run and test.
-# Safe to run again: apt-get skips what is already there.
+# Safe to run again: apt-get skips what is already there. A whole run leaves in
+# build/ this script's hash and the time the system's package list last changed;
+# the next run with both the same, and what it made still there, ends at once.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+FONTCONF=/etc/fonts/conf.d/65-folium-cjk.conf
+stamp="$root/build/setup-done.txt"
+state() { echo "$(sha256sum "$0" | cut -d' ' -f1) $(stat -c %Y /var/lib/dpkg/status 2>/dev/null || echo none)"; }
+if [ "$(cat "$stamp" 2>/dev/null)" = "$(state)" ] && [ -f "$FONTCONF" ] && [ -d /etc/folium ]; then exit 0; fi
+whole=1
 
 PACKAGES=(
   # toolchain
@@ -68,7 +76,6 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 # The forms and printed pages name Windows fonts; map them to the CJK font.
-FONTCONF=/etc/fonts/conf.d/65-folium-cjk.conf
 # Only the look of the text depends on it: without root rights the set-up goes on.
 if [ ! -f "$FONTCONF" ]; then
   if have_root && $SUDO tee "$FONTCONF" >/dev/null <<'XML'
@@ -91,6 +98,7 @@ XML
     command -v fc-cache >/dev/null && $SUDO fc-cache -f >/dev/null 2>&1 || true
   else
     echo "scripts/setup.sh: $FONTCONF not written (needs root rights); Windows font names fall back to fontconfig's choice" >&2
+    whole=0
   fi
 fi
 
@@ -100,5 +108,10 @@ fi
 if [ ! -d /etc/folium ] && have_root; then
   { getent group folium >/dev/null || $SUDO groupadd --system folium; } &&
     $SUDO install -d -m 0750 -g folium /etc/folium ||
-    echo "scripts/setup.sh: /etc/folium not made; the programs keep each user's settings in his own folder" >&2
+    { echo "scripts/setup.sh: /etc/folium not made; the programs keep each user's settings in his own folder" >&2; whole=0; }
+fi
+
+if [ "$whole" = 1 ]; then
+  mkdir -p "$root/build"
+  state >"$stamp"
 fi

@@ -497,7 +497,7 @@ bool frm_tsdg::save() {
         db::Transaction tx(m_db);
         if (headOpen) {
             acq::OrderHead h{Text3[0]->text(), Text3[1]->text(), Combo2[0]->currentText(), Combo2[1]->currentText(),
-                             Combo2[2]->currentText(), dtdg->date(), dtdh->date(), Label3->text(), headId};
+                             Combo2[2]->currentText(), dtdg->date(), dtdh->date(), Label3->text(), headId, std::nullopt};
             if (m_newHead) {
                 headId = acq::insertHead(m_db, h);
             } else {

@@ -15,12 +15,15 @@ with open(CHECKER, encoding="utf-8") as source:
     exec(compile(source.read(), CHECKER, "exec"), check.__dict__)
 
 README = """# x
-## Layout
-- `common/db/`, `common/widgets/`, `cataloguing/zubo/`, `readers/jimu/`, `readers/forms/`
 ## Programs
 | name | what |
 |---|---|
 | `jimu` | readers |
+"""
+
+DEVELOPERS = """# x
+## Layout
+- `common/db/`, `common/widgets/`, `cataloguing/zubo/`, `readers/jimu/`, `readers/forms/`
 """
 
 SOUND = [
@@ -33,7 +36,7 @@ SOUND = [
 ]
 
 
-def make_tree(root, rows, readme=README, sources=None):
+def make_tree(root, rows, readme=README, developers=DEVELOPERS, sources=None):
     for folder in ("common/db", "common/widgets", "cataloguing/zubo", "readers/jimu", "readers/forms"):
         os.makedirs(os.path.join(root, folder), exist_ok=True)
     for path in (sources or {}):
@@ -44,6 +47,9 @@ def make_tree(root, rows, readme=README, sources=None):
             f.write(text)
     with open(os.path.join(root, "README.md"), "w", encoding="utf-8") as f:
         f.write(readme)
+    os.makedirs(os.path.join(root, "docs"), exist_ok=True)
+    with open(os.path.join(root, "docs", "developers.md"), "w", encoding="utf-8") as f:
+        f.write(developers)
     graph = os.path.join(root, "targets.tsv")
     with open(graph, "w", encoding="utf-8") as f:
         for r in rows:
@@ -133,7 +139,7 @@ class LayeringCheck(unittest.TestCase):
 
     def test_readme_layout_and_programs(self):
         rows = SOUND + [("vexa", "EXECUTABLE", "readers/jimu", "", "program", "")]
-        found = errors(rows, readme=README.replace("`readers/forms/`", "`readers/gone/`"))
+        found = errors(rows, developers=DEVELOPERS.replace("`readers/forms/`", "`readers/gone/`"))
         self.assertTrue(any("`readers/gone/`, which does not exist" in e for e in found), found)
         self.assertTrue(any("does not name `readers/forms/`" in e for e in found), found)
         self.assertTrue(any("does not list `vexa`" in e for e in found), found)

@@ -92,7 +92,7 @@ std::function<void()> readRecordThenSave(db::Database& db, int ws) {
 const QList<SaveCase>& saveCases() {
     static const QList<SaveCase> cases = {
         {"图书订购管理: order head",
-         [](db::Database& db) { acq::insertHead(db, acq::OrderHead{"P1", "D1", "书店", "", "", {}, {}, "op", 0}); },
+         [](db::Database& db) { acq::insertHead(db, acq::OrderHead{"P1", "D1", "书店", "", "", {}, {}, "op", 0, std::nullopt}); },
          [](db::Database& db, int ws) -> std::function<void()> {
              const acq::OrderHead read = acq::readHeads(db).at(0);
              acq::OrderHead changed = read;

@@ -9,7 +9,7 @@ namespace folium::acq::testing {
 
 inline OrderHead head(const QString& ph, const QString& ddbh, const QString& gys = QStringLiteral("新华书店"),
                       const QString& lxr = QStringLiteral("李"), const QString& dh = QStringLiteral("123")) {
-    return {ph, ddbh, gys, lxr, dh, QDate(2026, 3, 1), QDate(2026, 3, 20), QStringLiteral("王馆员"), 0};
+    return {ph, ddbh, gys, lxr, dh, QDate(2026, 3, 1), QDate(2026, 3, 20), QStringLiteral("王馆员"), 0, std::nullopt};
 }
 
 // A line of `sl` copies at `priceCents` under the head with `headId`.

@@ -33,7 +33,7 @@ launch::SmallProgramSession& session(WindowContext& c) {
             const int head = acq::insertHead(db, {QStringLiteral("2026-1"), QStringLiteral("D1"),
                                                   QStringLiteral("新华书店"), QStringLiteral("李"),
                                                   QStringLiteral("123"), QDate(2026, 3, 1), QDate(2026, 3, 20),
-                                                  QStringLiteral("王馆员"), 0});
+                                                  QStringLiteral("王馆员"), 0, std::nullopt});
             acq::OrderLine l;
             l.ddph = acq::headKey(head);
             l.sm = QStringLiteral("中国哲学史");

@@ -517,7 +517,7 @@ TEST_P(OrderingFormTest, CatalogueCheckTakesTheFirstHitAndTheIsbnBringsThePublis
 TEST_P(OrderingFormTest, SupplierListsComeFromEarlierOrders) {
     addHead(QStringLiteral("B"), QStringLiteral("D1"));
     acq::insertHead(db(), {QStringLiteral("B"), QStringLiteral("D2"), QStringLiteral("S2"), QStringLiteral("C2"),
-                           QStringLiteral("P2"), kToday, kToday, kOperator, 0});
+                           QStringLiteral("P2"), kToday, kToday, kOperator, 0, std::nullopt});
     frm_tsdg form(db(), kOperator);
     form.cmdAdd_Click();
     form.fill_gys();

@@ -23,7 +23,7 @@ void YelkTest::TearDown() {
 
 int YelkTest::addHead(const QString& ph, const QString& ddbh) {
     return acq::insertHead(db(), {ph, ddbh, QStringLiteral("新华书店"), QStringLiteral("李"), QStringLiteral("123"),
-                                  QDate(2026, 3, 1), QDate(2026, 3, 20), kOperator, 0});
+                                  QDate(2026, 3, 1), QDate(2026, 3, 20), kOperator, 0, std::nullopt});
 }
 
 int YelkTest::addLine(int headId, const QString& sm, qint64 priceCents, int sl, int yssl) {

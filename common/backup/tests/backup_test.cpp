@@ -524,8 +524,9 @@ TEST_P(BackupRestore, AnOlderBackupIsUpgradedAsItIsRestored) {
     EXPECT_EQ(t.row(0).money(2).cents(), 1250);  // whole cents since version 3
     // Upgraded in the working copy, the library's terminals' role is still named for
     // the library, not for the copy: the library's terminals keep reading it.
-    if (GetParam() == Backend::PostgreSQL)
+    if (GetParam() == Backend::PostgreSQL) {
         EXPECT_EQ(db::terminalsRole(*db), db::terminalsRoleName(database->cs.database));
+    }
 }
 
 // A library on the PostgreSQL test server under a name of the test's choosing.
