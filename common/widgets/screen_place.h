@@ -42,11 +42,11 @@ int barsBottom(const QMainWindow& main);
 // toolbar of `main`, whole in the screen's free area. Its place follows one
 // rule:
 //
-//   A window is placed once each time it is shown: after its own show has
-//   given it its size (a message box takes its own there, a dialog is centred
-//   there by Qt) and before the window system puts it on the screen. The
-//   program never moves it after that; from then on where it stands is the
-//   window manager's and the operator's.
+//   A window's place and size are settled once each time it is shown, at one
+//   moment: after its own show has given it its size (a message box takes its
+//   own there, Qt centres a dialog there) and before the window system puts it
+//   on the screen. The program never moves it after that; from then on where
+//   it stands is the window manager's and the operator's.
 //
 // Every request that places it thus goes out before the request that shows
 // it, so the window manager maps it where it was placed however busy the
