@@ -101,12 +101,14 @@ private:
         if (!screen) return;
         const bool shownBefore = window.property(kPlaced).toBool();
         window.setProperty(kPlaced, true);
-        // Its own frame where the window manager gave it one when it was last
-        // shown; else that of the main window.
+        // Its own frame where it had one when it was last shown; else that of
+        // the main window (before a window is first shown, the frame the window
+        // system reports is not the one the window manager will draw).
         const QRect inner = window.geometry(), own = frameNow(window);
-        const QMargins frame = own != inner ? QMargins(inner.left() - own.left(), inner.top() - own.top(),
-                                                       own.right() - inner.right(), own.bottom() - inner.bottom())
-                                            : frameOf(&m_main);
+        const QMargins frame = shownBefore && own != inner
+                                   ? QMargins(inner.left() - own.left(), inner.top() - own.top(),
+                                              own.right() - inner.right(), own.bottom() - inner.bottom())
+                                   : frameOf(&m_main);
         // Below the bars; where the main window stands lower on the screen (the
         // operator made it smaller) and leaves too little room below them, the
         // whole free area.
