@@ -64,59 +64,12 @@ public:
         qApp->installEventFilter(this);
     }
 
-    // A window is placed as it shows, before its own show event (a dialog
-    // placed then is not centred again by Qt); one that takes another size in
-    // that event (a message box takes its own there) is placed again at that
-    // size as its native window is shown, still before the window manager
-    // sees it.
+    // A widget's native window is shown after the widget's own show event and
+    // before it is mapped: the one moment its window is placed.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose || event->type() == QEvent::WindowActivate) return afterShown(watched, event);
-        if (event->type() != QEvent::Show || event->spontaneous()) return false;
-        if (watched->isWidgetType()) {
-            auto& window = *static_cast<QWidget*>(watched);
-            if (window.isWindow() && &window != &m_main && kept(window)) {
-                place(window, false);
-                window.setProperty(kPlacedSize, window.size());
-            }
-        } else if (watched->isWindowType()) {
-            QWidget* window = widgetOf(static_cast<QWindow*>(watched));
-            if (window && window != &m_main && kept(*window) && window->property(kPlacedSize).isValid() &&
-                window->property(kPlacedSize).toSize() != window->size())
-                place(*window, true);
-            if (window) window->setProperty(kPlacedSize, QVariant());
-        }
-        return false;
-    }
-
-    // A busy machine may show the window before it has taken its place: the window
-    // manager maps it where it first stood, or its size changes once more after it
-    // was placed. Once shown, and again once it is active, it is put where it was
-    // meant to be (placed anew if its size changed since).
-    void keepToItsPlace(QWidget& window, bool last) const {
-        const QVariant meant = window.property(kMeant);
-        if (!meant.isValid()) return;
-        if (last) window.setProperty(kMeant, QVariant());
-        if (!kept(window)) return;
-        const QRect want = meant.toRect();
-        if (window.size() != want.size())
-            place(window, true);
-        else if (window.geometry().topLeft() != want.topLeft())
-            window.setGeometry(want);
-        // Seen framed where it was meant to be: from now on where it stands is the
-        // operator's (a window that is never made active is not pulled back later).
-        else if (frameNow(window) != window.geometry())
-            window.setProperty(kMeant, QVariant());
-    }
-
-    bool afterShown(QObject* watched, QEvent* event) {
-        if (event->type() == QEvent::Expose && watched->isWindowType()) {
-            auto* native = static_cast<QWindow*>(watched);
-            if (native->isExposed())
-                if (QWidget* window = widgetOf(native); window && window != &m_main) keepToItsPlace(*window, false);
-        } else if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
-            auto& window = *static_cast<QWidget*>(watched);
-            if (window.isWindow() && &window != &m_main) keepToItsPlace(window, true);
-        }
+        if (event->type() != QEvent::Show || event->spontaneous() || !watched->isWindowType()) return false;
+        QWidget* window = widgetOf(static_cast<QWindow*>(watched));
+        if (window && window != &m_main && kept(*window)) place(*window);
         return false;
     }
 
@@ -143,19 +96,18 @@ private:
         return !(window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
     }
 
-    // `resized`: placed again, in the same showing, at the size it took since.
-    void place(QWidget& window, bool resized) const {
+    void place(QWidget& window) const {
         const QScreen* screen = m_main.screen();
         if (!screen) return;
-        const bool shownBefore = window.property(resized ? kShownEarlier : kShown).toBool();
-        if (!resized) {
-            window.setProperty(kShownEarlier, window.property(kShown));
-            window.setProperty(kShown, true);
-        }
-        const QRect inner = window.geometry(), outer = frameNow(window);
-        const QMargins frame = shownBefore && outer != inner
-                                   ? QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                                              outer.right() - inner.right(), outer.bottom() - inner.bottom())
+        const bool shownBefore = window.property(kPlaced).toBool();
+        window.setProperty(kPlaced, true);
+        // Its own frame where it had one when it was last shown; else that of
+        // the main window (before a window is first shown, the frame the window
+        // system reports is not the one the window manager will draw).
+        const QRect inner = window.geometry(), own = frameNow(window);
+        const QMargins frame = shownBefore && own != inner
+                                   ? QMargins(inner.left() - own.left(), inner.top() - own.top(),
+                                              own.right() - inner.right(), own.bottom() - inner.bottom())
                                    : frameOf(&m_main);
         // Below the bars; where the main window stands lower on the screen (the
         // operator made it smaller) and leaves too little room below them, the
@@ -165,13 +117,10 @@ private:
         room.setTop(std::clamp(barsBottom(m_main), area.top(), area.bottom()));
         if (room.height() < std::max(area.height() / 2, window.minimumHeight() + frame.top() + frame.bottom()))
             room = area;
-        // Shown before: where it stands (the operator may have moved it) is
-        // kept while it lies in the room. A dialog without a place of its own
-        // would be centred again over its parent as it shows.
-        if (shownBefore && window.testAttribute(Qt::WA_Moved) && room.contains(outer)) {
-            window.setProperty(kMeant, QVariant());
-            return;
-        }
+        // Shown again where it lies whole in the room: it stays there. One
+        // without a place of its own has just been centred again by Qt, and is
+        // placed.
+        if (shownBefore && window.testAttribute(Qt::WA_Moved) && room.contains(inner.marginsAdded(frame))) return;
 
         QSize size = window.size()
                          .boundedTo(room.size().shrunkBy(frame))
@@ -193,13 +142,9 @@ private:
                                  std::max(room.top(), room.bottom() + 1 - whole.height()));
         // The window exists by now: its geometry is that inside the frame.
         window.setGeometry(QRect(QPoint(x + frame.left(), y + frame.top()), size));
-        window.setProperty(kMeant, window.geometry());
     }
 
-    static constexpr const char* kMeant = "_folium_meant_below_bars";  // where this showing placed it
-    static constexpr const char* kShown = "_folium_shown_below_bars";
-    static constexpr const char* kShownEarlier = "_folium_shown_below_bars_before";  // before this showing
-    static constexpr const char* kPlacedSize = "_folium_placed_size";  // as placed in this showing
+    static constexpr const char* kPlaced = "_folium_placed_below_bars";  // shown and placed before
     QMainWindow& m_main;
 };
 

@@ -39,16 +39,30 @@ int barsBottom(const QMainWindow& main);
 // Every window that opens while `main` (a program's main window) is shown —
 // its working windows and dialogs, the message boxes, file dialogs and print
 // previews, and what these open in turn — stands below the menu bar and
-// toolbar of `main`, whole in the screen's free area. As a window shows for
-// the first time, once it has its size (a message box takes its own as it
-// shows), it is put over the middle of the window it was opened from (of the
-// room below the bars, when that is `main` or none), made smaller where that
-// room is less than its size and its least size allows (a long message box's
-// text then scrolls, its buttons in sight); shown again, it keeps the place it
-// stands at (where the operator moved it) while that lies in the room. Where
-// `main` stands lower on the screen (made smaller) and leaves less than half
-// the screen below its bars, the room is the whole free area. Menus, tool tips
-// and windows that fill the screen are left alone.
+// toolbar of `main`, whole in the screen's free area. Its place follows one
+// rule:
+//
+//   A window's place and size are settled once each time it is shown, at one
+//   moment: after its own show has given it its size (a message box takes its
+//   own there, Qt centres a dialog there) and before the window system puts it
+//   on the screen. The program never moves it after that; from then on where
+//   it stands is the window manager's and the operator's.
+//
+// Every request that places it thus goes out before the request that shows
+// it, so the window manager maps it where it was placed however busy the
+// machine is, and nothing the window system reports late (a size or place it
+// stood at before) is answered.
+//
+// Shown for the first time, it is put over the middle of the window it was
+// opened from (of the room below the bars, when that is `main` or none), made
+// smaller where that room is less than its size and its least size allows (a
+// long message box's text then scrolls, its buttons in sight). Shown again, it
+// stays where it stands (where the operator moved it) while that lies whole in
+// the room, and is placed as the first time otherwise. The frame the window
+// manager will draw is taken as the window's own where it has had one, else as
+// that of `main`. Where `main` stands lower on the screen (made smaller) and
+// leaves less than half the screen below its bars, the room is the whole free
+// area. Menus, tool tips and windows that fill the screen are left alone.
 void keepWindowsBelowBars(QMainWindow& main);
 
 }  // namespace folium::ui

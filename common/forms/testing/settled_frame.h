@@ -20,10 +20,9 @@ namespace folium::ui::testing {
 
 // The frame once the window is exposed and, under X11, the window manager is done
 // with it: a window that takes the keyboard once the window manager made it active
-// (it does so after it framed and placed it, and the window is put to its place
-// once more as it becomes active: common/widgets/screen_place.h), one that does not
-// once framed (the frame larger than the window); filling the screen's free area
-// when shown maximised; and its frame unchanged over a few turns of the event loop.
+// (it does so after it framed and placed it), one that does not once framed (the
+// frame larger than the window); filling the screen's free area when shown
+// maximised; and its frame unchanged over a few turns of the event loop.
 // A window the window manager draws no frame for is never framed: it settles once
 // active. Waits at most `ms`; the frame as it stands then.
 inline QRect settledFrame(const QWidget& window, int ms = 10000) {

@@ -4,6 +4,8 @@
 // smaller where they are taller than the room below the bars, over the window
 // they were opened from; shown again where the operator moved them; a long
 // message box in the middle of the room below the bars, its text scrolling.
+// Each is placed as it is shown and never moved by the program once it is on
+// the screen.
 // FOLIUM_TEST_SCREENS names a folder that receives a picture of each.
 
 #include "common/dialogs/testing/front_window.h"
@@ -41,6 +43,18 @@ QString describe(const QRect& r) {
     return QStringLiteral("%1×%2 at (%3, %4)").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
 }
 
+// The places and sizes the program gives a window shown on the screen, for as
+// long as this lives: a move or resize the window system did not report.
+class ProgramMoves final : public QObject {
+public:
+    explicit ProgramMoves(QWidget& window) { window.installEventFilter(this); }
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !event->spontaneous()) ++count;
+        return false;
+    }
+};
+
 // A program's main window as the programs make it: a menu bar and a toolbar
 // of keys with captions under their pictures.
 class MainWindowOnScreen : public ::testing::Test {
@@ -67,11 +81,14 @@ protected:
         barsEnd = std::max(main.menuBar()->mapToGlobal(QPoint(0, main.menuBar()->height())).y(),
                            bar->mapToGlobal(QPoint(0, bar->height())).y());
     }
-    // Shows `w` and waits for its frame.
+    // Shows `w` and waits for its frame; the program does not move it once shown.
     QRect show(QWidget& w) {
         w.show();
+        const ProgramMoves moves(w);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
-        return settledFrame(w);
+        const QRect frame = settledFrame(w);
+        EXPECT_EQ(moves.count, 0) << w.metaObject()->className() << " moved after it was shown";
+        return frame;
     }
     void expectBelowBarsWhole(const QRect& frame, const char* what) {
         const QRect area = main.screen()->availableGeometry();
@@ -156,20 +173,12 @@ TEST_F(MainWindowOnScreen, ALongMessageBoxIsCentredBelowTheBarsWholeOnTheScreenW
             }
             if (!box) return;
             seen = true;
+            const ProgramMoves moves(*box);
             // The frame the window manager gives it is guessed before it maps
-            // (that of the main window): a few pixels of its title bar. On a busy
-            // machine the box may be mapped before it took its place, and is put
-            // there once it is shown: its place is read once it stands there.
+            // (that of the main window): a few pixels of its title bar.
             constexpr int kFrameGuess = 10;
-            (void)QTest::qWaitFor(
-                [&] {
-                    const QRect f = settledFrame(*box);
-                    return area.contains(f) && f.top() >= barsEnd &&
-                           std::abs(f.center().y() - room.center().y()) <= kFrameGuess &&
-                           std::abs(f.center().x() - room.center().x()) <= kFrameGuess;
-                },
-                10000);
             const QRect frame = settledFrame(*box);
+            EXPECT_EQ(moves.count, 0) << "the box moved after it was shown";
             expectBelowBarsWhole(frame, "message box");
             EXPECT_LE(std::abs(frame.center().y() - room.center().y()), kFrameGuess)
                 << describe(frame).toStdString() << " in the room " << describe(room).toStdString();
