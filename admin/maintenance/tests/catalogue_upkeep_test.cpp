@@ -148,7 +148,9 @@ TEST_P(CatalogueUpkeepTest, RecordsWithoutCopiesGoFirst) {
     EXPECT_EQ(CatalogueRenumbering(db()).recordCount(), 0);
     EXPECT_EQ(db().scalar("select count(*) from sm").toInt(), 0);
     // The deletion's own settings end with it: the connection is left as it was.
-    if (db().kind() == db::Kind::SQLite) EXPECT_EQ(db().scalar("pragma temp_store"), tempStore);
+    if (db().kind() == db::Kind::SQLite) {
+        EXPECT_EQ(db().scalar("pragma temp_store"), tempStore);
+    }
 }
 
 // More records without copies than go in one transaction: every one goes, but one
