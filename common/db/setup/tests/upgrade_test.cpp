@@ -7,6 +7,7 @@
 #include "common/db/setup/setup.h"
 #include "common/db/search/text_search.h"
 #include "common/db/setup/upgrade/upgrade.h"
+#include "common/db/setup/upgrade/upgrade_references.h"
 #include "common/db/setup/order_line_heads.h"
 #include "common/db/testing/older_library.h"
 #include "common/db/testing/test_database.h"
@@ -665,6 +666,9 @@ TEST_P(UpgradeTest, ALibraryOfThisVersionGetsAReferenceItLacksAtTheStart) {
     } else {
         db().execute(QStringLiteral("alter table tsyj drop constraint fk_tsyj_2"));
     }
+    // As a program whose descriptions lacked the reference left it: checked against those.
+    ASSERT_FALSE(infoValue(db(), QString::fromLatin1(kReferencesMark)).toString().isEmpty());
+    setInfoValue(db(), QString::fromLatin1(kReferencesMark), QStringLiteral("an older program's"));
     db().execute(QStringLiteral("insert into scxx (tmh, zt) values (?, ?)"), {QStringLiteral("B1"), QStringLiteral("馆藏")});
     db().execute(QStringLiteral("insert into tsyj (dzzh, tmh) values (?, ?)"), {QStringLiteral("R9"), QStringLiteral("B1")});
 

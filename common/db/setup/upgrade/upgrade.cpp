@@ -94,7 +94,18 @@ void runSteps(Database& db, const QList<UpgradeStep>& steps) {
 
 void upgradeSchema(Database& db, const QList<UpgradeStep>& steps) {
     if (!steps.isEmpty() && storedSchemaVersion(db) < steps.last().version) runSteps(db, steps);
-    if (storedSchemaVersion(db) == kSchemaVersion) addDeclaredReferences(db);
+    if (storedSchemaVersion(db) != kSchemaVersion) return;
+    // The catalogue is read only when the library was last checked against other
+    // declarations (or never): its mark is one row read, the catalogue's reading
+    // costs a new session some ten milliseconds at every start.
+    const QString declared = declaredReferencesMark(allTables());
+    if (infoValue(db, QString::fromLatin1(kReferencesMark)).toString() == declared) return;
+    addDeclaredReferences(db);
+    try {
+        setInfoValue(db, QString::fromLatin1(kReferencesMark), declared);
+    } catch (const DbError&) {
+        // A login that may not write the library's own rows checks again next time.
+    }
 }
 
 void addDeclaredReferences(Database& db, const QList<TableDef>& tables) {

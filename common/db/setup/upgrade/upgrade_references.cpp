@@ -6,6 +6,7 @@
 #include "common/db/setup/upgrade/upgrade_guards.h"
 #include "common/platform/clock.h"
 
+#include <QCryptographicHash>
 #include <QSet>
 
 namespace folium::db {
@@ -206,6 +207,18 @@ QList<Lacking> lackingReferences(Database& db, const QList<TableDef>& tables) {
 }
 
 }  // namespace
+
+QString declaredReferencesMark(const QList<TableDef>& tables) {
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    for (const TableDef& t : tables)
+        for (const ForeignKey& k : t.foreignKeys) {
+            digest.addData(referenceShape(t.name, k.columns.join(QLatin1Char(',')), k.parentTable,
+                                          k.parentColumns.join(QLatin1Char(',')))
+                               .toUtf8());
+            digest.addData(k.idAsText ? QByteArrayView("|text\n") : QByteArrayView("\n"));
+        }
+    return QString::fromLatin1(digest.result().toHex());
+}
 
 bool lacksReferences(Database& db, const QList<TableDef>& tables) { return !lackingReferences(db, tables).isEmpty(); }
 

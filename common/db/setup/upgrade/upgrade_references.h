@@ -38,6 +38,12 @@ void addLackingReferences(Database& db, const QList<TableDef>& tables);
 // Whether the database lacks one of them (reads the catalogue only).
 bool lacksReferences(Database& db, const QList<TableDef>& tables);
 
+// The row of folium_info holding the mark of the declarations a library was last
+// checked against, and that mark for `tables` (a digest of every reference's table,
+// columns, parent and parent's columns, and whether it is held as text).
+inline constexpr const char* kReferencesMark = "references_checked";
+QString declaredReferencesMark(const QList<TableDef>& tables);
+
 // Step 31, in its transaction, SQLite's references off: a reference an older version
 // declared deferred (checked at the commit) that its description no longer defers
 // (ddgl's to its periodical) is checked after each statement, as a new database has it:
