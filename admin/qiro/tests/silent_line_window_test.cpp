@@ -10,19 +10,27 @@
 #include "common/dialogs/scripted_dialogs.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 
 namespace folium::qiro::testing {
 namespace {
+
+// The program's connection to `lib`, opened from the second host (whose line the
+// tests cut).
+std::unique_ptr<db::Database> programThere(const backup::testing::SilentLineLibrary& lib, QString* error) {
+    db::testing::FromSecondHost from(lib.host);
+    if (!from.error().isEmpty()) {
+        *error = from.error();
+        return nullptr;
+    }
+    return db::Database::open(lib.there, error);
+}
 
 TEST(BackupWindowOnASilentLine, TellsWithinAMinuteKeepsTheWindowAnsweringAndWritesNoFile) {
     QTemporaryDir dir;
@@ -32,13 +40,7 @@ TEST(BackupWindowOnASilentLine, TellsWithinAMinuteKeepsTheWindowAnsweringAndWrit
     ASSERT_TRUE(lib.make(&error)) << error.toStdString();
     if (!lib.host.missing.isEmpty()) GTEST_SKIP() << "no second host: " << lib.host.missing.toStdString();
 
-    // The program on the second host.
-    std::unique_ptr<db::Database> program;
-    {
-        db::testing::FromSecondHost from(lib.host);
-        ASSERT_EQ(from.error(), QString());
-        program = db::Database::open(lib.there, &error);
-    }
+    const std::unique_ptr<db::Database> program = programThere(lib, &error);
     ASSERT_TRUE(program) << error.toStdString();
     auto holder = db::Database::open(lib.library, &error);
     ASSERT_TRUE(holder) << error.toStdString();
@@ -78,12 +80,7 @@ TEST(BackupWindowOnASilentLine, OpeningTheProgramsConnectionAgainNeverHoldsTheWi
     ASSERT_TRUE(lib.make(&error)) << error.toStdString();
     if (!lib.host.missing.isEmpty()) GTEST_SKIP() << "no second host: " << lib.host.missing.toStdString();
 
-    std::unique_ptr<db::Database> program;
-    {
-        db::testing::FromSecondHost from(lib.host);
-        ASSERT_EQ(from.error(), QString());
-        program = db::Database::open(lib.there, &error);
-    }
+    const std::unique_ptr<db::Database> program = programThere(lib, &error);
     ASSERT_TRUE(program) << error.toStdString();
 
     ui::ScriptedDialogs dialogs;
@@ -91,30 +88,13 @@ TEST(BackupWindowOnASilentLine, OpeningTheProgramsConnectionAgainNeverHoldsTheWi
     frm_dbwh window(*program);
     window.openAs(QStringLiteral("数据恢复"), true);
     window.show();
-    // As a restore leaves it: the program's connection closed for the restore.
+    // As a restore leaves it: the program's connection closed for the restore; the
+    // line already silent when 关闭 asks for it again.
     program->disconnect();
-    db::testing::SilentCut cut(lib.host);
-    ASSERT_EQ(cut.error(), QString());
+    const backup::testing::CutRun run = backup::testing::cutUnder(lib.host, [&] { window.Command3->click(); }, -1);
 
-    qint64 longestHold = 0;
-    QElapsedTimer sinceBeat, clock;
-    QTimer beat;
-    beat.setInterval(20);
-    QObject::connect(&beat, &QTimer::timeout, [&] { longestHold = qMax(longestHold, sinceBeat.restart()); });
-    {
-        // The asking starts from the second host; the window's thread comes home at once.
-        std::optional<db::testing::FromSecondHost> from(std::in_place, lib.host);
-        ASSERT_EQ(from->error(), QString());
-        QTimer::singleShot(0, [&] { from.reset(); });
-        clock.start();
-        sinceBeat.start();
-        beat.start();
-        window.Command3->click();
-        beat.stop();
-    }
-
-    EXPECT_LT(clock.elapsed(), 60000);
-    EXPECT_LT(longestHold, 1000);
+    EXPECT_LT(run.toldMs, 60000);
+    EXPECT_LT(run.longestHoldMs, 1000);
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("数据库连接错误：连接不上数据库服务器")))
         << dialogs.messages()[0].toStdString();

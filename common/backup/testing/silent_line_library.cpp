@@ -63,10 +63,16 @@ SilentLineLibrary::~SilentLineLibrary() {
 
 CutRun cutUnder(const db::testing::SecondHost& host, const std::function<void()>& act, int cutAfterMs) {
     CutRun run;
-    std::optional<db::testing::FromSecondHost> from(std::in_place, host);
-    EXPECT_EQ(from->error(), QString());
     std::optional<db::testing::SilentCut> cut;
     QElapsedTimer sinceBeat, clock;
+    // Cut from home, before this thread moves to the second host.
+    if (cutAfterMs < 0) {
+        cut.emplace(host);
+        EXPECT_EQ(cut->error(), QString());
+        clock.start();
+    }
+    std::optional<db::testing::FromSecondHost> from(std::in_place, host);
+    EXPECT_EQ(from->error(), QString());
     QTimer beat;
     beat.setInterval(20);
     QObject::connect(&beat, &QTimer::timeout, [&] { run.longestHoldMs = qMax(run.longestHoldMs, sinceBeat.restart()); });
@@ -81,7 +87,7 @@ CutRun cutUnder(const db::testing::SecondHost& host, const std::function<void()>
         clock.start();
     });
     home.start(0);
-    cutting.start(cutAfterMs);
+    if (cutAfterMs >= 0) cutting.start(cutAfterMs);
     sinceBeat.start();
     beat.start();
     act();

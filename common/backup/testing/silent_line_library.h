@@ -47,8 +47,9 @@ struct CutRun {
 
 // Runs `act` on this thread (the window's): work it starts on a thread of its own
 // at once connects from the second host, while this thread is back home; the line
-// is cut `cutAfterMs` after, and `act` returns once the operator has been told how
-// the work ended.
+// is cut `cutAfterMs` after (before `act`, when negative: the work starts on a line
+// already silent), and `act` returns once the operator has been told how the work
+// ended.
 CutRun cutUnder(const db::testing::SecondHost& host, const std::function<void()>& act, int cutAfterMs);
 
 }  // namespace folium::backup::testing
