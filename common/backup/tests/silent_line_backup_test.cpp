@@ -50,7 +50,8 @@ TEST_F(SilentLineBackup, ARestoreOnASilentLineIsToldWithinAMinuteAndLeavesTheLib
         db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"),
                     {QStringLiteral("0002"), QStringLiteral("题名"), QStringLiteral("after")});
     }
-    // The line cut as the restore begins.
+    // The line already silent when the restore begins: a cut after a fixed moment
+    // would fall into the connection or into the loading, as the machine's speed has it.
     bool done = true;
     const testing::CutRun run = testing::cutUnder(
         lib.host,
@@ -59,7 +60,7 @@ TEST_F(SilentLineBackup, ARestoreOnASilentLineIsToldWithinAMinuteAndLeavesTheLib
                        return restoreDatabase(lib.there, file(QStringLiteral("whole.bak")), &error);
                    }).done;
         },
-        300);
+        -1);
     EXPECT_FALSE(done);
     EXPECT_LT(run.toldMs, 60000);
     EXPECT_LT(run.longestHoldMs, 1000);
