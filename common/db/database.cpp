@@ -162,6 +162,16 @@ QStringList lineSettings(const SilentLine& line) {
             QStringLiteral("tcp_user_timeout=%1").arg(line.unacknowledgedMs)};
 }
 
+QString serverLineOptions(const SilentLine& line) {
+    // Numbers only: nothing to quote.
+    return QStringLiteral("options='-c tcp_keepalives_idle=%1 -c tcp_keepalives_interval=%2 "
+                          "-c tcp_keepalives_count=%3 -c tcp_user_timeout=%4'")
+        .arg(line.idleSeconds)
+        .arg(line.intervalSeconds)
+        .arg(line.count)
+        .arg(line.unacknowledgedMs);
+}
+
 Database::Database(const ConnectionString& cs, Kind kind, const QString& name)
     : m_cs(cs), m_dialect(kind), m_name(name) {}
 
@@ -218,14 +228,8 @@ std::unique_ptr<Database> Database::openConnection(const ConnectionString& cs, b
         // search sets the server's questions to a terminal itself.
         if (readOnly) options += QStringLiteral(";options='-c statement_timeout=0 -c idle_in_transaction_session_timeout=0'");
         // The server finds a staff session on a dead line as soon as the program
-        // does, and ends it, releasing its locks (numbers only: nothing to quote).
-        else
-            options += QStringLiteral(";options='-c tcp_keepalives_idle=%1 -c tcp_keepalives_interval=%2 "
-                                      "-c tcp_keepalives_count=%3 -c tcp_user_timeout=%4'")
-                           .arg(line.idleSeconds)
-                           .arg(line.intervalSeconds)
-                           .arg(line.count)
-                           .arg(line.unacknowledgedMs);
+        // does, and ends it, releasing its locks.
+        else options += QLatin1Char(';') + serverLineOptions(line);
         db->m_db.setConnectOptions(options);
         db->m_db.setNumericalPrecisionPolicy(QSql::HighPrecision);  // numeric (a sum of cents) as exact text
     }
@@ -683,8 +687,11 @@ void Transaction::rollback() {
 }
 
 QString Database::libraryName() {
-    if (!m_libraryName.isEmpty() || kind() != Kind::PostgreSQL) return m_libraryName;
-    return scalar(QStringLiteral("select current_database()")).toString();
+    // A connection's database keeps its name while it is connected to (the server
+    // renames none that has sessions): asked once.
+    if (m_libraryName.isEmpty() && kind() == Kind::PostgreSQL)
+        m_libraryName = scalar(QStringLiteral("select current_database()")).toString();
+    return m_libraryName;
 }
 
 }  // namespace folium::db

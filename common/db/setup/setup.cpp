@@ -92,9 +92,15 @@ void createDatabase(Database& db, const QString& name) {
 SchemaState checkSchema(Database& db, int programVersion) {
     if (!db.tableExists(QString::fromLatin1(kInfoTable)))
         return db.sql().tables(QSql::Tables).isEmpty() ? SchemaState::Empty : SchemaState::NotOurs;
-    if (infoValue(db, QStringLiteral("marker")).toString() != QLatin1String("folium")) return SchemaState::NotOurs;
+    // Both rows in one reading: it is at every program's start.
+    const ResultTable rows = db.select(QStringLiteral("select name, value from folium_info where name in (?, ?)"),
+                                       {QStringLiteral("marker"), QStringLiteral("schema_version")});
+    QString marker, stored;
+    for (int row = 0; row < rows.rowCount(); ++row)
+        (rows.value(row, 0).toString() == QLatin1String("marker") ? marker : stored) = rows.value(row, 1).toString();
+    if (marker != QLatin1String("folium")) return SchemaState::NotOurs;
     bool ok = false;
-    const int version = infoValue(db, QStringLiteral("schema_version")).toString().toInt(&ok);
+    const int version = stored.toInt(&ok);
     if (!ok || version < 1) return SchemaState::NotOurs;
     if (version > programVersion) return SchemaState::Newer;
     return version < programVersion ? SchemaState::Older : SchemaState::Ok;

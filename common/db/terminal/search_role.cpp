@@ -212,14 +212,21 @@ QString terminalsRoleName(const QString& database) {
     return cutToServerName(database, kServerNameBytes - int(suffix.size() + mark.size())) + mark + suffix;
 }
 
+namespace {
+
+// The role the borrowers' routine is granted to (bound: the routine, the search
+// role), as a table of one row and column `name` (null when there is none).
+const char kGrantedRole[] =
+    "select min(cast(r.rolname as text)) as name from pg_proc p cross join aclexplode(p.proacl) a "
+    "join pg_roles r on r.oid = a.grantee "
+    "where p.oid = to_regprocedure(?) and a.privilege_type = 'EXECUTE' "
+    "and a.grantee <> p.proowner and not r.rolcanlogin and r.rolname <> ?";
+
+}  // namespace
+
 QString grantedTerminalsRole(Database& db) {
     if (db.kind() != Kind::PostgreSQL) return {};
-    return db
-        .scalar(QStringLiteral("select min(cast(r.rolname as text)) from pg_proc p cross join aclexplode(p.proacl) a "
-                               "join pg_roles r on r.oid = a.grantee "
-                               "where p.oid = to_regprocedure(?) and a.privilege_type = 'EXECUTE' "
-                               "and a.grantee <> p.proowner and not r.rolcanlogin and r.rolname <> ?"),
-                {borrowerRoutine().signature, QString::fromLatin1(kSearchRole)})
+    return db.scalar(QString::fromLatin1(kGrantedRole), {borrowerRoutine().signature, QString::fromLatin1(kSearchRole)})
         .toString();
 }
 
@@ -308,20 +315,64 @@ void grantRestoredLibrary(Database& db, const QString& replacedRole) {
 
 QString terminalsRoleOfAnother(Database& db) {
     if (db.kind() != Kind::PostgreSQL) return {};
-    const QString held = grantedTerminalsRole(db);
-    if (held.isEmpty()) return {};
     const QString library = db.libraryName();
+    // The role and whether another database has it in one reading: it is at every
+    // staff program's start.
+    const ResultTable found = db.select(QStringLiteral("select g.name, exists (select 1 from pg_roles r where r.rolname = g.name and %1) "
+                                                       "from (%2) g")
+                                            .arg(QLatin1String(kGrantedElsewhere), QLatin1String(kGrantedRole)),
+                                        {library, borrowerRoutine().signature, QString::fromLatin1(kSearchRole)});
+    const QString held = found.value(0, 0).toString();
+    if (held.isEmpty()) return {};
     // Its own, or the one named for it (the other library moves at its own start).
-    const bool shared = db.scalar(QStringLiteral("select %1 from pg_roles r where r.rolname = ?")
-                                      .arg(QLatin1String(kGrantedElsewhere)),
-                                  {library, held})
-                            .toBool();
+    const bool shared = found.value(0, 1).toBool();
     return shared && !namedFor(held, library) ? held : QString();
 }
 
+namespace {
+
+// folium_info's row that holds what the library's terminals' role was last found
+// its own with: the borrowers' routine's grants and the database's name. A library
+// comes to share its role only by a change of either (a copy made by an earlier
+// version's restore or from a template carries the original's row under another
+// name; a grant by hand changes the routine's), so a start that finds both as they
+// were reads no further: the check below costs a new session some milliseconds.
+const char kTerminalsRoleMark[] = "terminals_role_checked";
+
+// The routine's grants and the database's name as that row holds them, and the
+// row (empty when there is none): one reading.
+std::pair<QString, QString> terminalsRoleMarks(Database& db) {
+    const ResultTable found =
+        db.select(QStringLiteral("select cast(p.proacl as text) || ' ' || current_database(), "
+                                 "(select value from folium_info where name = ?) from pg_proc p where p.oid = to_regprocedure(?)"),
+                  {QString::fromLatin1(kTerminalsRoleMark), borrowerRoutine().signature});
+    return {found.value(0, 0).toString(), found.value(0, 1).toString()};
+}
+
+bool moveToOwnTerminalsRole(Database& db, const QString& held);
+
+}  // namespace
+
 bool takeOwnTerminalsRole(Database& db) {
+    if (db.kind() != Kind::PostgreSQL) return false;
+    const auto [now, checked] = terminalsRoleMarks(db);
+    if (!now.isEmpty() && now == checked) return false;
     const QString held = terminalsRoleOfAnother(db);
-    if (held.isEmpty()) return false;
+    const bool moved = !held.isEmpty() && moveToOwnTerminalsRole(db, held);
+    // Its own now (or still another's, which a later start of its owner moves).
+    if (held.isEmpty() || moved) {
+        try {
+            setInfoValue(db, QString::fromLatin1(kTerminalsRoleMark), terminalsRoleMarks(db).first);
+        } catch (const DbError&) {
+            // A login that may not write the library's own rows checks again next time.
+        }
+    }
+    return moved;
+}
+
+namespace {
+
+bool moveToOwnTerminalsRole(Database& db, const QString& held) {
     const QString library = db.libraryName();
     // Only the routine's owner (the tables') takes its grants back.
     if (!db.scalar(QStringLiteral("select pg_has_role(current_user, p.proowner, 'USAGE') from pg_proc p "
@@ -354,6 +405,8 @@ bool takeOwnTerminalsRole(Database& db) {
     });
     return !error;
 }
+
+}  // namespace
 
 void createSchemaVersionView(Database& db) {
     if (db.kind() != Kind::PostgreSQL) return;

@@ -93,8 +93,12 @@ void runSteps(Database& db, const QList<UpgradeStep>& steps) {
 }  // namespace
 
 void upgradeSchema(Database& db, const QList<UpgradeStep>& steps) {
-    if (!steps.isEmpty() && storedSchemaVersion(db) < steps.last().version) runSteps(db, steps);
-    if (storedSchemaVersion(db) != kSchemaVersion) return;
+    int stored = storedSchemaVersion(db);
+    if (!steps.isEmpty() && stored < steps.last().version) {
+        runSteps(db, steps);
+        stored = storedSchemaVersion(db);
+    }
+    if (stored != kSchemaVersion) return;
     // The catalogue is read only when the library was last checked against other
     // declarations (or never): its mark is one row read, the catalogue's reading
     // costs a new session some ten milliseconds at every start.
@@ -124,7 +128,10 @@ void addDeclaredReferences(Database& db, const QList<TableDef>& tables) {
 
 SchemaState checkAndUpgradeSchema(Database& db) {
     SchemaState state = checkSchema(db);
-    if (state == SchemaState::Older || state == SchemaState::Ok) {
+    // A library at this version is only checked for its references (its version
+    // stays); an older one is looked at again after its steps.
+    if (state == SchemaState::Ok) upgradeSchema(db);
+    if (state == SchemaState::Older) {
         upgradeSchema(db);
         state = checkSchema(db);
     }

@@ -163,6 +163,8 @@ TEST_P(SearchLoginTest, ALibrarySharingItsRoleGetsItsOwnAtItsOwnersStart) {
         createDatabase(*library, QStringLiteral("图书馆"));
         library->execute("insert into reader (dzzh, dzxm, dzdw) values ('R1', 'name', 'unit')");
         shared = terminalsRole(*library);
+        // Started once before it is copied: what that start found is in the copy too.
+        EXPECT_EQ(checkAndUpgradeSchema(*library), SchemaState::Ok);
     }
     db().execute(QStringLiteral("create database \"%1\" template \"%2\"").arg(copy.database, original.database));
     auto theCopy = Database::open(copy, &error);
