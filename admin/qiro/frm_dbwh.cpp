@@ -121,20 +121,23 @@ void frm_dbwh::Command2_Click() {
             return restoring ? backup::restoreDatabase(cs, path, &error, &cause)
                              : backup::backupDatabase(cs, path, &error, &cause);
         });
-    if (restoring) reopenConnection();
-    if (!end.done) {
-        if (end.stopped) {
-            ui::dialogs().info(restoring ? backup::restoreStopped() : backup::backupStopped());
-            return;
-        }
-        const QString text = backup::operationFailure(error, cause);
-        // A working copy on the server the restore kept: the window offers to drop it.
-        if (restoring && cause == backup::FailureCause::WorkingCopy && ui::offerToDropWorkingCopy(cs, text)) return;
-        ui::dialogs().messageBox(text);
+    if (end.done) {
+        if (restoring) reopenConnection();
+        ui::dialogs().info(QStringLiteral("数据库操作成功！"));
+        accept();
         return;
     }
-    ui::dialogs().info(QStringLiteral("数据库操作成功！"));
-    accept();
+    // How the restore ended is told first: the program's connection is opened
+    // again after, which on a line gone silent waits for its own check.
+    if (end.stopped) {
+        ui::dialogs().info(restoring ? backup::restoreStopped() : backup::backupStopped());
+    } else {
+        const QString text = backup::operationFailure(error, cause);
+        // A working copy on the server the restore kept: the window offers to drop it.
+        if (!restoring || cause != backup::FailureCause::WorkingCopy || !ui::offerToDropWorkingCopy(cs, text))
+            ui::dialogs().messageBox(text);
+    }
+    if (restoring) reopenConnection();
 }
 
 void frm_dbwh::reopenConnection() {

@@ -299,11 +299,20 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         return fail(error, e.message());
     }
 
-    // Only the database made above is dropped when the restore gives up.
-    const auto giveUp = [&](const QString& why) {
-        try {
-            dropDatabaseIfStill(*master, scratchName, scratchOid);
-        } catch (const db::DbError&) {
+    // Whether a failure's words say the line to the server went silent or was cut.
+    const auto lineGone = [&](const QString& text) {
+        return db::saysServerUnreachable(text) || text.contains(db::unreachableServer(cs));
+    };
+    // Only the database made above is dropped when the restore gives up. Not on a
+    // line gone silent: this connection shares it, and the drop would wait for the
+    // line's check a second time; the working copy, marked, is taken away by the
+    // next restore as a killed run's is.
+    const auto giveUp = [&](const QString& why, bool lineLost = false) {
+        if (!lineLost && !lineGone(why)) {
+            try {
+                dropDatabaseIfStill(*master, scratchName, scratchOid);
+            } catch (const db::DbError&) {
+            }
         }
         return fail(error, why);
     };
@@ -339,7 +348,7 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
     args << pgConnectionArgs(cs, scratchName) << archive;
     QString said;
     if (!runPgTool(program, args, cs.password, &why, &said))
-        return giveUp(said.isEmpty() ? why : restoreToolFailure(target, login, said));
+        return giveUp(said.isEmpty() ? why : restoreToolFailure(target, login, said), lineGone(said) || lineGone(why));
     {
         db::ConnectionString copyCs = cs;
         copyCs.database = scratchName;

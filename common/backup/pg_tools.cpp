@@ -69,7 +69,7 @@ QStringList pgConnectionArgs(const db::ConnectionString& cs, const QString& data
     // The line's settings and the sslmode are plain words and numbers (sslmode checked
     // by ConnectionString::parse): nothing in them needs quoting.
     QStringList conninfo{QStringLiteral("dbname='%1'").arg(quoted)};
-    conninfo << db::lineSettings();
+    conninfo << db::lineSettings() << db::serverLineOptions();
     if (!cs.sslMode.isEmpty()) conninfo << QStringLiteral("sslmode=") + cs.sslMode;
     args << QStringLiteral("--dbname") << conninfo.join(QLatin1Char(' '));
     return args;

@@ -61,7 +61,12 @@ SilentLineLibrary::~SilentLineLibrary() {
     }
 }
 
-CutRun cutUnder(const db::testing::SecondHost& host, const std::function<void()>& act, int cutAfterMs) {
+namespace {
+
+// cutUnder's and cutWhen's run: the line cut `cutAfterMs` after `act` began (before
+// it when negative) or, with `ready`, once that says so.
+CutRun runCut(const db::testing::SecondHost& host, const std::function<void()>& act, int cutAfterMs,
+              const std::function<bool()>& ready) {
     CutRun run;
     std::optional<db::testing::SilentCut> cut;
     QElapsedTimer sinceBeat, clock;
@@ -80,21 +85,44 @@ CutRun cutUnder(const db::testing::SecondHost& host, const std::function<void()>
     QTimer home, cutting;
     home.setSingleShot(true);
     cutting.setSingleShot(true);
-    QObject::connect(&home, &QTimer::timeout, [&] { from.reset(); });
-    QObject::connect(&cutting, &QTimer::timeout, [&] {
+    // Asked at home only: its own connections go to the server's home address.
+    QTimer asking;
+    asking.setInterval(20);
+    QObject::connect(&home, &QTimer::timeout, [&] {
+        from.reset();
+        if (ready) asking.start();
+    });
+    const auto cutNow = [&] {
         cut.emplace(host);
         EXPECT_EQ(cut->error(), QString());
         clock.start();
+    };
+    QObject::connect(&cutting, &QTimer::timeout, cutNow);
+    QObject::connect(&asking, &QTimer::timeout, [&] {
+        if (!ready()) return;
+        asking.stop();
+        cutNow();
     });
     home.start(0);
-    if (cutAfterMs >= 0) cutting.start(cutAfterMs);
+    if (cutAfterMs >= 0 && !ready) cutting.start(cutAfterMs);
     sinceBeat.start();
     beat.start();
     act();
     beat.stop();
+    asking.stop();
     if (clock.isValid()) run.toldMs = clock.elapsed();
     else ADD_FAILURE() << "the work ended before the line was cut";
     return run;
+}
+
+}  // namespace
+
+CutRun cutUnder(const db::testing::SecondHost& host, const std::function<void()>& act, int cutAfterMs) {
+    return runCut(host, act, cutAfterMs, {});
+}
+
+CutRun cutWhen(const db::testing::SecondHost& host, const std::function<void()>& act, const std::function<bool()>& ready) {
+    return runCut(host, act, 0, ready);
 }
 
 }  // namespace folium::backup::testing

@@ -51,5 +51,9 @@ struct CutRun {
 // already silent), and `act` returns once the operator has been told how the work
 // ended.
 CutRun cutUnder(const db::testing::SecondHost& host, const std::function<void()>& act, int cutAfterMs);
+// The same, the line cut once `ready` says so: it is asked on this thread every
+// 20 ms while `act` runs, from home (its connections reach the server at its home
+// address, which the cut leaves alone).
+CutRun cutWhen(const db::testing::SecondHost& host, const std::function<void()>& act, const std::function<bool()>& ready);
 
 }  // namespace folium::backup::testing

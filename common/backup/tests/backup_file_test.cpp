@@ -99,16 +99,18 @@ namespace {
 TEST(PgTools, PasswordOnlyInThePasswordFile) {
     db::ConnectionString cs = db::ConnectionString::postgres("db.example.org", 5433, "lib", "s3cr:t\\x");
     const QStringList args = pgConnectionArgs(cs, "folium");
-    // The tools find a silent line as a desk's connection does.
+    // The tools find a silent line as a desk's connection does, and so does the server.
     EXPECT_EQ(args, (QStringList{"--no-password", "--host", "db.example.org", "--port", "5433", "--username", "lib",
                                  "--dbname",
                                  "dbname='folium' connect_timeout=10 keepalives=1 keepalives_idle=20 "
-                                 "keepalives_interval=5 keepalives_count=4 tcp_user_timeout=40000"}));
+                                 "keepalives_interval=5 keepalives_count=4 tcp_user_timeout=40000 "
+                                 "options='-c tcp_keepalives_idle=20 -c tcp_keepalives_interval=5 "
+                                 "-c tcp_keepalives_count=4 -c tcp_user_timeout=40000'"}));
     for (const QString& arg : args) EXPECT_FALSE(arg.contains("s3cr"));
     // A name that reads like a connection string stays a name.
     EXPECT_TRUE(pgConnectionArgs(cs, "书 o'k=1\\").last().startsWith("dbname='书 o\\'k=1\\\\' connect_timeout=10 "));
     cs.sslMode = "verify-full";
-    EXPECT_TRUE(pgConnectionArgs(cs, "folium").last().endsWith(" tcp_user_timeout=40000 sslmode=verify-full"));
+    EXPECT_TRUE(pgConnectionArgs(cs, "folium").last().endsWith(" -c tcp_user_timeout=40000' sslmode=verify-full"));
     EXPECT_EQ(pgPassLine(cs.password), QByteArray("*:*:*:*:s3cr\\:t\\\\x\n"));
 }
 

@@ -72,6 +72,51 @@ TEST_F(SilentLineBackup, ARestoreOnASilentLineIsToldWithinAMinuteAndLeavesTheLib
     EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from sm")).toInt(), 2);
 }
 
+// The line cut while pg_restore loads the backup into the working copy: told
+// within a minute, though the restore's own connection to the server went silent
+// with it; the library as it was.
+TEST_F(SilentLineBackup, ALineCutWhileTheBackupLoadsIsToldWithinAMinute) {
+    if (!lib.host.missing.isEmpty()) GTEST_SKIP() << "no second host: " << lib.host.missing.toStdString();
+    QString error;
+    {
+        auto db = db::Database::open(lib.library, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        // Enough rows that the loading lasts a while on any machine.
+        db->execute(QStringLiteral("insert into sm (kzh, sm, marc) select 'L' || cast(g as text), '题名', repeat('m', 400) "
+                                   "from generate_series(1, 200000) g"));
+        ASSERT_TRUE(backupDatabase(lib.library, file(QStringLiteral("whole.bak")), &error)) << error.toStdString();
+        db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values ('0002', '题名', 'after')"));
+    }
+    // The server asked from home, outside the library.
+    db::ConnectionString serverCs = lib.admin;
+    serverCs.database = QStringLiteral("postgres");
+    auto server = db::Database::open(serverCs, &error);
+    ASSERT_TRUE(server) << error.toStdString();
+    const auto loading = [&] {
+        return server->scalar(QStringLiteral("select count(*) from pg_stat_activity where datname = ? and state = 'active' "
+                                            "and query like 'COPY %'"),
+                             {lib.library.database + QStringLiteral("_restoring")})
+                   .toInt() > 0;
+    };
+    bool done = true;
+    const testing::CutRun run = testing::cutWhen(
+        lib.host,
+        [&] {
+            done = ui::runBehindWindow(nullptr, QStringLiteral("正在恢复数据库，请稍候…"), [&] {
+                       return restoreDatabase(lib.there, file(QStringLiteral("whole.bak")), &error);
+                   }).done;
+        },
+        loading);
+    EXPECT_FALSE(done);
+    EXPECT_LT(run.toldMs, 60000);
+    EXPECT_LT(run.longestHoldMs, 1000);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("载入备份时与数据库服务器的连接中断了。数据库[%1]没有改变。").arg(lib.library.database)))
+        << error.toStdString();
+    auto db = db::Database::open(lib.library, &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from sm where kzh = '0002'")).toInt(), 1);
+}
+
 // 停止 while pg_dump waits (on a table another workstation holds): the dump ends at
 // once and no backup file is written.
 TEST_F(SilentLineBackup, ABackupStoppedWritesNothing) {
