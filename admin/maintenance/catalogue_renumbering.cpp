@@ -7,6 +7,8 @@
 #include "common/db/large_write.h"
 #include "common/db/rows/control_numbers.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace folium::admin {
@@ -47,15 +49,42 @@ CatalogueRenumbering::CatalogueRenumbering(db::Database& db, const std::function
         m_deleted = m_db.execute(
             QStringLiteral("delete from sm where not exists (select 1 from scxx where scxx.kzh = sm.kzh)"));
     } else {
-        const db::ResultTable without = m_db.select(withoutCopies);
-        for (int first = 0; first < without.rowCount(); first += kDeletedTogether) {
-            const int end = std::min(without.rowCount(), first + kDeletedTogether);
-            QVariantList batch;
-            for (int i = first; i < end; ++i) {
-                if (beforeDeleting) beforeDeleting(without.row(i).text(0));
-                batch << without.value(i, 0);
+        QSet<QString> told;
+        if (beforeDeleting) {
+            const db::ResultTable without = m_db.select(withoutCopies);
+            for (int i = 0; i < without.rowCount(); ++i) {
+                told.insert(without.row(i).text(0));
+                beforeDeleting(without.row(i).text(0));
             }
-            m_deleted += deleteWithoutCopies(batch);
+        }
+        // One statement, whole or not at all. A desk's first copy of a record that
+        // came in before it is counted by it; one saved while it runs holds the
+        // record's row (the copy's reference to it), and the statement, finding that
+        // copy once the desk has committed, fails on the reference and undoes itself:
+        // then the records go a batch at a time under their rows' locks (below).
+        bool whole = false;
+        try {
+            db::Transaction tx(m_db);
+            m_deleted = m_db.execute(
+                QStringLiteral("delete from sm where not exists (select 1 from scxx where scxx.kzh = sm.kzh)"));
+            tx.commit();
+            whole = true;
+        } catch (const db::DbError& e) {
+            if (!e.refusedByReference()) throw;
+        }
+        if (!whole) {
+            m_deleted = 0;
+            const db::ResultTable without = m_db.select(withoutCopies);
+            for (int first = 0; first < without.rowCount(); first += kDeletedTogether) {
+                const int end = std::min(without.rowCount(), first + kDeletedTogether);
+                QVariantList batch;
+                for (int i = first; i < end; ++i) {
+                    const QString kzh = without.row(i).text(0);
+                    if (beforeDeleting && !told.contains(kzh)) beforeDeleting(kzh);
+                    batch << without.value(i, 0);
+                }
+                m_deleted += deleteWithoutCopies(batch);
+            }
         }
     }
     const db::ResultTable rows = m_db.select(QStringLiteral("select kzh from sm"));

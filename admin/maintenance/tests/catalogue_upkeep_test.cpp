@@ -7,6 +7,11 @@
 #include "cataloguing/marc/field_table.h"
 #include "common/db/testing/test_database.h"
 
+#include <chrono>
+#include <future>
+#include <optional>
+#include <thread>
+
 namespace folium::admin {
 namespace {
 
@@ -171,6 +176,55 @@ TEST_P(CatalogueUpkeepTest, ManyRecordsWithoutCopiesGoButOneGivenACopyMeanwhile)
     EXPECT_EQ(told, kWithout);
     EXPECT_EQ(run.deletedCount(), kWithout - 1);
     EXPECT_EQ(run.numbers(), (QStringList{"N1000", "1"}));
+}
+
+// A desk's first copy of a record saved while the deletion's one statement runs
+// (the statement waits for the record's row, which the copy's reference holds, and
+// finds the copy once the desk has committed): the record stays with its copy, and
+// every other record without copies still goes.
+TEST_P(CatalogueUpkeepTest, ARecordGivenItsFirstCopyWhileTheStatementRunsStays) {
+    if (db().kind() != db::Kind::PostgreSQL) GTEST_SKIP() << "SQLite's one statement holds the write lock throughout";
+    catalogue({"1"});
+    constexpr int kWithout = 1201;
+    {
+        db::Transaction tx(db());
+        for (int i = 0; i < kWithout; ++i)
+            db().execute("insert into sm (kzh, sm) values (?, ?)", {QStringLiteral("N%1").arg(i, 4, 10, QChar(u'0')), "T"});
+        tx.commit();
+    }
+    const QVariant maintenance = db().scalar("select pg_backend_pid()");
+    const db::ConnectionString cs = db().connectionString();
+    std::promise<void> saving;
+    // The desk, on a connection of its own: its copy is in, not yet committed, when
+    // the maintenance begins; it commits once the maintenance waits for it.
+    std::thread desk([&] {
+        QString error;
+        auto other = db::Database::open(cs, &error);
+        if (!other) {
+            ADD_FAILURE() << error.toStdString();
+            saving.set_value();
+            return;
+        }
+        db::Transaction tx(*other);
+        other->execute("insert into scxx (tmh, kzh) values (?, ?)", {"B1000", "N1000"});
+        saving.set_value();
+        for (int i = 0; i < 1500; ++i) {
+            if (other->scalar("select count(*) from pg_locks where pid = ? and not granted", {maintenance}).toInt() > 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        tx.commit();
+    });
+    saving.get_future().wait();
+    int told = 0;
+    std::optional<CatalogueRenumbering> run;
+    EXPECT_NO_THROW(run.emplace(db(), [&](const QString&) { ++told; }));
+    desk.join();
+    ASSERT_TRUE(run);
+    EXPECT_EQ(told, kWithout);
+    EXPECT_EQ(run->deletedCount(), kWithout - 1);
+    EXPECT_EQ(run->numbers(), (QStringList{"N1000", "1"}));
+    EXPECT_EQ(db().scalar("select count(*) from scxx where kzh='N1000'").toInt(), 1);
 }
 
 TEST_P(CatalogueUpkeepTest, ANumberStillNamedByAGoneRecordsRowsIsNoGap) {
