@@ -37,6 +37,11 @@ namespace folium::tiqo {
 
 namespace {
 
+// How long the lists' painting waits for a search's first screen: a screen read in
+// the usual tens of milliseconds replaces the last one in one painting (no emptied
+// list painted in between, no processor time spent on it).
+constexpr int kPaintHoldMs = 150;
+
 // Detail labels in their frame's order: value label, caption.
 struct Detail {
     int label;
@@ -70,7 +75,11 @@ frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint),
       m_db(db), m_titlePages(new db::PagedRows(db, this)), m_titles(m_titlePages->rows()),
-      m_session(std::make_unique<search::SessionThread>(db, [madeReady = m_madeReady] { ++*madeReady; })) {
+      m_session(std::make_unique<search::SessionThread>(db, [madeReady = m_madeReady] { ++*madeReady; })),
+      m_paintHold(new QTimer(this)) {
+    m_paintHold->setSingleShot(true);
+    m_paintHold->setInterval(kPaintHoldMs);
+    connect(m_paintHold, &QTimer::timeout, this, &frm_yjts::releasePainting);
     // The list's own connections, which read its count and the rest, are opened as
     // the window's own: read-only, with the session the search relies on; and made
     // ready for the search on their own threads, each time one is opened.
@@ -272,7 +281,21 @@ void frm_yjts::setSearching() {
         unsetCursor();
 }
 
+void frm_yjts::holdPainting() {
+    // The lists only: a window held whole does not paint again on some platforms.
+    for (QWidget* list : {static_cast<QWidget*>(mrd), static_cast<QWidget*>(srd), static_cast<QWidget*>(grd)})
+        list->setUpdatesEnabled(false);
+    m_paintHold->start();
+}
+
+void frm_yjts::releasePainting() {
+    m_paintHold->stop();
+    for (QWidget* list : {static_cast<QWidget*>(mrd), static_cast<QWidget*>(srd), static_cast<QWidget*>(grd)})
+        if (!list->updatesEnabled()) list->setUpdatesEnabled(true);
+}
+
 void frm_yjts::clearShown() {
+    releasePainting();
     m_titlePages->clear();
     m_titlesOpen = false;
     m_copiesOpen = false;
@@ -388,6 +411,7 @@ void frm_yjts::show_tsxx(const QString& term) {
             search::titleSearch(m_db.kind(), search::SearchOption(chosenOption()), term, CmbLx->currentText());
         // The count and the rest start on the list's connections; the first screen is
         // read on the window's own, on its thread, in one request.
+        holdPainting();
         const quint64 reading = m_titlePages->startBehind(search);
         const int rows = m_titlePages->firstPageRows();
         askScreen(
@@ -409,6 +433,7 @@ void frm_yjts::show_tsxx(const QString& term) {
 }
 
 void frm_yjts::titlesCame(Screen& screen, quint64 reading) {
+    releasePainting();
     m_titlePages->takeFirstPage(reading, std::move(screen.titles));
     m_titlesOpen = true;
     if (m_titles.rowCount() == 0) {

@@ -20,6 +20,7 @@
 #include "common/db/search/paged_rows.h"
 #include "common/db/result_table.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <atomic>
@@ -118,6 +119,11 @@ private:
     void clearShown();
     // The server cannot be reached: said in Chinese, nothing of the last search left shown.
     void unreachable(const QString& message);
+    // The lists go from the last search's screen to the new one in one painting:
+    // they paint nothing in between for a moment (kPaintHoldMs), never longer, so
+    // that a slow line leaves them painting as ever.
+    void holdPainting();
+    void releasePainting();
 
     db::Database& m_db;
     db::PagedRows* m_titlePages;           // the title list: the first screen at once, the rest after it
@@ -131,6 +137,7 @@ private:
     quint64 m_shownStep = 0;  // the last screen that came (shown, or failed and told)
     quint64 m_searchAsked = 0;   // the searches asked for
     int m_reopenedAtSearch = 0;  // the window's session's openings when the search was asked
+    QTimer* m_paintHold;         // ends holdPainting's moment
 };
 
 }  // namespace folium::tiqo
