@@ -35,56 +35,42 @@ CatalogueRenumbering::CatalogueRenumbering(db::Database& db, const std::function
     : m_db(db), m_lock(db, QStringLiteral("编目系统维护")) {
     const QString withoutCopies =
         QStringLiteral("select kzh from sm where not exists (select 1 from scxx where scxx.kzh = sm.kzh)");
-    if (m_db.kind() == db::Kind::SQLite) {
-        // One statement: it holds SQLite's write lock from its count to its last
-        // deletion, so a desk's first copy is in before it (and keeps its record) or
-        // waits until it has ended; on its own it is one transaction, whole or not at all.
-        if (beforeDeleting) {
-            const db::ResultTable without = m_db.select(withoutCopies);
-            for (int i = 0; i < without.rowCount(); ++i) beforeDeleting(without.row(i).text(0));
+    QSet<QString> told;
+    if (beforeDeleting) {
+        const db::ResultTable without = m_db.select(withoutCopies);
+        for (int i = 0; i < without.rowCount(); ++i) {
+            told.insert(without.row(i).text(0));
+            beforeDeleting(without.row(i).text(0));
         }
+    }
+    // One statement, whole or not at all. On SQLite it holds the write lock from its
+    // count to its last deletion: a desk's first copy is in before it (and keeps its
+    // record) or waits until it has ended. On PostgreSQL a desk's first copy that came
+    // in before it is counted by it; one saved while it runs holds the record's row
+    // (the copy's reference to it), and the statement, finding that copy once the desk
+    // has committed, fails on the reference and undoes itself: then the records go a
+    // batch at a time under their rows' locks.
+    try {
         const db::LargeWrite many(m_db);
+        db::Transaction tx(m_db);
         // "not exists" rather than "not in": a copy without a control number must not
         // keep every record from going.
         m_deleted = m_db.execute(
             QStringLiteral("delete from sm where not exists (select 1 from scxx where scxx.kzh = sm.kzh)"));
-    } else {
-        QSet<QString> told;
-        if (beforeDeleting) {
-            const db::ResultTable without = m_db.select(withoutCopies);
-            for (int i = 0; i < without.rowCount(); ++i) {
-                told.insert(without.row(i).text(0));
-                beforeDeleting(without.row(i).text(0));
+        tx.commit();
+    } catch (const db::DbError& e) {
+        if (!e.refusedByReference()) throw;
+        m_deleted = 0;
+        const db::ResultTable without = m_db.select(withoutCopies);
+        for (int first = 0; first < without.rowCount(); first += kDeletedTogether) {
+            const int end = std::min(without.rowCount(), first + kDeletedTogether);
+            QVariantList batch;
+            for (int i = first; i < end; ++i) {
+                const QString kzh = without.row(i).text(0);
+                if (beforeDeleting && !told.contains(kzh)) beforeDeleting(kzh);
+                batch << without.value(i, 0);
             }
-        }
-        // One statement, whole or not at all. A desk's first copy of a record that
-        // came in before it is counted by it; one saved while it runs holds the
-        // record's row (the copy's reference to it), and the statement, finding that
-        // copy once the desk has committed, fails on the reference and undoes itself:
-        // then the records go a batch at a time under their rows' locks (below).
-        bool whole = false;
-        try {
-            db::Transaction tx(m_db);
-            m_deleted = m_db.execute(
-                QStringLiteral("delete from sm where not exists (select 1 from scxx where scxx.kzh = sm.kzh)"));
-            tx.commit();
-            whole = true;
-        } catch (const db::DbError& e) {
-            if (!e.refusedByReference()) throw;
-        }
-        if (!whole) {
-            m_deleted = 0;
-            const db::ResultTable without = m_db.select(withoutCopies);
-            for (int first = 0; first < without.rowCount(); first += kDeletedTogether) {
-                const int end = std::min(without.rowCount(), first + kDeletedTogether);
-                QVariantList batch;
-                for (int i = first; i < end; ++i) {
-                    const QString kzh = without.row(i).text(0);
-                    if (beforeDeleting && !told.contains(kzh)) beforeDeleting(kzh);
-                    batch << without.value(i, 0);
-                }
-                m_deleted += deleteWithoutCopies(batch);
-            }
+            m_deleted += deleteWithoutCopies(batch);
         }
     }
     const db::ResultTable rows = m_db.select(QStringLiteral("select kzh from sm"));

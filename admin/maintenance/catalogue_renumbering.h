@@ -42,10 +42,10 @@ public:
     //
     // The desks do not take the whole-catalogue lock: a record is deleted only while
     // it is still without copies, and a desk's first copy saved meanwhile keeps it.
-    // They go by one statement, which on SQLite holds the write lock throughout; on
-    // PostgreSQL, where a desk's first copy saved while it runs makes it fail on the
-    // copy's reference and undo itself, they then go a batch at a time, each batch in
-    // a transaction of its own with its rows locked, as a desk's save of a record
+    // They go by one statement, which on SQLite holds the write lock throughout; when
+    // a desk's first copy saved while it runs makes it fail on the copy's reference
+    // and undo itself (PostgreSQL), they then go a batch at a time, each batch in a
+    // transaction of its own with its rows locked, as a desk's save of a record
     // locks it. `beforeDeleting` is told the control number of each record found
     // before its deletion begins.
     explicit CatalogueRenumbering(db::Database& db,

@@ -151,6 +151,11 @@ QString Dialect::forUpdate() const {
     return m_kind == Kind::PostgreSQL ? QStringLiteral(" for update") : QString();
 }
 
+QString Dialect::dropTrigger(const QString& name, const QString& table) const {
+    return m_kind == Kind::PostgreSQL ? QStringLiteral("drop trigger if exists %1 on %2").arg(name, table)
+                                      : QStringLiteral("drop trigger if exists %1").arg(name);
+}
+
 QString Dialect::nullSafeEquals(const QString& a, const QString& b) const {
     return m_kind == Kind::SQLite ? QStringLiteral("%1 is %2").arg(a, b)
                                   : QStringLiteral("%1 is not distinct from %2").arg(a, b);

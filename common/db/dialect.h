@@ -126,6 +126,9 @@ public:
     // transaction holds the write lock from its start.
     QString forUpdate() const;
     QString like() const;                                   // "like" / "ilike"
+    // Drops the trigger `name` of `table` if there is one: PostgreSQL names a
+    // trigger within its table, SQLite within the database.
+    QString dropTrigger(const QString& name, const QString& table) const;
     QString quoteIdentifier(const QString& name) const;     // quotedPlainName(name)
 
 private:

@@ -49,6 +49,14 @@ protected:
         }
     }
 
+    // Records N0000, N0001 … without copies: more than go in one transaction.
+    void recordsWithoutCopies(int count) {
+        db::Transaction tx(db());
+        for (int i = 0; i < count; ++i)
+            db().execute("insert into sm (kzh, sm) values (?, ?)", {QStringLiteral("N%1").arg(i, 4, 10, QChar(u'0')), "T"});
+        tx.commit();
+    }
+
     // The number each title ends with, in the order of `numbers`.
     QStringList numbersOf(const QStringList& numbers) {
         QStringList out;
@@ -163,12 +171,7 @@ TEST_P(CatalogueUpkeepTest, RecordsWithoutCopiesGoFirst) {
 TEST_P(CatalogueUpkeepTest, ManyRecordsWithoutCopiesGoButOneGivenACopyMeanwhile) {
     catalogue({"1"});
     constexpr int kWithout = 1201;
-    {
-        db::Transaction tx(db());
-        for (int i = 0; i < kWithout; ++i)
-            db().execute("insert into sm (kzh, sm) values (?, ?)", {QStringLiteral("N%1").arg(i, 4, 10, QChar(u'0')), "T"});
-        tx.commit();
-    }
+    recordsWithoutCopies(kWithout);
     int told = 0;
     CatalogueRenumbering run(db(), [&](const QString&) {
         if (++told == 700) db().execute("insert into scxx (tmh, kzh) values (?, ?)", {"B1000", "N1000"});
@@ -186,12 +189,7 @@ TEST_P(CatalogueUpkeepTest, ARecordGivenItsFirstCopyWhileTheStatementRunsStays) 
     if (db().kind() != db::Kind::PostgreSQL) GTEST_SKIP() << "SQLite's one statement holds the write lock throughout";
     catalogue({"1"});
     constexpr int kWithout = 1201;
-    {
-        db::Transaction tx(db());
-        for (int i = 0; i < kWithout; ++i)
-            db().execute("insert into sm (kzh, sm) values (?, ?)", {QStringLiteral("N%1").arg(i, 4, 10, QChar(u'0')), "T"});
-        tx.commit();
-    }
+    recordsWithoutCopies(kWithout);
     const QVariant maintenance = db().scalar("select pg_backend_pid()");
     const db::ConnectionString cs = db().connectionString();
     std::promise<void> saving;

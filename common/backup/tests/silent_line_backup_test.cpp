@@ -35,6 +35,13 @@ protected:
         ASSERT_TRUE(lib.make(&error)) << error.toStdString();
     }
     QString file(const QString& name) const { return QDir(dir.path()).filePath(name); }
+    // The restore of `backup` from the second host, behind a work window as the
+    // programs run it; whether it went through.
+    bool restoreThere(const QString& backup, QString* error) {
+        return ui::runBehindWindow(nullptr, QStringLiteral("正在恢复数据库，请稍候…"), [&] {
+                   return restoreDatabase(lib.there, file(backup), error);
+               }).done;
+    }
 
     QTemporaryDir dir;
     testing::SilentLineLibrary lib;
@@ -55,11 +62,7 @@ TEST_F(SilentLineBackup, ARestoreOnASilentLineIsToldWithinAMinuteAndLeavesTheLib
     bool done = true;
     const testing::CutRun run = testing::cutUnder(
         lib.host,
-        [&] {
-            done = ui::runBehindWindow(nullptr, QStringLiteral("正在恢复数据库，请稍候…"), [&] {
-                       return restoreDatabase(lib.there, file(QStringLiteral("whole.bak")), &error);
-                   }).done;
-        },
+        [&] { done = restoreThere(QStringLiteral("whole.bak"), &error); },
         -1);
     EXPECT_FALSE(done);
     EXPECT_LT(run.toldMs, 60000);
@@ -101,11 +104,7 @@ TEST_F(SilentLineBackup, ALineCutWhileTheBackupLoadsIsToldWithinAMinute) {
     bool done = true;
     const testing::CutRun run = testing::cutWhen(
         lib.host,
-        [&] {
-            done = ui::runBehindWindow(nullptr, QStringLiteral("正在恢复数据库，请稍候…"), [&] {
-                       return restoreDatabase(lib.there, file(QStringLiteral("whole.bak")), &error);
-                   }).done;
-        },
+        [&] { done = restoreThere(QStringLiteral("whole.bak"), &error); },
         loading);
     EXPECT_FALSE(done);
     EXPECT_LT(run.toldMs, 60000);

@@ -136,8 +136,7 @@ void dropLoanDayTriggers(Database& db) {
         const QString name = QStringLiteral("lttj_") + t.table;
         for (const QString& suffix : pg ? QStringList{QStringLiteral("_aid"), QStringLiteral("_au")}
                                         : QStringList{QStringLiteral("_ai"), QStringLiteral("_ad"), QStringLiteral("_au")})
-            db.execute(pg ? QStringLiteral("drop trigger if exists %1%2 on %3").arg(name, suffix, t.table)
-                          : QStringLiteral("drop trigger if exists %1%2").arg(name, suffix));
+            db.execute(db.dialect().dropTrigger(name + suffix, t.table));
     }
 }
 

@@ -42,10 +42,8 @@ void createLoanDuplicateTriggers(Database& db) {
 }
 
 void dropLoanDuplicateTriggers(Database& db) {
-    const bool pg = db.kind() == Kind::PostgreSQL;
     for (const QString& name : {QStringLiteral("lt_dup_ai"), QStringLiteral("lt_dup_au")})
-        db.execute(pg ? QStringLiteral("drop trigger if exists %1 on lt").arg(name)
-                      : QStringLiteral("drop trigger if exists %1").arg(name));
+        db.execute(db.dialect().dropTrigger(name, QStringLiteral("lt")));
 }
 
 void createLoanDuplicateMarks(Database& db) {

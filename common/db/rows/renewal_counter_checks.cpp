@@ -60,11 +60,9 @@ void createCounterCheckTriggers(Database& db) {
 }
 
 void dropCounterCheckTriggers(Database& db) {
-    const bool pg = db.kind() == Kind::PostgreSQL;
     for (const QString& name : kTriggers) {
         const QString table = name.startsWith(QLatin1String("tsxj_chk_lt")) ? QStringLiteral("lt") : QStringLiteral("tsxj");
-        db.execute(pg ? QStringLiteral("drop trigger if exists %1 on %2").arg(name, table)
-                      : QStringLiteral("drop trigger if exists %1").arg(name));
+        db.execute(db.dialect().dropTrigger(name, table));
     }
 }
 
