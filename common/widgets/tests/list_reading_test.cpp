@@ -1,0 +1,88 @@
+// A window whose lists cannot be read: it says why and is never left on the
+// screen, and a list whose refresh failed stands marked until it is filled again.
+
+#include "common/widgets/list_reading.h"
+
+#include "common/dialogs/scripted_dialogs.h"
+#include "common/widgets/flex_grid.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace folium;
+
+namespace {
+
+void failingRead() { throw std::runtime_error("没有这张表"); }
+
+TEST(ListReading, AWindowWhoseOpeningReadFailedIsNeverLeftOnTheScreen) {
+    ui::ScriptedDialogs dialogs;
+    ui::DialogsScope scope(dialogs);
+    QDialog window;
+    window.setWindowTitle(QStringLiteral("用户管理"));
+    EXPECT_FALSE(ui::readAtOpening(window, failingRead));
+    ASSERT_EQ(dialogs.asked().size(), 1);
+    EXPECT_EQ(dialogs.asked().first().text, QStringLiteral("没有这张表"));
+    EXPECT_EQ(dialogs.asked().first().title, QStringLiteral("用户管理"));
+    EXPECT_TRUE(ui::openingFailed(window));
+
+    EXPECT_EQ(ui::execRead(window), QDialog::Rejected);
+    EXPECT_FALSE(window.isVisible());
+    // An opener that runs it all the same gets it back closed, not waiting on it.
+    EXPECT_EQ(window.exec(), QDialog::Rejected);
+    EXPECT_FALSE(window.isVisible());
+
+    // One beside the main window that deletes itself on close is deleted unshown.
+    QPointer<QDialog> beside = new QDialog;
+    beside->setAttribute(Qt::WA_DeleteOnClose);
+    ui::readAtOpening(*beside, failingRead);
+    EXPECT_FALSE(ui::showRead(beside));
+    EXPECT_TRUE(beside.isNull());
+
+    QDialog read;
+    EXPECT_TRUE(ui::readAtOpening(read, [] {}));
+    EXPECT_TRUE(ui::showRead(&read));
+    EXPECT_TRUE(read.isVisible());
+    EXPECT_EQ(dialogs.asked().size(), 2);
+}
+
+TEST(ListReading, AListWhoseRefreshFailedStandsMarkedUntilFilledAgain) {
+    ui::ScriptedDialogs dialogs;
+    ui::DialogsScope scope(dialogs);
+    QDialog window;
+    auto* grid = new ui::FlexGrid(QStringLiteral("msgrd"), &window);
+    grid->setColumnCount(2);
+    grid->setText(1, 1, QStringLiteral("张三"));
+    window.resize(300, 200);
+    window.show();
+    int clicks = 0;
+    QObject::connect(grid, &QTableWidget::cellClicked, [&] { ++clicks; });
+
+    EXPECT_FALSE(ui::refreshList(*grid, failingRead, [&] { grid->clearToTwoRows(); }, QStringLiteral("提取数据错误：")));
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("提取数据错误：没有这张表")});
+    EXPECT_TRUE(grid->text(1, 1).isEmpty());
+    EXPECT_TRUE(ui::markedNotRead(*grid));
+    QPointer<QLabel> mark = grid->viewport()->findChild<QLabel*>(QStringLiteral("notReadMark"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_EQ(mark->geometry(), grid->viewport()->rect());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1, 1)).center());
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(grid->focusPolicy(), Qt::NoFocus);
+
+    // Filled again: the rows are the list's own.
+    EXPECT_TRUE(ui::refreshList(*grid, [&] { grid->setText(1, 1, QStringLiteral("李四")); }, {}));
+    EXPECT_FALSE(ui::markedNotRead(*grid));
+    EXPECT_TRUE(mark.isNull() || !mark->isVisible());
+    EXPECT_NE(grid->focusPolicy(), Qt::NoFocus);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1, 1)).center());
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
