@@ -5,6 +5,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/text/describe.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 
 #include <QButtonGroup>
@@ -95,16 +96,13 @@ frm_flhgl::frm_flhgl(db::Database& db, QWidget* parent) : QDialog(parent), m_db(
 }
 
 void frm_flhgl::Form_Load() {
-    try {
-        m_asRead = upkeep::readClassEntry(m_db, gFzflId);
-        if (const auto& entry = m_asRead) {
-            m_id = gFzflId;
-            for (int i = 0; i < 6; ++i) Text[i]->setText((*entry)[i]);
-        } else {
-            m_id = 0;
-        }
-    } catch (const std::exception& e) {
-        ui::showPlainFailure(e);
+    // A class row that cannot be read is not offered as a new one.
+    if (!ui::readAtOpening(*this, [this] { m_asRead = upkeep::readClassEntry(m_db, gFzflId); })) return;
+    if (const auto& entry = m_asRead) {
+        m_id = gFzflId;
+        for (int i = 0; i < 6; ++i) Text[i]->setText((*entry)[i]);
+    } else {
+        m_id = 0;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/text/describe.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 #include "common/widgets/typed_search.h"
 
@@ -79,7 +80,7 @@ frm_fzflgl::frm_fzflgl(db::Database& db, QWidget* parent) : QDialog(parent), m_d
     showEntryForm = [this] {
         frm_flhgl form(m_db, this);
         form.Form_Load();
-        form.exec();
+        ui::execRead(form);
     };
     ui::selectAllOnEntry(txtFlh);
     ui::onFocusChange(txtFlh, {}, [this] { txtFlh->setText(txtFlh->text().trimmed()); });
@@ -120,18 +121,26 @@ void frm_fzflgl::empty(Level& level) {
 
 void frm_fzflgl::fill(Level& level, std::function<db::ResultTable()> query) {
     level.query = std::move(query);
-    show(level, level.query());
+    reshow(level);
+}
+
+void frm_fzflgl::reshow(Level& level) {
+    try {
+        show(level, level.query());
+    } catch (...) {
+        empty(level);
+        ui::markNotRead(*level.grid);
+        throw;
+    }
 }
 
 void frm_fzflgl::Form_Load() {
-    try {
+    const bool read = ui::readAtOpening(*this, [this] {
         fill(m_main, [this] { return upkeep::classMainRows(m_db); });
         fill(m_second, [this] { return upkeep::classSecondRows(m_db, QStringLiteral("A")); });
         fill(m_detail, [this] { return upkeep::classDetailRows(m_db, QStringLiteral("A"), QStringLiteral("A1")); });
-    } catch (const std::exception& e) {
-        ui::showPlainFailure(e);
-    }
-    txtFlh->setFocus();
+    });
+    if (read) txtFlh->setFocus();
 }
 
 void frm_fzflgl::cmdFind_Click() {
@@ -244,8 +253,13 @@ void frm_fzflgl::cmdDelete_Click() {
     try {
         upkeep::deleteClassRow(m_db, gFzflId, m_chosen.columns, m_chosen.asRead);
         m_chosen = {};  // gone: no row of the grids is chosen until the next click
+    } catch (const std::exception& e) {
+        ui::showPlainFailure(e);
+        return;
+    }
+    try {
         for (Level* level : {&m_main, &m_second, &m_detail})
-            if (level->query) show(*level, level->query());
+            if (level->query) reshow(*level);
     } catch (const std::exception& e) {
         ui::showPlainFailure(e);
     }

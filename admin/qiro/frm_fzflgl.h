@@ -56,6 +56,9 @@ private:
         std::function<db::ResultTable()> query;  // the statement the rows came from
     };
     void fill(Level& level, std::function<db::ResultTable()> query);
+    // The level read again by its statement; a failure marks its grid as not read and
+    // goes on to the caller.
+    void reshow(Level& level);
     void show(Level& level, const db::ResultTable& rows);
     void empty(Level& level);
     void layOut(Level& level);

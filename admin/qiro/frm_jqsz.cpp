@@ -4,6 +4,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 
 #include <QDateEdit>
@@ -82,13 +83,9 @@ frm_jqsz::frm_jqsz(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
 }
 
 void frm_jqsz::Form_Load() {
-    try {
-        m_asRead = admin::readHolidayList(m_db);
-        List1->addItems(m_asRead);
-        m_loaded = true;
-    } catch (const std::exception& e) {
-        ui::dialogs().messageBox(folium::describe(e));
-    }
+    if (!ui::readAtOpening(*this, [this] { m_asRead = admin::readHolidayList(m_db); })) return;
+    List1->addItems(m_asRead);
+    m_loaded = true;
 }
 
 QStringList frm_jqsz::items() const {

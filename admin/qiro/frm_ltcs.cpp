@@ -5,6 +5,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/column_fit.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 
 #include <QCheckBox>
@@ -112,12 +113,7 @@ frm_ltcs::frm_ltcs(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
 }
 
 void frm_ltcs::Form_Load() {
-    try {
-        m_types = readTypeRules(m_db);
-    } catch (const std::exception& e) {
-        ui::dialogs().messageBox(folium::describe(e));
-        return;
-    }
+    if (!ui::readAtOpening(*this, [this] { m_types = readTypeRules(m_db); })) return;
     if (m_types.isEmpty()) {
         ui::dialogs().info(QString::fromUtf8(kNoReaderTypes));
         return;

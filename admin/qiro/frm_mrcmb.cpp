@@ -5,6 +5,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/text/describe.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 
 #include <QComboBox>
@@ -241,16 +242,17 @@ void frm_mrcmb::bindSubfields() {
 }
 
 void frm_mrcmb::Form_Load() {
-    try {
+    QList<upkeep::DefinitionRow> firstSubfields;
+    const bool read = ui::readAtOpening(*this, [&] {
         m_fields = upkeep::marcFields(m_db);
-        if (m_fields.isEmpty()) {
-            ShowSubfieldGridHeader();
-        } else {
-            bindFields();
-            fgrd_Click(1);
-        }
-    } catch (const std::exception& e) {
-        ui::showPlainFailure(e);
+        if (!m_fields.isEmpty()) firstSubfields = upkeep::marcSubfields(m_db, m_fields[0].text(0));
+    });
+    if (!read) return;
+    if (m_fields.isEmpty()) {
+        ShowSubfieldGridHeader();
+    } else {
+        bindFields();
+        showField(1, std::move(firstSubfields));
     }
     ShowFieldGridHeader();
     fraField->setEnabled(false);
@@ -265,20 +267,48 @@ void frm_mrcmb::fgrd_Click(int row) {
         return;
     }
     if (row > m_fields.size()) return;
-    try {
-        m_fieldRow = row - 1;
-        markRow(fgrd, row);
-        m_subfields = upkeep::marcSubfields(m_db, m_fields[m_fieldRow].text(0));
-        m_subfieldsOpen = true;
-        m_subfieldRow = -1;
-        bindSubfields();
-        if (m_subfields.isEmpty()) clearEditor(subfieldEditor());
-        else sgrd_Click(1);
-        showRow(fieldEditor(), m_fields[m_fieldRow], 0);
-        m_active = List::Fields;
-    } catch (const std::exception& e) {
-        ui::showPlainFailure(e);
-    }
+    QList<upkeep::DefinitionRow> subfields;
+    const QString tag = m_fields[row - 1].text(0);
+    if (!ui::refreshList(*sgrd, [&] { subfields = upkeep::marcSubfields(m_db, tag); }, [this] { dropSubfields(); }))
+        return;
+    showField(row, std::move(subfields));
+}
+
+void frm_mrcmb::showField(int row, QList<upkeep::DefinitionRow> subfields) {
+    m_fieldRow = row - 1;
+    markRow(fgrd, row);
+    m_subfields = std::move(subfields);
+    m_subfieldsOpen = true;
+    m_subfieldRow = -1;
+    bindSubfields();
+    if (m_subfields.isEmpty()) clearEditor(subfieldEditor());
+    else sgrd_Click(1);
+    showRow(fieldEditor(), m_fields[m_fieldRow], 0);
+    m_active = List::Fields;
+}
+
+void frm_mrcmb::dropSubfields() {
+    m_subfields.clear();
+    m_subfieldRow = -1;
+    m_subfieldsOpen = false;
+    bindSubfields();
+    clearEditor(subfieldEditor());
+}
+
+bool frm_mrcmb::rereadFields() {
+    return ui::refreshLists({fgrd, sgrd}, [this] { m_fields = upkeep::marcFields(m_db); },
+                            [this] {
+                                m_fields.clear();
+                                m_fieldRow = -1;
+                                bindFields();
+                                clearEditor(fieldEditor());
+                                dropSubfields();
+                            });
+}
+
+bool frm_mrcmb::rereadSubfields() {
+    const QString tag = m_fields[m_fieldRow].text(0);
+    return ui::refreshList(*sgrd, [&] { m_subfields = upkeep::marcSubfields(m_db, tag); }, [this] { dropSubfields(); });
 }
 
 void frm_mrcmb::sgrd_Click(int row) {
@@ -387,12 +417,12 @@ void frm_mrcmb::CmdSav_Click() {
         }
         try {
             upkeep::saveField(m_db, m_newRow ? std::nullopt : std::optional(m_fields[m_fieldRow]), editOf(fieldEditor()));
-            m_fields = upkeep::marcFields(m_db);
         } catch (const std::exception& e) {
             ui::showPlainFailure(e);
             return;
         }
         setBrowsing();
+        if (!rereadFields()) return;
         bindFields();
         if (!m_fields.isEmpty()) fgrd_Click(1);
         return;
@@ -412,13 +442,13 @@ void frm_mrcmb::CmdSav_Click() {
     try {
         upkeep::saveSubfield(m_db, tag, m_newRow ? std::nullopt : std::optional(m_subfields[m_subfieldRow]),
                              editOf(subfieldEditor()));
-        m_subfields = upkeep::marcSubfields(m_db, tag);
     } catch (const std::exception& e) {
         ui::showPlainFailure(e);
         return;
     }
-    m_subfieldRow = -1;
     setBrowsing();
+    if (!rereadSubfields()) return;
+    m_subfieldRow = -1;
     bindSubfields();
 }
 
@@ -432,7 +462,7 @@ void frm_mrcmb::CmdDel_Click() {
                                         ui::Icon::Information))
                 return;
             upkeep::deleteField(m_db, row);
-            m_fields = upkeep::marcFields(m_db);
+            if (!rereadFields()) return;
             bindFields();
             if (!m_fields.isEmpty()) {
                 fgrd_Click(1);
@@ -455,7 +485,7 @@ void frm_mrcmb::CmdDel_Click() {
                                     ui::Icon::Information))
             return;
         upkeep::deleteSubfield(m_db, row);
-        m_subfields = upkeep::marcSubfields(m_db, m_fields[m_fieldRow].text(0));
+        if (!rereadSubfields()) return;
         m_subfieldRow = -1;
         bindSubfields();
         if (!m_subfields.isEmpty()) sgrd_Click(1);

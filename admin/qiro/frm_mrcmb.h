@@ -79,6 +79,13 @@ private:
     void ShowSubfieldGridHeader();
     void bindFields();
     void bindSubfields();
+    // Field `row` (from 1) chosen, with its subfields as read.
+    void showField(int row, QList<upkeep::DefinitionRow> subfields);
+    // A list read again after a save or deletion; when it cannot be read its grid is
+    // emptied and marked as not read (the subfields with the fields), and false returned.
+    bool rereadFields();
+    bool rereadSubfields();
+    void dropSubfields();
     void setBrowsing();
     void startEditing(Mode mode, bool newRow);
     void cancelEditing();

@@ -5,6 +5,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/column_fit.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 #include "common/widgets/password_box.h"
 
@@ -112,13 +113,9 @@ frm_msrv::frm_msrv(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
 }
 
 void frm_msrv::Form_Load() {
-    try {
-        m_rows = readServers(m_db);
-        fillGrid();
-        if (!m_rows.isEmpty()) showRow(0);
-    } catch (const std::exception&) {
-        // The window opens with what it has.
-    }
+    if (!ui::readAtOpening(*this, [this] { m_rows = readServers(m_db); })) return;
+    fillGrid();
+    if (!m_rows.isEmpty()) showRow(0);
     fraInput->setEnabled(false);
 }
 
@@ -204,15 +201,25 @@ void frm_msrv::cmdSave_Click() {
             addServer(m_db, b);
         else
             changeServer(m_db, m_rows.at(m_current), b);
-        m_rows = readServers(m_db);
     } catch (const std::exception& e) {
         ui::showPlainFailure(e);
         return;
     }
     setEditing(false);
     m_adding = false;
-    fillGrid();
+    if (!rereadServers()) return;
     showRow(int(m_rows.size()) - 1);  // the last row, whichever was saved
+}
+
+bool frm_msrv::rereadServers() {
+    const bool read = ui::refreshList(*MSFlexGrid1, [this] { m_rows = readServers(m_db); },
+                                      [this] {
+                                          m_rows.clear();
+                                          fillGrid();
+                                          cmdSave->setEnabled(false);
+                                      });
+    if (read) fillGrid();
+    return read;
 }
 
 void frm_msrv::cmdDelete_Click() {
@@ -224,12 +231,11 @@ void frm_msrv::cmdDelete_Click() {
             ui::dialogs().info(r.refusal);
             return;
         }
-        m_rows = readServers(m_db);
     } catch (const std::exception& e) {
         ui::showPlainFailure(e);
         return;
     }
-    fillGrid();
+    if (!rereadServers()) return;
     if (m_rows.isEmpty()) {
         for (QLineEdit* b : Text1) b->clear();
         cmdSave->setEnabled(false);

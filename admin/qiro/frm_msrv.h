@@ -26,7 +26,8 @@ class frm_msrv : public QDialog {
 public:
     explicit frm_msrv(db::Database& db, QWidget* parent = nullptr);
 
-    // Reads the servers and shows the first; an error ends it silently.
+    // Reads the servers and shows the first; when they cannot be read the failure is
+    // told and the window does not open (ui::execRead).
     void Form_Load();
     void gridClick(int row);  // a click on grid row `row` (from 0)
     void cmdAdd_Click();      // 增加(&A) / 取消(&C), by its caption
@@ -53,6 +54,8 @@ protected:
 
 private:
     void fillGrid();
+    // After a save or deletion: the servers read again; false when they could not be.
+    bool rereadServers();
     void showRow(int row);
     void setEditing(bool editing);
     admin::ServerBoxes boxes() const;

@@ -5,6 +5,7 @@
 #include "admin/params/number_length_store.h"
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 
 #include <QGroupBox>
@@ -54,12 +55,8 @@ FrmNumberLength::FrmNumberLength(db::NumberLength which, db::Database& db, QWidg
 }
 
 void FrmNumberLength::Form_Load() {
-    try {
-        m_read = admin::readLengthText(m_db, m_which);
-        Text1->setText(m_read);
-    } catch (const std::exception& e) {
-        ui::dialogs().messageBox(folium::describe(e));
-    }
+    if (!ui::readAtOpening(*this, [this] { m_read = admin::readLengthText(m_db, m_which); })) return;
+    Text1->setText(m_read);
 }
 
 void FrmNumberLength::cmdOK_Click() {

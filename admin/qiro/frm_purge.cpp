@@ -6,6 +6,7 @@
 #include "common/platform/clock.h"
 #include "common/text/describe.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 
 #include <QDateEdit>
@@ -120,8 +121,18 @@ void frm_purge::emptyGrid() {
 }
 
 void frm_purge::Command1_Click() {
+    db::ResultTable rows;
+    const auto search = [&] { rows = upkeep::searchRecords(m_db, m_table, dtpk1->date(), dtpk2->date()); };
+    const bool read = ui::refreshList(*msgd, search,
+                                      [this] {
+                                          m_rows = {};
+                                          m_current = -1;
+                                          emptyGrid();
+                                          Command2->setEnabled(false);
+                                          Command3->setEnabled(false);
+                                      });
+    if (!read) return;
     try {
-        db::ResultTable rows = upkeep::searchRecords(m_db, m_table, dtpk1->date(), dtpk2->date());
         m_rows = std::move(rows);
         if (m_rows.rowCount() == 0) {
             m_current = -1;

@@ -4,6 +4,7 @@
 #include "set_combo.h"
 
 #include "admin/upkeep/batch_changes.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/wait_cursor.h"
 #include "common/dialogs/dialogs.h"
 #include "common/text/describe.h"
@@ -193,13 +194,15 @@ frm_pxg::frm_pxg(const QString& connectString, db::Database& db, QWidget* parent
 }
 
 void frm_pxg::Form_Load() {
-    SetCombo(cmb1, m_connectString, QStringLiteral("gcdz"));
-    SetCombo(cmb2, m_connectString, QStringLiteral("gcdz"));
-    SetCombo(cmb3, m_connectString, QStringLiteral("dzdw"));
-    SetCombo(cmb4, m_connectString, QStringLiteral("dzdw"));
-    SetCombo(cmb5, m_connectString, QStringLiteral("dzdw"));
-    SetCombo(CmbOs, m_connectString, QStringLiteral("gczt"));
-    SetCombo(CmbNs, m_connectString, QStringLiteral("gczt"));
+    ui::readAtOpening(*this, [this] {
+        SetCombo(cmb1, m_connectString, QStringLiteral("gcdz"));
+        SetCombo(cmb2, m_connectString, QStringLiteral("gcdz"));
+        SetCombo(cmb3, m_connectString, QStringLiteral("dzdw"));
+        SetCombo(cmb4, m_connectString, QStringLiteral("dzdw"));
+        SetCombo(cmb5, m_connectString, QStringLiteral("dzdw"));
+        SetCombo(CmbOs, m_connectString, QStringLiteral("gczt"));
+        SetCombo(CmbNs, m_connectString, QStringLiteral("gczt"));
+    });
 }
 
 void frm_pxg::CmdCs_Click() {

@@ -6,6 +6,7 @@
 #include "common/platform/clock.h"
 #include "common/widgets/column_fit.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 
 #include <QComboBox>
@@ -100,11 +101,7 @@ void frm_xtrz::ShowHead() {
 }
 
 void frm_xtrz::Form_Load() {
-    try {
-        Combo1->addItems(cat::FillUserCombo(m_db));
-    } catch (const std::exception& e) {
-        ui::showPlainFailure(e);
-    }
+    if (!ui::readAtOpening(*this, [this] { Combo1->addItems(cat::FillUserCombo(m_db)); })) return;
     Combo1->setCurrentIndex(-1);
     dtpk2->setDate(platform::clock().today());
 }
@@ -123,12 +120,13 @@ void frm_xtrz::Command1_Click() {
     }
     const admin::LogSelection selection{dtpk1->date(), dtpk2->date(), Combo1->currentText()};
     QList<admin::LogRow> rows;
-    try {
-        rows = admin::listLog(m_db, selection);
-    } catch (const std::exception& e) {
-        ui::showPlainFailure(e);
-        return;
-    }
+    const bool read = ui::refreshList(*msgrd, [&] { rows = admin::listLog(m_db, selection); },
+                                      [this] {
+                                          clearGrid();
+                                          m_listed.reset();
+                                          Command3->setEnabled(false);
+                                      });
+    if (!read) return;
     if (rows.isEmpty()) {
         ui::dialogs().messageBox(QString::fromUtf8(kNothingFound));
         clearGrid();

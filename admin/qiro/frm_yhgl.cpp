@@ -4,6 +4,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/column_fit.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 #include "common/widgets/password_box.h"
 
@@ -171,10 +172,27 @@ frm_yhgl::frm_yhgl(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
 }
 
 void frm_yhgl::Form_Load() {
+    if (!ui::readAtOpening(*this, [this] { m_rows = readOperators(m_db); })) return;
+    fillGrid();
+    selectRow(m_rows.isEmpty() ? -1 : 0);
     try {
-        m_rows = readOperators(m_db);
-        fillGrid();
-        selectRow(m_rows.isEmpty() ? -1 : 0);
+        show_rs_conten();
+    } catch (const std::exception& e) {
+        ui::showPlainFailure(e);
+    }
+}
+
+void frm_yhgl::rereadOperators() {
+    const bool read = ui::refreshList(*msgrd, [this] { m_rows = readOperators(m_db); },
+                                      [this] {
+                                          m_rows.clear();
+                                          fillGrid();
+                                          selectRow(-1);
+                                      });
+    if (!read) return;
+    fillGrid();
+    selectRow(int(m_rows.size()) - 1);
+    try {
         show_rs_conten();
     } catch (const std::exception& e) {
         ui::showPlainFailure(e);
@@ -294,7 +312,6 @@ void frm_yhgl::save() {
             addOperator(m_db, in);
         else
             changeOperator(m_db, m_rows.at(m_current), in);
-        m_rows = readOperators(m_db);
     } catch (const LoginTaken& e) {
         ui::dialogs().messageBox(e.message(), QString::fromUtf8(kInputTitle), ui::Icon::Information);
         Text1[1]->setFocus();
@@ -303,14 +320,8 @@ void frm_yhgl::save() {
         ui::showPlainFailure(e);
         return;
     }
-    fillGrid();
-    selectRow(int(m_rows.size()) - 1);
     setMode(Mode::Browsing);
-    try {
-        show_rs_conten();
-    } catch (const std::exception& e) {
-        ui::showPlainFailure(e);
-    }
+    rereadOperators();
 }
 
 void frm_yhgl::cancel() {

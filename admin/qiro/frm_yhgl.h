@@ -31,7 +31,8 @@ public:
 
     enum class Mode { Browsing, Adding, Changing };
 
-    // Reads the operators and shows the first; a failure is shown.
+    // Reads the operators and shows the first; when they cannot be read the failure is
+    // told and the window does not open (ui::showRead).
     void Form_Load();
     void gridClick(int row);  // a click on grid row `row` (from 0)
     void Command1_Click();    // 新增(&A) / 保存(&S), by its caption
@@ -61,6 +62,8 @@ protected:
 
 private:
     void fillGrid();
+    // After a save: the operators read again, the last one shown.
+    void rereadOperators();
     void selectRow(int row);
     void show_rs_conten();
     void setMode(Mode mode);

@@ -4,6 +4,7 @@
 #include "common/db/guard/row_as_read.h"
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 
 #include <QGridLayout>
@@ -58,12 +59,8 @@ frm_zt::frm_zt(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db) {
 }
 
 void frm_zt::Form_Load() {
-    try {
-        m_asRead = admin::readStatusList(m_db);
-        List1->addItems(m_asRead);
-    } catch (const std::exception& e) {
-        ui::dialogs().messageBox(folium::describe(e));
-    }
+    if (!ui::readAtOpening(*this, [this] { m_asRead = admin::readStatusList(m_db); })) return;
+    List1->addItems(m_asRead);
     cmdModify->setEnabled(false);
     cmdDelete->setEnabled(false);
 }

@@ -6,6 +6,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/text/describe.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 #include "common/widgets/typed_search.h"
 
@@ -95,11 +96,7 @@ void frm_zzmgl::showRows() {
 
 void frm_zzmgl::Form_Load() {
     Combo1->setCurrentIndex(0);
-    try {
-        m_rows = upkeep::authorRows(m_db);
-    } catch (const std::exception& e) {
-        ui::showPlainFailure(e);
-    }
+    if (!ui::readAtOpening(*this, [this] { m_rows = upkeep::authorRows(m_db); })) return;
     showRows();
 }
 
@@ -122,6 +119,10 @@ void frm_zzmgl::Command1_Click() {
         }
     } catch (const std::exception& e) {
         ui::showPlainFailure(e);
+        m_rows = {};
+        showRows();
+        ui::markNotRead(*msgrd);
+        return;
     }
     showRows();
 }

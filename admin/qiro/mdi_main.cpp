@@ -12,6 +12,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/forms/frm_xgmm.h"
 #include "common/platform/clock.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/main_window_parts.h"
 #include "common/widgets/notices.h"
 
@@ -88,19 +89,19 @@ void MDI_main::runEntry(const QString& name) {
             FrmNumberLength window(name == u"tmcd" ? db::NumberLength::BookBarcode : db::NumberLength::ReaderCard,
                                    m_db, this);
             window.Form_Load();
-            window.exec();
+            ui::execRead(window);
         } else if (name == u"ltcs") {
             frm_ltcs window(m_db, this);
             window.Form_Load();
-            window.exec();
+            ui::execRead(window);
         } else if (name == u"wxzt") {
             frm_zt window(m_db, this);
             window.Form_Load();
-            window.exec();
+            ui::execRead(window);
         } else if (name == u"jqsz") {
             frm_jqsz window(m_db, this);
             window.Form_Load();
-            window.exec();
+            ui::execRead(window);
         } else if (name == u"xgmm") {
             forms::frm_xgmm dialog(m_session.connectString, m_session.userId, m_session.operatorName, this);
             dialog.exec();

@@ -8,24 +8,22 @@
 #include <QComboBox>
 
 #include <memory>
-#include <stdexcept>
 
 namespace folium::qiro {
 
 void SetCombo(QComboBox* box, const QString& connectString, const QString& column) {
-    try {
-        std::unique_ptr<db::Database> own = db::openOwnConnection(connectString);
-        const cat::ComboItems list = cat::SetCombo(*own, column);
-        if (!list.filled()) throw std::runtime_error("para has no rows");
-        box->clear();
-        for (const QString& item : list.items) box->addItem(item.trimmed());
-        if (box->isEditable())
-            box->setEditText(box->count() ? box->itemText(0) : QString());
-        else
-            box->setCurrentIndex(box->count() ? 0 : -1);
-    } catch (const std::exception&) {
+    std::unique_ptr<db::Database> own = db::openOwnConnection(connectString);
+    const cat::ComboItems list = cat::SetCombo(*own, column);
+    if (!list.filled()) {
         ui::dialogs().info(QString::fromUtf8(kSetComboError));
+        return;
     }
+    box->clear();
+    for (const QString& item : list.items) box->addItem(item.trimmed());
+    if (box->isEditable())
+        box->setEditText(box->count() ? box->itemText(0) : QString());
+    else
+        box->setCurrentIndex(box->count() ? 0 : -1);
 }
 
 }  // namespace folium::qiro

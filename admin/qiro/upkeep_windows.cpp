@@ -8,6 +8,8 @@
 #include "frm_zzmgl.h"
 #include "qiro_session.h"
 
+#include "common/widgets/list_reading.h"
+
 #include <QStringList>
 
 namespace folium::qiro {
@@ -23,27 +25,27 @@ void openUpkeepWindow(const QString& name, const QiroSession& session, db::Datab
     if (name == u"pxg") {
         frm_pxg window(session.connectString, db, parent);
         window.Form_Load();
-        window.exec();
+        ui::execRead(window);
     } else if (name == u"scfk" || name == u"scls") {
         frm_purge window(name == u"scfk" ? upkeep::PurgeTable::Fines : upkeep::PurgeTable::Loans, db, parent);
         window.Form_Load();
-        window.exec();
+        ui::execRead(window);
     } else if (name == u"tj") {
         frm_tscc window(session.operatorName, db, parent);
         window.Form_Load();
-        window.exec();
+        ui::execRead(window);
     } else if (name == u"zzm") {
         frm_zzmgl window(db, parent);
         window.Form_Load();
-        window.exec();
+        ui::execRead(window);
     } else if (name == u"marc") {
         frm_mrcmb window(db, parent);
         window.Form_Load();
-        window.exec();
+        ui::execRead(window);
     } else if (name == u"fl") {
         frm_fzflgl window(db, parent);
         window.Form_Load();
-        window.exec();
+        ui::execRead(window);
     }
 }
 

@@ -4,6 +4,8 @@
 #include "frm_xtrz.h"
 #include "frm_yhgl.h"
 
+#include "common/widgets/list_reading.h"
+
 #include <QEvent>
 
 namespace folium::qiro {
@@ -38,17 +40,15 @@ bool openUserWindow(const QString& name, db::Database& db, QWidget* main) {
             new CloseWithMain(window, main);
             window->Form_Load();
         }
-        window->show();
-        window->raise();
-        window->activateWindow();
+        ui::showRead(window);
     } else if (name == u"xtrz") {
         frm_xtrz window(db, main);
         window.Form_Load();
-        window.exec();
+        ui::execRead(window);
     } else if (name == u"lxfwq") {
         frm_msrv window(db, main);
         window.Form_Load();
-        window.exec();
+        ui::execRead(window);
     } else {
         return false;
     }

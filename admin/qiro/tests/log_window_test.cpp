@@ -2,10 +2,15 @@
 
 #include "qiro_fixture.h"
 
+#include "admin/logquery/log_query.h"
 #include "admin/qiro/frm_xtrz.h"
+
+#include "common/forms/testing/failing_read.h"
+#include "common/widgets/list_reading.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -130,6 +135,38 @@ TEST_P(LogWindowTest, ThePurgeRemovesExactlyTheListedRows) {
     EXPECT_EQ(dialogs.messages().last(),
               QStringLiteral("您确认要删除所有操作员在[2026-03-03]到[2026-03-03]之间的所有系统日志吗？"));
     EXPECT_EQ(count("select count(*) from log"), 5);
+}
+
+TEST_P(LogWindowTest, ASearchThatCannotReadTheLogShowsNoListAndLeavesNothingToPurge) {
+    frm_xtrz w(db());
+    w.Form_Load();
+    w.dtpk1->setDate(QDate(2026, 3, 1));
+    w.dtpk2->setDate(QDate(2026, 3, 3));
+    w.Command1->click();
+    ASSERT_EQ(w.msgrd->rowCount(), 13);
+    const auto mark = [&w] { return w.msgrd->viewport()->findChild<QLabel*>(QStringLiteral("notReadMark")); };
+    {
+        ui::testing::TableAway away(db(), QStringLiteral("log"));
+        const QString failure =
+            ui::testing::failureOf([&] { admin::listLog(db(), {w.dtpk1->date(), w.dtpk2->date(), QString()}); });
+        ASSERT_FALSE(failure.isEmpty());
+        w.Command1->click();
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_EQ(ui::testing::firstLine(dialogs.messages().first()), failure);
+        EXPECT_EQ(dialogs.asked().last().title, w.windowTitle());
+        // Neither the rows of the last search nor an empty list as if the log held none.
+        EXPECT_TRUE(ui::markedNotRead(*w.msgrd));
+        ASSERT_NE(mark(), nullptr);
+        EXPECT_FALSE(mark()->isHidden());
+        EXPECT_EQ(mark()->text(), QStringLiteral("列表未能读出"));
+        EXPECT_EQ(w.msgrd->rowCount(), 1);
+        EXPECT_FALSE(w.Command3->isEnabled());
+    }
+    w.Command1->click();
+    EXPECT_FALSE(ui::markedNotRead(*w.msgrd));
+    EXPECT_EQ(w.msgrd->rowCount(), 13);
+    EXPECT_TRUE(w.Command3->isEnabled());
+    EXPECT_EQ(dialogs.messages().size(), 1);
 }
 
 FOLIUM_DB_TEST_BACKENDS(LogWindowTest);

@@ -10,6 +10,7 @@
 
 #include "common/db/guard/procedures.h"
 #include "common/forms/testing/column_texts.h"
+#include "common/forms/testing/failing_read.h"
 #include "common/db/guard/row_as_read.h"
 #include "launcher/session/login_check.h"
 
@@ -221,6 +222,33 @@ TEST_P(OperatorsWindowTest, TheMainWindowLeavesItOpenBesideItself) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     main.Tlbr_ButtonClick(QStringLiteral("yhgl"));
     EXPECT_EQ(main.findChildren<frm_yhgl*>().size(), 1);
+    window->Command4->click();
+    QApplication::processEvents();
+}
+
+TEST_P(OperatorsWindowTest, OperatorsThatCannotBeReadOpenNoWindow) {
+    QiroSession session;
+    session.operatorName = QStringLiteral("赵一");
+    MDI_main main(session, db());
+    {
+        ui::testing::TableAway away(db(), QStringLiteral("user"));
+        const QString failure = ui::testing::failureOf([&] { admin::readOperators(db()); });
+        ASSERT_FALSE(failure.isEmpty());
+        ui::testing::ShownWindows shown;
+        main.runEntry(QStringLiteral("yhgl"));
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_EQ(ui::testing::firstLine(dialogs.messages().first()), failure);
+        EXPECT_EQ(dialogs.asked().last().title, QStringLiteral("用户管理"));
+        EXPECT_FALSE(shown.saw(QStringLiteral("frm_yhgl"))) << shown.names().join(' ').toStdString();
+        EXPECT_EQ(main.findChild<frm_yhgl*>(), nullptr);  // nothing left behind the main window either
+    }
+    // The table back, the window opens with every operator.
+    main.runEntry(QStringLiteral("yhgl"));
+    auto* window = main.findChild<frm_yhgl*>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(gridColumn(*window, 2), (QStringList{"zhao", "qian", "sun"}));
+    EXPECT_EQ(dialogs.messages().size(), 1);
     window->Command4->click();
     QApplication::processEvents();
 }
