@@ -4,6 +4,7 @@
 #include "frm_jimu.h"
 #include "frm_list_editor.h"
 #include "common/forms/frm_xgmm.h"
+#include "common/widgets/list_reading.h"
 #include "jimu_session.h"
 #include "print_dialogs.h"
 
@@ -12,19 +13,19 @@ namespace folium::jimu {
 void openReaderEditor(const FormContext& c) {
     frmJIMU form(c.session, c.db, c.parent);
     form.Form_Load();
-    form.exec();
+    ui::execRead(form);
 }
 
 void openCardDialog(const FormContext& c) {
     frmdzz form(c.session, c.db, c.parent);
     form.Form_Load();
-    form.exec();
+    ui::execRead(form);
 }
 
 void openReaderListDialog(const FormContext& c) {
     frmdzqd form(c.session, c.db, c.parent);
     form.Form_Load();
-    form.exec();
+    ui::execRead(form);
 }
 
 void openReissueForm(const FormContext& c) {
@@ -35,19 +36,19 @@ void openReissueForm(const FormContext& c) {
 void openTypeList(const FormContext& c) {
     frmParaList form(ListKind::Types, c.db, c.parent);
     form.Form_Load();
-    form.exec();
+    ui::execRead(form);
 }
 
 void openUnitList(const FormContext& c) {
     frmParaList form(ListKind::Units, c.db, c.parent);
     form.Form_Load();
-    form.exec();
+    ui::execRead(form);
 }
 
 void openTemplateForm(const FormContext& c) {
     frmDZLR form(c.session, c.db, c.parent);
     form.Form_Load();
-    form.exec();
+    ui::execRead(form);
 }
 
 void openPasswordDialog(const FormContext& c) {

@@ -1,6 +1,7 @@
 #include "frm_dzlr.h"
 
 #include "jimu_session.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 #include "set_combo.h"
 
@@ -65,14 +66,14 @@ frmDZLR::frmDZLR(JimuSession& session, db::Database& db, QWidget* parent)
 }
 
 void frmDZLR::Form_Load() {
-    SetCombo(cmbUnit, m_db, QStringLiteral("dzdw"));
-    SetCombo(cmbType, m_db, QStringLiteral("dzlx"));
-    try {
+    // The template is not offered to be saved over when it cannot be read.
+    const bool read = ui::readAtOpening(*this, [this] {
+        SetCombo(cmbUnit, m_db, QStringLiteral("dzdw"));
+        SetCombo(cmbType, m_db, QStringLiteral("dzlx"));
         readers::LoadReaderTemplate(m_db, m_session.userId, platform::clock().now().date(), &m_session.readerTemplate,
                                     &m_storedTemplate);
-    } catch (...) {
-        return;
-    }
+    });
+    if (!read) return;
     const readers::ReaderTemplate& t = m_session.readerTemplate;
     cmbSex->setCurrentIndex(t.SexIndex < cmbSex->count() ? t.SexIndex : -1);
     cmbStatus->setCurrentIndex(t.StatusIndex < cmbStatus->count() ? t.StatusIndex : -1);

@@ -3,6 +3,7 @@
 #include "frm_pzp.h"
 #include "jimu_session.h"
 #include "common/widgets/column_fit.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 #include "set_combo.h"
 
@@ -230,15 +231,14 @@ frmJIMU::frmJIMU(JimuSession& session, db::Database& db, QWidget* parent)
 frmJIMU::~frmJIMU() = default;
 
 void frmJIMU::Form_Load() {
-    SetCombo(cmb[4], m_db, QStringLiteral("dzlx"));
-    SetCombo(cmb[2], m_db, QStringLiteral("dzdw"));
-    try {
+    const bool read = ui::readAtOpening(*this, [this] {
+        SetCombo(cmb[4], m_db, QStringLiteral("dzlx"));
+        SetCombo(cmb[2], m_db, QStringLiteral("dzdw"));
         m_rows = readers::FirstReaders(m_db);
-        fillGrid();
-        if (!m_rows.isEmpty()) mf1_Click(1);
-    } catch (const std::exception& e) {
-        ui::dialogs().info(QStringLiteral("启动错误") + describe(e));
-    }
+    });
+    if (!read) return;
+    fillGrid();
+    if (!m_rows.isEmpty()) mf1_Click(1);
     setBrowse();
 }
 
@@ -325,6 +325,13 @@ void frmJIMU::Search() {
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         ui::dialogs().info(QStringLiteral("提取读者数据错误：") + describe(e));
+        // No reader is chosen from a list not read.
+        m_rows.clear();
+        m_current = -1;
+        fillGrid();
+        Text2[0]->clear();
+        ClearReaderFields();
+        ui::markNotRead(*mf1);
         return;
     }
     QApplication::restoreOverrideCursor();

@@ -1,5 +1,6 @@
 #include "frm_list_editor.h"
 
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 
 #include "common/dialogs/dialogs.h"
@@ -76,14 +77,13 @@ QList<ListEntry> frmParaList::entries() const {
 }
 
 void frmParaList::Form_Load() {
-    try {
-        const QList<ListEntry> list =
-            m_kind == ListKind::Types ? readers::ReadTypeList(m_db) : readers::ReadUnitList(m_db);
-        for (const ListEntry& e : list) addEntry(e);
-        m_asRead = list;
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
+    QList<ListEntry> list;
+    const bool read = ui::readAtOpening(*this, [&] {
+        list = m_kind == ListKind::Types ? readers::ReadTypeList(m_db) : readers::ReadUnitList(m_db);
+    });
+    if (!read) return;
+    for (const ListEntry& e : list) addEntry(e);
+    m_asRead = list;
     cmdModify->setEnabled(false);
     cmdDelete->setEnabled(false);
 }

@@ -2,6 +2,7 @@
 
 #include "jimu_session.h"
 #include "common/widgets/column_fit.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 #include "reader_card_print.h"
 #include "reader_list_print.h"
@@ -98,8 +99,11 @@ frmdzqd::frmdzqd(JimuSession& session, db::Database& db, QWidget* parent)
 }
 
 void frmdzqd::Form_Load() {
-    SetCombo(cmbUnit, m_db, QStringLiteral("dzdw"));
-    SetCombo(cmbType, m_db, QStringLiteral("dzlx"));
+    const bool read = ui::readAtOpening(*this, [this] {
+        SetCombo(cmbUnit, m_db, QStringLiteral("dzdw"));
+        SetCombo(cmbType, m_db, QStringLiteral("dzlx"));
+    });
+    if (!read) return;
     cmbType->hide();
     optUnit->setChecked(true);
 }
@@ -182,7 +186,11 @@ frmdzz::frmdzz(JimuSession& session, db::Database& db, QWidget* parent)
 }
 
 void frmdzz::Form_Load() {
-    SetCombo(cmbUnit, m_db, QStringLiteral("dzdw"));
+    if (!ui::readAtOpening(*this, [this] {
+            SetCombo(cmbUnit, m_db, QStringLiteral("dzdw"));
+            SetCombo(cmbType, m_db, QStringLiteral("dzlx"));
+        }))
+        return;
     // The unit box keeps its entries sorted, in pinyin order as the unit list is;
     // it shows the first of them.
     QStringList units;
@@ -193,7 +201,6 @@ void frmdzz::Form_Load() {
     cmbUnit->clear();
     cmbUnit->addItems(units);
     cmbUnit->setCurrentIndex(cmbUnit->count() > 0 ? 0 : -1);
-    SetCombo(cmbType, m_db, QStringLiteral("dzlx"));
     cmbType->hide();
     fraCard->hide();
     optUnit->setChecked(true);

@@ -1,8 +1,8 @@
 #pragma once
 // SetCombo of the reader program: fills a box with a list of table para
 // ("dzlx" or "dzdw"), trimmed, and shows the first entry. A list without any
-// value warns and leaves the box as it was; a failure says
-// "请先设置好系统各项参数！".
+// value warns and leaves the box as it was; a list that cannot be read throws,
+// for the window's opening read to tell (common/widgets/list_reading.h).
 
 class QComboBox;
 class QString;

@@ -43,7 +43,6 @@ struct ComboFill {
 // no refill and the warning "<column>参数设置错误：请先添加读者单位和读者类型。";
 // otherwise every value that is not empty, trimmed. Throws db::DbError.
 ComboFill ReadCombo(db::Database& db, const QString& column);
-inline constexpr char kComboError[] = "请先设置好系统各项参数！";
 
 struct ListEntry {
     QString text;
