@@ -5,6 +5,7 @@
 #include "common/db/database.h"
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/column_fit.h"
+#include "common/widgets/list_reading.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -140,6 +141,14 @@ int showLoanRows(const lending::LoanList& list, QTableWidget& msgrd, int minRows
     showLoanHead(msgrd);
     countLabel->setText(QString::number(count));
     return count;
+}
+
+void dropLoanRows(QTableWidget& msgrd, int minRows, QLabel* countLabel) {
+    msgrd.clearContents();
+    msgrd.setRowCount(minRows);
+    showLoanHead(msgrd);
+    countLabel->clear();
+    ui::markNotRead(msgrd);
 }
 
 }  // namespace folium::vexa

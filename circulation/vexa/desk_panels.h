@@ -43,5 +43,8 @@ void showCopyPanel(const lending::CopyInfo& copy, QLabel* const (&Label5)[11]);
 void showCopyPanelAgain(db::Database& db, const QString& barcode, QLabel* const (&Label5)[11]);
 // Fills the grid (at least minRows lines) and the loan count; returns the count.
 int showLoanRows(const lending::LoanList& list, QTableWidget& msgrd, int minRows, QLabel* countLabel);
+// The loans of a reader that could not be read: no row and no count shown, the list
+// marked as not read (common/widgets/list_reading.h).
+void dropLoanRows(QTableWidget& msgrd, int minRows, QLabel* countLabel);
 
 }  // namespace folium::vexa

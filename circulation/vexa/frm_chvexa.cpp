@@ -8,6 +8,7 @@
 
 #include "common/db/database.h"
 #include "common/dialogs/dialogs.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 #include "common/platform/clock.h"
 #include "common/text/describe.h"
@@ -42,7 +43,7 @@ void frm_CHvexa::build() {
     m_openFines = [this](const lending::CopyLoan& loan) { openFines(loan); };
     m_openPicker = [this] {
         frm_wzjs picker(m_session, m_db, frm_wzjs::Kind::LoanWithoutCard, this);
-        picker.exec();
+        ui::execRead(picker);
     };
     auto* layout = new QGridLayout(this);
 
@@ -166,6 +167,8 @@ QString frm_CHvexa::show_list(const QString& number, lending::ListBy by) {
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(QStringLiteral("ShowList:") + describe(e));
         Text1->clear();
+        old_flag = false;
+        dropLoanRows(*msgrd, 5, Label3[8]);
         return {};
     }
 }

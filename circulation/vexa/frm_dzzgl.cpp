@@ -9,6 +9,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/db/server_clock.h"
 #include "common/widgets/date_box.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/password_box.h"
 #include "common/widgets/typed_search.h"
 
@@ -201,18 +202,17 @@ FrmDzzgl::FrmDzzgl(db::Database& db, int cardLength, QWidget* parent)
     connect(close, &QPushButton::clicked, this, &QDialog::close);
 
     // Opening.
-    try {
+    setEditMode(false);
+    resize(1000, 700);
+    const bool read = ui::readAtOpening(*this, [this] {
         m_cmb[4]->addItems(readParaList(m_db, QStringLiteral("dzlx")));
         m_cmb[2]->addItems(readParaList(m_db, QStringLiteral("dzdw")));
         m_readers = firstReaders(m_db);
-        bindReaders();
-        if (m_readers.rowCount() == 0) showReaderLoans(0, false);
-        else showReader(1);
-    } catch (const std::exception& e) {
-        ui::dialogs().messageBox(QStringLiteral("启动错误") + QString::fromUtf8(e.what()));
-    }
-    setEditMode(false);
-    resize(1000, 700);
+    });
+    if (!read) return;
+    bindReaders();
+    if (m_readers.rowCount() == 0) showReaderLoans(0, false);
+    else showReader(1);
 }
 
 void FrmDzzgl::bindReaders() {
@@ -264,9 +264,27 @@ void FrmDzzgl::search() {
             showReaderLoans(0, false);
         }
     } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
         ui::dialogs().messageBox(QStringLiteral("提取读者数据错误：") + QString::fromUtf8(e.what()));
+        // No reader is chosen from a list not read.
+        m_readers = {};
+        m_current = -1;
+        bindReaders();
+        for (QLineEdit* box : m_text2) box->clear();
+        m_remark->clear();
+        m_photo->clear();
+        ui::markNotRead(*m_grid);
+        dropLoans();
+        return;
     }
     QApplication::restoreOverrideCursor();
+}
+
+void FrmDzzgl::dropLoans() {
+    m_loans->clearToTwoRows();
+    showReaderLoans(0, false);
+    m_loansFrame->setTitle(QStringLiteral("借阅列表"));
+    ui::markNotRead(*m_loans);
 }
 
 void FrmDzzgl::showReader(int row) {
@@ -298,6 +316,7 @@ void FrmDzzgl::showReader(int row) {
         showReaderLoans(int(loans.size()), true);
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(QString::fromUtf8(e.what()));
+        dropLoans();
     }
 }
 
@@ -464,7 +483,7 @@ bool FrmDzzgl::eventFilter(QObject* watched, QEvent* event) {
 
 void showReaderCards(QWidget* parent, db::Database& db, int cardLength) {
     FrmDzzgl form(db, cardLength, parent);
-    form.exec();
+    ui::execRead(form);
 }
 
 }  // namespace folium::circ

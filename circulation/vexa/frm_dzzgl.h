@@ -49,6 +49,8 @@ private:
     void showHead();
     void fullFields();
     void showReaderLoans(int count, bool open);
+    // The loans of a reader not read: none shown, the list marked as not read.
+    void dropLoans();
     void setEditMode(bool edit);
     QVariantList editedValues() const;
 

@@ -8,6 +8,7 @@
 #include "common/db/guard/procedures.h"
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
+#include "common/widgets/list_reading.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -89,14 +90,10 @@ FrmLttj::FrmLttj(db::Database& db, const QString& libraryName, QWidget* parent)
     connect(close, &QPushButton::clicked, this, &QDialog::close);
 
     showHead();
-    try {
-        m_types->addItems(readParaList(m_db, QStringLiteral("dzlx")));
-    } catch (const std::exception& e) {
-        ui::dialogs().messageBox(QStringLiteral("提取数据错误：") + QString::fromUtf8(e.what()));
-    }
+    resize(760, 600);
+    if (!ui::readAtOpening(*this, [this] { m_types->addItems(readParaList(m_db, QStringLiteral("dzlx"))); })) return;
     m_types->insertItem(0, QString::fromUtf8(kAllReaderTypes));
     m_types->setCurrentIndex(-1);
-    resize(760, 600);
 }
 
 void FrmLttj::showHead() {
@@ -132,6 +129,11 @@ void FrmLttj::runQuery() {
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         ui::dialogs().messageBox(QStringLiteral("提取数据错误：") + QString::fromUtf8(e.what()));
+        // Neither the last query's counts nor empty ones as if nothing was lent.
+        m_print->setEnabled(false);
+        m_grid->clearContents();
+        showHead();
+        ui::markNotRead(*m_grid);
         return;
     }
     if (m_result.rowCount() == 0) {
@@ -205,7 +207,7 @@ void FrmLttj::paintReport(QPrinter& printer) const {
 
 void showCirculationStats(QWidget* parent, db::Database& db, const QString& libraryName) {
     FrmLttj form(db, libraryName, parent);
-    form.exec();
+    ui::execRead(form);
 }
 
 }  // namespace folium::circ

@@ -10,6 +10,7 @@
 #include "common/db/dates.h"
 #include "common/dialogs/dialogs.h"
 #include "common/text/call_number.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/rows_grid.h"
 #include "common/widgets/typed_search.h"
 #include "common/widgets/screen_place.h"
@@ -171,14 +172,10 @@ FrmTscl::FrmTscl(db::Database& db, QWidget* parent)
     connect(m_save, &QPushButton::clicked, this, &FrmTscl::saveStatus);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
 
-    try {
-        m_statusList = readParaList(m_db, QStringLiteral("gczt"));
-        m_status->clear();
-        m_status->addItems(m_statusList);
-        m_status->setCurrentIndex(-1);
-    } catch (const std::exception& e) {
-        ui::dialogs().messageBox(QString::fromUtf8(e.what()));
-    }
+    if (!ui::readAtOpening(*this, [this] { m_statusList = readParaList(m_db, QStringLiteral("gczt")); })) return;
+    m_status->clear();
+    m_status->addItems(m_statusList);
+    m_status->setCurrentIndex(-1);
     showHeadSm();
     showHeadSc();
     showHeadJs();
@@ -233,6 +230,7 @@ void FrmTscl::showTsxx(const QString& text) {
     } catch (const std::exception& e) {
         m_titleSetOpen = false;
         ui::dialogs().messageBox(QString::fromUtf8(e.what()));
+        dropCopies();
         return;
     }
     if (m_titleList->rows().rowCount() == 0) {
@@ -266,7 +264,25 @@ void FrmTscl::selectTitle(int row) {
         m_titles->markRow(row, QStringLiteral("√"));
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(QString::fromUtf8(e.what()));
+        dropCopies();
     }
+}
+
+void FrmTscl::dropCopies() {
+    m_copySet = {};
+    m_copySetOpen = false;
+    m_copyRow = -1;
+    m_save->setEnabled(false);
+    m_copies->clearToTwoRows();
+    showHeadSc();
+    ui::markNotRead(*m_copies);
+    dropLoan();
+}
+
+void FrmTscl::dropLoan() {
+    m_loan->clearToTwoRows();
+    showHeadJs();
+    ui::markNotRead(*m_loan);
 }
 
 void FrmTscl::selectScxx(const QString& kzh) {
@@ -317,7 +333,8 @@ void FrmTscl::showJsjl(const QString& tmh) {
         fillTable(m_loan, loan, {}, {3, 4});
         showHeadJs();
     } catch (const std::exception& e) {
-        m_loan->setText(0, 0, QString::fromUtf8(e.what()));  // the hidden corner cell
+        ui::dialogs().messageBox(QString::fromUtf8(e.what()));
+        dropLoan();
     }
 }
 
@@ -372,8 +389,7 @@ void FrmTscl::saveStatus() {
 FrmTscl* showBookSearch(QWidget* parent, db::Database& db) {
     auto* form = new FrmTscl(db, parent);
     form->setAttribute(Qt::WA_DeleteOnClose);
-    form->show();
-    return form;
+    return ui::showRead(form) ? form : nullptr;
 }
 
 }  // namespace folium::circ

@@ -4,7 +4,8 @@
 // prices; who holds a copy on loan; and the manual change of a copy's status
 // (to a value of the copy-status list only).
 //
-//   showBookSearch(parent, db);   // opens the window, not modal
+//   showBookSearch(parent, db);   // opens the window, not modal; nullptr when the
+//                                 // status list cannot be read (the window does not open)
 
 #include "common/db/result_table.h"
 
@@ -61,6 +62,9 @@ private:
     int option() const;
     void showTsxx(const QString& text);
     void selectScxx(const QString& kzh);
+    // The copies (and the loan) of a title not read: none shown, the lists marked as not read.
+    void dropCopies();
+    void dropLoan();
     void showJsjl(const QString& tmh);
     void showHeadSm();
     void showHeadSc();

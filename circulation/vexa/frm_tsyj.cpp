@@ -8,6 +8,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/text/describe.h"
 #include "common/platform/clock.h"
+#include "common/widgets/list_reading.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -33,11 +34,11 @@ frm_tsyj::frm_tsyj(VexaSession& session, db::Database& db, QWidget* parent)
     setWindowTitle(QStringLiteral("预约借书"));
     m_readerPicker = [this] {
         frm_wzjs picker(m_session, m_db, frm_wzjs::Kind::Reservation, this);
-        picker.exec();
+        ui::execRead(picker);
     };
     m_bookPicker = [this] {
         frm_yjts picker(m_session, m_db, this);
-        picker.exec();
+        ui::execRead(picker);
     };
     auto* layout = new QGridLayout(this);
 
@@ -138,7 +139,16 @@ void frm_tsyj::closeList() {
 void frm_tsyj::readList(const QString& card) {
     closeList();
     msgrd->clearToTwoRows();
-    m_list = lending::readReservations(m_db, card);
+    try {
+        m_list = lending::readReservations(m_db, card);
+    } catch (...) {
+        // Neither none nor a count: the desk waits for a reader again.
+        showhead_yj();
+        Lbl[6]->clear();
+        gReserveReader.clear();
+        ui::markNotRead(*msgrd);
+        throw;
+    }
     m_listCard = card;
     m_listOpen = true;
     if (!m_list.isEmpty()) {

@@ -66,7 +66,8 @@ private:
     void showhead_yj();
     void bind();
     void closeList();
-    // Opens the reader's list as stored, pending changes dropped.
+    // Opens the reader's list as stored, pending changes dropped. A list that cannot be
+    // read is marked as not read, no reader is chosen, and the error goes on.
     void readList(const QString& card);
 
     VexaSession& m_session;

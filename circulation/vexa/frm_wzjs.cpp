@@ -11,6 +11,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/oplog/operation_log.h"
 #include "common/text/describe.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/password_box.h"
 #include "common/widgets/typed_search.h"
 
@@ -152,24 +153,21 @@ QString frm_wzjs::typeFilter() const {
 }
 
 void frm_wzjs::loadList() {
-    try {
-        // Each list fills on its own: a failing one leaves the other filled.
+    const bool read = ui::readAtOpening(*this, [this] {
         for (const auto& [box, column] : {std::pair{cmb[4], QStringLiteral("dzlx")}, std::pair{cmb[2], QStringLiteral("dzdw")}}) {
-            try {
-                const QStringList values = circ::readParaList(m_db, column);
-                box->clear();
-                box->addItems(values);
-                box->setCurrentIndex(-1);
-            } catch (const std::exception& e) {
-                ui::dialogs().messageBox(describe(e));
-            }
+            const QStringList values = circ::readParaList(m_db, column);
+            box->clear();
+            box->addItems(values);
+            box->setCurrentIndex(-1);
         }
         m_rows = m_db.select(kBaseQuery + QStringLiteral(" where ") + typeFilter() + kOrder);
-        bind();
-        if (m_rows.rowCount() > 0) mf1_Click(1);
-    } catch (const std::exception& e) {
-        ui::dialogs().messageBox(QStringLiteral("启动错误") + describe(e));
+    });
+    if (!read) {
+        result().clear();  // no reader is picked through a window that did not open
+        return;
     }
+    bind();
+    if (m_rows.rowCount() > 0) mf1_Click(1);
 }
 
 void frm_wzjs::bind() {
@@ -283,6 +281,15 @@ void frm_wzjs::Command1_Click() {
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         ui::dialogs().info(QStringLiteral("提取读者数据错误：") + describe(e));
+        // No reader is picked from a list not read.
+        for (QLineEdit* t : Text2) t->clear();
+        blankPhoto();
+        m_rows = {};
+        result().clear();
+        mf1->clearToTwoRows();
+        mf1->setColumnCount(18);
+        showhead();
+        ui::markNotRead(*mf1);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "common/text/describe.h"
 #include "common/platform/clock.h"
 #include "common/report/report.h"
+#include "common/widgets/list_reading.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -127,6 +128,10 @@ void frm_yjqd::Command1_Click() {
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         ui::dialogs().info(describe(e));
+        m_rows = {};
+        msgrd->clearToTwoRows();
+        showhead();
+        ui::markNotRead(*msgrd);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "common/db/dates.h"
 #include "common/dialogs/dialogs.h"
 #include "common/text/describe.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/rows_grid.h"
 #include "common/widgets/typed_search.h"
 
@@ -180,6 +181,7 @@ void frm_yjts::search() {
         m_searchedBarcode = opt == catalogue::SearchOption::Barcode ? text : QString();
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(describe(e));
+        dropCopies();
         return;
     }
     if (m_titleList->rows().rowCount() == 0) {
@@ -221,7 +223,19 @@ void frm_yjts::selectTitle(int row) {
         selectCopy(found > 0 ? found : 1);
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(describe(e));
+        dropCopies();
     }
+}
+
+void frm_yjts::dropCopies() {
+    m_copies = {};
+    m_copiesOpen = false;
+    m_copyRow = -1;
+    srd->clearToTwoRows();
+    jrd->clearToTwoRows();
+    showHeads();
+    ui::markNotRead(*srd);
+    ui::markNotRead(*jrd);
 }
 
 void frm_yjts::selectCopy(int row) {
@@ -240,6 +254,9 @@ void frm_yjts::selectCopy(int row) {
         showHeads();
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(describe(e));
+        jrd->clearToTwoRows();
+        showHeads();
+        ui::markNotRead(*jrd);
     }
 }
 

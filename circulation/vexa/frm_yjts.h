@@ -59,6 +59,8 @@ protected:
 private:
     int option() const;
     void showHeads();
+    // The copies of a title not read: none shown nor to be chosen, the lists marked as not read.
+    void dropCopies();
 
     VexaSession& m_session;
     db::Database& m_db;

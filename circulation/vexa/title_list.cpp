@@ -1,6 +1,7 @@
 #include "title_list.h"
 
 #include "common/db/search/paged_rows.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/rows_grid.h"
 
 namespace folium::circ {
@@ -18,7 +19,9 @@ TitleList::TitleList(db::Database& db, ui::RowsGrid* grid, QObject* parent)
             if (l == m_shown) emit counted(total);
         });
         connect(l, &db::PagedRows::failed, this, [this, l](const QString& message) {
-            if (l == m_shown || l == m_current) emit failed(message);
+            if (l != m_shown && l != m_current) return;
+            if (l == m_shown) dropLists();
+            emit failed(message);
         });
     }
 }
@@ -32,7 +35,7 @@ void TitleList::start(const db::KeyOrderSearch& search) {
     try {
         next->start(search);
     } catch (...) {
-        next->clear();
+        dropLists();
         throw;
     }
     if (next->rows().rowCount() == 0) return;
@@ -41,6 +44,13 @@ void TitleList::start(const db::KeyOrderSearch& search) {
     m_grid->showRows(next->rows());
     if (last) last->clear();  // what was still to come stops; its rows go on the readers' thread
     if (next->count() >= 0) emit counted(next->count());
+}
+
+void TitleList::dropLists() {
+    for (db::PagedRows* l : m_lists) l->clear();
+    m_shown = nullptr;
+    m_grid->clearToTwoRows();
+    ui::markNotRead(*m_grid);
 }
 
 const db::ResultTable& TitleList::rows() const { return m_current->rows(); }

@@ -7,7 +7,9 @@
 //
 // A search that finds nothing leaves the last list that found titles on screen
 // (and the rest of it still comes in), while the title set is the new, empty one:
-// clicking an old row then selects nothing.
+// clicking an old row then selects nothing. A search that fails, or a list on
+// screen whose later pages cannot be read, leaves no list: the grid is emptied and
+// marked as not read (common/widgets/list_reading.h) and the title set is empty.
 //
 //   circ::TitleList titles(db, grid, this);
 //   titles.start(search);              // DbError as the database throws it
@@ -36,8 +38,8 @@ public:
     TitleList(db::Database& db, ui::RowsGrid* grid, QObject* parent = nullptr);
 
     // Runs the search: the first page at once, the rest behind it. When it finds
-    // titles the grid shows them from row 1; when it fails the title set is empty
-    // and the error goes on to the caller.
+    // titles the grid shows them from row 1; when it fails no list is shown, the
+    // grid is marked as not read, and the error goes on to the caller.
     void start(const db::KeyOrderSearch& search);
     // The title set: the rows of the last search (empty after a failure).
     const db::ResultTable& rows() const;
@@ -46,10 +48,12 @@ public:
 
 signals:
     void counted(int total);  // the list on screen was counted
-    void failed(const QString& message);
+    void failed(const QString& message);  // the rest of the list could not be read: none is shown
 
 private:
     db::PagedRows* list(db::PagedRows* other) const;
+    // No list on screen nor in the title set; the grid marked as not read.
+    void dropLists();
 
     ui::RowsGrid* m_grid;
     db::PagedRows* m_lists[2];

@@ -6,6 +6,8 @@
 #include "common/db/search/paged_rows.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
+#include "common/forms/testing/failing_read.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/rows_grid.h"
 
 #include <QApplication>
@@ -205,6 +207,42 @@ TEST_P(TsclFormTest, ALongListComesInWholeAndTheNextSearchReplacesIt) {
         EXPECT_EQ(label("lblTitle"), "O'Brien 100% 读本");
     }
     EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join('|').toStdString();
+}
+
+// Titles or copies that cannot be read leave no list standing for them, and no
+// copy of another title whose status 保存 would change.
+TEST_P(TsclFormTest, ListsThatCannotBeReadAreMarkedAndNoCopyIsLeftToChange) {
+    form = std::make_unique<circ::FrmTscl>(db());
+    type("100");
+    ASSERT_EQ(titles()->rowCount(), 3);
+    ASSERT_EQ(grid("srd")->text(1, 1), "0000001");
+    auto* save = form->findChild<QPushButton*>("Command1");
+    auto* status = form->findChild<circ::StatusCombo*>("Combo1");
+    {
+        ui::testing::TableAway away(db(), "scxx");
+        clickTitle(2);  // 100本书, whose copies cannot be read
+        ASSERT_EQ(script.messages().size(), 1);
+        EXPECT_TRUE(script.messages().first().contains("scxx")) << script.messages().first().toStdString();
+        for (const char* name : {"srd", "grd"}) {
+            EXPECT_TRUE(ui::markedNotRead(*grid(name))) << name;
+            EXPECT_EQ(grid(name)->text(1, 1), "") << name;  // not the copies or loan of the title before
+        }
+        emit status->activated(2);
+        EXPECT_FALSE(save->isEnabled());
+    }
+    {
+        ui::testing::TableAway away(db(), "sm");
+        type("O'Brien");
+        ASSERT_EQ(script.messages().size(), 2);
+        EXPECT_TRUE(ui::markedNotRead(*titles()));
+        EXPECT_EQ(titles()->text(1, 1), "");  // not the titles of the search before
+    }
+    type("100");
+    EXPECT_EQ(script.messages().size(), 2);
+    EXPECT_FALSE(ui::markedNotRead(*titles()));
+    EXPECT_FALSE(ui::markedNotRead(*grid("srd")));
+    EXPECT_EQ(titles()->text(2, 1), "100本书");
+    EXPECT_EQ(grid("srd")->text(1, 1), "0000001");
 }
 
 FOLIUM_DB_TEST_BACKENDS(TsclFormTest);
