@@ -2,6 +2,8 @@
 # Starts or stops the throw-away PostgreSQL cluster that the database tests use.
 #   pg-test-server.sh start DIR   -> DIR/port holds the port on 127.0.0.1, DIR/cluster the data folder
 #   pg-test-server.sh stop DIR
+#   pg-test-server.sh halt DIR fast|immediate   -> the server stopped, its cluster kept
+#   pg-test-server.sh resume DIR                -> the same server started again on its port
 # The server refuses to run as root, so as root it runs as the `postgres` user.
 #
 # Run as root where network namespaces can be made, the server also listens on
@@ -105,9 +107,14 @@ start)
   fi
   for try in $(seq 1 20); do
     port=$(( 20000 + (RANDOM % 20000) ))
-    if as_server "$pgbin/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t 60 \
-         -o "-p $port -k $cluster -c listen_addresses=$listen -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
+    # Commits are not synced to disk (a throw-away server), but where a test stops the
+    # server as a crash does and counts what was stored (FOLIUM_PG_DURABLE=1).
+    if [ "${FOLIUM_PG_DURABLE:-}" = 1 ]; then durability=""; else
+      durability="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"; fi
+    opts="-p $port -k $cluster -c listen_addresses=$listen $durability -c max_connections=300"
+    if as_server "$pgbin/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t 60 -o "$opts" \
          start >/dev/null 2>&1; then
+      echo "$opts" >"$dir/options"
       echo "$port" >"$dir/port"
       echo "PostgreSQL test server on 127.0.0.1:$port"
       if [ -s "$dir/netns" ]; then
@@ -122,6 +129,20 @@ start)
   drop_netns
   exit 1
   ;;
+halt)
+  # A restart as a nightly maintenance or a crash leaves it: the sessions ended
+  # (fast: told so; immediate: cut), the data kept for resume.
+  mode=${3:?fast or immediate}
+  case "$mode" in fast | immediate) ;; *) echo "halt: fast or immediate" >&2; exit 2;; esac
+  cluster=$(our_cluster)
+  [ -n "$cluster" ] && [ -d "$cluster/data" ] || { echo "no server in $dir" >&2; exit 1; }
+  as_server "$pgbin/pg_ctl" -D "$cluster/data" -m "$mode" -w -t 60 stop >/dev/null
+  ;;
+resume)
+  cluster=$(our_cluster)
+  [ -n "$cluster" ] && [ -s "$dir/options" ] || { echo "no halted server in $dir" >&2; exit 1; }
+  as_server "$pgbin/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t 60 -o "$(cat "$dir/options")" start >/dev/null
+  ;;
 stop)
   cluster=$(our_cluster)
   if [ -n "$cluster" ]; then
@@ -131,9 +152,9 @@ stop)
     rm -rf "$cluster"
   fi
   drop_netns
-  rm -f "$dir/cluster" "$dir/port" "$dir/netns" "$dir/netns-missing"
+  rm -f "$dir/cluster" "$dir/port" "$dir/options" "$dir/netns" "$dir/netns-missing" "$dir/initdb.log"
   echo "PostgreSQL test server stopped"
   ;;
 *)
-  echo "usage: $0 start|stop DIR" >&2; exit 2;;
+  echo "usage: $0 start|stop|resume DIR, or halt DIR fast|immediate" >&2; exit 2;;
 esac

@@ -12,8 +12,9 @@ bool startsInChinese(const QString& text) {
     return !text.isEmpty() && text.at(0).unicode() >= 0x2e80;
 }
 
-// What went wrong, as far as the server's text tells it.
-QString whatFailed(const ConnectionString& cs, const QString& text) {
+// A cause the server named for refusing a connection (a login, a database, a
+// rule, a limit); empty when it named none of them.
+QString namedCause(const ConnectionString& cs, const QString& text) {
     const QString server = serverName(cs);
     const auto has = [&](const char* part) { return text.contains(QLatin1String(part), Qt::CaseInsensitive); };
     if (has("password authentication failed") || has("no password supplied") || has("authentication failed"))
@@ -37,6 +38,13 @@ QString whatFailed(const ConnectionString& cs, const QString& text) {
     if (has("too many clients already") || has("remaining connection slots are reserved"))
         return QStringLiteral("数据库服务器[%1]的连接已满：请关闭一些连接它的程序后再试，"
                               "或者请数据库管理员提高服务器的连接数（max_connections）。").arg(server);
+    return {};
+}
+
+// What went wrong, as far as the server's text tells it.
+QString whatFailed(const ConnectionString& cs, const QString& text) {
+    const QString server = serverName(cs);
+    if (const QString named = namedCause(cs, text); !named.isEmpty()) return named;
     if (saysServerUnreachable(text)) return unreachableServer(cs);
     return QStringLiteral("无法以账号[%2]连接数据库服务器[%1]。").arg(server, cs.user);
 }
@@ -56,6 +64,43 @@ bool saysServerUnreachable(const QString& text) {
 
 QString unreachableServer(const ConnectionString& cs) {
     return QStringLiteral("连接不上数据库服务器[%1]：服务器没有运行、地址或端口不对，或网络不通。").arg(serverName(cs));
+}
+
+namespace {
+
+QString withDetail(const QString& sentence, const QString& reason) {
+    const QString text = serverText(reason);
+    return text.isEmpty() ? sentence : sentence + QStringLiteral("\n服务器的答复：") + text;
+}
+
+QString serverAwayNow(const ConnectionString& cs) {
+    return QStringLiteral("暂时连不上数据库服务器[%1]：服务器可能正在重新启动或已经停止，或者网络不通。"
+                          "请稍后再试，程序会自动重新连接，不必关闭程序。").arg(serverName(cs));
+}
+
+}  // namespace
+
+QString reopenFailure(const ConnectionString& cs, const QString& reason) {
+    const QString named = namedCause(cs, serverText(reason));
+    return withDetail(named.isEmpty() ? serverAwayNow(cs) : named, reason);
+}
+
+QString connectionLossMessage(const ConnectionString& cs, ConnectionLoss loss, const QString& reason) {
+    const QString server = serverName(cs);
+    switch (loss) {
+    case ConnectionLoss::TransactionCut:
+        return withDetail(QStringLiteral("与数据库服务器[%1]的连接在操作中途断开了：这次操作的修改一项也没有保存"
+                                         "（服务器已撤销了它）。请稍后再做一次，程序会自动重新连接。").arg(server),
+                          reason);
+    case ConnectionLoss::OutcomeUnknown:
+        return withDetail(QStringLiteral("与数据库服务器[%1]的连接在等待保存结果时断开了：这次的修改可能已经保存，"
+                                         "也可能没有保存。请稍后重新打开或查询这份数据，看清是否已经保存，"
+                                         "再决定是否重做；程序不会自己再保存一次。").arg(server),
+                          reason);
+    case ConnectionLoss::Unreachable:
+    case ConnectionLoss::None: break;
+    }
+    return withDetail(serverAwayNow(cs), reason);
 }
 
 QString serverName(const ConnectionString& cs) {

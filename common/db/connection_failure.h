@@ -7,6 +7,7 @@
 //   if (!db) show(QStringLiteral("连接错误：") + connectionFailure(cs, error));
 
 #include "common/db/connection_string.h"
+#include "common/db/db_error.h"
 
 #include <QString>
 
@@ -23,6 +24,19 @@ QString connectionFailure(const ConnectionString& cs, const QString& reason);
 bool saysServerUnreachable(const QString& text);
 // "连接不上数据库服务器[host:port]：服务器没有运行、地址或端口不对，或网络不通。"
 QString unreachableServer(const ConnectionString& cs);
+
+// A connection that worked, lost (the server restarted or stopped, the line cut),
+// and not opened again at its next use: the server cannot be reached now, to be
+// tried again shortly; the program opens it anew by itself. `reason` (the client
+// library's words) follows as a detail. Where the server named a cause of its own
+// (the login no longer accepted, the database gone) that cause is said instead.
+QString reopenFailure(const ConnectionString& cs, const QString& reason);
+
+// What the operator is told of a statement that failed because the connection was
+// lost under it (db_error.h, ConnectionLoss): the server cannot be reached now;
+// the transaction was cut and nothing of it was stored; or the write was sent and
+// may or may not have been stored. `reason` follows as a detail.
+QString connectionLossMessage(const ConnectionString& cs, ConnectionLoss loss, const QString& reason);
 
 // "host:port" of the server of `cs` ("[v6-address]:port").
 QString serverName(const ConnectionString& cs);

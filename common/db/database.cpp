@@ -26,7 +26,10 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <QScopeGuard>
+
 #include <mutex>
+#include <poll.h>
 
 namespace folium::db {
 
@@ -131,8 +134,11 @@ Statement translated(const Dialect& dialect, const QString& sql) {
 
 QString errorText(const QSqlError& e) {
     QString text = e.databaseText().trimmed();
+    // The driver adds the server's error code in brackets, empty ones too.
+    if (text.endsWith(QLatin1String("()"))) text.chop(2);
+    text = text.trimmed();
     if (text.isEmpty()) text = e.text().trimmed();
-    if (text.isEmpty()) text = QStringLiteral("database error");
+    if (text.isEmpty()) text = QStringLiteral("数据库没有说明原因");
     // What the file or the disk refused (SQLite's words, a file the server could
     // not open) said in Chinese.
     return platform::systemReason(text);
@@ -145,6 +151,30 @@ QString errorText(const QSqlError& e) {
 // than alone, and the count twice as long. Nothing here reads that count. The library
 // takes this only before its first connection opens (later it keeps counting, and
 // nothing else changes).
+// The server's codes of a session it ended: a connection exception (class 08),
+// a shutdown or a crash (57P01 administrator's command or fast shutdown, 57P02
+// crash, 57P03 cannot connect now), or a timeout that ends the session (57P05 an
+// idle session, 25P03 an idle transaction).
+bool endsSession(const QString& code) {
+    return code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
+           code == QLatin1String("57P02") || code == QLatin1String("57P03") || code == QLatin1String("57P05") ||
+           code == QLatin1String("25P03");
+}
+
+// Whether a statement stores nothing: a read, or one that only sets the session.
+bool storesNothing(const QString& text) {
+    const QString lower = text.trimmed().toLower();
+    const QString head = lower.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('('), 0, 0);
+    static const QStringList reads{QStringLiteral("select"), QStringLiteral("show"), QStringLiteral("values"),
+                                   QStringLiteral("explain"), QStringLiteral("set"), QStringLiteral("begin"),
+                                   QStringLiteral("savepoint")};
+    if (reads.contains(head)) return true;
+    if (head != QLatin1String("with")) return false;
+    for (const char* write : {"insert ", "update ", "delete ", "merge "})
+        if (lower.contains(QLatin1String(write))) return false;
+    return true;
+}
+
 void keepSqliteConnectionsFromWaitingOnEachOther() {
     static std::once_flag once;
     std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
@@ -317,6 +347,10 @@ QString Database::transactionSpoiledMessage() {
 }
 
 void Database::checkUsable(const QString& statement) const {
+    // A transaction the lost connection cut runs nothing more: the caller rolls back.
+    if (m_lost && m_depth > 0)
+        throw DbError(connectionLossMessage(m_cs, ConnectionLoss::TransactionCut, QString()), statement, QString(),
+                      ConnectionLoss::TransactionCut);
     if (m_spoiled) throw DbError(transactionSpoiledMessage(), statement);
 }
 
@@ -347,6 +381,7 @@ void Database::setSessionTimeZone() {
 }
 
 void Database::disconnect() {
+    m_closedByCaller = true;
     while (m_depth > 0) {
         try {
             rollback();
@@ -360,22 +395,69 @@ void Database::disconnect() {
     m_heldUntilRollback.clear();
     m_db.close();
     m_schemaVersion = -1;
+    m_lost = false;
 }
 
 bool Database::reconnect(QString* error) {
-    if (m_db.isOpen()) return true;
+    m_closedByCaller = false;
+    if (m_db.isOpen() && !m_lost && !endedByServer()) return true;
+    // What the lost session held is gone with it.
+    m_depth = 0;
+    m_spoiled = false;
+    m_statements.clear();
+    m_heldUntilRollback.clear();
+    m_db.close();
+    m_schemaVersion = -1;
+    m_lost = true;  // until it is open again
     if (!m_db.open()) {
         if (error) *error = errorText(m_db.lastError());
         return false;
     }
+    m_lost = false;
+    m_opening = true;
     try {
         configure();
     } catch (const DbError& e) {
+        m_opening = false;
+        m_depth = 0;
         m_db.close();
+        m_lost = true;
         if (error) *error = e.message();
         return false;
     }
+    m_opening = false;
     return true;
+}
+
+bool Database::endedByServer() {
+    if (kind() != Kind::PostgreSQL) return false;
+    if (!m_db.isOpen()) return true;
+    PGconn* conn = libpqConnection(m_db);
+    if (!conn || PQstatus(conn) != CONNECTION_OK) return true;
+    // Between two statements the server sends nothing of its own but its word that
+    // it ends the session, then the connection's end, which a second read finds;
+    // reading them marks the connection as gone. (The driver may leave the last
+    // statement's end unread until its next statement: read here, it is kept for it.)
+    for (int read = 0; read < 4 && PQstatus(conn) == CONNECTION_OK; ++read) {
+        pollfd socket{PQsocket(conn), POLLIN, 0};
+        if (socket.fd < 0 || ::poll(&socket, 1, 0) <= 0) break;
+        if (PQconsumeInput(conn) == 0) return true;
+    }
+    return PQstatus(conn) != CONNECTION_OK;
+}
+
+void Database::reopenIfLost() {
+    if (m_opening || m_closedByCaller || !m_reopens || m_depth > 0 || kind() != Kind::PostgreSQL) return;
+    if (!m_lost && !endedByServer()) return;
+    QString why;
+    if (!reconnect(&why))
+        throw DbError(reopenFailure(m_cs, why), QString(), QString(), ConnectionLoss::Unreachable);
+}
+
+ConnectionLoss Database::lossOf(const QString& statement) const {
+    if (m_committing) return ConnectionLoss::OutcomeUnknown;
+    if (m_depth > 0) return ConnectionLoss::TransactionCut;
+    return storesNothing(statement) ? ConnectionLoss::Unreachable : ConnectionLoss::OutcomeUnknown;
 }
 
 Database::~Database() {
@@ -403,20 +485,21 @@ void Database::fail(const QSqlQuery& query, const QString& statement) {
 void Database::fail(const QSqlError& error, const QString& statement) {
     if (m_depth > 0) m_spoiled = true;  // PostgreSQL has aborted the transaction; SQLite is held to the same
     if (isLockWaitError(kind(), error)) throw DbError(lockWaitMessage(m_lockWaitMs), statement, error.nativeErrorCode());
-    // A line gone silent, or a server gone away: which server, in Chinese, then its text.
-    if (connectionLost()) throw DbError(connectionFailure(m_cs, errorText(error)), statement, error.nativeErrorCode());
+    // A line gone silent, or a server gone away: which server, in Chinese, what
+    // became of the work, then the server's text. The connection is opened anew at
+    // its next statement outside a transaction.
+    if (kind() == Kind::PostgreSQL && (endsSession(error.nativeErrorCode()) || connectionLost())) {
+        m_lost = true;
+        const ConnectionLoss loss = lossOf(statement);
+        throw DbError(connectionLossMessage(m_cs, loss, errorText(error)), statement, error.nativeErrorCode(), loss);
+    }
     // A privilege the login lacks: said in Chinese, not in the server's words.
     if (kind() == Kind::PostgreSQL && isRefusedAccess(error.nativeErrorCode()))
         throw DbError(refusedAccessMessage(errorText(error), m_cs.user), statement, error.nativeErrorCode());
     throw DbError(errorText(error), statement, error.nativeErrorCode());
 }
 
-bool Database::connectionLost() {
-    if (kind() != Kind::PostgreSQL) return false;
-    if (!m_db.isOpen()) return true;
-    PGconn* conn = libpqConnection(m_db);
-    return !conn || PQstatus(conn) != CONNECTION_OK;
-}
+bool Database::connectionLost() { return endedByServer(); }
 
 void Database::bind(QSqlQuery& query, const QVariantList& binds) {
     for (int i = 0; i < binds.size(); ++i) query.bindValue(i, toDbValue(binds[i]));
@@ -434,6 +517,7 @@ QSqlQuery Database::prepare(const QString& sql) {
 
 QSqlQuery Database::prepareTranslated(const QString& text) {
     checkUsable(text);
+    reopenIfLost();
     syncSchema();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
@@ -453,6 +537,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds) { return
 QSqlQuery Database::runStatement(const QString& sql, const QVariantList& binds, bool reuse) {
     const Statement st = translated(m_dialect, sql);
     checkUsable(st.text);  // a spoiled transaction runs nothing more
+    reopenIfLost();
     if (binds.size() != st.valuesTaken)
         throw DbError(QStringLiteral("the statement takes %1 value(s), %2 given").arg(st.valuesTaken).arg(binds.size()),
                       st.text);
@@ -582,6 +667,7 @@ ResultTable Database::selectNamed(const QString& sql, const QVariantMap& binds) 
 }
 
 bool Database::tableExists(const QString& name) {
+    reopenIfLost();
     for (const QString& t : m_db.tables(QSql::Tables))
         if (t.compare(name, Qt::CaseInsensitive) == 0) return true;
     return false;
@@ -594,6 +680,7 @@ void Database::begin() {
             // can fail at once when another program wrote in between.
             exec(QStringLiteral("begin immediate"));
         } else {
+            reopenIfLost();
             ++t_requests;
             if (!m_db.transaction()) fail(m_db.lastError(), QStringLiteral("begin"));
         }
@@ -613,6 +700,8 @@ void Database::commit() {
                 exec(QStringLiteral("commit"));
             } else {
                 ++t_requests;
+                m_committing = true;
+                const auto answered = qScopeGuard([this] { m_committing = false; });
                 if (!m_db.commit()) fail(m_db.lastError(), QStringLiteral("commit"));
             }
         } catch (const DbError&) {
@@ -644,6 +733,11 @@ void Database::rollback() {
     if (m_depth <= 0) throw DbError(QStringLiteral("rollback without a transaction"));
     --m_depth;
     m_spoiled = false;  // what spoiled it is undone now
+    if (m_lost) {
+        // The server undid the whole transaction when the session ended.
+        m_heldUntilRollback.clear();
+        return;
+    }
     if (m_depth == 0) {
         if (kind() == Kind::SQLite) {
             exec(QStringLiteral("rollback"));

@@ -123,6 +123,26 @@ public:
     bool reconnect(QString* error = nullptr);
     bool isConnected() const { return m_db.isOpen(); }
 
+    // A PostgreSQL connection the server ended (a restart or a crash of the server,
+    // an administrator's ending of the session, a silent line the line's check
+    // found dead) is opened anew at its next statement outside a transaction, with
+    // all that opening sets (the session's settings, the lock wait, the line's
+    // check, the program's tag), and the statement runs on it. While the server
+    // cannot be reached the statement fails with ConnectionLoss::Unreachable and
+    // the next one tries again. A statement that was under way when the connection
+    // was lost is never run again by itself: inside a transaction the transaction
+    // is cut (TransactionCut: the server undid it; its later statements fail at
+    // once, rollback() ends it without the server); a commit or a write sent
+    // without an answer is OutcomeUnknown. A connection closed by disconnect()
+    // stays closed until reconnect(). Readers that keep the driver's handles of
+    // their connection (the list readers, the public search) open it anew
+    // themselves and turn this off.
+    void setReopensWhenLost(bool reopens) { m_reopens = reopens; }
+    // Whether the server has ended the session (or the connection is closed): reads
+    // what the server sent meanwhile, without waiting and without a round trip.
+    // Never on SQLite.
+    bool endedByServer();
+
     // Transactions nest: the outermost begins a transaction, inner ones a savepoint.
     //
     // A commit that fails (a deferred reference naming nothing, schema/table.h) throws
@@ -169,6 +189,9 @@ private:
     // PostgreSQL: whether the connection was lost (the line or the server went away).
     bool connectionLost();
     void checkUsable(const QString& statement) const;
+    // Before a statement: a lost connection opened anew (see setReopensWhenLost).
+    void reopenIfLost();
+    ConnectionLoss lossOf(const QString& statement) const;
     // After a refused commit: the transaction rolled back, none open any more.
     void endFailedCommit();
 
@@ -180,6 +203,11 @@ private:
     int m_depth = 0;
     bool m_spoiled = false;
     bool m_readOnly = false;
+    bool m_reopens = true;
+    bool m_lost = false;          // the server ended the session under a statement
+    bool m_closedByCaller = false;  // disconnect(): no reopening until reconnect()
+    bool m_opening = false;       // configure() of a new session runs
+    bool m_committing = false;    // a commit is sent and not yet answered
     int m_lockWaitMs = ConnectionString::kDefaultLockWait * 1000;
     // Statements prepared on this connection, by their translated text.
     static constexpr int kStatementCacheSize = 256;

@@ -6,6 +6,17 @@
 
 namespace folium::db {
 
+// What a lost connection to the server (a restart, a crash, an administrator's
+// ending of the session, a line that went silent) left of the work that failed
+// with it. Decided where the statement failed, from the connection's state and what
+// the statement was, never from the words of the message.
+enum class ConnectionLoss {
+    None,            // the connection did not fail
+    Unreachable,     // nothing was written: the server cannot be reached now
+    TransactionCut,  // a transaction cut midway: the server undid all of it
+    OutcomeUnknown,  // a write or a commit was sent and no answer came: stored or not
+};
+
 // A statement, connection or batch that failed. what() and message() hold the
 // database driver's own text; statement() the SQL text that failed (never values:
 // values are always bound, so the text holds none).
@@ -13,12 +24,19 @@ class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString& message, const QString& statement = {}, const QString& code = {})
         : std::runtime_error(message.toStdString()), m_message(message), m_statement(statement), m_code(code) {}
+    DbError(const QString& message, const QString& statement, const QString& code, ConnectionLoss loss)
+        : DbError(message, statement, code) {
+        m_loss = loss;
+    }
 
     const QString& message() const { return m_message; }
     const QString& statement() const { return m_statement; }
     // The database's own error code when it gave one (PostgreSQL's SQLSTATE, SQLite's
     // result code); empty for errors of our own.
     const QString& code() const { return m_code; }
+
+    // What a lost connection left of the work; ConnectionLoss::None otherwise.
+    ConnectionLoss connectionLoss() const { return m_loss; }
 
     // A write the database refused by a reference between rows: a row naming no
     // parent row, or a parent's deletion or key change while rows name it (PostgreSQL
@@ -34,6 +52,7 @@ private:
     QString m_message;
     QString m_statement;
     QString m_code;
+    ConnectionLoss m_loss = ConnectionLoss::None;
 };
 
 // What the operator is told of a write refused by a reference where the window

@@ -41,6 +41,9 @@ std::unique_ptr<db::Database> openSearchDatabase(const settings::Settings& store
 std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs, QString* error) {
     // A terminal finds a silent line soon: its reader is told within half a minute.
     std::unique_ptr<db::Database> db = db::Database::openReadOnly(cs, error, db::kTerminalLine);
+    // The search opens a session the server ended anew itself (reopenSearchDatabase),
+    // with what a terminal's session sets, and keeps its socket for stopping.
+    if (db) db->setReopensWhenLost(false);
     if (db && db->kind() == db::Kind::PostgreSQL) {
         try {
             db::setWhatTheSearchReliesOn(*db);

@@ -1,5 +1,7 @@
 #include "common/db/search/paged_rows.h"
 
+#include "common/db/connection_failure.h"
+
 #include "common/db/database.h"
 #include "common/db/driver_handle.h"
 
@@ -237,6 +239,9 @@ private:
     bool open(QString* error) {
         m_db = m_opener(error);
         if (!m_db) return false;
+        // The reader keeps the connection's handles (to stop a statement) and opens
+        // a lost connection anew itself, in run().
+        m_db->setReopensWhenLost(false);
         const QMutexLocker lock(&m_stop->mutex);
         m_pg = libpqConnection(m_db->sql());
         if (m_pg) {
@@ -285,7 +290,13 @@ PagedRows::PagedRows(Database& db, QObject* parent)
         if (const std::function<void()> step = std::exchange(m_nextStep, nullptr)) step();
     });
     const ConnectionString cs = db.connectionString();
-    m_opener = [cs](QString* error) { return Database::openReadOnly(cs, error); };
+    // A reader's connection that cannot be opened (the server restarting or away)
+    // is said as the window's own would say it; the next reading tries again.
+    m_opener = [cs](QString* error) {
+        std::unique_ptr<Database> opened = Database::openReadOnly(cs, error);
+        if (!opened && error && cs.isPostgres()) *error = reopenFailure(cs, *error);
+        return opened;
+    };
 }
 
 PagedRows::~PagedRows() {

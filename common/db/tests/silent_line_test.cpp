@@ -3,6 +3,7 @@
 // desk's statement fails within a minute, saying in Chinese which server it cannot
 // reach; a statement the server works on longer than that is not cut; the server
 // ends a desk's session on a dead line and releases its locks.
+#include "common/db/connection_failure.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/testing/second_host.h"
 #include "common/db/testing/test_database.h"
@@ -11,6 +12,8 @@
 
 #include <QElapsedTimer>
 #include <QThread>
+
+#include <functional>
 
 using namespace folium::db;
 namespace db = folium::db;
@@ -53,6 +56,11 @@ protected:
         return conn;
     }
 
+    // What a desk is told of a statement while its server cannot be reached.
+    static QString unreachable(Database& desk) {
+        return QStringLiteral("暂时连不上数据库服务器[%1]：").arg(serverName(desk.connectionString()));
+    }
+
     db::testing::SecondHost m_host;
     QString m_login;
 };
@@ -74,10 +82,54 @@ TEST_P(SilentLineTest, ADesksStatementOnASilentLineFailsWithinAMinuteInChinese) 
         message = e.message();
     }
     EXPECT_LT(clock.elapsed(), 60000);
-    EXPECT_TRUE(message.startsWith(QStringLiteral("连接不上数据库服务器[%1:%2]：服务器没有运行、地址或端口不对，或网络不通。\n服务器的答复：")
-                                       .arg(m_host.serverAddress)
-                                       .arg(desk->connectionString().port)))
-        << message.toStdString();
+    EXPECT_TRUE(message.startsWith(unreachable(*desk))) << message.toStdString();
+}
+
+// A line cut for a minute under an open desk: statements meanwhile are refused in
+// Chinese, and once the line is back the same connection reads and writes again
+// (opened anew: the server ended the old session), nothing written twice.
+TEST_P(SilentLineTest, ADeskComesBackWhenTheLineDoes) {
+    if (const QString why = prepare(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    const std::unique_ptr<Database> desk = openThere(false);
+    ASSERT_TRUE(desk);
+    db().execute(QStringLiteral("grant all on all tables in schema public to \"%1\"").arg(m_login));
+    db().execute(QStringLiteral("grant all on all sequences in schema public to \"%1\"").arg(m_login));
+    // The desk's statements run from the second host: it opens its connection anew there.
+    const auto atDesk = [&](const std::function<void()>& step) {
+        const db::testing::FromSecondHost there(m_host);
+        ASSERT_EQ(there.error(), QString());
+        step();
+    };
+    atDesk([&] { desk->execute("insert into sm (kzh, sm, marc) values ('0001', 'before', 'm')"); });
+
+    db::testing::SilentCut cut(m_host);
+    ASSERT_EQ(cut.error(), QString());
+    QElapsedTimer clock;
+    clock.start();
+    int refusals = 0;
+    while (clock.elapsed() < 60000) {
+        atDesk([&] {
+            try {
+                desk->scalar("select count(*) from sm");
+                ADD_FAILURE() << "read over a cut line";
+            } catch (const DbError& e) {
+                ++refusals;
+                EXPECT_EQ(e.connectionLoss(), ConnectionLoss::Unreachable);
+                EXPECT_TRUE(e.message().startsWith(unreachable(*desk))) << e.message().toStdString();
+            }
+        });
+    }
+    EXPECT_GE(refusals, 2);
+    ASSERT_EQ(cut.mend(), QString());
+
+    // Opened anew at once: the first statement after the line's return works.
+    atDesk([&] {
+        EXPECT_EQ(desk->scalar("select count(*) from sm").toInt(), 1);
+        desk->execute("insert into sm (kzh, sm, marc) values ('0002', 'after', 'm')");
+        EXPECT_EQ(desk->scalar("select current_setting('tcp_keepalives_idle')").toString(),
+                  QString::number(kDeskLine.idleSeconds));
+    });
+    EXPECT_EQ(db().scalar("select count(*) from sm").toInt(), 2);
 }
 
 // The line's questions are answered by the server's system while the server works:

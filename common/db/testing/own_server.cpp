@@ -1,0 +1,79 @@
+#include "common/db/testing/own_server.h"
+
+#include "common/db/database.h"
+#include "common/db/setup/setup.h"
+#include "common/db/testing/second_host.h"
+#include "common/db/testing/test_database.h"
+
+#include <QFile>
+#include <QProcessEnvironment>
+
+namespace folium::db::testing {
+
+OwnServer::OwnServer() {
+    ensureQtApplication();
+    if (!m_state.isValid()) {
+        m_error = QStringLiteral("no temporary folder for the server's state");
+        return;
+    }
+    m_error = script({QStringLiteral("start")});
+    if (!m_error.isEmpty()) return;
+    QFile port(m_state.filePath(QStringLiteral("port")));
+    if (port.open(QIODevice::ReadOnly)) m_port = QString::fromUtf8(port.readAll()).trimmed().toInt();
+    if (m_port <= 0) m_error = QStringLiteral("the server wrote no port");
+}
+
+OwnServer::~OwnServer() {
+    if (m_state.isValid()) script({QStringLiteral("stop")});
+}
+
+QString OwnServer::script(const QStringList& arguments) {
+    const QString source = qEnvironmentVariable("FOLIUM_SOURCE_DIR");
+    if (source.isEmpty()) return QStringLiteral("FOLIUM_SOURCE_DIR is not set");
+    // A server of its own, standing for one machine: no second host.
+    qputenv("FOLIUM_PG_NO_NETNS", "1");
+    // A commit is durable across a crash, as on a library's server.
+    qputenv("FOLIUM_PG_DURABLE", "1");
+    QStringList command{source + QStringLiteral("/scripts/pg-test-server.sh"), arguments.first(), m_state.path()};
+    command += arguments.mid(1);
+    return runCommand(command);
+}
+
+ConnectionString OwnServer::connectionString(const QString& database) const {
+    ConnectionString cs;
+    cs.driver = QStringLiteral("postgres");
+    cs.host = QStringLiteral("127.0.0.1");
+    cs.port = m_port;
+    cs.user = QStringLiteral("postgres");
+    cs.database = database;
+    return cs;
+}
+
+QString OwnServer::halt(Mode mode) {
+    return script({QStringLiteral("halt"), mode == Fast ? QStringLiteral("fast") : QStringLiteral("immediate")});
+}
+
+QString OwnServer::resume() { return script({QStringLiteral("resume")}); }
+
+QString OwnServer::createLibrary(const QString& name) {
+    QString error;
+    {
+        auto server = Database::open(connectionString(), &error);
+        if (!server) return error;
+        try {
+            server->execute(QStringLiteral("create database ") + quotedAnyName(name));
+        } catch (const DbError& e) {
+            return e.message();
+        }
+    }
+    auto library = Database::open(connectionString(name), &error);
+    if (!library) return error;
+    try {
+        createDatabase(*library, QString::fromUtf8(kTestLibraryName));
+    } catch (const DbError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+}  // namespace folium::db::testing

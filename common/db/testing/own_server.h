@@ -1,0 +1,49 @@
+#pragma once
+// A PostgreSQL server of one test's own (scripts/pg-test-server.sh), which the test
+// may stop and start again under its programs' open connections, as a nightly
+// maintenance, a reboot or a crash does to a library's server; the shared test
+// server never is.
+//
+//   OwnServer server;
+//   if (!server.error().isEmpty()) FAIL() << server.error().toStdString();
+//   auto db = Database::open(server.connectionString(), &e);
+//   EXPECT_EQ(server.halt(OwnServer::Fast), QString());   // its sessions ended
+//   ...
+//   EXPECT_EQ(server.resume(), QString());                 // back on the same port
+//
+// Without a PostgreSQL installation error() says so. The server and its folders
+// go with the object.
+
+#include "common/db/connection_string.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace folium::db::testing {
+
+class OwnServer {
+public:
+    enum Mode { Fast, Immediate };
+    OwnServer();
+    ~OwnServer();
+    OwnServer(const OwnServer&) = delete;
+    OwnServer& operator=(const OwnServer&) = delete;
+
+    QString error() const { return m_error; }
+    // The superuser's connection to `database` on it (127.0.0.1).
+    ConnectionString connectionString(const QString& database = QStringLiteral("postgres")) const;
+
+    // Each returns empty when done, else what went wrong.
+    QString halt(Mode mode);
+    QString resume();
+    // A library's database (tables and seed rows) named `name`, made on it.
+    QString createLibrary(const QString& name);
+
+private:
+    QString script(const QStringList& arguments);
+    QTemporaryDir m_state;
+    int m_port = 0;
+    QString m_error;
+};
+
+}  // namespace folium::db::testing

@@ -1,0 +1,223 @@
+// A staff connection the server ended — an administrator's termination, a restart
+// (fast or immediate, as a nightly maintenance or a crash leaves it) — comes back
+// by itself at its next statement, with all that opening sets; while the server is
+// away a statement is refused in Chinese; work under way when the connection was
+// lost is never run again by itself and is told as it stands (cut, or stored or
+// not).
+#include "common/db/connection_failure.h"
+#include "common/db/program_tag.h"
+#include "common/db/testing/own_server.h"
+#include "common/db/testing/test_database.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <functional>
+#include <thread>
+
+using namespace folium::db;
+namespace db = folium::db;
+using folium::db::testing::DbTest;
+using folium::db::testing::OwnServer;
+
+namespace {
+
+// What a failed statement said, and what it left of the work.
+struct Failure {
+    bool failed = false;
+    QString message;
+    ConnectionLoss loss = ConnectionLoss::None;
+};
+
+Failure failureOf(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const DbError& e) {
+        return {true, e.message(), e.connectionLoss()};
+    }
+    return {};
+}
+
+void waitUntilGone(Database& watcher, const QVariant& pid) {
+    QElapsedTimer clock;
+    clock.start();
+    while (watcher.scalar("select count(*) from pg_stat_activity where pid = ?", {pid}).toInt() > 0 &&
+           clock.elapsed() < 30000)
+        QThread::msleep(20);
+}
+
+class LostSessionTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (isSqlite()) return;
+        db().execute("create table lost_probe (n text)");
+        // A commit that takes a while: a deferred check that sleeps, so that the
+        // session can be ended while the commit's answer is awaited.
+        db().execute("create function lost_probe_slow() returns trigger language plpgsql as "
+                     "$$ begin perform pg_sleep(2); return null; end $$");
+        db().execute("create constraint trigger lost_probe_slow after insert on lost_probe "
+                     "deferrable initially deferred for each row when (new.n = \'99\') execute function lost_probe_slow()");
+    }
+
+    // Ends `desk`'s session from another connection once the server runs
+    // `running` for it (or at once, with an empty `running`).
+    std::thread endWhileRunning(Database& desk, const QString& running) {
+        const QVariant pid = desk.scalar("select pg_backend_pid()");
+        return std::thread([this, pid, running] {
+            std::unique_ptr<Database> admin = testDatabase().openAnother();
+            QElapsedTimer clock;
+            clock.start();
+            while (!running.isEmpty() && clock.elapsed() < 30000 &&
+                   admin->scalar("select count(*) from pg_stat_activity where pid = ? and state = 'active' "
+                                 "and query ilike ?",
+                                 {pid, running + QLatin1Char('%')})
+                           .toInt() == 0)
+                QThread::msleep(10);
+            admin->execute("select pg_terminate_backend(?)", {pid});
+            waitUntilGone(*admin, pid);
+        });
+    }
+    
+
+    int probes() { return db().scalar("select count(*) from lost_probe").toInt(); }
+};
+
+// Each way a session can be ended under work: what the operator is told, what is
+// stored, and that the same connection goes on with the next statement.
+TEST_P(LostSessionTest, WorkUnderWayIsToldAsItStandsAndTheConnectionComesBack) {
+    if (isSqlite()) GTEST_SKIP() << "no server to end a session";
+    struct Case {
+        const char* name;
+        QString running;  // what the server runs when the session is ended
+        std::function<void(Database&)> work;
+        ConnectionLoss loss;
+        int stored;  // rows of lost_probe afterwards
+    };
+    const Case cases[] = {
+        {"a read", QStringLiteral("select pg_sleep"),
+         [](Database& d) { d.scalar("select pg_sleep(5)"); }, ConnectionLoss::Unreachable, 0},
+        {"a write on its own", QStringLiteral("insert into lost_probe"),
+         [](Database& d) { d.execute("insert into lost_probe (n) select '1' from pg_sleep(5)"); },
+         ConnectionLoss::OutcomeUnknown, 0},
+        {"a transaction midway", QString(),
+         [](Database& d) {
+             Transaction tx(d);
+             d.execute("insert into lost_probe (n) values ('2')");
+             QThread::msleep(1500);  // ended meanwhile
+             d.execute("insert into lost_probe (n) values ('3')");
+             tx.commit();
+         },
+         ConnectionLoss::TransactionCut, 0},
+        {"a commit awaiting its answer", QStringLiteral("commit"),
+         [](Database& d) {
+             Transaction tx(d);
+             d.execute("insert into lost_probe (n) values ('99')");
+             tx.commit();
+         },
+         ConnectionLoss::OutcomeUnknown, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute("delete from lost_probe");
+        std::unique_ptr<Database> desk = Database::open(testDatabase().connectionString());
+        ASSERT_TRUE(desk);
+        desk->setLockWait(4321);
+        std::thread ender = endWhileRunning(*desk, c.running);
+        const Failure f = failureOf([&] { c.work(*desk); });
+        ender.join();
+        ASSERT_TRUE(f.failed);
+        EXPECT_EQ(f.loss, c.loss) << f.message.toStdString();
+        const QString server = serverName(desk->connectionString());
+        const QString head = c.loss == ConnectionLoss::Unreachable
+                                 ? QStringLiteral("暂时连不上数据库服务器[%1]").arg(server)
+                             : c.loss == ConnectionLoss::TransactionCut
+                                 ? QStringLiteral("与数据库服务器[%1]的连接在操作中途断开了：这次操作的修改一项也没有保存").arg(server)
+                                 : QStringLiteral("与数据库服务器[%1]的连接在等待保存结果时断开了：这次的修改可能已经保存，也可能没有保存。").arg(server);
+        EXPECT_TRUE(f.message.startsWith(head)) << f.message.toStdString();
+        EXPECT_FALSE(f.message.contains(QLatin1String("database error")));
+        EXPECT_FALSE(f.message.endsWith(QLatin1String("()"))) << f.message.toStdString();
+        EXPECT_EQ(probes(), c.stored);
+
+        // The next statement goes on, on a new session with the connection's settings.
+        EXPECT_EQ(desk->scalar("select 1").toInt(), 1);
+        EXPECT_EQ(desk->scalar("select current_setting('lock_timeout')").toString(), QStringLiteral("4321ms"));
+        EXPECT_EQ(desk->scalar("select current_setting('application_name')").toString(), programTag());
+        EXPECT_EQ(desk->scalar("select current_setting('tcp_keepalives_idle')").toString(),
+                  QString::number(kDeskLine.idleSeconds));
+        EXPECT_EQ(desk->scalar("select current_setting('DateStyle')").toString().left(3), QStringLiteral("ISO"));
+        desk->execute("insert into lost_probe (n) values ('7')");
+        EXPECT_EQ(db().scalar("select count(*) from lost_probe where n = '7'").toInt(), 1);
+        EXPECT_EQ(desk->transactionDepth(), 0);
+    }
+}
+
+// Ended between two actions (an administrator's termination while the desk is
+// idle): the next action runs as if nothing had happened, once.
+TEST_P(LostSessionTest, ASessionEndedWhileIdleIsOpenedAnewAndTheWriteRunsOnce) {
+    if (isSqlite()) GTEST_SKIP() << "no server to end a session";
+    std::unique_ptr<Database> desk = Database::open(testDatabase().connectionString());
+    ASSERT_TRUE(desk);
+    endWhileRunning(*desk, QString()).join();
+    desk->execute("insert into lost_probe (n) values ('5')");
+    EXPECT_EQ(probes(), 1);
+    Transaction tx(*desk);
+    desk->execute("insert into lost_probe (n) values ('6')");
+    tx.commit();
+    EXPECT_EQ(probes(), 2);
+}
+
+FOLIUM_DB_TEST_BACKENDS(LostSessionTest);
+
+// The library's server restarted under an open staff connection, as the programs
+// open it: refused in Chinese while the server is away, the next statement on the
+// same connection works once it is back, and a write is stored once.
+class ServerRestartTest : public ::testing::TestWithParam<OwnServer::Mode> {};
+
+TEST_P(ServerRestartTest, AStaffConnectionComesBackWithTheServer) {
+    OwnServer server;
+    ASSERT_EQ(server.error(), QString());
+    ASSERT_EQ(server.createLibrary(QStringLiteral("library")), QString());
+    const ConnectionString cs = server.connectionString(QStringLiteral("library"));
+    QString error;
+    std::unique_ptr<Database> desk = Database::open(cs, &error);
+    ASSERT_TRUE(desk) << error.toStdString();
+    desk->setLockWait(2345);
+    desk->execute("insert into reader (dzzh, dzxm) values ('R1', 'reader')");
+
+    ASSERT_EQ(server.halt(GetParam()), QString());
+    for (const char* statement : {"select count(*) from reader", "insert into reader (dzzh, dzxm) values ('R2', 'x')"}) {
+        SCOPED_TRACE(statement);
+        const Failure away = failureOf([&] { desk->execute(QString::fromLatin1(statement)); });
+        ASSERT_TRUE(away.failed);
+        EXPECT_EQ(away.loss, ConnectionLoss::Unreachable);
+        EXPECT_TRUE(away.message.startsWith(
+            QStringLiteral("暂时连不上数据库服务器[%1]：服务器可能正在重新启动或已经停止，或者网络不通。请稍后再试，")
+                .arg(serverName(cs))))
+            << away.message.toStdString();
+        EXPECT_FALSE(away.message.contains(QLatin1String("database error")));
+        EXPECT_FALSE(away.message.endsWith(QLatin1String("()")));
+    }
+
+    ASSERT_EQ(server.resume(), QString());
+    EXPECT_EQ(desk->scalar("select count(*) from reader").toInt(), 1);
+    desk->execute("insert into reader (dzzh, dzxm) values ('R3', 'back')");
+    EXPECT_EQ(desk->scalar("select count(*) from reader").toInt(), 2);
+    EXPECT_EQ(desk->scalar("select count(*) from reader where dzzh = 'R2'").toInt(), 0);
+    EXPECT_EQ(desk->scalar("select current_setting('lock_timeout')").toString(), QStringLiteral("2345ms"));
+
+    // Restarted while the desk was idle: its next write runs once, without a word.
+    ASSERT_EQ(server.halt(GetParam()), QString());
+    ASSERT_EQ(server.resume(), QString());
+    desk->execute("insert into reader (dzzh, dzxm) values ('R4', 'once')");
+    EXPECT_EQ(desk->scalar("select count(*) from reader where dzzh = 'R4'").toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Restart, ServerRestartTest, ::testing::Values(OwnServer::Fast, OwnServer::Immediate),
+                         [](const ::testing::TestParamInfo<OwnServer::Mode>& info) {
+                             return std::string(info.param == OwnServer::Fast ? "Fast" : "Immediate");
+                         });
+
+}  // namespace
