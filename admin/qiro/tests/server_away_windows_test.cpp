@@ -1,0 +1,84 @@
+// The administration program left open while the library's server restarts: a
+// list window opened or searched while the server is away says so in Chinese and
+// shows no empty list; once the server is back the program's same connection
+// reads the lists whole, without restarting the program.
+
+#include "admin/qiro/frm_xtrz.h"
+#include "admin/qiro/frm_yhgl.h"
+#include "admin/qiro/mdi_main.h"
+#include "admin/qiro/qiro_session.h"
+
+#include "common/db/connection_failure.h"
+#include "common/db/database.h"
+#include "common/db/testing/own_server.h"
+#include "common/dialogs/scripted_dialogs.h"
+#include "common/forms/testing/failing_read.h"
+#include "common/widgets/list_reading.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace folium::qiro::testing {
+namespace {
+
+TEST(ServerAwayWindowsTest, ListsOpenedWhileTheServerIsAwayAreRefusedAndReadWholeOnceItIsBack) {
+    db::testing::OwnServer server;
+    ASSERT_EQ(server.error(), QString());
+    ASSERT_EQ(server.createLibrary(QStringLiteral("library")), QString());
+    QString error;
+    const std::unique_ptr<db::Database> db = db::Database::open(server.connectionString(QStringLiteral("library")), &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    db->execute("delete from [user]");
+    for (const auto& [id, login] : {std::pair{2, "zhao"}, std::pair{3, "qian"}})
+        db->execute("insert into [user] (yhxm, dlm, yhmm, zt, bm, qiro, id) values (?, ?, 'x', 0, 1, 0, ?)",
+                    {QString::fromLatin1(login), QString::fromLatin1(login), id});
+    for (int i = 0; i < 3; ++i)
+        db->execute("insert into log (czy, rq, sj, cz, xt, bz) values ('zhao', '2026-03-02', '10:00:00', '进入', '系统管理', ?)",
+                    {QString::number(i)});
+
+    ui::ScriptedDialogs dialogs;
+    const ui::DialogsScope scope(dialogs);
+    QiroSession session;
+    session.operatorName = QStringLiteral("zhao");
+    MDI_main main(session, *db);
+    frm_xtrz log(*db);
+    log.Form_Load();
+    log.dtpk1->setDate(QDate(2026, 3, 1));
+    log.dtpk2->setDate(QDate(2026, 3, 3));
+
+    ASSERT_EQ(server.halt(db::testing::OwnServer::Fast), QString());
+    const QString away = QStringLiteral("暂时连不上数据库服务器[%1]：").arg(db::serverName(db->connectionString()));
+    {
+        ui::testing::ShownWindows shown;
+        main.runEntry(QStringLiteral("yhgl"));
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_TRUE(dialogs.messages()[0].startsWith(away)) << dialogs.messages()[0].toStdString();
+        EXPECT_FALSE(shown.saw(QStringLiteral("frm_yhgl")));
+        EXPECT_EQ(main.findChild<frm_yhgl*>(), nullptr);
+    }
+    log.Command1->click();
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    EXPECT_TRUE(dialogs.messages()[1].startsWith(away)) << dialogs.messages()[1].toStdString();
+    EXPECT_TRUE(ui::markedNotRead(*log.msgrd));
+
+    ASSERT_EQ(server.resume(), QString());
+    main.runEntry(QStringLiteral("yhgl"));
+    auto* operators = main.findChild<frm_yhgl*>();
+    ASSERT_NE(operators, nullptr);
+    EXPECT_TRUE(operators->isVisible());
+    ASSERT_EQ(operators->msgrd->rowCount(), 2);
+    EXPECT_EQ(operators->msgrd->item(0, 2)->text(), QStringLiteral("zhao"));
+    EXPECT_EQ(operators->msgrd->item(1, 2)->text(), QStringLiteral("qian"));
+    log.Command1->click();
+    EXPECT_FALSE(ui::markedNotRead(*log.msgrd));
+    EXPECT_EQ(log.msgrd->rowCount(), 3);
+    EXPECT_EQ(dialogs.messages().size(), 2);
+    operators->Command4->click();
+    QApplication::processEvents();
+}
+
+}  // namespace
+}  // namespace folium::qiro::testing
