@@ -6,11 +6,14 @@
 // not).
 #include "common/db/connection_failure.h"
 #include "common/db/program_tag.h"
+#include "common/db/search/key_order_search.h"
+#include "common/db/search/paged_rows.h"
 #include "common/db/testing/own_server.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -213,6 +216,54 @@ TEST_P(ServerRestartTest, AStaffConnectionComesBackWithTheServer) {
     ASSERT_EQ(server.resume(), QString());
     desk->execute("insert into reader (dzzh, dzxm) values ('R4', 'once')");
     EXPECT_EQ(desk->scalar("select count(*) from reader where dzzh = 'R4'").toInt(), 1);
+}
+
+// A list's own connections (its count and its rest, on their thread) kept from
+// before a restart: the next search reads the list whole on new ones.
+TEST_P(ServerRestartTest, AListReadBehindTheWindowComesBackWithTheServer) {
+    OwnServer server;
+    ASSERT_EQ(server.error(), QString());
+    ASSERT_EQ(server.createLibrary(QStringLiteral("library")), QString());
+    QString error;
+    std::unique_ptr<Database> desk = Database::open(server.connectionString(QStringLiteral("library")), &error);
+    ASSERT_TRUE(desk) << error.toStdString();
+    {
+        Transaction tx(*desk);
+        for (int n = 1; n <= 160; ++n)
+            desk->execute("insert into sm (kzh, sm) values (?, ?)", {QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')), QStringLiteral("历史")});
+        tx.commit();
+    }
+    KeyOrderSearch titles;
+    titles.table = QStringLiteral("sm");
+    titles.alias = QStringLiteral("a");
+    titles.key = QStringLiteral("kzh");
+    titles.columns = QStringLiteral("a.sm, a.kzh");
+    titles.walked = {QStringLiteral("(a.sm || '') like ?"), {QStringLiteral("%历史%")}};
+    titles.indexed = likeCondition(desk->kind(), QStringLiteral("sm"), QStringLiteral("sm"), QStringLiteral("%历史%"),
+                                   QStringLiteral("a"));
+    titles.walkRows = 30;
+
+    PagedRows list(*desk);
+    QStringList failures;
+    QObject::connect(&list, &PagedRows::failed, [&](const QString& m) { failures << m; });
+    const auto readWhole = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        while (!(list.complete() && list.count() >= 0) && failures.isEmpty() && clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return list.complete() ? list.rows().rowCount() : -1;
+    };
+    list.start(titles);
+    ASSERT_EQ(readWhole(), 160);
+
+    ASSERT_EQ(server.halt(GetParam()), QString());
+    const Failure away = failureOf([&] { list.start(titles); });
+    EXPECT_EQ(away.loss, ConnectionLoss::Unreachable) << away.message.toStdString();
+    ASSERT_EQ(server.resume(), QString());
+    list.start(titles);
+    EXPECT_EQ(readWhole(), 160);
+    EXPECT_EQ(list.count(), 160);
+    EXPECT_EQ(failures, QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Restart, ServerRestartTest, ::testing::Values(OwnServer::Fast, OwnServer::Immediate),
