@@ -15,6 +15,14 @@ namespace {
 
 const char kOpeningFailed[] = "folium_openingReadFailed";
 
+// The dialog's own done(), whatever the window makes of its reject().
+void closeNow(QWidget& window) {
+    if (auto* dialog = qobject_cast<QDialog*>(&window))
+        dialog->QDialog::done(QDialog::Rejected);
+    else
+        window.close();
+}
+
 // Closes a window whose opening read failed as soon as something shows it, so that
 // an opener that shows it all the same leaves nothing on the screen.
 class CloseWhenShown : public QObject {
@@ -26,12 +34,7 @@ public:
             QMetaObject::invokeMethod(
                 this,
                 [window = m_window] {
-                    if (!window) return;
-                    // The dialog's own done(), whatever the window makes of its reject().
-                    if (auto* dialog = qobject_cast<QDialog*>(window.data()))
-                        dialog->QDialog::done(QDialog::Rejected);
-                    else
-                        window->close();
+                    if (window) closeNow(*window);
                 },
                 Qt::QueuedConnection);
         return false;
@@ -114,16 +117,17 @@ bool readAtOpening(QWidget& window, const std::function<void()>& read, const QSt
         read();
         return true;
     } catch (const std::exception& e) {
-        tellReadFailure(e, &window, prefix);
-        failOpening(window);
+        failOpening(window, e, prefix);
         return false;
     }
 }
 
-void failOpening(QWidget& window) {
+void failOpening(QWidget& window, const std::exception& e, const QString& prefix) {
+    tellReadFailure(e, &window, prefix);
     if (openingFailed(window)) return;
     window.setProperty(kOpeningFailed, true);
     new CloseWhenShown(window);
+    if (window.isVisible()) closeNow(window);
 }
 
 bool openingFailed(const QWidget& window) { return window.property(kOpeningFailed).toBool(); }

@@ -47,8 +47,9 @@ void tellReadFailure(const std::exception& e, const QWidget* window, const QStri
 // marks the window as not opened: the openers below do not show it, and a window
 // shown all the same closes again at once. Returns whether it was read.
 bool readAtOpening(QWidget& window, const std::function<void()>& read, const QString& prefix = {});
-// Marks `window` as not opened after a failure told by the window itself.
-void failOpening(QWidget& window);
+// The same for a read that ended away from the call (a read behind the window):
+// the failure told, the window marked as not opened, and closed when already shown.
+void failOpening(QWidget& window, const std::exception& e, const QString& prefix = {});
 bool openingFailed(const QWidget& window);
 
 // Runs a modal window whose opening read went through (exec()); one whose read
