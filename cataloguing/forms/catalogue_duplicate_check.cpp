@@ -6,6 +6,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
 #include "common/text/describe.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 #include "common/widgets/wait_cursor.h"
 #include "zoom/diagnostic_text.h"
@@ -16,6 +17,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 
 namespace folium::catforms {
 
@@ -37,12 +39,12 @@ void CatalogueDuplicateCheck::run() {
         ui::WaitCursor busy;
         QApplication::processEvents();
         if (m_steps.started) m_steps.started();
-        if (localPass(inCatalogue, QStringLiteral("sm")) > 0) return;
+        if (localPass(inCatalogue, QStringLiteral("sm")) != 0) return;
         // The keys that read copies search the catalogue whatever the table:
         // their second pass would repeat the first.
         const editor::SearchSql inPool =
             m_steps.statement(QStringLiteral("tsm"), key, m_panel.TxtTj->text(), m_session.maxRnt, today);
-        if (!inPool.fromCatalogue && localPass(inPool, QStringLiteral("tsm")) > 0) return;
+        if (!inPool.fromCatalogue && localPass(inPool, QStringLiteral("tsm")) != 0) return;
         if (onlinePass() > 0) return;
         if (m_steps.noHit) m_steps.noHit();
     } catch (const std::exception& e) {
@@ -65,8 +67,16 @@ int CatalogueDuplicateCheck::localPass(const editor::SearchSql& statement, const
         return m_hits.recordCount();
     } catch (const std::exception& e) {
         ui::dialogs().info(QStringLiteral("Find in SM Error:") + folium::describe(e));
-        return 0;
+        return notSearched();
     }
+}
+
+int CatalogueDuplicateCheck::notSearched() {
+    if (m_hits.isOpen()) m_hits.close();
+    m_panel.clearHits();
+    m_panel.showHeadings();
+    ui::markNotRead(*m_panel.BibGrd);
+    return -1;
 }
 
 int CatalogueDuplicateCheck::onlinePass() {

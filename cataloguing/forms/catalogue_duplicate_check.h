@@ -3,7 +3,9 @@
 // simple editor), run from their duplicate-search panel: the catalogue sm,
 // then the pool tsm, then the operator's Z39.50 server; the first source with
 // a hit fills the hit grid and its first hit is shown; no hit anywhere starts
-// a new record. A hit click shows the hit with its copies (catalogue hits) or
+// a new record. A table of the library that cannot be searched is told and ends
+// the check: the hit grid is emptied and marked as not read, and no new record is
+// started as if the library held none (a server that fails counts as no hit). A hit click shows the hit with its copies (catalogue hits) or
 // none (pool and server hits).
 //
 // What the two editors do differently comes in `CheckSteps`; `carryDuplicateCheck`
@@ -49,9 +51,11 @@ public:
 
 private:
     // Opens the hits on one local statement; the number of hits, 0 after an error.
+    // The hits of a table; -1 when it could not be searched (told, the grid marked).
     int localPass(const editor::SearchSql& statement, const QString& table);
     // The operator's server; its hit count, 0 without a server or after an error.
     int onlinePass();
+    int notSearched();
 
     DuplicateSearchPanel& m_panel;
     db::Database& m_db;

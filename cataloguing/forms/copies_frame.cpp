@@ -12,6 +12,7 @@
 #include "common/text/describe.h"
 #include "common/widgets/column_fit.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 
 #include <QComboBox>
@@ -141,6 +142,10 @@ void CopiesFrame::ShowCopies(const QString& kzh) {
         BandCopies();
     } catch (const std::exception& e) {
         ui::showPlainFailure(e);
+        // Not the copies of the record shown before, nor none as if it had none.
+        fillGrid();
+        ShowCopyHead();
+        ui::markNotRead(*TsGrd);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "class_grid.h"
 #include "form_button.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 #include "common/widgets/typed_search.h"
 
@@ -56,18 +57,48 @@ private:
 };
 
 // Runs `read` on `reads`, then `shown` on the picker's thread while `picker` lives;
-// what failed is shown as a plain message.
-void readThen(QWidget* picker, ScheduleReads& reads, ScheduleReads::Read read, std::function<void()> shown) {
-    reads.read(std::move(read), [guard = QPointer<QWidget>(picker), shown = std::move(shown)](std::exception_ptr error) {
+// a read that failed goes to `failed` instead, a failure of `shown` is shown as a
+// plain message.
+void readThen(QWidget* picker, ScheduleReads& reads, ScheduleReads::Read read, std::function<void()> shown,
+              std::function<void(const std::exception&)> failed) {
+    reads.read(std::move(read), [guard = QPointer<QWidget>(picker), shown = std::move(shown),
+                                 failed = std::move(failed)](std::exception_ptr error) {
         if (!guard) return;
+        if (error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                failed(e);
+            }
+            return;
+        }
         try {
-            if (error) std::rethrow_exception(error);
             shown();
         } catch (const std::exception& e) {
             ui::showPlainFailure(e);
         }
     });
 }
+
+// What a picker's lists read when it opens: a failure is told and the picker does not open.
+std::function<void(const std::exception&)> notOpened(QWidget* picker) {
+    return [picker](const std::exception& e) { ui::failOpening(*picker, e); };
+}
+
+// A level read on a click: a failure is told, the level emptied and marked as not read.
+std::function<void(const std::exception&)> levelFailed(QWidget* picker, QTableWidget* grid, db::ResultTable& rows,
+                                                        QList<int> widths) {
+    return [picker, grid, &rows, widths](const std::exception& e) {
+        ui::tellReadFailure(e, picker);
+        rows = {};
+        clearClassGrid(grid);
+        formatClassGrid(grid, widths);
+        ui::markNotRead(*grid);
+    };
+}
+
+// A search among the levels read: a failure is told; the levels keep what they show.
+void searchFailed(const std::exception& e) { ui::showPlainFailure(e); }
 
 QString text(const db::ResultTable& t, int row, int column) {
     const QVariant v = t.value(row, column);
@@ -145,7 +176,7 @@ frm_fzfl::frm_fzfl(cat::CatalogueSession& session, std::shared_ptr<ScheduleReads
 
     openAuxiliaryPicker = [this] {
         frm_ffb picker(m_session, m_reads, this);
-        picker.exec();
+        ui::execRead(picker);
     };
     Form_Load();
 }
@@ -179,7 +210,8 @@ void frm_fzfl::Form_Load() {
             formatDl();
             formatEj();
             formatXf();
-        });
+        },
+        notOpened(this));
 }
 
 void frm_fzfl::showEvent(QShowEvent* event) {
@@ -203,7 +235,8 @@ void frm_fzfl::mfdl_Click(int row) {
             else
                 clearClassGrid(mfej);
             formatEj();
-        });
+        },
+        levelFailed(this, mfej, m_ejrs, {800, 5000, 0}));
 }
 
 void frm_fzfl::mfej_Click(int row) {
@@ -221,7 +254,8 @@ void frm_fzfl::mfej_Click(int row) {
             else
                 clearClassGrid(mfxf);
             formatXf();
-        });
+        },
+        levelFailed(this, mfxf, m_xfrs, {1000, 8000, 0, 0}));
 }
 
 void frm_fzfl::mfxf_Click(int row) {
@@ -275,7 +309,7 @@ void frm_fzfl::CmdFind_Click() {
         clearClassGrid(mfdl);
         formatDl();
         ui::dialogs().info(QString::fromUtf8(catsave::kLocateNotFound));
-    });
+    }, searchFailed);
 }
 
 void frm_fzfl::CmdOk_Click() {
@@ -358,7 +392,8 @@ frm_ffb::frm_ffb(cat::CatalogueSession& session, std::shared_ptr<ScheduleReads> 
             if (m_ejrs.rowCount() > 0) bindClassGrid(mfej, m_ejrs);
             formatClassGrid(mfdl, {500, 3000});
             formatClassGrid(mfej, {800, 5000});
-        });
+        },
+        notOpened(this));
 }
 
 void frm_ffb::mfdl_Click(int row) {
@@ -375,7 +410,8 @@ void frm_ffb::mfdl_Click(int row) {
             else
                 clearClassGrid(mfej);
             formatClassGrid(mfej, {800, 5000});
-        });
+        },
+        levelFailed(this, mfej, m_ejrs, {800, 5000}));
 }
 
 void frm_ffb::mfej_Click(int row) {

@@ -6,6 +6,7 @@
 #include "cataloguing/forms/dialog_prompts.h"
 #include "cataloguing/forms/editor_frame.h"
 #include "cataloguing/catalog_save/record_deletion.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 
 #include "common/db/database.h"
@@ -142,7 +143,7 @@ void frm_MrcEdit::buildCommandFrame() {
 }
 
 void frm_MrcEdit::Form_Load() {
-    try {
+    ui::readAtOpening(*this, [this] {
         m_copiesFrame->Load();
         for (const Notice& n : cat::InitParameter(m_db, m_session)) ui::showNotice(n);
         m_shadedRow = 0;
@@ -152,9 +153,7 @@ void frm_MrcEdit::Form_Load() {
         marc::LoadDefaultTemplate(m_table, m_defs, *m_prompts);
         ShowMarcGrid();
         BandCopies();
-    } catch (const std::exception& e) {
-        ui::showPlainFailure(e);
-    }
+    });
 }
 
 void frm_MrcEdit::showEvent(QShowEvent* event) {

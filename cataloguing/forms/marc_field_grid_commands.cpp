@@ -11,6 +11,7 @@
 #include "cataloguing/routines/catalogue_session.h"
 #include "common/dialogs/dialogs.h"
 #include "common/text/describe.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 
 #include <QAction>
@@ -27,7 +28,7 @@ void MarcGridHooks::useDialogs(QWidget* parent, db::Database& db) {
         cat::CatalogueSession session;
         session.classNo = classNo;
         frm_fzfl picker(session, db, parent);
-        picker.exec();
+        ui::execRead(picker);
         return session.classNo;
     };
     indicators = [parent](const QString& field, const QString& current) -> std::optional<QString> {

@@ -2,6 +2,7 @@
 
 #include "cataloguing/forms/form_button.h"
 #include "common/widgets/help_file.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 
 #include "cataloguing/catalog_save/cataloguing_params.h"
@@ -153,8 +154,14 @@ bm_cs::bm_cs(cat::CatalogueSession& session, db::Database& db, QWidget* parent)
 void bm_cs::Form_Load() {
     const int len = m_session.barcodeLen;
     Label5->setText(QStringLiteral("条码号由[%1]位数字组成").arg(len));
+    catsave::StoredParams stored;
+    QStringList servers;
+    const bool read = ui::readAtOpening(*this, [&] {
+        stored = catsave::LoadCataloguingParams(m_db, m_session.userId);
+        servers = catsave::ServerNames(m_db);
+    });
+    if (!read) return;
     try {
-        const catsave::StoredParams stored = catsave::LoadCataloguingParams(m_db, m_session.userId);
         m_asRead = stored;
         const QVariant range[3] = {stored.tmh1, stored.tmh2, stored.tmh3};
         for (int i = 0; i < 3; ++i) {
@@ -163,7 +170,7 @@ void bm_cs::Form_Load() {
         }
         if (!stored.zdtm.isNull() && stored.zdtm.toInt() >= 0) Check2->setChecked(stored.zdtm.toInt() != 0);
         Combo1->blockSignals(true);
-        Combo1->addItems(catsave::ServerNames(m_db));
+        Combo1->addItems(servers);
         Combo1->setCurrentIndex(-1);
         Combo1->blockSignals(false);
         Text2->setText(QString::number(m_session.maxRnt));

@@ -8,6 +8,7 @@
 #include "cataloguing/zubo/stats_window.h"
 #include "common/platform/clock.h"
 #include "common/report/report.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 
 #include <QComboBox>
@@ -43,15 +44,13 @@ bm_gcml::bm_gcml(cat::CatalogueSession& session, db::Database& db, QWidget* pare
 }
 
 void bm_gcml::Form_Load() {
-    try {
+    ui::readAtOpening(*this, [this] {
         Combo1->addItems(holdings::classEntries(m_db));
         Combo1->insertItem(0, QString::fromUtf8(kEveryClass));
         Combo1->setCurrentIndex(0);
         fillLocations(m_db, CmbCz);
         CmbCz->setCurrentIndex(0);
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
+    });
 }
 
 bool bm_gcml::readList(ui::WaitCursor& busy) {

@@ -8,6 +8,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
 #include "common/report/report.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 #include "common/widgets/wait_cursor.h"
 
@@ -79,11 +80,7 @@ bm_gcqd::bm_gcqd(cat::CatalogueSession& session, db::Database& db, QWidget* pare
 }
 
 void bm_gcqd::Form_Load() {
-    try {
-        fillLocations(m_db, CmbCz);
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
+    ui::readAtOpening(*this, [this] { fillLocations(m_db, CmbCz); });
 }
 
 bool bm_gcqd::refuse(ui::WaitCursor& busy, QWidget* focus, const QString& text, const QString& title) {

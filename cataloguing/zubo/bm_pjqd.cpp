@@ -6,6 +6,7 @@
 #include "cataloguing/zubo/drp_pjqd.h"
 #include "cataloguing/zubo/holdings_output.h"
 #include "common/report/report.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 
 #include <QComboBox>
@@ -33,13 +34,11 @@ bm_pjqd::bm_pjqd(cat::CatalogueSession& session, db::Database& db, QWidget* pare
 }
 
 void bm_pjqd::Form_Load() {
-    try {
+    ui::readAtOpening(*this, [this] {
         Combo1->addItems(holdings::classEntries(m_db));
         if (Combo1->count() > 0) Combo1->setCurrentIndex(0);
         fillLocations(m_db, CmbCz);
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
+    });
 }
 
 bool bm_pjqd::readList(ui::WaitCursor& busy) {

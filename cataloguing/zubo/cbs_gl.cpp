@@ -4,6 +4,7 @@
 #include "cataloguing/forms/form_button.h"
 #include "common/widgets/help_file.h"
 #include "common/widgets/column_fit.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 #include "common/widgets/typed_search.h"
 #include "common/db/own_connection.h"
@@ -166,7 +167,14 @@ void cbs_gl::cmb_cz_Click() {
         GridShowdata();
     } catch (const std::exception& e) {
         ui::showFailure(e);
+        dropList();
     }
+}
+
+void cbs_gl::dropList() {
+    m_rows.clear();
+    GridShowdata();
+    ui::markNotRead(*MSFlexGrid1);
 }
 
 void cbs_gl::cmb_xz_Click() {
@@ -189,6 +197,7 @@ void cbs_gl::runEntryForm(const char* mode, const std::optional<isbn::Publisher>
         requery();
     } catch (const std::exception& e) {
         ui::showFailure(e);
+        dropList();
     }
 }
 
@@ -200,9 +209,15 @@ void cbs_gl::cmb_sc_Click() {
         return;
     try {
         isbn::DeletePublisher(*m_conn, *line);
+    } catch (const std::exception& e) {
+        ui::showPlainFailure(e);
+        return;
+    }
+    try {
         requery();
     } catch (const std::exception& e) {
         ui::showPlainFailure(e);
+        dropList();
     }
 }
 

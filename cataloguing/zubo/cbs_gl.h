@@ -58,6 +58,8 @@ public:
 private:
     void requery();
     void GridShowdata();
+    // Publishers that could not be read: none shown nor to be chosen, the grid marked as not read.
+    void dropList();
     void gridshowhead();
     std::optional<isbn::Publisher> currentLine() const;
     // Shows the entry form in `mode` (add, or modify `line`), then lists the publishers again.

@@ -7,6 +7,7 @@
 #include "common/db/dates.h"
 #include "common/db/row.h"
 #include "common/dialogs/dialogs.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 #include "common/widgets/typed_search.h"
 #include "common/widgets/wait_cursor.h"
@@ -66,23 +67,19 @@ void CopyListForm::placeCopyChoices(QGridLayout* choices, int row) {
 }
 
 void CopyListForm::loadStatuses(bool noticeWithMessage) {
-    try {
-        const cat::ComboItems statuses = cat::SetCombo(m_db, QStringLiteral("gczt"));
-        if (!statuses.filled()) {
-            ui::showNotice(statuses.notice);  // para has no row: the designed items stay
-            return;
-        }
-        Combo1->clear();
-        Combo1->addItems(statuses.items);
-        if (statuses.notice) {
-            if (noticeWithMessage) ui::showNotice(*statuses.notice);
-            ui::dialogs().info(QString::fromUtf8(kNoStatusList));
-            return;
-        }
-        Combo1->setCurrentIndex(0);
-    } catch (const std::exception&) {
-        ui::dialogs().info(QString::fromUtf8(kNoStatusList));
+    const cat::ComboItems statuses = cat::SetCombo(m_db, QStringLiteral("gczt"));
+    if (!statuses.filled()) {
+        ui::showNotice(statuses.notice);  // para has no row: the designed items stay
+        return;
     }
+    Combo1->clear();
+    Combo1->addItems(statuses.items);
+    if (statuses.notice) {
+        if (noticeWithMessage) ui::showNotice(*statuses.notice);
+        ui::dialogs().info(QString::fromUtf8(kNoStatusList));
+        return;
+    }
+    Combo1->setCurrentIndex(0);
 }
 
 std::optional<db::ResultTable> CopyListForm::chosenRows(ui::WaitCursor& busy) {

@@ -42,6 +42,7 @@ protected:
     void placeCopyChoices(QGridLayout* choices, int row);
     // Combo1 from the status list. Its messages when the list is not set up; a
     // notice the list brings beside that message only when `noticeWithMessage`.
+    // A list that cannot be read throws, for the window's opening read to tell.
     void loadStatuses(bool noticeWithMessage);
 
     std::optional<db::ResultTable> chosenRows(ui::WaitCursor& busy) override;

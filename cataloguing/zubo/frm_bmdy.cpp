@@ -8,6 +8,7 @@
 #include "cataloguing/zubo/ndrp.h"
 #include "cataloguing/zubo/pending_grid.h"
 #include "cataloguing/zubo/program_printer.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/wait_cursor.h"
 #include "common/db/guard/procedures.h"
 #include "common/db/guard/recordset.h"
@@ -134,14 +135,12 @@ frm_bmdy::frm_bmdy(cat::CatalogueSession& session, db::Database& db, QWidget* pa
 }
 
 void frm_bmdy::Form_Load() {
-    try {
+    ui::readAtOpening(*this, [this] {
         Combo1->addItems(cat::FillUserCombo(m_db));
         if (const auto notice = cat::GetBqcs(m_db, m_session.labelParams)) ui::showNotice(*notice);
         Text1->setMaxLength(m_session.barcodeLen);
         Text2->setMaxLength(m_session.barcodeLen);
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
+    });
 }
 
 void frm_bmdy::chooseBarcodes() {
@@ -221,7 +220,7 @@ void frm_bmdy::Command1_Click() {
 
 void frm_bmdy::CmdAds_Click() {
     frm_prtset settings(m_session, m_db, this);
-    settings.exec();
+    ui::execRead(settings);
 }
 
 bool frm_bmdy::eventFilter(QObject* watched, QEvent* event) {

@@ -15,6 +15,7 @@
 #include "common/money/decimal.h"
 #include "common/platform/clock.h"
 #include "common/report/report.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 #include "common/widgets/typed_search.h"
 #include "common/widgets/wait_cursor.h"
@@ -39,16 +40,12 @@ constexpr int kGridWidthTwips = 11010;
 
 // Fills the box from a para list and puts its "all" entry first.
 void fillChoice(QComboBox* box, db::Database& db, const QString& column, const char* all) {
-    try {
-        const cat::ComboItems items = cat::SetCombo(db, column);
-        if (items.filled()) {
-            box->clear();
-            box->addItems(items.items);
-        }
-        ui::showNotice(items.notice);
-    } catch (const std::exception& e) {
-        ui::dialogs().messageBox(QString::fromUtf8(e.what()));
+    const cat::ComboItems items = cat::SetCombo(db, column);
+    if (items.filled()) {
+        box->clear();
+        box->addItems(items.items);
     }
+    ui::showNotice(items.notice);
     box->insertItem(0, QString::fromUtf8(all));
     box->setCurrentIndex(0);
 }
@@ -116,8 +113,11 @@ frm_fltj::frm_fltj(cat::CatalogueSession& session, db::Database& db, QWidget* pa
 }
 
 void frm_fltj::Form_Load() {
-    fillChoice(Combo1, m_db, QStringLiteral("gczt"), kAllStatuses);
-    fillChoice(Combo2, m_db, QStringLiteral("gcdz"), kAllLocations);
+    const bool read = ui::readAtOpening(*this, [this] {
+        fillChoice(Combo1, m_db, QStringLiteral("gczt"), kAllStatuses);
+        fillChoice(Combo2, m_db, QStringLiteral("gcdz"), kAllLocations);
+    });
+    if (!read) return;
     msgrd->setColumnCount(7);
     ShowHead();
 }
@@ -184,6 +184,14 @@ void frm_fltj::Command1_Click() {
     } catch (const std::exception& e) {
         busy.release();
         ui::dialogs().messageBox(QString::fromUtf8(kStatsQueryError) + QString::fromUtf8(e.what()));
+        // Neither the last counts nor none, and nothing to print or export.
+        m_rows = {};
+        m_totals = {};
+        Command2->setEnabled(false);
+        Command4->setEnabled(false);
+        msgrd->clearContents();
+        ShowHead();
+        ui::markNotRead(*msgrd);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "cataloguing/zubo/stats_window.h"
 #include "common/dialogs/dialogs.h"
 #include "common/report/report.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 
 #include <QComboBox>
@@ -38,16 +39,13 @@ frm_lxtj::frm_lxtj(cat::CatalogueSession& session, db::Database& db, QWidget* pa
 }
 
 void frm_lxtj::Form_Load() {
-    try {
-        const cat::ComboItems items = cat::SetCombo(m_db, QStringLiteral("gcdz"));
-        if (items.filled()) {
-            Combo1->clear();
-            Combo1->addItems(items.items);
-        }
-        ui::showNotice(items.notice);
-    } catch (const std::exception& e) {
-        ui::dialogs().messageBox(QString::fromUtf8(e.what()));
+    cat::ComboItems items;
+    if (!ui::readAtOpening(*this, [&] { items = cat::SetCombo(m_db, QStringLiteral("gcdz")); })) return;
+    if (items.filled()) {
+        Combo1->clear();
+        Combo1->addItems(items.items);
     }
+    ui::showNotice(items.notice);
     // Second, after the first location; alone when the list holds none.
     Combo1->insertItem(qMin(1, Combo1->count()), QString::fromUtf8(kEveryLocation));
     Form_Activate();

@@ -5,6 +5,7 @@
 #include "cataloguing/routines/catalogue_session.h"
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 
 #include <QApplication>
@@ -177,8 +178,9 @@ QLineEdit* frm_prtset::box(int index) const {
 }
 
 void frm_prtset::Form_Load() {
+    // Settings that cannot be read are not offered to be saved over.
+    if (!ui::readAtOpening(*this, [this] { m_read = labels::loadLabelSettings(m_db); })) return;
     try {
-        m_read = labels::loadLabelSettings(m_db);
         const std::optional<labels::StoredLabelSettings>& stored = m_read;
         if (!stored) return;  // the first save inserts the row; the boxes keep their first values
         (stored->portrait ? OptV : OptH)->setChecked(true);

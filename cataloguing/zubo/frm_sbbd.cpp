@@ -8,6 +8,7 @@
 #include "cataloguing/zubo/ndrp.h"
 #include "cataloguing/zubo/program_printer.h"
 #include "common/db/guard/recordset.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 
 #include <QGridLayout>
@@ -112,7 +113,7 @@ void frm_sbbd::printList() {
 
 void frm_sbbd::CmdAds_Click() {
     frm_prtset settings(m_session, m_db, this);
-    settings.exec();
+    ui::execRead(settings);
 }
 
 }  // namespace folium::zubo

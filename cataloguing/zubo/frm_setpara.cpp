@@ -1,6 +1,7 @@
 #include "frm_setpara.h"
 
 #include "cataloguing/forms/form_button.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 
 #include "common/dialogs/dialogs.h"
@@ -56,12 +57,8 @@ frm_SetPara::frm_SetPara(cat::CatalogueSession& session, db::Database& db, QWidg
     m_title = session.paraList.title;
     if (!m_column.isEmpty()) {
         setWindowTitle(QStringLiteral("定义[") + m_title + QStringLiteral("]"));
-        try {
-            m_asRead = cat::ReadParaList(m_db, m_column);
+        if (ui::readAtOpening(*this, [this] { m_asRead = cat::ReadParaList(m_db, m_column); }))
             List1->addItems(m_asRead);
-        } catch (const std::exception& e) {
-            ui::showPlainFailure(e);
-        }
     }
     Command2->setEnabled(false);
     Command3->setEnabled(false);

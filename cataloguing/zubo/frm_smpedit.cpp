@@ -11,6 +11,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 
 #include <QCloseEvent>
@@ -80,7 +81,7 @@ void frm_SmpEdit::buildCommandFrame() {
 }
 
 void frm_SmpEdit::Form_Load() {
-    try {
+    ui::readAtOpening(*this, [this] {
         m_copiesFrame->Load();
         for (const Notice& n : cat::InitParameter(m_db, m_session)) ui::showNotice(n);
         m_table.clear();
@@ -91,9 +92,7 @@ void frm_SmpEdit::Form_Load() {
         if (auto notice = simple::GetMrc(m_db, m_template)) ui::showNotice(*notice);
         ShowMarcGrid();
         BandCopies();
-    } catch (const std::exception& e) {
-        ui::showPlainFailure(e);
-    }
+    });
 }
 
 void frm_SmpEdit::showEvent(QShowEvent* event) {

@@ -9,6 +9,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/forms/select_barcode_font.h"
 #include "common/platform/clock.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 #include "common/widgets/wait_cursor.h"
 
@@ -57,7 +58,7 @@ frm_tmdy::frm_tmdy(cat::CatalogueSession& session, db::Database& db, QWidget* pa
     connect(chck, &QCheckBox::clicked, this, &frm_tmdy::chck_Click);
 
     showListHead(*mfg, listHead());
-    loadStatuses(true);
+    ui::readAtOpening(*this, [this] { loadStatuses(true); });
 }
 
 void frm_tmdy::chck_Click() {

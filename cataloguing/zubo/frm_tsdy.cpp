@@ -10,6 +10,7 @@
 #include "cataloguing/zubo/program_printer.h"
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 #include "common/widgets/wait_cursor.h"
 
@@ -106,18 +107,15 @@ frm_tsdy::frm_tsdy(cat::CatalogueSession& session, db::Database& db, QWidget* pa
 
 void frm_tsdy::Form_Load() {
     showListHead(*mfg, listHead());
-    try {
+    ui::readAtOpening(*this, [this] {
         const QStringList types = holdings::storedTypes(m_db);
         if (!types.isEmpty()) {
             Combo2->clear();
             Combo2->addItems(types);
             Combo2->setCurrentIndex(0);
         }
-    } catch (const std::exception&) {
-        ui::dialogs().info(QString::fromUtf8(kNoStatusList));
-        return;
-    }
-    loadStatuses(false);
+        loadStatuses(false);
+    });
 }
 
 QString frm_tsdy::typeText() const { return Combo2->currentText(); }
@@ -190,7 +188,16 @@ void frm_tsdy::Command5_Click() {
     } catch (const std::exception& e) {
         busy.release();
         ui::showPlainFailure(e);
+        dropList();
     }
+}
+
+void frm_tsdy::dropList() {
+    clearList();
+    Label2->clear();
+    Command6->setEnabled(false);
+    Command7->setEnabled(false);
+    ui::markNotRead(*mfg);
 }
 
 void frm_tsdy::Command7_Click() {
@@ -206,11 +213,17 @@ void frm_tsdy::Command7_Click() {
                                     {}, ui::Icon::Information))
             return;
         holdings::removeType(m_db, barcode, m_shownType);
+    } catch (const std::exception& e) {
+        ui::showPlainFailure(e);
+        return;
+    }
+    try {
         prs = holdings::copiesOfType(m_db, m_shownType);
         if (prs->rowCount() == 0) showListHead(*mfg, listHead());
         showList(QStringLiteral("本图书定义为："));
     } catch (const std::exception& e) {
         ui::showPlainFailure(e);
+        dropList();
     }
 }
 

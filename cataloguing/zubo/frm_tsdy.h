@@ -46,6 +46,8 @@ private:
     QString typeText() const;
     void showList(const QString& countText);
     void clearList();
+    // Copies that could not be read: none listed nor to be defined, the list marked as not read.
+    void dropList();
 
     QString m_shownType;  // the type 显示 read, for reading it again after 删除
 };

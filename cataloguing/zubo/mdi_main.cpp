@@ -6,6 +6,7 @@
 #include "frm_setpara.h"
 #include "common/forms/frm_xgmm.h"
 #include "main_menu.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 #include "program_printer.h"
 #include "common/forms/select_barcode_font.h"
@@ -143,17 +144,17 @@ void MDI_main::openForm(const MenuEntry& entry, bool modal) {
     if (!dialog) return;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (modal) {
-        dialog->exec();
+        ui::execRead(*dialog);
     } else {
         dialog->setModal(false);
-        dialog->show();
+        ui::showRead(dialog);
     }
 }
 
 void MDI_main::openParaList(const MenuEntry& entry) {
     m_session.paraList = {entry.target, entry.title};
     frm_SetPara editor(m_session, m_db, this);
-    editor.exec();
+    ui::execRead(editor);
 }
 
 void MDI_main::runCommand(const QString& name) {

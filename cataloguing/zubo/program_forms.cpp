@@ -18,6 +18,7 @@
 #include "common/db/guard/procedures.h"
 #include "cataloguing/routines/catalogue_session.h"
 #include "common/isbn/isbn.h"
+#include "common/widgets/list_reading.h"
 
 namespace folium::zubo {
 
@@ -43,7 +44,7 @@ void installEditorDialogs(cat::CatalogueSession& session, db::Database& db) {
     d.classPicker = [&session, &db](QWidget* parent, const QString& classNo) -> std::optional<QString> {
         session.classNo = classNo;
         catforms::frm_fzfl browser(session, db, parent);
-        browser.exec();
+        ui::execRead(browser);
         return session.classNo;
     };
 }
@@ -77,7 +78,7 @@ void registerProgramForms() {
         auto* form = new frm_SmpEdit(c.session, c.db, c.parent);
         form->openParameters = [session = &c.session, db = &c.db, form] {
             bm_cs parameters(*session, *db, form);
-            parameters.exec();
+            ui::execRead(parameters);
         };
         return form;
     });

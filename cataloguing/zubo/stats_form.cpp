@@ -11,6 +11,7 @@
 #include "common/money/money.h"
 #include "common/platform/clock.h"
 #include "common/report/report.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/wait_cursor.h"
 #include "common/workbook/workbook.h"
 
@@ -100,6 +101,13 @@ void StatsForm::Command1_Click() {
     } catch (const std::exception& e) {
         busy.release();
         ui::dialogs().messageBox(QString::fromUtf8(kStatsQueryError) + QString::fromUtf8(e.what()));
+        // Neither the last counts nor none, and nothing to print or export.
+        Command2->setEnabled(false);
+        Command4->setEnabled(false);
+        msgrd->clearContents();
+        msgrd->setRowCount(1);
+        ShowHead();
+        ui::markNotRead(*msgrd);
     }
 }
 

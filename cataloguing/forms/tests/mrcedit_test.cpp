@@ -14,7 +14,9 @@
 #include "common/db/guard/procedures.h"
 #include "common/db/dates.h"
 #include "cataloguing/editor/field_grid.h"
+#include "common/forms/testing/failing_read.h"
 #include "common/platform/clock.h"
+#include "common/widgets/list_reading.h"
 #include "zoom/tests/server_process.h"
 
 #include <QAction>
@@ -171,6 +173,30 @@ TEST_P(MrcEditTest, DuplicateSearchCatalogueThenPoolThenServer) {
     EXPECT_EQ(w.FraCc->title(), QStringLiteral("书目查重 [测试服务器] 检中[0]条书目"));
     EXPECT_EQ(w.EditState, "xs");
     EXPECT_EQ(w.table().row(0).data, QStringLiteral("自动生成"));
+}
+
+// A catalogue that cannot be searched is not a catalogue without the title: the
+// check says why and stops, its hit list marked as not read, and no new record
+// starts that would catalogue the title a second time.
+TEST_P(MrcEditTest, ACatalogueThatCannotBeSearchedStartsNoNewRecord) {
+    addTitle("sm", "12", QStringLiteral("红楼梦"), "7-5000-4568-9");
+    frm_MrcEdit w(session, db());
+    search(w, QStringLiteral("题名"), QStringLiteral("红楼梦"));
+    ASSERT_EQ(w.BibGrd->item(0, 1)->text(), QStringLiteral("红楼梦"));
+    {
+        ui::testing::TableAway away(db(), "sm");
+        search(w, QStringLiteral("题名"), QStringLiteral("红楼梦"));
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_TRUE(dialogs.messages().first().startsWith("Find in SM Error:")) << dialogs.messages().first().toStdString();
+        EXPECT_NE(w.EditState, "xs");
+        EXPECT_TRUE(ui::markedNotRead(*w.BibGrd));
+        EXPECT_TRUE(!w.BibGrd->item(0, 1) || w.BibGrd->item(0, 1)->text().isEmpty());  // not the hit before
+        EXPECT_EQ(count("select count(*) from tsm"), 0);
+    }
+    search(w, QStringLiteral("题名"), QStringLiteral("红楼梦"));
+    EXPECT_FALSE(ui::markedNotRead(*w.BibGrd));
+    EXPECT_EQ(w.BibGrd->item(0, 1)->text(), QStringLiteral("红楼梦"));
+    EXPECT_EQ(dialogs.messages().size(), 1);
 }
 
 // A NUL typed (or pasted) into the search text is refused before anything is
