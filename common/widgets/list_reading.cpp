@@ -4,9 +4,11 @@
 #include "common/text/describe.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 
 namespace folium::ui {
@@ -99,6 +101,36 @@ private:
     bool m_ended = false;
 };
 
+// Keeps kListNotRead where an emptied box's text stands until items come in, then
+// puts back the box's own placeholder.
+class BoxNotRead : public QObject {
+public:
+    explicit BoxNotRead(QComboBox& box) : QObject(&box), m_box(&box), m_placeholder(placeholder()) {
+        setObjectName(QStringLiteral("notReadMark"));
+        setPlaceholder(QString::fromUtf8(kListNotRead));
+        connect(box.model(), &QAbstractItemModel::rowsInserted, this, &BoxNotRead::end);
+        connect(box.model(), &QAbstractItemModel::modelReset, this, &BoxNotRead::end);
+    }
+
+private:
+    QString placeholder() const {
+        return m_box->isEditable() && m_box->lineEdit() ? m_box->lineEdit()->placeholderText() : m_box->placeholderText();
+    }
+    void setPlaceholder(const QString& text) {
+        if (m_box->isEditable() && m_box->lineEdit()) m_box->lineEdit()->setPlaceholderText(text);
+        else m_box->setPlaceholderText(text);
+    }
+    void end() {
+        if (m_box->count() == 0) return;
+        setPlaceholder(m_placeholder);
+        deleteLater();
+        setParent(nullptr);  // no longer found as the box's mark
+    }
+
+    QComboBox* m_box;
+    QString m_placeholder;
+};
+
 NotReadMark* markOf(const QAbstractItemView& list) {
     for (NotReadMark* mark : list.viewport()->findChildren<NotReadMark*>(QString(), Qt::FindDirectChildrenOnly))
         if (!mark->ended()) return mark;
@@ -155,6 +187,16 @@ void markNotRead(QAbstractItemView& list) {
 }
 
 bool markedNotRead(const QAbstractItemView& list) { return markOf(list) != nullptr; }
+
+void markNotRead(QComboBox& box) {
+    box.clear();
+    if (box.isEditable()) box.setEditText(QString());
+    if (!markedNotRead(box)) new BoxNotRead(box);
+}
+
+bool markedNotRead(const QComboBox& box) {
+    return box.findChild<BoxNotRead*>(QStringLiteral("notReadMark"), Qt::FindDirectChildrenOnly) != nullptr;
+}
 
 bool refreshList(QAbstractItemView& list, const std::function<void()>& read, const std::function<void()>& empty,
                  const QString& prefix) {

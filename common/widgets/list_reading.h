@@ -32,6 +32,7 @@
 #include <initializer_list>
 
 class QAbstractItemView;
+class QComboBox;
 class QDialog;
 class QWidget;
 
@@ -65,6 +66,10 @@ bool showRead(QWidget* window);
 // keys from it until its model changes next: the list filled again.
 void markNotRead(QAbstractItemView& list);
 bool markedNotRead(const QAbstractItemView& list);
+// A box whose list could not be read: emptied, showing kListNotRead where its
+// text stands, until items come into it again.
+void markNotRead(QComboBox& box);
+bool markedNotRead(const QComboBox& box);
 
 // Runs `read`, which refills `lists`. A failure is told (describe(e) after
 // `prefix`), `empty` drops what the window had read and empties its lists, and
