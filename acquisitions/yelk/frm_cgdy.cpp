@@ -7,6 +7,7 @@
 #include "common/platform/clock.h"
 #include "common/report/report.h"
 #include "common/text/describe.h"
+#include "common/widgets/list_reading.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -76,13 +77,12 @@ frm_cgdy::frm_cgdy(db::Database& db, const QString& libraryName, QWidget* parent
 void frm_cgdy::choose(acq::PurchaseList list) { opt[int(list)]->setChecked(true); }
 
 void frm_cgdy::fill_ph() {
-    try {
-        const QStringList batches = acq::batchNumbers(m_db);
+    QStringList batches;
+    if (!ui::readAtOpening(*this, [&] { batches = acq::batchNumbers(m_db); })) return;
+    {
         const QSignalBlocker quiet(cmbph);
         cmbph->clear();
         cmbph->addItems(batches);
-    } catch (const std::exception& e) {
-        ui::dialogs().messageBox(describe(e));
     }
     fill_ddbh(cmbph->currentText());
 }
@@ -101,6 +101,7 @@ void frm_cgdy::fill_ddbh(const QString& ph) {
         }
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(describe(e));
+        ui::markNotRead(*cmbdd);  // not a batch without orders
     }
 }
 

@@ -9,6 +9,7 @@
 #include "common/platform/clock.h"
 #include "common/text/describe.h"
 #include "common/text/typed_integer.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/rows_grid.h"
 #include "common/widgets/typed_search.h"
 #include "common/widgets/screen_place.h"
@@ -203,7 +204,15 @@ frm_tsdg::frm_tsdg(db::Database& db, const QString& operatorName, QWidget* paren
     connect(m_hits, &db::PagedRows::completed, this, [this](int total) {
         if (total == 0) showNoHits();
     });
-    connect(m_hits, &db::PagedRows::failed, this, [](const QString& message) { plainMessage(message); });
+    connect(m_hits, &db::PagedRows::failed, this, [this](const QString& message) {
+        plainMessage(message);
+        // Not a catalogue without the title, nor a part of the titles as if they were all.
+        fraHits->setEnabled(false);
+        fmt_msgrd2();
+        msgrd2->clearToTwoRows();
+        m_hits->clear();
+        ui::markNotRead(*msgrd2);
+    });
     connect(msgrd, &OrderGrid::rowClicked, this, &frm_tsdg::msgrd_Click);
     connect(msgrd, &OrderGrid::rowDoubleClicked, this, &frm_tsdg::msgrd_DblClick);
     connect(msgrd1, &OrderGrid::rowClicked, this, &frm_tsdg::msgrd1_Click);
@@ -227,7 +236,8 @@ frm_tsdg::frm_tsdg(db::Database& db, const QString& operatorName, QWidget* paren
 frm_tsdg::~frm_tsdg() = default;
 
 void frm_tsdg::Form_Load() {
-    readHeads(-1);
+    if (!ui::readAtOpening(*this, [this] { m_heads = acq::readHeadsAndGone(m_db); })) return;
+    showHeads(-1);
     cmb1->setCurrentIndex(0);
     cmb[0]->setCurrentIndex(0);
     cmb[3]->setCurrentIndex(0);
@@ -245,16 +255,45 @@ void frm_tsdg::setEditingCaptions(bool editing) {
     cmdmdf->setText(editing ? QStringLiteral("取消(&C)") : QStringLiteral("修改(&M)"));
 }
 
-void frm_tsdg::readHeads(int selectId) {
-    m_heads = acq::readHeadsAndGone(m_db);
+bool frm_tsdg::readHeads(int selectId) {
+    try {
+        m_heads = acq::readHeadsAndGone(m_db);
+    } catch (const std::exception& e) {
+        plainMessage(describe(e));
+        dropLists();
+        return false;
+    }
+    return showHeads(selectId);
+}
+
+void frm_tsdg::dropLists() {
+    m_heads.clear();
+    m_head = -1;
+    setHeadColumns(*msgrd);
+    msgrd->showMessageRow(0, QString());
+    clear_dd();
+    ui::markNotRead(*msgrd);
+    dropLines();
+}
+
+void frm_tsdg::dropLines() {
+    m_lines.clear();
+    m_line = -1;
+    fmt_msgrd1();
+    msgrd1->showMessageRow(kLineTitleColumn, QString());
+    clear_mx();
+    ui::markNotRead(*msgrd1);
+}
+
+bool frm_tsdg::showHeads(int selectId) {
     setHeadColumns(*msgrd);
     if (m_heads.isEmpty()) {
         m_head = -1;
         msgrd->showMessageRow(0, QString());
-        find_mx(0);
+        const bool linesRead = find_mx(0);
         msgrd1->setEnabled(false);
         show_dd();
-        return;
+        return linesRead;
     }
     int select = 0;
     for (int i = 0; i < m_heads.size(); ++i)
@@ -263,18 +302,24 @@ void frm_tsdg::readHeads(int selectId) {
     msgrd->selectRow(select);
     m_head = select;
     show_dd();
-    find_mx(0);
     msgrd1->setEnabled(true);
+    return find_mx(0);
 }
 
-void frm_tsdg::find_mx(int selectLine) {
-    m_lines = m_head < 0 ? QList<acq::OrderLine>{} : acq::readLines(m_db, acq::lineKey(m_heads[m_head]));
+bool frm_tsdg::find_mx(int selectLine) {
+    try {
+        m_lines = m_head < 0 ? QList<acq::OrderLine>{} : acq::readLines(m_db, acq::lineKey(m_heads[m_head]));
+    } catch (const std::exception& e) {
+        plainMessage(describe(e));
+        dropLines();
+        return false;
+    }
     fmt_msgrd1();
     if (m_lines.isEmpty()) {
         m_line = -1;
         msgrd1->showMessageRow(kLineTitleColumn, QString::fromUtf8(kNewLineHint));
         clear_mx();
-        return;
+        return true;
     }
     QList<QStringList> rows;
     for (const acq::OrderLine& l : m_lines)
@@ -284,6 +329,7 @@ void frm_tsdg::find_mx(int selectLine) {
     m_line = std::clamp(selectLine, 0, int(m_lines.size()) - 1);
     msgrd1->selectRow(m_line);
     show_mx();
+    return true;
 }
 
 void frm_tsdg::show_dd() {
@@ -432,8 +478,7 @@ void frm_tsdg::toBrowsing() {
     cmdAdd->setEnabled(true);
     setEditingCaptions(false);
     try {
-        readHeads(headId);
-        find_mx(lineRow);
+        if (readHeads(headId)) find_mx(lineRow);
     } catch (const std::exception& e) {
         plainMessage(describe(e));
     }
@@ -521,7 +566,7 @@ bool frm_tsdg::save() {
     fraHead->setEnabled(false);
     fraSearch->setEnabled(true);
     fraList->setEnabled(true);
-    readHeads(headId);
+    if (!readHeads(headId)) return true;
     if (lineId != 0)
         for (int i = 0; i < m_lines.size(); ++i)
             if (m_lines[i].id == lineId) find_mx(i);
@@ -548,7 +593,7 @@ void frm_tsdg::deleteCurrent() {
     if (m_head >= 0 && m_line >= 0) {
         const int row = m_line;
         acq::deleteLine(m_db, m_lines[row]);
-        find_mx(row == m_lines.size() - 1 ? row - 1 : row);
+        if (!find_mx(row == m_lines.size() - 1 ? row - 1 : row)) return;
         msgrd->setEnabled(true);
         // A head gone is listed only while lines name it.
         if (gone && m_lines.isEmpty()) readHeads(-1);

@@ -117,8 +117,14 @@ protected:
 
 private:
     void Form_Load();
-    void readHeads(int selectId);
-    void find_mx(int selectLine);
+    // The order heads read again, the head `selectId` chosen, and its lines; false when
+    // they could not be read (told, the lists emptied and marked as not read).
+    bool readHeads(int selectId);
+    bool showHeads(int selectId);
+    // The chosen head's lines read again, line `selectLine` chosen; false as above.
+    bool find_mx(int selectLine);
+    void dropLists();
+    void dropLines();
     void show_dd();
     void clear_dd();
     void show_mx();

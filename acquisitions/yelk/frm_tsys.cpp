@@ -7,6 +7,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/text/describe.h"
 #include "common/text/typed_integer.h"
+#include "common/widgets/list_reading.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -106,11 +107,7 @@ frm_tsys::frm_tsys(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
 frm_tsys::~frm_tsys() = default;
 
 void frm_tsys::Form_Load() {
-    try {
-        m_heads = acq::readHeadsWithLines(m_db);
-    } catch (const std::exception& e) {
-        ui::dialogs().messageBox(describe(e));
-    }
+    if (!ui::readAtOpening(*this, [this] { m_heads = acq::readHeadsWithLines(m_db); })) return;
     setHeadColumns(*msgrd);
     if (m_heads.isEmpty()) {
         msgrd->showMessageRow(0, QString());
@@ -152,8 +149,15 @@ void frm_tsys::find_mx(const QString& headId) {
     try {
         m_lines = acq::readLines(m_db, headId.trimmed());
     } catch (const std::exception& e) {
-        m_lines.clear();
         ui::dialogs().messageBox(describe(e));
+        // Not "no lines" for an order whose lines could not be read.
+        m_lines.clear();
+        m_line = -1;
+        fmt_msgrd1();
+        msgrd1->showMessageRow(1, QString());
+        for (QLabel* l : Label4) l->clear();
+        ui::markNotRead(*msgrd1);
+        return;
     }
     fmt_msgrd1();
     if (m_lines.isEmpty()) {

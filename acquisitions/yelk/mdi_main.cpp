@@ -10,6 +10,7 @@
 #include "common/launch/small_program_start.h"
 #include "common/platform/clock.h"
 #include "common/text/describe.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/main_window_parts.h"
 
 #include <QLabel>
@@ -66,13 +67,13 @@ void MDI_main::Tlbr_ButtonClick(const QString& key) {
 void MDI_main::openByKey(const QString& key) {
     if (key == u"tsdg") {
         frm_tsdg form(m_db, m_session.operatorName, this);
-        form.exec();
+        ui::execRead(form);
     } else if (key == u"tsys") {
         runEntry(QStringLiteral("tsdd"));
     } else if (key == u"cgdy") {
         // Opened without a list chosen.
         frm_cgdy form(m_db, m_session.libraryName, this);
-        form.exec();
+        ui::execRead(form);
     } else if (key == u"xgmm") {
         runEntry(QStringLiteral("xgmx"));
     } else if (key == u"gyxt") {
@@ -88,13 +89,13 @@ void MDI_main::runEntry(const QString& name) {
             openByKey(QStringLiteral("tsdg"));
         } else if (name == u"tsdd") {
             frm_tsys form(m_db, this);
-            form.exec();
+            ui::execRead(form);
         } else if (name == u"dgqd" || name == u"ysqd" || name == u"wdqd") {
             frm_cgdy form(m_db, m_session.libraryName, this);
             form.choose(name == u"dgqd"   ? acq::PurchaseList::Order
                         : name == u"ysqd" ? acq::PurchaseList::Acceptance
                                           : acq::PurchaseList::NotArrived);
-            form.exec();
+            ui::execRead(form);
         } else if (name == u"xgmx") {
             forms::frm_xgmm dialog(m_session.connectString, m_session.userId, m_session.operatorName, this);
             dialog.exec();

@@ -10,8 +10,10 @@
 #include "common/db/search/paged_rows.h"
 #include "common/db/requests.h"
 #include "common/forms/testing/column_texts.h"
+#include "common/forms/testing/failing_read.h"
 #include "common/forms/testing/working_window_place.h"
 #include "common/launch/small_program_start.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/rows_grid.h"
 #include "common/widgets/typed_search.h"
 
@@ -309,6 +311,46 @@ TEST_P(OrderingFormTest, ALongCatalogueCheckListsEveryHitInOrder) {
     EXPECT_EQ(form.msgrd2->rowCount(), 2);
     EXPECT_EQ(form.msgrd2->text(1, 1), QStringLiteral("中国哲学史"));
     EXPECT_EQ(form.msgrd2->text(1, 6), QStringLiteral("20"));
+}
+
+// A check that cannot read the catalogue is not a catalogue without the title: no
+// "not found" and no empty hit list that would have the book ordered again.
+TEST_P(OrderingFormTest, ACheckThatCannotReadTheCatalogueIsNoCheckWithoutHits) {
+    addTitle(QStringLiteral("1"), QStringLiteral("史记"), QStringLiteral("7-101-0001"), 1000, 1);
+    frm_tsdg form(db(), kOperator);
+    type(form.Text2, QStringLiteral("史记"));
+    {
+        ui::testing::TableAway away(db(), "sm");
+        check(form);
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_TRUE(lastMessage().contains("sm")) << lastMessage().toStdString();
+        EXPECT_TRUE(ui::markedNotRead(*form.msgrd2));
+        EXPECT_NE(form.msgrd2->text(1, 1), QString::fromUtf8(acq::kNoTitlesFound));
+        EXPECT_FALSE(form.fraHits->isEnabled());
+    }
+    check(form);
+    EXPECT_FALSE(ui::markedNotRead(*form.msgrd2));
+    EXPECT_EQ(form.msgrd2->text(1, 1), QStringLiteral("史记"));
+    EXPECT_EQ(dialogs.messages().size(), 1);
+}
+
+// Order heads or lines that cannot be read after a save leave no list of them standing.
+TEST_P(OrderingFormTest, OrdersThatCannotBeReadAgainLeaveNoListStanding) {
+    const int head = addHead(QStringLiteral("2026-1"), QStringLiteral("D1"));
+    addLine(head, QStringLiteral("史记"), 1000, 2);
+    frm_tsdg form(db(), kOperator);
+    ASSERT_EQ(form.msgrd1->text(0, 1), QStringLiteral("史记"));
+    {
+        ui::testing::TableAway away(db(), "yelk");
+        emit form.msgrd->rowClicked(0);  // the head's lines read again
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_TRUE(ui::markedNotRead(*form.msgrd1));
+        EXPECT_NE(form.msgrd1->text(0, 1), QStringLiteral("史记"));
+        EXPECT_NE(form.msgrd1->text(0, 1), QString::fromUtf8(kNewLineHint));  // not an order without lines
+    }
+    emit form.msgrd->rowClicked(0);
+    EXPECT_FALSE(ui::markedNotRead(*form.msgrd1));
+    EXPECT_EQ(form.msgrd1->text(0, 1), QStringLiteral("史记"));
 }
 
 // The hit list's headings stay above its hits however far they are scrolled, as
