@@ -10,6 +10,7 @@
 #include "common/platform/clock.h"
 #include "common/text/describe.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/typed_search.h"
 
 #include <QApplication>
@@ -206,12 +207,15 @@ frm_bkdd::frm_bkdd(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
 }
 
 void frm_bkdd::Form_Load() {
+    const bool read = ui::readAtOpening(*this, [this] {
+        m_periodicals = periodicals::readPeriodicals(m_db, periodicals::PeriodicalList::AwaitingIssues);
+    });
+    if (!read) return;
     try {
         const QDate today = platform::clock().today();
         dtpk1->setDate(today);
         m_year = today.year();
         dtpk2->setDate(QDate(today.year(), 1, 1));
-        m_periodicals = periodicals::readPeriodicals(m_db, periodicals::PeriodicalList::AwaitingIssues);
         if (m_periodicals.isEmpty()) {
             msgrd1->clearToTwoRows();
             msgrd2->clearToTwoRows();
@@ -278,6 +282,16 @@ void frm_bkdd::msgrd1_Click() {
         cmdAdd->setEnabled(true);
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(describe(e), {}, ui::Icon::None, ui::Buttons::Ok);
+        // Nothing is checked in against the subscribers or issues of the periodical before.
+        m_issues.clear();
+        m_issue = -1;
+        m_written.clear();
+        cmdAdd->setEnabled(false);
+        cmdmdf->setEnabled(false);
+        msgrd2->clearToTwoRows();
+        showhead_dh(*msgrd2);
+        ui::markNotRead(*msgrd2);
+        ui::markNotRead(*cmb2);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "common/platform/clock.h"
 #include "common/text/describe.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/typed_search.h"
 #include "common/widgets/screen_place.h"
 
@@ -247,15 +248,18 @@ frm_bkdg::frm_bkdg(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
 }
 
 void frm_bkdg::Form_Load() {
+    const bool read = ui::readAtOpening(*this, [this] {
+        m_periodicals = periodicals::readPeriodicals(m_db, periodicals::PeriodicalList::AllAndGone);
+    });
+    if (!read) return;
     try {
-        readCatalogue();
+        showCatalogue();
+        showhead_ml(*msgrd1);
         show_ml();
         show_dh();
         cmb1->setCurrentIndex(0);
         cmb2->setCurrentIndex(1);
         fraDh->setEnabled(false);
-        showhead_ml(*msgrd1);
-        showhead_dh(*msgrd2);
     } catch (const std::exception& e) {
         ui::dialogs().info(QStringLiteral("Load Error:") + describe(e));
     }
@@ -263,16 +267,46 @@ void frm_bkdg::Form_Load() {
 
 // The whole catalogue read afresh, its first periodical current with its
 // subscribers read (none when the catalogue is empty).
-void frm_bkdg::readCatalogue() {
-    m_periodicals = periodicals::readPeriodicals(m_db, periodicals::PeriodicalList::AllAndGone);
+bool frm_bkdg::readCatalogue() {
+    try {
+        m_periodicals = periodicals::readPeriodicals(m_db, periodicals::PeriodicalList::AllAndGone);
+    } catch (const std::exception& e) {
+        ui::dialogs().info(describe(e));
+        dropCatalogue();
+        return false;
+    }
+    showCatalogue();
+    showhead_ml(*msgrd1);
+    return true;
+}
+
+void frm_bkdg::showCatalogue() {
     if (m_periodicals.isEmpty()) {
         msgrd1->clearToTwoRows();
+        showhead_ml(*msgrd1);
         m_cur = -1;
         cur_qkid = 0;
     } else {
         bindPeriodicals(m_periodicals.first().id);
     }
     find_dh(cur_qkid);
+}
+
+void frm_bkdg::dropCatalogue() {
+    m_periodicals.clear();
+    m_cur = -1;
+    cur_qkid = 0;
+    msgrd1->clearToTwoRows();
+    showhead_ml(*msgrd1);
+    ui::markNotRead(*msgrd1);
+    m_subscribers.clear();
+    m_issues = {};
+    m_subscribersRead = false;
+    bindSubscribers(0);
+    showhead_dh(*msgrd2);
+    ui::markNotRead(*msgrd2);
+    show_ml();
+    show_dh();
 }
 
 // The catalogue into msgrd1, the row of `currentId` (else the first) current.
@@ -305,14 +339,24 @@ void frm_bkdg::readSubscribers(int id) {
     m_issues = periodicals::readPeriodicalIssues(m_db, id);
 }
 
-void frm_bkdg::find_dh(int id) {
+bool frm_bkdg::find_dh(int id, int currentId) {
+    m_newSubscriber = false;
     try {
-        m_newSubscriber = false;
         readSubscribers(id);
-        bindSubscribers(0);
     } catch (const std::exception& e) {
         ui::dialogs().info(QStringLiteral("Find DH Error:") + describe(e));
+        m_subscribers.clear();
+        m_issues = {};
+        m_subscribersRead = false;
+        bindSubscribers(0);
+        showhead_dh(*msgrd2);
+        ui::markNotRead(*msgrd2);
+        return false;
     }
+    m_subscribersRead = true;
+    bindSubscribers(currentId);
+    showhead_dh(*msgrd2);
+    return true;
 }
 
 void frm_bkdg::show_ml() {
@@ -375,7 +419,6 @@ void frm_bkdg::msgrd1_Click() {
         cur_qkid = m_periodicals[m_cur].id;
         show_ml();
         find_dh(cur_qkid);
-        showhead_dh(*msgrd2);
         show_dh();
     } catch (const std::exception& e) {
         ui::dialogs().info(QStringLiteral("ML CLK Error:") + describe(e));
@@ -447,7 +490,6 @@ void frm_bkdg::Command1_Click() {
         fraMlFind->setEnabled(false);
         new_ml();
         find_dh(0);
-        showhead_dh(*msgrd2);
         Text1[catalogueSearchColumn(cmb1->currentText()) - 2]->setText(wanted);
         Text1[0]->setFocus();
     } catch (const std::exception& e) {
@@ -629,19 +671,26 @@ void frm_bkdg::save() {
 
     if (p) {
         m_newPeriodical = false;
-        m_periodicals = periodicals::readPeriodicals(m_db, periodicals::PeriodicalList::AllAndGone);
+        fraMlFind->setEnabled(true);
+        try {
+            m_periodicals = periodicals::readPeriodicals(m_db, periodicals::PeriodicalList::AllAndGone);
+        } catch (const std::exception& e) {
+            ui::dialogs().info(describe(e));
+            dropCatalogue();
+            browse();
+            return;
+        }
         bindPeriodicals(p->id);
         showhead_ml(*msgrd1);
         cur_qkid = p->id;
-        fraMlFind->setEnabled(true);
     }
     // The subscribers are read again once nobody's edit of them is pending: a
     // subscriber still being edited keeps being compared with the row as shown.
     if (s || !fraDh->isEnabled()) {
-        m_newSubscriber = false;
-        readSubscribers(cur_qkid);
-        bindSubscribers(s ? s->id : 0);
-        showhead_dh(*msgrd2);
+        if (!find_dh(cur_qkid, s ? s->id : 0)) {
+            browse();
+            return;
+        }
     }
     if (fraDh->isEnabled() && !s) {
         if (!refusal.message.isEmpty()) ui::dialogs().info(refusal.message);
@@ -704,16 +753,15 @@ std::optional<Subscriber> frm_bkdg::subscriberFromBoxes(Refusal* refusal) {
 }
 
 void frm_bkdg::remove() {
+    if (!m_subscribersRead) return;  // nothing is deleted for subscribers not read
     if (m_subscribers.isEmpty()) {
         if (cur_qkid == 0) return;
         if (!ui::dialogs().askYesNo(QStringLiteral("您确定要删除这条报刊目录吗？"))) return;
         periodicals::deletePeriodical(m_db, m_periodicals.value(m_cur), m_issues);
-        readCatalogue();
+        is_new = false;
+        if (!readCatalogue()) return;
         show_ml();
         show_dh();
-        showhead_ml(*msgrd1);
-        showhead_dh(*msgrd2);
-        is_new = false;
         return;
     }
     if (!ui::dialogs().askYesNo(QStringLiteral("您确定要删除该订户吗？"))) return;
@@ -735,12 +783,10 @@ void frm_bkdg::remove() {
     // A periodical gone expects nothing: its issues are not counted again.
     std::optional<periodicals::ExpectedCopiesRun> recount;
     if (!currentGone()) recount = run(year);
+    const int shownId = shown.id;
     periodicals::deleteSubscriber(m_db, gone, recount);
-    readSubscribers(cur_qkid);
-    bindSubscribers(shown.id);
-    showhead_dh(*msgrd2);
-    msgrd2_Click();
     is_new = false;
+    if (find_dh(cur_qkid, shownId)) msgrd2_Click();
 }
 
 }  // namespace folium::wopa

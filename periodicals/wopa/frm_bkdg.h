@@ -87,15 +87,22 @@ public:
 
     const QList<periodicals::Periodical>& periodicalList() const { return m_periodicals; }
     const QList<periodicals::Subscriber>& subscriberList() const { return m_subscribers; }
+    bool subscribersRead() const { return m_subscribersRead; }
 
 private:
     void show_ml();
     void show_dh();
     void new_ml();
     void new_dh();
-    void find_dh(int id);
+    // The subscribers of periodical `id` read and shown, `currentId` chosen; when they
+    // cannot be read the failure is told, none is shown nor to be changed or deleted,
+    // the list is marked as not read and false returned.
+    bool find_dh(int id, int currentId = 0);
     void readSubscribers(int id);
-    void readCatalogue();
+    // The catalogue read again; false (told, the lists marked as not read) when it cannot be.
+    bool readCatalogue();
+    void showCatalogue();
+    void dropCatalogue();
     void bindPeriodicals(int currentId);
     void bindSubscribers(int currentId);
     void browse();
@@ -119,6 +126,7 @@ private:
     QList<periodicals::Periodical> m_periodicals;  // the catalogue, in id order
     int m_cur = -1;                                // the periodical shown
     bool m_newPeriodical = false;                  // a new periodical is being entered
+    bool m_subscribersRead = false;  // m_subscribers and m_issues are the periodical's as read
     QList<periodicals::Subscriber> m_subscribers;  // the subscribers of the periodical shown
     int m_curDh = -1;                              // the subscriber shown
     periodicals::PeriodicalIssues m_issues;        // the issues of the periodical shown, read with its subscribers

@@ -10,6 +10,7 @@
 #include "common/forms/frm_xgmm.h"
 #include "common/platform/clock.h"
 #include "common/text/describe.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/main_window_parts.h"
 
 #include <QLabel>
@@ -65,23 +66,23 @@ void frm_MDI::runEntry(const QString& name) {
         if (name == u"bkdg") {
             frm_bkdg form(m_db, this);
             form.Form_Load();
-            form.exec();
+            ui::execRead(form);
         } else if (name == u"bkdd") {
             frm_bkdd form(m_db, this);
             form.Form_Load();
-            form.exec();
+            ui::execRead(form);
         } else if (name == u"qkzd") {
             frm_qkzd form(m_db, this);
             form.Form_Load();
-            form.exec();
+            ui::execRead(form);
         } else if (name == u"dgqd") {
             frm_dgqd form(m_db, m_session.libraryName, this);
             form.Form_Load();
-            form.exec();
+            ui::execRead(form);
         } else if (name == u"wdqd") {
             frm_wdqd form(m_db, m_session.libraryName, this);
             form.Form_Load();
-            form.exec();
+            ui::execRead(form);
         } else if (name == u"xgmx") {
             forms::frm_xgmm dialog(m_session.connectString, m_session.userId, m_session.operatorName, this);
             dialog.exec();

@@ -6,6 +6,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/text/describe.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/typed_search.h"
 
 #include <QComboBox>
@@ -93,8 +94,11 @@ frm_qkzd::frm_qkzd(db::Database& db, QWidget* parent) : QDialog(parent), m_db(db
 }
 
 void frm_qkzd::Form_Load() {
-    try {
+    const bool read = ui::readAtOpening(*this, [this] {
         m_periodicals = periodicals::readPeriodicals(m_db, periodicals::PeriodicalList::WithArrivals);
+    });
+    if (!read) return;
+    try {
         if (m_periodicals.isEmpty()) {
             msgrd1->clearToTwoRows();
         } else {
@@ -116,7 +120,16 @@ void frm_qkzd::msgrd1_Click() {
     m_qkid = m_periodicals[row - 1].id;
     m_issues.clear();  // unsaved ticks are dropped
     m_marks.clear();
-    m_issues = periodicals::readBindableIssues(m_db, m_qkid);
+    try {
+        m_issues = periodicals::readBindableIssues(m_db, m_qkid);
+    } catch (...) {
+        // Not the issues of the periodical chosen before, nor none as if it had none.
+        m_filling = true;
+        Lst->clear();
+        m_filling = false;
+        ui::markNotRead(*Lst);
+        throw;
+    }
     m_marks = QList<bool>(m_issues.size(), false);
     listIssues();
 }

@@ -10,6 +10,8 @@
 
 #include "common/db/database.h"
 #include "common/db/guard/row_as_read.h"
+#include "common/forms/testing/failing_read.h"
+#include "common/widgets/list_reading.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -426,6 +428,42 @@ TEST_P(SubscriptionFormTest, ADeleteIsRefusedWhenAnIssueChangedMeanwhile) {
         EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from qkml")).toInt(), 0);
         EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from ddgl")).toInt(), 0);
     }
+}
+
+// Subscribers that cannot be read are not a periodical without subscribers: the
+// list is marked as not read, and 删除 deletes neither the periodical nor a
+// subscriber of the periodical shown before.
+TEST_P(SubscriptionFormTest, SubscribersThatCannotBeReadAreNotTakenForNone) {
+    const int reader = addPeriodical(QStringLiteral("读者"), QStringLiteral("2-1"));
+    const int story = addPeriodical(QStringLiteral("故事会"), QStringLiteral("4-9"));
+    addSubscriber(reader, QStringLiteral("D1"), QStringLiteral("阅览室"), QDate(2004, 1, 1), 12, 1);
+    addSubscriber(story, QStringLiteral("D2"), QStringLiteral("资料室"), QDate(2004, 1, 1), 12, 1);
+    auto f = open();
+    const auto choose = [&f](int qkid) {
+        for (int r = 1; r <= f->periodicalList().size(); ++r)
+            if (f->periodicalList()[r - 1].id == qkid) f->msgrd1->setRow(r);
+        f->msgrd1_Click();
+    };
+    choose(story);
+    ASSERT_EQ(f->subscriberList().size(), 1);
+    {
+        ui::testing::TableAway away(db(), "qkdh");
+        choose(reader);
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_TRUE(dialogs.messages().first().startsWith(QStringLiteral("Find DH Error:")));
+        EXPECT_TRUE(ui::markedNotRead(*f->msgrd2));
+        EXPECT_FALSE(f->subscribersRead());
+        EXPECT_TRUE(f->subscriberList().isEmpty());  // not 资料室 of 故事会
+        dialogs.setUnscriptedButton(ui::Button::Yes);
+        f->cmdDel->click();
+        EXPECT_EQ(dialogs.messages().size(), 1);  // nothing asked
+    }
+    EXPECT_EQ(db().scalar("select count(*) from qkml").toInt(), 2);
+    EXPECT_EQ(db().scalar("select count(*) from qkdh").toInt(), 2);
+    choose(reader);
+    EXPECT_FALSE(ui::markedNotRead(*f->msgrd2));
+    ASSERT_EQ(f->subscriberList().size(), 1);
+    EXPECT_EQ(f->subscriberList().first().dhxm.trimmed(), QStringLiteral("阅览室"));
 }
 
 FOLIUM_DB_TEST_BACKENDS(SubscriptionFormTest);
