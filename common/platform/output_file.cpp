@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace folium::platform {
@@ -22,6 +24,16 @@ namespace {
 constexpr qint64 kCopyBlock = 1 << 20;
 
 QString systemError() { return errnoReason(errno); }
+
+// The name of the user `uid`, or his number.
+QString userName(uid_t uid) {
+    QByteArray buffer(16384, '\0');
+    passwd entry {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), size_t(buffer.size()), &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(uid);
+}
 
 // Whether `name` is an output file's temporary name whose writer is gone:
 // .<target>.<machine>-<pid>-<8 hex digits>.part of an ended process of this
@@ -66,40 +78,83 @@ QString outputFailure(const QString& target, const QString& systemReason) {
     return QStringLiteral("写入文件[%1]失败：%2").arg(target, writeFailure(QFileInfo(target).absolutePath(), systemReason));
 }
 
-void OutputFile::checkTarget(const QString& target) {
-    const QFileInfo info(target);
-    if (info.exists() && !info.isFile())
+namespace {
+
+// What stands at `target` may be replaced by this user's output file: nothing, or a
+// plain file of his own that he may change. A symbolic link is refused, not
+// followed (the file written would be its target's name's, wherever another user
+// pointed it, and the rename would replace the link only), and so is a file of
+// another owner, which the folder's permission (a folder every user may write)
+// would let the rename replace all the same. `st`: what stands there, when anything.
+void checkStanding(const QString& target, struct stat* st, bool* standing) {
+    *standing = ::lstat(QFile::encodeName(target).constData(), st) == 0;
+    if (!*standing) return;  // nothing there (or a folder that refuses: told when the file is made)
+    if (S_ISLNK(st->st_mode)) {
+        const QString reason = QStringLiteral("这是一个符号链接，不是普通文件");
+        throw OutputError(QStringLiteral("写入文件[%1]失败：%2").arg(target, reason), reason);
+    }
+    if (!S_ISREG(st->st_mode))
         throw OutputError(QStringLiteral("[%1]不是文件，不能写入！").arg(target), QStringLiteral("不是文件"));
-    // The folder's permission would let the rename replace a file the operator
-    // may not change (another user's, or one made read-only): refused for the
-    // reason the backup's file saved whole gives.
-    if (info.exists() && !info.isWritable()) {
+    if (st->st_uid != ::geteuid()) {
+        const QString reason = QStringLiteral("这是用户 %1 的文件，本用户（%2）不能替换它").arg(userName(st->st_uid), userName(::geteuid()));
+        throw OutputError(QStringLiteral("写入文件[%1]失败：%2").arg(target, reason), reason);
+    }
+    // His own file made read-only: the folder's permission would let the rename
+    // replace it; refused for the reason the system gives for such a file.
+    if (::faccessat(AT_FDCWD, QFile::encodeName(target).constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES) {
         const QString reason = errnoReason(EACCES);
         throw OutputError(QStringLiteral("写入文件[%1]失败：%2").arg(target, reason), reason);
     }
 }
 
-OutputFile::OutputFile(QString target, Start start) : m_target(std::move(target)) {
+}  // namespace
+
+void OutputFile::checkTarget(const QString& target) {
+    struct stat st {};
+    bool standing = false;
+    checkStanding(target, &st, &standing);
+}
+
+OutputFile::OutputFile(QString target, Start start, Readers readers) : m_target(std::move(target)), m_readers(readers) {
     checkTarget(m_target);
     const QFileInfo info(m_target);
     // Hidden beside the target, so that the rename stays in one file system;
     // named for this process, so that the next run here can tell it left behind.
+    // Made anew, never through a name another user put there first (O_EXCL: not
+    // through a link either).
     removeLeftovers(info.absoluteDir());
+    const mode_t mode = readers == Readers::OwnerOnly ? 0600 : 0666;
+    int error = 0;
     for (int attempt = 0; attempt < 100 && !m_file.isOpen(); ++attempt) {
-        m_file.setFileName(info.absoluteDir().filePath(QStringLiteral(".%1.%2-%3.part")
-                                                           .arg(info.fileName(), ownerTag())
-                                                           .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
-        if (m_file.open(QIODevice::ReadWrite | QIODevice::NewOnly)) break;
-        if (!QFile::exists(m_file.fileName())) break;  // not a name taken: the folder refuses
+        m_temporary = info.absoluteDir().filePath(QStringLiteral(".%1.%2-%3.part")
+                                                      .arg(info.fileName(), ownerTag())
+                                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        const int fd = ::open(QFile::encodeName(m_temporary).constData(),
+                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
+        error = errno;
+        if (fd >= 0) {
+            if (m_file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) break;
+            ::close(fd);
+            QFile::remove(m_temporary);
+            error = EIO;
+        }
+        if (error != EEXIST) break;  // not a name taken: the folder refuses
     }
     if (!m_file.isOpen()) {
-        const QString reason = writeFailure(info.absolutePath(), m_file.errorString());
+        m_temporary.clear();
+        const QString reason = writeFailure(info.absolutePath(), errnoReason(error));
         throw OutputError(QStringLiteral("无法在文件夹[%1]中建立文件：%2").arg(info.absolutePath(), reason), reason);
     }
-    if (start == Start::FromTarget && info.exists()) {
-        QFile in(m_target);
-        if (!in.open(QIODevice::ReadOnly)) {
-            const QString reason = fileReason(in);
+    if (start == Start::FromTarget) {
+        // The file checked above, opened without following a link put in its place since.
+        const int fd = ::open(QFile::encodeName(m_target).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0 && errno == ENOENT) return;  // no target yet
+        struct stat st {};
+        QFile in;
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+            !in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            const QString reason = errnoReason(fd < 0 ? errno : EACCES);
+            if (fd >= 0 && !in.isOpen()) ::close(fd);
             discard();
             throw OutputError(QStringLiteral("无法读取文件[%1]：%2").arg(m_target, reason));
         }
@@ -136,15 +191,33 @@ void OutputFile::commit() {
     if (m_committed) return;
     closeDevice();
     for (const QString& side : databaseSideSuffixes())
-        if (QFile::exists(m_file.fileName() + side))
+        if (QFile::exists(m_temporary + side))
             fail(QStringLiteral("数据库文件尚未关闭"));
-    // An earlier file keeps its permissions; a new one has the usual ones.
-    if (QFileInfo::exists(m_target)) m_file.setPermissions(QFileInfo(m_target).permissions());
-    // On the disk before it takes the target's name (a file written through its
-    // name was never synced here), and the name on the disk before the caller
-    // hears of it: a power cut leaves the earlier file or the whole new one.
-    if (!syncToDisk(m_file.fileName(), false)) fail(systemError());
-    if (std::rename(QFile::encodeName(m_file.fileName()).constData(), QFile::encodeName(m_target).constData()) != 0)
+    // What stands at the target now (another user may have put something there
+    // meanwhile): refused as before; the rename replaces the name itself, never
+    // what a link there points to.
+    struct stat st {};
+    bool standing = false;
+    try {
+        checkStanding(m_target, &st, &standing);
+    } catch (const OutputError&) {
+        discard();
+        throw;
+    }
+    // An earlier file keeps its permissions (a backup's stays its owner's alone); a
+    // new one has the usual ones. On the disk before it takes the target's name (a
+    // file written through its name was never synced here), and the name on the
+    // disk before the caller hears of it: a power cut leaves the earlier file or the
+    // whole new one.
+    const int fd = ::open(QFile::encodeName(m_temporary).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) fail(systemError());
+    if (standing && m_readers == Readers::Usual) ::fchmod(fd, st.st_mode & 07777);
+    const bool synced = ::fsync(fd) == 0;
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    if (!synced) fail(systemError());
+    if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0)
         fail(systemError());
     m_committed = true;
     if (!syncFolder(QFileInfo(m_target).absolutePath()))
@@ -160,11 +233,10 @@ void OutputFile::fail(const QString& systemReason) {
 
 void OutputFile::discard() {
     if (m_file.isOpen()) m_file.close();
-    const QString name = m_file.fileName();
-    if (name.isEmpty()) return;
-    QFile::remove(name);
-    for (const QString& side : databaseSideSuffixes()) QFile::remove(name + side);
-    m_file.setFileName(QString());
+    if (m_temporary.isEmpty()) return;
+    QFile::remove(m_temporary);
+    for (const QString& side : databaseSideSuffixes()) QFile::remove(m_temporary + side);
+    m_temporary.clear();
 }
 
 }  // namespace folium::platform

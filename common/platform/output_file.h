@@ -9,6 +9,15 @@
 // target's name as it was. What a killed run left in the folder (its process
 // gone, see scratch_owner.h) goes when the next output file there is made.
 //
+// The file is written only at the name given, wherever the folder is (one every
+// user may write among them): the temporary file is made anew (O_EXCL, never
+// through a name another user put there first), and the rename replaces the name
+// itself. What stands at the target must be a plain file of the operator's own
+// that he may change: a symbolic link (never followed, wherever it points), a
+// file of another user (a folder every user may write would let the rename
+// replace it), a folder or another kind of file are refused, when the file is
+// made and again just before the rename.
+//
 //   platform::OutputFile out(path);                 // or Start::FromTarget to add to it
 //   out.write(bytes);                               // or out.device() for a writer of its own
 //   out.commit();                                   // now `path` holds the whole file
@@ -58,18 +67,23 @@ public:
         Empty,       // the file is made anew
         FromTarget,  // the temporary file starts as a copy of the target (when there is one)
     };
+    enum class Readers {
+        Usual,      // made with the usual permissions (the umask's); an earlier file's kept
+        OwnerOnly,  // the operator's alone from the start (0600), whatever the earlier file's were
+    };
 
-    explicit OutputFile(QString target, Start start = Start::Empty);
+    explicit OutputFile(QString target, Start start = Start::Empty, Readers readers = Readers::Usual);
     // Throws what the constructor throws for a target it may not replace (a
-    // folder, a file the operator may not change), for a writer that reads an
-    // existing target before it makes the output file.
+    // symbolic link, a folder, another user's file, a file the operator may not
+    // change), for a writer that reads an existing target before it makes the
+    // output file.
     static void checkTarget(const QString& target);
     ~OutputFile();  // not committed: the temporary file goes
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
     const QString& target() const { return m_target; }
-    QString temporaryName() const { return m_file.fileName(); }
+    const QString& temporaryName() const { return m_temporary; }
 
     // The temporary file, open for writing at its end.
     QFile& device() { return m_file; }
@@ -91,6 +105,8 @@ private:
     void discard();
 
     QString m_target;
+    Readers m_readers = Readers::Usual;
+    QString m_temporary;  // the temporary file's name, empty once it is gone
     QFile m_file;
     bool m_committed = false;
 };

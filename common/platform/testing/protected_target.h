@@ -11,14 +11,13 @@
 //   EXPECT_TRUE(told->said.contains(told->backupReason));
 //   EXPECT_TRUE(target.unchanged());
 
-#include "common/platform/system_reason.h"
+#include "common/platform/output_file.h"
 #include "common/settings/tests/other_user.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -67,10 +66,13 @@ public:
             // export makes on its way belongs beside its target, not there.
             qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
             const QString said = probe();
-            QSaveFile backup(m_path);
-            // As the backup tells it: in the one wording of the system's reasons.
-            const QString reason =
-                backup.open(QIODevice::WriteOnly) ? QStringLiteral("opened") : platform::systemReason(backup.errorString());
+            // As the backup tells it (it is written through an output file too).
+            QString reason = QStringLiteral("opened");
+            try {
+                platform::OutputFile::checkTarget(m_path);
+            } catch (const platform::OutputError& e) {
+                reason = e.reason();
+            }
             return said + QChar(0x1f) + reason;
         });
         if (!answer) return std::nullopt;

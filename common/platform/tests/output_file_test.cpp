@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include <sys/stat.h>
@@ -81,11 +82,12 @@ TEST(OutputFile, ADatabaseStillOpenBesideItIsRefused) {
     EXPECT_TRUE(namesIn(dir.path()).isEmpty()) << namesIn(dir.path()).join(u' ').toStdString();
 }
 
-// A file the operator may not change in a folder he may write: the rename
-// would replace it all the same. Refused, adding to it as well, in the words a
-// file saved whole (the backup) gets; run as another user, since root may
-// write everything.
-TEST(OutputFile, AFileTheOperatorMayNotChangeIsRefusedAndKept) {
+// A file the operator may not replace in a folder he may write: the rename would
+// replace it all the same. Another user's file (root's here, whether or not he may
+// write it) is refused, adding to it as well; so is his own made read-only, in the
+// words a file saved with Qt gets; his own file he may change is replaced. Run as
+// another user, since root may write everything.
+TEST(OutputFile, AFileTheOperatorMayNotReplaceIsRefusedAndKept) {
     QTemporaryDir dir;
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     const QString folder = dir.filePath(QStringLiteral("shared"));
@@ -93,52 +95,135 @@ TEST(OutputFile, AFileTheOperatorMayNotChangeIsRefusedAndKept) {
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
     const QString target = folder + QStringLiteral("/out.iso");
     writeFile(target, "root's\r\n");
-    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0644), 0);
-
-    const auto answer = folium::testing::runAsOtherUser({}, [&] {
-        QStringList said;
-        for (const auto start : {OutputFile::Start::Empty, OutputFile::Start::FromTarget}) {
-            try {
-                OutputFile out(target, start);
-                out.write("mine");
-                out.commit();
-                said << QStringLiteral("replaced");
-            } catch (const OutputError& e) {
-                said << e.message() << e.reason();
+    // Each try of a piece run as the other user: what he was told, or "replaced".
+    const auto tries = [&](const std::function<void(QStringList&)>& more = {}) {
+        return folium::testing::runAsOtherUser({}, [&] {
+            QStringList said;
+            for (const auto start : {OutputFile::Start::Empty, OutputFile::Start::FromTarget}) {
+                try {
+                    OutputFile out(target, start);
+                    out.write("mine");
+                    out.commit();
+                    said << QStringLiteral("replaced");
+                } catch (const OutputError& e) {
+                    said << e.message() << e.reason();
+                }
             }
-        }
-        QSaveFile backup(target);
-        said << (backup.open(QIODevice::WriteOnly) ? QStringLiteral("opened") : backup.errorString());
-        return said.join(u'\n');
+            if (more) more(said);
+            return said.join(u'\n');
+        });
+    };
+    for (const int mode : {0644, 0666}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), mode), 0);
+        const auto answer = tries();
+        if (!answer) GTEST_SKIP() << "switching users needs root";
+        const QString reason = QStringLiteral("这是用户 root 的文件，本用户（nobody）不能替换它");
+        EXPECT_EQ(answer->split(u'\n'), QStringList({QStringLiteral("写入文件[%1]失败：%2").arg(target, reason), reason,
+                                                     QStringLiteral("写入文件[%1]失败：%2").arg(target, reason), reason}));
+        EXPECT_EQ(contents(target), "root's\r\n");
+        EXPECT_EQ(namesIn(folder), QStringList{"out.iso"});
+    }
+
+    // His own: read-only, then his to change.
+    ASSERT_EQ(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+    const auto readOnly = tries([&](QStringList& said) {
+        QSaveFile saved(target);
+        said << (saved.open(QIODevice::WriteOnly) ? QStringLiteral("opened") : systemReason(saved.errorString()));
     });
-    if (!answer) GTEST_SKIP() << "switching users needs root";
-    const QStringList said = answer->split(u'\n');
-    ASSERT_EQ(said.size(), 5) << answer->toStdString();
-    EXPECT_NE(said.last(), QStringLiteral("opened"));
-    const QString backupReason = systemReason(said.last());
-    EXPECT_EQ(backupReason, QStringLiteral("没有访问权限"));
+    ASSERT_TRUE(readOnly);
+    const QStringList said = readOnly->split(u'\n');
+    ASSERT_EQ(said.size(), 5) << readOnly->toStdString();
+    EXPECT_EQ(said.last(), QStringLiteral("没有访问权限"));
     for (const int i : {0, 2}) {
-        EXPECT_EQ(said[i], QStringLiteral("写入文件[%1]失败：%2").arg(target, backupReason));
-        EXPECT_EQ(said[i + 1], backupReason);
+        EXPECT_EQ(said[i], QStringLiteral("写入文件[%1]失败：%2").arg(target, said.last()));
+        EXPECT_EQ(said[i + 1], said.last());
     }
     EXPECT_EQ(contents(target), "root's\r\n");
-    EXPECT_EQ(namesIn(folder), QStringList{"out.iso"});
-
-    // A file he may change is replaced as before.
-    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0666), 0);
-    const auto allowed = folium::testing::runAsOtherUser({}, [&] {
-        try {
-            OutputFile out(target);
-            out.write("mine");
-            out.commit();
-            return QStringLiteral("replaced");
-        } catch (const OutputError& e) {
-            return e.message();
-        }
-    });
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+    const auto allowed = tries();
     ASSERT_TRUE(allowed);
-    EXPECT_EQ(*allowed, QStringLiteral("replaced"));
-    EXPECT_EQ(contents(target), "mine");
+    EXPECT_EQ(*allowed, QStringLiteral("replaced\nreplaced"));
+    EXPECT_EQ(contents(target), "minemine");
+}
+
+// What another user put at the name in a folder every user may write (a shared
+// folder of mode 1777, where a scheduled run writes as root): a symbolic link to a
+// file elsewhere or to a name not there yet, his own plain file, a named pipe.
+// None is followed, replaced or added to, when the file is made and when a link is
+// put there while it is written; the link's target stays as it was, nothing is
+// made where a link points, and nothing is left beside.
+TEST(OutputFile, WhatAnotherUserPutAtTheNameIsRefusedNotFollowed) {
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(shared) && QDir().mkpath(elsewhere));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString kept = elsewhere + QStringLiteral("/kept.conf");
+    const QString absent = elsewhere + QStringLiteral("/absent.conf");
+    writeFile(kept, "the operator's own\n");
+    const QString target = shared + QStringLiteral("/folium_20261216.bak");
+    const bool root = ::geteuid() == 0;
+    const auto standing = [&] {
+        return QDir(shared).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const auto nobodys = [&](const QString& path) {
+        return !root || ::lchown(QFile::encodeName(path).constData(), 65534, 65534) == 0;
+    };
+    const QString link = QStringLiteral("这是一个符号链接，不是普通文件");
+    const struct {
+        const char* what;
+        std::function<bool()> plant;
+        QString reason;
+        bool needsRoot;
+    } cases[] = {
+        {"a link to a file", [&] { return QFile::link(kept, target) && nobodys(target); }, link, false},
+        {"a link to no file yet", [&] { return QFile::link(absent, target) && nobodys(target); }, link, false},
+        {"another user's file",
+         [&] {
+             writeFile(target, "nobody's\n");
+             return nobodys(target);
+         },
+         QStringLiteral("这是用户 nobody 的文件，本用户（root）不能替换它"), true},
+        {"a named pipe", [&] { return ::mkfifo(QFile::encodeName(target).constData(), 0666) == 0; }, QStringLiteral("不是文件"),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && !root) continue;
+        for (const auto start : {OutputFile::Start::Empty, OutputFile::Start::FromTarget}) {
+            ASSERT_TRUE(c.plant());
+            try {
+                OutputFile out(target, start);
+                out.write("the backup");
+                out.commit();
+                ADD_FAILURE() << "written";
+            } catch (const OutputError& e) {
+                EXPECT_EQ(e.reason(), c.reason);
+                EXPECT_TRUE(e.message().contains(target)) << e.message().toStdString();
+            }
+            EXPECT_EQ(standing(), QStringList{"folium_20261216.bak"});
+            ASSERT_TRUE(QFile::remove(target));
+        }
+    }
+    // A link put at the name while the file is written: found before the rename.
+    {
+        OutputFile out(target);
+        out.write("the backup");
+        ASSERT_TRUE(QFile::link(kept, target) && nobodys(target));
+        try {
+            out.commit();
+            ADD_FAILURE() << "committed";
+        } catch (const OutputError& e) {
+            EXPECT_EQ(e.reason(), link);
+        }
+    }
+    EXPECT_EQ(standing(), QStringList{"folium_20261216.bak"});
+    EXPECT_TRUE(QFileInfo(target).isSymLink());
+    EXPECT_EQ(contents(kept), "the operator's own\n");
+    EXPECT_FALSE(QFileInfo::exists(absent));
 }
 
 // Qt words the full disk in English or, with its translation loaded (as in
