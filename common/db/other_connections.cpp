@@ -1,6 +1,7 @@
 #include "common/db/other_connections.h"
 
 #include "common/db/database.h"
+#include "common/platform/programs.h"
 
 #include <QThread>
 
@@ -74,11 +75,15 @@ QStringList otherPrograms(Database& server, const QString& database) {
     for (const QVariantList& row : rows.rows) {
         const QVariant where = row.value(1);
         const QString app = row.value(2).toString();
-        // A tag of ours names the program's file: "folium <file> <run>".
+        // A tag of ours names the program's file: "folium <file> <run>", said as the
+        // launcher names the program ("图书流通" for vexa).
         const QStringList tag = app.split(QLatin1Char(' '));
-        const QString what = tag.size() == 3 && tag[0] == QLatin1String("folium") ? tag[1]
-                             : app.isEmpty()                                     ? QStringLiteral("其它程序")
-                                                                                 : app;
+        const QString ours = tag.size() == 3 && tag[0] == QLatin1String("folium") ? tag[1] : QString();
+        const QString name = ours.isEmpty() ? QString() : platform::programName(ours);
+        const QString what = !name.isEmpty()   ? name
+                             : !ours.isEmpty() ? ours
+                             : app.isEmpty()   ? QStringLiteral("其它程序")
+                                               : app;
         const QString login = QStringLiteral("登录账号[%1]").arg(row.value(3).toString());
         if (where.isNull()) programs << QStringLiteral("%1（%2）").arg(what, login);
         else if (where.toString().isEmpty()) programs << QStringLiteral("服务器本机上的%1（%2）").arg(what, login);

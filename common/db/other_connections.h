@@ -31,7 +31,9 @@ int otherConnectionsOnceClosed(Database& server, const QString& database);
 // The other programs connected to the database named `database` on the server of
 // `server`, one entry a program as otherConnections counts them, each in words:
 // the workstation it runs on (its address, or "服务器本机" over the server's own
-// socket), the program and the login ("192.168.1.20上的circulation（登录账号[staff]）").
+// socket), the program and the login ("192.168.1.20上的图书流通（登录账号[staff]）"):
+// a program of ours by its name (platform::programName of the file its tag names,
+// else the file), another tool by the name it gave the server.
 // The server hides another login's address from a login without the right to see
 // it: then the login alone. Throws DbError.
 QStringList otherPrograms(Database& server, const QString& database);
@@ -40,7 +42,7 @@ QStringList otherPrograms(Database& db);
 
 // Why a restore cannot replace the database while other programs are connected to it:
 // "还有2个其它程序连接着数据库。", and with `programs` (otherPrograms) which they are:
-// "还有1个其它程序连接着数据库：192.168.1.20上的circulation（登录账号[staff]）。"
+// "还有1个其它程序连接着数据库：192.168.1.20上的图书流通（登录账号[staff]）。"
 QString otherConnectionsRefusal(int count);
 QString otherConnectionsRefusal(int count, const QStringList& programs);
 

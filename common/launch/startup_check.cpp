@@ -1,5 +1,7 @@
 #include "common/launch/startup_check.h"
 
+#include "common/platform/programs.h"
+
 namespace folium::launch {
 
 std::optional<RightFlag> rightFlagFor(const QString& program) {
@@ -14,17 +16,8 @@ std::optional<RightFlag> rightFlagFor(const QString& program) {
 }
 
 QString captionFor(const QString& program) {
-    static const struct {
-        const char16_t* program;
-        const char16_t* caption;
-    } captions[] = {
-        {u"yelk", u"图书采购"}, {u"zubo", u"图书编目"}, {u"wopa", u"期刊管理"},
-        {u"jimu", u"读者管理"}, {u"vexa", u"图书流通"}, {u"gaxu", u"报表中心"},
-        {u"tiqo", u"检索工具"}, {u"quillset", u"MARC工具"}, {u"qiro", u"系统管理"},
-    };
-    for (const auto& c : captions)
-        if (program == c.program) return QString::fromUtf16(c.caption);
-    return program;
+    const QString name = platform::programName(program);
+    return name.isEmpty() ? program : name;
 }
 
 CheckResult checkOperator(const std::optional<OperatorRow>& row, const QString& storedPassword,

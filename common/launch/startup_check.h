@@ -21,7 +21,8 @@ inline constexpr int kRightFlagCount = 7;
 // The flag that allows a program (by its lower-case file name); nothing for the
 // programs every operator may start (quillset, tiqo).
 std::optional<RightFlag> rightFlagFor(const QString& program);
-// The program's name as the launcher's program list shows it ("图书编目" for zubo).
+// The program's name as the launcher's program list shows it ("图书编目" for zubo,
+// platform::programName), the file's own name for a program it does not list.
 QString captionFor(const QString& program);
 
 // What the check needs of the operator's "user" row. A missing value stands for Null.

@@ -1,6 +1,8 @@
 #pragma once
 // The launcher's list of working programs: what each item starts, with which
-// launch-line form, under which right flag and in which window state.
+// launch-line form, under which right flag and in which window state. A
+// program's caption is its name of platform::programName, which the other
+// programs name it by too.
 
 #include <QList>
 #include <QString>

@@ -59,3 +59,19 @@ TEST(Programs, ProgramPathNamesTheSiblingInLowerCaseWithoutExe)
     EXPECT_EQ(programPath(QStringLiteral("Config.exe")), QStringLiteral("/opt/folium/bin/config"));
     EXPECT_EQ(programPath(QStringLiteral("folium.chm")), QStringLiteral("/opt/folium/bin/folium.chm"));
 }
+
+// The names beyond the launcher's list (its test reads that list's captions): the
+// launcher and its tools; a file of no program of ours has none.
+TEST(Programs, ProgramNameIsTheLaunchersNameOfTheFile)
+{
+    const struct {
+        const char* file;
+        const char16_t* name;
+    } cases[] = {
+        {"vexa", u"图书流通"},       {"quillset", u"MARC工具"},       {"main", u"主界面程序"},
+        {"config", u"客户端配置工具"}, {"kelvra", u"服务器配置工具"}, {"VEXA", u""},
+        {"vexa.exe", u""},           {"sqlite3", u""},                {"", u""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(programName(QString::fromLatin1(c.file)), QString::fromUtf16(c.name)) << c.file;
+}
