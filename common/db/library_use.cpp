@@ -32,6 +32,7 @@ public:
     int fd() const { return m_fd; }
     pid_t owner() const { return m_owner; }
     off_t slot() const { return m_slot; }
+    void setSlot(off_t slot) { m_slot = slot; }
     int alone = 0;  // the restores of this program holding it exclusively
 
 private:
@@ -52,7 +53,7 @@ constexpr off_t kSlots = kEarlierByte + 1;
 constexpr off_t kPids = off_t(1) << 22;  // the system's highest process id
 constexpr int kSlotRounds = 2;           // a process id of another pid namespace takes the next round
 constexpr off_t kSlotsEnd = kSlots + kPids * kSlotRounds;
-constexpr off_t kNoSlot = 0;  // a program that could lock no slot of its own
+constexpr off_t kNoSlot = 0;  // a restoring program that could lock no slot of its own
 
 // Sets (F_WRLCK) or removes (F_UNLCK) the lock of `fd` on `length` bytes from
 // `start` without waiting; errno when refused.
@@ -97,6 +98,46 @@ void keepFromOthers(int fd, const QString& path) {
     }
 }
 
+// Where the processes run that hold read locks over the slots: users who may only
+// read the file, as far as this user may see them (platform::lockHolders).
+QStringList readersOfSlots(int fd) {
+    QStringList places;
+    for (const platform::SystemLock& lock : platform::locksOnFile(fd)) {
+        const off_t last = lock.end < 0 ? std::numeric_limits<off_t>::max() : off_t(lock.end);
+        if ((lock.kind != "OFDLCK" && lock.kind != "POSIX") || lock.type != "READ" || !lock.sameDevice ||
+            last < kSlots || lock.start >= kSlotsEnd)
+            continue;
+        for (const qint64 pid : platform::lockHolders(fd, lock)) {
+            const QString place = platform::programPlace(pid);
+            if (!places.contains(place)) places << place;
+        }
+    }
+    return places;
+}
+
+// What came of a program's try for its slot.
+enum class SlotTry { Taken, Restore, Readers, Failed };
+
+// A slot of this process locked through `fd`: *slot, or why there is none. Failed
+// (errno set) is no refusal: the file cannot be locked here, or every slot of this
+// process id is another program's (of other pid namespaces).
+SlotTry takeSlot(int fd, off_t* slot) {
+    bool readers = false;
+    for (int round = 0; round < kSlotRounds; ++round) {
+        *slot = kSlots + kPids * round + (::getpid() % kPids);
+        if (setLock(fd, F_WRLCK, *slot, 1)) return SlotTry::Taken;
+        if (!refusedByAnother(errno)) return SlotTry::Failed;
+        const InTheWay found = inTheWay(fd, *slot);
+        if (found == InTheWay::Restore) return SlotTry::Restore;
+        // Another program's slot (a process id of another pid namespace), or a
+        // reader's lock: the next round's slot.
+        readers = readers || found == InTheWay::Reader;
+    }
+    *slot = kNoSlot;
+    errno = EACCES;
+    return readers ? SlotTry::Readers : SlotTry::Failed;
+}
+
 std::mutex gMutex;
 // This program's locks, by the file's canonical path. A child made by fork()
 // inherits the parent's: it is another program and takes its own.
@@ -105,59 +146,68 @@ QHash<QString, std::weak_ptr<LibraryUse>>& uses() {
     return kept;
 }
 
-// This program's lock on `path`, taken when the program had none. nullptr with
-// errno when it cannot be taken: EAGAIN when a restore holds the library, another
-// error when the file cannot be opened for writing (no lock, no refusal).
-std::shared_ptr<LibraryUse> ownUse(const QString& path) {
+// This program's lock on a library file, or why it has none.
+struct OwnUse {
+    std::shared_ptr<LibraryUse> use;
+    SlotTry refused = SlotTry::Taken;  // Restore or Readers: the program is refused
+    int error = 0;                     // Failed: why the file cannot be locked (no refusal)
+    QStringList readers;               // Readers: where they run
+};
+
+// This program's lock on `path`, taken when the program had none. A program whose
+// every slot a user who may only read the file has read-locked would hold nothing
+// a restore could find: it is refused (Readers) unless it is `restoring`, when it
+// holds the file without a slot until the restore is done (and takes a slot at the
+// next connection it opens).
+OwnUse ownUse(const QString& path, bool restoring) {
+    OwnUse own;
     const QString key = QFileInfo(path).canonicalFilePath();
     if (key.isEmpty()) {
-        errno = ENOENT;
-        return nullptr;
+        own.refused = SlotTry::Failed;
+        own.error = ENOENT;
+        return own;
     }
-    if (auto kept = uses().value(key).lock(); kept && kept->owner() == ::getpid()) return kept;
+    off_t slot = kNoSlot;
+    if (auto kept = uses().value(key).lock(); kept && kept->owner() == ::getpid()) {
+        if (kept->slot() != kNoSlot || kept->alone > 0) {
+            own.use = kept;
+            return own;
+        }
+        const SlotTry tried = takeSlot(kept->fd(), &slot);
+        if (tried == SlotTry::Taken) kept->setSlot(slot);
+        if (tried == SlotTry::Taken || tried == SlotTry::Failed || (tried == SlotTry::Readers && restoring)) {
+            own.use = kept;  // as it was taken at first (a failed slot leaves it as it stands)
+            return own;
+        }
+        own.refused = tried;
+        if (tried == SlotTry::Readers) own.readers = readersOfSlots(kept->fd());
+        return own;
+    }
     const QByteArray name = QFile::encodeName(key);
     const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-        if (errno == EAGAIN) errno = EACCES;  // not a lock's refusal
-        return nullptr;
+        own.refused = SlotTry::Failed;
+        own.error = errno == EAGAIN ? EACCES : errno;  // not a lock's refusal
+        return own;
     }
     keepFromOthers(fd, key);
-    bool readers = false;
-    for (int round = 0; round < kSlotRounds; ++round) {
-        const off_t slot = kSlots + kPids * round + (::getpid() % kPids);
-        if (setLock(fd, F_WRLCK, slot, 1)) {
-            auto use = std::make_shared<LibraryUse>(fd, ::getpid(), slot);
-            uses().insert(key, use);
-            return use;
-        }
-        if (!refusedByAnother(errno)) break;
-        const InTheWay found = inTheWay(fd, slot);
-        if (found == InTheWay::Restore) {
-            errno = EAGAIN;
-            break;
-        }
-        // Another program's slot (a process id of another pid namespace), or a
-        // reader's lock: the next round's slot.
-        readers = readers || found == InTheWay::Reader;
-        errno = EACCES;
+    const SlotTry tried = takeSlot(fd, &slot);
+    if (tried == SlotTry::Taken || (tried == SlotTry::Readers && restoring)) {
+        own.use = std::make_shared<LibraryUse>(fd, ::getpid(), slot);
+        uses().insert(key, own.use);
+        return own;
     }
-    if (readers && errno == EACCES) {
-        // Users who may only read the file locked the slots: the program holds none
-        // (and is not refused), but a restore of its own still takes what it can.
-        auto use = std::make_shared<LibraryUse>(fd, ::getpid(), kNoSlot);
-        uses().insert(key, use);
-        return use;
-    }
-    const int error = errno;
+    own.refused = tried;
+    own.error = errno;
+    if (tried == SlotTry::Readers) own.readers = readersOfSlots(fd);
     // No connection of this program has the file open: closing it drops no lock of SQLite's.
     ::close(fd);
-    errno = error;
-    return nullptr;
+    return own;
 }
 
 // The locks of others on the bytes a restore takes.
 struct OthersLocks {
-    QStringList programs;  // where the programs that hold the library run: "进程号 1234，用户 li" each
+    QStringList programs;  // where the programs that hold the library run: "图书流通，进程号 1234，用户 li" each
     QList<QPair<off_t, off_t>> readers;  // the bytes (first, last) that users who may only read locked
 };
 OthersLocks othersLocks(const LibraryUse& use) {
@@ -166,7 +216,7 @@ OthersLocks othersLocks(const LibraryUse& use) {
         const off_t last = lock.end < 0 ? std::numeric_limits<off_t>::max() : off_t(lock.end);
         if (lock.kind != "OFDLCK" || !lock.sameDevice || last < kEarlierByte || lock.start >= kSlotsEnd) continue;
         if (lock.type == "WRITE" && lock.start == lock.end && lock.start >= kSlots && lock.start != use.slot()) {
-            const QString place = platform::processPlace((lock.start - kSlots) % kPids);
+            const QString place = platform::programPlace((lock.start - kSlots) % kPids);
             if (!found.programs.contains(place)) found.programs << place;
         } else if (lock.type == "READ") {
             found.readers.append({off_t(lock.start), last});
@@ -204,20 +254,23 @@ void release(const LibraryUse& use) {
 
 std::shared_ptr<LibraryUse> useLibraryFile(const QString& path, QString* error) {
     const std::lock_guard<std::mutex> guard(gMutex);
-    auto use = ownUse(path);
-    if (!use && errno == EAGAIN && error) *error = libraryBeingRestored();
-    return use;
+    OwnUse own = ownUse(path, false);
+    if (error && own.refused == SlotTry::Restore) *error = libraryBeingRestored();
+    if (error && own.refused == SlotTry::Readers) *error = libraryLockedByReaders(path, own.readers);
+    return own.use;
 }
 
 std::unique_ptr<LibraryToItself> LibraryToItself::take(const QString& path, QString* error) {
     const std::lock_guard<std::mutex> guard(gMutex);
-    auto use = ownUse(path);
+    OwnUse own = ownUse(path, true);
+    auto use = own.use;
     bool taken = use && (use->alone > 0 || setLock(use->fd(), F_WRLCK, kEarlierByte, kSlotsEnd - kEarlierByte));
-    int why = errno;
+    int why = use ? errno : own.refused == SlotTry::Restore ? EAGAIN : own.error;
     QStringList programs;
     if (use && !taken && refusedByAnother(why)) {
         // A user who may only read the file keeps no restore off: his locks are left
-        // out (he reads on as the library changes, as SQLite lets him).
+        // out (he reads on as the library changes, as SQLite lets him), and no
+        // program hides behind them (a program refuses to start without its slot).
         OthersLocks others = othersLocks(*use);
         programs = others.programs;
         if (programs.isEmpty()) {
@@ -241,7 +294,12 @@ std::unique_ptr<LibraryToItself> LibraryToItself::take(const QString& path, QStr
 
 LibraryToItself::~LibraryToItself() {
     const std::lock_guard<std::mutex> guard(gMutex);
-    if (--m_use->alone == 0) release(*m_use);
+    if (--m_use->alone > 0) return;
+    release(*m_use);
+    // A restore that found no slot free of readers' locks: the program's connections
+    // opened meanwhile take one now if they can.
+    off_t slot = kNoSlot;
+    if (m_use->slot() == kNoSlot && takeSlot(m_use->fd(), &slot) == SlotTry::Taken) m_use->setSlot(slot);
 }
 
 QString libraryInUseRefusal(const QStringList& holders) {
@@ -250,5 +308,13 @@ QString libraryInUseRefusal(const QStringList& holders) {
 }
 
 QString libraryBeingRestored() { return QStringLiteral("数据库正在恢复，请等恢复结束后再打开。"); }
+
+QString libraryLockedByReaders(const QString& path, const QStringList& readers) {
+    const QString who = readers.isEmpty() ? QString() : QStringLiteral("（%1）").arg(readers.join(QStringLiteral("；")));
+    return QStringLiteral("数据库文件[%1]中供各程序登记使用的位置被只能读取该文件的用户锁住了%2，"
+                          "本程序无法登记使用，不能打开数据库（否则恢复数据库时会找不到本程序）。"
+                          "请结束锁住它的进程，或由管理员收回该用户读取数据库文件的权限。")
+        .arg(path, who);
+}
 
 }  // namespace folium::db

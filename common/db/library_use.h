@@ -7,14 +7,20 @@
 // connections to it lives, one lock a program whatever the number of its
 // connections; a restore takes the locks of every program, which it gets only
 // while no other program holds the file, and at once (it never waits), and is told
-// which processes of which users hold it. The program's own connections share its
+// which programs (by the names the launcher gives them), processes and users hold it. The program's own connections share its
 // one lock: a restore is not kept from running by them, nor can they hide another
 // program. A program that opens the library while a restore holds it is refused at
 // once.
 //
 // Only a user who may write the library takes a lock: a lock needs the file open
-// for writing, and a user who may only read it can keep no restore off. The file
-// and its journal files are kept from users outside their owner and group (the file
+// for writing, and a user who may only read it can keep no restore off. Nor can he
+// hide a program from a restore: the read locks he may take over the programs'
+// bytes keep a program from its own, and a program that finds no byte of its own
+// free of them refuses to open the library, naming the processes that hold them
+// as far as this user may see them (a reader could stop the library's writers
+// through SQLite's own locks all the same); a restore goes on around them, the
+// restoring program without a byte of its own if it finds none free. The
+// file and its journal files are kept from users outside their owner and group (the file
 // holds the operators' password hashes): its owner's program takes their rights
 // away from others when it opens it.
 //
@@ -40,16 +46,19 @@ namespace folium::db {
 class LibraryUse;
 
 // The lock of this program on the library file `path`, taken for a connection that
-// has just opened the file. nullptr and *error when a restore holds the library;
-// nullptr and no error when the file cannot be locked at all (no file of its own,
-// such as an in-memory database, or one this user may not write).
+// has just opened the file. nullptr and *error when a restore holds the library, or
+// users who may only read the file hold every byte the program could take
+// (libraryLockedByReaders); nullptr and no error when the file cannot be locked at
+// all (no file of its own, such as an in-memory database, or one this user may not
+// write).
 std::shared_ptr<LibraryUse> useLibraryFile(const QString& path, QString* error);
 
 // The library file to this program alone while the object lives.
 class LibraryToItself {
 public:
-    // nullptr and *error when another program has the library open (naming where
-    // it runs), or the file cannot be opened for writing.
+    // nullptr and *error when another program has the library open (naming which
+    // program and where it runs), or the file cannot be opened for writing. The
+    // read locks of users who may only read the file are left out.
     static std::unique_ptr<LibraryToItself> take(const QString& path, QString* error);
     ~LibraryToItself();
     LibraryToItself(const LibraryToItself&) = delete;
@@ -60,10 +69,14 @@ private:
     std::shared_ptr<LibraryUse> m_use;
 };
 
-// "还有其它程序正在使用数据库（进程号 1234，用户 li；…）。", the places of `holders`
-// (platform::processPlace) in brackets, none when none is known.
+// "还有其它程序正在使用数据库（图书流通，进程号 1234，用户 li；…）。", the places of
+// `holders` (platform::programPlace) in brackets, none when none is known.
 QString libraryInUseRefusal(const QStringList& holders = {});
 // What a program that opens the library during a restore is told.
 QString libraryBeingRestored();
+// What a program is told that finds the bytes it would lock on the library file
+// `path` read-locked by users who may only read it; `readers` where they run
+// (platform::programPlace), none when this user may not see them.
+QString libraryLockedByReaders(const QString& path, const QStringList& readers = {});
 
 }  // namespace folium::db

@@ -4,6 +4,11 @@
 //
 //   for (const SystemLock& lock : locksOnFile(fd))
 //       if (lock.kind == "FLOCK") say(processPlace(lock.pid));
+//
+// The list names no process for an open-file-description lock (OFDLCK): the
+// processes that hold one are found through the locks each of their open files
+// lists (/proc/<pid>/fdinfo), as far as this user may look into them (his own
+// processes; root's, every process).
 
 #include <QByteArray>
 #include <QList>
@@ -25,8 +30,19 @@ struct SystemLock {
 // number on another device is listed too, with sameDevice false.
 QList<SystemLock> locksOnFile(int fd);
 
+// The processes with a descriptor on the file `fd` is open on that holds `lock`
+// (one of locksOnFile(fd)), among those this user may look into; the lock's own
+// process where the list names one.
+QList<qint64> lockHolders(int fd, const SystemLock& lock);
+
 // Where the process `pid` runs, as far as this user may see: "进程号 1234，用户 li，
 // 显示 :0" (its user and its display; another user's environment stays closed).
 QString processPlace(qint64 pid);
+
+// processPlace(pid) after the program the process runs: its name when it is one of
+// the suite's (programName, "图书流通，进程号 1234，用户 li，显示 :0"), else the
+// system's name of its program file ("sqlite3，进程号 …"); processPlace alone when
+// the system names none.
+QString programPlace(qint64 pid);
 
 }  // namespace folium::platform
