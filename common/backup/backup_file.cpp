@@ -7,7 +7,6 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 
@@ -69,31 +68,25 @@ bool writeBackupFile(const QString& file, BackupHeader header, const QString& pa
         if (error) *error = QStringLiteral("无法读取临时文件：%1").arg(payloadFile);
         return false;
     }
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
-        if (error) *error = QStringLiteral("无法建立备份文件[%1]：%2").arg(file, platform::fileReason(out));
+    // Written only at the name given (a link or another user's file there is
+    // refused, platform::OutputFile), its owner's alone from the start: it holds
+    // the operators' password hashes.
+    try {
+        platform::OutputFile out(file, platform::OutputFile::Start::Empty, platform::OutputFile::Readers::OwnerOnly);
+        out.write(headerText(header));
+        while (!in.atEnd()) {
+            const QByteArray chunk = in.read(kChunk);
+            if (chunk.isEmpty()) {
+                if (error) *error = QStringLiteral("无法读取临时文件：%1").arg(payloadFile);
+                return false;
+            }
+            out.write(chunk);
+        }
+        out.commit();
+    } catch (const platform::OutputError& e) {
+        if (error) *error = QStringLiteral("无法写入备份文件[%1]：%2").arg(file, e.reason());
         return false;
     }
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    bool ok = out.write(headerText(header)) >= 0;
-    while (ok && !in.atEnd()) {
-        const QByteArray chunk = in.read(kChunk);
-        ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
-    }
-    const QString folder = QFileInfo(file).absolutePath();
-    auto failed = [&](const QString& reason) {
-        if (error) *error = QStringLiteral("无法写入备份文件[%1]：%2").arg(file, platform::writeFailure(folder, reason));
-        return false;
-    };
-    if (!ok || !out.commit()) {
-        // Told before the unfinished copy goes: a full disk is still full now.
-        failed(out.errorString());
-        out.cancelWriting();
-        return false;
-    }
-    // The file was synced before its rename; its new name is synced here, before
-    // the backup is reported done.
-    if (!platform::syncFolder(folder)) return failed(platform::errnoReason(errno));
     return true;
 }
 

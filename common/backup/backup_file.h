@@ -36,8 +36,11 @@ struct BackupHeader {
 QByteArray headerText(const BackupHeader& header);
 
 // Writes `file` as header + the bytes of `payloadFile`, replacing it as a whole
-// (a failed write leaves an earlier file of that name as it was). Size and
-// checksum are taken from `payloadFile`; kind, version and time from `header`.
+// (a failed write leaves an earlier file of that name as it was), through
+// platform::OutputFile: readable by its owner alone, and written only at that
+// name — a symbolic link there (never followed), another user's file or anything
+// but a plain file is refused, "无法写入备份文件[…]：" and why. Size and checksum
+// are taken from `payloadFile`; kind, version and time from `header`.
 bool writeBackupFile(const QString& file, BackupHeader header, const QString& payloadFile, QString* error);
 
 // Reads and checks the header and the copy's size and checksum. On failure

@@ -1,6 +1,12 @@
-// The backup file's header: what counts as a backup of ours.
+// The backup file's header: what counts as a backup of ours; and the backup
+// written only at its name.
 
+#include "common/backup/backup.h"
 #include "common/backup/backup_file.h"
+#include "common/db/database.h"
+#include "common/db/setup/setup.h"
+#include "common/db/testing/test_database.h"
+#include "common/settings/tests/other_user.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,6 +14,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace folium::backup {
 namespace {
@@ -86,6 +97,78 @@ TEST_F(BackupFile, RefusesWhatIsNotAWholeBackupOfOurs) {
     QString error;
     EXPECT_FALSE(readBackupHeader(path(QStringLiteral("missing.bak")), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("不存在"))) << error.toStdString();
+}
+
+// The scheduled backup into a folder every user may write (mode 1777), run as root:
+// another user has put at today's name a link to a file of root's elsewhere, or to
+// a name not there yet, or a file of his own. The backup is refused in Chinese
+// and writes nothing through the link: its target, the link and his file stay as
+// they were, nothing is left beside them. Once the name is free it is written,
+// root's alone.
+TEST(BackupPath, WhatAnotherUserPutAtTheBackupsNameIsRefused) {
+    db::testing::ensureQtApplication();
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's files need root";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared) && QDir().mkpath(dir.filePath(QStringLiteral("etc"))));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString rootsFile = dir.filePath(QStringLiteral("etc/settings.conf"));
+    const QString notThere = dir.filePath(QStringLiteral("etc/cron.conf"));
+    {
+        QFile f(rootsFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("root's own\n");
+    }
+    const db::ConnectionString cs = db::ConnectionString::sqlite(dir.filePath(QStringLiteral("folium.db")));
+    {
+        QString error;
+        auto db = db::Database::open(cs, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        db::createDatabase(*db, QStringLiteral("测试图书馆"));
+    }
+    const QString target = shared + QStringLiteral("/folium_20261216.bak");
+    const QString link = QStringLiteral("这是一个符号链接，不是普通文件");
+    const struct {
+        const char* what;
+        std::function<bool()> plant;  // as nobody
+        QString reason;
+    } cases[] = {
+        {"a link to root's file", [&] { return QFile::link(rootsFile, target); }, link},
+        {"a link to no file yet", [&] { return QFile::link(notThere, target); }, link},
+        {"his own file",
+         [&] {
+             QFile f(target);
+             return f.open(QIODevice::WriteOnly) && f.write("nobody's\n") > 0;
+         },
+         QStringLiteral("这是用户 nobody 的文件，本用户（root）不能替换它")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto planted = folium::testing::runAsOtherUser({}, [&] { return c.plant() ? QStringLiteral("planted") : QString(); });
+        ASSERT_EQ(planted, QStringLiteral("planted"));
+        const QFileInfo before(target);
+        QString error;
+        EXPECT_FALSE(backupDatabase(cs, target, &error));
+        EXPECT_EQ(error, QStringLiteral("无法写入备份文件[%1]：%2").arg(target, c.reason));
+        EXPECT_EQ(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("folium_20261216.bak")});
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(target).constData(), &st), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), before.isSymLink());
+        EXPECT_EQ(st.st_uid, 65534u);
+        ASSERT_TRUE(QFile::remove(target));
+    }
+    QFile kept(rootsFile);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "root's own\n");
+    EXPECT_FALSE(QFileInfo::exists(notThere));
+
+    QString error;
+    ASSERT_TRUE(backupDatabase(cs, target, &error)) << error.toStdString();
+    EXPECT_TRUE(readBackupHeader(target, &error)) << error.toStdString();
+    EXPECT_EQ(QFile::permissions(target), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
 
 }  // namespace
