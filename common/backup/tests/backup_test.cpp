@@ -11,6 +11,7 @@
 #include "common/db/terminal/login_judgement.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/setup/setup.h"
+#include "common/db/testing/other_program.h"
 #include "common/db/testing/test_database.h"
 #include "common/platform/system_locks.h"
 #include "common/platform/testing/killed_run.h"
@@ -79,74 +80,7 @@ const QString kMarc[] = {
     QStringLiteral("bkg: 镕堃\x1f'quote' \"double\" \\ back\x1e\x1d"),
 };
 
-// Another program: a child process that runs `work` (it opens its own connections),
-// says what came of it in one line and then, when it `holds`, keeps what it has
-// open until it is let go (or the object ends); else it ends.
-class OtherProgram {
-public:
-    explicit OtherProgram(const std::function<QString()>& work, bool holds = true) {
-        int said[2], hold[2];
-        if (::pipe2(said, O_CLOEXEC) != 0 || ::pipe2(hold, O_CLOEXEC) != 0) return;
-        std::fflush(stdout);
-        std::fflush(stderr);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(said[0]);
-            ::close(hold[1]);
-            QByteArray line;
-            try {
-                line = work().toUtf8();
-            } catch (const std::exception& e) {
-                line = QByteArray("exception: ") + e.what();
-            }
-            line.replace('\n', ' ');
-            line += '\n';
-            for (qsizetype at = 0; at < line.size();) {
-                const ssize_t n = ::write(said[1], line.constData() + at, size_t(line.size() - at));
-                if (n <= 0 && errno != EINTR) break;
-                if (n > 0) at += n;
-            }
-            char c;
-            while (holds && ::read(hold[0], &c, 1) < 0 && errno == EINTR) {
-            }
-            ::_exit(0);
-        }
-        ::close(said[1]);
-        ::close(hold[0]);
-        m_said = said[0];
-        m_hold = hold[1];
-    }
-    ~OtherProgram() { end(); }
-    pid_t pid() const { return m_pid; }
-    // Its line, once it has said it (within two minutes).
-    QString said() {
-        while (m_said >= 0 && !m_line.endsWith('\n')) {
-            pollfd p{m_said, POLLIN, 0};
-            if (::poll(&p, 1, 120000) <= 0) break;
-            char buffer[512];
-            const ssize_t n = ::read(m_said, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            m_line.append(buffer, n);
-        }
-        return QString::fromUtf8(m_line).trimmed();
-    }
-    // Lets the program go and waits for its end.
-    void end() {
-        if (m_pid <= 0) return;
-        ::close(m_hold);
-        ::close(m_said);
-        m_hold = m_said = -1;
-        ::waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_said = -1;
-    int m_hold = -1;
-    QByteArray m_line;
-};
+using db::testing::OtherProgram;
 
 // A program that opens the library of `cs` and keeps it open.
 std::function<QString()> opening(const db::ConnectionString& cs) {
@@ -345,13 +279,14 @@ TEST_P(BackupRestore, RefusedWhileAnotherProgramHasTheLibraryOpenAndAllowedOnceI
     std::unique_ptr<db::Database> mine;
     if (sqlite) mine = database->open();
     {
-        OtherProgram desk(opening(database->cs));
+        OtherProgram desk(db::testing::asProgram("vexa", opening(database->cs)));
         ASSERT_EQ(desk.said(), QStringLiteral("open"));
         FailureCause cause = FailureCause::File;
         EXPECT_FALSE(restoreDatabase(database->cs, file(QStringLiteral("folium.bak")), &error, &cause));
-        // The embedded library names where the program that holds it runs.
-        EXPECT_EQ(error, sqlite ? db::libraryInUseRefusal({platform::processPlace(desk.pid())})
-                                : QStringLiteral("还有1个其它程序连接着数据库：127.0.0.1上的backup_tests（登录账号[postgres]）。"));
+        // The program named as the launcher names it; the embedded library names
+        // where it runs, the server the workstation and login.
+        EXPECT_EQ(error, sqlite ? db::libraryInUseRefusal({QStringLiteral("图书流通，") + platform::processPlace(desk.pid())})
+                                : QStringLiteral("还有1个其它程序连接着数据库：127.0.0.1上的图书流通（登录账号[postgres]）。"));
         EXPECT_EQ(cause, FailureCause::Database);
         EXPECT_EQ(records().size(), 2);
     }
@@ -386,7 +321,7 @@ TEST(EmbeddedLibraryUse, OpenedDuringARestoreIsRefusedAndOwnConnectionsDoNotCoun
     OtherProgram desk(opening(cs));
     EXPECT_EQ(desk.said(), QStringLiteral("open"));
     EXPECT_FALSE(db::LibraryToItself::take(cs.database, &error));
-    EXPECT_EQ(error, db::libraryInUseRefusal({platform::processPlace(desk.pid())}));
+    EXPECT_EQ(error, db::libraryInUseRefusal({platform::programPlace(desk.pid())}));
     desk.end();
     second.reset();
     EXPECT_TRUE(db::LibraryToItself::take(cs.database, &error)) << error.toStdString();
@@ -464,7 +399,7 @@ TEST(EmbeddedLibraryUse, AnotherUserHoldsARestoreOffOnlyWhereHeMayWriteAndIsName
     OtherProgram writer(asNobody(false));
     ASSERT_EQ(writer.said(), QStringLiteral("holds"));
     EXPECT_FALSE(restoreDatabase(cs, backup, &error));
-    EXPECT_EQ(error, db::libraryInUseRefusal({platform::processPlace(writer.pid())}));
+    EXPECT_EQ(error, db::libraryInUseRefusal({platform::programPlace(writer.pid())}));
     EXPECT_TRUE(error.contains(QStringLiteral("用户 nobody"))) << error.toStdString();
     writer.end();
     EXPECT_TRUE(restoreDatabase(cs, backup, &error)) << error.toStdString();
