@@ -43,6 +43,8 @@ bool sqliteMayBeMade(const QString& path, QString* error) {
 
 bool postgresMayBeMade(const ServerSession& session, QString* error) {
     const db::ConnectionString& cs = session.folium;
+    // The names a library may have are the restore's too.
+    if (const QString refusal = db::libraryDatabaseNameRefusal(cs.database); !refusal.isEmpty()) return fail(error, refusal);
     try {
         if (session.master->scalar(QStringLiteral("select 1 from pg_database where datname=?"), {cs.database}).isValid())
             return fail(error, QStringLiteral("数据库[%1]已经存在。").arg(cs.database));

@@ -58,8 +58,9 @@ struct ServerSession {
 bool connectServer(const db::ConnectionString& folium, ServerSession* session, QString* error);
 
 // Whether the system's database may be made here: false and the reason when it
-// is already there (the file, or the server's database of that name) or the
-// server cannot say.
+// is already there (the file, or the server's database of that name), when the
+// server's database may not have that name (db::libraryDatabaseNameRefusal, the
+// rule a restore holds to too) or the server cannot say.
 bool databaseMayBeMade(const ServerSession& session, QString* error);
 
 // Creates the system's database from the delivered starting point (every table,

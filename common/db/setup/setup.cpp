@@ -13,6 +13,8 @@
 #include "common/db/setup/seed/seed.h"
 #include "common/db/search/text_search.h"
 
+#include <QRegularExpression>
+
 
 namespace folium::db {
 
@@ -56,11 +58,11 @@ void createTables(Database& db) {
     addMaintenanceCodeRow(db);
 }
 
-bool checkedServerName(const QString& name, QString* error) {
-    // Lower case only: PostgreSQL folds unquoted names to lower case.
-    if (isPlainIdentifier(name) && name == name.toLower() && name.size() <= 63) return true;
-    if (error) *error = QStringLiteral("not a valid database name: %1").arg(name.left(64));
-    return false;
+// A character of a name as the operator reads it: a control character or a blank
+// by its code.
+QString shownCharacter(char32_t c) {
+    if (c > 0x20 && c != 0x7F && QChar::isPrint(c)) return QString::fromUcs4(&c, 1);
+    return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
 }
 
 std::unique_ptr<Database> openServer(const ConnectionString& cs, QString* error) {
@@ -135,15 +137,44 @@ QString newDatabaseOptions(Database& server) {
     return options + QStringLiteral(" locale_provider libc");
 }
 
+QString libraryDatabaseNameRefusal(const QString& name) {
+    if (name.isEmpty()) return QStringLiteral("没有给出数据库名。");
+    if (name.toUtf8().size() > 63)
+        return QStringLiteral("数据库名[%1]太长：数据库服务器上的名称最多63个字节（一个汉字占3个字节），请换用短一些的数据库名。")
+            .arg(name);
+    const QList<uint> characters = name.toUcs4();
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        const char32_t c = characters[i];
+        const bool digit = c >= '0' && c <= '9';
+        // Digits only the Latin ones; letters of other scripts as the server takes them.
+        const bool allowed = (c >= 'a' && c <= 'z') || c == '_' || (digit && i > 0) || (c > 0x7F && QChar::isLetter(c));
+        if (!allowed)
+            return QStringLiteral("数据库名[%1]中有不能用的字符[%2]：数据库名只能由小写英文字母、汉字等文字、数字和下划线组成，"
+                                  "不能以数字开头。请换用别的数据库名。")
+                .arg(name, shownCharacter(c));
+    }
+    static const QRegularExpression working(QStringLiteral("_(restoring|replaced)(_[0-9]+)?$"));
+    if (const QRegularExpressionMatch m = working.match(name); m.hasMatch())
+        return QStringLiteral("数据库名[%1]以“%2”结尾，与恢复数据库时所用的临时数据库名相混，不能用作图书馆的数据库名。请换用别的数据库名。")
+            .arg(name, m.captured(0));
+    for (const char* own : {"postgres", "template0", "template1"})
+        if (name == QLatin1String(own))
+            return QStringLiteral("数据库[%1]是数据库服务器自己的数据库，不能用作图书馆的数据库。请换用别的数据库名。").arg(name);
+    return {};
+}
+
 bool createServerDatabase(const ConnectionString& cs, QString* error) {
-    if (!checkedServerName(cs.database, error)) return false;
+    if (const QString refusal = libraryDatabaseNameRefusal(cs.database); !refusal.isEmpty()) {
+        if (error) *error = refusal;
+        return false;
+    }
     auto server = openServer(cs, error);
     if (!server) return false;
     try {
         if (server->scalar(QStringLiteral("select 1 from pg_database where datname=?"), {cs.database}).isValid())
             return true;
-        // The name was checked above; a database name cannot be a bound parameter.
-        server->execute(QStringLiteral("create database \"%1\"").arg(cs.database) + newDatabaseOptions(*server));
+        // A database name cannot be a bound parameter.
+        server->execute(QStringLiteral("create database ") + quotedAnyName(cs.database) + newDatabaseOptions(*server));
         return true;
     } catch (const DbError& e) {
         if (error) *error = e.message();
@@ -152,11 +183,14 @@ bool createServerDatabase(const ConnectionString& cs, QString* error) {
 }
 
 bool dropServerDatabase(const ConnectionString& cs, QString* error) {
-    if (!checkedServerName(cs.database, error)) return false;
+    if (cs.database.isEmpty()) {
+        if (error) *error = QStringLiteral("没有给出数据库名。");
+        return false;
+    }
     auto server = openServer(cs, error);
     if (!server) return false;
     try {
-        server->execute(QStringLiteral("drop database if exists \"%1\" with (force)").arg(cs.database));
+        server->execute(QStringLiteral("drop database if exists %1 with (force)").arg(quotedAnyName(cs.database)));
         return true;
     } catch (const DbError& e) {
         if (error) *error = e.message();

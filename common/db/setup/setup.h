@@ -39,16 +39,29 @@ struct TableDef;
 const TableDef& infoTable();
 QString schemaStateMessage(SchemaState state);  // a sentence for the user; empty for Ok
 
+// PostgreSQL: why `name` may not name a library's database on a server, in Chinese
+// (the name shown in it); empty when it may. The one rule for the names a library may
+// have, which the server utility's creation and a restore both hold to: a name the
+// server takes as it stands in a statement without quotes, so that no tool, script or
+// advice that writes it can be misled by it — lower-case Latin letters, the letters of
+// other scripts (Chinese among them), digits and "_", not beginning with a digit; no
+// "$", quote, backslash, blank or control character — of at most the server's 63 bytes
+// (a longer one would be cut), not ending as a restore's working copies' names do
+// ("_restoring", "_replaced", with or without "_<number>": working_copies.h), and not
+// one of the server's own databases (postgres, template0, template1).
+QString libraryDatabaseNameRefusal(const QString& name);
+
 // PostgreSQL: creates the database cs.database (default "folium") on the server when
 // it does not exist, connecting to the server's "postgres" database with cs's login.
-// The name must be a plain lower-case SQL name. Returns false and *error on failure.
+// A name libraryDatabaseNameRefusal refuses is refused with its words. Returns false
+// and *error on failure.
 bool createServerDatabase(const ConnectionString& cs, QString* error = nullptr);
 // PostgreSQL: what follows "create database <name>" for a library's database, asked
 // of a connection to the server: UTF-8, and where the server's databases lower text
 // with ICU, the C library's collation (as text_search.h's trigram indexes lower).
 // Throws DbError.
 QString newDatabaseOptions(Database& server);
-// PostgreSQL: drops the database (tests); the name is checked like above.
+// PostgreSQL: drops the database (tests), whatever its name (quoted as a name).
 bool dropServerDatabase(const ConnectionString& cs, QString* error = nullptr);
 
 }  // namespace folium::db
