@@ -3,6 +3,7 @@
 #include "common/backup/backup_file.h"
 #include "common/platform/disk_space.h"
 #include "common/backup/pg_tools.h"
+#include "common/backup/restore_rights.h"
 #include "common/backup/scratch.h"
 #include "common/backup/sqlite_copy.h"
 #include "common/backup/upgrade_hook.h"
@@ -211,58 +212,48 @@ QString createRefusal(const db::DbError& e, const QString& library, const QStrin
 
 bool restorePostgres(const db::ConnectionString& cs, const QString& file, const BackupHeader& header, QString* error,
                      FailureCause* cause) {
+    // The one rule for the names a library may have, the server utility's creation's too.
+    if (const QString refusal = db::libraryDatabaseNameRefusal(cs.database); !refusal.isEmpty()) return fail(error, refusal);
     db::ConnectionString masterCs = cs;
     masterCs.database = QStringLiteral("postgres");
     auto master = db::Database::open(masterCs, error);
     if (!master) return fail(error, db::connectionFailure(masterCs, *error));
 
-    // The names as the server keeps them: the restored copy is made as the scratch
-    // database and takes the target's name, the old database goes by the replaced
-    // name until it is dropped. Neither may be the target's own name, nor each other's.
+    // The restored copy is made as the scratch database and takes the target's name,
+    // the old database goes by the replaced name until it is dropped: each under the
+    // first working name free (working_copies.h).
     QString target, scratchName, replacedName;
     QString program;
     QVariant scratchOid;
     // The login that restores, and the role the restored library's objects belong
     // to: the owner of the database it replaces, else that login.
     QString login, owner;
-    QString replacedRole;
+    // The terminals' role the restored library is to have.
+    db::RestoredTerminalsRole planned;
     try {
-        const WorkingNames names = workingNames(*master, cs.database);
-        target = names.library;
-        scratchName = names.restoring;
-        replacedName = names.replaced;
-        for (const QString& made : {scratchName, replacedName})
-            if (made == target)
-                return fail(error, QStringLiteral("数据库名[%1]与恢复时所用的临时数据库名相同，不能在这台服务器上恢复：请换用别的数据库名。")
-                                       .arg(target));
-        if (scratchName == replacedName)
-            return fail(error, QStringLiteral("恢复时所用的两个临时数据库名[%1]相同，不能恢复数据库[%2]：请换用别的数据库名。")
-                                   .arg(scratchName, target));
-        // The terminals' role of the library it replaces, which the restored one keeps
-        // (asked before the count below, which then no longer sees this connection).
-        if (databaseOid(*master, target).isValid()) {
-            db::ConnectionString targetCs = cs;
-            targetCs.database = target;
-            QString ignored;
-            if (auto replaced = db::Database::open(targetCs, &ignored)) {
-                try {
-                    replacedRole = db::grantedTerminalsRole(*replaced);
-                } catch (const db::DbError&) {
-                }
-            }
-        }
+        target = workingNames(*master, cs.database).library;
+        // Nothing changes unless the login may make all that the restored library
+        // needs: its database, its terminals' role, the grants (restore_rights.h).
+        // Asked before the count below, which then no longer sees the connection to
+        // the library it replaces.
+        RestoreRights rights;
+        if (const QString refusal = restoreRightsRefusal(cs, *master, target, &rights); !refusal.isEmpty())
+            return fail(error, refusal);
+        login = rights.login;
+        owner = rights.owner;
+        planned = rights.terminals;
         // The database is replaced whole: no program may be working in it.
         if (const int others = db::otherConnectionsOnceClosed(*master, target); others > 0)
             return fail(error, db::otherConnectionsRefusal(others, db::otherPrograms(*master, target)));
         program = findPgTool(QStringLiteral("pg_restore"), serverMajor(*master), error);
         if (program.isEmpty()) return false;
-        // What an earlier run of a restore of ours left behind goes; anything else
-        // under a working name stays: it may hold the only copy of something
-        // (working_copies.h).
-        for (const bool replaced : {false, true}) {
-            const WorkingCopy found = inspectWorkingCopy(*master, replaced ? replacedName : scratchName, replaced);
+        // What an earlier run of a restore of ours left behind goes; anything else of
+        // this login's side under a working name stays: it may hold the only copy of
+        // something. Another login's database is left to it (working_copies.h).
+        for (const WorkingCopy& found : workingCopies(*master, target)) {
             switch (found.state) {
             case WorkingCopy::State::None: break;
+            case WorkingCopy::State::OtherLogin: break;  // its owner's, passed over below
             case WorkingCopy::State::LeftBehind: dropDatabaseIfStill(*master, found.name, found.oid); break;
             case WorkingCopy::State::AnotherRestore: return fail(error, anotherRestoreRuns(target, found.runner));
             case WorkingCopy::State::Kept:
@@ -272,14 +263,8 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
                                        .arg(found.name, target));
             }
         }
-        // The new database belongs to whoever owns the one it replaces, else to the
-        // login that restores: the backup's owners need not be logins of this server.
-        login = master->scalar(QStringLiteral("select cast(session_user as text)")).toString();
-        owner = master->scalar(QStringLiteral("select pg_get_userbyid(datdba) from pg_database where datname=?"), {target})
-                    .toString();
-        if (owner.isEmpty()) owner = login;
-        QString create = QStringLiteral("create database %1").arg(db::quotedAnyName(scratchName));
-        if (owner != login) create += QStringLiteral(" owner %1").arg(db::quotedAnyName(owner));
+        QString owned;
+        if (owner != login) owned = QStringLiteral(" owner %1").arg(db::quotedAnyName(owner));
         // A working copy is no library to connect to: every login may connect to a
         // new database, a terminal's too, and what the backup grants its terminals'
         // role (or an older backup the role all libraries shared) it would read here.
@@ -287,7 +272,8 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         // made it, a member) only; every login may connect again once it is the
         // library (below).
         try {
-            master->execute(create + db::newDatabaseOptions(*master) + QStringLiteral(" allow_connections false"));
+            createRestoredCopy(*master, target, owned + db::newDatabaseOptions(*master) + QStringLiteral(" allow_connections false"),
+                               &scratchName);
         } catch (const db::DbError& e) {
             // Another restore made it first (the server's unique name, or its own check).
             if (e.code() == QLatin1String("42P04") || e.code() == QLatin1String("23505"))
@@ -364,7 +350,7 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         // a new one; never another library's.
         try {
             db::Transaction tx(*copy);
-            db::grantRestoredLibrary(*copy, replacedRole);
+            db::grantRestoredLibrary(*copy, planned);
             tx.commit();
         } catch (const db::DbError& e) {
             copy.reset();
@@ -380,7 +366,7 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         db::Transaction tx(*master);
         replacedOid = databaseOid(*master, target);
         if (replacedOid.isValid()) {
-            master->execute(QStringLiteral("alter database %1 rename to %2").arg(db::quotedAnyName(target), db::quotedAnyName(replacedName)));
+            replacedName = renameReplacedLibrary(*master, target);
             markWorkingCopy(*master, replacedName, true, replacedOid);
         }
         master->execute(QStringLiteral("grant connect on database %1 to public").arg(db::quotedAnyName(scratchName)));
@@ -392,6 +378,8 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
             return giveUp(anotherRestoreRuns(target, restoreRunner(*master, target)));
         }
         master->execute(QStringLiteral("comment on database %1 is null").arg(db::quotedAnyName(target)));
+        // The library's terminals' logins go with it to its own role.
+        db::moveRestoredLogins(*master, planned);
         tx.commit();
     } catch (const db::DbError& e) {
         // A program that connected meanwhile keeps the database from being renamed.

@@ -17,25 +17,32 @@
 // with pg_restore in one transaction and then, in one step, puts it in place of
 // the old database, which is dropped. The new database is made as
 // "<name>_restoring" and the old one goes by "<name>_replaced" for that step (the
-// name cut, at a character's start, so that each fits the server's 63 bytes): a
-// name whose working names would be its own, or a database of either working name
-// already on the server (an interrupted restore's, say), stops the restore before
-// anything is made, and no database other than the two it made or renamed is ever
-// dropped. What an interrupted restore of its own left under a working name the
-// next restore takes away; anything else there it keeps, and says so; another
-// restore of the library at the same time is refused (working_copies.h). Like any
+// name cut, at a character's start, so that each fits the server's 63 bytes; where
+// another login's database holds such a name, the next number, "<name>_restoring_2"):
+// no database other than the two it made or renamed is ever dropped. What an
+// interrupted restore of its own left under a working name the next restore takes
+// away; anything else of its login's side there it keeps, and says so; another
+// login's it passes over; another restore of the library at the same time is
+// refused (working_copies.h). The library's name is held to the rule the server
+// utility's creation holds to (db::libraryDatabaseNameRefusal): a name it refuses
+// is refused before anything is made, in the same words. Like any
 // restore of a whole database this needs the database to itself:
 // while other programs are connected to it (the caller's own connections too) the
 // restore fails, says how many programs and which (workstation, program, login),
 // and nothing has changed.
-// A backup restores on any server, under any name, with nothing made there first:
-// the backup's owners and grants are left out, the restored library belongs to
-// the owner of the database it replaces (else to the login that restores), and
-// its terminals' role is made anew (search_role.h: grantRestoredLibrary) — the
-// replaced library's, or one of its own, never another library's.
+// A backup restores on any server, under any name the rule allows, with nothing
+// made there first: the backup's owners and grants are left out, the restored
+// library belongs to the owner of the database it replaces (else to the login that
+// restores), and its terminals' role is granted anew (search_role.h:
+// grantRestoredLibrary) — the replaced library's, or one of its own (made where the
+// server has none, and given at once to a library that shared another's), never
+// another library's; a restore whose library would not end whole, its role
+// reading all the search reads, fails and leaves the library as it was.
 // Restoring needs a login that may create databases and owns the database (or is
-// a member of its owner). A refusal of the server or of pg_restore is said in
-// Chinese with what to do.
+// a member of its owner), and that may create roles where the library's terminals'
+// role is to be made: what it may not do is found before anything changes and told
+// in Chinese with the login to use (restore_rights.h). A refusal of the server or
+// of pg_restore is said in Chinese with what to do.
 //
 // Either way every connection, pg_dump's and pg_restore's too, finds a silent
 // line within a minute and says so in Chinese, the backup file left as it was and

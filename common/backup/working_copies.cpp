@@ -1,11 +1,15 @@
 #include "common/backup/working_copies.h"
 
 #include "common/db/database.h"
+#include "common/db/guard/savepoint.h"
 #include "common/db/program_tag.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QThread>
+
+#include <algorithm>
+#include <utility>
 
 namespace folium::backup {
 
@@ -28,13 +32,13 @@ QString serverName(db::Database& master, const QString& name) {
     return master.scalar(QStringLiteral("select cast(? as name)"), {name}).toString();
 }
 
-// The name of a database made for a restore of `library`: the library's name, cut
-// so that `suffix` fits within the server's length.
-QString madeName(db::Database& master, const QString& library, const QString& suffix) {
-    return serverName(master, cutToBytes(library, kServerNameBytes - int(suffix.toUtf8().size())) + suffix);
-}
-
 QString kindWord(bool replaced) { return replaced ? QStringLiteral("replaced") : QStringLiteral("restoring"); }
+
+// The ending of the `number`th working name of a kind: "_restoring", "_restoring_2", ...
+QString workingSuffix(bool replaced, int number) {
+    const QString suffix = QLatin1Char('_') + kindWord(replaced);
+    return number <= 1 ? suffix : suffix + QLatin1Char('_') + QString::number(number);
+}
 
 // "folium restore restoring <oid> <tag of the run> <server process> <login's oid>";
 // an earlier version's mark ends with the tag.
@@ -76,11 +80,29 @@ QString runnerWords(const QString& session) {
 
 }  // namespace
 
+QString workingName(const QString& library, bool replaced, int number) {
+    const QString suffix = workingSuffix(replaced, number);
+    return cutToBytes(library, kServerNameBytes - int(suffix.toUtf8().size())) + suffix;
+}
+
+int workingNumber(const QString& library, const QString& name, bool* replaced) {
+    static const QRegularExpression ending(QStringLiteral("_(restoring|replaced)(?:_([1-9][0-9]{0,2}))?$"));
+    const QRegularExpressionMatch m = ending.match(name);
+    if (!m.hasMatch()) return 0;
+    const bool kind = m.captured(1) == QLatin1String("replaced");
+    const int number = m.captured(2).isEmpty() ? 1 : m.captured(2).toInt();
+    // "_restoring_1" is no working name: the first has no number.
+    if (number < 1 || number > kWorkingNumbers || (number == 1 && !m.captured(2).isEmpty())) return 0;
+    if (name == library || workingName(library, kind, number) != name) return 0;
+    if (replaced) *replaced = kind;
+    return number;
+}
+
 WorkingNames workingNames(db::Database& master, const QString& library) {
     WorkingNames names;
     names.library = serverName(master, library);
-    names.restoring = madeName(master, names.library, QStringLiteral("_restoring"));
-    names.replaced = madeName(master, names.library, QStringLiteral("_replaced"));
+    names.restoring = workingName(names.library, false, 1);
+    names.replaced = workingName(names.library, true, 1);
     return names;
 }
 
@@ -88,27 +110,46 @@ QVariant databaseOid(db::Database& master, const QString& name) {
     return master.scalar(QStringLiteral("select oid from pg_database where datname=?"), {name});
 }
 
-WorkingCopy inspectWorkingCopy(db::Database& master, const QString& name, bool replaced) {
+WorkingCopy inspectWorkingCopy(db::Database& master, const QString& library, const QString& name, bool replaced) {
     WorkingCopy copy;
     copy.name = name;
+    copy.replaced = replaced;
     QElapsedTimer asked;
     asked.start();
     for (;;) {
-        copy.oid = databaseOid(master, name);
-        if (!copy.oid.isValid()) {
+        // Its identity, owner, whether it is of this login's side, and its mark: the
+        // login's own, the library's owner's, or a role whose rights the login has
+        // otherwise than as a superuser (who may drop anyone's).
+        const db::ResultTable found = master.select(
+            QStringLiteral("select d.oid, cast(pg_get_userbyid(d.datdba) as text), "
+                           "d.datdba = me.oid or d.datdba = (select l.datdba from pg_database l where l.datname = ?) "
+                           "or (not me.rolsuper and pg_has_role(me.oid, d.datdba, 'USAGE')), "
+                           "shobj_description(d.oid, 'pg_database') "
+                           "from pg_database d, pg_roles me where d.datname = ? and me.rolname = session_user"),
+            {library, name});
+        if (found.rowCount() == 0) {
             copy.state = WorkingCopy::State::None;
+            copy.oid = QVariant();
             return copy;
         }
-        const QString mark =
-            master.scalar(QStringLiteral("select shobj_description(cast(? as oid), 'pg_database')"), {copy.oid}).toString();
+        copy.oid = found.value(0, 0);
+        copy.owner = found.value(0, 1).toString();
+        copy.ours = found.value(0, 2).toBool();
+        const QString mark = found.value(0, 3).toString();
         const QRegularExpressionMatch m = markPattern().match(mark);
         if (m.hasMatch() && m.captured(1) == kindWord(replaced) && m.captured(2) == copy.oid.toString()) {
             const QString session = m.captured(3) != db::programTag() ? runSession(master, m, copy.oid) : QString();
             copy.state = session.isEmpty() ? WorkingCopy::State::LeftBehind : WorkingCopy::State::AnotherRestore;
             copy.runner = runnerWords(session);
+            // Left behind by a run of a login this one may not act for: not its to drop.
+            if (copy.state == WorkingCopy::State::LeftBehind && !copy.ours) copy.state = WorkingCopy::State::OtherLogin;
             // A run that has just ended stays on the server's list a moment longer
             // (as in other_connections.h); one that works on may finish meanwhile.
-            if (copy.state == WorkingCopy::State::LeftBehind || asked.elapsed() >= 5000) return copy;
+            if (copy.state != WorkingCopy::State::AnotherRestore || asked.elapsed() >= 5000) return copy;
+        } else if (!copy.ours) {
+            // Another login's database: never this restore's, nor in its way.
+            copy.state = WorkingCopy::State::OtherLogin;
+            return copy;
         } else if (!mark.isEmpty() || replaced || asked.elapsed() >= 3000) {
             // A restored copy is marked right after it is made (the replaced library in
             // the very transaction that renames it): an unmarked one is asked again.
@@ -117,6 +158,70 @@ WorkingCopy inspectWorkingCopy(db::Database& master, const QString& name, bool r
         }
         QThread::msleep(100);
     }
+}
+
+QList<WorkingCopy> workingCopies(db::Database& master, const QString& library) {
+    // Every working name begins with the library's name cut for the longest ending.
+    const QString prefix = cutToBytes(library, kServerNameBytes - int(workingSuffix(false, kWorkingNumbers).toUtf8().size()));
+    const db::ResultTable names = master.select(
+        QStringLiteral("select cast(datname as text) from pg_database where starts_with(cast(datname as text), ?) order by 1"),
+        {prefix});
+    QList<WorkingCopy> copies;
+    for (const QVariantList& row : names.rows) {
+        const QString name = row.value(0).toString();
+        bool replaced = false;
+        const int number = workingNumber(library, name, &replaced);
+        if (number == 0) continue;
+        WorkingCopy copy = inspectWorkingCopy(master, library, name, replaced);
+        if (copy.state == WorkingCopy::State::None) continue;
+        copy.number = number;
+        copies << copy;
+    }
+    std::sort(copies.begin(), copies.end(), [](const WorkingCopy& a, const WorkingCopy& b) {
+        return std::make_pair(a.replaced, a.number) < std::make_pair(b.replaced, b.number);
+    });
+    return copies;
+}
+
+void createRestoredCopy(db::Database& master, const QString& library, const QString& rest, QString* name) {
+    std::optional<WorkingCopy> othersFirst;
+    for (int number = 1; number <= kWorkingNumbers; ++number) {
+        *name = workingName(library, false, number);
+        if (*name == library) continue;
+        try {
+            master.execute(QStringLiteral("create database %1").arg(db::quotedAnyName(*name)) + rest);
+            return;
+        } catch (const db::DbError& e) {
+            if (e.code() != QLatin1String("42P04") && e.code() != QLatin1String("23505")) throw;
+            // Another login's database is passed over; anything else is another
+            // restore's (the caller tells so).
+            const WorkingCopy there = inspectWorkingCopy(master, library, *name, false);
+            if (there.state != WorkingCopy::State::OtherLogin) throw;
+            if (!othersFirst) othersFirst = there;
+        }
+    }
+    if (!othersFirst) throw db::DbError(QStringLiteral("恢复数据库[%1]时没有可用的临时数据库名。").arg(library));
+    throw db::DbError(workingNamesTaken(library, *othersFirst));
+}
+
+QString renameReplacedLibrary(db::Database& master, const QString& library) {
+    for (int number = 1; number <= kWorkingNumbers; ++number) {
+        const QString name = workingName(library, true, number);
+        if (name == library || databaseOid(master, name).isValid()) continue;
+        // A name taken meanwhile spoils only its own step.
+        const auto refused = db::tryInSavepoint(master, [&] {
+            master.execute(QStringLiteral("alter database %1 rename to %2").arg(db::quotedAnyName(library), db::quotedAnyName(name)));
+        });
+        if (!refused) return name;
+        if (refused->code() != QLatin1String("42P04")) throw *refused;
+    }
+    throw db::DbError(workingNamesTaken(library, inspectWorkingCopy(master, library, workingName(library, true), true)));
+}
+
+QString workingNamesTaken(const QString& library, const WorkingCopy& first) {
+    return QStringLiteral("恢复数据库[%1]时所用的临时数据库名都已被其它登录账号的数据库占用（如数据库[%2]，它属于登录账号[%3]），"
+                          "不能恢复，数据库[%1]没有改变：请[%3]或超级用户删除这些数据库后再恢复。")
+        .arg(library, first.name, first.owner);
 }
 
 void markWorkingCopy(db::Database& master, const QString& name, bool replaced, const QVariant& oid) {
@@ -169,10 +274,8 @@ std::optional<WorkingCopy> keptWorkingCopy(const db::ConnectionString& cs, QStri
     if (!master) return std::nullopt;
     try {
         const WorkingNames names = workingNames(*master, cs.database);
-        for (const bool replaced : {false, true}) {
-            const WorkingCopy copy = inspectWorkingCopy(*master, replaced ? names.replaced : names.restoring, replaced);
+        for (const WorkingCopy& copy : workingCopies(*master, names.library))
             if (copy.state == WorkingCopy::State::Kept) return copy;
-        }
     } catch (const db::DbError& e) {
         if (error) *error = e.message();
     }
@@ -197,12 +300,15 @@ bool dropWorkingCopy(const db::ConnectionString& cs, const WorkingCopy& copy, QS
     if (!master) return false;
     try {
         const WorkingNames names = workingNames(*master, cs.database);
-        const bool replaced = copy.name == names.replaced;
+        bool replaced = false;
         // Only a working name of this library, never the library itself.
-        if (copy.name == names.library || (copy.name != names.restoring && !replaced))
+        if (workingNumber(names.library, copy.name, &replaced) == 0)
             return fail(QStringLiteral("数据库[%1]不是数据库[%2]恢复时所用的临时数据库，不能删除。").arg(copy.name, names.library));
-        const WorkingCopy now = inspectWorkingCopy(*master, copy.name, replaced);
+        const WorkingCopy now = inspectWorkingCopy(*master, names.library, copy.name, replaced);
         if (now.state == WorkingCopy::State::AnotherRestore) return fail(anotherRestoreRuns(names.library, now.runner));
+        // Another login's database is its owner's to drop.
+        if (now.state == WorkingCopy::State::OtherLogin)
+            return fail(QStringLiteral("数据库[%1]属于登录账号[%2]，本账号不能删除它：请[%2]或超级用户删除。").arg(copy.name, now.owner));
         if (now.state == WorkingCopy::State::None || !dropDatabaseIfStill(*master, copy.name, copy.oid))
             return fail(QStringLiteral("服务器上的数据库[%1]已不是刚才找到的数据库，没有删除。").arg(copy.name));
     } catch (const db::DbError& e) {

@@ -2,7 +2,14 @@
 // The databases a restore on PostgreSQL works with beside the library (backup.h):
 // the restored copy, made as "<name>_restoring", and the library it replaces, which
 // goes by "<name>_replaced" until it is dropped (each name cut, at a character's
-// start, so that it fits the server's 63 bytes).
+// start, so that it fits the server's 63 bytes). Any login that may create
+// databases may take those names first: where a database of another login (not of
+// the login that restores, of the library's owner, nor of a role whose rights that
+// login has otherwise than as a superuser) stands under one, the restore takes the
+// next free number ("<name>_restoring_2", "<name>_replaced_2", … up to
+// kWorkingNumbers) and leaves that database to its owner; so also when such a
+// database is made while the restore runs. No library may bear a working name
+// (db::libraryDatabaseNameRefusal), so none is ever taken for one.
 //
 // Each is marked as the restore makes or renames it: its comment on the server
 // names what it is, the identity the database had then, the run of the program
@@ -11,22 +18,29 @@
 // finds under a working name:
 //   - marked by a run that has ended (its session is gone from the server), or by
 //     this very run: left behind by a restore of its own that was killed or lost
-//     its line; it is taken away and the restore goes on;
+//     its line; it is taken away and the restore goes on (another login's is left);
 //   - marked by a run still working: another restore of the library runs. A run
 //     works on only while that very session does: the server process of the mark,
 //     of the mark's login, with the run's tag. Any login may read the mark and
 //     give a session of its own the tag, but not another login's process; a copy
 //     an earlier version marked without its session counts as working only while a
 //     session with its tag is of a login that may act as the copy's owner.
-//   - anything else (no mark, a mark of another database, an earlier version's
-//     copy, anyone's database of that name): kept, and named; the maintenance
-//     windows offer to drop it (dropWorkingCopy), never the library itself.
+//   - of another login, and no restore at work: never touched, and not in the
+//     way: the restore takes another number;
+//   - anything else of the restoring login's side (no mark, a mark of
+//     another database, an earlier version's copy, a database of that name made by
+//     hand): kept, and named; the maintenance windows offer to drop it
+//     (dropWorkingCopy), never the library itself.
+// A restore finds every working name of its library on the server at once
+// (workingCopies), whatever its number, so an interrupted restore's copies are
+// taken away by the next under whatever number they bore.
 //
 // The mark is text of our own (letters, digits, blanks and ".-_"): a comment takes
 // no bound value.
 
 #include "common/db/connection_string.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -36,7 +50,19 @@ namespace folium::db { class Database; }
 
 namespace folium::backup {
 
-// The names as the server keeps them (a longer name is cut). Throws DbError.
+// The highest number of a working name.
+inline constexpr int kWorkingNumbers = 999;
+
+// The `number`th working name of the library `library` (the server's name of it):
+// `replaced` the replaced library's, else the restored copy's; the first has no
+// number ("<library>_restoring", "<library>_restoring_2", …), cut to 63 bytes.
+QString workingName(const QString& library, bool replaced, int number = 1);
+// The number of the working name `name` of `library` (and in *replaced its kind);
+// 0 when it is none of them (the library's own name among them).
+int workingNumber(const QString& library, const QString& name, bool* replaced = nullptr);
+
+// The names as the server keeps them (a longer name is cut) and the first working
+// names. Throws DbError.
 struct WorkingNames {
     QString library;
     QString restoring;
@@ -46,20 +72,49 @@ WorkingNames workingNames(db::Database& master, const QString& library);
 
 // What stands under a working name.
 struct WorkingCopy {
-    enum class State { None, LeftBehind, AnotherRestore, Kept };
+    enum class State { None, LeftBehind, AnotherRestore, Kept, OtherLogin };
     State state = State::None;
     QString name;
-    QVariant oid;    // the database's identity on the server
-    QString runner;  // AnotherRestore: whose session it is, in words (runnerWords)
+    QVariant oid;        // the database's identity on the server
+    QString runner;      // AnotherRestore: whose session it is, in words (runnerWords)
+    QString owner;       // the database's owner
+    bool ours = true;    // of this login's side (inspectWorkingCopy)
+    bool replaced = false;
+    int number = 0;      // of its name (workingCopies)
 };
 
-// What stands under the working name `name` (`replaced`: the replaced library's
-// name, else the restored copy's) on the server of `master` (a connection to
-// another database of it). A copy without a mark is asked again for a moment (a
-// restore that has just made it marks it next), and so is one whose run still
-// works (a run that has just ended stays on the server's list a moment, and a
-// working one may finish meanwhile). Throws DbError.
-WorkingCopy inspectWorkingCopy(db::Database& master, const QString& name, bool replaced);
+// What stands under the working name `name` of `library` (`replaced`: the replaced
+// library's name, else the restored copy's) on the server of `master` (a connection
+// to another database of it). Of this login's side is a database of the login, of
+// the library's owner, or of a role whose rights the login has otherwise than as a
+// superuser: anyone else's is another login's (OtherLogin, unless a restore of it
+// works). A copy of this login's side without a mark is asked again for a moment (a
+// restore that has just made it marks it next), and so is one whose run still works
+// (a run that has just ended stays on the server's list a moment, and a working one
+// may finish meanwhile). Throws DbError.
+WorkingCopy inspectWorkingCopy(db::Database& master, const QString& library, const QString& name, bool replaced);
+
+// Every database under a working name of `library` (the server's name of it), each
+// inspected, the restored copies' first, in the order of their numbers. Throws DbError.
+QList<WorkingCopy> workingCopies(db::Database& master, const QString& library);
+
+// Makes the restored copy of `library` (the server's name of it) under its first
+// working name free, `rest` what follows the name in the create statement: a name
+// another login's database holds, found or made meanwhile, is passed over. *name:
+// the name made, or on failure the one tried last. Throws DbError as the server
+// refused (42P04 or 23505: another restore made it first), or workingNamesTaken.
+void createRestoredCopy(db::Database& master, const QString& library, const QString& rest, QString* name);
+
+// In the transaction that puts the restored library in place: renames the library
+// `library` to its first replaced library's working name that no database holds
+// (one made meanwhile passed over too) and returns that name. Throws DbError as the
+// server refused, or workingNamesTaken.
+QString renameReplacedLibrary(db::Database& master, const QString& library);
+
+// What a restore of `library` says when all its working names of a kind are other
+// logins' databases, `first` the first of them: in Chinese, with its owner and what
+// to do (its owner or a superuser drops them).
+QString workingNamesTaken(const QString& library, const WorkingCopy& first);
 
 // Marks the database `name`, of identity `oid`, as a working copy of this run.
 // Throws DbError.

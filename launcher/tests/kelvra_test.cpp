@@ -10,7 +10,10 @@
 #include "launcher/session/web_catalogue.h"
 
 #include "common/backup/backup.h"
+#include "common/db/dialect.h"
 #include "common/db/setup/setup.h"
+#include "common/db/terminal/login_judgement.h"
+#include "common/db/terminal/search_role.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/platform/single_instance.h"
@@ -30,6 +33,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +101,91 @@ TEST(ServerUtilityRules, AliasIsReadOnly) {
     EXPECT_TRUE(text.contains("default.asp\n"));
     EXPECT_FALSE(text.contains("+ExecCGI"));
     EXPECT_TRUE(aliasFileText("/opt/a\"b").isEmpty());
+}
+
+// The server utility's creation holds to the one rule for a library's names, as a
+// restore does: a name it allows is made whole, its terminals' login searching at
+// once; one it refuses is told in Chinese, in the restore's words, before the
+// library's name is asked and before anything is made.
+TEST(ServerUtilityCreation, TheRuleForALibrarysNameHoldsAsForTheRestore) {
+    testing::ensureApp();
+    db::ConnectionString server;
+    QString error;
+    ASSERT_TRUE(db::testing::testServer(&server, &error)) << error.toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString m = QStringLiteral("kv%1n").arg(QCoreApplication::applicationPid());
+    const auto ours = [&](const char* catalogue, const char* column) {
+        auto admin = db::Database::open(server);
+        const db::ResultTable t = admin->select(
+            QStringLiteral("select %1 from %2 where starts_with(cast(%1 as text), ?) order by 1").arg(column, catalogue), {m});
+        QStringList out;
+        for (const QVariantList& row : t.rows) out << row.value(0).toString();
+        return out;
+    };
+    const auto dropAll = [&] {
+        auto admin = db::Database::open(server);
+        for (const QString& name : ours("pg_database", "datname"))
+            admin->execute(QStringLiteral("drop database %1 with (force)").arg(db::quotedAnyName(name)));
+        for (const QString& name : ours("pg_roles", "rolname"))
+            admin->execute(QStringLiteral("drop role %1").arg(db::quotedAnyName(name)));
+    };
+    dropAll();
+    struct Cleanup {
+        std::function<void()> run;
+        ~Cleanup() { run(); }
+    } cleanup{dropAll};
+    const struct {
+        QString name;
+        const char* refused;  // what the refusal says; nullptr: allowed
+    } cases[] = {
+        {m + QStringLiteral("图书馆"), nullptr},
+        {m + QStringLiteral("_east_2"), nullptr},
+        {m + QStringLiteral("a$$x"), "不能用的字符[$]"},
+        {m + QStringLiteral("o'k"), "不能用的字符[']"},
+        {m + QStringLiteral("a\\b"), "不能用的字符[\\]"},
+        {m + QStringLiteral("Lib"), "不能用的字符[L]"},
+        {m + QStringLiteral("_replaced"), "以“_replaced”结尾"},
+        {m + QString(21, QChar(0x4E66)), "太长"},
+    };
+    const QString backup = dir.filePath(QStringLiteral("made.bak"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        db::ConnectionString cs = server;
+        cs.database = c.name;
+        ServerSession session;
+        ASSERT_TRUE(connectServer(cs, &session, &error)) << error.toStdString();
+        const QStringList databases = ours("pg_database", "datname"), roles = ours("pg_roles", "rolname");
+        if (c.refused) {
+            EXPECT_FALSE(databaseMayBeMade(session, &error));
+            EXPECT_TRUE(error.startsWith(QStringLiteral("数据库名[") + c.name + QStringLiteral("]"))) << error.toStdString();
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.refused))) << error.toStdString();
+            QString attached, restored;
+            EXPECT_FALSE(attachDatabase(session, QStringLiteral("图书馆"), &attached));
+            EXPECT_EQ(attached, error);
+            EXPECT_FALSE(backup::restoreDatabase(cs, backup, &restored));
+            EXPECT_EQ(restored, error);
+            EXPECT_EQ(ours("pg_database", "datname"), databases);
+            EXPECT_EQ(ours("pg_roles", "rolname"), roles);
+            continue;
+        }
+        ASSERT_TRUE(databaseMayBeMade(session, &error)) << error.toStdString();
+        ASSERT_TRUE(attachDatabase(session, QStringLiteral("图书馆"), &error)) << error.toStdString();
+        db::SearchLogin login;
+        ASSERT_TRUE(makeSearchLogin(session, &login, &error)) << error.toStdString();
+        session.master.reset();
+        if (!QFile::exists(backup)) {
+            ASSERT_TRUE(backup::backupDatabase(cs, backup, &error)) << error.toStdString();
+        }
+        db::ConnectionString terminalCs = cs;
+        terminalCs.user = login.name;
+        terminalCs.password = login.password;
+        auto terminal = db::Database::openReadOnly(terminalCs, &error);
+        ASSERT_TRUE(terminal) << error.toStdString();
+        EXPECT_EQ(db::judgeLogin(*terminal, db::terminalsRole(*terminal)).beyond, db::LoginBeyond::Nothing);
+        EXPECT_GT(terminal->scalar("select count(*) from para").toInt(), 0);
+        EXPECT_EQ(terminal->scalar("select count(*) from current_borrowers").toInt(), 0);
+    }
 }
 
 // The form on a machine of the test's own.
@@ -650,6 +739,85 @@ TEST_P(KelvraDatabase, ARestoreKeptByAWorkingCopyOffersToDropIt) {
     form->Command4->click();
     EXPECT_EQ(dialogs.messages().last(), "恢复数据库成功!");
     EXPECT_EQ(titles(), QStringList{"0001"});
+}
+
+// A login that may create databases but not roles restores the library it made
+// (which has no terminals' role) only once it may make that role: it is told so in
+// Chinese, with the login to use, before anything changes.
+TEST_P(KelvraDatabase, ARestoreThatCouldNotMakeTheTerminalsRoleIsRefusedBeforeAnythingChanges) {
+    if (GetParam() == Backend::SQLite) GTEST_SKIP() << "an embedded database has no logins";
+    const QString role = QStringLiteral("folium_kelvra_restorer_%1").arg(QCoreApplication::applicationPid());
+    const QString terminals = db::terminalsRoleName(folium().database);
+    db::ConnectionString server = folium();
+    server.database = QStringLiteral("postgres");
+    auto admin = db::Database::open(server);
+    ASSERT_TRUE(admin);
+    const auto dropRole = [&](const QString& name) {
+        try {
+            admin->execute(QStringLiteral("drop role if exists %1").arg(db::quotedAnyName(name)));
+        } catch (const db::DbError&) {
+        }
+    };
+    dropRole(terminals);
+    if (admin->scalar("select count(*) from pg_roles where rolname = ?", {terminals}).toInt() > 0)
+        GTEST_SKIP() << "the server's " << terminals.toStdString() << " is granted something elsewhere";
+    dropRole(role);
+    admin->execute(QStringLiteral("create role %1 login createdb").arg(db::quotedAnyName(role)));
+    struct Cleanup {
+        std::function<void()> run;
+        ~Cleanup() { run(); }
+    } cleanup{[&] {
+        form.reset();
+        dropFolium();
+        dropRole(role);
+    }};
+    form->Text2->setText(role);
+    form->Text3->setText(QString());
+    dialogs.answerInput(QStringLiteral("东城区图书馆"));
+    form->Command1->click();
+    ASSERT_EQ(dialogs.messages().last(), "数据库配置成功!");
+    db::ConnectionString library = folium();
+    library.user = role;
+    library.password.clear();
+    const auto titles = [&] {
+        auto db = db::Database::open(library);
+        QStringList rows;
+        QSqlQuery q = db->exec("select kzh from sm order by kzh");
+        while (q.next()) rows << q.value(0).toString();
+        return rows;
+    };
+    db::Database::open(library)->execute("insert into sm (kzh, marc) values (?, ?)", {"0001", "a"});
+    const QString file = machine.path("folium.bak");
+    form->Text4->setText(file);
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    form->Command2->click();
+    ASSERT_EQ(dialogs.messages().last(), "数据库操作成功！");
+    form->show();
+    db::Database::open(library)->execute("insert into sm (kzh, marc) values (?, ?)", {"0002", "b"});
+    const auto databases = [&] {
+        return admin->scalar("select string_agg(cast(datname as text), ' ' order by datname) from pg_database "
+                             "where starts_with(cast(datname as text), ?)",
+                             {folium().database})
+            .toString();
+    };
+    const QString before = databases();
+
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    form->Command4->click();
+    // The reason as the restore gives it, in whatever words the window frames it.
+    const QString refusal =
+        QStringLiteral("登录账号[%1]没有建立角色的权限（CREATEROLE），不能为数据库[%2]建立检索终端的角色[%3]，"
+                       "数据库[%2]没有恢复。请用超级用户的账号，或有建立数据库和建立角色权限（CREATEDB、CREATEROLE）的账号恢复。")
+            .arg(role, folium().database, terminals);
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    EXPECT_EQ(dialogs.messages().first(), "你确定要恢复位于[" + file + "]的数据库备份吗？");
+    EXPECT_TRUE(dialogs.messages().last().contains(refusal)) << dialogs.messages().last().toStdString();
+    EXPECT_TRUE(form->Label2->text().contains(refusal)) << form->Label2->text().toStdString();
+    EXPECT_EQ(titles(), (QStringList{"0001", "0002"}));
+    EXPECT_EQ(databases(), before);
+    EXPECT_EQ(admin->scalar("select count(*) from pg_roles where rolname = ?", {terminals}).toInt(), 0);
 }
 
 TEST_P(KelvraDatabase, DailyBackupEntryRunsABackupAsTheSchedulerWould) {

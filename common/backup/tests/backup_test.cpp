@@ -553,9 +553,9 @@ QString runMarker(int n, bool chinese) {
 QString repeated(const QString& text, int times) { return text.repeated(times); }
 QString padded(const QString& marker, int bytes) { return marker + QString(bytes - int(marker.toUtf8().size()), QLatin1Char('a')); }
 
-// Whatever the library's name, the restore works within the server's 63 bytes a
-// name, never takes the library's own name for its working copies, and so keeps
-// the library and restores it.
+// Whatever name the rule for a library's names allows, the restore works within
+// the server's 63 bytes a name, never takes the library's own name for its working
+// copies, and so keeps the library and restores it.
 TEST(RestoreUnderAnyName, KeepsTheLibraryAndRestoresIt) {
     db::testing::ensureQtApplication();
     QTemporaryDir dir;
@@ -571,10 +571,8 @@ TEST(RestoreUnderAnyName, KeepsTheLibraryAndRestoresIt) {
         {"53 bytes: the working names fit whole", true, [](const QString& m) { return m + repeated("书", 14) + "ab"; }, 53},
         {"54 bytes: one byte too many", true, [](const QString& m) { return m + repeated("书", 15); }, 54},
         {"a cut inside a character", true, [](const QString& m) { return m + "x" + repeated("书", 17); }, 61},
-        {"64 bytes, cut by the server itself", false, [](const QString& m) { return padded(m, 64); }, 64},
-        {"48 characters and _restoring", false, [](const QString& m) { return padded(m, 48) + "_restoring"; }, 58},
-        {"48 characters and _replaced", false, [](const QString& m) { return padded(m, 48) + "_replaced"; }, 57},
-        {"quote, blank, equals sign and backslash", true, [](const QString& m) { return m + "目 o'k=1\\\""; }, 0},
+        {"63 bytes of Latin letters", false, [](const QString& m) { return padded(m, 63); }, 63},
+        {"ending in the working names' word", false, [](const QString& m) { return padded(m, 48) + "_restoring_x"; }, 60},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -830,9 +828,10 @@ std::function<void()> leavesWorkingCopy(ServerLibrary& library, const QString& n
     };
 }
 
-// A name whose working copies would bear its own name, and a database already on
-// the server under a working name (an interrupted restore's, or anyone's), stop the
-// restore before anything is made or dropped.
+// A library under a name that ends as the working names do (one an earlier version
+// let a restore give), and a database of the restoring login's side already on the
+// server under a working name (an interrupted restore's, or one made by hand), stop
+// the restore before anything is made or dropped.
 TEST(RestoreUnderAnyName, RefusesWhereAWorkingNameIsTakenAndDropsNothing) {
     db::testing::ensureQtApplication();
     QTemporaryDir dir;
@@ -840,7 +839,7 @@ TEST(RestoreUnderAnyName, RefusesWhereAWorkingNameIsTakenAndDropsNothing) {
     int n = 16;
     for (const QString& suffix : {QStringLiteral("_restoring"), QStringLiteral("_replaced")}) {
         SCOPED_TRACE(suffix.toStdString());
-        // 63 bytes ending in the working name's suffix: the working name is its own.
+        // 63 bytes ending in the working name's suffix: the working name would be its own.
         const QString marker = runMarker(++n, false);
         const QString name = padded(marker, 63 - int(suffix.size())) + suffix;
         ServerLibrary library(marker, name);
@@ -848,8 +847,9 @@ TEST(RestoreUnderAnyName, RefusesWhereAWorkingNameIsTakenAndDropsNothing) {
         backedUp(library, file);
         QString error;
         EXPECT_FALSE(restoreDatabase(library.cs, file, &error));
-        EXPECT_EQ(error, QStringLiteral("数据库名[%1]与恢复时所用的临时数据库名相同，不能在这台服务器上恢复：请换用别的数据库名。")
-                             .arg(name));
+        EXPECT_EQ(error, QStringLiteral("数据库名[%1]以“%2”结尾，与恢复数据库时所用的临时数据库名相混，不能用作图书馆的数据库名。"
+                                        "请换用别的数据库名。")
+                             .arg(name, suffix));
         EXPECT_EQ(library.titles(), (QStringList{"0001", "0002"}));
         EXPECT_EQ(library.databases(), QStringList{name});
     }

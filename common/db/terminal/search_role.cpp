@@ -35,7 +35,7 @@ void executeQuoted(Database& db, const QString& pattern, const QString& name, co
     try {
         db.execute(statement);
     } catch (const DbError& e) {
-        throw DbError(e.message());  // the statement is not handed on
+        throw DbError(e.message(), {}, e.code());  // the statement is not handed on
     }
 }
 
@@ -86,6 +86,19 @@ bool roleExists(Database& db, const QString& name) {
     return db.scalar(QStringLiteral("select count(*) from pg_roles where rolname=?"), {name}).toInt() > 0;
 }
 
+// Makes the role `role` (no login) unless the server has it; one that another
+// session made a moment ago counts as there. The statement is made here, the name
+// quoted by the server: no block of code holds a name that could end it. Throws
+// DbError as the server refused (42501: the login may not create roles).
+void createRoleUnlessThere(Database& db, const QString& role) {
+    if (roleExists(db, role)) return;
+    const auto error = tryInSavepoint(db, [&] { executeQuoted(db, QStringLiteral("create role %I nologin"), role); });
+    if (!error) return;
+    // Two databases made at once on one server may both find no role.
+    if ((error->code() == QLatin1String("42710") || error->code() == QLatin1String("23505")) && roleExists(db, role)) return;
+    throw *error;
+}
+
 // The role statement of a terminal's login: only reading, no rights of its own
 // beyond those of folium_search, at most kSearchLoginConnections connections. The
 // server gets the password's verifier, never the password, so no statement log
@@ -128,15 +141,7 @@ void grantSearchRole(Database& db) {
     // leaves the database as it was, and the transaction goes on. The role is
     // made apart from the grants: a login that may create roles but owns no table
     // (the settings tool's) still makes it for the logins it makes.
-    tryInSavepoint(db, [&] {
-        // Two databases made at once on one server may both find no role.
-        executeQuoted(db,
-                      QStringLiteral("do $$ begin "
-                                     "if not exists (select 1 from pg_roles where rolname = %1$L) then "
-                                     "create role %1$I nologin; end if; "
-                                     "exception when duplicate_object or unique_violation then null; end $$"),
-                      role);
-    });
+    tryInSavepoint(db, [&] { createRoleUnlessThere(db, role); });
     tryInSavepoint(db, [&] {
         executeQuoted(db, QStringLiteral("grant usage on schema public to %I"), role);
         // Nothing but what the search reads: earlier versions granted every table,
@@ -295,22 +300,169 @@ void revokeTerminalsRole(Database& db, const QString& held) {
 
 }  // namespace
 
-void grantRestoredLibrary(Database& db, const QString& replacedRole) {
+namespace {
+
+// The terminals' logins of the library `library` (named for it, searchLoginName)
+// that are members of the role `role`.
+QStringList loginsNamedFor(Database& db, const QString& role, const QString& library) {
+    const ResultTable logins = db.select(
+        QStringLiteral("select r.rolname from pg_roles r join pg_auth_members m on m.member = r.oid "
+                       "join pg_roles t on t.oid = m.roleid and t.rolname = ? where r.rolcanlogin order by 1"),
+        {role});
+    const QString loginName = searchLoginName(library);
+    QStringList named;
+    for (const QVariantList& row : logins.rows) {
+        const QString login = row.value(0).toString();
+        if (login == loginName || login.startsWith(loginName + QLatin1Char('_'))) named << login;
+    }
+    return named;
+}
+
+// The login of the connection, and whether it is a superuser and may create roles.
+struct LoginRights {
+    QString name;
+    bool super = false;
+    bool createRole = false;
+};
+LoginRights loginRights(Database& db) {
+    const ResultTable me = db.select(
+        QStringLiteral("select cast(rolname as text), rolsuper, rolcreaterole from pg_roles where rolname = session_user"));
+    return {me.value(0, 0).toString(), me.value(0, 1).toBool(), me.value(0, 2).toBool()};
+}
+
+// Whether the connection's login may make other roles members of the role `role`
+// and take them out of it: a superuser; a login with CREATEROLE before version 16;
+// else only one the role was granted to with ADMIN OPTION.
+bool mayGrantRole(Database& db, const QString& role) {
+    return db
+        .scalar(QStringLiteral("select r.rolsuper or (current_setting('server_version_num')::int < 160000 and r.rolcreaterole) "
+                               "or pg_has_role(session_user, ?, 'MEMBER WITH ADMIN OPTION') "
+                               "from pg_roles r where r.rolname = session_user"),
+                {role})
+        .toBool();
+}
+
+// What a login that may not make the restored library's terminals' role is told.
+QString noCreateRole(const QString& login, const QString& library, const QString& role) {
+    return QStringLiteral("登录账号[%1]没有建立角色的权限（CREATEROLE），不能为数据库[%2]建立检索终端的角色[%3]，数据库[%2]没有恢复。"
+                          "请用超级用户的账号，或有建立数据库和建立角色权限（CREATEDB、CREATEROLE）的账号恢复。")
+        .arg(login, library, role);
+}
+
+// What a login that may not move the library's terminals' logins to its own role is told.
+QString noLoginMove(const QString& login, const QString& library, const RestoredTerminalsRole& planned) {
+    return QStringLiteral("数据库[%2]与另一个图书馆共用检索终端的角色[%3]，恢复时要让它用自己的角色[%4]，"
+                          "并把它的检索账号（%5）移到这个角色；登录账号[%1]没有这样做的权限（CREATEROLE），数据库[%2]没有恢复。"
+                          "请用超级用户的账号，或有建立数据库和建立角色权限（CREATEDB、CREATEROLE）的账号恢复。")
+        .arg(login, library, planned.left, planned.role, listed(planned.logins));
+}
+
+// The objects whose reading the search needs that the role `role` may not read,
+// in words; empty when it reads them all.
+QStringList missingSearchReads(Database& db, const QString& role) {
+    QStringList missing;
+    const auto check = [&](const QString& what, const QString& query, const QVariantList& values) {
+        if (!db.scalar(query, values).toBool()) missing << what;
+    };
+    for (const Readable& r : searchReads()) {
+        const QString table = QStringLiteral("public.") + QLatin1String(r.table);
+        if (r.columns.isEmpty())
+            check(QString::fromLatin1(r.table), QStringLiteral("select has_table_privilege(cast(? as name), ?, 'SELECT')"),
+                  {role, table});
+        for (const QString& column : r.columns)
+            check(QString::fromLatin1(r.table) + QLatin1Char('.') + column,
+                  QStringLiteral("select has_column_privilege(cast(? as name), ?, ?, 'SELECT')"), {role, table, column});
+    }
+    for (const char* view : {kBorrowerView, "folium_schema_version"})
+        check(QString::fromLatin1(view),
+              QStringLiteral("select case when to_regclass(?) is null then false "
+                             "else has_table_privilege(cast(? as name), ?, 'SELECT') end"),
+              {QStringLiteral("public.") + QLatin1String(view), role, QStringLiteral("public.") + QLatin1String(view)});
+    check(QStringLiteral("current_borrower"),
+          QStringLiteral("select case when to_regprocedure(?) is null then false "
+                         "else has_function_privilege(cast(? as name), ?, 'EXECUTE') end"),
+          {borrowerRoutine().signature, role, borrowerRoutine().signature});
+    return missing;
+}
+
+}  // namespace
+
+RestoredTerminalsRole restoredTerminalsRole(Database& db, const QString& library) {
+    RestoredTerminalsRole planned;
+    if (db.kind() != Kind::PostgreSQL) return planned;
+    // The replaced library's, when `db` is it: kept, unless another library has it
+    // too and it is not named for this one (the other library moves at its own start).
+    const QString held = grantedTerminalsRole(db);
+    const bool shared =
+        !held.isEmpty() && !namedFor(held, library) &&
+        db.scalar(QStringLiteral("select exists (select 1 from pg_roles r where r.rolname = ? and %1)").arg(QLatin1String(kGrantedElsewhere)),
+                  {held, library})
+            .toBool();
+    if (!held.isEmpty() && !shared) {
+        planned.role = held;
+        return planned;
+    }
+    planned.role = freeTerminalsRole(db, library);
+    planned.made = !roleExists(db, planned.role);
+    if (shared) {
+        planned.left = held;
+        planned.logins = loginsNamedFor(db, held, library);
+    }
+    return planned;
+}
+
+QString restoredRoleRefusal(Database& db, const RestoredTerminalsRole& planned, const QString& library) {
+    if (db.kind() != Kind::PostgreSQL || planned.role.isEmpty()) return {};
+    const LoginRights me = loginRights(db);
+    if (planned.made && !me.super && !me.createRole) return noCreateRole(me.name, library, planned.role);
+    // A role this login makes it may grant (with CREATEROLE before version 16; as
+    // the role's maker from 16 on).
+    if (!planned.logins.isEmpty() && ((!planned.made && !mayGrantRole(db, planned.role)) || !mayGrantRole(db, planned.left)))
+        return noLoginMove(me.name, library, planned);
+    return {};
+}
+
+void grantRestoredLibrary(Database& db, const RestoredTerminalsRole& planned) {
     if (db.kind() != Kind::PostgreSQL) return;
     const bool routine =
         db.scalar(QStringLiteral("select to_regprocedure(?) is not null"), {borrowerRoutine().signature}).toBool();
     // Every login may call a routine made anew: only the terminals' role calls this one.
     if (routine) db.execute(QStringLiteral("revoke execute on function %1 from public").arg(borrowerRoutine().signature));
-    // The replaced library's terminals keep their role.
-    if (routine && !replacedRole.isEmpty() &&
-        db.scalar(QStringLiteral("select count(*) from pg_roles where rolname = ? and not rolcanlogin"), {replacedRole})
-                .toInt() > 0) {
-        if (const QString made = grantedTerminalsRole(db); !made.isEmpty() && made != replacedRole)
-            revokeTerminalsRole(db, made);  // what an older backup's upgrade granted meanwhile
-        executeQuoted(db, QStringLiteral("grant execute on function ") + borrowerRoutine().signature + QStringLiteral(" to %I"),
-                      replacedRole);
+    if (!planned.role.isEmpty()) {
+        try {
+            createRoleUnlessThere(db, planned.role);
+        } catch (const DbError& e) {
+            if (e.code() != QLatin1String("42501")) throw;
+            throw DbError(noCreateRole(loginRights(db).name, db.libraryName(), planned.role), {}, e.code());
+        }
+        if (routine) {
+            if (const QString made = grantedTerminalsRole(db); !made.isEmpty() && made != planned.role)
+                revokeTerminalsRole(db, made);  // what an older backup's upgrade granted meanwhile
+            executeQuoted(db, QStringLiteral("grant execute on function ") + borrowerRoutine().signature + QStringLiteral(" to %I"),
+                          planned.role);
+        }
     }
     grantSearchRole(db);
+    // Whole, or no library: a terminal whose role reads less is refused at its first search.
+    const QString role = terminalsRole(db);
+    if (role.isEmpty() || !roleExists(db, role))
+        throw DbError(QStringLiteral("恢复的数据库[%1]没有检索终端的角色，数据库没有恢复。请用超级用户的账号恢复。").arg(db.libraryName()));
+    if (const QStringList missing = missingSearchReads(db, role); !missing.isEmpty())
+        throw DbError(QStringLiteral("恢复的数据库[%1]中，检索终端的角色[%2]不能读取%3，数据库没有恢复。请用数据库所有者或超级用户的账号恢复。")
+                          .arg(db.libraryName(), role, listed(missing)));
+}
+
+void moveRestoredLogins(Database& db, const RestoredTerminalsRole& planned) {
+    if (db.kind() != Kind::PostgreSQL || planned.left.isEmpty()) return;
+    for (const QString& login : planned.logins) {
+        try {
+            executeQuoted(db, QStringLiteral("grant %1$I to %2$I"), planned.role, login);
+            executeQuoted(db, QStringLiteral("revoke %2$I from %1$I"), login, planned.left);
+        } catch (const DbError& e) {
+            if (e.code() != QLatin1String("42501")) throw;
+            throw DbError(noLoginMove(loginRights(db).name, db.libraryName(), planned), {}, e.code());
+        }
+    }
 }
 
 QString terminalsRoleOfAnother(Database& db) {
@@ -382,23 +534,13 @@ bool moveToOwnTerminalsRole(Database& db, const QString& held) {
         return false;
     const QString own = freeTerminalsRole(db, library);
     const auto error = tryInSavepoint(db, [&] {
-        executeQuoted(db,
-                      QStringLiteral("do $$ begin if not exists (select 1 from pg_roles where rolname = %1$L) then "
-                                     "create role %1$I nologin; end if; end $$"),
-                      own);
+        createRoleUnlessThere(db, own);
         // Nothing of this library stays with the other library's role.
         revokeTerminalsRole(db, held);
         grantSearchRole(db);
         if (grantedTerminalsRole(db) != own) throw DbError(QStringLiteral("the terminals' role did not change"));
         // This library's terminals' logins (named for it) go with it.
-        const ResultTable logins = db.select(
-            QStringLiteral("select r.rolname from pg_roles r join pg_auth_members m on m.member = r.oid "
-                           "join pg_roles t on t.oid = m.roleid and t.rolname = ? where r.rolcanlogin order by 1"),
-            {held});
-        const QString loginName = searchLoginName(library);
-        for (const QVariantList& row : logins.rows) {
-            const QString login = row.value(0).toString();
-            if (login != loginName && !login.startsWith(loginName + QLatin1Char('_'))) continue;
+        for (const QString& login : loginsNamedFor(db, held, library)) {
             executeQuoted(db, QStringLiteral("grant %1$I to %2$I"), own, login);
             executeQuoted(db, QStringLiteral("revoke %2$I from %1$I"), login, held);
         }

@@ -20,10 +20,17 @@
 // found afterwards as the role the borrowers' routine is granted to, so a renamed
 // database keeps it. A restore grants anew (grantRestoredLibrary): the library it
 // replaces keeps its role, a library restored under another name or from another
-// server is given one of its own. A library that shares its role with another
-// database (restored by an earlier version, say) is given one of its own at its
-// owner's next start (takeOwnTerminalsRole). A server login that may not create
-// roles leaves the database without the role; nothing else is held up.
+// server, or over one that shared its role with another library, is given one of
+// its own at once; what the restore's login must be allowed for that is asked
+// before the restore changes anything (restoredRoleRefusal), and a restore whose
+// library would not end with its role whole fails. A library that shares its role
+// with another database otherwise (restored by an earlier version, made from
+// another as a template) is given one of its own at its owner's next start
+// (takeOwnTerminalsRole). Where the server utility creates a database with a login
+// that may not create roles, the database is left without the role; nothing else
+// is held up.
+// Role statements are made here with every name quoted by the server (format's
+// %I and %L); none is a block of code a name could end.
 // SQLite has no roles: the search opens the file read-only.
 //
 // A terminal's password is known only where it was made: the server sees only
@@ -60,13 +67,41 @@ QString terminalsRole(Database& db);
 // when none is, and on SQLite. Throws DbError.
 QString grantedTerminalsRole(Database& db);
 
-// PostgreSQL, on a library restored without the backup's grants (backup.h): the
-// borrowers' routine taken from public again, and the library's terminals' role
-// granted what the search reads (grantSearchRole): `replacedRole`, the role of the
-// library the restore replaces (grantedTerminalsRole there), when there was one,
-// else terminalsRole's, a role no other database has. Throws DbError as
-// grantSearchRole.
-void grantRestoredLibrary(Database& db, const QString& replacedRole = {});
+// PostgreSQL: the terminals' role a restore (backup.h) gives the library `library`,
+// found before the restore changes anything, on a connection to the library the
+// restore replaces, else to any database of the server: the replaced library's own
+// role (grantedTerminalsRole there); else — no library replaced, one without a
+// role, or one that shares its role with another library and is not the one it is
+// named for (terminalsRoleOfAnother) — a role no other database has (terminalsRole's
+// name, numbered past one in use elsewhere). Empty on SQLite. Throws DbError.
+struct RestoredTerminalsRole {
+    QString role;
+    bool made = false;   // not on the server yet: the restore makes it
+    QString left;        // the other library's role the replaced one shared, which the restored one leaves
+    QStringList logins;  // the library's terminals' logins (searchLoginName) in `left`, which move to `role`
+};
+RestoredTerminalsRole restoredTerminalsRole(Database& db, const QString& library);
+
+// What the connection's login may not do that a restore of `library` needs for
+// its terminals' role `planned`, in Chinese with the login to restore with; empty
+// when it may do all. Making the role needs CREATEROLE (or a superuser); moving the
+// logins needs the right to grant both roles (a superuser; CREATEROLE before
+// PostgreSQL 16, or ADMIN OPTION on the role). Granting the library's tables and
+// routine to a role there already needs no right on the role: the tables' owner
+// (or a member of that role) grants them. Throws DbError.
+QString restoredRoleRefusal(Database& db, const RestoredTerminalsRole& planned, const QString& library);
+
+// PostgreSQL, on a library restored without the backup's grants (backup.h), before
+// it takes the library's place: the borrowers' routine taken from public again,
+// planned.role made when the server has none, and granted what the search reads
+// (grantSearchRole); what an older backup's upgrade granted another role taken
+// back. Throws DbError (in Chinese) when the library does not end with its role
+// reading all that the search reads, and as grantSearchRole.
+void grantRestoredLibrary(Database& db, const RestoredTerminalsRole& planned);
+// On any connection to the server, in the transaction that puts the restored
+// library in place: the logins of `planned` move from planned.left to planned.role.
+// Throws DbError (in Chinese where the login may not).
+void moveRestoredLogins(Database& db, const RestoredTerminalsRole& planned);
 
 // PostgreSQL: when the library's terminals' role is granted something in another
 // database too and is not named for this library, the library is given a role of

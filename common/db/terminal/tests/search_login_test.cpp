@@ -1,5 +1,6 @@
 // The terminals' login on PostgreSQL: the server is sent a verifier of the
 // password, never the password itself.
+#include "common/db/dialect.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/terminal/terminal_session.h"
 #include "common/db/setup/setup.h"
@@ -201,6 +202,53 @@ TEST_P(SearchLoginTest, ALibrarySharingItsRoleGetsItsOwnAtItsOwnersStart) {
     dropServerDatabase(copy);
     for (const QString& role : {copysTerminal.name, originalsTerminal.name, own, shared})
         db().execute(QStringLiteral("drop role if exists \"%1\"").arg(role));
+}
+
+// A library an earlier version let a restore give a name holding "$$", a quote, a
+// double quote or a backslash gets its terminals' role all the same, and one of its
+// own at its owner's start where it shares another's: a name ends no statement.
+TEST_P(SearchLoginTest, ALibraryUnderANameHoldingDollarsOrQuotesGetsItsRoleWhole) {
+    if (isSqlite()) GTEST_SKIP() << "roles are PostgreSQL's";
+    const ConnectionString base = testDatabase().connectionString();
+    const auto roleThere = [&](const QString& role) {
+        return db().scalar(QStringLiteral("select count(*) from pg_roles where rolname = ?"), {role}).toInt() == 1;
+    };
+    for (const char* tail : {"_a$$x", "_o'k", "_b\\c", "_q\"q"}) {
+        SCOPED_TRACE(tail);
+        ConnectionString library = base, copy = base;
+        library.database += QString::fromUtf8(tail);
+        copy.database += QStringLiteral("_copy") + QString::fromUtf8(tail);
+        const auto dropBoth = [&] {
+            for (const ConnectionString& each : {library, copy}) dropServerDatabase(each);
+        };
+        dropBoth();
+        db().execute(QStringLiteral("create database %1").arg(quotedAnyName(library.database)));
+        QString own;
+        {
+            auto made = Database::open(library);
+            ASSERT_TRUE(made);
+            createDatabase(*made, QStringLiteral("图书馆"));
+            own = terminalsRole(*made);
+            EXPECT_EQ(own, terminalsRoleName(library.database));
+            EXPECT_TRUE(roleThere(own));
+            EXPECT_TRUE(readsOf(*made, own, false).contains(QStringLiteral("sm")));
+            EXPECT_EQ(checkAndUpgradeSchema(*made), SchemaState::Ok);
+        }
+        db().execute(QStringLiteral("create database %1 template %2").arg(quotedAnyName(copy.database), quotedAnyName(library.database)));
+        QString copys;
+        {
+            auto copied = Database::open(copy);
+            ASSERT_TRUE(copied);
+            EXPECT_EQ(terminalsRoleOfAnother(*copied), own);
+            EXPECT_EQ(checkAndUpgradeSchema(*copied), SchemaState::Ok);
+            copys = terminalsRole(*copied);
+            EXPECT_EQ(copys, terminalsRoleName(copy.database));
+            EXPECT_TRUE(roleThere(copys));
+            EXPECT_EQ(readsOf(*copied, own, false), QStringList());
+        }
+        dropBoth();
+        for (const QString& role : {own, copys}) db().execute(QStringLiteral("drop role if exists %1").arg(quotedAnyName(role)));
+    }
 }
 
 // A name taken already gets a number, which the cut to 63 bytes keeps: a long

@@ -1,0 +1,63 @@
+#include "common/backup/restore_rights.h"
+
+#include "common/backup/working_copies.h"
+#include "common/db/database.h"
+
+#include <memory>
+
+namespace folium::backup {
+
+namespace {
+
+// What the login may not do that the library's database needs: create databases,
+// and make them for their owner `owner` (act as it).
+QString databaseRefusal(db::Database& master, const QString& library, const RestoreRights& rights) {
+    const db::ResultTable me = master.select(
+        QStringLiteral("select rolsuper or rolcreatedb, pg_has_role(session_user, ?, 'USAGE') and "
+                       "case when current_setting('server_version_num')::int >= 160000 "
+                       "then pg_has_role(session_user, ?, 'SET') else true end "
+                       "from pg_roles where rolname = session_user"),
+        {rights.owner, rights.owner});
+    if (!me.value(0, 1).toBool())
+        return QStringLiteral("登录账号[%1]不能代数据库[%2]的所有者[%3]建立数据库，不能恢复：请用[%3]或超级用户的账号恢复。")
+            .arg(rights.login, library, rights.owner);
+    if (!me.value(0, 0).toBool())
+        return QStringLiteral("登录账号[%1]不能在数据库服务器上建立数据库，不能恢复数据库[%2]：请用可以建立数据库的账号"
+                              "（数据库所有者或超级用户）恢复。")
+            .arg(rights.login, library);
+    return {};
+}
+
+}  // namespace
+
+QString restoreRightsRefusal(const db::ConnectionString& cs, db::Database& master, const QString& library,
+                             RestoreRights* rights) {
+    rights->login = master.scalar(QStringLiteral("select cast(session_user as text)")).toString();
+    // The new database belongs to whoever owns the one it replaces, else to the
+    // login that restores: the backup's owners need not be logins of this server.
+    rights->owner =
+        master.scalar(QStringLiteral("select pg_get_userbyid(datdba) from pg_database where datname=?"), {library}).toString();
+    if (rights->owner.isEmpty()) rights->owner = rights->login;
+    if (const QString refusal = databaseRefusal(master, library, *rights); !refusal.isEmpty()) return refusal;
+    // The terminals' role is found in the library it replaces, where the login may
+    // open it; else on the server alone.
+    std::unique_ptr<db::Database> replaced;
+    if (databaseOid(master, library).isValid()) {
+        db::ConnectionString replacedCs = cs;
+        replacedCs.database = library;
+        QString ignored;
+        replaced = db::Database::open(replacedCs, &ignored);
+    }
+    bool found = false;
+    if (replaced) {
+        try {
+            rights->terminals = db::restoredTerminalsRole(*replaced, library);
+            found = true;
+        } catch (const db::DbError&) {
+        }
+    }
+    if (!found) rights->terminals = db::restoredTerminalsRole(master, library);
+    return db::restoredRoleRefusal(master, rights->terminals, library);
+}
+
+}  // namespace folium::backup

@@ -1,0 +1,41 @@
+#pragma once
+// What a restore on PostgreSQL (backup.h) needs the login that restores to be
+// allowed, found before the restore changes anything, so that a restore either
+// leaves a whole library or leaves everything as it was:
+//   - its database: to create databases (CREATEDB, or a superuser), and, where the
+//     library it replaces belongs to another role, to act as that role (a member
+//     who inherits its rights; from PostgreSQL 16 one who may SET ROLE to it too),
+//     whose are the restored tables and the grants on them;
+//   - the library's terminals' role (search_role.h: restoredTerminalsRole): to
+//     create roles (CREATEROLE, or a superuser) only where the role is not on the
+//     server yet — the replaced library's own role, or a free one of its name
+//     there already, is granted the library's tables by their owner alone — and,
+//     where the replaced library shared another library's role, to move its
+//     terminals' logins to its own (restoredRoleRefusal).
+// A login without one of these is told which right it lacks and with which login to
+// restore, in Chinese.
+
+#include "common/db/connection_string.h"
+#include "common/db/terminal/search_role.h"
+
+#include <QString>
+
+namespace folium::db { class Database; }
+
+namespace folium::backup {
+
+struct RestoreRights {
+    QString login;  // the login that restores
+    QString owner;  // whose the restored library is: the replaced database's owner, else the login
+    db::RestoredTerminalsRole terminals;  // the terminals' role the restored library is to have
+};
+
+// For a restore of the library `library` (the server's name of it) with the
+// connection settings `cs`, on `master` (a connection to another database of the
+// server): fills *rights, and returns why the login may not restore it, in
+// Chinese; empty when it may. The library it replaces is asked on a connection of
+// its own, closed again before this returns. Throws DbError.
+QString restoreRightsRefusal(const db::ConnectionString& cs, db::Database& master, const QString& library,
+                             RestoreRights* rights);
+
+}  // namespace folium::backup

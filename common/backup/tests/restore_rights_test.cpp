@@ -1,0 +1,400 @@
+// Restores on the PostgreSQL test server that a library's terminals depend on: by
+// logins of different rights, under names the rule for a library's names allows or
+// refuses, with working names another login holds, and over a library that shared
+// another library's terminals' role. A restore leaves a whole library, whose new
+// terminal searches at once, or everything as it was.
+
+#include "common/backup/backup.h"
+#include "common/backup/working_copies.h"
+#include "common/db/dialect.h"
+#include "common/db/setup/setup.h"
+#include "common/db/terminal/login_judgement.h"
+#include "common/db/terminal/search_role.h"
+#include "common/db/testing/test_database.h"
+#include "common/platform/testing/killed_run.h"
+
+#include <QTemporaryDir>
+
+#include <functional>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace folium::backup::rights_tests {
+namespace {
+
+// Every database and role of the test server whose name begins with the run's
+// marker ("rr<pid>n<case>"), dropped when the test begins and ends.
+class Marked {
+public:
+    explicit Marked(int n) : marker(QStringLiteral("rr%1n%2").arg(::getpid()).arg(n)) {
+        db::testing::ensureQtApplication();
+        QString error;
+        if (!db::testing::testServer(&m_server, &error)) throw std::runtime_error(error.toStdString());
+        dropAll();
+    }
+    ~Marked() { dropAll(); }
+
+    // The connection of the login `user` (the test server's own by default) to `database`.
+    db::ConnectionString cs(const QString& database, const QString& user = {}) const {
+        db::ConnectionString c = m_server;
+        c.database = database;
+        if (!user.isEmpty()) {
+            c.user = user;
+            c.password.clear();  // the test server trusts its logins
+        }
+        return c;
+    }
+    std::unique_ptr<db::Database> open(const db::ConnectionString& c) const {
+        QString error;
+        auto db = db::Database::open(c, &error);
+        if (!db) throw std::runtime_error(error.toStdString());
+        return db;
+    }
+    std::unique_ptr<db::Database> admin() const { return open(m_server); }
+    void role(const QString& name, const QString& attributes) const {
+        admin()->execute(QStringLiteral("create role %1 login %2").arg(db::quotedAnyName(name), attributes));
+    }
+    // A library `name` of the login `owner`, made by it; its terminals' role made
+    // first by the server's own login (a login that may not make roles finds it).
+    db::ConnectionString library(const QString& name, const QString& owner) const {
+        auto server = admin();
+        server->execute(QStringLiteral("create database %1 owner %2").arg(db::quotedAnyName(name), db::quotedAnyName(owner)) +
+                        db::newDatabaseOptions(*server));
+        server->execute(QStringLiteral("create role %1 nologin").arg(db::quotedAnyName(db::terminalsRoleName(name))));
+        const db::ConnectionString c = cs(name, owner);
+        db::createDatabase(*open(c), QStringLiteral("测试图书馆"));
+        return c;
+    }
+    QStringList names(const char* catalogue, const char* column) const {
+        const db::ResultTable t = admin()->select(
+            QStringLiteral("select %1 from %2 where starts_with(cast(%1 as text), ?) order by 1").arg(column, catalogue), {marker});
+        QStringList out;
+        for (const QVariantList& row : t.rows) out << row.value(0).toString();
+        return out;
+    }
+    QStringList databases() const { return names("pg_database", "datname"); }
+    QStringList roles() const { return names("pg_roles", "rolname"); }
+    QStringList titles(const db::ConnectionString& c) const {
+        auto db = open(c);
+        QStringList rows;
+        QSqlQuery q = db->exec(QStringLiteral("select kzh from sm order by kzh"));
+        while (q.next()) rows << q.value(0).toString();
+        return rows;
+    }
+
+    const QString marker;
+
+private:
+    void dropAll() {
+        auto server = admin();
+        for (const QString& name : databases())
+            server->execute(QStringLiteral("drop database if exists %1 with (force)").arg(db::quotedAnyName(name)));
+        for (const QString& name : roles()) {
+            try {
+                server->execute(QStringLiteral("drop role if exists %1").arg(db::quotedAnyName(name)));
+            } catch (const db::DbError&) {
+            }
+        }
+    }
+    db::ConnectionString m_server;
+};
+
+// A reader with the copy `card` on loan: the borrower a terminal of the library reads.
+void lend(db::Database& db, const QString& card) {
+    db.execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"), {card, QStringLiteral("题名"), "m"});
+    db.execute(QStringLiteral("insert into scxx (tmh, kzh, zt) values (?, ?, ?)"), {card, card, QStringLiteral("借出")});
+    db.execute(QStringLiteral("insert into reader (dzzh, dzxm, dzdw) values (?, ?, ?)"), {card, QStringLiteral("读者"), "u"});
+    db.execute(QStringLiteral("insert into lt (tmh, dzzh, jcrq, yhrq) values (?, ?, ?, ?)"),
+               {card, card, QDate(2026, 3, 1), QDate(2026, 3, 31)});
+}
+
+// What the terminal of `login` reads of the library of `cs` at its first search:
+// the search's judging of its login, then the current borrowers' card numbers;
+// "refused" when the judging or a reading refuses it.
+QString searchOf(const db::SearchLogin& login, const db::ConnectionString& cs) {
+    db::ConnectionString terminalCs = cs;
+    terminalCs.user = login.name;
+    terminalCs.password = login.password;
+    QString error;
+    auto terminal = db::Database::openReadOnly(terminalCs, &error);
+    if (!terminal) return QStringLiteral("refused: ") + error;
+    try {
+        if (db::judgeLogin(*terminal, db::terminalsRole(*terminal)).beyond != db::LoginBeyond::Nothing)
+            return QStringLiteral("refused");
+        terminal->scalar(QStringLiteral("select count(*) from sm"));
+        QStringList cards;
+        QSqlQuery q = terminal->exec(QStringLiteral("select dzzh from current_borrowers order by dzzh"));
+        while (q.next()) cards << q.value(0).toString();
+        return cards.join(QLatin1Char(' '));
+    } catch (const db::DbError&) {
+        return QStringLiteral("refused");
+    }
+}
+
+// A terminal of the library of `cs` set up now, as the settings tool sets one up: its
+// login made by `maker`, a login that may create roles and owns no table.
+db::SearchLogin newTerminal(const Marked& marked, const db::ConnectionString& cs, const QString& maker) {
+    static int machine = 0;
+    auto db = marked.open(marked.cs(cs.database, maker));
+    return db::createNewSearchLogin(*db, db::searchLoginName(cs.database, QStringLiteral("pc%1").arg(++machine)));
+}
+
+QString noCreateDb(const QString& login, const QString& library) {
+    return QStringLiteral("登录账号[%1]不能在数据库服务器上建立数据库，不能恢复数据库[%2]：请用可以建立数据库的账号"
+                          "（数据库所有者或超级用户）恢复。")
+        .arg(login, library);
+}
+
+QString noCreateRole(const QString& login, const QString& library) {
+    return QStringLiteral("登录账号[%1]没有建立角色的权限（CREATEROLE），不能为数据库[%2]建立检索终端的角色[%3]，数据库[%2]没有恢复。"
+                          "请用超级用户的账号，或有建立数据库和建立角色权限（CREATEDB、CREATEROLE）的账号恢复。")
+        .arg(login, library, db::terminalsRoleName(library));
+}
+
+// Each login restores its own library over itself (its terminals' role there) and
+// under a new name (a role to make): what it may not make it is told before
+// anything changes; what it restores is whole, and a terminal set up afterwards
+// searches it at once.
+TEST(RestoreRights, EachLoginRestoresWhatItMayMakeWholeAndIsToldWhatItMayNot) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Marked marked(1);
+    const QString maker = marked.marker + QStringLiteral("_maker");
+    marked.role(maker, QStringLiteral("createrole"));
+    enum Outcome { Restored, NoDatabase, NoRole };
+    const struct {
+        const char* login;
+        const char* attributes;
+        Outcome overItself;
+        Outcome underANewName;
+    } cases[] = {
+        {"super", "superuser", Restored, Restored},
+        {"both", "createdb createrole", Restored, Restored},
+        {"createdb", "createdb", Restored, NoRole},
+        {"none", "", NoDatabase, NoDatabase},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.login);
+        const QString login = marked.marker + QStringLiteral("_") + QLatin1String(c.login);
+        marked.role(login, QLatin1String(c.attributes));
+        const db::ConnectionString own = marked.library(login + QStringLiteral("_lib"), login);
+        lend(*marked.open(own), QStringLiteral("R1"));
+        const QString file = dir.filePath(QLatin1String(c.login) + QStringLiteral(".bak"));
+        QString error;
+        ASSERT_TRUE(backupDatabase(own, file, &error)) << error.toStdString();
+        lend(*marked.open(own), QStringLiteral("R2"));
+
+        db::ConnectionString renamed = own;
+        renamed.database = login + QStringLiteral("_new");
+        for (const auto& [target, outcome] : {std::pair{own, c.overItself}, std::pair{renamed, c.underANewName}}) {
+            SCOPED_TRACE(target.database.toStdString());
+            const QStringList databases = marked.databases(), roles = marked.roles(), titles = marked.titles(own);
+            const bool restored = restoreDatabase(target, file, &error);
+            EXPECT_EQ(restored, outcome == Restored) << error.toStdString();
+            if (outcome != Restored) {
+                EXPECT_EQ(error, outcome == NoDatabase ? noCreateDb(login, target.database)
+                                                       : noCreateRole(login, target.database));
+                EXPECT_EQ(marked.databases(), databases);
+                EXPECT_EQ(marked.roles(), roles);
+                EXPECT_EQ(marked.titles(own), titles);
+                continue;
+            }
+            if (!restored) continue;
+            EXPECT_EQ(marked.titles(target), QStringList{"R1"});
+            EXPECT_EQ(db::terminalsRole(*marked.open(target)), db::terminalsRoleName(target.database));
+            EXPECT_EQ(searchOf(newTerminal(marked, target, maker), target), QStringLiteral("R1"));
+        }
+    }
+}
+
+// The rule for a library's names, held to by the restore as by the creation (the
+// server utility's, launcher/tests): a name it allows is restored whole with its
+// terminals' role; one it refuses is told in Chinese, the same words as the
+// creation's, and nothing is made.
+TEST(RestoreRights, TheRuleForALibrarysNameHoldsForTheRestore) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Marked marked(2);
+    const QString maker = marked.marker + QStringLiteral("_maker");
+    marked.role(maker, QStringLiteral("createrole"));
+    const db::ConnectionString source = marked.cs(marked.marker + QStringLiteral("_source"));
+    {
+        QString error;
+        ASSERT_TRUE(db::createServerDatabase(source, &error)) << error.toStdString();
+        auto db = marked.open(source);
+        db::createDatabase(*db, QStringLiteral("测试图书馆"));
+        lend(*db, QStringLiteral("R1"));
+    }
+    const QString file = dir.filePath(QStringLiteral("source.bak"));
+    QString error;
+    ASSERT_TRUE(backupDatabase(source, file, &error)) << error.toStdString();
+    const QString m = marked.marker;
+    const struct {
+        QString name;
+        const char* refused;  // what the refusal says; nullptr: allowed
+    } cases[] = {
+        {m + QStringLiteral("图书馆"), nullptr},
+        {m + QStringLiteral("_east_2"), nullptr},
+        {m + QStringLiteral("a$$x"), "不能用的字符[$]"},
+        {m + QStringLiteral("o'k"), "不能用的字符[']"},
+        {m + QStringLiteral("a\\b"), "不能用的字符[\\]"},
+        {m + QStringLiteral("q\"q"), "不能用的字符[\"]"},
+        {m + QStringLiteral("Lib"), "不能用的字符[L]"},
+        {m + QStringLiteral("书 馆"), "不能用的字符[U+0020]"},
+        {m + QStringLiteral("_restoring"), "以“_restoring”结尾"},
+        {m + QStringLiteral("_replaced_2"), "以“_replaced_2”结尾"},
+        {m + QString(21, QChar(0x4E66)), "太长"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        db::ConnectionString target = source;
+        target.database = c.name;
+        const QStringList databases = marked.databases(), roles = marked.roles();
+        const bool restored = restoreDatabase(target, file, &error);
+        ASSERT_EQ(restored, c.refused == nullptr) << error.toStdString();
+        if (c.refused) {
+            EXPECT_TRUE(error.startsWith(QStringLiteral("数据库名[") + c.name + QStringLiteral("]"))) << error.toStdString();
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.refused))) << error.toStdString();
+            QString created;
+            EXPECT_FALSE(db::createServerDatabase(target, &created));
+            EXPECT_EQ(created, error);
+            EXPECT_EQ(marked.databases(), databases);
+            EXPECT_EQ(marked.roles(), roles);
+            continue;
+        }
+        EXPECT_EQ(marked.titles(target), QStringList{"R1"});
+        EXPECT_EQ(db::terminalsRole(*marked.open(target)), db::terminalsRoleName(c.name));
+        EXPECT_EQ(searchOf(newTerminal(marked, target, maker), target), QStringLiteral("R1"));
+    }
+}
+
+// A run of a restore killed after it made (or renamed) the working database `name`
+// with the login of `cs`: the database, marked by that run.
+std::function<void()> leavesWorkingCopy(const Marked& marked, const db::ConnectionString& cs, const QString& name,
+                                        bool replaced) {
+    return [&marked, cs, name, replaced] {
+        auto master = marked.open(cs).release();  // held until the run is killed
+        master->execute(QStringLiteral("create database %1").arg(db::quotedAnyName(name)) + db::newDatabaseOptions(*master));
+        markWorkingCopy(*master, name, replaced, databaseOid(*master, name));
+    };
+}
+
+// Another login that may create databases takes the restore's working names first:
+// the restore, by a superuser as by the library's owner, passes its databases over
+// and leaves them to it (the maintenance windows neither offer them nor may drop
+// them), and what a killed restore left under the next numbers the next takes away.
+TEST(RestoreRights, WorkingNamesAnotherLoginHoldsArePassedOverAndLeftToIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Marked marked(3);
+    const QString owner = marked.marker + QStringLiteral("_owner"), squatter = marked.marker + QStringLiteral("_squatter");
+    marked.role(owner, QStringLiteral("createdb createrole"));
+    marked.role(squatter, QStringLiteral("createdb"));
+    for (const bool bySuperuser : {true, false}) {
+        SCOPED_TRACE(bySuperuser ? "restored by a superuser" : "restored by the library's owner");
+        const QString name = marked.marker + (bySuperuser ? QStringLiteral("_lib_a") : QStringLiteral("_lib_b"));
+        const db::ConnectionString library = marked.library(name, owner);
+        const db::ConnectionString restorer = bySuperuser ? marked.cs(name) : library;
+        lend(*marked.open(library), QStringLiteral("R1"));
+        const QString file = dir.filePath(name + QStringLiteral(".bak"));
+        QString error;
+        ASSERT_TRUE(backupDatabase(library, file, &error)) << error.toStdString();
+        lend(*marked.open(library), QStringLiteral("R2"));
+        const QStringList held{name + QStringLiteral("_replaced"), name + QStringLiteral("_restoring")};
+        {
+            auto master = marked.open(marked.cs(QStringLiteral("postgres"), squatter));
+            for (const QString& taken : held) master->execute(QStringLiteral("create database %1").arg(db::quotedAnyName(taken)));
+        }
+        const QStringList all = QStringList{name} + held;
+
+        ASSERT_TRUE(restoreDatabase(restorer, file, &error)) << error.toStdString();
+        EXPECT_EQ(marked.titles(library), QStringList{"R1"});
+        EXPECT_EQ(marked.databases().filter(name), all);
+        const std::optional<WorkingCopy> kept = keptWorkingCopy(restorer, &error);
+        EXPECT_FALSE(kept) << kept->name.toStdString();
+        WorkingCopy squatters;
+        squatters.name = held.last();
+        squatters.oid = databaseOid(*marked.admin(), squatters.name);
+        EXPECT_FALSE(dropWorkingCopy(restorer, squatters, &error));
+        EXPECT_EQ(error, QStringLiteral("数据库[%1]属于登录账号[%2]，本账号不能删除它：请[%2]或超级用户删除。").arg(squatters.name, squatter));
+
+        // A restore killed after it made its copy, and one killed after the swap,
+        // under the numbers after the squatter's.
+        lend(*marked.open(library), QStringLiteral("R3"));
+        db::ConnectionString master = restorer;
+        master.database = QStringLiteral("postgres");
+        for (const bool replaced : {false, true}) {
+            platform::testing::KilledRun run(
+                leavesWorkingCopy(marked, master, name + (replaced ? QStringLiteral("_replaced_2") : QStringLiteral("_restoring_2")),
+                                  replaced),
+                true);
+            ASSERT_TRUE(run.killed());
+        }
+        EXPECT_EQ(marked.databases().filter(name).size(), 5);
+        ASSERT_TRUE(restoreDatabase(restorer, file, &error)) << error.toStdString();
+        EXPECT_EQ(marked.titles(library), QStringList{"R1"});
+        EXPECT_EQ(marked.databases().filter(name), all);
+        EXPECT_EQ(marked.admin()
+                      ->scalar(QStringLiteral("select count(*) from pg_database where datname in (?, ?) and datdba = "
+                                              "(select oid from pg_roles where rolname = ?)"),
+                               {held.first(), held.last(), squatter})
+                      .toInt(),
+                  2);
+    }
+}
+
+// A library that shared another library's terminals' role (made from it as a
+// template, or restored by an earlier version) is given its own by the restore at
+// once, its terminals' login with it: each library's terminals read their own
+// library only, without a start of either's staff program.
+TEST(RestoreRights, ARestoreOverALibrarySharingAnothersRoleGivesItItsOwnAtOnce) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Marked marked(4);
+    const db::ConnectionString original = marked.cs(marked.marker + QStringLiteral("_orig"));
+    const db::ConnectionString copy = marked.cs(marked.marker + QStringLiteral("_copy"));
+    QString error;
+    ASSERT_TRUE(db::createServerDatabase(original, &error)) << error.toStdString();
+    QString shared;
+    {
+        auto db = marked.open(original);
+        db::createDatabase(*db, QStringLiteral("测试图书馆"));
+        lend(*db, QStringLiteral("O1"));
+        shared = db::terminalsRole(*db);
+    }
+    marked.admin()->execute(
+        QStringLiteral("create database %1 template %2").arg(db::quotedAnyName(copy.database), db::quotedAnyName(original.database)));
+    db::SearchLogin copys, originals;
+    {
+        auto db = marked.open(copy);
+        lend(*db, QStringLiteral("C1"));
+        ASSERT_EQ(db::terminalsRoleOfAnother(*db), shared);
+        copys = db::createSearchLogin(*db, db::searchLoginName(copy.database));
+        originals = db::createSearchLogin(*marked.open(original), db::searchLoginName(original.database));
+    }
+    const QString file = dir.filePath(QStringLiteral("copy.bak"));
+    ASSERT_TRUE(backupDatabase(copy, file, &error)) << error.toStdString();
+
+    ASSERT_TRUE(restoreDatabase(copy, file, &error)) << error.toStdString();
+    {
+        auto db = marked.open(copy);
+        EXPECT_EQ(db::terminalsRole(*db), db::terminalsRoleName(copy.database));
+        EXPECT_EQ(db::terminalsRoleOfAnother(*db), QString());
+        EXPECT_EQ(db::readsOf(*db, shared, false), QStringList());
+    }
+    EXPECT_EQ(marked.admin()
+                  ->scalar(QStringLiteral("select string_agg(cast(g.rolname as text), ' ') from pg_auth_members m "
+                                          "join pg_roles g on g.oid = m.roleid join pg_roles l on l.oid = m.member "
+                                          "where l.rolname = ?"),
+                           {copys.name})
+                  .toString(),
+              db::terminalsRoleName(copy.database));
+    EXPECT_EQ(searchOf(copys, copy), QStringLiteral("C1 O1"));
+    EXPECT_EQ(searchOf(copys, original), QStringLiteral("refused"));
+    EXPECT_EQ(searchOf(originals, original), QStringLiteral("O1"));
+    EXPECT_EQ(searchOf(originals, copy), QStringLiteral("refused"));
+}
+
+}  // namespace
+}  // namespace folium::backup::rights_tests
