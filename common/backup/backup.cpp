@@ -17,12 +17,15 @@
 #include "common/db/guard/whole_catalogue_lock.h"
 #include "common/db/terminal/search_role.h"
 #include "common/platform/clock.h"
+#include "common/platform/system_reason.h"
+#include "common/text/describe.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <climits>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,23 +38,51 @@ bool fail(QString* error, const QString& why) {
     return false;
 }
 
+// A failure whose cause was decided where it failed (backup.h, FailureCause): the
+// one way every refusal and failure is told, `reason` in Chinese.
+bool refuse(QString* error, FailureCause* cause, FailureCause why, const QString& reason) {
+    *cause = why;
+    return fail(error, reason);
+}
+
 // A failure the file or its disk caused.
 bool failFile(QString* error, FailureCause* cause, const QString& why) {
-    *cause = FailureCause::File;
-    return fail(error, why);
+    return refuse(error, cause, FailureCause::File, why);
 }
 
-// After a step whose failure the file or its disk caused when it says so (a
-// full disk): false, with the cause set.
-bool fileWhenDiskFull(const QString* error, FailureCause* cause) {
-    if (error && platform::saysDiskFull(*error)) *cause = FailureCause::File;
-    return false;
+// What a statement the database refused, or a connection lost under it, was about:
+// the connection's own finding (DbError::connectionLoss) and the server's SQLSTATE.
+FailureCause causeOf(const db::DbError& e) {
+    if (e.connectionLoss() != db::ConnectionLoss::None) return FailureCause::Connection;
+    if (e.code() == QLatin1String("42501")) return FailureCause::Rights;  // insufficient_privilege
+    return FailureCause::Database;
 }
 
-// The database of ours that `cs` names, open, with its layout version.
-std::unique_ptr<db::Database> openOurs(const db::ConnectionString& cs, int* version, QString* error) {
+bool failDb(QString* error, FailureCause* cause, const db::DbError& e) {
+    return refuse(error, cause, causeOf(e), e.message());
+}
+
+// A SQLite copy that failed: a full disk is the file's (its folder named), other
+// connections' transactions the other programs', anything else the database's.
+bool failCopy(QString* error, FailureCause* cause, const QString& folder, CopyFailure why, const QString& reason) {
+    switch (why) {
+    case CopyFailure::DiskFull: return failFile(error, cause, platform::writeFailure(folder, reason));
+    case CopyFailure::Busy: return refuse(error, cause, FailureCause::InUse, reason);
+    case CopyFailure::Other: break;
+    }
+    return fail(error, reason);
+}
+
+// The database of ours that `cs` names, open, with its layout version. A server
+// that cannot be connected to is the connection's cause, said as every connection
+// says it.
+std::unique_ptr<db::Database> openOurs(const db::ConnectionString& cs, int* version, QString* error,
+                                       FailureCause* cause) {
     std::unique_ptr<db::Database> db = db::openExisting(cs, error);
-    if (!db) return nullptr;
+    if (!db) {
+        if (cs.isPostgres()) refuse(error, cause, FailureCause::Connection, db::connectionFailure(cs, *error));
+        return nullptr;
+    }
     try {
         // Any version of ours (an older one is backed up as it stands).
         const db::SchemaState state = db::checkSchema(*db, INT_MAX);
@@ -61,7 +92,7 @@ std::unique_ptr<db::Database> openOurs(const db::ConnectionString& cs, int* vers
         }
         *version = db::storedSchemaVersion(*db);
     } catch (const db::DbError& e) {
-        fail(error, e.message());
+        failDb(error, cause, e);
         return nullptr;
     }
     return db;
@@ -82,7 +113,7 @@ bool checkRestoredCopy(db::Database& copy, const BackupHeader& header, const QSt
         if (db::checkSchema(copy, header.schemaVersion) != db::SchemaState::Ok)
             return failFile(error, cause, QStringLiteral("文件[%1]不是本系统的数据库备份文件。").arg(file));
     } catch (const db::DbError& e) {
-        return fail(error, e.message());
+        return failDb(error, cause, e);
     }
     return upgradeRestoredDatabase(copy, header.schemaVersion, error);
 }
@@ -91,22 +122,17 @@ std::unique_ptr<ScratchFile> scratchBeside(const QString& file, QString* error) 
     return ScratchFile::beside(file, error);
 }
 
-// SQLite's words for a full disk become ours.
-bool failWrite(QString* error, FailureCause* cause, const QString& folder, const QString& why) {
-    if (!platform::saysDiskFull(why)) return fail(error, why);
-    return failFile(error, cause, platform::writeFailure(folder, why));
-}
-
 bool backupSqlite(const db::ConnectionString& cs, const QString& file, QString* error, FailureCause* cause) {
     BackupHeader header;
     header.kind = db::Kind::SQLite;
-    auto source = openOurs(cs, &header.schemaVersion, error);
+    auto source = openOurs(cs, &header.schemaVersion, error, cause);
     if (!source) return false;
     auto scratch = scratchBeside(file, error);
     if (!scratch) return failFile(error, cause, *error);
     QString why;
-    if (!copySqliteInto(*source, scratch->fileName(), &why))
-        return failWrite(error, cause, QFileInfo(file).absolutePath(), why);
+    CopyFailure copyFailure = CopyFailure::Other;
+    if (!copySqliteInto(*source, scratch->fileName(), &why, &copyFailure))
+        return failCopy(error, cause, QFileInfo(file).absolutePath(), copyFailure, why);
     source.reset();
     if (stopRequested()) return fail(error, stoppedRun());
     header.created = platform::clock().now();
@@ -114,17 +140,39 @@ bool backupSqlite(const db::ConnectionString& cs, const QString& file, QString* 
     return true;
 }
 
+// Below this much room left on the disk pg_dump wrote to, the disk is what it ran out of.
+constexpr qint64 kDiskAllButFull = 2 * 1024 * 1024;
+
+// Why pg_dump (`run`) failed, decided by what stood where it failed: the disk it
+// wrote the backup to without room (the file's cause, our words then its own), a
+// server that no connection reaches now (the connection's, as every connection
+// says it, then pg_dump's lines), else what the server refused it (its lines).
+bool dumpFailed(const db::ConnectionString& cs, const QString& file, const QString& program, const ToolRun& run,
+                QString* error, FailureCause* cause) {
+    const QString folder = QFileInfo(file).absolutePath();
+    const QString name = QFileInfo(program).fileName();
+    if (!platform::hasRoomFor(folder, kDiskAllButFull, nullptr))
+        return failFile(error, cause, platform::toolWriteFailure(folder, run.said, name));
+    QString why;
+    if (!db::Database::open(cs, &why)) {
+        const QString connection = db::connectionFailure(cs, why);
+        return refuse(error, cause, FailureCause::Connection,
+                      run.said.isEmpty() ? connection : connection + QLatin1Char('\n') + platform::programSaid(name, run.said));
+    }
+    return fail(error, toolFailure(program, run));
+}
+
 bool backupPostgres(const db::ConnectionString& cs, const QString& file, QString* error, FailureCause* cause) {
     BackupHeader header;
     header.kind = db::Kind::PostgreSQL;
     int major = 0;
     {
-        auto source = openOurs(cs, &header.schemaVersion, error);
+        auto source = openOurs(cs, &header.schemaVersion, error, cause);
         if (!source) return false;
         try {
             major = serverMajor(*source);
         } catch (const db::DbError& e) {
-            return fail(error, e.message());
+            return failDb(error, cause, e);
         }
     }
     const QString program = findPgTool(QStringLiteral("pg_dump"), major, error);
@@ -134,13 +182,12 @@ bool backupPostgres(const db::ConnectionString& cs, const QString& file, QString
     header.created = platform::clock().now();
     QStringList args{QStringLiteral("--format=custom"), QStringLiteral("--file"), scratch->fileName()};
     args << pgConnectionArgs(cs, cs.database);
-    QString why, said;
-    // pg_dump's own lines, after their label, come after our words for a full disk.
-    if (!runPgTool(program, args, cs.password, &why, &said)) {
-        fail(error, said.isEmpty() || db::saysServerUnreachable(said)
-                        ? why
-                        : platform::toolWriteFailure(QFileInfo(file).absolutePath(), said, QFileInfo(program).fileName()));
-        return fileWhenDiskFull(error, cause);
+    const ToolRun run = runPgTool(program, args, cs.password);
+    switch (run.end) {
+    case ToolRun::End::Done: break;
+    case ToolRun::End::Stopped: return fail(error, stoppedRun());
+    case ToolRun::End::NotStarted: return fail(error, run.notStarted);
+    case ToolRun::End::Failed: return dumpFailed(cs, file, program, run, error, cause);
     }
     if (stopRequested()) return fail(error, stoppedRun());
     if (!writeBackupFile(file, header, scratch->fileName(), error)) return failFile(error, cause, *error);
@@ -170,33 +217,65 @@ bool restoreSqlite(const db::ConnectionString& cs, const QString& file, const Ba
     {
         auto live = db::Database::open(cs, error);
         QString why;
-        ok = live && replaceSqliteContent(*live, *copy, &why);
-        if (live && !ok) failWrite(error, cause, QFileInfo(target).absolutePath(), why);
+        CopyFailure copyFailure = CopyFailure::Other;
+        ok = live && replaceSqliteContent(*live, *copy, &why, &copyFailure);
+        if (live && !ok) failCopy(error, cause, QFileInfo(target).absolutePath(), copyFailure, why);
     }
     if (!ok && created) QFile::remove(target);
     return ok;
 }
 
-// Why pg_restore could not load the backup into the new database, in our words
-// with what to do; `said` is the program's own output. The library is as before.
-QString restoreToolFailure(const QString& library, const QString& login, const QString& said) {
-    const auto says = [&](const char* words) { return said.contains(QLatin1String(words), Qt::CaseInsensitive); };
+// Why the loading of the backup into the working copy (`load`) failed, decided by
+// how psql ended: before it had connected (the connection's cause: what the server
+// or the line refused, as every connection says it), after (the line lost while
+// loading), or at a statement the server refused (by its SQLSTATE); else what
+// pg_restore could not read. In our words with what to do; the library is as before.
+struct LoadFailure {
+    FailureCause cause = FailureCause::Database;
+    QString reason;
+    bool lineLost = false;  // the line to the server went under the loading
+};
+
+LoadFailure loadFailure(const LoadRun& load, const QString& reader, const db::ConnectionString& copyCs,
+                        const QString& library, const QString& login) {
     const QString unchanged = QStringLiteral("数据库[%1]没有改变。").arg(library);
-    if (says("No space left on device") || says("could not extend file") || says("could not write to file"))
-        return QStringLiteral("数据库服务器的磁盘空间不足，备份不能载入服务器。") + unchanged +
-               QStringLiteral("请数据库管理员在服务器上腾出磁盘空间后再恢复。");
-    if (says("extension control file") || (says("extension") && says("is not available")))
-        return QStringLiteral("数据库服务器上没有安装备份中的数据库所用的扩展（PostgreSQL的contrib组件，如pg_trgm）。") +
-               unchanged + QStringLiteral("请数据库管理员在服务器上安装后再恢复。");
-    if (says("permission denied") || says("must be owner") || says("must be member") || says("must be able to SET ROLE"))
-        return QStringLiteral("登录账号[%1]在数据库服务器上的权限不够，不能载入备份。").arg(login) + unchanged +
-               QStringLiteral("请用数据库所有者或超级用户的账号恢复。");
-    if (says("out of memory"))
-        return QStringLiteral("数据库服务器的内存不足，备份不能载入服务器。") + unchanged + QStringLiteral("请稍后再恢复。");
-    if (says("connection") || says("timeout") || says("timed out") || says("could not connect") || says("terminat"))
-        return QStringLiteral("载入备份时与数据库服务器的连接中断了。") + unchanged + QStringLiteral("请检查网络和服务器后再恢复。");
-    return QStringLiteral("备份中的数据不能载入数据库服务器。") + unchanged +
-           QStringLiteral("请确认备份文件完好、是本系统的备份，并用生成它的程序的同一版本或更新的版本恢复。");
+    const ToolRun& psql = load.loader;
+    switch (psql.end) {
+    case ToolRun::End::Stopped: return {FailureCause::Database, stoppedRun()};
+    case ToolRun::End::NotStarted: return {FailureCause::Database, psql.notStarted};
+    case ToolRun::End::Done: break;
+    case ToolRun::End::Failed:
+        if (psql.exitCode == kPsqlConnectionFailed && !load.connected)
+            return {FailureCause::Connection,
+                    QStringLiteral("恢复时连接不上服务器上的临时数据库[%1]，备份没有载入。").arg(copyCs.database) + unchanged +
+                        QLatin1Char('\n') + db::connectionFailure(copyCs, psql.said)};
+        if (psql.exitCode == kPsqlConnectionFailed)
+            return {FailureCause::Connection,
+                    QStringLiteral("载入备份时与数据库服务器的连接中断了。") + unchanged + QStringLiteral("请检查网络和服务器后再恢复。"),
+                    true};
+        if (psql.exitCode != kPsqlStatementFailed) return {FailureCause::Database, toolFailure(QStringLiteral("psql"), psql)};
+        if (load.sqlState == QLatin1String("53100"))  // disk_full
+            return {FailureCause::Database, QStringLiteral("数据库服务器的磁盘空间不足，备份不能载入服务器。") + unchanged +
+                                                QStringLiteral("请数据库管理员在服务器上腾出磁盘空间后再恢复。")};
+        if (load.sqlState == QLatin1String("53200"))  // out_of_memory
+            return {FailureCause::Database, QStringLiteral("数据库服务器的内存不足，备份不能载入服务器。") + unchanged +
+                                                QStringLiteral("请稍后再恢复。")};
+        if (load.sqlState == QLatin1String("58P01"))  // undefined_file: an extension's control file
+            return {FailureCause::Database,
+                    QStringLiteral("数据库服务器上没有安装备份中的数据库所用的扩展（PostgreSQL的contrib组件，如pg_trgm）。") +
+                        unchanged + QStringLiteral("请数据库管理员在服务器上安装后再恢复。")};
+        if (load.sqlState == QLatin1String("42501"))  // insufficient_privilege
+            return {FailureCause::Rights, QStringLiteral("登录账号[%1]在数据库服务器上的权限不够，不能载入备份。").arg(login) +
+                                              unchanged + QStringLiteral("请用数据库所有者或超级用户的账号恢复。")};
+        return {FailureCause::Database, QStringLiteral("备份中的数据不能载入数据库服务器。") + unchanged +
+                                            QStringLiteral("请确认备份文件完好、是本系统的备份，并用生成它的程序的同一版本或更新的版本恢复。") +
+                                            QLatin1Char('\n') + platform::programSaid(QStringLiteral("psql"), psql.said)};
+    }
+    // psql loaded all it was given: pg_restore could not give it the whole backup.
+    if (load.reader.end == ToolRun::End::NotStarted) return {FailureCause::Database, load.reader.notStarted};
+    return {FailureCause::Database, QStringLiteral("备份中的数据不能载入数据库服务器。") + unchanged +
+                                        QStringLiteral("请确认备份文件完好、是本系统的备份，并用生成它的程序的同一版本或更新的版本恢复。") +
+                                        QLatin1Char('\n') + toolFailure(reader, load.reader)};
 }
 
 // Why the server refused to make the new database for the restore, in our words.
@@ -217,7 +296,7 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
     db::ConnectionString masterCs = cs;
     masterCs.database = QStringLiteral("postgres");
     auto master = db::Database::open(masterCs, error);
-    if (!master) return fail(error, db::connectionFailure(masterCs, *error));
+    if (!master) return refuse(error, cause, FailureCause::Connection, db::connectionFailure(masterCs, *error));
 
     // The restored copy is made as the scratch database and takes the target's name,
     // the old database goes by the replaced name until it is dropped: each under the
@@ -244,7 +323,8 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         planned = rights.terminals;
         // The database is replaced whole: no program may be working in it.
         if (const int others = db::otherConnectionsOnceClosed(*master, target); others > 0)
-            return fail(error, db::otherConnectionsRefusal(others, db::otherPrograms(*master, target)));
+            return refuse(error, cause, FailureCause::InUse,
+                          db::otherConnectionsRefusal(others, db::otherPrograms(*master, target)));
         program = findPgTool(QStringLiteral("pg_restore"), serverMajor(*master), error);
         if (program.isEmpty()) return false;
         // What an earlier run of a restore of ours left behind goes; anything else of
@@ -257,10 +337,10 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
             case WorkingCopy::State::LeftBehind: dropDatabaseIfStill(*master, found.name, found.oid); break;
             case WorkingCopy::State::AnotherRestore: return fail(error, anotherRestoreRuns(target, found.runner));
             case WorkingCopy::State::Kept:
-                *cause = FailureCause::WorkingCopy;
-                return fail(error, QStringLiteral("服务器上已有数据库[%1]（可能是以前中断的恢复留下的），不能恢复数据库[%2]："
-                                                  "请确认其中没有需要的数据后删除它，再恢复。")
-                                       .arg(found.name, target));
+                return refuse(error, cause, FailureCause::WorkingCopy,
+                              QStringLiteral("服务器上已有数据库[%1]（可能是以前中断的恢复留下的），不能恢复数据库[%2]："
+                                             "请确认其中没有需要的数据后删除它，再恢复。")
+                                  .arg(found.name, target));
             }
         }
         QString owned;
@@ -278,73 +358,71 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
             // Another restore made it first (the server's unique name, or its own check).
             if (e.code() == QLatin1String("42P04") || e.code() == QLatin1String("23505"))
                 return fail(error, anotherRestoreRuns(target, restoreRunner(*master, scratchName)));
-            return fail(error, createRefusal(e, target, login, owner));
+            return refuse(error, cause, causeOf(e), createRefusal(e, target, login, owner));
         }
         scratchOid = databaseOid(*master, scratchName);
     } catch (const db::DbError& e) {
-        return fail(error, e.message());
+        return failDb(error, cause, e);
     }
 
-    // Whether a failure's words say the line to the server went silent or was cut.
-    const auto lineGone = [&](const QString& text) {
-        return db::saysServerUnreachable(text) || text.contains(db::unreachableServer(cs));
-    };
-    // Only the database made above is dropped when the restore gives up. Not on a
-    // line gone silent: this connection shares it, and the drop would wait for the
-    // line's check a second time; the working copy, marked, is taken away by the
-    // next restore as a killed run's is.
-    const auto giveUp = [&](const QString& why, bool lineLost = false) {
-        if (!lineLost && !lineGone(why)) {
+    // Only the database made above is dropped when the restore gives up. Not once
+    // the line to the server was lost: this connection shares it, and the drop would
+    // wait for the line's check a second time; the working copy, marked, is taken
+    // away by the next restore as a killed run's is.
+    const auto giveUp = [&](FailureCause why, const QString& reason, bool lineLost = false) {
+        if (!lineLost) {
             try {
                 dropDatabaseIfStill(*master, scratchName, scratchOid);
             } catch (const db::DbError&) {
             }
         }
-        return fail(error, why);
+        return refuse(error, cause, why, reason);
+    };
+    const auto giveUpOn = [&](const db::DbError& e) {
+        return giveUp(causeOf(e), e.message(), e.connectionLoss() != db::ConnectionLoss::None);
     };
     try {
         master->execute(QStringLiteral("revoke connect, temporary on database %1 from public").arg(db::quotedAnyName(scratchName)));
         master->execute(QStringLiteral("alter database %1 allow_connections true").arg(db::quotedAnyName(scratchName)));
     } catch (const db::DbError& e) {
-        return giveUp(e.message());
+        return giveUpOn(e);
     }
     QString why;
     // Marked at once, so that the next restore knows it if this one is killed.
     try {
         markWorkingCopy(*master, scratchName, false, scratchOid);
     } catch (const db::DbError& e) {
-        return giveUp(e.message());
+        return giveUpOn(e);
     }
     const auto work = privateWorkDir(&why);
-    if (!work) {
-        *cause = FailureCause::File;
-        return giveUp(why);
-    }
+    if (!work) return giveUp(FailureCause::File, why);
     const QString archive = work->filePath(QStringLiteral("archive"));
-    if (!extractPayload(file, header, archive, &why)) {
-        *cause = FailureCause::File;
-        return giveUp(why);
-    }
+    if (!extractPayload(file, header, archive, &why)) return giveUp(FailureCause::File, why);
     // Neither the backup's owners nor the roles it granted to need be on this server,
     // and a role of that name here may be another library's: the objects are made
     // as the owner, and the grants the library needs are made anew (below).
-    QStringList args{QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
-                     QStringLiteral("--no-owner"), QStringLiteral("--no-privileges")};
+    // pg_restore writes the backup as statements (it connects nowhere), which psql
+    // loads into the working copy in one transaction, stopping at the first error.
+    QStringList args{QStringLiteral("--file=-"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges")};
     if (owner != login) args << QStringLiteral("--role=") + owner;
-    args << pgConnectionArgs(cs, scratchName) << archive;
-    QString said;
-    if (!runPgTool(program, args, cs.password, &why, &said))
-        return giveUp(said.isEmpty() ? why : restoreToolFailure(target, login, said), lineGone(said) || lineGone(why));
+    args << archive;
+    db::ConnectionString copyCs = cs;
+    copyCs.database = scratchName;
+    const LoadRun load = loadArchive(program, args, pgConnectionArgs(cs, scratchName), cs.password);
+    if (load.loader.end != ToolRun::End::Done || load.reader.end != ToolRun::End::Done) {
+        const LoadFailure failed = loadFailure(load, program, copyCs, target, login);
+        return giveUp(failed.cause, failed.reason, failed.lineLost);
+    }
     {
-        db::ConnectionString copyCs = cs;
-        copyCs.database = scratchName;
         auto copy = db::Database::open(copyCs, &why);
+        if (!copy) return giveUp(FailureCause::Connection, db::connectionFailure(copyCs, why));
         // An older backup's upgrade names the library's terminals' role and logins for
         // the library, not for the working copy.
-        if (copy) copy->setLibraryName(target);
-        if (!copy || !checkRestoredCopy(*copy, header, file, &why, cause)) {
+        copy->setLibraryName(target);
+        FailureCause copyCause = FailureCause::Database;
+        if (!checkRestoredCopy(*copy, header, file, &why, &copyCause)) {
             copy.reset();
-            return giveUp(why);
+            return giveUp(copyCause, why, copyCause == FailureCause::Connection);
         }
         // The library's own terminals' role: the one of the library it replaces, or
         // a new one; never another library's.
@@ -354,12 +432,12 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
             tx.commit();
         } catch (const db::DbError& e) {
             copy.reset();
-            return giveUp(e.message());
+            return giveUpOn(e);
         }
     }
 
     // A stop asked for until here leaves the library as it was.
-    if (stopRequested()) return giveUp(stoppedRun());
+    if (stopRequested()) return giveUp(FailureCause::Database, stoppedRun());
     // Both names change in one transaction: the database is the old one or the restored one.
     QVariant replacedOid;
     try {
@@ -375,13 +453,14 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         // library it is a working copy no more.
         if (databaseOid(*master, target).toString() != scratchOid.toString()) {
             tx.rollback();
-            return giveUp(anotherRestoreRuns(target, restoreRunner(*master, target)));
+            return giveUp(FailureCause::Database, anotherRestoreRuns(target, restoreRunner(*master, target)));
         }
         master->execute(QStringLiteral("comment on database %1 is null").arg(db::quotedAnyName(target)));
         // The library's terminals' logins go with it to its own role.
         db::moveRestoredLogins(*master, planned);
         tx.commit();
     } catch (const db::DbError& e) {
+        if (e.connectionLoss() != db::ConnectionLoss::None) return giveUpOn(e);
         // A program that connected meanwhile keeps the database from being renamed.
         int others = 0;
         try {
@@ -393,7 +472,8 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
             programs = db::otherPrograms(*master, target);
         } catch (const db::DbError&) {
         }
-        return giveUp(others > 0 ? db::otherConnectionsRefusal(others, programs) : e.message());
+        if (others > 0) return giveUp(FailureCause::InUse, db::otherConnectionsRefusal(others, programs));
+        return giveUpOn(e);
     }
     // The old database, renamed above.
     try {
@@ -409,14 +489,7 @@ void removeEarlierLeftovers(const QString& folder) {
     removeTempLeftovers();
 }
 
-}  // namespace
-
-bool backupDatabase(const db::ConnectionString& cs, const QString& file, QString* errorOut, FailureCause* causeOut) {
-    QString ownError;
-    FailureCause ownCause = FailureCause::Database;
-    QString* error = errorOut ? errorOut : &ownError;
-    FailureCause* cause = causeOut ? causeOut : &ownCause;
-    *cause = FailureCause::Database;
+bool backupInto(const db::ConnectionString& cs, const QString& file, QString* error, FailureCause* cause) {
     if (file.trimmed().isEmpty()) return failFile(error, cause, QStringLiteral("没有给出备份文件名。"));
     const QFileInfo info(file);
     if (!QFileInfo(info.absolutePath()).isDir())
@@ -431,27 +504,7 @@ bool backupDatabase(const db::ConnectionString& cs, const QString& file, QString
     return fail(error, QStringLiteral("unknown database driver: %1").arg(cs.driver));
 }
 
-QString operationFailure(const QString& error, FailureCause cause) {
-    const QString reason = error.trimmed();
-    // Closing the other programs does nothing for a file, a disk or a working copy kept.
-    if (cause != FailureCause::Database) return QStringLiteral("数据库操作错误：") + reason;
-    // Nor for a server that cannot be reached or a line gone silent: the reason says so.
-    if (db::saysServerUnreachable(reason)) return QStringLiteral("数据库操作错误：") + reason;
-    const bool ownLine = !reason.isEmpty() && !QStringLiteral("。！？!?").contains(reason.back());
-    return QStringLiteral("数据库操作错误：") + reason + (ownLine ? QStringLiteral("\n") : QString()) +
-           QStringLiteral("请关闭其它客户端程序(包括本机主界面程序)重试!");
-}
-
-QString backupStopped() { return QStringLiteral("数据库备份已停止，没有写入备份文件。"); }
-
-QString restoreStopped() { return QStringLiteral("数据库恢复已停止，数据库没有改变。"); }
-
-bool restoreDatabase(const db::ConnectionString& cs, const QString& file, QString* errorOut, FailureCause* causeOut) {
-    QString ownError;
-    FailureCause ownCause = FailureCause::Database;
-    QString* error = errorOut ? errorOut : &ownError;
-    FailureCause* cause = causeOut ? causeOut : &ownCause;
-    *cause = FailureCause::Database;
+bool restoreFrom(const db::ConnectionString& cs, const QString& file, QString* error, FailureCause* cause) {
     if (!cs.isSqlite() && !cs.isPostgres()) return fail(error, QStringLiteral("unknown database driver: %1").arg(cs.driver));
     if (cs.isSqlite()) removeEarlierLeftovers(QFileInfo(cs.database).absolutePath());
     else removeTempLeftovers();
@@ -471,17 +524,71 @@ bool restoreDatabase(const db::ConnectionString& cs, const QString& file, QStrin
     std::unique_ptr<db::LibraryToItself> alone;
     if (QFileInfo::exists(cs.database)) {
         alone = db::LibraryToItself::take(cs.database, error);
-        if (!alone) return false;
+        // Another program holds the file, unless this user may not write it at all.
+        if (!alone)
+            return refuse(error, cause, QFileInfo(cs.database).isWritable() ? FailureCause::InUse : FailureCause::Database,
+                          *error);
     }
     // Not between the transactions of another workstation's whole-catalogue operation.
     // (PostgreSQL's restore needs the database to itself, so none runs meanwhile.)
     std::optional<db::WholeCatalogueLock> lock;
     try {
         lock.emplace(cs, QStringLiteral("恢复"));
+    } catch (const db::WholeCatalogueBusy& e) {
+        return refuse(error, cause, FailureCause::InUse, e.message());
     } catch (const db::DbError& e) {
-        return fail(error, e.message());
+        return failDb(error, cause, e);
     }
     return restoreSqlite(cs, file, *header, error, cause);
 }
+
+// Runs a backup or restore (`run`) with the caller's outputs, or outputs of its own;
+// an exception escaping it is told with its reason, never lost.
+bool guarded(QString* errorOut, FailureCause* causeOut,
+             const std::function<bool(QString* error, FailureCause* cause)>& run) {
+    QString ownError;
+    FailureCause ownCause = FailureCause::Database;
+    QString* error = errorOut ? errorOut : &ownError;
+    FailureCause* cause = causeOut ? causeOut : &ownCause;
+    *cause = FailureCause::Database;
+    try {
+        return run(error, cause);
+    } catch (const db::DbError& e) {
+        return failDb(error, cause, e);
+    } catch (const std::exception& e) {
+        return refuse(error, cause, FailureCause::Database, describe(e));
+    }
+}
+
+}  // namespace
+
+bool backupDatabase(const db::ConnectionString& cs, const QString& file, QString* error, FailureCause* cause) {
+    return guarded(error, cause, [&](QString* e, FailureCause* c) { return backupInto(cs, file, e, c); });
+}
+
+bool restoreDatabase(const db::ConnectionString& cs, const QString& file, QString* error, FailureCause* cause) {
+    return guarded(error, cause, [&](QString* e, FailureCause* c) { return restoreFrom(cs, file, e, c); });
+}
+
+QString operationFailure(const QString& error, FailureCause cause) {
+    QString reason = error.trimmed();
+    if (reason.isEmpty()) reason = QStringLiteral("操作没有完成，原因不明。");
+    const QString text = QStringLiteral("数据库操作错误：") + reason;
+    // Closing the other programs helps only where they hold the library.
+    if (cause != FailureCause::InUse) return text;
+    // On a line of its own after a reason that ends in a program's own line.
+    const bool ownLine = !QStringLiteral("。！？!?").contains(reason.back());
+    return text + (ownLine ? QStringLiteral("\n") : QString()) + QStringLiteral("请关闭其它客户端程序(包括本机主界面程序)重试!");
+}
+
+QString backupStopped() { return QStringLiteral("数据库备份已停止，没有写入备份文件。"); }
+
+QString restoreStopped() { return QStringLiteral("数据库恢复已停止，数据库没有改变。"); }
+
+QString backupStoppedTooLate(const QString& file) {
+    return QStringLiteral("停止得太晚：数据库已经备份完毕，备份文件[%1]是完整的。").arg(file);
+}
+
+QString restoreStoppedTooLate() { return QStringLiteral("停止得太晚：数据库已经恢复完毕。"); }
 
 }  // namespace folium::backup

@@ -14,8 +14,9 @@
 // of its own program's other connections, then gives up).
 // PostgreSQL: pg_dump in its custom format, a consistent snapshot while other
 // workstations work. A restore loads the file into a new database on the server
-// with pg_restore in one transaction and then, in one step, puts it in place of
-// the old database, which is dropped. The new database is made as
+// (pg_restore writes the backup as statements, psql loads them in one transaction
+// that stops at the first error) and then, in one step, puts it in place of the
+// old database, which is dropped. The new database is made as
 // "<name>_restoring" and the old one goes by "<name>_replaced" for that step (the
 // name cut, at a character's start, so that each fits the server's 63 bytes; where
 // another login's database holds such a name, the next number, "<name>_restoring_2"):
@@ -42,16 +43,28 @@
 // a member of its owner), and that may create roles where the library's terminals'
 // role is to be made: what it may not do is found before anything changes and told
 // in Chinese with the login to use (restore_rights.h). A refusal of the server or
-// of pg_restore is said in Chinese with what to do.
+// of the tools is said in Chinese with what to do.
 //
-// Either way every connection, pg_dump's and pg_restore's too, finds a silent
-// line within a minute and says so in Chinese, the backup file left as it was and
-// the database untouched. Run on a thread of its own (the windows' way), a backup or
-// restore stops when that thread's interruption is requested
-// (QThread::requestInterruption): a running pg_dump or pg_restore is ended at once,
-// every other step is let finish; a backup then writes no file, a restore leaves
-// the database as it was, and the error says so (stoppedRun(), pg_tools.h). A
-// restore past its last step goes through.
+// Why a backup or restore failed is decided once, where it failed, and never read
+// from the words of a message: by the step (connecting, loading, writing the file),
+// a tool's exit status and what it reports (whether psql had connected; the
+// server's SQLSTATE of the statement it refused), the connection's own finding
+// (DbError::connectionLoss) and the server's SQLSTATE of our own statements, a
+// SQLite result code. It comes back as a FailureCause beside the reason in Chinese,
+// and every window words the two alike, operationFailure(). A refusal added to
+// backup.cpp is told through refuse(error, cause, FailureCause::…, reason) there.
+//
+// Either way every connection, pg_dump's and the restore's tools' too, finds a
+// silent line within a minute and says so in Chinese, the backup file left as it
+// was and the database untouched. Run on a thread of its own (the windows' way), a
+// backup or restore stops when that thread's interruption is requested
+// (QThread::requestInterruption): a running pg_dump, pg_restore or psql is ended at
+// once, every other step is let finish; a backup then writes no file, a restore
+// leaves the database as it was, and the error says so (stoppedRun(), pg_tools.h).
+// A stop that comes once the backup file is in place, or a restore past its last
+// step, comes too late: the work is whole, and the window says so
+// (backupStoppedTooLate, restoreStoppedTooLate). The tools end with the program
+// that started them (pg_tools.h): a program killed leaves none at work.
 //
 // Either way a restore first checks that the file is a backup of ours, whole,
 // of this kind of database and not of a newer layout; an older one is brought up
@@ -66,29 +79,39 @@ namespace folium::db { class Database; }
 
 namespace folium::backup {
 
-// What a failed backup or restore was about: the file named or the disk it is
-// written to or read from (a folder that is not there or may not be written, a
-// full disk, a file that is no backup of ours), a database on the server under a
-// working name of the restore that it keeps (working_copies.h: the window may offer
-// to drop it), or anything else — the database and the programs working in it
-// among them.
-enum class FailureCause { Database, File, WorkingCopy };
+// What a failed backup or restore was about, decided where it failed.
+enum class FailureCause {
+    Database,     // anything else: what the database or the server refused or could not do
+    File,         // the file named or the disk it is written to or read from (a folder that
+                  // is not there or may not be written, a full disk, a file that is no backup of ours)
+    WorkingCopy,  // a database on the server under a working name of the restore that it keeps
+                  // (working_copies.h: the window may offer to drop it)
+    InUse,        // other programs hold the library (connected to it, the embedded file open,
+                  // their transactions or whole-catalogue operation): the one cause that
+                  // closing them mends
+    Connection,   // no connection to the server could be made (unreachable, or refused: the
+                  // login's connection limit, the server's access rules), or the line was lost
+    Rights,       // the login may not do it (make the database, load the backup as its owner)
+};
 
 bool backupDatabase(const db::ConnectionString& cs, const QString& file, QString* error,
                     FailureCause* cause = nullptr);
 bool restoreDatabase(const db::ConnectionString& cs, const QString& file, QString* error,
                      FailureCause* cause = nullptr);
 
-// What the operator reads when a backup or restore of a window failed with
-// `error`: "数据库操作错误：" and the reason; unless the file or its disk or a
-// working copy kept on the server was the cause, then the advice to close the
-// other programs, on a line of its own
-// after a reason that ends in a program's own (English) line rather than in our
-// full stop.
+// What the operator reads when a backup or restore of a window (数据备份, 数据恢复,
+// the server utility's) failed with `error` for `cause`: "数据库操作错误：" and the
+// reason; where other programs hold the library (InUse), and only there, then the
+// advice to close them, on a line of its own after a reason that ends in a
+// program's own line rather than in our full stop.
 QString operationFailure(const QString& error, FailureCause cause = FailureCause::Database);
 
 // What the operator reads of a backup or a restore he stopped.
 QString backupStopped();
 QString restoreStopped();
+// ... and of a stop that came once the work was whole: the backup file `file` in
+// place, the restored library in the library's place.
+QString backupStoppedTooLate(const QString& file);
+QString restoreStoppedTooLate();
 
 }  // namespace folium::backup

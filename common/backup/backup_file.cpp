@@ -1,5 +1,6 @@
 #include "common/backup/backup_file.h"
 
+#include "common/backup/pg_tools.h"
 #include "common/platform/disk_space.h"
 #include "common/platform/output_file.h"
 #include "common/platform/system_reason.h"
@@ -75,12 +76,21 @@ bool writeBackupFile(const QString& file, BackupHeader header, const QString& pa
         platform::OutputFile out(file, platform::OutputFile::Start::Empty, platform::OutputFile::Readers::OwnerOnly);
         out.write(headerText(header));
         while (!in.atEnd()) {
+            // A stop asked for until the file is put in place is honoured: none is.
+            if (stopRequested()) {
+                if (error) *error = stoppedRun();
+                return false;
+            }
             const QByteArray chunk = in.read(kChunk);
             if (chunk.isEmpty()) {
                 if (error) *error = QStringLiteral("无法读取临时文件：%1").arg(payloadFile);
                 return false;
             }
             out.write(chunk);
+        }
+        if (stopRequested()) {
+            if (error) *error = stoppedRun();
+            return false;
         }
         out.commit();
     } catch (const platform::OutputError& e) {

@@ -40,7 +40,9 @@ QByteArray headerText(const BackupHeader& header);
 // platform::OutputFile: readable by its owner alone, and written only at that
 // name — a symbolic link there (never followed), another user's file or anything
 // but a plain file is refused, "无法写入备份文件[…]：" and why. Size and checksum
-// are taken from `payloadFile`; kind, version and time from `header`.
+// are taken from `payloadFile`; kind, version and time from `header`. A stop asked
+// for on its thread (stopRequested, pg_tools.h) before the file is put in place
+// leaves none: false and stoppedRun().
 bool writeBackupFile(const QString& file, BackupHeader header, const QString& payloadFile, QString* error);
 
 // Reads and checks the header and the copy's size and checksum. On failure

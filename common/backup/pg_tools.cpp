@@ -1,7 +1,6 @@
 #include "common/backup/pg_tools.h"
 
 #include "common/backup/scratch.h"
-#include "common/db/connection_failure.h"
 #include "common/db/line_settings.h"
 #include "common/platform/system_reason.h"
 
@@ -9,10 +8,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
+#include <optional>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace folium::backup {
 
@@ -20,15 +25,6 @@ namespace {
 
 // How often a running tool is looked at for a stop.
 constexpr int kStopPollMs = 100;
-
-// The server that the connection arguments (pgConnectionArgs) name.
-db::ConnectionString serverIn(const QStringList& args) {
-    db::ConnectionString cs;
-    cs.driver = QStringLiteral("postgres");
-    cs.host = args.value(args.indexOf(QStringLiteral("--host")) + 1);
-    cs.port = args.value(args.indexOf(QStringLiteral("--port")) + 1).toInt();
-    return cs;
-}
 
 }  // namespace
 
@@ -84,62 +80,171 @@ QByteArray pgPassLine(const QString& password) {
     return "*:*:*:*:" + escaped.toUtf8() + '\n';
 }
 
-bool runPgTool(const QString& program, const QStringList& args, const QString& password, QString* error,
-               QString* said) {
-    // Private to this user (0700) and gone when the call returns; a run killed
-    // meanwhile leaves it to the next run's removeTempLeftovers() (scratch.h).
-    const auto dir = privateWorkDir(error);
-    if (!dir) return false;
-    const QString passFile = dir->filePath(QStringLiteral("pgpass"));
-    {
-        QFile file(passFile);
-        if (!file.open(QIODevice::WriteOnly) ||
-            !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-            file.write(pgPassLine(password)) < 0) {
-            if (error) *error = QStringLiteral("无法建立临时文件：%1").arg(passFile);
-            return false;
-        }
+namespace {
+
+// The private password file of one run, in a folder of its own (0700) gone with the
+// object; a run killed meanwhile leaves it to the next run's removeTempLeftovers()
+// (scratch.h).
+struct PassFile {
+    std::unique_ptr<QTemporaryDir> dir;
+    QString path;
+};
+
+std::optional<PassFile> writePassFile(const QString& password, QString* error) {
+    PassFile pass;
+    pass.dir = privateWorkDir(error);
+    if (!pass.dir) return std::nullopt;
+    pass.path = pass.dir->filePath(QStringLiteral("pgpass"));
+    QFile file(pass.path);
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(pgPassLine(password)) < 0) {
+        if (error) *error = QStringLiteral("无法建立临时文件：%1").arg(pass.path);
+        return std::nullopt;
     }
+    return pass;
+}
 
+// A tool's environment: nothing inherited may carry another password or redirect
+// the connection.
+void prepare(QProcess& process, const QString& passFile) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // Nothing inherited may carry another password or redirect the connection.
-    for (const char* name : {"PGPASSWORD", "PGSERVICE", "PGSERVICEFILE", "PGOPTIONS"}) env.remove(QString::fromLatin1(name));
+    for (const char* name : {"PGPASSWORD", "PGSERVICE", "PGSERVICEFILE", "PGOPTIONS", "PSQLRC"})
+        env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("PGPASSFILE"), passFile);
-
-    QProcess process;
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
+    // Ended by the system when the thread that started it goes (the program killed,
+    // say), so that it never works on unseen; a parent gone before the tool was told
+    // so it ends at once. Only calls a child may make between fork and exec.
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+    });
+}
+
+bool start(QProcess& process, const QString& program, const QStringList& args, ToolRun* run) {
     process.start(program, args);
-    if (!process.waitForStarted(-1)) {
-        if (error) *error = QStringLiteral("无法启动%1：%2").arg(program, platform::systemReason(process.errorString()));
-        return false;
-    }
-    // A dump or restore takes as long as it takes; a silent line ends it (its
-    // connection's settings) and a stop at once.
-    while (process.state() != QProcess::NotRunning && !process.waitForFinished(kStopPollMs)) {
-        if (!stopRequested()) continue;
-        process.terminate();
-        if (!process.waitForFinished(kStopPollMs * 20)) {
-            process.kill();
-            process.waitForFinished(-1);
-        }
-        if (error) *error = stoppedRun();
-        return false;
-    }
-    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) return true;
-    const QString name = QFileInfo(program).fileName();
-    const QString text = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-    if (said) *said = text;
-    if (error) {
-        if (db::saysServerUnreachable(text))
-            *error = db::unreachableServer(serverIn(args)) + QLatin1Char('\n') + platform::programSaid(name, text);
-        else if (!text.isEmpty()) *error = platform::programFailure(name, text);
-        else if (process.exitStatus() == QProcess::NormalExit)
-            *error = QStringLiteral("%1没有完成（退出码%2）。").arg(name).arg(process.exitCode());
-        else *error = QStringLiteral("%1意外终止。").arg(name);
-    }
+    if (process.waitForStarted(-1)) return true;
+    run->end = ToolRun::End::NotStarted;
+    run->notStarted = QStringLiteral("无法启动%1：%2").arg(program, platform::systemReason(process.errorString()));
     return false;
+}
+
+// Waits until every one of `processes` has ended; a stop ends them at once (the
+// last first: the loading before what feeds it). False when stopped.
+bool waitOrStop(const QList<QProcess*>& processes) {
+    for (;;) {
+        bool running = false;
+        // Each in turn, so that each one's output is read while it runs.
+        for (QProcess* process : processes) {
+            if (process->state() == QProcess::NotRunning) continue;
+            running = true;
+            process->waitForFinished(kStopPollMs / int(processes.size()));
+        }
+        if (!running) return true;
+        if (!stopRequested()) continue;
+        for (auto it = processes.rbegin(); it != processes.rend(); ++it) (*it)->terminate();
+        for (auto it = processes.rbegin(); it != processes.rend(); ++it) {
+            if ((*it)->waitForFinished(kStopPollMs * 20)) continue;
+            (*it)->kill();
+            (*it)->waitForFinished(-1);
+        }
+        return false;
+    }
+}
+
+void ended(QProcess& process, ToolRun* run, bool readOutput = true) {
+    if (readOutput) run->output = process.readAllStandardOutput();
+    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) {
+        run->end = ToolRun::End::Done;
+        return;
+    }
+    run->end = ToolRun::End::Failed;
+    run->exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run->said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+}
+
+// What psql writes once it is connected, before it reads the statements.
+constexpr char kConnectedLine[] = "folium: connected";
+
+}  // namespace
+
+ToolRun runPgTool(const QString& program, const QStringList& args, const QString& password) {
+    ToolRun run;
+    const auto pass = writePassFile(password, &run.notStarted);
+    if (!pass) {
+        run.end = ToolRun::End::NotStarted;
+        return run;
+    }
+    QProcess process;
+    prepare(process, pass->path);
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (!start(process, program, args, &run)) return run;
+    // A dump takes as long as it takes; a silent line ends it (its connection's
+    // settings) and a stop at once.
+    if (!waitOrStop({&process})) {
+        run.end = ToolRun::End::Stopped;
+        return run;
+    }
+    ended(process, &run);
+    return run;
+}
+
+LoadRun loadArchive(const QString& reader, const QStringList& readerArgs, const QStringList& connection,
+                    const QString& password) {
+    LoadRun load;
+    // psql of the same installation: it reads what this pg_restore writes.
+    const QString psql = QFileInfo(reader).absoluteDir().filePath(QStringLiteral("psql"));
+    if (!QFileInfo(psql).isExecutable()) {
+        load.loader.end = ToolRun::End::NotStarted;
+        load.loader.notStarted =
+            QStringLiteral("没有找到与%1相配的psql程序（应在%2中），请安装PostgreSQL客户端程序。").arg(reader, QFileInfo(psql).absolutePath());
+        return load;
+    }
+    const auto pass = writePassFile(password, &load.loader.notStarted);
+    if (!pass) {
+        load.loader.end = ToolRun::End::NotStarted;
+        return load;
+    }
+    QProcess feeding, loading;
+    prepare(feeding, pass->path);
+    prepare(loading, pass->path);
+    feeding.setStandardInputFile(QProcess::nullDevice());
+    feeding.setStandardOutputProcess(&loading);
+    // All in one transaction, stopped at the first error; what the statements
+    // return goes nowhere; an error is told with its SQLSTATE.
+    QStringList args{QStringLiteral("--no-psqlrc"), QStringLiteral("--quiet"), QStringLiteral("--single-transaction"),
+                     QStringLiteral("--set=ON_ERROR_STOP=1"), QStringLiteral("--set=VERBOSITY=verbose"),
+                     QStringLiteral("--output=") + QProcess::nullDevice(),
+                     QStringLiteral("--command=\\echo ") + QLatin1String(kConnectedLine), QStringLiteral("--file=-")};
+    args << connection;
+    if (!start(feeding, reader, readerArgs, &load.reader)) return load;
+    if (!start(loading, psql, args, &load.loader)) {
+        feeding.kill();
+        feeding.waitForFinished(-1);
+        return load;
+    }
+    if (!waitOrStop({&feeding, &loading})) {
+        load.reader.end = load.loader.end = ToolRun::End::Stopped;
+        return load;
+    }
+    ended(feeding, &load.reader, false);
+    ended(loading, &load.loader);
+    load.connected = load.loader.output.split('\n').first() == kConnectedLine;
+    if (load.loader.end == ToolRun::End::Failed && load.loader.exitCode == kPsqlStatementFailed) {
+        // "psql:<stdin>:31: ERROR:  42501: permission denied …" (VERBOSITY=verbose).
+        static const QRegularExpression code(QStringLiteral(":  ([0-9A-Z]{5}): "));
+        load.sqlState = code.match(load.loader.said).captured(1);
+    }
+    return load;
+}
+
+QString toolFailure(const QString& program, const ToolRun& run) {
+    const QString name = QFileInfo(program).fileName();
+    if (!run.said.isEmpty()) return platform::programFailure(name, run.said);
+    if (run.exitCode >= 0) return QStringLiteral("%1没有完成（退出码%2）。").arg(name).arg(run.exitCode);
+    return QStringLiteral("%1意外终止。").arg(name);
 }
 
 }  // namespace folium::backup

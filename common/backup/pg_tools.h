@@ -7,9 +7,18 @@
 // started directly with its arguments as a list (no shell), never prompts, and
 // gets the password only through a password file readable by its owner alone,
 // named in its environment; the password never appears on its command line.
+// It ends with the thread that started it: a program killed, or its backup or
+// restore thread gone, leaves no pg_dump, pg_restore or psql behind at work on
+// the server (the system ends the tool when its parent goes, PR_SET_PDEATHSIG).
+//
+// How a run ended is told as the tools tell it, never read from their words: the
+// exit status; for the restore's loading whether psql had connected (a line it
+// writes once connected) and, for a statement the server refused, the server's
+// SQLSTATE as psql reports it.
 
 #include "common/db/connection_string.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -30,15 +39,42 @@ QStringList pgConnectionArgs(const db::ConnectionString& cs, const QString& data
 // connection, with ':' and '\' of the password escaped.
 QByteArray pgPassLine(const QString& password);
 
+// How a run of a tool ended.
+struct ToolRun {
+    enum class End { Done, NotStarted, Stopped, Failed };
+    End end = End::Failed;
+    QString notStarted;  // NotStarted: why, in Chinese
+    int exitCode = -1;   // Failed: its exit status; -1 when a signal ended it
+    QString said;        // Failed: its error output, as it said it
+    QByteArray output;   // its standard output
+};
+
 // Runs `program` with `args` (pgConnectionArgs among them); `password` reaches it
-// through a private password file. Returns false and in *error why it could not
-// start, or what failed with the program's own error output after its label
-// (platform::programFailure); that output alone in *said. A server it could not
-// reach, or a line that went silent under it, is said as every connection says it
-// (db::unreachableServer), then the program's lines. Asked to stop (stopRequested)
-// it ends the program at once and says stoppedRun().
-bool runPgTool(const QString& program, const QStringList& args, const QString& password, QString* error,
-               QString* said = nullptr);
+// through a private password file. Asked to stop (stopRequested) it ends the
+// program at once.
+ToolRun runPgTool(const QString& program, const QStringList& args, const QString& password);
+
+// The restore's loading: `reader` (pg_restore with `readerArgs`, writing the
+// archive as statements to its output, without a connection) into psql beside it,
+// connected by `connection` (pgConnectionArgs) and loading them in one transaction
+// that stops at the first error.
+struct LoadRun {
+    ToolRun reader;
+    ToolRun loader;          // psql's run; NotStarted with why when there is no psql beside pg_restore
+    bool connected = false;  // psql had connected before it ended
+    QString sqlState;        // the SQLSTATE of the statement the server refused (psql's exit status 3)
+};
+LoadRun loadArchive(const QString& reader, const QStringList& readerArgs, const QStringList& connection,
+                    const QString& password);
+
+// psql's exit status when its connection to the server failed or was lost, and when
+// a statement of the loading failed.
+inline constexpr int kPsqlConnectionFailed = 2;
+inline constexpr int kPsqlStatementFailed = 3;
+
+// What failed when `program` ended as `run` did, in our words ("pg_dump没有完成（退出码1）。",
+// "pg_dump意外终止。"), then its own lines after their label (platform::programFailure).
+QString toolFailure(const QString& program, const ToolRun& run);
 
 // Whether the backup or restore running on this thread was asked to stop: its
 // thread's interruption was requested (QThread::requestInterruption).

@@ -9,17 +9,31 @@
 
 namespace folium::backup {
 
-bool copySqliteInto(db::Database& source, const QString& target, QString* error) {
+namespace {
+
+CopyFailure failureOf(int code) {
+    switch (code & 0xff) {  // the primary code, without its extended bits
+    case SQLITE_FULL: return CopyFailure::DiskFull;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return CopyFailure::Busy;
+    default: return CopyFailure::Other;
+    }
+}
+
+}  // namespace
+
+bool copySqliteInto(db::Database& source, const QString& target, QString* error, CopyFailure* why) {
     try {
         source.exec(QStringLiteral("vacuum into ?"), {target});
         return true;
     } catch (const db::DbError& e) {
         if (error) *error = e.message();
+        if (why) *why = failureOf(e.code().toInt());
         return false;
     }
 }
 
-bool replaceSqliteContent(db::Database& target, db::Database& source, QString* error) {
+bool replaceSqliteContent(db::Database& target, db::Database& source, QString* error, CopyFailure* why) {
     sqlite3* to = db::sqliteConnection(target.sql());
     sqlite3* from = db::sqliteConnection(source.sql());
     if (!to || !from) {
@@ -29,6 +43,7 @@ bool replaceSqliteContent(db::Database& target, db::Database& source, QString* e
     sqlite3_backup* copy = sqlite3_backup_init(to, "main", from, "main");
     if (!copy) {
         if (error) *error = QString::fromUtf8(sqlite3_errmsg(to));
+        if (why) *why = failureOf(sqlite3_extended_errcode(to));
         return false;
     }
     // The destination's busy handler waits for the lock on each step: about ten seconds in all.
@@ -42,10 +57,11 @@ bool replaceSqliteContent(db::Database& target, db::Database& source, QString* e
     const int finished = sqlite3_backup_finish(copy);
     sqlite3_busy_timeout(to, 10000);  // as the connection was opened (database.cpp)
     if (rc == SQLITE_DONE && finished == SQLITE_OK) return true;
+    const int failed = rc == SQLITE_DONE ? finished : rc;
+    if (why) *why = failureOf(failed);
     if (error) {
-        *error = (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-                     ? QStringLiteral("数据库正被其它程序使用")
-                     : QString::fromUtf8(sqlite3_errstr(rc == SQLITE_DONE ? finished : rc));
+        *error = failureOf(failed) == CopyFailure::Busy ? QStringLiteral("数据库正被其它程序使用。")
+                                                       : QString::fromUtf8(sqlite3_errstr(failed));
     }
     return false;
 }

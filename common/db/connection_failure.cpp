@@ -26,7 +26,7 @@ QString namedCause(const ConnectionString& cs, const QString& text) {
     if (has("permission denied for database"))
         return QStringLiteral("账号[%2]没有连接数据库服务器[%1]上数据库[%3]的权限：请数据库管理员为它授权。")
             .arg(server, cs.user, cs.database);
-    if (has("no pg_hba.conf entry"))
+    if (has("no pg_hba.conf entry") || has("pg_hba.conf rejects connection"))
         return QStringLiteral("数据库服务器[%1]不允许本机以账号[%2]连接（见服务器的 pg_hba.conf）。").arg(server, cs.user);
     // Each kind of limit, and what makes room.
     if (has("too many connections for role"))

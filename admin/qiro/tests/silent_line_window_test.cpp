@@ -59,11 +59,13 @@ TEST(BackupWindowOnASilentLine, TellsWithinAMinuteKeepsTheWindowAnsweringAndWrit
     EXPECT_LT(run.toldMs, 60000);
     EXPECT_LT(run.longestHoldMs, 1000);
     ASSERT_EQ(dialogs.messages().size(), 1);
+    // The server no connection reaches now, then what pg_dump said.
     EXPECT_TRUE(dialogs.messages()[0].startsWith(
-        QStringLiteral("数据库操作错误：连接不上数据库服务器[%1:%2]：服务器没有运行、地址或端口不对，或网络不通。\npg_dump的答复：")
+        QStringLiteral("数据库操作错误：连接不上数据库服务器[%1:%2]：服务器没有运行、地址或端口不对，或网络不通。\n")
             .arg(lib.host.serverAddress)
             .arg(lib.there.port)))
         << dialogs.messages()[0].toStdString();
+    EXPECT_TRUE(dialogs.messages()[0].contains(QStringLiteral("\npg_dump的答复：pg_dump: "))) << dialogs.messages()[0].toStdString();
     // Closing other programs would not help: the line is the reason.
     EXPECT_FALSE(dialogs.messages()[0].contains(QStringLiteral("请关闭其它客户端程序")));
     EXPECT_TRUE(window.isVisible());

@@ -251,8 +251,9 @@ TEST_P(BackupRestore, RestoreWhileTheDatabaseIsInUse) {
     FailureCause cause = FailureCause::File;
     EXPECT_FALSE(restoreDatabase(database->cs, file(QStringLiteral("folium.bak")), &error, &cause));
     EXPECT_FALSE(error.isEmpty());
-    // Here closing the other programs is the remedy.
-    EXPECT_EQ(cause, FailureCause::Database) << error.toStdString();
+    // Here closing the other programs is the remedy, and the window says so.
+    EXPECT_EQ(cause, FailureCause::InUse) << error.toStdString();
+    EXPECT_TRUE(operationFailure(error, cause).endsWith(QStringLiteral("请关闭其它客户端程序(包括本机主界面程序)重试!")));
     if (GetParam() == Backend::SQLite) user->rollback();
     user.reset();
     EXPECT_EQ(records(), before);
@@ -287,7 +288,7 @@ TEST_P(BackupRestore, RefusedWhileAnotherProgramHasTheLibraryOpenAndAllowedOnceI
         // where it runs, the server the workstation and login.
         EXPECT_EQ(error, sqlite ? db::libraryInUseRefusal({QStringLiteral("图书流通，") + platform::processPlace(desk.pid())})
                                 : QStringLiteral("还有1个其它程序连接着数据库：127.0.0.1上的图书流通（登录账号[postgres]）。"));
-        EXPECT_EQ(cause, FailureCause::Database);
+        EXPECT_EQ(cause, FailureCause::InUse);
         EXPECT_EQ(records().size(), 2);
     }
     ASSERT_TRUE(restoreDatabase(database->cs, file(QStringLiteral("folium.bak")), &error)) << error.toStdString();

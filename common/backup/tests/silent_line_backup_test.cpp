@@ -37,9 +37,9 @@ protected:
     QString file(const QString& name) const { return QDir(dir.path()).filePath(name); }
     // The restore of `backup` from the second host, behind a work window as the
     // programs run it; whether it went through.
-    bool restoreThere(const QString& backup, QString* error) {
+    bool restoreThere(const QString& backup, QString* error, FailureCause* cause = nullptr) {
         return ui::runBehindWindow(nullptr, QStringLiteral("正在恢复数据库，请稍候…"), [&] {
-                   return restoreDatabase(lib.there, file(backup), error);
+                   return restoreDatabase(lib.there, file(backup), error, cause);
                }).done;
     }
 
@@ -75,9 +75,10 @@ TEST_F(SilentLineBackup, ARestoreOnASilentLineIsToldWithinAMinuteAndLeavesTheLib
     EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from sm")).toInt(), 2);
 }
 
-// The line cut while pg_restore loads the backup into the working copy: told
-// within a minute, though the restore's own connection to the server went silent
-// with it; the library as it was.
+// The line cut while the backup loads into the working copy: told within a minute
+// as a line lost while loading (not as a connection refused), though the restore's
+// own connection to the server went silent with it, and the window asks no program
+// to be closed; the library as it was.
 TEST_F(SilentLineBackup, ALineCutWhileTheBackupLoadsIsToldWithinAMinute) {
     if (!lib.host.missing.isEmpty()) GTEST_SKIP() << "no second host: " << lib.host.missing.toStdString();
     QString error;
@@ -102,15 +103,18 @@ TEST_F(SilentLineBackup, ALineCutWhileTheBackupLoadsIsToldWithinAMinute) {
                    .toInt() > 0;
     };
     bool done = true;
+    FailureCause cause = FailureCause::InUse;
     const testing::CutRun run = testing::cutWhen(
         lib.host,
-        [&] { done = restoreThere(QStringLiteral("whole.bak"), &error); },
+        [&] { done = restoreThere(QStringLiteral("whole.bak"), &error, &cause); },
         loading);
     EXPECT_FALSE(done);
     EXPECT_LT(run.toldMs, 60000);
     EXPECT_LT(run.longestHoldMs, 1000);
-    EXPECT_TRUE(error.startsWith(QStringLiteral("载入备份时与数据库服务器的连接中断了。数据库[%1]没有改变。").arg(lib.library.database)))
-        << error.toStdString();
+    EXPECT_EQ(error, QStringLiteral("载入备份时与数据库服务器的连接中断了。数据库[%1]没有改变。请检查网络和服务器后再恢复。")
+                         .arg(lib.library.database));
+    EXPECT_EQ(cause, FailureCause::Connection);
+    EXPECT_EQ(operationFailure(error, cause), QStringLiteral("数据库操作错误：") + error);
     auto db = db::Database::open(lib.library, &error);
     ASSERT_TRUE(db) << error.toStdString();
     EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from sm where kzh = '0002'")).toInt(), 1);
