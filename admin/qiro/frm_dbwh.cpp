@@ -123,9 +123,17 @@ void frm_dbwh::Command2_Click() {
         });
     if (end.done) {
         if (restoring) reopenConnection();
-        ui::dialogs().info(QStringLiteral("数据库操作成功！"));
+        // A stop that came once the work was whole is told as such.
+        ui::dialogs().info(!end.stopped ? QStringLiteral("数据库操作成功！")
+                           : restoring  ? backup::restoreStoppedTooLate()
+                                        : backup::backupStoppedTooLate(path));
         accept();
         return;
+    }
+    // What escaped the work is its reason.
+    if (!end.thrown.isEmpty()) {
+        error = end.thrown;
+        cause = backup::FailureCause::Database;
     }
     // How the restore ended is told first: the program's connection is opened
     // again after, which on a line gone silent waits for its own check.

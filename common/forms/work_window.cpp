@@ -1,5 +1,7 @@
 #include "common/forms/work_window.h"
 
+#include "common/text/describe.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHBoxLayout>
@@ -58,11 +60,14 @@ void WorkWindow::askStop() {
 WorkEnd runBehindWindow(QWidget* parent, const QString& text, const std::function<bool()>& work) {
     WorkWindow window(text, parent);
     std::atomic<bool> done{false};
-    std::unique_ptr<QThread> thread(QThread::create([&work, &done] {
+    QString thrown;  // written by the work's thread before it finishes, read after
+    std::unique_ptr<QThread> thread(QThread::create([&work, &done, &thrown] {
         try {
             done = work();
+        } catch (const std::exception& e) {
+            thrown = describe(e);
         } catch (...) {
-            done = false;
+            thrown = QStringLiteral("操作意外中断，原因不明。");
         }
     }));
     QEventLoop loop;
@@ -79,7 +84,7 @@ WorkEnd runBehindWindow(QWidget* parent, const QString& text, const std::functio
     if (!thread->isFinished()) loop.exec();
     thread->wait();
     window.hide();
-    return {done.load(), window.stopAsked()};
+    return {done.load(), window.stopAsked(), thrown};
 }
 
 }  // namespace folium::ui

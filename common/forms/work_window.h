@@ -54,11 +54,14 @@ private:
 struct WorkEnd {
     bool done = false;     // what the work returned
     bool stopped = false;  // 停止 was asked for (the work may have ended first)
+    QString thrown;        // the reason of an exception that escaped the work (folium::describe),
+                           // empty when none did; done is then false
 };
 
 // Runs `work` on a thread of its own under a WorkWindow over `parent` saying `text`,
 // and returns once it has ended; the program's windows keep answering meanwhile
-// (the work window is modal).
+// (the work window is modal). An exception escaping the work ends it as failed,
+// its reason kept for the window to tell.
 WorkEnd runBehindWindow(QWidget* parent, const QString& text, const std::function<bool()>& work);
 
 }  // namespace folium::ui

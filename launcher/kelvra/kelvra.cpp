@@ -311,12 +311,18 @@ void kelvra::Command2_Click() {
         return;
     }
     if (!end.done) {
+        // What escaped the work is its reason.
+        if (!end.thrown.isEmpty()) {
+            error = end.thrown;
+            cause = backup::FailureCause::Database;
+        }
         Label2->setText(QStringLiteral("数据库备份失败,请参考错误信息[") + error + QStringLiteral("]"));
         ui::dialogs().messageBox(backup::operationFailure(error, cause));
         return;
     }
     Label2->setText(QStringLiteral("数据库备份成功,备份文件[") + file + QStringLiteral("]"));
-    ui::dialogs().info(QStringLiteral("数据库操作成功！"));
+    // A stop that came once the file was in place is told as such.
+    ui::dialogs().info(end.stopped ? backup::backupStoppedTooLate(file) : QStringLiteral("数据库操作成功！"));
     close();
 }
 
@@ -354,14 +360,21 @@ void kelvra::Command4_Click() {
         Label2->setText(backup::restoreStopped());
         ui::dialogs().info(backup::restoreStopped());
     } else if (!end.done) {
-        const QString text = QStringLiteral("恢复数据库错误：") + error;
+        // What escaped the work is its reason.
+        if (!end.thrown.isEmpty()) {
+            error = end.thrown;
+            cause = backup::FailureCause::Database;
+        }
+        // Worded as 数据恢复 words it.
+        const QString text = backup::operationFailure(error, cause);
         Label2->setText(text);
         // A working copy on the server the restore kept: the utility offers to drop it.
         if (cause != backup::FailureCause::WorkingCopy || !ui::offerToDropWorkingCopy(folium, text))
-            ui::dialogs().info(text);
+            ui::dialogs().messageBox(text);
     } else {
         Label2->setText(QStringLiteral("恢复数据库成功!"));
-        ui::dialogs().info(QStringLiteral("恢复数据库成功!"));
+        // A stop that came once the restored library was in place is told as such.
+        ui::dialogs().info(end.stopped ? backup::restoreStoppedTooLate() : QStringLiteral("恢复数据库成功!"));
     }
     gConn.reset();
 }

@@ -639,7 +639,8 @@ TEST_P(KelvraDatabase, BackupClosesTheUtilityAndRestoreBringsTheRowsBack) {
     readStatusAtTheBoxes(1);
     form->Command4->click();
     ASSERT_EQ(dialogs.messages().size(), 2);
-    EXPECT_EQ(dialogs.messages().last(), "恢复数据库错误：文件[" + machine.path("other.bak") + "]不是本系统的数据库备份文件。");
+    // Worded as 数据恢复 words it: the file is the cause, no program is asked to be closed.
+    EXPECT_EQ(dialogs.messages().last(), "数据库操作错误：文件[" + machine.path("other.bak") + "]不是本系统的数据库备份文件。");
     EXPECT_EQ(statusAtTheBoxes, QStringList{dialogs.messages().last()});
     EXPECT_EQ(form->Label2->text(), dialogs.messages().last());
     EXPECT_EQ(titles(), QStringList{"0001"});
@@ -679,7 +680,9 @@ TEST_P(KelvraDatabase, RestoreSaysHowManyProgramsAreStillConnected) {
     form->Command4->click();
     ASSERT_EQ(dialogs.messages().size(), 2);
     // The terminal at least; a test program run beside this one may hold the server's folium too.
-    const QRegularExpression refusal(QStringLiteral("^恢复数据库错误：还有([1-9]\\d*)个其它程序连接着数据库：.+。$"));
+    // Here, and only here, closing the other programs is the advice.
+    const QRegularExpression refusal(
+        QStringLiteral("^数据库操作错误：还有([1-9]\\d*)个其它程序连接着数据库：.+。请关闭其它客户端程序\\(包括本机主界面程序\\)重试!$"));
     EXPECT_TRUE(refusal.match(dialogs.messages().last()).hasMatch()) << dialogs.messages().last().toStdString();
     EXPECT_EQ(form->Label2->text(), dialogs.messages().last());
     terminal.reset();
@@ -719,7 +722,7 @@ TEST_P(KelvraDatabase, ARestoreKeptByAWorkingCopyOffersToDropIt) {
         auto admin = db::Database::open(server);
         return admin->scalar("select count(*) from pg_database where datname = ?", {copy}).toInt();
     };
-    const QString refusal = QStringLiteral("恢复数据库错误：服务器上已有数据库[%1]（可能是以前中断的恢复留下的），不能恢复数据库[%2]："
+    const QString refusal = QStringLiteral("数据库操作错误：服务器上已有数据库[%1]（可能是以前中断的恢复留下的），不能恢复数据库[%2]："
                                            "请确认其中没有需要的数据后删除它，再恢复。")
                                 .arg(copy, library);
     dialogs.clear();

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QThread>
 
 namespace folium::db::testing {
 
@@ -74,6 +75,37 @@ QString OwnServer::createLibrary(const QString& name) {
         return e.message();
     }
     return {};
+}
+
+QString OwnServer::addAccessRule(const QString& rule) {
+    QFile clusterName(m_state.filePath(QStringLiteral("cluster")));
+    if (!clusterName.open(QIODevice::ReadOnly)) return QStringLiteral("the server wrote no cluster folder");
+    QFile rules(QString::fromUtf8(clusterName.readAll()).trimmed() + QStringLiteral("/data/pg_hba.conf"));
+    if (!rules.open(QIODevice::ReadWrite)) return rules.errorString();
+    const QByteArray earlier = rules.readAll();
+    if (!rules.seek(0) || rules.write(rule.toUtf8() + '\n' + earlier) < 0 || !rules.flush()) return rules.errorString();
+    rules.close();
+    // A new session is forked by the server with the rules it has read last, and
+    // the time it read them.
+    const auto readAt = [this](QString* error) -> QString {
+        auto server = Database::open(connectionString(), error);
+        return server ? server->scalar(QStringLiteral("select cast(pg_conf_load_time() as text)")).toString() : QString();
+    };
+    QString error;
+    const QString before = readAt(&error);
+    if (before.isEmpty()) return error;
+    {
+        auto server = Database::open(connectionString(), &error);
+        if (!server) return error;
+        server->scalar(QStringLiteral("select pg_reload_conf()"));
+    }
+    for (int tries = 0; tries < 500; ++tries) {
+        const QString now = readAt(&error);
+        if (now.isEmpty()) return error;
+        if (now != before) return {};
+        QThread::msleep(20);
+    }
+    return QStringLiteral("the server did not read its access rules again");
 }
 
 }  // namespace folium::db::testing

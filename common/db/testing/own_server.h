@@ -38,6 +38,10 @@ public:
     QString resume();
     // A library's database (tables and seed rows) named `name`, made on it.
     QString createLibrary(const QString& name);
+    // Puts `rule` (a line of pg_hba.conf: "host \"x_restoring\" all 127.0.0.1/32 reject")
+    // at the head of the server's access rules and has it read them again; returns
+    // once new connections meet them.
+    QString addAccessRule(const QString& rule);
 
 private:
     QString script(const QStringList& arguments);
