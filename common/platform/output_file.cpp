@@ -107,6 +107,30 @@ void checkStanding(const QString& target, struct stat* st, bool* standing) {
     }
 }
 
+// The permissions a file for `readers` is made with.
+mode_t modeFor(OutputFile::Readers readers) {
+    switch (readers) {
+    case OutputFile::Readers::OwnerOnly: return 0600;
+    case OutputFile::Readers::FolderGroup: return 0640;
+    case OutputFile::Readers::Everyone: return 0644;
+    case OutputFile::Readers::Usual: break;
+    }
+    return 0666;
+}
+
+// Gives the new file `fd` in `folder` its readers from the start: the group of
+// the folder for FolderGroup, then exactly its mode, whatever the umask took
+// away; false, with errno set, when the system refuses.
+bool setReaders(int fd, OutputFile::Readers readers, const QString& folder) {
+    if (readers == OutputFile::Readers::Usual) return true;
+    if (readers == OutputFile::Readers::FolderGroup) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || ::fchown(fd, uid_t(-1), st.st_gid) != 0)
+            return false;
+    }
+    return ::fchmod(fd, modeFor(readers)) == 0;
+}
+
 }  // namespace
 
 void OutputFile::checkTarget(const QString& target) {
@@ -123,16 +147,21 @@ OutputFile::OutputFile(QString target, Start start, Readers readers) : m_target(
     // Made anew, never through a name another user put there first (O_EXCL: not
     // through a link either).
     removeLeftovers(info.absoluteDir());
-    const mode_t mode = readers == Readers::OwnerOnly ? 0600 : 0666;
     int error = 0;
     for (int attempt = 0; attempt < 100 && !m_file.isOpen(); ++attempt) {
         m_temporary = info.absoluteDir().filePath(QStringLiteral(".%1.%2-%3.part")
                                                       .arg(info.fileName(), ownerTag())
                                                       .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
         const int fd = ::open(QFile::encodeName(m_temporary).constData(),
-                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
+                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, modeFor(readers));
         error = errno;
         if (fd >= 0) {
+            if (!setReaders(fd, readers, info.absolutePath())) {
+                error = errno;
+                ::close(fd);
+                QFile::remove(m_temporary);
+                break;
+            }
             if (m_file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) break;
             ::close(fd);
             QFile::remove(m_temporary);
@@ -204,8 +233,8 @@ void OutputFile::commit() {
         discard();
         throw;
     }
-    // An earlier file keeps its permissions (a backup's stays its owner's alone); a
-    // new one has the usual ones. On the disk before it takes the target's name (a
+    // With the usual readers an earlier file keeps its permissions and a new one has
+    // the usual ones; the others' were set when the file was made. On the disk before it takes the target's name (a
     // file written through its name was never synced here), and the name on the
     // disk before the caller hears of it: a power cut leaves the earlier file or the
     // whole new one.

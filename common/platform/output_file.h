@@ -67,9 +67,13 @@ public:
         Empty,       // the file is made anew
         FromTarget,  // the temporary file starts as a copy of the target (when there is one)
     };
+    // Who may read the file. All but Usual are set from the start, whatever the
+    // umask and the earlier file's were.
     enum class Readers {
-        Usual,      // made with the usual permissions (the umask's); an earlier file's kept
-        OwnerOnly,  // the operator's alone from the start (0600), whatever the earlier file's were
+        Usual,        // made with the usual permissions (the umask's); an earlier file's kept
+        OwnerOnly,    // the operator's alone (0600)
+        FolderGroup,  // the operator's, readable by the group of its folder too (0640, that group)
+        Everyone,     // readable by every user, written by the operator alone (0644)
     };
 
     explicit OutputFile(QString target, Start start = Start::Empty, Readers readers = Readers::Usual);

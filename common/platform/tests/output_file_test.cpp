@@ -226,6 +226,48 @@ TEST(OutputFile, WhatAnotherUserPutAtTheNameIsRefusedNotFollowed) {
     EXPECT_FALSE(QFileInfo::exists(absent));
 }
 
+// Who may read the file is set when it is made, whatever the umask took away and
+// the earlier file's permissions were: the operator alone, the group of its folder
+// too (a machine's settings), every user (a scheduler's entry); the usual readers
+// are the umask's, and an earlier file keeps its own.
+TEST(OutputFile, ItsReadersAreSetWhenItIsMade) {
+    QTemporaryDir dir;
+    // The folder's group: another than the operator's where he may give it (root).
+    const gid_t group = ::geteuid() == 0 ? gid_t(65534) : ::getegid();
+    ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), uid_t(-1), group), 0);
+    struct Umask {
+        mode_t was = ::umask(077);
+        ~Umask() { ::umask(was); }
+    } umask;
+    const struct {
+        OutputFile::Readers readers;
+        mode_t made, replaced;  // a new file's mode; over an earlier one of 0604
+    } cases[] = {
+        {OutputFile::Readers::Usual, 0600, 0604},
+        {OutputFile::Readers::OwnerOnly, 0600, 0600},
+        {OutputFile::Readers::FolderGroup, 0640, 0640},
+        {OutputFile::Readers::Everyone, 0644, 0644},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.readers));
+        const QString target = dir.filePath(QStringLiteral("out-%1").arg(int(c.readers)));
+        for (const bool earlier : {false, true}) {
+            if (earlier) {
+                ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0604), 0);
+            }
+            OutputFile out(target, OutputFile::Start::Empty, c.readers);
+            out.write("x");
+            out.commit();
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, earlier ? c.replaced : c.made) << (earlier ? "replaced" : "made");
+            if (c.readers == OutputFile::Readers::FolderGroup) {
+                EXPECT_EQ(st.st_gid, group);
+            }
+        }
+    }
+}
+
 // Qt words the full disk in English or, with its translation loaded (as in
 // every program), in its own Chinese: either way the disk is named as full.
 TEST(OutputFile, AFullDiskIsNamedAndLeavesNothing) {
