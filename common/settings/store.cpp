@@ -2,6 +2,7 @@
 
 #include "common/settings/conf_file.h"
 
+#include "common/platform/output_file.h"
 #include "common/platform/system_reason.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QtGlobal>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -75,60 +75,22 @@ QString permissionText(const QString& path, int err) {
         .arg(path, systemError(err), group);
 }
 
-WriteResult writeError(const QString& path, int err) {
-    return {false, QStringLiteral("无法写入设置文件 %1：%2").arg(path, systemError(err))};
-}
-
-// Writes `data` to `path` through a temporary file in the same folder that is
-// renamed over the target: readers see the old file or the new one, never a part.
+// Writes `data` to `path` through the output file (common/platform): readers see
+// the old file or the new one, never a part, and only a plain file of this user's
+// own at the name is replaced, never one a link there points to.
 WriteResult replaceFile(const QString& path, const QByteArray& data, Sharing sharing) {
-    const QFileInfo info(path);
-    const QString dir = info.absolutePath();
+    const QString dir = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(dir))
         return {false, QStringLiteral("无法创建设置文件夹 %1").arg(dir)};
-
-    QByteArray tmp = QFile::encodeName(info.absoluteFilePath()) + ".XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return writeError(path, errno);
-
-    auto fail = [&](int err) {
-        ::close(fd);
-        ::unlink(tmp.constData());
-        return writeError(path, err);
-    };
-    if (sharing == Sharing::FolderGroup) {
-        // The folder's group is the staff who may read the machine's settings.
-        struct stat folder {};
-        if (::stat(QFile::encodeName(dir).constData(), &folder) != 0) return fail(errno);
-        if (::fchown(fd, uid_t(-1), folder.st_gid) != 0) return fail(errno);
-        if (::fchmod(fd, S_IRUSR | S_IWUSR | S_IRGRP) != 0) return fail(errno);
-    } else if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
-        return fail(errno);
-    }
-    for (qsizetype done = 0; done < data.size();) {
-        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno);
-        }
-        done += n;
-    }
-    if (::fsync(fd) != 0) return fail(errno);
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(tmp.constData());
-        return writeError(path, err);
-    }
-    if (::rename(tmp.constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.constData());
-        return writeError(path, err);
-    }
-    // Make the rename itself durable.
-    const int dirFd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
+    // The folder's group is the staff who may read the machine's settings.
+    const auto readers = sharing == Sharing::FolderGroup ? platform::OutputFile::Readers::FolderGroup
+                                                         : platform::OutputFile::Readers::OwnerOnly;
+    try {
+        platform::OutputFile out(path, platform::OutputFile::Start::Empty, readers);
+        out.write(data);
+        out.commit();
+    } catch (const platform::OutputError& e) {
+        return {false, QStringLiteral("无法写入设置文件 %1：%2").arg(path, e.reason())};
     }
     return {};
 }

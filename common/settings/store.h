@@ -9,7 +9,9 @@
 // user's own when he has no system-wide one and cannot make it. It holds the
 // database password: the system-wide file is readable by the owner and the group
 // of its folder (the library's staff), a user's own file by him only. A file is
-// replaced as a whole, never left half-written.
+// replaced as a whole, never left half-written, and only at its name: a symbolic
+// link there (never followed), another user's file or anything but a plain file
+// is refused (platform::OutputFile).
 
 #include "common/text/blanks.h"
 

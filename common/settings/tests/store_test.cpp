@@ -1,5 +1,6 @@
 #include "common/settings/store.h"
 
+#include "common/platform/testing/planted_name.h"
 #include "common/settings/tests/other_user.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 using namespace folium::settings;
+using folium::platform::testing::PlantedName;
 
 namespace {
 
@@ -145,6 +147,26 @@ TEST_F(SettingsStore, TheMachinesFileIsReadableByTheGroupOfItsFolder) {
     ::stat(QFile::encodeName(path()).constData(), &st);
     EXPECT_EQ(st.st_gid, staff);
     EXPECT_EQ(Settings::read(path()).value(kPass), "secret");
+}
+
+// Replaced only at its name, the machine's file and a user's alike: a symbolic
+// link another user put there, or his file, is refused in Chinese and left as it
+// was with the file the link points to.
+TEST_F(SettingsStore, WhatAnotherUserPutAtTheNameIsRefusedAndKept) {
+    PlantedName planted(path());
+    for (const Sharing sharing : {Sharing::Owner, Sharing::FolderGroup}) {
+        for (const PlantedName::Kind kind : PlantedName::kKinds) {
+            SCOPED_TRACE(PlantedName::name(kind));
+            if (!planted.plant(kind)) {
+                ASSERT_EQ(kind, PlantedName::Kind::OthersFile) << "no link made";
+                continue;  // another user's file needs root
+            }
+            const WriteResult w = writeValues({{kServer, "a"}}, path(), sharing);
+            EXPECT_FALSE(w.ok);
+            EXPECT_EQ(w.errorText, QStringLiteral("无法写入设置文件 %1：%2").arg(path(), planted.reason()));
+            EXPECT_TRUE(planted.unchanged());
+        }
+    }
 }
 
 TEST_F(SettingsStore, UnreadableFileIsReportedNotTakenForMissing) {
