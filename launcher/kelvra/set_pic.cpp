@@ -3,6 +3,7 @@
 #include "launcher/session/web_catalogue.h"
 
 #include "common/dialogs/dialogs.h"
+#include "common/platform/output_file.h"
 #include "common/platform/system_reason.h"
 
 #include <QFileInfo>
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace folium::launcher {
@@ -81,16 +81,19 @@ void SetPic::CmdSav_Click() {
     } else if (!QFileInfo(QFileInfo(target).absolutePath()).isDir()) {
         why = QStringLiteral("文件夹[%1]不存在。").arg(QFileInfo(target).absolutePath());
     } else {
-        QSaveFile file(target);
-        QImageWriter writer(&file, "jpg");
-        writer.setQuality(95);
+        // Only at its name: a link or another user's file there is refused.
         const QString cannot = QStringLiteral("无法保存图片文件[%1]：%2");
-        if (!file.open(QIODevice::WriteOnly))
-            why = cannot.arg(target, platform::fileReason(file));
-        else if (!writer.write(m_picture.convertToFormat(QImage::Format_RGB32)))
-            why = cannot.arg(target, platform::systemReason(writer.errorString()));
-        else if (!file.commit())
-            why = cannot.arg(target, platform::fileReason(file));
+        try {
+            platform::OutputFile file(target);
+            QImageWriter writer(&file.device(), "jpg");
+            writer.setQuality(95);
+            if (!writer.write(m_picture.convertToFormat(QImage::Format_RGB32)))
+                why = cannot.arg(target, platform::systemReason(writer.errorString()));
+            else
+                file.commit();
+        } catch (const platform::OutputError& e) {
+            why = cannot.arg(target, e.reason());
+        }
     }
     if (!why.isEmpty()) {
         ui::dialogs().info(why);

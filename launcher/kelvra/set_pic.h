@@ -1,6 +1,7 @@
 #pragma once
 // The web catalogue's logo: shows the current picture, lets the operator choose
-// another and writes it where the pages take it from.
+// another and writes it where the pages take it from (whole, and only at that
+// name: a symbolic link or another user's file there is refused in Chinese).
 
 #include <QDialog>
 #include <QImage>

@@ -8,6 +8,7 @@
 #include "common/db/setup/setup.h"
 #include "common/platform/disk_space.h"
 #include "common/platform/clock.h"
+#include "common/platform/output_file.h"
 #include "common/oplog/operation_log.h"
 #include "common/platform/programs.h"
 #include "common/platform/system_reason.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -234,12 +234,14 @@ ScheduleResult Foliumbackup(const DailyBackup& job, QString* error) {
         fail(error, stored.errorText);
         return ScheduleResult::Failed;
     }
-    QSaveFile file(QDir(folder).filePath(QString::fromLatin1(kCronFileName)));
-    if (!file.open(QIODevice::WriteOnly) || file.write(entry.toUtf8()) < 0 ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                             QFileDevice::ReadOther) ||
-        !file.commit()) {
-        fail(error, QStringLiteral("无法写入计划任务文件[%1]：%2").arg(file.fileName(), platform::fileReason(file)));
+    // Read by the scheduler, written by this user alone; only at its name.
+    const QString cronFile = QDir(folder).filePath(QString::fromLatin1(kCronFileName));
+    try {
+        platform::OutputFile file(cronFile, platform::OutputFile::Start::Empty, platform::OutputFile::Readers::Everyone);
+        file.write(entry.toUtf8());
+        file.commit();
+    } catch (const platform::OutputError& e) {
+        fail(error, QStringLiteral("无法写入计划任务文件[%1]：%2").arg(cronFile, e.reason()));
         return ScheduleResult::Failed;
     }
     return ScheduleResult::Ok;
@@ -288,13 +290,18 @@ void logScheduledFailure(const db::ConnectionString& cs, const QString& text) {
     }
 }
 
-// The failure kept for the utility's next start: a whole file or none.
+// The failure kept for the utility's next start: a whole file or none, its
+// owner's alone, only at its name (one that cannot be written is let be: the
+// failure is told on stderr and in the operation log all the same).
 void keepScheduledFailure(const QString& text) {
     QDir().mkpath(QFileInfo(scheduledBackupFailureFile()).absolutePath());
-    QSaveFile file(scheduledBackupFailureFile());
-    if (file.open(QIODevice::WriteOnly) && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-        file.write(text.toUtf8()) >= 0)
+    try {
+        platform::OutputFile file(scheduledBackupFailureFile(), platform::OutputFile::Start::Empty,
+                                  platform::OutputFile::Readers::OwnerOnly);
+        file.write(text.toUtf8());
         file.commit();
+    } catch (const platform::OutputError&) {
+    }
 }
 
 }  // namespace

@@ -110,7 +110,9 @@ enum class ScheduleResult {
     Failed,       // *error says why
 };
 
-// Stores the job and writes the scheduler entry (replacing an earlier one).
+// Stores the job and writes the scheduler entry (replacing an earlier one, 0644,
+// only at its name: a symbolic link or another user's file there is refused,
+// platform::OutputFile).
 ScheduleResult Foliumbackup(const DailyBackup& job, QString* error);
 
 // The file a run on `day` writes: "folium.bak" -> "folium_20261213.bak".

@@ -1,13 +1,12 @@
 #include "web_catalogue.h"
 
+#include "common/platform/output_file.h"
 #include "common/platform/programs.h"
-#include "common/platform/system_reason.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 
 namespace folium::launcher {
 
@@ -62,13 +61,15 @@ WebSetup publishWebCatalogue(QString* error) {
     const QString text = aliasFileText(folder);
     if (text.isEmpty()) return fail(WebSetup::Failed, QStringLiteral("网上图书馆目录[%1]的名称不能写入网站配置。").arg(folder));
 
+    // Read by the web server, written by this user alone; only at its name.
     const QString aliasPath = QDir(confFolder).filePath(QString::fromLatin1(kAliasFileName));
-    QSaveFile file(aliasPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                             QFileDevice::ReadOther) ||
-        !file.commit())
-        return fail(WebSetup::Failed, QStringLiteral("无法写入[%1]：%2").arg(aliasPath, platform::fileReason(file)));
+    try {
+        platform::OutputFile file(aliasPath, platform::OutputFile::Start::Empty, platform::OutputFile::Readers::Everyone);
+        file.write(text.toUtf8());
+        file.commit();
+    } catch (const platform::OutputError& e) {
+        return fail(WebSetup::Failed, QStringLiteral("无法写入[%1]：%2").arg(aliasPath, e.reason()));
+    }
 
     if (!qEnvironmentVariableIsEmpty(kWebConfDirVariable)) return WebSetup::Ok;  // another server's folder: nothing more to do
     // Apache's own installation: enable the alias and let the server take it up.

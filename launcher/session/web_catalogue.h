@@ -28,8 +28,10 @@ enum class WebSetup {
     Failed,         // *error says why
 };
 
-// Checks the folder, then replaces the alias file as a whole and, when the web
-// server is Apache's own installation, enables it and has the server reload.
+// Checks the folder, then replaces the alias file as a whole (0644, only at its
+// name: a symbolic link or another user's file there is refused, *error says
+// why) and, when the web server is Apache's own installation, enables it and has
+// the server reload.
 WebSetup publishWebCatalogue(QString* error);
 
 }  // namespace folium::launcher
