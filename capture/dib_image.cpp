@@ -2,8 +2,7 @@
 
 #include "capture/packed_dib.h"
 #include "common/dialogs/dialogs.h"
-
-#include <QSaveFile>
+#include "common/platform/output_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -108,15 +107,15 @@ bool writeBmpFile(const QImage& picture, const QString& fileName)
     const QByteArray block = ToPackedDib(picture);
     if (block.isEmpty())
         return false;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray header = bmpFileHeader(block);
-    if (file.write(header) != header.size() || file.write(block) != block.size()) {
-        file.cancelWriting();
+    try {
+        platform::OutputFile file(fileName);
+        file.write(bmpFileHeader(block));
+        file.write(block);
+        file.commit();
+    } catch (const platform::OutputError&) {
         return false;
     }
-    return file.commit();
+    return true;
 }
 
 }  // namespace folium::capture

@@ -50,7 +50,9 @@ private:
 };
 
 // Writes a picture as a .BMP file, replacing the file only when the whole
-// file was written: a failed write leaves no file behind.
+// file was written: a failed write leaves no file behind. Only at that name: a
+// symbolic link, another user's file or anything but a plain file there is
+// refused (platform::OutputFile), false.
 bool writeBmpFile(const QImage& picture, const QString& fileName);
 
 }  // namespace folium::capture

@@ -1,9 +1,10 @@
 #include "capture/profile_file.h"
 
+#include "common/platform/output_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace folium::capture {
@@ -134,17 +135,17 @@ bool ProfileFile::save() const
     const QString folder = QFileInfo(path_).absolutePath();
     if (!QDir().mkpath(folder))
         return false;
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
     QByteArray bytes;
     for (const QString& l : lines_)
         bytes += l.toUtf8() + '\n';
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    try {
+        platform::OutputFile file(path_);
+        file.write(bytes);
+        file.commit();
+    } catch (const platform::OutputError&) {
         return false;
     }
-    return file.commit();
+    return true;
 }
 
 TrackRect readCropRect(const QString& path)

@@ -32,7 +32,9 @@ public:
     // or not a number.
     int intValue(const QString& section, const QString& key, int fallback = 0) const;
     void setValue(const QString& section, const QString& key, const QString& value);
-    // Writes the whole file (creating its folder); false when it cannot.
+    // Writes the whole file (creating its folder); false when it cannot, or when
+    // a symbolic link, another user's file or anything but a plain file stands at
+    // its name (platform::OutputFile).
     bool save() const;
 
 private:

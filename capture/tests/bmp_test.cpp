@@ -1,8 +1,10 @@
 #include "bmp_reader.h"
 #include "capture/dib_image.h"
 #include "capture/packed_dib.h"
+#include "capture/profile_file.h"
 #include "capture/test_source.h"
 #include "common/dialogs/scripted_dialogs.h"
+#include "common/platform/testing/planted_name.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace folium::capture;
 using folium::capture::testing::BmpFile;
+using folium::platform::testing::PlantedName;
 
 namespace {
 
@@ -195,6 +200,39 @@ TEST(DibImage, AFrameOfTheSameSizeIsCopiedIntoTheBitmapInPlace)
     EXPECT_FALSE(dib.CreateFromDib(TestSource::knownFrame(QSize(4, 6), 2)));
     dib.ReleaseMemDC();
     EXPECT_TRUE(dib.CreateFromDib(TestSource::knownFrame(QSize(4, 6), 2)));
+}
+
+// The files the control writes (the picture, its profile) only at their names: a
+// symbolic link another user put there, or his file, is refused (false) and left
+// as it was with the file the link points to.
+TEST(CaptureFiles, WhatAnotherUserPutAtTheNameIsRefusedAndKept)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* what;
+        QString path;
+        std::function<bool(const QString&)> write;
+    } cases[] = {
+        {"the picture", dir.filePath(QStringLiteral("sys.tmp")),
+         [](const QString& path) { return writeBmpFile(TestSource::knownFrame(QSize(4, 3), 0), path); }},
+        {"the profile", dir.filePath(QStringLiteral("folium/encrypt.ini")),
+         [](const QString& path) { return writeCropRect(TrackRect{1, 2, 3, 4}, path); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlantedName planted(c.path);
+        for (const PlantedName::Kind kind : PlantedName::kKinds) {
+            SCOPED_TRACE(PlantedName::name(kind));
+            if (!planted.plant(kind)) {
+                ASSERT_EQ(kind, PlantedName::Kind::OthersFile) << "no link made";
+                continue;  // another user's file needs root
+            }
+            EXPECT_FALSE(c.write(c.path));
+            EXPECT_TRUE(planted.unchanged());
+        }
+        planted.clear();
+        EXPECT_TRUE(c.write(c.path));  // a name of his own is written
+    }
 }
 
 }  // namespace
