@@ -1,5 +1,7 @@
 #include "common/dialogs/start_folder.h"
 
+#include "common/platform/output_file.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -67,9 +69,24 @@ void FolderMemory::remember(const QString& kind, const QString& chosen) const {
     if (chosen.isEmpty()) return;
     const QFileInfo info(chosen);
     const QString folder = kind == folderKind() ? info.absoluteFilePath() : info.absolutePath();
-    QSettings settings(m_file, QSettings::IniFormat);
-    settings.beginGroup(QString::fromLatin1(kGroup));
-    settings.setValue(kind, folder);
+    // Only at its name (platform::OutputFile): the settings are changed in the
+    // output file's copy of the file, which then takes its name. Only a help for
+    // the next dialog: a file that cannot be written (a link or another user's
+    // file there among them) is let be.
+    QDir().mkpath(QFileInfo(m_file).absolutePath());
+    try {
+        platform::OutputFile out(m_file, platform::OutputFile::Start::FromTarget);
+        out.closeDevice();
+        {
+            QSettings settings(out.temporaryName(), QSettings::IniFormat);
+            settings.beginGroup(QString::fromLatin1(kGroup));
+            settings.setValue(kind, folder);
+            settings.sync();
+            if (settings.status() != QSettings::NoError) return;
+        }
+        out.commit();
+    } catch (const platform::OutputError&) {
+    }
 }
 
 }  // namespace folium::ui

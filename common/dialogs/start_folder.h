@@ -29,6 +29,8 @@ public:
     // The folder (and, for a proposed name, the file) the dialog opens at.
     QString startPath(const QString& kind, const QString& requested) const;
     // Remembers the folder of `chosen` (a file, or a folder for the folder kind).
+    // The file is replaced whole and only at its name; one that cannot be (a
+    // symbolic link or another user's file there) is left as it is.
     void remember(const QString& kind, const QString& chosen) const;
 
     // The user's documents folder, or his home when it does not exist.

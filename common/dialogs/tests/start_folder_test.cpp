@@ -1,6 +1,7 @@
 // Where the file dialogs open: the last folder of the same kind of file, else
 // the user's documents folder; never the root folder.
 #include "common/dialogs/start_folder.h"
+#include "common/platform/testing/planted_name.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+using folium::platform::testing::PlantedName;
 using folium::ui::FolderMemory;
 
 namespace {
@@ -77,6 +79,32 @@ TEST_F(StartFolderTest, DocumentsFirstThenTheLastFolderOfThatKind)
     // A remembered folder that is gone: documents again.
     QDir(backups).removeRecursively();
     EXPECT_EQ(memory.startPath(bak, {}), documents);
+}
+
+// The file of remembered folders is replaced only at its name: a symbolic link
+// another user put there, or his file, is left as it was with the file the link
+// points to, and nothing is remembered.
+TEST_F(StartFolderTest, WhatAnotherUserPutAtTheFilesNameIsLeftAsItWas)
+{
+    const FolderMemory memory;
+    const QString bak = FolderMemory::kindOf(QStringLiteral("数据文件|*.bak"));
+    const QString backups = made(QStringLiteral("backups"));
+    PlantedName planted(root.filePath(QStringLiteral(".config/folium/folders.conf")));
+    for (const PlantedName::Kind kind : PlantedName::kKinds) {
+        SCOPED_TRACE(PlantedName::name(kind));
+        if (!planted.plant(kind)) {
+            ASSERT_EQ(kind, PlantedName::Kind::OthersFile) << "no link made";
+            continue;  // another user's file needs root
+        }
+        memory.remember(bak, QDir(backups).filePath(QStringLiteral("folium.bak")));
+        EXPECT_TRUE(planted.unchanged());
+    }
+    // His own name: remembered, nothing left beside.
+    planted.clear();
+    memory.remember(bak, QDir(backups).filePath(QStringLiteral("folium.bak")));
+    EXPECT_EQ(FolderMemory().startPath(bak, {}), backups);
+    EXPECT_EQ(QDir(root.filePath(QStringLiteral(".config/folium"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("folders.conf")});
 }
 
 }  // namespace
