@@ -7,6 +7,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
 #include "common/text/describe.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/notices.h"
 #include "common/widgets/typed_search.h"
 #include "common/widgets/wait_cursor.h"
@@ -57,13 +58,11 @@ Frm_ExprtCat::Frm_ExprtCat(QuillsetSession& session, db::Database& db, QWidget* 
 }
 
 void Frm_ExprtCat::Form_Load() {
-    try {
-        cmb->clear();
-        cmb->addItems(marcbatch::CatalogueClassList(m_db));
-        cmb->setCurrentIndex(0);
-    } catch (const std::exception& e) {
-        ui::dialogs().info(folium::describe(e));
-    }
+    QStringList classes;
+    if (!ui::readAtOpening(*this, [&] { classes = marcbatch::CatalogueClassList(m_db); })) return;
+    cmb->clear();
+    cmb->addItems(classes);
+    cmb->setCurrentIndex(0);
 }
 
 void Frm_ExprtCat::CmdExprt_Click() {

@@ -18,6 +18,7 @@
 #include "common/platform/clock.h"
 #include "common/text/describe.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/wait_cursor.h"
 #include "zoom/diagnostic_text.h"
 #include "zoom/zoom_error.h"
@@ -197,8 +198,10 @@ void frm_MrcEdit::buildCommandFrame() {
 }
 
 void frm_MrcEdit::Form_Load() {
+    marcbatch::ServerList servers;
+    if (!ui::readAtOpening(*this, [&] { servers = marcbatch::LoadServerList(m_db, m_session.userId); })) return;
     try {
-        LoadServerList();
+        LoadServerList(servers);
         m_table.clear();
         marc::LoadDefaultTemplate(m_table, m_defs, *m_prompts);
         ShowMarcGrid();
@@ -217,9 +220,8 @@ void frm_MrcEdit::showEvent(QShowEvent* event) {
 
 // ---- servers ---------------------------------------------------------------
 
-void frm_MrcEdit::LoadServerList() {
+void frm_MrcEdit::LoadServerList(const marcbatch::ServerList& list) {
     try {
-        const marcbatch::ServerList list = marcbatch::LoadServerList(m_db, m_session.userId);
         zRnt = list.downloadCount;
         if (list.servers.isEmpty()) {
             ui::dialogs().info(QString::fromUtf8(marcbatch::kNoServers));

@@ -19,6 +19,7 @@
 #include "cataloguing/marc/marc_prompts.h"
 #include "cataloguing/marc/addable_fields.h"
 #include "cataloguing/routines/catalogue_session.h"
+#include "marcbatch/online/online_servers.h"
 #include "common/db/guard/recordset.h"
 
 #include <QDialog>
@@ -100,7 +101,8 @@ public:
     marc::Leader& leader() { return m_leader; }
 
     // ---- routines and handlers (also driven by the tests) ---------------
-    void LoadServerList();
+    // The servers as read when the window opens into the list, the first one chosen.
+    void LoadServerList(const marcbatch::ServerList& list);
     void Lst_Click();
     void CmdCc_Click();
     int OnlineSearch();

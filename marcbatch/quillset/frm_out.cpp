@@ -14,6 +14,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/text/describe.h"
 #include "common/widgets/column_fit.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/rows_grid.h"
 #include "common/widgets/typed_search.h"
 #include "common/widgets/wait_cursor.h"
@@ -136,7 +137,17 @@ frm_out::frm_out(db::Database& db, QWidget* parent)
     });
     connect(m_all, &db::PagedRows::failed, this, [this](const QString& message) {
         m_listFailure = message;
-        if (!m_running) ui::dialogs().messageBox(message);  // a running export reports it itself
+        if (m_running) return;  // a running export reports it itself
+        ui::dialogs().messageBox(message);
+        // The rest could not be read: not a part of the list as if it were all of it.
+        if (m_rows != &m_all->rows()) return;
+        m_all->clear();
+        m_current = -1;
+        mfg->clearToTwoRows();
+        ShowResultHead();
+        ShowCount();
+        Command2->setEnabled(false);
+        ui::markNotRead(*mfg);
     });
     connect(Command4, &QPushButton::clicked, this, &frm_out::Command4_Click);
     connect(Command2, &QPushButton::clicked, this, &frm_out::Command2_Click);
@@ -217,10 +228,12 @@ void frm_out::Command1_Click() {
         if (m_rows->rowCount() == 0)
             ui::dialogs().info(QStringLiteral("未检中与[") + text + QStringLiteral("]相关的书目!"));
     } catch (const std::exception& e) {
-        // No list is open: the grid shows none.
+        // No list is open: the grid shows none, marked as not read.
         mfg->clearToTwoRows();
+        ShowResultHead();
         wait.release();
         ui::dialogs().info(folium::describe(e) + QString::fromUtf8(marcbatch::kSearchParameterHint));
+        ui::markNotRead(*mfg);
     }
 }
 

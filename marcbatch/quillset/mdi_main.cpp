@@ -12,6 +12,7 @@
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
 #include "common/text/describe.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/main_window_parts.h"
 #include "common/widgets/notices.h"
 
@@ -97,13 +98,13 @@ void MDI_main::runEntry(const QString& name) {
             window.exec();
         } else if (name == u"dcmrc") {
             frm_out window(m_db, this);
-            window.exec();
+            ui::execRead(window);
         } else if (name == u"exportcata") {
             Frm_ExprtCat window(m_session, m_db, this);
-            window.exec();
+            ui::execRead(window);
         } else if (name == u"fzfl") {
             frm_MrcEdit window(m_session, m_db, this);
-            window.exec();
+            ui::execRead(window);
         } else if (name == u"czsz" || name == u"cbs") {
             frm_taoluwh window(m_session, m_db, this);
             if (name == u"cbs") window.Option2_Click();  // its warning before the window shows

@@ -13,6 +13,7 @@
 #include "common/report/report.h"
 #include "common/text/describe.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/main_window_parts.h"
 #include "common/widgets/wait_cursor.h"
 #include "common/widgets/typed_search.h"
@@ -150,8 +151,17 @@ void frm_main::Form_Load() {
 }
 
 void frm_main::fill_dzdw(QComboBox& combo) {
+    QStringList units;
+    try {
+        units = reports::readerUnits(m_db);
+    } catch (const std::exception& e) {
+        // Not a library without units: the box says that its list could not be read.
+        ui::tellReadFailure(e, this);
+        ui::markNotRead(combo);
+        return;
+    }
     combo.clear();
-    combo.addItems(reports::readerUnits(m_db));
+    combo.addItems(units);
     combo.insertItem(0, QString::fromUtf8(reports::kAllReaders));
     combo.setCurrentIndex(0);
 }
@@ -160,6 +170,12 @@ void frm_main::load_bb() {
     const reports::ReportList list = reports::loadReportList(m_db);
     if (list.entries.isEmpty() && list.error.isEmpty()) {
         ui::dialogs().info(QString::fromUtf8(reports::kNoReports));
+        return;
+    }
+    if (list.entries.isEmpty()) {
+        // Not a centre without reports: the list could not be read.
+        ui::dialogs().info(list.error);
+        lv->markNotRead();
         return;
     }
     if (!list.entries.isEmpty()) lv->setView(ReportListView::LargeIcons);

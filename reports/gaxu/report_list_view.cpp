@@ -1,6 +1,7 @@
 #include "report_list_view.h"
 
 #include "common/artwork/tile.h"
+#include "common/widgets/list_reading.h"
 
 #include <QHeaderView>
 #include <QListView>
@@ -62,6 +63,14 @@ void ReportListView::addItem(const QString& key, const QString& text) {
 }
 
 void ReportListView::clear() { m_model->removeRows(0, m_model->rowCount()); }
+
+void ReportListView::markNotRead() {
+    clear();
+    ui::markNotRead(*m_icons);
+    ui::markNotRead(*m_details);
+}
+
+bool ReportListView::markedNotRead() const { return ui::markedNotRead(*m_icons); }
 
 int ReportListView::count() const { return m_model->rowCount(); }
 

@@ -20,6 +20,10 @@ public:
 
     void addItem(const QString& key, const QString& text);
     void clear();
+    // A list that could not be read: emptied, every view marked as not read until
+    // reports come into it again (common/widgets/list_reading.h).
+    void markNotRead();
+    bool markedNotRead() const;
     int count() const;
     QString key(int row) const;
     QString text(int row) const;

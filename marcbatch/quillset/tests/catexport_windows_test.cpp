@@ -14,7 +14,9 @@
 
 #include "common/db/search/paged_rows.h"
 #include "common/forms/testing/column_texts.h"
+#include "common/forms/testing/failing_read.h"
 #include "common/text/gbk.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/rows_grid.h"
 #include "common/workbook/testing/sheet_reader.h"
 #include "common/widgets/typed_search.h"
@@ -412,6 +414,36 @@ TEST_P(CatExportWindowsTest, TheMainWindowOpensBothFromItsMenusAndToolbar) {
     whenModal([&](QWidget& w) { opened = w.objectName(); });
     main.Tlbr_ButtonClick(QStringLiteral("ltcs"));
     EXPECT_EQ(opened, QStringLiteral("frm_out"));
+}
+
+// A class list that cannot be read opens no export window, and a search that
+// cannot read its table shows no list for it.
+TEST_P(CatExportWindowsTest, ListsThatCannotBeReadOpenNoWindowAndShowNoList) {
+    MDI_main main(m_session, db());
+    main.setEndProcess([] {});
+    {
+        ui::testing::TableAway away(db(), "para");
+        ui::testing::ShownWindows shown;
+        main.runEntry(QStringLiteral("exportcata"));
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_TRUE(dialogs.messages().first().contains("para")) << dialogs.messages().first().toStdString();
+        EXPECT_FALSE(shown.saw(QStringLiteral("Frm_ExprtCat")));
+    }
+    frm_out form(db());
+    form.Text1->setText(QStringLiteral("数据"));
+    form.Command1_Click();
+    ASSERT_EQ(form.mfg->text(1, 1), QStringLiteral("数据库"));
+    {
+        ui::testing::TableAway catalogue(db(), "sm");
+        ui::testing::TableAway pool(db(), "tsm");
+        form.Command1_Click();
+        ASSERT_EQ(dialogs.messages().size(), 2);
+        EXPECT_TRUE(ui::markedNotRead(*form.mfg));
+        EXPECT_EQ(form.mfg->text(1, 1), QString());  // not the titles of the search before
+    }
+    form.Command1_Click();
+    EXPECT_FALSE(ui::markedNotRead(*form.mfg));
+    EXPECT_EQ(form.mfg->text(1, 1), QStringLiteral("数据库"));
 }
 
 // The search box takes no more than the chosen key's column holds, in the pool

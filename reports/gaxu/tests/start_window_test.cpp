@@ -8,9 +8,11 @@
 #include "reports/gaxu/report_list_view.h"
 #include "reports/routines/report_setup.h"
 
+#include "common/forms/testing/failing_read.h"
 #include "common/launch/launch_line.h"
 #include "common/platform/programs.h"
 #include "common/platform/starter.h"
+#include "common/widgets/list_reading.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -137,6 +139,27 @@ TEST_P(StartWindowTest, NoReportsNoUnitsAndTheRefresh) {
     EXPECT_EQ(main.dtpk1->date(), QDate(2026, 2, 8));
     main.entry(QStringLiteral("sx"))->trigger();  // cleared first, not doubled
     EXPECT_EQ(main.lv->count(), 3);
+}
+
+// Units and reports that cannot be read are not a library without them: both lists
+// say that they were not read, and the refresh reads the reports again.
+TEST_P(StartWindowTest, ListsThatCannotBeReadAreNotTakenForNone) {
+    frm_main main(session(), db());
+    main.setEndProcess([] {});
+    {
+        ui::testing::TableAway away(db(), "para");
+        main.Form_Load();
+        ASSERT_EQ(dialogs.messages().size(), 2) << dialogs.messages().join('|').toStdString();
+        for (const QString& told : dialogs.messages()) EXPECT_TRUE(told.contains("para")) << told.toStdString();
+        EXPECT_TRUE(ui::markedNotRead(*main.Combo1));
+        EXPECT_EQ(main.Combo1->count(), 0);  // not "所有读者" alone
+        EXPECT_TRUE(main.lv->markedNotRead());
+        EXPECT_EQ(main.lv->count(), 0);
+    }
+    main.runEntry(QStringLiteral("sx"));
+    EXPECT_FALSE(main.lv->markedNotRead());
+    EXPECT_GT(main.lv->count(), 0);
+    EXPECT_EQ(dialogs.messages().size(), 2);
 }
 
 TEST_P(StartWindowTest, ViewsFromTheMenuAndTheToolbar) {
