@@ -499,6 +499,9 @@ bool backupInto(const db::ConnectionString& cs, const QString& file, QString* er
     // Writing the backup over the database file itself would destroy the database.
     if (cs.isSqlite() && info.exists() && info.canonicalFilePath() == QFileInfo(cs.database).canonicalFilePath())
         return failFile(error, cause, QStringLiteral("备份文件不能是数据库文件[%1]本身。").arg(cs.database));
+    // A name the file could not be written at (a link, another user's file) is
+    // refused at once, not after the whole copy was taken.
+    if (!backupFileMayBeWritten(file, error)) return failFile(error, cause, *error);
     if (cs.isSqlite()) return backupSqlite(cs, file, error, cause);
     if (cs.isPostgres()) return backupPostgres(cs, file, error, cause);
     return fail(error, QStringLiteral("unknown database driver: %1").arg(cs.driver));

@@ -7,6 +7,10 @@
 //   if (!backup::backupDatabase(cs, "/var/backups/folium.bak", &error)) show(error);
 //   if (!backup::restoreDatabase(cs, "/var/backups/folium.bak", &error)) show(error);
 //
+// The backup file is written only at its name (backup_file.h): a name it may not
+// be written at (a symbolic link, another user's file, anything but a plain file
+// of the operator's) is refused before the copy is taken.
+//
 // SQLite: the copy is taken in one read transaction while other programs keep
 // working; a restore is refused while another program has the library open (its
 // own program's connections do not count, library_use.h) and replaces the file's

@@ -44,7 +44,21 @@ bool hashRange(QFile& in, qint64 length, QByteArray* digest) {
     return true;
 }
 
+QString cannotWrite(const QString& file, const QString& reason) {
+    return QStringLiteral("无法写入备份文件[%1]：%2").arg(file, reason);
+}
+
 }  // namespace
+
+bool backupFileMayBeWritten(const QString& file, QString* error) {
+    try {
+        platform::OutputFile::checkTarget(file);
+    } catch (const platform::OutputError& e) {
+        if (error) *error = cannotWrite(file, e.reason());
+        return false;
+    }
+    return true;
+}
 
 QByteArray headerText(const BackupHeader& h) {
     QByteArray text(kMagic);
@@ -94,7 +108,7 @@ bool writeBackupFile(const QString& file, BackupHeader header, const QString& pa
         }
         out.commit();
     } catch (const platform::OutputError& e) {
-        if (error) *error = QStringLiteral("无法写入备份文件[%1]：%2").arg(file, e.reason());
+        if (error) *error = cannotWrite(file, e.reason());
         return false;
     }
     return true;

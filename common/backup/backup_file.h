@@ -45,6 +45,11 @@ QByteArray headerText(const BackupHeader& header);
 // leaves none: false and stoppedRun().
 bool writeBackupFile(const QString& file, BackupHeader header, const QString& payloadFile, QString* error);
 
+// Whether writeBackupFile may write `file` as things stand (the output file's own
+// check, platform::OutputFile::checkTarget): false and the same words when not,
+// for a backup to be refused before its copy is taken.
+bool backupFileMayBeWritten(const QString& file, QString* error);
+
 // Reads and checks the header and the copy's size and checksum. On failure
 // returns nothing and the reason (a sentence for the operator) in *error.
 std::optional<BackupHeader> readBackupHeader(const QString& file, QString* error);

@@ -15,6 +15,7 @@
 #include "common/db/testing/test_database.h"
 #include "common/platform/system_locks.h"
 #include "common/platform/testing/killed_run.h"
+#include "common/platform/testing/planted_name.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,6 +40,7 @@ namespace folium::backup {
 namespace {
 
 using db::testing::Backend;
+using platform::testing::PlantedName;
 
 // A database of the test's own (the restore must have it to itself, so the
 // shared fixture's open connection would be in the way).
@@ -228,6 +231,32 @@ TEST_P(BackupRestore, BackupOfAForeignDatabaseOrIntoAMissingFolderIsRefused) {
     EXPECT_EQ(error, db::schemaStateMessage(db::SchemaState::NotOurs));
     EXPECT_EQ(cause, FailureCause::Database);
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("x.bak"))));
+}
+
+// A name the backup may not be written at (another user's link or file there) is
+// refused before the copy is taken: nothing is made in its folder, where the copy
+// would go (watched), and the cause is the file's.
+TEST_P(BackupRestore, ANameItMayNotBeWrittenAtIsRefusedBeforeTheCopy) {
+    PlantedName planted(file(QStringLiteral("shared/folium.bak")));
+    for (const PlantedName::Kind kind : PlantedName::kKinds) {
+        SCOPED_TRACE(PlantedName::name(kind));
+        if (!planted.plant(kind)) {
+            ASSERT_EQ(kind, PlantedName::Kind::OthersFile) << "no link made";
+            continue;  // another user's file needs root
+        }
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(file(QStringLiteral("shared"))).constData(), IN_CREATE | IN_MOVED_TO), 0);
+        QString error;
+        FailureCause cause = FailureCause::Database;
+        EXPECT_FALSE(backupDatabase(database->cs, planted.path(), &error, &cause));
+        EXPECT_EQ(error, QStringLiteral("无法写入备份文件[%1]：%2").arg(planted.path(), planted.reason()));
+        EXPECT_EQ(cause, FailureCause::File);
+        char events[4096];
+        EXPECT_LT(::read(watch, events, sizeof events), 0) << "a file was made beside the name";
+        ::close(watch);
+        EXPECT_TRUE(planted.unchanged());
+    }
 }
 
 TEST_P(BackupRestore, RestoreWhileTheDatabaseIsInUse) {
