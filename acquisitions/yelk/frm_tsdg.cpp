@@ -566,7 +566,7 @@ bool frm_tsdg::save() {
     fraHead->setEnabled(false);
     fraSearch->setEnabled(true);
     fraList->setEnabled(true);
-    if (!readHeads(headId)) return true;
+    if (!readHeads(headId)) return false;  // saved, but no head is there to go on with
     if (lineId != 0)
         for (int i = 0; i < m_lines.size(); ++i)
             if (m_lines[i].id == lineId) find_mx(i);

@@ -219,15 +219,15 @@ void frm_bkdd::Form_Load() {
         if (m_periodicals.isEmpty()) {
             msgrd1->clearToTwoRows();
             msgrd2->clearToTwoRows();
+            showhead_dh(*msgrd2);
         } else {
             msgrd1->bindRows(periodicalRows(m_periodicals));
             msgrd1->setRow(1);
             m_qkid = m_periodicals.first().id;
-            msgrd1_Click();
+            msgrd1_Click();  // the subscribers with their headings, or marked as not read
         }
         cmb1->setCurrentIndex(0);
         showhead_ml(*msgrd1);
-        showhead_dh(*msgrd2);
     } catch (const std::exception& e) {
         ui::dialogs().messageBox(describe(e), {}, ui::Icon::None, ui::Buttons::Ok);
     }
