@@ -6,8 +6,10 @@
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/widgets/flex_grid.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 
@@ -83,6 +85,28 @@ TEST(ListReading, AListWhoseRefreshFailedStandsMarkedUntilFilledAgain) {
     EXPECT_NE(grid->focusPolicy(), Qt::NoFocus);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1, 1)).center());
     EXPECT_EQ(clicks, 1);
+}
+
+TEST(ListReading, ABoxWhoseListWasNotReadSaysSoUntilItemsComeIn) {
+    for (const bool editable : {false, true}) {
+        SCOPED_TRACE(editable);
+        QComboBox box;
+        box.setEditable(editable);
+        box.addItems({QStringLiteral("中文系"), QStringLiteral("物理系")});
+        const auto shown = [&box] {
+            return box.isEditable() ? box.lineEdit()->placeholderText() : box.placeholderText();
+        };
+        ui::markNotRead(box);
+        EXPECT_EQ(box.count(), 0);
+        EXPECT_EQ(box.currentText(), QString());
+        EXPECT_EQ(shown(), QStringLiteral("列表未能读出"));
+        EXPECT_TRUE(ui::markedNotRead(box));
+        box.clear();  // emptied again: still not read
+        EXPECT_TRUE(ui::markedNotRead(box));
+        box.addItem(QStringLiteral("化学系"));
+        EXPECT_FALSE(ui::markedNotRead(box));
+        EXPECT_EQ(shown(), QString());
+    }
 }
 
 }  // namespace
