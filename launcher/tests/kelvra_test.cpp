@@ -799,9 +799,13 @@ TEST_P(KelvraDatabase, ARestoreThatCouldNotMakeTheTerminalsRoleIsRefusedBeforeAn
     form->show();
     db::Database::open(library)->execute("insert into sm (kzh, marc) values (?, ?)", {"0002", "b"});
     const auto databases = [&] {
+        // The library and its working copies only: other test programs make and
+        // drop databases of their own on the server meanwhile.
+        const QString name = folium().database;
         return admin->scalar("select string_agg(cast(datname as text), ' ' order by datname) from pg_database "
-                             "where starts_with(cast(datname as text), ?)",
-                             {folium().database})
+                             "where datname = ? or starts_with(cast(datname as text), ?) "
+                             "or starts_with(cast(datname as text), ?)",
+                             {name, name + QStringLiteral("_restoring"), name + QStringLiteral("_replaced")})
             .toString();
     };
     const QString before = databases();
