@@ -240,6 +240,8 @@ LoadFailure loadFailure(const LoadRun& load, const QString& reader, const db::Co
                         const QString& library, const QString& login) {
     const QString unchanged = QStringLiteral("数据库[%1]没有改变。").arg(library);
     const ToolRun& psql = load.loader;
+    // pg_restore not started: psql had nothing to load.
+    if (load.reader.end == ToolRun::End::NotStarted) return {FailureCause::Database, load.reader.notStarted};
     switch (psql.end) {
     case ToolRun::End::Stopped: return {FailureCause::Database, stoppedRun()};
     case ToolRun::End::NotStarted: return {FailureCause::Database, psql.notStarted};
@@ -272,7 +274,6 @@ LoadFailure loadFailure(const LoadRun& load, const QString& reader, const db::Co
                                             QLatin1Char('\n') + platform::programSaid(QStringLiteral("psql"), psql.said)};
     }
     // psql loaded all it was given: pg_restore could not give it the whole backup.
-    if (load.reader.end == ToolRun::End::NotStarted) return {FailureCause::Database, load.reader.notStarted};
     return {FailureCause::Database, QStringLiteral("备份中的数据不能载入数据库服务器。") + unchanged +
                                         QStringLiteral("请确认备份文件完好、是本系统的备份，并用生成它的程序的同一版本或更新的版本恢复。") +
                                         QLatin1Char('\n') + toolFailure(reader, load.reader)};
