@@ -89,17 +89,20 @@ function(folium_qt_link_only lib out)
   set(${out} ${wrapper} PARENT_SCOPE)
 endfunction()
 
-# folium_add_test(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [DB] [SECOND_SERVER] [TIMEOUT s] [SCREEN])
+# folium_add_test(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [DB] [SECOND_SERVER] [SECOND_HOST] [TIMEOUT s] [SCREEN])
 #   The test is test code (folium_test_code); Qt6::Test and the Qt modules
 #   beyond FOLIUM_TEST_QT_MODULES in LIBS link through folium_qt_link_only.
 #   DB: the test talks to the databases; it gets the PostgreSQL fixture, whose
 #       server's port the test harness reads from $FOLIUM_PG_DIR/port.
 #   SECOND_SERVER: with DB, a second throw-away server too ($FOLIUM_PG2_DIR/port),
 #       another server than the first (db/testing/test_database.h: secondServer).
+#   SECOND_HOST: the test cuts the test server's second host's line
+#       (db/testing/second_host.h), which every such test shares: ctest runs one of
+#       them at a time, so that none spends its time waiting for the line.
 #   SCREEN: the test runs on a virtual X screen with a window manager
 #       (scripts/with-window-manager.sh) instead of offscreen.
 function(folium_add_test name)
-  cmake_parse_arguments(T "DB;SECOND_SERVER;SCREEN" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "DB;SECOND_SERVER;SECOND_HOST;SCREEN" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   set(libs)
   foreach(lib ${T_LIBS})
     if(lib MATCHES "^Qt6::(.+)$" AND (CMAKE_MATCH_1 STREQUAL "Test" OR NOT CMAKE_MATCH_1 IN_LIST FOLIUM_TEST_QT_MODULES))
@@ -136,6 +139,9 @@ function(folium_add_test name)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "postgres;postgres2")
   elseif(T_DB)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED postgres)
+  endif()
+  if(T_SECOND_HOST)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK folium_second_host)
   endif()
 endfunction()
 

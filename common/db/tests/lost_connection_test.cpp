@@ -164,6 +164,12 @@ TEST_P(LostSessionTest, ASessionEndedWhileIdleIsOpenedAnewAndTheWriteRunsOnce) {
     std::unique_ptr<Database> desk = Database::open(testDatabase().connectionString());
     ASSERT_TRUE(desk);
     endWhileRunning(*desk, QString()).join();
+    // Idle until the server's word of the end has reached the desk (the server
+    // lists the session as gone a moment before its socket closes; a statement
+    // sent in between is one whose outcome nobody knows, the case above).
+    QElapsedTimer clock;
+    clock.start();
+    while (!desk->endedByServer() && clock.elapsed() < 30000) QThread::msleep(20);
     desk->execute("insert into lost_probe (n) values ('5')");
     EXPECT_EQ(probes(), 1);
     Transaction tx(*desk);
