@@ -389,25 +389,24 @@ void Database::disconnect() {
             break;
         }
     }
+    closeSession();
+    m_lost = false;
+}
+
+void Database::closeSession() {
     m_depth = 0;
     m_spoiled = false;
     m_statements.clear();
     m_heldUntilRollback.clear();
     m_db.close();
     m_schemaVersion = -1;
-    m_lost = false;
 }
 
 bool Database::reconnect(QString* error) {
     m_closedByCaller = false;
     if (m_db.isOpen() && !m_lost && !endedByServer()) return true;
     // What the lost session held is gone with it.
-    m_depth = 0;
-    m_spoiled = false;
-    m_statements.clear();
-    m_heldUntilRollback.clear();
-    m_db.close();
-    m_schemaVersion = -1;
+    closeSession();
     m_lost = true;  // until it is open again
     if (!m_db.open()) {
         if (error) *error = errorText(m_db.lastError());
@@ -488,7 +487,7 @@ void Database::fail(const QSqlError& error, const QString& statement) {
     // A line gone silent, or a server gone away: which server, in Chinese, what
     // became of the work, then the server's text. The connection is opened anew at
     // its next statement outside a transaction.
-    if (kind() == Kind::PostgreSQL && (endsSession(error.nativeErrorCode()) || connectionLost())) {
+    if (kind() == Kind::PostgreSQL && (endsSession(error.nativeErrorCode()) || endedByServer())) {
         m_lost = true;
         const ConnectionLoss loss = lossOf(statement);
         throw DbError(connectionLossMessage(m_cs, loss, errorText(error)), statement, error.nativeErrorCode(), loss);
@@ -499,7 +498,6 @@ void Database::fail(const QSqlError& error, const QString& statement) {
     throw DbError(errorText(error), statement, error.nativeErrorCode());
 }
 
-bool Database::connectionLost() { return endedByServer(); }
 
 void Database::bind(QSqlQuery& query, const QVariantList& binds) {
     for (int i = 0; i < binds.size(); ++i) query.bindValue(i, toDbValue(binds[i]));

@@ -186,9 +186,10 @@ private:
     void setSessionTimeZone();
     [[noreturn]] void fail(const QSqlQuery& query, const QString& statement);
     [[noreturn]] void fail(const QSqlError& error, const QString& statement);
-    // PostgreSQL: whether the connection was lost (the line or the server went away).
-    bool connectionLost();
     void checkUsable(const QString& statement) const;
+    // Drops what the session held (its transaction's levels, prepared statements)
+    // and closes the connection.
+    void closeSession();
     // Before a statement: a lost connection opened anew (see setReopensWhenLost).
     void reopenIfLost();
     ConnectionLoss lossOf(const QString& statement) const;
