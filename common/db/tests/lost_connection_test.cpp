@@ -109,7 +109,10 @@ TEST_P(LostSessionTest, WorkUnderWayIsToldAsItStandsAndTheConnectionComesBack) {
          [](Database& d) {
              Transaction tx(d);
              d.execute("insert into lost_probe (n) values ('2')");
-             QThread::msleep(1500);  // ended meanwhile
+             // Ended meanwhile: the server's word of it reaches the desk.
+             QElapsedTimer clock;
+             clock.start();
+             while (!d.endedByServer() && clock.elapsed() < 30000) QThread::msleep(20);
              d.execute("insert into lost_probe (n) values ('3')");
              tx.commit();
          },
