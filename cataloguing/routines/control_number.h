@@ -6,8 +6,11 @@
 //       A number that a copy, a book type or a weeded copy still names (its record
 //       gone) counts as taken: the new record never takes over their rows
 //       (db::largestNamedControlNumber).
+//       Numbers are 32-bit: when the largest is 2147483647 there is no next one,
+//       and the reason names the row holding it (the record's title, or the copy's,
+//       weeded copy's or book type's barcode) for staff to renumber it.
 //       "0" stands for no number, with the notice "取书目控制号错误：" + reason
-//       (such as a kzh that is no number).
+//       (such as a kzh that is no number, or one too big for 32 bits).
 //
 // Call it inside the transaction that saves the record (db::Transaction), just
 // before the sm row is inserted: there it takes the named lock kControlNumberLock

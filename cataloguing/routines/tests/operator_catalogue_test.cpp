@@ -331,6 +331,64 @@ TEST_P(OperatorTest, ANumberThatRowsOfAGoneRecordStillNameIsNeverGiven) {
     EXPECT_EQ(GetControlNo(db(), s).value, "2000000006");
 }
 
+// Control numbers are 32-bit: the largest, held by a record or named by any kind of
+// row, leaves no next number, and the refusal names the row for staff to find it.
+// Never a number wrapped round to the negative ones.
+TEST_P(OperatorTest, PastTheLargestNumberTheRowHoldingItIsNamed) {
+    using folium::db::testing::writeNamingNothing;
+    struct Case {
+        const char* table;
+        QString kzh;
+        const char* next;      // "0": refused
+        QString reason;        // the refusal's words after "取书目控制号错误："
+    };
+    const QString full = QStringLiteral("控制号2147483647已是最大，没有更大的号可给新书目；占用它的是");
+    const Case cases[] = {
+        {"sm", "2147483646", "2147483647", {}},
+        {"tscc", "2147483646", "2147483647", {}},
+        {"sm", "-2147483648", "6", {}},
+        {"sm", "2147483647", "0", full + QStringLiteral("书目“满号的书”")},
+        {"sm", " +02147483647", "0", full + QStringLiteral("书目“满号的书”")},
+        {"scxx", "2147483647", "0", full + QStringLiteral("图书，条形码“0000999”")},
+        {"tsdy", "2147483647", "0", full + QStringLiteral("图书类型“工具书”，条形码“0000998”")},
+        {"tscc", "0002147483647", "0", full + QStringLiteral("剔旧图书，条形码“0000997”")},
+        // Past the range: a record's number is refused, named; a row's names no number given.
+        {"sm", "2147483648", "0",
+         QStringLiteral("书目“满号的书”的控制号“2147483648”超出了整数的范围（-2147483648至2147483647）")},
+        {"sm", "-2147483649", "0",
+         QStringLiteral("书目“满号的书”的控制号“-2147483649”超出了整数的范围（-2147483648至2147483647）")},
+        {"scxx", "2147483648", "6", {}},
+        {"tsdy", "4294967296", "6", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.table, c.kzh).toStdString());
+        for (const char* t : {"scxx", "tsdy", "tscc", "sm"}) db().execute(QStringLiteral("delete from %1").arg(t));
+        db().execute("insert into sm (kzh, sm) values ('5', ?)", {QStringLiteral("老书")});
+        const QString table = QString::fromLatin1(c.table);
+        if (table == "sm")
+            db().execute("insert into sm (kzh, sm) values (?, ?)", {c.kzh, QStringLiteral("满号的书")});
+        else if (table == "scxx")
+            writeNamingNothing(db(), "insert into scxx (kzh, tmh, zt) values (?, '0000999', ?)", {c.kzh, QStringLiteral("馆藏")});
+        else if (table == "tsdy")
+            writeNamingNothing(db(), "insert into tsdy (tmh, kzh, lb) values ('0000998', ?, ?)",
+                               {c.kzh, QStringLiteral("工具书")});
+        else
+            db().execute("insert into tscc (tmh, kzh) values ('0000997', ?)", {c.kzh});
+        s.curKzh = 3;
+        folium::db::Transaction tx(db());  // as the save draws it
+        const Outcome<QString> r = GetControlNo(db(), s);
+        EXPECT_EQ(r.value, c.next);
+        if (c.reason.isEmpty()) {
+            EXPECT_FALSE(r.hasNotice()) << r.message().toStdString();
+            EXPECT_EQ(QString::number(s.curKzh), c.next);
+        } else {
+            EXPECT_EQ(r.message(), QStringLiteral("取书目控制号错误：") + c.reason);
+            EXPECT_EQ(s.curKzh, 3);
+        }
+        tx.rollback();
+    }
+}
+
 // Two workstations cataloguing at once beside rows of gone records: every number is
 // given once, and none that such a row names.
 TEST_P(OperatorTest, TwoWorkstationsCataloguingAtOnceTakeNoNumberARowStillNames) {

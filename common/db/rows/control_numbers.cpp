@@ -61,22 +61,22 @@ void createNamedControlNumberIndexes(Database& db) {
                        .arg(c.table, c.column, desc, digitsOnly(db.kind(), c.column)));
 }
 
-std::optional<qint32> largestNamedControlNumber(Database& db) {
+std::optional<NamedControlNumber> largestNamedControlNumber(Database& db) {
     // Ten digits up to the largest 32-bit number, else fewer digits: each an index
     // range read from its top.
     const QString largest = QString::number(std::numeric_limits<qint32>::max());
-    std::optional<qint32> found;
+    std::optional<NamedControlNumber> found;
     for (const ControlNumberColumn& c : controlNumberColumns()) {
         const QString digits = QStringLiteral("ltrim(%1, '0')").arg(c.column);
-        const QString select = QStringLiteral("select top 1 %1 from %2 where %3 and %4 order by length(%1) desc, %1 desc")
+        const QString select = QStringLiteral("select top 1 %1, %5 from %2 where %3 and %4 order by length(%1) desc, %1 desc")
                                    .arg(digits, c.table, digitsOnly(db.kind(), c.column));
-        QVariant value = db.scalar(select.arg(QStringLiteral("length(%1) = %2 and %1 <= ?").arg(digits).arg(largest.size())),
-                                   {largest});
-        if (value.isNull())
-            value = db.scalar(select.arg(QStringLiteral("length(%1) < %2").arg(digits).arg(largest.size())));
-        if (value.isNull()) continue;
-        const auto number = qint32(value.toString().toLongLong());  // "" (all zeros) is 0
-        found = found ? std::max(*found, number) : number;
+        ResultTable top = db.select(
+            select.arg(QStringLiteral("length(%1) = %2 and %1 <= ?").arg(digits).arg(largest.size()), c.column), {largest});
+        if (top.rowCount() == 0)
+            top = db.select(select.arg(QStringLiteral("length(%1) < %2").arg(digits).arg(largest.size()), c.column));
+        if (top.rowCount() == 0) continue;
+        const auto number = qint32(top.value(0, 0).toString().toLongLong());  // "" (all zeros) is 0
+        if (!found || number > found->number) found = NamedControlNumber{number, c.table, c.column, top.value(0, 1).toString()};
     }
     return found;
 }

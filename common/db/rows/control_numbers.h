@@ -24,7 +24,8 @@
 //   largestNamedControlNumber(db)   the largest control number in digits that a row
 //                                   names, no larger than a 32-bit number; none when
 //                                   none does (a name such as "12x" or " 12" names no
-//                                   record that a new number would give)
+//                                   record that a new number would give); with it one
+//                                   row that names it
 
 #include <QList>
 #include <QString>
@@ -58,6 +59,14 @@ QList<ControlNumberColumn> controlNumberColumns();
 // that adds them).
 void createNamedControlNumberIndexes(Database& db);
 
-std::optional<qint32> largestNamedControlNumber(Database& db);
+// The largest named number and one row that names it: its table, its column and the
+// control number as that row keeps it ("0013"), to find the row by.
+struct NamedControlNumber {
+    qint32 number = 0;
+    QString table;
+    QString column;
+    QString kzh;
+};
+std::optional<NamedControlNumber> largestNamedControlNumber(Database& db);
 
 }  // namespace folium::db
