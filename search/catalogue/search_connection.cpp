@@ -144,9 +144,9 @@ QString connectionLimitProblem(db::Database& db, const settings::Settings& store
                                   : QStringLiteral("检索账号[%1]最多可以同时连接%2次：").arg(login, QString::number(limit));
     return why +
            QStringLiteral("检索终端的账号最多同时连接%1次（图书检索工具用的这么多），它的密码即使被人拿去，也占不了工作人员的连接。"
-                          "请数据库管理员为这个账号设置上限（alter role \"%2\" connection limit %1）；"
+                          "请数据库管理员为这个账号设置上限（alter role %2 connection limit %1）；"
                           "也可以用系统配置工具为本机另建检索账号：清空本机的[检索账号]和[检索密码]（配置文件 %3 中的 %4 和 %5）后按[保存]。")
-               .arg(QString::number(db::kSearchLoginConnections), login, settings::filePath(),
+               .arg(QString::number(db::kSearchLoginConnections), db::quotedAnyName(login), settings::filePath(),
                     QString::fromLatin1(settings::kSearchUser), QString::fromLatin1(settings::kSearchPass));
 }
 

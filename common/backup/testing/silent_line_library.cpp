@@ -29,7 +29,7 @@ bool SilentLineLibrary::make(QString* error) {
         const db::SearchLogin login =
             db::createSearchLogin(*db, db::searchLoginName(library.database, QStringLiteral("sl")));
         m_login = login.name;
-        db->execute(QStringLiteral("alter role \"%1\" superuser connection limit -1").arg(login.name));
+        db->execute(QStringLiteral("alter role %1 superuser connection limit -1").arg(db::quotedAnyName(login.name)));
         there = library;
         there.user = login.name;
         there.password = login.password;
@@ -54,7 +54,7 @@ SilentLineLibrary::~SilentLineLibrary() {
         try {
             server->execute(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where usename = ?"),
                             {m_login});
-            server->execute(QStringLiteral("drop role if exists \"%1\"").arg(m_login));
+            server->execute(QStringLiteral("drop role if exists %1").arg(db::quotedAnyName(m_login)));
         } catch (const db::DbError& e) {
             ADD_FAILURE() << e.message().toStdString();
         }

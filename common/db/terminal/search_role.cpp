@@ -26,17 +26,25 @@ QString newPassword() {
     return out;
 }
 
-// A statement with a name and a text put in by the server's own quoting (format's
-// %I and %L), so neither can change what it does. Role statements take no bound
-// values, hence the quoting by the server.
-void executeQuoted(Database& db, const QString& pattern, const QString& name, const QString& text = {}) {
-    const QString statement =
-        db.scalar(QStringLiteral("select format(cast(? as text), cast(? as text), cast(? as text))"), {pattern, name, text}).toString();
+// A role statement, its names quoted by quotedAnyName: role statements take no
+// bound values. A failure does not hand the statement on, which may hold a
+// login's password verifier.
+void executeRoleStatement(Database& db, const QString& statement) {
     try {
         db.execute(statement);
     } catch (const DbError& e) {
-        throw DbError(e.message(), {}, e.code());  // the statement is not handed on
+        throw DbError(e.message(), {}, e.code());
     }
+}
+
+// A password verifier as the literal of a role statement. The verifier is the
+// client library's, in the SCRAM form of letters, digits and "+/=$:-" alone, so
+// it is written between quotes as it stands; anything else is refused unwritten.
+QString verifierLiteral(const QString& verifier) {
+    static const QRegularExpression scram(
+        QStringLiteral("^SCRAM-SHA-256\\$[0-9]+:[A-Za-z0-9+/=]+\\$[A-Za-z0-9+/=]+:[A-Za-z0-9+/=]+$"));
+    if (!scram.match(verifier).hasMatch()) throw DbError(QStringLiteral("不能生成登录密码：客户端库给出的密码摘要不是预期的格式。"));
+    return QLatin1Char('\'') + verifier + QLatin1Char('\'');
 }
 
 // What the public search reads, table by table; an empty list is the whole table.
@@ -92,7 +100,7 @@ bool roleExists(Database& db, const QString& name) {
 // DbError as the server refused (42501: the login may not create roles).
 void createRoleUnlessThere(Database& db, const QString& role) {
     if (roleExists(db, role)) return;
-    const auto error = tryInSavepoint(db, [&] { executeQuoted(db, QStringLiteral("create role %I nologin"), role); });
+    const auto error = tryInSavepoint(db, [&] { executeRoleStatement(db, QStringLiteral("create role %1 nologin").arg(quotedAnyName(role))); });
     if (!error) return;
     // Two databases made at once on one server may both find no role.
     if ((error->code() == QLatin1String("42710") || error->code() == QLatin1String("23505")) && roleExists(db, role)) return;
@@ -103,9 +111,9 @@ void createRoleUnlessThere(Database& db, const QString& role) {
 // beyond those of folium_search, at most kSearchLoginConnections connections. The
 // server gets the password's verifier, never the password, so no statement log
 // holds it.
-QString loginAttributes() {
+QString loginAttributes(const QString& verifier) {
     return QStringLiteral(" login nosuperuser nocreatedb nocreaterole connection limit ") +
-           QString::number(kSearchLoginConnections) + QStringLiteral(" password %L");
+           QString::number(kSearchLoginConnections) + QStringLiteral(" password ") + verifierLiteral(verifier);
 }
 
 }  // namespace
@@ -143,43 +151,42 @@ void grantSearchRole(Database& db) {
     // (the settings tool's) still makes it for the logins it makes.
     tryInSavepoint(db, [&] { createRoleUnlessThere(db, role); });
     tryInSavepoint(db, [&] {
-        executeQuoted(db, QStringLiteral("grant usage on schema public to %I"), role);
+        executeRoleStatement(db, QStringLiteral("grant usage on schema public to ") + quotedAnyName(role));
         // Nothing but what the search reads: earlier versions granted every table,
         // and every table made later.
-        executeQuoted(db, QStringLiteral("revoke all on all tables in schema public from %I"), role);
-        executeQuoted(db, QStringLiteral("revoke all on all sequences in schema public from %I"), role);
+        executeRoleStatement(db, QStringLiteral("revoke all on all tables in schema public from ") + quotedAnyName(role));
+        executeRoleStatement(db, QStringLiteral("revoke all on all sequences in schema public from ") + quotedAnyName(role));
         for (const Readable& r : searchReads()) {
             const QString table = QString::fromLatin1(r.table);
             if (r.columns.isEmpty())
-                executeQuoted(db, QStringLiteral("grant select on ") + table + QStringLiteral(" to %I"), role);
+                executeRoleStatement(db, QStringLiteral("grant select on ") + table + QStringLiteral(" to ") + quotedAnyName(role));
             else
-                executeQuoted(db,
-                              QStringLiteral("grant select (") + r.columns.join(QStringLiteral(", ")) +
-                                  QStringLiteral(") on ") + table + QStringLiteral(" to %I"),
-                              role);
+                executeRoleStatement(db, QStringLiteral("grant select (") + r.columns.join(QStringLiteral(", ")) +
+                                             QStringLiteral(") on ") + table + QStringLiteral(" to ") + quotedAnyName(role));
         }
         // The borrowers, not the readers: an older database meets this before the
         // upgrade step that makes the view. The view's routine is called with the
         // rights of the view's reader.
         if (db.scalar(QStringLiteral("select to_regprocedure(?) is not null"), {borrowerRoutine().signature}).toBool())
-            executeQuoted(db, QStringLiteral("grant execute on function ") + borrowerRoutine().signature + QStringLiteral(" to %I"),
-                          role);
+            executeRoleStatement(db, QStringLiteral("grant execute on function ") + borrowerRoutine().signature +
+                                         QStringLiteral(" to ") + quotedAnyName(role));
         if (db.scalar(QStringLiteral("select to_regclass('public.folium_schema_version') is not null")).toBool())
-            executeQuoted(db, QStringLiteral("grant select on folium_schema_version to %I"), role);
+            executeRoleStatement(db, QStringLiteral("grant select on folium_schema_version to ") + quotedAnyName(role));
         if (!db.scalar(QStringLiteral("select to_regclass('public.current_borrowers') is not null")).toBool()) return;
-        executeQuoted(db, QStringLiteral("grant select on current_borrowers to %I"), role);
+        executeRoleStatement(db, QStringLiteral("grant select on current_borrowers to ") + quotedAnyName(role));
     });
     // Only the login that set the default can take it back.
     for (const QString& each : {shared, role})
         if (roleExists(db, each))
             tryInSavepoint(db, [&] {
-                executeQuoted(db, QStringLiteral("alter default privileges in schema public revoke all on tables from %I"), each);
+                executeRoleStatement(db, QStringLiteral("alter default privileges in schema public revoke all on tables from ") +
+                                             quotedAnyName(each));
             });
     // Temporary tables are no need of any program here; only the database's owner
     // (or a superuser) may take them from everyone.
     tryInSavepoint(db, [&] {
-        executeQuoted(db, QStringLiteral("revoke temporary on database %I from public"),
-                      db.scalar(QStringLiteral("select current_database()")).toString());
+        executeRoleStatement(db, QStringLiteral("revoke temporary on database %1 from public")
+                                     .arg(quotedAnyName(db.scalar(QStringLiteral("select current_database()")).toString())));
     });
     // Any login may make large objects unless a superuser takes the functions from
     // everyone; no program here uses them.
@@ -286,15 +293,16 @@ namespace {
 
 // What the role `held` may do in this database taken back.
 void revokeTerminalsRole(Database& db, const QString& held) {
-    executeQuoted(db, QStringLiteral("revoke all on all tables in schema public from %I"), held);
-    executeQuoted(db, QStringLiteral("revoke all on all sequences in schema public from %I"), held);
+    executeRoleStatement(db, QStringLiteral("revoke all on all tables in schema public from ") + quotedAnyName(held));
+    executeRoleStatement(db, QStringLiteral("revoke all on all sequences in schema public from ") + quotedAnyName(held));
     if (db.scalar(QStringLiteral("select to_regprocedure(?) is not null"), {borrowerRoutine().signature}).toBool())
-        executeQuoted(db, QStringLiteral("revoke all on function ") + borrowerRoutine().signature + QStringLiteral(" from %I"),
-                      held);
-    executeQuoted(db, QStringLiteral("revoke all on schema public from %I"), held);
+        executeRoleStatement(db, QStringLiteral("revoke all on function ") + borrowerRoutine().signature +
+                                     QStringLiteral(" from ") + quotedAnyName(held));
+    executeRoleStatement(db, QStringLiteral("revoke all on schema public from ") + quotedAnyName(held));
     // Only the login that set the default can take it back.
     tryInSavepoint(db, [&] {
-        executeQuoted(db, QStringLiteral("alter default privileges in schema public revoke all on tables from %I"), held);
+        executeRoleStatement(db, QStringLiteral("alter default privileges in schema public revoke all on tables from ") +
+                                     quotedAnyName(held));
     });
 }
 
@@ -438,8 +446,8 @@ void grantRestoredLibrary(Database& db, const RestoredTerminalsRole& planned) {
         if (routine) {
             if (const QString made = grantedTerminalsRole(db); !made.isEmpty() && made != planned.role)
                 revokeTerminalsRole(db, made);  // what an older backup's upgrade granted meanwhile
-            executeQuoted(db, QStringLiteral("grant execute on function ") + borrowerRoutine().signature + QStringLiteral(" to %I"),
-                          planned.role);
+            executeRoleStatement(db, QStringLiteral("grant execute on function ") + borrowerRoutine().signature +
+                                         QStringLiteral(" to ") + quotedAnyName(planned.role));
         }
     }
     grantSearchRole(db);
@@ -456,8 +464,8 @@ void moveRestoredLogins(Database& db, const RestoredTerminalsRole& planned) {
     if (db.kind() != Kind::PostgreSQL || planned.left.isEmpty()) return;
     for (const QString& login : planned.logins) {
         try {
-            executeQuoted(db, QStringLiteral("grant %1$I to %2$I"), planned.role, login);
-            executeQuoted(db, QStringLiteral("revoke %2$I from %1$I"), login, planned.left);
+            executeRoleStatement(db, QStringLiteral("grant %1 to %2").arg(quotedAnyName(planned.role), quotedAnyName(login)));
+            executeRoleStatement(db, QStringLiteral("revoke %1 from %2").arg(quotedAnyName(planned.left), quotedAnyName(login)));
         } catch (const DbError& e) {
             if (e.code() != QLatin1String("42501")) throw;
             throw DbError(noLoginMove(loginRights(db).name, db.libraryName(), planned), {}, e.code());
@@ -541,8 +549,8 @@ bool moveToOwnTerminalsRole(Database& db, const QString& held) {
         if (grantedTerminalsRole(db) != own) throw DbError(QStringLiteral("the terminals' role did not change"));
         // This library's terminals' logins (named for it) go with it.
         for (const QString& login : loginsNamedFor(db, held, library)) {
-            executeQuoted(db, QStringLiteral("grant %1$I to %2$I"), own, login);
-            executeQuoted(db, QStringLiteral("revoke %2$I from %1$I"), login, held);
+            executeRoleStatement(db, QStringLiteral("grant %1 to %2").arg(quotedAnyName(own), quotedAnyName(login)));
+            executeRoleStatement(db, QStringLiteral("revoke %1 from %2").arg(quotedAnyName(held), quotedAnyName(login)));
         }
     });
     return !error;
@@ -582,8 +590,8 @@ void moveTerminalLogins(Database& db) {
             if (login != named && !login.startsWith(named + QLatin1Char('_'))) continue;
             // Both or neither: a login that may not be moved stays out of this library.
             tryInSavepoint(db, [&] {
-                executeQuoted(db, QStringLiteral("grant %1$I to %2$I"), role, login);
-                executeQuoted(db, QStringLiteral("revoke folium_search from %2$I"), role, login);
+                executeRoleStatement(db, QStringLiteral("grant %1 to %2").arg(quotedAnyName(role), quotedAnyName(login)));
+                executeRoleStatement(db, QStringLiteral("revoke folium_search from ") + quotedAnyName(login));
             });
         }
     }
@@ -595,9 +603,8 @@ void moveTerminalLogins(Database& db) {
         {role, kSearchLoginConnections});
     for (const QVariantList& row : unlimited.rows)
         tryInSavepoint(db, [&] {
-            executeQuoted(db,
-                          QStringLiteral("alter role %I connection limit ") + QString::number(kSearchLoginConnections),
-                          row.value(0).toString());
+            executeRoleStatement(db, QStringLiteral("alter role %1 connection limit %2")
+                                         .arg(quotedAnyName(row.value(0).toString()), QString::number(kSearchLoginConnections)));
         });
 }
 
@@ -720,10 +727,10 @@ SearchLogin createSearchLogin(Database& db, const QString& name) {
     grantSearchRole(db);
     const SearchLogin login{name, newPassword()};
     const bool remade = roleExists(db, login.name);
-    executeQuoted(db, (remade ? QStringLiteral("alter role %I") : QStringLiteral("create role %I")) + loginAttributes(),
-                  login.name, scramVerifier(db, login.name, login.password));
+    executeRoleStatement(db, (remade ? QStringLiteral("alter role ") : QStringLiteral("create role ")) + quotedAnyName(login.name) +
+                                 loginAttributes(scramVerifier(db, login.name, login.password)));
     const QString role = terminalsRole(db);
-    executeQuoted(db, QStringLiteral("grant %2$I to %1$I"), login.name, role);
+    executeRoleStatement(db, QStringLiteral("grant %1 to %2").arg(quotedAnyName(role), quotedAnyName(login.name)));
     // A login taken over keeps no other role: the one all libraries shared before,
     // or another library's terminals' role (a library renamed since, whose
     // terminals had this name).
@@ -734,10 +741,10 @@ SearchLogin createSearchLogin(Database& db, const QString& name) {
             {login.name, role});
         for (const QVariantList& row : others.rows) {
             const QString other = row.value(0).toString();
-            if (const auto error = tryInSavepoint(db, [&] { executeQuoted(db, QStringLiteral("revoke %2$I from %1$I"), login.name, other); }))
+            if (const auto error = tryInSavepoint(db, [&] { executeRoleStatement(db, QStringLiteral("revoke %1 from %2").arg(quotedAnyName(other), quotedAnyName(login.name))); }))
                 throw DbError(QStringLiteral("登录账号[%1]还属于角色[%2]，本账号不能把它从那个角色中除去，没有把它用作本馆的检索账号："
-                                             "请数据库管理员执行 revoke \"%2\" from \"%1\" 后再建立检索账号。")
-                                  .arg(login.name, other));
+                                             "请数据库管理员执行 revoke %3 from %4 后再建立检索账号。")
+                                  .arg(login.name, other, quotedAnyName(other), quotedAnyName(login.name)));
         }
     }
     return login;
@@ -755,9 +762,9 @@ SearchLogin createNewSearchLogin(Database& db, const QString& name) {
         const SearchLogin login{candidate, newPassword()};
         // The login and its membership together, or neither.
         if (const auto error = tryInSavepoint(db, [&] {
-                executeQuoted(db, QStringLiteral("create role %I") + loginAttributes(), login.name,
-                              scramVerifier(db, login.name, login.password));
-                executeQuoted(db, QStringLiteral("grant %2$I to %1$I"), login.name, terminalsRole(db));
+                executeRoleStatement(db, QStringLiteral("create role ") + quotedAnyName(login.name) +
+                                             loginAttributes(scramVerifier(db, login.name, login.password)));
+                executeRoleStatement(db, QStringLiteral("grant %1 to %2").arg(quotedAnyName(terminalsRole(db)), quotedAnyName(login.name)));
             })) {
             // Another machine made it a moment ago: the next number. Any other
             // failure is the server's and is handed on.

@@ -6,10 +6,13 @@ namespace folium::db::seed {
 
 void insertRows(Database& db, const QString& table, const QStringList& columns,
                 const QList<QVariantList>& rows) {
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-    const QString sql = QStringLiteral("insert into \"%1\" (%2) values (%3)")
-                            .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    QStringList names, marks;
+    for (const QString& c : columns) {
+        names << quotedPlainName(c);
+        marks << QStringLiteral("?");
+    }
+    const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                            .arg(quotedPlainName(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     QSqlQuery query = db.prepare(sql);
     for (const QVariantList& row : rows) {
         if (row.size() != columns.size())

@@ -16,7 +16,7 @@ void addStatisticsCallerKey(Database& db) {
         const QString name = c.name.toLower();
         if (name != QLatin1String("caller") && name != QLatin1String("xh")) continue;
         if (has.contains(name, Qt::CaseInsensitive)) continue;
-        db.execute(QStringLiteral("alter table \"fltj\" add column \"%1\" %2").arg(name, columnTypeSql(db.kind(), c)));
+        db.execute(QStringLiteral("alter table fltj add column %1 %2").arg(quotedPlainName(name), columnTypeSql(db.kind(), c)));
     }
     // The text length guard of the new column, as a new table has it.
     renewSqliteTableGuards(db, def);

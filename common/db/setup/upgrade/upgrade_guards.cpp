@@ -12,15 +12,14 @@ void renewSqliteGuards(Database& db) {
 void renewSqliteTableGuards(Database& db, const TableDef& t) {
     if (db.kind() != Kind::SQLite) return;
     for (const QString& name : sqliteGuardTriggerNames(t))
-        db.execute(QStringLiteral("drop trigger if exists \"%1\"").arg(name.toLower()));
+        db.execute(QStringLiteral("drop trigger if exists ") + quotedPlainName(name));
     if (!db.tableExists(t.name)) return;
     for (const QString& sql : sqliteGuardSql(storedPart(db, t))) db.execute(sql);
 }
 
 TableDef storedPart(Database& db, const TableDef& def) {
     QStringList has;
-    for (const QString& name : db.select(QStringLiteral("select * from %1 where 1=0")
-                                             .arg(QLatin1Char('"') + def.name.toLower() + QLatin1Char('"')))
+    for (const QString& name : db.select(QStringLiteral("select * from %1 where 1=0").arg(quotedPlainName(def.name)))
                                    .columns)
         has << name.toLower();
     auto present = [&has](const QStringList& names) {
