@@ -86,5 +86,7 @@ function(folium_write_target_graph)
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/tests/check_layering_test.py)
     add_test(NAME build_script_configure
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/tests/build_script_test.py)
+    add_test(NAME run_script_librarian
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/tests/run_script_test.py)
   endif()
 endfunction()

@@ -2,10 +2,46 @@
 # Sets up a machine, builds the programs (not the tests and benchmarks) and
 # starts the suite on its embedded default (a SQLite database file). The first
 # run creates the database and asks for the library's name and the first operator.
+#
+# A user who may not write build/ (a librarian, where root set the machine up
+# and built the programs) only starts them: when the set-up and the build have
+# nothing to do. Otherwise he is told to have the system administrator run this
+# once as root, and nothing starts.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build"
+
+# Whether this user may write what the set-up and the build write in build/.
+may_write_build() {
+  if [ ! -d "$build" ]; then
+    [ -w "$root" ]
+    return
+  fi
+  [ -w "$build" ] || return 1
+  local file
+  for file in setup-done.txt configure-options.txt programs-built.txt CMakeCache.txt build.ninja .ninja_log .ninja_deps; do
+    if [ -e "$build/$file" ] && [ ! -w "$build/$file" ]; then return 1; fi
+  done
+}
+
+if ! may_write_build; then
+  if ! "$root/scripts/setup.sh" --check; then
+    why="本机需要先重新检查安装的软件包（软件包有了变动，或本系统有了更新）"
+  elif ! "$root/scripts/build.sh" --check programs || [ ! -x "$build/bin/folium-start" ]; then
+    why="程序需要重新构建（源代码有了改动，或还没有构建）"
+  else
+    exec "$build/bin/folium-start" "$@"
+  fi
+  {
+    echo "无法启动：${why}，而您的账号不能写入构建文件夹 $build。"
+    echo "请系统管理员以 root 身份运行一次：cd $root && scripts/run.sh"
+    echo "（它安装、构建后也会启动程序，关闭即可），然后您再运行 scripts/run.sh。"
+  } >&2
+  exit 1
+fi
+
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" programs
 # Which settings file the programs use (the machine's in /etc/folium, or a user's
 # own under ~/.config/folium) is decided by the programs themselves, all alike.
-exec "$root/build/bin/folium-start" "$@"
+exec "$build/bin/folium-start" "$@"

@@ -3,12 +3,16 @@
 # Safe to run again: apt-get skips what is already there. A whole run leaves in
 # build/ this script's hash and the time the system's package list last changed;
 # the next run with both the same, and what it made still there, ends at once.
+#   scripts/setup.sh --check   only says whether that is so (exit 0) or a run
+#                              has something to do (exit 1); it writes nothing
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 FONTCONF=/etc/fonts/conf.d/65-folium-cjk.conf
 stamp="$root/build/setup-done.txt"
 state() { echo "$(sha256sum "$0" | cut -d' ' -f1) $(stat -c %Y /var/lib/dpkg/status 2>/dev/null || echo none)"; }
-if [ "$(cat "$stamp" 2>/dev/null)" = "$(state)" ] && [ -f "$FONTCONF" ] && [ -d /etc/folium ]; then exit 0; fi
+done_already() { [ "$(cat "$stamp" 2>/dev/null)" = "$(state)" ] && [ -f "$FONTCONF" ] && [ -d /etc/folium ]; }
+if [ "${1:-}" = --check ]; then done_already; exit; fi
+if done_already; then exit 0; fi
 whole=1
 
 PACKAGES=(
