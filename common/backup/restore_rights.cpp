@@ -23,7 +23,7 @@ QString databaseRefusal(db::Database& master, const QString& library, const Rest
             .arg(rights.login, library, rights.owner);
     if (!me.value(0, 0).toBool())
         return QStringLiteral("登录账号[%1]不能在数据库服务器上建立数据库，不能恢复数据库[%2]：请用可以建立数据库的账号"
-                              "（数据库所有者或超级用户）恢复。")
+                              "（数据库服务器的管理员，如 postgres）恢复。")
             .arg(rights.login, library);
     return {};
 }

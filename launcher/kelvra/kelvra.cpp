@@ -12,6 +12,7 @@
 #include "common/backup/backup.h"
 #include "common/db/connection_failure.h"
 #include "common/db/open_existing.h"
+#include "common/db/setup/staff_login.h"
 #include "common/dialogs/dialogs.h"
 #include "common/forms/drop_working_copy.h"
 #include "common/forms/work_window.h"
@@ -78,6 +79,17 @@ kelvra::kelvra(QWidget* parent)
     Text1->setToolTip(QStringLiteral("数据库服务器：(local) 为本机，其它服务器写作 主机[:端口]；"
                                      "嵌入式数据库写数据库文件的路径"));
     Text2->setToolTip(QStringLiteral("数据库服务器的账号（安装时为 postgres）；嵌入式数据库不用账号"));
+    // The staff login's password, asked twice: the workstations log in with that
+    // login, never with the server's administrator.
+    Text5 = makeBox(Frame1, "Text5");
+    Text6 = makeBox(Frame1, "Text6");
+    ui::showAsStars(Text5);
+    ui::showAsStars(Text6);
+    const QString staffTip = QStringLiteral("配置数据库时为各工作站建立的馆员账号（数据库名_staff）的密码，至少%1个字符；"
+                                            "嵌入式数据库不用")
+                                 .arg(db::kStaffPasswordLength);
+    Text5->setToolTip(staffTip);
+    Text6->setToolTip(staffTip);
     auto* grid1 = new QGridLayout(Frame1);
     grid1->addWidget(caption(Frame1, QStringLiteral("SQL实例名："), Text1), 0, 0, Qt::AlignRight);
     grid1->addWidget(Text1, 0, 1);
@@ -85,7 +97,11 @@ kelvra::kelvra(QWidget* parent)
     grid1->addWidget(Text2, 1, 1);
     grid1->addWidget(caption(Frame1, QStringLiteral("SQL密  码："), Text3), 2, 0, Qt::AlignRight);
     grid1->addWidget(Text3, 2, 1);
-    grid1->addWidget(Check1, 3, 1);
+    grid1->addWidget(caption(Frame1, QStringLiteral("馆员密码："), Text5), 3, 0, Qt::AlignRight);
+    grid1->addWidget(Text5, 3, 1);
+    grid1->addWidget(caption(Frame1, QStringLiteral("确认密码："), Text6), 4, 0, Qt::AlignRight);
+    grid1->addWidget(Text6, 4, 1);
+    grid1->addWidget(Check1, 5, 1);
     grid1->setColumnMinimumWidth(1, 300);
 
     // 数据备份及恢复
@@ -149,7 +165,7 @@ kelvra::kelvra(QWidget* parent)
     Text1->setText(offered.instance);
     Text2->setText(offered.login);
     Text4->setText(QStringLiteral("/var/backups/folium.bak"));
-    for (QLineEdit* box : {Text1, Text2, Text3, Text4, msk}) ui::selectAllOnEntry(box);
+    for (QLineEdit* box : {Text1, Text2, Text3, Text5, Text6, Text4, msk}) ui::selectAllOnEntry(box);
 
     connect(Command1, &QPushButton::clicked, this, &kelvra::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &kelvra::Command2_Click);
@@ -207,9 +223,8 @@ bool kelvra::connectFromBoxes() {
     return ConnectMaster(Text1->text(), Text2->text(), Text3->text());
 }
 
-QString kelvra::writeConStr(const std::optional<db::SearchLogin>& terminals) {
-    QList<QPair<QString, QString>> values{
-        {QString::fromLatin1(settings::kConStr), serverConnection(Text1->text(), Text2->text(), Text3->text()).toString()}};
+QString kelvra::writeConStr(const db::ConnectionString& cs, const std::optional<db::SearchLogin>& terminals) {
+    QList<QPair<QString, QString>> values{{QString::fromLatin1(settings::kConStr), cs.toString()}};
     // Kept in this machine's settings file (its owner's and the staff group's
     // alone) for the settings tool of a terminal to hand on.
     if (terminals)
@@ -244,6 +259,16 @@ void kelvra::Command1_Click() {
         attachFailed(error);
         return;
     }
+    // The staff login's password, before the library's name is asked.
+    const QString staff = staffLogin(*gConn);
+    if (!staff.isEmpty()) {
+        if (const QString refusal = staffPasswordRefusal(Text5->text(), Text6->text()); !refusal.isEmpty()) {
+            ui::dialogs().info(refusal, kSystemPromptTitle);
+            Text5->setFocus();
+            gConn.reset();
+            return;
+        }
+    }
     // The name every status bar and printed list shows, asked as the first start
     // of the embedded library asks it.
     const std::optional<QString> name =
@@ -259,7 +284,7 @@ void kelvra::Command1_Click() {
     {
         ui::WaitCursor wait;
         Label2->setText(QStringLiteral("正在配置数据库；请稍候..."));
-        ok = attachDatabase(*gConn, *name, &error);
+        ok = attachDatabase(*gConn, *name, &error, Text5->text());
         // The readers' terminals' own login, which can only read.
         if (ok && gConn->folium.isPostgres()) {
             db::SearchLogin login;
@@ -274,8 +299,13 @@ void kelvra::Command1_Click() {
     }
     // Stored, and the status line says how it ended, before any box: closing
     // a box is not what puts the connection in the settings.
-    const QString notStored = writeConStr(terminals);
+    // The workstations' connection: the staff login, never the server login typed here.
+    const QString notStored = writeConStr(
+        staff.isEmpty() ? gConn->folium : serverConnection(Text1->text(), staff, Text5->text()), terminals);
+    Text5->clear();
+    Text6->clear();
     QString status = QStringLiteral("数据库配置成功！");
+    if (!staff.isEmpty()) status += QStringLiteral("各工作站请用馆员账号[%1]登录。").arg(staff);
     if (noTerminals) status += QStringLiteral("检索终端的只读账号没有建立。");
     if (!notStored.isEmpty()) status += QStringLiteral("连接设置没有保存。");
     Label2->setText(status);
@@ -433,7 +463,9 @@ void kelvra::pzwstsg_Click() {
     beginOperation();
     if (!connectFromBoxes()) return;
     Label2->setText(QStringLiteral("正在配置网上图书馆，请稍候..."));
-    const QString notStored = writeConStr();
+    // A shared server's connection stays the staff login the creation stored: the
+    // server login typed here is not the workstations'.
+    const QString notStored = gConn->folium.isPostgres() ? QString() : writeConStr(gConn->folium);
     QString error;
     const WebSetup result = SetIIS(&error);
     // The status line says how it ended before any box does.

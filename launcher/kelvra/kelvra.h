@@ -30,6 +30,8 @@ public:
     QLineEdit* Text2;       // login
     QLineEdit* Text3;       // password
     QCheckBox* Check1;      // 使用Windows系统验证 (kept hidden: no such sign-in here)
+    QLineEdit* Text5;       // the staff login's password, made with the library (PostgreSQL)
+    QLineEdit* Text6;       // the same again
     QGroupBox* Frame2;      // 数据备份及恢复
     QLineEdit* Text4;       // backup file
     QPushButton* Command3;  // 选择(&B)
@@ -69,9 +71,9 @@ public slots:
 
 private:
     bool connectFromBoxes();
-    // Stores the connection (and the terminals' login when one was made); the
+    // Stores the connection `cs` (and the terminals' login when one was made); the
     // reason when it could not be stored, else the empty text.
-    QString writeConStr(const std::optional<db::SearchLogin>& terminals = std::nullopt);
+    QString writeConStr(const db::ConnectionString& cs, const std::optional<db::SearchLogin>& terminals = std::nullopt);
     // An operation's start: the status line cleared, so that its questions are
     // not asked under the last operation's outcome.
     void beginOperation();

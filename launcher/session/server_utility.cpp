@@ -6,6 +6,7 @@
 #include "common/db/connection_failure.h"
 #include "common/db/open_existing.h"
 #include "common/db/setup/setup.h"
+#include "common/db/setup/staff_login.h"
 #include "common/platform/disk_space.h"
 #include "common/platform/clock.h"
 #include "common/platform/output_file.h"
@@ -48,6 +49,9 @@ bool postgresMayBeMade(const ServerSession& session, QString* error) {
     try {
         if (session.master->scalar(QStringLiteral("select 1 from pg_database where datname=?"), {cs.database}).isValid())
             return fail(error, QStringLiteral("数据库[%1]已经存在。").arg(cs.database));
+        if (const QString refusal = db::staffLoginRefusal(*session.master, db::staffLoginName(cs.database), cs.database);
+            !refusal.isEmpty())
+            return fail(error, refusal);
     } catch (const db::DbError& e) {
         return fail(error, e.message());
     }
@@ -79,9 +83,12 @@ bool attachSqlite(const QString& path, const QString& libraryName, QString* erro
     return ok;
 }
 
-bool attachPostgres(const ServerSession& session, const QString& libraryName, QString* error) {
+bool attachPostgres(const ServerSession& session, const QString& libraryName, const QString& staffPassword,
+                    QString* error) {
     const db::ConnectionString& cs = session.folium;
     if (!postgresMayBeMade(session, error)) return false;
+    if (const QString refusal = staffPasswordRefusal(staffPassword, staffPassword); !refusal.isEmpty())
+        return fail(error, refusal);
     if (!db::createServerDatabase(cs, error)) return false;
     bool ok = false;
     {
@@ -90,6 +97,8 @@ bool attachPostgres(const ServerSession& session, const QString& libraryName, QS
         if (db) {
             try {
                 db::createDatabase(*db, libraryName.trimmed());
+                // The workstations' login, whose the library is from here on.
+                db::createStaffLogin(*db, db::staffLoginName(cs.database), staffPassword);
                 db->execute(QStringLiteral("analyze"));
                 ok = true;
             } catch (const db::DbError& e) {
@@ -145,10 +154,23 @@ bool databaseMayBeMade(const ServerSession& session, QString* error) {
     return postgresMayBeMade(session, error);
 }
 
-bool attachDatabase(const ServerSession& session, const QString& libraryName, QString* error) {
+bool attachDatabase(const ServerSession& session, const QString& libraryName, QString* error,
+                    const QString& staffPassword) {
     if (session.folium.isSqlite()) return attachSqlite(session.folium.database, libraryName, error);
     if (!session.master) return fail(error, QStringLiteral("没有连接数据库服务器。"));
-    return attachPostgres(session, libraryName, error);
+    return attachPostgres(session, libraryName, staffPassword, error);
+}
+
+QString staffLogin(const ServerSession& session) {
+    return session.folium.isPostgres() ? db::staffLoginName(session.folium.database) : QString();
+}
+
+QString staffPasswordRefusal(const QString& password, const QString& again) {
+    if (password.isEmpty()) return QStringLiteral("馆员账号的密码不能为空！");
+    if (password.size() < db::kStaffPasswordLength)
+        return QStringLiteral("馆员账号的密码至少要%1个字符！").arg(db::kStaffPasswordLength);
+    if (password != again) return QStringLiteral("两次输入的馆员账号密码不一致！");
+    return {};
 }
 
 bool makeSearchLogin(const ServerSession& session, db::SearchLogin* login, QString* error) {

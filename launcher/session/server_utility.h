@@ -60,13 +60,24 @@ bool connectServer(const db::ConnectionString& folium, ServerSession* session, Q
 // Whether the system's database may be made here: false and the reason when it
 // is already there (the file, or the server's database of that name), when the
 // server's database may not have that name (db::libraryDatabaseNameRefusal, the
-// rule a restore holds to too) or the server cannot say.
+// rule a restore holds to too), when the login may not make the library's staff
+// login or its name is taken (db::staffLoginRefusal) or the server cannot say.
 bool databaseMayBeMade(const ServerSession& session, QString* error);
 
 // Creates the system's database from the delivered starting point (every table,
 // the seed rows, the library's name) and updates its statistics. Refused when
 // the database already exists; nothing is left behind on failure.
-bool attachDatabase(const ServerSession& session, const QString& libraryName, QString* error);
+// PostgreSQL: with the library's staff login (staffLogin) made with
+// `staffPassword`, owning the database and all it holds (db::createStaffLogin).
+bool attachDatabase(const ServerSession& session, const QString& libraryName, QString* error,
+                    const QString& staffPassword = {});
+
+// PostgreSQL: the staff login of the library the session names
+// (db::staffLoginName); empty on SQLite, which has no logins.
+QString staffLogin(const ServerSession& session);
+// Why the staff login's password as typed twice is refused, in Chinese; empty when
+// it is taken: not empty, at least db::kStaffPasswordLength characters, the same twice.
+QString staffPasswordRefusal(const QString& password, const QString& again);
 
 // PostgreSQL: makes the readers' terminals' login of the new database
 // (db::createSearchLogin). False and the reason when the server login may not

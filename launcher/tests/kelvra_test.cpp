@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 namespace folium::launcher {
 namespace {
@@ -170,7 +171,7 @@ TEST(ServerUtilityCreation, TheRuleForALibrarysNameHoldsAsForTheRestore) {
             continue;
         }
         ASSERT_TRUE(databaseMayBeMade(session, &error)) << error.toStdString();
-        ASSERT_TRUE(attachDatabase(session, QStringLiteral("图书馆"), &error)) << error.toStdString();
+        ASSERT_TRUE(attachDatabase(session, QStringLiteral("图书馆"), &error, QStringLiteral("馆员的登录密码 1"))) << error.toStdString();
         db::SearchLogin login;
         ASSERT_TRUE(makeSearchLogin(session, &login, &error)) << error.toStdString();
         session.master.reset();
@@ -428,6 +429,9 @@ protected:
         form->Text1->setText(instance);
         form->Text2->setText(login);
         form->Text3->setText(password);
+        // The staff login's password, typed twice (the embedded database has no logins).
+        form->Text5->setText(kStaffPassword);
+        form->Text6->setText(kStaffPassword);
     }
     void TearDown() override {
         form.reset();
@@ -435,7 +439,10 @@ protected:
             dropFolium();
             db::ConnectionString server = folium();
             server.database = QStringLiteral("postgres");
-            if (auto admin = db::Database::open(server)) admin->execute("drop role if exists folium_terminal");
+            if (auto admin = db::Database::open(server)) {
+                admin->execute("drop role if exists folium_terminal");
+                admin->execute("drop role if exists folium_staff");
+            }
         }
     }
     void dropFolium() {
@@ -448,6 +455,15 @@ protected:
         }
     }
     db::ConnectionString folium() const { return serverConnection(instance, login, password); }
+    // What the creation stores for the workstations: the staff login on a server.
+    db::ConnectionString workstations() const {
+        return GetParam() == Backend::SQLite ? folium() : serverConnection(instance, "folium_staff", kStaffPassword);
+    }
+    QString createdStatus() const {
+        return GetParam() == Backend::SQLite ? QStringLiteral("数据库配置成功！")
+                                             : QStringLiteral("数据库配置成功！各工作站请用馆员账号[folium_staff]登录。");
+    }
+    static inline const QString kStaffPassword = QStringLiteral("馆员 pass 1");
     std::unique_ptr<db::Database> openFolium() {
         QString error;
         auto db = db::Database::open(folium(), &error);
@@ -490,12 +506,31 @@ TEST_P(KelvraDatabase, AttachCreatesTheDatabaseOnceAndStoresTheConnection) {
     form->Command1->click();
     EXPECT_EQ(dialogs.messages(), QStringList{"图书馆名称不能为空！"});
     EXPECT_EQ(stored(settings::kConStr), "<none>");
+    // On a server the staff login's password, typed twice, is checked before the
+    // library's name is asked.
+    if (GetParam() == Backend::PostgreSQL) {
+        for (const auto& [typed, again, says] : {std::tuple{"", "", "馆员账号的密码不能为空！"},
+                                                 std::tuple{"12345678", "12345670", "两次输入的馆员账号密码不一致！"}}) {
+            form->Text5->setText(QString::fromUtf8(typed));
+            form->Text6->setText(QString::fromUtf8(again));
+            dialogs.clear();
+            form->Command1->click();
+            EXPECT_TRUE(dialogs.asked(ui::DialogKind::Input).isEmpty());
+            EXPECT_EQ(dialogs.messages(), QStringList{QString::fromUtf8(says)});
+            EXPECT_EQ(dialogs.asked().first().title, "系统提示");
+        }
+        form->Text5->setText(kStaffPassword);
+        form->Text6->setText(kStaffPassword);
+    }
 
     attach();
-    EXPECT_EQ(labelAtTheBox, "数据库配置成功！");
-    EXPECT_EQ(storedAtTheBox, folium().toString());
-    EXPECT_EQ(form->Label2->text(), "数据库配置成功！");
-    EXPECT_EQ(stored(settings::kConStr), folium().toString());
+    EXPECT_EQ(labelAtTheBox, createdStatus());
+    EXPECT_EQ(storedAtTheBox, workstations().toString());
+    EXPECT_EQ(form->Label2->text(), createdStatus());
+    EXPECT_EQ(stored(settings::kConStr), workstations().toString());
+    // Typed once, kept nowhere in the form.
+    EXPECT_EQ(form->Text5->text(), "");
+    EXPECT_EQ(form->Text6->text(), "");
     {
         auto db = openFolium();
         EXPECT_EQ(db::checkSchema(*db), db::SchemaState::Ok);
@@ -547,10 +582,10 @@ TEST_P(KelvraDatabase, AttachCreatesTheDatabaseOnceAndStoresTheConnection) {
     EXPECT_EQ(statusAtTheQuestion, QString());
 }
 
-// A server login that may make databases but no logins: the database is made
-// and stored, and the status line has said how it ended before the box about
-// the terminals' login comes up.
-TEST_P(KelvraDatabase, WithoutTheTerminalsLoginTheStatusSaysSoBeforeTheBoxes) {
+// A server login that may make databases but no logins cannot make the library's
+// staff login: refused before the library's name is asked, nothing made or stored,
+// the message naming the login to use.
+TEST_P(KelvraDatabase, ALoginThatMayMakeNoLoginsIsRefusedBeforeAnythingIsMade) {
     if (GetParam() == Backend::SQLite) GTEST_SKIP() << "an embedded database has no logins";
     const QString role = QStringLiteral("folium_kelvra_createdb_%1").arg(QCoreApplication::applicationPid());
     db::ConnectionString server = folium();
@@ -565,7 +600,7 @@ TEST_P(KelvraDatabase, WithoutTheTerminalsLoginTheStatusSaysSoBeforeTheBoxes) {
         ~Cleanup() { run(); }
     } cleanup{[&] {
         form.reset();
-        dropFolium();  // the role's own database first
+        dropFolium();
         try {
             admin->execute(QStringLiteral("drop role if exists %1").arg(role));
         } catch (const db::DbError& e) {
@@ -575,18 +610,17 @@ TEST_P(KelvraDatabase, WithoutTheTerminalsLoginTheStatusSaysSoBeforeTheBoxes) {
     form->Text2->setText(role);
     form->Text3->setText(QString());
     dialogs.clear();
-    dialogs.answerInput(QStringLiteral("东城区图书馆"));
-    readStatusAtTheBoxes(2);
+    readStatusAtTheBoxes(1);
     form->Command1->click();
-    ASSERT_EQ(dialogs.messages().size(), 2) << dialogs.messages().join(" | ").toStdString();
-    EXPECT_TRUE(dialogs.messages()[0].startsWith("数据库已经建立，但无法建立检索终端的只读账号："))
-        << dialogs.messages()[0].toStdString();
-    EXPECT_EQ(dialogs.messages()[1], "数据库配置成功!");
-    const QString status = QStringLiteral("数据库配置成功！检索终端的只读账号没有建立。");
-    EXPECT_EQ(statusAtTheBoxes, (QStringList{status, status}));
-    EXPECT_EQ(form->Label2->text(), status);
-    EXPECT_EQ(stored(settings::kConStr), serverConnection(instance, role, QString()).toString());
-    EXPECT_EQ(stored(settings::kSearchUser), "<none>");
+    EXPECT_TRUE(dialogs.asked(ui::DialogKind::Input).isEmpty());
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral("配置数据库错误:登录账号[%1]不能建立登录账号，不能为数据库[folium]建立馆员账号[folium_staff]："
+                                         "请用数据库服务器的管理员账号（超级用户，如 postgres）配置数据库。")
+                              .arg(role)});
+    EXPECT_EQ(statusAtTheBoxes, QStringList{"配置数据库错误!"});
+    EXPECT_FALSE(admin->scalar("select 1 from pg_database where datname = 'folium'").isValid());
+    EXPECT_FALSE(admin->scalar("select 1 from pg_roles where rolname = 'folium_staff'").isValid());
+    EXPECT_EQ(stored(settings::kConStr), "<none>");
 }
 
 TEST_P(KelvraDatabase, BackupClosesTheUtilityAndRestoreBringsTheRowsBack) {
@@ -744,9 +778,9 @@ TEST_P(KelvraDatabase, ARestoreKeptByAWorkingCopyOffersToDropIt) {
     EXPECT_EQ(titles(), QStringList{"0001"});
 }
 
-// A login that may create databases but not roles restores the library it made
-// (which has no terminals' role) only once it may make that role: it is told so in
-// Chinese, with the login to use, before anything changes.
+// A login that may create databases but not roles (a member of the library's staff
+// login) restores a library that has no terminals' role only once it may make that
+// role: it is told so in Chinese, with the login to use, before anything changes.
 TEST_P(KelvraDatabase, ARestoreThatCouldNotMakeTheTerminalsRoleIsRefusedBeforeAnythingChanges) {
     if (GetParam() == Backend::SQLite) GTEST_SKIP() << "an embedded database has no logins";
     const QString role = QStringLiteral("folium_kelvra_restorer_%1").arg(QCoreApplication::applicationPid());
@@ -765,7 +799,6 @@ TEST_P(KelvraDatabase, ARestoreThatCouldNotMakeTheTerminalsRoleIsRefusedBeforeAn
     if (admin->scalar("select count(*) from pg_roles where rolname = ?", {terminals}).toInt() > 0)
         GTEST_SKIP() << "the server's " << terminals.toStdString() << " is granted something elsewhere";
     dropRole(role);
-    admin->execute(QStringLiteral("create role %1 login createdb").arg(db::quotedAnyName(role)));
     struct Cleanup {
         std::function<void()> run;
         ~Cleanup() { run(); }
@@ -773,12 +806,20 @@ TEST_P(KelvraDatabase, ARestoreThatCouldNotMakeTheTerminalsRoleIsRefusedBeforeAn
         form.reset();
         dropFolium();
         dropRole(role);
+        dropRole(terminals);
     }};
+    attach();
+    // The library loses its terminals' role, as one made by a login that could not
+    // make roles had none.
+    {
+        auto library = openFolium();
+        library->execute(QStringLiteral("drop owned by %1").arg(db::quotedAnyName(terminals)));
+    }
+    dropRole(terminals);
+    admin->execute(QStringLiteral("create role %1 login createdb").arg(db::quotedAnyName(role)));
+    admin->execute(QStringLiteral("grant folium_staff to %1").arg(db::quotedAnyName(role)));
     form->Text2->setText(role);
     form->Text3->setText(QString());
-    dialogs.answerInput(QStringLiteral("东城区图书馆"));
-    form->Command1->click();
-    ASSERT_EQ(dialogs.messages().last(), "数据库配置成功!");
     db::ConnectionString library = folium();
     library.user = role;
     library.password.clear();

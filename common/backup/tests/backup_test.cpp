@@ -762,7 +762,7 @@ TEST(RestoreOnAnotherServer, ALoginThatMayNotMakeTheDatabaseIsToldWhatToDo) {
     } cases[] = {
         {"a new database", marker + QStringLiteral("_new"),
          QStringLiteral("登录账号[%1]不能在数据库服务器上建立数据库，不能恢复数据库[%2]：请用可以建立数据库的账号"
-                        "（数据库所有者或超级用户）恢复。")
+                        "（数据库服务器的管理员，如 postgres）恢复。")
              .arg(clerk, marker + QStringLiteral("_new"))},
         {"another login's library", name,
          QStringLiteral("登录账号[%1]不能代数据库[%2]的所有者[postgres]建立数据库，不能恢复：请用[postgres]或超级用户的账号恢复。")

@@ -142,7 +142,7 @@ db::SearchLogin newTerminal(const Marked& marked, const db::ConnectionString& cs
 
 QString noCreateDb(const QString& login, const QString& library) {
     return QStringLiteral("登录账号[%1]不能在数据库服务器上建立数据库，不能恢复数据库[%2]：请用可以建立数据库的账号"
-                          "（数据库所有者或超级用户）恢复。")
+                          "（数据库服务器的管理员，如 postgres）恢复。")
         .arg(login, library);
 }
 

@@ -1,0 +1,141 @@
+#include "common/db/setup/staff_login.h"
+
+#include "common/db/database.h"
+#include "common/db/dialect.h"
+#include "common/db/terminal/search_role.h"
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
+
+namespace folium::db {
+
+namespace {
+
+constexpr int kServerNameBytes = 63;
+
+// `name` cut to `bytes` bytes at a character's start.
+QString cutToBytes(const QString& name, int bytes) {
+    const QByteArray utf8 = name.toUtf8();
+    if (utf8.size() <= bytes) return name;
+    qsizetype cut = bytes;
+    while (cut > 0 && (uchar(utf8[cut]) & 0xC0) == 0x80) --cut;
+    return QString::fromUtf8(utf8.left(cut));
+}
+
+// A statement that names a login or holds its password's verifier: a failure does
+// not hand the statement on.
+void executeQuietly(Database& db, const QString& statement) {
+    try {
+        db.execute(statement);
+    } catch (const DbError& e) {
+        throw DbError(e.message(), {}, e.code());
+    }
+}
+
+// The verifier between quotes as it stands: the client library's SCRAM form holds
+// letters, digits and "+/=$:-" alone; anything else is refused unwritten.
+QString verifierLiteral(const QString& verifier) {
+    static const QRegularExpression scram(
+        QStringLiteral("^SCRAM-SHA-256\\$[0-9]+:[A-Za-z0-9+/=]+\\$[A-Za-z0-9+/=]+:[A-Za-z0-9+/=]+$"));
+    if (!scram.match(verifier).hasMatch()) throw DbError(QStringLiteral("不能生成馆员账号的登录密码。"));
+    return QLatin1Char('\'') + verifier + QLatin1Char('\'');
+}
+
+// The database's own objects a login owns, as rows (kind, statement's name, shown
+// name): relations of the own schemas but the sequences a column owns (they go
+// with their table), and routines, outside what an extension made.
+const char kOwnObjects[] =
+    "select case c.relkind when 'v' then 'view' when 'm' then 'materialized view' when 'S' then 'sequence' "
+    "  when 'f' then 'foreign table' else 'table' end, cast(n.nspname as text), cast(c.relname as text), '' "
+    "from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+    "where c.relkind in ('r', 'p', 'v', 'm', 'S', 'f') and %1 and %2 "
+    "and not exists (select 1 from pg_depend d where d.classid = 'pg_class'::regclass and d.objid = c.oid "
+    "  and d.deptype in ('a', 'i', 'e')) "
+    "union all "
+    "select 'routine', cast(n.nspname as text), cast(p.proname as text), pg_get_function_identity_arguments(p.oid) "
+    "from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+    "where %1 and %3 "
+    "and not exists (select 1 from pg_depend d where d.classid = 'pg_proc'::regclass and d.objid = p.oid "
+    "  and d.deptype = 'e') "
+    "order by 1, 2, 3";
+
+ResultTable ownObjects(Database& db, const QString& relationOwner, const QString& routineOwner, const QVariantList& binds) {
+    return db.select(QString::fromLatin1(kOwnObjects).arg(QString::fromLatin1(kOwnSchemas), relationOwner, routineOwner),
+                     binds);
+}
+
+QString shownObject(const QVariantList& row) {
+    const QString schema = row.value(1).toString();
+    const QString name = schema == QLatin1String("public") ? row.value(2).toString() : schema + QLatin1Char('.') + row.value(2).toString();
+    return row.value(0).toString() + QLatin1Char(' ') + name;
+}
+
+}  // namespace
+
+QString staffLoginName(const QString& database) {
+    const QString suffix = QStringLiteral("_staff");
+    const QString whole = database + suffix;
+    if (whole.toUtf8().size() <= kServerNameBytes) return whole;
+    // Cut, two long names that begin alike stay two logins.
+    const QString mark =
+        QLatin1Char('_') +
+        QString::fromLatin1(QCryptographicHash::hash(database.toUtf8(), QCryptographicHash::Sha256).toHex().left(8));
+    return cutToBytes(database, kServerNameBytes - int(suffix.size() + mark.size())) + mark + suffix;
+}
+
+QString staffLoginRefusal(Database& server, const QString& name, const QString& database) {
+    const ResultTable me = server.select(
+        QStringLiteral("select cast(rolname as text), rolsuper or rolcreaterole from pg_roles where rolname = session_user"));
+    const QString login = me.value(0, 0).toString();
+    if (!me.value(0, 1).toBool())
+        return QStringLiteral("登录账号[%1]不能建立登录账号，不能为数据库[%2]建立馆员账号[%3]：请用数据库服务器的管理员账号"
+                              "（超级用户，如 postgres）配置数据库。")
+            .arg(login, database, name);
+    if (server.scalar(QStringLiteral("select count(*) from pg_roles where rolname = ?"), {name}).toInt() > 0)
+        return QStringLiteral("数据库服务器上已经有账号[%1]（可能是以前删除的同名数据库留下的），不能为数据库[%2]建立馆员账号："
+                              "请确认它不再使用后用 drop role %3 删除它，或换用别的数据库名。")
+            .arg(name, database, quotedAnyName(name));
+    return {};
+}
+
+void createStaffLogin(Database& library, const QString& name, const QString& password) {
+    if (library.kind() != Kind::PostgreSQL) throw DbError(QStringLiteral("嵌入式数据库没有登录账号。"));
+    const QString staff = quotedAnyName(name);
+    Transaction tx(library);
+    executeQuietly(library, QStringLiteral("create role ") + staff +
+                                QStringLiteral(" login nosuperuser nocreatedb nocreaterole noreplication nobypassrls "
+                                               "password ") +
+                                verifierLiteral(scramVerifier(library, name, password)));
+    // Giving a role one's objects needs acting as it: a superuser may; a login that
+    // may create roles makes itself a member first.
+    if (!library.scalar(QStringLiteral("select rolsuper from pg_roles where rolname = current_user")).toBool())
+        executeQuietly(library, QStringLiteral("grant ") + staff + QStringLiteral(" to ") +
+                                    quotedAnyName(library.scalar(QStringLiteral("select cast(current_user as text)")).toString()));
+    executeQuietly(library, QStringLiteral("alter database ") +
+                                quotedAnyName(library.scalar(QStringLiteral("select current_database()")).toString()) +
+                                QStringLiteral(" owner to ") + staff);
+    const ResultTable mine = ownObjects(library, QStringLiteral("c.relowner = (select oid from pg_roles where rolname = current_user)"),
+                                        QStringLiteral("p.proowner = (select oid from pg_roles where rolname = current_user)"), {});
+    for (const QVariantList& row : mine.rows) {
+        const QString kind = row.value(0).toString();
+        QString object = quotedAnyName(row.value(1).toString()) + QLatin1Char('.') + quotedAnyName(row.value(2).toString());
+        if (kind == QLatin1String("routine")) object += QLatin1Char('(') + row.value(3).toString() + QLatin1Char(')');
+        executeQuietly(library, QStringLiteral("alter ") + kind + QLatin1Char(' ') + object + QStringLiteral(" owner to ") + staff);
+    }
+    tx.commit();
+}
+
+QStringList notOwnedBy(Database& library, const QString& login) {
+    if (library.kind() != Kind::PostgreSQL) return {};
+    QStringList out;
+    const QString database = library.scalar(QStringLiteral("select current_database()")).toString();
+    if (library.scalar(QStringLiteral("select pg_get_userbyid(datdba) from pg_database where datname = current_database()"))
+            .toString() != login)
+        out << QStringLiteral("database ") + database;
+    const ResultTable others = ownObjects(library, QStringLiteral("pg_get_userbyid(c.relowner) <> ?"),
+                                          QStringLiteral("pg_get_userbyid(p.proowner) <> ?"), {login, login});
+    for (const QVariantList& row : others.rows) out << shownObject(row);
+    return out;
+}
+
+}  // namespace folium::db

@@ -1,0 +1,245 @@
+// The library's staff login on a shared server: the server utility makes it with
+// the library, owning all of it; the programs work under it (open, save, upgrade,
+// back up); what it may not do is told in Chinese with the login to use instead.
+// PostgreSQL only: the embedded database has no logins.
+
+#include "launcher/session/server_utility.h"
+#include "launcher/session/settings_tool.h"
+#include "test_support.h"
+
+#include "common/backup/backup.h"
+#include "common/db/dialect.h"
+#include "common/db/open_existing.h"
+#include "common/db/setup/setup.h"
+#include "common/db/setup/staff_login.h"
+#include "common/db/testing/test_database.h"
+#include "common/oplog/operation_log.h"
+#include "common/settings/connection_settings.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace folium::launcher {
+namespace {
+
+TEST(StaffLoginRules, NamesAndPasswords) {
+    EXPECT_EQ(db::staffLoginName("folium"), "folium_staff");
+    const QString longName = QString(20, QChar(0x4E66));  // 60 bytes
+    const QString cut = db::staffLoginName(longName);
+    EXPECT_LE(cut.toUtf8().size(), 63);
+    EXPECT_TRUE(cut.endsWith("_staff"));
+    EXPECT_NE(cut, db::staffLoginName(longName + "x"));
+
+    const struct {
+        const char* password;
+        const char* again;
+        const char* refusal;  // empty: taken
+    } cases[] = {
+        {"", "", "馆员账号的密码不能为空！"},
+        {"1234567", "1234567", "馆员账号的密码至少要8个字符！"},
+        {"12345678", "12345679", "两次输入的馆员账号密码不一致！"},
+        {"12345678", "", "两次输入的馆员账号密码不一致！"},
+        {"图书馆的密码 ok", "图书馆的密码 ok", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(staffPasswordRefusal(QString::fromUtf8(c.password), QString::fromUtf8(c.again)), QString::fromUtf8(c.refusal))
+            << c.password;
+}
+
+// A library made by the server utility's creation on the test server, under a name
+// of this run's own, its roles and databases dropped after.
+class StaffLogin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::ensureApp();
+        QString error;
+        ASSERT_TRUE(db::testing::testServer(&server, &error)) << error.toStdString();
+        marker = QStringLiteral("kvs%1n").arg(QCoreApplication::applicationPid());
+        dropAll();
+        library = server;
+        library.database = marker + QStringLiteral("lib");
+        staff = library;
+        staff.user = db::staffLoginName(library.database);
+        staff.password = QStringLiteral("馆员 secret 1");
+    }
+    void TearDown() override { dropAll(); }
+
+    std::unique_ptr<db::Database> admin() {
+        db::ConnectionString cs = server;
+        cs.database = QStringLiteral("postgres");
+        return db::Database::open(cs);
+    }
+    QStringList ours(const char* catalogue, const char* column) {
+        const db::ResultTable t = admin()->select(
+            QStringLiteral("select %1 from %2 where starts_with(cast(%1 as text), ?) order by 1").arg(column, catalogue), {marker});
+        QStringList out;
+        for (const QVariantList& row : t.rows) out << row.value(0).toString();
+        return out;
+    }
+    void dropAll() {
+        auto a = admin();
+        for (const QString& name : ours("pg_database", "datname"))
+            a->execute(QStringLiteral("drop database %1 with (force)").arg(db::quotedAnyName(name)));
+        for (const QString& name : ours("pg_roles", "rolname")) {
+            a->execute(QStringLiteral("drop owned by %1").arg(db::quotedAnyName(name)));
+            a->execute(QStringLiteral("drop role %1").arg(db::quotedAnyName(name)));
+        }
+    }
+    // The utility's creation as its form runs it, with the server login `cs`.
+    bool create(const db::ConnectionString& cs, QString* error) {
+        ServerSession session;
+        if (!connectServer(cs, &session, error)) return false;
+        if (!databaseMayBeMade(session, error)) return false;
+        return attachDatabase(session, QStringLiteral("东城区图书馆"), error, staff.password);
+    }
+    std::unique_ptr<db::Database> openAsStaff() {
+        QString error;
+        auto db = db::openExisting(staff, &error);
+        EXPECT_TRUE(db) << error.toStdString();
+        return db;
+    }
+
+    db::ConnectionString server, library, staff;
+    QString marker;
+};
+
+// The staff login is a login and nothing more on the server; its password reached
+// the server only as a verifier; it owns the database and all that the set-up made,
+// the terminals' role's grants too.
+TEST_F(StaffLogin, TheCreationMakesItOwningTheWholeLibrary) {
+    QString error;
+    ASSERT_TRUE(create(library, &error)) << error.toStdString();
+    auto a = admin();
+    const db::ResultTable role = a->select(
+        QStringLiteral("select rolcanlogin, rolsuper, rolcreatedb, rolcreaterole, rolreplication, rolbypassrls, rolinherit, "
+                       "cast(rolpassword as text) from pg_authid where rolname = ?"),
+        {staff.user});
+    ASSERT_EQ(role.rowCount(), 1);
+    EXPECT_TRUE(role.value(0, 0).toBool());
+    for (int column = 1; column <= 5; ++column) EXPECT_FALSE(role.value(0, column).toBool()) << column;
+    EXPECT_TRUE(role.value(0, 7).toString().startsWith("SCRAM-SHA-256$"));
+    EXPECT_FALSE(role.value(0, 7).toString().contains("secret"));
+    // A member of nothing: it reads no other library through a role.
+    EXPECT_EQ(a->scalar("select count(*) from pg_auth_members m join pg_roles r on r.oid = m.member where r.rolname = ?",
+                        {staff.user})
+                  .toInt(),
+              0);
+
+    auto db = openAsStaff();
+    ASSERT_TRUE(db);
+    EXPECT_EQ(db::notOwnedBy(*db, staff.user), QStringList{});
+    EXPECT_GT(db->scalar("select count(*) from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+                         "where n.nspname = 'public' and pg_get_userbyid(p.proowner) = ?",
+                         {staff.user})
+                  .toInt(),
+              0);
+    // The terminals' role still reads the titles, granted now by the owner.
+    EXPECT_TRUE(db->scalar("select has_table_privilege(cast(? as name), 'sm', 'SELECT')", {db::terminalsRole(*db)}).toBool());
+    EXPECT_FALSE(db->scalar("select has_table_privilege(cast(? as name), 'reader', 'SELECT')", {db::terminalsRole(*db)}).toBool());
+}
+
+// Under the staff login the programs' main paths work: the start, a save of a title
+// and its log row, the upgrade steps a start runs, the terminals' grants they renew,
+// a backup; and a restore by the server's administrator leaves the library the staff
+// login's as before.
+TEST_F(StaffLogin, TheProgramsWorkUnderItAndARestoreKeepsItTheOwner) {
+    QString error;
+    ASSERT_TRUE(create(library, &error)) << error.toStdString();
+    {
+        auto db = openAsStaff();
+        ASSERT_TRUE(db);
+        EXPECT_EQ(db::checkSchema(*db), db::SchemaState::Ok);
+        db->execute("insert into sm (kzh, marc) values (?, ?)", {"0001", "a\x1e"});
+        db->execute("update sm set marc = ? where kzh = ?", {"b\x1e", "0001"});
+        oplog::WriteLog(*db, oplog::LogProgram::Administration, QStringLiteral("管理员"), oplog::LogAction::Enter);
+        EXPECT_EQ(db->scalar("select count(*) from log").toInt(), 1);
+        // The last steps run again, as a start after an upgrade of the suite runs them.
+        db::setStoredSchemaVersion(*db, db::kSchemaVersion - 3);
+    }
+    {
+        // The launcher's start, which upgrades.
+        auto db = settings::openLauncherDatabase(staff, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        EXPECT_EQ(db::storedSchemaVersion(*db), db::kSchemaVersion);
+        EXPECT_EQ(db::notOwnedBy(*db, staff.user), QStringList{});
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("staff.bak");
+    ASSERT_TRUE(backup::backupDatabase(staff, file, &error)) << error.toStdString();
+
+    ASSERT_TRUE(backup::restoreDatabase(library, file, &error)) << error.toStdString();
+    auto db = openAsStaff();
+    ASSERT_TRUE(db);
+    EXPECT_EQ(db->scalar("select marc from sm where kzh = '0001'").toString(), "b\x1e");
+    EXPECT_EQ(db::notOwnedBy(*db, staff.user), QStringList{});
+    db->execute("update sm set marc = ? where kzh = ?", {"c\x1e", "0001"});
+}
+
+// What the staff login may not do is refused before anything changes, in Chinese,
+// naming the login to use.
+TEST_F(StaffLogin, WhatNeedsMoreIsToldWithTheLoginToUse) {
+    QString error;
+    ASSERT_TRUE(create(library, &error)) << error.toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("staff.bak");
+    ASSERT_TRUE(backup::backupDatabase(staff, file, &error)) << error.toStdString();
+    db::ConnectionString another = staff;
+    another.database = marker + QStringLiteral("two");
+    const struct {
+        const char* what;
+        std::function<QString()> run;  // the refusal
+        QString says;
+    } cases[] = {
+        {"a restore", [&] {
+             QString why;
+             EXPECT_FALSE(backup::restoreDatabase(staff, file, &why));
+             return why;
+         },
+         QStringLiteral("登录账号[%1]不能在数据库服务器上建立数据库，不能恢复数据库[%2]：请用可以建立数据库的账号"
+                        "（数据库服务器的管理员，如 postgres）恢复。")
+             .arg(staff.user, library.database)},
+        {"a new library", [&] {
+             QString why;
+             EXPECT_FALSE(create(another, &why));
+             return why;
+         },
+         QStringLiteral("登录账号[%1]不能建立登录账号，不能为数据库[%2]建立馆员账号[%3]：请用数据库服务器的管理员账号"
+                        "（超级用户，如 postgres）配置数据库。")
+             .arg(staff.user, another.database, db::staffLoginName(another.database))},
+        {"a terminal's login", [&] {
+             QString why;
+             EXPECT_FALSE(terminalsLogin(staff, &why));
+             return why;
+         },
+         QStringLiteral("没有建立检索账号：账号[%1]不能建立登录账号。请用可以建立账号的服务器账号保存，"
+                        "或填入数据库管理员建立的检索账号和检索密码。")
+             .arg(staff.user)},
+    };
+    const QStringList databases = ours("pg_database", "datname"), roles = ours("pg_roles", "rolname");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.run(), c.says);
+        EXPECT_EQ(ours("pg_database", "datname"), databases);
+        EXPECT_EQ(ours("pg_roles", "rolname"), roles);
+    }
+}
+
+// A staff login of that name already on the server (a library dropped by hand left
+// it) is not taken over: the creation is refused before anything is made.
+TEST_F(StaffLogin, ANameTakenOnTheServerIsRefused) {
+    admin()->execute(QStringLiteral("create role %1 login").arg(db::quotedAnyName(staff.user)));
+    QString error;
+    EXPECT_FALSE(create(library, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("数据库服务器上已经有账号[%1]").arg(staff.user))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("drop role ") + db::quotedAnyName(staff.user))) << error.toStdString();
+    EXPECT_TRUE(ours("pg_database", "datname").isEmpty());
+}
+
+}  // namespace
+}  // namespace folium::launcher
