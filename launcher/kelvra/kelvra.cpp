@@ -437,7 +437,7 @@ void kelvra::Command5_Click() {
         if (!reachable) error = db::connectionFailure(gConn->folium, error);
         if (reachable) {
             Label2->setText(QStringLiteral("正在配置数据库自动备份；请稍候..."));
-            result = Foliumbackup({gConn->folium, Text4->text(), *time}, &error);
+            result = Foliumbackup({backupJobConnection(gConn->folium), Text4->text(), *time}, &error);
         }
     }
     const QString scheduler = QString::fromUtf8(kSchedulerName);

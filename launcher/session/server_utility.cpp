@@ -236,6 +236,17 @@ QString cronEntry(const QString& time, const QString& program, const QString& se
         .arg(user, QLatin1String(kScheduledOption));
 }
 
+db::ConnectionString backupJobConnection(const db::ConnectionString& typed) {
+    if (!typed.isPostgres()) return typed;
+    const auto stored = settings::Settings::read().stored(QString::fromLatin1(settings::kConStr));
+    db::ConnectionString workstations;
+    if (!stored || !db::ConnectionString::parse(*stored, &workstations)) return typed;
+    if (!workstations.isPostgres() || workstations.user.isEmpty() || workstations.host != typed.host ||
+        workstations.port != typed.port || workstations.database != typed.database)
+        return typed;
+    return workstations;
+}
+
 ScheduleResult Foliumbackup(const DailyBackup& job, QString* error) {
     const QString folder = cronFolder();
     if (!QFileInfo(folder).isDir()) {

@@ -96,6 +96,12 @@ struct DailyBackup {
     QString time;  // HHMM00
 };
 
+// The login the daily backup of `typed` (the server login of the form's boxes)
+// runs with: the workstations' connection this machine's settings hold (the staff
+// login the creation stored) where it names the same server and library, so that
+// the server's administrator's password stays out of the settings file; else `typed`.
+db::ConnectionString backupJobConnection(const db::ConnectionString& typed);
+
 // Setting names under which the job is kept in this machine's settings file
 // (readable by its owner only: the connection holds the password).
 inline constexpr char kBackupConnection[] = "backup_constr";

@@ -896,6 +896,9 @@ TEST_P(KelvraDatabase, DailyBackupEntryRunsABackupAsTheSchedulerWould) {
     press(form->Command5);
     EXPECT_EQ(stored(kBackupTime), "120000");
     EXPECT_EQ(stored(kBackupFile), machine.path("folium.bak"));
+    // The job runs as the workstations' staff login: the server login typed here is
+    // not kept.
+    EXPECT_EQ(stored(kBackupConnection), workstations().toString());
 
     // The entry, read and run the way the scheduler does: environment lines, then
     // minute, hour, day, month, weekday, user and the command for /bin/sh.
