@@ -2,6 +2,7 @@
 
 #include "common/backup/working_copies.h"
 #include "common/db/database.h"
+#include "common/db/setup/staff_login.h"
 
 #include <memory>
 
@@ -37,6 +38,13 @@ QString restoreRightsRefusal(const db::ConnectionString& cs, db::Database& maste
     // login that restores: the backup's owners need not be logins of this server.
     rights->owner =
         master.scalar(QStringLiteral("select pg_get_userbyid(datdba) from pg_database where datname=?"), {library}).toString();
+    // A library made anew on a server that keeps its staff login (db::staffLoginName)
+    // is that login's again.
+    if (rights->owner.isEmpty() &&
+        master.scalar(QStringLiteral("select 1 from pg_roles where rolname = ? and rolcanlogin and not rolsuper"),
+                      {db::staffLoginName(library)})
+            .isValid())
+        rights->owner = db::staffLoginName(library);
     if (rights->owner.isEmpty()) rights->owner = rights->login;
     if (const QString refusal = databaseRefusal(master, library, *rights); !refusal.isEmpty()) return refusal;
     // The terminals' role is found in the library it replaces, where the login may

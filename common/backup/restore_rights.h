@@ -26,7 +26,8 @@ namespace folium::backup {
 
 struct RestoreRights {
     QString login;  // the login that restores
-    QString owner;  // whose the restored library is: the replaced database's owner, else the login
+    QString owner;  // whose the restored library is: the replaced database's owner, else the
+                    // library's staff login where the server has it, else the login
     db::RestoredTerminalsRole terminals;  // the terminals' role the restored library is to have
 };
 

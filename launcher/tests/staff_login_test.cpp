@@ -178,6 +178,16 @@ TEST_F(StaffLogin, TheProgramsWorkUnderItAndARestoreKeepsItTheOwner) {
     EXPECT_EQ(db->scalar("select marc from sm where kzh = '0001'").toString(), "b\x1e");
     EXPECT_EQ(db::notOwnedBy(*db, staff.user), QStringList{});
     db->execute("update sm set marc = ? where kzh = ?", {"c\x1e", "0001"});
+    db.reset();
+
+    // The library gone from the server, its staff login kept: restored, it is that
+    // login's again.
+    ASSERT_TRUE(db::dropServerDatabase(library, &error)) << error.toStdString();
+    ASSERT_TRUE(backup::restoreDatabase(library, file, &error)) << error.toStdString();
+    db = openAsStaff();
+    ASSERT_TRUE(db);
+    EXPECT_EQ(db::notOwnedBy(*db, staff.user), QStringList{});
+    EXPECT_EQ(db->scalar("select marc from sm where kzh = '0001'").toString(), "b\x1e");
 }
 
 // What the staff login may not do is refused before anything changes, in Chinese,
