@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -151,7 +152,7 @@ frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
     auto* loanFrame = new QGroupBox(QStringLiteral("借阅信息"), this);
     auto* loanLayout = new QVBoxLayout(loanFrame);
     grd = new SearchGrid(QStringLiteral("grd"), loanFrame);
-    grd->setMinimumHeight(90);
+    grd->setMinimumHeight(70);  // its headings and a loan, on the smallest screen
     loanLayout->addWidget(grd);
 
     auto* buttonFrame = new QGroupBox(this);
@@ -183,12 +184,26 @@ frm_yjts::frm_yjts(db::Database& db, QWidget* parent)
     auto* right = new QVBoxLayout;
     right->addWidget(titleFrame, 3);
     right->addWidget(copyFrame, 2);
-    auto* layout = new QHBoxLayout(this);
+    // The body scrolls inside the window: on a terminal's small screen the window is
+    // made smaller than its 1000×680, the lists give up their room first, and what
+    // still does not fit is scrolled to (the keyboard's focus scrolls with it).
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("body"));
+    auto* layout = new QHBoxLayout(body);
     layout->addLayout(left);
     layout->addLayout(right, 1);
-    // A fixed window in the middle of the screen, whole on a screen of 1024×768.
-    setFixedSize(1000, 680);
-    ui::centreOnScreen(*this);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("bodyScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(body);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    // A fixed window in the middle of the screen: 1000×680, whole on a screen of
+    // 1024×768; on a smaller one as large as its free area holds.
+    ui::placeWithinScreen(*this, QSize(1000, 680));
+    setFixedSize(size());
 
     connect(Command3, &QPushButton::clicked, this, &frm_yjts::Command3_Click);
     connect(Command1, &QPushButton::clicked, this, &frm_yjts::Command1_Click);

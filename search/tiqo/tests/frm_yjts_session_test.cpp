@@ -374,7 +374,10 @@ TEST_P(SearchSessionTest, ALineThatGoesSilentLeavesTheWindowAnsweringAndIsToldIn
     // While the search waits: how long the window's thread went without an event,
     // whether it showed that it searched and told nothing yet at each press, the
     // window painted, and 关闭 clicked after the last press.
-    PaintCount paints(*w);
+    // (the window's body: its scrolled view covers the window itself)
+    QWidget* body = w->findChild<QWidget*>(QStringLiteral("body"));
+    ASSERT_NE(body, nullptr);
+    PaintCount paints(*body);
     QElapsedTimer told;
     int presses = 0, paintsAtLastPress = -1;
     bool searching = true, painted = false, closed = false;
@@ -397,7 +400,7 @@ TEST_P(SearchSessionTest, ALineThatGoesSilentLeavesTheWindowAnsweringAndIsToldIn
         if (++presses < 5) return;
         again.stop();
         paintsAtLastPress = paints.count;
-        w->update();
+        body->update();
     });
     sinceBeat.start();
     beat.start();
