@@ -1,6 +1,7 @@
 #include "common/backup/working_copies.h"
 
 #include "common/db/database.h"
+#include "common/db/dialect.h"
 #include "common/db/guard/savepoint.h"
 #include "common/db/program_tag.h"
 
@@ -14,18 +15,6 @@
 namespace folium::backup {
 
 namespace {
-
-// The server keeps 63 bytes of a name.
-constexpr int kServerNameBytes = 63;
-
-// `name` cut to at most `bytes` bytes of UTF-8, at a character's start.
-QString cutToBytes(const QString& name, int bytes) {
-    const QByteArray utf8 = name.toUtf8();
-    if (utf8.size() <= bytes) return name;
-    qsizetype cut = bytes;
-    while (cut > 0 && (uchar(utf8[cut]) & 0xC0) == 0x80) --cut;
-    return QString::fromUtf8(utf8.left(cut));
-}
 
 // The name the server gives a database called `name` (a longer one is cut).
 QString serverName(db::Database& master, const QString& name) {
@@ -82,7 +71,7 @@ QString runnerWords(const QString& session) {
 
 QString workingName(const QString& library, bool replaced, int number) {
     const QString suffix = workingSuffix(replaced, number);
-    return cutToBytes(library, kServerNameBytes - int(suffix.toUtf8().size())) + suffix;
+    return db::nameCutToBytes(library, db::kServerNameBytes - int(suffix.toUtf8().size())) + suffix;
 }
 
 int workingNumber(const QString& library, const QString& name, bool* replaced) {
@@ -162,7 +151,7 @@ WorkingCopy inspectWorkingCopy(db::Database& master, const QString& library, con
 
 QList<WorkingCopy> workingCopies(db::Database& master, const QString& library) {
     // Every working name begins with the library's name cut for the longest ending.
-    const QString prefix = cutToBytes(library, kServerNameBytes - int(workingSuffix(false, kWorkingNumbers).toUtf8().size()));
+    const QString prefix = db::nameCutToBytes(library, db::kServerNameBytes - int(workingSuffix(false, kWorkingNumbers).toUtf8().size()));
     const db::ResultTable names = master.select(
         QStringLiteral("select cast(datname as text) from pg_database where starts_with(cast(datname as text), ?) order by 1"),
         {prefix});

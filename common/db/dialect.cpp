@@ -174,6 +174,14 @@ QString quotedAnyName(const QString& name) {
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
+QString nameCutToBytes(const QString& name, int bytes) {
+    const QByteArray utf8 = name.toUtf8();
+    if (utf8.size() <= bytes) return name;
+    qsizetype cut = bytes;
+    while (cut > 0 && (uchar(utf8[cut]) & 0xC0) == 0x80) --cut;
+    return QString::fromUtf8(utf8.left(cut));
+}
+
 QString Dialect::quoteIdentifier(const QString& name) const { return quotedPlainName(name); }
 
 }  // namespace folium::db

@@ -169,4 +169,10 @@ QString quotedPlainName(const QString& name);
 // writes it, its own double quotes doubled.
 QString quotedAnyName(const QString& name);
 
+// The server keeps this many bytes of a name (a database, a role, a login).
+constexpr int kServerNameBytes = 63;
+// `name` cut to at most `bytes` bytes of UTF-8 at a character's start, as the
+// server would keep it.
+QString nameCutToBytes(const QString& name, int bytes = kServerNameBytes);
+
 }  // namespace folium::db

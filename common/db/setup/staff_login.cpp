@@ -2,44 +2,13 @@
 
 #include "common/db/database.h"
 #include "common/db/dialect.h"
+#include "common/db/terminal/role_statement.h"
 #include "common/db/terminal/search_role.h"
 
-#include <QCryptographicHash>
-#include <QRegularExpression>
 
 namespace folium::db {
 
 namespace {
-
-constexpr int kServerNameBytes = 63;
-
-// `name` cut to `bytes` bytes at a character's start.
-QString cutToBytes(const QString& name, int bytes) {
-    const QByteArray utf8 = name.toUtf8();
-    if (utf8.size() <= bytes) return name;
-    qsizetype cut = bytes;
-    while (cut > 0 && (uchar(utf8[cut]) & 0xC0) == 0x80) --cut;
-    return QString::fromUtf8(utf8.left(cut));
-}
-
-// A statement that names a login or holds its password's verifier: a failure does
-// not hand the statement on.
-void executeQuietly(Database& db, const QString& statement) {
-    try {
-        db.execute(statement);
-    } catch (const DbError& e) {
-        throw DbError(e.message(), {}, e.code());
-    }
-}
-
-// The verifier between quotes as it stands: the client library's SCRAM form holds
-// letters, digits and "+/=$:-" alone; anything else is refused unwritten.
-QString verifierLiteral(const QString& verifier) {
-    static const QRegularExpression scram(
-        QStringLiteral("^SCRAM-SHA-256\\$[0-9]+:[A-Za-z0-9+/=]+\\$[A-Za-z0-9+/=]+:[A-Za-z0-9+/=]+$"));
-    if (!scram.match(verifier).hasMatch()) throw DbError(QStringLiteral("不能生成馆员账号的登录密码。"));
-    return QLatin1Char('\'') + verifier + QLatin1Char('\'');
-}
 
 // The database's own objects a login owns, as rows (kind, statement's name, shown
 // name): relations of the own schemas but the sequences a column owns (they go
@@ -72,16 +41,7 @@ QString shownObject(const QVariantList& row) {
 
 }  // namespace
 
-QString staffLoginName(const QString& database) {
-    const QString suffix = QStringLiteral("_staff");
-    const QString whole = database + suffix;
-    if (whole.toUtf8().size() <= kServerNameBytes) return whole;
-    // Cut, two long names that begin alike stay two logins.
-    const QString mark =
-        QLatin1Char('_') +
-        QString::fromLatin1(QCryptographicHash::hash(database.toUtf8(), QCryptographicHash::Sha256).toHex().left(8));
-    return cutToBytes(database, kServerNameBytes - int(suffix.size() + mark.size())) + mark + suffix;
-}
+QString staffLoginName(const QString& database) { return libraryRoleName(database, QStringLiteral("_staff")); }
 
 QString staffLoginRefusal(Database& server, const QString& name, const QString& database) {
     const ResultTable me = server.select(
@@ -102,16 +62,16 @@ void createStaffLogin(Database& library, const QString& name, const QString& pas
     if (library.kind() != Kind::PostgreSQL) throw DbError(QStringLiteral("嵌入式数据库没有登录账号。"));
     const QString staff = quotedAnyName(name);
     Transaction tx(library);
-    executeQuietly(library, QStringLiteral("create role ") + staff +
+    executeRoleStatement(library, QStringLiteral("create role ") + staff +
                                 QStringLiteral(" login nosuperuser nocreatedb nocreaterole noreplication nobypassrls "
                                                "password ") +
                                 verifierLiteral(scramVerifier(library, name, password)));
     // Giving a role one's objects needs acting as it: a superuser may; a login that
     // may create roles makes itself a member first.
     if (!library.scalar(QStringLiteral("select rolsuper from pg_roles where rolname = current_user")).toBool())
-        executeQuietly(library, QStringLiteral("grant ") + staff + QStringLiteral(" to ") +
+        executeRoleStatement(library, QStringLiteral("grant ") + staff + QStringLiteral(" to ") +
                                     quotedAnyName(library.scalar(QStringLiteral("select cast(current_user as text)")).toString()));
-    executeQuietly(library, QStringLiteral("alter database ") +
+    executeRoleStatement(library, QStringLiteral("alter database ") +
                                 quotedAnyName(library.scalar(QStringLiteral("select current_database()")).toString()) +
                                 QStringLiteral(" owner to ") + staff);
     const ResultTable mine = ownObjects(library, QStringLiteral("c.relowner = (select oid from pg_roles where rolname = current_user)"),
@@ -120,7 +80,7 @@ void createStaffLogin(Database& library, const QString& name, const QString& pas
         const QString kind = row.value(0).toString();
         QString object = quotedAnyName(row.value(1).toString()) + QLatin1Char('.') + quotedAnyName(row.value(2).toString());
         if (kind == QLatin1String("routine")) object += QLatin1Char('(') + row.value(3).toString() + QLatin1Char(')');
-        executeQuietly(library, QStringLiteral("alter ") + kind + QLatin1Char(' ') + object + QStringLiteral(" owner to ") + staff);
+        executeRoleStatement(library, QStringLiteral("alter ") + kind + QLatin1Char(' ') + object + QStringLiteral(" owner to ") + staff);
     }
     tx.commit();
 }

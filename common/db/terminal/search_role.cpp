@@ -1,17 +1,15 @@
 #include "search_role.h"
 
 #include "common/db/database.h"
-#include "common/db/driver_handle.h"
 #include "common/db/guard/savepoint.h"
+#include "common/db/terminal/role_statement.h"
 #include "common/db/info_rows.h"
 
-#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <optional>
 
-#include <libpq-fe.h>
 
 namespace folium::db {
 
@@ -24,27 +22,6 @@ QString newPassword() {
     QString out;
     for (int i = 0; i < 24; ++i) out += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(size)]);
     return out;
-}
-
-// A role statement, its names quoted by quotedAnyName: role statements take no
-// bound values. A failure does not hand the statement on, which may hold a
-// login's password verifier.
-void executeRoleStatement(Database& db, const QString& statement) {
-    try {
-        db.execute(statement);
-    } catch (const DbError& e) {
-        throw DbError(e.message(), {}, e.code());
-    }
-}
-
-// A password verifier as the literal of a role statement. The verifier is the
-// client library's, in the SCRAM form of letters, digits and "+/=$:-" alone, so
-// it is written between quotes as it stands; anything else is refused unwritten.
-QString verifierLiteral(const QString& verifier) {
-    static const QRegularExpression scram(
-        QStringLiteral("^SCRAM-SHA-256\\$[0-9]+:[A-Za-z0-9+/=]+\\$[A-Za-z0-9+/=]+:[A-Za-z0-9+/=]+$"));
-    if (!scram.match(verifier).hasMatch()) throw DbError(QStringLiteral("不能生成登录密码：客户端库给出的密码摘要不是预期的格式。"));
-    return QLatin1Char('\'') + verifier + QLatin1Char('\'');
 }
 
 // What the public search reads, table by table; an empty list is the whole table.
@@ -65,19 +42,6 @@ const QList<Readable>& searchReads() {
         {"lt", {QStringLiteral("tmh"), QStringLiteral("dzzh"), QStringLiteral("jcrq"), QStringLiteral("yhrq")}},
     };
     return reads;
-}
-
-// The server keeps 63 bytes of a name.
-constexpr int kServerNameBytes = 63;
-
-// `name` cut to `bytes` bytes at a character's start, so that the name kept in the
-// settings is the one the server made.
-QString cutToServerName(const QString& name, int bytes = kServerNameBytes) {
-    const QByteArray utf8 = name.toUtf8();
-    if (utf8.size() <= bytes) return name;
-    qsizetype cut = bytes;
-    while (cut > 0 && (uchar(utf8[cut]) & 0xC0) == 0x80) --cut;
-    return QString::fromUtf8(utf8.left(cut));
 }
 
 const char kBorrowerView[] = "current_borrowers";
@@ -117,19 +81,6 @@ QString loginAttributes(const QString& verifier) {
 }
 
 }  // namespace
-
-QString scramVerifier(Database& db, const QString& login, const QString& password) {
-    if (db.kind() != Kind::PostgreSQL) throw DbError(QStringLiteral("嵌入式数据库没有登录账号。"));
-    // The driver's own connection: the verifier is made by the client library the
-    // connection speaks through, with no round trip (the method is named).
-    PGconn* conn = libpqConnection(db.sql());
-    if (!conn) throw DbError(QStringLiteral("无法取得数据库连接，不能生成登录密码。"));
-    char* made = PQencryptPasswordConn(conn, password.toUtf8().constData(), login.toUtf8().constData(), "scram-sha-256");
-    if (!made) throw DbError(QStringLiteral("不能生成登录密码：") + QString::fromUtf8(PQerrorMessage(conn)).trimmed());
-    const QString verifier = QString::fromLatin1(made);
-    PQfreemem(made);
-    return verifier;
-}
 
 void grantSearchRole(Database& db) {
     if (db.kind() != Kind::PostgreSQL) return;
@@ -212,17 +163,7 @@ void grantSearchRole(Database& db) {
                               .arg(who.value(0, 0).toString(), who.value(0, 1).toString()));
 }
 
-QString terminalsRoleName(const QString& database) {
-    const QString suffix = QStringLiteral("_terminals");
-    const QString whole = database + suffix;
-    if (whole.toUtf8().size() <= kServerNameBytes) return whole;
-    // Cut, two long names that begin alike stay two roles.
-    const QString mark = QLatin1Char('_') + QString::fromLatin1(QCryptographicHash::hash(database.toUtf8(),
-                                                                                          QCryptographicHash::Sha256)
-                                                                     .toHex()
-                                                                     .left(8));
-    return cutToServerName(database, kServerNameBytes - int(suffix.size() + mark.size())) + mark + suffix;
-}
+QString terminalsRoleName(const QString& database) { return libraryRoleName(database, QStringLiteral("_terminals")); }
 
 namespace {
 
@@ -709,12 +650,12 @@ QString searchLoginName(const QString& database, const QString& machine) {
             suffix += (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ? c : QChar(u'_');
         name += QLatin1Char('_') + suffix;
     }
-    return cutToServerName(name);
+    return nameCutToBytes(name);
 }
 
 QString numberedLoginName(const QString& name, int number) {
     const QString suffix = QLatin1Char('_') + QString::number(number);
-    return cutToServerName(name, kServerNameBytes - int(suffix.size())) + suffix;
+    return nameCutToBytes(name, kServerNameBytes - int(suffix.size())) + suffix;
 }
 
 bool mayCreateLogins(Database& db) {

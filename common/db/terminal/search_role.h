@@ -219,11 +219,6 @@ SearchLogin createNewSearchLogin(Database& db, const QString& name);
 // and the database keeps neither. Needs a login that may create roles. Throws DbError.
 SearchLogin createSearchLogin(Database& db, const QString& name);
 
-// PostgreSQL: the SCRAM-SHA-256 verifier of `password` for `login`, made on this
-// side by the client library, as a role statement takes it in place of the password.
-// Throws DbError.
-QString scramVerifier(Database& db, const QString& login, const QString& password);
-
 // Whether the connection's login may create roles (and so make a terminal's login).
 bool mayCreateLogins(Database& db);
 

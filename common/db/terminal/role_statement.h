@@ -1,0 +1,36 @@
+#pragma once
+// Statements that make or change a login on the PostgreSQL server. Role statements
+// take no bound values: names are quoted by quotedAnyName (dialect.h), and a
+// password reaches the server only as the verifier the client library makes of it.
+//
+//   executeRoleStatement(db, QStringLiteral("create role ") + quotedAnyName(name) +
+//                                QStringLiteral(" login password ") +
+//                                verifierLiteral(scramVerifier(db, name, password)));
+
+#include <QString>
+
+namespace folium::db {
+
+class Database;
+
+// The name of a role of the library's own: the database's name and `suffix`
+// ("_terminals", "_staff"), the name cut where the whole would pass the server's
+// 63 bytes, a mark of the whole database name kept so that two long names that
+// begin alike stay two roles.
+QString libraryRoleName(const QString& database, const QString& suffix);
+
+// The SCRAM-SHA-256 verifier of `password` for `login`, made on this side by the
+// client library the connection speaks through, with no round trip. Throws DbError
+// (also on the embedded database, which has no logins).
+QString scramVerifier(Database& db, const QString& login, const QString& password);
+
+// A verifier as the literal of a role statement. The client library's SCRAM form
+// holds letters, digits and "+/=$:-" alone, so it is written between quotes as it
+// stands; anything else is refused unwritten (DbError).
+QString verifierLiteral(const QString& verifier);
+
+// Runs a role statement. A failure does not hand the statement on, which may hold
+// a verifier: the DbError keeps the server's reason and code only.
+void executeRoleStatement(Database& db, const QString& statement);
+
+}  // namespace folium::db
