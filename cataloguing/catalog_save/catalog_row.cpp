@@ -208,8 +208,8 @@ CatalogRecordResult CreateCatalogRecord(db::Database& db, cat::CatalogueSession&
             reason = m->message();
         else
             reason = QString::fromUtf8(e.what());
-        // Another workstation's change is told in the shared words alone.
-        result.notices.append(info(result.rowChanged ? db::rowChangedMessage() : QString::fromUtf8(kCreateError) + reason));
+        // Another workstation's change is the caller's to tell, once it has read the row anew.
+        if (!result.rowChanged) result.notices.append(info(QString::fromUtf8(kCreateError) + reason));
         // Nothing was written: the record keeps what it held.
         if (row001 >= 0) table.row(row001).data = old001;
         leader = oldLeader;

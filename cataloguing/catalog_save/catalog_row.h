@@ -13,7 +13,8 @@
 // same lock. A record with a number rewrites its row only while the row still
 // holds what the window read (request.asRead, compared through
 // db::UpdateAsRead): a row another workstation changed or removed meanwhile is
-// left as it is, and the save is refused with db::rowChangedMessage() alone.
+// left as it is, and the save is refused (rowChanged, no notice: the caller
+// reads the row anew and tells).
 // The number goes into the record's 001 before the record text is made, so the
 // stored text carries it.
 //

@@ -1,5 +1,7 @@
 #include "cataloguing/catalog_save/save_command.h"
 
+#include "cataloguing/catalog_save/record_read_anew.h"
+
 #include "cataloguing/routines/operator_settings.h"
 #include "common/db/database.h"
 #include "common/db/rows/loan_duplicates.h"
@@ -22,20 +24,20 @@ bool hasSequence(const QVariant& zch) {
 
 Notice cellNotice(const QString& text) { return info(text); }
 
-// A copy of the batch refused for what it holds now (the batch rolled back): another
-// workstation changed or removed it since the grid read it, or the references keep a
-// deleted one. Told by barcode and why; the copy stands in the grid as it is stored
-// now (a deleted one with its deletion taken back) or leaves it when it is gone, and
-// the other changes stay pending for the next 保存. A new copy's refusal is not one.
-std::optional<CellProblem> refusedCopy(db::Database& db, db::Recordset& copies, const db::BatchError& batch) {
-    if (batch.key().isEmpty() || !(batch.isConflict() || batch.isReferenced())) return std::nullopt;
-    const QString barcode = batch.key().constFirst().toString();
+// A copy of the batch refused for what it holds now (the batch rolled back, or
+// found so before it ran): another workstation changed or removed it since the grid
+// read it, or the references keep a deleted one. Told by barcode and why; the copy
+// stands in the grid as it is stored now (a deleted one with its deletion taken back)
+// or leaves it when it is gone, and the other changes stay pending for the next 保存.
+std::optional<CellProblem> refusedCopy(db::Database& db, db::Recordset& copies, const QVariantList& key,
+                                       bool referenced) {
+    const QString barcode = key.constFirst().toString();
     const qsizetype deletedIndex = copies.deletedValues(QStringLiteral("tmh")).indexOf(QVariant(barcode));
     const bool deleted = deletedIndex >= 0;
-    if (batch.isReferenced() && !deleted) return std::nullopt;
+    if (referenced && !deleted) return std::nullopt;
     const QString statusAsRead =
         deleted ? cellText(copies.deletedValues(QStringLiteral("zt")).value(deletedIndex)) : QString();
-    const int row = copies.rereadRow(batch.key());
+    const int row = copies.rereadRow(key);
     if (row == -2) return std::nullopt;
     if (row == -1) return CellProblem{cellNotice(RemovedCopyMessage(barcode)), 0, 1};
     QString text;
@@ -47,9 +49,27 @@ std::optional<CellProblem> refusedCopy(db::Database& db, db::Recordset& copies, 
                status != statusAsRead) {
         text = StatusChangedCopyMessage(barcode, status);
     } else {
-        text = batch.isReferenced() ? ReferencedCopyMessage(barcode) : ChangedCopyMessage(barcode, true);
+        text = referenced ? ReferencedCopyMessage(barcode) : ChangedCopyMessage(barcode, true);
     }
     return CellProblem{cellNotice(text), row + 1, 1};
+}
+
+// The batch's refusal of a copy it names; a new copy's refusal is not one.
+std::optional<CellProblem> refusedCopy(db::Database& db, db::Recordset& copies, const db::BatchError& batch) {
+    if (batch.key().isEmpty() || !(batch.isConflict() || batch.isReferenced())) return std::nullopt;
+    return refusedCopy(db, copies, batch.key(), batch.isReferenced());
+}
+
+// The record's copies stored now that the grid does not hold (another workstation
+// added them since it read them): they count in the record's number of copies.
+int copiesBesidesTheGrid(db::Database& db, const QString& kzh, const db::Recordset& copies) {
+    QVariantList held = copies.deletedValues(QStringLiteral("tmh"));
+    const int tmh = copies.columnIndex(QStringLiteral("tmh"));
+    for (int row = 0; row < copies.recordCount(); ++row) held << copies.valueAt(row, tmh);
+    int besides = 0;
+    for (const QVariantList& row : db.select(QStringLiteral("select tmh from scxx where kzh=?"), {kzh}).rows)
+        if (!held.contains(row.value(0))) ++besides;
+    return besides;
 }
 
 }  // namespace
@@ -173,13 +193,37 @@ SaveOutcome SaveCatalogue(db::Database& db, cat::CatalogueSession& session, marc
         r.newSequence = target.newSequence;
         r.hitZch = request.target ? request.hitZch : request.hit ? request.hit->zch : QVariant();
         r.columns = request.columns;
-        r.copyCount = copies.isOpen() ? copies.recordCount() : 0;
         r.asRead = request.asRead;
 
         // The record and its copies are written together or not at all.
         db::Transaction tx(db);
+        r.copyCount = copies.isOpen() ? copies.recordCount() : 0;
+        if (copies.isOpen() && !target.kzh.isEmpty() && target.kzh != QLatin1String("0"))
+            r.copyCount += copiesBesidesTheGrid(db, target.kzh, copies);
         out.record = CreateCatalogRecord(db, session, table, leader, r);
         out.notices += out.record.notices;
+        if (out.record.rowChanged) {
+            // Another workstation changed or deleted the record since the window read
+            // it: the window reads it anew (the record's message is the editor's, once
+            // it has kept the operator's changes), and the pending copies that were
+            // changed meanwhile too are told and shown as stored now, so that the next
+            // 保存 stores the rest.
+            nothingWritten(SaveOutcome::RecordChanged);
+            out.recordNow = db::Recordset::open(db, QStringLiteral("select * from sm where kzh=?"), {target.kzh},
+                                                QStringLiteral("sm"), {QStringLiteral("kzh")});
+            if (out.recordNow.recordCount() == 0) {
+                out.notices.prepend(info(RecordRemovedMessage(cellText(request.asRead.value(QStringLiteral("sm"))))));
+                return out;
+            }
+            out.recordNow.moveFirst();
+            for (const QVariantList& key : copies.isOpen() ? copies.changedMeanwhile() : QList<QVariantList>{}) {
+                std::optional<CellProblem> refused = refusedCopy(db, copies, key, false);
+                if (!refused) continue;
+                out.notices.append(refused->notice);
+                if (!out.problem || out.problem->row == 0) out.problem = std::move(refused);
+            }
+            return out;
+        }
         if (!out.record.written) return nothingWritten(SaveOutcome::RecordFailed);
 
         // A copy deleted in the grid goes only while no reader has reserved it; the

@@ -7,9 +7,20 @@
 // The window runs the record check first and calls SaveCatalogue only when
 // it lets the save go on; it shows o.notices in order, and then:
 //   o.stage == Refused        nothing written (a state the table does not know)
-//   o.stage == RecordFailed   nothing written: the record was refused (another
-//                             workstation changed or removed the row read, o.record.rowChanged),
-//                             or a database error or no control number stopped it
+//   o.stage == RecordFailed   nothing written: a database error or no control number
+//                             stopped the record
+//   o.stage == RecordChanged  nothing written: another workstation changed or deleted
+//                             the record since the window read it (o.record.rowChanged).
+//                             o.recordNow is its row as stored now, the current row;
+//                             without a row it was deleted, told as RecordRemovedMessage
+//                             (record_read_anew.h), and the window keeps nothing to save
+//                             against it. Otherwise the window reads the record anew,
+//                             keeping the operator's changes (record_read_anew.h), and
+//                             tells RecordChangedMessage before o.notices: the pending
+//                             copies another workstation changed meanwhile too, told and
+//                             shown as stored now as under CopiesRefused (o.problem the
+//                             first of them). The copies stay pending; the next 保存,
+//                             comparing with o.recordNow, stores the rest
 //   o.stage == CopiesRefused  nothing written: o.problem names the grid cell to open
 //                             (row 0: none, the copy named left the grid); the copies stay
 //                             pending, the window keeps its state. A copy deleted in the
@@ -40,7 +51,8 @@
 // The record row is written before the copies are checked, as always; but the
 // two are one transaction, so a refusal of either leaves both unwritten, and a
 // record that another workstation changed or removed is refused before any
-// copy is looked at. Only a save of Saved changes the table's 001, the leader,
+// copy is written. The record's number of copies counts the copies another
+// workstation added since the grid read them. Only a save of Saved changes the table's 001, the leader,
 // session.curKzh and the session's barcode range and counter.
 //
 // With automatic barcodes, a save that stores new copies moves the operator's
@@ -153,9 +165,10 @@ struct SaveRequest {
 };
 
 struct SaveOutcome {
-    enum Stage { Refused, RecordFailed, CopiesRefused, Failed, Saved };
+    enum Stage { Refused, RecordFailed, RecordChanged, CopiesRefused, Failed, Saved };
     Stage stage = Refused;
     CatalogRecordResult record;
+    db::Recordset recordNow;  // RecordChanged: the record's row as stored now (none: deleted)
     std::optional<CellProblem> problem;
     QList<Notice> notices;
 };

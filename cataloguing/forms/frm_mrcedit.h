@@ -22,6 +22,10 @@
 #include <memory>
 #include <vector>
 
+namespace folium::catsave {
+struct SaveOutcome;
+}
+
 class QAction;
 class QComboBox;
 class QGroupBox;
@@ -186,6 +190,9 @@ private:
 
     // Holdings grid.
     void BandCopies();
+    // After a 保存 refused for the record changed or deleted at another workstation:
+    // the record as read anew (the table already merged), or a new record.
+    void showRecordNow(catsave::SaveOutcome& save);
     void commitCopyEditors();
 
     cat::CatalogueSession& m_session;

@@ -5,6 +5,7 @@
 #include "frm_mrcedit.h"
 #include "common/widgets/notices.h"
 
+#include "cataloguing/catalog_save/record_read_anew.h"
 #include "cataloguing/catalog_save/save_command.h"
 #include "cataloguing/forms/catalogue_duplicate_check.h"
 #include "cataloguing/forms/copies_frame.h"
@@ -34,8 +35,20 @@ void frm_MrcEdit::CmdSave_Click() {
         // A catalogued record is rewritten only while it holds what this window read.
         if (FromCatalogue && hasHit()) request.asRead = m_check->panel().currentHit();
         catsave::SaveOutcome out = catsave::SaveCatalogue(m_db, m_session, m_table, m_leader, request, m_copies);
+        if (out.stage == catsave::SaveOutcome::RecordChanged && out.recordNow.recordCount() > 0) {
+            // Read anew: the operator's changes kept where the other workstation left the rows as read.
+            catsave::RecordAnew anew = catsave::ReadMarcRecordAnew(
+                request.asRead, catsave::ColumnsByName(out.recordNow), m_table, m_leader, m_defs, *m_prompts);
+            m_table = std::move(anew.table);
+            m_leader = anew.leader;
+            out.notices.prepend(info(anew.message));
+        }
         for (const Notice& n : out.notices) ui::showNotice(n);
         if (out.stage != catsave::SaveOutcome::Saved) m_frame->saveRefused();
+        if (out.stage == catsave::SaveOutcome::RecordChanged) {
+            showRecordNow(out);
+            return;
+        }
         if (out.stage == catsave::SaveOutcome::CopiesRefused && out.problem) {
             m_copiesFrame->ShowRefusedCopy(out.problem->row, out.problem->column);
             return;
@@ -58,6 +71,19 @@ void frm_MrcEdit::CmdSave_Click() {
         m_frame->saveRefused();
         ui::dialogs().info(QString::fromUtf8(catsave::kSaveError) + folium::describe(e));
     }
+}
+
+void frm_MrcEdit::showRecordNow(catsave::SaveOutcome& save) {
+    m_hits = std::move(save.recordNow);
+    BandHits();
+    if (!hasHit()) {  // deleted meanwhile: nothing is left to save against it
+        InitNewRecord();
+        ShowCopies(QStringLiteral("0"));
+        SetBrowseMode();
+        return;
+    }
+    ShowMarcGrid();
+    m_copiesFrame->ShowRefusedCopy(save.problem ? save.problem->row : 0, save.problem ? save.problem->column : 1);
 }
 
 }  // namespace folium::catforms

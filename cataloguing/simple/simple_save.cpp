@@ -12,6 +12,27 @@ bool CheckSimpleRecord(marc::MarcFieldTable& table, const QDateTime& now, marc::
     return marc::CheckMarc(table, now, prompts, QStringView(kSimpleMandatoryRule));
 }
 
+QList<catsave::Collision> MergeTemplate(FieldTemplate& t, const QVariantMap& asRead, const QVariantMap& now) {
+    FieldTemplate read = t, stored = t;
+    FillFromHit(read, asRead);
+    FillFromHit(stored, now);
+    QList<catsave::Collision> collisions;
+    for (int i = 1; i < kTemplateRows; ++i) {
+        switch (catsave::MergeValue(read[i].value, stored[i].value, t[i].value)) {
+        case catsave::ValueMerge::Edited:
+            break;
+        case catsave::ValueMerge::Collision:
+            collisions.append({QString(t[i].caption).remove(QLatin1Char('*')), stored[i].value});
+            [[fallthrough]];
+        case catsave::ValueMerge::Stored:
+            t[i].value = stored[i].value;
+            break;
+        }
+    }
+    t[kRowControl].value = stored[kRowControl].value;
+    return collisions;
+}
+
 SimpleSaveOutcome SaveSimpleRecord(db::Database& db, cat::CatalogueSession& session, FieldTemplate& t,
                                    marc::MarcFieldTable& table, marc::Leader& leader,
                                    const SimpleSaveRequest& request, db::Recordset& copies,
@@ -39,6 +60,12 @@ SimpleSaveOutcome SaveSimpleRecord(db::Database& db, cat::CatalogueSession& sess
     out.save = catsave::SaveCatalogue(db, session, table, leader, r, copies);
     out.save.notices = notices + out.save.notices;
     if (out.save.stage == catsave::SaveOutcome::Saved) t[kRowControl].value = out.save.record.kzh;
+    if (out.save.stage == catsave::SaveOutcome::RecordChanged && out.save.recordNow.recordCount() > 0) {
+        const QList<catsave::Collision> collisions =
+            MergeTemplate(t, request.asRead, catsave::ColumnsByName(out.save.recordNow));
+        out.save.notices.prepend(info(catsave::RecordChangedMessage(
+            request.asRead.value(QStringLiteral("sm")).toString().trimmed(), collisions)));
+    }
     return out;
 }
 

@@ -8,8 +8,11 @@
 //   o.requiredRow >= 0      the value of that row is missing (o.save.notices says which)
 //   o.checkStopped          the record check stopped the save (it asked or told itself)
 //   otherwise o.save as SaveCatalogue gives it: only Saved writes (the record
-//   and its copies together), CopiesRefused names the copies-grid cell to open.
+//   and its copies together), CopiesRefused names the copies-grid cell to open;
+//   RecordChanged with a row now: t holds the values read anew (MergeTemplate) and
+//   o.save.notices begin with the record's message.
 
+#include "cataloguing/catalog_save/record_read_anew.h"
 #include "cataloguing/catalog_save/save_command.h"
 #include "cataloguing/marc/marc_prompts.h"
 #include "cataloguing/simple/field_template.h"
@@ -25,6 +28,12 @@ inline constexpr const char16_t* kSimpleMandatoryRule = u"001;101;a;200;af;801;a
 // fields; true when the save is to stop. A missing 001 or 200 stops with a
 // message, as the MARC editor's check does.
 bool CheckSimpleRecord(marc::MarcFieldTable& table, const QDateTime& now, marc::MarcPrompts& prompts);
+
+// The values read anew from the catalogue row as stored now (`now`), another
+// workstation having changed it since the window read it (`asRead`): a value the
+// operator changed stays his where the other left it as read; where both changed
+// it, the stored value stands and is named by its caption (without "*"). Rows 1 to 23.
+QList<catsave::Collision> MergeTemplate(FieldTemplate& t, const QVariantMap& asRead, const QVariantMap& now);
 
 struct SimpleSaveRequest {
     bool fromCatalogue = false;

@@ -167,6 +167,9 @@ private:
     void ShowBibHead();
     void commitCopyEditors();
     void hideCopyEditors();
+    // After a 保存 refused for the record changed or deleted at another workstation:
+    // the record as stored now with the operator's values kept, or a new record.
+    void showRecordNow(catsave::SaveOutcome& save);
 
     cat::CatalogueSession& m_session;
     db::Database& m_db;

@@ -39,6 +39,10 @@ void frm_SmpEdit::CmdSave_Click() {
         }
         if (!out.checkStopped && out.requiredRow < 0 && out.save.stage != catsave::SaveOutcome::Saved)
             m_frame->saveRefused();
+        if (out.save.stage == catsave::SaveOutcome::RecordChanged) {
+            showRecordNow(out.save);
+            return;
+        }
         if (out.save.stage == catsave::SaveOutcome::CopiesRefused && out.save.problem) {
             m_copiesFrame->ShowRefusedCopy(out.save.problem->row, out.save.problem->column);
             return;
@@ -61,6 +65,25 @@ void frm_SmpEdit::CmdSave_Click() {
         m_frame->saveRefused();
         ui::dialogs().info(QString::fromUtf8(catsave::kSaveError) + folium::describe(e));
     }
+}
+
+void frm_SmpEdit::showRecordNow(catsave::SaveOutcome& save) {
+    m_hits = std::move(save.recordNow);
+    BandHits();
+    if (!hasHit()) {  // deleted meanwhile: nothing is left to save against it
+        m_table.clear();
+        m_recordLoaded = false;
+        InitNewRecord();
+        ShowCopies(QStringLiteral("0"));
+        SetBrowseMode();
+        return;
+    }
+    // The record as stored now, with the values the save kept of the operator's.
+    const simple::FieldTemplate kept = m_template;
+    ShowHitRecord();
+    m_template = kept;
+    ShowMarcGrid();
+    m_copiesFrame->ShowRefusedCopy(save.problem ? save.problem->row : 0, save.problem ? save.problem->column : 1);
 }
 
 void frm_SmpEdit::CmdDel_Click() {

@@ -8,8 +8,10 @@
 // leftover renewal counter goes with its copy in the copies grids, a copy on loan is
 // told as such there, a copy of the grid's batch lent, reserved or lost meanwhile is
 // named and shown as stored now while the other changes wait for the next 保存, and
-// 关闭 after a refused 保存 asks before it drops them; 编目系统维护 keeps a record
-// whose first copy a desk saved meanwhile.
+// 关闭 after a refused 保存 asks before it drops them; a record changed at another
+// workstation meanwhile is told, read anew with the operator's changes kept and
+// saved by the next 保存 (or 关闭 → 是), one deleted meanwhile is told and left;
+// 编目系统维护 keeps a record whose first copy a desk saved meanwhile.
 
 #include "circulation/lending/loans.h"
 #include "circulation/lending/routines.h"
@@ -21,6 +23,7 @@
 #include "cataloguing/catalog_save/catalog_routines.h"
 #include "cataloguing/forms/frm_mrcedit.h"
 #include "cataloguing/zubo/frm_smpedit.h"
+#include "cataloguing/marc/field_table.h"
 #include "common/catalogue/book_search.h"
 #include "readers/jimu/frm_jimu.h"
 #include "readers/jimu/jimu_session.h"
@@ -564,6 +567,254 @@ TEST_P(DesksTest, CloseAfterARefusedSaveAsksWhetherToKeepThePendingChanges) {
     w->CmdClose->click();  // nothing left to refuse: stored, and closed
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(count("select count(*) from scxx"), 3);
+}
+
+// Either editor as the operator at workstation A uses it in 修改 of a record:
+// a value of the record typed anew, the copies priced, 保存, 关闭.
+struct RecordDesk {
+    std::unique_ptr<zubo::frm_SmpEdit> simple;
+    std::unique_ptr<catforms::frm_MrcEdit> marc;
+
+    QWidget& window() const { return simple ? static_cast<QWidget&>(*simple) : *marc; }
+    db::Recordset& copies() const { return simple ? simple->copies() : marc->copies(); }
+    QPushButton* closeButton() const { return simple ? simple->CmdClose : marc->CmdClose; }
+    void save() const { simple ? simple->CmdSave_Click() : marc->CmdSave_Click(); }
+    // The 页码 (215$a) or 著者 (200$f) as the window shows it.
+    QString value(int templateRow, const char* tag, const char* code) const {
+        if (simple) return simple->fields()[templateRow].value;
+        for (const marc::MarcRow& r : marc->table().rows())
+            if (r.tag == QLatin1String(tag) && r.code == QLatin1String(code)) return r.data;
+        return QStringLiteral("(none)");
+    }
+    void type(int templateRow, const char* tag, const char* code, const QString& text) const {
+        if (simple) {
+            simple->MrcGrd_Click(templateRow, 1);
+            ASSERT_TRUE(simple->Vtxt->isVisible());
+            simple->Vtxt->setText(text);
+            QTest::keyClick(simple->Vtxt, Qt::Key_Return);
+            return;
+        }
+        for (int i = 0; i < marc->table().rowCount(); ++i)
+            if (marc->table().row(i).tag == QLatin1String(tag) && marc->table().row(i).code == QLatin1String(code))
+                marc->table().row(i).data = text;
+        marc->ShowMarcGrid();
+    }
+    void price(int gridRow, const QString& text) const {
+        QLineEdit* editor = simple ? simple->TxtEd : marc->TxtEd;
+        simple ? simple->TsGrd_Click(gridRow, 4) : marc->TsGrd_Click(gridRow, 4);
+        ASSERT_TRUE(editor->isVisible());
+        editor->setText(text);
+        simple ? simple->TxtEd_LostFocus() : marc->TxtEd_LostFocus();
+    }
+};
+
+// What the windows told, without the record check's questions on the record's fields
+// (Marc编目 asks them of a record without MARC text; answered 是).
+QStringList toldBesidesTheRecordCheck(const ui::ScriptedDialogs& dialogs) {
+    QStringList told = dialogs.messages();
+    told.removeIf([](const QString& m) { return m.endsWith(QStringLiteral("确认忽略该字段值吗？")); });
+    return told;
+}
+
+// Workstation A prices two copies of 红楼梦 anew (0000002 30.00, 0000003 41.00) and
+// types its 页码 anew, in 简单编目 or Marc编目; meanwhile the other workstation
+// saves the record in its own 简单编目: its 著者, its 页码, a copy added (its number
+// of copies), or its 著者 with 0000003 priced too. A's 保存 stores nothing and says
+// the record was changed at another workstation; A sees the record as stored now,
+// with his 页码 kept, or named with the stored one where both typed it, and the
+// copy both priced shown as stored. The next 保存, or 关闭 answered 是, stores
+// the rest and the window closes.
+TEST_P(DesksTest, ARecordChangedAtAnotherWorkstationIsReadAnewAndTheNextSaveStoresTheRest) {
+    const QString closing =
+        QStringLiteral("保存没有完成，尚有修改未保存。关闭前先保存这些修改吗？（选“否”将放弃这些修改）");
+    const QString changedNotNamed =
+        QStringLiteral("书目[红楼梦]已被其他工作站修改，现已重新读取。您的修改仍保留，请查看后再保存！");
+    const QString theirAuthor = QStringLiteral("曹雪芹 高鹗");
+    struct Case {
+        const char* what;
+        std::function<void(zubo::frm_SmpEdit&)> meanwhile;  // in the other workstation's 简单编目
+        QStringList told;                                    // by A's first 保存
+        QString author, pages;                               // stored after A's second
+        int price3;                                          // of 0000003 after, cents
+        int copies;                                          // bkcnt after
+    };
+    const auto type = [](zubo::frm_SmpEdit& w, int row, const QString& text) {
+        w.MrcGrd_Click(row, 1);
+        ASSERT_TRUE(w.Vtxt->isVisible());
+        w.Vtxt->setText(text);
+        w.Vtxt_LostFocus();
+    };
+    const Case cases[] = {
+        {"its 著者", [&](zubo::frm_SmpEdit& w) { type(w, 2, theirAuthor); }, {changedNotNamed}, theirAuthor,
+         QStringLiteral("1610页"), 4100, 3},
+        {"its 页码", [&](zubo::frm_SmpEdit& w) { type(w, 12, QStringLiteral("1620页")); },
+         {QStringLiteral("书目[红楼梦]已被其他工作站修改，现已重新读取。下列内容其他工作站也已修改，现显示其保存的值："
+                         "[%1]1620页。您的其他修改仍保留，请查看后再保存！")},
+         QStringLiteral("曹雪芹"), QStringLiteral("1620页"), 4100, 3},
+        {"a copy added",
+         [](zubo::frm_SmpEdit& w) {
+             w.Txtsl->setText(QStringLiteral("1"));
+             w.CmbCz->setCurrentText(QStringLiteral("二楼"));
+             w.CmbCz_KeyPress();
+             ASSERT_TRUE(w.TxtEd->isVisible());
+             w.TxtEd->setText(QStringLiteral("0000009"));
+             QTest::keyClick(w.TxtEd, Qt::Key_Return);
+         },
+         {changedNotNamed}, QStringLiteral("曹雪芹"), QStringLiteral("1610页"), 4100, 4},
+        {"its 著者 and 0000003 priced",
+         [&](zubo::frm_SmpEdit& w) {
+             type(w, 2, theirAuthor);
+             w.TsGrd_Click(3, 4);
+             ASSERT_TRUE(w.TxtEd->isVisible());
+             w.TxtEd->setText(QStringLiteral("35.00"));
+             w.TxtEd_LostFocus();
+         },
+         {changedNotNamed, QStringLiteral("图书[0000003]已被其他工作站修改，不能保存，请查看后再修改！")}, theirAuthor,
+         QStringLiteral("1610页"), 3500, 3},
+    };
+    for (const bool marcEditor : {false, true}) {
+        for (const bool byClosing : {false, true}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(marcEditor ? "Marc编目, " : "简单编目, ") + (byClosing ? "关闭 → 是, " : "保存, ") +
+                             c.what);
+                copiesOnTheShelf();
+                db().execute("update sm set zzmc=?, ym=?, marc=null, bkcnt=3 where kzh='1'",
+                             {QStringLiteral("曹雪芹"), QStringLiteral("1606页")});
+                RecordDesk a;
+                if (marcEditor) a.marc = editing<catforms::frm_MrcEdit>(*other);
+                else a.simple = cataloguing(*other);
+                a.type(12, "215", "a", QStringLiteral("1610页"));
+                a.price(2, QStringLiteral("30.00"));
+                a.price(3, QStringLiteral("41.00"));
+                {
+                    const auto elsewhere = cataloguing(db());
+                    c.meanwhile(*elsewhere);
+                    dialogs.clear();
+                    elsewhere->CmdSave_Click();
+                    ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+                }
+                const QString authorNow = db().scalar("select zzmc from sm where kzh='1'").toString();
+                const QString pagesNow = db().scalar("select ym from sm where kzh='1'").toString();
+
+                dialogs.clear();
+                a.save();
+                QStringList says = c.told;
+                says.replaceInStrings(QStringLiteral("%1"), marcEditor ? QStringLiteral("215$a") : QStringLiteral("页码"));
+                EXPECT_EQ(toldBesidesTheRecordCheck(dialogs), says);
+                EXPECT_EQ(db().scalar("select zzmc from sm where kzh='1'").toString(), authorNow);
+                EXPECT_EQ(db().scalar("select ym from sm where kzh='1'").toString(), pagesNow);
+                EXPECT_EQ(db().select("select jg from scxx where tmh='0000002'").row(0).money("jg"), Money::fromCents(2000));
+                // A sees the record as stored now, his 页码 kept where it does not collide.
+                EXPECT_EQ(a.value(2, "200", "f"), authorNow);
+                EXPECT_EQ(a.value(12, "215", "a"), c.pages);
+                EXPECT_TRUE(a.copies().hasPendingChanges());
+
+                dialogs.clear();
+                says.clear();
+                if (byClosing) {
+                    dialogs.answer(ui::Button::Yes);
+                    a.closeButton()->click();
+                    says << closing;
+                } else {
+                    a.save();
+                }
+                EXPECT_EQ(toldBesidesTheRecordCheck(dialogs), says);
+                EXPECT_EQ(a.window().isVisible(), !byClosing);
+                EXPECT_EQ(db().scalar("select zzmc from sm where kzh='1'").toString(), c.author);
+                EXPECT_EQ(db().scalar("select ym from sm where kzh='1'").toString(), c.pages);
+                EXPECT_EQ(db().select("select jg from scxx where tmh='0000002'").row(0).money("jg"), Money::fromCents(3000));
+                EXPECT_EQ(db().select("select jg from scxx where tmh='0000003'").row(0).money("jg"),
+                          Money::fromCents(c.price3));
+                EXPECT_EQ(count("select bkcnt from sm where kzh='1'"), c.copies);
+                EXPECT_EQ(count("select count(*) from scxx"), c.copies);
+            }
+        }
+    }
+}
+
+// The record is changed again at the other workstation while A closes: 关闭 → 是
+// tells it once and the window stays with A's changes read anew; the next 关闭 → 是
+// stores them and closes. A record deleted at the other workstation while A adds
+// its first copy is told once; nothing is kept to save against it, and 关闭 closes
+// without a question.
+TEST_P(DesksTest, ClosingNeverRepeatsARefusalForARecordChangedOrDeletedMeanwhile) {
+    const QString closing =
+        QStringLiteral("保存没有完成，尚有修改未保存。关闭前先保存这些修改吗？（选“否”将放弃这些修改）");
+    const QString changed =
+        QStringLiteral("书目[红楼梦]已被其他工作站修改，现已重新读取。您的修改仍保留，请查看后再保存！");
+    for (const bool marcEditor : {false, true}) {
+        SCOPED_TRACE(marcEditor ? "Marc编目" : "简单编目");
+        {
+            SCOPED_TRACE("changed twice");
+            copiesOnTheShelf();
+            db().execute("update sm set zzmc=?, ym=?, marc=null where kzh='1'",
+                         {QStringLiteral("曹雪芹"), QStringLiteral("1606页")});
+            RecordDesk a;
+            if (marcEditor) a.marc = editing<catforms::frm_MrcEdit>(*other);
+            else a.simple = cataloguing(*other);
+            a.price(2, QStringLiteral("30.00"));
+            db().execute("update sm set zzmc=? where kzh='1'", {QStringLiteral("曹雪芹著")});
+            dialogs.clear();
+            a.save();
+            EXPECT_EQ(toldBesidesTheRecordCheck(dialogs), QStringList{changed});
+            db().execute("update sm set zzmc=? where kzh='1'", {QStringLiteral("（清）曹雪芹著")});
+            dialogs.clear();
+            dialogs.answer(ui::Button::Yes);
+            a.closeButton()->click();
+            EXPECT_EQ(toldBesidesTheRecordCheck(dialogs), (QStringList{closing, changed}));
+            EXPECT_TRUE(a.window().isVisible());
+            EXPECT_EQ(a.value(2, "200", "f"), QStringLiteral("（清）曹雪芹著"));
+            dialogs.clear();
+            dialogs.answer(ui::Button::Yes);
+            a.closeButton()->click();
+            EXPECT_EQ(toldBesidesTheRecordCheck(dialogs), QStringList{closing});
+            EXPECT_FALSE(a.window().isVisible());
+            EXPECT_EQ(db().select("select jg from scxx where tmh='0000002'").row(0).money("jg"), Money::fromCents(3000));
+            EXPECT_EQ(db().scalar("select zzmc from sm where kzh='1'").toString(), QStringLiteral("（清）曹雪芹著"));
+        }
+        {
+            SCOPED_TRACE("deleted");
+            db().execute("delete from sm where kzh='2'");
+            db().execute("insert into sm (kzh, sm, zzmc, isbn, jg, ym, lx, kb, flh, zch, czy, bmrq) "
+                         "values ('2', ?, ?, '7-111-00002-0', ?, '300页', ?, '20cm', 'I247', '2', ?, ?)",
+                         {QStringLiteral("无复本"), QStringLiteral("佚名"), Money::fromCents(1500).toDbValue(),
+                          QStringLiteral("图书"), QStringLiteral("王馆员"), kToday});
+            std::unique_ptr<zubo::frm_SmpEdit> simple;
+            std::unique_ptr<catforms::frm_MrcEdit> marc;
+            const auto open = [&](auto& w) {
+                w->show();
+                w->CmbTj->setCurrentText(QStringLiteral("题名"));
+                w->TxtTj->setText(QStringLiteral("无复本"));
+                w->CmdCc->click();
+                w->CmdMdf_Click();
+                w->Txtsl->setText(QStringLiteral("1"));
+                w->CmbCz->setCurrentText(QStringLiteral("二楼"));
+                w->CmbCz_KeyPress();
+                ASSERT_TRUE(w->TxtEd->isVisible());
+                w->TxtEd->setText(QStringLiteral("0000009"));
+                QTest::keyClick(w->TxtEd, Qt::Key_Return);
+            };
+            RecordDesk a;
+            if (marcEditor) {
+                a.marc = std::make_unique<catforms::frm_MrcEdit>(bookSession, *other);
+                open(a.marc);
+            } else {
+                a.simple = std::make_unique<zubo::frm_SmpEdit>(bookSession, *other);
+                open(a.simple);
+            }
+            db().execute("delete from sm where kzh='2'");
+            dialogs.clear();
+            a.save();
+            EXPECT_EQ(toldBesidesTheRecordCheck(dialogs), QStringList{QStringLiteral("书目[无复本]已被其他工作站删除，不能保存！")});
+            EXPECT_EQ(count("select count(*) from scxx where tmh='0000009'"), 0);
+            EXPECT_FALSE(a.copies().hasPendingChanges());
+            dialogs.clear();
+            a.closeButton()->click();
+            EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+            EXPECT_FALSE(a.window().isVisible());
+            EXPECT_EQ(count("select count(*) from sm where kzh='2'"), 0);
+        }
+    }
 }
 
 // 编目系统维护 deletes the records without copies while a desk's 保存 of the first

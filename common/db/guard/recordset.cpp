@@ -274,6 +274,43 @@ int Recordset::rereadRow(const QVariantList& key) {
     return index;
 }
 
+QList<QVariantList> Recordset::changedMeanwhile() const {
+    QList<QVariantList> keys;
+    if (!m_open || !isUpdatable()) return keys;
+    const Dialect& d = m_db->dialect();
+    // Whether the row's key finds one row that still holds `columns` as read.
+    const auto asRead = [&](const Record& row, const QList<int>& columns) {
+        QVariantList binds;
+        QString where = whereKey(row, &binds);
+        for (int c : columns) {
+            where += QStringLiteral(" and ") + d.nullSafeEquals(d.quoteIdentifier(m_columns[c]), QStringLiteral("?"));
+            binds << row.original[c];
+        }
+        return m_db->scalar(QStringLiteral("select count(*) from %1 where %2").arg(d.quoteIdentifier(m_table), where),
+                            binds)
+                   .toInt() == 1;
+    };
+    // What the batch compares: every column of a deletion, the changed and always
+    // compared columns of an update.
+    for (const Record& row : m_deleted) {
+        QList<int> columns;
+        for (int c = 0; c < m_columns.size(); ++c)
+            if (writable(c)) columns << c;
+        if (!asRead(row, columns)) keys << keyOf(row);
+    }
+    for (const Record& row : m_rows) {
+        if (row.state != RowState::Modified) continue;
+        QList<int> columns;
+        for (int c = 0; c < m_columns.size(); ++c)
+            if (row.touched.testBit(c) && writable(c) && !sameValue(row.values[c], row.original[c])) columns << c;
+        if (columns.isEmpty()) continue;
+        for (int c : m_comparedOnUpdate)
+            if (!columns.contains(c)) columns << c;
+        if (!asRead(row, columns)) keys << keyOf(row);
+    }
+    return keys;
+}
+
 RowState Recordset::rowState(int row) const {
     if (row < 0 || row >= m_rows.size()) throw DbError(QStringLiteral("记录集中没有第 %1 行").arg(row));
     return m_rows[row].state;

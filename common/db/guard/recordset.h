@@ -125,6 +125,10 @@ public:
     // A row the table no longer holds leaves the rows (its deletion pending no more):
     // -1. A key of no row read is -2, nothing changed.
     int rereadRow(const QVariantList& key);
+    // The keys (as read) of the pending changes and deletions whose rows the table no
+    // longer holds as read: the rows the next batch would refuse as conflicts. Reads
+    // only; nothing pending changes.
+    QList<QVariantList> changedMeanwhile() const;
     bool hasPendingChanges() const;
     int pendingCount() const;
     void updateBatch();

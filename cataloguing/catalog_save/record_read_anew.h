@@ -1,0 +1,80 @@
+#pragma once
+// A record another workstation changed since the window read it, read anew: what
+// the operator changed meanwhile is kept where the other workstation left it as
+// read, and named where both changed it (the stored value shown then).
+//
+//   ValueMerge m = MergeValue(asRead, stored, edited);   one value, three ways
+//   RecordAnew a = ReadMarcRecordAnew(asRead, now, table, leader, defs, prompts);
+//   show(info(RecordChangedMessage(title, a.collisions)));  table = a.table; leader = a.leader
+//
+// A value the operator left as read takes what is stored now; one the other
+// workstation left as read keeps the operator's; both changed it alike is no
+// collision. The record's control number (001) and processing time (005) are
+// always the stored ones.
+
+#include "cataloguing/marc/field_definitions.h"
+#include "cataloguing/marc/field_table.h"
+#include "cataloguing/marc/marc_prompts.h"
+#include "common/db/guard/recordset.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace folium::catsave {
+
+// A value both the operator and another workstation changed: its name as the
+// window shows it and the value stored now (empty when the other removed it).
+struct Collision {
+    QString name;
+    QString stored;
+};
+
+enum class ValueMerge { Stored, Edited, Collision };
+// Absent values (nullopt) are rows that are not there.
+ValueMerge MergeValue(const std::optional<QString>& asRead, const std::optional<QString>& stored,
+                      const std::optional<QString>& edited);
+
+// "书目[" + title + "]已被其他工作站修改，现已重新读取。" then, with collisions,
+// "下列内容其他工作站也已修改，现显示其保存的值：[name]stored；…。您的其他修改仍保留，请查看后再保存！",
+// without, "您的修改仍保留，请查看后再保存！".
+QString RecordChangedMessage(const QString& title, const QList<Collision>& collisions);
+// "书目[" + title + "]已被其他工作站删除，不能保存！"
+QString RecordRemovedMessage(const QString& title);
+
+// The current row's columns by lower-case name, as the hit list gives a hit.
+QVariantMap ColumnsByName(const db::Recordset& rows);
+
+// The edited table merged into the stored one, row by row (a row is its tag, its
+// subfield code and which of that pair it is): the stored rows with the operator's
+// changes, additions and removals where the other left the row as read; rows the
+// operator added go to their tag's place. Collisions are named "[tag$code]".
+struct MarcMerge {
+    marc::MarcFieldTable table;
+    QList<Collision> collisions;
+};
+MarcMerge MergeMarcTable(const marc::MarcFieldTable& edited, const marc::MarcFieldTable& asRead,
+                         const marc::MarcFieldTable& stored);
+
+// The rows a catalogue row gives the MARC editor: its record text read (with the
+// field definitions), or, for a row without one, `shape`'s rows filled from its
+// columns as the editor shows such a hit.
+marc::MarcFieldTable TableOfRow(const QVariantMap& row, const marc::MarcFieldTable& shape, marc::Leader& leader,
+                                const marc::FieldDefinitions& defs, marc::MarcPrompts& prompts);
+
+// The MARC editor's record read anew: `now` and `asRead` are the catalogue row as
+// stored now and as the window read it; `edited` and `leader` the window's table
+// and leader (the leader of a row without record text stays the window's).
+struct RecordAnew {
+    marc::MarcFieldTable table;
+    marc::Leader leader;
+    QList<Collision> collisions;
+    QString message;  // RecordChangedMessage with the title as read
+};
+RecordAnew ReadMarcRecordAnew(const QVariantMap& asRead, const QVariantMap& now, const marc::MarcFieldTable& edited,
+                              const marc::Leader& leader, const marc::FieldDefinitions& defs,
+                              marc::MarcPrompts& prompts);
+
+}  // namespace folium::catsave
