@@ -2,6 +2,7 @@
 // operator's counter; on SQLite and PostgreSQL.
 
 #include "cataloguing/catalog_save/catalog_routines.h"
+#include "cataloguing/catalog_save/record_read_anew.h"
 #include "cataloguing/catalog_save/save_command.h"
 #include "marc_fixture.h"
 
@@ -194,10 +195,15 @@ TEST_P(SaveTest, ARecordChangedOrRemovedElsewhereIsRefusedWithNothingWritten) {
         addCopy("0000011");
         const QString marcBefore = other->scalar("select marc from sm where kzh=?", {kzh}).toString();
         const SaveOutcome o = save(true, "xg");
-        EXPECT_EQ(o.stage, SaveOutcome::RecordFailed);
+        EXPECT_EQ(o.stage, SaveOutcome::RecordChanged);
         EXPECT_TRUE(o.record.rowChanged);
-        ASSERT_EQ(o.notices.size(), 1);
-        EXPECT_EQ(o.notices[0].text, db::rowChangedMessage());
+        // The row as stored now comes back; a record changed is the editor's to tell once
+        // it has read it anew, one removed is told here.
+        EXPECT_EQ(o.recordNow.recordCount(), c.rowsAfter);
+        EXPECT_EQ(o.notices.size(), c.rowsAfter == 0 ? 1 : 0);
+        if (c.rowsAfter == 0) {
+            EXPECT_EQ(o.notices.value(0).text, QStringLiteral("书目[数据库原理]已被其他工作站删除，不能保存！"));
+        }
         EXPECT_EQ(db().scalar("select count(*) from sm").toInt(), c.rowsAfter);
         if (c.rowsAfter == 1) {
             EXPECT_EQ(sm("sm").toString(), QStringLiteral("数据库原理"));
@@ -210,7 +216,8 @@ TEST_P(SaveTest, ARecordChangedOrRemovedElsewhereIsRefusedWithNothingWritten) {
         if (c.rowsAfter == 0) continue;
 
         // Read again: this workstation's title goes in with the copy, the other's author stays.
-        asRead = testing::rowAsRead(db(), kzh);
+        asRead = catsave::ColumnsByName(o.recordNow);
+        EXPECT_EQ(asRead, testing::rowAsRead(db(), kzh));
         record.row(6).data = QStringLiteral("乙");
         const SaveOutcome again = save(true, "xg");
         ASSERT_EQ(again.stage, SaveOutcome::Saved) << again.notices.value(0).text.toStdString();

@@ -184,7 +184,7 @@ protected:
 };
 
 // Both show 红楼梦; A changes the title and saves; B, still showing the old
-// title, changes the author and saves: refused, A's title stays. A window's
+// title, changes the author and saves: refused and read anew, A's title stays. A window's
 // second save in a row goes through, and so does B's after reading again.
 TEST_P(RecordTwoWorkstationsTest, TheSecondSaveOfARecordReadBeforeTheFirstIsRefused) {
     for (const EditorKind& kind : kEditors) {
@@ -202,7 +202,8 @@ TEST_P(RecordTwoWorkstationsTest, TheSecondSaveOfARecordReadBeforeTheFirstIsRefu
         EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
         b->setAuthor(QStringLiteral("曹雪芹 高鹗"));
         b->save();
-        EXPECT_EQ(dialogs.messages(), QStringList{db::rowChangedMessage()});
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{QStringLiteral("书目[红楼梦]已被其他工作站修改，现已重新读取。您的修改仍保留，请查看后再保存！")});
         EXPECT_EQ(stored("sm"), QStringLiteral("红楼梦（校注本）"));
         EXPECT_EQ(stored("zzmc"), QStringLiteral("曹雪芹"));
         EXPECT_EQ(b->state(), "xg");  // still editing what it holds
@@ -238,6 +239,7 @@ TEST_P(RecordTwoWorkstationsTest, ARefusedSaveWritesNoCopy) {
         const char* what;
         std::function<void(const EditorKind&)> run;
         int rows;  // of sm afterwards
+        QString told;
     };
     const Meanwhile cases[] = {
         {"A changes the title",
@@ -248,10 +250,10 @@ TEST_P(RecordTwoWorkstationsTest, ARefusedSaveWritesNoCopy) {
              a->setTitle(QStringLiteral("红楼梦（校注本）"));
              a->save();
          },
-         1},
+         1, QStringLiteral("书目[红楼梦]已被其他工作站修改，现已重新读取。您的修改仍保留，请查看后再保存！")},
         {"A deletes the record",
          [this](const EditorKind&) { other->execute("delete from sm where kzh=?", {kzh}); },
-         0},
+         0, QStringLiteral("书目[红楼梦]已被其他工作站删除，不能保存！")},
     };
     for (const EditorKind& kind : kEditors) {
         for (const Meanwhile& c : cases) {
@@ -265,7 +267,7 @@ TEST_P(RecordTwoWorkstationsTest, ARefusedSaveWritesNoCopy) {
             EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
 
             b->save();
-            EXPECT_EQ(dialogs.messages(), QStringList{db::rowChangedMessage()});
+            EXPECT_EQ(dialogs.messages(), QStringList{c.told});
             dialogs.clear();
             EXPECT_EQ(count("select count(*) from sm"), c.rows);
             if (c.rows == 1) {
