@@ -1,10 +1,12 @@
 // Rules without a database: the leader's elements, indicators, the barcode
-// range, mserver, which row a save writes, the record's columns.
+// range, mserver, which row a save writes, the record's columns, a record read
+// anew with the operator's changes kept.
 
 #include "cataloguing/catalog_save/catalog_row.h"
 #include "cataloguing/catalog_save/cataloguing_params.h"
 #include "cataloguing/catalog_save/class_schedule.h"
 #include "cataloguing/catalog_save/leader_elements.h"
+#include "cataloguing/catalog_save/record_read_anew.h"
 #include "cataloguing/catalog_save/save_command.h"
 #include "marc_fixture.h"
 
@@ -164,6 +166,49 @@ TEST(RecordColumns, FollowTheRecord) {
 TEST(Pickers, AppendTheAuxiliaryNumber) {
     EXPECT_EQ(AppendAuxiliary("TP311", "-61"), QStringLiteral("TP311-61"));
     EXPECT_EQ(AppendAuxiliary("TP311", ""), QStringLiteral("TP311"));
+}
+
+// A record read anew: each row the operator changed, added or removed stays his
+// where the other workstation left it as read, the stored one stands (named) where
+// both changed it, and 001 and 005 are always the stored ones.
+TEST(RecordReadAnew, TheOperatorsRowsAreKeptUnlessBothChangedThem) {
+    using Rows = std::vector<std::array<const char*, 3>>;  // tag, code, data
+    const auto table = [](const Rows& rows) {
+        std::vector<marc::MarcRow> out;
+        for (const auto& [tag, code, data] : rows) {
+            marc::MarcRow r;
+            r.tag = QString::fromUtf8(tag);
+            r.code = QString::fromUtf8(code);
+            r.data = QString::fromUtf8(data);
+            out.push_back(r);
+        }
+        marc::MarcFieldTable t;
+        t.setRows(std::move(out));
+        return t;
+    };
+    const auto rowsOf = [](const marc::MarcFieldTable& t) {
+        QStringList rows;
+        for (const marc::MarcRow& r : t.rows()) rows << r.tag + r.code + QLatin1Char('=') + r.data;
+        return rows;
+    };
+    const Rows read = {{"001", "", "1"}, {"005", "", "t0"}, {"200", "a", "红楼梦"}, {"200", "f", "曹雪芹"},
+                       {"215", "a", "1606页"}, {"330", "a", "旧注"}, {"606", "a", "小说"}};
+    const Rows stored = {{"001", "", "1"}, {"005", "", "t1"}, {"200", "a", "红楼梦"}, {"200", "f", "曹雪芹 高鹗"},
+                         {"215", "a", "1620页"}, {"330", "a", "旧注"}, {"606", "a", "章回小说"}};
+    // The operator: 005, 200$f and 606$a left (the stored ones), 215$a changed by both
+    // (a collision), 200$a changed (kept), 330$a removed (gone), 225$a added (in its
+    // tag's place).
+    const Rows edited = {{"001", "", "1"}, {"005", "", "t0"}, {"200", "a", "红楼梦（校注本）"}, {"200", "f", "曹雪芹"},
+                         {"215", "a", "1610页"}, {"225", "a", "古典文学丛书"}, {"606", "a", "小说"}};
+    const MarcMerge m = MergeMarcTable(table(edited), table(read), table(stored));
+    EXPECT_EQ(rowsOf(m.table), (QStringList{"001=1", "005=t1", "200a=红楼梦（校注本）", "200f=曹雪芹 高鹗",
+                                            "215a=1620页", "225a=古典文学丛书", "606a=章回小说"}));
+    ASSERT_EQ(m.collisions.size(), 1);
+    EXPECT_EQ(m.collisions[0].name, "215$a");
+    EXPECT_EQ(m.collisions[0].stored, QStringLiteral("1620页"));
+    EXPECT_EQ(RecordChangedMessage(QStringLiteral("红楼梦"), m.collisions),
+              QStringLiteral("书目[红楼梦]已被其他工作站修改，现已重新读取。下列内容其他工作站也已修改，现显示其保存的值："
+                             "[215$a]1620页。您的其他修改仍保留，请查看后再保存！"));
 }
 
 }  // namespace
