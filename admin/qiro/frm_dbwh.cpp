@@ -2,7 +2,7 @@
 
 #include "admin/maintenance/backup_name.h"
 #include "common/backup/backup.h"
-#include "common/db/connection_failure.h"
+#include "common/db/connection/connection_failure.h"
 #include "common/db/database.h"
 #include "common/dialogs/dialogs.h"
 #include "common/forms/drop_working_copy.h"

@@ -10,7 +10,7 @@
 
 #include "bench/bigdb/generator.h"
 
-#include "common/db/connection_string.h"
+#include "common/db/connection/connection_string.h"
 #include "common/db/testing/test_database.h"
 
 namespace folium::bigdb {

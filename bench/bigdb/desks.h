@@ -10,7 +10,7 @@
 
 #include "generator.h"
 
-#include "common/db/connection_string.h"
+#include "common/db/connection/connection_string.h"
 
 #include <QDate>
 #include <QStringList>

@@ -8,7 +8,7 @@
 #include "common/backup/sqlite_copy.h"
 #include "common/backup/upgrade_hook.h"
 #include "common/backup/working_copies.h"
-#include "common/db/connection_failure.h"
+#include "common/db/connection/connection_failure.h"
 #include "common/db/database.h"
 #include "common/db/library_use.h"
 #include "common/db/open_existing.h"

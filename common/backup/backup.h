@@ -75,7 +75,7 @@
 // to date (upgrade_hook.h) before it takes the database's place. Anything wrong
 // leaves the database untouched.
 
-#include "common/db/connection_string.h"
+#include "common/db/connection/connection_string.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "common/backup/pg_tools.h"
 
 #include "common/backup/scratch.h"
-#include "common/db/line_settings.h"
+#include "common/db/connection/line_settings.h"
 #include "common/platform/system_reason.h"
 
 #include <QDir>

@@ -16,7 +16,7 @@
 // writes once connected) and, for a statement the server refused, the server's
 // SQLSTATE as psql reports it.
 
-#include "common/db/connection_string.h"
+#include "common/db/connection/connection_string.h"
 
 #include <QByteArray>
 #include <QString>

@@ -15,7 +15,7 @@
 // A login without one of these is told which right it lacks and with which login to
 // restore, in Chinese.
 
-#include "common/db/connection_string.h"
+#include "common/db/connection/connection_string.h"
 #include "common/db/terminal/search_role.h"
 
 #include <QString>

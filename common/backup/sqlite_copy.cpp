@@ -1,7 +1,7 @@
 #include "common/backup/sqlite_copy.h"
 
 #include "common/db/database.h"
-#include "common/db/driver_handle.h"
+#include "common/db/connection/driver_handle.h"
 
 #include <QThread>
 

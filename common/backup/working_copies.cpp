@@ -3,7 +3,7 @@
 #include "common/db/database.h"
 #include "common/db/dialect.h"
 #include "common/db/guard/savepoint.h"
-#include "common/db/program_tag.h"
+#include "common/db/connection/program_tag.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

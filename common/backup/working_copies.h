@@ -38,7 +38,7 @@
 // The mark is text of our own (letters, digits, blanks and ".-_"): a comment takes
 // no bound value.
 
-#include "common/db/connection_string.h"
+#include "common/db/connection/connection_string.h"
 
 #include <QList>
 #include <QString>

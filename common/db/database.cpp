@@ -1,16 +1,16 @@
 #include "common/db/database.h"
-#include "common/db/line_settings.h"
+#include "common/db/connection/line_settings.h"
 
-#include "common/db/file_access.h"
+#include "common/db/connection/file_access.h"
 #include "common/db/library_use.h"
 
-#include "common/db/connection_failure.h"
+#include "common/db/connection/connection_failure.h"
 
 #include "common/db/dates.h"
-#include "common/db/driver_handle.h"
+#include "common/db/connection/driver_handle.h"
 #include "common/db/lock_wait.h"
-#include "common/db/program_tag.h"
-#include "common/db/refused_access.h"
+#include "common/db/connection/program_tag.h"
+#include "common/db/connection/refused_access.h"
 #include "common/db/requests.h"
 #include "common/db/sqlite_functions.h"
 #include "common/money/money.h"

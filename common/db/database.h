@@ -28,7 +28,7 @@
 // own pace, prepares its own); rows are read with the typed getters of db/row.h
 // (ResultTable::row()).
 
-#include "common/db/connection_string.h"
+#include "common/db/connection/connection_string.h"
 #include "common/db/db_error.h"
 #include "common/db/dialect.h"
 #include "common/db/result_table.h"

@@ -1,6 +1,6 @@
 #include "common/db/open_existing.h"
 
-#include "common/db/file_access.h"
+#include "common/db/connection/file_access.h"
 
 #include <QFileInfo>
 

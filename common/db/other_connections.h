@@ -2,7 +2,7 @@
 // Whether other programs are connected to the database: what replacing the whole
 // database (a restore) has to know first.
 
-#include "common/db/program_tag.h"
+#include "common/db/connection/program_tag.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "common/db/server_socket.h"
 
 #include "common/db/database.h"
-#include "common/db/driver_handle.h"
+#include "common/db/connection/driver_handle.h"
 
 #include <libpq-fe.h>
 

@@ -1,7 +1,7 @@
 #include "common/db/sqlite_functions.h"
 
 #include "common/db/db_error.h"
-#include "common/db/driver_handle.h"
+#include "common/db/connection/driver_handle.h"
 
 #include <QCollator>
 #include <QLocale>

@@ -7,7 +7,7 @@
 //   if (cause == backup::FailureCause::WorkingCopy && offerToDropWorkingCopy(cs, text)) return;
 //   ui::dialogs().messageBox(text);
 
-#include "common/db/connection_string.h"
+#include "common/db/connection/connection_string.h"
 
 #include <QString>
 

@@ -7,7 +7,7 @@
 // in ".db", ".sqlite" or ".sqlite3") or a PostgreSQL server as host[:port]
 // ("[v6-address]:port" for an IPv6 address), whose database is "folium".
 
-#include "common/db/connection_string.h"
+#include "common/db/connection/connection_string.h"
 #include "common/settings/store.h"
 
 #include <QString>

@@ -10,7 +10,7 @@
 #include "common/widgets/password_box.h"
 #include "common/widgets/wait_cursor.h"
 #include "common/backup/backup.h"
-#include "common/db/connection_failure.h"
+#include "common/db/connection/connection_failure.h"
 #include "common/db/open_existing.h"
 #include "common/db/setup/staff_login.h"
 #include "common/dialogs/dialogs.h"

@@ -3,7 +3,7 @@
 #include "common/settings/connection_settings.h"
 
 #include "common/backup/backup.h"
-#include "common/db/connection_failure.h"
+#include "common/db/connection/connection_failure.h"
 #include "common/db/open_existing.h"
 #include "common/db/setup/setup.h"
 #include "common/db/setup/staff_login.h"

@@ -6,7 +6,7 @@
 // (connection_settings.h): a SQLite database file, or a PostgreSQL server as
 // host[:port]; "(local)" is the PostgreSQL server of this machine.
 
-#include "common/db/connection_string.h"
+#include "common/db/connection/connection_string.h"
 #include "common/db/database.h"
 #include "common/db/terminal/search_role.h"
 

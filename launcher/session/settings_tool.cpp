@@ -1,6 +1,6 @@
 #include "settings_tool.h"
 
-#include "common/db/connection_failure.h"
+#include "common/db/connection/connection_failure.h"
 #include "common/db/database.h"
 #include "common/db/open_existing.h"
 #include "common/platform/programs.h"

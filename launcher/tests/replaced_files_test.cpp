@@ -7,7 +7,7 @@
 #include "launcher/session/web_catalogue.h"
 #include "test_support.h"
 
-#include "common/db/connection_string.h"
+#include "common/db/connection/connection_string.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/platform/testing/planted_name.h"
 #include "common/settings/store.h"

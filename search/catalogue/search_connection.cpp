@@ -1,6 +1,6 @@
 #include "search_connection.h"
 
-#include "common/db/connection_failure.h"
+#include "common/db/connection/connection_failure.h"
 #include "common/db/database.h"
 #include "common/db/terminal/login_judgement.h"
 #include "common/db/terminal/search_role.h"

@@ -15,7 +15,7 @@
 // read-only by itself (a hot standby); and, on either, only on a login that reads
 // nothing more than the search shows.
 
-#include "common/db/connection_string.h"
+#include "common/db/connection/connection_string.h"
 #include "common/db/terminal/terminal_session.h"
 #include "common/settings/store.h"
 

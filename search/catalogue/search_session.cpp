@@ -3,7 +3,7 @@
 #include "catalogue_search.h"
 #include "search_connection.h"
 
-#include "common/db/connection_failure.h"
+#include "common/db/connection/connection_failure.h"
 #include "common/db/database.h"
 #include "common/db/terminal/ended_session.h"
 #include "common/db/search/key_order_search.h"

@@ -23,7 +23,7 @@
 // it. Where the server cannot be reached then, it throws ServerUnreachable, whose
 // message says so in Chinese; the next step tries again.
 
-#include "common/db/connection_string.h"
+#include "common/db/connection/connection_string.h"
 #include "common/db/db_error.h"
 
 #include <QString>

@@ -9,7 +9,7 @@
 
 #include "common/backup/backup.h"
 #include "common/backup/backup_file.h"
-#include "common/db/connection_failure.h"
+#include "common/db/connection/connection_failure.h"
 #include "common/db/database.h"
 #include "common/db/dialect.h"
 #include "common/db/setup/setup.h"

@@ -11,7 +11,7 @@
 
 #include "common/backup/backup.h"
 #include "common/db/dialect.h"
-#include "common/db/program_tag.h"
+#include "common/db/connection/program_tag.h"
 #include "common/backup/working_copies.h"
 #include "common/db/guard/whole_catalogue_lock.h"
 

@@ -8,7 +8,7 @@
 #include "admin/qiro/mdi_main.h"
 #include "admin/qiro/qiro_session.h"
 
-#include "common/db/connection_failure.h"
+#include "common/db/connection/connection_failure.h"
 #include "common/db/database.h"
 #include "common/db/testing/own_server.h"
 #include "common/dialogs/scripted_dialogs.h"

@@ -10,7 +10,7 @@
 //   EXPECT_LT(run.toldMs, 60000);
 //   EXPECT_LT(run.longestHoldMs, 1000);
 
-#include "common/db/connection_string.h"
+#include "common/db/connection/connection_string.h"
 #include "common/db/testing/second_host.h"
 
 #include <QString>

@@ -1,9 +1,9 @@
 #include "common/db/search/paged_rows.h"
 
-#include "common/db/connection_failure.h"
+#include "common/db/connection/connection_failure.h"
 
 #include "common/db/database.h"
-#include "common/db/driver_handle.h"
+#include "common/db/connection/driver_handle.h"
 
 #include <QElapsedTimer>
 #include <QMutex>

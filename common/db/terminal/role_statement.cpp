@@ -2,7 +2,7 @@
 
 #include "common/db/database.h"
 #include "common/db/dialect.h"
-#include "common/db/driver_handle.h"
+#include "common/db/connection/driver_handle.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>

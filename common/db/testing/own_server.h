@@ -14,7 +14,7 @@
 // Without a PostgreSQL installation error() says so. The server and its folders
 // go with the object.
 
-#include "common/db/connection_string.h"
+#include "common/db/connection/connection_string.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // A failed connection told to the user: what failed in Chinese first, the
 // server's text after it without the client library's indentation.
 
-#include "common/db/connection_failure.h"
-#include "common/db/refused_access.h"
+#include "common/db/connection/connection_failure.h"
+#include "common/db/connection/refused_access.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/db/connection_string.h"
+#include "common/db/connection/connection_string.h"
 
 #include <QStringList>
 

@@ -4,8 +4,8 @@
 // away a statement is refused in Chinese; work under way when the connection was
 // lost is never run again by itself and is told as it stands (cut, or stored or
 // not).
-#include "common/db/connection_failure.h"
-#include "common/db/program_tag.h"
+#include "common/db/connection/connection_failure.h"
+#include "common/db/connection/program_tag.h"
 #include "common/db/search/key_order_search.h"
 #include "common/db/search/paged_rows.h"
 #include "common/db/testing/own_server.h"

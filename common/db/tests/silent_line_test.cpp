@@ -3,7 +3,7 @@
 // desk's statement fails within a minute, saying in Chinese which server it cannot
 // reach; a statement the server works on longer than that is not cut; the server
 // ends a desk's session on a dead line and releases its locks.
-#include "common/db/connection_failure.h"
+#include "common/db/connection/connection_failure.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/testing/second_host.h"
 #include "common/db/testing/test_database.h"

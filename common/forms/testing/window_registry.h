@@ -37,7 +37,7 @@
 // FOLIUM_EVERY_WINDOW_IN_PROCESS=1, scripts/with-window-manager.sh and a
 // --gtest_filter naming one window ('*frmJIMU_SQLite').
 
-#include "common/db/connection_string.h"
+#include "common/db/connection/connection_string.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "common/db/connection_failure.h"
+#include "common/db/connection/connection_failure.h"
 
 #include "common/platform/system_reason.h"
 

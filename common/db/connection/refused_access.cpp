@@ -1,4 +1,4 @@
-#include "common/db/refused_access.h"
+#include "common/db/connection/refused_access.h"
 
 #include <QRegularExpression>
 

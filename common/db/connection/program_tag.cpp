@@ -1,4 +1,4 @@
-#include "common/db/program_tag.h"
+#include "common/db/connection/program_tag.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

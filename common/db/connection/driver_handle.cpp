@@ -1,4 +1,4 @@
-#include "common/db/driver_handle.h"
+#include "common/db/connection/driver_handle.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>

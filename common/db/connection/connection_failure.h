@@ -6,7 +6,7 @@
 //   auto db = Database::open(cs, &error);
 //   if (!db) show(QStringLiteral("连接错误：") + connectionFailure(cs, error));
 
-#include "common/db/connection_string.h"
+#include "common/db/connection/connection_string.h"
 #include "common/db/db_error.h"
 
 #include <QString>

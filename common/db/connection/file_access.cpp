@@ -1,4 +1,4 @@
-#include "common/db/file_access.h"
+#include "common/db/connection/file_access.h"
 
 #include "common/platform/system_reason.h"
 
