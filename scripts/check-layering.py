@@ -15,7 +15,8 @@ sources, and prints every broken rule:
      only folders that exist; the README's program table names exactly the
      programs built;
   5. the database's folders stand in one order (DB_ROOMS): a file in one includes
-     nothing of a folder after its own (tests and test harnesses aside).
+     nothing of a folder after its own, and a file in one of DB_ALONE nothing of
+     the database outside its own folder (tests and test harnesses aside).
   6. search/ stands on common/: it includes nothing of another subsystem but the
      classification picker the search window carries (SEARCH_CARRIES).
 """
@@ -31,12 +32,15 @@ SOURCE_SUFFIXES = (".cpp", ".h", ".c", ".hpp")
 SKIP_DIRS = {".git", "build"}
 
 # The database's folders, each standing only on those before it: the table
-# descriptions, the connection core, the write guards, the search engines, the
-# terminals' rules, the rows the programs keep at run time, then the making and
-# upgrading of a library's database. A folder under one of them (setup/seed)
-# belongs to it.
-DB_ROOMS = ("common/db/schema", "common/db", "common/db/guard", "common/db/search",
-            "common/db/terminal", "common/db/rows", "common/db/setup")
+# descriptions, the connection's pieces (its string, line settings, failures and the
+# driver's handle), the core (the database and its statements), the write guards,
+# the search engines, the terminals' rules, the rows the programs keep at run time,
+# then the making and upgrading of a library's database. A folder under one of
+# them (setup/seed) belongs to it.
+DB_ROOMS = ("common/db/schema", "common/db/connection", "common/db", "common/db/guard",
+            "common/db/search", "common/db/terminal", "common/db/rows", "common/db/setup")
+# The folders that stand on nothing else of the database.
+DB_ALONE = ("common/db/schema", "common/db/connection")
 
 
 def read_graph(path):
@@ -151,6 +155,9 @@ def check_db_rooms(root):
             if theirs is not None and theirs > mine:
                 errors.append(f"{rel}: #include \"{inc}\" reaches up from {DB_ROOMS[mine]}/ "
                               f"into {DB_ROOMS[theirs]}/")
+            elif theirs is not None and theirs != mine and DB_ROOMS[mine] in DB_ALONE:
+                errors.append(f"{rel}: #include \"{inc}\": {DB_ROOMS[mine]}/ stands on nothing "
+                              f"of the database outside it")
     return errors
 
 

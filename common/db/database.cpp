@@ -184,24 +184,6 @@ void keepSqliteConnectionsFromWaitingOnEachOther() {
 
 qint64 requestsSent() { return t_requests; }
 
-QStringList lineSettings(const SilentLine& line) {
-    return {QStringLiteral("connect_timeout=10"), QStringLiteral("keepalives=1"),
-            QStringLiteral("keepalives_idle=%1").arg(line.idleSeconds),
-            QStringLiteral("keepalives_interval=%1").arg(line.intervalSeconds),
-            QStringLiteral("keepalives_count=%1").arg(line.count),
-            QStringLiteral("tcp_user_timeout=%1").arg(line.unacknowledgedMs)};
-}
-
-QString serverLineOptions(const SilentLine& line) {
-    // Numbers only: nothing to quote.
-    return QStringLiteral("options='-c tcp_keepalives_idle=%1 -c tcp_keepalives_interval=%2 "
-                          "-c tcp_keepalives_count=%3 -c tcp_user_timeout=%4'")
-        .arg(line.idleSeconds)
-        .arg(line.intervalSeconds)
-        .arg(line.count)
-        .arg(line.unacknowledgedMs);
-}
-
 Database::Database(const ConnectionString& cs, Kind kind, const QString& name)
     : m_cs(cs), m_dialect(kind), m_name(name) {}
 

@@ -29,6 +29,7 @@
 // (ResultTable::row()).
 
 #include "common/db/connection/connection_string.h"
+#include "common/db/connection/line_settings.h"
 #include "common/db/db_error.h"
 #include "common/db/dialect.h"
 #include "common/db/result_table.h"
@@ -41,32 +42,6 @@
 #include <memory>
 
 namespace folium::db {
-
-// How soon a PostgreSQL connection finds by itself that its line went silent (a
-// cable pulled, a switch dead: nothing answers and nothing is reset), rather than
-// after the system's quarter of an hour of retransmissions: a line quiet for
-// `idleSeconds` is asked every `intervalSeconds`, and given up after `count`
-// questions unanswered or once what was sent stays unacknowledged for
-// `unacknowledgedMs`. A statement then fails with the server's address said in
-// Chinese (connection_failure.h). A server that works on a long statement answers
-// the questions: the statement is not cut.
-// A staff connection (Database::open) gives the server the same values for its
-// own end (tcp_keepalives_*, tcp_user_timeout): a desk whose line was cut or whose
-// machine lost power is found and its session ended by the server within that
-// time, its locks released, rather than after the system's two hours.
-struct SilentLine {
-    int idleSeconds;
-    int intervalSeconds;
-    int count;
-    int unacknowledgedMs;
-    // Seconds until a line that went silent fails the statement waiting on it.
-    int seconds() const { return qMax(idleSeconds + intervalSeconds * count, (unacknowledgedMs + 999) / 1000); }
-};
-// A staff desk: within a minute.
-inline constexpr SilentLine kDeskLine{20, 5, 4, 40000};
-// A public terminal: soon enough that, with a new connection tried once (connect
-// timeout 10 s), the reader is told within half a minute.
-inline constexpr SilentLine kTerminalLine{5, 2, 3, 10000};
 
 class LibraryUse;  // library_use.h
 

@@ -1,21 +1,12 @@
 #pragma once
 // The one exception type of the database layer.
 
+#include "common/db/connection/connection_loss.h"
+
 #include <QString>
 #include <stdexcept>
 
 namespace folium::db {
-
-// What a lost connection to the server (a restart, a crash, an administrator's
-// ending of the session, a line that went silent) left of the work that failed
-// with it. Decided where the statement failed, from the connection's state and what
-// the statement was, never from the words of the message.
-enum class ConnectionLoss {
-    None,            // the connection did not fail
-    Unreachable,     // nothing was written: the server cannot be reached now
-    TransactionCut,  // a transaction cut midway: the server undid all of it
-    OutcomeUnknown,  // a write or a commit was sent and no answer came: stored or not
-};
 
 // A statement, connection or batch that failed. what() and message() hold the
 // database driver's own text; statement() the SQL text that failed (never values:

@@ -7,7 +7,7 @@
 //   if (!db) show(QStringLiteral("连接错误：") + connectionFailure(cs, error));
 
 #include "common/db/connection/connection_string.h"
-#include "common/db/db_error.h"
+#include "common/db/connection/connection_loss.h"
 
 #include <QString>
 
@@ -33,7 +33,7 @@ QString unreachableServer(const ConnectionString& cs);
 QString reopenFailure(const ConnectionString& cs, const QString& reason);
 
 // What the operator is told of a statement that failed because the connection was
-// lost under it (db_error.h, ConnectionLoss): the server cannot be reached now;
+// lost under it (connection_loss.h): the server cannot be reached now;
 // the transaction was cut and nothing of it was stored; or the write was sent and
 // may or may not have been stored. `reason` follows as a detail.
 QString connectionLossMessage(const ConnectionString& cs, ConnectionLoss loss, const QString& reason);

@@ -15,7 +15,7 @@ class Database;
 // sets these when it connects (setWhatTheSearchReliesOn). Until then the dead
 // sessions count against the login's limit of connections (kSearchLoginConnections,
 // search_role.h). A terminal whose line comes back has given up the sessions lost
-// on it (kTerminalLine, database.h): the server's next question, within 5 seconds,
+// on it (kTerminalLine, connection/line_settings.h): the server's next question, within 5 seconds,
 // finds them gone, so that the terminal may open its sessions anew.
 inline constexpr int kKeepaliveIdleSeconds = 5;
 inline constexpr int kKeepaliveIntervalSeconds = 5;

@@ -1,0 +1,23 @@
+#include "common/db/connection/line_settings.h"
+
+namespace folium::db {
+
+QStringList lineSettings(const SilentLine& line) {
+    return {QStringLiteral("connect_timeout=10"), QStringLiteral("keepalives=1"),
+            QStringLiteral("keepalives_idle=%1").arg(line.idleSeconds),
+            QStringLiteral("keepalives_interval=%1").arg(line.intervalSeconds),
+            QStringLiteral("keepalives_count=%1").arg(line.count),
+            QStringLiteral("tcp_user_timeout=%1").arg(line.unacknowledgedMs)};
+}
+
+QString serverLineOptions(const SilentLine& line) {
+    // Numbers only: nothing to quote.
+    return QStringLiteral("options='-c tcp_keepalives_idle=%1 -c tcp_keepalives_interval=%2 "
+                          "-c tcp_keepalives_count=%3 -c tcp_user_timeout=%4'")
+        .arg(line.idleSeconds)
+        .arg(line.intervalSeconds)
+        .arg(line.count)
+        .arg(line.unacknowledgedMs);
+}
+
+}  // namespace folium::db
