@@ -66,7 +66,7 @@ const QList<PasswordCase>& passwordCases() {
          },
          {"Text2"}},
         {"客户端配置工具", [](Db&, Sessions&) { return std::make_unique<launcher::frm_set>(); }, {"Text3", "Text6"}},
-        {"服务器配置工具", [](Db&, Sessions&) { return std::make_unique<launcher::kelvra>(); }, {"Text3"}},
+        {"服务器配置工具", [](Db&, Sessions&) { return std::make_unique<launcher::kelvra>(); }, {"Text3", "Text5", "Text6"}},
         {"修改用户密码",
          [](Db& d, Sessions&) {
              return std::make_unique<forms::frm_xgmm>(d.connectionString().toString(), 4, QStringLiteral("王馆员"));

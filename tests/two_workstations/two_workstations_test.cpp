@@ -85,6 +85,8 @@ std::function<void()> readRecordThenSave(db::Database& db, int ws) {
         request.asRead = asRead;
         db::Recordset noCopies;
         const catsave::SaveOutcome o = catsave::SaveCatalogue(db, session, record, leader, request, noCopies);
+        // A record changed meanwhile comes back as such, read anew, for the editor to tell.
+        if (o.stage == catsave::SaveOutcome::RecordChanged) throw db::RowChangedError(QStringLiteral("sm"));
         if (o.stage != catsave::SaveOutcome::Saved) throw db::DbError(o.notices.value(0).text);
     };
 }
