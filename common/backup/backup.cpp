@@ -318,7 +318,7 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         // the library it replaces.
         RestoreRights rights;
         if (const QString refusal = restoreRightsRefusal(cs, *master, target, &rights); !refusal.isEmpty())
-            return fail(error, refusal);
+            return refuse(error, cause, FailureCause::Rights, refusal);
         login = rights.login;
         owner = rights.owner;
         planned = rights.terminals;

@@ -190,9 +190,11 @@ TEST(RestoreRights, EachLoginRestoresWhatItMayMakeWholeAndIsToldWhatItMayNot) {
         for (const auto& [target, outcome] : {std::pair{own, c.overItself}, std::pair{renamed, c.underANewName}}) {
             SCOPED_TRACE(target.database.toStdString());
             const QStringList databases = marked.databases(), roles = marked.roles(), titles = marked.titles(own);
-            const bool restored = restoreDatabase(target, file, &error);
+            FailureCause cause = FailureCause::Database;
+            const bool restored = restoreDatabase(target, file, &error, &cause);
             EXPECT_EQ(restored, outcome == Restored) << error.toStdString();
             if (outcome != Restored) {
+                EXPECT_EQ(cause, FailureCause::Rights);
                 EXPECT_EQ(error, outcome == NoDatabase ? noCreateDb(login, target.database)
                                                        : noCreateRole(login, target.database));
                 EXPECT_EQ(marked.databases(), databases);
