@@ -25,6 +25,9 @@
 #include <QFileInfo>
 
 #include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -206,12 +209,15 @@ bool restoreSqlite(const db::ConnectionString& cs, const QString& file, const Ba
     if (!checkRestoredCopy(*copy, header, file, error, cause)) return false;
 
     if (stopRequested()) return fail(error, stoppedRun());
-    const bool created = !QFileInfo::exists(target);
+    // A link is no database file, even one pointing nowhere: it is never followed.
+    const bool created = !QFileInfo(target).exists() && !QFileInfo(target).isSymLink();
     if (created) {
-        // A new database file holds the operators' password hashes: its owner's alone.
-        QFile newFile(target);
-        if (!newFile.open(QIODevice::WriteOnly) || !newFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            return failFile(error, cause, QStringLiteral("无法建立数据库文件：%1").arg(target));
+        // A new database file holds the operators' password hashes: its owner's alone,
+        // made here and now (a name taken meanwhile, a link among them, is refused).
+        const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              S_IRUSR | S_IWUSR);
+        if (fd < 0) return failFile(error, cause, QStringLiteral("无法建立数据库文件：%1").arg(target));
+        ::close(fd);
     }
     bool ok = false;
     {
@@ -523,6 +529,10 @@ bool restoreFrom(const db::ConnectionString& cs, const QString& file, QString* e
                                           .arg(file)
                                           .arg(header->schemaVersion));
     if (kind == db::Kind::PostgreSQL) return restorePostgres(cs, file, *header, error, cause);
+    // A link pointing nowhere is no library: the restore, which would make the file,
+    // never makes it where the link points (nor does anything opened before it).
+    if (const QFileInfo name(cs.database); name.isSymLink() && !name.exists())
+        return failFile(error, cause, QStringLiteral("无法建立数据库文件：%1").arg(cs.database));
     // Like PostgreSQL's, the restore needs the library to itself: no other program
     // may have it open, nor open it until the restore is done (library_use.h).
     std::unique_ptr<db::LibraryToItself> alone;

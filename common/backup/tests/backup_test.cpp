@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -330,6 +331,32 @@ TEST_P(BackupRestore, RefusedWhileAnotherProgramHasTheLibraryOpenAndAllowedOnceI
 // The embedded library's lock: a program that opens it while a restore holds it is
 // refused at once, and may open it once the restore is done; a restore is not kept
 // from running by its own program's connections.
+// A restore that makes the embedded library's file anew makes it at the name given:
+// a link planted there, pointing nowhere yet, is refused, never followed.
+TEST(EmbeddedRestore, ALinkAtTheLibrarysNameIsRefusedNotFollowed) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    OwnDatabase library(Backend::SQLite, dir.path());
+    const QString file = dir.filePath(QStringLiteral("library.bak"));
+    QString error;
+    ASSERT_TRUE(backupDatabase(library.cs, file, &error)) << error.toStdString();
+
+    const QString pointedAt = dir.filePath(QStringLiteral("elsewhere.db"));
+    const QString name = dir.filePath(QStringLiteral("restored.db"));
+    ASSERT_EQ(::symlink(QFile::encodeName(pointedAt).constData(), QFile::encodeName(name).constData()), 0);
+    FailureCause cause = FailureCause::Database;
+    EXPECT_FALSE(restoreDatabase(db::ConnectionString::sqlite(name), file, &error, &cause));
+    EXPECT_EQ(cause, FailureCause::File);
+    EXPECT_EQ(error, QStringLiteral("无法建立数据库文件：") + name);
+    EXPECT_FALSE(QFileInfo::exists(pointedAt));
+    EXPECT_TRUE(QFileInfo(name).isSymLink());
+
+    // Where nothing is at the name, the file is made and the library restored, its owner's alone.
+    const QString fresh = dir.filePath(QStringLiteral("fresh.db"));
+    ASSERT_TRUE(restoreDatabase(db::ConnectionString::sqlite(fresh), file, &error)) << error.toStdString();
+    EXPECT_EQ(QFile::permissions(fresh) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions{});
+}
+
 TEST(EmbeddedLibraryUse, OpenedDuringARestoreIsRefusedAndOwnConnectionsDoNotCount) {
     db::testing::ensureQtApplication();
     QTemporaryDir dir;
