@@ -170,6 +170,8 @@ private:
     // After a 保存 refused for the record changed or deleted at another workstation:
     // the record as stored now with the operator's values kept, or a new record.
     void showRecordNow(catsave::SaveOutcome& save);
+    // The record is gone (deleted here or elsewhere): an empty new record, no copies, browsing.
+    void showNoRecord();
 
     cat::CatalogueSession& m_session;
     db::Database& m_db;

@@ -71,11 +71,7 @@ void frm_SmpEdit::showRecordNow(catsave::SaveOutcome& save) {
     m_hits = std::move(save.recordNow);
     BandHits();
     if (!hasHit()) {  // deleted meanwhile: nothing is left to save against it
-        m_table.clear();
-        m_recordLoaded = false;
-        InitNewRecord();
-        ShowCopies(QStringLiteral("0"));
-        SetBrowseMode();
+        showNoRecord();
         return;
     }
     // The record as stored now, with the values the save kept of the operator's.
@@ -84,6 +80,14 @@ void frm_SmpEdit::showRecordNow(catsave::SaveOutcome& save) {
     m_template = kept;
     ShowMarcGrid();
     m_copiesFrame->ShowRefusedCopy(save.problem ? save.problem->row : 0, save.problem ? save.problem->column : 1);
+}
+
+void frm_SmpEdit::showNoRecord() {
+    m_table.clear();
+    m_recordLoaded = false;
+    InitNewRecord();
+    ShowCopies(QStringLiteral("0"));
+    SetBrowseMode();
 }
 
 void frm_SmpEdit::CmdDel_Click() {
@@ -110,11 +114,7 @@ void frm_SmpEdit::CmdDel_Click() {
                 return;
             }
             BandHits();
-            m_table.clear();
-            m_recordLoaded = false;
-            InitNewRecord();
-            ShowCopies(QStringLiteral("0"));
-            SetBrowseMode();
+            showNoRecord();
             return;
         }
         m_copiesFrame->DeleteCurrentCopy();
