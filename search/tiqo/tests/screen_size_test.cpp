@@ -10,6 +10,8 @@
 #include "search/tiqo/frm_yjts.h"
 #include "search/tiqo/search_grid.h"
 
+#include "cataloguing/forms/frm_fzfl.h"
+
 #include "common/dialogs/testing/front_window.h"
 #include "common/forms/testing/settled_frame.h"
 #include "common/forms/tests/forms_fixture.h"
@@ -95,6 +97,20 @@ TEST_P(SearchWindowOnScreenTest, TheWindowFitsTheScreenWithEveryControlReachable
     w.repaint();  // drawn before the picture (nothing is checked on it)
     ui::testing::keepPicture(
         QStringLiteral("tiqo-search-%1x%2-scrolled").arg(screen->size().width()).arg(screen->size().height()));
+
+    // What the window opens fits as well: the classification picker, over it.
+    w.Command1->click();
+    catforms::frm_fzfl* picker = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        picker = w.findChild<catforms::frm_fzfl*>();
+        return picker && picker->isVisible();
+    }));
+    const QRect pickerFrame = ui::testing::settledFrame(*picker);
+    ui::testing::keepPicture(
+        QStringLiteral("tiqo-class-picker-%1x%2").arg(screen->size().width()).arg(screen->size().height()));
+    EXPECT_TRUE(area.contains(pickerFrame)) << "the picker's frame " << describe(pickerFrame).toStdString()
+                                            << " on a free area of " << describe(area).toStdString();
+    picker->close();
 }
 
 FOLIUM_DB_TEST_BACKENDS(SearchWindowOnScreenTest);
