@@ -8,12 +8,11 @@
 
 #include "common/db/database.h"
 #include "common/launch/launch_line.h"
+#include "common/dialogs/testing/window_watch.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QRadioButton>
-#include <QTimer>
 
 namespace folium::yelk {
 namespace {
@@ -36,23 +35,14 @@ protected:
             .toInt();
     }
     // Runs `open` and reports which modal window it showed ("name|option checked"), closing it.
-    QString modalOpenedBy(const std::function<void()>& open) {
-        QString opened;
-        // A timer of this call's own: when `open` shows nothing, it dies unfired with it.
-        QTimer closer;
-        closer.setSingleShot(true);
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                opened = modal->objectName();
-                if (auto* print = qobject_cast<frm_cgdy*>(modal))
-                    for (int i = 0; i < 3; ++i)
-                        if (print->opt[i]->isChecked()) opened += QStringLiteral("|%1").arg(i);
-                modal->close();
-            }
+    static QString modalOpenedBy(const std::function<void()>& open) {
+        return ui::testing::modalOpenedBy(open, [](QWidget& modal) -> QString {
+            QString seen = modal.objectName();
+            if (auto* print = qobject_cast<frm_cgdy*>(&modal))
+                for (int i = 0; i < 3; ++i)
+                    if (print->opt[i]->isChecked()) seen += QStringLiteral("|%1").arg(i);
+            return seen;
         });
-        closer.start(0);
-        open();
-        return opened;
     }
 };
 

@@ -14,16 +14,15 @@
 #include "common/db/connection/program_tag.h"
 #include "common/backup/working_copies.h"
 #include "common/db/guard/whole_catalogue_lock.h"
+#include "common/dialogs/testing/window_watch.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -59,15 +58,13 @@ TEST_P(MaintenanceWindowsTest, TheMenuSetsCaptionAndOptionAfterLoading) {
                                                       {"csh", "frm_xtcsh|系统初始化|"},
                                                       {"sqm", "frm_sqm|修改维护授权码|"}};
     for (const auto& [entry, expected] : opens) {
-        QString opened;
-        QTimer::singleShot(0, [&] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                opened = modal->objectName() + '|' + modal->windowTitle() + '|';
-                if (auto* w = qobject_cast<frm_dbwh*>(modal)) opened += w->Option2->isChecked() ? "restore" : "backup";
-                modal->close();
-            }
-        });
-        main.entry(entry)->trigger();
+        const QString opened = ui::testing::modalOpenedBy(
+            [&] { main.entry(entry)->trigger(); },
+            [](QWidget& modal) -> QString {
+                QString seen = modal.objectName() + '|' + modal.windowTitle() + '|';
+                if (auto* w = qobject_cast<frm_dbwh*>(&modal)) seen += w->Option2->isChecked() ? "restore" : "backup";
+                return seen;
+            });
         EXPECT_EQ(opened, expected) << entry.toStdString();
     }
 }

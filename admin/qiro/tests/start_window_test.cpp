@@ -9,13 +9,12 @@
 
 #include "common/launch/launch_line.h"
 #include "common/launch/startup_check.h"
+#include "common/dialogs/testing/window_watch.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
-#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -72,24 +71,11 @@ TEST_P(StartWindowTest, StartWritesEnterAndLeavesOnlyOnYes) {
         {"tmcd", "frm_tmcd|设置条码长度"}, {"dzzcd", "frm_dzzcd|设置读者证长度"}, {"ltcs", "frm_ltcs|流通参数"},
         {"wxzt", "frm_zt|定义文献状态"},   {"jqsz", "frm_jqsz|假期设置"},         {"xgmm", "frm_xgmm|修改用户密码"}};
     for (const auto& [entry, expected] : opens) {
-        QString opened;
-        QTimer::singleShot(0, [&] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                opened = modal->objectName() + QLatin1Char('|') + modal->windowTitle();
-                modal->close();
-            }
-        });
-        main->entry(entry)->trigger();
+        const QString opened =
+            ui::testing::modalOpenedBy([&] { main->entry(entry)->trigger(); }, ui::testing::nameAndTitle);
         EXPECT_EQ(opened, expected) << entry.toStdString();
     }
-    QString opened;
-    QTimer::singleShot(0, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            opened = modal->objectName();
-            modal->close();
-        }
-    });
-    main->toolbarButton("ltcs")->click();
+    const QString opened = ui::testing::modalOpenedBy([&] { main->toolbarButton("ltcs")->click(); });
     EXPECT_EQ(opened, QStringLiteral("frm_ltcs"));
 
     bool ended = false;

@@ -7,9 +7,8 @@
 #include "admin/qiro/qiro_session.h"
 
 #include "common/forms/testing/failing_read.h"
+#include "common/dialogs/testing/window_watch.h"
 
-#include <QApplication>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -48,14 +47,7 @@ TEST_P(UnreadWindowsTest, AWindowWhoseListCannotBeReadSaysWhyAndDoesNotOpen) {
             EXPECT_FALSE(dialogs.asked().first().title.isEmpty());  // the window's title
             EXPECT_FALSE(shown.saw(QString::fromLatin1(c.window))) << shown.names().join(' ').toStdString();
         }
-        QString opened;
-        QTimer::singleShot(0, [&] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                opened = modal->objectName();
-                modal->close();
-            }
-        });
-        main.runEntry(QString::fromLatin1(c.entry));
+        const QString opened = ui::testing::modalOpenedBy([&] { main.runEntry(QString::fromLatin1(c.entry)); });
         EXPECT_EQ(opened, QString::fromLatin1(c.window));
         EXPECT_EQ(dialogs.messages().size(), 1);
     }

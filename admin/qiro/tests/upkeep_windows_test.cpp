@@ -18,11 +18,10 @@
 #include "common/db/guard/whole_catalogue_lock.h"
 #include "common/money/money.h"
 #include "common/widgets/typed_search.h"
+#include "common/dialogs/testing/window_watch.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
-#include <QTimer>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -458,14 +457,8 @@ TEST_P(UpkeepWindowsTest, MenusAndToolbarOpenTheWindows) {
         {"fl", "frm_fzflgl|计算机辅助分类管理>>>中图法第四版"}};
     for (const auto& [entry, expected] : opens) {
         EXPECT_TRUE(main.entry(entry)->isEnabled()) << entry.toStdString();
-        QString opened;
-        QTimer::singleShot(0, [&] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                opened = modal->objectName() + QLatin1Char('|') + modal->windowTitle();
-                modal->close();
-            }
-        });
-        main.entry(entry)->trigger();
+        const QString opened =
+            ui::testing::modalOpenedBy([&] { main.entry(entry)->trigger(); }, ui::testing::nameAndTitle);
         EXPECT_EQ(opened, expected) << entry.toStdString();
     }
 }

@@ -19,8 +19,8 @@
 #include "common/report/report.h"
 #include "common/widgets/rows_grid.h"
 #include "common/widgets/typed_search.h"
+#include "common/dialogs/testing/window_watch.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -28,7 +28,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -312,14 +311,7 @@ TEST_P(ReservationFormsTest, TheMainWindowOpensTheNewWindows) {
     for (const auto& [entry, expected] : {std::pair{"vexa", "frm_vexa|图书流通"}, std::pair{"yyjs", "frm_tsyj|预约借书"},
                                           std::pair{"yyqd", "frm_yjqd|预约回库清单"}}) {
         EXPECT_TRUE(main.entry(entry)->isEnabled());
-        QString opened;
-        QTimer::singleShot(0, [&] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                opened = modal->objectName() + QLatin1Char('|') + modal->windowTitle();
-                modal->close();
-            }
-        });
-        main.runEntry(entry);
+        const QString opened = ui::testing::modalOpenedBy([&] { main.runEntry(entry); }, ui::testing::nameAndTitle);
         EXPECT_EQ(opened, QString::fromUtf8(expected));
     }
 }

@@ -9,11 +9,10 @@
 #include "common/launch/launch_line.h"
 #include "common/platform/programs.h"
 #include "common/platform/starter.h"
+#include "common/dialogs/testing/window_watch.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
-#include <QTimer>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -82,14 +81,7 @@ TEST_P(StartWindowTest, StartCleansUpWritesEnterAndLeavesOnlyOnYes) {
     EXPECT_EQ(main->menu("gl")->title(), QStringLiteral("管理 (&S)"));
 
     // The desk opens on a connection of its own and closes again.
-    QString opened;
-    QTimer::singleShot(0, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            opened = modal->objectName() + QLatin1Char('|') + modal->windowTitle();
-            modal->close();
-        }
-    });
-    main->runEntry("chvexa");
+    const QString opened = ui::testing::modalOpenedBy([&] { main->runEntry("chvexa"); }, ui::testing::nameAndTitle);
     EXPECT_EQ(opened, QStringLiteral("frm_CHvexa|重号流通"));
 
     bool ended = false;

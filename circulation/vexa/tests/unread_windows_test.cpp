@@ -8,9 +8,8 @@
 #include "circulation/vexa/frm_tscl.h"
 
 #include "common/forms/testing/failing_read.h"
+#include "common/dialogs/testing/window_watch.h"
 
-#include <QApplication>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -53,14 +52,7 @@ TEST_P(UnreadWindowsTest, AWindowWhoseListsCannotBeReadSaysWhyAndDoesNotOpen) {
                 << dialogs.messages().first().toStdString();
             EXPECT_FALSE(shown.saw(QString::fromLatin1(c.window))) << shown.names().join(' ').toStdString();
         }
-        QString opened;
-        QTimer::singleShot(0, [&] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                opened = modal->objectName();
-                modal->close();
-            }
-        });
-        c.open(db());
+        const QString opened = ui::testing::modalOpenedBy([&] { c.open(db()); });
         EXPECT_EQ(opened, QString::fromLatin1(c.window));
         EXPECT_EQ(dialogs.messages().size(), 1);
     }

@@ -80,6 +80,22 @@ void whenWindow(std::function<QWidget*()> find, std::function<void(QWidget*)> an
     timer->start();
 }
 
+QString modalOpenedBy(const std::function<void()>& open, const std::function<QString(QWidget&)>& describe) {
+    QString opened;
+    // The window's own loop runs the timer; one `open` ran without a loop drops it on return.
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = describe ? describe(*modal) : modal->objectName();
+            modal->close();
+        }
+    });
+    open();
+    return opened;
+}
+
+QString nameAndTitle(QWidget& window) { return window.objectName() + QLatin1Char('|') + window.windowTitle(); }
+
 QWidget* activeModal() {
     return QApplication::activeModalWidget();
 }

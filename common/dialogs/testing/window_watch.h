@@ -29,6 +29,15 @@ struct WatchLimits {
 void whenWindow(std::function<QWidget*()> find, std::function<void(QWidget*)> answer,
                 WatchLimits limits = {}, std::function<void()> missing = {});
 
+// Runs `open`, a handler that opens a modal window and waits in it; the window is
+// closed as soon as it is there. Returns what `describe` says of it (its object
+// name unless given), or an empty text when `open` opened none.
+//
+//   EXPECT_EQ(modalOpenedBy([&] { main.runEntry(entry); }), QStringLiteral("frm_tsdg"));
+QString modalOpenedBy(const std::function<void()>& open, const std::function<QString(QWidget&)>& describe = {});
+// "object name|title", for modalOpenedBy.
+QString nameAndTitle(QWidget& window);
+
 // The application's active modal window, or nullptr.
 QWidget* activeModal();
 

@@ -11,8 +11,8 @@
 #include "common/db/guard/recordset.h"
 #include "common/text/gbk.h"
 #include "zoom/tests/server_process.h"
+#include "common/dialogs/testing/window_watch.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -363,17 +363,12 @@ TEST_P(OnlineWindowTest, TheMainWindowOpensBothWindows) {
         {"fzfl", "frm_MrcEdit|联机检索"}, {"czsz", "frm_taoluwh|套录数据维护"}, {"cbs", "frm_taoluwh|删除套录数据"}};
     for (const auto& [entry, expected] : opens) {
         dialogs.clear();
-        QString opened;
-        QTimer::singleShot(0, [&] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                opened = modal->objectName() + u'|' + modal->windowTitle();
-                if (auto* option = modal->findChild<QRadioButton*>("Option2"))
-                    opened = modal->objectName() + u'|' +
-                             (option->isChecked() ? option->text() : modal->findChild<QRadioButton*>("Option1")->text());
-                modal->close();
-            }
+        const QString opened = ui::testing::modalOpenedBy([&] { main.runEntry(entry); }, [](QWidget& modal) -> QString {
+            auto* option = modal.findChild<QRadioButton*>("Option2");
+            if (!option) return modal.objectName() + u'|' + modal.windowTitle();
+            return modal.objectName() + u'|' +
+                   (option->isChecked() ? option->text() : modal.findChild<QRadioButton*>("Option1")->text());
         });
-        main.runEntry(entry);
         EXPECT_EQ(opened, expected) << entry.toStdString();
         if (entry == u"cbs") {
             EXPECT_EQ(dialogs.messages(), QStringList({QStringLiteral("此操作将删除所有套录数据！")}));

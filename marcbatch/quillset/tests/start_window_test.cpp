@@ -7,13 +7,12 @@
 #include "marcbatch/quillset/quillset_start.h"
 
 #include "common/launch/launch_line.h"
+#include "common/dialogs/testing/window_watch.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -58,15 +57,12 @@ TEST_P(StartWindowTest, StartWritesEnterAndLeavesOnlyOnYes) {
                                                       {"dzzcdsz", "frm_FileIncise|分割Marc文件"},
                                                       {"gczt", "frm_MrcUnite|合并Marc文件"}};
     for (const auto& [entry, expected] : opens) {
-        QString opened;
-        QTimer::singleShot(0, [&] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                auto* save = modal->findChild<QPushButton*>("CmdSave");
-                opened = modal->objectName() + u'|' + (save ? save->text() : modal->windowTitle());
-                modal->close();
-            }
-        });
-        main->runEntry(entry);
+        const QString opened = ui::testing::modalOpenedBy(
+            [&] { main->runEntry(entry); },
+            [](QWidget& modal) -> QString {
+                auto* save = modal.findChild<QPushButton*>("CmdSave");
+                return modal.objectName() + u'|' + (save ? save->text() : modal.windowTitle());
+            });
         EXPECT_EQ(opened, expected) << entry.toStdString();
     }
 

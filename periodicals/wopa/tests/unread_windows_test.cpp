@@ -7,9 +7,8 @@
 
 #include "common/forms/testing/failing_read.h"
 #include "common/launch/small_program_start.h"
+#include "common/dialogs/testing/window_watch.h"
 
-#include <QApplication>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -35,14 +34,7 @@ TEST_P(UnreadWindowsTest, AWindowWhoseCatalogueCannotBeReadSaysWhyAndDoesNotOpen
             EXPECT_TRUE(dialogs.messages().first().contains("qkml")) << dialogs.messages().first().toStdString();
             EXPECT_FALSE(shown.saw(QString::fromLatin1(window))) << shown.names().join(' ').toStdString();
         }
-        QString opened;
-        QTimer::singleShot(0, [&] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                opened = modal->objectName();
-                modal->close();
-            }
-        });
-        main.runEntry(entry);
+        const QString opened = ui::testing::modalOpenedBy([&] { main.runEntry(entry); });
         EXPECT_EQ(opened, QString::fromLatin1(window));
     }
 }
