@@ -3,6 +3,7 @@
 #include "common/platform/disk_space.h"
 #include "common/platform/scratch_owner.h"
 #include "common/platform/system_reason.h"
+#include "common/platform/system_users.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,16 +24,6 @@ namespace {
 constexpr qint64 kCopyBlock = 1 << 20;
 
 QString systemError() { return errnoReason(errno); }
-
-// The name of the user `uid`, or his number.
-QString userName(uid_t uid) {
-    QByteArray buffer(16384, '\0');
-    passwd entry {};
-    passwd* found = nullptr;
-    if (::getpwuid_r(uid, &entry, buffer.data(), size_t(buffer.size()), &found) == 0 && found)
-        return QString::fromLocal8Bit(found->pw_name);
-    return QString::number(uid);
-}
 
 // Whether `name` is an output file's temporary name whose writer is gone:
 // .<target>.<machine>-<pid>-<8 hex digits>.part of an ended process of this

@@ -1,13 +1,13 @@
 #include "common/platform/system_locks.h"
 
 #include "common/platform/programs.h"
+#include "common/platform/system_users.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <optional>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -94,11 +94,8 @@ QString processPlace(qint64 pid) {
     QString where = QStringLiteral("进程号 %1").arg(pid);
     struct stat st {};
     if (::stat(QFile::encodeName(QStringLiteral("/proc/%1").arg(pid)).constData(), &st) == 0) {
-        QByteArray buffer(16384, '\0');
-        passwd entry {};
-        passwd* found = nullptr;
-        if (::getpwuid_r(st.st_uid, &entry, buffer.data(), size_t(buffer.size()), &found) == 0 && found)
-            where += QStringLiteral("，用户 %1").arg(QString::fromLocal8Bit(found->pw_name));
+        if (const std::optional<QString> user = knownUserName(st.st_uid))
+            where += QStringLiteral("，用户 %1").arg(*user);
         else
             where += QStringLiteral("，用户号 %1").arg(st.st_uid);
     }

@@ -4,6 +4,7 @@
 
 #include "common/platform/output_file.h"
 #include "common/platform/system_reason.h"
+#include "common/platform/system_users.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +12,6 @@
 #include <QtGlobal>
 
 #include <cerrno>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,16 +19,6 @@ namespace folium::settings {
 namespace {
 
 QString systemError(int err) { return platform::errnoReason(err); }
-
-QString groupName(gid_t gid) {
-    if (const struct group* g = ::getgrgid(gid)) return QString::fromLocal8Bit(g->gr_name);
-    return QString::number(gid);
-}
-
-QString userName(uid_t uid) {
-    if (const struct passwd* p = ::getpwuid(uid)) return QString::fromLocal8Bit(p->pw_name);
-    return QString::number(uid);
-}
 
 // What is in the settings' place when it is no plain file.
 QString notAFile(mode_t mode) {
@@ -52,17 +41,17 @@ QString permissionText(const QString& path, int err) {
         return QStringLiteral("无法读取设置文件 %1：%2。这是您自己的设置文件，但它的权限不允许您读取，"
                               "请执行 chmod 600 %1 改正后再启动本系统。")
             .arg(path, systemError(err));
-    const QString group = groupName(st.st_gid);
+    const QString group = platform::groupName(st.st_gid);
     // A group that may not read the file, or the system's own group: joining it is
     // no answer. Who owns the file, and what the administrator is to change.
     if (file && (!(st.st_mode & S_IRGRP) || st.st_gid == 0)) {
         const QString owned = QStringLiteral("无法读取设置文件 %1：%2。这个文件属于用户 %3（用户组 %4，权限 %5），")
-                                  .arg(path, systemError(err), userName(st.st_uid), group,
+                                  .arg(path, systemError(err), platform::userName(st.st_uid), group,
                                        QString::number(st.st_mode & 07777, 8).rightJustified(4, QLatin1Char('0')));
         struct stat folder {};
         if (sharingFor(path) == Sharing::FolderGroup &&
             ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0 && folder.st_gid != 0) {
-            const QString staff = groupName(folder.st_gid);
+            const QString staff = platform::groupName(folder.st_gid);
             return owned + QStringLiteral("本机的设置应由用户组 %2 的成员读取：请系统管理员执行 chown root:%2 %1 和 chmod 640 %1，"
                                           "并把您的账号加入该组（adduser 您的登录名 %2），重新登录后再启动本系统。")
                                .arg(path, staff);

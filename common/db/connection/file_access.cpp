@@ -1,29 +1,18 @@
 #include "common/db/connection/file_access.h"
 
 #include "common/platform/system_reason.h"
+#include "common/platform/system_users.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace folium::db {
 
 namespace {
-
-QString groupName(gid_t gid) {
-    if (const struct group* g = ::getgrgid(gid)) return QString::fromLocal8Bit(g->gr_name);
-    return QString::number(gid);
-}
-
-QString userName(uid_t uid) {
-    if (const struct passwd* p = ::getpwuid(uid)) return QString::fromLocal8Bit(p->pw_name);
-    return QString::number(uid);
-}
 
 bool allowed(const QString& path, int mode) { return ::access(QFile::encodeName(path).constData(), mode) == 0; }
 
@@ -35,7 +24,7 @@ QString readOnlyProblem(const QString& path) {
 // What the administrator does: join the group when the group may use the file
 // or folder, otherwise open it to the staff group first.
 QString advice(const struct stat& st, mode_t groupNeeds, const QString& what) {
-    const QString group = groupName(st.st_gid);
+    const QString group = platform::groupName(st.st_gid);
     if ((st.st_mode & groupNeeds) == groupNeeds)
         return QStringLiteral("只有用户组 %1 的成员可以使用它：请系统管理员把您的账号加入该组"
                               "（adduser 您的登录名 %1），重新登录后再启动本系统。")
@@ -43,7 +32,7 @@ QString advice(const struct stat& st, mode_t groupNeeds, const QString& what) {
     return QStringLiteral("%1只有它的所有者 %2 可以使用（属于用户组 %3，但该组没有读写权限）：请系统管理员"
                           "以 root 身份运行一次 scripts/run.sh，本机的数据库随之由用户组 folium 共用，"
                           "再把您的账号加入用户组 folium。")
-        .arg(what, userName(st.st_uid), group);
+        .arg(what, platform::userName(st.st_uid), group);
 }
 
 QString folderProblem(const QString& path, const QString& folder, const struct stat& st) {
