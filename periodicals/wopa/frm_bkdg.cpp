@@ -299,14 +299,19 @@ void frm_bkdg::dropCatalogue() {
     msgrd1->clearToTwoRows();
     showhead_ml(*msgrd1);
     ui::markNotRead(*msgrd1);
+    dropSubscribers();
+    show_ml();
+    show_dh();
+}
+
+// The subscribers' list emptied and marked as not read: none is taken for none there.
+void frm_bkdg::dropSubscribers() {
     m_subscribers.clear();
     m_issues = {};
     m_subscribersRead = false;
     bindSubscribers(0);
     showhead_dh(*msgrd2);
     ui::markNotRead(*msgrd2);
-    show_ml();
-    show_dh();
 }
 
 // The catalogue into msgrd1, the row of `currentId` (else the first) current.
@@ -345,12 +350,7 @@ bool frm_bkdg::find_dh(int id, int currentId) {
         readSubscribers(id);
     } catch (const std::exception& e) {
         ui::dialogs().info(QStringLiteral("Find DH Error:") + describe(e));
-        m_subscribers.clear();
-        m_issues = {};
-        m_subscribersRead = false;
-        bindSubscribers(0);
-        showhead_dh(*msgrd2);
-        ui::markNotRead(*msgrd2);
+        dropSubscribers();
         return false;
     }
     m_subscribersRead = true;

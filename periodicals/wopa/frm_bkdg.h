@@ -103,6 +103,7 @@ private:
     bool readCatalogue();
     void showCatalogue();
     void dropCatalogue();
+    void dropSubscribers();
     void bindPeriodicals(int currentId);
     void bindSubscribers(int currentId);
     void browse();
