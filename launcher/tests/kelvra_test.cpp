@@ -14,6 +14,7 @@
 #include "common/db/setup/setup.h"
 #include "common/db/terminal/login_judgement.h"
 #include "common/db/terminal/search_role.h"
+#include "common/db/testing/library_names.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/platform/single_instance.h"
@@ -136,19 +137,7 @@ TEST(ServerUtilityCreation, TheRuleForALibrarysNameHoldsAsForTheRestore) {
         std::function<void()> run;
         ~Cleanup() { run(); }
     } cleanup{dropAll};
-    const struct {
-        QString name;
-        const char* refused;  // what the refusal says; nullptr: allowed
-    } cases[] = {
-        {m + QStringLiteral("图书馆"), nullptr},
-        {m + QStringLiteral("_east_2"), nullptr},
-        {m + QStringLiteral("a$$x"), "不能用的字符[$]"},
-        {m + QStringLiteral("o'k"), "不能用的字符[']"},
-        {m + QStringLiteral("a\\b"), "不能用的字符[\\]"},
-        {m + QStringLiteral("Lib"), "不能用的字符[L]"},
-        {m + QStringLiteral("_replaced"), "以“_replaced”结尾"},
-        {m + QString(21, QChar(0x4E66)), "太长"},
-    };
+    const QList<db::testing::LibraryNameCase> cases = db::testing::libraryNameCases(m);
     const QString backup = dir.filePath(QStringLiteral("made.bak"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());

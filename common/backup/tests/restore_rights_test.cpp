@@ -10,6 +10,7 @@
 #include "common/db/setup/setup.h"
 #include "common/db/terminal/login_judgement.h"
 #include "common/db/terminal/search_role.h"
+#include "common/db/testing/library_names.h"
 #include "common/db/testing/test_database.h"
 #include "common/platform/testing/killed_run.h"
 
@@ -231,23 +232,7 @@ TEST(RestoreRights, TheRuleForALibrarysNameHoldsForTheRestore) {
     const QString file = dir.filePath(QStringLiteral("source.bak"));
     QString error;
     ASSERT_TRUE(backupDatabase(source, file, &error)) << error.toStdString();
-    const QString m = marked.marker;
-    const struct {
-        QString name;
-        const char* refused;  // what the refusal says; nullptr: allowed
-    } cases[] = {
-        {m + QStringLiteral("图书馆"), nullptr},
-        {m + QStringLiteral("_east_2"), nullptr},
-        {m + QStringLiteral("a$$x"), "不能用的字符[$]"},
-        {m + QStringLiteral("o'k"), "不能用的字符[']"},
-        {m + QStringLiteral("a\\b"), "不能用的字符[\\]"},
-        {m + QStringLiteral("q\"q"), "不能用的字符[\"]"},
-        {m + QStringLiteral("Lib"), "不能用的字符[L]"},
-        {m + QStringLiteral("书 馆"), "不能用的字符[U+0020]"},
-        {m + QStringLiteral("_restoring"), "以“_restoring”结尾"},
-        {m + QStringLiteral("_replaced_2"), "以“_replaced_2”结尾"},
-        {m + QString(21, QChar(0x4E66)), "太长"},
-    };
+    const QList<db::testing::LibraryNameCase> cases = db::testing::libraryNameCases(marked.marker);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         db::ConnectionString target = source;
