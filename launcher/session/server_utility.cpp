@@ -97,9 +97,11 @@ bool attachPostgres(const ServerSession& session, const QString& libraryName, co
         if (db) {
             try {
                 db::createDatabase(*db, libraryName.trimmed());
-                // The workstations' login, whose the library is from here on.
-                db::createStaffLogin(*db, db::staffLoginName(cs.database), staffPassword);
                 db->execute(QStringLiteral("analyze"));
+                // The workstations' login, whose the library is from here on; made
+                // last and whole or not at all, so that a failure leaves no login
+                // behind the database dropped below.
+                db::createStaffLogin(*db, db::staffLoginName(cs.database), staffPassword);
                 ok = true;
             } catch (const db::DbError& e) {
                 fail(error, e.message());

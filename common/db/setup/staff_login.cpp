@@ -61,26 +61,30 @@ QString staffLoginRefusal(Database& server, const QString& name, const QString& 
 void createStaffLogin(Database& library, const QString& name, const QString& password) {
     if (library.kind() != Kind::PostgreSQL) throw DbError(QStringLiteral("嵌入式数据库没有登录账号。"));
     const QString staff = quotedAnyName(name);
+    const auto quotedScalar = [&](const char* query) {
+        return quotedAnyName(library.scalar(QString::fromLatin1(query)).toString());
+    };
     Transaction tx(library);
     executeRoleStatement(library, QStringLiteral("create role ") + staff +
-                                QStringLiteral(" login nosuperuser nocreatedb nocreaterole noreplication nobypassrls "
-                                               "password ") +
-                                verifierLiteral(scramVerifier(library, name, password)));
+                                      QStringLiteral(" login nosuperuser nocreatedb nocreaterole noreplication nobypassrls"
+                                                     " password ") +
+                                      verifierLiteral(scramVerifier(library, name, password)));
     // Giving a role one's objects needs acting as it: a superuser may; a login that
     // may create roles makes itself a member first.
     if (!library.scalar(QStringLiteral("select rolsuper from pg_roles where rolname = current_user")).toBool())
         executeRoleStatement(library, QStringLiteral("grant ") + staff + QStringLiteral(" to ") +
-                                    quotedAnyName(library.scalar(QStringLiteral("select cast(current_user as text)")).toString()));
-    executeRoleStatement(library, QStringLiteral("alter database ") +
-                                quotedAnyName(library.scalar(QStringLiteral("select current_database()")).toString()) +
-                                QStringLiteral(" owner to ") + staff);
-    const ResultTable mine = ownObjects(library, QStringLiteral("c.relowner = (select oid from pg_roles where rolname = current_user)"),
-                                        QStringLiteral("p.proowner = (select oid from pg_roles where rolname = current_user)"), {});
+                                          quotedScalar("select cast(current_user as text)"));
+    executeRoleStatement(library, QStringLiteral("alter database ") + quotedScalar("select current_database()") +
+                                      QStringLiteral(" owner to ") + staff);
+    const ResultTable mine =
+        ownObjects(library, QStringLiteral("c.relowner = (select oid from pg_roles where rolname = current_user)"),
+                   QStringLiteral("p.proowner = (select oid from pg_roles where rolname = current_user)"), {});
     for (const QVariantList& row : mine.rows) {
         const QString kind = row.value(0).toString();
         QString object = quotedAnyName(row.value(1).toString()) + QLatin1Char('.') + quotedAnyName(row.value(2).toString());
         if (kind == QLatin1String("routine")) object += QLatin1Char('(') + row.value(3).toString() + QLatin1Char(')');
-        executeRoleStatement(library, QStringLiteral("alter ") + kind + QLatin1Char(' ') + object + QStringLiteral(" owner to ") + staff);
+        executeRoleStatement(library,
+                             QStringLiteral("alter ") + kind + QLatin1Char(' ') + object + QStringLiteral(" owner to ") + staff);
     }
     tx.commit();
 }
