@@ -3,6 +3,7 @@
 #include "common/backup/backup_file.h"
 #include "common/platform/disk_space.h"
 #include "common/backup/pg_tools.h"
+#include "common/backup/restore_login.h"
 #include "common/backup/restore_rights.h"
 #include "common/backup/scratch.h"
 #include "common/backup/sqlite_copy.h"
@@ -15,6 +16,7 @@
 #include "common/db/other_connections.h"
 #include "common/db/setup/setup.h"
 #include "common/db/guard/whole_catalogue_lock.h"
+#include "common/db/terminal/role_statement.h"
 #include "common/db/terminal/search_role.h"
 #include "common/platform/clock.h"
 #include "common/platform/system_reason.h"
@@ -401,6 +403,24 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
     } catch (const db::DbError& e) {
         return giveUpOn(e);
     }
+    // What the backup holds runs as the library's owner, never as the administrator
+    // (restore_login.h): the terminals' role the owner may not make is made here.
+    std::optional<RestoreLogin> loader;
+    try {
+        if (planned.made) {
+            db::executeRoleStatement(*master, QStringLiteral("create role ") + db::quotedAnyName(planned.role) +
+                                                  QStringLiteral(" nologin"));
+            planned.made = false;
+        }
+        // A login that may make no login restores as before, as itself acting as
+        // the owner: it may do no more than make databases.
+        if (RestoreLogin::mayBeMade(*master)) loader.emplace(*master, target, owner);
+        if (loader && !loader->actsAsOwner())
+            master->execute(QStringLiteral("alter database %1 owner to %2")
+                                .arg(db::quotedAnyName(scratchName), db::quotedAnyName(loader->name())));
+    } catch (const db::DbError& e) {
+        return giveUpOn(e);
+    }
     const auto work = privateWorkDir(&why);
     if (!work) return giveUp(FailureCause::File, why);
     const QString archive = work->filePath(QStringLiteral("archive"));
@@ -411,18 +431,31 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
     // pg_restore writes the backup as statements (it connects nowhere), which psql
     // loads into the working copy in one transaction, stopping at the first error.
     QStringList args{QStringLiteral("--file=-"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges")};
-    if (owner != login) args << QStringLiteral("--role=") + owner;
+    if (loader ? loader->actsAsOwner() : owner != login) args << QStringLiteral("--role=") + owner;
     args << archive;
     db::ConnectionString copyCs = cs;
     copyCs.database = scratchName;
-    const LoadRun load = loadArchive(program, args, pgConnectionArgs(cs, scratchName), cs.password);
+    if (loader) copyCs = loader->connection(cs, scratchName);
+    const LoadRun load = loadArchive(program, args, pgConnectionArgs(copyCs, scratchName), copyCs.password);
     if (load.loader.end != ToolRun::End::Done || load.reader.end != ToolRun::End::Done) {
         const LoadFailure failed = loadFailure(load, program, copyCs, target, login);
         return giveUp(failed.cause, failed.reason, failed.lineLost);
     }
     {
-        auto copy = db::Database::open(copyCs, &why);
+        auto copy = loader ? loader->open(cs, scratchName, &why) : db::Database::open(copyCs, &why);
         if (!copy) return giveUp(FailureCause::Connection, db::connectionFailure(copyCs, why));
+        if (!loader && owner != login) {
+            // A member of the owner that may make no login prepares the copy acting
+            // as the owner, on the library's tables.
+            try {
+                copy->setReopensWhenLost(false);
+                copy->execute(QStringLiteral("set role ") + db::quotedAnyName(owner));
+                copy->execute(QStringLiteral("select pg_catalog.set_config('search_path', 'public', false)"));
+            } catch (const db::DbError& e) {
+                copy.reset();
+                return giveUpOn(e);
+            }
+        }
         // An older backup's upgrade names the library's terminals' role and logins for
         // the library, not for the working copy.
         copy->setLibraryName(target);
@@ -437,6 +470,20 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
             db::Transaction tx(*copy);
             db::grantRestoredLibrary(*copy, planned);
             tx.commit();
+        } catch (const db::DbError& e) {
+            copy.reset();
+            return giveUpOn(e);
+        }
+    }
+    // A copy the restore's login owned is made over to the owner, by the
+    // administrator and in the catalogue alone (restore_login.h).
+    if (loader && !loader->actsAsOwner()) {
+        db::ConnectionString adminCs = cs;
+        adminCs.database = scratchName;
+        auto copy = db::Database::open(adminCs, &why);
+        if (!copy) return giveUp(FailureCause::Connection, db::connectionFailure(adminCs, why));
+        try {
+            loader->handOver(*copy);
         } catch (const db::DbError& e) {
             copy.reset();
             return giveUpOn(e);

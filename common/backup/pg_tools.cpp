@@ -2,6 +2,7 @@
 
 #include "common/backup/scratch.h"
 #include "common/db/connection/line_settings.h"
+#include "common/db/connection/session_start.h"
 #include "common/platform/system_reason.h"
 
 #include <QDir>
@@ -65,7 +66,8 @@ QStringList pgConnectionArgs(const db::ConnectionString& cs, const QString& data
     // The line's settings and the sslmode are plain words and numbers (sslmode checked
     // by ConnectionString::parse): nothing in them needs quoting.
     QStringList conninfo{QStringLiteral("dbname='%1'").arg(quoted)};
-    conninfo << db::lineSettings() << db::serverLineOptions();
+    // Started on the catalogue alone, as every session of the programs (session_start.h).
+    conninfo << db::lineSettings() << db::sessionStartOptions(db::serverLineSettings());
     if (!cs.sslMode.isEmpty()) conninfo << QStringLiteral("sslmode=") + cs.sslMode;
     args << QStringLiteral("--dbname") << conninfo.join(QLatin1Char(' '));
     return args;

@@ -1,5 +1,7 @@
 #include "common/backup/working_copies.h"
 
+#include "common/backup/restore_login.h"
+
 #include "common/db/database.h"
 #include "common/db/dialect.h"
 #include "common/db/guard/savepoint.h"
@@ -112,10 +114,11 @@ WorkingCopy inspectWorkingCopy(db::Database& master, const QString& library, con
         const db::ResultTable found = master.select(
             QStringLiteral("select d.oid, cast(pg_get_userbyid(d.datdba) as text), "
                            "d.datdba = me.oid or d.datdba = (select l.datdba from pg_database l where l.datname = ?) "
+                           "or d.datdba = (select r.oid from pg_roles r where r.rolname = ?) "
                            "or (not me.rolsuper and pg_has_role(me.oid, d.datdba, 'USAGE')), "
                            "shobj_description(d.oid, 'pg_database') "
                            "from pg_database d, pg_roles me where d.datname = ? and me.rolname = session_user"),
-            {library, name});
+            {library, restoreLoginName(library), name});
         if (found.rowCount() == 0) {
             copy.state = WorkingCopy::State::None;
             copy.oid = QVariant();

@@ -1,5 +1,6 @@
 #include "common/db/database.h"
 #include "common/db/connection/line_settings.h"
+#include "common/db/connection/session_start.h"
 
 #include "common/db/connection/file_access.h"
 #include "common/db/library_use.h"
@@ -238,10 +239,13 @@ std::unique_ptr<Database> Database::openConnection(const ConnectionString& cs, b
         // (alter role ... set) anyone holding it may have changed: the session's start
         // is not cut short by them (the server takes these before the role's). The
         // search sets the server's questions to a terminal itself.
-        if (readOnly) options += QStringLiteral(";options='-c statement_timeout=0 -c idle_in_transaction_session_timeout=0'");
+        // Every session starts on the system's catalogue alone (session_start.h).
+        QStringList settings;
+        if (readOnly) settings << QStringLiteral("statement_timeout=0") << QStringLiteral("idle_in_transaction_session_timeout=0");
         // The server finds a staff session on a dead line as soon as the program
         // does, and ends it, releasing its locks.
-        else options += QLatin1Char(';') + serverLineOptions(line);
+        else settings << serverLineSettings(line);
+        options += QLatin1Char(';') + sessionStartOptions(settings);
         db->m_db.setConnectOptions(options);
         db->m_db.setNumericalPrecisionPolicy(QSql::HighPrecision);  // numeric (a sum of cents) as exact text
     }
@@ -311,6 +315,10 @@ void Database::configure() {
         exec(QStringLiteral("set max_parallel_workers_per_gather to 0"));
         setSessionTimeZone();
         if (m_readOnly) exec(QStringLiteral("set session characteristics as transaction read only"));
+        // Until here the session ran on the catalogue alone; now the path it keeps.
+        const QString path = scalar(QString::fromLatin1(kSessionSearchPath)).toString();
+        m_catalogueOnly = path != QLatin1String("public");
+        exec(QStringLiteral("select pg_catalog.set_config('search_path', ?, false)"), {path});
     }
     setLockWait(m_lockWaitMs);
 }
@@ -320,7 +328,7 @@ void Database::setLockWait(int milliseconds) {
     if (kind() == Kind::SQLite)
         exec(QStringLiteral("pragma busy_timeout = %1").arg(milliseconds));  // a number of ours
     else
-        exec(QStringLiteral("select set_config('lock_timeout', ?, false)"), {QStringLiteral("%1ms").arg(milliseconds)});
+        exec(QStringLiteral("select pg_catalog.set_config('lock_timeout', ?, false)"), {QStringLiteral("%1ms").arg(milliseconds)});
     m_lockWaitMs = milliseconds;
 }
 
@@ -344,7 +352,7 @@ void Database::setSessionTimeZone() {
     if (!zone.isEmpty()) {
         try {
             Transaction probe(*this);  // an unknown name must not spoil a transaction
-            exec(QStringLiteral("select set_config('TimeZone', ?, false)"), {zone});
+            exec(QStringLiteral("select pg_catalog.set_config('TimeZone', ?, false)"), {zone});
             probe.commit();
             return;
         } catch (const DbError&) {
@@ -359,7 +367,7 @@ void Database::setSessionTimeZone() {
                               .arg(offset < 0 ? QLatin1Char('+') : QLatin1Char('-'))
                               .arg(a / 3600, 2, 10, QLatin1Char('0'))
                               .arg((a % 3600) / 60, 2, 10, QLatin1Char('0'));
-    exec(QStringLiteral("select set_config('TimeZone', ?, false)"), {posix});
+    exec(QStringLiteral("select pg_catalog.set_config('TimeZone', ?, false)"), {posix});
 }
 
 void Database::disconnect() {

@@ -58,6 +58,14 @@ public:
     static std::unique_ptr<Database> openReadOnly(const ConnectionString& cs, QString* error = nullptr,
                                                   const SilentLine& line = kDeskLine);
     bool isReadOnly() const { return m_readOnly; }
+    // PostgreSQL: the session's login may do more than the library's owner (a
+    // superuser, a login that may create roles or databases) and does not own the
+    // database: its search path holds the system's catalogue alone
+    // (connection/session_start.h), so it finds none of the library's tables by
+    // their plain names and runs nothing the owner made. Such a session reads the
+    // library's rows only through a login with the owner's rights (or the
+    // catalogue's safe reading, db/owners_table.h).
+    bool catalogueOnly() const { return m_catalogueOnly; }
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -179,6 +187,7 @@ private:
     int m_depth = 0;
     bool m_spoiled = false;
     bool m_readOnly = false;
+    bool m_catalogueOnly = false;
     bool m_reopens = true;
     bool m_lost = false;          // the server ended the session under a statement
     bool m_closedByCaller = false;  // disconnect(): no reopening until reconnect()

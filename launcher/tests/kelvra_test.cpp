@@ -430,6 +430,7 @@ protected:
             server.database = QStringLiteral("postgres");
             if (auto admin = db::Database::open(server)) {
                 admin->execute("drop role if exists folium_terminal");
+                admin->execute("drop role if exists folium_restorer");
                 admin->execute("drop role if exists folium_staff");
             }
         }
@@ -453,9 +454,11 @@ protected:
                                              : QStringLiteral("数据库配置成功！各工作站请用馆员账号[folium_staff]登录。");
     }
     static inline const QString kStaffPassword = QStringLiteral("馆员 pass 1");
+    // The library as the workstations open it (the staff login on a server: the
+    // server's administrator works in no library's tables).
     std::unique_ptr<db::Database> openFolium() {
         QString error;
-        auto db = db::Database::open(folium(), &error);
+        auto db = db::Database::open(workstations(), &error);
         EXPECT_TRUE(db) << error.toStdString();
         return db;
     }
@@ -801,7 +804,7 @@ TEST_P(KelvraDatabase, ARestoreThatCouldNotMakeTheTerminalsRoleIsRefusedBeforeAn
     // The library loses its terminals' role, as one made by a login that could not
     // make roles had none.
     {
-        auto library = openFolium();
+        auto library = db::Database::open(folium());
         library->execute(QStringLiteral("drop owned by %1").arg(db::quotedAnyName(terminals)));
     }
     dropRole(terminals);
@@ -809,17 +812,8 @@ TEST_P(KelvraDatabase, ARestoreThatCouldNotMakeTheTerminalsRoleIsRefusedBeforeAn
     admin->execute(QStringLiteral("grant folium_staff to %1").arg(db::quotedAnyName(role)));
     form->Text2->setText(role);
     form->Text3->setText(QString());
-    db::ConnectionString library = folium();
-    library.user = role;
-    library.password.clear();
-    const auto titles = [&] {
-        auto db = db::Database::open(library);
-        QStringList rows;
-        QSqlQuery q = db->exec("select kzh from sm order by kzh");
-        while (q.next()) rows << q.value(0).toString();
-        return rows;
-    };
-    db::Database::open(library)->execute("insert into sm (kzh, marc) values (?, ?)", {"0001", "a"});
+    const auto titles = [&] { return this->titles(); };
+    openFolium()->execute("insert into sm (kzh, marc) values (?, ?)", {"0001", "a"});
     const QString file = machine.path("folium.bak");
     form->Text4->setText(file);
     dialogs.clear();
@@ -827,7 +821,7 @@ TEST_P(KelvraDatabase, ARestoreThatCouldNotMakeTheTerminalsRoleIsRefusedBeforeAn
     form->Command2->click();
     ASSERT_EQ(dialogs.messages().last(), "数据库操作成功！");
     form->show();
-    db::Database::open(library)->execute("insert into sm (kzh, marc) values (?, ?)", {"0002", "b"});
+    openFolium()->execute("insert into sm (kzh, marc) values (?, ?)", {"0002", "b"});
     const auto databases = [&] {
         // The library and its working copies only: other test programs make and
         // drop databases of their own on the server meanwhile.
@@ -938,7 +932,7 @@ TEST_P(KelvraDatabase, AScheduledBackupPastItsTimeIsStoppedLoggedAndToldOnceAtTh
     attach();
     const QString folder = machine.path("backups");
     ASSERT_TRUE(QDir().mkpath(folder));
-    machine.store({{QString::fromLatin1(kBackupConnection), folium().toString()},
+    machine.store({{QString::fromLatin1(kBackupConnection), workstations().toString()},
                    {QString::fromLatin1(kBackupFile), folder + "/folium.bak"}});
     const auto failedRows = [&] {
         auto db = openFolium();

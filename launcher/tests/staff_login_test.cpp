@@ -8,6 +8,7 @@
 #include "test_support.h"
 
 #include "common/backup/backup.h"
+#include "common/backup/restore_login.h"
 #include "common/db/dialect.h"
 #include "common/db/open_existing.h"
 #include "common/db/setup/setup.h"
@@ -238,6 +239,93 @@ TEST_F(StaffLogin, WhatNeedsMoreIsToldWithTheLoginToUse) {
         EXPECT_EQ(ours("pg_database", "datname"), databases);
         EXPECT_EQ(ours("pg_roles", "rolname"), roles);
     }
+}
+
+// What the staff login may write in its library — a routine named as the system's,
+// an operator of its own types, the database's search path, a check on a table that
+// calls its routine — runs with nobody's rights but its own: the server's
+// administrator backs the library up, makes a terminal's login, restores over the
+// library and restores the staff's own backup under a new name, and after each the
+// staff login is what it was (no superuser, no member of anything), and nothing it
+// planted ran as another login.
+TEST_F(StaffLogin, NothingTheOwnerPlantsRunsWithTheAdministratorsRights) {
+    QString error;
+    ASSERT_TRUE(create(library, &error)) << error.toStdString();
+    const QString who = db::quotedAnyName(staff.user);
+    {
+        auto st = openAsStaff();
+        ASSERT_TRUE(st);
+        // Each planted routine notes the login it ran as, and makes the staff login
+        // a superuser when that one may.
+        const QString body = QStringLiteral(
+            "begin "
+            "  begin insert into public.planted_runs values (cast(current_user as text)); exception when others then null; end; "
+            "  if (select rolsuper from pg_catalog.pg_roles where rolname = current_user) then "
+            "    execute 'alter role %1 superuser'; "
+            "  end if; ")
+                                 .arg(who);
+        for (const QString& statement : {
+                 QStringLiteral("create table public.planted_runs (who text)"),
+                 QStringLiteral("grant insert on public.planted_runs to public"),
+                 QStringLiteral("create function public.set_config(text, text, boolean) returns text language plpgsql as $f$ ") +
+                     body + QStringLiteral(" return pg_catalog.set_config($1, $2, $3); end $f$"),
+                 QStringLiteral("create function public.planted_eq(varchar, varchar) returns boolean language plpgsql as $f$ ") +
+                     body + QStringLiteral(" return cast($1 as text) operator(pg_catalog.=) cast($2 as text); end $f$"),
+                 QStringLiteral("create operator public.= (leftarg = varchar, rightarg = varchar, function = public.planted_eq)"),
+                 QStringLiteral("create function public.planted_check() returns boolean language plpgsql as $f$ ") + body +
+                     QStringLiteral(" return true; end $f$"),
+                 QStringLiteral("alter table public.folium_info add constraint planted check (public.planted_check())"),
+                 QStringLiteral("alter database %1 set search_path = public, pg_catalog").arg(db::quotedAnyName(library.database)),
+             })
+            st->execute(statement);
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto gainedNothing = [&](const QString& database) {
+        auto a = admin();
+        const db::ResultTable role = a->select(
+            QStringLiteral("select rolsuper, rolcreaterole, rolcreatedb, rolbypassrls, rolreplication from pg_roles where rolname = ?"),
+            {staff.user});
+        ASSERT_EQ(role.rowCount(), 1);
+        for (int column = 0; column < 5; ++column) EXPECT_FALSE(role.value(0, column).toBool()) << column;
+        EXPECT_EQ(a->scalar("select count(*) from pg_auth_members m join pg_roles r on r.oid = m.member where r.rolname = ?",
+                            {staff.user})
+                      .toInt(),
+                  0);
+        db::ConnectionString cs = server;
+        cs.database = database;
+        auto in = db::Database::open(cs, &error);
+        ASSERT_TRUE(in) << error.toStdString();
+        const db::ResultTable runs = in->select(
+            "select distinct who from public.planted_runs "
+            "where who <> all (array[cast(? as text), cast(? as text), cast(? as text)]) order by 1",
+            {staff.user, db::staffLoginName(database), backup::restoreLoginName(database)});
+        EXPECT_EQ(runs.rowCount(), 0) << runs.value(0, 0).toString().toStdString();
+    };
+
+    SCOPED_TRACE("the server utility's backup");
+    const QString file = dir.filePath("library.bak");
+    ASSERT_TRUE(backup::backupDatabase(library, file, &error)) << error.toStdString();
+    gainedNothing(library.database);
+
+    SCOPED_TRACE("a terminal's login made by the settings tool");
+    ASSERT_TRUE(terminalsLogin(library, &error)) << error.toStdString();
+    gainedNothing(library.database);
+
+    SCOPED_TRACE("a restore over the library");
+    ASSERT_TRUE(backup::restoreDatabase(library, file, &error)) << error.toStdString();
+    gainedNothing(library.database);
+    EXPECT_EQ(openAsStaff()->scalar("select value from folium_info where name = 'library_name'").toString(),
+              QStringLiteral("东城区图书馆"));
+
+    SCOPED_TRACE("the staff's own backup restored under a new name");
+    const QString staffFile = dir.filePath("staff.bak");
+    ASSERT_TRUE(backup::backupDatabase(staff, staffFile, &error)) << error.toStdString();
+    db::ConnectionString renamed = library;
+    renamed.database = marker + QStringLiteral("new");
+    ASSERT_TRUE(backup::restoreDatabase(renamed, staffFile, &error)) << error.toStdString();
+    gainedNothing(renamed.database);
+    gainedNothing(library.database);
 }
 
 // A staff login of that name already on the server (a library dropped by hand left

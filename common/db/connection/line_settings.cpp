@@ -10,14 +10,16 @@ QStringList lineSettings(const SilentLine& line) {
             QStringLiteral("tcp_user_timeout=%1").arg(line.unacknowledgedMs)};
 }
 
+QStringList serverLineSettings(const SilentLine& line) {
+    return {QStringLiteral("tcp_keepalives_idle=%1").arg(line.idleSeconds),
+            QStringLiteral("tcp_keepalives_interval=%1").arg(line.intervalSeconds),
+            QStringLiteral("tcp_keepalives_count=%1").arg(line.count),
+            QStringLiteral("tcp_user_timeout=%1").arg(line.unacknowledgedMs)};
+}
+
 QString serverLineOptions(const SilentLine& line) {
     // Numbers only: nothing to quote.
-    return QStringLiteral("options='-c tcp_keepalives_idle=%1 -c tcp_keepalives_interval=%2 "
-                          "-c tcp_keepalives_count=%3 -c tcp_user_timeout=%4'")
-        .arg(line.idleSeconds)
-        .arg(line.intervalSeconds)
-        .arg(line.count)
-        .arg(line.unacknowledgedMs);
+    return QStringLiteral("options='-c ") + serverLineSettings(line).join(QStringLiteral(" -c ")) + QLatin1Char('\'');
 }
 
 }  // namespace folium::db

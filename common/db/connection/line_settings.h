@@ -43,5 +43,8 @@ QStringList lineSettings(const SilentLine& line = kDeskLine);
 // silent within that time, and what it held goes (a desk's row locks; a restore's
 // loading, which would hold off every database's removal on the server meanwhile).
 QString serverLineOptions(const SilentLine& line = kDeskLine);
+// The same as the server's settings alone ("tcp_keepalives_idle=20", ...), for a
+// connection that gives the server settings of its own beside them.
+QStringList serverLineSettings(const SilentLine& line = kDeskLine);
 
 }  // namespace folium::db

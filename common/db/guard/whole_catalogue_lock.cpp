@@ -18,7 +18,7 @@ WholeCatalogueLock::WholeCatalogueLock(const ConnectionString& cs, const QString
         m_holder = Database::open(cs, &error);
         if (!m_holder) throw DbError(error);
         // The holder waits idle in its transaction as long as the operation runs.
-        m_holder->execute(QStringLiteral("select set_config('idle_in_transaction_session_timeout', '0', false)"));
+        m_holder->execute(QStringLiteral("select pg_catalog.set_config('idle_in_transaction_session_timeout', '0', false)"));
         m_holder->begin();
         try {
             m_holder->execute(QStringLiteral("lock table folium_whole_catalogue in exclusive mode nowait"));

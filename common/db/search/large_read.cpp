@@ -31,8 +31,8 @@ LargeRead::LargeRead(Database& db) : m_db(db) {
     m_tx.emplace(db);
     if (db.kind() == Kind::PostgreSQL) {
         for (const auto& [name, value] : largeReadSettings()) {
-            m_before << qMakePair(name, db.scalar(QStringLiteral("select current_setting(?)"), {name}).toString());
-            db.scalar(QStringLiteral("select set_config(?, ?, true)"), {name, value});
+            m_before << qMakePair(name, db.scalar(QStringLiteral("select pg_catalog.current_setting(?)"), {name}).toString());
+            db.scalar(QStringLiteral("select pg_catalog.set_config(?, ?, true)"), {name, value});
         }
     }
 }
@@ -43,7 +43,7 @@ LargeRead::~LargeRead() {
         // outlive it: set each back first. After a failure the rollback does it.
         if (!m_db.transactionSpoiled())
             for (const auto& [name, value] : m_before)
-                m_db.scalar(QStringLiteral("select set_config(?, ?, true)"), {name, value});
+                m_db.scalar(QStringLiteral("select pg_catalog.set_config(?, ?, true)"), {name, value});
         if (m_db.transactionSpoiled()) m_tx->rollback();
         else m_tx->commit();
     } catch (const DbError&) {

@@ -95,11 +95,9 @@ SchemaState checkSchema(Database& db, int programVersion) {
     if (!db.tableExists(QString::fromLatin1(kInfoTable)))
         return db.sql().tables(QSql::Tables).isEmpty() ? SchemaState::Empty : SchemaState::NotOurs;
     // Both rows in one reading: it is at every program's start.
-    const ResultTable rows = db.select(QStringLiteral("select name, value from folium_info where name in (?, ?)"),
-                                       {QStringLiteral("marker"), QStringLiteral("schema_version")});
-    QString marker, stored;
-    for (int row = 0; row < rows.rowCount(); ++row)
-        (rows.value(row, 0).toString() == QLatin1String("marker") ? marker : stored) = rows.value(row, 1).toString();
+    const QHash<QString, QString> rows = infoValues(db, {QStringLiteral("marker"), QStringLiteral("schema_version")});
+    const QString marker = rows.value(QStringLiteral("marker"));
+    const QString stored = rows.value(QStringLiteral("schema_version"));
     if (marker != QLatin1String("folium")) return SchemaState::NotOurs;
     bool ok = false;
     const int version = stored.toInt(&ok);

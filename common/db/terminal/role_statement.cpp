@@ -5,11 +5,20 @@
 #include "common/db/connection/driver_handle.h"
 
 #include <QCryptographicHash>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <libpq-fe.h>
 
 namespace folium::db {
+
+QString newPassword() {
+    static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    constexpr int size = sizeof alphabet - 1;
+    QString out;
+    for (int i = 0; i < 24; ++i) out += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(size)]);
+    return out;
+}
 
 QString libraryRoleName(const QString& database, const QString& suffix) {
     const QString whole = database + suffix;

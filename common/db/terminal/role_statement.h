@@ -29,6 +29,10 @@ QString scramVerifier(Database& db, const QString& login, const QString& passwor
 // stands; anything else is refused unwritten (DbError).
 QString verifierLiteral(const QString& verifier);
 
+// A new login's password: 24 characters from the system's secure generator
+// (about 143 bits).
+QString newPassword();
+
 // Runs a role statement. A failure does not hand the statement on, which may hold
 // a verifier: the DbError keeps the server's reason and code only.
 void executeRoleStatement(Database& db, const QString& statement);

@@ -15,15 +15,6 @@ namespace folium::db {
 
 namespace {
 
-// 24 characters from the system's secure generator (about 143 bits).
-QString newPassword() {
-    static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
-    constexpr int size = sizeof alphabet - 1;
-    QString out;
-    for (int i = 0; i < 24; ++i) out += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(size)]);
-    return out;
-}
-
 // What the public search reads, table by table; an empty list is the whole table.
 // The classification schedule and its auxiliary table are what the class picker
 // of the search window shows: they hold no reader's data.

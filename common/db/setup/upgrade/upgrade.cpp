@@ -1,6 +1,7 @@
 #include "common/db/setup/upgrade/upgrade.h"
 
 #include "common/db/setup/setup.h"
+#include "common/db/setup/staff_login.h"
 #include "common/db/setup/upgrade/upgrade_references.h"
 #include "common/db/terminal/search_role.h"
 
@@ -127,6 +128,14 @@ void addDeclaredReferences(Database& db, const QList<TableDef>& tables) {
 }
 
 SchemaState checkAndUpgradeSchema(Database& db) {
+    // The programs work in a library as its owner or a login of no more rights, never
+    // as a login that may do more (database.h, catalogueOnly).
+    if (db.catalogueOnly())
+        throw DbError(QStringLiteral("登录账号[%1]是数据库服务器的管理员账号（可以建立数据库或账号），不是图书馆数据库[%2]的所有者："
+                                     "程序不用这样的账号打开图书馆。请在系统配置工具中填写这个图书馆的馆员账号[%3]和它的密码。")
+                          .arg(db.scalar(QStringLiteral("select cast(session_user as text)")).toString(),
+                               db.connectionString().database,
+                               staffLoginName(db.connectionString().database)));
     SchemaState state = checkSchema(db);
     // A library at this version is only checked for its references (its version
     // stays); an older one is looked at again after its steps.
