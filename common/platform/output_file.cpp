@@ -159,38 +159,33 @@ bool setReaders(int fd, OutputFile::Readers readers, int folder) {
 
 }  // namespace
 
-OutputFile::Folder::~Folder() {
-    if (fd >= 0) ::close(fd);
-}
-
 void OutputFile::checkTarget(const QString& target) {
     const QString name = nameIn(target);
-    Folder folder;
-    folder.fd = openTargetFolder(target);
-    if (folder.fd < 0) return;  // told when the file is made
+    const HeldDescriptor folder(openTargetFolder(target));
+    if (folder.fd() < 0) return;  // told when the file is made
     struct stat st {};
     bool standing = false;
-    checkStanding(folder.fd, target, name, &st, &standing);
+    checkStanding(folder.fd(), target, name, &st, &standing);
 }
 
 OutputFile::OutputFile(QString target, Start start, Readers readers)
     : m_target(std::move(target)), m_name(nameIn(m_target)), m_readers(readers) {
     const QString folderPath = QFileInfo(m_target).absolutePath();
-    m_folder.fd = openTargetFolder(m_target);
-    if (m_folder.fd < 0) {
+    m_folder.reset(openTargetFolder(m_target));
+    if (m_folder.fd() < 0) {
         const QString reason = writeFailure(folderPath, errnoReason(errno));
         throw OutputError(QStringLiteral("无法在文件夹[%1]中建立文件：%2").arg(folderPath, reason), reason);
     }
     {
         struct stat st {};
         bool standing = false;
-        checkStanding(m_folder.fd, m_target, m_name, &st, &standing);
+        checkStanding(m_folder.fd(), m_target, m_name, &st, &standing);
     }
     // Hidden beside the target, so that the rename stays in one file system;
     // named for this process, so that the next run here can tell it left behind.
     // Made anew, never through a name another user put there first (O_EXCL: not
     // through a link either).
-    removeLeftovers(m_folder.fd);
+    removeLeftovers(m_folder.fd());
     int error = 0;
     for (int attempt = 0; attempt < 100 && !m_file.isOpen(); ++attempt) {
         m_temporaryName = QStringLiteral(".%1.%2-%3.part")
@@ -198,19 +193,19 @@ OutputFile::OutputFile(QString target, Start start, Readers readers)
                               .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         m_temporary = QDir(folderPath).filePath(m_temporaryName);
         const QByteArray name = QFile::encodeName(m_temporaryName);
-        const int fd = ::openat(m_folder.fd, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+        const int fd = ::openat(m_folder.fd(), name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
                                 modeFor(readers));
         error = errno;
         if (fd >= 0) {
-            if (!setReaders(fd, readers, m_folder.fd)) {
+            if (!setReaders(fd, readers, m_folder.fd())) {
                 error = errno;
                 ::close(fd);
-                ::unlinkat(m_folder.fd, name.constData(), 0);
+                ::unlinkat(m_folder.fd(), name.constData(), 0);
                 break;
             }
             if (m_file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) break;
             ::close(fd);
-            ::unlinkat(m_folder.fd, name.constData(), 0);
+            ::unlinkat(m_folder.fd(), name.constData(), 0);
             error = EIO;
         }
         if (error != EEXIST) break;  // not a name taken: the folder refuses
@@ -223,7 +218,7 @@ OutputFile::OutputFile(QString target, Start start, Readers readers)
     }
     if (start == Start::FromTarget) {
         // The file checked above, opened without following a link put in its place since.
-        const int fd = ::openat(m_folder.fd, QFile::encodeName(m_name).constData(),
+        const int fd = ::openat(m_folder.fd(), QFile::encodeName(m_name).constData(),
                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0 && errno == ENOENT) return;  // no target yet
         struct stat st {};
@@ -270,7 +265,7 @@ void OutputFile::commit() {
     const QByteArray temporary = QFile::encodeName(m_temporaryName);
     for (const QString& side : databaseSideSuffixes()) {
         struct stat beside {};
-        if (::fstatat(m_folder.fd, QFile::encodeName(m_temporaryName + side).constData(), &beside, AT_SYMLINK_NOFOLLOW) == 0)
+        if (::fstatat(m_folder.fd(), QFile::encodeName(m_temporaryName + side).constData(), &beside, AT_SYMLINK_NOFOLLOW) == 0)
             fail(QStringLiteral("数据库文件尚未关闭"));
     }
     // What stands at the target now (another user may have put something there
@@ -279,7 +274,7 @@ void OutputFile::commit() {
     struct stat st {};
     bool standing = false;
     try {
-        checkStanding(m_folder.fd, m_target, m_name, &st, &standing);
+        checkStanding(m_folder.fd(), m_target, m_name, &st, &standing);
     } catch (const OutputError&) {
         discard();
         throw;
@@ -289,7 +284,7 @@ void OutputFile::commit() {
     // file written through its name was never synced here), and the name on the
     // disk before the caller hears of it: a power cut leaves the earlier file or the
     // whole new one.
-    const int fd = ::openat(m_folder.fd, temporary.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::openat(m_folder.fd(), temporary.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) fail(systemError());
     if (standing && m_readers == Readers::Usual) ::fchmod(fd, st.st_mode & 07777);
     const bool synced = ::fsync(fd) == 0;
@@ -297,10 +292,10 @@ void OutputFile::commit() {
     ::close(fd);
     errno = saved;
     if (!synced) fail(systemError());
-    if (::renameat(m_folder.fd, temporary.constData(), m_folder.fd, QFile::encodeName(m_name).constData()) != 0)
+    if (::renameat(m_folder.fd(), temporary.constData(), m_folder.fd(), QFile::encodeName(m_name).constData()) != 0)
         fail(systemError());
     m_committed = true;
-    if (!syncToDisk(m_folder.fd, ".", true)) throw OutputError(outputFailure(m_target, systemError()));
+    if (!syncToDisk(m_folder.fd(), ".", true)) throw OutputError(outputFailure(m_target, systemError()));
 }
 
 void OutputFile::fail(const QString& systemReason) {
@@ -313,9 +308,9 @@ void OutputFile::fail(const QString& systemReason) {
 void OutputFile::discard() {
     if (m_file.isOpen()) m_file.close();
     if (m_temporaryName.isEmpty()) return;
-    ::unlinkat(m_folder.fd, QFile::encodeName(m_temporaryName).constData(), 0);
+    ::unlinkat(m_folder.fd(), QFile::encodeName(m_temporaryName).constData(), 0);
     for (const QString& side : databaseSideSuffixes())
-        ::unlinkat(m_folder.fd, QFile::encodeName(m_temporaryName + side).constData(), 0);
+        ::unlinkat(m_folder.fd(), QFile::encodeName(m_temporaryName + side).constData(), 0);
     m_temporary.clear();
     m_temporaryName.clear();
 }

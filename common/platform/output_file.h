@@ -32,6 +32,8 @@
 // Failures throw OutputError, its text for the operator naming the target and
 // the reason: "写入文件[…]失败：磁盘空间不足：文件夹[…]所在磁盘只剩… KB可用。"
 
+#include "common/platform/planted_links.h"
+
 #include <QByteArrayView>
 #include <QFile>
 #include <QString>
@@ -110,16 +112,10 @@ public:
 private:
     void discard();
 
-    // The target's folder, opened as a place for the calls relative to it.
-    struct Folder {
-        int fd = -1;
-        ~Folder();
-    };
-
     QString m_target;
     QString m_name;  // the target's name in its folder
     Readers m_readers = Readers::Usual;
-    Folder m_folder;
+    HeldDescriptor m_folder;  // the target's folder, opened for the calls relative to it
     QString m_temporary;      // the temporary file's path, empty once it is gone
     QString m_temporaryName;  // and its name in the folder
     QFile m_file;

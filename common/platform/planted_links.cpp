@@ -90,4 +90,13 @@ int openWithoutPlantedLinks(const QString& path, bool folder, QString* planted) 
     return dir;
 }
 
+HeldDescriptor::~HeldDescriptor() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+void HeldDescriptor::reset(int fd) {
+    if (m_fd >= 0 && m_fd != fd) ::close(m_fd);
+    m_fd = fd;
+}
+
 }  // namespace folium::platform

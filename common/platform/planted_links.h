@@ -15,9 +15,9 @@
 // refused, named with its owner.
 //
 //   QString planted;
-//   const int folder = openWithoutPlantedLinks(QFileInfo(target).absolutePath(), true, &planted);
-//   if (folder < 0) ... planted.isEmpty() ? errnoReason(errno) : planted ...
-//   ::openat(folder, name, O_CREAT | O_EXCL | O_NOFOLLOW ...); ::renameat(folder, ..., folder, name);
+//   const HeldDescriptor folder(openWithoutPlantedLinks(QFileInfo(target).absolutePath(), true, &planted));
+//   if (folder.fd() < 0) ... planted.isEmpty() ? errnoReason(errno) : planted ...
+//   ::openat(folder.fd(), name, O_CREAT | O_EXCL | O_NOFOLLOW ...); ::renameat(folder.fd(), ..., folder.fd(), name);
 
 #include <QString>
 
@@ -29,5 +29,20 @@ namespace folium::platform {
 // the way is refused, else it is empty and errno tells the system's reason
 // (ENOENT: a part of the path, or the object itself, is missing).
 int openWithoutPlantedLinks(const QString& path, bool folder, QString* planted);
+
+// A descriptor (such as openWithoutPlantedLinks gives) closed when the object goes.
+class HeldDescriptor {
+public:
+    explicit HeldDescriptor(int fd = -1) : m_fd(fd) {}
+    ~HeldDescriptor();
+    HeldDescriptor(const HeldDescriptor&) = delete;
+    HeldDescriptor& operator=(const HeldDescriptor&) = delete;
+    int fd() const { return m_fd; }
+    // Takes `fd` in place of the one held (which is closed).
+    void reset(int fd);
+
+private:
+    int m_fd;
+};
 
 }  // namespace folium::platform
