@@ -19,6 +19,7 @@
 #include "common/db/terminal/role_statement.h"
 #include "common/db/terminal/search_role.h"
 #include "common/platform/clock.h"
+#include "common/platform/planted_links.h"
 #include "common/platform/system_reason.h"
 #include "common/text/describe.h"
 
@@ -199,11 +200,28 @@ bool backupPostgres(const db::ConnectionString& cs, const QString& file, QString
     return true;
 }
 
+// Why the library's file `path` may not be restored: a link another user planted on
+// its path or at its name (never followed to the folder or the library it points
+// to, platform/planted_links.h); empty when there is none.
+QString plantedOnLibrary(const QString& path) {
+    QString planted;
+    const platform::HeldDescriptor place(platform::openWithoutPlantedLinks(path, false, &planted));
+    return planted.isEmpty() ? planted : QStringLiteral("不能恢复到数据库文件[%1]：%2。").arg(path, planted);
+}
+
 bool restoreSqlite(const db::ConnectionString& cs, const QString& file, const BackupHeader& header, QString* error,
                    FailureCause* cause) {
     const QString target = cs.database;
-    if (!QFileInfo(QFileInfo(target).absolutePath()).isDir())
-        return failFile(error, cause, QStringLiteral("文件夹[%1]不存在。").arg(QFileInfo(target).absolutePath()));
+    const QString folderPath = QFileInfo(target).absolutePath();
+    // The folder a new library's file is made in, opened as the path was checked.
+    QString planted;
+    const platform::HeldDescriptor held(platform::openWithoutPlantedLinks(folderPath, true, &planted));
+    const int folder = held.fd();
+    if (folder < 0) {
+        if (!planted.isEmpty()) return failFile(error, cause, QStringLiteral("不能恢复到数据库文件[%1]：%2。").arg(target, planted));
+        return failFile(error, cause, QStringLiteral("文件夹[%1]不存在。").arg(folderPath));
+    }
+    const QByteArray name = QFile::encodeName(QFileInfo(target).fileName());
     auto scratch = scratchBeside(target, error);
     if (!scratch || !extractPayload(file, header, scratch->fileName(), error)) return failFile(error, cause, *error);
     auto copy = db::Database::open(db::ConnectionString::sqlite(scratch->fileName()), error);
@@ -216,8 +234,7 @@ bool restoreSqlite(const db::ConnectionString& cs, const QString& file, const Ba
     if (created) {
         // A new database file holds the operators' password hashes: its owner's alone,
         // made here and now (a name taken meanwhile, a link among them, is refused).
-        const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              S_IRUSR | S_IWUSR);
+        const int fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (fd < 0) return failFile(error, cause, QStringLiteral("无法建立数据库文件：%1").arg(target));
         ::close(fd);
     }
@@ -229,7 +246,7 @@ bool restoreSqlite(const db::ConnectionString& cs, const QString& file, const Ba
         ok = live && replaceSqliteContent(*live, *copy, &why, &copyFailure);
         if (live && !ok) failCopy(error, cause, QFileInfo(target).absolutePath(), copyFailure, why);
     }
-    if (!ok && created) QFile::remove(target);
+    if (!ok && created) ::unlinkat(folder, name.constData(), 0);
     return ok;
 }
 
@@ -548,14 +565,15 @@ bool backupInto(const db::ConnectionString& cs, const QString& file, QString* er
     const QFileInfo info(file);
     if (!QFileInfo(info.absolutePath()).isDir())
         return failFile(error, cause, QStringLiteral("文件夹[%1]不存在。").arg(info.absolutePath()));
-    removeEarlierLeftovers(info.absolutePath());
     if (info.isDir()) return failFile(error, cause, QStringLiteral("[%1]是一个文件夹。").arg(file));
     // Writing the backup over the database file itself would destroy the database.
     if (cs.isSqlite() && info.exists() && info.canonicalFilePath() == QFileInfo(cs.database).canonicalFilePath())
         return failFile(error, cause, QStringLiteral("备份文件不能是数据库文件[%1]本身。").arg(cs.database));
-    // A name the file could not be written at (a link, another user's file) is
-    // refused at once, not after the whole copy was taken.
+    // A name the file could not be written at (a link, another user's file, another
+    // user's link on its folder's path) is refused at once, not after the whole copy
+    // was taken, and before anything is removed from the folder.
     if (!backupFileMayBeWritten(file, error)) return failFile(error, cause, *error);
+    removeEarlierLeftovers(info.absolutePath());
     if (cs.isSqlite()) return backupSqlite(cs, file, error, cause);
     if (cs.isPostgres()) return backupPostgres(cs, file, error, cause);
     return fail(error, QStringLiteral("unknown database driver: %1").arg(cs.driver));
@@ -563,6 +581,9 @@ bool backupInto(const db::ConnectionString& cs, const QString& file, QString* er
 
 bool restoreFrom(const db::ConnectionString& cs, const QString& file, QString* error, FailureCause* cause) {
     if (!cs.isSqlite() && !cs.isPostgres()) return fail(error, QStringLiteral("unknown database driver: %1").arg(cs.driver));
+    // Before anything is removed, locked or opened there.
+    if (const QString planted = cs.isSqlite() ? plantedOnLibrary(cs.database) : QString(); !planted.isEmpty())
+        return failFile(error, cause, planted);
     if (cs.isSqlite()) removeEarlierLeftovers(QFileInfo(cs.database).absolutePath());
     else removeTempLeftovers();
     const auto header = readBackupHeader(file, error);

@@ -214,12 +214,15 @@ OthersLocks othersLocks(const LibraryUse& use) {
     OthersLocks found;
     for (const platform::SystemLock& lock : platform::locksOnFile(use.fd())) {
         const off_t last = lock.end < 0 ? std::numeric_limits<off_t>::max() : off_t(lock.end);
-        if (lock.kind != "OFDLCK" || !lock.sameDevice || last < kEarlierByte || lock.start >= kSlotsEnd) continue;
-        if (lock.type == "WRITE" && lock.start == lock.end && lock.start >= kSlots && lock.start != use.slot()) {
+        if (!lock.sameDevice || last < kEarlierByte || lock.start >= kSlotsEnd) continue;
+        // A reader's lock is either kind, an open file description's or a process's
+        // (fcntl's classic lock), and conflicts with ours all the same.
+        if (lock.type == "READ" && (lock.kind == "OFDLCK" || lock.kind == "POSIX")) {
+            found.readers.append({off_t(lock.start), last});
+        } else if (lock.kind == "OFDLCK" && lock.type == "WRITE" && lock.start == lock.end && lock.start >= kSlots &&
+                   lock.start != use.slot()) {
             const QString place = platform::programPlace((lock.start - kSlots) % kPids);
             if (!found.programs.contains(place)) found.programs << place;
-        } else if (lock.type == "READ") {
-            found.readers.append({off_t(lock.start), last});
         }
     }
     return found;

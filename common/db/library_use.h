@@ -15,7 +15,8 @@
 // Only a user who may write the library takes a lock: a lock needs the file open
 // for writing, and a user who may only read it can keep no restore off. Nor can he
 // hide a program from a restore: the read locks he may take over the programs'
-// bytes keep a program from its own, and a program that finds no byte of its own
+// bytes (either kind: a process's, fcntl's classic lock, or an open file
+// description's) keep a program from its own, and a program that finds no byte of its own
 // free of them refuses to open the library, naming the processes that hold them
 // as far as this user may see them (a reader could stop the library's writers
 // through SQLite's own locks all the same); a restore goes on around them, the

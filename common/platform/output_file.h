@@ -12,7 +12,9 @@
 // The file is written only at the name given, wherever the folder is (one every
 // user may write among them): the temporary file is made anew (O_EXCL, never
 // through a name another user put there first), and the rename replaces the name
-// itself. What stands at the target must be a plain file of the operator's own
+// itself. The folder is taken as the name is: its path is walked without
+// following a link another user planted on it (planted_links.h), which is
+// refused, and the file is made, checked and renamed in the folder so opened. What stands at the target must be a plain file of the operator's own
 // that he may change: a symbolic link (never followed, wherever it points), a
 // file of another user (a folder every user may write would let the rename
 // replace it), a folder or another kind of file are refused, when the file is
@@ -29,6 +31,8 @@
 //
 // Failures throw OutputError, its text for the operator naming the target and
 // the reason: "写入文件[…]失败：磁盘空间不足：文件夹[…]所在磁盘只剩… KB可用。"
+
+#include "common/platform/planted_links.h"
 
 #include <QByteArrayView>
 #include <QFile>
@@ -79,8 +83,8 @@ public:
     explicit OutputFile(QString target, Start start = Start::Empty, Readers readers = Readers::Usual);
     // Throws what the constructor throws for a target it may not replace (a
     // symbolic link, a folder, another user's file, a file the operator may not
-    // change), for a writer that reads an existing target before it makes the
-    // output file.
+    // change, another user's link on the folder's path), for a writer that reads
+    // an existing target before it makes the output file.
     static void checkTarget(const QString& target);
     ~OutputFile();  // not committed: the temporary file goes
     OutputFile(const OutputFile&) = delete;
@@ -109,8 +113,11 @@ private:
     void discard();
 
     QString m_target;
+    QString m_name;  // the target's name in its folder
     Readers m_readers = Readers::Usual;
-    QString m_temporary;  // the temporary file's name, empty once it is gone
+    HeldDescriptor m_folder;  // the target's folder, opened for the calls relative to it
+    QString m_temporary;      // the temporary file's path, empty once it is gone
+    QString m_temporaryName;  // and its name in the folder
     QFile m_file;
     bool m_committed = false;
 };

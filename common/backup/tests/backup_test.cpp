@@ -417,9 +417,10 @@ TEST(EmbeddedLibraryUse, AnotherUserHoldsARestoreOffOnlyWhereHeMayWriteAndIsName
     ASSERT_TRUE(backupDatabase(cs, backup, &error)) << error.toStdString();
 
     // As nobody: what came of opening the library for its lock, and of a read lock
-    // on every byte beyond SQLite's own.
-    const auto asNobody = [&](bool readLock) {
-        return [&, readLock] {
+    // (fcntl's `command`: an open file description's or a process's) on every byte
+    // beyond SQLite's own.
+    const auto asNobody = [&](bool readLock, int command = F_OFD_SETLK) {
+        return [&, readLock, command] {
             if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) return QStringLiteral("no setuid");
             QString refused;
             // Held until the program ends.
@@ -432,18 +433,18 @@ TEST(EmbeddedLibraryUse, AnotherUserHoldsARestoreOffOnlyWhereHeMayWriteAndIsName
                 lock.l_whence = SEEK_SET;
                 lock.l_start = off_t(1) << 61;
                 lock.l_len = off_t(1) << 62;
-                said += fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? QStringLiteral(" read-locked")
-                                                                        : QStringLiteral(" not read");
+                said += fd >= 0 && ::fcntl(fd, command, &lock) == 0 ? QStringLiteral(" read-locked") : QStringLiteral(" not read");
             }
             return said;
         };
     };
     // Readable by every user, as an earlier version may have left it: nobody reads it
-    // and locks what he can, which keeps no restore off.
-    ASSERT_TRUE(QFile::setPermissions(cs.database, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                       QFileDevice::ReadGroup | QFileDevice::ReadOther));
-    {
-        OtherProgram reader(asNobody(true));
+    // and locks what he can, with either kind of lock, which keeps no restore off.
+    for (const int command : {F_OFD_SETLK, F_SETLK}) {
+        SCOPED_TRACE(command == F_SETLK ? "classic lock" : "open file description's lock");
+        ASSERT_TRUE(QFile::setPermissions(cs.database, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                           QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        OtherProgram reader(asNobody(true, command));
         ASSERT_EQ(reader.said(), QStringLiteral("none read-locked"));
         EXPECT_TRUE(restoreDatabase(cs, backup, &error)) << error.toStdString();
         // Opened by its owner's program, the file is no other user's to read anew.
@@ -460,6 +461,91 @@ TEST(EmbeddedLibraryUse, AnotherUserHoldsARestoreOffOnlyWhereHeMayWriteAndIsName
     EXPECT_TRUE(error.contains(QStringLiteral("用户 nobody"))) << error.toStdString();
     writer.end();
     EXPECT_TRUE(restoreDatabase(cs, backup, &error)) << error.toStdString();
+}
+
+// Links another user planted on the way to what a backup or an embedded restore
+// writes (seen with the system's fs.protected_symlinks off): a folder link in a
+// shared folder (mode 1777) pointing to root's folder, which holds the library and
+// its backup, and a link at a library's name pointing to that library. The backup
+// through the folder link, the restore through it and the restore to the linked
+// name are refused in Chinese naming the link, the backup file and the library
+// they point to unchanged; root's own link there is followed.
+TEST(EmbeddedLibraryLinks, AnotherUsersLinkOnTheWayIsRefused) {
+    db::testing::ensureQtApplication();
+    if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link (lchown) needs root";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    const QString own = dir.filePath(QStringLiteral("own"));
+    ASSERT_TRUE(QDir().mkpath(shared) && QDir().mkpath(own));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const auto plant = [](const QString& to, const QString& link, uid_t owner) {
+        return QFile::link(to, link) && ::lchown(QFile::encodeName(link).constData(), owner, owner) == 0;
+    };
+    const QString folderLink = shared + QStringLiteral("/nobodys");
+    const QString libraryLink = shared + QStringLiteral("/library.db");
+    ASSERT_TRUE(plant(own, folderLink, 65534));
+    ASSERT_TRUE(plant(own + QStringLiteral("/folium.db"), libraryLink, 65534));
+    ASSERT_TRUE(plant(own, shared + QStringLiteral("/roots"), 0));
+
+    const db::ConnectionString cs = db::ConnectionString::sqlite(own + QStringLiteral("/folium.db"));
+    const QString backup = own + QStringLiteral("/folium.bak");
+    const auto titles = [&] {
+        auto db = db::Database::open(cs);
+        return db ? db->scalar(QStringLiteral("select count(*) from sm")).toInt() : -1;
+    };
+    QString error;
+    {
+        auto db = db::Database::open(cs, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        db::createDatabase(*db, QStringLiteral("测试图书馆"));
+        db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"), {"0001", "题名", kMarc[0]});
+    }
+    ASSERT_TRUE(backupDatabase(cs, backup, &error)) << error.toStdString();
+    {
+        auto db = db::Database::open(cs);
+        db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"), {"0002", "题名", kMarc[1]});
+    }
+    QFile kept(backup);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    const QByteArray backupBytes = kept.readAll();
+    kept.close();
+    const auto ownFolder = [&] { return QDir(own).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot); };
+    const QStringList ownBefore = ownFolder();
+
+    const QString planted = QStringLiteral("路径中的[%1]是用户 nobody 建立的符号链接，本程序不跟随其他用户建立的链接写入文件");
+    const struct {
+        const char* what;
+        std::function<bool(FailureCause*)> run;
+        QString said;  // the file's cause: no advice to close programs
+    } cases[] = {
+        {"a backup through the folder link", [&](FailureCause* cause) { return backupDatabase(cs, folderLink + QStringLiteral("/folium.bak"), &error, cause); },
+         QStringLiteral("无法写入备份文件[%1/folium.bak]：").arg(folderLink) + planted.arg(folderLink)},
+        {"a restore through the folder link",
+         [&](FailureCause* cause) {
+             return restoreDatabase(db::ConnectionString::sqlite(folderLink + QStringLiteral("/folium.db")), backup, &error, cause);
+         },
+         QStringLiteral("不能恢复到数据库文件[%1/folium.db]：").arg(folderLink) + planted.arg(folderLink) + QStringLiteral("。")},
+        {"a restore to the link at the name", [&](FailureCause* cause) { return restoreDatabase(db::ConnectionString::sqlite(libraryLink), backup, &error, cause); },
+         QStringLiteral("不能恢复到数据库文件[%1]：").arg(libraryLink) + planted.arg(libraryLink) + QStringLiteral("。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FailureCause cause = FailureCause::Database;
+        error.clear();
+        EXPECT_FALSE(c.run(&cause));
+        EXPECT_EQ(error, c.said);
+        EXPECT_EQ(cause, FailureCause::File);
+        EXPECT_EQ(titles(), 2);
+        EXPECT_EQ(ownFolder(), ownBefore);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), backupBytes);
+        kept.close();
+    }
+    EXPECT_TRUE(restoreDatabase(db::ConnectionString::sqlite(shared + QStringLiteral("/roots/folium.db")), backup, &error))
+        << error.toStdString();
+    EXPECT_EQ(titles(), 1);
 }
 
 // An older backup (taken by an earlier version of the programs) is brought up to

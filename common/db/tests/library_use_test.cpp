@@ -1,6 +1,8 @@
 // The embedded library's use locks and a user of the machine who may only read the
 // library's file (its group's, mode 0640): the read locks he may take over the
-// programs' bytes neither hide a program from a restore nor keep a restore off.
+// programs' bytes neither hide a program from a restore nor keep a restore off,
+// whichever kind he takes: an open file description's lock or a process's
+// (fcntl's classic lock, which the system lists with his process id).
 // Run as root, with the user nobody as the reader.
 
 #include "common/db/database.h"
@@ -33,7 +35,15 @@ constexpr off_t kBeyondSqlite = off_t(1) << 61;
 // Beyond every byte a program or a restore locks.
 constexpr off_t kBeyondOurs = kBeyondSqlite + (off_t(1) << 62);
 
-class ReadOnlyUser : public ::testing::Test {
+// The kind of read lock the reader takes: fcntl's command for it.
+struct LockKind {
+    int command;
+    const char* name;
+};
+constexpr LockKind kLockKinds[] = {{F_OFD_SETLK, "OpenFileDescriptionLock"}, {F_SETLK, "ClassicLock"}};
+void PrintTo(const LockKind& kind, std::ostream* out) { *out << kind.name; }
+
+class ReadOnlyUser : public ::testing::TestWithParam<LockKind> {
 protected:
     void SetUp() override {
         testing::ensureQtApplication();
@@ -56,10 +66,10 @@ protected:
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
     }
 
-    // As nobody, through a descriptor of the file opened read-only: OFD read locks
-    // on the bytes [first, end) of each range, held until he is let go.
+    // As nobody, through a descriptor of the file opened read-only: read locks of
+    // the test's kind on the bytes [first, end) of each range, held until he is let go.
     std::function<QString()> readLocking(const QList<QPair<off_t, off_t>>& ranges) const {
-        return [this, ranges] {
+        return [this, ranges, command = GetParam().command] {
             if (::setgroups(0, nullptr) != 0 || ::setgid(m_gid) != 0 || ::setuid(m_uid) != 0) return QStringLiteral("no setuid");
             const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
             if (fd < 0) return QStringLiteral("cannot read");
@@ -69,7 +79,7 @@ protected:
                 lock.l_whence = SEEK_SET;
                 lock.l_start = first;
                 lock.l_len = end - first;
-                if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) return QStringLiteral("refused %1").arg(first);
+                if (::fcntl(fd, command, &lock) != 0) return QStringLiteral("refused %1").arg(first);
             }
             return QStringLiteral("read-locked");
         };
@@ -98,7 +108,7 @@ private:
 // restoring program, which found no byte of its own, holds none hidden afterwards
 // either. Once he lets go, programs open it, and a restore is refused naming them
 // as the launcher does.
-TEST_F(ReadOnlyUser, HisReadLocksOverEveryProgramsByteHideNoProgramAndKeepNoRestoreOff) {
+TEST_P(ReadOnlyUser, HisReadLocksOverEveryProgramsByteHideNoProgramAndKeepNoRestoreOff) {
     OtherProgram reader(readLocking({{kBeyondSqlite, kBeyondOurs}}));
     ASSERT_EQ(reader.said(), QStringLiteral("read-locked"));
     const QString lockedByHim = libraryLockedByReaders(path, {platform::programPlace(reader.pid())});
@@ -127,7 +137,7 @@ TEST_F(ReadOnlyUser, HisReadLocksOverEveryProgramsByteHideNoProgramAndKeepNoRest
 // A program that holds the library first: he read-locks every byte around its own,
 // and the restore still finds it; a program that opens the library after him finds
 // no byte of its own and is refused.
-TEST_F(ReadOnlyUser, HisReadLocksAroundAProgramsByteHideItNot) {
+TEST_P(ReadOnlyUser, HisReadLocksAroundAProgramsByteHideItNot) {
     OtherProgram desk(testing::asProgram("jimu", opening()));
     ASSERT_EQ(desk.said(), QStringLiteral("open"));
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -146,6 +156,32 @@ TEST_F(ReadOnlyUser, HisReadLocksAroundAProgramsByteHideItNot) {
     OtherProgram late(opening());
     EXPECT_EQ(late.said(), QStringLiteral("refused: ") + libraryLockedByReaders(path, {platform::programPlace(reader.pid())}));
 }
+
+// A lock on one byte of the programs' (where a program of this pid would lock):
+// the restore goes around it.
+TEST_P(ReadOnlyUser, HisReadLockOnOneByteKeepsNoRestoreOff) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    off_t slot = -1;
+    {
+        auto db = Database::open(cs);  // this program's own byte, let go with the connection
+        ASSERT_TRUE(db);
+        for (const platform::SystemLock& lock : platform::locksOnFile(fd))
+            if (lock.kind == "OFDLCK" && lock.type == "WRITE" && lock.start == lock.end && lock.start >= kBeyondSqlite)
+                slot = off_t(lock.start);
+    }
+    ::close(fd);
+    ASSERT_GE(slot, kBeyondSqlite);
+    for (const off_t byte : {slot, slot + 1}) {
+        OtherProgram reader(readLocking({{byte, byte + 1}}));
+        ASSERT_EQ(reader.said(), QStringLiteral("read-locked"));
+        QString error;
+        EXPECT_TRUE(LibraryToItself::take(path, &error)) << byte - slot << ' ' << error.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherKind, ReadOnlyUser, ::testing::ValuesIn(kLockKinds),
+                         [](const ::testing::TestParamInfo<LockKind>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace folium::db

@@ -226,6 +226,70 @@ TEST(OutputFile, WhatAnotherUserPutAtTheNameIsRefusedNotFollowed) {
     EXPECT_FALSE(QFileInfo::exists(absent));
 }
 
+// Links on the folder's path (seen with the system's fs.protected_symlinks off):
+// followed only where nobody but root and the operator may have put them or may
+// change them. Another user's link in a shared folder (mode 1777), root's link in a
+// folder every user may change (no sticky bit), and root's link whose text leads
+// through another user's link are refused in the operator's words naming the link,
+// the folder they point to unchanged (root's file there kept, nothing made beside);
+// root's links in the shared folder (the sticky bit keeps them from others) and in
+// his own folder are followed, as a relative link's text is (made anew, then
+// added to).
+TEST(OutputFile, AFolderLinkAnotherUserPlantedOnThePathIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link (lchown) needs root";
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const auto folder = [&](const char* name, mode_t mode) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        return QDir().mkpath(path) && ::chmod(QFile::encodeName(path).constData(), mode) == 0 ? path : QString();
+    };
+    const QString shared = folder("shared", 01777), open = folder("open", 0777), own = folder("own", 0755),
+                  pointed = folder("pointed", 0755);
+    ASSERT_FALSE(shared.isEmpty() || open.isEmpty() || own.isEmpty() || pointed.isEmpty());
+    const QString kept = pointed + QStringLiteral("/out.bak");
+    const auto plant = [](const QString& to, const QString& link, uid_t owner) {
+        return QFile::link(to, link) && ::lchown(QFile::encodeName(link).constData(), owner, owner) == 0;
+    };
+    ASSERT_TRUE(plant(pointed, shared + QStringLiteral("/nobodys"), 65534));
+    ASSERT_TRUE(plant(pointed, open + QStringLiteral("/roots"), 0));
+    ASSERT_TRUE(plant(QStringLiteral("../shared/nobodys"), own + QStringLiteral("/through"), 0));
+    ASSERT_TRUE(plant(pointed, shared + QStringLiteral("/roots"), 0));
+    ASSERT_TRUE(plant(QStringLiteral("../pointed"), own + QStringLiteral("/roots"), 0));
+    const QString planted = QStringLiteral("路径中的[%1]是用户 nobody 建立的符号链接，本程序不跟随其他用户建立的链接写入文件")
+                                .arg(shared + QStringLiteral("/nobodys"));
+    const struct {
+        const char* what;
+        QString target;
+        QString reason;  // empty: written where the link points
+    } cases[] = {
+        {"another user's link in the shared folder", shared + QStringLiteral("/nobodys/out.bak"), planted},
+        {"root's link in a folder every user may change", open + QStringLiteral("/roots/out.bak"),
+         QStringLiteral("路径中的符号链接[%1]所在的文件夹[%2]其他用户也能改动，本程序不跟随这样的链接写入文件")
+             .arg(open + QStringLiteral("/roots"), open)},
+        {"root's link through another user's", own + QStringLiteral("/through/out.bak"), planted},
+        {"root's link in the shared folder", shared + QStringLiteral("/roots/out.bak"), {}},
+        {"root's relative link in his own folder", own + QStringLiteral("/roots/out.bak"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(kept, "root's own\n");
+        for (const auto start : {OutputFile::Start::Empty, OutputFile::Start::FromTarget}) {
+            try {
+                OutputFile::checkTarget(c.target);
+                OutputFile out(c.target, start);
+                out.write("the backup");
+                out.commit();
+                EXPECT_TRUE(c.reason.isEmpty()) << "written";
+            } catch (const OutputError& e) {
+                EXPECT_EQ(e.reason(), c.reason);
+                EXPECT_TRUE(e.message().contains(c.target)) << e.message().toStdString();
+            }
+        }
+        EXPECT_EQ(contents(kept), c.reason.isEmpty() ? QByteArray("the backupthe backup") : QByteArray("root's own\n"));
+        EXPECT_EQ(namesIn(pointed), QStringList{"out.bak"});
+    }
+}
+
 // Who may read the file is set when it is made, whatever the umask took away and
 // the earlier file's permissions were: the operator alone, the group of its folder
 // too (a machine's settings), every user (a scheduler's entry); the usual readers
