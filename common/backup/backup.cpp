@@ -310,9 +310,7 @@ QString createRefusal(const db::DbError& e, const QString& library, const QStrin
     if (!owner.isEmpty() && owner != login)
         return QStringLiteral("登录账号[%1]不能代数据库[%2]的所有者[%3]建立数据库，不能恢复：请用[%3]或超级用户的账号恢复。")
             .arg(login, library, owner);
-    return QStringLiteral("登录账号[%1]不能在数据库服务器上建立数据库，不能恢复数据库[%2]：请用可以建立数据库的账号"
-                          "（数据库服务器的管理员，如 postgres）恢复。")
-        .arg(login, library);
+    return createDatabaseRefusal(login, library);
 }
 
 bool restorePostgres(const db::ConnectionString& cs, const QString& file, const BackupHeader& header, QString* error,

@@ -22,14 +22,17 @@ QString databaseRefusal(db::Database& master, const QString& library, const Rest
     if (!me.value(0, 1).toBool())
         return QStringLiteral("登录账号[%1]不能代数据库[%2]的所有者[%3]建立数据库，不能恢复：请用[%3]或超级用户的账号恢复。")
             .arg(rights.login, library, rights.owner);
-    if (!me.value(0, 0).toBool())
-        return QStringLiteral("登录账号[%1]不能在数据库服务器上建立数据库，不能恢复数据库[%2]：请用可以建立数据库的账号"
-                              "（数据库服务器的管理员，如 postgres）恢复。")
-            .arg(rights.login, library);
+    if (!me.value(0, 0).toBool()) return createDatabaseRefusal(rights.login, library);
     return {};
 }
 
 }  // namespace
+
+QString createDatabaseRefusal(const QString& login, const QString& library) {
+    return QStringLiteral("登录账号[%1]不能在数据库服务器上建立数据库，不能恢复数据库[%2]：恢复在服务器配置工具（程序 kelvra）"
+                          "中做，请在那里用可以建立数据库的账号（数据库服务器的管理员，如 postgres）按[恢复数据库]。")
+        .arg(login, library);
+}
 
 QString restoreRightsRefusal(const db::ConnectionString& cs, db::Database& master, const QString& library,
                              RestoreRights* rights) {

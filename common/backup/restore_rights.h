@@ -39,4 +39,9 @@ struct RestoreRights {
 QString restoreRightsRefusal(const db::ConnectionString& cs, db::Database& master, const QString& library,
                              RestoreRights* rights);
 
+// Why the login `login`, which may create no database (the library's staff login,
+// say), may not restore the library `library`: in Chinese, with where a restore is
+// done (the server utility) and with which login.
+QString createDatabaseRefusal(const QString& login, const QString& library);
+
 }  // namespace folium::backup

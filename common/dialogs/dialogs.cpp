@@ -41,6 +41,11 @@ QString buttonName(Button button)
     return {};
 }
 
+std::optional<QString> Dialogs::passwordBox(const QString& prompt, const QString& title)
+{
+    return inputBox(prompt, title);
+}
+
 void Dialogs::info(const QString& text, const QString& title)
 {
     messageBox(text, title, Icon::Information, Buttons::Ok);

@@ -11,6 +11,7 @@
 //   ui::dialogs().askYesNo(text [, title, icon, default]) -> true for Yes
 //   ui::dialogs().askOkCancel(text [, title, icon, default]) -> true for OK
 //   ui::dialogs().inputBox(prompt, title, defaultText) -> text, or nullopt when cancelled
+//   ui::dialogs().passwordBox(prompt, title)     the same with the text shown as stars
 //   ui::dialogs().openFileName(FileRequest) / saveFileName(FileRequest) -> path or nullopt
 //   ui::dialogs().selectFolder(title, startFolder) -> folder or nullopt
 //   ui::dialogs().selectFont(title, initial) -> font or nullopt
@@ -76,6 +77,8 @@ public:
                               Buttons buttons = Buttons::Ok, Button defaultButton = Button::None) = 0;
     virtual std::optional<QString> inputBox(const QString& prompt, const QString& title = {},
                                             const QString& defaultText = {}) = 0;
+    // An input box whose text is shown as stars: a password. By default the input box.
+    virtual std::optional<QString> passwordBox(const QString& prompt, const QString& title = {});
     virtual std::optional<QString> openFileName(const FileRequest& request) = 0;
     virtual std::optional<QString> saveFileName(const FileRequest& request) = 0;
     virtual std::optional<QString> selectFolder(const QString& title, const QString& startFolder = {}) = 0;

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QStyle>
 #include <QMessageBox>
@@ -254,18 +255,34 @@ Button QtDialogs::messageBox(const QString& text, const QString& title, Icon ico
     return escape ? pressed.value(escape) : set.last();
 }
 
-std::optional<QString> QtDialogs::inputBox(const QString& prompt, const QString& title,
-                                           const QString& defaultText)
+namespace {
+
+std::optional<QString> askText(QWidget* parent, const QString& title, const QString& prompt, const QString& defaultText,
+                               QLineEdit::EchoMode echo)
 {
-    QInputDialog dialog(parentWindow());
-    dialog.setWindowTitle(windowTitle(title));
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
     dialog.setTextValue(defaultText);
+    dialog.setTextEchoMode(echo);
     dialog.setOkButtonText(buttonText(Button::Ok));
     dialog.setCancelButtonText(buttonText(Button::Cancel));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
+}
+
+}  // namespace
+
+std::optional<QString> QtDialogs::inputBox(const QString& prompt, const QString& title,
+                                           const QString& defaultText)
+{
+    return askText(parentWindow(), windowTitle(title), prompt, defaultText, QLineEdit::Normal);
+}
+
+std::optional<QString> QtDialogs::passwordBox(const QString& prompt, const QString& title)
+{
+    return askText(parentWindow(), windowTitle(title), prompt, {}, QLineEdit::Password);
 }
 
 std::optional<QString> QtDialogs::openFileName(const FileRequest& request)

@@ -28,6 +28,7 @@ public:
                       Buttons buttons = Buttons::Ok, Button defaultButton = Button::None) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title = {},
                                     const QString& defaultText = {}) override;
+    std::optional<QString> passwordBox(const QString& prompt, const QString& title = {}) override;
     std::optional<QString> openFileName(const FileRequest& request) override;
     std::optional<QString> saveFileName(const FileRequest& request) override;
     std::optional<QString> selectFolder(const QString& title, const QString& startFolder = {}) override;

@@ -5,6 +5,7 @@
 #include "common/widgets/password_box.h"
 #include "common/settings/connection_settings.h"
 #include "launcher/session/program_start.h"
+#include "launcher/session/server_utility.h"
 #include "launcher/session/settings_tool.h"
 
 #include "common/dialogs/dialogs.h"
@@ -154,12 +155,44 @@ bool frm_set::fillTerminalsLogin() {
     SettingsForm values = form();
     values.terminal = false;  // the login typed makes the terminal's
     QString whyNot;
-    if (const auto login = terminalsLogin(connectionOf(values), &whyNot)) {
+    bool mayMakeNone = false;
+    std::optional<db::SearchLogin> login = terminalsLogin(connectionOf(values), &whyNot, &mayMakeNone);
+    // A staff workstation's login, the library's staff login, may make none: the
+    // server's administrator makes it, his login typed once here and kept nowhere,
+    // as a terminal's set-up takes it.
+    if (!login && mayMakeNone && !Check1->isChecked()) {
+        const QString staff = values.user.trimmed();
+        const QString title = QStringLiteral("建立检索账号");
+        const std::optional<QString> admin = ui::dialogs().inputBox(
+            QStringLiteral("账号[%1]不能建立登录账号（馆员账号只能使用本馆的数据），不能为本机建立图书检索工具的检索账号，"
+                           "图书检索工具也不用馆员账号连接数据库。\n检索账号要由数据库服务器的管理员账号（超级用户，如 postgres，"
+                           "或有建立账号权限 CREATEROLE 的账号）建立：请输入它的账号。它和它的密码只用这一次，不保存在本机。")
+                .arg(staff),
+            title, QString::fromLatin1(kServerAdminLogin));
+        const std::optional<QString> password =
+            admin && !admin->trimmed().isEmpty()
+                ? ui::dialogs().passwordBox(QStringLiteral("请输入账号[%1]的密码：").arg(admin->trimmed()), title)
+                : std::nullopt;
+        if (!password)
+            return ui::dialogs().askYesNo(QStringLiteral("没有为本机建立检索账号：本机的图书检索工具不能使用。\n仍然保存其它设置吗？"
+                                                         "（以后在本机的系统配置工具中按[保存]，输入数据库服务器的管理员账号，"
+                                                         "即可建立检索账号）"),
+                                          title, ui::Icon::Question, ui::Button::No);
+        values.user = *admin;
+        values.pass = *password;
+        login = terminalsLogin(connectionOf(values), &whyNot);
+        if (!login) {
+            // Nothing stored: the form stays for another try.
+            ui::dialogs().info(whyNot, kSystemPromptTitle);
+            return false;
+        }
+    }
+    if (login) {
         Text5->setText(login->name);
         Text6->setText(login->password);
         return true;
     }
-    // A staff workstation goes on without one: most staff logins may make none.
+    // A staff workstation whose login could not be tried goes on: its start says why.
     if (!Check1->isChecked()) return true;
     ui::dialogs().info(whyNot, kSystemPromptTitle);
     Text2->setFocus();

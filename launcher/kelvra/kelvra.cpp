@@ -429,6 +429,7 @@ void kelvra::Command5_Click() {
     QString error;
     ScheduleResult result = ScheduleResult::Failed;
     bool reachable;
+    std::optional<db::ConnectionString> job;
     {
         ui::WaitCursor wait;
         // The job backs up the system's database: it has to be there.
@@ -437,11 +438,17 @@ void kelvra::Command5_Click() {
         if (!reachable) error = db::connectionFailure(gConn->folium, error);
         if (reachable) {
             Label2->setText(QStringLiteral("正在配置数据库自动备份；请稍候..."));
-            result = Foliumbackup({backupJobConnection(gConn->folium), Text4->text(), *time}, &error);
+            // Under the library's staff login, never the server login typed here.
+            job = backupJobConnection(*folium, gConn->folium, &error);
+            if (job) result = Foliumbackup({*job, Text4->text(), *time}, &error);
         }
     }
     const QString scheduler = QString::fromUtf8(kSchedulerName);
-    if (!reachable || result == ScheduleResult::Failed) {
+    if (reachable && !job) {
+        // Nothing stored: what to do first is in the reason.
+        Label2->setText(QStringLiteral("没有配置自动备份：") + error);
+        ui::dialogs().info(QStringLiteral("没有配置自动备份：") + error);
+    } else if (!reachable || result == ScheduleResult::Failed) {
         Label2->setText(QStringLiteral("配置自动备份错误：") + error);
         ui::dialogs().info(QStringLiteral("配置自动备份错误：") + error + QStringLiteral("您可以选择其它备份目录再试一次！"));
     } else if (result == ScheduleResult::NoScheduler) {

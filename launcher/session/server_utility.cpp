@@ -4,6 +4,7 @@
 
 #include "common/backup/backup.h"
 #include "common/db/connection/connection_failure.h"
+#include "common/db/library_identity.h"
 #include "common/db/open_existing.h"
 #include "common/db/setup/setup.h"
 #include "common/db/setup/staff_login.h"
@@ -238,14 +239,41 @@ QString cronEntry(const QString& time, const QString& program, const QString& se
         .arg(user, QLatin1String(kScheduledOption));
 }
 
-db::ConnectionString backupJobConnection(const db::ConnectionString& typed) {
+std::optional<db::ConnectionString> backupJobConnection(db::Database& library, const db::ConnectionString& typed,
+                                                        QString* why) {
     if (!typed.isPostgres()) return typed;
-    const auto stored = settings::Settings::read().stored(QString::fromLatin1(settings::kConStr));
+    const auto refuse = [&](const QString& reason) -> std::optional<db::ConnectionString> {
+        if (why)
+            *why = QStringLiteral("自动备份只用本馆的馆员账号连接数据库，不保存数据库服务器管理员的账号和密码：") + reason +
+                   QStringLiteral("请先在本机用系统配置工具填写数据库服务器、馆员账号[%1]和它的密码，按[测试]、[保存]，"
+                                  "再配置自动备份。")
+                       .arg(db::staffLoginName(typed.database));
+        return std::nullopt;
+    };
+    const settings::Settings stored = settings::Settings::read();
+    if (stored.state() == settings::FileState::Unreadable) return refuse(stored.errorText() + QStringLiteral("。"));
+    const auto text = stored.stored(QString::fromLatin1(settings::kConStr));
     db::ConnectionString workstations;
-    if (!stored || !db::ConnectionString::parse(*stored, &workstations)) return typed;
-    if (!workstations.isPostgres() || workstations.user.isEmpty() || workstations.host != typed.host ||
-        workstations.port != typed.port || workstations.database != typed.database)
-        return typed;
+    if (!text || !db::ConnectionString::parse(*text, &workstations) || !workstations.isPostgres() ||
+        workstations.user.isEmpty())
+        return refuse(QStringLiteral("本机的设置中没有数据库[%1]的馆员账号。").arg(typed.database));
+    QString error;
+    const auto staff = db::Database::open(workstations, &error);
+    if (!staff)
+        return refuse(QStringLiteral("本机设置中的账号[%1]不能连接数据库：%2。")
+                          .arg(workstations.user, db::connectionFailure(workstations, error)));
+    try {
+        // The same library whatever name or address each connection gave the server.
+        if (db::libraryIdentity(*staff) != db::libraryIdentity(library))
+            return refuse(QStringLiteral("本机设置中的账号[%1]连接的是服务器[%2]上的数据库[%3]，不是要备份的数据库[%4]。")
+                              .arg(workstations.user, settings::serverLoginOf(workstations).server, workstations.database,
+                                   typed.database));
+        if (const QStringList rights = db::serverRightsBeyondStaff(*staff); !rights.isEmpty())
+            return refuse(QStringLiteral("本机设置中的账号[%1]不是馆员账号，它在数据库服务器上还有[%2]的权限。")
+                              .arg(workstations.user, rights.join(QStringLiteral("、"))));
+    } catch (const db::DbError& e) {
+        return refuse(e.message() + QStringLiteral("。"));
+    }
     return workstations;
 }
 

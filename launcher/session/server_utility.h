@@ -96,14 +96,20 @@ struct DailyBackup {
     QString time;  // HHMM00
 };
 
-// The login the daily backup of `typed` (the server login of the form's boxes)
-// runs with: the workstations' connection this machine's settings hold (the staff
-// login the creation stored) where it names the same server and library, so that
-// the server's administrator's password stays out of the settings file; else `typed`.
-db::ConnectionString backupJobConnection(const db::ConnectionString& typed);
+// The connection the daily backup of the library `library` runs with (`library`
+// open with `typed`, the server login of the form's boxes): the library's staff
+// login as this machine's settings hold it (ConStr), found by the library, not by
+// how the server is spelled: it has to reach the same library (db::libraryIdentity)
+// and may do no more on the server than a staff login (db::serverRightsBeyondStaff).
+// The login typed is never taken: nothing, and why in Chinese with what to do,
+// where the settings hold no such login for the library. SQLite: `typed`, which
+// has no login.
+std::optional<db::ConnectionString> backupJobConnection(db::Database& library, const db::ConnectionString& typed,
+                                                        QString* why);
 
-// Setting names under which the job is kept in this machine's settings file
-// (readable by its owner only: the connection holds the password).
+// Setting names under which the job is kept in this machine's settings file (the
+// system-wide one is readable by the staff's group too, settings/store.h: the
+// connection it holds is the staff login's, never the server's administrator's).
 inline constexpr char kBackupConnection[] = "backup_constr";
 inline constexpr char kBackupFile[] = "backup_file";
 inline constexpr char kBackupTime[] = "backup_time";

@@ -67,7 +67,8 @@ QString tryConnection(const db::ConnectionString& cs) {
     return {};
 }
 
-std::optional<db::SearchLogin> terminalsLogin(const db::ConnectionString& cs, QString* whyNot) {
+std::optional<db::SearchLogin> terminalsLogin(const db::ConnectionString& cs, QString* whyNot, bool* mayMakeNone) {
+    if (mayMakeNone) *mayMakeNone = false;
     const auto fail = [whyNot](const QString& reason) {
         if (whyNot) *whyNot = QStringLiteral("没有建立检索账号：") + reason;
         return std::nullopt;
@@ -77,10 +78,12 @@ std::optional<db::SearchLogin> terminalsLogin(const db::ConnectionString& cs, QS
     std::unique_ptr<db::Database> db = db::openExisting(cs, &error);
     if (!db) return fail(error.isEmpty() ? QStringLiteral("无法连接数据库") : db::connectionFailure(cs, error));
     try {
-        if (!db::mayCreateLogins(*db))
+        if (!db::mayCreateLogins(*db)) {
+            if (mayMakeNone) *mayMakeNone = true;
             return fail(QStringLiteral("账号[%1]不能建立登录账号。请用可以建立账号的服务器账号保存，"
                                        "或填入数据库管理员建立的检索账号和检索密码。")
                             .arg(cs.user));
+        }
         const QString database = db->scalar(QStringLiteral("select current_database()")).toString();
         return db::createNewSearchLogin(*db, db::searchLoginName(database, QSysInfo::machineHostName()));
     } catch (const db::DbError& e) {

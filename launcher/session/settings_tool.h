@@ -58,8 +58,10 @@ QString tryConnection(const db::ConnectionString& cs);
 // this one is numbered: db::createNewSearchLogin), when the login of `cs` may create
 // logins. The password lives only in the settings this machine saves. Nothing on
 // SQLite; nothing and the reason in *whyNot when the database cannot be opened,
-// the login may not create logins or the server refused the login.
-std::optional<db::SearchLogin> terminalsLogin(const db::ConnectionString& cs, QString* whyNot = nullptr);
+// the login may not create logins (*mayMakeNone then true: the library's staff
+// login, say) or the server refused the login.
+std::optional<db::SearchLogin> terminalsLogin(const db::ConnectionString& cs, QString* whyNot = nullptr,
+                                              bool* mayMakeNone = nullptr);
 
 // File name of the Code 39 barcode font the printing programs use.
 inline const QString kBarcodeFontFile = QStringLiteral("3of9.ttf");

@@ -925,6 +925,76 @@ TEST_P(KelvraDatabase, DailyBackupEntryRunsABackupAsTheSchedulerWould) {
     EXPECT_EQ(titles(), QStringList{"0001"});
 }
 
+// 配置 of the daily backup on a shared server: whatever the server typed (the name
+// it was made with, localhost, another address of it), the job runs as the library's
+// staff login this machine's settings hold, found by the library; where they hold
+// none for that library (none at all, the server's administrator, another library's
+// connection) it says so and stores nothing. No file holds the administrator's login
+// or password.
+TEST_P(KelvraDatabase, TheDailyBackupRunsAsTheStaffLoginWhateverTheServersSpelling) {
+    if (GetParam() == Backend::SQLite) GTEST_SKIP() << "the embedded database has no logins";
+    const QString adminPassword = QStringLiteral("administrator-secret-31");
+    form->Text3->setText(adminPassword);
+    attach();
+    const QString port = instance.section(':', -1);
+    ScopedEnv cron(kCronDirVariable, machine.path("cron.d"));
+    QDir().mkpath(machine.path("cron.d"));
+    form->Text4->setText(machine.path("folium.bak"));
+    const auto holdsNoAdministrator = [&] {
+        for (const QString& path : {machine.settingsFile(), machine.path("cron.d/folium-backup")}) {
+            const QByteArray whole = read(path);
+            EXPECT_FALSE(whole.contains(adminPassword.toUtf8())) << path.toStdString();
+            EXPECT_FALSE(whole.contains("user=" + login.toUtf8() + ";")) << path.toStdString() << whole.constData();
+        }
+    };
+
+    db::ConnectionString otherLibrary = workstations();
+    otherLibrary.database = QStringLiteral("postgres");
+    const struct {
+        const char* what;
+        QString conStr;
+        QString says;
+    } refused[] = {
+        {"no staff login", QString(), QStringLiteral("本机的设置中没有数据库[folium]的馆员账号。")},
+        {"the server's administrator", folium().toString(),
+         QStringLiteral("本机设置中的账号[%1]不是馆员账号，它在数据库服务器上还有[").arg(login)},
+        {"another library", otherLibrary.toString(),
+         QStringLiteral("本机设置中的账号[folium_staff]连接的是服务器[%1]上的数据库[postgres]，不是要备份的数据库[folium]。")
+             .arg(instance)},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(settings::writeValue(settings::kConStr, c.conStr));
+        press(form->Command5);
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        const QString said = dialogs.messages()[0];
+        EXPECT_TRUE(said.startsWith(QStringLiteral("没有配置自动备份：自动备份只用本馆的馆员账号连接数据库，"
+                                                   "不保存数据库服务器管理员的账号和密码：") +
+                                    c.says))
+            << said.toStdString();
+        EXPECT_TRUE(said.endsWith(QStringLiteral("请先在本机用系统配置工具填写数据库服务器、馆员账号[folium_staff]和它的密码，"
+                                                 "按[测试]、[保存]，再配置自动备份。")))
+            << said.toStdString();
+        EXPECT_EQ(form->Label2->text(), said);
+        EXPECT_EQ(stored(kBackupConnection), "<none>");
+        EXPECT_FALSE(QFile::exists(machine.path("cron.d/folium-backup")));
+    }
+
+    ASSERT_TRUE(settings::writeValue(settings::kConStr, workstations().toString()));
+    for (const QString& server : {instance, QStringLiteral("localhost:") + port, QStringLiteral("127.1:") + port}) {
+        SCOPED_TRACE(server.toStdString());
+        form->Text1->setText(server);
+        press(form->Command5);
+        EXPECT_EQ(form->Label2->text(), "数据库自动备份配置成功!") << dialogs.messages().join('|').toStdString();
+        EXPECT_EQ(stored(kBackupConnection), workstations().toString());
+        holdsNoAdministrator();
+    }
+    // The job as stored backs the library up.
+    QString written, error;
+    ASSERT_TRUE(runScheduledBackup(&written, &error)) << error.toStdString();
+    EXPECT_TRUE(QFile::exists(written));
+}
+
 // The scheduled run past its time is stopped, leaves no file and writes its failure
 // as an error row of 系统管理 in the operation log and for the utility's next start,
 // which tells it once; a later run that succeeds takes an earlier failure's notice away.

@@ -11,6 +11,8 @@
 #include "launcher/main/main_function.h"
 #include "test_support.h"
 
+#include "common/db/dialect.h"
+#include "common/db/setup/staff_login.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/setup/setup.h"
 #include "common/db/testing/test_database.h"
@@ -389,6 +391,144 @@ TEST_F(SettingsToolForm, ATerminalWithoutALoginOfItsOwnSaysWhyAndStoresNothing) 
     EXPECT_EQ(saved.value(settings::kSearchUser), QStringLiteral("typed_terminal"));
     EXPECT_EQ(saved.value(settings::kUser), QString());
     db::dropServerDatabase(folium);
+}
+
+// A staff workstation set up as the README says (the server, the library's staff
+// login and its password, 测试, 保存): the staff login may make no login, so 保存
+// asks for the server's administrator's login and password once, makes this
+// machine's search login with them and stores neither; the public search then opens.
+// Without them the tool says the search cannot run and stores nothing unless told
+// to; what the search's refusal then tells, done, gives the login. A login typed
+// there that may make none is told and nothing is stored.
+TEST_F(SettingsToolForm, AStaffWorkstationSetUpAsTheReadmeSaysOpensTheSearch) {
+    db::ConnectionString server, folium;
+    ASSERT_NO_FATAL_FAILURE(testServer(&server, &folium));
+    db::dropServerDatabase(folium);
+    auto admin = db::Database::open(server);
+    ASSERT_TRUE(admin);
+    const QString staff = db::staffLoginName(folium.database);
+    admin->execute(QStringLiteral("drop role if exists %1").arg(db::quotedAnyName(staff)));
+    dropTerminalLogins(*admin, folium.database);
+    const QString instance = QStringLiteral("%1:%2").arg(server.host).arg(server.port);
+    const QString staffPassword = QStringLiteral("馆员 secret 5");
+    const QString adminPassword = QStringLiteral("administrator-secret-77");
+    {
+        // The server utility's creation, with the server's administrator.
+        ServerSession session;
+        QString error;
+        ASSERT_TRUE(connectServer(serverConnection(instance, server.user, server.password), &session, &error))
+            << error.toStdString();
+        ASSERT_TRUE(attachDatabase(session, QStringLiteral("图书馆"), &error, staffPassword)) << error.toStdString();
+    }
+    const ServerLoginScope plain(*admin, folium.database + QStringLiteral("_plain_login"), QStringLiteral("nocreaterole"));
+    const QString expected = db::searchLoginName(folium.database, QSysInfo::machineHostName());
+    installFont();
+    const auto setUp = [&] {
+        open();
+        fill(instance, staff, staffPassword);
+        press("Command3");
+        EXPECT_EQ(dialogs.messages().value(0), QStringLiteral("连接成功，请保存配置！"));
+    };
+    const auto loginAsked = [&](int index) {
+        ASSERT_GT(dialogs.asked().size(), index);
+        const ui::Asked& asked = dialogs.asked()[index];
+        EXPECT_EQ(asked.kind, ui::DialogKind::Input);
+        EXPECT_TRUE(asked.text.startsWith(QStringLiteral("账号[%1]不能建立登录账号").arg(staff))) << asked.text.toStdString();
+        EXPECT_TRUE(asked.text.contains(QStringLiteral("不保存在本机"))) << asked.text.toStdString();
+        EXPECT_EQ(asked.defaultText, QStringLiteral("postgres"));
+    };
+    const auto nothingStored = [&] {
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(QFile::exists(machine.settingsFile()));
+        EXPECT_EQ(admin->scalar(QStringLiteral("select count(*) from pg_roles where rolname like ?"), {expected + "%"}).toInt(),
+                  0);
+    };
+
+    {
+        SCOPED_TRACE("the administrator's login not given, nothing stored");
+        setUp();
+        dialogs.clear();
+        dialogs.answerInput(std::nullopt);
+        dialogs.answer(ui::Button::No);
+        form->Command1->click();
+        loginAsked(0);
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("没有为本机建立检索账号：本机的图书检索工具不能使用。")));
+        nothingStored();
+    }
+    {
+        SCOPED_TRACE("a login that may make none");
+        dialogs.clear();
+        dialogs.answerInput(plain.name);
+        dialogs.answerInput(QStringLiteral("pw"));
+        form->Command1->click();
+        loginAsked(0);
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{QStringLiteral("没有建立检索账号：账号[%1]不能建立登录账号。请用可以建立账号的服务器账号保存，"
+                                             "或填入数据库管理员建立的检索账号和检索密码。")
+                                  .arg(plain.name)});
+        nothingStored();
+    }
+    const auto searchOpens = [&](const settings::Settings& saved) {
+        EXPECT_EQ(saved.value(settings::kUser), staff);
+        EXPECT_EQ(saved.value(settings::kSearchUser), expected);
+        QFile file(machine.settingsFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray whole = file.readAll();
+        EXPECT_FALSE(whole.contains(adminPassword.toUtf8()));
+        EXPECT_FALSE(whole.contains("user=" + server.user.toUtf8())) << whole.constData();
+        QString error;
+        auto terminal = search::openSearchDatabase(saved, &error);
+        ASSERT_TRUE(terminal) << error.toStdString();
+        EXPECT_EQ(terminal->scalar(QStringLiteral("select session_user")).toString(), expected);
+        EXPECT_EQ(search::searchStartProblem(*terminal, saved), QString());
+    };
+    {
+        SCOPED_TRACE("the administrator's login typed once");
+        dialogs.clear();
+        dialogs.answerInput(server.user);
+        dialogs.answerInput(adminPassword);
+        form->Command1->click();
+        loginAsked(0);
+        EXPECT_EQ(dialogs.asked().size(), 2) << dialogs.messages().join('|').toStdString();
+        EXPECT_FALSE(form->isVisible());
+        searchOpens(settings::Settings::read());
+    }
+    {
+        SCOPED_TRACE("saved without a search login when told to; the search's refusal, done as told");
+        dropTerminalLogins(*admin, folium.database);
+        machine.removeSettings();
+        setUp();
+        dialogs.clear();
+        dialogs.answerInput(std::nullopt);
+        dialogs.answer(ui::Button::Yes);
+        form->Command1->click();
+        EXPECT_FALSE(form->isVisible());
+        const settings::Settings saved = settings::Settings::read();
+        EXPECT_EQ(saved.value(settings::kUser), staff);
+        EXPECT_EQ(saved.value(settings::kSearchUser), QString());
+        QString error;
+        auto staffSearch = search::openSearchDatabase(saved, &error);
+        ASSERT_TRUE(staffSearch) << error.toStdString();
+        const QString refusal = search::searchStartProblem(*staffSearch, saved);
+        EXPECT_TRUE(refusal.contains(QStringLiteral("两项留空按[保存]时系统配置工具为本机建立；本机的账号是馆员账号时，"
+                                                    "它请您输入一次数据库服务器管理员的账号（如 postgres）和密码来建立，不保存")))
+            << refusal.toStdString();
+        staffSearch.reset();
+
+        open();
+        EXPECT_EQ(Text2->text(), staff);
+        EXPECT_TRUE(form->findChild<QLineEdit*>("Text5")->text().isEmpty());
+        dialogs.clear();
+        dialogs.answerInput(server.user);
+        dialogs.answerInput(adminPassword);
+        form->Command1->click();
+        EXPECT_FALSE(form->isVisible());
+        searchOpens(settings::Settings::read());
+    }
+    dropTerminalLogins(*admin, folium.database);
+    db::dropServerDatabase(folium);
+    admin->execute(QStringLiteral("drop role if exists %1").arg(db::quotedAnyName(staff)));
 }
 
 // Terminals made from one image have one machine name: the second gets a login of

@@ -211,7 +211,8 @@ QString searchLoginProblem(db::Database& db, const settings::Settings& stored) {
     if (judged.beyond == db::LoginBeyond::Nothing && readsBeyond.isEmpty()) return connectionLimitProblem(db, stored);
     const QString searchUser = stored.value(QString::fromLatin1(settings::kSearchUser));
     const QString fill = QStringLiteral("请用系统配置工具填写本机的[检索账号]和[检索密码]（配置文件 %1 中的 %2 和 %3），"
-                                        "即这台终端自己的只读检索账号（两项留空按[保存]时系统配置工具为本机建立）")
+                                        "即这台终端自己的只读检索账号（两项留空按[保存]时系统配置工具为本机建立；本机的账号是馆员账号时，"
+                                        "它请您输入一次数据库服务器管理员的账号（如 postgres）和密码来建立，不保存）")
                              .arg(settings::filePath(), QString::fromLatin1(settings::kSearchUser),
                                   QString::fromLatin1(settings::kSearchPass));
     const QString where = fill + QStringLiteral("；也可以把检索终端连接到只读的备用服务器。");

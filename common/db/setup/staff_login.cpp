@@ -102,4 +102,22 @@ QStringList notOwnedBy(Database& library, const QString& login) {
     return out;
 }
 
+QStringList serverRightsBeyondStaff(Database& db) {
+    if (db.kind() != Kind::PostgreSQL) return {};
+    // Asked of the settings' login, whatever it is: every routine and operator
+    // named by its schema.
+    const QString rights =
+        db.scalar(QStringLiteral(
+                      "select pg_catalog.string_agg(a, ',' order by a) from (select distinct pg_catalog.unnest(array["
+                      "  case when rolsuper then 'SUPERUSER' end, case when rolcreaterole then 'CREATEROLE' end,"
+                      "  case when rolcreatedb then 'CREATEDB' end, case when rolreplication then 'REPLICATION' end,"
+                      "  case when rolbypassrls then 'BYPASSRLS' end,"
+                      "  case when rolname operator(pg_catalog.=) any (array['pg_read_server_files', 'pg_write_server_files',"
+                      "    'pg_execute_server_program']::pg_catalog.name[]) then cast(rolname as text) end]) as a"
+                      "  from pg_catalog.pg_roles where pg_catalog.pg_has_role(session_user, oid, 'MEMBER')) x "
+                      "where a is not null"))
+            .toString();
+    return rights.isEmpty() ? QStringList() : rights.split(QLatin1Char(','));
+}
+
 }  // namespace folium::db

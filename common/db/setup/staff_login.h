@@ -48,4 +48,11 @@ void createStaffLogin(Database& library, const QString& name, const QString& pas
 // does, and on SQLite. Throws DbError.
 QStringList notOwnedBy(Database& library, const QString& login);
 
+// What the connection's login may do on the server beyond a staff login, itself or
+// through a role it belongs to: "SUPERUSER", "CREATEROLE", "CREATEDB",
+// "REPLICATION", "BYPASSRLS", and the server's roles that reach its files or
+// programs; empty when nothing, and on SQLite. No settings file holds a login that
+// may do more. Throws DbError.
+QStringList serverRightsBeyondStaff(Database& db);
+
 }  // namespace folium::db
