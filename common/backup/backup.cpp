@@ -496,7 +496,10 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         db::ConnectionString adminCs = cs;
         adminCs.database = scratchName;
         auto copy = db::Database::open(adminCs, &why);
-        if (!copy) return giveUp(FailureCause::Connection, db::connectionFailure(adminCs, why));
+        if (!copy)
+            return giveUp(FailureCause::Connection,
+                          QStringLiteral("恢复时连接不上服务器上的临时数据库[%1]。数据库[%2]没有改变。").arg(scratchName, target) +
+                              QLatin1Char('\n') + db::connectionFailure(adminCs, why));
         try {
             loader->handOver(*copy);
         } catch (const db::DbError& e) {

@@ -326,6 +326,13 @@ TEST_F(StaffLogin, NothingTheOwnerPlantsRunsWithTheAdministratorsRights) {
     ASSERT_TRUE(backup::restoreDatabase(renamed, staffFile, &error)) << error.toStdString();
     gainedNothing(renamed.database);
     gainedNothing(library.database);
+
+    // The programs never work in the library under the administrator's login.
+    EXPECT_FALSE(settings::openLauncherDatabase(library, &error));
+    EXPECT_EQ(error, QStringLiteral("登录账号[%1]是数据库服务器的管理员账号（可以建立数据库或账号），不是图书馆数据库[%2]的所有者："
+                                    "程序不用这样的账号打开图书馆。请在系统配置工具中填写这个图书馆的馆员账号[%3]和它的密码。")
+                         .arg(server.user, library.database, staff.user));
+    gainedNothing(library.database);
 }
 
 // A staff login of that name already on the server (a library dropped by hand left

@@ -8,6 +8,7 @@
 #include "admin/qiro/frm_dbwh.h"
 
 #include "common/backup/backup.h"
+#include "common/backup/restore_login.h"
 #include "common/backup/backup_file.h"
 #include "common/db/connection/connection_failure.h"
 #include "common/db/database.h"
@@ -140,10 +141,12 @@ TEST(BackupFailureWindow, EachCauseIsToldWithItsReasonAndOnlyProgramsHoldingTheL
              {
                  Library library(server, marker + QStringLiteral("_limit"), login);
                  backedUp(library.cs, file);
-                 // The restore's own connection to the server is all the login may have.
+                 // The restore's own connection to the server is all the login may have:
+                 // the backup is loaded by the restore's login, and the login's second
+                 // connection, to make the copy over to it, is refused.
                  library.run(QStringLiteral("alter role %1 connection limit 1").arg(login));
                  told = {inWindow(library.cs, file, true),
-                         QStringLiteral("数据库操作错误：恢复时连接不上服务器上的临时数据库[%1_restoring]，备份没有载入。"
+                         QStringLiteral("数据库操作错误：恢复时连接不上服务器上的临时数据库[%1_restoring]。"
                                         "数据库[%1]没有改变。\n账号[%2]同时连接数据库服务器[%3]的数目已经达到它的上限：")
                              .arg(library.cs.database, login, db::serverName(library.cs)),
                          false};
@@ -174,8 +177,8 @@ TEST(BackupFailureWindow, EachCauseIsToldWithItsReasonAndOnlyProgramsHoldingTheL
              if (const QString failed = own.addAccessRule(rule); !failed.isEmpty()) return Told{failed, {}, false};
              return Told{inWindow(library.cs, file, true),
                          QStringLiteral("数据库操作错误：恢复时连接不上服务器上的临时数据库[%1_restoring]，备份没有载入。数据库[%1]没有改变。\n"
-                                        "数据库服务器[%2]不允许本机以账号[postgres]连接（见服务器的 pg_hba.conf）。\n服务器的答复：")
-                             .arg(name, db::serverName(library.cs)),
+                                        "数据库服务器[%2]不允许本机以账号[%3]连接（见服务器的 pg_hba.conf）。\n服务器的答复：")
+                             .arg(name, db::serverName(library.cs), backup::restoreLoginName(name)),
                          false};
          }},
     };
