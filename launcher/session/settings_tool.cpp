@@ -81,8 +81,8 @@ std::optional<db::SearchLogin> terminalsLogin(const db::ConnectionString& cs, QS
             return fail(QStringLiteral("账号[%1]不能建立登录账号。请用可以建立账号的服务器账号保存，"
                                        "或填入数据库管理员建立的检索账号和检索密码。")
                             .arg(cs.user));
-        const QString database = db->scalar(QStringLiteral("select current_database()")).toString();
-        return db::createNewSearchLogin(*db, db::searchLoginName(database, QSysInfo::machineHostName()));
+        return db::createMachinesSearchLogin(*db, QSysInfo::machineHostName(),
+                                             settings::Settings::read().value(QString::fromLatin1(settings::kSearchUser)));
     } catch (const db::DbError& e) {
         return fail(e.message());
     }
