@@ -133,11 +133,19 @@ void grantSearchRole(Database& db) {
                 executeRoleStatement(db, QStringLiteral("alter default privileges in schema public revoke all on tables from ") +
                                              quotedAnyName(each));
             });
-    // Temporary tables are no need of any program here; only the database's owner
-    // (or a superuser) may take them from everyone.
+    // The library's database takes its own logins alone: its owner (the staff
+    // login, whose its rights are as owner), its terminals' role and the server's
+    // superusers; another library's logins are refused at connection. Temporary
+    // tables are no need of any program here. Only the database's owner (or a
+    // superuser) may take them from everyone; the terminals' role keeps its right
+    // where public's is not taken.
+    const QString database = quotedAnyName(db.scalar(QStringLiteral("select current_database()")).toString());
+    if (roleExists(db, role))
+        tryInSavepoint(db, [&] {
+            executeRoleStatement(db, QStringLiteral("grant connect on database %1 to %2").arg(database, quotedAnyName(role)));
+        });
     tryInSavepoint(db, [&] {
-        executeRoleStatement(db, QStringLiteral("revoke temporary on database %1 from public")
-                                     .arg(quotedAnyName(db.scalar(QStringLiteral("select current_database()")).toString())));
+        executeRoleStatement(db, QStringLiteral("revoke connect, temporary on database %1 from public").arg(database));
     });
     // Any login may make large objects unless a superuser takes the functions from
     // everyone; no program here uses them.
@@ -242,6 +250,9 @@ void revokeTerminalsRole(Database& db, const QString& held) {
         executeRoleStatement(db, QStringLiteral("revoke all on function ") + borrowerRoutine().signature +
                                      QStringLiteral(" from ") + quotedAnyName(held));
     executeRoleStatement(db, QStringLiteral("revoke all on schema public from ") + quotedAnyName(held));
+    executeRoleStatement(db, QStringLiteral("revoke connect on database %1 from %2")
+                                 .arg(quotedAnyName(db.scalar(QStringLiteral("select current_database()")).toString()),
+                                      quotedAnyName(held)));
     // Only the login that set the default can take it back.
     tryInSavepoint(db, [&] {
         executeRoleStatement(db, QStringLiteral("alter default privileges in schema public revoke all on tables from ") +
