@@ -7,10 +7,11 @@
 // does to its own login (a new password, settings of the role) touches no other
 // terminal, and no terminal may end another's session (a login may end only the
 // sessions of roles it belongs to). A library grants nothing to another library's
-// role, so a terminal's login reads nothing of another library on the same server
-// (every login may connect to every database; it reads there only what that
-// database grants it). Older versions had one role, folium_search, for all the
-// libraries of a server: a library of this version grants it nothing, and its
+// role, so a terminal's login reads nothing of another library on the same server,
+// nor connects to it: a library's database takes its owner (the staff login), its
+// terminals' role and the server's superusers alone (grantSearchRole). Older
+// versions had one role, folium_search, for all the libraries of a server: a
+// library of this version grants it nothing, and its
 // upgrade takes its own terminals' logins out of it (moveTerminalLogins), so they
 // read nothing of a library still at an older version, which grants it still.
 //
@@ -147,7 +148,9 @@ inline constexpr int kSearchLoginConnections = 3;
 // the columns of them and nothing else that the public search reads: titles,
 // copies, the loan's dates, the borrowers (current_borrowers: card number, name and
 // unit of the readers with a copy on loan, no other reader), the parameter lists and
-// the classification schedule with its auxiliary table (fzfl, zlffb: the class picker's).
+// the classification schedule with its auxiliary table (fzfl, zlffb: the class picker's),
+// and connecting to the database, which public no longer may (nor make temporary
+// tables there): another library's logins are refused at connection.
 // The operators, the readers themselves, the settings of the
 // library (folium_info, but for its schema version), the operation log, large
 // objects and temporary tables stay out of its reach. The shared role of older
