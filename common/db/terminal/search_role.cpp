@@ -134,11 +134,11 @@ void grantSearchRole(Database& db) {
                                              quotedAnyName(each));
             });
     // The library's database takes its own logins alone: its owner (the staff
-    // login, whose its rights are as owner), its terminals' role and the server's
+    // login, which holds the rights as owner), its terminals' role and the server's
     // superusers; another library's logins are refused at connection. Temporary
     // tables are no need of any program here. Only the database's owner (or a
-    // superuser) may take them from everyone; the terminals' role keeps its right
-    // where public's is not taken.
+    // superuser) may take them from everyone; the role is granted its right first,
+    // so that it keeps one whether or not public's is taken.
     const QString database = quotedAnyName(db.scalar(QStringLiteral("select current_database()")).toString());
     if (roleExists(db, role))
         tryInSavepoint(db, [&] {
