@@ -373,8 +373,8 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         // new database, a terminal's too, and what the backup grants its terminals'
         // role (or an older backup the role all libraries shared) it would read here.
         // It is made closed to all, then opened to its owner (and the login that
-        // made it, a member) only; every login may connect again once it is the
-        // library (below).
+        // made it, a member) only, then to its terminals' role with the grants the
+        // library needs (below), and to no other login ever.
         try {
             createRestoredCopy(*master, target, owned + db::newDatabaseOptions(*master) + QStringLiteral(" allow_connections false"),
                                &scratchName);
@@ -519,7 +519,13 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
             replacedName = renameReplacedLibrary(*master, target);
             markWorkingCopy(*master, replacedName, true, replacedOid);
         }
-        master->execute(QStringLiteral("grant connect on database %1 to public").arg(db::quotedAnyName(scratchName)));
+        // The library's own logins alone connect: its owner (the staff login) as
+        // owner, its terminals' role (granted with what it reads, which passes over
+        // a grant it may not make: here it fails the restore); another library's
+        // are refused at connection.
+        if (!planned.role.isEmpty())
+            master->execute(QStringLiteral("grant connect on database %1 to %2")
+                                .arg(db::quotedAnyName(scratchName), db::quotedAnyName(planned.role)));
         master->execute(QStringLiteral("alter database %1 rename to %2").arg(db::quotedAnyName(scratchName), db::quotedAnyName(target)));
         // Only the copy this restore made takes the library's place, and as the
         // library it is a working copy no more.

@@ -6,6 +6,7 @@
 #include "common/db/library_use.h"
 
 #include "common/db/connection/connection_failure.h"
+#include "common/db/connection/connection_refusal.h"
 
 #include "common/db/dates.h"
 #include "common/db/connection/driver_handle.h"
@@ -19,6 +20,7 @@
 #include "common/platform/system_reason.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
 #include <cmath>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -255,8 +257,11 @@ std::unique_ptr<Database> Database::openConnection(const ConnectionString& cs, b
         const QString access = kind == Kind::SQLite ? sqliteAccessProblem(cs.database) : QString();
         return access.isEmpty() ? text : access;
     };
+    QElapsedTimer took;
+    took.start();
     if (!db->m_db.open()) {
-        if (error) *error = reason(errorText(db->m_db.lastError()));
+        // The server's code of a refusal, which the driver does not keep.
+        if (error) *error = reason(withRefusalCode(cs, errorText(db->m_db.lastError()), took.elapsed()));
         return nullptr;
     }
     if (kind == Kind::SQLite) {
@@ -398,8 +403,10 @@ bool Database::reconnect(QString* error) {
     // What the lost session held is gone with it.
     closeSession();
     m_lost = true;  // until it is open again
+    QElapsedTimer took;
+    took.start();
     if (!m_db.open()) {
-        if (error) *error = errorText(m_db.lastError());
+        if (error) *error = withRefusalCode(m_cs, errorText(m_db.lastError()), took.elapsed());
         return false;
     }
     m_lost = false;

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDeadlineTimer>
+#include <QSysInfo>
 #include <QThread>
 
 #include <atomic>
@@ -182,7 +183,8 @@ bool makeSearchLogin(const ServerSession& session, db::SearchLogin* login, QStri
     auto db = db::Database::open(session.folium, &reason);
     if (!db) return fail(error, db::connectionFailure(session.folium, reason));
     try {
-        *login = db::createSearchLogin(*db, db::searchLoginName(session.folium.database));
+        *login = db::createMachinesSearchLogin(*db, QSysInfo::machineHostName(),
+                                               settings::Settings::read().value(QString::fromLatin1(settings::kSearchUser)));
         return true;
     } catch (const db::DbError& e) {
         return fail(error, e.message());

@@ -79,9 +79,9 @@ QString staffLogin(const ServerSession& session);
 // it is taken: not empty, at least db::kStaffPasswordLength characters, the same twice.
 QString staffPasswordRefusal(const QString& password, const QString& again);
 
-// PostgreSQL: makes the readers' terminals' login of the new database
-// (db::createSearchLogin). False and the reason when the server login may not
-// make logins.
+// PostgreSQL: makes this machine's readers' terminal login in the new database
+// (db::createMachinesSearchLogin with this machine's name and the login its
+// settings hold). False and the reason when the server login may not make logins.
 bool makeSearchLogin(const ServerSession& session, db::SearchLogin* login, QString* error);
 
 // The daily time box ("##:##", "_" for an unfilled position) as the time

@@ -84,8 +84,8 @@ std::optional<db::SearchLogin> terminalsLogin(const db::ConnectionString& cs, QS
                                        "或填入数据库管理员建立的检索账号和检索密码。")
                             .arg(cs.user));
         }
-        const QString database = db->scalar(QStringLiteral("select current_database()")).toString();
-        return db::createNewSearchLogin(*db, db::searchLoginName(database, QSysInfo::machineHostName()));
+        return db::createMachinesSearchLogin(*db, QSysInfo::machineHostName(),
+                                             settings::Settings::read().value(QString::fromLatin1(settings::kSearchUser)));
     } catch (const db::DbError& e) {
         return fail(e.message());
     }

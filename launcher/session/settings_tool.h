@@ -53,10 +53,10 @@ db::ConnectionString connectionOf(const SettingsForm& form);
 QString tryConnection(const db::ConnectionString& cs);
 
 // PostgreSQL: makes this machine's own read-only login for the public search in
-// the database `cs` names (db::searchLoginName with the machine's name; a login of
-// that name made before, by another machine of the same name, is left as it is and
-// this one is numbered: db::createNewSearchLogin), when the login of `cs` may create
-// logins. The password lives only in the settings this machine saves. Nothing on
+// the database `cs` names (db::createMachinesSearchLogin: the login this machine's
+// settings hold taken over where it bears the machine's name; a login of that name
+// made before by another machine of the same name is left as it is and this one is
+// numbered), when the login of `cs` may create logins. The password lives only in the settings this machine saves. Nothing on
 // SQLite; nothing and the reason in *whyNot when the database cannot be opened,
 // the login may not create logins (*mayMakeNone then true: the library's staff
 // login, say) or the server refused the login.

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -429,7 +430,8 @@ protected:
             db::ConnectionString server = folium();
             server.database = QStringLiteral("postgres");
             if (auto admin = db::Database::open(server)) {
-                admin->execute("drop role if exists folium_terminal");
+                for (const QString& terminal : {db::searchLoginName(folium().database), db::searchLoginName(folium().database, QSysInfo::machineHostName())})
+                    admin->execute(QStringLiteral("drop role if exists %1").arg(db::quotedAnyName(terminal)));
                 admin->execute("drop role if exists folium_restorer");
                 admin->execute("drop role if exists folium_staff");
             }
@@ -530,8 +532,8 @@ TEST_P(KelvraDatabase, AttachCreatesTheDatabaseOnceAndStoresTheConnection) {
         EXPECT_EQ(db::libraryName(*db), "东城区图书馆");
     }
     if (GetParam() == Backend::PostgreSQL) {
-        // The terminals' login, kept in the settings: it reads and cannot write.
-        EXPECT_EQ(stored(settings::kSearchUser), "folium_terminal");
+        // This machine's terminal login, kept in the settings: it reads and cannot write.
+        EXPECT_EQ(stored(settings::kSearchUser), db::searchLoginName(folium().database, QSysInfo::machineHostName()));
         db::ConnectionString terminal = folium();
         terminal.user = stored(settings::kSearchUser);
         terminal.password = stored(settings::kSearchPass);

@@ -271,6 +271,8 @@ struct ServerLoginScope {
     }
     ~ServerLoginScope() {
         try {
+            // With the right to connect to a library granted it.
+            admin.execute(QStringLiteral("drop owned by \"%1\"").arg(name));
             admin.execute(QStringLiteral("drop role if exists \"%1\"").arg(name));
         } catch (const db::DbError&) {
         }
@@ -360,6 +362,8 @@ TEST_F(SettingsToolForm, ATerminalWithoutALoginOfItsOwnSaysWhyAndStoresNothing) 
     ASSERT_TRUE(admin);
     dropTerminalLogins(*admin, folium.database);
     const ServerLoginScope plain(*admin, folium.database + QStringLiteral("_plain_staff"), QStringLiteral("nocreaterole"));
+    // One the library takes, as it takes its staff login.
+    admin->execute(QStringLiteral("grant connect on database %1 to %2").arg(db::quotedAnyName(folium.database), db::quotedAnyName(plain.name)));
     const QString instance = QStringLiteral("%1:%2").arg(server.host).arg(server.port);
     open();
     auto* Check1 = form->findChild<QCheckBox*>("Check1");
@@ -541,6 +545,8 @@ TEST_F(SettingsToolForm, TwoTerminalsOfOneNameKeepALoginEach) {
     ASSERT_TRUE(admin);
     const ServerLoginScope maker(*admin, folium.database + QStringLiteral("_login_maker"),
                                  QStringLiteral("createrole nosuperuser"));
+    // A library takes no login but its own and the superusers unless its owner lets it.
+    admin->execute(QStringLiteral("grant connect on database %1 to %2").arg(db::quotedAnyName(folium.database), db::quotedAnyName(maker.name)));
     const QString instance = QStringLiteral("%1:%2").arg(server.host).arg(server.port);
     const QString base = db::searchLoginName(folium.database, QSysInfo::machineHostName());
     for (const QString& login : {server.user, maker.name}) {

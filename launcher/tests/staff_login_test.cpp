@@ -9,10 +9,12 @@
 
 #include "common/backup/backup.h"
 #include "common/backup/restore_login.h"
+#include "common/db/connection/connection_failure.h"
 #include "common/db/dialect.h"
 #include "common/db/open_existing.h"
 #include "common/db/setup/setup.h"
 #include "common/db/setup/staff_login.h"
+#include "common/db/terminal/search_role.h"
 #include "common/db/testing/test_database.h"
 #include "common/oplog/operation_log.h"
 #include "common/settings/connection_settings.h"
@@ -189,6 +191,68 @@ TEST_F(StaffLogin, TheProgramsWorkUnderItAndARestoreKeepsItTheOwner) {
     ASSERT_TRUE(db);
     EXPECT_EQ(db::notOwnedBy(*db, staff.user), QStringList{});
     EXPECT_EQ(db->scalar("select marc from sm where kzh = '0001'").toString(), "b\x1e");
+}
+
+// A library's database takes its own logins alone: another library's staff login
+// and terminal's login are refused at connection, told in Chinese that they are
+// not that library's, and the library's own connect — on a new library, after the
+// upgrade of one made before, and after a restore.
+TEST_F(StaffLogin, AnotherLibrarysLoginsAreRefusedAtConnection) {
+    QString error;
+    db::ConnectionString other = library;
+    other.database = marker + QStringLiteral("two");
+    ASSERT_TRUE(create(library, &error)) << error.toStdString();
+    ASSERT_TRUE(create(other, &error)) << error.toStdString();
+    db::ConnectionString otherStaff = staff;
+    otherStaff.database = other.database;
+    otherStaff.user = db::staffLoginName(other.database);
+    // Each library's terminal, its login made by the server's administrator.
+    const auto terminalOf = [&](const db::ConnectionString& of) {
+        auto db = db::Database::open(of);
+        EXPECT_TRUE(db);
+        const db::SearchLogin login = db::createMachinesSearchLogin(*db, QStringLiteral("pc1"), {});
+        db::ConnectionString terminal = of;
+        terminal.user = login.name;
+        terminal.password = login.password;
+        return terminal;
+    };
+    const db::ConnectionString ownTerminal = terminalOf(library), otherTerminal = terminalOf(other);
+    const auto into = [&](db::ConnectionString cs) {
+        cs.database = library.database;
+        return cs;
+    };
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        QString why;
+        EXPECT_TRUE(db::Database::open(staff, &why)) << why.toStdString();
+        EXPECT_TRUE(db::Database::openReadOnly(ownTerminal, &why)) << why.toStdString();
+        EXPECT_TRUE(db::Database::open(library, &why)) << why.toStdString();  // the server's administrator
+        for (const db::ConnectionString& foreign : {into(otherStaff), into(otherTerminal)}) {
+            SCOPED_TRACE(foreign.user.toStdString());
+            EXPECT_FALSE(db::Database::openReadOnly(foreign, &why));
+            // At a program's start, and where a reading opens its connection anew.
+            for (const QString& told : {db::connectionFailure(foreign, why), db::reopenFailure(foreign, why)})
+                EXPECT_TRUE(told.startsWith(db::notTheLibrarysLogin(foreign) + QStringLiteral("\n服务器的答复："))) << told.toStdString();
+        }
+        // The other library takes its own.
+        EXPECT_TRUE(db::Database::open(otherStaff, &why)) << why.toStdString();
+        EXPECT_TRUE(db::Database::openReadOnly(otherTerminal, &why)) << why.toStdString();
+    };
+    check("a new library");
+
+    // A library made before: every login connected. Its owner's start upgrades it.
+    admin()->execute(QStringLiteral("grant connect, temporary on database %1 to public").arg(db::quotedAnyName(library.database)));
+    EXPECT_TRUE(db::Database::open(into(otherStaff)));
+    db::setStoredSchemaVersion(*openAsStaff(), db::kSchemaVersion - 1);
+    ASSERT_TRUE(settings::openLauncherDatabase(staff, &error)) << error.toStdString();
+    check("an upgrade");
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("staff.bak");
+    ASSERT_TRUE(backup::backupDatabase(staff, file, &error)) << error.toStdString();
+    ASSERT_TRUE(backup::restoreDatabase(library, file, &error)) << error.toStdString();
+    check("a restore");
 }
 
 // What the staff login may not do is refused before anything changes, in Chinese,

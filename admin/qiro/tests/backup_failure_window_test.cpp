@@ -160,9 +160,13 @@ TEST(BackupFailureWindow, EachCauseIsToldWithItsReasonAndOnlyProgramsHoldingTheL
              Library library(server, marker + QStringLiteral("_rights"));
              backedUp(library.cs, file);
              library.run(QStringLiteral("create role %1 login nocreatedb").arg(clerk));
+             // One the library takes, as it takes its staff login.
+             const QString connect = QStringLiteral("connect on database %1 %3 %2").arg(db::quotedAnyName(library.cs.database), clerk);
+             library.run(QStringLiteral("grant ") + connect.arg(QStringLiteral("to")));
              db::ConnectionString cs = library.cs;
              cs.user = clerk;
              Told told{inWindow(cs, file, true), QStringLiteral("数据库操作错误：登录账号[%1]").arg(clerk), false};
+             library.run(QStringLiteral("revoke ") + connect.arg(QStringLiteral("from")));
              library.run(QStringLiteral("drop role if exists %1").arg(clerk));
              return told;
          }},

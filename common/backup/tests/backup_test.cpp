@@ -3,6 +3,7 @@
 // restore that cannot have the database to itself.
 
 #include "common/backup/backup.h"
+#include "common/db/connection/connection_failure.h"
 #include "common/backup/backup_file.h"
 #include "common/backup/working_copies.h"
 #include "common/db/dialect.h"
@@ -779,6 +780,9 @@ TerminalSees terminalOf(const db::ConnectionString& cs, const db::ConnectionStri
     there.user = login.name;
     there.password = login.password;
     auto terminal = db::Database::openReadOnly(there, &error);
+    // Another library takes it not even at connection.
+    if (!terminal && db::connectionFailure(there, error).startsWith(db::notTheLibrarysLogin(there)))
+        return {false, QStringLiteral("refused")};
     if (!terminal) throw std::runtime_error(error.toStdString());
     TerminalSees sees;
     sees.accepted = db::judgeLogin(*terminal, db::terminalsRole(*terminal)).beyond == db::LoginBeyond::Nothing;

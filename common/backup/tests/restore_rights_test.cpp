@@ -6,6 +6,7 @@
 
 #include "common/backup/backup.h"
 #include "common/backup/working_copies.h"
+#include "common/db/connection/connection_failure.h"
 #include "common/db/dialect.h"
 #include "common/db/setup/setup.h"
 #include "common/db/terminal/login_judgement.h"
@@ -119,6 +120,9 @@ QString searchOf(const db::SearchLogin& login, const db::ConnectionString& cs) {
     terminalCs.password = login.password;
     QString error;
     auto terminal = db::Database::openReadOnly(terminalCs, &error);
+    // Another library's terminal is refused at connection already.
+    if (!terminal && db::connectionFailure(terminalCs, error).startsWith(db::notTheLibrarysLogin(terminalCs)))
+        return QStringLiteral("refused");
     if (!terminal) return QStringLiteral("refused: ") + error;
     try {
         if (db::judgeLogin(*terminal, db::terminalsRole(*terminal)).beyond != db::LoginBeyond::Nothing)
@@ -137,6 +141,9 @@ QString searchOf(const db::SearchLogin& login, const db::ConnectionString& cs) {
 // login made by `maker`, a login that may create roles and owns no table.
 db::SearchLogin newTerminal(const Marked& marked, const db::ConnectionString& cs, const QString& maker) {
     static int machine = 0;
+    // A library takes no login but its own and the superusers unless its owner lets it.
+    marked.admin()->execute(
+        QStringLiteral("grant connect on database %1 to %2").arg(db::quotedAnyName(cs.database), db::quotedAnyName(maker)));
     auto db = marked.open(marked.cs(cs.database, maker));
     return db::createNewSearchLogin(*db, db::searchLoginName(cs.database, QStringLiteral("pc%1").arg(++machine)));
 }

@@ -1,5 +1,8 @@
 #include "common/db/connection/connection_failure.h"
 
+#include "common/db/connection/connection_refusal.h"
+#include "common/db/connection/refused_access.h"
+
 #include "common/platform/system_reason.h"
 
 #include <QStringList>
@@ -17,15 +20,15 @@ bool startsInChinese(const QString& text) {
 QString namedCause(const ConnectionString& cs, const QString& text) {
     const QString server = serverName(cs);
     const auto has = [&](const char* part) { return text.contains(QLatin1String(part), Qt::CaseInsensitive); };
+    // Refused for want of the right to connect to the database: a library's database
+    // takes its own logins alone (search_role.h).
+    if (isRefusedAccess(refusalCodeOf(text))) return notTheLibrarysLogin(cs);
     if (has("password authentication failed") || has("no password supplied") || has("authentication failed"))
         return QStringLiteral("数据库服务器[%1]不接受账号[%2]和所填的密码。").arg(server, cs.user);
     if (has("role \"") && has("does not exist"))
         return QStringLiteral("数据库服务器[%1]上没有账号[%2]。").arg(server, cs.user);
     if (has("database \"") && has("does not exist"))
         return QStringLiteral("数据库服务器[%1]上没有数据库[%2]。").arg(server, cs.database);
-    if (has("permission denied for database"))
-        return QStringLiteral("账号[%2]没有连接数据库服务器[%1]上数据库[%3]的权限：请数据库管理员为它授权。")
-            .arg(server, cs.user, cs.database);
     if (has("no pg_hba.conf entry") || has("pg_hba.conf rejects connection"))
         return QStringLiteral("数据库服务器[%1]不允许本机以账号[%2]连接（见服务器的 pg_hba.conf）。").arg(server, cs.user);
     // Each kind of limit, and what makes room.
@@ -50,6 +53,13 @@ QString whatFailed(const ConnectionString& cs, const QString& text) {
 }
 
 }  // namespace
+
+QString notTheLibrarysLogin(const ConnectionString& cs) {
+    return QStringLiteral("账号[%2]不是数据库服务器[%1]上数据库[%3]这个图书馆的账号，数据库[%3]不接受它连接："
+                          "每个馆的数据库只接受本馆的馆员账号、本馆检索终端的账号和数据库服务器的管理员。"
+                          "请填写数据库[%3]的账号，或者检查所填的数据库是否是本馆的。")
+        .arg(serverName(cs), cs.user, cs.database);
+}
 
 bool saysServerUnreachable(const QString& text) {
     const auto has = [&](const char* part) { return text.contains(QLatin1String(part), Qt::CaseInsensitive); };
@@ -119,7 +129,9 @@ QString serverText(const QString& reason) {
 
 QString connectionFailure(const ConnectionString& cs, const QString& reason) {
     // Our own words, not a bare reason that needs the file or server it is about.
-    if (startsInChinese(reason) && !platform::isBareReason(reason)) return reason;
+    // (The client library's own words may be Chinese too: a refusal it carries the
+    // server's code of is said here.)
+    if (startsInChinese(reason) && !platform::isBareReason(reason) && refusalCodeOf(reason).isEmpty()) return reason;
     const QString text = serverText(reason);
     const QString sentence = cs.isSqlite() ? QStringLiteral("无法打开数据库文件[%1]。").arg(cs.database)
                                            : whatFailed(cs, text);

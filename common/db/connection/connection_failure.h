@@ -22,6 +22,11 @@ QString connectionFailure(const ConnectionString& cs, const QString& reason);
 // says that the server could not be reached, or that the line to it went silent or
 // was cut while a statement waited.
 bool saysServerUnreachable(const QString& text);
+// The server refused the login of `cs` for want of the right to connect to its
+// database (the code withRefusalCode adds, connection_refusal.h): a library's
+// database takes its own staff login, its own terminals' role and the server's
+// administrators alone, so the login is told to be none of that library's.
+QString notTheLibrarysLogin(const ConnectionString& cs);
 // "连接不上数据库服务器[host:port]：服务器没有运行、地址或端口不对，或网络不通。"
 QString unreachableServer(const ConnectionString& cs);
 

@@ -20,12 +20,15 @@ QString newPassword() {
     return out;
 }
 
+QString libraryMark(const QString& database) {
+    return QLatin1Char('_') +
+           QString::fromLatin1(QCryptographicHash::hash(database.toUtf8(), QCryptographicHash::Sha256).toHex().left(8));
+}
+
 QString libraryRoleName(const QString& database, const QString& suffix) {
     const QString whole = database + suffix;
     if (whole.toUtf8().size() <= kServerNameBytes) return whole;
-    const QString mark =
-        QLatin1Char('_') +
-        QString::fromLatin1(QCryptographicHash::hash(database.toUtf8(), QCryptographicHash::Sha256).toHex().left(8));
+    const QString mark = libraryMark(database);
     return nameCutToBytes(database, kServerNameBytes - int(suffix.size() + mark.size())) + mark + suffix;
 }
 

@@ -18,6 +18,8 @@ class Database;
 // 63 bytes, a mark of the whole database name kept so that two long names that
 // begin alike stay two roles.
 QString libraryRoleName(const QString& database, const QString& suffix);
+// That mark: "_" and 8 hexadecimal digits of the whole database name's SHA-256.
+QString libraryMark(const QString& database);
 
 // The SCRAM-SHA-256 verifier of `password` for `login`, made on this side by the
 // client library the connection speaks through, with no round trip. Throws DbError

@@ -124,11 +124,19 @@ void grantSearchRole(Database& db) {
                 executeRoleStatement(db, QStringLiteral("alter default privileges in schema public revoke all on tables from ") +
                                              quotedAnyName(each));
             });
-    // Temporary tables are no need of any program here; only the database's owner
-    // (or a superuser) may take them from everyone.
+    // The library's database takes its own logins alone: its owner (the staff
+    // login, which holds the rights as owner), its terminals' role and the server's
+    // superusers; another library's logins are refused at connection. Temporary
+    // tables are no need of any program here. Only the database's owner (or a
+    // superuser) may take them from everyone; the role is granted its right first,
+    // so that it keeps one whether or not public's is taken.
+    const QString database = quotedAnyName(db.scalar(QStringLiteral("select current_database()")).toString());
+    if (roleExists(db, role))
+        tryInSavepoint(db, [&] {
+            executeRoleStatement(db, QStringLiteral("grant connect on database %1 to %2").arg(database, quotedAnyName(role)));
+        });
     tryInSavepoint(db, [&] {
-        executeRoleStatement(db, QStringLiteral("revoke temporary on database %1 from public")
-                                     .arg(quotedAnyName(db.scalar(QStringLiteral("select current_database()")).toString())));
+        executeRoleStatement(db, QStringLiteral("revoke connect, temporary on database %1 from public").arg(database));
     });
     // Any login may make large objects unless a superuser takes the functions from
     // everyone; no program here uses them.
@@ -200,14 +208,16 @@ QString freeTerminalsRole(Database& db, const QString& library) {
     throw DbError(QStringLiteral("角色%1及其后%2个编号都已经用于别处，没有为本馆的检索终端建立角色。").arg(named).arg(kTries - 1));
 }
 
-// Whether the role `role` bears the name a terminals' role of `library` is given.
-bool namedFor(const QString& role, const QString& library) {
-    const QString named = terminalsRoleName(library);
+// Whether the role `role` is `named` or numbered from it (numberedLoginName).
+bool nameOrNumbered(const QString& role, const QString& named) {
     if (role == named) return true;
     static const QRegularExpression number(QStringLiteral("_([0-9]+)$"));
     const QRegularExpressionMatch m = number.match(role);
     return m.hasMatch() && role == numberedLoginName(named, m.captured(1).toInt());
 }
+
+// Whether the role `role` bears the name a terminals' role of `library` is given.
+bool namedFor(const QString& role, const QString& library) { return nameOrNumbered(role, terminalsRoleName(library)); }
 
 }  // namespace
 
@@ -231,6 +241,9 @@ void revokeTerminalsRole(Database& db, const QString& held) {
         executeRoleStatement(db, QStringLiteral("revoke all on function ") + borrowerRoutine().signature +
                                      QStringLiteral(" from ") + quotedAnyName(held));
     executeRoleStatement(db, QStringLiteral("revoke all on schema public from ") + quotedAnyName(held));
+    executeRoleStatement(db, QStringLiteral("revoke connect on database %1 from %2")
+                                 .arg(quotedAnyName(db.scalar(QStringLiteral("select current_database()")).toString()),
+                                      quotedAnyName(held)));
     // Only the login that set the default can take it back.
     tryInSavepoint(db, [&] {
         executeRoleStatement(db, QStringLiteral("alter default privileges in schema public revoke all on tables from ") +
@@ -249,12 +262,9 @@ QStringList loginsNamedFor(Database& db, const QString& role, const QString& lib
         QStringLiteral("select r.rolname from pg_roles r join pg_auth_members m on m.member = r.oid "
                        "join pg_roles t on t.oid = m.roleid and t.rolname = ? where r.rolcanlogin order by 1"),
         {role});
-    const QString loginName = searchLoginName(library);
     QStringList named;
-    for (const QVariantList& row : logins.rows) {
-        const QString login = row.value(0).toString();
-        if (login == loginName || login.startsWith(loginName + QLatin1Char('_'))) named << login;
-    }
+    for (const QVariantList& row : logins.rows)
+        if (isSearchLoginOf(row.value(0).toString(), library)) named << row.value(0).toString();
     return named;
 }
 
@@ -510,7 +520,6 @@ void moveTerminalLogins(Database& db) {
     if (db.kind() != Kind::PostgreSQL) return;
     const QString role = terminalsRole(db);
     if (!roleExists(db, role)) return;
-    const QString named = searchLoginName(db.libraryName());
     // The logins an older version made for this library's terminals: named for its
     // database, members of the shared role.
     if (roleExists(db, QString::fromLatin1(kSearchRole))) {
@@ -519,7 +528,7 @@ void moveTerminalLogins(Database& db) {
             "join pg_roles s on s.oid = m.roleid and s.rolname = 'folium_search' where r.rolcanlogin order by 1"));
         for (const QVariantList& row : older.rows) {
             const QString login = row.value(0).toString();
-            if (login != named && !login.startsWith(named + QLatin1Char('_'))) continue;
+            if (!isSearchLoginOf(login, db.libraryName())) continue;
             // Both or neither: a login that may not be moved stays out of this library.
             tryInSavepoint(db, [&] {
                 executeRoleStatement(db, QStringLiteral("grant %1 to %2").arg(quotedAnyName(role), quotedAnyName(login)));
@@ -633,15 +642,52 @@ QStringList readsOf(Database& db, const QString& role, bool beyondSearch) {
     return beyond;
 }
 
+namespace {
+
+// The room a terminal's login leaves for its machine's name and for a number
+// (numberedLoginName, "_2" to "_999") after it.
+constexpr int kMachineBytes = 16;
+constexpr int kNumberBytes = 4;
+const char kTerminal[] = "_terminal";
+
+// The machine's name as the end of its login: lower-case letters, digits and "_";
+// one longer than kMachineBytes cut and given a mark of the whole, so two long
+// names that begin alike stay apart.
+QString machinePart(const QString& machine) {
+    QString part;
+    for (const QChar c : machine.toLower())
+        part += (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ? c : QChar(u'_');
+    if (part.size() <= kMachineBytes) return part;  // ASCII: a character a byte
+    const QString mark = libraryMark(part);
+    return part.left(kMachineBytes - int(mark.size())) + mark;
+}
+
+// The library's part of its terminals' logins where the whole name does not fit:
+// the database's name cut to what every machine's name and a number leave, and the
+// mark the library's roles carry (libraryRoleName).
+QString cutLibraryPart(const QString& database) {
+    const QString mark = libraryMark(database);
+    const int room = kServerNameBytes - kNumberBytes - kMachineBytes - 1 - int(qstrlen(kTerminal)) - int(mark.size());
+    return nameCutToBytes(database, room) + mark;
+}
+
+}  // namespace
+
 QString searchLoginName(const QString& database, const QString& machine) {
-    QString name = database + QStringLiteral("_terminal");
-    if (!machine.isEmpty()) {
-        QString suffix;
-        for (const QChar c : machine.toLower())
-            suffix += (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ? c : QChar(u'_');
-        name += QLatin1Char('_') + suffix;
-    }
-    return nameCutToBytes(name);
+    QString tail = QLatin1String(kTerminal);
+    if (!machine.isEmpty()) tail += QLatin1Char('_') + machinePart(machine);
+    const QString whole = database + tail;
+    if (whole.toUtf8().size() + kNumberBytes <= kServerNameBytes) return whole;
+    return cutLibraryPart(database) + tail;
+}
+
+bool isSearchLoginOf(const QString& login, const QString& database) {
+    // The whole name and the cut one as made now, and the name an older version
+    // cut at the server's bytes alone.
+    for (const QString& named : {database + QLatin1String(kTerminal), cutLibraryPart(database) + QLatin1String(kTerminal),
+                                 nameCutToBytes(database + QLatin1String(kTerminal))})
+        if (login == named || login.startsWith(named + QLatin1Char('_'))) return true;
+    return false;
 }
 
 QString numberedLoginName(const QString& name, int number) {
@@ -680,6 +726,13 @@ SearchLogin createSearchLogin(Database& db, const QString& name) {
         }
     }
     return login;
+}
+
+SearchLogin createMachinesSearchLogin(Database& db, const QString& machine, const QString& held) {
+    if (db.kind() != Kind::PostgreSQL) throw DbError(QStringLiteral("嵌入式数据库没有登录账号。"));
+    const QString name = searchLoginName(db.libraryName(), machine);
+    if (!held.isEmpty() && nameOrNumbered(held, name)) return createSearchLogin(db, held);
+    return createNewSearchLogin(db, name);
 }
 
 SearchLogin createNewSearchLogin(Database& db, const QString& name) {

@@ -7,10 +7,11 @@
 // does to its own login (a new password, settings of the role) touches no other
 // terminal, and no terminal may end another's session (a login may end only the
 // sessions of roles it belongs to). A library grants nothing to another library's
-// role, so a terminal's login reads nothing of another library on the same server
-// (every login may connect to every database; it reads there only what that
-// database grants it). Older versions had one role, folium_search, for all the
-// libraries of a server: a library of this version grants it nothing, and its
+// role, so a terminal's login reads nothing of another library on the same server,
+// nor connects to it: a library's database takes its owner (the staff login), its
+// terminals' role and the server's superusers alone (grantSearchRole). Older
+// versions had one role, folium_search, for all the libraries of a server: a
+// library of this version grants it nothing, and its
 // upgrade takes its own terminals' logins out of it (moveTerminalLogins), so they
 // read nothing of a library still at an older version, which grants it still.
 //
@@ -147,7 +148,9 @@ inline constexpr int kSearchLoginConnections = 3;
 // the columns of them and nothing else that the public search reads: titles,
 // copies, the loan's dates, the borrowers (current_borrowers: card number, name and
 // unit of the readers with a copy on loan, no other reader), the parameter lists and
-// the classification schedule with its auxiliary table (fzfl, zlffb: the class picker's).
+// the classification schedule with its auxiliary table (fzfl, zlffb: the class picker's),
+// and connecting to the database, which public no longer may (nor make temporary
+// tables there): another library's logins are refused at connection.
 // The operators, the readers themselves, the settings of the
 // library (folium_info, but for its schema version), the operation log, large
 // objects and temporary tables stay out of its reach. The shared role of older
@@ -195,8 +198,16 @@ struct SearchLogin {
 
 // A terminal's login of the database `database`: "<database>_terminal", or with
 // `machine` "<database>_terminal_<machine>" (the machine's name in lower-case
-// letters, digits and "_", cut to fit the server's 63 bytes).
+// letters, digits and "_"; one of more than 16 cut and given a mark of the whole).
+// Where that would leave no room in the server's 63 bytes for a number after it
+// (numberedLoginName), the database's name is cut and given the mark of the whole
+// name its roles get (libraryRoleName), the machine's name kept whole: two
+// machines, or two libraries that begin alike, never meet in one name.
 QString searchLoginName(const QString& database, const QString& machine = {});
+// Whether `login` bears a name given to the terminals of the database `database`
+// (searchLoginName, with or without a machine's name or a number; or as an older
+// version cut it).
+bool isSearchLoginOf(const QString& login, const QString& database);
 
 // The name `name` with "_<number>" at its end, `name` cut (at a character's start)
 // so that the whole fits the server's 63 bytes and the number stays.
@@ -209,6 +220,14 @@ QString numberedLoginName(const QString& name, int number);
 // Runs only what a login with CREATEROLE (not a superuser) may run: create role,
 // grant. Throws DbError.
 SearchLogin createNewSearchLogin(Database& db, const QString& name);
+
+// PostgreSQL: the terminal's login of the machine `machine` in the library the
+// connection is in: `held`, the login that machine's settings hold, taken over
+// with a new password (createSearchLogin) where it bears the machine's name
+// (searchLoginName, or numbered from it); otherwise a new login of the machine's
+// name, numbered past one of that name there already (createNewSearchLogin), which
+// is another machine's. Throws DbError.
+SearchLogin createMachinesSearchLogin(Database& db, const QString& machine, const QString& held);
 
 // PostgreSQL: makes the login `name` with a new random password (a login already
 // there gets the new password), a member of the library's terminals' role and of

@@ -40,8 +40,17 @@ TEST(ConnectionFailure, SaysWhatFailedThenTheServersOwnLines) {
          "数据库服务器[localhost:5432]的连接已满：请关闭一些连接它的程序后再试，或者请数据库管理员提高服务器的连接数（max_connections）。"},
         {"FATAL:  remaining connection slots are reserved for roles with the SUPERUSER attribute",
          "数据库服务器[localhost:5432]的连接已满：请关闭一些连接它的程序后再试，或者请数据库管理员提高服务器的连接数（max_connections）。"},
-        {"FATAL:  permission denied for database \"folium\"\nDETAIL:  User does not have CONNECT privilege.",
-         "账号[sa]没有连接数据库服务器[localhost:5432]上数据库[folium]的权限：请数据库管理员为它授权。"},
+        // Refused the right to connect: told by the server's code, in whatever
+        // language the server spoke; its words alone tell nothing.
+        {"FATAL:  permission denied for database \"folium\"\nDETAIL:  User does not have CONNECT privilege.\n(42501)",
+         "账号[sa]不是数据库服务器[localhost:5432]上数据库[folium]这个图书馆的账号，数据库[folium]不接受它连接："
+         "每个馆的数据库只接受本馆的馆员账号、本馆检索终端的账号和数据库服务器的管理员。"
+         "请填写数据库[folium]的账号，或者检查所填的数据库是否是本馆的。"},
+        {"致命错误:  对数据库 \"folium\" 权限不够\n(42501)",
+         "账号[sa]不是数据库服务器[localhost:5432]上数据库[folium]这个图书馆的账号，数据库[folium]不接受它连接："
+         "每个馆的数据库只接受本馆的馆员账号、本馆检索终端的账号和数据库服务器的管理员。"
+         "请填写数据库[folium]的账号，或者检查所填的数据库是否是本馆的。"},
+        {"FATAL:  permission denied for database \"folium\"", "无法以账号[sa]连接数据库服务器[localhost:5432]。"},
         {"something else entirely", "无法以账号[sa]连接数据库服务器[localhost:5432]。"},
     };
     for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #include "search/catalogue/search_connection.h"
 
 #include "common/backup/backup.h"
+#include "common/db/connection/connection_failure.h"
 #include "common/db/database.h"
 #include "common/db/rows/loan_duplicates.h"
 #include "common/db/guard/named_lock.h"
@@ -71,12 +72,20 @@ protected:
     }
     // Opened as the search program opens it (in the database `other` when named).
     std::unique_ptr<db::Database> openTerminal(const db::SearchLogin& login, const db::ConnectionString& other = {}) {
+        QString refused;
+        auto terminal = openOrRefused(login, &refused, other);
+        EXPECT_TRUE(terminal) << refused.toStdString();
+        return terminal;
+    }
+    // The same, or nothing and what the start tells of the connection refused.
+    std::unique_ptr<db::Database> openOrRefused(const db::SearchLogin& login, QString* refused,
+                                                const db::ConnectionString& other = {}) {
         db::ConnectionString cs = other.database.isEmpty() ? testDatabase().connectionString() : other;
         cs.user = login.name;
         cs.password = login.password;
         QString error;
         auto terminal = openSearchDatabase(cs, &error);
-        EXPECT_TRUE(terminal) << error.toStdString();
+        if (!terminal) *refused = db::connectionFailure(cs, error);
         return terminal;
     }
 
@@ -169,10 +178,15 @@ TEST_P(TerminalLoginTest, EveryRouteToAWriteIsRefused) {
         };
         for (const QString& sql : fill(r.grant).split(QStringLiteral("; "))) db().execute(sql);
         {
-            auto terminal = openTerminal(login);
-            ASSERT_TRUE(terminal);
-            EXPECT_FALSE(serverRefusesWrites(*terminal));
-            EXPECT_FALSE(searchLoginProblem(*terminal, settings::Settings()).isEmpty());
+            // A login that no longer has its terminals' role's rights (noinherit) is
+            // refused by the server at connection already.
+            QString refused;
+            if (auto terminal = openOrRefused(login, &refused)) {
+                EXPECT_FALSE(serverRefusesWrites(*terminal));
+                EXPECT_FALSE(searchLoginProblem(*terminal, settings::Settings()).isEmpty());
+            } else {
+                EXPECT_TRUE(refused.startsWith(QStringLiteral("账号[%1]不是数据库服务器[").arg(login.name))) << refused.toStdString();
+            }
         }
         if (*r.undo) db().execute(fill(r.undo));
     }
@@ -478,7 +492,8 @@ TEST_P(TerminalLoginTest, ALoginBeyondATerminalsIsToldWhatItHas) {
          "检索账号[%4]除本馆检索终端的角色[%6]以外还属于角色[folium_search]："},
         {"a connect grant of its own", "grant connect on database %3 to %1", "检索账号[%4]自己被授予了权限[database %5]："},
         {"a read of its own", "grant select on \"user\" to %1", "检索账号[%4]自己被授予了权限[table \"user\"]："},
-        {"not in the terminals' role", "revoke \"%6\" from %1", "检索账号[%4]不属于本馆检索终端的角色[%6]："},
+        // Refused by the server at connection: it may not connect to this library.
+        {"not in the terminals' role", "revoke \"%6\" from %1", "账号[%4]不是数据库服务器["},
         {"creating databases", "alter role %1 createdb", "检索账号[%4]有登录以外的属性[CREATEDB]："},
         {"a grant it may pass on", "grant select on sm to %1 with grant option", "检索账号[%4]可以把权限转授给别的账号："},
         {"a write beside another role", "create role %2 nologin; grant %2 to %1; grant delete on log to %1",
@@ -503,8 +518,12 @@ TEST_P(TerminalLoginTest, ALoginBeyondATerminalsIsToldWhatItHas) {
         for (const QString& sql : fill(r.grant).split(QStringLiteral("; "))) db().execute(sql);
         const QString file = dir.filePath(QStringLiteral("connect%1.conf").arg(n));
         ASSERT_TRUE(settings::writeValues({{QString::fromLatin1(settings::kSearchUser), login.name}}, file));
-        auto terminal = openTerminal(login);
-        ASSERT_TRUE(terminal);
+        QString refused;
+        auto terminal = openOrRefused(login, &refused);
+        if (!terminal) {
+            EXPECT_TRUE(refused.startsWith(fill(r.reason))) << refused.toStdString();
+            continue;
+        }
         EXPECT_FALSE(serverRefusesWrites(*terminal));
         const QString problem = searchLoginProblem(*terminal, settings::Settings::read(file));
         EXPECT_TRUE(problem.startsWith(fill(r.reason))) << problem.toStdString();

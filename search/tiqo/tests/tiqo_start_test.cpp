@@ -572,8 +572,9 @@ TEST_F(TiqoStartTest, ASaveOfTheSettingsKeepsASecondCopyOut) {
 
 // A login that is not this library's terminal login is refused first, in Chinese,
 // before the library's version is read (which it may not read): one made by hand
-// for an older version, left in the role all libraries shared, with the statements
-// that move it (which, run, let the terminal start); another library's, as such.
+// for an older version, left in the role all libraries shared, and another
+// library's are refused by the server at connection, told that they are not this
+// library's; the one made by hand, moved into the library's terminals' role, starts.
 TEST_F(TiqoStartTest, ALoginThatIsNotThisLibrarysIsToldSoFirst) {
     TerminalLibrary library;
     ASSERT_NO_FATAL_FAILURE(library.make(QStringLiteral("judged")));
@@ -590,22 +591,12 @@ TEST_F(TiqoStartTest, ALoginThatIsNotThisLibrarysIsToldSoFirst) {
     owner.execute(QStringLiteral("create role \"%1\" login in role folium_search").arg(handMade));
     owner.execute(QStringLiteral("create role \"%1\" nologin").arg(otherRole));
     owner.execute(QStringLiteral("create role \"%1\" login connection limit 3 in role \"%2\"").arg(visitor, otherRole));
-    const struct {
-        QString login;
-        QStringList told;
-    } cases[] = {
-        {handMade,
-         {QStringLiteral("它是旧版本各馆共用的检索角色[folium_search]的成员"),
-          QStringLiteral("grant \"%1\" to \"%2\";").arg(terminals, handMade),
-          QStringLiteral("revoke \"folium_search\" from \"%1\";").arg(handMade),
-          QStringLiteral("alter role \"%1\" connection limit 3;").arg(handMade)}},
-        {visitor, {QStringLiteral("它是角色[%1]的成员，不是本馆的检索账号").arg(otherRole)}},
-    };
-    QString statements;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.login.toStdString());
+    // Neither may connect to the library: the server refuses them, and the start
+    // says whose they are not.
+    for (const QString& login : {handMade, visitor}) {
+        SCOPED_TRACE(login.toStdString());
         machine.store({{QString::fromLatin1(settings::kServer), QStringLiteral("%1:%2").arg(library.server.host).arg(library.server.port)},
-                       {QString::fromLatin1(settings::kSearchUser), c.login},
+                       {QString::fromLatin1(settings::kSearchUser), login},
                        {QString::fromLatin1(settings::kSearchPass), QStringLiteral("any")}});
         dialogs.clear();
         TiqoStart module;
@@ -613,18 +604,14 @@ TEST_F(TiqoStartTest, ALoginThatIsNotThisLibrarysIsToldSoFirst) {
         EXPECT_EQ(module.Main(), 1);
         ASSERT_EQ(dialogs.messages().size(), 1);
         const QString told = dialogs.messages().first();
-        EXPECT_TRUE(told.startsWith(QStringLiteral("检索账号[%1]不属于本馆检索终端的角色[%2]：").arg(c.login, terminals)))
-            << told.toStdString();
-        for (const QString& part : c.told) EXPECT_TRUE(told.contains(part)) << told.toStdString();
-        EXPECT_FALSE(told.contains(QLatin1String("folium_schema_version"))) << told.toStdString();
-        EXPECT_FALSE(told.contains(QLatin1String("denied"))) << told.toStdString();
-        if (c.login == handMade) statements = told;
+        EXPECT_TRUE(told.contains(QStringLiteral("账号[%1]不是数据库服务器[").arg(login))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("上数据库[%1]这个图书馆的账号").arg(library.folium.database))) << told.toStdString();
     }
-    // The statements given, run by the administrator: the login made by hand is the library's.
-    for (const QString& line : statements.split(QLatin1Char('\n')))
-        if (line.startsWith(QLatin1String("grant ")) || line.startsWith(QLatin1String("revoke ")) ||
-            line.startsWith(QLatin1String("alter role ")))
-            owner.execute(line.chopped(1));
+    // Made the library's by the administrator, the login made by hand starts.
+    for (const QString& statement : {QStringLiteral("grant \"%1\" to \"%2\"").arg(terminals, handMade),
+                                     QStringLiteral("revoke \"folium_search\" from \"%1\"").arg(handMade),
+                                     QStringLiteral("alter role \"%1\" connection limit 3").arg(handMade)})
+        owner.execute(statement);
     machine.store({{QString::fromLatin1(settings::kSearchUser), handMade}});
     dialogs.clear();
     TiqoStart module;

@@ -7,6 +7,7 @@
 #include "common/db/setup/setup.h"
 #include "common/db/search/text_search.h"
 #include "common/db/setup/upgrade/upgrade.h"
+#include "common/db/connection/connection_failure.h"
 #include "common/db/setup/upgrade/upgrade_references.h"
 #include "common/db/setup/order_line_heads.h"
 #include "common/db/testing/older_library.h"
@@ -421,6 +422,8 @@ TEST_P(UpgradeTest, AnUpgradeThatCannotKeepTheTerminalsFromTheReadersIsNotRecord
         upgradeTo(version);
         db().execute(olderGrant);
         db().execute(QStringLiteral("grant select, insert, update, delete on all tables in schema public to \"%1\"").arg(staff));
+        // It connected as every login did before a library took its own alone.
+        db().execute(QStringLiteral("grant connect on database \"%1\" to \"%2\"").arg(database, staff));
         ConnectionString cs = testDatabase().connectionString();
         cs.user = staff;
         cs.password.clear();
@@ -546,15 +549,17 @@ TEST_P(UpgradeTest, AnUpgradedLibrarysTerminalsReachOnlyTheirOwnLibrary) {
     ASSERT_TRUE(own);
     EXPECT_EQ(own->scalar(QStringLiteral("select count(*) from sm")).toInt(), 3);
     EXPECT_EQ(own->scalar(QStringLiteral("select schema_version from folium_schema_version")).toInt(), kSchemaVersion);
-    auto ownAtOlder = as(ownLogin, older->connectionString());
-    ASSERT_TRUE(ownAtOlder);
-    for (const char* read : {"select count(*) from reader", "select count(*) from sm", "select count(*) from current_borrowers"})
-        EXPECT_THROW(ownAtOlder->scalar(QString::fromLatin1(read)), DbError) << read;
-    auto olderHere = as(olderLogin, cs);
-    ASSERT_TRUE(olderHere);
-    for (const char* read : {"select count(*) from sm", "select dzxm from reader", "select count(*) from current_borrowers",
-                             "select * from current_borrower('R001')"})
-        EXPECT_THROW(olderHere->scalar(QString::fromLatin1(read)), DbError) << read;
+    // Neither library takes the other's terminals at all.
+    const auto refused = [&](const QString& login, const ConnectionString& library) {
+        ConnectionString at = library;
+        at.user = login;
+        at.password.clear();
+        QString why;
+        EXPECT_FALSE(Database::open(at, &why));
+        EXPECT_TRUE(connectionFailure(at, why).startsWith(notTheLibrarysLogin(at))) << why.toStdString();
+    };
+    refused(ownLogin, older->connectionString());
+    refused(olderLogin, cs);
 }
 
 // A library whose rows name what it no longer has: upgraded, it keeps every row, lists

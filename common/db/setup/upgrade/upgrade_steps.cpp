@@ -212,6 +212,19 @@ void addNamedControlNumberIndexes(Database& db) {
 // program's start reading only those; the counters without a loan already marked.
 void addCounterChecks(Database& db) { createCounterChecks(db); }
 
+// 35: PostgreSQL: the library's database takes its own logins alone (search_role.h):
+// connecting, and temporary tables, taken from public, connecting granted to its
+// terminals' role; its owner, who runs the step, keeps both as owner. A step that
+// leaves every login connecting fails.
+void ownLoginsConnectAlone(Database& db) {
+    if (db.kind() != Kind::PostgreSQL) return;
+    grantSearchRole(db);
+    if (db.scalar(QStringLiteral("select has_database_privilege('public', current_database(), 'CONNECT')")).toBool())
+        throw DbError(QStringLiteral("登录账号[%1]不是数据库[%2]的所有者，不能让只有本馆的账号连接数据库："
+                                     "请用数据库的所有者（本馆的馆员账号）或超级用户的账号启动本系统的程序。")
+                          .arg(db.scalar(QStringLiteral("select current_user")).toString(), db.libraryName()));
+}
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -249,6 +262,7 @@ QList<UpgradeStep> upgradeSteps() {
         {32, "检索终端读取分类表", &terminalsReadTheClassSchedule},
         {33, "被引用的书目控制号索引", &addNamedControlNumberIndexes},
         {34, "续借计数检查标记", &addCounterChecks},
+        {35, "只有本馆的账号连接数据库", &ownLoginsConnectAlone},
     };
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QMessageAuthenticationCode>
 #include <QScopeGuard>
 
@@ -77,23 +78,119 @@ TEST_P(SearchLoginTest, TheServerIsSentAVerifierNeverThePassword) {
     db().execute(QStringLiteral("drop role \"%1\"").arg(login.name));
 }
 
-TEST_P(SearchLoginTest, ALongNameIsCutWhereTheServerCutsIt) {
-    // The server keeps 63 bytes of a name; a database named in Chinese passes them
-    // long before 63 characters, with or without the machine's name. (Led by the
-    // test database's own name: logins are the server's, shared by every test run
-    // beside this one.)
-    const QString database = testDatabase().connectionString().database + QString(30, QChar(0x56FE));  // 90 bytes more
-    for (const QString& machine : {QString(), QStringLiteral("desk-7")}) {
-        const QString name = searchLoginName(database, machine);
-        EXPECT_LE(name.toUtf8().size(), 63);
-        EXPECT_GE(name.toUtf8().size(), 61);
-        EXPECT_TRUE(database.startsWith(name)) << name.toStdString();
-        if (isSqlite()) continue;
-        const SearchLogin login = createSearchLogin(db(), name);
-        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from pg_roles where rolname=?"), {login.name}).toInt(), 1);
-        db().execute(QStringLiteral("drop role \"%1\"").arg(login.name));
+// Each machine's login is one of its own and bears its library's name and its own,
+// whatever their lengths: cut to the server's 63 bytes with room for a number after
+// it, the library's part given the mark of the whole name its roles get.
+TEST(SearchLoginName, EachMachineOfEachLibraryGetsANameOfItsOwn) {
+    const QString alike = QStringLiteral("某市某区某街道社区图书馆第一分馆");  // 16 characters, 48 bytes
+    const struct {
+        const char* library;
+        const char* kept;  // the start of the library's name its logins keep
+    } libraries[] = {
+        {"lib", "lib"},
+        {"a_terminal", "a_terminal"},  // a name that ends like a login
+        {"lib_2", "lib_2"},            // and one that ends like a numbered one
+        {"某市某区某街道社区图书馆第一分馆藏", "某市某区某街道社"},          // 17 characters, 51 bytes
+        {"某市某区某街道社区图书馆第一分馆藏书处甲乙", "某市某区某街道社"},  // 21 characters, 63 bytes
+        {"某市某区某街道社区图书馆第一分馆甲", "某市某区某街道社"},          // two whose cut would meet
+        {"某市某区某街道社区图书馆第一分馆乙", "某市某区某街道社"},
+        {"x123456789012345678901234567890123456789012345678901234567890ab", "x1234567890123"},  // 63 bytes
+    };
+    const struct {
+        const char* machine;
+        const char* end;  // how its logins end
+    } machines[] = {
+        {"pc1", "_terminal_pc1"},
+        {"pc2", "_terminal_pc2"},
+        {"Desk 7", "_terminal_desk_7"},
+        {"reading-room-terminal-01", "_terminal_reading_"},  // two whose cut would meet
+        {"reading-room-terminal-02", "_terminal_reading_"},
+        {"", "_terminal"},
+    };
+    QHash<QString, QString> seen;  // name → its library and machine
+    for (const auto& l : libraries) {
+        const QString library = QString::fromUtf8(l.library);
+        for (const auto& m : machines) {
+            const QString machine = QString::fromUtf8(m.machine);
+            const QString name = searchLoginName(library, machine);
+            const QString which = library + QLatin1Char('/') + machine;
+            SCOPED_TRACE((which + QStringLiteral(" → ") + name).toStdString());
+            // A number fits after it whole (numberedLoginName keeps the machine's part).
+            EXPECT_LE(name.toUtf8().size() + 4, 63);
+            EXPECT_EQ(numberedLoginName(name, 999), name + QStringLiteral("_999"));
+            EXPECT_TRUE(name.startsWith(QString::fromUtf8(l.kept)));
+            EXPECT_TRUE(machine.isEmpty() ? name.endsWith(QString::fromUtf8(m.end)) : name.contains(QString::fromUtf8(m.end)));
+            // A cut name carries the library's mark, the one its roles carry.
+            if (!name.startsWith(library + QStringLiteral("_terminal"))) {
+                EXPECT_TRUE(name.contains(libraryMark(library) + QStringLiteral("_terminal")));
+            }
+            EXPECT_TRUE(isSearchLoginOf(name, library));
+            EXPECT_TRUE(isSearchLoginOf(numberedLoginName(name, 2), library));
+            EXPECT_FALSE(seen.contains(name)) << "also " << seen.value(name).toStdString();
+            seen.insert(name, which);
+        }
     }
+    // No login of one library is taken for another's, those that begin alike too.
+    for (const auto& l : libraries)
+        for (const auto& other : libraries)
+            if (qstrcmp(l.library, other.library) != 0)
+                for (const auto& m : machines) {
+                    EXPECT_FALSE(isSearchLoginOf(searchLoginName(QString::fromUtf8(l.library), QString::fromUtf8(m.machine)),
+                                                 QString::fromUtf8(other.library)))
+                        << l.library << " " << m.machine << " taken for " << other.library;
+                }
     EXPECT_EQ(searchLoginName(QStringLiteral("lib"), QStringLiteral("Desk 7")), QStringLiteral("lib_terminal_desk_7"));
+    EXPECT_TRUE(searchLoginName(alike + QStringLiteral("藏"), QStringLiteral("pc1")).startsWith(QStringLiteral("某市某区某街道社_")));
+    // A login an older version cut at the server's bytes is still the library's.
+    EXPECT_TRUE(isSearchLoginOf(nameCutToBytes(alike + QStringLiteral("藏_terminal_pc1")), alike + QStringLiteral("藏")));
+}
+
+// On the server: two machines of a library with a long name get two logins, and
+// neither takes the other's over; a machine's own login (its settings hold it) is
+// taken over with a new password, another machine's never.
+TEST_P(SearchLoginTest, AMachineTakesOverItsOwnLoginAlone) {
+    if (isSqlite()) {
+        EXPECT_THROW(createMachinesSearchLogin(db(), QStringLiteral("pc1"), {}), DbError);
+        return;
+    }
+    // Led by the test database's own name: logins are the server's, shared by every
+    // test run beside this one.
+    const QString library = testDatabase().connectionString().database + QStringLiteral("某市某区某街道社区图书馆第一分馆藏");
+    db().setLibraryName(library);
+    QStringList made;
+    const auto cleanUp = qScopeGuard([&] {
+        for (const QString& name : made) db().execute(QStringLiteral("drop role if exists %1").arg(quotedAnyName(name)));
+    });
+    const auto connects = [&](const SearchLogin& login) {
+        ConnectionString cs = testDatabase().connectionString();
+        cs.user = login.name;
+        cs.password = login.password;
+        return Database::openReadOnly(cs) != nullptr;
+    };
+    const SearchLogin pc1 = createMachinesSearchLogin(db(), QStringLiteral("pc1"), {});
+    made << pc1.name;
+    const SearchLogin pc2 = createMachinesSearchLogin(db(), QStringLiteral("pc2"), {});
+    made << pc2.name;
+    EXPECT_EQ(pc1.name, searchLoginName(library, QStringLiteral("pc1")));
+    EXPECT_EQ(pc2.name, searchLoginName(library, QStringLiteral("pc2")));
+    EXPECT_NE(pc1.name, pc2.name);
+    // pc2 saved again: its own login, a new password.
+    const SearchLogin again = createMachinesSearchLogin(db(), QStringLiteral("pc2"), pc2.name);
+    EXPECT_EQ(again.name, pc2.name);
+    EXPECT_NE(again.password, pc2.password);
+    EXPECT_TRUE(connects(again));
+    // A machine whose settings hold another machine's login, or none, gets one of
+    // its own beside the one of its name there already.
+    const SearchLogin beside = createMachinesSearchLogin(db(), QStringLiteral("pc2"), pc1.name);
+    made << beside.name;
+    EXPECT_EQ(beside.name, numberedLoginName(pc2.name, 2));
+    const SearchLogin third = createMachinesSearchLogin(db(), QStringLiteral("pc2"), {});
+    made << third.name;
+    EXPECT_EQ(third.name, numberedLoginName(pc2.name, 3));
+    // Its numbered login is the machine's own too.
+    EXPECT_EQ(createMachinesSearchLogin(db(), QStringLiteral("pc2"), beside.name).name, beside.name);
+    EXPECT_TRUE(connects(pc1));
+    EXPECT_TRUE(connects(third));
 }
 
 // A library made under the name of one renamed since, whose terminals' role kept
