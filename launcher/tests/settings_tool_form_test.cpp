@@ -425,6 +425,8 @@ TEST_F(SettingsToolForm, AStaffWorkstationSetUpAsTheReadmeSaysOpensTheSearch) {
         ASSERT_TRUE(attachDatabase(session, QStringLiteral("图书馆"), &error, staffPassword)) << error.toStdString();
     }
     const ServerLoginScope plain(*admin, folium.database + QStringLiteral("_plain_login"), QStringLiteral("nocreaterole"));
+    // A login the library lets in that may make no logins.
+    admin->execute(QStringLiteral("grant connect on database %1 to %2").arg(db::quotedAnyName(folium.database), db::quotedAnyName(plain.name)));
     const QString expected = db::searchLoginName(folium.database, QSysInfo::machineHostName());
     installFont();
     const auto setUp = [&] {
