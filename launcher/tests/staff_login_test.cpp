@@ -367,29 +367,33 @@ TEST_F(StaffLogin, NothingTheOwnerPlantsRunsWithTheAdministratorsRights) {
         EXPECT_EQ(runs.rowCount(), 0) << runs.value(0, 0).toString().toStdString();
     };
 
-    SCOPED_TRACE("the server utility's backup");
-    const QString file = dir.filePath("library.bak");
-    ASSERT_TRUE(backup::backupDatabase(library, file, &error)) << error.toStdString();
-    gainedNothing(library.database);
-
-    SCOPED_TRACE("a terminal's login made by the settings tool");
-    ASSERT_TRUE(terminalsLogin(library, &error)) << error.toStdString();
-    gainedNothing(library.database);
-
-    SCOPED_TRACE("a restore over the library");
-    ASSERT_TRUE(backup::restoreDatabase(library, file, &error)) << error.toStdString();
-    gainedNothing(library.database);
-    EXPECT_EQ(openAsStaff()->scalar("select value from folium_info where name = 'library_name'").toString(),
-              QStringLiteral("东城区图书馆"));
-
-    SCOPED_TRACE("the staff's own backup restored under a new name");
-    const QString staffFile = dir.filePath("staff.bak");
-    ASSERT_TRUE(backup::backupDatabase(staff, staffFile, &error)) << error.toStdString();
-    db::ConnectionString renamed = library;
-    renamed.database = marker + QStringLiteral("new");
-    ASSERT_TRUE(backup::restoreDatabase(renamed, staffFile, &error)) << error.toStdString();
-    gainedNothing(renamed.database);
-    gainedNothing(library.database);
+    {
+        SCOPED_TRACE("the server utility's backup");
+        ASSERT_TRUE(backup::backupDatabase(library, dir.filePath("library.bak"), &error)) << error.toStdString();
+        gainedNothing(library.database);
+    }
+    {
+        SCOPED_TRACE("a terminal's login made by the settings tool");
+        ASSERT_TRUE(terminalsLogin(library, &error)) << error.toStdString();
+        gainedNothing(library.database);
+    }
+    {
+        SCOPED_TRACE("a restore over the library");
+        ASSERT_TRUE(backup::restoreDatabase(library, dir.filePath("library.bak"), &error)) << error.toStdString();
+        gainedNothing(library.database);
+        EXPECT_EQ(openAsStaff()->scalar("select value from folium_info where name = 'library_name'").toString(),
+                  QStringLiteral("东城区图书馆"));
+    }
+    {
+        SCOPED_TRACE("the staff's own backup restored under a new name");
+        const QString staffFile = dir.filePath("staff.bak");
+        ASSERT_TRUE(backup::backupDatabase(staff, staffFile, &error)) << error.toStdString();
+        db::ConnectionString renamed = library;
+        renamed.database = marker + QStringLiteral("new");
+        ASSERT_TRUE(backup::restoreDatabase(renamed, staffFile, &error)) << error.toStdString();
+        gainedNothing(renamed.database);
+        gainedNothing(library.database);
+    }
 
     // The programs never work in the library under the administrator's login.
     EXPECT_FALSE(settings::openLauncherDatabase(library, &error));
