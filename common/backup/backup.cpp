@@ -393,12 +393,17 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
     // the line to the server was lost: this connection shares it, and the drop would
     // wait for the line's check a second time; the working copy, marked, is taken
     // away by the next restore as a killed run's is.
+    // The restore's login (restore_login.h), made below; like the working copy, left
+    // to the next restore once the line is lost.
+    std::optional<RestoreLogin> loader;
     const auto giveUp = [&](FailureCause why, const QString& reason, bool lineLost = false) {
         if (!lineLost) {
             try {
                 dropDatabaseIfStill(*master, scratchName, scratchOid);
             } catch (const db::DbError&) {
             }
+        } else if (loader) {
+            loader->leaveToNextRestore();
         }
         return refuse(error, cause, why, reason);
     };
@@ -420,7 +425,6 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
     }
     // What the backup holds runs as the library's owner, never as the administrator
     // (restore_login.h): the terminals' role the owner may not make is made here.
-    std::optional<RestoreLogin> loader;
     try {
         if (planned.made) {
             db::executeRoleStatement(*master, QStringLiteral("create role ") + db::quotedAnyName(planned.role) +

@@ -51,6 +51,7 @@ RestoreLogin::RestoreLogin(db::Database& master, const QString& library, const Q
 }
 
 RestoreLogin::~RestoreLogin() {
+    if (m_left) return;
     try {
         if (roleThere(m_master, m_name))
             db::executeRoleStatement(m_master, QStringLiteral("drop role ") + db::quotedAnyName(m_name));

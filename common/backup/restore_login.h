@@ -41,6 +41,9 @@ public:
     RestoreLogin(const RestoreLogin&) = delete;
     RestoreLogin& operator=(const RestoreLogin&) = delete;
 
+    // Leaves the login to the next restore of the library, which drops it: the line
+    // to the server is lost, and dropping it would wait for the line's check again.
+    void leaveToNextRestore() { m_left = true; }
     // Whether it acts as the owner (else it owns the working copy until handOver).
     bool actsAsOwner() const { return m_actsAsOwner; }
     // `cs` with this login and its password in place of the administrator's.
@@ -68,6 +71,7 @@ private:
     QString m_owner;
     QString m_password;
     bool m_actsAsOwner = false;
+    bool m_left = false;
 };
 
 }  // namespace folium::backup
