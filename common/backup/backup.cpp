@@ -203,10 +203,14 @@ bool backupPostgres(const db::ConnectionString& cs, const QString& file, QString
 // Why the library's file `path` may not be restored: a link another user planted on
 // its path or at its name (never followed to the folder or the library it points
 // to, platform/planted_links.h); empty when there is none.
+QString plantedRefusal(const QString& path, const QString& planted) {
+    return QStringLiteral("不能恢复到数据库文件[%1]：%2。").arg(path, planted);
+}
+
 QString plantedOnLibrary(const QString& path) {
     QString planted;
     const platform::HeldDescriptor place(platform::openWithoutPlantedLinks(path, false, &planted));
-    return planted.isEmpty() ? planted : QStringLiteral("不能恢复到数据库文件[%1]：%2。").arg(path, planted);
+    return planted.isEmpty() ? planted : plantedRefusal(path, planted);
 }
 
 bool restoreSqlite(const db::ConnectionString& cs, const QString& file, const BackupHeader& header, QString* error,
@@ -218,7 +222,7 @@ bool restoreSqlite(const db::ConnectionString& cs, const QString& file, const Ba
     const platform::HeldDescriptor held(platform::openWithoutPlantedLinks(folderPath, true, &planted));
     const int folder = held.fd();
     if (folder < 0) {
-        if (!planted.isEmpty()) return failFile(error, cause, QStringLiteral("不能恢复到数据库文件[%1]：%2。").arg(target, planted));
+        if (!planted.isEmpty()) return failFile(error, cause, plantedRefusal(target, planted));
         return failFile(error, cause, QStringLiteral("文件夹[%1]不存在。").arg(folderPath));
     }
     const QByteArray name = QFile::encodeName(QFileInfo(target).fileName());
@@ -427,8 +431,7 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
     // (restore_login.h): the terminals' role the owner may not make is made here.
     try {
         if (planned.made) {
-            db::executeRoleStatement(*master, QStringLiteral("create role ") + db::quotedAnyName(planned.role) +
-                                                  QStringLiteral(" nologin"));
+            db::createRoleUnlessThere(*master, planned.role);
             planned.made = false;
         }
         // A login that may make no login restores as before, as itself acting as

@@ -7,21 +7,9 @@
 
 namespace folium::backup {
 
-namespace {
-
-bool roleThere(db::Database& master, const QString& name) {
-    return master.scalar(QStringLiteral("select count(*) from pg_catalog.pg_roles where rolname = ?"), {name}).toInt() > 0;
-}
-
-}  // namespace
-
 QString restoreLoginName(const QString& library) { return db::libraryRoleName(library, QStringLiteral("_restorer")); }
 
-bool RestoreLogin::mayBeMade(db::Database& master) {
-    return master
-        .scalar(QStringLiteral("select rolsuper or rolcreaterole from pg_catalog.pg_roles where rolname = session_user"))
-        .toBool();
-}
+bool RestoreLogin::mayBeMade(db::Database& master) { return db::mayCreateLogins(master); }
 
 bool RestoreLogin::ownerMayDoNoMore(db::Database& master, const QString& owner) {
     return master
@@ -35,7 +23,7 @@ RestoreLogin::RestoreLogin(db::Database& master, const QString& library, const Q
       m_password(db::newPassword()), m_actsAsOwner(ownerMayDoNoMore(master, owner)) {
     // One restore of a library runs at a time (working_copies.h): a login of this
     // name is a killed run's, which owns nothing (its working copy was dropped).
-    if (roleThere(master, m_name)) db::executeRoleStatement(master, QStringLiteral("drop role ") + db::quotedAnyName(m_name));
+    if (db::roleExists(master, m_name)) db::executeRoleStatement(master, QStringLiteral("drop role ") + db::quotedAnyName(m_name));
     QString statement = QStringLiteral("create role ") + db::quotedAnyName(m_name) +
                         QStringLiteral(" login inherit nosuperuser nocreatedb nocreaterole noreplication nobypassrls "
                                        "connection limit 3 password ") +
@@ -44,16 +32,18 @@ RestoreLogin::RestoreLogin(db::Database& master, const QString& library, const Q
     db::executeRoleStatement(master, statement);
     // A login that may create roles but is no superuser gives its working copy to
     // this login, and takes it back, as one of its members.
-    if (!m_actsAsOwner &&
-        !master.scalar(QStringLiteral("select rolsuper from pg_catalog.pg_roles where rolname = session_user")).toBool())
+    if (m_actsAsOwner) return;
+    const db::ResultTable me = master.select(
+        QStringLiteral("select rolsuper, cast(rolname as text) from pg_catalog.pg_roles where rolname = session_user"));
+    if (!me.value(0, 0).toBool())
         db::executeRoleStatement(master, QStringLiteral("grant ") + db::quotedAnyName(m_name) + QStringLiteral(" to ") +
-                                             db::quotedAnyName(master.scalar(QStringLiteral("select cast(session_user as text)")).toString()));
+                                             db::quotedAnyName(me.value(0, 1).toString()));
 }
 
 RestoreLogin::~RestoreLogin() {
     if (m_left) return;
     try {
-        if (roleThere(m_master, m_name))
+        if (db::roleExists(m_master, m_name))
             db::executeRoleStatement(m_master, QStringLiteral("drop role ") + db::quotedAnyName(m_name));
     } catch (const db::DbError&) {
         // Left for the next restore of the library, which drops it.

@@ -64,7 +64,7 @@ public:
     // (connection/session_start.h), so it finds none of the library's tables by
     // their plain names and runs nothing the owner made. Such a session reads the
     // library's rows only through a login with the owner's rights (or the
-    // catalogue's safe reading, db/owners_table.h).
+    // catalogue's safe reading of its version, info_rows.h).
     bool catalogueOnly() const { return m_catalogueOnly; }
     ~Database();
     Database(const Database&) = delete;

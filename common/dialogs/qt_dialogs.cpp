@@ -263,6 +263,8 @@ std::optional<QString> askText(QWidget* parent, const QString& title, const QStr
     QInputDialog dialog(parent);
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
+    // A long prompt wraps rather than widening the box past the screen.
+    if (auto* label = dialog.findChild<QLabel*>()) label->setWordWrap(true);
     dialog.setTextValue(defaultText);
     dialog.setTextEchoMode(echo);
     dialog.setOkButtonText(buttonText(Button::Ok));

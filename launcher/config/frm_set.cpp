@@ -178,7 +178,7 @@ bool frm_set::fillTerminalsLogin() {
                                                          "（以后在本机的系统配置工具中按[保存]，输入数据库服务器的管理员账号，"
                                                          "即可建立检索账号）"),
                                           title, ui::Icon::Question, ui::Button::No);
-        values.user = *admin;
+        values.user = admin->trimmed();
         values.pass = *password;
         login = terminalsLogin(connectionOf(values), &whyNot);
         if (!login) {

@@ -3,6 +3,7 @@
 #include "common/db/database.h"
 #include "common/db/dialect.h"
 #include "common/db/connection/driver_handle.h"
+#include "common/db/guard/savepoint.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
@@ -57,6 +58,19 @@ void executeRoleStatement(Database& db, const QString& statement) {
     } catch (const DbError& e) {
         throw DbError(e.message(), {}, e.code(), e.connectionLoss());
     }
+}
+
+bool roleExists(Database& db, const QString& name) {
+    return db.scalar(QStringLiteral("select count(*) from pg_catalog.pg_roles where rolname = ?"), {name}).toInt() > 0;
+}
+
+void createRoleUnlessThere(Database& db, const QString& role) {
+    if (roleExists(db, role)) return;
+    const auto error = tryInSavepoint(db, [&] { executeRoleStatement(db, QStringLiteral("create role %1 nologin").arg(quotedAnyName(role))); });
+    if (!error) return;
+    // Two databases made at once on one server may both find no role.
+    if ((error->code() == QLatin1String("42710") || error->code() == QLatin1String("23505")) && roleExists(db, role)) return;
+    throw *error;
 }
 
 }  // namespace folium::db

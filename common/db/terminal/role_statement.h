@@ -35,6 +35,15 @@ QString verifierLiteral(const QString& verifier);
 // (about 143 bits).
 QString newPassword();
 
+// Whether the server has a role (or login) named `name`.
+bool roleExists(Database& db, const QString& name);
+
+// Makes the role `role` (no login) unless the server has it; one that another
+// session made a moment ago counts as there. The statement is made here, the name
+// quoted: no block of code holds a name that could end it. Throws DbError as the
+// server refused (42501: the login may not create roles).
+void createRoleUnlessThere(Database& db, const QString& role);
+
 // Runs a role statement. A failure does not hand the statement on, which may hold
 // a verifier: the DbError keeps the server's reason and code only.
 void executeRoleStatement(Database& db, const QString& statement);

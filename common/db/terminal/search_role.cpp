@@ -45,23 +45,6 @@ QString listed(const QStringList& items) {
     return out;
 }
 
-bool roleExists(Database& db, const QString& name) {
-    return db.scalar(QStringLiteral("select count(*) from pg_roles where rolname=?"), {name}).toInt() > 0;
-}
-
-// Makes the role `role` (no login) unless the server has it; one that another
-// session made a moment ago counts as there. The statement is made here, the name
-// quoted by the server: no block of code holds a name that could end it. Throws
-// DbError as the server refused (42501: the login may not create roles).
-void createRoleUnlessThere(Database& db, const QString& role) {
-    if (roleExists(db, role)) return;
-    const auto error = tryInSavepoint(db, [&] { executeRoleStatement(db, QStringLiteral("create role %1 nologin").arg(quotedAnyName(role))); });
-    if (!error) return;
-    // Two databases made at once on one server may both find no role.
-    if ((error->code() == QLatin1String("42710") || error->code() == QLatin1String("23505")) && roleExists(db, role)) return;
-    throw *error;
-}
-
 // The role statement of a terminal's login: only reading, no rights of its own
 // beyond those of folium_search, at most kSearchLoginConnections connections. The
 // server gets the password's verifier, never the password, so no statement log
