@@ -38,9 +38,9 @@ QVariant dateValue(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant
 // Runs an insert and returns the id the database gave the new row.
 int insertReturningId(db::Database& db, const QString& sql, const QVariantList& binds) {
     if (db.kind() == db::Kind::PostgreSQL) {
-        QSqlQuery q = db.exec(sql + QStringLiteral(" returning id"), binds);
-        if (!q.next()) throw db::DbError(QStringLiteral("新行没有得到编号"), sql);
-        return q.value(0).toInt();
+        const db::ResultTable t = db.writeReturning(sql + QStringLiteral(" returning id"), binds);
+        if (t.rowCount() != 1) throw db::DbError(QStringLiteral("新行没有得到编号"), sql);
+        return t.rows[0][0].toInt();
     }
     QSqlQuery q = db.exec(sql, binds);
     return q.lastInsertId().toInt();

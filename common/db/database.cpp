@@ -164,20 +164,6 @@ bool endsSession(const QString& code) {
            code == QLatin1String("25P03");
 }
 
-// Whether a statement stores nothing: a read, or one that only sets the session.
-bool storesNothing(const QString& text) {
-    const QString lower = text.trimmed().toLower();
-    const QString head = lower.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('('), 0, 0);
-    static const QStringList reads{QStringLiteral("select"), QStringLiteral("show"), QStringLiteral("values"),
-                                   QStringLiteral("explain"), QStringLiteral("set"), QStringLiteral("begin"),
-                                   QStringLiteral("savepoint")};
-    if (reads.contains(head)) return true;
-    if (head != QLatin1String("with")) return false;
-    for (const char* write : {"insert ", "update ", "delete ", "merge "})
-        if (lower.contains(QLatin1String(write))) return false;
-    return true;
-}
-
 void keepSqliteConnectionsFromWaitingOnEachOther() {
     static std::once_flag once;
     std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
@@ -389,6 +375,8 @@ void Database::disconnect() {
 }
 
 void Database::closeSession() {
+    m_stalePrepared.clear();
+    m_preparedHere.clear();
     m_depth = 0;
     m_spoiled = false;
     m_statements.clear();
@@ -443,17 +431,25 @@ bool Database::endedByServer() {
 }
 
 void Database::reopenIfLost() {
-    if (m_opening || m_closedByCaller || !m_reopens || m_depth > 0 || kind() != Kind::PostgreSQL) return;
+    // Inside a transaction a lost session cuts the transaction: the statement fails
+    // as sent (fail() tells it so) and the server has undone the rest.
+    if (m_opening || m_closedByCaller || m_depth > 0 || kind() != Kind::PostgreSQL) return;
     if (!m_lost && !endedByServer()) return;
+    m_lost = true;
+    // Known lost before anything was sent: nothing of this statement reached the server.
+    if (!m_reopens)
+        throw DbError(connectionLossMessage(m_cs, ConnectionLoss::Unreachable, QString()), QString(), QString(),
+                      ConnectionLoss::Unreachable);
     QString why;
     if (!reconnect(&why))
         throw DbError(reopenFailure(m_cs, why), QString(), QString(), ConnectionLoss::Unreachable);
 }
 
-ConnectionLoss Database::lossOf(const QString& statement) const {
+ConnectionLoss Database::lossOf() const {
     if (m_committing) return ConnectionLoss::OutcomeUnknown;
     if (m_depth > 0) return ConnectionLoss::TransactionCut;
-    return storesNothing(statement) ? ConnectionLoss::Unreachable : ConnectionLoss::OutcomeUnknown;
+    // Sent on its own, its answer lost: a read stored nothing, a write may have.
+    return m_call == Call::Read ? ConnectionLoss::Unreachable : ConnectionLoss::OutcomeUnknown;
 }
 
 Database::~Database() {
@@ -466,6 +462,7 @@ Database::~Database() {
     }
     m_statements.clear();
     m_heldUntilRollback.clear();
+    m_stalePrepared.clear();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);
@@ -486,7 +483,7 @@ void Database::fail(const QSqlError& error, const QString& statement) {
     // its next statement outside a transaction.
     if (kind() == Kind::PostgreSQL && (endsSession(error.nativeErrorCode()) || endedByServer())) {
         m_lost = true;
-        const ConnectionLoss loss = lossOf(statement);
+        const ConnectionLoss loss = lossOf();
         throw DbError(connectionLossMessage(m_cs, loss, errorText(error)), statement, error.nativeErrorCode(), loss);
     }
     // A privilege the login lacks: said in Chinese, not in the server's words.
@@ -507,7 +504,9 @@ QSqlQuery Database::prepare(const QString& sql) {
         throw DbError(QStringLiteral("prepare: the translated statement takes its values in another order; "
                                      "use exec() or write it with limit"),
                       text);
-    return prepareTranslated(text);
+    QSqlQuery q = prepareTranslated(text);
+    m_preparedHere.insert(q.result());
+    return q;
 }
 
 QSqlQuery Database::prepareTranslated(const QString& text) {
@@ -522,12 +521,36 @@ QSqlQuery Database::prepareTranslated(const QString& text) {
 }
 
 void Database::run(QSqlQuery& query) {
+    m_call = Call::Write;
+    checkUsable(query.lastQuery());
+    reopenIfLost();
+    // Prepared on a session that has ended since: the statement is not on this one.
+    // Prepared again here with the values it holds (inside a transaction too: the
+    // session is sound, only the statement is new to it).
+    if (kind() == Kind::PostgreSQL && !m_preparedHere.contains(query.result())) {
+        const QVariantList values = query.boundValues();
+        QSqlQuery fresh = prepareTranslated(query.lastQuery());
+        m_preparedHere.insert(fresh.result());
+        for (int i = 0; i < values.size(); ++i) fresh.bindValue(i, values[i]);
+        // The driver frees a statement on the connection's present session when its
+        // query goes: the old one's would fail there (and spoil a transaction). It
+        // goes with this session, on its way out.
+        m_stalePrepared.append(std::move(query));
+        query = std::move(fresh);
+    }
+    runPrepared(query);
+}
+
+void Database::runPrepared(QSqlQuery& query) {
     checkUsable(query.lastQuery());
     ++t_requests;
     if (!query.exec()) fail(query, query.lastQuery());
 }
 
-QSqlQuery Database::exec(const QString& sql, const QVariantList& binds) { return runStatement(sql, binds, false); }
+QSqlQuery Database::exec(const QString& sql, const QVariantList& binds) {
+    m_call = Call::Read;
+    return runStatement(sql, binds, false);
+}
 
 QSqlQuery Database::runStatement(const QString& sql, const QVariantList& binds, bool reuse) {
     const Statement st = translated(m_dialect, sql);
@@ -559,7 +582,7 @@ QSqlQuery Database::runStatement(const QString& sql, const QVariantList& binds, 
     m_statements.remove(st.text);
     q = prepareTranslated(st.text);
     for (int i = 0; i < st.places.size(); ++i) q.bindValue(i, slotValue(st.places[i], binds, now));
-    run(q);
+    runPrepared(q);
     return q;
 }
 
@@ -605,16 +628,25 @@ void giveBack(QHash<QString, QSqlQuery>& kept, qsizetype limit, QSqlQuery&& quer
 }  // namespace
 
 QSqlQuery Database::execNamed(const QString& sql, const QVariantMap& binds) {
-    QSqlQuery q = prepare(sql);
+    m_call = Call::Write;
+    return runNamed(sql, binds);
+}
+
+QSqlQuery Database::runNamed(const QString& sql, const QVariantMap& binds) {
+    QList<int> order;
+    const QString text = m_dialect.translate(sql, &order);
+    if (!isIdentityOrder(order)) throw DbError(QStringLiteral("named values: the translated statement takes its values in another order"), text);
+    QSqlQuery q = prepareTranslated(text);
     for (auto it = binds.begin(); it != binds.end(); ++it) {
         const QString name = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
         q.bindValue(name, toDbValue(it.value()));
     }
-    run(q);
+    runPrepared(q);
     return q;
 }
 
 int Database::execute(const QString& sql, const QVariantList& binds) {
+    m_call = Call::Write;
     QSqlQuery q = runStatement(sql, binds, true);
     // SQLite's count is the last insert, update or delete's: a schema change changed no rows.
     const int n = changesSchema(q.lastQuery()) ? 0 : q.numRowsAffected();
@@ -624,6 +656,7 @@ int Database::execute(const QString& sql, const QVariantList& binds) {
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& binds) {
+    m_call = Call::Read;
     QSqlQuery q = runStatement(sql, binds, true);
     const QVariant v = q.next() ? q.value(0) : QVariant();
     q.finish();
@@ -650,6 +683,15 @@ ResultTable collect(QSqlQuery& q) {
 }  // namespace
 
 ResultTable Database::select(const QString& sql, const QVariantList& binds) {
+    m_call = Call::Read;
+    QSqlQuery q = runStatement(sql, binds, true);
+    ResultTable t = collect(q);
+    giveBack(m_statements, kStatementCacheSize, std::move(q));
+    return t;
+}
+
+ResultTable Database::writeReturning(const QString& sql, const QVariantList& binds) {
+    m_call = Call::Write;
     QSqlQuery q = runStatement(sql, binds, true);
     ResultTable t = collect(q);
     giveBack(m_statements, kStatementCacheSize, std::move(q));
@@ -657,7 +699,8 @@ ResultTable Database::select(const QString& sql, const QVariantList& binds) {
 }
 
 ResultTable Database::selectNamed(const QString& sql, const QVariantMap& binds) {
-    QSqlQuery q = execNamed(sql, binds);
+    m_call = Call::Read;
+    QSqlQuery q = runNamed(sql, binds);
     return collect(q);
 }
 
@@ -675,6 +718,7 @@ void Database::begin() {
             // can fail at once when another program wrote in between.
             exec(QStringLiteral("begin immediate"));
         } else {
+            m_call = Call::Read;  // a begin stores nothing
             reopenIfLost();
             ++t_requests;
             if (!m_db.transaction()) fail(m_db.lastError(), QStringLiteral("begin"));

@@ -35,6 +35,7 @@
 #include "common/db/result_table.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantList>
@@ -79,6 +80,13 @@ public:
     // Runs one statement and returns the query positioned before its first row.
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
     QSqlQuery execNamed(const QString& sql, const QVariantMap& binds);
+    // How a statement is called says what it does, which decides what a connection
+    // lost under it left (connection_loss.h): exec(), scalar(), select() and
+    // selectNamed() read; execute(), execNamed(), writeReturning() and a prepared
+    // statement's run() may write. A statement that writes and returns rows (insert
+    // ... returning, a with ... whose parts write) runs with writeReturning(), or
+    // inside a transaction.
+    //
     // Runs one statement; returns the number of rows it changed.
     int execute(const QString& sql, const QVariantList& binds = {});
     // First column of the first row; an invalid QVariant when there is no row.
@@ -86,6 +94,8 @@ public:
     // All rows of a select.
     ResultTable select(const QString& sql, const QVariantList& binds = {});
     ResultTable selectNamed(const QString& sql, const QVariantMap& binds);
+    // All rows a writing statement returns.
+    ResultTable writeReturning(const QString& sql, const QVariantList& binds = {});
 
     // For loops over many rows: prepare once, then bind and run each time.
     // (A statement whose translation moves its values, such as "select top ? ...", or
@@ -93,7 +103,11 @@ public:
     // given: a date-time compared with a date column is not cut to its day here.)
     QSqlQuery prepare(const QString& sql);
     static void bind(QSqlQuery& query, const QVariantList& binds);
-    void run(QSqlQuery& query);  // exec() of a prepared query; throws DbError
+    // exec() of a prepared query; throws DbError. A query prepared on a session the
+    // server has ended since is prepared again on the one opened anew, with the
+    // values bound to it (the caller's query becomes that one); while no session
+    // can be opened it is refused as not sent.
+    void run(QSqlQuery& query);
 
     bool tableExists(const QString& name);  // case-insensitive
 
@@ -175,7 +189,9 @@ private:
     void closeSession();
     // Before a statement: a lost connection opened anew (see setReopensWhenLost).
     void reopenIfLost();
-    ConnectionLoss lossOf(const QString& statement) const;
+    ConnectionLoss lossOf() const;
+    void runPrepared(QSqlQuery& query);
+    QSqlQuery runNamed(const QString& sql, const QVariantMap& binds);
     // After a refused commit: the transaction rolled back, none open any more.
     void endFailedCommit();
 
@@ -193,6 +209,13 @@ private:
     bool m_closedByCaller = false;  // disconnect(): no reopening until reconnect()
     bool m_opening = false;       // configure() of a new session runs
     bool m_committing = false;    // a commit is sent and not yet answered
+    enum class Call { Read, Write };
+    Call m_call = Call::Read;     // how the statement under way was called
+    // The prepared queries of prepare() made on the present session.
+    QSet<const QSqlResult*> m_preparedHere;
+    // Callers' queries prepared on an ended session and replaced (run()), let go
+    // when this session closes.
+    QList<QSqlQuery> m_stalePrepared;
     int m_lockWaitMs = ConnectionString::kDefaultLockWait * 1000;
     // Statements prepared on this connection, by their translated text.
     static constexpr int kStatementCacheSize = 256;

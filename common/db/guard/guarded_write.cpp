@@ -59,7 +59,8 @@ bool GuardedWrite::run(Database& db) const {
         binds += f.binds;
     }
     sql += QStringLiteral(" select count(*) from g");
-    return db.scalar(sql, binds).toInt() > 0;
+    const ResultTable counted = db.writeReturning(sql, binds);
+    return counted.rowCount() == 1 && counted.rows[0][0].toInt() > 0;
 }
 
 }  // namespace folium::db

@@ -59,7 +59,7 @@ ResultTable TakenRows::run(Database& db) const {
 
     if (db.kind() == Kind::SQLite) {
         if (!m_update.isEmpty()) db.execute(m_update, m_updateBinds);
-        ResultTable t = db.select(remove, m_binds);
+        ResultTable t = db.writeReturning(remove, m_binds);
         QList<int> keys;
         for (const QString& o : m_order) keys << int(names.indexOf(o));
         std::stable_sort(t.rows.begin(), t.rows.end(), [&](const QVariantList& a, const QVariantList& b) {
@@ -118,7 +118,7 @@ ResultTable TakenRows::run(Database& db) const {
     QStringList selected;
     for (const QString& n : names) selected << QStringLiteral("d.") + n;
     sql += QStringLiteral(" select ") + selected.join(u',') + QStringLiteral(" from d") + orderBy;
-    return db.select(sql, binds);
+    return db.writeReturning(sql, binds);
 }
 
 }  // namespace folium::db

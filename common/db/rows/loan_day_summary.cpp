@@ -159,7 +159,7 @@ QVariantList takeDirtyLoanDays(Database& db, const QDate& from, const QDate& bef
     if (db.kind() == Kind::PostgreSQL) {
         // Exactly the rows this statement sees; never a range of ids, which would take
         // a row a desk has not committed yet.
-        taken = db.select(QStringLiteral("delete from lttj_dirty where rq >= ? and rq < ? returning rq"), {from, before});
+        taken = db.writeReturning(QStringLiteral("delete from lttj_dirty where rq >= ? and rq < ? returning rq"), {from, before});
     } else {
         // The caller's transaction holds SQLite's write lock: nobody marks a day meanwhile.
         taken = db.select(QStringLiteral("select distinct rq from lttj_dirty where rq >= ? and rq < ?"), {from, before});

@@ -58,7 +58,7 @@ QVariantList takeDuplicatedLoans(Database& db) {
     ResultTable taken;
     if (db.kind() == Kind::PostgreSQL) {
         // Exactly the marks this statement sees: one a desk has not committed yet stays.
-        taken = db.select(QStringLiteral("delete from lt_dup returning tmh"));
+        taken = db.writeReturning(QStringLiteral("delete from lt_dup returning tmh"));
     } else {
         // The caller's transaction holds SQLite's write lock: nobody marks one meanwhile.
         taken = db.select(QStringLiteral("select tmh from lt_dup"));

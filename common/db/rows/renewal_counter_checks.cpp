@@ -79,7 +79,7 @@ QList<CounterCheck> takeCounterChecks(Database& db) {
     ResultTable taken;
     if (db.kind() == Kind::PostgreSQL) {
         // Exactly the marks this statement sees: one a desk has not committed yet stays.
-        taken = db.select(QStringLiteral("delete from tsxj_chk returning dzzh, tmh"));
+        taken = db.writeReturning(QStringLiteral("delete from tsxj_chk returning dzzh, tmh"));
     } else {
         // The caller's transaction holds SQLite's write lock: nobody marks one meanwhile.
         taken = db.select(QStringLiteral("select dzzh, tmh from tsxj_chk"));

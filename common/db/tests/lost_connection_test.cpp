@@ -105,6 +105,14 @@ TEST_P(LostSessionTest, WorkUnderWayIsToldAsItStandsAndTheConnectionComesBack) {
         {"a write on its own", QStringLiteral("insert into lost_probe"),
          [](Database& d) { d.execute("insert into lost_probe (n) select '1' from pg_sleep(5)"); },
          ConnectionLoss::OutcomeUnknown, 0},
+        // What a statement did is known from how it was called, whatever its text.
+        {"a read beginning with a note", QStringLiteral("%pg_sleep"),
+         [](Database& d) { d.select("-- how long the desk waits\nselect pg_sleep(5)"); }, ConnectionLoss::Unreachable, 0},
+        {"a write of a with, its parts on lines of their own", QStringLiteral("%pg_sleep"),
+         [](Database& d) {
+             d.writeReturning("\nwith gone as (delete\nfrom lost_probe returning n)\nselect count(*) from gone, pg_sleep(5)");
+         },
+         ConnectionLoss::OutcomeUnknown, 0},
         {"a transaction midway", QString(),
          [](Database& d) {
              Transaction tx(d);
@@ -181,6 +189,38 @@ TEST_P(LostSessionTest, ASessionEndedWhileIdleIsOpenedAnewAndTheWriteRunsOnce) {
     EXPECT_EQ(probes(), 2);
 }
 
+// A statement prepared once and run per row (an import) after the server ended
+// the idle session: each row is prepared again on the session opened anew and
+// stored once; none is told it may have been stored.
+TEST_P(LostSessionTest, RowsOfAStatementPreparedBeforeTheEndAreStoredOnTheNewSession) {
+    if (isSqlite()) GTEST_SKIP() << "no server to end a session";
+    std::unique_ptr<Database> desk = Database::open(testDatabase().connectionString());
+    ASSERT_TRUE(desk);
+    QSqlQuery insert = desk->prepare("insert into lost_probe (n) values (?)");
+    Database::bind(insert, {QStringLiteral("r0")});
+    desk->run(insert);
+    endWhileRunning(*desk, QString()).join();
+    QElapsedTimer clock;
+    clock.start();
+    while (!desk->endedByServer() && clock.elapsed() < 30000) QThread::msleep(20);
+    for (int row = 1; row <= 3; ++row) {
+        Database::bind(insert, {QStringLiteral("r%1").arg(row)});
+        const Failure f = failureOf([&] { desk->run(insert); });
+        EXPECT_FALSE(f.failed) << f.message.toStdString();
+    }
+    // Prepared again on the session a plain statement opened: inside a transaction too.
+    endWhileRunning(*desk, QString()).join();
+    clock.restart();
+    while (!desk->endedByServer() && clock.elapsed() < 30000) QThread::msleep(20);
+    EXPECT_EQ(desk->scalar("select count(*) from lost_probe").toInt(), 4);
+    Transaction tx(*desk);
+    Database::bind(insert, {QStringLiteral("r4")});
+    desk->run(insert);
+    tx.commit();
+    EXPECT_EQ(db().scalar("select count(*) from lost_probe where n like 'r%'").toInt(), 5);
+    EXPECT_EQ(db().scalar("select count(distinct n) from lost_probe").toInt(), 5);
+}
+
 FOLIUM_DB_TEST_BACKENDS(LostSessionTest);
 
 // The library's server restarted under an open staff connection, as the programs
@@ -225,6 +265,36 @@ TEST_P(ServerRestartTest, AStaffConnectionComesBackWithTheServer) {
     ASSERT_EQ(server.resume(), QString());
     desk->execute("insert into reader (dzzh, dzxm) values ('R4', 'once')");
     EXPECT_EQ(desk->scalar("select count(*) from reader where dzzh = 'R4'").toInt(), 1);
+}
+
+// Rows of a prepared statement while the server is away: each refused as not sent
+// and stored nowhere; once it is back the same statement goes on.
+TEST_P(ServerRestartTest, PreparedRowsWhileTheServerIsAwayAreRefusedAsNotSent) {
+    OwnServer server;
+    ASSERT_EQ(server.error(), QString());
+    ASSERT_EQ(server.createLibrary(QStringLiteral("library")), QString());
+    const ConnectionString cs = server.connectionString(QStringLiteral("library"));
+    QString error;
+    std::unique_ptr<Database> desk = Database::open(cs, &error);
+    ASSERT_TRUE(desk) << error.toStdString();
+    QSqlQuery insert = desk->prepare("insert into reader (dzzh, dzxm) values (?, 'imported')");
+    Database::bind(insert, {QStringLiteral("I0")});
+    desk->run(insert);
+
+    ASSERT_EQ(server.halt(GetParam()), QString());
+    for (const char* card : {"I1", "I2"}) {
+        Database::bind(insert, {QString::fromLatin1(card)});
+        const Failure away = failureOf([&] { desk->run(insert); });
+        ASSERT_TRUE(away.failed) << card;
+        EXPECT_EQ(away.loss, ConnectionLoss::Unreachable) << away.message.toStdString();
+    }
+    ASSERT_EQ(server.resume(), QString());
+    for (const char* card : {"I1", "I2", "I3"}) {
+        Database::bind(insert, {QString::fromLatin1(card)});
+        const Failure f = failureOf([&] { desk->run(insert); });
+        EXPECT_FALSE(f.failed) << card << ' ' << f.message.toStdString();
+    }
+    EXPECT_EQ(desk->scalar("select count(*) from reader where dzxm = 'imported'").toInt(), 4);
 }
 
 // A list's own connections (its count and its rest, on their thread) kept from
