@@ -42,7 +42,7 @@ public:
 
     void write(const QVariantList& values) {
         db::Database::bind(m_find, {values[kTitle], values[kIsbn]});
-        m_db.run(m_find);
+        m_db.runRead(m_find);
         const QVariant id = m_find.next() ? m_find.value(0) : QVariant();
         m_find.finish();
         if (id.isValid()) {

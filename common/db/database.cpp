@@ -522,6 +522,15 @@ QSqlQuery Database::prepareTranslated(const QString& text) {
 
 void Database::run(QSqlQuery& query) {
     m_call = Call::Write;
+    runOnThisSession(query);
+}
+
+void Database::runRead(QSqlQuery& query) {
+    m_call = Call::Read;
+    runOnThisSession(query);
+}
+
+void Database::runOnThisSession(QSqlQuery& query) {
     checkUsable(query.lastQuery());
     reopenIfLost();
     // Prepared on a session that has ended since: the statement is not on this one.

@@ -81,9 +81,9 @@ public:
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
     QSqlQuery execNamed(const QString& sql, const QVariantMap& binds);
     // How a statement is called says what it does, which decides what a connection
-    // lost under it left (connection_loss.h): exec(), scalar(), select() and
-    // selectNamed() read; execute(), execNamed(), writeReturning() and a prepared
-    // statement's run() may write. A statement that writes and returns rows (insert
+    // lost under it left (connection_loss.h): exec(), scalar(), select(),
+    // selectNamed() and a prepared statement's runRead() read; execute(),
+    // execNamed(), writeReturning() and a prepared statement's run() may write. A statement that writes and returns rows (insert
     // ... returning, a with ... whose parts write) runs with writeReturning(), or
     // inside a transaction.
     //
@@ -108,6 +108,8 @@ public:
     // values bound to it (the caller's query becomes that one); while no session
     // can be opened it is refused as not sent.
     void run(QSqlQuery& query);
+    // The same for a prepared statement that only reads.
+    void runRead(QSqlQuery& query);
 
     bool tableExists(const QString& name);  // case-insensitive
 
@@ -191,6 +193,7 @@ private:
     void reopenIfLost();
     ConnectionLoss lossOf() const;
     void runPrepared(QSqlQuery& query);
+    void runOnThisSession(QSqlQuery& query);
     QSqlQuery runNamed(const QString& sql, const QVariantMap& binds);
     // After a refused commit: the transaction rolled back, none open any more.
     void endFailedCommit();
