@@ -142,10 +142,10 @@ void MDI_main::openForm(const MenuEntry& entry, bool modal) {
     FormContext context{this, m_session, m_db};
     QDialog* dialog = factory(context);
     if (!dialog) return;
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (modal) {
-        ui::execRead(*dialog);
+        ui::execRead(std::unique_ptr<QDialog>(dialog));
     } else {
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setModal(false);
         ui::showRead(dialog);
     }

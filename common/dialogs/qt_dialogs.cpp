@@ -14,7 +14,9 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -78,9 +80,13 @@ QMessageBox::StandardButton standardButton(Button button)
 // A question without a Cancel button (Yes/No, Abort/Retry/Ignore) waits for
 // one of its buttons: Esc and the window's close button do nothing.
 //
-// Its text scrolls: once the box has taken its size as it shows, it may be
-// made shorter (down to a few lines of its text) where the screen has less
-// room, its buttons staying in sight; it is then wider by the scroll bar.
+// It shows its whole text: Qt wraps it (the box up to the screen's width) and
+// the box is as tall as the text. Only a text taller than the screen scrolls:
+// once the box has taken its size as it shows, it may be made shorter (down to
+// a few lines of its text) where the screen has less room, its buttons staying
+// in sight; it is then wider by the scroll bar, which stands beside the text,
+// so that the text keeps the width it was wrapped at and never wraps into a
+// line more than the box has room for.
 class MessageBox final : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -107,9 +113,13 @@ protected:
         // reports may be a size it stood at a while ago, read late on a busy
         // machine: answered, it would be asked for anew, at the place the box
         // stood then, after the box was put in its place.
-        if (!m_scroll || event->spontaneous())
+        if (!m_scroll)
             return;
-        const int wanted = m_whole.width() + (height() < m_whole.height() ? scrollBarRoom() : 0);
+        const bool shorter = height() < m_whole.height();
+        m_scroll->setVerticalScrollBarPolicy(shorter ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        if (event->spontaneous())
+            return;
+        const int wanted = m_whole.width() + (shorter ? scrollBarRoom() : 0);
         if (width() != wanted)
             resize(wanted, height());
     }
@@ -129,7 +139,21 @@ protected:
     }
 
 private:
-    int scrollBarRoom() const { return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this); }
+    int scrollBarRoom() const
+    {
+        return m_scroll ? m_scroll->verticalScrollBar()->sizeHint().width()
+                        : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    }
+
+    // The height the box may have on its screen: the free area less the
+    // window manager's title bar and borders (an estimate, as for the title's
+    // width).
+    int screenRoom() const
+    {
+        constexpr int kFrameRoom = 48;
+        const QScreen* shownOn = screen();
+        return shownOn ? shownOn->availableGeometry().height() - kFrameRoom : QWIDGETSIZE_MAX;
+    }
 
     // The text moves into an area of its size that scrolls when the box is
     // made shorter than its text.
@@ -146,6 +170,7 @@ private:
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setFocusPolicy(Qt::NoFocus);
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_scroll->setWidgetResizable(true);
         m_scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         m_scroll->viewport()->setAutoFillBackground(false);
@@ -155,7 +180,7 @@ private:
         const int fewLines = 4 * label->fontMetrics().lineSpacing();
         setMinimumSize(m_whole.width(), m_whole.height() - textHeight + std::min(textHeight, fewLines));
         setMaximumSize(m_whole.width() + scrollBarRoom(), m_whole.height());
-        resize(m_whole);
+        resize(m_whole.width(), std::max(minimumHeight(), std::min(m_whole.height(), screenRoom())));
         grid->activate();
     }
 

@@ -165,9 +165,17 @@ void failOpening(QWidget& window, const std::exception& e, const QString& prefix
 bool openingFailed(const QWidget& window) { return window.property(kOpeningFailed).toBool(); }
 
 int execRead(QDialog& window) {
-    if (!openingFailed(window)) return window.exec();
-    if (window.testAttribute(Qt::WA_DeleteOnClose)) delete &window;
-    return QDialog::Rejected;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    if (openingFailed(window)) return QDialog::Rejected;
+    return window.exec();
+}
+
+int execRead(std::unique_ptr<QDialog> window) {
+    if (!window) return QDialog::Rejected;
+    const QPointer<QDialog> held = window.release();
+    const int result = execRead(*held);
+    delete held.data();
+    return result;
 }
 
 bool showRead(QWidget* window) {

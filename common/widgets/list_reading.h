@@ -30,6 +30,7 @@
 #include <exception>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 class QAbstractItemView;
 class QComboBox;
@@ -55,11 +56,17 @@ bool openingFailed(const QWidget& window);
 
 // Runs a modal window whose opening read went through (exec()); one whose read
 // failed is not shown and returns QDialog::Rejected.
+// The opener holds `window` and deletes it: it is never deleted here, and a mark
+// to delete it on close (Qt::WA_DeleteOnClose) is taken off, so that closing it
+// leaves the opener's reference good.
 int execRead(QDialog& window);
+// The same for a window the opener hands over (one a factory made): deleted once
+// it has run or was not shown, unless it went while it ran (its parent deleted).
+int execRead(std::unique_ptr<QDialog> window);
 // Shows (raised, active) a window beside its main window when its opening read went
 // through, and returns true; one whose read failed is not shown.
 // Either way a window that deletes itself on close (Qt::WA_DeleteOnClose) and was not
-// shown is deleted here: call them from the opener, never from the window's own handler.
+// shown is deleted here: call it from the opener, never from the window's own handler.
 bool showRead(QWidget* window);
 
 // Shows kListNotRead over `list` (emptied by the window first) and keeps clicks and

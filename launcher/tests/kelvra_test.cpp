@@ -223,7 +223,7 @@ TEST_F(KelvraForm, F1OpensTheHelp) {
     testing::expectF1OpensTheHelp(form.get(), machine);
 }
 
-TEST_F(KelvraForm, LoadsWithThePartsTextsAndRefusesASecondInstance) {
+TEST_F(KelvraForm, OpensWithTheLocalServerItsNotesAndTipsAndRefusesASecondInstance) {
     std::unique_ptr<platform::SingleInstance> guard;
     auto first = openServerUtility(guard);
     ASSERT_TRUE(first);

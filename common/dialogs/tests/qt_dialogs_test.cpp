@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -14,6 +15,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -162,6 +166,104 @@ TEST(QtDialogs, EscapeAnswersCancelOrTheOnlyButton)
         EXPECT_EQ(real.messageBox(QStringLiteral("x"), {}, Icon::None, q.buttons), q.choice);
         EXPECT_TRUE(stayed);
     }
+}
+
+namespace {
+
+// What a message box shows of its text as it stands.
+struct TextShown {
+    int width = 0;  // the width the text is wrapped at
+    int needs = 0;  // the height its text needs at that width
+    int seen = 0;   // the height of it in sight
+    bool scrolls = false;
+    bool buttonsInSight = false;
+};
+
+TextShown textShown(QMessageBox* box)
+{
+    TextShown shown;
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return shown;
+    shown.width = label->width();
+    shown.needs = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+    const QRect seen = label->visibleRegion().boundingRect();
+    shown.seen = seen.width() >= (label->wordWrap() ? label->width() : label->sizeHint().width()) ? seen.height() : 0;
+    const auto* scroll = box->findChild<QScrollArea*>();
+    shown.scrolls = scroll && scroll->verticalScrollBar()->isVisible();
+    shown.buttonsInSight = !box->buttons().isEmpty();
+    for (QAbstractButton* b : box->buttons())
+        shown.buttonsInSight &= b->isVisible() && box->rect().contains(QRect(b->mapTo(box, QPoint(0, 0)), b->size()));
+    return shown;
+}
+
+TextShown shownFor(const QString& text)
+{
+    TextShown shown;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        shown = textShown(box);
+        box->accept();
+    });
+    QtDialogs().messageBox(text, QStringLiteral("Marc编目"), Icon::Exclamation);
+    return shown;
+}
+
+}  // namespace
+
+// A box shows its whole text without scrolling, also a text that just fills
+// its last line (the scroll bar must not take the width the text was wrapped
+// at and push a word onto a line the box has no room for).
+TEST(QtDialogs, MessageBoxShowsItsWholeText)
+{
+    const QString merged = QStringLiteral("书目[围城]已被其他工作站修改，现已重新读取。下列内容其他工作站也已修改，"
+                                          "现显示其保存的值：[606$a]");
+    const QString kept = QStringLiteral("。您的其他修改仍保留，请查看后再保存！");
+    const QString away = QStringLiteral(
+        "暂时连不上数据库服务器[192.168.1.20:5432]：服务器可能正在重新启动或已经停止，或者网络不通。"
+        "请稍后再试，程序会自动重新连接，不必关闭程序。\n服务器的答复：connection to server at "
+        "\"192.168.1.20\", port 5432 failed: server closed the connection unexpectedly\n"
+        "\tThis probably means the server terminated abnormally\n\tbefore or while processing the request.");
+    QStringList texts{merged + QStringLiteral("战争") + kept, away};
+    // Every length over two lines' width: one of them ends a line on its last character.
+    const QString values = QStringLiteral("战争与和平长篇小说讽刺青年爱情chapter one 1620页第二著者钱钟书围城上海");
+    for (int n = 1; n <= values.size(); ++n)
+        texts << merged + values.left(n) + kept;
+    for (const QString& text : texts) {
+        const TextShown shown = shownFor(text);
+        EXPECT_GT(shown.needs, 0) << text.toStdString();
+        EXPECT_LE(shown.needs, shown.seen) << text.toStdString();
+        EXPECT_FALSE(shown.scrolls) << text.toStdString();
+        EXPECT_TRUE(shown.buttonsInSight) << text.toStdString();
+    }
+}
+
+// A text taller than the screen scrolls in a box that fits the screen, its
+// buttons in sight; made shorter still, the scroll bar stands beside the text,
+// which keeps its width.
+TEST(QtDialogs, MessageBoxTallerThanTheScreenScrollsBesideItsText)
+{
+    QStringList lines;
+    for (int i = 1; i <= 80; ++i)
+        lines << QStringLiteral("第%1行：读者证[0000123]已经过期，请到流通台办理续期手续后再借书。").arg(i);
+    TextShown tall, shorter;
+    int boxHeight = 0, screenHeight = 0;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        tall = textShown(box);
+        boxHeight = box->height();
+        screenHeight = box->screen()->availableGeometry().height();
+        box->resize(box->width(), box->minimumHeight());
+        QApplication::sendPostedEvents();
+        shorter = textShown(box);
+        box->accept();
+    });
+    QtDialogs().messageBox(lines.join(QLatin1Char('\n')), QStringLiteral("图书流通"), Icon::Information);
+    EXPECT_LT(boxHeight, screenHeight);
+    EXPECT_TRUE(tall.scrolls);
+    EXPECT_TRUE(tall.buttonsInSight);
+    EXPECT_GT(tall.needs, tall.seen);
+    EXPECT_TRUE(shorter.scrolls);
+    EXPECT_TRUE(shorter.buttonsInSight);
+    EXPECT_EQ(shorter.width, tall.width);
 }
 
 TEST(QtDialogs, InputBoxGivesTheTextOrNothingWhenCancelled)

@@ -12,9 +12,12 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 using namespace folium;
@@ -52,6 +55,54 @@ TEST(ListReading, AWindowWhoseOpeningReadFailedIsNeverLeftOnTheScreen) {
     EXPECT_TRUE(ui::showRead(&read));
     EXPECT_TRUE(read.isVisible());
     EXPECT_EQ(dialogs.asked().size(), 2);
+}
+
+// A modal window run through a reference is its opener's: neither execRead nor
+// closing it deletes it, also one marked to delete itself on close. One handed
+// over is deleted once, also when it went while it ran.
+TEST(ListReading, AModalWindowIsDeletedByWhoeverHoldsItAndOnlyOnce) {
+    ui::ScriptedDialogs dialogs;
+    ui::DialogsScope scope(dialogs);
+    const auto deferredDeletes = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+    for (const bool read : {false, true}) {
+        SCOPED_TRACE(read ? "read" : "not read");
+        auto held = std::make_unique<QDialog>();
+        held->setAttribute(Qt::WA_DeleteOnClose);
+        const QPointer<QDialog> guard = held.get();
+        ui::readAtOpening(*held, read ? std::function<void()>([] {}) : failingRead);
+        if (read) QTimer::singleShot(0, held.get(), [&held] { held->accept(); });
+        EXPECT_EQ(ui::execRead(*held), read ? QDialog::Accepted : QDialog::Rejected);
+        deferredDeletes();
+        EXPECT_FALSE(guard.isNull()) << "deleted behind its opener's reference";
+        if (guard.isNull()) {
+            (void)held.release();
+            continue;
+        }
+        held->close();  // the opener closes it again: still its own
+        deferredDeletes();
+        EXPECT_FALSE(guard.isNull());
+        EXPECT_EQ(held->result(), read ? QDialog::Accepted : QDialog::Rejected);
+    }
+
+    for (const bool read : {false, true}) {
+        SCOPED_TRACE(read ? "handed over, read" : "handed over, not read");
+        auto handed = std::make_unique<QDialog>();
+        handed->setAttribute(Qt::WA_DeleteOnClose);
+        const QPointer<QDialog> guard = handed.get();
+        ui::readAtOpening(*handed, read ? std::function<void()>([] {}) : failingRead);
+        if (read) QTimer::singleShot(0, handed.get(), [dialog = handed.get()] { dialog->accept(); });
+        EXPECT_EQ(ui::execRead(std::move(handed)), read ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_TRUE(guard.isNull());
+        deferredDeletes();
+    }
+
+    // Its parent deleted while it runs takes it along; it is not deleted again.
+    auto* parent = new QWidget;
+    QPointer<QDialog> child = new QDialog(parent);
+    QTimer::singleShot(0, [parent] { delete parent; });
+    EXPECT_EQ(ui::execRead(std::unique_ptr<QDialog>(child.data())), QDialog::Rejected);
+    EXPECT_TRUE(child.isNull());
+    deferredDeletes();
 }
 
 TEST(ListReading, AListWhoseRefreshFailedStandsMarkedUntilFilledAgain) {

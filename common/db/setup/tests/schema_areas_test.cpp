@@ -48,7 +48,7 @@ TEST_P(AreaSchemaTest, TablesReadByPositionKeepTheirColumnOrder) {
         EXPECT_TRUE(db().tableExists(table)) << table;
 }
 
-TEST_P(AreaSchemaTest, KeysRefuseOnlyTheRowsThePartsForbid) {
+TEST_P(AreaSchemaTest, KeysRefuseASecondRowOnlyWhereOneIsTheRule) {
     struct Case {
         const char* insert;
         QVariantList first;
