@@ -88,22 +88,24 @@ if [ "$check" = 1 ]; then
   # CMake's own inputs in the tree (the CMakeLists.txt files, the modules they
   # include) newer than build.ninja: the build would configure anew. They are
   # the implicit inputs of the edge that regenerates build.ninja, on one line,
-  # a space, a colon and a dollar in a path written $ , $: and $$.
-  inputs=$(grep -m1 -F 'build build.ninja: RERUN_CMAKE ' build.ninja || true)
-  inputs=${inputs#*' | '}
-  inputs=${inputs//'$$'/$'\1'}
-  inputs=${inputs//'$ '/$'\2'}
-  inputs=${inputs//'$:'/:}
-  read -ra inputs <<<"$inputs"
-  ours=()
-  for file in "${inputs[@]}"; do
-    file=${file//$'\2'/ }
-    file=${file//$'\1'/\$}
-    case $file in "$root/"*) ours+=("$file") ;; esac
-  done
-  if [ "${#ours[@]}" -gt 0 ]; then
-    while IFS= read -r file; do changed+=("$file"); done < <(find "${ours[@]}" -maxdepth 0 -newer build.ninja 2>/dev/null || true)
-  fi
+  # a space, a colon and a dollar in a path written $ , $: and $$. Also beside
+  # the dry run.
+  newer_cmake_inputs() {
+    local inputs file ours=()
+    inputs=$(grep -m1 -F 'build build.ninja: RERUN_CMAKE ' build.ninja || true)
+    inputs=${inputs#*' | '}
+    inputs=${inputs//'$$'/$'\1'}
+    inputs=${inputs//'$ '/$'\2'}
+    inputs=${inputs//'$:'/:}
+    read -ra inputs <<<"$inputs"
+    for file in "${inputs[@]}"; do
+      file=${file//$'\2'/ }
+      file=${file//$'\1'/\$}
+      case $file in "$root/"*) ours+=("$file") ;; esac
+    done
+    [ "${#ours[@]}" = 0 ] || find "${ours[@]}" -maxdepth 0 -newer build.ninja 2>/dev/null || true
+  }
+  newer_cmake_inputs >"$work/cmake-inputs.txt" &
   # What ninja would compile or link for the programs, and why: a dry run over a
   # manifest that only includes build.ninja, so that it neither re-checks the
   # globs nor regenerates build.ninja first (both asked here). An input outside
@@ -126,7 +128,9 @@ if [ "$check" = 1 ]; then
     esac
   done <<<"$dry_run"
   wait
-  while IFS= read -r file; do changed+=("$file"); done <"$work/globs.txt"
+  for list in globs cmake-inputs; do
+    while IFS= read -r file; do changed+=("$file"); done <"$work/$list.txt"
+  done
   # The sources by their place in the tree, once each; a file the build made
   # newer than what it makes of it: a build cut short.
   names=()

@@ -28,15 +28,19 @@ may_write_build() {
 }
 
 if ! may_write_build; then
-  # Both asked, so that root hears at once all there is to do.
+  # Both asked, side by side, so that root hears at once all there is to do;
+  # the set-up's answer ends with its status.
+  exec {setup_check}< <("$root/scripts/setup.sh" --check; echo "$?")
   why=()
-  if ! missing=$("$root/scripts/setup.sh" --check); then
-    why+=("本机还没有设置好（${missing}）")
-  fi
   if ! changed=$("$root/scripts/build.sh" --check programs); then
     why+=("程序需要重新构建（${changed}）")
   elif [ ! -x "$build/bin/folium-start" ]; then
     why+=("程序需要重新构建（还没有构建）")
+  fi
+  mapfile -t -u "$setup_check" answer
+  exec {setup_check}<&-
+  if [ "${#answer[@]}" = 0 ] || [ "${answer[-1]}" != 0 ]; then
+    why=("本机还没有设置好（${answer[0]:-}）" "${why[@]}")
   fi
   if [ "${#why[@]}" = 0 ]; then
     exec "$build/bin/folium-start" "$@"
