@@ -8,7 +8,8 @@
 #   scripts/build.sh --check programs
 #                                writes nothing: exit 0 when the programs were
 #                                built, with these options, from the sources as
-#                                they are now, 1 when the run command has work
+#                                they are now; 1, naming in Chinese what changed,
+#                                when the run command has work
 # Compiles go through ccache when it is installed (scripts/setup.sh installs it).
 # CMake configures build/ only when it has not been configured yet or was
 # configured without one of these options (the run command's are among the test
@@ -29,8 +30,6 @@ if [ "${1:-}" = --check ]; then
     exit 2
   fi
 fi
-# FOLIUM_JOBS: how many compiles run at once (default: one per processor).
-jobs=${FOLIUM_JOBS:-$(nproc 2>/dev/null || echo 2)}
 options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if command -v ccache >/dev/null; then
   options+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -55,21 +54,106 @@ if [ "$#" -eq 0 ]; then
   options+=(-DFOLIUM_UNITY_BUILD=ON "$werror=ON")
 fi
 stamp="$root/build/configure-options.txt"
-configured=$'\n'$(cat "$stamp" 2>/dev/null || true)$'\n'
+configured=
+[ ! -f "$stamp" ] || IFS= read -rd '' configured <"$stamp" || true
+configured=$'\n'$configured$'\n'
 configure=0
 [ -f "$root/build/build.ninja" ] || configure=1
 for option in "${options[@]}"; do
   case $configured in *$'\n'"$option"$'\n'*) ;; *) configure=1 ;; esac
 done
 
-# The start of the last build of everything or of the programs that succeeded:
-# a source file or folder changed since then may need them built again.
-built="$root/build/programs-built.txt"
 if [ "$check" = 1 ]; then
-  [ "$configure" = 0 ] && [ -f "$built" ] || exit 1
-  newer=$(find "$root" \( -path "$root/build" -o -path "$root/.git" \) -prune -o -newer "$built" -print -quit 2>/dev/null) || exit 1
-  [ -z "$newer" ]
-  exit
+  # Names, in Chinese, what the run command would have to do, as the build tool
+  # sees it; reads build/ and writes nothing, so a user who may only read it
+  # (the group folium, where root built the programs) can ask.
+  if [ "$configure" = 1 ]; then
+    echo "还没有配置，或构建的设置有了变动"
+    exit 1
+  fi
+  cd "$root/build"
+  changed=()
+  # Sources added to or taken from a folder CMake globs: CMake's own re-check
+  # (the one the build runs first), without its mark for the next build; it
+  # runs beside the dry run below.
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  : >"$work/globs.txt"
+  if [ -f CMakeFiles/VerifyGlobs.cmake ]; then
+    sed -e '/GLOB mismatch/d' \
+        -e 's/^ *file(TOUCH_NOCREATE .*/cmake_policy(SET CMP0057 NEW)\nforeach(f IN LISTS NEW_GLOB OLD_GLOB)\nif(NOT f IN_LIST NEW_GLOB OR NOT f IN_LIST OLD_GLOB)\nmessage("${f}")\nendif()\nendforeach()/' \
+        CMakeFiles/VerifyGlobs.cmake >"$work/globs.cmake"
+    cmake -P "$work/globs.cmake" >"$work/globs.txt" 2>&1 &
+  fi
+  # CMake's own inputs in the tree (the CMakeLists.txt files, the modules they
+  # include) newer than build.ninja: the build would configure anew. They are
+  # the implicit inputs of the edge that regenerates build.ninja, on one line,
+  # a space, a colon and a dollar in a path written $ , $: and $$. Also beside
+  # the dry run.
+  newer_cmake_inputs() {
+    local inputs file ours=()
+    inputs=$(grep -m1 -F 'build build.ninja: RERUN_CMAKE ' build.ninja || true)
+    inputs=${inputs#*' | '}
+    inputs=${inputs//'$$'/$'\1'}
+    inputs=${inputs//'$ '/$'\2'}
+    inputs=${inputs//'$:'/:}
+    read -ra inputs <<<"$inputs"
+    for file in "${inputs[@]}"; do
+      file=${file//$'\2'/ }
+      file=${file//$'\1'/\$}
+      case $file in "$root/"*) ours+=("$file") ;; esac
+    done
+    [ "${#ours[@]}" = 0 ] || find "${ours[@]}" -maxdepth 0 -newer build.ninja 2>/dev/null || true
+  }
+  newer_cmake_inputs >"$work/cmake-inputs.txt" &
+  # What ninja would compile or link for the programs, and why: a dry run over a
+  # manifest that only includes build.ninja, so that it neither re-checks the
+  # globs nor regenerates build.ninja first (both asked here). An input outside
+  # the tree (a header or library a package update replaced) is not the suite's
+  # source: the programs as built still run, and root's next run builds them anew.
+  unbuilt=0
+  commands=0
+  dry_run=$(echo 'include build.ninja' | ninja -f /dev/stdin -n -d explain programs 2>&1) || unbuilt=1
+  while IFS= read -r line; do
+    case $line in
+      "ninja explain: "*" older than most recent input "*)
+        file=${line##* older than most recent input }
+        changed+=("${file% (*}") ;;
+      "ninja explain: "*" has no in-edge and is missing")
+        file=${line#ninja explain: }
+        changed+=("${file% has no in-edge and is missing}") ;;
+      "ninja explain: command line changed for "*) commands=1 ;;
+      "ninja explain: deps for "*" are missing" | "ninja explain: output "*" doesn't exist" | \
+        "ninja explain: stored deps info out of date for "*) unbuilt=1 ;;
+    esac
+  done <<<"$dry_run"
+  wait
+  for list in globs cmake-inputs; do
+    while IFS= read -r file; do changed+=("$file"); done <"$work/$list.txt"
+  done
+  # The sources by their place in the tree, once each; a file the build made
+  # newer than what it makes of it: a build cut short.
+  names=()
+  for file in "${changed[@]}"; do
+    case $file in
+      "$root/build/"* | [!/]*) unbuilt=1; continue ;;
+      "$root/"*) file=${file#"$root/"} ;;
+      *) continue ;;
+    esac
+    case " ${names[*]} " in *" $file "*) ;; *) names+=("$file") ;; esac
+  done
+  if [ "${#names[@]}" -gt 0 ]; then
+    list=$(printf '、%s' "${names[@]:0:5}")
+    [ "${#names[@]}" -le 5 ] || list="$list 等 ${#names[@]} 个文件"
+    echo "源代码有了改动：${list#、}"
+  elif [ "$commands" = 1 ]; then
+    echo "编译的命令有了变动"
+  elif [ "$unbuilt" = 1 ]; then
+    echo "还没有构建，或上次构建没有完成"
+  else
+    exit 0
+  fi
+  exit 1
 fi
 
 if [ "$configure" = 1 ]; then
@@ -77,19 +161,12 @@ if [ "$configure" = 1 ]; then
   cmake -S "$root" -B "$root/build" "${options[@]}" >/dev/null
   printf '%s\n' "${options[@]}" >"$stamp"
 fi
+# FOLIUM_JOBS: how many compiles run at once (default: one per processor).
+jobs=${FOLIUM_JOBS:-$(nproc 2>/dev/null || echo 2)}
+# The build tool itself, as `cmake --build` would run it, one process fewer.
 build() {
-  if [ "$#" -gt 0 ]; then
-    cmake --build "$root/build" -j "$jobs" --target "$@"
-  else
-    cmake --build "$root/build" -j "$jobs"
-  fi
+  ninja -C "$root/build" -j "$jobs" "$@"
 }
-stamps_programs=0
-case "$*" in "" | programs) stamps_programs=1 ;; esac
-if [ "$stamps_programs" = 1 ]; then
-  rm -f "$built"
-  date >"$built.new"
-fi
 if [ "$#" -gt 0 ] && grep -qiE "^${werror#-D}:[A-Z]*=(ON|TRUE|YES|Y|1)\$" "$root/build/CMakeCache.txt" 2>/dev/null; then
   # Configured by the test command: its output is kept to tell a warning taken
   # as an error (GCC and Clang name the switch, [-Werror=...] or [-Werror,...])
@@ -109,7 +186,4 @@ if [ "$#" -gt 0 ] && grep -qiE "^${werror#-D}:[A-Z]*=(ON|TRUE|YES|Y|1)\$" "$root
   fi
 else
   build "$@"
-fi
-if [ "$stamps_programs" = 1 ]; then
-  mv -f "$built.new" "$built"
 fi

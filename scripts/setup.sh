@@ -1,19 +1,16 @@
 #!/usr/bin/env bash
-# Installs every Debian package the suite needs to build, run and test.
-# Safe to run again: apt-get skips what is already there. A whole run leaves in
-# build/ this script's hash and the time the system's package list last changed;
-# the next run with both the same, and what it made still there, ends at once.
-#   scripts/setup.sh --check   only says whether that is so (exit 0) or a run
-#                              has something to do (exit 1); it writes nothing
+# Installs every Debian package the suite needs to build, run and test, and makes
+# the machine's font map and settings folder. Safe to run again: it asks dpkg
+# once which of the packages are installed and makes only what is missing, so a
+# run with nothing to do ends at once, whatever else the machine's updates
+# changed in its package list.
+#   scripts/setup.sh --check   writes nothing: exit 0 when a run has nothing to
+#                              do; otherwise exit 1, naming in Chinese the
+#                              packages missing and what is not made
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
 FONTCONF=/etc/fonts/conf.d/65-folium-cjk.conf
-stamp="$root/build/setup-done.txt"
-state() { echo "$(sha256sum "$0" | cut -d' ' -f1) $(stat -c %Y /var/lib/dpkg/status 2>/dev/null || echo none)"; }
-done_already() { [ "$(cat "$stamp" 2>/dev/null)" = "$(state)" ] && [ -f "$FONTCONF" ] && [ -d /etc/folium ]; }
-if [ "${1:-}" = --check ]; then done_already; exit; fi
-if done_already; then exit 0; fi
-whole=1
+check=0
+if [ "${1:-}" = --check ]; then check=1; fi
 
 PACKAGES=(
   # toolchain
@@ -25,11 +22,10 @@ PACKAGES=(
   # the capture control: Qt Multimedia and the GStreamer elements it uses for
   # the camera (v4l2) and for motion-JPEG AVI recording (jpeg, avi)
   qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  # SQLite's own interface: the online backup that restores a database in place
+  # SQLite's own interface: the online backup that restores a database in place,
+  # the pinyin collation and like on each SQLite connection
   libsqlite3-dev
   # libraries the programs link
-  # SQLite's own interface: the pinyin collation and like on each SQLite connection
-  libsqlite3-dev
   libyaz-dev libxml2-dev libxslt1-dev libsodium-dev libxlsxwriter-dev libzint-dev
   # the import wizard's sources: Excel workbooks (FreeXL) and Access databases (mdbtools)
   libfreexl-dev mdbtools-dev
@@ -57,6 +53,28 @@ PACKAGES=(
   xdotool
 )
 
+# The packages of the list not installed, asked of dpkg at once.
+installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null |
+  sed -n 's/ install ok installed$//p' | tr '\n' ' ' || true)"
+missing=()
+for p in "${PACKAGES[@]}"; do
+  case "$installed ${missing[*]} " in *" $p "*) ;; *) missing+=("$p") ;; esac
+done
+
+if [ "$check" = 1 ]; then
+  found=()
+  if [ "${#missing[@]}" -gt 0 ]; then
+    list=$(printf '、%s' "${missing[@]}")
+    found+=("缺少软件包 ${list#、}")
+  fi
+  [ -f "$FONTCONF" ] || found+=("缺少字体映射 $FONTCONF")
+  [ -d /etc/folium ] || found+=("缺少本机的设置文件夹 /etc/folium")
+  [ "${#found[@]}" -gt 0 ] || exit 0
+  list=$(printf '；%s' "${found[@]}")
+  echo "${list#；}"
+  exit 1
+fi
+
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 have_root() { [ -z "$SUDO" ] || command -v sudo >/dev/null; }  # sudo may still refuse
@@ -66,11 +84,6 @@ need_root() {
     exit 1
   fi
 }
-
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
 
 if [ "${#missing[@]}" -gt 0 ]; then
   need_root "installing ${missing[*]}"
@@ -102,7 +115,6 @@ XML
     command -v fc-cache >/dev/null && $SUDO fc-cache -f >/dev/null 2>&1 || true
   else
     echo "scripts/setup.sh: $FONTCONF not written (needs root rights); Windows font names fall back to fontconfig's choice" >&2
-    whole=0
   fi
 fi
 
@@ -112,10 +124,5 @@ fi
 if [ ! -d /etc/folium ] && have_root; then
   { getent group folium >/dev/null || $SUDO groupadd --system folium; } &&
     $SUDO install -d -m 0750 -g folium /etc/folium ||
-    { echo "scripts/setup.sh: /etc/folium not made; the programs keep each user's settings in his own folder" >&2; whole=0; }
-fi
-
-if [ "$whole" = 1 ]; then
-  mkdir -p "$root/build"
-  state >"$stamp"
+    { echo "scripts/setup.sh: /etc/folium not made; the programs keep each user's settings in his own folder" >&2; }
 fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """scripts/build.sh configures build/ only when it must: a new build folder, or an
-option it has not been configured with. cmake and ccache are stand-ins that write
-down how they were called."""
+option it has not been configured with. cmake, ninja and ccache are stand-ins that
+write down how they were called."""
 import os
 import shutil
 import stat
@@ -15,6 +15,9 @@ BUILD_SCRIPT = os.path.join(HERE, "..", "build.sh")
 FAKE_CMAKE = """#!/bin/sh
 echo "$*" >>"$CALLS"
 if [ "$1" = "-S" ]; then mkdir -p "$4" && touch "$4/build.ninja"; fi
+"""
+FAKE_NINJA = """#!/bin/sh
+echo "ninja $*" >>"$CALLS"
 """
 FAKE_CCACHE = "#!/bin/sh\n"
 
@@ -33,6 +36,7 @@ class BuildScriptTest(unittest.TestCase):
         self.tools = os.path.join(self.root, "tools")
         os.makedirs(self.tools)
         executable(os.path.join(self.tools, "cmake"), FAKE_CMAKE)
+        executable(os.path.join(self.tools, "ninja"), FAKE_NINJA)
         # Only these tools are on the path, so that ccache can be taken away.
         for tool in ("bash", "sh", "cat", "date", "dirname", "find", "grep", "mkdir", "mv", "nproc", "rm",
                      "touch", "tr"):
@@ -54,7 +58,7 @@ class BuildScriptTest(unittest.TestCase):
         subprocess.run([os.path.join(self.root, "scripts", "build.sh"), *targets], env=env, check=True)
         with open(self.calls, encoding="utf-8") as f:
             calls = f.read().splitlines()
-        self.assertTrue(calls[-1].startswith("--build"), calls)
+        self.assertTrue(calls[-1].startswith("ninja "), calls)
         return any(c.startswith("-S") for c in calls)
 
     def test_configures_only_a_new_folder_or_on_an_option_not_yet_given(self):

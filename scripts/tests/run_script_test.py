@@ -1,21 +1,23 @@
 #!/usr/bin/env python3
 """scripts/run.sh run by a librarian: a member of the group `folium` who may not
 write build/, where root set the machine up and built the programs. He starts the
-programs when the set-up and the build have nothing to do, and is told otherwise,
-in Chinese, to have the administrator run it once as root; he writes nothing in
-build/ either way.
+programs when the packages the suite needs are installed and the build has
+nothing to do, and is told otherwise, in Chinese, what is missing or changed and
+to have the administrator run it once as root; he writes nothing in build/ either
+way, and root's run clears what he was told.
 
-The tree is a throw-away copy of the three scripts over a few source files, built
-by root through scripts/build.sh with a stand-in cmake whose folium-start only
-prints its arguments. Needs root (to make the librarian's account) and a machine
-scripts/setup.sh has set up."""
+The tree is a throw-away copy of the three scripts over a tiny project (its
+folium-start prints its arguments), configured and built by root with the real
+CMake and Ninja. The packages are read by the real dpkg-query from a copy of the
+machine's package list (DPKG_ADMINDIR), which the test changes. Needs root (to
+make the librarian's account) and a machine scripts/setup.sh has set up."""
 import grp
-import hashlib
 import os
 import re
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -23,35 +25,41 @@ SCRIPTS = os.path.join(HERE, "..")
 FONTCONF = "/etc/fonts/conf.d/65-folium-cjk.conf"
 DPKG_STATUS = "/var/lib/dpkg/status"
 
-FAKE_CMAKE = """#!/bin/sh
-echo "$*" >>"$CALLS"
-case "$1" in
-  -S) mkdir -p "$4" && touch "$4/build.ninja" ;;
-  --build)
-    mkdir -p "$2/bin"
-    printf '#!/bin/sh\\necho started "$@"\\n' >"$2/bin/folium-start"
-    chmod 755 "$2/bin/folium-start" ;;
-esac
+PROJECT = """cmake_minimum_required(VERSION 3.25)
+project(fixture CXX)
+option(FOLIUM_UNITY_BUILD "" OFF)
+file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/launcher/*.cpp)
+add_executable(folium-start ${sources})
+set_target_properties(folium-start PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+add_custom_target(programs)
+add_dependencies(programs folium-start)
 """
-TOOLS = ("bash", "sh", "cat", "chmod", "cut", "date", "dirname", "find", "grep", "mkdir", "mktemp",
-         "mv", "nproc", "rm", "sha256sum", "stat", "tee", "touch", "tr")
+MAIN = """#include <cstdio>
+#include "greeting.h"
+int main(int argc, char** argv) {
+    std::printf("%s", kGreeting);
+    for (int i = 1; i < argc; ++i) std::printf(" %s", argv[i]);
+    std::printf("\\n");
+}
+"""
 
 
-def executable(path, text):
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
-    os.chmod(path, 0o755)
 
 
-def set_up_state(setup_script, dpkg_time=None):
-    """What scripts/setup.sh notes after a whole run: its hash and the package list's time."""
-    with open(setup_script, "rb") as f:
-        digest = hashlib.sha256(f.read()).hexdigest()
-    if dpkg_time is None:
-        dpkg_time = int(os.stat(DPKG_STATUS).st_mtime) if os.path.exists(DPKG_STATUS) else "none"
-    return f"{digest} {dpkg_time}\n"
+def without_package(status, name):
+    """The package list with the stanza of one package taken out."""
+    stanzas = status.split("\n\n")
+    kept = [s for s in stanzas if not s.startswith(f"Package: {name}\n")]
+    assert len(kept) < len(stanzas), name
+    return "\n\n".join(kept)
 
 
+@unittest.skipUnless(all(shutil.which(t) for t in ("cmake", "ninja", "c++", "dpkg-query")),
+                     "needs cmake, ninja, a C++ compiler and dpkg")
 class LibrarianStartTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -63,6 +71,8 @@ class LibrarianStartTest(unittest.TestCase):
             raise unittest.SkipTest("the group folium is missing: run scripts/setup.sh first")
         if not (os.path.isdir("/etc/folium") and os.path.isfile(FONTCONF)):
             raise unittest.SkipTest("the machine is not set up (/etc/folium, the font map): run scripts/setup.sh first")
+        with open(DPKG_STATUS, encoding="utf-8") as f:
+            cls.status = f.read()
         cls.user = f"flrun{os.getpid()}"
         subprocess.run(["useradd", "-M", "-N", "-g", "folium", "-s", "/bin/sh", cls.user],
                        check=True, stdout=subprocess.DEVNULL)
@@ -71,41 +81,33 @@ class LibrarianStartTest(unittest.TestCase):
     def tearDownClass(cls):
         subprocess.run(["userdel", cls.user], check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    def make_tree(self):
+    def setUp(self):
+        # What root makes is readable by the group, as a root with the usual umask makes it.
+        self.addCleanup(os.umask, os.umask(0o022))
         base = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, base)
         os.chmod(base, 0o755)
-        # The source tree, and beside it the tools and the record of cmake's calls.
         self.root = os.path.join(base, "tree")
-        os.makedirs(os.path.join(self.root, "scripts"))
         for script in ("run.sh", "setup.sh", "build.sh"):
+            os.makedirs(os.path.join(self.root, "scripts"), exist_ok=True)
             shutil.copy(os.path.join(SCRIPTS, script), os.path.join(self.root, "scripts", script))
-        self.source = os.path.join(self.root, "launcher", "main.cpp")
-        os.makedirs(os.path.dirname(self.source))
-        with open(self.source, "w", encoding="utf-8") as f:
-            f.write("int main() { return 0; }\n")
-        self.tools = os.path.join(base, "tools")
-        os.makedirs(self.tools)
-        executable(os.path.join(self.tools, "cmake"), FAKE_CMAKE)
-        executable(os.path.join(self.tools, "ccache"), "#!/bin/sh\n")
-        for tool in TOOLS:
-            os.symlink(shutil.which(tool), os.path.join(self.tools, tool))
-        # Anyone may note a call: the librarian's, had there been one, shows here.
-        self.calls = os.path.join(base, "calls.txt")
-        open(self.calls, "w").close()
-        os.chmod(self.calls, 0o666)
-        self.env = {"PATH": self.tools, "CALLS": self.calls, "HOME": "/nonexistent",
-                    "LANG": "C.UTF-8", "FOLIUM_JOBS": "1"}
-        # Root's run: a whole set-up noted, the programs built.
+        write(os.path.join(self.root, "CMakeLists.txt"), PROJECT)
+        write(os.path.join(self.root, "launcher", "main.cpp"), MAIN)
+        write(os.path.join(self.root, "launcher", "greeting.h"), 'constexpr const char* kGreeting = "started";\n')
+        # The machine's package list, as this test changes it.
+        self.dpkg = os.path.join(base, "dpkg")
+        write(os.path.join(self.dpkg, "status"), self.status)
         self.build = os.path.join(self.root, "build")
-        os.makedirs(self.build)
-        self.setup_stamp = os.path.join(self.build, "setup-done.txt")
-        with open(self.setup_stamp, "w", encoding="utf-8") as f:
-            f.write(set_up_state(os.path.join(self.root, "scripts", "setup.sh")))
-        subprocess.run([os.path.join(self.root, "scripts", "build.sh"), "programs"], env=self.env, check=True,
-                       stdout=subprocess.DEVNULL)
-        self.built_at = os.stat(os.path.join(self.build, "programs-built.txt")).st_mtime
-        open(self.calls, "w").close()
+        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": "/nonexistent", "LANG": "C.UTF-8",
+                    "FOLIUM_JOBS": "1", "CCACHE_DISABLE": "1", "DPKG_ADMINDIR": self.dpkg}
+        self.assertEqual(self.run_as_root(), "started --from root\n")
+
+    def run_as_root(self):
+        """Root's run: sets up (nothing to install here), builds and starts."""
+        result = subprocess.run([os.path.join(self.root, "scripts", "run.sh"), "--from", "root"], env=self.env,
+                                capture_output=True, text=True, timeout=600)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        return result.stdout.splitlines(keepends=True)[-1]
 
     def build_tree(self):
         return {os.path.relpath(os.path.join(d, n), self.build): (s.st_mtime_ns, s.st_size, s.st_mode)
@@ -116,53 +118,82 @@ class LibrarianStartTest(unittest.TestCase):
         before = self.build_tree()
         result = subprocess.run([os.path.join(self.root, "scripts", "run.sh"), "--from", "test"],
                                 env=self.env, user=self.user, group="folium", extra_groups=[],
-                                capture_output=True, text=True, timeout=60)
+                                capture_output=True, text=True, timeout=120)
         self.assertEqual(self.build_tree(), before, "the librarian's run wrote in build/")
-        with open(self.calls, encoding="utf-8") as f:
-            self.assertEqual(f.read(), "", "the librarian's run configured or built")
         return result
 
-    def test_starts_the_programs_when_nothing_needs_doing(self):
-        self.make_tree()
+    def assertStarts(self):
         result = self.run_as_librarian()
         self.assertEqual((result.returncode, result.stdout, result.stderr), (0, "started --from test\n", ""))
 
-    def test_asks_for_the_administrator_when_something_needs_doing(self):
-        def touch_source():
-            os.utime(self.source, (self.built_at + 1, self.built_at + 1))
+    def assertRefused(self, *named):
+        """Refused, naming in Chinese what was found and the command root runs."""
+        result = self.run_as_librarian()
+        self.assertNotEqual(result.returncode, 0)
+        self.assertEqual(result.stdout, "", "something started")
+        self.assertIn("请系统管理员以 root 身份运行一次", result.stderr)
+        self.assertIn(f"cd {self.root} && scripts/run.sh", result.stderr)
+        rest = result.stderr.replace(self.root, "").replace("scripts/run.sh", "")
+        for name in named:
+            self.assertIn(name, rest)
+            rest = rest.replace(name, "")
+        # Nothing of the tools' English: only the names found, the paths and the command are Latin.
+        rest = re.sub(r"\bcd\b|\broot\b|/build", "", rest)
+        self.assertIsNone(re.search(r"[A-Za-z]", rest), result.stderr)
+        return result.stderr
+
+    def test_starts_whatever_else_changed_on_the_machine_and_in_the_tree(self):
+        self.assertStarts()
+        # The machine's update changed its package list, the suite's packages all still there.
+        with open(os.path.join(self.dpkg, "status"), "a", encoding="utf-8") as f:
+            f.write("\nPackage: folium-test-unrelated\nStatus: install ok installed\nVersion: 1\n"
+                    "Architecture: all\nMaintainer: nobody\nDescription: none\n")
+        # Root's own notes the librarian may not read, and a file dated a day ahead, neither used by the build.
+        notes = os.path.join(self.root, "notes")
+        write(os.path.join(notes, "todo.txt"), "x\n")
+        os.chmod(notes, 0o700)
+        ahead = os.path.join(self.root, "docs", "later.txt")
+        write(ahead, "x\n")
+        os.utime(ahead, (time.time() + 86400,) * 2)
+        self.assertStarts()
+        # Root's run between changes nothing of that.
+        self.assertEqual(self.run_as_root(), "started --from root\n")
+        self.assertStarts()
+
+    def test_a_missing_package_is_named(self):
+        write(os.path.join(self.dpkg, "status"), without_package(self.status, "zbar-tools"))
+        stderr = self.assertRefused("zbar-tools")
+        self.assertIn("缺少软件包", stderr)
+        self.assertNotIn("重新构建", stderr)
+
+    def test_a_change_the_build_uses_is_named_and_root_s_run_clears_it(self):
+        def touch(relative):
+            os.utime(os.path.join(self.root, relative))
 
         def add_source():
-            added = os.path.join(self.root, "launcher", "added.cpp")
-            open(added, "w").close()
-            os.utime(added, (self.built_at + 1, self.built_at + 1))
+            write(os.path.join(self.root, "launcher", "added.cpp"), "int added() { return 1; }\n")
 
-        def change_packages():
-            with open(self.setup_stamp, "w", encoding="utf-8") as f:
-                f.write(set_up_state(os.path.join(self.root, "scripts", "setup.sh"), dpkg_time=1))
-
-        def remove_ccache():  # the run command would configure build/ anew
-            os.remove(os.path.join(self.tools, "ccache"))
+        def change_options():  # the run command would configure build/ anew
+            path = os.path.join(self.build, "configure-options.txt")
+            with open(path, encoding="utf-8") as f:
+                options = f.read().replace("-DCMAKE_BUILD_TYPE=RelWithDebInfo\n", "")
+            write(path, options)
 
         cases = [
-            (touch_source, "重新构建"),
-            (add_source, "重新构建"),
-            (change_packages, "软件包"),
-            (remove_ccache, "重新构建"),
+            (lambda: touch("launcher/main.cpp"), ["launcher/main.cpp"]),
+            (lambda: touch("launcher/greeting.h"), ["launcher/greeting.h"]),   # known to the build by its deps
+            (add_source, ["launcher/added.cpp"]),                              # in a folder the build globs
+            (lambda: touch("CMakeLists.txt"), ["CMakeLists.txt"]),
+            (change_options, []),
         ]
-        for change, reason in cases:
-            with self.subTest(change.__name__):
-                self.make_tree()
+        for change, named in cases:
+            with self.subTest(named):
                 change()
-                result = self.run_as_librarian()
-                self.assertNotEqual(result.returncode, 0)
-                self.assertEqual(result.stdout, "", "something started")
-                self.assertIn(reason, result.stderr)
-                self.assertIn("请系统管理员以 root 身份运行一次", result.stderr)
-                self.assertIn(f"cd {self.root} && scripts/run.sh", result.stderr)
-                # Nothing of the tools' English: only the paths and the command are Latin.
-                rest = result.stderr.replace(self.root, "").replace("scripts/run.sh", "")
-                rest = re.sub(r"\bcd\b|\broot\b|/build", "", rest)
-                self.assertIsNone(re.search(r"[A-Za-z]", rest), result.stderr)
+                stderr = self.assertRefused(*named)
+                self.assertIn("程序需要重新构建", stderr)
+                self.assertNotIn("软件包", stderr)
+                self.assertEqual(self.run_as_root(), "started --from root\n")
+                self.assertStarts()
 
 
 if __name__ == "__main__":
