@@ -11,16 +11,18 @@
 //       ... the step ...
 //       lock.commit(tx);                    // stored only while the lock is held
 //   }
-//   lock.check();                           // before the operation says it succeeded
+//   lock.check();                           // before it says it succeeded, when steps may store nothing
 //                                                                  // released by the destructor
 //
 // The lock lives as long as its session: a server restarted, or an administrator who
 // ends the session, lets it go, and another workstation may then begin its own
 // operation. The operation's own connection opens anew by itself (database.h), so
 // nothing else tells it: every step is committed through commit(), which first
-// checks that the lock's session is still there, and the operation checks once more
-// before it tells of its success. A lock found lost throws WholeCatalogueLost: the
-// step's transaction is rolled back, the operation stops and tells the operator.
+// checks that the lock's session is still there, and an operation whose last steps
+// may store nothing (and so commit nothing) checks once more before it tells of its
+// success. A lock found lost throws WholeCatalogueLost: the step's transaction is
+// rolled back, the operation stops and tells the operator. (A session ended between
+// the check and the commit's answer is not seen: one round trip's time.)
 //
 // PostgreSQL: the table folium_whole_catalogue locked exclusively by a transaction of a
 // connection of the lock's own, so that the operation's transactions, a spoiled
