@@ -57,7 +57,7 @@ CatalogueRenumbering::CatalogueRenumbering(db::Database& db, const std::function
         // keep every record from going.
         m_deleted = m_db.execute(
             QStringLiteral("delete from sm where not exists (select 1 from scxx where scxx.kzh = sm.kzh)"));
-        tx.commit();
+        m_lock.commit(tx);
     } catch (const db::DbError& e) {
         if (!e.refusedByReference()) throw;
         m_deleted = 0;
@@ -93,7 +93,7 @@ int CatalogueRenumbering::deleteWithoutCopies(const QVariantList& numbers) {
         QStringLiteral("delete from sm where kzh in (%1) and not exists (select 1 from scxx where scxx.kzh = sm.kzh)")
             .arg(marks),
         numbers);
-    tx.commit();
+    m_lock.commit(tx);
     return deleted;
 }
 
@@ -120,11 +120,13 @@ QString CatalogueRenumbering::renumber(int k) {
     // weeded copies keep no reference and are moved here.
     for (const db::ControlNumberColumn& c : db::controlNumberColumns())
         if (c.loose) m_db.execute(QStringLiteral("update %1 set %2=? where %2=?").arg(c.table, c.column), {gap, old});
-    tx.commit();
+    m_lock.commit(tx);
     m_candidate = gap.toInt();
     m_numbers[k - 1] = gap;
     return gap;
 }
+
+void CatalogueRenumbering::confirmHeld() const { m_lock.check(); }
 
 QString withControlField(const QString& marc, const QString& kzh) {
     if (marc.isEmpty()) return marc;

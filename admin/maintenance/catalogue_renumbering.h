@@ -5,6 +5,7 @@
 //   CatalogueRenumbering run(db);   // records without copies gone (under their rows' locks), the rest listed
 //   if (run.recordCount() < 1) refuse();
 //   for (int k = 1; k <= run.recordCount(); ++k) run.renumber(k);
+//   run.confirmHeld();              // before telling of success
 //
 // The records are walked once, their numbers compared as texts from the largest
 // down ("9" before "10" before "1"), with a candidate number c that starts at 1
@@ -60,6 +61,12 @@ public:
     // number, or an empty text when it keeps its own. Throws db::DbError and
     // marc::MarcError; the record then keeps its number and its references.
     QString renumber(int k);
+
+    // Throws db::WholeCatalogueLost when the whole-catalogue lock was lost while the
+    // run went on (its session ended: another workstation may have run meanwhile).
+    // Each deletion and move is stored only while the lock is held, and undone when
+    // it is not; the run is done, and may be told so, only once this passes.
+    void confirmHeld() const;
 
 private:
     int deleteWithoutCopies(const QVariantList& numbers);

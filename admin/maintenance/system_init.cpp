@@ -5,6 +5,7 @@
 #include "common/db/database.h"
 #include "common/db/dialect.h"
 #include "common/db/guard/row_as_read.h"
+#include "common/db/guard/whole_catalogue_lock.h"
 #include "common/db/schema/table.h"
 #include "common/oplog/operation_log.h"
 
@@ -91,7 +92,7 @@ QString stamp(const QDateTime& now) {
 
 QString initProgressText(int number) { return QString::fromUtf8(step(number).progress); }
 
-void runInitStep(db::Database& db, int number, CatalogueChoice choice) {
+void runInitStep(db::Database& db, const db::WholeCatalogueLock& lock, int number, CatalogueChoice choice) {
     step(number);  // out of range: refused before anything runs
     for (int attempt = 1;; ++attempt) {
         try {
@@ -117,7 +118,7 @@ void runInitStep(db::Database& db, int number, CatalogueChoice choice) {
                 if (!emptied.isEmpty()) deleteNamingRows(db, emptied);
                 db.execute(QString::fromLatin1(step(number).statement));
             }
-            tx.commit();
+            lock.commit(tx);
             return;
         } catch (const db::DbError& e) {
             if (attempt >= kStepAttempts || !db::isReferenceRefusal(e)) throw;

@@ -6,10 +6,12 @@
 // and reservations, the readers theirs, the periodicals their subscribers and
 // issues, the order heads their lines, and with 清空书目库 the records their copies.
 //
+//   db::WholeCatalogueLock lock(db, QStringLiteral("系统初始化"));
 //   for (int step = 1; step <= kInitSteps; ++step) {
 //       if (!initProgressText(step).isEmpty()) showCaption(initProgressText(step));
-//       runInitStep(db, step, choice);             // throws db::DbError
+//       runInitStep(db, lock, step, choice);       // throws db::DbError
 //   }
+//   lock.check();                                  // still held: the run is whole
 //   writeInitLog(db, operatorName, initDoneRemark(now));
 //
 // Operators, the copy-cataloguing pool, the reference tables and the other lists
@@ -20,6 +22,7 @@
 
 namespace folium::db {
 class Database;
+class WholeCatalogueLock;
 }
 
 namespace folium::admin {
@@ -35,9 +38,10 @@ enum class CatalogueChoice {
 // the caption as it was.
 QString initProgressText(int step);
 
-// Runs step 1 … 17; a step a desk's new row refuses runs again (three times in all).
-// Throws db::DbError.
-void runInitStep(db::Database& db, int step, CatalogueChoice choice);
+// Runs step 1 … 17 under `lock`, taken by the caller for the whole run; a step a
+// desk's new row refuses runs again (three times in all). Throws db::DbError, and
+// db::WholeCatalogueLost, the step undone, when the lock was lost meanwhile.
+void runInitStep(db::Database& db, const db::WholeCatalogueLock& lock, int step, CatalogueChoice choice);
 
 // The log remarks: "[date][time]系统初始化!" and
 // "[date][time]系统初始化操作于[time]取消!" with the workstation's texts.

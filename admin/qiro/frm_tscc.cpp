@@ -231,7 +231,7 @@ void frm_tscc::cmdWeed_Click() {
             const QString barcode = m_pending.first().value(2).toString();
             if (!handled.contains(barcode)) {
                 handled.insert(barcode);
-                const upkeep::WeedOutcome outcome = upkeep::weedCopy(m_db, barcode, today, m_operator);
+                const upkeep::WeedOutcome outcome = upkeep::weedCopy(m_db, lock, barcode, today, m_operator);
                 if (const QString refusal = upkeep::weedingRefusal(barcode, outcome); !refusal.isEmpty()) {
                     refusals << refusal;
                     kept << m_pending.first();

@@ -127,7 +127,7 @@ void frm_xtcsh::start() {
         if (const QString progress = admin::initProgressText(step); !progress.isEmpty()) setWindowTitle(progress);
         try {
             // The catalogue choice is read when its step comes.
-            admin::runInitStep(m_db, step,
+            admin::runInitStep(m_db, *lock, step,
                                Option2->isChecked() ? admin::CatalogueChoice::Empty
                                                     : admin::CatalogueChoice::ResetSequenceNumbers);
         } catch (const std::exception& e) {

@@ -130,6 +130,7 @@ void frm_XtwhMain::cmdBm_Click() {
                 ProgressBar1->setValue(k);
                 lblCount->setText(counted(k, n));
             }
+            run.confirmHeld();
             lblCount->setText(QStringLiteral("编目系统维护成功!"));
         }
     } catch (const std::exception& e) {

@@ -9,10 +9,24 @@
 
 namespace folium::upkeep {
 
+namespace {
+
+const QString kBatchChange = QStringLiteral("数据批修改");
+
+// One change of many rows, stored whole while the whole-catalogue lock is held.
+int underTheLock(db::Database& db, const QString& statement, const QVariantList& binds) {
+    const db::WholeCatalogueLock lock(db, kBatchChange);
+    db::Transaction tx(db);
+    const int changed = db.execute(statement, binds);
+    lock.commit(tx);
+    return changed;
+}
+
+}  // namespace
+
 int changeCopyStatus(db::Database& db, const QString& oldStatus, const QString& newStatus) {
-    const db::WholeCatalogueLock lock(db, QStringLiteral("数据批修改"));
     if (oldStatus.isEmpty()) return 0;
-    return db.execute(QStringLiteral("update scxx set zt=? where zt=?"), {newStatus, oldStatus});
+    return underTheLock(db, QStringLiteral("update scxx set zt=? where zt=?"), {newStatus, oldStatus});
 }
 
 std::optional<RangeRefusal> checkBarcodeRange(const QString& start, const QString& end) {
@@ -22,13 +36,11 @@ std::optional<RangeRefusal> checkBarcodeRange(const QString& start, const QStrin
 }
 
 int changeLocationByRange(db::Database& db, const QString& newLocation, const QString& start, const QString& end) {
-    const db::WholeCatalogueLock lock(db, QStringLiteral("数据批修改"));
-    return db.execute(QStringLiteral("update scxx set cz=? where tmh>=? and tmh<=?"), {newLocation, start, end});
+    return underTheLock(db, QStringLiteral("update scxx set cz=? where tmh>=? and tmh<=?"), {newLocation, start, end});
 }
 
 int changeLocation(db::Database& db, const QString& oldLocation, const QString& newLocation) {
-    const db::WholeCatalogueLock lock(db, QStringLiteral("数据批修改"));
-    return db.execute(QStringLiteral("update scxx set cz=? where cz=?"), {newLocation, oldLocation});
+    return underTheLock(db, QStringLiteral("update scxx set cz=? where cz=?"), {newLocation, oldLocation});
 }
 
 QString copiesChangedMessage(CopyChange change, int changed) {
@@ -44,7 +56,7 @@ QString replaceFirst(const QString& unit, const QString& oldText, const QString&
 }
 
 int changeReaderUnit(db::Database& db, const QString& oldText, const QString& newText) {
-    const db::WholeCatalogueLock lock(db, QStringLiteral("数据批修改"));
+    const db::WholeCatalogueLock lock(db, kBatchChange);
     if (oldText.isEmpty()) return 0;
     db::Transaction tx(db);
     const db::ResultTable rows = db.select(
@@ -58,17 +70,16 @@ int changeReaderUnit(db::Database& db, const QString& oldText, const QString& ne
         changed += db.execute(QStringLiteral("update reader set dzdw=? where dzzh=? and dzdw=?"),
                               {replaced, rows.value(r, 0), unit});
     }
-    tx.commit();
+    lock.commit(tx);
     return changed;
 }
 
 int changeExpiry(db::Database& db, const QDate& oldDate, const QDate& newDate) {
-    const db::WholeCatalogueLock lock(db, QStringLiteral("数据批修改"));
-    return db.execute(QStringLiteral("update reader set yxq=? where yxq=?"), {newDate, oldDate});
+    return underTheLock(db, QStringLiteral("update reader set yxq=? where yxq=?"), {newDate, oldDate});
 }
 
 DeletionResult deleteReaders(db::Database& db, ReaderSelection by, const QString& value) {
-    const db::WholeCatalogueLock lock(db, QStringLiteral("数据批修改"));
+    const db::WholeCatalogueLock lock(db, kBatchChange);
     DeletionResult result;
     db::Transaction tx(db);
     const QString column = by == ReaderSelection::Unit ? QStringLiteral("dzdw") : QStringLiteral("zt");
@@ -88,7 +99,7 @@ DeletionResult deleteReaders(db::Database& db, ReaderSelection by, const QString
         db.execute(QStringLiteral("delete from tsyj where dzzh=?"), {card});
         result.deleted += db.execute(QStringLiteral("delete from reader where dzzh=?"), {card});
     }
-    tx.commit();
+    lock.commit(tx);
     return result;
 }
 
@@ -100,8 +111,7 @@ QString deletionMessage(const DeletionResult& result) {
 }
 
 int cancelReaders(db::Database& db, const QString& unit) {
-    const db::WholeCatalogueLock lock(db, QStringLiteral("数据批修改"));
-    return db.execute(QStringLiteral("update reader set zt=? where dzdw=?"), {QStringLiteral("注销"), unit});
+    return underTheLock(db, QStringLiteral("update reader set zt=? where dzdw=?"), {QStringLiteral("注销"), unit});
 }
 
 }  // namespace folium::upkeep

@@ -36,8 +36,11 @@ bool deleteRecord(db::Database& db, PurgeTable table, const QVariantList& asRead
 
 int purgeRange(db::Database& db, PurgeTable table, const QDate& from, const QDate& to) {
     const db::WholeCatalogueLock lock(db, QStringLiteral("清除历史记录"));
-    return db.execute(QStringLiteral("delete from %1 where %2>=? and %2<=?").arg(tableName(table), dateColumn(table)),
-                      {from, to});
+    db::Transaction tx(db);
+    const int gone = db.execute(
+        QStringLiteral("delete from %1 where %2>=? and %2<=?").arg(tableName(table), dateColumn(table)), {from, to});
+    lock.commit(tx);
+    return gone;
 }
 
 }  // namespace folium::upkeep

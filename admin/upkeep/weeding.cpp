@@ -4,6 +4,7 @@
 #include "common/db/database.h"
 #include "common/db/rows/loan_duplicates.h"
 #include "common/db/guard/named_lock.h"
+#include "common/db/guard/whole_catalogue_lock.h"
 
 namespace folium::upkeep {
 
@@ -35,7 +36,8 @@ db::ResultTable selectByStatus(db::Database& db, const QString& status) {
     return db.select(kSelect + QStringLiteral("b.zt=? order by b.tmh"), {status});
 }
 
-WeedOutcome weedCopy(db::Database& db, const QString& barcode, const QDate& today, const QString& operatorName) {
+WeedOutcome weedCopy(db::Database& db, const db::WholeCatalogueLock& lock, const QString& barcode, const QDate& today,
+                     const QString& operatorName) {
     db::Transaction tx(db);
     // The lock the desks take to lend, return, renew or reserve the copy.
     db::lockNamed(db, db::copyLoansLock(barcode));
@@ -71,7 +73,7 @@ WeedOutcome weedCopy(db::Database& db, const QString& barcode, const QDate& toda
     // The reservations left name readers no longer there: they go with the copy.
     db.execute(QStringLiteral("delete from tsyj where tmh=?"), {barcode});
     db.execute(QStringLiteral("delete from scxx where tmh=?"), {barcode});
-    tx.commit();
+    lock.commit(tx);
     return WeedOutcome::Weeded;
 }
 

@@ -4,7 +4,8 @@
 // with the day and the operator, in a transaction of its own.
 //
 //   ResultTable rows = selectByBarcodes(db, "0001", "0200");   // sm, zzmc, tmh, jg, rkrq
-//   WeedOutcome o = weedCopy(db, "0000123", today, "王管理");
+//   db::WholeCatalogueLock lock(db, QStringLiteral("剔除图书"));
+//   WeedOutcome o = weedCopy(db, lock, "0000123", today, "王管理");
 //   if (o == WeedOutcome::OnLoan || o == WeedOutcome::Reserved) tell weedingRefusal(barcode, o);
 //
 // The copy is looked at under the lock the desks take on it to lend, return, renew
@@ -23,6 +24,7 @@
 
 namespace folium::db {
 class Database;
+class WholeCatalogueLock;
 }
 
 namespace folium::upkeep {
@@ -37,7 +39,10 @@ db::ResultTable selectByStatus(db::Database& db, const QString& status);
 
 enum class WeedOutcome { Weeded, OnLoan, Reserved, NotFound };
 
-WeedOutcome weedCopy(db::Database& db, const QString& barcode, const QDate& today, const QString& operatorName);
+// Under `lock`, taken by the caller for the whole list: a copy is moved only while it
+// is held (db::WholeCatalogueLost, nothing written for the copy, when it is lost).
+WeedOutcome weedCopy(db::Database& db, const db::WholeCatalogueLock& lock, const QString& barcode, const QDate& today,
+                     const QString& operatorName);
 
 // "图书[0000123]已借出，不能剔旧！" / "图书[0000123]尚有预约，不能剔旧！"; empty for the others.
 QString weedingRefusal(const QString& barcode, WeedOutcome outcome);

@@ -11,7 +11,9 @@
 // 关闭 after a refused 保存 asks before it drops them; a record changed at another
 // workstation meanwhile is told, read anew with the operator's changes kept and
 // saved by the next 保存 (or 关闭 → 是), one deleted meanwhile is told and left;
-// 编目系统维护 keeps a record whose first copy a desk saved meanwhile.
+// 编目系统维护 keeps a record whose first copy a desk saved meanwhile; of two
+// 编目系统维护 whose first one's whole-catalogue lock was ended under it, one runs
+// to success and the other stops, told, with nothing half done.
 
 #include "circulation/lending/loans.h"
 #include "circulation/lending/routines.h"
@@ -20,6 +22,7 @@
 #include "circulation/vexa/frm_chvexa.h"
 #include "circulation/vexa/frm_tsyj.h"
 #include "admin/qiro/frm_xtwh_main.h"
+#include "admin/upkeep/batch_changes.h"
 #include "cataloguing/catalog_save/catalog_routines.h"
 #include "cataloguing/forms/frm_mrcedit.h"
 #include "cataloguing/zubo/frm_smpedit.h"
@@ -31,6 +34,8 @@
 #include "readers/records/reader_store.h"
 
 #include "common/db/lock_wait.h"
+#include "common/db/guard/whole_catalogue_lock.h"
+#include "common/db/testing/ended_guard.h"
 #include "common/db/guard/procedures.h"
 #include "common/db/guard/row_as_read.h"
 #include "common/db/server_clock.h"
@@ -858,6 +863,91 @@ TEST_P(DesksTest, TheCatalogueMaintenanceKeepsARecordWhoseFirstCopyADeskSavedMea
                     {QStringLiteral("无复本2")}),
               1);
 }
+
+// 编目系统维护 at two workstations, the first one's whole-catalogue lock ended by the
+// administrator while it runs (its own connection opens anew by itself and goes
+// on): the second one takes the lock and runs to 「编目系统维护成功!」; the first stops
+// at its next step or before it says 成功, told in Chinese, its step undone. Either
+// way the catalogue is as one run leaves it. A lock file is not lost that way.
+class GuardLostTest : public DesksTest {
+protected:
+    void SetUp() override {
+        DesksTest::SetUp();
+        if (HasFatalFailure() || isSqlite()) return;
+        // 红楼梦 (1) has three copies; 水浒传 and 西游记 move into the gaps, 无复本 goes.
+        const QList<std::pair<const char*, const char*>> records = {
+            {"9", "水浒传"}, {"5", "西游记"}, {"3", "无复本"}};
+        for (const auto& [kzh, title] : records)
+            db().execute("insert into sm (kzh, sm) values (?, ?)", {QString::fromLatin1(kzh), QString::fromUtf8(title)});
+        for (const char* kzh : {"9", "5"})
+            db().execute("insert into scxx (kzh, tmh, zt) values (?, ?, ?)",
+                         {QString::fromLatin1(kzh), QStringLiteral("000000") + QLatin1String(kzh), QStringLiteral("馆藏")});
+    }
+    // Title, number and copies of each record, by title.
+    QStringList catalogue() {
+        const db::ResultTable t = db().select(
+            "select sm.sm, sm.kzh, (select count(*) from scxx where scxx.kzh = sm.kzh) from sm order by sm.kzh");
+        QStringList out;
+        for (int r = 0; r < t.rowCount(); ++r)
+            out << t.row(r).text(0) + u':' + t.row(r).text(1) + u':' + QString::number(t.value(r, 2).toInt());
+        out.sort();
+        return out;
+    }
+    // What one run leaves.
+    const QStringList maintained = {QStringLiteral("水浒传:2:1"), QStringLiteral("红楼梦:1:3"), QStringLiteral("西游记:3:1")};
+    const QString lost = QStringLiteral("编目系统维护错误：") + db::WholeCatalogueLost(QStringLiteral("编目系统维护")).message();
+
+    // The administrator ends the session of A's lock.
+    void endTheLocksSession() { ASSERT_EQ(db::testing::endWholeCatalogueLockSession(*other), 1); }
+    // 编目维护 at workstation B, from start to end.
+    QString runAtB() {
+        qiro::frm_XtwhMain b(*other);
+        b.cmdBm->click();
+        return b.lblCount->text();
+    }
+};
+
+TEST_P(GuardLostTest, AStepUnderWayIsUndoneAndTheOtherWorkstationRunsAfter) {
+    if (isSqlite()) GTEST_SKIP() << "a lock file lasts as long as its program";
+    qiro::frm_XtwhMain a(db());
+    QObject::connect(&a, &qiro::frm_XtwhMain::deletingRecord, &a, [&](const QString& kzh) {
+        if (kzh == QLatin1String("3")) endTheLocksSession();  // before the deletion's transaction
+    });
+    dialogs.clear();
+    a.cmdBm->click();
+    EXPECT_EQ(dialogs.messages(), QStringList{lost});
+    EXPECT_NE(a.lblCount->text(), QStringLiteral("编目系统维护成功!"));
+    EXPECT_EQ(catalogue(), (QStringList{QStringLiteral("无复本:3:0"), QStringLiteral("水浒传:9:1"),
+                                        QStringLiteral("红楼梦:1:3"), QStringLiteral("西游记:5:1")}));
+    EXPECT_EQ(db().transactionDepth(), 0);
+
+    dialogs.clear();
+    EXPECT_EQ(runAtB(), QStringLiteral("编目系统维护成功!"));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+    EXPECT_EQ(catalogue(), maintained);
+}
+
+TEST_P(GuardLostTest, TheOtherWorkstationRunsMeanwhileAndTheFirstIsToldBeforeItSaysSuccess) {
+    if (isSqlite()) GTEST_SKIP() << "a lock file lasts as long as its program";
+    qiro::frm_XtwhMain a(db());
+    QString atB;
+    QObject::connect(&a, &qiro::frm_XtwhMain::recordDone, &a, [&](int k) {
+        if (k != 1) return;
+        endTheLocksSession();
+        // B's 数据批修改 takes the lock at once, then B's 编目维护 runs.
+        EXPECT_EQ(upkeep::changeCopyStatus(*other, QStringLiteral("馆藏"), QStringLiteral("在架")), 5);
+        atB = runAtB();
+    });
+    dialogs.clear();
+    a.cmdBm->click();
+    EXPECT_EQ(atB, QStringLiteral("编目系统维护成功!"));
+    EXPECT_EQ(dialogs.messages(), QStringList{lost});
+    EXPECT_NE(a.lblCount->text(), QStringLiteral("编目系统维护成功!"));
+    EXPECT_EQ(catalogue(), maintained);
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+FOLIUM_DB_TEST_BACKENDS(GuardLostTest);
 
 // A loan at the desk and a new card number given in 读者管理 wait for each other:
 // while one is under way the other gives up after the lock wait and changes

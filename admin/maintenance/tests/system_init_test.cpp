@@ -3,6 +3,7 @@
 
 #include "admin/maintenance/system_init.h"
 
+#include "common/db/guard/whole_catalogue_lock.h"
 #include "common/db/testing/test_database.h"
 
 namespace folium::admin {
@@ -48,6 +49,19 @@ protected:
     }
 
     int count(const QString& table) { return db().scalar("select count(*) from " + table).toInt(); }
+
+    // Steps run under the whole-catalogue lock, as the window takes it for the run.
+    void runStep(int step, CatalogueChoice choice) {
+        if (!m_lock) m_lock = std::make_unique<db::WholeCatalogueLock>(db(), QStringLiteral("系统初始化"));
+        runInitStep(db(), *m_lock, step, choice);
+    }
+    void TearDown() override {
+        m_lock.reset();  // its connection closed before the test's library goes
+        DbTest::TearDown();
+    }
+
+private:
+    std::unique_ptr<db::WholeCatalogueLock> m_lock;
 };
 
 TEST_P(SystemInitTest, EmptiesTheWorkingDataAndKeepsTheRest) {
@@ -58,7 +72,7 @@ TEST_P(SystemInitTest, EmptiesTheWorkingDataAndKeepsTheRest) {
         fill();
         const int users = count("\"user\""), paras = count("para"), fzfl = count("fzfl");
         const QVariant gcdz = db().scalar("select gcdz from para order by id");
-        for (int step = 1; step <= kInitSteps; ++step) runInitStep(db(), step, choice);
+        for (int step = 1; step <= kInitSteps; ++step) runStep(step, choice);
 
         for (const char* table : {"scxx", "reader", "fk", "lt", "ltjl", "log", "qkml", "qkdh", "ddgl", "tsdd", "tsdy",
                                   "tscc", "yelk", "tsxj", "tsyj"})
@@ -98,7 +112,7 @@ TEST_P(SystemInitTest, AStepTakesTheRowsThatNameWhatItDeletes) {
     };
     int done = 0;
     for (const auto& a : after) {
-        while (done < a.step) runInitStep(db(), ++done, CatalogueChoice::Empty);
+        while (done < a.step) runStep(++done, CatalogueChoice::Empty);
         for (const auto& [table, expected] : a.counts) EXPECT_EQ(count(table), expected) << "step " << a.step << ": " << table;
     }
 }
@@ -107,14 +121,14 @@ TEST_P(SystemInitTest, AStepTakesTheRowsThatNameWhatItDeletes) {
 // first and its last step: 清空书目库 takes the copy and the loan with the records.
 TEST_P(SystemInitTest, CopiesAddedDuringTheRunGoWithTheirRecords) {
     fill();
-    for (int step = 1; step <= 16; ++step) runInitStep(db(), step, CatalogueChoice::Empty);
+    for (int step = 1; step <= 16; ++step) runStep(step, CatalogueChoice::Empty);
     auto other = testDatabase().openAnother();
     other->execute("insert into scxx (tmh, kzh, zt) values (?, ?, ?)", {"0000002", "2", "借出"});
     other->execute("insert into reader (dzzh, dzxm) values (?, ?)", {"R002", "李四"});
     other->execute("insert into lt (tmh, dzzh) values (?, ?)", {"0000002", "R002"});
     other->execute("insert into scxx (tmh, zt) values (?, ?)", {"0000003", "馆藏"});  // of no record
     other.reset();
-    runInitStep(db(), kInitSteps, CatalogueChoice::Empty);
+    runStep(kInitSteps, CatalogueChoice::Empty);
     EXPECT_EQ(count("sm"), 0);
     EXPECT_EQ(count("lt"), 0);
     EXPECT_EQ(db().scalar("select tmh from scxx").toString(), "0000003");

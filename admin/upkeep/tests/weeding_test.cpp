@@ -4,6 +4,7 @@
 
 #include "cataloguing/routines/control_number.h"
 
+#include "common/db/guard/whole_catalogue_lock.h"
 #include "common/db/row.h"
 #include "common/db/testing/parent_rows.h"
 #include "common/db/testing/test_database.h"
@@ -25,6 +26,11 @@ protected:
         db().execute("insert into scxx (kzh,tmh,jc,cz,jg,tj,czy,rkrq,zt) values (?,?,?,?,?,?,?,?,?)",
                      {"1", tmh, jc, "一楼", Money::fromCents(2550).toDbValue(), Money::fromCents(5000).toDbValue(), "李",
                       rkrq, zt});
+    }
+    // A copy weeded under the whole-catalogue lock, as the window takes it for its list.
+    WeedOutcome weed(const QString& tmh) {
+        const db::WholeCatalogueLock lock(db(), QStringLiteral("剔除图书"));
+        return weedCopy(db(), lock, tmh, QDate(2026, 3, 10), "王管理");
     }
     QStringList barcodes(const db::ResultTable& t) {
         QStringList out;
@@ -51,7 +57,7 @@ TEST_P(WeedingTest, SelectionsByDateRangeAndStatus) {
 
 TEST_P(WeedingTest, AWeededCopyMovesIntoTsccByPosition) {
     copy("0001", "损坏", QDateTime(QDate(2020, 5, 1), QTime(9, 0)), QVariant());  // no volume
-    ASSERT_EQ(weedCopy(db(), "0001", QDate(2026, 3, 10), "王管理"), WeedOutcome::Weeded);
+    ASSERT_EQ(weed("0001"), WeedOutcome::Weeded);
     EXPECT_EQ(db().scalar("select count(*) from scxx").toInt(), 0);
     const db::ResultTable t = db().select("select * from tscc");
     ASSERT_EQ(t.rowCount(), 1);
@@ -68,7 +74,7 @@ TEST_P(WeedingTest, AWeededCopyMovesIntoTsccByPosition) {
     EXPECT_EQ(r.date(8), QDate(2026, 3, 10));
     EXPECT_EQ(r.text(9), "王管理");
     // Listed twice: the second time there is nothing left to move.
-    EXPECT_EQ(weedCopy(db(), "0001", QDate(2026, 3, 10), "王管理"), WeedOutcome::NotFound);
+    EXPECT_EQ(weed("0001"), WeedOutcome::NotFound);
     EXPECT_EQ(db().scalar("select count(*) from tscc").toInt(), 1);
 }
 
@@ -78,7 +84,7 @@ TEST_P(WeedingTest, ACopyOnLoanIsNotWeeded) {
     db::testing::ensureReader(db(), "r");
     db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values (?,?,?,?)", {"0003", "r", QDate(2026, 3, 1), QDate(2026, 4, 1)});
     for (const char* tmh : {"0002", "0003"}) {
-        EXPECT_EQ(weedCopy(db(), tmh, QDate(2026, 3, 10), "王管理"), WeedOutcome::OnLoan) << tmh;
+        EXPECT_EQ(weed(tmh), WeedOutcome::OnLoan) << tmh;
         EXPECT_EQ(db().scalar("select count(*) from scxx where tmh=?", {tmh}).toInt(), 1);
     }
     EXPECT_EQ(db().scalar("select count(*) from tscc").toInt(), 0);
@@ -102,7 +108,7 @@ TEST_P(WeedingTest, ACopyOfAGoneRecordStaysOneAfterNewRecordsAreCatalogued) {
     const db::ResultTable listed = selectByBarcodes(db(), "0000999", "0000999");
     ASSERT_EQ(listed.rowCount(), 1);
     EXPECT_TRUE(listed.row(0).text(0).isEmpty());
-    EXPECT_EQ(weedCopy(db(), "0000999", QDate(2026, 3, 10), "王管理"), WeedOutcome::Weeded);
+    EXPECT_EQ(weed("0000999"), WeedOutcome::Weeded);
     EXPECT_EQ(db().scalar("select kzh from tscc where tmh=?", {"0000999"}).toString(), "2");
 }
 
