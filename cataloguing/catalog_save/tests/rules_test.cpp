@@ -275,6 +275,30 @@ TEST(RecordReadAnew, EveryChangeIsKeptOrNamed) {
             }
         }
     }
+    // Two 701 fields; the operator removes the second one's first row, which began
+    // it: what is left of it stays a field of its own.
+    const auto twoNames = [](const char* role) {
+        std::vector<marc::MarcRow> rows;
+        for (const auto& [code, data, start] : {std::tuple{"a", "甲", true}, {"4", role, false}, {"a", "乙", true}, {"4", "译", false}}) {
+            marc::MarcRow r;
+            r.tag = QStringLiteral("701");
+            r.code = QString::fromUtf8(code);
+            r.data = QString::fromUtf8(data);
+            r.fieldStart = start;
+            r.readAt = int(rows.size());
+            rows.push_back(r);
+        }
+        marc::MarcFieldTable t;
+        t.setRows(std::move(rows));
+        return t;
+    };
+    marc::MarcFieldTable edited = twoNames("著");
+    edited.removeRow(2);
+    const MarcMerge m = MergeMarcTable(edited, twoNames("著"), twoNames("编著"));
+    EXPECT_EQ(rowsOf(m.table), (QStringList{"701[]a=甲", "701[]4=编著", "701[]4=译"}));
+    EXPECT_TRUE(m.collisions.isEmpty());
+    EXPECT_TRUE(m.table.row(2).fieldStart);
+
     EXPECT_EQ(RecordChangedMessage(QStringLiteral("围城"), {{"215$a", QStringLiteral("320页")}}),
               QStringLiteral("书目[围城]已被其他工作站修改，现已重新读取。下列内容其他工作站也已修改，现显示其保存的值："
                              "[215$a]320页。您的其他修改仍保留，请查看后再保存！"));
