@@ -12,6 +12,7 @@
 #include "common/platform/clock.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -99,8 +100,17 @@ QVariantMap MarcColumns(const marc::MarcFieldTable& table, const QDate& today, Q
     v.insert(QStringLiteral("yz"), QStringLiteral("chi"));
     v.insert(QStringLiteral("bmrq"), today);
 
-    // Later rows of one tag and code overwrite earlier ones.
+    // The first row of a tag and code gives its column; later ones (a second author,
+    // a second ISBN) leave it, as the simple editor writes its values into that row.
+    QSet<QString> given;
+    const auto first = [&](const marc::MarcRow& row) {
+        const QString pair = row.tag + QLatin1Char('$') + row.code;
+        if (given.contains(pair)) return false;
+        given.insert(pair);
+        return true;
+    };
     for (const marc::MarcRow& row : table.rows()) {
+        if (!first(row)) continue;
         for (const TextSource& s : kTextSources)
             if (row.tag == QLatin1String(s.tag) && row.code == QLatin1String(s.code))
                 v.insert(QString::fromLatin1(s.column), row.data);
@@ -116,10 +126,9 @@ QVariantMap MarcColumns(const marc::MarcFieldTable& table, const QDate& today, Q
 }
 
 QString RecordClassNumber(const marc::MarcFieldTable& table) {
-    QString flh;
     for (const marc::MarcRow& row : table.rows())
-        if (row.tag == QLatin1String("690") && row.code == QLatin1String("a")) flh = row.data;
-    return flh;
+        if (row.tag == QLatin1String("690") && row.code == QLatin1String("a")) return row.data;
+    return {};
 }
 
 CatalogRecordResult CreateCatalogRecord(db::Database& db, cat::CatalogueSession& session,
@@ -146,7 +155,7 @@ CatalogRecordResult CreateCatalogRecord(db::Database& db, cat::CatalogueSession&
         v.insert("ztc", ztc.value);
         v.insert("czy", session.operatorName);
         v.insert("fzqfh", QStringLiteral(""));
-        v.insert("bkcnt", request.copyCount);
+        v.insert("bkcnt", 0);
         for (auto it = request.columns.cbegin(); it != request.columns.cend(); ++it)
             if (it.key() != QLatin1String("kzh") && it.key() != QLatin1String("zch")) v.insert(it.key(), it.value());
         // These three are stored as the empty text when there is nothing, never as Null.
@@ -178,6 +187,7 @@ CatalogRecordResult CreateCatalogRecord(db::Database& db, cat::CatalogueSession&
         QStringList columns = catalogueColumns();
         if (!request.columns.contains(QStringLiteral("bc"))) columns.removeAll(QStringLiteral("bc"));
         if (!isNew) {
+            columns.removeAll(QStringLiteral("bkcnt"));
             rewriteAsRead(db, kzh, columns, v, request.asRead);
         } else {
             QVariantList binds;
@@ -186,20 +196,16 @@ CatalogRecordResult CreateCatalogRecord(db::Database& db, cat::CatalogueSession&
                            QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
                        binds);
         }
-        // The row as written, read before the transaction ends: the window's
-        // hit row and what its next save compares with.
-        result.saved = db::Recordset::open(db, QStringLiteral("select * from sm where kzh=?"), {kzh},
-                                           QStringLiteral("sm"), {QStringLiteral("kzh")});
-        tx.commit();
-
+        // The row as written, read before the transaction ends.
         result.kzh = kzh;
-        if (result.saved.recordCount() > 0) {
-            result.saved.moveFirst();
-            for (int c = 0; c < result.saved.columnCount(); ++c) result.row << result.saved.value(c);
-        }
+        ReadRowAsWritten(db, result);
+        tx.commit();
         result.written = true;
         return result;
     } catch (const std::exception& e) {
+        result.kzh.clear();
+        result.saved = {};
+        result.row.clear();
         result.rowChanged = dynamic_cast<const db::RowChangedError*>(&e) != nullptr;
         QString reason;
         if (const auto* d = dynamic_cast<const db::DbError*>(&e))
@@ -215,6 +221,21 @@ CatalogRecordResult CreateCatalogRecord(db::Database& db, cat::CatalogueSession&
         leader = oldLeader;
         return result;
     }
+}
+
+void StoreCopyCount(db::Database& db, const QString& kzh) {
+    db.select(QStringLiteral("select kzh from sm where kzh=?") + db.dialect().forUpdate(), {kzh});
+    db.execute(QStringLiteral("update sm set bkcnt = (select count(*) from scxx where scxx.kzh = sm.kzh) where kzh=?"),
+               {kzh});
+}
+
+void ReadRowAsWritten(db::Database& db, CatalogRecordResult& result) {
+    result.saved = db::Recordset::open(db, QStringLiteral("select * from sm where kzh=?"), {result.kzh},
+                                       QStringLiteral("sm"), {QStringLiteral("kzh")});
+    result.row.clear();
+    if (result.saved.recordCount() == 0) return;
+    result.saved.moveFirst();
+    for (int c = 0; c < result.saved.columnCount(); ++c) result.row << result.saved.value(c);
 }
 
 }  // namespace folium::catsave

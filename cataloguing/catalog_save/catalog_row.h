@@ -21,7 +21,10 @@
 // The columns taken from the record follow it: a field that is no longer in
 // the record leaves its columns empty (a removed 225 empties csm and cszz);
 // a missing or empty 010$d stores price 0, a missing or empty 101$a "chi",
-// an 801$c that is no date stores today. bc is not written here.
+// an 801$c that is no date stores today. bc is not written here, nor the number
+// of copies (bkcnt): a new record starts at 0, a record rewritten keeps the
+// number it holds (compared as read), and StoreCopyCount writes it once the
+// copies are stored.
 
 #include "cataloguing/routines/catalogue_session.h"
 #include "common/db/guard/recordset.h"
@@ -43,19 +46,18 @@ namespace folium::catsave {
 const QStringList& catalogueColumns();
 
 // The columns that follow the record's fields, by name: isbn, jg, yz, sm,
-// zzmc, cbd, cbs, cbn, ym, lx, kb, fj, csm, cszz, fz, flh, bmrq. `today` is
-// the date for an 801$c that is no date. A price that is no amount adds its
+// zzmc, cbd, cbs, cbn, ym, lx, kb, fj, csm, cszz, fz, flh, bmrq, each from the
+// first row of its tag and code. `today` is the date for an 801$c that is no date. A price that is no amount adds its
 // notice.
 QVariantMap MarcColumns(const marc::MarcFieldTable& table, const QDate& today, QList<Notice>* notices);
 
-// The class number the record carries (the last 690$a row), as stored in flh.
+// The class number the record carries (the first 690$a row), as stored in flh.
 QString RecordClassNumber(const marc::MarcFieldTable& table);
 
 struct CatalogRecordRequest {
     QString kzh;               // "0" or empty: a new record
     bool newSequence = true;   // true: zch from get_zch; false: hitZch
     QVariant hitZch;           // the current hit row's zch
-    int copyCount = 0;         // rows of the copies recordset (0 when it is closed)
     // Columns a form fills itself (the simple editor's template): by name,
     // they replace what the record gives; "bc" is written only from here.
     // The control number and the sequence number are never taken from here.
@@ -73,6 +75,17 @@ struct CatalogRecordResult {
     bool rowChanged = false;    // refused: another workstation changed or removed the row
     QList<Notice> notices; // in the order they arose
 };
+
+// The record's number of copies (bkcnt), counted from the copies stored by the
+// statement that writes it, in the caller's transaction after the copies are
+// written. The record's row is locked first: a copy another connection is adding
+// to the record holds the row through its reference, so it is in the count, or
+// waits until the caller's transaction is over.
+void StoreCopyCount(db::Database& db, const QString& kzh);
+
+// The record's row read back into result.saved and result.row: the window's hit
+// row as written, and what its next save compares with.
+void ReadRowAsWritten(db::Database& db, CatalogRecordResult& result);
 
 inline constexpr const char* kCreateError = "Creat New Catalog Record Error:";
 

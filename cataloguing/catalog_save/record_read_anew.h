@@ -47,16 +47,24 @@ QString RecordRemovedMessage(const QString& title);
 // The current row's columns by lower-case name, as the hit list gives a hit.
 QVariantMap ColumnsByName(const db::Recordset& rows);
 
-// The edited table merged into the stored one, row by row (a row is its tag, its
-// subfield code and which of that pair it is): the stored rows with the operator's
-// changes, additions and removals where the other left the row as read; rows the
-// operator added go to their tag's place. Collisions are named "[tag$code]".
+// The edited table merged into the stored one, three ways, row by row. A row is
+// the one it was read as (marc::MarcRow::readAt, an index into `asRead`), never
+// its place among rows of its tag; the stored rows are paired with those as read
+// by what stayed the same between them (with `storedReordered`, also by tag and
+// code wherever they stand). A row's indicators and data are merged each as
+// MergeValue merges a value. Every change of the operator's that the other
+// workstation left as read is kept (a removal, a change, an addition behind the
+// row he added it after); where both changed one row, the stored row stands and
+// is named "[tag$code]" with its data (empty when the other removed it), or
+// "[tag指示符]" with its indicators. An addition both made alike is kept once.
+// The rows given back carry the identity of the stored row they stand for (-1
+// for the operator's additions), so that the next merge reads them against it.
 struct MarcMerge {
     marc::MarcFieldTable table;
     QList<Collision> collisions;
 };
 MarcMerge MergeMarcTable(const marc::MarcFieldTable& edited, const marc::MarcFieldTable& asRead,
-                         const marc::MarcFieldTable& stored);
+                         const marc::MarcFieldTable& stored, bool storedReordered = false);
 
 // The rows a catalogue row gives the MARC editor: its record text read (with the
 // field definitions), or, for a row without one, `shape`'s rows filled from its
@@ -66,7 +74,9 @@ marc::MarcFieldTable TableOfRow(const QVariantMap& row, const marc::MarcFieldTab
 
 // The MARC editor's record read anew: `now` and `asRead` are the catalogue row as
 // stored now and as the window read it; `edited` and `leader` the window's table
-// and leader (the leader of a row without record text stays the window's).
+// and leader (the leader of a row without record text stays the window's). A row
+// without record text is the window's rows filled from its columns, each of the
+// operator's rows read as the one in its place.
 struct RecordAnew {
     marc::MarcFieldTable table;
     marc::Leader leader;

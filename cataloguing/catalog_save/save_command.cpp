@@ -60,16 +60,19 @@ std::optional<CellProblem> refusedCopy(db::Database& db, db::Recordset& copies, 
     return refusedCopy(db, copies, batch.key(), batch.isReferenced());
 }
 
-// The record's copies stored now that the grid does not hold (another workstation
-// added them since it read them): they count in the record's number of copies.
-int copiesBesidesTheGrid(db::Database& db, const QString& kzh, const db::Recordset& copies) {
-    QVariantList held = copies.deletedValues(QStringLiteral("tmh"));
-    const int tmh = copies.columnIndex(QStringLiteral("tmh"));
-    for (int row = 0; row < copies.recordCount(); ++row) held << copies.valueAt(row, tmh);
-    int besides = 0;
+// The copies the grid shows unchanged that another workstation removed since it
+// read them leave it, as the record is read anew.
+void dropCopiesRemovedMeanwhile(db::Database& db, const QString& kzh, db::Recordset& copies) {
+    if (!copies.isOpen()) return;
+    QVariantList stored;
     for (const QVariantList& row : db.select(QStringLiteral("select tmh from scxx where kzh=?"), {kzh}).rows)
-        if (!held.contains(row.value(0))) ++besides;
-    return besides;
+        stored << row.value(0);
+    const int tmh = copies.columnIndex(QStringLiteral("tmh"));
+    QVariantList gone;
+    for (int row = 0; row < copies.recordCount(); ++row)
+        if (copies.rowState(row) == db::RowState::Unchanged && !stored.contains(copies.valueAt(row, tmh)))
+            gone << copies.valueAt(row, tmh);
+    for (const QVariant& barcode : gone) copies.rereadRow({barcode});
 }
 
 }  // namespace
@@ -197,9 +200,6 @@ SaveOutcome SaveCatalogue(db::Database& db, cat::CatalogueSession& session, marc
 
         // The record and its copies are written together or not at all.
         db::Transaction tx(db);
-        r.copyCount = copies.isOpen() ? copies.recordCount() : 0;
-        if (copies.isOpen() && !target.kzh.isEmpty() && target.kzh != QLatin1String("0"))
-            r.copyCount += copiesBesidesTheGrid(db, target.kzh, copies);
         out.record = CreateCatalogRecord(db, session, table, leader, r);
         out.notices += out.record.notices;
         if (out.record.rowChanged) {
@@ -216,6 +216,7 @@ SaveOutcome SaveCatalogue(db::Database& db, cat::CatalogueSession& session, marc
                 return out;
             }
             out.recordNow.moveFirst();
+            dropCopiesRemovedMeanwhile(db, target.kzh, copies);
             for (const QVariantList& key : copies.isOpen() ? copies.changedMeanwhile() : QList<QVariantList>{}) {
                 std::optional<CellProblem> refused = refusedCopy(db, copies, key, false);
                 if (!refused) continue;
@@ -279,7 +280,11 @@ SaveOutcome SaveCatalogue(db::Database& db, cat::CatalogueSession& session, marc
         }
         // The copies' batch last: once it has stored its rows it counts them as saved.
         if (copies.isOpen()) copies.updateBatch();  // with no copy left, the deletions of every copy
+        StoreCopyCount(db, out.record.kzh);
+        ReadRowAsWritten(db, out.record);
         tx.commit();
+        // The table is now the record as written: the next read anew pairs its rows with it.
+        marc::MarkRowsAsWritten(table);
         if (!counter.counter.isEmpty()) cat::FollowStoredCounter(session, counter);
         out.stage = SaveOutcome::Saved;
         return out;

@@ -19,7 +19,8 @@
 //                             tells RecordChangedMessage before o.notices: the pending
 //                             copies another workstation changed meanwhile too, told and
 //                             shown as stored now as under CopiesRefused (o.problem the
-//                             first of them). The copies stay pending; the next 保存,
+//                             first of them); the copies shown unchanged that it removed
+//                             leave the grid. The copies stay pending; the next 保存,
 //                             comparing with o.recordNow, stores the rest
 //   o.stage == CopiesRefused  nothing written: o.problem names the grid cell to open
 //                             (row 0: none, the copy named left the grid); the copies stay
@@ -51,8 +52,9 @@
 // The record row is written before the copies are checked, as always; but the
 // two are one transaction, so a refusal of either leaves both unwritten, and a
 // record that another workstation changed or removed is refused before any
-// copy is written. The record's number of copies counts the copies another
-// workstation added since the grid read them. Only a save of Saved changes the table's 001, the leader,
+// copy is written. The record's number of copies is counted from the copies
+// stored, once they are written (StoreCopyCount). Only a save of Saved changes the
+// table's 001 and the rows' identities (marc::MarkRowsAsWritten), the leader,
 // session.curKzh and the session's barcode range and counter.
 //
 // With automatic barcodes, a save that stores new copies moves the operator's

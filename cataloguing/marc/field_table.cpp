@@ -64,6 +64,14 @@ void MarcFieldTable::removeRow(int at) {
     renumberFrom(at);
 }
 
+void MarkRowsAsWritten(MarcFieldTable& table) {
+    int written = 0;
+    for (int i = 0; i < table.rowCount(); ++i) {
+        MarcRow& row = table.row(i);
+        row.readAt = row.data.isEmpty() ? -1 : written++;
+    }
+}
+
 void MarcFieldTable::renumberFrom(int index) {
     for (int i = index; i < rowCount(); ++i) rows_[i].rowNumber = QString::number(i);
 }

@@ -55,6 +55,12 @@ struct MarcRow {
         indicators, mandatory;
     // Not a column: this row begins a field (see above).
     bool fieldStart = false;
+    // Not a column: the row's index in the record as read (the reader numbers
+    // its rows), or -1 for a row added since. It moves with the row through
+    // insertions and deletions, so a record read anew pairs each row the
+    // operator kept with the row it was read as, whatever namesakes stand
+    // around it.
+    int readAt = -1;
 
     QString& column(int c);
     const QString& column(int c) const;
@@ -165,6 +171,10 @@ private:
     std::vector<DirectoryEntry> directory_;
     int baseAddress_ = 0;
 };
+
+// Gives each row the identity the record the table writes reads back with:
+// the rows with data numbered in their order, the others -1.
+void MarkRowsAsWritten(MarcFieldTable& table);
 
 // Whether the text has the outer form of a record: positions 0-4 and 12-16
 // numeric, a record terminator last and a field terminator before it.

@@ -269,6 +269,7 @@ QString MarcFieldTable::loadMarcBytes(QByteArrayView r, Leader& leader) {
         else
             detail::blank(row.mandatory);
         row.fieldStart = false;
+        row.readAt = int(i);
     }
     // Every entry opened a row (strict reading refuses a record with one
     // that does not), whose tag the entry shares and which begins the field.

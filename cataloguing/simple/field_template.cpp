@@ -177,9 +177,14 @@ void TemplateToMarc(const FieldTemplate& t, marc::MarcFieldTable& table, bool re
     if (recordLoaded) {
         for (const TemplateRow& source : t) {
             if (!source.numericTag()) continue;
+            // The row the value was read from (the catalogue's column follows the first);
+            // later rows of the same tag and code keep what they hold.
             for (int i = 0; i < table.rowCount(); ++i) {
                 marc::MarcRow& row = table.row(i);
-                if (row.tag == source.tag && row.code == source.code) row.data = source.value;
+                if (row.tag == source.tag && row.code == source.code) {
+                    row.data = source.value;
+                    break;
+                }
             }
         }
         return;

@@ -88,8 +88,9 @@ void InitNewValues(FieldTemplate& t, const QString& operatorName, const QDate& t
 // no date stores today.
 QVariantMap TemplateColumns(const FieldTemplate& t, const QDate& today, QList<Notice>* notices = nullptr);
 
-// The values into the record's rows. With a loaded record every row of the
-// same tag and code takes the value (values without a row are not added);
+// The values into the record's rows. With a loaded record the first row of the
+// same tag and code takes the value, later ones keep theirs (values without a
+// row are not added);
 // without one the table is rebuilt from the rows with a value and a numeric
 // tag, in the template's order.
 void TemplateToMarc(const FieldTemplate& t, marc::MarcFieldTable& table, bool recordLoaded);

@@ -33,7 +33,7 @@ protected:
     CatalogRecordResult save(marc::MarcFieldTable& t, const QString& kzh = "0", bool newSeq = true,
                              QVariant hitZch = {}) {
         return CreateCatalogRecord(db(), session, t, leader,
-                                   {kzh, newSeq, hitZch, 2, {}, testing::rowAsRead(db(), kzh)});
+                                   {kzh, newSeq, hitZch, {}, testing::rowAsRead(db(), kzh)});
     }
     cat::CatalogueSession session;
     marc::Leader leader;
@@ -90,7 +90,7 @@ TEST_P(CatalogRowTest, ANewRecordGetsTheNextNumberAndCarriesIt) {
     EXPECT_EQ(r.kzh, "42");
     EXPECT_EQ(db().scalar("select count(*) from sm where kzh='0'").toInt(), 0);
     EXPECT_EQ(column("42", "zch").toString(), "3");
-    EXPECT_EQ(column("42", "bkcnt").toInt(), 2);
+    EXPECT_EQ(column("42", "bkcnt").toInt(), 0);  // counted by the save once its copies are in
     EXPECT_EQ(column("42", "czy").toString(), QStringLiteral("王编目"));
     EXPECT_EQ(column("42", "yz").toString(), QStringLiteral("chi"));
     EXPECT_EQ(db::readDate(column("42", "bmrq")), QDate(2004, 3, 15));
@@ -166,7 +166,7 @@ TEST_P(CatalogRowTest, ConcurrentSavesNeverShareANumber) {
         for (int i = 0; i < kEach; ++i) {
             auto t = testing::bookRecord();
             marc::Leader l;
-            const CatalogRecordResult r = CreateCatalogRecord(*conn, s, t, l, {"", true, {}, 0, {}, {}});
+            const CatalogRecordResult r = CreateCatalogRecord(*conn, s, t, l, {"", true, {}, {}, {}});
             if (r.written)
                 numbers[w] << r.kzh;
             else

@@ -24,7 +24,7 @@ protected:
     }
     CatalogRecordResult saveNew() {
         auto t = testing::bookRecord();
-        return CreateCatalogRecord(db(), session, t, leader, {"0", true, {}, 0, {}, testing::rowAsRead(db(), "0")});
+        return CreateCatalogRecord(db(), session, t, leader, {"0", true, {}, {}, testing::rowAsRead(db(), "0")});
     }
     cat::CatalogueSession session;
     marc::Leader leader;

@@ -168,18 +168,30 @@ TEST(Pickers, AppendTheAuxiliaryNumber) {
     EXPECT_EQ(AppendAuxiliary("TP311", ""), QStringLiteral("TP311"));
 }
 
-// A record read anew: each row the operator changed, added or removed stays his
-// where the other workstation left it as read, the stored one stands (named) where
-// both changed it, and 001 and 005 are always the stored ones.
-TEST(RecordReadAnew, TheOperatorsRowsAreKeptUnlessBothChangedThem) {
-    using Rows = std::vector<std::array<const char*, 3>>;  // tag, code, data
+// A record read anew, three ways: each row is the one it was read as (its index
+// as read; -1 an addition), never its place among its namesakes; each change of
+// the operator's that the other workstation left as read is kept, each one that
+// meets a change of the other's is named with the stored value, 001 and 005 are
+// always the stored ones, and no change is dropped unnamed.
+TEST(RecordReadAnew, EveryChangeIsKeptOrNamed) {
+    struct Row {
+        const char* tag;
+        const char* code;
+        const char* data;
+        const char* indicators = "  ";
+        int readAt = -1;  // the operator's rows: the row as read it stands for
+    };
+    using Rows = std::vector<Row>;
     const auto table = [](const Rows& rows) {
         std::vector<marc::MarcRow> out;
-        for (const auto& [tag, code, data] : rows) {
+        for (const Row& row : rows) {
             marc::MarcRow r;
-            r.tag = QString::fromUtf8(tag);
-            r.code = QString::fromUtf8(code);
-            r.data = QString::fromUtf8(data);
+            r.tag = QString::fromUtf8(row.tag);
+            r.code = QString::fromUtf8(row.code);
+            r.data = QString::fromUtf8(row.data);
+            r.indicators = QString::fromUtf8(row.indicators);
+            r.readAt = row.readAt;
+            r.fieldStart = out.empty() || out.back().tag != r.tag;
             out.push_back(r);
         }
         marc::MarcFieldTable t;
@@ -188,27 +200,108 @@ TEST(RecordReadAnew, TheOperatorsRowsAreKeptUnlessBothChangedThem) {
     };
     const auto rowsOf = [](const marc::MarcFieldTable& t) {
         QStringList rows;
-        for (const marc::MarcRow& r : t.rows()) rows << r.tag + r.code + QLatin1Char('=') + r.data;
+        for (const marc::MarcRow& r : t.rows())
+            rows << r.tag + QLatin1Char('[') + r.indicators + QLatin1Char(']') + r.code + QLatin1Char('=') + r.data;
         return rows;
     };
-    const Rows read = {{"001", "", "1"}, {"005", "", "t0"}, {"200", "a", "红楼梦"}, {"200", "f", "曹雪芹"},
-                       {"215", "a", "1606页"}, {"330", "a", "旧注"}, {"606", "a", "小说"}};
-    const Rows stored = {{"001", "", "1"}, {"005", "", "t1"}, {"200", "a", "红楼梦"}, {"200", "f", "曹雪芹 高鹗"},
-                         {"215", "a", "1620页"}, {"330", "a", "旧注"}, {"606", "a", "章回小说"}};
-    // The operator: 005, 200$f and 606$a left (the stored ones), 215$a changed by both
-    // (a collision), 200$a changed (kept), 330$a removed (gone), 225$a added (in its
-    // tag's place).
-    const Rows edited = {{"001", "", "1"}, {"005", "", "t0"}, {"200", "a", "红楼梦（校注本）"}, {"200", "f", "曹雪芹"},
-                         {"215", "a", "1610页"}, {"225", "a", "古典文学丛书"}, {"606", "a", "小说"}};
-    const MarcMerge m = MergeMarcTable(table(edited), table(read), table(stored));
-    EXPECT_EQ(rowsOf(m.table), (QStringList{"001=1", "005=t1", "200a=红楼梦（校注本）", "200f=曹雪芹 高鹗",
-                                            "215a=1620页", "225a=古典文学丛书", "606a=章回小说"}));
-    ASSERT_EQ(m.collisions.size(), 1);
-    EXPECT_EQ(m.collisions[0].name, "215$a");
-    EXPECT_EQ(m.collisions[0].stored, QStringLiteral("1620页"));
-    EXPECT_EQ(RecordChangedMessage(QStringLiteral("红楼梦"), m.collisions),
-              QStringLiteral("书目[红楼梦]已被其他工作站修改，现已重新读取。下列内容其他工作站也已修改，现显示其保存的值："
-                             "[215$a]1620页。您的其他修改仍保留，请查看后再保存！"));
+    struct Case {
+        const char* what;
+        Rows read, stored, edited;
+        QStringList merged;
+        QStringList named;  // "[name]stored"
+    };
+    const Rows novel = {{"200", "a", "围城", "1 "}, {"606", "a", "小说"}, {"606", "a", "长篇"}, {"690", "a", "I246"}};
+    const Case cases[] = {
+        {"each deletes another namesake: both go",
+         novel,
+         {{"200", "a", "围城", "1 "}, {"606", "a", "长篇"}, {"690", "a", "I246"}},
+         {{"200", "a", "围城", "1 ", 0}, {"606", "a", "小说", "  ", 1}, {"690", "a", "I246", "  ", 3}},
+         {"200[1 ]a=围城", "690[  ]a=I246"},
+         {}},
+        {"indicators changed here, another field there: both kept",
+         novel,
+         {{"200", "a", "围城", "1 "}, {"606", "a", "小说"}, {"606", "a", "长篇"}, {"690", "a", "I247"}},
+         {{"200", "a", "围城", "0 ", 0}, {"606", "a", "小说", "  ", 1}, {"606", "a", "长篇", "  ", 2},
+          {"690", "a", "I246", "  ", 3}},
+         {"200[0 ]a=围城", "606[  ]a=小说", "606[  ]a=长篇", "690[  ]a=I247"},
+         {}},
+        {"a row inserted before the one changed here: both kept",
+         novel,
+         {{"200", "a", "围城", "1 "}, {"606", "a", "战争"}, {"606", "a", "小说"}, {"606", "a", "长篇"}, {"690", "a", "I246"}},
+         {{"200", "a", "围城", "1 ", 0}, {"606", "a", "讽刺小说", "  ", 1}, {"606", "a", "长篇", "  ", 2},
+          {"690", "a", "I246", "  ", 3}},
+         {"200[1 ]a=围城", "606[  ]a=战争", "606[  ]a=讽刺小说", "606[  ]a=长篇", "690[  ]a=I246"},
+         {}},
+        {"both add a 606: both kept; both add one alike: kept once",
+         novel,
+         {{"200", "a", "围城", "1 "}, {"606", "a", "小说"}, {"606", "a", "长篇"}, {"606", "a", "爱情"},
+          {"606", "a", "婚姻"}, {"690", "a", "I246"}},
+         {{"200", "a", "围城", "1 ", 0}, {"606", "a", "小说", "  ", 1}, {"606", "a", "长篇", "  ", 2},
+          {"606", "a", "青年"}, {"606", "a", "婚姻"}, {"690", "a", "I246", "  ", 3}},
+         {"200[1 ]a=围城", "606[  ]a=小说", "606[  ]a=长篇", "606[  ]a=爱情", "606[  ]a=婚姻", "606[  ]a=青年",
+          "690[  ]a=I246"},
+         {}},
+        {"both change one row, its indicators, or one removes what the other changed: named, the stored one stands",
+         novel,
+         {{"200", "a", "围城", "0 "}, {"606", "a", "小说（长篇）"}, {"690", "a", "I247"}},
+         {{"200", "a", "围城", "2 ", 0}, {"606", "a", "讽刺小说", "  ", 1}, {"606", "a", "长篇", "  ", 2}},
+         {"200[0 ]a=围城", "606[  ]a=小说（长篇）", "690[  ]a=I247"},
+         {"[200指示符]0 ", "[606$a]小说（长篇）", "[690$a]I247"}},
+        {"a row changed here that the other removed: named empty, gone",
+         novel,
+         {{"200", "a", "围城", "1 "}, {"606", "a", "长篇"}, {"690", "a", "I246"}},
+         {{"200", "a", "围城", "1 ", 0}, {"606", "a", "讽刺小说", "  ", 1}, {"606", "a", "长篇", "  ", 2},
+          {"690", "a", "I246", "  ", 3}},
+         {"200[1 ]a=围城", "606[  ]a=长篇", "690[  ]a=I246"},
+         {"[606$a]"}},
+        {"001 and 005 always as stored; a change both made alike is none",
+         {{"001", "", "1"}, {"005", "", "t0"}, {"215", "a", "300页"}},
+         {{"001", "", "1"}, {"005", "", "t1"}, {"215", "a", "310页"}},
+         {{"001", "", "2", "  ", 0}, {"005", "", "t2", "  ", 1}, {"215", "a", "310页", "  ", 2}},
+         {"001[  ]=1", "005[  ]=t1", "215[  ]a=310页"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MarcMerge m = MergeMarcTable(table(c.edited), table(c.read), table(c.stored));
+        EXPECT_EQ(rowsOf(m.table), c.merged);
+        QStringList named;
+        for (const Collision& collision : m.collisions) named << QLatin1Char('[') + collision.name + QLatin1Char(']') + collision.stored;
+        EXPECT_EQ(named, c.named);
+        // Read anew, each row stands for the stored row it merged with; the operator's additions for none.
+        for (const marc::MarcRow& r : m.table.rows()) {
+            if (r.readAt >= 0) {
+                EXPECT_EQ(table(c.stored).row(r.readAt).tag, r.tag);
+            }
+        }
+    }
+    // Two 701 fields; the operator removes the second one's first row, which began
+    // it: what is left of it stays a field of its own.
+    const auto twoNames = [](const char* role) {
+        std::vector<marc::MarcRow> rows;
+        for (const auto& [code, data, start] : {std::tuple{"a", "甲", true}, {"4", role, false}, {"a", "乙", true}, {"4", "译", false}}) {
+            marc::MarcRow r;
+            r.tag = QStringLiteral("701");
+            r.code = QString::fromUtf8(code);
+            r.data = QString::fromUtf8(data);
+            r.fieldStart = start;
+            r.readAt = int(rows.size());
+            rows.push_back(r);
+        }
+        marc::MarcFieldTable t;
+        t.setRows(std::move(rows));
+        return t;
+    };
+    marc::MarcFieldTable edited = twoNames("著");
+    edited.removeRow(2);
+    const MarcMerge m = MergeMarcTable(edited, twoNames("著"), twoNames("编著"));
+    EXPECT_EQ(rowsOf(m.table), (QStringList{"701[]a=甲", "701[]4=编著", "701[]4=译"}));
+    EXPECT_TRUE(m.collisions.isEmpty());
+    EXPECT_TRUE(m.table.row(2).fieldStart);
+
+    EXPECT_EQ(RecordChangedMessage(QStringLiteral("围城"), {{"215$a", QStringLiteral("320页")}}),
+              QStringLiteral("书目[围城]已被其他工作站修改，现已重新读取。下列内容其他工作站也已修改，现显示其保存的值："
+                             "[215$a]320页。您的其他修改仍保留，请查看后再保存！"));
 }
 
 }  // namespace

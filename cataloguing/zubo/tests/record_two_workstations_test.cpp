@@ -12,10 +12,12 @@
 #include "cataloguing/zubo/frm_smpedit.h"
 
 #include "cataloguing/catalog_save/catalog_routines.h"
+#include "cataloguing/editor/field_grid.h"
 #include "cataloguing/forms/frm_mrcedit.h"
 #include "common/db/guard/procedures.h"
 #include "common/db/guard/row_as_read.h"
 #include "common/db/testing/parent_rows.h"
+#include "common/money/money.h"
 #include "common/platform/clock.h"
 #include "common/testing/qt_printers.h"
 
@@ -26,7 +28,9 @@
 #include <QTest>
 
 #include <functional>
+#include <future>
 #include <memory>
+#include <thread>
 
 namespace folium::zubo::testing {
 namespace {
@@ -87,8 +91,7 @@ public:
     using WindowEditor::WindowEditor;
     void setTitle(const QString& text) override { type(1, text); }
     void setAuthor(const QString& text) override { type(2, text); }
-
-private:
+    // The value typed into a row of the template (12: 页码).
     void type(int row, const QString& text) {
         w.MrcGrd_Click(row, 1);
         ASSERT_TRUE(w.Vtxt->isVisible()) << row;
@@ -545,6 +548,247 @@ TEST_P(RecordTwoWorkstationsTest, TheSettingsDialogWritesOnlyWhatWasChanged) {
         }
         dialogs.clear();
     }
+}
+
+// The index of the n-th row of a tag and code (-1: none).
+int rowOf(const marc::MarcFieldTable& t, const char* tag, const char* code, int n = 0) {
+    for (int i = 0; i < t.rowCount(); ++i)
+        if (editor::IsSubfield(t.row(i), tag, code) && n-- == 0) return i;
+    return -1;
+}
+
+// A field of one subfield, as the operator inserts it.
+marc::MarcRow field(const char* tag, const QString& data) {
+    marc::MarcRow row;
+    row.tag = QString::fromLatin1(tag);
+    row.code = QStringLiteral("a");
+    row.indicators = QStringLiteral("  ");
+    row.data = data;
+    row.fieldStart = true;
+    return row;
+}
+
+// The record as stored: its 200 rows with their indicators, 215$a, 300$a and 606$a, in order.
+QStringList storedRows(db::Database& db, const QString& kzh) {
+    marc::MarcFieldTable t;
+    marc::Leader leader;
+    EXPECT_EQ(t.LoadMarcRecord(db.scalar("select marc from sm where kzh=?", {kzh}).toString(), leader), QString());
+    QStringList rows;
+    for (const marc::MarcRow& r : t.rows()) {
+        if (r.tag == u"200") rows << r.tag + QLatin1Char('[') + r.indicators + QLatin1Char(']') + r.code + QLatin1Char('=') + r.data;
+        else if (editor::IsSubfield(r, "215", "a") || r.tag == u"300" || r.tag == u"606") rows << r.tag + r.code + QLatin1Char('=') + r.data;
+    }
+    return rows;
+}
+
+// 红楼梦 with 200 indicators "1 ", 300$a 旧附注, 606$a 小说 and 606$a 长篇 (two 606
+// fields), saved in Marc编目.
+void subjectsOnTheTitle(cat::CatalogueSession& session, db::Database& db) {
+    MarcEditor w(session, db);
+    w.find(QStringLiteral("红楼梦"));
+    w.modify();
+    marc::MarcFieldTable& t = w.w.table();
+    editor::SetFieldIndicators(t, rowOf(t, "200", "a"), QStringLiteral("1 "));
+    const int at = rowOf(t, "690", "a");
+    t.insertRow(at, field("606", QStringLiteral("长篇")));
+    t.insertRow(at, field("606", QStringLiteral("小说")));
+    t.insertRow(at, field("300", QStringLiteral("旧附注")));
+    w.w.ShowMarcGrid();
+    w.save();
+}
+
+// A and B both have the record in 修改 in Marc编目 (B in 简单编目 where said); B
+// changes it and saves; A's changes, made meanwhile, meet the record at A's 保存,
+// which reads it anew: every change of either side that the other did not touch
+// is kept (namesakes told apart by what each side read, indicators part of a row),
+// one both changed is named with the stored value; A's next 保存 stores the rest.
+TEST_P(RecordTwoWorkstationsTest, ARecordReadAnewKeepsOrNamesEveryChangeOfEitherSide) {
+    using Change = std::function<void(marc::MarcFieldTable&)>;
+    struct Case {
+        const char* what;
+        Change theirs;  // B's in Marc编目; none: B types 页码 1700页 in 简单编目
+        Change mine;    // A's
+        QString named;  // the collision told, "[name]stored"
+        QStringList stored;
+    };
+    const auto set = [](const char* tag, const char* code, int n, const char* text) {
+        return [=](marc::MarcFieldTable& t) { t.row(rowOf(t, tag, code, n)).data = QString::fromUtf8(text); };
+    };
+    const auto remove606 = [](int n) { return [=](marc::MarcFieldTable& t) { t.removeRow(rowOf(t, "606", "a", n)); }; };
+    const auto add606 = [](const char* text) {
+        return [=](marc::MarcFieldTable& t) { t.insertRow(rowOf(t, "606", "a", 1) + 1, field("606", QString::fromUtf8(text))); };
+    };
+    const QStringList title = {"200[1 ]a=红楼梦", "200[1 ]f=曹雪芹"};
+    const Case cases[] = {
+        {"B deletes the first 606, A the second", remove606(0), remove606(1), {},
+         title + QStringList{"215a=1606页", "300a=旧附注"}},
+        {"B changes 215$a, A only the indicators of 200", set("215", "a", 0, "1620页"),
+         [](marc::MarcFieldTable& t) { editor::SetFieldIndicators(t, rowOf(t, "200", "a"), QStringLiteral("0 ")); }, {},
+         {"200[0 ]a=红楼梦", "200[0 ]f=曹雪芹", "215a=1620页", "300a=旧附注", "606a=小说", "606a=长篇"}},
+        {"B inserts 606 战争 before 小说, A changes 小说",
+         [](marc::MarcFieldTable& t) { t.insertRow(rowOf(t, "606", "a"), field("606", QStringLiteral("战争"))); },
+         set("606", "a", 0, "讽刺小说"), {},
+         title + QStringList{"215a=1606页", "300a=旧附注", "606a=战争", "606a=讽刺小说", "606a=长篇"}},
+        {"both add a 606", add606("爱情"), add606("青年"), {},
+         title + QStringList{"215a=1606页", "300a=旧附注", "606a=小说", "606a=长篇", "606a=爱情", "606a=青年"}},
+        {"both change 300$a", set("300", "a", 0, "新附注乙"), set("300", "a", 0, "新附注甲"),
+         QStringLiteral("[300$a]新附注乙"),
+         title + QStringList{"215a=1606页", "300a=新附注乙", "606a=小说", "606a=长篇"}},
+        {"B types 页码 in 简单编目, A deletes the second 606", {}, remove606(1), {},
+         title + QStringList{"215a=1700页", "300a=旧附注", "606a=小说"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        catalogueTheTitle();
+        subjectsOnTheTitle(sessionB, db());
+        ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+        MarcEditor a(sessionA, *other);
+        a.find(QStringLiteral("红楼梦"));
+        a.modify();
+        {
+            std::unique_ptr<Editor> b;
+            if (c.theirs) b = std::make_unique<MarcEditor>(sessionB, db());
+            else b = std::make_unique<SimpleEditor>(sessionB, db());
+            b->find(QStringLiteral("红楼梦"));
+            b->modify();
+            if (c.theirs) {
+                auto& marcB = static_cast<MarcEditor&>(*b);
+                c.theirs(marcB.w.table());
+                marcB.w.ShowMarcGrid();
+            } else {
+                static_cast<SimpleEditor&>(*b).type(12, QStringLiteral("1700页"));
+            }
+            b->save();
+            ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+        }
+        c.mine(a.w.table());
+        a.w.ShowMarcGrid();
+        a.save();
+        const QString read = QStringLiteral("书目[红楼梦]已被其他工作站修改，现已重新读取。");
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{c.named.isEmpty() ? read + QStringLiteral("您的修改仍保留，请查看后再保存！")
+                                                : read + QStringLiteral("下列内容其他工作站也已修改，现显示其保存的值：") +
+                                                      c.named + QStringLiteral("。您的其他修改仍保留，请查看后再保存！")});
+        dialogs.clear();
+        a.save();
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+        EXPECT_EQ(storedRows(db(), kzh), c.stored);
+        dialogs.clear();
+    }
+}
+
+// A record with two 200$f (made in Marc编目) saved in 简单编目 with only its 页码
+// changed: its 著者 is the first 200$f and goes only there; the second stays.
+TEST_P(RecordTwoWorkstationsTest, TheSimpleEditorWritesOnlyTheRowsItsTemplateHolds) {
+    catalogueTheTitle();
+    {
+        MarcEditor w(sessionB, db());
+        w.find(QStringLiteral("红楼梦"));
+        w.modify();
+        marc::MarcFieldTable& t = w.w.table();
+        editor::SetFieldIndicators(t, rowOf(t, "200", "a"), QStringLiteral("1 "));
+        marc::MarcRow second = t.row(rowOf(t, "200", "f"));
+        second.data = QStringLiteral("高鹗");
+        second.fieldStart = false;
+        t.insertRow(rowOf(t, "200", "f") + 1, second);
+        w.w.ShowMarcGrid();
+        w.save();
+    }
+    ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+    EXPECT_EQ(stored("zzmc"), QStringLiteral("曹雪芹"));
+    SimpleEditor a(sessionA, *other);
+    a.find(QStringLiteral("红楼梦"));
+    a.modify();
+    EXPECT_EQ(a.w.fields()[simple::kRowAuthor].value, QStringLiteral("曹雪芹"));
+    a.type(12, QStringLiteral("1700页"));
+    a.save();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+    EXPECT_EQ(storedRows(db(), kzh),
+              (QStringList{"200[1 ]a=红楼梦", "200[1 ]f=曹雪芹", "200[1 ]f=高鹗", "215a=1700页"}));
+    EXPECT_EQ(stored("zzmc"), QStringLiteral("曹雪芹"));
+}
+
+// 红楼梦 with five copies, A and B in 修改 in 简单编目. A prices 0000017; B deletes
+// 0000016 in its grid and saves. A's 保存 reads the record anew, 0000016 gone from
+// its grid; the next stores 4 copies and the count 4. A copy another connection
+// adds while A saves is in the count A's save writes.
+TEST_P(RecordTwoWorkstationsTest, TheCopyCountIsCountedFromTheCopiesStored) {
+    catalogueTheTitle();
+    const QVariant price = Money::fromCents(3600).toDbValue();
+    for (const char* barcode : {"0000013", "0000014", "0000015", "0000016", "0000017"})
+        db().execute("insert into scxx (kzh, tmh, jg, tj, cz, zt) values (?, ?, ?, ?, ?, ?)",
+                     {kzh, QString::fromLatin1(barcode), price, price, QStringLiteral("一楼"), QStringLiteral("馆藏")});
+    db().execute("update sm set bkcnt = 5 where kzh=?", {kzh});
+    const auto gridRow = [](SimpleEditor& e, const char* barcode) {
+        db::Recordset& copies = e.w.copies();
+        for (int r = 0; r < copies.recordCount(); ++r)
+            if (copies.valueAt(r, copies.columnIndex(QStringLiteral("tmh"))).toString() == QLatin1String(barcode)) return r + 1;
+        return 0;
+    };
+    const auto priceCopy = [&](SimpleEditor& e, const char* barcode, const QString& text) {
+        e.w.TsGrd_Click(gridRow(e, barcode), 4);
+        ASSERT_TRUE(e.w.TxtEd->isVisible());
+        e.w.TxtEd->setText(text);
+        e.w.TxtEd_LostFocus();
+    };
+    const auto copyCount = [this] { return count("select bkcnt from sm where kzh=?", {kzh}); };
+    const auto copiesStored = [this] { return count("select count(*) from scxx where kzh=?", {kzh}); };
+
+    SimpleEditor a(sessionA, *other);
+    a.find(QStringLiteral("红楼梦"));
+    a.modify();
+    priceCopy(a, "0000017", QStringLiteral("40.00"));
+    {
+        SimpleEditor b(sessionB, db());
+        b.find(QStringLiteral("红楼梦"));
+        b.modify();
+        b.w.TsGrd_Click(gridRow(b, "0000016"), 1);
+        dialogs.answer(ui::Button::Yes);
+        b.remove();
+        b.save();
+        EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("您确认要删除图书[0000016]吗？")});
+        dialogs.clear();
+    }
+    EXPECT_EQ(copyCount(), 4);
+    a.save();
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral("书目[红楼梦]已被其他工作站修改，现已重新读取。您的修改仍保留，请查看后再保存！")});
+    dialogs.clear();
+    EXPECT_EQ(a.w.copies().recordCount(), 4);
+    EXPECT_EQ(gridRow(a, "0000016"), 0);
+    a.save();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+    EXPECT_EQ(copiesStored(), 4);
+    EXPECT_EQ(copyCount(), 4);
+    EXPECT_EQ(db().select("select jg from scxx where tmh='0000017'").row(0).money("jg"), Money::fromCents(4000));
+
+    // Another connection adds 0000018 and holds it uncommitted while A's save runs:
+    // the save's count waits for it, or finds it committed.
+    a.modify();
+    priceCopy(a, "0000015", QStringLiteral("41.00"));
+    std::promise<void> added;
+    std::thread elsewhere([&] {
+        QString error;
+        auto conn = db::Database::open(testDatabase().connectionString(), &error);
+        if (!conn) {
+            ADD_FAILURE() << error.toStdString();
+            added.set_value();
+            return;
+        }
+        db::Transaction tx(*conn);
+        conn->execute("insert into scxx (kzh, tmh, jg, tj, cz, zt) values (?, '0000018', ?, ?, ?, ?)",
+                      {kzh, price, price, QStringLiteral("一楼"), QStringLiteral("馆藏")});
+        added.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        tx.commit();
+    });
+    added.get_future().wait();
+    a.save();
+    elsewhere.join();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+    EXPECT_EQ(copiesStored(), 5);
+    EXPECT_EQ(copyCount(), 5);
+    EXPECT_EQ(db().select("select jg from scxx where tmh='0000015'").row(0).money("jg"), Money::fromCents(4100));
 }
 
 FOLIUM_DB_TEST_BACKENDS(RecordTwoWorkstationsTest);
