@@ -34,11 +34,12 @@ SKIP_DIRS = {".git", "build"}
 # The database's folders, each standing only on those before it: the table
 # descriptions, the connection's pieces (its string, line settings, failures and the
 # driver's handle), the core (the database and its statements), the write guards,
-# the search engines, the terminals' rules, the rows the programs keep at run time,
+# the search engines, the logins (their names and statements, the staff login),
+# the terminals' rules, the rows the programs keep at run time,
 # then the making and upgrading of a library's database. A folder under one of
 # them (setup/seed) belongs to it.
 DB_ROOMS = ("common/db/schema", "common/db/connection", "common/db", "common/db/guard",
-            "common/db/search", "common/db/terminal", "common/db/rows", "common/db/setup")
+            "common/db/search", "common/db/logins", "common/db/terminal", "common/db/rows", "common/db/setup")
 # The folders that stand on nothing else of the database.
 DB_ALONE = ("common/db/schema", "common/db/connection")
 

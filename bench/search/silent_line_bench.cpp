@@ -7,6 +7,7 @@
 //   scripts/pg-test-server.sh start /tmp/pg-bench     (as root: the second host needs it)
 //   FOLIUM_PG_DIR=/tmp/pg-bench build/bench/silent_line_bench
 //   scripts/pg-test-server.sh stop /tmp/pg-bench
+#include "common/db/logins/login_names.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/testing/second_host.h"
 #include "common/db/testing/test_database.h"

@@ -16,7 +16,7 @@
 #include "common/db/other_connections.h"
 #include "common/db/setup/setup.h"
 #include "common/db/guard/whole_catalogue_lock.h"
-#include "common/db/terminal/role_statement.h"
+#include "common/db/logins/role_statement.h"
 #include "common/db/terminal/search_role.h"
 #include "common/platform/clock.h"
 #include "common/platform/planted_links.h"

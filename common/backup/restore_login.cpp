@@ -2,7 +2,7 @@
 
 #include "common/db/database.h"
 #include "common/db/dialect.h"
-#include "common/db/terminal/role_statement.h"
+#include "common/db/logins/role_statement.h"
 #include "common/db/terminal/search_role.h"
 
 namespace folium::backup {

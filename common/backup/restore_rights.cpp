@@ -2,7 +2,7 @@
 
 #include "common/backup/working_copies.h"
 #include "common/db/database.h"
-#include "common/db/setup/staff_login.h"
+#include "common/db/logins/staff_login.h"
 
 #include <memory>
 

@@ -12,7 +12,7 @@
 #include "common/backup/backup.h"
 #include "common/db/connection/connection_failure.h"
 #include "common/db/open_existing.h"
-#include "common/db/setup/staff_login.h"
+#include "common/db/logins/staff_login.h"
 #include "common/dialogs/dialogs.h"
 #include "common/forms/drop_working_copy.h"
 #include "common/forms/work_window.h"

@@ -7,7 +7,7 @@
 #include "common/db/library_identity.h"
 #include "common/db/open_existing.h"
 #include "common/db/setup/setup.h"
-#include "common/db/setup/staff_login.h"
+#include "common/db/logins/staff_login.h"
 #include "common/platform/disk_space.h"
 #include "common/platform/clock.h"
 #include "common/platform/output_file.h"

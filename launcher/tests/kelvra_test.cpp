@@ -11,6 +11,7 @@
 
 #include "common/backup/backup.h"
 #include "common/db/dialect.h"
+#include "common/db/logins/login_names.h"
 #include "common/db/setup/setup.h"
 #include "common/db/terminal/login_judgement.h"
 #include "common/db/terminal/search_role.h"

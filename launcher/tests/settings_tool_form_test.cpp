@@ -4,6 +4,7 @@
 
 #include "launcher/config/frm_set.h"
 #include "launcher/config/settings_tool_start.h"
+#include "common/db/logins/login_names.h"
 #include "common/platform/single_instance.h"
 #include "launcher/session/server_utility.h"
 #include "launcher/session/settings_tool.h"
@@ -12,7 +13,7 @@
 #include "test_support.h"
 
 #include "common/db/dialect.h"
-#include "common/db/setup/staff_login.h"
+#include "common/db/logins/staff_login.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/setup/setup.h"
 #include "common/db/testing/test_database.h"

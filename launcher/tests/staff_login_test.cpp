@@ -13,7 +13,7 @@
 #include "common/db/dialect.h"
 #include "common/db/open_existing.h"
 #include "common/db/setup/setup.h"
-#include "common/db/setup/staff_login.h"
+#include "common/db/logins/staff_login.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/testing/test_database.h"
 #include "common/oplog/operation_log.h"

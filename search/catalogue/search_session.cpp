@@ -5,7 +5,6 @@
 
 #include "common/db/connection/connection_failure.h"
 #include "common/db/database.h"
-#include "common/db/terminal/ended_session.h"
 #include "common/db/search/key_order_search.h"
 #include "common/db/search/paged_rows.h"
 
@@ -62,13 +61,13 @@ void openSessionAnew(db::Database& db, const std::function<void()>& reopened, co
 
 void onSearchSession(db::Database& db, const std::function<void()>& step, const std::function<void()>& reopened,
                      const std::function<bool()>& ending) {
-    if (db::sessionEnded(db)) openSessionAnew(db, reopened, ending);
+    if (db.endedByServer()) openSessionAnew(db, reopened, ending);
     try {
         step();
         return;
     } catch (const db::DbError&) {
         // The server ended the session while the step ran, or before without a word.
-        if (!db::sessionEnded(db)) throw;
+        if (!db.endedByServer()) throw;
     }
     openSessionAnew(db, reopened, ending);
     step();

@@ -4,7 +4,6 @@
 
 #include "common/db/database.h"
 #include "common/db/server_socket.h"
-#include "common/db/terminal/ended_session.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -45,7 +44,7 @@ private:
     // The server sent something between two steps: its word that it ends the session
     // and the connection's end, or a notice, which is read and left.
     void heard() {
-        if (!db::sessionEnded(m_owner.m_db)) return;
+        if (!m_owner.m_db.endedByServer()) return;
         stop();
         m_delay = kAheadRetryMs;
         openAhead();
@@ -53,7 +52,7 @@ private:
 
     void openAhead() {
         if (m_owner.m_ending.load()) return;
-        if (!db::sessionEnded(m_owner.m_db)) return watch();  // a step opened it meanwhile
+        if (!m_owner.m_db.endedByServer()) return watch();  // a step opened it meanwhile
         try {
             openSessionAnew(m_owner.m_db, [this] { m_owner.sessionReopened(); }, [this] { return m_owner.m_ending.load(); });
             watch();

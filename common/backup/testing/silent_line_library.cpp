@@ -1,6 +1,7 @@
 #include "common/backup/testing/silent_line_library.h"
 
 #include "common/db/database.h"
+#include "common/db/logins/login_names.h"
 #include "common/db/setup/setup.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/testing/test_database.h"

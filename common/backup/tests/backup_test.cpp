@@ -8,6 +8,7 @@
 #include "common/backup/working_copies.h"
 #include "common/db/dialect.h"
 #include "common/db/library_use.h"
+#include "common/db/logins/login_names.h"
 #include "common/db/other_connections.h"
 #include "common/db/terminal/login_judgement.h"
 #include "common/db/terminal/search_role.h"

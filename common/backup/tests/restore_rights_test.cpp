@@ -8,6 +8,7 @@
 #include "common/backup/working_copies.h"
 #include "common/db/connection/connection_failure.h"
 #include "common/db/dialect.h"
+#include "common/db/logins/login_names.h"
 #include "common/db/setup/setup.h"
 #include "common/db/terminal/login_judgement.h"
 #include "common/db/terminal/search_role.h"

@@ -1,6 +1,7 @@
 #include "common/db/terminal/login_judgement.h"
 
 #include "common/db/database.h"
+#include "common/db/logins/role_statement.h"
 #include "common/db/terminal/search_role.h"
 
 namespace folium::db {

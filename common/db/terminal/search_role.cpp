@@ -2,7 +2,8 @@
 
 #include "common/db/database.h"
 #include "common/db/guard/savepoint.h"
-#include "common/db/terminal/role_statement.h"
+#include "common/db/logins/login_names.h"
+#include "common/db/logins/role_statement.h"
 #include "common/db/info_rows.h"
 
 #include <QRandomGenerator>
@@ -191,16 +192,8 @@ QString freeTerminalsRole(Database& db, const QString& library) {
     throw DbError(QStringLiteral("角色%1及其后%2个编号都已经用于别处，没有为本馆的检索终端建立角色。").arg(named).arg(kTries - 1));
 }
 
-// Whether the role `role` is `named` or numbered from it (numberedLoginName).
-bool nameOrNumbered(const QString& role, const QString& named) {
-    if (role == named) return true;
-    static const QRegularExpression number(QStringLiteral("_([0-9]+)$"));
-    const QRegularExpressionMatch m = number.match(role);
-    return m.hasMatch() && role == numberedLoginName(named, m.captured(1).toInt());
-}
-
 // Whether the role `role` bears the name a terminals' role of `library` is given.
-bool namedFor(const QString& role, const QString& library) { return nameOrNumbered(role, terminalsRoleName(library)); }
+bool namedFor(const QString& role, const QString& library) { return isNameOrNumbered(role, terminalsRoleName(library)); }
 
 }  // namespace
 
@@ -625,58 +618,6 @@ QStringList readsOf(Database& db, const QString& role, bool beyondSearch) {
     return beyond;
 }
 
-namespace {
-
-// The room a terminal's login leaves for its machine's name and for a number
-// (numberedLoginName, "_2" to "_999") after it.
-constexpr int kMachineBytes = 16;
-constexpr int kNumberBytes = 4;
-const char kTerminal[] = "_terminal";
-
-// The machine's name as the end of its login: lower-case letters, digits and "_";
-// one longer than kMachineBytes cut and given a mark of the whole, so two long
-// names that begin alike stay apart.
-QString machinePart(const QString& machine) {
-    QString part;
-    for (const QChar c : machine.toLower())
-        part += (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ? c : QChar(u'_');
-    if (part.size() <= kMachineBytes) return part;  // ASCII: a character a byte
-    const QString mark = libraryMark(part);
-    return part.left(kMachineBytes - int(mark.size())) + mark;
-}
-
-// The library's part of its terminals' logins where the whole name does not fit:
-// the database's name cut to what every machine's name and a number leave, and the
-// mark the library's roles carry (libraryRoleName).
-QString cutLibraryPart(const QString& database) {
-    const QString mark = libraryMark(database);
-    const int room = kServerNameBytes - kNumberBytes - kMachineBytes - 1 - int(qstrlen(kTerminal)) - int(mark.size());
-    return nameCutToBytes(database, room) + mark;
-}
-
-}  // namespace
-
-QString searchLoginName(const QString& database, const QString& machine) {
-    QString tail = QLatin1String(kTerminal);
-    if (!machine.isEmpty()) tail += QLatin1Char('_') + machinePart(machine);
-    const QString whole = database + tail;
-    if (whole.toUtf8().size() + kNumberBytes <= kServerNameBytes) return whole;
-    return cutLibraryPart(database) + tail;
-}
-
-bool isSearchLoginOf(const QString& login, const QString& database) {
-    // The whole name and the cut one as made now, and the name an older version
-    // cut at the server's bytes alone.
-    for (const QString& named : {database + QLatin1String(kTerminal), cutLibraryPart(database) + QLatin1String(kTerminal),
-                                 nameCutToBytes(database + QLatin1String(kTerminal))})
-        if (login == named || login.startsWith(named + QLatin1Char('_'))) return true;
-    return false;
-}
-
-QString numberedLoginName(const QString& name, int number) {
-    const QString suffix = QLatin1Char('_') + QString::number(number);
-    return nameCutToBytes(name, kServerNameBytes - int(suffix.size())) + suffix;
-}
 
 bool mayCreateLogins(Database& db) {
     if (db.kind() != Kind::PostgreSQL) return false;
@@ -714,7 +655,7 @@ SearchLogin createSearchLogin(Database& db, const QString& name) {
 SearchLogin createMachinesSearchLogin(Database& db, const QString& machine, const QString& held) {
     if (db.kind() != Kind::PostgreSQL) throw DbError(QStringLiteral("嵌入式数据库没有登录账号。"));
     const QString name = searchLoginName(db.libraryName(), machine);
-    if (!held.isEmpty() && nameOrNumbered(held, name)) return createSearchLogin(db, held);
+    if (!held.isEmpty() && isNameOrNumbered(held, name)) return createSearchLogin(db, held);
     return createNewSearchLogin(db, name);
 }
 

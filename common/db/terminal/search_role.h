@@ -51,13 +51,6 @@ class Database;
 // The terminals' role older versions shared among all the libraries of a server.
 inline constexpr char kSearchRole[] = "folium_search";
 
-// The condition on a schema (pg_namespace as n) that keeps the database's own
-// objects, not the server's: what a terminal's grants and the judging of its login
-// look at. The escape is named: without one a backslash is a character of the
-// pattern (db/dialect.h).
-inline constexpr char kOwnSchemas[] =
-    "n.nspname not in ('pg_catalog', 'information_schema') and n.nspname not like 'pg!_%' escape '!'";
-
 // PostgreSQL: the terminals' role of the library the connection is in: the role
 // (not a login) the borrowers' routine is granted to, else, before the library
 // has one, terminalsRoleName(current database), numbered ("_2"...) past a role of
@@ -195,23 +188,6 @@ struct SearchLogin {
     QString name;
     QString password;
 };
-
-// A terminal's login of the database `database`: "<database>_terminal", or with
-// `machine` "<database>_terminal_<machine>" (the machine's name in lower-case
-// letters, digits and "_"; one of more than 16 cut and given a mark of the whole).
-// Where that would leave no room in the server's 63 bytes for a number after it
-// (numberedLoginName), the database's name is cut and given the mark of the whole
-// name its roles get (libraryRoleName), the machine's name kept whole: two
-// machines, or two libraries that begin alike, never meet in one name.
-QString searchLoginName(const QString& database, const QString& machine = {});
-// Whether `login` bears a name given to the terminals of the database `database`
-// (searchLoginName, with or without a machine's name or a number; or as an older
-// version cut it).
-bool isSearchLoginOf(const QString& login, const QString& database);
-
-// The name `name` with "_<number>" at its end, `name` cut (at a character's start)
-// so that the whole fits the server's 63 bytes and the number stays.
-QString numberedLoginName(const QString& name, int number);
 
 // PostgreSQL: makes a new login for one terminal, as createSearchLogin does, but
 // never takes over a role that is there already: when `name` is taken (a machine

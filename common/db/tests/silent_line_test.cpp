@@ -4,6 +4,7 @@
 // reach; a statement the server works on longer than that is not cut; the server
 // ends a desk's session on a dead line and releases its locks.
 #include "common/db/connection/connection_failure.h"
+#include "common/db/logins/login_names.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/testing/second_host.h"
 #include "common/db/testing/test_database.h"

@@ -5,6 +5,7 @@
 #include "search/catalogue/search_session.h"
 
 #include "common/db/database.h"
+#include "common/db/logins/login_names.h"
 #include "common/db/search/paged_rows.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/testing/test_database.h"

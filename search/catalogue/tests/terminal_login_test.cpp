@@ -8,6 +8,7 @@
 #include "common/backup/backup.h"
 #include "common/db/connection/connection_failure.h"
 #include "common/db/database.h"
+#include "common/db/logins/login_names.h"
 #include "common/db/rows/loan_duplicates.h"
 #include "common/db/guard/named_lock.h"
 #include "common/db/other_connections.h"

@@ -5,7 +5,7 @@
 #include "search/tiqo/frm_yjts.h"
 #include "search/tiqo/search_grid.h"
 
-#include "common/db/terminal/ended_session.h"
+#include "common/db/logins/login_names.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/testing/second_host.h"
 #include "common/forms/tests/forms_fixture.h"

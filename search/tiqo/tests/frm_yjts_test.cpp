@@ -4,6 +4,7 @@
 #include "search/tiqo/frm_yjts.h"
 #include "search/tiqo/search_grid.h"
 #include "cataloguing/forms/frm_fzfl.h"
+#include "common/db/logins/login_names.h"
 #include "common/widgets/rows_grid.h"
 
 #include "common/db/terminal/search_role.h"

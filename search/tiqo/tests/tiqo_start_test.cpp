@@ -7,6 +7,7 @@
 #include "cataloguing/forms/frm_fzfl.h"
 
 #include "common/db/database.h"
+#include "common/db/logins/login_names.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/setup/setup.h"
 #include "common/db/testing/second_host.h"

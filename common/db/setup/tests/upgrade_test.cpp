@@ -1,4 +1,5 @@
 // Upgrading a database of an older schema version, on both databases.
+#include "common/db/logins/login_names.h"
 #include "common/db/setup/ddl.h"
 #include "common/db/setup/report_list_rows.h"
 #include "common/db/guard/row_as_read.h"

@@ -1,7 +1,7 @@
 #include "common/db/setup/upgrade/upgrade.h"
 
 #include "common/db/setup/setup.h"
-#include "common/db/setup/staff_login.h"
+#include "common/db/logins/staff_login.h"
 #include "common/db/setup/upgrade/upgrade_references.h"
 #include "common/db/terminal/search_role.h"
 

@@ -1,7 +1,8 @@
 // The terminals' login on PostgreSQL: the server is sent a verifier of the
 // password, never the password itself.
 #include "common/db/dialect.h"
-#include "common/db/terminal/role_statement.h"
+#include "common/db/logins/login_names.h"
+#include "common/db/logins/role_statement.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/terminal/terminal_session.h"
 #include "common/db/setup/setup.h"

@@ -1,9 +1,8 @@
-#include "common/db/setup/staff_login.h"
+#include "common/db/logins/staff_login.h"
 
 #include "common/db/database.h"
 #include "common/db/dialect.h"
-#include "common/db/terminal/role_statement.h"
-#include "common/db/terminal/search_role.h"
+#include "common/db/logins/role_statement.h"
 
 
 namespace folium::db {

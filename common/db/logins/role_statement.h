@@ -13,6 +13,13 @@ namespace folium::db {
 
 class Database;
 
+// The condition on a schema (pg_namespace as n) that keeps the database's own
+// objects, not the server's: what the staff login's check, a terminal's grants and the
+// judging of its login look at. The escape is named: without one a backslash is a character of the
+// pattern (db/dialect.h).
+inline constexpr char kOwnSchemas[] =
+    "n.nspname not in ('pg_catalog', 'information_schema') and n.nspname not like 'pg!_%' escape '!'";
+
 // The name of a role of the library's own: the database's name and `suffix`
 // ("_terminals", "_staff"), the name cut where the whole would pass the server's
 // 63 bytes, a mark of the whole database name kept so that two long names that

@@ -1,4 +1,4 @@
-#include "role_statement.h"
+#include "common/db/logins/role_statement.h"
 
 #include "common/db/database.h"
 #include "common/db/dialect.h"
