@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,6 +44,10 @@ public:
     QPushButton* cmb_gb;  // 关闭(&C)
     QTableWidget* MSFlexGrid1;
 
+    // Opens the form's own connection and reads every publisher (called by the constructor);
+    // a failure is told and the window is not opened (ui::execRead).
+    bool Form_Load();
+
     void cmb_cz_Click();
     void cmb_xz_Click();
     void cmb_xg_Click();
@@ -58,8 +63,10 @@ public:
 private:
     void requery();
     void GridShowdata();
-    // Publishers that could not be read: none shown nor to be chosen, the grid marked as not read.
-    void dropList();
+    // Runs `read`, which refills the list, on the form's connection (opened anew when it
+    // was not); a failure is told, and no publisher is shown nor to be chosen, the grid
+    // marked as not read.
+    void refresh(const std::function<void()>& read);
     void gridshowhead();
     std::optional<isbn::Publisher> currentLine() const;
     // Shows the entry form in `mode` (add, or modify `line`), then lists the publishers again.
