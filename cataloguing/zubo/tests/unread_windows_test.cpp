@@ -13,6 +13,7 @@
 #include "common/db/database.h"
 #include "common/db/testing/own_server.h"
 #include "common/dialogs/scripted_dialogs.h"
+#include "common/dialogs/testing/window_watch.h"
 #include "common/forms/testing/failing_read.h"
 #include "common/widgets/list_reading.h"
 
@@ -111,20 +112,21 @@ TEST_P(UnreadWindowsTest, AWindowACommandOpensWhoseListsCannotBeReadSaysWhyAndRe
         {
             ui::testing::TableAway away(db(), QString::fromLatin1(c.table));
             ui::testing::ShownWindows shown;
-            main.runEntry(QString::fromLatin1(c.command));
-            ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join('|').toStdString();
+            EXPECT_EQ(ui::testing::modalOpenedBy([&] { main.runEntry(QString::fromLatin1(c.command)); }), QString());
+            // 标签设置 reads the label settings into the program first, and tells that too.
+            ASSERT_FALSE(dialogs.messages().isEmpty());
             EXPECT_TRUE(dialogs.messages().last().contains(QString::fromLatin1(c.table)))
                 << dialogs.messages().join('|').toStdString();
             EXPECT_FALSE(shown.saw(window)) << shown.names().join(' ').toStdString();
         }
-        QString opened;
-        whenModalOpens([&](QWidget* w) {
-            opened = w ? w->objectName() : QString();
-            if (w) c.whole(w);
-        });
-        main.runEntry(QString::fromLatin1(c.command));
+        const qsizetype told = dialogs.messages().size();
+        const QString opened = ui::testing::modalOpenedBy([&] { main.runEntry(QString::fromLatin1(c.command)); },
+                                                          [&](QWidget& w) {
+                                                              c.whole(&w);
+                                                              return w.objectName();
+                                                          });
         EXPECT_EQ(opened, window);
-        EXPECT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join('|').toStdString();
+        EXPECT_EQ(dialogs.messages().size(), told) << dialogs.messages().join('|').toStdString();
     }
 }
 
@@ -193,6 +195,7 @@ TEST(PublisherListServerAwayTest, OpenedWhileTheServerIsAwayItIsRefusedAndReadsW
     {
         ui::testing::ShownWindows shown;
         cbs_gl list(session);
+        ASSERT_TRUE(ui::openingFailed(list));
         EXPECT_EQ(ui::execRead(list), int(QDialog::Rejected));
         ASSERT_EQ(dialogs.messages().size(), 1);
         EXPECT_FALSE(shown.saw(QStringLiteral("cbs_gl"))) << shown.names().join(' ').toStdString();
