@@ -44,10 +44,6 @@ public:
     QPushButton* cmb_gb;  // 关闭(&C)
     QTableWidget* MSFlexGrid1;
 
-    // Opens the form's own connection and reads every publisher (called by the constructor);
-    // a failure is told and the window is not opened (ui::execRead).
-    bool Form_Load();
-
     void cmb_cz_Click();
     void cmb_xz_Click();
     void cmb_xg_Click();
@@ -61,6 +57,9 @@ public:
     void setEntryRunner(std::function<void(catforms::cbs_tj&)> run) { m_runEntry = std::move(run); }
 
 private:
+    // Opens the form's own connection and reads every publisher (at construction); a
+    // failure is told and the window is not opened (ui::execRead).
+    bool Form_Load();
     void requery();
     void GridShowdata();
     // Runs `read`, which refills the list, on the form's connection (opened anew when it
