@@ -26,7 +26,14 @@ Anything else fails, named by its file, line, window and function, unless the
 window's function stands in ALLOWED below with its reason. An ALLOWED entry that no
 longer names such a read fails too.
 
-Sources are the .cpp files outside tests and test harnesses (`tests`, `testing`),
+A second rule: a window whose opening read refuses it when it fails (ui::readAtOpening,
+ui::failOpening) is opened by ui::execRead or ui::showRead, never by its own exec(),
+show() or open(), which would show it for a moment before it closes.
+
+Windows are known by their class names alone: two programs' windows of one name are
+judged together. A read put off by a timer at opening is not seen.
+
+Sources are the .cpp and header files outside tests and test harnesses (`tests`, `testing`),
 the benchmarks (`bench`), hidden folders and the build trees.
 """
 import os
