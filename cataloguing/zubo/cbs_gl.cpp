@@ -104,22 +104,23 @@ cbs_gl::cbs_gl(cat::CatalogueSession& session, QWidget* parent)
     // The box takes no more than the column of the chosen field holds.
     ui::fitToChosenColumn(Text1, {cb_lx}, [this] { return isbn::PublisherSearchColumn(cb_lx->currentText()); });
 
-    // Loading: presets, the form's own connection, every publisher.
     cb_lx->setCurrentIndex(0);
     cb_bj->setCurrentIndex(0);
-    try {
-        m_conn = db::openOwnConnection(m_session.connectString);
-        requery();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-        GridShowdata();
-    }
+    GridShowdata();
+    Form_Load();
 }
 
 cbs_gl::~cbs_gl() = default;
 
+bool cbs_gl::Form_Load() {
+    // The form's own connection and every publisher; a failure is told and the list does not open.
+    return ui::readAtOpening(*this, [this] {
+        m_conn = db::openOwnConnection(m_session.connectString);
+        requery();
+    });
+}
+
 void cbs_gl::requery() {
-    if (!m_conn) return;
     m_rows = m_searched ? isbn::SearchPublishers(*m_conn, m_field, m_op, m_text) : isbn::AllPublishers(*m_conn);
     GridShowdata();
 }
@@ -155,8 +156,7 @@ std::optional<isbn::Publisher> cbs_gl::currentLine() const {
 }
 
 void cbs_gl::cmb_cz_Click() {
-    try {
-        if (!m_conn) m_conn = db::openOwnConnection(m_session.connectString);
+    refresh([this] {
         const QList<isbn::Publisher> found =
             isbn::SearchPublishers(*m_conn, cb_lx->currentText(), cb_bj->currentText(), Text1->text());
         m_searched = true;
@@ -165,16 +165,20 @@ void cbs_gl::cmb_cz_Click() {
         m_text = Text1->text();
         m_rows = found;
         GridShowdata();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-        dropList();
-    }
+    });
 }
 
-void cbs_gl::dropList() {
-    m_rows.clear();
-    GridShowdata();
-    ui::markNotRead(*MSFlexGrid1);
+void cbs_gl::refresh(const std::function<void()>& read) {
+    ui::refreshList(
+        *MSFlexGrid1,
+        [this, &read] {
+            if (!m_conn) m_conn = db::openOwnConnection(m_session.connectString);
+            read();
+        },
+        [this] {
+            m_rows.clear();
+            GridShowdata();
+        });
 }
 
 void cbs_gl::cmb_xz_Click() {
@@ -193,12 +197,7 @@ void cbs_gl::runEntryForm(const char* mode, const std::optional<isbn::Publisher>
         catforms::cbs_tj form(m_session, line, this);
         m_runEntry(form);
     }
-    try {
-        requery();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-        dropList();
-    }
+    refresh([this] { requery(); });
 }
 
 void cbs_gl::cmb_sc_Click() {
@@ -213,12 +212,7 @@ void cbs_gl::cmb_sc_Click() {
         ui::showPlainFailure(e);
         return;
     }
-    try {
-        requery();
-    } catch (const std::exception& e) {
-        ui::showPlainFailure(e);
-        dropList();
-    }
+    refresh([this] { requery(); });
 }
 
 void cbs_gl::cmb_gb_Click() {

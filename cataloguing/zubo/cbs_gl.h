@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -56,10 +57,15 @@ public:
     void setEntryRunner(std::function<void(catforms::cbs_tj&)> run) { m_runEntry = std::move(run); }
 
 private:
+    // Opens the form's own connection and reads every publisher (at construction); a
+    // failure is told and the window is not opened (ui::execRead).
+    bool Form_Load();
     void requery();
     void GridShowdata();
-    // Publishers that could not be read: none shown nor to be chosen, the grid marked as not read.
-    void dropList();
+    // Runs `read`, which refills the list, on the form's connection (opened anew when it
+    // was not); a failure is told, and no publisher is shown nor to be chosen, the grid
+    // marked as not read.
+    void refresh(const std::function<void()>& read);
     void gridshowhead();
     std::optional<isbn::Publisher> currentLine() const;
     // Shows the entry form in `mode` (add, or modify `line`), then lists the publishers again.

@@ -164,7 +164,7 @@ void MDI_main::runCommand(const QString& name) {
         close();
     } else if (name == u"cbs") {
         cbs_gl list(m_session, this);
-        list.exec();
+        ui::execRead(list);
     } else if (name == u"dysz") {
         printerSetup();
     } else if (name == u"bqsz") {
