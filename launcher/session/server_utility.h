@@ -68,9 +68,11 @@ bool databaseMayBeMade(const ServerSession& session, QString* error);
 // the seed rows, the library's name) and updates its statistics. Refused when
 // the database already exists; nothing is left behind on failure.
 // PostgreSQL: with the library's staff login (staffLogin) made with
-// `staffPassword`, owning the database and all it holds (db::createStaffLogin).
+// `staffPassword`, owning the database and all it holds (db::createStaffLogin);
+// whole or not at all as the next creation sees it, a killed creation's leftovers
+// taken away first (db::createLibraryDatabase), said in *removed.
 bool attachDatabase(const ServerSession& session, const QString& libraryName, QString* error,
-                    const QString& staffPassword = {});
+                    const QString& staffPassword = {}, QString* removed = nullptr);
 
 // PostgreSQL: the staff login of the library the session names
 // (db::staffLoginName); empty on SQLite, which has no logins.
