@@ -5,6 +5,7 @@
 #include "common/backup/backup.h"
 #include "common/db/connection/connection_failure.h"
 #include "common/backup/backup_file.h"
+#include "common/backup/pg_tools.h"
 #include "common/backup/working_copies.h"
 #include "common/db/dialect.h"
 #include "common/db/library_use.h"
@@ -19,15 +20,18 @@
 #include "common/platform/testing/planted_name.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <random>
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
@@ -1068,6 +1072,76 @@ TEST(RestoreAfterAnother, WhatAKilledRestoreLeftIsTakenAwayAndTheRestoreGoesThro
     ASSERT_TRUE(restoreDatabase(library.cs, file, &error)) << error.toStdString();
     EXPECT_EQ(library.databases(), QStringList{name});
     EXPECT_EQ(library.titles(), QStringList{"0001"});
+}
+
+// The SQLSTATE a restore's cause is decided by is that of psql's ERROR line
+// (VERBOSITY=verbose), never that of a WARNING or NOTICE printed before it.
+TEST(RestoreLoading, TheRefusedStatementsCodeIsTheErrorLines) {
+    const struct {
+        const char* what;
+        const char* said;
+        const char* state;
+    } cases[] = {
+        {"the error alone", "psql:<stdin>:31: ERROR:  42501: permission denied for schema public\nLOCATION:  aclcheck_error, aclchk.c:2833",
+         "42501"},
+        {"a warning before it",
+         "psql:<stdin>:12: WARNING:  01000: no privileges were granted for \"x\"\n"
+         "psql:<stdin>:31: ERROR:  53100: could not extend file: No space left on device",
+         "53100"},
+        {"a notice and a warning before it",
+         "psql:<stdin>:3: NOTICE:  00000: extension \"pg_trgm\" already exists, skipping\n"
+         "psql:<stdin>:5: WARNING:  01000: something\npsql:<stdin>:9: ERROR:  58P01: could not open extension control file",
+         "58P01"},
+        {"severities in another language: the last", "psql:<stdin>:5: 警告:  01000: 某事\npsql:<stdin>:9: 错误:  53200: 内存用尽", "53200"},
+        {"no code", "psql:<stdin>:9: ERROR:  syntax error at or near \"x\"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(refusedStatementState(QString::fromUtf8(c.said)), QString::fromLatin1(c.state)) << c.what;
+}
+
+// A restore killed (SIGKILL) at any moment of its first second — while the server
+// makes its working copy, marks it, opens it, loads it — leaves nothing that stops
+// the next: each next restore takes what the killed one left away and goes through.
+TEST(RestoreAfterAnother, ARestoreKilledInItsFirstSecondNeverStopsTheNext) {
+    db::testing::ensureQtApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString marker = runMarker(34, false);
+    const QString name = marker + QStringLiteral("_library");
+    ServerLibrary library(marker, name);
+    const QString file = dir.filePath(QStringLiteral("killed.bak"));
+    backedUp(library, file);
+    std::mt19937 random(unsigned(::getpid()));
+    auto master = library.master();
+    for (int round = 0; round < 8; ++round) {
+        // Every other round the kill comes once the working copy is there, within
+        // the moments the run marks and opens it.
+        const bool atTheCopy = round % 2 == 0;
+        const int after = std::uniform_int_distribution<int>(0, atTheCopy ? 20 : 1000)(random);
+        SCOPED_TRACE(QStringLiteral("%1 ms after %2").arg(after).arg(atTheCopy ? "the copy was made" : "the start").toStdString());
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            QString ignored;
+            restoreDatabase(library.cs, file, &ignored);
+            ::_exit(0);  // nothing of the test process torn down twice
+        }
+        ASSERT_GT(pid, 0);
+        QElapsedTimer waited;
+        waited.start();
+        while (atTheCopy && !databaseOid(*master, name + QStringLiteral("_restoring")).isValid() && waited.elapsed() < 10000) {
+        }
+        ::usleep(useconds_t(after) * 1000);
+        ::kill(pid, SIGKILL);
+        ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+        QString error;
+        ASSERT_TRUE(restoreDatabase(library.cs, file, &error)) << error.toStdString();
+        EXPECT_EQ(library.databases(), QStringList{name});
+        EXPECT_EQ(library.titles(), QStringList{"0001"});
+        auto db = library.open();
+        db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"), {"0002", "以后", "b"});
+    }
 }
 
 // anotherRestoreRuns(library) with (`named`: only with) whose session it is.
