@@ -67,7 +67,7 @@ QString runSession(db::Database& master, const QRegularExpressionMatch& m, const
 QString runnerWords(const QString& session) {
     if (session.isEmpty()) return {};
     const QStringList parts = session.split(QLatin1Char('\t'));
-    return QStringLiteral("登录账号[%1]在服务器上的会话，进程号%2").arg(parts.value(0), parts.value(1));
+    return db::serverSessionWords(parts.value(0), parts.value(1));
 }
 
 }  // namespace

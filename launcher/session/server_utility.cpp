@@ -55,6 +55,7 @@ bool postgresMayBeMade(const ServerSession& session, QString* error) {
         if (session.master->scalar(QStringLiteral("select 1 from pg_database where datname=?"), {cs.database}).isValid())
             return fail(error, QStringLiteral("数据库[%1]已经存在。").arg(cs.database));
         const db::LeftCreation left = db::leftCreation(*session.master, cs.database);
+        if (left.state == db::LeftCreation::State::Other) return fail(error, db::workingNameTaken(left, cs.database));
         const bool staffLeft = left.state == db::LeftCreation::State::Left && left.ownedByStaff;
         if (const QString refusal = db::staffLoginRefusal(*session.master, db::staffLoginName(cs.database), cs.database, staffLeft);
             !refusal.isEmpty())

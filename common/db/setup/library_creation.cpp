@@ -77,6 +77,12 @@ LeftCreation leftCreation(Database& master, const QString& library) {
     return left;
 }
 
+QString workingNameTaken(const LeftCreation& left, const QString& library) {
+    return QStringLiteral("服务器上已有数据库[%1]（属于登录账号[%2]），它不是本程序建立数据库时留下的，"
+                          "不能建立数据库[%3]：请确认其中没有需要的数据后删除它，再建立。")
+        .arg(left.name, left.owner, library);
+}
+
 bool createLibraryDatabase(const ConnectionString& cs, const std::function<void(Database&)>& fill, QString* error,
                            QString* removed) {
     if (removed) removed->clear();
@@ -105,9 +111,7 @@ bool createLibraryDatabase(const ConnectionString& cs, const std::function<void(
         if (oidOf(master, library).isValid()) return fail(error, QStringLiteral("数据库[%1]已经存在。").arg(library));
         const LeftCreation left = leftCreation(master, library);
         if (left.state == LeftCreation::State::Other)
-            return fail(error, QStringLiteral("服务器上已有数据库[%1]（属于登录账号[%2]），它不是本程序建立数据库时留下的，"
-                                              "不能建立数据库[%3]：请确认其中没有需要的数据后删除它，再建立。")
-                                   .arg(left.name, left.owner, library));
+            return fail(error, workingNameTaken(left, library));
         if (left.state != LeftCreation::State::None) {
             const QString said = takeAway(master, left, staff);
             if (removed) *removed = said;

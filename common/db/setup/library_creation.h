@@ -41,6 +41,9 @@ struct LeftCreation {
 };
 // Asked on `master`, a connection to the server's maintenance database. Throws DbError.
 LeftCreation leftCreation(Database& master, const QString& library);
+// Why the library cannot be made while `left` (State::Other) stands under the
+// working name, in Chinese with what to do.
+QString workingNameTaken(const LeftCreation& left, const QString& library);
 
 // Makes the library cs.database on the server of `cs` (with its login, which may
 // create databases and roles; on a connection of its own to the server's

@@ -52,7 +52,11 @@ QString LibraryWork::heldBy(Database& master, const QString& library) {
                        "and l.pid <> pg_backend_pid() order by l.pid limit 1"),
         {kLockClass, library});
     if (found.rowCount() == 0) return {};
-    return QStringLiteral("登录账号[%1]在服务器上的会话，进程号%2").arg(found.value(0, 0).toString(), found.value(0, 1).toString());
+    return serverSessionWords(found.value(0, 0).toString(), found.value(0, 1).toString());
+}
+
+QString serverSessionWords(const QString& login, const QString& process) {
+    return QStringLiteral("登录账号[%1]在服务器上的会话，进程号%2").arg(login, process);
 }
 
 }  // namespace folium::db

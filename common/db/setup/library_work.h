@@ -20,14 +20,17 @@ namespace folium::db {
 
 class Database;
 
+// A session on the server in words: "登录账号[u]在服务器上的会话，进程号123".
+QString serverSessionWords(const QString& login, const QString& process);
+
 class LibraryWork {
 public:
     // Takes the work on the library `library` (the server's name of it) on `master`,
     // a connection to the server's maintenance database. A run of another session
     // that holds it is waited for a few seconds (a killed run's server process ends
     // the statement it was given first); nullptr when it still holds it, and in
-    // *runner whose session it is in words ("登录账号[u]在服务器上的会话，进程号123"),
-    // empty when it cannot be seen. Throws DbError.
+    // *runner whose session it is in words
+    // (serverSessionWords), empty when it cannot be seen. Throws DbError.
     static std::unique_ptr<LibraryWork> take(Database& master, const QString& library, QString* runner);
     // Lets it go (a connection lost meanwhile has let it go already).
     ~LibraryWork();
