@@ -62,6 +62,8 @@ bool connectServer(const db::ConnectionString& folium, ServerSession* session, Q
 // server's database may not have that name (db::libraryDatabaseNameRefusal, the
 // rule a restore holds to too), when the login may not make the library's staff
 // login or its name is taken (db::staffLoginRefusal) or the server cannot say.
+// What a killed creation left under the working name (db::leftCreation) is no
+// hindrance: the creation takes it away; anything else there is.
 bool databaseMayBeMade(const ServerSession& session, QString* error);
 
 // Creates the system's database from the delivered starting point (every table,

@@ -12,6 +12,7 @@
 #include "common/db/other_connections.h"
 #include "common/db/terminal/login_judgement.h"
 #include "common/db/terminal/search_role.h"
+#include "common/db/setup/library_work.h"
 #include "common/db/setup/setup.h"
 #include "common/db/testing/other_program.h"
 #include "common/db/testing/test_database.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cerrno>
 #include <csignal>
@@ -1072,6 +1074,50 @@ TEST(RestoreAfterAnother, WhatAKilledRestoreLeftIsTakenAwayAndTheRestoreGoesThro
     ASSERT_TRUE(restoreDatabase(library.cs, file, &error)) << error.toStdString();
     EXPECT_EQ(library.databases(), QStringList{name});
     EXPECT_EQ(library.titles(), QStringList{"0001"});
+}
+
+// A restore whose session the administrator ends while it sets up, before the
+// working copy is made, says that nothing changed (not "maybe stored"), and the
+// library is as it was.
+TEST(RestoreAfterAnother, ASessionEndedWhileTheRestoreSetsUpSaysNothingChanged) {
+    db::testing::ensureQtApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString marker = runMarker(35, false);
+    const QString name = marker + QStringLiteral("_library");
+    ServerLibrary library(marker, name);
+    const QString file = dir.filePath(QStringLiteral("cut.bak"));
+    backedUp(library, file);
+    // The library's work held here: the restore waits for it, asking again and again.
+    auto holder = library.master();
+    const auto work = db::LibraryWork::take(*holder, name, nullptr);
+    ASSERT_TRUE(work);
+    OtherProgram restore([&] {
+        QString error;
+        FailureCause cause = FailureCause::Database;
+        if (restoreDatabase(library.cs, file, &error, &cause)) return QStringLiteral("restored");
+        return (cause == FailureCause::Connection ? QStringLiteral("connection: ") : QStringLiteral("other: ")) + error;
+    }, false);
+    QVariant waiting;
+    QElapsedTimer waited;
+    waited.start();
+    while (!waiting.isValid() && waited.elapsed() < 60000) {
+        // Its session asking for the work again: the one statement it runs with a
+        // number and the library's name (the driver shows a prepared statement's run).
+        waiting = holder->scalar(QStringLiteral("select pid from pg_stat_activity where pid <> pg_backend_pid() "
+                                                "and datname = 'postgres' "
+                                                "and query ~ ('^EXECUTE \\S+ \\([0-9]+, ''' || ? || '''\\)$')"),
+                                 {name});
+        if (!waiting.isValid()) QThread::msleep(10);
+    }
+    ASSERT_TRUE(waiting.isValid()) << "the restore never waited for the library's work";
+    holder->scalar(QStringLiteral("select pg_terminate_backend(cast(? as integer))"), {waiting});
+    EXPECT_EQ(restore.said(), QStringLiteral("connection: ") +
+                                  QStringLiteral("恢复时与数据库服务器的连接中断了，这时还没有做任何改变：数据库[%1]没有改变。"
+                                                 "请检查网络和服务器后再恢复。")
+                                      .arg(name));
+    EXPECT_EQ(library.databases(), QStringList{name});
+    EXPECT_EQ(library.titles(), (QStringList{"0001", "0002"}));
 }
 
 // The SQLSTATE a restore's cause is decided by is that of psql's ERROR line
