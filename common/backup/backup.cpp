@@ -14,11 +14,13 @@
 #include "common/db/library_use.h"
 #include "common/db/open_existing.h"
 #include "common/db/other_connections.h"
+#include "common/db/setup/library_work.h"
 #include "common/db/setup/setup.h"
 #include "common/db/guard/whole_catalogue_lock.h"
 #include "common/db/logins/role_statement.h"
 #include "common/db/terminal/search_role.h"
 #include "common/platform/clock.h"
+#include "common/platform/output_file.h"
 #include "common/platform/planted_links.h"
 #include "common/platform/system_reason.h"
 #include "common/text/describe.h"
@@ -183,20 +185,35 @@ bool backupPostgres(const db::ConnectionString& cs, const QString& file, QString
     }
     const QString program = findPgTool(QStringLiteral("pg_dump"), major, error);
     if (program.isEmpty()) return false;
-    auto scratch = scratchBeside(file, error);
-    if (!scratch) return failFile(error, cause, *error);
     header.created = platform::clock().now();
-    QStringList args{QStringLiteral("--format=custom"), QStringLiteral("--file"), scratch->fileName()};
-    args << pgConnectionArgs(cs, cs.database);
-    const ToolRun run = runPgTool(program, args, cs.password);
-    switch (run.end) {
-    case ToolRun::End::Done: break;
-    case ToolRun::End::Stopped: return fail(error, stoppedRun());
-    case ToolRun::End::NotStarted: return fail(error, run.notStarted);
-    case ToolRun::End::Failed: return dumpFailed(cs, file, program, run, error, cause);
+    // The dump is written once, straight into the backup file under its temporary
+    // name, which takes the file's name when it is whole (BackupWriter).
+    try {
+        BackupWriter out(file, header);
+        QString notWritten;
+        QStringList args{QStringLiteral("--format=custom")};
+        args << pgConnectionArgs(cs, cs.database);
+        const ToolRun run = runPgToolInto(program, args, cs.password, [&](const QByteArray& piece) {
+            try {
+                out.write(piece);
+                return true;
+            } catch (const platform::OutputError& e) {
+                notWritten = e.reason();
+                return false;
+            }
+        });
+        if (run.sinkFailed) return failFile(error, cause, notWritten);
+        switch (run.end) {
+        case ToolRun::End::Done: break;
+        case ToolRun::End::Stopped: return fail(error, stoppedRun());
+        case ToolRun::End::NotStarted: return fail(error, run.notStarted);
+        case ToolRun::End::Failed: return dumpFailed(cs, file, program, run, error, cause);
+        }
+        if (stopRequested()) return fail(error, stoppedRun());
+        out.commit();
+    } catch (const platform::OutputError& e) {
+        return failFile(error, cause, QStringLiteral("无法写入备份文件[%1]：%2").arg(file, e.reason()));
     }
-    if (stopRequested()) return fail(error, stoppedRun());
-    if (!writeBackupFile(file, header, scratch->fileName(), error)) return failFile(error, cause, *error);
     return true;
 }
 
@@ -317,255 +334,340 @@ QString createRefusal(const db::DbError& e, const QString& library, const QStrin
     return createDatabaseRefusal(login, library);
 }
 
-bool restorePostgres(const db::ConnectionString& cs, const QString& file, const BackupHeader& header, QString* error,
-                     FailureCause* cause) {
-    // The one rule for the names a library may have, the server utility's creation's too.
-    if (const QString refusal = db::libraryDatabaseNameRefusal(cs.database); !refusal.isEmpty()) return fail(error, refusal);
-    db::ConnectionString masterCs = cs;
-    masterCs.database = QStringLiteral("postgres");
-    auto master = db::Database::open(masterCs, error);
-    if (!master) return refuse(error, cause, FailureCause::Connection, db::connectionFailure(masterCs, *error));
+// A line lost before the restored copy took the library's place: nothing of the
+// library has changed, whatever the statement under way.
+QString lineLostUnchanged(const QString& library) {
+    return QStringLiteral("恢复时与数据库服务器的连接中断了，这时还没有做任何改变：数据库[%1]没有改变。请检查网络和服务器后再恢复。")
+        .arg(library);
+}
 
+// A restore on PostgreSQL in its steps (backup.h): prepare (the rights asked, what
+// an earlier run left taken away, the working copy made and marked), load (the
+// backup into the working copy), finish the copy (checked, brought up to date, its
+// terminals' role and owner) and swap it in (in the library's place, the replaced
+// library dropped). Every failure goes through failed() with its cause: what this
+// run made goes with it, but not once the line to the server was lost (the
+// working copy and the restore's login are then the next restore's to take away,
+// working_copies.h); a line lost before the swap says that nothing changed.
+class PostgresRestore {
+public:
+    PostgresRestore(const db::ConnectionString& cs, const QString& file, const BackupHeader& header, QString* error,
+                    FailureCause* cause)
+        : m_cs(cs), m_file(file), m_header(header), m_error(error), m_cause(cause) {}
+
+    bool run() { return prepare() && load() && finishCopy() && swapIn(); }
+
+private:
+    enum class Step { Prepare, Load, Finish, SwapIn };
+
+    bool prepare();
+    bool takeAwayLeftovers();
+    bool makeWorkingCopy();
+    bool load();
+    bool finishCopy();
+    bool swapIn();
+
+    // The one way the restore fails: `reason` in Chinese for `why`; the working
+    // copy dropped unless the line was lost.
+    bool failed(FailureCause why, const QString& reason, bool lineLost = false) {
+        if (lineLost) {
+            if (m_loader) m_loader->leaveToNextRestore();
+        } else if (m_scratchOid.isValid()) {
+            try {
+                dropDatabaseIfStill(*m_master, m_scratchName, m_scratchOid);
+            } catch (const db::DbError&) {
+            }
+        }
+        return refuse(m_error, m_cause, why, reason);
+    }
+    // A statement the server refused, or its line lost: before the swap's commit
+    // was sent nothing of the library changed, and the restore says so.
+    bool failedOn(const db::DbError& e) {
+        const db::ConnectionLoss loss = e.connectionLoss();
+        if (loss == db::ConnectionLoss::None) return failed(causeOf(e), e.message());
+        const bool maybe = m_step == Step::SwapIn && loss == db::ConnectionLoss::OutcomeUnknown;
+        return failed(FailureCause::Connection, maybe ? e.message() : lineLostUnchanged(m_target), true);
+    }
+
+    const db::ConnectionString m_cs;
+    const QString m_file;
+    const BackupHeader& m_header;
+    QString* m_error;
+    FailureCause* m_cause;
+    Step m_step = Step::Prepare;
+
+    // The connection to the server's maintenance database: the run's session, which
+    // its marks name and which holds the library's work (library_work.h).
+    std::unique_ptr<db::Database> m_master;
+    std::unique_ptr<db::LibraryWork> m_work;
     // The restored copy is made as the scratch database and takes the target's name,
     // the old database goes by the replaced name until it is dropped: each under the
     // first working name free (working_copies.h).
-    QString target, scratchName, replacedName;
-    QString program;
-    QVariant scratchOid;
+    QString m_target, m_scratchName, m_replacedName;
+    QVariant m_scratchOid;
+    QString m_program;  // pg_restore
     // The login that restores, and the role the restored library's objects belong
     // to: the owner of the database it replaces, else that login.
-    QString login, owner;
+    QString m_login, m_owner;
     // The terminals' role the restored library is to have.
-    db::RestoredTerminalsRole planned;
+    db::RestoredTerminalsRole m_planned;
+    // The restore's login (restore_login.h), left to the next restore once the line is lost.
+    std::optional<RestoreLogin> m_loader;
+    // The connection the backup is loaded with.
+    db::ConnectionString m_copyCs;
+};
+
+bool PostgresRestore::prepare() {
+    // The one rule for the names a library may have, the server utility's creation's too.
+    if (const QString refusal = db::libraryDatabaseNameRefusal(m_cs.database); !refusal.isEmpty())
+        return failed(FailureCause::Database, refusal);
+    db::ConnectionString masterCs = m_cs;
+    masterCs.database = QStringLiteral("postgres");
+    QString why;
+    m_master = db::Database::open(masterCs, &why);
+    if (!m_master) return failed(FailureCause::Connection, db::connectionFailure(masterCs, why));
+    // Its session is the run's: a session opened anew would hold neither the
+    // library's work nor the marks' name.
+    m_master->setReopensWhenLost(false);
     try {
-        target = workingNames(*master, cs.database).library;
+        m_target = workingNames(*m_master, m_cs.database).library;
         // Nothing changes unless the login may make all that the restored library
         // needs: its database, its terminals' role, the grants (restore_rights.h).
         // Asked before the count below, which then no longer sees the connection to
         // the library it replaces.
         RestoreRights rights;
-        if (const QString refusal = restoreRightsRefusal(cs, *master, target, &rights); !refusal.isEmpty())
-            return refuse(error, cause, FailureCause::Rights, refusal);
-        login = rights.login;
-        owner = rights.owner;
-        planned = rights.terminals;
+        if (const QString refusal = restoreRightsRefusal(m_cs, *m_master, m_target, &rights); !refusal.isEmpty())
+            return failed(FailureCause::Rights, refusal);
+        m_login = rights.login;
+        m_owner = rights.owner;
+        m_planned = rights.terminals;
         // The database is replaced whole: no program may be working in it.
-        if (const int others = db::otherConnectionsOnceClosed(*master, target); others > 0)
-            return refuse(error, cause, FailureCause::InUse,
-                          db::otherConnectionsRefusal(others, db::otherPrograms(*master, target)));
-        program = findPgTool(QStringLiteral("pg_restore"), serverMajor(*master), error);
-        if (program.isEmpty()) return false;
-        // What an earlier run of a restore of ours left behind goes; anything else of
-        // this login's side under a working name stays: it may hold the only copy of
-        // something. Another login's database is left to it (working_copies.h).
-        for (const WorkingCopy& found : workingCopies(*master, target)) {
+        if (const int others = db::otherConnectionsOnceClosed(*m_master, m_target); others > 0)
+            return failed(FailureCause::InUse, db::otherConnectionsRefusal(others, db::otherPrograms(*m_master, m_target)));
+        m_program = findPgTool(QStringLiteral("pg_restore"), serverMajor(*m_master), &why);
+        if (m_program.isEmpty()) return failed(FailureCause::Database, why);
+        // One run at a time makes or replaces the library (a creation of it too).
+        QString runner;
+        m_work = db::LibraryWork::take(*m_master, m_target, &runner);
+        if (!m_work) return failed(FailureCause::Database, anotherRestoreRuns(m_target, runner));
+    } catch (const db::DbError& e) {
+        return failedOn(e);
+    }
+    return takeAwayLeftovers() && makeWorkingCopy();
+}
+
+bool PostgresRestore::takeAwayLeftovers() {
+    // What an earlier run of a restore of ours left behind goes; anything else of
+    // this login's side under a working name stays: it may hold the only copy of
+    // something. Another login's database is left to it (working_copies.h).
+    try {
+        for (const WorkingCopy& found : workingCopies(*m_master, m_target)) {
             switch (found.state) {
             case WorkingCopy::State::None: break;
-            case WorkingCopy::State::OtherLogin: break;  // its owner's, passed over below
-            case WorkingCopy::State::LeftBehind: dropDatabaseIfStill(*master, found.name, found.oid); break;
-            case WorkingCopy::State::AnotherRestore: return fail(error, anotherRestoreRuns(target, found.runner));
+            case WorkingCopy::State::OtherLogin: break;  // its owner's, passed over when the copy is made
+            case WorkingCopy::State::LeftBehind: dropDatabaseIfStill(*m_master, found.name, found.oid); break;
+            case WorkingCopy::State::AnotherRestore:
+                return failed(FailureCause::Database, anotherRestoreRuns(m_target, found.runner));
             case WorkingCopy::State::Kept:
-                return refuse(error, cause, FailureCause::WorkingCopy,
+                return failed(FailureCause::WorkingCopy,
                               QStringLiteral("服务器上已有数据库[%1]（可能是以前中断的恢复留下的），不能恢复数据库[%2]："
                                              "请确认其中没有需要的数据后删除它，再恢复。")
-                                  .arg(found.name, target));
+                                  .arg(found.name, m_target));
             }
         }
-        QString owned;
-        if (owner != login) owned = QStringLiteral(" owner %1").arg(db::quotedAnyName(owner));
-        // A working copy is no library to connect to: every login may connect to a
-        // new database, a terminal's too, and what the backup grants its terminals'
-        // role (or an older backup the role all libraries shared) it would read here.
-        // It is made closed to all, then opened to its owner (and the login that
-        // made it, a member) only, then to its terminals' role with the grants the
-        // library needs (below), and to no other login ever.
+    } catch (const db::DbError& e) {
+        return failedOn(e);
+    }
+    return true;
+}
+
+bool PostgresRestore::makeWorkingCopy() {
+    QString owned;
+    if (m_owner != m_login) owned = QStringLiteral(" owner %1").arg(db::quotedAnyName(m_owner));
+    // A working copy is no library to connect to: every login may connect to a
+    // new database, a terminal's too, and what the backup grants its terminals'
+    // role (or an older backup the role all libraries shared) it would read here.
+    // It is made closed to all and marked, then opened to its owner (and the login
+    // that made it, a member) only, then to its terminals' role with the grants the
+    // library needs (swapIn), and to no other login ever. Made and not yet marked,
+    // it is closed: what a run killed then leaves is known by that (working_copies.h).
+    try {
         try {
-            createRestoredCopy(*master, target, owned + db::newDatabaseOptions(*master) + QStringLiteral(" allow_connections false"),
-                               &scratchName);
+            createRestoredCopy(*m_master, m_target,
+                               owned + db::newDatabaseOptions(*m_master) + QStringLiteral(" allow_connections false"),
+                               &m_scratchName);
         } catch (const db::DbError& e) {
+            if (e.connectionLoss() != db::ConnectionLoss::None) throw;
             // Another restore made it first (the server's unique name, or its own check).
             if (e.code() == QLatin1String("42P04") || e.code() == QLatin1String("23505"))
-                return fail(error, anotherRestoreRuns(target, restoreRunner(*master, scratchName)));
-            return refuse(error, cause, causeOf(e), createRefusal(e, target, login, owner));
+                return failed(FailureCause::Database, anotherRestoreRuns(m_target, restoreRunner(*m_master, m_scratchName)));
+            return failed(causeOf(e), createRefusal(e, m_target, m_login, m_owner));
         }
-        scratchOid = databaseOid(*master, scratchName);
-    } catch (const db::DbError& e) {
-        return failDb(error, cause, e);
-    }
-
-    // Only the database made above is dropped when the restore gives up. Not once
-    // the line to the server was lost: this connection shares it, and the drop would
-    // wait for the line's check a second time; the working copy, marked, is taken
-    // away by the next restore as a killed run's is.
-    // The restore's login (restore_login.h), made below; like the working copy, left
-    // to the next restore once the line is lost.
-    std::optional<RestoreLogin> loader;
-    const auto giveUp = [&](FailureCause why, const QString& reason, bool lineLost = false) {
-        if (!lineLost) {
-            try {
-                dropDatabaseIfStill(*master, scratchName, scratchOid);
-            } catch (const db::DbError&) {
-            }
-        } else if (loader) {
-            loader->leaveToNextRestore();
-        }
-        return refuse(error, cause, why, reason);
-    };
-    const auto giveUpOn = [&](const db::DbError& e) {
-        return giveUp(causeOf(e), e.message(), e.connectionLoss() != db::ConnectionLoss::None);
-    };
-    try {
-        master->execute(QStringLiteral("revoke connect, temporary on database %1 from public").arg(db::quotedAnyName(scratchName)));
-        master->execute(QStringLiteral("alter database %1 allow_connections true").arg(db::quotedAnyName(scratchName)));
-    } catch (const db::DbError& e) {
-        return giveUpOn(e);
-    }
-    QString why;
-    // Marked at once, so that the next restore knows it if this one is killed.
-    try {
-        markWorkingCopy(*master, scratchName, false, scratchOid);
-    } catch (const db::DbError& e) {
-        return giveUpOn(e);
-    }
-    // What the backup holds runs as the library's owner, never as the administrator
-    // (restore_login.h): the terminals' role the owner may not make is made here.
-    try {
-        if (planned.made) {
-            db::createRoleUnlessThere(*master, planned.role);
-            planned.made = false;
+        m_scratchOid = databaseOid(*m_master, m_scratchName);
+        // Marked at once, so that the next restore knows it if this one is killed.
+        markWorkingCopy(*m_master, m_scratchName, false, m_scratchOid);
+        m_master->execute(QStringLiteral("revoke connect, temporary on database %1 from public").arg(db::quotedAnyName(m_scratchName)));
+        m_master->execute(QStringLiteral("alter database %1 allow_connections true").arg(db::quotedAnyName(m_scratchName)));
+        // What the backup holds runs as the library's owner, never as the administrator
+        // (restore_login.h): the terminals' role the owner may not make is made here.
+        if (m_planned.made) {
+            db::createRoleUnlessThere(*m_master, m_planned.role);
+            m_planned.made = false;
         }
         // A login that may make no login restores as before, as itself acting as
         // the owner: it may do no more than make databases.
-        if (RestoreLogin::mayBeMade(*master)) loader.emplace(*master, target, owner);
-        if (loader && !loader->actsAsOwner())
-            master->execute(QStringLiteral("alter database %1 owner to %2")
-                                .arg(db::quotedAnyName(scratchName), db::quotedAnyName(loader->name())));
+        if (RestoreLogin::mayBeMade(*m_master)) m_loader.emplace(*m_master, m_target, m_owner);
+        if (m_loader && !m_loader->actsAsOwner())
+            m_master->execute(QStringLiteral("alter database %1 owner to %2")
+                                  .arg(db::quotedAnyName(m_scratchName), db::quotedAnyName(m_loader->name())));
     } catch (const db::DbError& e) {
-        return giveUpOn(e);
+        return failedOn(e);
     }
+    return true;
+}
+
+bool PostgresRestore::load() {
+    m_step = Step::Load;
+    QString why;
     const auto work = privateWorkDir(&why);
-    if (!work) return giveUp(FailureCause::File, why);
+    if (!work) return failed(FailureCause::File, why);
     const QString archive = work->filePath(QStringLiteral("archive"));
-    if (!extractPayload(file, header, archive, &why)) return giveUp(FailureCause::File, why);
+    if (!extractPayload(m_file, m_header, archive, &why)) return failed(FailureCause::File, why);
     // Neither the backup's owners nor the roles it granted to need be on this server,
     // and a role of that name here may be another library's: the objects are made
-    // as the owner, and the grants the library needs are made anew (below).
+    // as the owner, and the grants the library needs are made anew (finishCopy).
     // pg_restore writes the backup as statements (it connects nowhere), which psql
     // loads into the working copy in one transaction, stopping at the first error.
     QStringList args{QStringLiteral("--file=-"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges")};
-    if (loader ? loader->actsAsOwner() : owner != login) args << QStringLiteral("--role=") + owner;
+    if (m_loader ? m_loader->actsAsOwner() : m_owner != m_login) args << QStringLiteral("--role=") + m_owner;
     args << archive;
-    db::ConnectionString copyCs = cs;
-    copyCs.database = scratchName;
-    if (loader) copyCs = loader->connection(cs, scratchName);
-    const LoadRun load = loadArchive(program, args, pgConnectionArgs(copyCs, scratchName), copyCs.password);
+    m_copyCs = m_cs;
+    m_copyCs.database = m_scratchName;
+    if (m_loader) m_copyCs = m_loader->connection(m_cs, m_scratchName);
+    const LoadRun load = loadArchive(m_program, args, pgConnectionArgs(m_copyCs, m_scratchName), m_copyCs.password);
     if (load.loader.end != ToolRun::End::Done || load.reader.end != ToolRun::End::Done) {
-        const LoadFailure failed = loadFailure(load, program, copyCs, target, login);
-        return giveUp(failed.cause, failed.reason, failed.lineLost);
+        const LoadFailure f = loadFailure(load, m_program, m_copyCs, m_target, m_login);
+        return failed(f.cause, f.reason, f.lineLost);
     }
+    return true;
+}
+
+bool PostgresRestore::finishCopy() {
+    m_step = Step::Finish;
+    QString why;
     {
-        auto copy = loader ? loader->open(cs, scratchName, &why) : db::Database::open(copyCs, &why);
-        if (!copy) return giveUp(FailureCause::Connection, db::connectionFailure(copyCs, why));
-        if (!loader && owner != login) {
+        auto copy = m_loader ? m_loader->open(m_cs, m_scratchName, &why) : db::Database::open(m_copyCs, &why);
+        if (!copy) return failed(FailureCause::Connection, db::connectionFailure(m_copyCs, why));
+        // A session of the restore's own: one opened anew would not act as the owner.
+        copy->setReopensWhenLost(false);
+        try {
             // A member of the owner that may make no login prepares the copy acting
             // as the owner, on the library's tables.
-            try {
-                copy->setReopensWhenLost(false);
-                copy->execute(QStringLiteral("set role ") + db::quotedAnyName(owner));
+            if (!m_loader && m_owner != m_login) {
+                copy->execute(QStringLiteral("set role ") + db::quotedAnyName(m_owner));
                 copy->execute(QStringLiteral("select pg_catalog.set_config('search_path', 'public', false)"));
-            } catch (const db::DbError& e) {
-                copy.reset();
-                return giveUpOn(e);
             }
+        } catch (const db::DbError& e) {
+            copy.reset();
+            return failedOn(e);
         }
         // An older backup's upgrade names the library's terminals' role and logins for
         // the library, not for the working copy.
-        copy->setLibraryName(target);
+        copy->setLibraryName(m_target);
         FailureCause copyCause = FailureCause::Database;
-        if (!checkRestoredCopy(*copy, header, file, &why, &copyCause)) {
+        if (!checkRestoredCopy(*copy, m_header, m_file, &why, &copyCause)) {
             copy.reset();
-            return giveUp(copyCause, why, copyCause == FailureCause::Connection);
+            if (copyCause == FailureCause::Connection) return failed(copyCause, lineLostUnchanged(m_target), true);
+            return failed(copyCause, why);
         }
         // The library's own terminals' role: the one of the library it replaces, or
         // a new one; never another library's.
         try {
             db::Transaction tx(*copy);
-            db::grantRestoredLibrary(*copy, planned);
+            db::grantRestoredLibrary(*copy, m_planned);
             tx.commit();
         } catch (const db::DbError& e) {
             copy.reset();
-            return giveUpOn(e);
+            return failedOn(e);
         }
     }
     // A copy the restore's login owned is made over to the owner, by the
     // administrator and in the catalogue alone (restore_login.h).
-    if (loader && !loader->actsAsOwner()) {
-        db::ConnectionString adminCs = cs;
-        adminCs.database = scratchName;
+    if (m_loader && !m_loader->actsAsOwner()) {
+        db::ConnectionString adminCs = m_cs;
+        adminCs.database = m_scratchName;
         auto copy = db::Database::open(adminCs, &why);
         if (!copy)
-            return giveUp(FailureCause::Connection,
-                          QStringLiteral("恢复时连接不上服务器上的临时数据库[%1]。数据库[%2]没有改变。").arg(scratchName, target) +
+            return failed(FailureCause::Connection,
+                          QStringLiteral("恢复时连接不上服务器上的临时数据库[%1]。数据库[%2]没有改变。").arg(m_scratchName, m_target) +
                               QLatin1Char('\n') + db::connectionFailure(adminCs, why));
+        copy->setReopensWhenLost(false);
         try {
-            loader->handOver(*copy);
+            m_loader->handOver(*copy);
         } catch (const db::DbError& e) {
             copy.reset();
-            return giveUpOn(e);
+            return failedOn(e);
         }
     }
+    return true;
+}
 
+bool PostgresRestore::swapIn() {
     // A stop asked for until here leaves the library as it was.
-    if (stopRequested()) return giveUp(FailureCause::Database, stoppedRun());
+    if (stopRequested()) return failed(FailureCause::Database, stoppedRun());
+    m_step = Step::SwapIn;
     // Both names change in one transaction: the database is the old one or the restored one.
     QVariant replacedOid;
     try {
-        db::Transaction tx(*master);
-        replacedOid = databaseOid(*master, target);
+        db::Transaction tx(*m_master);
+        replacedOid = databaseOid(*m_master, m_target);
         if (replacedOid.isValid()) {
-            replacedName = renameReplacedLibrary(*master, target);
-            markWorkingCopy(*master, replacedName, true, replacedOid);
+            m_replacedName = renameReplacedLibrary(*m_master, m_target);
+            markWorkingCopy(*m_master, m_replacedName, true, replacedOid);
         }
         // The library's own logins alone connect: its owner (the staff login) as
         // owner, its terminals' role (granted with what it reads, which passes over
         // a grant it may not make: here it fails the restore); another library's
         // are refused at connection.
-        if (!planned.role.isEmpty())
-            master->execute(QStringLiteral("grant connect on database %1 to %2")
-                                .arg(db::quotedAnyName(scratchName), db::quotedAnyName(planned.role)));
-        master->execute(QStringLiteral("alter database %1 rename to %2").arg(db::quotedAnyName(scratchName), db::quotedAnyName(target)));
+        if (!m_planned.role.isEmpty())
+            m_master->execute(QStringLiteral("grant connect on database %1 to %2")
+                                  .arg(db::quotedAnyName(m_scratchName), db::quotedAnyName(m_planned.role)));
+        m_master->execute(
+            QStringLiteral("alter database %1 rename to %2").arg(db::quotedAnyName(m_scratchName), db::quotedAnyName(m_target)));
         // Only the copy this restore made takes the library's place, and as the
         // library it is a working copy no more.
-        if (databaseOid(*master, target).toString() != scratchOid.toString()) {
+        if (databaseOid(*m_master, m_target).toString() != m_scratchOid.toString()) {
             tx.rollback();
-            return giveUp(FailureCause::Database, anotherRestoreRuns(target, restoreRunner(*master, target)));
+            return failed(FailureCause::Database, anotherRestoreRuns(m_target, restoreRunner(*m_master, m_target)));
         }
-        master->execute(QStringLiteral("comment on database %1 is null").arg(db::quotedAnyName(target)));
+        m_master->execute(QStringLiteral("comment on database %1 is null").arg(db::quotedAnyName(m_target)));
         // The library's terminals' logins go with it to its own role.
-        db::moveRestoredLogins(*master, planned);
+        db::moveRestoredLogins(*m_master, m_planned);
         tx.commit();
     } catch (const db::DbError& e) {
-        if (e.connectionLoss() != db::ConnectionLoss::None) return giveUpOn(e);
+        if (e.connectionLoss() != db::ConnectionLoss::None) return failedOn(e);
         // A program that connected meanwhile keeps the database from being renamed.
         int others = 0;
-        try {
-            others = db::otherConnections(*master, target);
-        } catch (const db::DbError&) {
-        }
         QStringList programs;
         try {
-            programs = db::otherPrograms(*master, target);
+            others = db::otherConnections(*m_master, m_target);
+            programs = db::otherPrograms(*m_master, m_target);
         } catch (const db::DbError&) {
         }
-        if (others > 0) return giveUp(FailureCause::InUse, db::otherConnectionsRefusal(others, programs));
-        return giveUpOn(e);
+        if (others > 0) return failed(FailureCause::InUse, db::otherConnectionsRefusal(others, programs));
+        return failedOn(e);
     }
     // The old database, renamed above.
     try {
-        dropDatabaseIfStill(*master, replacedName, replacedOid);
+        dropDatabaseIfStill(*m_master, m_replacedName, replacedOid);
     } catch (const db::DbError&) {
     }
     return true;
+}
+
+bool restorePostgres(const db::ConnectionString& cs, const QString& file, const BackupHeader& header, QString* error,
+                     FailureCause* cause) {
+    return PostgresRestore(cs, file, header, error, cause).run();
 }
 
 // What runs of this program that were killed or lost their machine left behind.

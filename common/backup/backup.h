@@ -17,10 +17,14 @@
 // whole content in one write transaction (it waits briefly for the transactions
 // of its own program's other connections, then gives up).
 // PostgreSQL: pg_dump in its custom format, a consistent snapshot while other
-// workstations work. A restore loads the file into a new database on the server
+// workstations work, written once, straight into the backup file under its
+// temporary name, which takes the file's name when it is whole (BackupWriter,
+// backup_file.h): the folder needs room for one copy. A restore loads the file into a new database on the server
 // (pg_restore writes the backup as statements, psql loads them in one transaction
 // that stops at the first error) and then, in one step, puts it in place of the
-// old database, which is dropped. The new database is made as
+// old database, which is dropped. One run at a time makes or replaces a library on
+// a server (db::LibraryWork, library_work.h): a second restore waits a few seconds,
+// then is told another runs. The new database is made as
 // "<name>_restoring" and the old one goes by "<name>_replaced" for that step (the
 // name cut, at a character's start, so that each fits the server's 63 bytes; where
 // another login's database holds such a name, the next number, "<name>_restoring_2"):
@@ -56,7 +60,10 @@
 // (DbError::connectionLoss) and the server's SQLSTATE of our own statements, a
 // SQLite result code. It comes back as a FailureCause beside the reason in Chinese,
 // and every window words the two alike, operationFailure(). A refusal added to
-// backup.cpp is told through refuse(error, cause, FailureCause::…, reason) there.
+// backup.cpp is told through refuse(error, cause, FailureCause::…, reason) there;
+// the restore on PostgreSQL goes in its steps (prepare, load, finish the copy, swap
+// it in), every failure of them through its one failure path, with its cause. A
+// line lost before the swap says that nothing changed.
 //
 // Either way every connection, pg_dump's and the restore's tools' too, finds a
 // silent line within a minute and says so in Chinese, the backup file left as it

@@ -60,16 +60,47 @@ bool backupFileMayBeWritten(const QString& file, QString* error) {
     return true;
 }
 
-QByteArray headerText(const BackupHeader& h) {
+QByteArray headerText(const BackupHeader& h, bool fixedWidth) {
     QByteArray text(kMagic);
     text += '\n';
     text += "kind=" + kindText(h.kind).toLatin1() + '\n';
     text += "schema_version=" + QByteArray::number(h.schemaVersion) + '\n';
     text += "created=" + h.created.toString(Qt::ISODate).toLatin1() + '\n';
-    text += "size=" + QByteArray::number(h.payloadSize) + '\n';
-    text += "sha256=" + h.sha256.toHex() + '\n';
+    text += "size=" + (fixedWidth ? QByteArray::number(h.payloadSize).rightJustified(19, '0') : QByteArray::number(h.payloadSize)) + '\n';
+    text += "sha256=" + (h.sha256.size() == 32 ? h.sha256 : QByteArray(32, '\0')).toHex() + '\n';
     text += '\n';
     return text;
+}
+
+struct BackupWriter::Parts {
+    Parts(const QString& file, const BackupHeader& h)
+        : out(file, platform::OutputFile::Start::Empty, platform::OutputFile::Readers::OwnerOnly), header(h) {}
+    platform::OutputFile out;
+    BackupHeader header;
+    QCryptographicHash hash{QCryptographicHash::Sha256};
+};
+
+BackupWriter::BackupWriter(const QString& file, const BackupHeader& header) : m_parts(std::make_unique<Parts>(file, header)) {
+    m_parts->header.payloadSize = 0;
+    m_parts->header.sha256.clear();
+    m_parts->out.write(headerText(m_parts->header, true));
+}
+
+BackupWriter::~BackupWriter() = default;
+
+void BackupWriter::write(const QByteArray& piece) {
+    m_parts->out.write(piece);
+    m_parts->hash.addData(piece);
+    m_parts->header.payloadSize += piece.size();
+}
+
+void BackupWriter::commit() {
+    m_parts->header.sha256 = m_parts->hash.result();
+    QFile& device = m_parts->out.device();
+    if (!device.seek(0))
+        throw platform::OutputError(cannotWrite(m_parts->out.target(), device.errorString()), device.errorString());
+    m_parts->out.write(headerText(m_parts->header, true));
+    m_parts->out.commit();
 }
 
 bool writeBackupFile(const QString& file, BackupHeader header, const QString& payloadFile, QString* error) {

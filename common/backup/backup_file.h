@@ -18,6 +18,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace folium::backup {
@@ -33,7 +34,9 @@ struct BackupHeader {
     qint64 payloadOffset = 0;  // where the copy starts in the file (read only)
 };
 
-QByteArray headerText(const BackupHeader& header);
+// `fixedWidth`: the size written with leading zeros to its widest, so that the
+// text is as long whatever the size (BackupWriter).
+QByteArray headerText(const BackupHeader& header, bool fixedWidth = false);
 
 // Writes `file` as header + the bytes of `payloadFile`, replacing it as a whole
 // (a failed write leaves an earlier file of that name as it was), through
@@ -44,6 +47,26 @@ QByteArray headerText(const BackupHeader& header);
 // for on its thread (stopRequested, pg_tools.h) before the file is put in place
 // leaves none: false and stoppedRun().
 bool writeBackupFile(const QString& file, BackupHeader header, const QString& payloadFile, QString* error);
+
+// A backup file written as its copy is taken, the copy written once: at the
+// temporary name of platform::OutputFile (as writeBackupFile writes, at that name
+// only, its owner's alone), the header first with room for the copy's size and
+// checksum, which commit() writes in before it puts the file in place. The header
+// reads as every header (the size with leading zeros). Throws
+// platform::OutputError; a writer not committed leaves no file.
+class BackupWriter {
+public:
+    BackupWriter(const QString& file, const BackupHeader& header);
+    ~BackupWriter();
+    BackupWriter(const BackupWriter&) = delete;
+    BackupWriter& operator=(const BackupWriter&) = delete;
+    void write(const QByteArray& piece);
+    void commit();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
 
 // Whether writeBackupFile may write `file` as things stand (the output file's own
 // check, platform::OutputFile::checkTarget): false and the same words when not,

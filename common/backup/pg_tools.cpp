@@ -193,6 +193,44 @@ ToolRun runPgTool(const QString& program, const QStringList& args, const QString
     return run;
 }
 
+ToolRun runPgToolInto(const QString& program, const QStringList& args, const QString& password,
+                      const std::function<bool(const QByteArray&)>& sink) {
+    ToolRun run;
+    const auto pass = writePassFile(password, &run.notStarted);
+    if (!pass) {
+        run.end = ToolRun::End::NotStarted;
+        return run;
+    }
+    QProcess process;
+    prepare(process, pass->path);
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (!start(process, program, args, &run)) return run;
+    const auto endNow = [&] {
+        process.kill();
+        process.waitForFinished(-1);
+    };
+    for (;;) {
+        if (process.bytesAvailable() == 0 && process.state() != QProcess::NotRunning) process.waitForReadyRead(kStopPollMs);
+        const QByteArray piece = process.readAllStandardOutput();
+        if (!piece.isEmpty() && !sink(piece)) {
+            endNow();
+            run.end = ToolRun::End::Failed;
+            run.exitCode = -1;
+            run.sinkFailed = true;
+            return run;
+        }
+        if (process.state() == QProcess::NotRunning && process.bytesAvailable() == 0) break;
+        if (stopRequested()) {
+            process.terminate();
+            if (!process.waitForFinished(kStopPollMs * 20)) endNow();
+            run.end = ToolRun::End::Stopped;
+            return run;
+        }
+    }
+    ended(process, &run, false);
+    return run;
+}
+
 LoadRun loadArchive(const QString& reader, const QStringList& readerArgs, const QStringList& connection,
                     const QString& password) {
     LoadRun load;
@@ -235,11 +273,24 @@ LoadRun loadArchive(const QString& reader, const QStringList& readerArgs, const 
     ended(loading, &load.loader);
     load.connected = load.loader.output.split('\n').first() == kConnectedLine;
     if (load.loader.end == ToolRun::End::Failed && load.loader.exitCode == kPsqlStatementFailed) {
-        // "psql:<stdin>:31: ERROR:  42501: permission denied …" (VERBOSITY=verbose).
-        static const QRegularExpression code(QStringLiteral(":  ([0-9A-Z]{5}): "));
-        load.sqlState = code.match(load.loader.said).captured(1);
+        load.sqlState = refusedStatementState(load.loader.said);
     }
     return load;
+}
+
+QString refusedStatementState(const QString& said) {
+    // "<where>: <severity>:  <code>: <message>", one message a line.
+    static const QRegularExpression code(QStringLiteral("^(.*?):  ([0-9A-Z]{5}): "));
+    QString last;
+    for (const QString& line : said.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = code.match(line);
+        if (!m.hasMatch()) continue;
+        const QString head = m.captured(1);
+        for (const char* severity : {"ERROR", "FATAL", "PANIC"})
+            if (head.endsWith(QLatin1String(severity))) return m.captured(2);
+        last = m.captured(2);
+    }
+    return last;
 }
 
 QString toolFailure(const QString& program, const ToolRun& run) {

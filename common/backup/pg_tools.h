@@ -22,6 +22,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace folium::backup {
 
 // The program `name` ("pg_dump", "pg_restore") for a server of major version
@@ -47,12 +49,19 @@ struct ToolRun {
     int exitCode = -1;   // Failed: its exit status; -1 when a signal ended it
     QString said;        // Failed: its error output, as it said it
     QByteArray output;   // its standard output
+    bool sinkFailed = false;  // runPgToolInto: ended because its output could not be written
 };
 
 // Runs `program` with `args` (pgConnectionArgs among them); `password` reaches it
 // through a private password file. Asked to stop (stopRequested) it ends the
 // program at once.
 ToolRun runPgTool(const QString& program, const QStringList& args, const QString& password);
+
+// The same, its standard output handed to `sink` a piece at a time as the program
+// writes it (not kept in `output`). A sink that returns false (it could not write
+// the piece) ends the program at once: Failed with exitCode -1 and sinkFailed.
+ToolRun runPgToolInto(const QString& program, const QStringList& args, const QString& password,
+                      const std::function<bool(const QByteArray&)>& sink);
 
 // The restore's loading: `reader` (pg_restore with `readerArgs`, writing the
 // archive as statements to its output, without a connection) into psql beside it,
@@ -66,6 +75,14 @@ struct LoadRun {
 };
 LoadRun loadArchive(const QString& reader, const QStringList& readerArgs, const QStringList& connection,
                     const QString& password);
+
+// The SQLSTATE of the statement the server refused, from what psql said of the
+// loading (VERBOSITY=verbose: "psql:<stdin>:31: ERROR:  42501: permission denied …"):
+// the code of its ERROR line, never that of a WARNING or NOTICE before it
+// ("WARNING:  01000: …"); where the server words its severities in another
+// language, the code psql printed last (it stops at the first error). Empty when
+// it printed none.
+QString refusedStatementState(const QString& said);
 
 // psql's exit status when its connection to the server failed or was lost, and when
 // a statement of the loading failed.

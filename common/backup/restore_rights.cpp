@@ -59,15 +59,10 @@ QString restoreRightsRefusal(const db::ConnectionString& cs, db::Database& maste
         QString ignored;
         replaced = db::Database::open(replacedCs, &ignored);
     }
-    bool found = false;
-    if (replaced) {
-        try {
-            rights->terminals = db::restoredTerminalsRole(*replaced, library);
-            found = true;
-        } catch (const db::DbError&) {
-        }
-    }
-    if (!found) rights->terminals = db::restoredTerminalsRole(master, library);
+    // A library that is opened but whose role cannot be read fails the restore with
+    // the server's reason: the server's guess could give the library another's role.
+    if (replaced) replaced->setReopensWhenLost(false);
+    rights->terminals = db::restoredTerminalsRole(replaced ? *replaced : master, library);
     return db::restoredRoleRefusal(master, rights->terminals, library);
 }
 

@@ -6,6 +6,7 @@
 #include "common/db/dialect.h"
 #include "common/db/guard/savepoint.h"
 #include "common/db/connection/program_tag.h"
+#include "common/db/setup/library_work.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -66,7 +67,7 @@ QString runSession(db::Database& master, const QRegularExpressionMatch& m, const
 QString runnerWords(const QString& session) {
     if (session.isEmpty()) return {};
     const QStringList parts = session.split(QLatin1Char('\t'));
-    return QStringLiteral("登录账号[%1]在服务器上的会话，进程号%2").arg(parts.value(0), parts.value(1));
+    return db::serverSessionWords(parts.value(0), parts.value(1));
 }
 
 }  // namespace
@@ -116,7 +117,7 @@ WorkingCopy inspectWorkingCopy(db::Database& master, const QString& library, con
                            "d.datdba = me.oid or d.datdba = (select l.datdba from pg_database l where l.datname = ?) "
                            "or d.datdba = (select r.oid from pg_roles r where r.rolname = ?) "
                            "or (not me.rolsuper and pg_has_role(me.oid, d.datdba, 'USAGE')), "
-                           "shobj_description(d.oid, 'pg_database') "
+                           "shobj_description(d.oid, 'pg_database'), d.datallowconn "
                            "from pg_database d, pg_roles me where d.datname = ? and me.rolname = session_user"),
             {library, restoreLoginName(library), name});
         if (found.rowCount() == 0) {
@@ -128,6 +129,7 @@ WorkingCopy inspectWorkingCopy(db::Database& master, const QString& library, con
         copy.owner = found.value(0, 1).toString();
         copy.ours = found.value(0, 2).toBool();
         const QString mark = found.value(0, 3).toString();
+        const bool closed = !found.value(0, 4).toBool();
         const QRegularExpressionMatch m = markPattern().match(mark);
         if (m.hasMatch() && m.captured(1) == kindWord(replaced) && m.captured(2) == copy.oid.toString()) {
             const QString session = m.captured(3) != db::programTag() ? runSession(master, m, copy.oid) : QString();
@@ -141,6 +143,11 @@ WorkingCopy inspectWorkingCopy(db::Database& master, const QString& library, con
         } else if (!copy.ours) {
             // Another login's database: never this restore's, nor in its way.
             copy.state = WorkingCopy::State::OtherLogin;
+            return copy;
+        } else if (mark.isEmpty() && !replaced && closed && db::LibraryWork::heldBy(master, library).isEmpty()) {
+            // Made closed by a restore and not yet marked, and no run of the library
+            // at work: a run killed between the two (library_work.h).
+            copy.state = WorkingCopy::State::LeftBehind;
             return copy;
         } else if (!mark.isEmpty() || replaced || asked.elapsed() >= 3000) {
             // A restored copy is marked right after it is made (the replaced library in

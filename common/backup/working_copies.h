@@ -27,6 +27,10 @@
 //     session with its tag is of a login that may act as the copy's owner.
 //   - of another login, and no restore at work: never touched, and not in the
 //     way: the restore takes another number;
+//   - made and not yet marked (a restore makes its copy closed to connections and
+//     marks it next), of the restoring login's side, while no run of the library
+//     works (library_work.h: the hold on the library's work ends with its session):
+//     left behind by a run killed in between, taken away as above;
 //   - anything else of the restoring login's side (no mark, a mark of
 //     another database, an earlier version's copy, a database of that name made by
 //     hand): kept, and named; the maintenance windows offer to drop it

@@ -279,12 +279,13 @@ void kelvra::Command1_Click() {
         return;
     }
     bool ok;
+    QString removed;  // what a creation killed earlier left, taken away first
     std::optional<db::SearchLogin> terminals;
     std::optional<QString> noTerminals;  // why the terminals' login could not be made
     {
         ui::WaitCursor wait;
         Label2->setText(QStringLiteral("正在配置数据库；请稍候..."));
-        ok = attachDatabase(*gConn, *name, &error, Text5->text());
+        ok = attachDatabase(*gConn, *name, &error, Text5->text(), &removed);
         // The readers' terminals' own login, which can only read.
         if (ok && gConn->folium.isPostgres()) {
             db::SearchLogin login;
@@ -294,7 +295,7 @@ void kelvra::Command1_Click() {
         }
     }
     if (!ok) {
-        attachFailed(error);
+        attachFailed(removed.isEmpty() ? error : removed + QLatin1Char('\n') + error);
         return;
     }
     // Stored, and the status line says how it ended, before any box: closing
@@ -313,7 +314,7 @@ void kelvra::Command1_Click() {
         ui::dialogs().info(QStringLiteral("数据库已经建立，但无法建立检索终端的只读账号：") + *noTerminals +
                            QStringLiteral("\n请用可以建立账号的服务器账号重新配置，检索终端才能使用。"));
     if (!notStored.isEmpty()) ui::dialogs().info(notStored);
-    ui::dialogs().info(QStringLiteral("数据库配置成功!"));
+    ui::dialogs().info(removed.isEmpty() ? QStringLiteral("数据库配置成功!") : removed + QStringLiteral("\n数据库配置成功!"));
 }
 
 void kelvra::Command2_Click() {

@@ -6,6 +6,7 @@
 #include "common/db/connection/connection_failure.h"
 #include "common/db/library_identity.h"
 #include "common/db/open_existing.h"
+#include "common/db/setup/library_creation.h"
 #include "common/db/setup/setup.h"
 #include "common/db/logins/staff_login.h"
 #include "common/platform/disk_space.h"
@@ -49,9 +50,14 @@ bool postgresMayBeMade(const ServerSession& session, QString* error) {
     // The names a library may have are the restore's too.
     if (const QString refusal = db::libraryDatabaseNameRefusal(cs.database); !refusal.isEmpty()) return fail(error, refusal);
     try {
+        // Under its name a library is whole: a creation killed midway left it under
+        // its working name, which the next creation takes away (library_creation.h).
         if (session.master->scalar(QStringLiteral("select 1 from pg_database where datname=?"), {cs.database}).isValid())
             return fail(error, QStringLiteral("数据库[%1]已经存在。").arg(cs.database));
-        if (const QString refusal = db::staffLoginRefusal(*session.master, db::staffLoginName(cs.database), cs.database);
+        const db::LeftCreation left = db::leftCreation(*session.master, cs.database);
+        if (left.state == db::LeftCreation::State::Other) return fail(error, db::workingNameTaken(left, cs.database));
+        const bool staffLeft = left.state == db::LeftCreation::State::Left && left.ownedByStaff;
+        if (const QString refusal = db::staffLoginRefusal(*session.master, db::staffLoginName(cs.database), cs.database, staffLeft);
             !refusal.isEmpty())
             return fail(error, refusal);
     } catch (const db::DbError& e) {
@@ -86,32 +92,22 @@ bool attachSqlite(const QString& path, const QString& libraryName, QString* erro
 }
 
 bool attachPostgres(const ServerSession& session, const QString& libraryName, const QString& staffPassword,
-                    QString* error) {
+                    QString* error, QString* removed) {
     const db::ConnectionString& cs = session.folium;
     if (!postgresMayBeMade(session, error)) return false;
     if (const QString refusal = staffPasswordRefusal(staffPassword, staffPassword); !refusal.isEmpty())
         return fail(error, refusal);
-    if (!db::createServerDatabase(cs, error)) return false;
-    bool ok = false;
-    {
-        auto db = db::Database::open(cs, error);
-        if (!db && error) *error = db::connectionFailure(cs, *error);
-        if (db) {
-            try {
-                db::createDatabase(*db, libraryName.trimmed());
-                db->execute(QStringLiteral("analyze"));
-                // The workstations' login, whose the library is from here on; made
-                // last and whole or not at all, so that a failure leaves no login
-                // behind the database dropped below.
-                db::createStaffLogin(*db, db::staffLoginName(cs.database), staffPassword);
-                ok = true;
-            } catch (const db::DbError& e) {
-                fail(error, e.message());
-            }
-        }
-    }
-    if (!ok) db::dropServerDatabase(cs);
-    return ok;
+    // Whole or not at all, as the next creation sees it (library_creation.h).
+    return db::createLibraryDatabase(
+        cs,
+        [&](db::Database& db) {
+            db::createDatabase(db, libraryName.trimmed());
+            db.execute(QStringLiteral("analyze"));
+            // The workstations' login, whose the library is from here on: made last,
+            // whole or not at all.
+            db::createStaffLogin(db, db::staffLoginName(cs.database), staffPassword);
+        },
+        error, removed);
 }
 
 // A value of a scheduler environment line: taken as it stands, quoted when it
@@ -159,10 +155,11 @@ bool databaseMayBeMade(const ServerSession& session, QString* error) {
 }
 
 bool attachDatabase(const ServerSession& session, const QString& libraryName, QString* error,
-                    const QString& staffPassword) {
+                    const QString& staffPassword, QString* removed) {
+    if (removed) removed->clear();
     if (session.folium.isSqlite()) return attachSqlite(session.folium.database, libraryName, error);
     if (!session.master) return fail(error, QStringLiteral("没有连接数据库服务器。"));
-    return attachPostgres(session, libraryName, staffPassword, error);
+    return attachPostgres(session, libraryName, staffPassword, error, removed);
 }
 
 QString staffLogin(const ServerSession& session) {

@@ -12,6 +12,7 @@
 #include "common/db/connection/connection_failure.h"
 #include "common/db/dialect.h"
 #include "common/db/open_existing.h"
+#include "common/db/setup/library_creation.h"
 #include "common/db/setup/setup.h"
 #include "common/db/logins/staff_login.h"
 #include "common/db/terminal/search_role.h"
@@ -20,11 +21,18 @@
 #include "common/settings/connection_settings.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <functional>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace folium::launcher {
 namespace {
@@ -412,6 +420,88 @@ TEST_F(StaffLogin, ANameTakenOnTheServerIsRefused) {
     EXPECT_TRUE(error.startsWith(QStringLiteral("数据库服务器上已经有账号[%1]").arg(staff.user))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("drop role ") + db::quotedAnyName(staff.user))) << error.toStdString();
     EXPECT_TRUE(ours("pg_database", "datname").isEmpty());
+}
+
+// The creation run in another process that is killed (SIGKILL) `after` milliseconds
+// from its start, or ends by itself before.
+void creationKilledAfter(int after, const std::function<void()>& creation) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        creation();
+        ::_exit(0);  // nothing of the test process torn down twice
+    }
+    ASSERT_GT(pid, 0);
+    QThread::msleep(after);
+    ::kill(pid, SIGKILL);
+    ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+}
+
+// A creation killed at any moment leaves nothing that stops the next: a library
+// under its name is whole (its staff login owning all of it), and what a killed run
+// left under the working name the next creation takes away, says so, and goes
+// through. The moments are spread over one whole creation's time.
+TEST_F(StaffLogin, ACreationKilledMidwayNeverStopsTheNext) {
+    QElapsedTimer timed;
+    timed.start();
+    QString error;
+    ASSERT_TRUE(create(library, &error)) << error.toStdString();
+    const int whole = int(timed.elapsed());
+    dropAll();
+    std::mt19937 random(unsigned(QCoreApplication::applicationPid()));
+    int takenAway = 0;
+    for (int round = 0; round < 8; ++round) {
+        const int after = std::uniform_int_distribution<int>(0, whole)(random);
+        SCOPED_TRACE(after);
+        creationKilledAfter(after, [&] {
+            QString ignored;
+            create(library, &ignored);
+        });
+        if (!ours("pg_database", "datname").contains(library.database)) {
+            ServerSession session;
+            ASSERT_TRUE(connectServer(library, &session, &error)) << error.toStdString();
+            ASSERT_TRUE(databaseMayBeMade(session, &error)) << error.toStdString();
+            QString removed;
+            ASSERT_TRUE(attachDatabase(session, QStringLiteral("东城区图书馆"), &error, staff.password, &removed))
+                << error.toStdString();
+            if (!removed.isEmpty()) {
+                ++takenAway;
+                EXPECT_TRUE(removed.startsWith(QStringLiteral("已删除以前中断的建立留下的临时数据库[%1]")
+                                                   .arg(db::creatingName(library.database))))
+                    << removed.toStdString();
+            }
+        }
+        // Whole: its staff login owns all of it, every table there.
+        EXPECT_EQ(ours("pg_database", "datname"), QStringList{library.database});
+        auto db = openAsStaff();
+        ASSERT_TRUE(db);
+        EXPECT_EQ(db::checkSchema(*db), db::SchemaState::Ok);
+        EXPECT_EQ(db::notOwnedBy(*db, staff.user), QStringList{});
+        db.reset();
+        dropAll();
+    }
+    RecordProperty("taken_away", takenAway);
+}
+
+// Under the working name stands a database the creation did not leave (made by
+// hand, open to connections, unmarked): never dropped, the creation refused naming it.
+TEST_F(StaffLogin, ADatabaseOfAnotherKindUnderTheWorkingNameIsKept) {
+    const QString working = db::creatingName(library.database);
+    EXPECT_EQ(working, library.database + QStringLiteral("_creating"));
+    auto a = admin();
+    a->execute(QStringLiteral("create database %1").arg(db::quotedAnyName(working)));
+    QString error;
+    EXPECT_FALSE(create(library, &error));
+    EXPECT_EQ(error, QStringLiteral("服务器上已有数据库[%1]（属于登录账号[%2]），它不是本程序建立数据库时留下的，"
+                                    "不能建立数据库[%3]：请确认其中没有需要的数据后删除它，再建立。")
+                         .arg(working, server.user, library.database));
+    EXPECT_EQ(ours("pg_database", "datname"), QStringList{working});
+    // No library takes the working name.
+    db::ConnectionString named = library;
+    named.database = working;
+    EXPECT_FALSE(create(named, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("与建立数据库时所用的临时数据库名相混"))) << error.toStdString();
 }
 
 }  // namespace

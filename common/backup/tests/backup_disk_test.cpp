@@ -118,9 +118,10 @@ TEST_F(SmallDisk, ABackupOntoAFullDiskSaysSo) {
     EXPECT_TRUE(leftovers(disk).isEmpty()) << leftovers(disk).join(u' ').toStdString();
 }
 
-// pg_dump without room: our words for a full disk, then pg_dump's own line after
-// the label that says whose it is, and no advice to close the other programs after it.
-TEST_F(SmallDisk, APostgresBackupOntoAFullDiskSaysSoThenGivesPgDumpsLine) {
+// pg_dump's output without room (the backup writes it as it comes, straight into
+// the file's temporary name): our words for a full disk, once, no advice to close
+// the other programs after it, no file and nothing left beside it.
+TEST_F(SmallDisk, APostgresBackupOntoAFullDiskSaysSo) {
     db::ConnectionString cs;
     QString error;
     ASSERT_TRUE(db::testing::testServer(&cs, &error)) << error.toStdString();
@@ -142,11 +143,8 @@ TEST_F(SmallDisk, APostgresBackupOntoAFullDiskSaysSoThenGivesPgDumpsLine) {
     const QString file = QDir(disk).filePath(QStringLiteral("folium.bak"));
     FailureCause cause = FailureCause::Database;
     EXPECT_FALSE(backupDatabase(cs, file, &error, &cause));
-    const QStringList lines = error.split(u'\n');
-    ASSERT_EQ(lines.size(), 2) << error.toStdString();
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("磁盘空间不足：文件夹[%1]所在磁盘只剩").arg(disk))) << error.toStdString();
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("pg_dump的答复：pg_dump: "))) << error.toStdString();
-    EXPECT_FALSE(lines[1].contains(QStringLiteral("磁盘空间不足"))) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("磁盘空间不足：文件夹[%1]所在磁盘只剩").arg(disk))) << error.toStdString();
+    EXPECT_EQ(error.count(QStringLiteral("磁盘空间不足")), 1) << error.toStdString();
     EXPECT_EQ(cause, FailureCause::File);
     EXPECT_EQ(operationFailure(error, cause), QStringLiteral("数据库操作错误：") + error);
     EXPECT_FALSE(QFile::exists(file));

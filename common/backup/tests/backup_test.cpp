@@ -5,6 +5,7 @@
 #include "common/backup/backup.h"
 #include "common/db/connection/connection_failure.h"
 #include "common/backup/backup_file.h"
+#include "common/backup/pg_tools.h"
 #include "common/backup/working_copies.h"
 #include "common/db/dialect.h"
 #include "common/db/library_use.h"
@@ -12,6 +13,7 @@
 #include "common/db/other_connections.h"
 #include "common/db/terminal/login_judgement.h"
 #include "common/db/terminal/search_role.h"
+#include "common/db/setup/library_work.h"
 #include "common/db/setup/setup.h"
 #include "common/db/testing/other_program.h"
 #include "common/db/testing/test_database.h"
@@ -20,15 +22,19 @@
 #include "common/platform/testing/planted_name.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <random>
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
@@ -1069,6 +1075,120 @@ TEST(RestoreAfterAnother, WhatAKilledRestoreLeftIsTakenAwayAndTheRestoreGoesThro
     ASSERT_TRUE(restoreDatabase(library.cs, file, &error)) << error.toStdString();
     EXPECT_EQ(library.databases(), QStringList{name});
     EXPECT_EQ(library.titles(), QStringList{"0001"});
+}
+
+// A restore whose session the administrator ends while it sets up, before the
+// working copy is made, says that nothing changed (not "maybe stored"), and the
+// library is as it was.
+TEST(RestoreAfterAnother, ASessionEndedWhileTheRestoreSetsUpSaysNothingChanged) {
+    db::testing::ensureQtApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString marker = runMarker(35, false);
+    const QString name = marker + QStringLiteral("_library");
+    ServerLibrary library(marker, name);
+    const QString file = dir.filePath(QStringLiteral("cut.bak"));
+    backedUp(library, file);
+    // The library's work held here: the restore waits for it, asking again and again.
+    auto holder = library.master();
+    const auto work = db::LibraryWork::take(*holder, name, nullptr);
+    ASSERT_TRUE(work);
+    OtherProgram restore([&] {
+        QString error;
+        FailureCause cause = FailureCause::Database;
+        if (restoreDatabase(library.cs, file, &error, &cause)) return QStringLiteral("restored");
+        return (cause == FailureCause::Connection ? QStringLiteral("connection: ") : QStringLiteral("other: ")) + error;
+    }, false);
+    QVariant waiting;
+    QElapsedTimer waited;
+    waited.start();
+    while (!waiting.isValid() && waited.elapsed() < 60000) {
+        // Its session asking for the work again: the one statement it runs with a
+        // number and the library's name (the driver shows a prepared statement's run).
+        waiting = holder->scalar(QStringLiteral("select pid from pg_stat_activity where pid <> pg_backend_pid() "
+                                                "and datname = 'postgres' "
+                                                "and query ~ ('^EXECUTE \\S+ \\([0-9]+, ''' || ? || '''\\)$')"),
+                                 {name});
+        if (!waiting.isValid()) QThread::msleep(10);
+    }
+    ASSERT_TRUE(waiting.isValid()) << "the restore never waited for the library's work";
+    holder->scalar(QStringLiteral("select pg_terminate_backend(cast(? as integer))"), {waiting});
+    EXPECT_EQ(restore.said(), QStringLiteral("connection: ") +
+                                  QStringLiteral("恢复时与数据库服务器的连接中断了，这时还没有做任何改变：数据库[%1]没有改变。"
+                                                 "请检查网络和服务器后再恢复。")
+                                      .arg(name));
+    EXPECT_EQ(library.databases(), QStringList{name});
+    EXPECT_EQ(library.titles(), (QStringList{"0001", "0002"}));
+}
+
+// The SQLSTATE a restore's cause is decided by is that of psql's ERROR line
+// (VERBOSITY=verbose), never that of a WARNING or NOTICE printed before it.
+TEST(RestoreLoading, TheRefusedStatementsCodeIsTheErrorLines) {
+    const struct {
+        const char* what;
+        const char* said;
+        const char* state;
+    } cases[] = {
+        {"the error alone", "psql:<stdin>:31: ERROR:  42501: permission denied for schema public\nLOCATION:  aclcheck_error, aclchk.c:2833",
+         "42501"},
+        {"a warning before it",
+         "psql:<stdin>:12: WARNING:  01000: no privileges were granted for \"x\"\n"
+         "psql:<stdin>:31: ERROR:  53100: could not extend file: No space left on device",
+         "53100"},
+        {"a notice and a warning before it",
+         "psql:<stdin>:3: NOTICE:  00000: extension \"pg_trgm\" already exists, skipping\n"
+         "psql:<stdin>:5: WARNING:  01000: something\npsql:<stdin>:9: ERROR:  58P01: could not open extension control file",
+         "58P01"},
+        {"severities in another language: the last", "psql:<stdin>:5: 警告:  01000: 某事\npsql:<stdin>:9: 错误:  53200: 内存用尽", "53200"},
+        {"no code", "psql:<stdin>:9: ERROR:  syntax error at or near \"x\"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(refusedStatementState(QString::fromUtf8(c.said)), QString::fromLatin1(c.state)) << c.what;
+}
+
+// A restore killed (SIGKILL) at any moment of its first second — while the server
+// makes its working copy, marks it, opens it, loads it — leaves nothing that stops
+// the next: each next restore takes what the killed one left away and goes through.
+TEST(RestoreAfterAnother, ARestoreKilledInItsFirstSecondNeverStopsTheNext) {
+    db::testing::ensureQtApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString marker = runMarker(34, false);
+    const QString name = marker + QStringLiteral("_library");
+    ServerLibrary library(marker, name);
+    const QString file = dir.filePath(QStringLiteral("killed.bak"));
+    backedUp(library, file);
+    std::mt19937 random(unsigned(::getpid()));
+    auto master = library.master();
+    for (int round = 0; round < 8; ++round) {
+        // Every other round the kill comes once the working copy is there, within
+        // the moments the run marks and opens it.
+        const bool atTheCopy = round % 2 == 0;
+        const int after = std::uniform_int_distribution<int>(0, atTheCopy ? 20 : 1000)(random);
+        SCOPED_TRACE(QStringLiteral("%1 ms after %2").arg(after).arg(atTheCopy ? "the copy was made" : "the start").toStdString());
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            QString ignored;
+            restoreDatabase(library.cs, file, &ignored);
+            ::_exit(0);  // nothing of the test process torn down twice
+        }
+        ASSERT_GT(pid, 0);
+        QElapsedTimer waited;
+        waited.start();
+        while (atTheCopy && !databaseOid(*master, name + QStringLiteral("_restoring")).isValid() && waited.elapsed() < 10000) {
+        }
+        ::usleep(useconds_t(after) * 1000);
+        ::kill(pid, SIGKILL);
+        ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+        QString error;
+        ASSERT_TRUE(restoreDatabase(library.cs, file, &error)) << error.toStdString();
+        EXPECT_EQ(library.databases(), QStringList{name});
+        EXPECT_EQ(library.titles(), QStringList{"0001"});
+        auto db = library.open();
+        db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"), {"0002", "以后", "b"});
+    }
 }
 
 // anotherRestoreRuns(library) with (`named`: only with) whose session it is.

@@ -42,7 +42,7 @@ QString shownObject(const QVariantList& row) {
 
 QString staffLoginName(const QString& database) { return libraryRoleName(database, QStringLiteral("_staff")); }
 
-QString staffLoginRefusal(Database& server, const QString& name, const QString& database) {
+QString staffLoginRefusal(Database& server, const QString& name, const QString& database, bool leftToTakeAway) {
     const ResultTable me = server.select(
         QStringLiteral("select cast(rolname as text), rolsuper or rolcreaterole from pg_roles where rolname = session_user"));
     const QString login = me.value(0, 0).toString();
@@ -50,7 +50,7 @@ QString staffLoginRefusal(Database& server, const QString& name, const QString& 
         return QStringLiteral("登录账号[%1]不能建立登录账号，不能为数据库[%2]建立馆员账号[%3]：请用数据库服务器的管理员账号"
                               "（超级用户，如 postgres）配置数据库。")
             .arg(login, database, name);
-    if (server.scalar(QStringLiteral("select count(*) from pg_roles where rolname = ?"), {name}).toInt() > 0)
+    if (!leftToTakeAway && server.scalar(QStringLiteral("select count(*) from pg_roles where rolname = ?"), {name}).toInt() > 0)
         return QStringLiteral("数据库服务器上已经有账号[%1]（可能是以前删除的同名数据库留下的），不能为数据库[%2]建立馆员账号："
                               "请确认它不再使用后用 drop role %3 删除它，或换用别的数据库名。")
             .arg(name, database, quotedAnyName(name));

@@ -155,6 +155,9 @@ QString libraryDatabaseNameRefusal(const QString& name) {
     if (const QRegularExpressionMatch m = working.match(name); m.hasMatch())
         return QStringLiteral("数据库名[%1]以“%2”结尾，与恢复数据库时所用的临时数据库名相混，不能用作图书馆的数据库名。请换用别的数据库名。")
             .arg(name, m.captured(0));
+    if (name.endsWith(QLatin1String("_creating")))
+        return QStringLiteral("数据库名[%1]以“_creating”结尾，与建立数据库时所用的临时数据库名相混，不能用作图书馆的数据库名。请换用别的数据库名。")
+            .arg(name);
     for (const char* own : {"postgres", "template0", "template1"})
         if (name == QLatin1String(own))
             return QStringLiteral("数据库[%1]是数据库服务器自己的数据库，不能用作图书馆的数据库。请换用别的数据库名。").arg(name);

@@ -47,7 +47,8 @@ QString schemaStateMessage(SchemaState state);  // a sentence for the user; empt
 // other scripts (Chinese among them), digits and "_", not beginning with a digit; no
 // "$", quote, backslash, blank or control character — of at most the server's 63 bytes
 // (a longer one would be cut), not ending as a restore's working copies' names do
-// ("_restoring", "_replaced", with or without "_<number>": working_copies.h), and not
+// ("_restoring", "_replaced", with or without "_<number>": working_copies.h) or as
+// the creation's does ("_creating": library_creation.h), and not
 // one of the server's own databases (postgres, template0, template1).
 QString libraryDatabaseNameRefusal(const QString& name);
 

@@ -1,0 +1,172 @@
+#include "common/db/setup/library_creation.h"
+
+#include "common/db/connection/connection_failure.h"
+#include "common/db/database.h"
+#include "common/db/dialect.h"
+#include "common/db/setup/library_work.h"
+#include "common/db/setup/setup.h"
+#include "common/db/logins/staff_login.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <memory>
+
+namespace folium::db {
+
+namespace {
+
+constexpr char kCreatingSuffix[] = "_creating";
+
+// "folium create <oid>": made by a creation of this program, as that database.
+QString creationMark(const QVariant& oid) { return QStringLiteral("folium create ") + oid.toString(); }
+
+QVariant oidOf(Database& master, const QString& name) {
+    return master.scalar(QStringLiteral("select oid from pg_database where datname = ?"), {name});
+}
+
+// Drops the database `name` while it is still `oid`.
+void dropIfStill(Database& master, const QString& name, const QVariant& oid) {
+    if (!oid.isValid() || oidOf(master, name).toString() != oid.toString()) return;
+    master.execute(QStringLiteral("drop database %1 with (force)").arg(quotedAnyName(name)));
+}
+
+bool fail(QString* error, const QString& why) {
+    if (error) *error = why;
+    return false;
+}
+
+// What a killed creation left taken away: its database, and the staff login it
+// made for it (which owns nothing once the database is gone). In Chinese.
+QString takeAway(Database& master, const LeftCreation& left, const QString& staff) {
+    dropIfStill(master, left.name, left.oid);
+    QString said = QStringLiteral("已删除以前中断的建立留下的临时数据库[%1]").arg(left.name);
+    if (left.ownedByStaff) {
+        master.execute(QStringLiteral("drop role if exists %1").arg(quotedAnyName(staff)));
+        said += QStringLiteral("和馆员账号[%1]").arg(staff);
+    }
+    return said + QStringLiteral("。");
+}
+
+}  // namespace
+
+QString creatingName(const QString& library) {
+    const QString suffix = QString::fromLatin1(kCreatingSuffix);
+    return nameCutToBytes(library, kServerNameBytes - int(suffix.toUtf8().size())) + suffix;
+}
+
+LeftCreation leftCreation(Database& master, const QString& library) {
+    LeftCreation left;
+    left.name = creatingName(library);
+    const ResultTable found = master.select(
+        QStringLiteral("select d.oid, cast(pg_get_userbyid(d.datdba) as text), d.datallowconn, "
+                       "shobj_description(d.oid, 'pg_database') from pg_database d where d.datname = ?"),
+        {left.name});
+    if (found.rowCount() == 0) return left;
+    left.oid = found.value(0, 0);
+    left.owner = found.value(0, 1).toString();
+    left.ownedByStaff = left.owner == staffLoginName(library);
+    const bool closed = !found.value(0, 2).toBool();
+    const QString mark = found.value(0, 3).toString();
+    if (mark != creationMark(left.oid) && !(mark.isEmpty() && closed)) {
+        left.state = LeftCreation::State::Other;
+        return left;
+    }
+    left.runner = LibraryWork::heldBy(master, library);
+    left.state = left.runner.isEmpty() ? LeftCreation::State::Left : LeftCreation::State::Working;
+    return left;
+}
+
+QString workingNameTaken(const LeftCreation& left, const QString& library) {
+    return QStringLiteral("服务器上已有数据库[%1]（属于登录账号[%2]），它不是本程序建立数据库时留下的，"
+                          "不能建立数据库[%3]：请确认其中没有需要的数据后删除它，再建立。")
+        .arg(left.name, left.owner, library);
+}
+
+bool createLibraryDatabase(const ConnectionString& cs, const std::function<void(Database&)>& fill, QString* error,
+                           QString* removed) {
+    if (removed) removed->clear();
+    const QString library = cs.database;
+    if (const QString refusal = libraryDatabaseNameRefusal(library); !refusal.isEmpty()) return fail(error, refusal);
+    const QString working = creatingName(library);
+    const QString staff = staffLoginName(library);
+    // The run's own session: it holds the library's work, and never opens anew by itself.
+    ConnectionString serverCs = cs;
+    serverCs.database = QStringLiteral("postgres");
+    QString why;
+    const std::unique_ptr<Database> server = Database::open(serverCs, &why);
+    if (!server) return fail(error, connectionFailure(serverCs, why));
+    server->setReopensWhenLost(false);
+    Database& master = *server;
+    std::unique_ptr<LibraryWork> work;
+    QVariant oid;
+    try {
+        // One run at a time makes or replaces the library (a restore of it too).
+        QString runner;
+        work = LibraryWork::take(master, library, &runner);
+        if (!work)
+            return fail(error, runner.isEmpty()
+                                   ? QStringLiteral("另一个程序正在建立或恢复数据库[%1]，请等它结束后再建立。").arg(library)
+                                   : QStringLiteral("另一个程序（%2）正在建立或恢复数据库[%1]，请等它结束后再建立。").arg(library, runner));
+        if (oidOf(master, library).isValid()) return fail(error, QStringLiteral("数据库[%1]已经存在。").arg(library));
+        const LeftCreation left = leftCreation(master, library);
+        if (left.state == LeftCreation::State::Other)
+            return fail(error, workingNameTaken(left, library));
+        if (left.state != LeftCreation::State::None) {
+            const QString said = takeAway(master, left, staff);
+            if (removed) *removed = said;
+        }
+        // Made closed and marked next: what a run killed in between leaves is known
+        // by being closed (leftCreation).
+        master.execute(QStringLiteral("create database %1").arg(quotedAnyName(working)) + newDatabaseOptions(master) +
+                       QStringLiteral(" allow_connections false"));
+        oid = oidOf(master, working);
+        // The mark is text of our own: digits and letters, no quote to escape.
+        master.execute(QStringLiteral("comment on database %1 is '%2'").arg(quotedAnyName(working), creationMark(oid)));
+        master.execute(QStringLiteral("alter database %1 allow_connections true").arg(quotedAnyName(working)));
+        {
+            ConnectionString workingCs = cs;
+            workingCs.database = working;
+            auto db = Database::open(workingCs, &why);
+            if (!db) throw DbError(connectionFailure(workingCs, why));
+            db->setReopensWhenLost(false);
+            // What is named for the library (its terminals' role) is named for it, not
+            // for the working name.
+            db->setLibraryName(library);
+            fill(*db);
+        }
+        // Last: the library under its name, whole. The session just closed may stay on
+        // the server's list a moment.
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            try {
+                Transaction tx(master);
+                master.execute(QStringLiteral("alter database %1 rename to %2").arg(quotedAnyName(working), quotedAnyName(library)));
+                master.execute(QStringLiteral("comment on database %1 is null").arg(quotedAnyName(library)));
+                tx.commit();
+                return true;
+            } catch (const DbError& e) {
+                if (e.code() != QLatin1String("55006") || waited.elapsed() > 10000) throw;  // object_in_use
+            }
+            QThread::msleep(100);
+        }
+    } catch (const DbError& e) {
+        fail(error, e.message());
+    }
+    // Nothing left behind: what this run made goes (a line lost leaves it to the next run).
+    try {
+        if (oid.isValid()) {
+            const bool staffMade = master.scalar(QStringLiteral("select 1 from pg_database d join pg_roles r on r.oid = d.datdba "
+                                                                "where d.oid = cast(? as oid) and r.rolname = ?"),
+                                                 {oid, staff})
+                                       .isValid();
+            dropIfStill(master, working, oid);
+            if (staffMade) master.execute(QStringLiteral("drop role if exists %1").arg(quotedAnyName(staff)));
+        }
+    } catch (const DbError&) {
+    }
+    return false;
+}
+
+}  // namespace folium::db

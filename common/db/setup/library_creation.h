@@ -1,0 +1,58 @@
+#pragma once
+// PostgreSQL: a library's database made on a server whole or not at all, as the
+// next creation sees it. The server utility makes it (launcher/session/server_utility.h)
+// under the working name "<name>_creating" (cut to the server's 63 bytes; no
+// library may bear it, libraryDatabaseNameRefusal): made closed to connections,
+// marked, opened, filled (every table, the seed rows, the library's name), given to
+// its staff login (staff_login.h) and renamed to the library's name last, in one
+// transaction with the mark taken away. Under the library's name a library is
+// whole. The creation holds the library's work for its whole run (library_work.h).
+//
+// What a creation killed midway left — its working database, marked by it or made
+// and not yet marked (closed), and the staff login it had made for it (the
+// database's owner) — the next creation of the library takes away while no run of
+// the library works, and says so (removed). Anything else under the working name
+// (a database made by hand, another login's) is never dropped: the creation is
+// refused, naming it.
+
+#include "common/db/connection/connection_string.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+namespace folium::db {
+
+class Database;
+
+// "<library>_creating", cut to the server's 63 bytes.
+QString creatingName(const QString& library);
+
+// What stands under the working name of a creation of `library`.
+struct LeftCreation {
+    enum class State { None, Left, Working, Other };
+    State state = State::None;
+    QString name;     // the working name
+    QVariant oid;     // the database's identity on the server
+    QString owner;    // its owner
+    bool ownedByStaff = false;  // owned by the library's staff login: made by the killed run
+    QString runner;   // Working: whose session it is, in words
+};
+// Asked on `master`, a connection to the server's maintenance database. Throws DbError.
+LeftCreation leftCreation(Database& master, const QString& library);
+// Why the library cannot be made while `left` (State::Other) stands under the
+// working name, in Chinese with what to do.
+QString workingNameTaken(const LeftCreation& left, const QString& library);
+
+// Makes the library cs.database on the server of `cs` (with its login, which may
+// create databases and roles; on a connection of its own to the server's
+// maintenance database, which never opens anew by itself): `fill` runs on a connection to the new
+// database and makes all it holds (its staff login too, last). False and why in
+// Chinese on failure, nothing left behind (what a killed run leaves, the next run
+// takes away). *removed: what of a killed creation was taken away first, in
+// Chinese; empty when nothing was.
+bool createLibraryDatabase(const ConnectionString& cs, const std::function<void(Database&)>& fill, QString* error,
+                           QString* removed = nullptr);
+
+}  // namespace folium::db
