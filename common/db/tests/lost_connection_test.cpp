@@ -137,8 +137,11 @@ TEST_P(LostSessionTest, WorkUnderWayIsToldAsItStandsAndTheConnectionComesBack) {
         ASSERT_TRUE(f.failed);
         EXPECT_EQ(f.loss, c.loss) << f.message.toStdString();
         const QString server = serverName(desk->connectionString());
+        // A read the administrator's termination cut is told so, by the server's code:
+        // the server runs, this connection was ended.
         const QString head = c.loss == ConnectionLoss::Unreachable
-                                 ? QStringLiteral("暂时连不上数据库服务器[%1]").arg(server)
+                                 ? QStringLiteral("数据库服务器[%1]结束了本程序的这个连接（数据库管理员结束了它，或者服务器正在停止）："
+                                                  "这次的操作没有完成，没有保存任何修改。").arg(server)
                              : c.loss == ConnectionLoss::TransactionCut
                                  ? QStringLiteral("与数据库服务器[%1]的连接在操作中途断开了：这次操作的修改一项也没有保存").arg(server)
                                  : QStringLiteral("与数据库服务器[%1]的连接在等待保存结果时断开了：这次的修改可能已经保存，也可能没有保存。").arg(server);
