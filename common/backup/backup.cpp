@@ -86,7 +86,7 @@ std::unique_ptr<db::Database> openOurs(const db::ConnectionString& cs, int* vers
                                        FailureCause* cause) {
     std::unique_ptr<db::Database> db = db::openExisting(cs, error);
     if (!db) {
-        if (cs.isPostgres()) refuse(error, cause, FailureCause::Connection, db::connectionFailure(cs, *error));
+        if (cs.isPostgres()) refuse(error, cause, FailureCause::Connection, *error);
         return nullptr;
     }
     try {
@@ -161,9 +161,8 @@ bool dumpFailed(const db::ConnectionString& cs, const QString& file, const QStri
         return failFile(error, cause, platform::toolWriteFailure(folder, run.said, name));
     QString why;
     if (!db::Database::open(cs, &why)) {
-        const QString connection = db::connectionFailure(cs, why);
         return refuse(error, cause, FailureCause::Connection,
-                      run.said.isEmpty() ? connection : connection + QLatin1Char('\n') + platform::programSaid(name, run.said));
+                      run.said.isEmpty() ? why : why + QLatin1Char('\n') + platform::programSaid(name, run.said));
     }
     return fail(error, toolFailure(program, run));
 }
@@ -324,7 +323,7 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
     db::ConnectionString masterCs = cs;
     masterCs.database = QStringLiteral("postgres");
     auto master = db::Database::open(masterCs, error);
-    if (!master) return refuse(error, cause, FailureCause::Connection, db::connectionFailure(masterCs, *error));
+    if (!master) return refuse(error, cause, FailureCause::Connection, *error);
 
     // The restored copy is made as the scratch database and takes the target's name,
     // the old database goes by the replaced name until it is dropped: each under the
@@ -465,7 +464,7 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
     }
     {
         auto copy = loader ? loader->open(cs, scratchName, &why) : db::Database::open(copyCs, &why);
-        if (!copy) return giveUp(FailureCause::Connection, db::connectionFailure(copyCs, why));
+        if (!copy) return giveUp(FailureCause::Connection, why);
         if (!loader && owner != login) {
             // A member of the owner that may make no login prepares the copy acting
             // as the owner, on the library's tables.
@@ -506,7 +505,7 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
         if (!copy)
             return giveUp(FailureCause::Connection,
                           QStringLiteral("恢复时连接不上服务器上的临时数据库[%1]。数据库[%2]没有改变。").arg(scratchName, target) +
-                              QLatin1Char('\n') + db::connectionFailure(adminCs, why));
+                              QLatin1Char('\n') + why);
         try {
             loader->handOver(*copy);
         } catch (const db::DbError& e) {

@@ -181,6 +181,30 @@ bool storesNothing(const QString& text) {
     return true;
 }
 
+// What the server sent of its own between statements: its word that it ends the
+// session (FATAL, with its code) is kept for the statement that then fails
+// without a code of its own; every notice is still handed to the client
+// library's own receiver.
+}  // namespace
+
+struct ServerWords {
+    PQnoticeReceiver previous = nullptr;
+    void* previousArg = nullptr;
+    QString* endedCode = nullptr;
+};
+
+namespace {
+
+void receiveServerWords(void* arg, const PGresult* result) {
+    auto* words = static_cast<ServerWords*>(arg);
+    const char* severity = PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED);
+    const char* code = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    if (severity && code && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0))
+        *words->endedCode = QString::fromLatin1(code);
+    else if (words->previous)
+        words->previous(words->previousArg, result);
+}
+
 void keepSqliteConnectionsFromWaitingOnEachOther() {
     static std::once_flag once;
     std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
@@ -201,8 +225,12 @@ std::unique_ptr<Database> Database::openReadOnly(const ConnectionString& cs, QSt
     return openConnection(cs, true, line, error);
 }
 
+std::unique_ptr<Database> Database::openReadOnlyAnew(const ConnectionString& cs, QString* error) {
+    return openConnection(cs, true, kDeskLine, error, true);
+}
+
 std::unique_ptr<Database> Database::openConnection(const ConnectionString& cs, bool readOnly, const SilentLine& line,
-                                                   QString* error) {
+                                                   QString* error, bool anew) {
     Kind kind;
     QString driver;
     if (cs.isSqlite()) {
@@ -257,7 +285,7 @@ std::unique_ptr<Database> Database::openConnection(const ConnectionString& cs, b
     }
     QString reason;
     if (!db->openSession(&reason)) {
-        if (error) *error = connectionFailure(cs, reason);
+        if (error) *error = anew && kind == Kind::PostgreSQL ? reopenFailure(cs, reason) : connectionFailure(cs, reason);
         return nullptr;
     }
     return db;
@@ -278,6 +306,13 @@ bool Database::openSession(QString* reason) {
         return false;
     }
     m_lost = false;  // the session's own statements run on it
+    m_endedCode.clear();
+    if (PGconn* conn = libpqConnection(m_db)) {
+        if (!m_serverWords) m_serverWords = std::make_shared<ServerWords>();
+        m_serverWords->endedCode = &m_endedCode;
+        m_serverWords->previousArg = nullptr;  // libpq's own receiver takes what the result carries
+        m_serverWords->previous = PQsetNoticeReceiver(conn, &receiveServerWords, m_serverWords.get());
+    }
     if (kind() == Kind::SQLite && !m_use) {
         // The program holds the library while it has it open; not while it is restored.
         QString refused;
@@ -552,8 +587,10 @@ void Database::fail(const QSqlError& error, const QString& statement) {
     if (kind() == Kind::PostgreSQL && (endsSession(error.nativeErrorCode()) || endedByServer())) {
         m_lost = true;
         const ConnectionLoss loss = lossOf(statement);
-        throw DbError(connectionLossMessage(m_cs, loss, errorText(error), error.nativeErrorCode()), statement,
-                      error.nativeErrorCode(), loss);
+        // The code of the server's end of the session, where it came before the
+        // statement's own failure (which then carries none).
+        const QString code = error.nativeErrorCode().isEmpty() ? m_endedCode : error.nativeErrorCode();
+        throw DbError(connectionLossMessage(m_cs, loss, errorText(error), code), statement, code, loss);
     }
     // A privilege the login lacks: said in Chinese, not in the server's words.
     if (kind() == Kind::PostgreSQL && isRefusedAccess(error.nativeErrorCode()))

@@ -46,6 +46,7 @@
 namespace folium::db {
 
 class LibraryUse;  // library_use.h
+struct ServerWords;  // database.cpp
 
 class Database {
 public:
@@ -62,6 +63,11 @@ public:
     // `line`: how soon it finds a silent line (a public terminal's sooner than a desk's).
     static std::unique_ptr<Database> openReadOnly(const ConnectionString& cs, QString* error = nullptr,
                                                   const SilentLine& line = kDeskLine);
+    // The same for a reader that opens a connection of its own anew at each
+    // reading (a list's rows behind its window): a server that cannot be reached is
+    // told as a lost connection's, which the program opens again by itself
+    // (reopenFailure(), connection_failure.h).
+    static std::unique_ptr<Database> openReadOnlyAnew(const ConnectionString& cs, QString* error);
     bool isReadOnly() const { return m_readOnly; }
     // PostgreSQL: the session's login may do more than the library's owner (a
     // superuser, a login that may create roles or databases) and does not own the
@@ -178,7 +184,7 @@ public:
 private:
     Database(const ConnectionString& cs, Kind kind, const QString& name);
     static std::unique_ptr<Database> openConnection(const ConnectionString& cs, bool readOnly, const SilentLine& line,
-                                                    QString* error);
+                                                    QString* error, bool anew = false);
     // The one opening of a session (the first and every one anew): the driver's
     // connection, the library file's lock, configure(), the library's identity
     // read and compared. False and *reason (the driver's or our own words) when
@@ -233,6 +239,10 @@ private:
     int m_schemaVersion = -1;  // SQLite: the schema the kept statements were prepared under
     // PostgreSQL: queries that failed inside a transaction, freed after its rollback.
     QList<QSqlQuery> m_heldUntilRollback;
+    // PostgreSQL: the code of the server's word that it ended the session, where
+    // it came between statements (empty until then), and what receives it.
+    QString m_endedCode;
+    std::shared_ptr<ServerWords> m_serverWords;
     // The library's identity as first read (see takeRestoredLibrary); the refusal
     // every statement meets once another library was reached.
     std::optional<QString> m_identity;
