@@ -370,9 +370,10 @@ void Database::takeRestoredLibrary() {
 }
 
 void Database::checkSameFile() {
-    // One stat of the file's name a statement: a file renamed into the library's
-    // place (a restore by hand) or its removal is found before anything reaches
-    // the file the connection still holds.
+    // One stat of the file's name (about a microsecond) a statement outside a
+    // transaction and two a transaction: a file renamed into the library's place
+    // (a restore by hand) or its removal is found before anything reaches the
+    // file the connection still holds.
     if (!m_file) return;
     if (fileIdentity(m_fileName) != m_file) {
         refuseAnotherLibrary();
@@ -539,7 +540,9 @@ void Database::reopenIfLost() {
     if (m_opening) return;
     if (!m_refusal.isEmpty()) throw DbError(m_refusal);
     if (kind() == Kind::SQLite) {
-        checkSameFile();
+        // Inside a transaction the file was checked at its beginning and is again
+        // at its commit: what ran between is undone with it.
+        if (m_depth == 0) checkSameFile();
         return;
     }
     if (m_closedByCaller || !m_reopens || m_depth > 0) return;
@@ -795,6 +798,7 @@ void Database::commit() {
     if (m_depth == 1) {
         try {
             if (kind() == Kind::SQLite) {
+                checkSameFile();
                 exec(QStringLiteral("commit"));
             } else {
                 ++t_requests;

@@ -7,6 +7,7 @@
 #include "circulation/vexa/frm_vexa.h"
 #include "circulation/vexa/vexa_session.h"
 #include "common/db/connection/connection_failure.h"
+#include "common/db/database.h"
 #include "common/db/testing/own_server.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/forms/frm_xgmm.h"

@@ -117,6 +117,8 @@ TEST(ServerAwayWindowsTest, AProgramWhoseLibraryWasReplacedMeanwhileReadsAndStor
         endSessions();
         admin->execute(QStringLiteral("alter database library rename to gone"));
         admin->execute(QStringLiteral("alter database %1 rename to library").arg(QString::fromLatin1(from)));
+        // The program idle meanwhile: the server's word of the end has reached it.
+        while (!db->endedByServer()) QApplication::processEvents(QEventLoop::AllEvents, 20);
         const QString replaced = db::libraryReplacedMessage(db->connectionString());
         {
             ui::testing::ShownWindows shown;

@@ -449,7 +449,12 @@ TEST(ReplacedLibraryTest, AFileRenamedIntoTheLibrarysPlaceIsRefused) {
         desk->execute("insert into reader (dzzh, dzxm) values ('R2', 'second')");
         // (A journal left beside the file would be played into the file put in its place.)
         desk->execute("pragma wal_checkpoint(truncate)");
+        // Replaced while a transaction of the desk's was under way: its commit is
+        // refused and nothing of it stays.
+        Transaction cut(*desk);
+        desk->execute("insert into reader (dzzh, dzxm) values ('R3', 'cut')");
         ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+        EXPECT_EQ(failureOf([&] { cut.commit(); }).message, libraryReplacedMessage(desk->connectionString()));
         expectRefusedAsReplaced(*desk);
         desk.reset();
         auto look = Database::open(ConnectionString::sqlite(path), &error);
