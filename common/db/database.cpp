@@ -181,15 +181,14 @@ bool storesNothing(const QString& text) {
     return true;
 }
 
-// What the server sent of its own between statements: its word that it ends the
-// session (FATAL, with its code) is kept for the statement that then fails
-// without a code of its own; every notice is still handed to the client
-// library's own receiver.
 }  // namespace
 
+// What the server sent of its own between statements: its word that it ends the
+// session (FATAL, with its code) is kept for the statement that then fails
+// without a code of its own; every other notice goes to the client library's own
+// receiver, as before.
 struct ServerWords {
     PQnoticeReceiver previous = nullptr;
-    void* previousArg = nullptr;
     QString* endedCode = nullptr;
 };
 
@@ -202,7 +201,7 @@ void receiveServerWords(void* arg, const PGresult* result) {
     if (severity && code && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0))
         *words->endedCode = QString::fromLatin1(code);
     else if (words->previous)
-        words->previous(words->previousArg, result);
+        words->previous(nullptr, result);  // libpq's own receiver takes what the result carries
 }
 
 void keepSqliteConnectionsFromWaitingOnEachOther() {
@@ -310,7 +309,6 @@ bool Database::openSession(QString* reason) {
     if (PGconn* conn = libpqConnection(m_db)) {
         if (!m_serverWords) m_serverWords = std::make_shared<ServerWords>();
         m_serverWords->endedCode = &m_endedCode;
-        m_serverWords->previousArg = nullptr;  // libpq's own receiver takes what the result carries
         m_serverWords->previous = PQsetNoticeReceiver(conn, &receiveServerWords, m_serverWords.get());
     }
     if (kind() == Kind::SQLite && !m_use) {
