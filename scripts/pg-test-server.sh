@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts or stops the throw-away PostgreSQL cluster that the database tests use.
-#   pg-test-server.sh start DIR   -> DIR/port holds the port on 127.0.0.1, DIR/cluster the data folder
+#   pg-test-server.sh start DIR [PORT]  -> DIR/port holds the port on 127.0.0.1, DIR/cluster the data folder
+#                                          (PORT: that port, as another server at a halted one's address)
 #   pg-test-server.sh stop DIR
 #   pg-test-server.sh halt DIR fast|immediate   -> the server stopped, its cluster kept
 #   pg-test-server.sh resume DIR                -> the same server started again on its port
@@ -106,7 +107,7 @@ start)
     echo "host all all $peeraddr/32 scram-sha-256" >>"$cluster/data/pg_hba.conf"
   fi
   for try in $(seq 1 20); do
-    port=$(( 20000 + (RANDOM % 20000) ))
+    port=${3:-$(( 20000 + (RANDOM % 20000) ))}
     # Commits are not synced to disk (a throw-away server), but where a test stops the
     # server as a crash does and counts what was stored (FOLIUM_PG_DURABLE=1).
     if [ "${FOLIUM_PG_DURABLE:-}" = 1 ]; then durability=""; else

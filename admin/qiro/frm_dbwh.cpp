@@ -114,7 +114,12 @@ void frm_dbwh::Command2_Click() {
     // The restore needs the database to itself: this program's connection too. It
     // refuses while other programs are connected (the server's count, or the
     // embedded library's use) and leaves the database as it was.
-    if (restoring) m_db.disconnect();
+    if (restoring) {
+        m_db.disconnect();
+        // Whatever the restore leaves under the library's name is what this program
+        // works in afterwards (any other program's connection refuses it).
+        m_db.takeRestoredLibrary();
+    }
     // The work runs behind the window, on connections of its own.
     const ui::WorkEnd end = ui::runBehindWindow(
         this, restoring ? QStringLiteral("正在恢复数据库，请稍候…") : QStringLiteral("正在备份数据库，请稍候…"), [&] {
@@ -164,7 +169,7 @@ void frm_dbwh::reopenConnection() {
     } else if (why.isEmpty()) {
         why = QStringLiteral("没有连接上就停止了。");
     }
-    ui::dialogs().error(QStringLiteral("数据库连接错误：") + db::connectionFailure(cs, why));
+    ui::dialogs().error(QStringLiteral("数据库连接错误：") + why);
 }
 
 void frm_dbwh::done(int result) {

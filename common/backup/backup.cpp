@@ -88,7 +88,7 @@ std::unique_ptr<db::Database> openOurs(const db::ConnectionString& cs, int* vers
                                        FailureCause* cause) {
     std::unique_ptr<db::Database> db = db::openExisting(cs, error);
     if (!db) {
-        if (cs.isPostgres()) refuse(error, cause, FailureCause::Connection, db::connectionFailure(cs, *error));
+        if (cs.isPostgres()) refuse(error, cause, FailureCause::Connection, *error);
         return nullptr;
     }
     try {
@@ -163,9 +163,8 @@ bool dumpFailed(const db::ConnectionString& cs, const QString& file, const QStri
         return failFile(error, cause, platform::toolWriteFailure(folder, run.said, name));
     QString why;
     if (!db::Database::open(cs, &why)) {
-        const QString connection = db::connectionFailure(cs, why);
         return refuse(error, cause, FailureCause::Connection,
-                      run.said.isEmpty() ? connection : connection + QLatin1Char('\n') + platform::programSaid(name, run.said));
+                      run.said.isEmpty() ? why : why + QLatin1Char('\n') + platform::programSaid(name, run.said));
     }
     return fail(error, toolFailure(program, run));
 }
@@ -425,7 +424,7 @@ bool PostgresRestore::prepare() {
     masterCs.database = QStringLiteral("postgres");
     QString why;
     m_master = db::Database::open(masterCs, &why);
-    if (!m_master) return failed(FailureCause::Connection, db::connectionFailure(masterCs, why));
+    if (!m_master) return failed(FailureCause::Connection, why);
     // Its session is the run's: a session opened anew would hold neither the
     // library's work nor the marks' name.
     m_master->setReopensWhenLost(false);
@@ -557,7 +556,7 @@ bool PostgresRestore::finishCopy() {
     QString why;
     {
         auto copy = m_loader ? m_loader->open(m_cs, m_scratchName, &why) : db::Database::open(m_copyCs, &why);
-        if (!copy) return failed(FailureCause::Connection, db::connectionFailure(m_copyCs, why));
+        if (!copy) return failed(FailureCause::Connection, why);
         // A session of the restore's own: one opened anew would not act as the owner.
         copy->setReopensWhenLost(false);
         try {
@@ -600,7 +599,7 @@ bool PostgresRestore::finishCopy() {
         if (!copy)
             return failed(FailureCause::Connection,
                           QStringLiteral("恢复时连接不上服务器上的临时数据库[%1]。数据库[%2]没有改变。").arg(m_scratchName, m_target) +
-                              QLatin1Char('\n') + db::connectionFailure(adminCs, why));
+                              QLatin1Char('\n') + why);
         copy->setReopensWhenLost(false);
         try {
             m_loader->handOver(*copy);

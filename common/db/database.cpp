@@ -3,6 +3,8 @@
 #include "common/db/connection/session_start.h"
 
 #include "common/db/connection/file_access.h"
+#include "common/db/connection/file_identity.h"
+#include "common/db/library_identity.h"
 #include "common/db/library_use.h"
 
 #include "common/db/connection/connection_failure.h"
@@ -21,6 +23,7 @@
 
 #include <QAtomicInt>
 #include <QElapsedTimer>
+#include <QFile>
 #include <cmath>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -164,6 +167,29 @@ bool endsSession(const QString& code) {
            code == QLatin1String("25P03");
 }
 
+}  // namespace
+
+// What the server sent of its own between statements: its word that it ends the
+// session (FATAL, with its code) is kept for the statement that then fails
+// without a code of its own; every other notice goes to the client library's own
+// receiver, as before.
+struct ServerWords {
+    PQnoticeReceiver previous = nullptr;
+    QString* endedCode = nullptr;
+};
+
+namespace {
+
+void receiveServerWords(void* arg, const PGresult* result) {
+    auto* words = static_cast<ServerWords*>(arg);
+    const char* severity = PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED);
+    const char* code = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    if (severity && code && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0))
+        *words->endedCode = QString::fromLatin1(code);
+    else if (words->previous)
+        words->previous(nullptr, result);  // libpq's own receiver takes what the result carries
+}
+
 void keepSqliteConnectionsFromWaitingOnEachOther() {
     static std::once_flag once;
     std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
@@ -184,8 +210,12 @@ std::unique_ptr<Database> Database::openReadOnly(const ConnectionString& cs, QSt
     return openConnection(cs, true, line, error);
 }
 
+std::unique_ptr<Database> Database::openReadOnlyAnew(const ConnectionString& cs, QString* error) {
+    return openConnection(cs, true, kDeskLine, error, true);
+}
+
 std::unique_ptr<Database> Database::openConnection(const ConnectionString& cs, bool readOnly, const SilentLine& line,
-                                                   QString* error) {
+                                                   QString* error, bool anew) {
     Kind kind;
     QString driver;
     if (cs.isSqlite()) {
@@ -196,16 +226,17 @@ std::unique_ptr<Database> Database::openConnection(const ConnectionString& cs, b
         kind = Kind::PostgreSQL;
         driver = QStringLiteral("QPSQL");
     } else {
-        if (error) *error = QStringLiteral("unknown database driver: %1").arg(cs.driver);
+        if (error) *error = QStringLiteral("不认识的数据库类型：%1").arg(cs.driver);
         return nullptr;
     }
     std::unique_ptr<Database> db(new Database(cs, kind, nextConnectionName()));
     db->m_db = QSqlDatabase::addDatabase(driver, db->m_name);
     if (!db->m_db.isValid()) {
-        if (error) *error = QStringLiteral("the Qt %1 driver is not installed").arg(driver);
+        if (error) *error = QStringLiteral("没有安装Qt的数据库驱动%1，程序无法连接数据库。").arg(driver);
         return nullptr;
     }
     db->m_db.setDatabaseName(cs.database);
+    if (kind == Kind::SQLite) db->m_fileName = QFile::encodeName(cs.database);
     db->m_lockWaitMs = cs.lockWait * 1000;
     db->m_readOnly = readOnly;
     if (kind == Kind::SQLite) {
@@ -237,35 +268,101 @@ std::unique_ptr<Database> Database::openConnection(const ConnectionString& cs, b
         db->m_db.setConnectOptions(options);
         db->m_db.setNumericalPrecisionPolicy(QSql::HighPrecision);  // numeric (a sum of cents) as exact text
     }
+    QString reason;
+    if (!db->openSession(&reason)) {
+        if (error) *error = anew && kind == Kind::PostgreSQL ? reopenFailure(cs, reason) : connectionFailure(cs, reason);
+        return nullptr;
+    }
+    return db;
+}
+
+bool Database::openSession(QString* reason) {
     // SQLite's own reason for a file this user may not use says nothing of
     // permissions: say which file or folder and which group instead.
-    const auto reason = [&](const QString& text) {
-        const QString access = kind == Kind::SQLite ? sqliteAccessProblem(cs.database) : QString();
+    const auto said = [&](const QString& text) {
+        const QString access = kind() == Kind::SQLite ? sqliteAccessProblem(m_cs.database) : QString();
         return access.isEmpty() ? text : access;
     };
     QElapsedTimer took;
     took.start();
-    if (!db->m_db.open()) {
+    if (!m_db.open()) {
         // The server's code of a refusal, which the driver does not keep.
-        if (error) *error = reason(withRefusalCode(cs, errorText(db->m_db.lastError()), took.elapsed()));
-        return nullptr;
+        *reason = said(withRefusalCode(m_cs, errorText(m_db.lastError()), took.elapsed()));
+        return false;
     }
-    if (kind == Kind::SQLite) {
+    m_lost = false;  // the session's own statements run on it
+    m_endedCode.clear();
+    if (PGconn* conn = libpqConnection(m_db)) {
+        if (!m_serverWords) m_serverWords = std::make_shared<ServerWords>();
+        m_serverWords->endedCode = &m_endedCode;
+        m_serverWords->previous = PQsetNoticeReceiver(conn, &receiveServerWords, m_serverWords.get());
+    }
+    if (kind() == Kind::SQLite && !m_use) {
         // The program holds the library while it has it open; not while it is restored.
         QString refused;
-        db->m_use = useLibraryFile(cs.database, &refused);
+        m_use = useLibraryFile(m_cs.database, &refused);
         if (!refused.isEmpty()) {
-            if (error) *error = refused;
-            return nullptr;
+            m_db.close();
+            *reason = refused;
+            return false;
         }
     }
+    m_opening = true;
+    const auto opened = qScopeGuard([this] { m_opening = false; });
     try {
-        db->configure();
+        configure();
+        const QString identity = readIdentity();
+        if (!m_identity) {
+            m_identity = identity;
+        } else if (*m_identity != identity) {
+            // Another library now bears the name (a restore, another server at the
+            // address, another file in the file's place): nothing goes to it.
+            refuseAnotherLibrary();
+            *reason = m_refusal;
+            return false;
+        }
     } catch (const DbError& e) {
-        if (error) *error = reason(e.message());
-        return nullptr;
+        m_depth = 0;
+        m_statements.clear();
+        m_db.close();
+        *reason = said(e.message());
+        return false;
     }
-    return db;
+    return true;
+}
+
+QString Database::readIdentity() {
+    if (kind() == Kind::PostgreSQL) return libraryIdentity(*this);
+    m_file = fileIdentity(m_fileName);
+    return m_file ? QStringLiteral("%1:%2").arg(m_file->device).arg(m_file->inode) : QString();
+}
+
+void Database::refuseAnotherLibrary() {
+    m_refusal = libraryReplacedMessage(m_cs);
+    // What the session held is dropped; a transaction under way stays counted, so
+    // that its rollback ends it without the server (as after a lost connection).
+    m_spoiled = false;
+    m_statements.clear();
+    m_heldUntilRollback.clear();
+    m_db.close();
+    m_lost = true;
+}
+
+void Database::takeRestoredLibrary() {
+    m_identity.reset();
+    m_refusal.clear();
+}
+
+void Database::checkSameFile() {
+    // One stat of the file's name (about a microsecond) a statement outside a
+    // transaction and two a transaction: a file renamed into the library's place
+    // (a restore by hand) or its removal is found before anything reaches the
+    // file the connection still holds.
+    if (!m_file) return;
+    if (fileIdentity(m_fileName) != m_file) {
+        refuseAnotherLibrary();
+        throw DbError(m_refusal);
+    }
 }
 
 std::unique_ptr<Database> Database::open(const QString& connectionString, QString* error) {
@@ -328,6 +425,7 @@ QString Database::transactionSpoiledMessage() {
 }
 
 void Database::checkUsable(const QString& statement) const {
+    if (!m_refusal.isEmpty()) throw DbError(m_refusal, statement);
     // A transaction the lost connection cut runs nothing more: the caller rolls back.
     if (m_lost && m_depth > 0)
         throw DbError(connectionLossMessage(m_cs, ConnectionLoss::TransactionCut, QString()), statement, QString(),
@@ -387,30 +485,24 @@ void Database::closeSession() {
 
 bool Database::reconnect(QString* error) {
     m_closedByCaller = false;
+    QString reason;
+    if (reopen(&reason)) return true;
+    if (error) *error = m_refusal.isEmpty() ? connectionFailure(m_cs, reason) : m_refusal;
+    return false;
+}
+
+bool Database::reopen(QString* reason) {
+    if (!m_refusal.isEmpty()) {
+        *reason = m_refusal;
+        return false;
+    }
     if (m_db.isOpen() && !m_lost && !endedByServer()) return true;
     // What the lost session held is gone with it.
     closeSession();
     m_lost = true;  // until it is open again
-    QElapsedTimer took;
-    took.start();
-    if (!m_db.open()) {
-        if (error) *error = withRefusalCode(m_cs, errorText(m_db.lastError()), took.elapsed());
-        return false;
-    }
-    m_lost = false;
-    m_opening = true;
-    try {
-        configure();
-    } catch (const DbError& e) {
-        m_opening = false;
-        m_depth = 0;
-        m_db.close();
-        m_lost = true;
-        if (error) *error = e.message();
-        return false;
-    }
-    m_opening = false;
-    return true;
+    if (openSession(reason)) return true;
+    m_lost = true;
+    return false;
 }
 
 bool Database::endedByServer() {
@@ -431,18 +523,27 @@ bool Database::endedByServer() {
 }
 
 void Database::reopenIfLost() {
+    if (m_opening) return;
+    if (!m_refusal.isEmpty()) throw DbError(m_refusal);
+    if (kind() == Kind::SQLite) {
+        // Inside a transaction the file was checked at its beginning and is again
+        // at its commit: what ran between is undone with it.
+        if (m_depth == 0) checkSameFile();
+        return;
+    }
     // Inside a transaction a lost session cuts the transaction: the statement fails
     // as sent (fail() tells it so) and the server has undone the rest.
-    if (m_opening || m_closedByCaller || m_depth > 0 || kind() != Kind::PostgreSQL) return;
+    if (m_closedByCaller || m_depth > 0) return;
     if (!m_lost && !endedByServer()) return;
     m_lost = true;
     // Known lost before anything was sent: nothing of this statement reached the server.
     if (!m_reopens)
-        throw DbError(connectionLossMessage(m_cs, ConnectionLoss::Unreachable, QString()), QString(), QString(),
-                      ConnectionLoss::Unreachable);
+        throw DbError(connectionLossMessage(m_cs, ConnectionLoss::Unreachable, QString(), m_endedCode), QString(),
+                      m_endedCode, ConnectionLoss::Unreachable);
     QString why;
-    if (!reconnect(&why))
-        throw DbError(reopenFailure(m_cs, why), QString(), QString(), ConnectionLoss::Unreachable);
+    if (reopen(&why)) return;
+    if (!m_refusal.isEmpty()) throw DbError(m_refusal);
+    throw DbError(reopenFailure(m_cs, why), QString(), QString(), ConnectionLoss::Unreachable);
 }
 
 ConnectionLoss Database::lossOf() const {
@@ -484,7 +585,10 @@ void Database::fail(const QSqlError& error, const QString& statement) {
     if (kind() == Kind::PostgreSQL && (endsSession(error.nativeErrorCode()) || endedByServer())) {
         m_lost = true;
         const ConnectionLoss loss = lossOf();
-        throw DbError(connectionLossMessage(m_cs, loss, errorText(error)), statement, error.nativeErrorCode(), loss);
+        // The code of the server's end of the session, where it came before the
+        // statement's own failure (which then carries none).
+        const QString code = error.nativeErrorCode().isEmpty() ? m_endedCode : error.nativeErrorCode();
+        throw DbError(connectionLossMessage(m_cs, loss, errorText(error), code), statement, code, loss);
     }
     // A privilege the login lacks: said in Chinese, not in the server's words.
     if (kind() == Kind::PostgreSQL && isRefusedAccess(error.nativeErrorCode()))
@@ -745,6 +849,7 @@ void Database::commit() {
     if (m_depth == 1) {
         try {
             if (kind() == Kind::SQLite) {
+                checkSameFile();
                 exec(QStringLiteral("commit"));
             } else {
                 ++t_requests;

@@ -29,6 +29,7 @@
 // (ResultTable::row()).
 
 #include "common/db/connection/connection_string.h"
+#include "common/db/connection/file_identity.h"
 #include "common/db/connection/line_settings.h"
 #include "common/db/db_error.h"
 #include "common/db/dialect.h"
@@ -41,14 +42,19 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <memory>
+#include <optional>
 
 namespace folium::db {
 
 class LibraryUse;  // library_use.h
+struct ServerWords;  // database.cpp
 
 class Database {
 public:
-    // Opens the connection; on failure returns nullptr and the driver's reason in *error.
+    // Opens the connection; on failure returns nullptr and *error says why, in
+    // Chinese first (which server or file, which account, what failed), then the
+    // server's own words after 「服务器的答复：」 (connectionFailure(),
+    // connection/connection_failure.h): shown as it is, never worded again.
     static std::unique_ptr<Database> open(const ConnectionString& cs, QString* error = nullptr);
     // The same from the text of a connection string (connection_string.h).
     static std::unique_ptr<Database> open(const QString& connectionString, QString* error = nullptr);
@@ -58,6 +64,11 @@ public:
     // `line`: how soon it finds a silent line (a public terminal's sooner than a desk's).
     static std::unique_ptr<Database> openReadOnly(const ConnectionString& cs, QString* error = nullptr,
                                                   const SilentLine& line = kDeskLine);
+    // The same for a reader that opens a connection of its own anew at each
+    // reading (a list's rows behind its window): a server that cannot be reached is
+    // told as a lost connection's, which the program opens again by itself
+    // (reopenFailure(), connection_failure.h).
+    static std::unique_ptr<Database> openReadOnlyAnew(const ConnectionString& cs, QString* error);
     bool isReadOnly() const { return m_readOnly; }
     // PostgreSQL: the session's login may do more than the library's owner (a
     // superuser, a login that may create roles or databases) and does not own the
@@ -117,9 +128,24 @@ public:
     // settings (a restore needs the database to itself; afterwards the program goes
     // on with this object). disconnect() rolls back an open transaction and drops
     // the prepared statements; statements run meanwhile fail with DbError.
-    // reconnect() returns false and *error when the database cannot be reached.
+    // reconnect() returns false and *error (worded as open()'s) when the database
+    // cannot be reached.
     void disconnect();
     bool reconnect(QString* error = nullptr);
+    // Every opening anew (reconnect(), a lost session opened again) must reach the
+    // library the connection first opened: on PostgreSQL the same server and the
+    // same database there (libraryIdentity(), library_identity.h: a restored
+    // library is a database made anew), on SQLite the same file (its device and
+    // inode; a file renamed into its place is another, found at the next
+    // statement). Where it is another the session is closed and every later
+    // statement refused with libraryReplacedMessage() (connection_failure.h):
+    // nothing is read from it or written to it. A restart of the same server with
+    // the same library goes unnoticed.
+    // After this program's own restore of the library (disconnect(), the restore,
+    // reconnect()) the library it reaches next is taken as its own.
+    void takeRestoredLibrary();
+    // Whether the connection refuses every statement, its library replaced.
+    bool refusesReplacedLibrary() const { return !m_refusal.isEmpty(); }
     bool isConnected() const { return m_db.isOpen(); }
 
     // A PostgreSQL connection the server ended (a restart or a crash of the server,
@@ -174,7 +200,20 @@ public:
 private:
     Database(const ConnectionString& cs, Kind kind, const QString& name);
     static std::unique_ptr<Database> openConnection(const ConnectionString& cs, bool readOnly, const SilentLine& line,
-                                                    QString* error);
+                                                    QString* error, bool anew = false);
+    // The one opening of a session (the first and every one anew): the driver's
+    // connection, the library file's lock, configure(), the library's identity
+    // read and compared. False and *reason (the driver's or our own words) when
+    // it fails; the callers word it for theirs.
+    bool openSession(QString* reason);
+    // A lost or closed session opened anew (true when it is open and sound).
+    bool reopen(QString* reason);
+    QString readIdentity();
+    // Closes the session for good: another library bears the library's name.
+    void refuseAnotherLibrary();
+    // SQLite, before a statement: the file under the library's name is still the
+    // one opened.
+    void checkSameFile();
     void configure();
     QSqlQuery prepareTranslated(const QString& text);
     QSqlQuery cachedQuery(const QString& text);
@@ -226,6 +265,17 @@ private:
     int m_schemaVersion = -1;  // SQLite: the schema the kept statements were prepared under
     // PostgreSQL: queries that failed inside a transaction, freed after its rollback.
     QList<QSqlQuery> m_heldUntilRollback;
+    // PostgreSQL: the code of the server's word that it ended the session, where
+    // it came between statements (empty until then), and what receives it.
+    QString m_endedCode;
+    std::shared_ptr<ServerWords> m_serverWords;
+    // The library's identity as first read (see takeRestoredLibrary); the refusal
+    // every statement meets once another library was reached.
+    std::optional<QString> m_identity;
+    QString m_refusal;
+    // SQLite: the library file's name and its identity as opened.
+    QByteArray m_fileName;
+    std::optional<FileIdentity> m_file;
     // SQLite: this program's lock on the library file (library_use.h), let go after
     // the connection has closed.
     std::shared_ptr<LibraryUse> m_use;

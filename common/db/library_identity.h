@@ -3,7 +3,13 @@
 // connection spelled the server: two connections are in the same library when
 // they reach the same server (its system identifier, made once with its data,
 // whatever address or name it is reached by) and the same database there (its
-// oid). Any login may ask.
+// oid). Any login may ask. (Where the server's administrator has kept the
+// server's control data from logins, the database's oid alone.)
+//
+// A connection reads it when it first opens and again at every opening anew
+// (Database::reconnect): a restored library (a database made anew under the
+// library's name) or another server at the same address is not the library the
+// program first opened, and the connection refuses every later statement.
 
 #include <QString>
 

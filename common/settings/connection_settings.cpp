@@ -73,7 +73,7 @@ std::unique_ptr<db::Database> openLauncherDatabase(const db::ConnectionString& c
     QString reason;
     std::unique_ptr<db::Database> db = db::openExisting(cs, &reason);
     if (!db) {
-        if (error) *error = reason.isEmpty() ? QStringLiteral("无法连接数据库") : db::connectionFailure(cs, reason);
+        if (error) *error = reason.isEmpty() ? QStringLiteral("无法连接数据库") : reason;
         return nullptr;
     }
     try {

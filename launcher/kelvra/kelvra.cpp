@@ -436,7 +436,6 @@ void kelvra::Command5_Click() {
         // The job backs up the system's database: it has to be there.
         auto folium = db::openExisting(gConn->folium, &error);
         reachable = folium != nullptr;
-        if (!reachable) error = db::connectionFailure(gConn->folium, error);
         if (reachable) {
             Label2->setText(QStringLiteral("正在配置数据库自动备份；请稍候..."));
             // Under the library's staff login, never the server login typed here.

@@ -144,7 +144,7 @@ bool connectServer(const db::ConnectionString& folium, ServerSession* session, Q
     master.database = QStringLiteral("postgres");
     QString reason;
     session->master = db::Database::open(master, &reason);
-    if (!session->master) return fail(error, db::connectionFailure(master, reason));
+    if (!session->master) return fail(error, reason);
     return true;
 }
 
@@ -178,7 +178,7 @@ bool makeSearchLogin(const ServerSession& session, db::SearchLogin* login, QStri
     if (!session.folium.isPostgres()) return fail(error, QStringLiteral("嵌入式数据库没有登录账号。"));
     QString reason;
     auto db = db::Database::open(session.folium, &reason);
-    if (!db) return fail(error, db::connectionFailure(session.folium, reason));
+    if (!db) return fail(error, reason);
     try {
         *login = db::createMachinesSearchLogin(*db, QSysInfo::machineHostName(),
                                                settings::Settings::read().value(QString::fromLatin1(settings::kSearchUser)));
@@ -260,7 +260,7 @@ std::optional<db::ConnectionString> backupJobConnection(db::Database& library, c
     const auto staff = db::Database::open(workstations, &error);
     if (!staff)
         return refuse(QStringLiteral("本机设置中的账号[%1]不能连接数据库：%2。")
-                          .arg(workstations.user, db::connectionFailure(workstations, error)));
+                          .arg(workstations.user, error));
     try {
         // The same library whatever name or address each connection gave the server.
         if (db::libraryIdentity(*staff) != db::libraryIdentity(library))

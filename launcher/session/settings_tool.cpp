@@ -63,7 +63,7 @@ db::ConnectionString connectionOf(const SettingsForm& form) {
 QString tryConnection(const db::ConnectionString& cs) {
     QString error;
     std::unique_ptr<db::Database> db = db::openExisting(cs, &error);
-    if (!db) return error.isEmpty() ? QStringLiteral("无法连接数据库") : db::connectionFailure(cs, error);
+    if (!db) return error.isEmpty() ? QStringLiteral("无法连接数据库") : error;
     return {};
 }
 
@@ -76,7 +76,7 @@ std::optional<db::SearchLogin> terminalsLogin(const db::ConnectionString& cs, QS
     if (!cs.isPostgres()) return std::nullopt;
     QString error;
     std::unique_ptr<db::Database> db = db::openExisting(cs, &error);
-    if (!db) return fail(error.isEmpty() ? QStringLiteral("无法连接数据库") : db::connectionFailure(cs, error));
+    if (!db) return fail(error.isEmpty() ? QStringLiteral("无法连接数据库") : error);
     try {
         if (!db::mayCreateLogins(*db)) {
             if (mayMakeNone) *mayMakeNone = true;

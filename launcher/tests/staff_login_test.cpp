@@ -237,9 +237,11 @@ TEST_F(StaffLogin, AnotherLibrarysLoginsAreRefusedAtConnection) {
         EXPECT_TRUE(db::Database::open(library, &why)) << why.toStdString();  // the server's administrator
         for (const db::ConnectionString& foreign : {into(otherStaff), into(otherTerminal)}) {
             SCOPED_TRACE(foreign.user.toStdString());
-            EXPECT_FALSE(db::Database::openReadOnly(foreign, &why));
             // At a program's start, and where a reading opens its connection anew.
-            for (const QString& told : {db::connectionFailure(foreign, why), db::reopenFailure(foreign, why)})
+            QString anew;
+            EXPECT_FALSE(db::Database::openReadOnly(foreign, &why));
+            EXPECT_FALSE(db::Database::openReadOnlyAnew(foreign, &anew));
+            for (const QString& told : {why, anew})
                 EXPECT_TRUE(told.startsWith(db::notTheLibrarysLogin(foreign) + QStringLiteral("\n服务器的答复："))) << told.toStdString();
         }
         // The other library takes its own.

@@ -85,6 +85,9 @@ std::unique_ptr<db::Database> openSearchDatabaseAnew(const db::ConnectionString&
 
 bool reopenSearchDatabase(db::Database& db, QString* error) {
     db.disconnect();
+    // Opened anew onto the library it first opened or not at all: a library
+    // restored or replaced under its name is refused in Chinese until the terminal
+    // is started again (Database::reconnect).
     if (!whileSessionsHeld([&](QString* reason) { return db.reconnect(reason); }, error)) return false;
     if (db.kind() != db::Kind::PostgreSQL) return true;
     try {
@@ -116,9 +119,8 @@ QString searchSchemaProblem(db::Database& db) {
 }
 
 QString searchConnectionFailure(const db::ConnectionString& cs, const QString& reason) {
-    const QString text = db::serverText(reason);
-    if (cs.isSqlite() || !text.contains(QLatin1String("too many connections for role"), Qt::CaseInsensitive))
-        return db::connectionFailure(cs, reason);
+    if (cs.isSqlite() || !reason.contains(QLatin1String("too many connections for role"), Qt::CaseInsensitive))
+        return reason;
     const int seconds = db::kKeepaliveIdleSeconds + db::kKeepaliveIntervalSeconds * db::kKeepaliveCount;
     return QStringLiteral("检索账号[%3]在数据库服务器[%4]上的连接已经用满：一台检索终端的账号最多同时连接%1次。"
                           "本机断网或断电以后，服务器上还留着图书检索工具原来的连接，服务器在%2秒内发现并清除它们："
@@ -126,7 +128,7 @@ QString searchConnectionFailure(const db::ConnectionString& cs, const QString& r
                           "（每台终端应有自己的检索账号：在那台终端的系统配置工具中清空[检索账号]和[检索密码]后按[保存]，"
                           "为它另建一个），或者请数据库管理员结束这个账号在服务器上的连接。")
                .arg(QString::number(db::kSearchLoginConnections), QString::number(seconds), cs.user, db::serverName(cs)) +
-           QStringLiteral("\n服务器的答复：") + text;
+           QLatin1Char('\n') + reason;
 }
 
 namespace {

@@ -86,9 +86,9 @@ QStringList searchLoginReadsBeyond(db::Database& db);
 // the program's.
 QString searchSchemaProblem(db::Database& db);
 
-// The failure of a terminal's connection `cs` as db::connectionFailure() tells it;
-// when the login holds all the connections it may (db::kSearchLoginConnections),
-// what the terminal's user is to do about it.
+// The failure of a terminal's connection `cs` as the connection's opening told it
+// (`reason`, shown as it is); when the login holds all the connections it may
+// (db::kSearchLoginConnections), what the terminal's user is to do about it first.
 QString searchConnectionFailure(const db::ConnectionString& cs, const QString& reason);
 
 // The message the search program stops with when serverRefusesWrites() is false:

@@ -80,5 +80,69 @@ TEST(ServerAwayWindowsTest, ListsOpenedWhileTheServerIsAwayAreRefusedAndReadWhol
     QApplication::processEvents();
 }
 
+// 系统管理 left open while the administrator ends its sessions and puts another
+// database under the library's name (a restore of the library's older backup, or
+// of another library's): the program refuses every window's reading and every
+// write in Chinese, and stores nothing in what it would reach.
+TEST(ServerAwayWindowsTest, AProgramWhoseLibraryWasReplacedMeanwhileReadsAndStoresNothing) {
+    db::testing::OwnServer server;
+    ASSERT_EQ(server.error(), QString());
+    ASSERT_EQ(server.createLibrary(QStringLiteral("library")), QString());
+    ASSERT_EQ(server.createLibrary(QStringLiteral("other")), QString());
+    QString error;
+    auto admin = db::Database::open(server.connectionString(), &error);
+    ASSERT_TRUE(admin) << error.toStdString();
+    admin->execute("create database older template library");
+    const auto endSessions = [&] {
+        admin->scalar("select count(pg_terminate_backend(pid)) from pg_stat_activity where datname = 'library' "
+                      "and pid <> pg_backend_pid()");
+        while (admin->scalar("select count(*) from pg_stat_activity where datname = 'library'").toInt() > 0)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    const auto operatorsIn = [&](const QString& database) {
+        auto look = db::Database::open(server.connectionString(database), &error);
+        return look ? look->scalar("select count(*) from [user] where dlm = 'intru'").toInt() : -1;
+    };
+    for (const char* from : {"older", "other"}) {
+        SCOPED_TRACE(from);
+        const std::unique_ptr<db::Database> db =
+            db::Database::open(server.connectionString(QStringLiteral("library")), &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        ui::ScriptedDialogs dialogs;
+        const ui::DialogsScope scope(dialogs);
+        QiroSession session;
+        session.operatorName = QStringLiteral("管理员");
+        MDI_main main(session, *db);
+
+        endSessions();
+        admin->execute(QStringLiteral("alter database library rename to gone"));
+        admin->execute(QStringLiteral("alter database %1 rename to library").arg(QString::fromLatin1(from)));
+        // The program idle meanwhile: the server's word of the end has reached it.
+        while (!db->endedByServer()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QString replaced = db::libraryReplacedMessage(db->connectionString());
+        {
+            ui::testing::ShownWindows shown;
+            main.runEntry(QStringLiteral("yhgl"));
+            ASSERT_EQ(dialogs.messages().size(), 1);
+            EXPECT_EQ(dialogs.messages()[0], replaced);
+            EXPECT_FALSE(shown.saw(QStringLiteral("frm_yhgl")));
+        }
+        try {
+            db->execute("insert into [user] (yhxm, dlm, yhmm, zt, bm, qiro, id) values ('intru', 'intru', 'x', 0, 1, 1, 99)");
+            ADD_FAILURE() << "stored in the library put in its place";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.message(), replaced);
+        }
+        EXPECT_EQ(operatorsIn(QStringLiteral("library")), 0);
+        EXPECT_EQ(operatorsIn(QStringLiteral("gone")), 0);
+
+        // Back as it was, for the next case.
+        main.close();
+        endSessions();
+        admin->execute(QStringLiteral("alter database library rename to %1").arg(QString::fromLatin1(from)));
+        admin->execute(QStringLiteral("alter database gone rename to library"));
+    }
+}
+
 }  // namespace
 }  // namespace folium::qiro::testing

@@ -95,7 +95,24 @@ QString reopenFailure(const ConnectionString& cs, const QString& reason) {
     return withDetail(named.isEmpty() ? serverAwayNow(cs) : named, reason);
 }
 
-QString connectionLossMessage(const ConnectionString& cs, ConnectionLoss loss, const QString& reason) {
+namespace {
+
+// The session's end the server itself told, by its code; empty for a code that
+// names none (the connection failed, or no code came).
+QString endedByServer(const QString& server, const QString& code) {
+    if (code == QLatin1String("57P01"))
+        return QStringLiteral("数据库服务器[%1]结束了本程序的这个连接（数据库管理员结束了它，或者服务器正在停止）").arg(server);
+    if (code == QLatin1String("57P02"))
+        return QStringLiteral("数据库服务器[%1]结束了本程序的这个连接（服务器的另一个进程异常退出，服务器结束了所有连接）").arg(server);
+    if (code == QLatin1String("57P05"))
+        return QStringLiteral("本程序的这个连接空闲太久，数据库服务器[%1]结束了它").arg(server);
+    return {};
+}
+
+}  // namespace
+
+QString connectionLossMessage(const ConnectionString& cs, ConnectionLoss loss, const QString& reason,
+                              const QString& serverCode) {
     const QString server = serverName(cs);
     switch (loss) {
     case ConnectionLoss::TransactionCut:
@@ -110,7 +127,19 @@ QString connectionLossMessage(const ConnectionString& cs, ConnectionLoss loss, c
     case ConnectionLoss::Unreachable:
     case ConnectionLoss::None: break;
     }
+    if (const QString ended = endedByServer(server, serverCode); !ended.isEmpty())
+        return withDetail(ended + QStringLiteral("：这次的操作没有完成，没有保存任何修改。请再做一次，"
+                                                 "程序会自动重新连接，不必关闭程序。"),
+                          reason);
     return withDetail(serverAwayNow(cs), reason);
+}
+
+QString libraryReplacedMessage(const ConnectionString& cs) {
+    const QString what = cs.isSqlite() ? QStringLiteral("数据库文件[%1]").arg(cs.database)
+                                       : QStringLiteral("数据库服务器[%1]上的数据库[%2]").arg(serverName(cs), cs.database);
+    return QStringLiteral("%1已经不是本程序打开时的那个图书馆：图书馆在这期间被恢复或替换了"
+                          "（或者同一地址上已经是另一台数据库服务器）。为了不把数据读错或写错，"
+                          "本程序不再读写它，这次的操作没有保存。请关闭本程序，再重新启动。").arg(what);
 }
 
 QString serverName(const ConnectionString& cs) {
@@ -131,10 +160,13 @@ QString connectionFailure(const ConnectionString& cs, const QString& reason) {
     // Our own words, not a bare reason that needs the file or server it is about.
     // (The client library's own words may be Chinese too: a refusal it carries the
     // server's code of is said here.)
-    if (startsInChinese(reason) && !platform::isBareReason(reason) && refusalCodeOf(reason).isEmpty()) return reason;
-    const QString text = serverText(reason);
+    const QString code = refusalCodeOf(reason);
+    if (startsInChinese(reason) && !platform::isBareReason(reason) && code.isEmpty()) return reason;
+    // The code told the sentence; the server's words follow without it, so that
+    // the text, worded once, is never worded again.
+    const QString text = serverText(code.isEmpty() ? reason : reason.chopped(code.size() + 3));
     const QString sentence = cs.isSqlite() ? QStringLiteral("无法打开数据库文件[%1]。").arg(cs.database)
-                                           : whatFailed(cs, text);
+                                           : whatFailed(cs, serverText(reason));
     if (text.isEmpty()) return sentence;
     if (!cs.isSqlite()) return sentence + QStringLiteral("\n服务器的答复：") + text;
     // The embedded database's reason in our words; words we cannot say so, as its own.

@@ -3,8 +3,8 @@
 // sentence saying what failed (which server or file, which account), then the
 // server's own text with the client library's indentation taken out.
 //
-//   auto db = Database::open(cs, &error);
-//   if (!db) show(QStringLiteral("连接错误：") + connectionFailure(cs, error));
+//   QString why;                        // a failure of a tool's own, told as the
+//   if (!psql.run()) show(connectionFailure(cs, psql.said));   // connection's
 
 #include "common/db/connection/connection_string.h"
 #include "common/db/connection/connection_loss.h"
@@ -13,9 +13,9 @@
 
 namespace folium::db {
 
-// `reason` is the text Database::open (or openExisting) gave. A reason that is
-// already a sentence of ours (it starts with a Chinese character) is returned as
-// it stands.
+// Database::open words its failures so itself: its text is shown as it is. A
+// reason that is already a sentence of ours (it starts with a Chinese character)
+// is returned as it stands, so wording a text twice changes nothing.
 QString connectionFailure(const ConnectionString& cs, const QString& reason);
 
 // Whether `text` (the client library's words, or those of a program that uses it)
@@ -40,8 +40,18 @@ QString reopenFailure(const ConnectionString& cs, const QString& reason);
 // What the operator is told of a statement that failed because the connection was
 // lost under it (connection_loss.h): the server cannot be reached now;
 // the transaction was cut and nothing of it was stored; or the write was sent and
-// may or may not have been stored. `reason` follows as a detail.
-QString connectionLossMessage(const ConnectionString& cs, ConnectionLoss loss, const QString& reason);
+// may or may not have been stored. `reason` follows as a detail. Where nothing
+// was written and the server said by its code (`serverCode`, the SQLSTATE of the
+// failure) that it ended the session (an administrator's termination or the
+// server's stop, a crash of another server process, an idle session's limit),
+// that is what is said, not that the server cannot be reached.
+QString connectionLossMessage(const ConnectionString& cs, ConnectionLoss loss, const QString& reason,
+                              const QString& serverCode = {});
+
+// What every statement of a connection is told once an opening anew reached
+// another library than the one it first opened (Database::takeRestoredLibrary):
+// restored or replaced meanwhile; close the program and start it again.
+QString libraryReplacedMessage(const ConnectionString& cs);
 
 // "host:port" of the server of `cs` ("[v6-address]:port").
 QString serverName(const ConnectionString& cs);

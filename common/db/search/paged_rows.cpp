@@ -1,6 +1,5 @@
 #include "common/db/search/paged_rows.h"
 
-#include "common/db/connection/connection_failure.h"
 
 #include "common/db/database.h"
 #include "common/db/connection/driver_handle.h"
@@ -293,9 +292,7 @@ PagedRows::PagedRows(Database& db, QObject* parent)
     // A reader's connection that cannot be opened (the server restarting or away)
     // is said as the window's own would say it; the next reading tries again.
     m_opener = [cs](QString* error) {
-        std::unique_ptr<Database> opened = Database::openReadOnly(cs, error);
-        if (!opened && error && cs.isPostgres()) *error = reopenFailure(cs, *error);
-        return opened;
+        return Database::openReadOnlyAnew(cs, error);
     };
 }
 

@@ -95,7 +95,7 @@ bool createLibraryDatabase(const ConnectionString& cs, const std::function<void(
     serverCs.database = QStringLiteral("postgres");
     QString why;
     const std::unique_ptr<Database> server = Database::open(serverCs, &why);
-    if (!server) return fail(error, connectionFailure(serverCs, why));
+    if (!server) return fail(error, why);
     server->setReopensWhenLost(false);
     Database& master = *server;
     std::unique_ptr<LibraryWork> work;
@@ -128,7 +128,7 @@ bool createLibraryDatabase(const ConnectionString& cs, const std::function<void(
             ConnectionString workingCs = cs;
             workingCs.database = working;
             auto db = Database::open(workingCs, &why);
-            if (!db) throw DbError(connectionFailure(workingCs, why));
+            if (!db) throw DbError(why);
             db->setReopensWhenLost(false);
             // What is named for the library (its terminals' role) is named for it, not
             // for the working name.

@@ -11,13 +11,17 @@
 
 namespace folium::db::testing {
 
-OwnServer::OwnServer() {
+OwnServer::OwnServer() { start({QStringLiteral("start")}); }
+
+OwnServer::OwnServer(int port) { start({QStringLiteral("start"), QString::number(port)}); }
+
+void OwnServer::start(const QStringList& arguments) {
     ensureQtApplication();
     if (!m_state.isValid()) {
         m_error = QStringLiteral("no temporary folder for the server's state");
         return;
     }
-    m_error = script({QStringLiteral("start")});
+    m_error = script(arguments);
     if (!m_error.isEmpty()) return;
     QFile port(m_state.filePath(QStringLiteral("port")));
     if (port.open(QIODevice::ReadOnly)) m_port = QString::fromUtf8(port.readAll()).trimmed().toInt();

@@ -25,6 +25,10 @@ class OwnServer {
 public:
     enum Mode { Fast, Immediate };
     OwnServer();
+    // Another server (data of its own) on `port` of 127.0.0.1, where a halted one
+    // listened: what a program reaching that address finds after a server was
+    // replaced.
+    explicit OwnServer(int port);
     ~OwnServer();
     OwnServer(const OwnServer&) = delete;
     OwnServer& operator=(const OwnServer&) = delete;
@@ -43,7 +47,10 @@ public:
     // once new connections meet them.
     QString addAccessRule(const QString& rule);
 
+    int port() const { return m_port; }
+
 private:
+    void start(const QStringList& arguments);
     QString script(const QStringList& arguments);
     QTemporaryDir m_state;
     int m_port = 0;

@@ -59,6 +59,8 @@ TEST(ConnectionFailure, SaysWhatFailedThenTheServersOwnLines) {
         EXPECT_TRUE(told.startsWith(QString::fromUtf8(c.sentence) + QStringLiteral("\n服务器的答复：")));
         EXPECT_FALSE(told.contains(QLatin1Char('\t')));
         EXPECT_FALSE(told.endsWith(QLatin1Char('\n')));
+        // Worded where the connection failed, the text stays as it is.
+        EXPECT_EQ(connectionFailure(pg, told), told);
     }
     EXPECT_EQ(serverText(QStringLiteral("a:  b\n\n\tc  d\n")), QStringLiteral("a: b\nc d"));
 

@@ -15,7 +15,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
+
+#include <cstdio>
 
 #include <functional>
 #include <thread>
@@ -145,8 +149,11 @@ TEST_P(LostSessionTest, WorkUnderWayIsToldAsItStandsAndTheConnectionComesBack) {
         ASSERT_TRUE(f.failed);
         EXPECT_EQ(f.loss, c.loss) << f.message.toStdString();
         const QString server = serverName(desk->connectionString());
+        // A read the administrator's termination cut is told so, by the server's code:
+        // the server runs, this connection was ended.
         const QString head = c.loss == ConnectionLoss::Unreachable
-                                 ? QStringLiteral("暂时连不上数据库服务器[%1]").arg(server)
+                                 ? QStringLiteral("数据库服务器[%1]结束了本程序的这个连接（数据库管理员结束了它，或者服务器正在停止）："
+                                                  "这次的操作没有完成，没有保存任何修改。").arg(server)
                              : c.loss == ConnectionLoss::TransactionCut
                                  ? QStringLiteral("与数据库服务器[%1]的连接在操作中途断开了：这次操作的修改一项也没有保存").arg(server)
                                  : QStringLiteral("与数据库服务器[%1]的连接在等待保存结果时断开了：这次的修改可能已经保存，也可能没有保存。").arg(server);
@@ -219,6 +226,26 @@ TEST_P(LostSessionTest, RowsOfAStatementPreparedBeforeTheEndAreStoredOnTheNewSes
     tx.commit();
     EXPECT_EQ(db().scalar("select count(*) from lost_probe where n like 'r%'").toInt(), 5);
     EXPECT_EQ(db().scalar("select count(distinct n) from lost_probe").toInt(), 5);
+}
+
+// A read sent just as the administrator ended the session, the server running:
+// either it runs on a session opened anew, or it is told that the server ended
+// this connection (by the server's code), never that the server may be away.
+TEST_P(LostSessionTest, AReadSentAsTheSessionWasEndedIsToldTheServerEndedIt) {
+    if (isSqlite()) GTEST_SKIP() << "no server to end a session";
+    std::unique_ptr<Database> desk = Database::open(testDatabase().connectionString());
+    ASSERT_TRUE(desk);
+    const QString ended = QStringLiteral("数据库服务器[%1]结束了本程序的这个连接").arg(serverName(desk->connectionString()));
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        endWhileRunning(*desk, QString()).join();
+        const Failure f = failureOf([&] { desk->scalar("select count(*) from lost_probe"); });
+        if (f.failed) {
+            EXPECT_TRUE(f.message.startsWith(ended)) << f.message.toStdString();
+            EXPECT_EQ(f.loss, ConnectionLoss::Unreachable);
+        }
+        EXPECT_EQ(desk->scalar("select 1").toInt(), 1);
+    }
 }
 
 FOLIUM_DB_TEST_BACKENDS(LostSessionTest);
@@ -349,5 +376,161 @@ INSTANTIATE_TEST_SUITE_P(Restart, ServerRestartTest, ::testing::Values(OwnServer
                          [](const ::testing::TestParamInfo<OwnServer::Mode>& info) {
                              return std::string(info.param == OwnServer::Fast ? "Fast" : "Immediate");
                          });
+
+}  // namespace
+
+namespace {
+
+// Ends every session of `database` on the server of `admin` (an administrator
+// before a restore).
+void endSessions(Database& admin, const QString& database) {
+    admin.scalar("select count(pg_catalog.pg_terminate_backend(pid)) from pg_stat_activity "
+                 "where datname = ? and pid <> pg_backend_pid()",
+                 {database});
+    QElapsedTimer clock;
+    clock.start();
+    while (admin.scalar("select count(*) from pg_stat_activity where datname = ? and pid <> pg_backend_pid()", {database})
+                   .toInt() > 0 &&
+           clock.elapsed() < 30000)
+        QThread::msleep(20);
+}
+
+// Until the server's word of the session's end has reached `desk` (a statement
+// sent in between is told the server ended the connection: the case above).
+void waitUntilEnded(Database& desk) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!desk.endedByServer() && clock.elapsed() < 30000) QThread::msleep(20);
+}
+
+// Every statement of `desk` is refused as reaching another library, nothing run.
+void expectRefusedAsReplaced(Database& desk) {
+    const QString replaced = libraryReplacedMessage(desk.connectionString());
+    for (const char* statement : {"select count(*) from reader", "insert into reader (dzzh, dzxm) values ('R9', 'lost')"}) {
+        SCOPED_TRACE(statement);
+        const Failure f = failureOf([&] { desk.execute(QString::fromLatin1(statement)); });
+        ASSERT_TRUE(f.failed);
+        EXPECT_EQ(f.message, replaced);
+        EXPECT_EQ(f.loss, ConnectionLoss::None);
+    }
+    const Failure inTransaction = failureOf([&] {
+        Transaction tx(desk);
+        desk.execute("insert into reader (dzzh, dzxm) values ('R9', 'lost')");
+        tx.commit();
+    });
+    EXPECT_EQ(inTransaction.message, replaced);
+    QString why;
+    EXPECT_FALSE(desk.reconnect(&why));
+    EXPECT_EQ(why, replaced);
+    EXPECT_TRUE(desk.refusesReplacedLibrary());
+}
+
+// A staff connection whose library the administrator replaced while it was idle
+// (its sessions ended, then a restore of an older backup or of another library's
+// under the library's name), or whose server's address now leads to another
+// server: nothing it runs reaches what it finds there.
+TEST(ReplacedLibraryTest, AConnectionOpenedAnewOnAnotherLibraryRefusesEveryStatement) {
+    OwnServer server;
+    ASSERT_EQ(server.error(), QString());
+    ASSERT_EQ(server.createLibrary(QStringLiteral("library")), QString());
+    ASSERT_EQ(server.createLibrary(QStringLiteral("other")), QString());
+    QString error;
+    auto admin = Database::open(server.connectionString(), &error);
+    ASSERT_TRUE(admin) << error.toStdString();
+    // The library's own older backup, as a copy made before the desk's work.
+    admin->execute("create database older template library");
+    const ConnectionString cs = server.connectionString(QStringLiteral("library"));
+
+    const auto readers = [&](const QString& database) {
+        auto look = Database::open(server.connectionString(database), &error);
+        return look ? look->scalar("select count(*) from reader").toInt() : -1;
+    };
+    const auto restoreAs = [&](const QString& from, const QString& gone) {
+        endSessions(*admin, QStringLiteral("library"));
+        admin->execute(QStringLiteral("alter database library rename to ") + gone);
+        admin->execute(QStringLiteral("alter database ") + from + QStringLiteral(" rename to library"));
+    };
+    struct Case {
+        const char* name;
+        QString from;
+    };
+    for (const Case& c : {Case{"its own older backup", QStringLiteral("older")}, Case{"another library", QStringLiteral("other")}}) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Database> desk = Database::open(cs, &error);
+        ASSERT_TRUE(desk) << error.toStdString();
+        desk->execute("insert into reader (dzzh, dzxm) values (?, 'first')", {c.from});
+        // Ended and reopened on the same library: unnoticed.
+        endSessions(*admin, QStringLiteral("library"));
+        waitUntilEnded(*desk);
+        EXPECT_EQ(desk->scalar("select count(*) from reader where dzzh = ?", {c.from}).toInt(), 1);
+
+        const int before = readers(c.from);
+        restoreAs(c.from, QStringLiteral("library_") + c.from + QStringLiteral("_gone"));
+        waitUntilEnded(*desk);
+        expectRefusedAsReplaced(*desk);
+        EXPECT_EQ(readers(QStringLiteral("library")), before);
+        // Back as it was, for the next case.
+        desk.reset();
+        endSessions(*admin, QStringLiteral("library"));
+        admin->execute(QStringLiteral("alter database library rename to ") + c.from);
+        admin->execute(QStringLiteral("alter database library_") + c.from + QStringLiteral("_gone rename to library"));
+    }
+
+    // Another server at the same address, with a library of the same name.
+    std::unique_ptr<Database> desk = Database::open(cs, &error);
+    ASSERT_TRUE(desk) << error.toStdString();
+    EXPECT_GE(desk->scalar("select count(*) from reader").toInt(), 0);
+    admin.reset();
+    ASSERT_EQ(server.halt(OwnServer::Fast), QString());
+    OwnServer another(server.port());
+    ASSERT_EQ(another.error(), QString());
+    ASSERT_EQ(another.createLibrary(QStringLiteral("library")), QString());
+    waitUntilEnded(*desk);
+    expectRefusedAsReplaced(*desk);
+    auto there = Database::open(another.connectionString(QStringLiteral("library")), &error);
+    ASSERT_TRUE(there) << error.toStdString();
+    EXPECT_EQ(there->scalar("select count(*) from reader where dzzh = 'R9'").toInt(), 0);
+}
+
+// The embedded library's file replaced under an open connection (a file renamed
+// into its place: an older copy of its own, or another library's): the next
+// statement is refused, and nothing reaches either file.
+TEST(ReplacedLibraryTest, AFileRenamedIntoTheLibrarysPlaceIsRefused) {
+    for (const char* replacement : {"older", "other"}) {
+        SCOPED_TRACE(replacement);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("library.db"));
+        const QString other = dir.filePath(QStringLiteral("replacement.db"));
+        QString error;
+        std::unique_ptr<Database> desk = Database::open(ConnectionString::sqlite(path), &error);
+        ASSERT_TRUE(desk) << error.toStdString();
+        desk->execute("create table reader (dzzh text, dzxm text)");
+        desk->execute("insert into reader (dzzh, dzxm) values ('R1', 'first')");
+        if (QLatin1String(replacement) == QLatin1String("older")) {
+            desk->execute("pragma wal_checkpoint(truncate)");
+            ASSERT_TRUE(QFile::copy(path, other));
+        } else {
+            auto another = Database::open(ConnectionString::sqlite(other), &error);
+            ASSERT_TRUE(another) << error.toStdString();
+            another->execute("create table reader (dzzh text, dzxm text)");
+        }
+        const int before = QLatin1String(replacement) == QLatin1String("older") ? 1 : 0;
+        desk->execute("insert into reader (dzzh, dzxm) values ('R2', 'second')");
+        // (A journal left beside the file would be played into the file put in its place.)
+        desk->execute("pragma wal_checkpoint(truncate)");
+        // Replaced while a transaction of the desk's was under way: its commit is
+        // refused and nothing of it stays.
+        Transaction cut(*desk);
+        desk->execute("insert into reader (dzzh, dzxm) values ('R3', 'cut')");
+        ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+        EXPECT_EQ(failureOf([&] { cut.commit(); }).message, libraryReplacedMessage(desk->connectionString()));
+        expectRefusedAsReplaced(*desk);
+        desk.reset();
+        auto look = Database::open(ConnectionString::sqlite(path), &error);
+        ASSERT_TRUE(look) << error.toStdString();
+        EXPECT_EQ(look->scalar("select count(*) from reader").toInt(), before);
+    }
+}
 
 }  // namespace

@@ -1,0 +1,95 @@
+// Windows that open a connection of their own, opened while the library's server
+// is halted: what they say begins in Chinese (which server, what failed) and gives
+// the server's words only after it; once the server is back each opens whole.
+
+#include "cataloguing/routines/catalogue_session.h"
+#include "cataloguing/zubo/cbs_gl.h"
+#include "circulation/vexa/frm_vexa.h"
+#include "circulation/vexa/vexa_session.h"
+#include "common/db/connection/connection_failure.h"
+#include "common/db/database.h"
+#include "common/db/testing/own_server.h"
+#include "common/dialogs/scripted_dialogs.h"
+#include "common/forms/frm_xgmm.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace folium {
+namespace {
+
+TEST(HaltedServerWindowsTest, AWindowOpenedWhileTheServerIsHaltedSaysSoInChineseAndOpensWholeOnItsReturn) {
+    db::testing::OwnServer server;
+    ASSERT_EQ(server.error(), QString());
+    ASSERT_EQ(server.createLibrary(QStringLiteral("library")), QString());
+    const db::ConnectionString cs = server.connectionString(QStringLiteral("library"));
+    {
+        QString error;
+        auto db = db::Database::open(cs, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        db->execute("insert into chuban (cb_sbookno, cb_publish, cb_pplace) values ('7-04-', '高等教育出版社', '北京')");
+    }
+    vexa::VexaSession desk;
+    desk.connectString = cs.toString();
+    cat::CatalogueSession cataloguing;
+    cataloguing.connectString = cs.toString();
+
+    // Each window, opened: empty when it opened without a word, else what it said.
+    struct Window {
+        const char* name;
+        std::function<QString(ui::ScriptedDialogs&)> open;
+    };
+    const Window windows[] = {
+        {"借还书",
+         [&](ui::ScriptedDialogs&) {
+             try {
+                 vexa::frm_vexa window(desk);
+             } catch (const db::DbError& e) {
+                 return e.message();
+             }
+             return QString();
+         }},
+        {"修改密码",
+         [&](ui::ScriptedDialogs& dialogs) {
+             forms::frm_xgmm window(cs.toString(), 1, QStringLiteral("管理员"));
+             return dialogs.messages().join(QLatin1Char('\n'));
+         }},
+        {"出版社管理",
+         [&](ui::ScriptedDialogs& dialogs) {
+             zubo::cbs_gl window(cataloguing);
+             const QString said = dialogs.messages().join(QLatin1Char('\n'));
+             if (said.isEmpty() && window.rows().size() != 1) return QStringLiteral("rows: %1").arg(window.rows().size());
+             return said;
+         }},
+    };
+    const QString unreachable = db::unreachableServer(cs) + QStringLiteral("\n服务器的答复：");
+    ASSERT_EQ(server.halt(db::testing::OwnServer::Fast), QString());
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.name);
+        ui::ScriptedDialogs dialogs;
+        const ui::DialogsScope scope(dialogs);
+        const QString said = w.open(dialogs);
+        EXPECT_TRUE(said.startsWith(unreachable)) << said.toStdString();
+    }
+    ASSERT_EQ(server.resume(), QString());
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.name);
+        ui::ScriptedDialogs dialogs;
+        const ui::DialogsScope scope(dialogs);
+        EXPECT_EQ(w.open(dialogs), QString());
+    }
+}
+
+}  // namespace
+}  // namespace folium
+
+int main(int argc, char** argv) {
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
