@@ -1,13 +1,15 @@
 // The administration program left open while the library's server restarts: a
 // list window opened or searched while the server is away says so in Chinese and
 // shows no empty list; once the server is back the program's same connection
-// reads the lists whole, without restarting the program.
+// reads the lists whole, without restarting the program. Left open while its
+// library is replaced or restored, it reads and stores nothing there.
 
 #include "admin/qiro/frm_xtrz.h"
 #include "admin/qiro/frm_yhgl.h"
 #include "admin/qiro/mdi_main.h"
 #include "admin/qiro/qiro_session.h"
 
+#include "common/backup/backup.h"
 #include "common/db/connection/connection_failure.h"
 #include "common/db/database.h"
 #include "common/db/testing/own_server.h"
@@ -16,8 +18,11 @@
 #include "common/widgets/list_reading.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +146,100 @@ TEST(ServerAwayWindowsTest, AProgramWhoseLibraryWasReplacedMeanwhileReadsAndStor
         endSessions();
         admin->execute(QStringLiteral("alter database library rename to %1").arg(QString::fromLatin1(from)));
         admin->execute(QStringLiteral("alter database gone rename to library"));
+    }
+}
+
+// The same with the library restored for real (数据恢复's restore, run by the
+// administrator once he ended the program's sessions) from its own backup taken
+// before later rows, or from another library's: 系统管理 and a staff connection
+// left open meanwhile read nothing and store nothing there.
+TEST(ServerAwayWindowsTest, AProgramWhoseLibraryWasRestoredMeanwhileReadsAndStoresNothing) {
+    db::testing::OwnServer server;
+    ASSERT_EQ(server.error(), QString());
+    ASSERT_EQ(server.createLibrary(QStringLiteral("library")), QString());
+    ASSERT_EQ(server.createLibrary(QStringLiteral("other")), QString());
+    const db::ConnectionString library = server.connectionString(QStringLiteral("library"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString older = QDir(dir.path()).filePath(QStringLiteral("older.bak"));
+    const QString other = QDir(dir.path()).filePath(QStringLiteral("other.bak"));
+    QString error;
+    ASSERT_TRUE(backup::backupDatabase(library, older, &error)) << error.toStdString();
+    ASSERT_TRUE(backup::backupDatabase(server.connectionString(QStringLiteral("other")), other, &error))
+        << error.toStdString();
+    auto admin = db::Database::open(server.connectionString(), &error);
+    ASSERT_TRUE(admin) << error.toStdString();
+    const auto endSessions = [&] {
+        admin->scalar("select count(pg_terminate_backend(pid)) from pg_stat_activity where datname = 'library'");
+        QElapsedTimer clock;
+        clock.start();
+        while (admin->scalar("select count(*) from pg_stat_activity where datname = 'library'").toInt() > 0 &&
+               clock.elapsed() < 30000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    const auto waitUntilEnded = [](db::Database& db) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!db.endedByServer() && clock.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    const auto operatorsIn = [&](const char* login) {
+        auto look = db::Database::open(library, &error);
+        return look ? look->scalar("select count(*) from [user] where dlm = ?", {QString::fromLatin1(login)}).toInt() : -1;
+    };
+    struct Case {
+        const char* name;
+        QString backup;
+    };
+    for (const Case& c : {Case{"its own older backup", older}, Case{"another library's backup", other}}) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<db::Database> db = db::Database::open(library, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        const std::unique_ptr<db::Database> desk = db::Database::open(library, &error);
+        ASSERT_TRUE(desk) << error.toStdString();
+        // A row of the library's since its backup, which the restore takes away.
+        db->execute("insert into [user] (yhxm, dlm, yhmm, zt, bm, qiro, id) values ('later', 'later', 'x', 0, 1, 0, 98)");
+        ui::ScriptedDialogs dialogs;
+        const ui::DialogsScope scope(dialogs);
+        QiroSession session;
+        session.operatorName = QStringLiteral("管理员");
+        MDI_main main(session, *db);
+
+        // Neither touched until the restore returned: nothing opens the library anew before it.
+        endSessions();
+        backup::FailureCause cause = backup::FailureCause::Database;
+        ASSERT_TRUE(backup::restoreDatabase(library, c.backup, &error, &cause))
+            << error.toStdString() << " (" << static_cast<int>(cause) << ")";
+        EXPECT_EQ(operatorsIn("later"), 0);
+        waitUntilEnded(*db);
+        waitUntilEnded(*desk);
+
+        const QString replaced = db::libraryReplacedMessage(db->connectionString());
+        {
+            ui::testing::ShownWindows shown;
+            main.runEntry(QStringLiteral("yhgl"));
+            ASSERT_EQ(dialogs.messages().size(), 1);
+            EXPECT_EQ(dialogs.messages()[0], replaced);
+            EXPECT_FALSE(shown.saw(QStringLiteral("frm_yhgl")));
+            EXPECT_EQ(main.findChild<frm_yhgl*>(), nullptr);
+        }
+        try {
+            db->execute("insert into [user] (yhxm, dlm, yhmm, zt, bm, qiro, id) values ('intru', 'intru', 'x', 0, 1, 1, 99)");
+            ADD_FAILURE() << "the program stored in the restored library";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.message(), replaced);
+        }
+        for (const char* statement : {"select count(*) from [user]",
+                                      "insert into [user] (yhxm, dlm, yhmm, zt, bm, qiro, id) values ('intru', 'intru', 'x', 0, 1, 1, 99)"}) {
+            SCOPED_TRACE(statement);
+            try {
+                desk->execute(QString::fromLatin1(statement));
+                ADD_FAILURE() << "the staff connection reached the restored library";
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(e.message(), replaced);
+            }
+        }
+        EXPECT_EQ(operatorsIn("intru"), 0);
+        main.close();
     }
 }
 
