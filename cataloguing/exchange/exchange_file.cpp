@@ -171,7 +171,13 @@ std::unique_ptr<db::Database> openFile(const QString& path, const QString& shown
     QString error;
     const db::ConnectionString cs = db::ConnectionString::sqlite(path);
     auto db = readOnly ? db::Database::openReadOnly(cs, &error) : db::Database::open(cs, &error);
-    if (!db && !readOnly) error = platform::toolWriteFailure(QFileInfo(shownName).absolutePath(), error);
+    if (!db && !readOnly) {
+        // A full disk is said once, with its folder: the file the database could
+        // not make is this export's own scratch name, which says nothing more.
+        const QString folder = QFileInfo(shownName).absolutePath();
+        const QString full = platform::writeFailure(folder, error);
+        error = platform::saysDiskFull(full) ? full : platform::toolWriteFailure(folder, error);
+    }
     if (!db) throw ExchangeError(QStringLiteral("打开数据文件[%1]失败：%2").arg(shownName, error));
     return db;
 }

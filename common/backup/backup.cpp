@@ -371,6 +371,7 @@ private:
     bool failed(FailureCause why, const QString& reason, bool lineLost = false) {
         if (lineLost) {
             if (m_loader) m_loader->leaveToNextRestore();
+            if (m_work) m_work->leaveToServer();
         } else if (m_scratchOid.isValid()) {
             try {
                 dropDatabaseIfStill(*m_master, m_scratchName, m_scratchOid);

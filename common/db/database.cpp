@@ -359,7 +359,12 @@ void Database::checkSameFile() {
     // (a restore by hand) or its removal is found before anything reaches the
     // file the connection still holds.
     if (!m_file) return;
-    if (fileIdentity(m_fileName) != m_file) {
+    bool lookedAt = true;
+    const std::optional<FileIdentity> now = fileIdentity(m_fileName, &lookedAt);
+    // A name this process may not look at now (its user changed for a while) says
+    // nothing of the file: the connection goes on with the file it holds.
+    if (!lookedAt) return;
+    if (now != m_file) {
         refuseAnotherLibrary();
         throw DbError(m_refusal);
     }

@@ -18,7 +18,9 @@ struct FileIdentity {
 };
 
 // The identity of the file named `path` (in the file system's encoding); none when
-// there is no such file (or it cannot be looked at). One stat call, no allocation.
-std::optional<FileIdentity> fileIdentity(const QByteArray& path);
+// there is no such file, or it cannot be looked at: then *lookedAt (where given)
+// is false, and nothing is known of the file either way. One stat call, no
+// allocation.
+std::optional<FileIdentity> fileIdentity(const QByteArray& path, bool* lookedAt = nullptr);
 
 }  // namespace folium::db

@@ -34,7 +34,7 @@ std::unique_ptr<LibraryWork> LibraryWork::take(Database& master, const QString& 
 
 LibraryWork::~LibraryWork() {
     try {
-        if (m_master.isConnected())
+        if (!m_left && m_master.isConnected())
             m_master.scalar(QStringLiteral("select pg_advisory_unlock(cast(? as integer), hashtext(?))"), {kLockClass, m_library});
     } catch (const DbError&) {
         // The session is gone, and the lock with it.

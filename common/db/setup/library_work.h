@@ -34,6 +34,9 @@ public:
     static std::unique_ptr<LibraryWork> take(Database& master, const QString& library, QString* runner);
     // Lets it go (a connection lost meanwhile has let it go already).
     ~LibraryWork();
+    // The line to the server was lost: the server lets the work go with the
+    // session, and nothing is sent over the dead line to let it go.
+    void leaveToServer() { m_left = true; }
     LibraryWork(const LibraryWork&) = delete;
     LibraryWork& operator=(const LibraryWork&) = delete;
 
@@ -45,6 +48,7 @@ private:
     LibraryWork(Database& master, const QString& library) : m_master(master), m_library(library) {}
     Database& m_master;
     QString m_library;
+    bool m_left = false;
 };
 
 }  // namespace folium::db
