@@ -133,6 +133,20 @@ bool start(QProcess& process, const QString& program, const QStringList& args, T
     return false;
 }
 
+// A tool that reads nothing, started with `password` in its private file (held in
+// *pass while it runs); false and *run telling why where it did not start.
+bool startWithPassword(QProcess& process, const QString& program, const QStringList& args, const QString& password,
+                       std::optional<PassFile>* pass, ToolRun* run) {
+    *pass = writePassFile(password, &run->notStarted);
+    if (!*pass) {
+        run->end = ToolRun::End::NotStarted;
+        return false;
+    }
+    prepare(process, (*pass)->path);
+    process.setStandardInputFile(QProcess::nullDevice());
+    return start(process, program, args, run);
+}
+
 // Waits until every one of `processes` has ended; a stop ends them at once (the
 // last first: the loading before what feeds it). False when stopped.
 bool waitOrStop(const QList<QProcess*>& processes) {
@@ -174,15 +188,9 @@ constexpr char kConnectedLine[] = "folium: connected";
 
 ToolRun runPgTool(const QString& program, const QStringList& args, const QString& password) {
     ToolRun run;
-    const auto pass = writePassFile(password, &run.notStarted);
-    if (!pass) {
-        run.end = ToolRun::End::NotStarted;
-        return run;
-    }
+    std::optional<PassFile> pass;
     QProcess process;
-    prepare(process, pass->path);
-    process.setStandardInputFile(QProcess::nullDevice());
-    if (!start(process, program, args, &run)) return run;
+    if (!startWithPassword(process, program, args, password, &pass, &run)) return run;
     // A dump takes as long as it takes; a silent line ends it (its connection's
     // settings) and a stop at once.
     if (!waitOrStop({&process})) {
@@ -196,15 +204,9 @@ ToolRun runPgTool(const QString& program, const QStringList& args, const QString
 ToolRun runPgToolInto(const QString& program, const QStringList& args, const QString& password,
                       const std::function<bool(const QByteArray&)>& sink) {
     ToolRun run;
-    const auto pass = writePassFile(password, &run.notStarted);
-    if (!pass) {
-        run.end = ToolRun::End::NotStarted;
-        return run;
-    }
+    std::optional<PassFile> pass;
     QProcess process;
-    prepare(process, pass->path);
-    process.setStandardInputFile(QProcess::nullDevice());
-    if (!start(process, program, args, &run)) return run;
+    if (!startWithPassword(process, program, args, password, &pass, &run)) return run;
     const auto endNow = [&] {
         process.kill();
         process.waitForFinished(-1);

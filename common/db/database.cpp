@@ -800,20 +800,18 @@ ResultTable collect(QSqlQuery& q) {
 
 }  // namespace
 
-ResultTable Database::select(const QString& sql, const QVariantList& binds) {
-    m_call = Call::Read;
+ResultTable Database::allRows(const QString& sql, const QVariantList& binds, Call call) {
+    m_call = call;
     QSqlQuery q = runStatement(sql, binds, true);
     ResultTable t = collect(q);
     giveBack(m_statements, kStatementCacheSize, std::move(q));
     return t;
 }
 
+ResultTable Database::select(const QString& sql, const QVariantList& binds) { return allRows(sql, binds, Call::Read); }
+
 ResultTable Database::writeReturning(const QString& sql, const QVariantList& binds) {
-    m_call = Call::Write;
-    QSqlQuery q = runStatement(sql, binds, true);
-    ResultTable t = collect(q);
-    giveBack(m_statements, kStatementCacheSize, std::move(q));
-    return t;
+    return allRows(sql, binds, Call::Write);
 }
 
 ResultTable Database::selectNamed(const QString& sql, const QVariantMap& binds) {

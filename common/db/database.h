@@ -232,6 +232,9 @@ private:
     void reopenIfLost();
     ConnectionLoss lossOf() const;
     void runPrepared(QSqlQuery& query);
+    // How the statement under way was called: what a connection lost under it left.
+    enum class Call { Read, Write };
+    ResultTable allRows(const QString& sql, const QVariantList& binds, Call call);
     void runOnThisSession(QSqlQuery& query);
     QSqlQuery runNamed(const QString& sql, const QVariantMap& binds);
     // After a refused commit: the transaction rolled back, none open any more.
@@ -251,7 +254,6 @@ private:
     bool m_closedByCaller = false;  // disconnect(): no reopening until reconnect()
     bool m_opening = false;       // configure() of a new session runs
     bool m_committing = false;    // a commit is sent and not yet answered
-    enum class Call { Read, Write };
     Call m_call = Call::Read;     // how the statement under way was called
     // The prepared queries of prepare() made on the present session.
     QSet<const QSqlResult*> m_preparedHere;
