@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <algorithm>
-#include <limits>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,12 +97,20 @@ void keepFromOthers(int fd, const QString& path) {
     }
 }
 
+// The last of the bytes a restore takes that `lock` covers, or its own last byte
+// when it ends before them: a lock to the file's end (whatever its length then)
+// ends with the restore's bytes, so that the byte after it is never past the
+// largest offset.
+off_t lastLockedByte(const platform::SystemLock& lock) {
+    return lock.end < 0 || lock.end >= kSlotsEnd ? kSlotsEnd - 1 : off_t(lock.end);
+}
+
 // Where the processes run that hold read locks over the slots: users who may only
 // read the file, as far as this user may see them (platform::lockHolders).
 QStringList readersOfSlots(int fd) {
     QStringList places;
     for (const platform::SystemLock& lock : platform::locksOnFile(fd)) {
-        const off_t last = lock.end < 0 ? std::numeric_limits<off_t>::max() : off_t(lock.end);
+        const off_t last = lastLockedByte(lock);
         if ((lock.kind != "OFDLCK" && lock.kind != "POSIX") || lock.type != "READ" || !lock.sameDevice ||
             last < kSlots || lock.start >= kSlotsEnd)
             continue;
@@ -183,7 +190,9 @@ OwnUse ownUse(const QString& path, bool restoring) {
         if (tried == SlotTry::Readers) own.readers = readersOfSlots(kept->fd());
         return own;
     }
-    const QByteArray name = QFile::encodeName(key);
+    // Opened at the name given, which a restore gives through the folder it holds
+    // (its canonical path is read anew from the folder's path as it stands now).
+    const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         own.refused = SlotTry::Failed;
@@ -213,7 +222,7 @@ struct OthersLocks {
 OthersLocks othersLocks(const LibraryUse& use) {
     OthersLocks found;
     for (const platform::SystemLock& lock : platform::locksOnFile(use.fd())) {
-        const off_t last = lock.end < 0 ? std::numeric_limits<off_t>::max() : off_t(lock.end);
+        const off_t last = lastLockedByte(lock);
         if (!lock.sameDevice || last < kEarlierByte || lock.start >= kSlotsEnd) continue;
         // A reader's lock is either kind, an open file description's or a process's
         // (fcntl's classic lock), and conflicts with ours all the same.
@@ -263,7 +272,7 @@ std::shared_ptr<LibraryUse> useLibraryFile(const QString& path, QString* error) 
     return own.use;
 }
 
-std::unique_ptr<LibraryToItself> LibraryToItself::take(const QString& path, QString* error) {
+std::unique_ptr<LibraryToItself> LibraryToItself::take(const QString& path, QString* error, const QString& named) {
     const std::lock_guard<std::mutex> guard(gMutex);
     OwnUse own = ownUse(path, true);
     auto use = own.use;
@@ -291,8 +300,14 @@ std::unique_ptr<LibraryToItself> LibraryToItself::take(const QString& path, QStr
     if (error)
         *error = (use ? refusedByAnother(why) : why == EAGAIN)
                      ? libraryInUseRefusal(programs)
-                     : QStringLiteral("无法锁定数据库文件[%1]：%2").arg(path, platform::errnoReason(why));
+                     : QStringLiteral("无法锁定数据库文件[%1]：%2").arg(named.isEmpty() ? path : named, platform::errnoReason(why));
     return nullptr;
+}
+
+FileIdentity LibraryToItself::file() const {
+    struct stat st {};
+    if (::fstat(m_use->fd(), &st) != 0) return {};
+    return FileIdentity{quint64(st.st_dev), quint64(st.st_ino)};
 }
 
 LibraryToItself::~LibraryToItself() {

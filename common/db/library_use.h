@@ -37,6 +37,8 @@
 // to it lives: closing a file of SQLite's would drop SQLite's own locks on it in
 // this process.
 
+#include "common/db/connection/file_identity.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -59,10 +61,14 @@ class LibraryToItself {
 public:
     // nullptr and *error when another program has the library open (naming which
     // program and where it runs), or the file cannot be opened for writing. The
-    // read locks of users who may only read the file are left out.
-    static std::unique_ptr<LibraryToItself> take(const QString& path, QString* error);
+    // read locks of users who may only read the file are left out. `named`: the
+    // file as the operator knows it, where `path` names it through a held folder
+    // (connection/held_folder.h).
+    static std::unique_ptr<LibraryToItself> take(const QString& path, QString* error, const QString& named = {});
     ~LibraryToItself();
     LibraryToItself(const LibraryToItself&) = delete;
+    // The file held (none: zero device and inode, when the system cannot say).
+    FileIdentity file() const;
     LibraryToItself& operator=(const LibraryToItself&) = delete;
 
 private:
