@@ -4,7 +4,6 @@
 #include "common/platform/system_reason.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QPair>
 #include <QStringList>
@@ -146,8 +145,9 @@ SlotTry takeSlot(int fd, off_t* slot) {
 }
 
 std::mutex gMutex;
-// This program's locks, by the file's canonical path. A child made by fork()
-// inherits the parent's: it is another program and takes its own.
+// This program's locks, by the file's device and inode (whatever name it was
+// opened by: a restore names it through the folder it holds). A child made by
+// fork() inherits the parent's: it is another program and takes its own.
 QHash<QString, std::weak_ptr<LibraryUse>>& uses() {
     static QHash<QString, std::weak_ptr<LibraryUse>> kept;
     return kept;
@@ -168,12 +168,16 @@ struct OwnUse {
 // next connection it opens).
 OwnUse ownUse(const QString& path, bool restoring) {
     OwnUse own;
-    const QString key = QFileInfo(path).canonicalFilePath();
-    if (key.isEmpty()) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
         own.refused = SlotTry::Failed;
-        own.error = ENOENT;
+        own.error = errno;
         return own;
     }
+    const auto keyOf = [](const struct stat& file) {
+        return QStringLiteral("%1:%2").arg(quint64(file.st_dev)).arg(quint64(file.st_ino));
+    };
+    QString key = keyOf(st);
     off_t slot = kNoSlot;
     if (auto kept = uses().value(key).lock(); kept && kept->owner() == ::getpid()) {
         if (kept->slot() != kNoSlot || kept->alone > 0) {
@@ -190,8 +194,6 @@ OwnUse ownUse(const QString& path, bool restoring) {
         if (tried == SlotTry::Readers) own.readers = readersOfSlots(kept->fd());
         return own;
     }
-    // Opened at the name given, which a restore gives through the folder it holds
-    // (its canonical path is read anew from the folder's path as it stands now).
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
@@ -199,7 +201,8 @@ OwnUse ownUse(const QString& path, bool restoring) {
         own.error = errno == EAGAIN ? EACCES : errno;  // not a lock's refusal
         return own;
     }
-    keepFromOthers(fd, key);
+    if (::fstat(fd, &st) == 0) key = keyOf(st);  // the file opened, should another have taken the name meanwhile
+    keepFromOthers(fd, path);
     const SlotTry tried = takeSlot(fd, &slot);
     if (tried == SlotTry::Taken || (tried == SlotTry::Readers && restoring)) {
         own.use = std::make_shared<LibraryUse>(fd, ::getpid(), slot);

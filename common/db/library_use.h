@@ -19,7 +19,8 @@
 // description's) keep a program from its own, and a program that finds no byte of its own
 // free of them refuses to open the library, naming the processes that hold them
 // as far as this user may see them (a reader could stop the library's writers
-// through SQLite's own locks all the same); a restore goes on around them, the
+// through SQLite's own locks all the same); a restore goes on around them (one
+// that runs to the file's end ends, for it, with the restore's bytes), the
 // restoring program without a byte of its own if it finds none free. The
 // file and its journal files are kept from users outside their owner and group (the file
 // holds the operators' password hashes): its owner's program takes their rights
