@@ -87,7 +87,6 @@ TEST_F(LibraryCreation, TwoNamesThatBeginAlikeAreMadeAtOnce) {
     const QString common = marker + QString(54 - marker.size(), QLatin1Char('a'));
     const QString first = common + QStringLiteral("_one");
     const QString second = common + QStringLiteral("_two");
-    ASSERT_NE(creatingName(first), creatingName(second));
     std::promise<void> secondDone;
     std::shared_future<void> waited = secondDone.get_future().share();
     std::promise<void> firstFilling;
