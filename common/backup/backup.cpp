@@ -239,6 +239,15 @@ QString placeChanged(const QString& path) {
 
 db::FileIdentity identityOf(const struct stat& st) { return {quint64(st.st_dev), quint64(st.st_ino)}; }
 
+// Whether the library's file `st`, another user's, is the library its folder's group
+// shares (one machine's librarians: a folder and a file of the group, the file
+// writable by none outside it), which any member may restore. Anything else of
+// another user's at the name is refused, as a backup refuses it.
+bool sharedByFolderGroup(int folder, const struct stat& st) {
+    struct stat place {};
+    return ::fstat(folder, &place) == 0 && st.st_gid == place.st_gid && (st.st_mode & S_IWOTH) == 0;
+}
+
 // The backup `file`'s header, when it may be restored into a database of the kind of `cs`.
 std::optional<BackupHeader> headerToRestore(const db::ConnectionString& cs, const QString& file, QString* error,
                                             FailureCause* cause) {
@@ -302,7 +311,7 @@ bool restoreSqlite(const db::ConnectionString& cs, const QString& file, QString*
     // never makes it where the link points (nor does anything opened before it).
     if (standing && S_ISLNK(st.st_mode)) return failFile(error, cause, QStringLiteral("无法建立数据库文件：%1").arg(target));
     if (standing && !S_ISREG(st.st_mode)) return failFile(error, cause, plantedRefusal(target, QStringLiteral("它不是文件")));
-    if (standing && st.st_uid != ::geteuid())
+    if (standing && st.st_uid != ::geteuid() && !sharedByFolderGroup(folder, st))
         return failFile(error, cause, plantedRefusal(target, platform::othersFileReason(st.st_uid)));
     db::ConnectionString library = cs;
     library.database = db::throughFolder(folder, QFileInfo(real).fileName());

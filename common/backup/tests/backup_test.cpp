@@ -635,6 +635,34 @@ TEST(EmbeddedRestore, AnotherUsersFileAtTheNameIsRefused) {
     EXPECT_TRUE(planted.unchanged());
 }
 
+// The library one machine's librarians share (its folder's group, writable by none
+// outside it) is another user's file to all but one of them: any member restores it,
+// and it stays the group's.
+TEST(EmbeddedRestore, TheLibraryItsFoldersGroupSharesIsRestoredByAnotherMember) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's file needs root";
+    db::testing::ensureQtApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    const QByteArray folder = QFile::encodeName(shared);
+    ASSERT_EQ(::chown(folder.constData(), 0, 65534), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 02770), 0);
+    OwnDatabase library(Backend::SQLite, shared);
+    const QString backup = dir.filePath(QStringLiteral("folium.bak"));
+    QString error;
+    ASSERT_TRUE(backupDatabase(library.cs, backup, &error)) << error.toStdString();
+    const QByteArray file = QFile::encodeName(library.cs.database);
+    ASSERT_EQ(::chown(file.constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(file.constData(), 0660), 0);
+    EXPECT_TRUE(restoreDatabase(library.cs, backup, &error)) << error.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(file.constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, uid_t(65534));
+    EXPECT_EQ(st.st_gid, gid_t(65534));
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0660));
+}
+
 // An older backup (taken by an earlier version of the programs) is brought up to
 // this version's tables as it is restored, keeping its rows.
 TEST_P(BackupRestore, AnOlderBackupIsUpgradedAsItIsRestored) {
