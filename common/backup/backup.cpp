@@ -10,6 +10,7 @@
 #include "common/backup/upgrade_hook.h"
 #include "common/backup/working_copies.h"
 #include "common/db/connection/connection_failure.h"
+#include "common/db/connection/held_folder.h"
 #include "common/db/database.h"
 #include "common/db/library_use.h"
 #include "common/db/open_existing.h"
@@ -216,57 +217,172 @@ bool backupPostgres(const db::ConnectionString& cs, const QString& file, QString
     return true;
 }
 
-// Why the library's file `path` may not be restored: a link another user planted on
-// its path or at its name (never followed to the folder or the library it points
-// to, platform/planted_links.h); empty when there is none.
-QString plantedRefusal(const QString& path, const QString& planted) {
-    return QStringLiteral("不能恢复到数据库文件[%1]：%2。").arg(path, planted);
+// What runs of this program that were killed or lost their machine left behind.
+void removeEarlierLeftovers(const QString& folder) {
+    removeLeftovers(folder);
+    removeTempLeftovers();
 }
 
-QString plantedOnLibrary(const QString& path) {
-    QString planted;
-    const platform::HeldDescriptor place(platform::openWithoutPlantedLinks(path, false, &planted));
-    return planted.isEmpty() ? planted : plantedRefusal(path, planted);
+// Why the library's file `path` may not be restored: `why` (a link another user
+// planted on its path or at its name, platform/planted_links.h; another user's
+// file at its name).
+QString plantedRefusal(const QString& path, const QString& why) {
+    return QStringLiteral("不能恢复到数据库文件[%1]：%2。").arg(path, why);
 }
 
-bool restoreSqlite(const db::ConnectionString& cs, const QString& file, const BackupHeader& header, QString* error,
-                   FailureCause* cause) {
+// What the restore tells when the library's folder or file was put in another's
+// place after it was checked.
+QString placeChanged(const QString& path) {
+    return QStringLiteral("恢复时数据库文件[%1]所在的位置被改动了，数据库没有恢复。请确认存放它的文件夹只有本用户能改动后再恢复。")
+        .arg(path);
+}
+
+db::FileIdentity identityOf(const struct stat& st) { return {quint64(st.st_dev), quint64(st.st_ino)}; }
+
+// Whether the library's file `st`, another user's, is the library its folder's group
+// shares (one machine's librarians: a folder and a file of the group, the file
+// writable by none outside it), which any member may restore. Anything else of
+// another user's at the name is refused, as a backup refuses it.
+bool sharedByFolderGroup(int folder, const struct stat& st) {
+    struct stat place {};
+    return ::fstat(folder, &place) == 0 && st.st_gid == place.st_gid && (st.st_mode & S_IWOTH) == 0;
+}
+
+// The backup `file`'s header, when it may be restored into a database of the kind of `cs`.
+std::optional<BackupHeader> headerToRestore(const db::ConnectionString& cs, const QString& file, QString* error,
+                                            FailureCause* cause) {
+    auto header = readBackupHeader(file, error);
+    const db::Kind kind = cs.isSqlite() ? db::Kind::SQLite : db::Kind::PostgreSQL;
+    if (header && header->kind != kind)
+        *error = QStringLiteral("备份文件[%1]是%2数据库的备份，不能恢复到%3数据库。")
+                     .arg(file, db::kindName(header->kind), db::kindName(kind));
+    else if (header && header->schemaVersion > db::kSchemaVersion)
+        *error = QStringLiteral("备份文件[%1]由更新版本的程序生成（数据结构版本%2），请升级本程序后再恢复。")
+                     .arg(file)
+                     .arg(header->schemaVersion);
+    else if (header)
+        return header;
+    failFile(error, cause, *error);
+    return std::nullopt;
+}
+
+// The file the walk found at `path` (a link of the operator's own at the name
+// followed), as the system names it now; `path` made absolute when nothing is there.
+QString walkedFile(const QString& path, int found) {
+    if (found < 0) return QFileInfo(path).absoluteFilePath();
+    char text[PATH_MAX];
+    const ssize_t length = ::readlink(QFile::encodeName(db::throughFolder(found)).constData(), text, sizeof text);
+    if (length <= 0 || length == ssize_t(sizeof text)) return QFileInfo(path).absoluteFilePath();
+    return QFile::decodeName(QByteArray(text, length));
+}
+
+// The embedded restore. The library's path is walked once, without following a
+// link another user planted on it, and everything after goes through the folder
+// the walk opened (db::throughFolder): the scratch copy, the library's own use, the
+// whole-catalogue lock file and the connection that writes the content, whatever is
+// renamed or linked in the folder's place meanwhile. What stands at the name must
+// be a plain file of the operator's own, as for a backup file; the file the
+// content is written to is compared with it (device and inode) first.
+bool restoreSqlite(const db::ConnectionString& cs, const QString& file, QString* error, FailureCause* cause) {
     const QString target = cs.database;
-    const QString folderPath = QFileInfo(target).absolutePath();
-    // The folder a new library's file is made in, opened as the path was checked.
     QString planted;
+    const platform::HeldDescriptor walked(platform::openWithoutPlantedLinks(target, false, &planted));
+    if (!planted.isEmpty()) return failFile(error, cause, plantedRefusal(target, planted));
+    const QString real = walkedFile(target, walked.fd());
+    const QString folderPath = QFileInfo(real).absolutePath();
     const platform::HeldDescriptor held(platform::openWithoutPlantedLinks(folderPath, true, &planted));
     const int folder = held.fd();
     if (folder < 0) {
         if (!planted.isEmpty()) return failFile(error, cause, plantedRefusal(target, planted));
         return failFile(error, cause, QStringLiteral("文件夹[%1]不存在。").arg(folderPath));
     }
-    const QByteArray name = QFile::encodeName(QFileInfo(target).fileName());
-    auto scratch = scratchBeside(target, error);
-    if (!scratch || !extractPayload(file, header, scratch->fileName(), error)) return failFile(error, cause, *error);
+    // What the steps below say names the folder as the operator knows it.
+    const QString place = db::throughFolder(folder);
+    const auto said = [&](QString text) { return text.replace(place, folderPath); };
+    const QByteArray name = QFile::encodeName(QFileInfo(real).fileName());
+    struct stat st {};
+    const bool standing = ::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (walked.fd() >= 0) {
+        struct stat found {};
+        if (!standing || ::fstat(walked.fd(), &found) != 0 || identityOf(found) != identityOf(st))
+            return failFile(error, cause, placeChanged(target));
+    }
+    // A link pointing nowhere is no library: the restore, which would make the file,
+    // never makes it where the link points (nor does anything opened before it).
+    if (standing && S_ISLNK(st.st_mode)) return failFile(error, cause, QStringLiteral("无法建立数据库文件：%1").arg(target));
+    if (standing && !S_ISREG(st.st_mode)) return failFile(error, cause, plantedRefusal(target, QStringLiteral("它不是文件")));
+    if (standing && st.st_uid != ::geteuid() && !sharedByFolderGroup(folder, st))
+        return failFile(error, cause, plantedRefusal(target, platform::othersFileReason(st.st_uid)));
+    db::ConnectionString library = cs;
+    library.database = db::throughFolder(folder, QFileInfo(real).fileName());
+
+    removeEarlierLeftovers(place);
+    const auto header = headerToRestore(cs, file, error, cause);
+    if (!header) return false;
+    // Like PostgreSQL's, the restore needs the library to itself: no other program
+    // may have it open, nor open it until the restore is done (library_use.h).
+    std::unique_ptr<db::LibraryToItself> alone;
+    if (standing) {
+        alone = db::LibraryToItself::take(library.database, error, target);
+        // Another program holds the file, unless this user may not write it at all.
+        if (!alone)
+            return refuse(error, cause,
+                          ::faccessat(folder, name.constData(), W_OK, AT_EACCESS) == 0 ? FailureCause::InUse : FailureCause::Database,
+                          *error);
+        if (alone->file() != identityOf(st)) return failFile(error, cause, placeChanged(target));
+    }
+    // Not between the transactions of another workstation's whole-catalogue operation.
+    // (PostgreSQL's restore needs the database to itself, so none runs meanwhile.)
+    std::optional<db::WholeCatalogueLock> lock;
+    try {
+        lock.emplace(library, QStringLiteral("恢复"));
+    } catch (const db::WholeCatalogueBusy& e) {
+        return refuse(error, cause, FailureCause::InUse, e.message());
+    } catch (const db::DbError& e) {
+        return refuse(error, cause, causeOf(e), said(e.message()));
+    }
+
+    auto scratch = scratchBeside(library.database, error);
+    if (!scratch || !extractPayload(file, *header, scratch->fileName(), error)) return failFile(error, cause, said(*error));
     auto copy = db::Database::open(db::ConnectionString::sqlite(scratch->fileName()), error);
-    if (!copy) return failFile(error, cause, *error);
-    if (!checkRestoredCopy(*copy, header, file, error, cause)) return false;
+    if (!copy) return failFile(error, cause, said(*error));
+    if (!checkRestoredCopy(*copy, *header, file, error, cause)) return false;
 
     if (stopRequested()) return fail(error, stoppedRun());
-    // A link is no database file, even one pointing nowhere: it is never followed.
-    const bool created = !QFileInfo(target).exists() && !QFileInfo(target).isSymLink();
-    if (created) {
+    db::FileIdentity expected = standing ? identityOf(st) : db::FileIdentity{};
+    if (!standing) {
         // A new database file holds the operators' password hashes: its owner's alone,
         // made here and now (a name taken meanwhile, a link among them, is refused).
         const int fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd < 0) return failFile(error, cause, QStringLiteral("无法建立数据库文件：%1").arg(target));
-        ::close(fd);
+        struct stat made {};
+        const bool known = fd >= 0 && ::fstat(fd, &made) == 0;
+        if (fd >= 0) ::close(fd);
+        if (!known) return failFile(error, cause, QStringLiteral("无法建立数据库文件：%1").arg(target));
+        expected = identityOf(made);
     }
     bool ok = false;
     {
-        auto live = db::Database::open(cs, error);
+        db::openedThroughFolder(library.database);  // what an earlier connection opened there is no answer
+        auto live = db::Database::open(library, error);
+        if (live) {
+            // The content goes only into the file found at the name.
+            const std::optional<db::FileIdentity> opened = db::openedThroughFolder(library.database);
+            struct stat now {};
+            if (::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || identityOf(now) != expected ||
+                (opened && *opened != expected)) {
+                live.reset();
+                if (!standing) ::unlinkat(folder, name.constData(), 0);
+                return failFile(error, cause, placeChanged(target));
+            }
+        } else if (error) {
+            *error = said(*error);
+        }
         QString why;
         CopyFailure copyFailure = CopyFailure::Other;
         ok = live && replaceSqliteContent(*live, *copy, &why, &copyFailure);
-        if (live && !ok) failCopy(error, cause, QFileInfo(target).absolutePath(), copyFailure, why);
+        if (live && !ok) failCopy(error, cause, folderPath, copyFailure, said(why));
     }
-    if (!ok && created) ::unlinkat(folder, name.constData(), 0);
+    if (!ok && !standing) ::unlinkat(folder, name.constData(), 0);
     return ok;
 }
 
@@ -670,12 +786,6 @@ bool restorePostgres(const db::ConnectionString& cs, const QString& file, const 
     return PostgresRestore(cs, file, header, error, cause).run();
 }
 
-// What runs of this program that were killed or lost their machine left behind.
-void removeEarlierLeftovers(const QString& folder) {
-    removeLeftovers(folder);
-    removeTempLeftovers();
-}
-
 bool backupInto(const db::ConnectionString& cs, const QString& file, QString* error, FailureCause* cause) {
     if (file.trimmed().isEmpty()) return failFile(error, cause, QStringLiteral("没有给出备份文件名。"));
     const QFileInfo info(file);
@@ -697,47 +807,11 @@ bool backupInto(const db::ConnectionString& cs, const QString& file, QString* er
 
 bool restoreFrom(const db::ConnectionString& cs, const QString& file, QString* error, FailureCause* cause) {
     if (!cs.isSqlite() && !cs.isPostgres()) return fail(error, QStringLiteral("unknown database driver: %1").arg(cs.driver));
-    // Before anything is removed, locked or opened there.
-    if (const QString planted = cs.isSqlite() ? plantedOnLibrary(cs.database) : QString(); !planted.isEmpty())
-        return failFile(error, cause, planted);
-    if (cs.isSqlite()) removeEarlierLeftovers(QFileInfo(cs.database).absolutePath());
-    else removeTempLeftovers();
-    const auto header = readBackupHeader(file, error);
-    if (!header) return failFile(error, cause, *error);
-    const db::Kind kind = cs.isSqlite() ? db::Kind::SQLite : db::Kind::PostgreSQL;
-    if (header->kind != kind)
-        return failFile(error, cause, QStringLiteral("备份文件[%1]是%2数据库的备份，不能恢复到%3数据库。")
-                                          .arg(file, db::kindName(header->kind), db::kindName(kind)));
-    if (header->schemaVersion > db::kSchemaVersion)
-        return failFile(error, cause, QStringLiteral("备份文件[%1]由更新版本的程序生成（数据结构版本%2），请升级本程序后再恢复。")
-                                          .arg(file)
-                                          .arg(header->schemaVersion));
-    if (kind == db::Kind::PostgreSQL) return restorePostgres(cs, file, *header, error, cause);
-    // A link pointing nowhere is no library: the restore, which would make the file,
-    // never makes it where the link points (nor does anything opened before it).
-    if (const QFileInfo name(cs.database); name.isSymLink() && !name.exists())
-        return failFile(error, cause, QStringLiteral("无法建立数据库文件：%1").arg(cs.database));
-    // Like PostgreSQL's, the restore needs the library to itself: no other program
-    // may have it open, nor open it until the restore is done (library_use.h).
-    std::unique_ptr<db::LibraryToItself> alone;
-    if (QFileInfo::exists(cs.database)) {
-        alone = db::LibraryToItself::take(cs.database, error);
-        // Another program holds the file, unless this user may not write it at all.
-        if (!alone)
-            return refuse(error, cause, QFileInfo(cs.database).isWritable() ? FailureCause::InUse : FailureCause::Database,
-                          *error);
-    }
-    // Not between the transactions of another workstation's whole-catalogue operation.
-    // (PostgreSQL's restore needs the database to itself, so none runs meanwhile.)
-    std::optional<db::WholeCatalogueLock> lock;
-    try {
-        lock.emplace(cs, QStringLiteral("恢复"));
-    } catch (const db::WholeCatalogueBusy& e) {
-        return refuse(error, cause, FailureCause::InUse, e.message());
-    } catch (const db::DbError& e) {
-        return failDb(error, cause, e);
-    }
-    return restoreSqlite(cs, file, *header, error, cause);
+    if (cs.isSqlite()) return restoreSqlite(cs, file, error, cause);
+    removeTempLeftovers();
+    const auto header = headerToRestore(cs, file, error, cause);
+    if (!header) return false;
+    return restorePostgres(cs, file, *header, error, cause);
 }
 
 // Runs a backup or restore (`run`) with the caller's outputs, or outputs of its own;

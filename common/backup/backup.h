@@ -15,7 +15,13 @@
 // working; a restore is refused while another program has the library open (its
 // own program's connections do not count, library_use.h) and replaces the file's
 // whole content in one write transaction (it waits briefly for the transactions
-// of its own program's other connections, then gives up).
+// of its own program's other connections, then gives up). The library's path is
+// walked once, as a backup file's is (a link another user planted on it refused),
+// and all the restore does after goes through the folder the walk opened, whatever
+// is renamed or linked in its place meanwhile; what stands at the name must be a
+// plain file of the operator's own (another user's file there is refused in the
+// backup file's words), and the file written is the one found there (its device
+// and inode compared first).
 // PostgreSQL: pg_dump in its custom format, a consistent snapshot while other
 // workstations work, written once, straight into the backup file under its
 // temporary name, which takes the file's name when it is whole (BackupWriter,

@@ -22,7 +22,14 @@ bool leftBehind(const QString& name, const QString& prefix, const QFileInfo& inf
     return m.hasMatch() && platform::writerGone(m.captured(1), m.captured(2).toLongLong(), info.lastModified());
 }
 
+std::function<void(const QString&)>& scratchMade() {
+    static std::function<void(const QString&)> told;
+    return told;
+}
+
 }  // namespace
+
+void whenScratchMade(std::function<void(const QString& name)> made) { scratchMade() = std::move(made); }
 
 std::unique_ptr<ScratchFile> ScratchFile::beside(const QString& file, QString* error) {
     const QString folder = QFileInfo(file).absolutePath();
@@ -33,6 +40,7 @@ std::unique_ptr<ScratchFile> ScratchFile::beside(const QString& file, QString* e
         return nullptr;
     }
     scratch->m_file.close();
+    if (scratchMade()) scratchMade()(scratch->fileName());
     return scratch;
 }
 

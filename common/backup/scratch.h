@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <functional>
 #include <memory>
 
 namespace folium::backup {
@@ -35,6 +36,11 @@ private:
     explicit ScratchFile(const QString& pattern) : m_file(pattern) {}
     QTemporaryFile m_file;
 };
+
+// Tests: `made` is told the name of every scratch file as soon as it stands beside
+// its database or backup file (the moment a test changes what stands around it);
+// nobody is told by default, nor after an empty function.
+void whenScratchMade(std::function<void(const QString& name)> made);
 
 // A new folder in the temporary folder, readable by this user alone, removed with
 // its content when the object goes.

@@ -17,6 +17,7 @@
 #include "common/db/connection/refused_access.h"
 #include "common/db/requests.h"
 #include "common/db/sqlite_functions.h"
+#include "common/db/connection/held_folder.h"
 #include "common/money/money.h"
 #include "common/platform/clock.h"
 #include "common/platform/system_reason.h"
@@ -220,6 +221,7 @@ std::unique_ptr<Database> Database::openConnection(const ConnectionString& cs, b
     QString driver;
     if (cs.isSqlite()) {
         keepSqliteConnectionsFromWaitingOnEachOther();
+        keepNamesThroughFolders();
         kind = Kind::SQLite;
         driver = QStringLiteral("QSQLITE");
     } else if (cs.isPostgres()) {

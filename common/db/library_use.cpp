@@ -4,7 +4,6 @@
 #include "common/platform/system_reason.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QPair>
 #include <QStringList>
@@ -12,7 +11,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <algorithm>
-#include <limits>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,12 +96,20 @@ void keepFromOthers(int fd, const QString& path) {
     }
 }
 
+// The last of the bytes a restore takes that `lock` covers, or its own last byte
+// when it ends before them: a lock to the file's end (whatever its length then)
+// ends with the restore's bytes, so that the byte after it is never past the
+// largest offset.
+off_t lastLockedByte(const platform::SystemLock& lock) {
+    return lock.end < 0 || lock.end >= kSlotsEnd ? kSlotsEnd - 1 : off_t(lock.end);
+}
+
 // Where the processes run that hold read locks over the slots: users who may only
 // read the file, as far as this user may see them (platform::lockHolders).
 QStringList readersOfSlots(int fd) {
     QStringList places;
     for (const platform::SystemLock& lock : platform::locksOnFile(fd)) {
-        const off_t last = lock.end < 0 ? std::numeric_limits<off_t>::max() : off_t(lock.end);
+        const off_t last = lastLockedByte(lock);
         if ((lock.kind != "OFDLCK" && lock.kind != "POSIX") || lock.type != "READ" || !lock.sameDevice ||
             last < kSlots || lock.start >= kSlotsEnd)
             continue;
@@ -139,8 +145,9 @@ SlotTry takeSlot(int fd, off_t* slot) {
 }
 
 std::mutex gMutex;
-// This program's locks, by the file's canonical path. A child made by fork()
-// inherits the parent's: it is another program and takes its own.
+// This program's locks, by the file's device and inode (whatever name it was
+// opened by: a restore names it through the folder it holds). A child made by
+// fork() inherits the parent's: it is another program and takes its own.
 QHash<QString, std::weak_ptr<LibraryUse>>& uses() {
     static QHash<QString, std::weak_ptr<LibraryUse>> kept;
     return kept;
@@ -161,12 +168,16 @@ struct OwnUse {
 // next connection it opens).
 OwnUse ownUse(const QString& path, bool restoring) {
     OwnUse own;
-    const QString key = QFileInfo(path).canonicalFilePath();
-    if (key.isEmpty()) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
         own.refused = SlotTry::Failed;
-        own.error = ENOENT;
+        own.error = errno;
         return own;
     }
+    const auto keyOf = [](const struct stat& file) {
+        return QStringLiteral("%1:%2").arg(quint64(file.st_dev)).arg(quint64(file.st_ino));
+    };
+    QString key = keyOf(st);
     off_t slot = kNoSlot;
     if (auto kept = uses().value(key).lock(); kept && kept->owner() == ::getpid()) {
         if (kept->slot() != kNoSlot || kept->alone > 0) {
@@ -183,14 +194,15 @@ OwnUse ownUse(const QString& path, bool restoring) {
         if (tried == SlotTry::Readers) own.readers = readersOfSlots(kept->fd());
         return own;
     }
-    const QByteArray name = QFile::encodeName(key);
+    const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         own.refused = SlotTry::Failed;
         own.error = errno == EAGAIN ? EACCES : errno;  // not a lock's refusal
         return own;
     }
-    keepFromOthers(fd, key);
+    if (::fstat(fd, &st) == 0) key = keyOf(st);  // the file opened, should another have taken the name meanwhile
+    keepFromOthers(fd, path);
     const SlotTry tried = takeSlot(fd, &slot);
     if (tried == SlotTry::Taken || (tried == SlotTry::Readers && restoring)) {
         own.use = std::make_shared<LibraryUse>(fd, ::getpid(), slot);
@@ -213,7 +225,7 @@ struct OthersLocks {
 OthersLocks othersLocks(const LibraryUse& use) {
     OthersLocks found;
     for (const platform::SystemLock& lock : platform::locksOnFile(use.fd())) {
-        const off_t last = lock.end < 0 ? std::numeric_limits<off_t>::max() : off_t(lock.end);
+        const off_t last = lastLockedByte(lock);
         if (!lock.sameDevice || last < kEarlierByte || lock.start >= kSlotsEnd) continue;
         // A reader's lock is either kind, an open file description's or a process's
         // (fcntl's classic lock), and conflicts with ours all the same.
@@ -263,7 +275,7 @@ std::shared_ptr<LibraryUse> useLibraryFile(const QString& path, QString* error) 
     return own.use;
 }
 
-std::unique_ptr<LibraryToItself> LibraryToItself::take(const QString& path, QString* error) {
+std::unique_ptr<LibraryToItself> LibraryToItself::take(const QString& path, QString* error, const QString& named) {
     const std::lock_guard<std::mutex> guard(gMutex);
     OwnUse own = ownUse(path, true);
     auto use = own.use;
@@ -291,8 +303,14 @@ std::unique_ptr<LibraryToItself> LibraryToItself::take(const QString& path, QStr
     if (error)
         *error = (use ? refusedByAnother(why) : why == EAGAIN)
                      ? libraryInUseRefusal(programs)
-                     : QStringLiteral("无法锁定数据库文件[%1]：%2").arg(path, platform::errnoReason(why));
+                     : QStringLiteral("无法锁定数据库文件[%1]：%2").arg(named.isEmpty() ? path : named, platform::errnoReason(why));
     return nullptr;
+}
+
+FileIdentity LibraryToItself::file() const {
+    struct stat st {};
+    if (::fstat(m_use->fd(), &st) != 0) return {};
+    return FileIdentity{quint64(st.st_dev), quint64(st.st_ino)};
 }
 
 LibraryToItself::~LibraryToItself() {

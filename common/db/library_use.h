@@ -19,7 +19,8 @@
 // description's) keep a program from its own, and a program that finds no byte of its own
 // free of them refuses to open the library, naming the processes that hold them
 // as far as this user may see them (a reader could stop the library's writers
-// through SQLite's own locks all the same); a restore goes on around them, the
+// through SQLite's own locks all the same); a restore goes on around them (one
+// that runs to the file's end ends, for it, with the restore's bytes), the
 // restoring program without a byte of its own if it finds none free. The
 // file and its journal files are kept from users outside their owner and group (the file
 // holds the operators' password hashes): its owner's program takes their rights
@@ -36,6 +37,8 @@
 // The file stays open (not reopened and closed) while any connection of the program
 // to it lives: closing a file of SQLite's would drop SQLite's own locks on it in
 // this process.
+
+#include "common/db/connection/file_identity.h"
 
 #include <QString>
 #include <QStringList>
@@ -59,10 +62,14 @@ class LibraryToItself {
 public:
     // nullptr and *error when another program has the library open (naming which
     // program and where it runs), or the file cannot be opened for writing. The
-    // read locks of users who may only read the file are left out.
-    static std::unique_ptr<LibraryToItself> take(const QString& path, QString* error);
+    // read locks of users who may only read the file are left out. `named`: the
+    // file as the operator knows it, where `path` names it through a held folder
+    // (connection/held_folder.h).
+    static std::unique_ptr<LibraryToItself> take(const QString& path, QString* error, const QString& named = {});
     ~LibraryToItself();
     LibraryToItself(const LibraryToItself&) = delete;
+    // The file held (none: zero device and inode, when the system cannot say).
+    FileIdentity file() const;
     LibraryToItself& operator=(const LibraryToItself&) = delete;
 
 private:

@@ -82,6 +82,10 @@ bool syncToDisk(int at, const QByteArray& name, bool folder) {
 
 bool syncFolder(const QString& folder) { return syncToDisk(AT_FDCWD, QFile::encodeName(folder), true); }
 
+QString othersFileReason(uid_t owner) {
+    return QStringLiteral("这是用户 %1 的文件，本用户（%2）不能替换它").arg(userName(owner), userName(::geteuid()));
+}
+
 QString outputFailure(const QString& target, const QString& systemReason) {
     return QStringLiteral("写入文件[%1]失败：%2").arg(target, writeFailure(QFileInfo(target).absolutePath(), systemReason));
 }
@@ -123,7 +127,7 @@ void checkStanding(int folder, const QString& target, const QString& name, struc
     if (!S_ISREG(st->st_mode))
         throw OutputError(QStringLiteral("[%1]不是文件，不能写入！").arg(target), QStringLiteral("不是文件"));
     if (st->st_uid != ::geteuid()) {
-        const QString reason = QStringLiteral("这是用户 %1 的文件，本用户（%2）不能替换它").arg(userName(st->st_uid), userName(::geteuid()));
+        const QString reason = othersFileReason(st->st_uid);
         throw OutputError(QStringLiteral("写入文件[%1]失败：%2").arg(target, reason), reason);
     }
     // His own file made read-only: the folder's permission would let the rename

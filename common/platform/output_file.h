@@ -41,6 +41,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include <sys/types.h>
+
 namespace folium::platform {
 
 class OutputError : public std::runtime_error {
@@ -60,6 +62,10 @@ private:
 // The operator's text for a write into `target` that failed for `systemReason`
 // (a full disk said as such, with the folder).
 QString outputFailure(const QString& target, const QString& systemReason);
+
+// Why a file of the user `owner` (another than this program's) is not replaced:
+// "这是用户 li 的文件，本用户（wang）不能替换它".
+QString othersFileReason(uid_t owner);
 
 // Asks the disk to hold the entries of `folder` (a file was renamed into it);
 // false, with errno set, when it cannot.

@@ -6,6 +6,7 @@
 #include "common/db/connection/connection_failure.h"
 #include "common/backup/backup_file.h"
 #include "common/backup/pg_tools.h"
+#include "common/backup/scratch.h"
 #include "common/backup/working_copies.h"
 #include "common/db/dialect.h"
 #include "common/db/library_use.h"
@@ -554,6 +555,112 @@ TEST(EmbeddedLibraryLinks, AnotherUsersLinkOnTheWayIsRefused) {
     EXPECT_TRUE(restoreDatabase(db::ConnectionString::sqlite(shared + QStringLiteral("/roots/folium.db")), backup, &error))
         << error.toStdString();
     EXPECT_EQ(titles(), 1);
+}
+
+// The embedded library in a folder another user owns, which he swaps for a link to
+// root's folder (another library, of the same file name) the moment the restore's
+// scratch copy appears: the restore goes on in the folder it checked, and the other
+// library keeps its rows, nothing of the restore left beside it.
+TEST(EmbeddedRestore, AFolderSwappedForALinkMidwayReplacesNothingElse) {
+    db::testing::ensureQtApplication();
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's folder and link need root";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    const QString own = dir.filePath(QStringLiteral("own"));
+    const QString his = shared + QStringLiteral("/nobodys");
+    ASSERT_TRUE(QDir().mkpath(his) && QDir().mkpath(own));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(his).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(his).constData(), 0777), 0);
+
+    const auto titles = [](const QString& path) {
+        auto db = db::Database::open(db::ConnectionString::sqlite(path));
+        return db ? db->scalar(QStringLiteral("select count(*) from sm")).toInt() : -1;
+    };
+    const auto library = [](const QString& path, int records) {
+        auto db = db::Database::open(db::ConnectionString::sqlite(path));
+        db::createDatabase(*db, QStringLiteral("测试图书馆"));
+        for (int i = 0; i < records; ++i)
+            db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"), {QString::number(i), "题名", kMarc[0]});
+    };
+    const QString other = own + QStringLiteral("/folium.db");
+    const QString target = his + QStringLiteral("/folium.db");
+    library(other, 5);
+    library(target, 2);
+    const QString backup = dir.filePath(QStringLiteral("folium.bak"));
+    QString error;
+    ASSERT_TRUE(backupDatabase(db::ConnectionString::sqlite(target), backup, &error)) << error.toStdString();
+    {
+        auto db = db::Database::open(db::ConnectionString::sqlite(target));
+        db->execute(QStringLiteral("delete from sm"));
+    }
+    const auto ownFolder = [&] { return QDir(own).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot); };
+    const QStringList ownBefore = ownFolder();
+
+    const QString moved = shared + QStringLiteral("/nobodys.old");
+    bool swapped = false;
+    whenScratchMade([&](const QString&) {
+        if (swapped) return;
+        swapped = QFile::rename(his, moved) && QFile::link(own, his) && ::lchown(QFile::encodeName(his).constData(), 65534, 65534) == 0;
+    });
+    const bool restored = restoreDatabase(db::ConnectionString::sqlite(target), backup, &error);
+    whenScratchMade({});
+    ASSERT_TRUE(swapped);
+    EXPECT_TRUE(restored) << error.toStdString();
+    EXPECT_EQ(titles(other), 5);
+    EXPECT_EQ(ownFolder(), ownBefore);
+    EXPECT_EQ(titles(moved + QStringLiteral("/folium.db")), 2);
+}
+
+// Another user's file at the library's name (his, writable by all, in a folder every
+// user may write) is refused as a backup refuses it, and left as it was.
+TEST(EmbeddedRestore, AnotherUsersFileAtTheNameIsRefused) {
+    db::testing::ensureQtApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    OwnDatabase library(Backend::SQLite, dir.path());
+    const QString backup = dir.filePath(QStringLiteral("folium.bak"));
+    QString error;
+    ASSERT_TRUE(backupDatabase(library.cs, backup, &error)) << error.toStdString();
+    PlantedName planted(dir.filePath(QStringLiteral("shared/folium.db")));
+    if (!planted.plant(PlantedName::Kind::OthersFile)) GTEST_SKIP() << "another user's file needs root";
+    ASSERT_EQ(::chmod(QFile::encodeName(planted.path()).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(planted.path()).absolutePath()).constData(), 01777), 0);
+    FailureCause cause = FailureCause::Database;
+    EXPECT_FALSE(restoreDatabase(db::ConnectionString::sqlite(planted.path()), backup, &error, &cause));
+    EXPECT_EQ(error, QStringLiteral("不能恢复到数据库文件[%1]：%2。").arg(planted.path(), planted.reason()));
+    EXPECT_EQ(cause, FailureCause::File);
+    EXPECT_TRUE(planted.unchanged());
+}
+
+// The library one machine's librarians share (its folder's group, writable by none
+// outside it) is another user's file to all but one of them: any member restores it,
+// and it stays the group's.
+TEST(EmbeddedRestore, TheLibraryItsFoldersGroupSharesIsRestoredByAnotherMember) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's file needs root";
+    db::testing::ensureQtApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    const QByteArray folder = QFile::encodeName(shared);
+    ASSERT_EQ(::chown(folder.constData(), 0, 65534), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 02770), 0);
+    OwnDatabase library(Backend::SQLite, shared);
+    const QString backup = dir.filePath(QStringLiteral("folium.bak"));
+    QString error;
+    ASSERT_TRUE(backupDatabase(library.cs, backup, &error)) << error.toStdString();
+    const QByteArray file = QFile::encodeName(library.cs.database);
+    ASSERT_EQ(::chown(file.constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(file.constData(), 0660), 0);
+    EXPECT_TRUE(restoreDatabase(library.cs, backup, &error)) << error.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(file.constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, uid_t(65534));
+    EXPECT_EQ(st.st_gid, gid_t(65534));
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0660));
 }
 
 // An older backup (taken by an earlier version of the programs) is brought up to

@@ -5,6 +5,7 @@
 #include "common/db/dialect.h"
 #include "common/db/setup/library_work.h"
 #include "common/db/setup/setup.h"
+#include "common/db/logins/role_statement.h"
 #include "common/db/logins/staff_login.h"
 
 #include <QElapsedTimer>
@@ -51,8 +52,9 @@ QString takeAway(Database& master, const LeftCreation& left, const QString& staf
 }  // namespace
 
 QString creatingName(const QString& library) {
-    const QString suffix = QString::fromLatin1(kCreatingSuffix);
-    return nameCutToBytes(library, kServerNameBytes - int(suffix.toUtf8().size())) + suffix;
+    // Cut as the library's roles are, with the mark of the whole name: one working
+    // name for one library's work (library_work.h), as its lock is keyed.
+    return libraryRoleName(library, QString::fromLatin1(kCreatingSuffix));
 }
 
 LeftCreation leftCreation(Database& master, const QString& library) {
@@ -123,6 +125,8 @@ bool createLibraryDatabase(const ConnectionString& cs, const std::function<void(
         oid = oidOf(master, working);
         // The mark is text of our own: digits and letters, no quote to escape.
         master.execute(QStringLiteral("comment on database %1 is '%2'").arg(quotedAnyName(working), creationMark(oid)));
+        // Open to its maker alone until the fill grants the library's own logins.
+        master.execute(QStringLiteral("revoke connect, temporary on database %1 from public").arg(quotedAnyName(working)));
         master.execute(QStringLiteral("alter database %1 allow_connections true").arg(quotedAnyName(working)));
         {
             ConnectionString workingCs = cs;

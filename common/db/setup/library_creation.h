@@ -1,9 +1,12 @@
 #pragma once
 // PostgreSQL: a library's database made on a server whole or not at all, as the
 // next creation sees it. The server utility makes it (launcher/session/server_utility.h)
-// under the working name "<name>_creating" (cut to the server's 63 bytes; no
-// library may bear it, libraryDatabaseNameRefusal): made closed to connections,
-// marked, opened, filled (every table, the seed rows, the library's name), given to
+// under the working name "<name>_creating" (cut to the server's 63 bytes with a
+// mark of the whole name, as the library's roles are, so that two libraries whose
+// names begin alike never share it; no library may bear it,
+// libraryDatabaseNameRefusal): made closed to connections, marked, opened to its
+// maker alone (no other login of the server connects before the fill grants the
+// library's own), filled (every table, the seed rows, the library's name), given to
 // its staff login (staff_login.h) and renamed to the library's name last, in one
 // transaction with the mark taken away. Under the library's name a library is
 // whole. The creation holds the library's work for its whole run (library_work.h).
@@ -26,7 +29,7 @@ namespace folium::db {
 
 class Database;
 
-// "<library>_creating", cut to the server's 63 bytes.
+// "<library>_creating", cut with the whole name's mark where it passes the server's 63 bytes.
 QString creatingName(const QString& library);
 
 // What stands under the working name of a creation of `library`.

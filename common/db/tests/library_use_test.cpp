@@ -67,7 +67,8 @@ protected:
     }
 
     // As nobody, through a descriptor of the file opened read-only: read locks of
-    // the test's kind on the bytes [first, end) of each range, held until he is let go.
+    // the test's kind on the bytes [first, end) of each range (to the file's end
+    // where end is first), held until he is let go.
     std::function<QString()> readLocking(const QList<QPair<off_t, off_t>>& ranges) const {
         return [this, ranges, command = GetParam().command] {
             if (::setgroups(0, nullptr) != 0 || ::setgid(m_gid) != 0 || ::setuid(m_uid) != 0) return QStringLiteral("no setuid");
@@ -177,6 +178,17 @@ TEST_P(ReadOnlyUser, HisReadLockOnOneByteKeepsNoRestoreOff) {
         ASSERT_EQ(reader.said(), QStringLiteral("read-locked"));
         QString error;
         EXPECT_TRUE(LibraryToItself::take(path, &error)) << byte - slot << ' ' << error.toStdString();
+    }
+}
+
+// A lock that runs to the file's end (its length 0), from below every byte the
+// restore takes or from among them: the restore goes around it as around any other.
+TEST_P(ReadOnlyUser, HisReadLockToTheFilesEndKeepsNoRestoreOff) {
+    for (const off_t from : {kBeyondSqlite, (off_t(1) << 62) + 5}) {
+        OtherProgram reader(readLocking({{from, from}}));
+        ASSERT_EQ(reader.said(), QStringLiteral("read-locked"));
+        QString error;
+        EXPECT_TRUE(LibraryToItself::take(path, &error)) << from << ' ' << error.toStdString();
     }
 }
 
