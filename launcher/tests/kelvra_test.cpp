@@ -19,6 +19,7 @@
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/platform/single_instance.h"
+#include "common/settings/connection_settings.h"
 #include "common/settings/store.h"
 
 #include <QAction>
@@ -489,6 +490,8 @@ protected:
 };
 
 TEST_P(KelvraDatabase, AttachCreatesTheDatabaseOnceAndStoresTheConnection) {
+    // Settings stored before with the server's administrator: none of his is left.
+    machine.store({{"server", "db.example.org"}, {"user", "postgres"}, {"pass", "administrator secret"}});
     // No database there yet: the library's name is asked; cancelled or empty, nothing is made.
     dialogs.clear();
     dialogs.answerInput(std::nullopt);
@@ -523,6 +526,14 @@ TEST_P(KelvraDatabase, AttachCreatesTheDatabaseOnceAndStoresTheConnection) {
     EXPECT_EQ(storedAtTheBox, workstations().toString());
     EXPECT_EQ(form->Label2->text(), createdStatus());
     EXPECT_EQ(stored(settings::kConStr), workstations().toString());
+    // Every line of the connection names the workstations' one, as the programs read it.
+    const settings::ServerLogin lines = settings::serverLoginOf(workstations());
+    EXPECT_EQ(stored(settings::kServer), lines.server);
+    EXPECT_EQ(stored(settings::kUser), lines.user);
+    EXPECT_EQ(stored(settings::kPass), lines.pass);
+    EXPECT_EQ(settings::storedConnection(settings::Settings::read()), workstations());
+    EXPECT_FALSE(read(machine.settingsFile()).contains("administrator secret"));
+    EXPECT_FALSE(read(machine.settingsFile()).contains("user=postgres"));
     // Typed once, kept nowhere in the form.
     EXPECT_EQ(form->Text5->text(), "");
     EXPECT_EQ(form->Text6->text(), "");
