@@ -976,9 +976,15 @@ TEST_P(KelvraDatabase, TheDailyBackupRunsAsTheStaffLoginWhateverTheServersSpelli
          QStringLiteral("本机设置中的账号[folium_staff]连接的是服务器[%1]上的数据库[postgres]，不是要备份的数据库[folium]。")
              .arg(instance)},
     };
+    // This machine's settings naming the connection `conStr`, or none.
+    const auto storeConnection = [&](const QString& conStr) {
+        machine.removeSettings();
+        db::ConnectionString cs;
+        if (db::ConnectionString::parse(conStr, &cs)) machine.store(settings::connectionValues(cs));
+    };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(settings::writeValue(settings::kConStr, c.conStr));
+        storeConnection(c.conStr);
         press(form->Command5);
         ASSERT_EQ(dialogs.messages().size(), 1);
         const QString said = dialogs.messages()[0];
@@ -994,7 +1000,7 @@ TEST_P(KelvraDatabase, TheDailyBackupRunsAsTheStaffLoginWhateverTheServersSpelli
         EXPECT_FALSE(QFile::exists(machine.path("cron.d/folium-backup")));
     }
 
-    ASSERT_TRUE(settings::writeValue(settings::kConStr, workstations().toString()));
+    storeConnection(workstations().toString());
     for (const QString& server : {instance, QStringLiteral("localhost:") + port, QStringLiteral("127.1:") + port}) {
         SCOPED_TRACE(server.toStdString());
         form->Text1->setText(server);
