@@ -47,6 +47,27 @@ ServerLogin serverLoginOf(const db::ConnectionString& cs) {
     return {server, cs.user, cs.password};
 }
 
+db::ConnectionString storedConnection(const Settings& stored) {
+    db::ConnectionString named;
+    const bool parsed = db::ConnectionString::parse(stored.value(QString::fromLatin1(kConStr)), &named);
+    if (!stored.namesServer() && parsed) return named;
+    db::ConnectionString cs = connectionFor({stored.value(QString::fromLatin1(kServer)),
+                                             stored.value(QString::fromLatin1(kUser)),
+                                             stored.value(QString::fromLatin1(kPass))});
+    if (parsed && cs.isPostgres() && named.isPostgres()) cs.database = named.database;
+    return cs;
+}
+
+QList<QPair<QString, QString>> connectionValues(const db::ConnectionString& cs) {
+    const ServerLogin login = serverLoginOf(cs);
+    return {
+        {QString::fromLatin1(kConStr), cs.toString()},
+        {QString::fromLatin1(kServer), login.server},
+        {QString::fromLatin1(kUser), login.user},
+        {QString::fromLatin1(kPass), login.pass},
+    };
+}
+
 QString applyConnectionOptions(const settings::Settings& stored, db::ConnectionString* cs) {
     QString problem;
     const QString mode = stored.value(QString::fromLatin1(settings::kSslMode)).toLower();

@@ -1,7 +1,9 @@
 #pragma once
 // The connection settings as the programs use them (the launcher, the settings tool,
 // the server utility and the public search): the stored server, login and password,
-// and the connection string made of them.
+// and the connection string made of them. The file names one connection, read by
+// every program one way (storedConnection) and written so that its lines agree
+// (connectionValues, or the settings tool's own values).
 //
 // `server` names either a SQLite database file (a path: it holds a "/" or ends
 // in ".db", ".sqlite" or ".sqlite3") or a PostgreSQL server as host[:port]
@@ -10,6 +12,8 @@
 #include "common/db/connection/connection_string.h"
 #include "common/settings/store.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <memory>
 
@@ -32,6 +36,19 @@ db::ConnectionString connectionFor(const ServerLogin& login);
 // The other way: the server, login and password a connection string names, as
 // the settings store them (the port only where it is not PostgreSQL's own).
 ServerLogin serverLoginOf(const db::ConnectionString& cs);
+
+// The connection the settings file names, as every program reads it: where a
+// server is stored (Settings::namesServer), the `server`, `user` and `pass` values
+// by the readers' rule, in the database `ConStr` names when it names a PostgreSQL
+// one (those values cannot name a database); otherwise `ConStr` itself when it is a
+// connection string (the server utility's older files hold nothing else). The
+// connection options (applyConnectionOptions) are not applied.
+db::ConnectionString storedConnection(const Settings& stored);
+
+// The values that store `cs` as the file's connection, in the order they are
+// written: ConStr, then server, user and pass naming the same connection, so
+// that no login or password stored before is left in either.
+QList<QPair<QString, QString>> connectionValues(const db::ConnectionString& cs);
 
 // The connection options the settings file may hold besides server, login and
 // password (written there by hand; the settings tool keeps them): sslmode

@@ -81,8 +81,8 @@ public:
     FileState state() const { return state_; }
     bool exists() const { return state_ == FileState::Present; }
     // Whether the file names the database server to connect to. A file without
-    // one (the server utility stores only the complete connection string) is met
-    // as no settings: the programs offer the settings tool.
+    // one (an older server utility stored only the complete connection string) is
+    // met as no settings: the programs offer the settings tool.
     bool namesServer() const { return exists() && !value(QString::fromLatin1(kServer)).isEmpty(); }
     QString errorText() const { return error_; }
 

@@ -201,6 +201,16 @@ bool frm_set::fillTerminalsLogin() {
 
 void frm_set::Command1_Click() {
     if (!checkRequired()) return;
+    // The login stored for the programs may do on the server what the library's
+    // staff login does and no more; a terminal's typed login is not stored.
+    if (!Check1->isChecked()) {
+        const QString refusal = loginRefusal(connectionOf(form()));
+        if (!refusal.isEmpty()) {
+            ui::dialogs().info(refusal, kSystemPromptTitle);
+            Text2->setFocus();
+            return;
+        }
+    }
     // A readers' terminal gets a read-only login of its own with the settings.
     if (!fillTerminalsLogin()) return;
     const QString error = savekey(valuesToSave(form(), platform::programDir()));

@@ -224,7 +224,9 @@ bool kelvra::connectFromBoxes() {
 }
 
 QString kelvra::writeConStr(const db::ConnectionString& cs, const std::optional<db::SearchLogin>& terminals) {
-    QList<QPair<QString, QString>> values{{QString::fromLatin1(settings::kConStr), cs.toString()}};
+    // The server, login and password lines name the same connection: none stored
+    // before (the server's administrator's, say) is left to be read.
+    QList<QPair<QString, QString>> values = settings::connectionValues(cs);
     // Kept in this machine's settings file (its owner's and the staff group's
     // alone) for the settings tool of a terminal to hand on.
     if (terminals)

@@ -77,8 +77,10 @@ void MainFunction::OpenConnection() {
         server = GetSet(QString::fromLatin1(settings::kServer));
         user = GetSet(QString::fromLatin1(settings::kUser));
         pass = GetSet(QString::fromLatin1(settings::kPass));
-        db::ConnectionString cs = settings::connectionFor({server, user, pass});
-        const QString badOption = settings::applyConnectionOptions(settings::Settings::read(), &cs);
+        // The library the file names, read as every program reads it.
+        const settings::Settings stored = settings::Settings::read();
+        db::ConnectionString cs = settings::storedConnection(stored);
+        const QString badOption = settings::applyConnectionOptions(stored, &cs);
         if (!badOption.isEmpty()) throw db::DbError(badOption);
         gConnectString = cs.toString();
 

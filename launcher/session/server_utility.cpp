@@ -251,10 +251,9 @@ std::optional<db::ConnectionString> backupJobConnection(db::Database& library, c
     };
     const settings::Settings stored = settings::Settings::read();
     if (stored.state() == settings::FileState::Unreadable) return refuse(stored.errorText() + QStringLiteral("。"));
-    const auto text = stored.stored(QString::fromLatin1(settings::kConStr));
-    db::ConnectionString workstations;
-    if (!text || !db::ConnectionString::parse(*text, &workstations) || !workstations.isPostgres() ||
-        workstations.user.isEmpty())
+    // The library's connection as the launcher reads it.
+    const db::ConnectionString workstations = settings::storedConnection(stored);
+    if (!workstations.isPostgres() || workstations.user.isEmpty())
         return refuse(QStringLiteral("本机的设置中没有数据库[%1]的馆员账号。").arg(typed.database));
     QString error;
     const auto staff = db::Database::open(workstations, &error);

@@ -2,6 +2,7 @@
 
 #include "common/db/connection/connection_failure.h"
 #include "common/db/database.h"
+#include "common/db/logins/staff_login.h"
 #include "common/db/open_existing.h"
 #include "common/platform/programs.h"
 #include "common/settings/store.h"
@@ -18,17 +19,16 @@ SettingsForm storedForm(const settings::Settings& stored) {
     const auto value = [&](const char* name) { return stored.value(QString::fromLatin1(name)); };
     SettingsForm form{value(settings::kServer), value(settings::kUser),   value(settings::kPass),
                       value(settings::kFolium), value(settings::kSearchUser), value(settings::kSearchPass)};
-    db::ConnectionString cs;
-    if (db::ConnectionString::parse(value(settings::kConStr), &cs)) {
-        if (form.server.isEmpty()) {
-            const settings::ServerLogin login = settings::serverLoginOf(cs);
-            form.server = login.server;
-            form.user = login.user;
-            form.pass = login.pass;
-        }
-        if (cs.isPostgres() && cs.database != QLatin1String(db::ConnectionString::kDefaultDatabase))
-            form.database = cs.database;
+    // The connection the launcher reaches: shown as the file holds it where a server
+    // is stored, as the connection string names it otherwise.
+    const db::ConnectionString cs = settings::storedConnection(stored);
+    if (form.server.isEmpty() && !cs.driver.isEmpty()) {
+        const settings::ServerLogin login = settings::serverLoginOf(cs);
+        form.server = login.server;
+        form.user = login.user;
+        form.pass = login.pass;
     }
+    if (cs.isPostgres() && cs.database != QLatin1String(db::ConnectionString::kDefaultDatabase)) form.database = cs.database;
     form.terminal = !form.server.isEmpty() && !settings::namesSqliteFile(form.server) && form.user.isEmpty() &&
                     !form.searchUser.isEmpty();
     return form;
@@ -58,6 +58,27 @@ db::ConnectionString connectionOf(const SettingsForm& form) {
     if (cs.isPostgres() && !form.database.isEmpty()) cs.database = form.database;
     settings::applyConnectionOptions(settings::Settings::read(), &cs);  // the launcher reports a bad one
     return cs;
+}
+
+QString loginRefusal(const db::ConnectionString& cs) {
+    if (!cs.isPostgres() || cs.user.isEmpty()) return {};
+    std::unique_ptr<db::Database> db = db::openExisting(cs);
+    if (!db) {
+        db::ConnectionString server = cs;
+        server.database = QStringLiteral("postgres");
+        db = db::Database::open(server);
+    }
+    if (!db) return {};
+    QStringList rights;
+    try {
+        rights = db::serverRightsBeyondStaff(*db);
+    } catch (const db::DbError&) {
+        return {};
+    }
+    if (rights.isEmpty()) return {};
+    return QStringLiteral("账号[%1]不是馆员账号，它在数据库服务器上还有[%2]的权限：本机的设置不保存这样的账号和它的密码。"
+                          "请填写图书馆的馆员账号[%3]和它的密码。")
+        .arg(cs.user, rights.join(QStringLiteral("、")), db::staffLoginName(cs.database));
 }
 
 QString tryConnection(const db::ConnectionString& cs) {

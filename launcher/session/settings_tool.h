@@ -29,10 +29,11 @@ struct SettingsForm {
     QString database = {};
 };
 
-// The values the form starts with: those stored. Where no server is stored (the
-// server utility keeps only the complete connection string `ConStr`), server,
-// login and password come from that string; the database always does. Settings
-// of a server with a search login and no staff login are a terminal's.
+// The values the form starts with: those stored. Where no server is stored (an
+// older server utility kept only the complete connection string `ConStr`), server,
+// login and password come from that string; the database is the one the file's
+// connection names (settings::storedConnection). Settings of a server with a
+// search login and no staff login are a terminal's.
 SettingsForm storedForm(const settings::Settings& stored);
 
 // The values "save" stores, in the order they are written: ConStr, server,
@@ -45,6 +46,14 @@ QList<QPair<QString, QString>> valuesToSave(const SettingsForm& form, const QStr
 // password as typed, the form's database), with the stored connection options
 // (applyConnectionOptions).
 db::ConnectionString connectionOf(const SettingsForm& form);
+
+// Why the login of `cs` is not stored in this machine's settings: it may do more
+// on the server than the library's staff login (db::serverRightsBeyondStaff, asked
+// of a session of that login in the library, or in the server's own database
+// `postgres` where the library does not let it in), said in Chinese with the staff
+// login to fill in instead. Empty when it may not be judged so: SQLite, no login, or
+// no session of it (the launcher says why at its start).
+QString loginRefusal(const db::ConnectionString& cs);
 
 // Tries to open the database `cs` names and closes it again. Returns the
 // reason (db::connectionFailure: what failed, then the server's text) when it

@@ -215,6 +215,47 @@ TEST(ConnectionSettings, AnEmptyPasswordStaysEmpty) {
     EXPECT_EQ(back.user, QStringLiteral("lib"));
 }
 
+// One reading of the file's connection for every program: the server, login and
+// password lines where a server is stored, in the database the connection string
+// names; the connection string alone in an older server utility's file. What the
+// server utility writes leaves every line naming its connection.
+TEST(ConnectionSettings, TheFileNamesOneConnection) {
+    TestMachine machine;
+    const QString liba =
+        db::ConnectionString::postgres(QStringLiteral("db"), 5433, QStringLiteral("liba_staff"), QStringLiteral("s"), QStringLiteral("liba"))
+            .toString();
+    const struct {
+        const char* what;
+        QList<QPair<QString, QString>> file;
+        db::ConnectionString want;
+    } cases[] = {
+        {"the lines alone", {{"server", " db:5433 "}, {"user", " lib "}, {"pass", " pw "}},
+         db::ConnectionString::postgres(QStringLiteral("db"), 5433, QStringLiteral("lib"), QStringLiteral("pw"))},
+        {"the connection string alone", {{"ConStr", liba}}, db::ConnectionString::postgres("db", 5433, "liba_staff", "s", "liba")},
+        {"the lines in the string's database", {{"ConStr", liba}, {"server", "db:5433"}, {"user", "liba_staff"}, {"pass", "s"}},
+         db::ConnectionString::postgres("db", 5433, "liba_staff", "s", "liba")},
+        {"an embedded file named by the lines", {{"ConStr", liba}, {"server", "/srv/folium.db"}, {"user", ""}, {"pass", ""}},
+         db::ConnectionString::sqlite("/srv/folium.db")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        machine.removeSettings();
+        machine.store(c.file);
+        EXPECT_EQ(settings::storedConnection(settings::Settings::read()), c.want);
+    }
+
+    machine.store({{"server", "old"}, {"user", "postgres"}, {"pass", "administrator"}});
+    const db::ConnectionString staff = db::ConnectionString::postgres("db", 5433, "liba_staff", " s ", "liba");
+    ASSERT_TRUE(settings::writeValues(settings::connectionValues(staff)));
+    const settings::Settings written = settings::Settings::read();
+    EXPECT_EQ(written.value(settings::kUser), QStringLiteral("liba_staff"));
+    EXPECT_EQ(written.stored(settings::kPass), QStringLiteral(" s "));
+    EXPECT_EQ(written.value(settings::kServer), QStringLiteral("db:5433"));
+    const db::ConnectionString read = settings::storedConnection(written);
+    EXPECT_EQ(read.database, QStringLiteral("liba"));
+    EXPECT_EQ(read.user, QStringLiteral("liba_staff"));
+}
+
 TEST(ConnectionSettings, TheSslModeAndTheLockWaitComeFromTheSettingsFile) {
     TestMachine machine;
     struct Case {

@@ -19,6 +19,7 @@
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/platform/single_instance.h"
+#include "common/settings/connection_settings.h"
 #include "common/settings/store.h"
 
 #include <QAction>
@@ -489,6 +490,8 @@ protected:
 };
 
 TEST_P(KelvraDatabase, AttachCreatesTheDatabaseOnceAndStoresTheConnection) {
+    // Settings stored before with the server's administrator: none of his is left.
+    machine.store({{"server", "db.example.org"}, {"user", "postgres"}, {"pass", "administrator secret"}});
     // No database there yet: the library's name is asked; cancelled or empty, nothing is made.
     dialogs.clear();
     dialogs.answerInput(std::nullopt);
@@ -523,6 +526,14 @@ TEST_P(KelvraDatabase, AttachCreatesTheDatabaseOnceAndStoresTheConnection) {
     EXPECT_EQ(storedAtTheBox, workstations().toString());
     EXPECT_EQ(form->Label2->text(), createdStatus());
     EXPECT_EQ(stored(settings::kConStr), workstations().toString());
+    // Every line of the connection names the workstations' one, as the programs read it.
+    const settings::ServerLogin lines = settings::serverLoginOf(workstations());
+    EXPECT_EQ(stored(settings::kServer), lines.server);
+    EXPECT_EQ(stored(settings::kUser), lines.user);
+    EXPECT_EQ(stored(settings::kPass), lines.pass);
+    EXPECT_EQ(settings::storedConnection(settings::Settings::read()), workstations());
+    EXPECT_FALSE(read(machine.settingsFile()).contains("administrator secret"));
+    EXPECT_FALSE(read(machine.settingsFile()).contains("user=postgres"));
     // Typed once, kept nowhere in the form.
     EXPECT_EQ(form->Text5->text(), "");
     EXPECT_EQ(form->Text6->text(), "");
@@ -965,9 +976,15 @@ TEST_P(KelvraDatabase, TheDailyBackupRunsAsTheStaffLoginWhateverTheServersSpelli
          QStringLiteral("本机设置中的账号[folium_staff]连接的是服务器[%1]上的数据库[postgres]，不是要备份的数据库[folium]。")
              .arg(instance)},
     };
+    // This machine's settings naming the connection `conStr`, or none.
+    const auto storeConnection = [&](const QString& conStr) {
+        machine.removeSettings();
+        db::ConnectionString cs;
+        if (db::ConnectionString::parse(conStr, &cs)) machine.store(settings::connectionValues(cs));
+    };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(settings::writeValue(settings::kConStr, c.conStr));
+        storeConnection(c.conStr);
         press(form->Command5);
         ASSERT_EQ(dialogs.messages().size(), 1);
         const QString said = dialogs.messages()[0];
@@ -983,7 +1000,7 @@ TEST_P(KelvraDatabase, TheDailyBackupRunsAsTheStaffLoginWhateverTheServersSpelli
         EXPECT_FALSE(QFile::exists(machine.path("cron.d/folium-backup")));
     }
 
-    ASSERT_TRUE(settings::writeValue(settings::kConStr, workstations().toString()));
+    storeConnection(workstations().toString());
     for (const QString& server : {instance, QStringLiteral("localhost:") + port, QStringLiteral("127.1:") + port}) {
         SCOPED_TRACE(server.toStdString());
         form->Text1->setText(server);

@@ -338,15 +338,20 @@ TEST_F(SettingsToolForm, ATerminalStoresItsOwnLoginAndNoStaffLogin) {
     EXPECT_EQ(admin->scalar(QStringLiteral("select count(*) from pg_roles where rolname like ?"), {expected + "%"}).toInt(),
               1);
 
-    // A staff workstation stores its login as before, and a login typed in the
-    // search boxes stays.
+    // A staff workstation stores its login (one that may do no more on the server
+    // than a staff login) as before, and a login typed in the search boxes stays.
+    const ServerLoginScope staffLogin(*admin, folium.database + QStringLiteral("_plain_workstation"),
+                                      QStringLiteral("nocreaterole"));
+    admin->execute(QStringLiteral("grant connect on database %1 to %2")
+                       .arg(db::quotedAnyName(folium.database), db::quotedAnyName(staffLogin.name)));
     machine.removeSettings();
     open();
-    fill(instance, server.user, staffPassword);
+    fill(instance, staffLogin.name, staffPassword);
     form->findChild<QLineEdit*>("Text5")->setText(QStringLiteral("own_login"));
     press("Command1");
+    EXPECT_TRUE(dialogs.asked().isEmpty()) << dialogs.messages().join('|').toStdString();
     const settings::Settings staff = settings::Settings::read();
-    EXPECT_EQ(staff.value(settings::kUser), server.user);
+    EXPECT_EQ(staff.value(settings::kUser), staffLogin.name);
     EXPECT_EQ(staff.stored(settings::kPass), staffPassword);
     EXPECT_EQ(staff.value(settings::kSearchUser), QStringLiteral("own_login"));
     dropTerminalLogins(*admin, folium.database);
@@ -395,6 +400,66 @@ TEST_F(SettingsToolForm, ATerminalWithoutALoginOfItsOwnSaysWhyAndStoresNothing) 
     const settings::Settings saved = settings::Settings::read();
     EXPECT_EQ(saved.value(settings::kSearchUser), QStringLiteral("typed_terminal"));
     EXPECT_EQ(saved.value(settings::kUser), QString());
+    db::dropServerDatabase(folium);
+}
+
+// A login that may do more on the server than the library's staff login, by its
+// attributes or by a role it belongs to, is refused in Chinese naming the staff
+// login, before anything is made: the settings file stays as it was, byte for byte.
+TEST_F(SettingsToolForm, ALoginThatMayDoMoreThanTheStaffLoginIsNotStored) {
+    db::ConnectionString server, folium;
+    ASSERT_NO_FATAL_FAILURE(testLibrary(&server, &folium));
+    auto admin = db::Database::open(server);
+    ASSERT_TRUE(admin);
+    dropTerminalLogins(*admin, folium.database);
+    const ServerLoginScope maker(*admin, folium.database + QStringLiteral("_role_maker"), QStringLiteral("createrole"));
+    const ServerLoginScope member(*admin, folium.database + QStringLiteral("_program_runner"), QStringLiteral("nocreaterole"));
+    admin->execute(QStringLiteral("grant pg_execute_server_program to %1").arg(db::quotedAnyName(member.name)));
+    for (const QString& login : {maker.name, member.name})
+        admin->execute(QStringLiteral("grant connect on database %1 to %2")
+                           .arg(db::quotedAnyName(folium.database), db::quotedAnyName(login)));
+    const QString instance = QStringLiteral("%1:%2").arg(server.host).arg(server.port);
+    machine.store({{settings::kServer, instance}, {settings::kUser, QStringLiteral("folium_staff")},
+                   {settings::kPass, QStringLiteral("staff pw")}});
+    const auto fileBytes = [&] {
+        QFile file(machine.settingsFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = fileBytes();
+    const struct {
+        QString login, password;
+        const char* rights;  // nullptr: the superuser's, every one of them
+    } cases[] = {
+        {server.user, server.password, nullptr},
+        {maker.name, QStringLiteral("maker pw"), "CREATEROLE"},
+        {member.name, QStringLiteral("member pw"), "pg_execute_server_program"},
+    };
+    const QString says = QStringLiteral("账号[%1]不是馆员账号，它在数据库服务器上还有[%2]的权限：本机的设置不保存这样的账号和它的密码。"
+                                        "请填写图书馆的馆员账号[folium_staff]和它的密码。");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.login.toStdString());
+        open();
+        fill(instance, c.login, c.password);
+        press("Command1");
+        ASSERT_EQ(dialogs.asked().size(), 1) << dialogs.messages().join('|').toStdString();
+        const QString told = dialogs.asked()[0].text;
+        if (c.rights) {
+            EXPECT_EQ(told, says.arg(c.login, QString::fromLatin1(c.rights)));
+        } else {
+            const QStringList around = says.arg(c.login, QStringLiteral("\n")).split(QLatin1Char('\n'));
+            EXPECT_TRUE(told.startsWith(around[0]) && told.endsWith(around[1])) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("SUPERUSER"))) << told.toStdString();
+        }
+        EXPECT_EQ(dialogs.asked()[0].title, QStringLiteral("系统提示"));
+        EXPECT_EQ(form->focusWidget(), Text2);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(fileBytes(), before);
+        // Nothing made on the server either: no search login for this machine.
+        EXPECT_EQ(admin->scalar(QStringLiteral("select count(*) from pg_roles where rolname like ?"),
+                                {db::searchLoginName(folium.database, QSysInfo::machineHostName()) + "%"})
+                      .toInt(),
+                  0);
+    }
     db::dropServerDatabase(folium);
 }
 
@@ -615,15 +680,43 @@ TEST_F(SettingsToolForm, ADatabaseOtherThanTheDefaultIsKept) {
     }
 }
 
-// The database server's machine after the server utility made the library: the
-// launcher offers the settings tool, which starts with the utility's server,
-// login and password; once it saved, the launcher connects and goes on (here
-// to the first operator, which the new library has not got yet).
+// A library the server utility made, named `database` on the test server: its
+// staff login's connection (the staff login made with `staffPassword`).
+static db::ConnectionString madeLibrary(const db::ConnectionString& server, const QString& database,
+                                        const QString& staffPassword) {
+    const QString instance = QStringLiteral("%1:%2").arg(server.host).arg(server.port);
+    db::ConnectionString cs = serverConnection(instance, server.user, server.password);
+    cs.database = database;
+    db::dropServerDatabase(cs);
+    const QString staff = db::staffLoginName(database);
+    if (auto admin = db::Database::open(server)) admin->execute(QStringLiteral("drop role if exists %1").arg(db::quotedAnyName(staff)));
+    ServerSession session;
+    QString error;
+    EXPECT_TRUE(connectServer(cs, &session, &error)) << error.toStdString();
+    EXPECT_TRUE(attachDatabase(session, QStringLiteral("图书馆"), &error, staffPassword)) << error.toStdString();
+    db::ConnectionString workstations = serverConnection(instance, staff, staffPassword);
+    workstations.database = database;
+    return workstations;
+}
+
+static void dropMadeLibrary(const db::ConnectionString& server, const db::ConnectionString& library) {
+    db::ConnectionString cs = server;
+    cs.database = library.database;
+    db::dropServerDatabase(cs);
+    if (auto admin = db::Database::open(server)) admin->execute(QStringLiteral("drop role if exists %1").arg(db::quotedAnyName(library.user)));
+}
+
+// The database server's machine after an older server utility made the library
+// and stored only its connection string: the launcher offers the settings tool,
+// which starts with the utility's server, staff login and password; once it saved,
+// the launcher connects and goes on (here to the first operator, which the new
+// library has not got yet).
 TEST_F(SettingsToolForm, TheServerMachineStartsWithWhatTheServerUtilityStored) {
     db::ConnectionString server, folium;
-    ASSERT_NO_FATAL_FAILURE(testLibrary(&server, &folium));
+    ASSERT_NO_FATAL_FAILURE(testServer(&server, &folium));
     const QString instance = QStringLiteral("%1:%2").arg(server.host).arg(server.port);
-    ASSERT_TRUE(settings::writeValues({{settings::kConStr, serverConnection(instance, server.user, server.password).toString()},
+    const db::ConnectionString staff = madeLibrary(server, folium.database, QStringLiteral("staff-secret-66"));
+    ASSERT_TRUE(settings::writeValues({{settings::kConStr, staff.toString()},
                                        {settings::kSearchUser, QStringLiteral("folium_terminal")},
                                        {settings::kSearchPass, QStringLiteral("rp")}}));
 
@@ -642,7 +735,7 @@ TEST_F(SettingsToolForm, TheServerMachineStartsWithWhatTheServerUtilityStored) {
         dialog->findChild<QPushButton*>(QStringLiteral("CmdCancel"))->click();
     });
     EXPECT_EQ(launcher.Main(), 0);
-    EXPECT_EQ(shown, (QStringList{instance, server.user, server.password, QStringLiteral("folium_terminal")}));
+    EXPECT_EQ(shown, (QStringList{instance, staff.user, staff.password, QStringLiteral("folium_terminal")}));
     EXPECT_TRUE(connectedAtFirstOperator);
     ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join('\n').toStdString();
     EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("使用本系统前请先使用[系统配置工具]")));
@@ -651,7 +744,47 @@ TEST_F(SettingsToolForm, TheServerMachineStartsWithWhatTheServerUtilityStored) {
     EXPECT_EQ(saved.value(settings::kSearchUser), QStringLiteral("folium_terminal"));
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget->objectName() == QStringLiteral("frm_help")) widget->close();
-    db::dropServerDatabase(folium);
+    dropMadeLibrary(server, staff);
+}
+
+// The file names one library: where its connection string names a database the
+// server line cannot, the launcher, the public search and the settings tool all
+// take that one, and the settings tool saves it again.
+TEST_F(SettingsToolForm, TheLauncherAndTheSearchReachTheLibraryTheFileNames) {
+    db::ConnectionString server, folium;
+    ASSERT_NO_FATAL_FAILURE(testServer(&server, &folium));
+    const QString instance = QStringLiteral("%1:%2").arg(server.host).arg(server.port);
+    const db::ConnectionString staff = madeLibrary(server, QStringLiteral("folium_named_apart"), QStringLiteral("staff-secret-67"));
+    machine.store({{settings::kConStr, staff.toString()},
+                   {settings::kServer, instance},
+                   {settings::kUser, staff.user},
+                   {settings::kPass, staff.password}});
+    const auto reached = [&](const char* who, db::Database* db) {
+        SCOPED_TRACE(who);
+        ASSERT_TRUE(db);
+        EXPECT_EQ(db->scalar(QStringLiteral("select current_database()")).toString(), staff.database);
+    };
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save);
+        MainFunction launcher;
+        launcher.OpenConnection();
+        reached("the launcher", launcher.gConn.get());
+        launcher.closeConnection();
+        QString error;
+        auto search = search::openSearchDatabase(settings::Settings::read(), &error);
+        EXPECT_TRUE(search) << error.toStdString();
+        reached("the public search", search.get());
+        search.reset();
+
+        open();
+        EXPECT_EQ(Text1->text(), instance);
+        // A search login typed in: none is made.
+        form->findChild<QLineEdit*>("Text5")->setText(staff.user);
+        form->findChild<QLineEdit*>("Text6")->setText(staff.password);
+        press("Command1");
+        EXPECT_TRUE(dialogs.asked().isEmpty()) << dialogs.messages().join('|').toStdString();
+    }
+    dropMadeLibrary(server, staff);
 }
 
 TEST_F(SettingsToolForm, TestAgainstAWrongServerSaysWhy) {

@@ -14,15 +14,13 @@
 namespace folium::search {
 
 db::ConnectionString searchConnection(const settings::Settings& stored, QString* error) {
-    settings::ServerLogin login{stored.value(QString::fromLatin1(settings::kServer)),
-                                stored.value(QString::fromLatin1(settings::kUser)),
-                                stored.value(QString::fromLatin1(settings::kPass))};
+    // The library the launcher reaches, with the search's own login where one is stored.
+    db::ConnectionString cs = settings::storedConnection(stored);
     const QString searchUser = stored.value(QString::fromLatin1(settings::kSearchUser));
-    if (!searchUser.isEmpty()) {
-        login.user = searchUser;
-        login.pass = stored.value(QString::fromLatin1(settings::kSearchPass));
+    if (!searchUser.isEmpty() && cs.isPostgres()) {
+        cs.user = searchUser;
+        cs.password = stored.value(QString::fromLatin1(settings::kSearchPass));
     }
-    db::ConnectionString cs = settings::connectionFor(login);
     const QString bad = settings::applyConnectionOptions(stored, &cs);
     if (error) *error = bad;
     return cs;
