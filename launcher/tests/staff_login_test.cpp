@@ -446,9 +446,11 @@ TEST_F(StaffLogin, NothingOfTheRestoresLoginOutlivesIt) {
             SCOPED_TRACE(run);
             ASSERT_TRUE(backup::restoreDatabase(library, file, &error)) << error.toStdString();
             EXPECT_EQ(roles(restorer), 0);
+            // Of this test's roles (other tests' restores may run meanwhile).
             EXPECT_EQ(admin()
-                          ->scalar("select count(*) from pg_roles "
-                                   "where starts_with(coalesce(shobj_description(oid, 'pg_authid'), ''), 'folium restore login ')")
+                          ->scalar("select count(*) from pg_roles where starts_with(cast(rolname as text), ?) "
+                                   "and starts_with(coalesce(shobj_description(oid, 'pg_authid'), ''), 'folium restore login ')",
+                                   {marker})
                           .toInt(),
                       0);
             EXPECT_EQ(roles(lookalike), 1);
