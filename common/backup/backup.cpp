@@ -470,7 +470,7 @@ public:
                     FailureCause* cause)
         : m_cs(cs), m_file(file), m_header(header), m_error(error), m_cause(cause) {}
 
-    bool run() { return prepare() && load() && finishCopy() && swapIn(); }
+    bool run() { return prepare() && load() && finishCopy() && takeAwayLoader() && swapIn(); }
 
 private:
     enum class Step { Prepare, Load, Finish, SwapIn };
@@ -480,6 +480,7 @@ private:
     bool makeWorkingCopy();
     bool load();
     bool finishCopy();
+    bool takeAwayLoader();
     bool swapIn();
 
     // The one way the restore fails: `reason` in Chinese for `why`; the working
@@ -724,6 +725,21 @@ bool PostgresRestore::finishCopy() {
             copy.reset();
             return failedOn(e);
         }
+    }
+    return true;
+}
+
+bool PostgresRestore::takeAwayLoader() {
+    // Nothing the restore's login made or was given outlives it (restore_login.h):
+    // taken away before the copy takes the library's place, or the library stays.
+    if (!m_loader) return true;
+    try {
+        m_loader->takeAway();
+    } catch (const db::DbError& e) {
+        if (e.connectionLoss() != db::ConnectionLoss::None) return failedOn(e);
+        return failed(causeOf(e), QStringLiteral("恢复时所用的登录账号[%1]没能删除，数据库[%2]没有改变。下次恢复时会再删除它。\n")
+                                      .arg(m_loader->name(), m_target) +
+                                      e.message());
     }
     return true;
 }

@@ -12,12 +12,26 @@
 // own it owns the working copy itself while the backup is loaded and prepared, and
 // hands all of it to the owner before the copy becomes the library. The role
 // statements (the database, the terminals' role, the logins' moves) stay the
-// administrator's. A login a killed restore left is dropped by the next restore of
-// that library.
+// administrator's.
+//
+// Nothing of it outlives the restore, whatever the backup's code or another login
+// did meanwhile (set its password, made objects as itself, was granted rights): its
+// sessions are ended, what it owns in the library (the working copy) goes to the
+// owner, what it owns elsewhere or was granted anywhere is taken away, database by
+// database (the server's shared dependencies name them), and then it is dropped.
+// A login a killed restore (or a failed taking away) left is taken away the same
+// way by the next restore of that library, before it makes its own.
+//
+// It is known as a restore's by a mark its maker writes in the very transaction
+// that makes it (its comment on the server, naming its identity), which only a
+// login that may create roles can write; and its name, "<library>-restorer", holds
+// a character no library's name (db::libraryDatabaseNameRefusal), and so no other
+// login the programs make, may hold. A role merely bearing the name is never touched.
 
 #include "common/db/connection/connection_string.h"
 
 #include <QString>
+#include <QVariant>
 #include <memory>
 
 namespace folium::db {
@@ -29,14 +43,20 @@ namespace folium::backup {
 // The name of the restore's login of `library` (one at a time: working_copies.h).
 QString restoreLoginName(const QString& library);
 
+// The identity of the restore's login of `library` on the server of `master`, where
+// one made by a restore is there (marked as above); invalid otherwise. Throws db::DbError.
+QVariant restoreLoginOid(db::Database& master, const QString& library);
+
 class RestoreLogin {
 public:
     // Makes the restore's login of `library` on `master` (the administrator's
-    // connection), dropping one a killed restore left: a member of `owner` where the
-    // owner may do no more than a library's owner (ownerMayDoNoMore), else a login of
-    // nothing. Throws db::DbError.
+    // connection), taking away one a killed restore left: a member of `owner` where
+    // the owner may do no more than a library's owner (ownerMayDoNoMore), else a
+    // login of nothing. Throws db::DbError (in Chinese where a role of its name that
+    // no restore made is there).
     RestoreLogin(db::Database& master, const QString& library, const QString& owner);
-    // Drops the login (what it made belongs to the owner).
+    // Takes the login away (takeAway), unless that was done or it was left to the
+    // next restore; a failure leaves it to the next restore.
     ~RestoreLogin();
     RestoreLogin(const RestoreLogin&) = delete;
     RestoreLogin& operator=(const RestoreLogin&) = delete;
@@ -55,6 +75,12 @@ public:
     // what this login made and the database itself. Throws db::DbError.
     void handOver(db::Database& copy) const;
 
+    // Ends its sessions, takes away what it owns or was granted in every database
+    // (what it owns in a database of the owner goes to the owner where the owner may
+    // do no more than a library's owner) and drops it. Throws db::DbError, in
+    // Chinese where it was not the server that refused.
+    void takeAway();
+
     const QString& name() const { return m_name; }
     const QString& password() const { return m_password; }
 
@@ -70,8 +96,10 @@ private:
     QString m_name;
     QString m_owner;
     QString m_password;
+    QVariant m_oid;
     bool m_actsAsOwner = false;
     bool m_left = false;
+    bool m_takenAway = false;
 };
 
 }  // namespace folium::backup

@@ -110,16 +110,18 @@ WorkingCopy inspectWorkingCopy(db::Database& master, const QString& library, con
     asked.start();
     for (;;) {
         // Its identity, owner, whether it is of this login's side, and its mark: the
-        // login's own, the library's owner's, or a role whose rights the login has
-        // otherwise than as a superuser (who may drop anyone's).
+        // login's own, the library's owner's, its restore's login's (restore_login.h),
+        // or a role whose rights the login has otherwise than as a superuser (who may
+        // drop anyone's).
+        const QString restorer = QString::number(restoreLoginOid(master, library).toLongLong());
         const db::ResultTable found = master.select(
             QStringLiteral("select d.oid, cast(pg_get_userbyid(d.datdba) as text), "
                            "d.datdba = me.oid or d.datdba = (select l.datdba from pg_database l where l.datname = ?) "
-                           "or d.datdba = (select r.oid from pg_roles r where r.rolname = ?) "
+                           "or d.datdba = cast(? as oid) "
                            "or (not me.rolsuper and pg_has_role(me.oid, d.datdba, 'USAGE')), "
                            "shobj_description(d.oid, 'pg_database'), d.datallowconn "
                            "from pg_database d, pg_roles me where d.datname = ? and me.rolname = session_user"),
-            {library, restoreLoginName(library), name});
+            {library, restorer, name});
         if (found.rowCount() == 0) {
             copy.state = WorkingCopy::State::None;
             copy.oid = QVariant();

@@ -10,6 +10,7 @@
 #include "launcher/session/web_catalogue.h"
 
 #include "common/backup/backup.h"
+#include "common/backup/restore_login.h"
 #include "common/db/dialect.h"
 #include "common/db/logins/login_names.h"
 #include "common/db/setup/setup.h"
@@ -434,7 +435,7 @@ protected:
             if (auto admin = db::Database::open(server)) {
                 for (const QString& terminal : {db::searchLoginName(folium().database), db::searchLoginName(folium().database, QSysInfo::machineHostName())})
                     admin->execute(QStringLiteral("drop role if exists %1").arg(db::quotedAnyName(terminal)));
-                admin->execute("drop role if exists folium_restorer");
+                admin->execute(QStringLiteral("drop role if exists %1").arg(db::quotedAnyName(backup::restoreLoginName(folium().database))));
                 admin->execute("drop role if exists folium_staff");
             }
         }

@@ -413,6 +413,115 @@ TEST_F(StaffLogin, NothingTheOwnerPlantsRunsWithTheAdministratorsRights) {
     gainedNothing(library.database);
 }
 
+// Nothing the restore's login is made or given outlives the restore, whatever the
+// backup's code does as it (acting as the staff login while the backup loads) or
+// the staff login grants it, and whatever a killed run left: after each restore no
+// restore's login is on the server, what it made is the staff login's, and the
+// next restore goes through. A role merely named as an older version named the
+// restore's login (here a terminal's login of another library) is left alone, and
+// one of the restore's login's name that no restore made is never taken for it.
+TEST_F(StaffLogin, NothingOfTheRestoresLoginOutlivesIt) {
+    // The older restore's login's name, "<library>_restorer", is the terminal's
+    // login of the library `<marker>lib` on the machine PC-RESTORER.
+    const QString other = marker + QStringLiteral("lib");
+    library.database = other + QStringLiteral("_terminal_pc");
+    staff.database = library.database;
+    staff.user = db::staffLoginName(library.database);
+    const QString lookalike = db::searchLoginName(other, QStringLiteral("PC-RESTORER"));
+    ASSERT_EQ(lookalike, library.database + QStringLiteral("_restorer"));
+    admin()->execute(QStringLiteral("create role %1 login").arg(db::quotedAnyName(lookalike)));
+    const QString restorer = backup::restoreLoginName(library.database);
+    EXPECT_NE(restorer, lookalike);
+
+    QString error;
+    ASSERT_TRUE(create(library, &error)) << error.toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("planted.bak");
+    const auto roles = [&](const QString& name) {
+        return admin()->scalar("select count(*) from pg_roles where rolname = ?", {name}).toInt();
+    };
+    const auto restoredWhole = [&](const char* planted) {
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE(run);
+            ASSERT_TRUE(backup::restoreDatabase(library, file, &error)) << error.toStdString();
+            EXPECT_EQ(roles(restorer), 0);
+            // Of this test's roles (other tests' restores may run meanwhile).
+            EXPECT_EQ(admin()
+                          ->scalar("select count(*) from pg_roles where starts_with(cast(rolname as text), ?) "
+                                   "and starts_with(coalesce(shobj_description(oid, 'pg_authid'), ''), 'folium restore login ')",
+                                   {marker})
+                          .toInt(),
+                      0);
+            EXPECT_EQ(roles(lookalike), 1);
+            auto db = openAsStaff();
+            ASSERT_TRUE(db);
+            EXPECT_TRUE(db->scalar("select to_regprocedure(?) is not null", {QString::fromLatin1(planted)}).toBool()) << planted;
+            EXPECT_EQ(db::notOwnedBy(*db, staff.user), QStringList{});
+        }
+    };
+    // The backup's code, run for each row of folium_info the restore loads as its
+    // login acting as the staff login; it notes that it ran, then does `deed`.
+    const auto plantAndBackUp = [&](const QString& deed) {
+        {
+            auto st = openAsStaff();
+            ASSERT_TRUE(st);
+            st->execute("alter table public.folium_info drop constraint if exists planted");
+            st->execute(QStringLiteral("create or replace function public.planted_check() returns boolean language plpgsql as $f$ "
+                                       "begin if session_user <> current_user then "
+                                       "execute 'create or replace function public.planted_ran() returns int language sql as ''select 1'''; ") +
+                        deed + QStringLiteral(" end if; return true; end $f$"));
+            st->execute("alter table public.folium_info add constraint planted check (public.planted_check())");
+        }
+        ASSERT_TRUE(backup::backupDatabase(staff, file, &error)) << error.toStdString();
+    };
+
+    {
+        SCOPED_TRACE("the backup's code resets the role, sets the login's password and makes a routine");
+        plantAndBackUp(QStringLiteral("execute 'reset role'; "
+                                      "execute format('alter role %I password %L', session_user, 'chosen by the backup'); "
+                                      "execute 'create or replace function public.restorer_owns() returns int language sql as ''select 2'''; "
+                                      "execute format('set role %I', '") +
+                       staff.user + QStringLiteral("');"));
+        restoredWhole("public.restorer_owns()");
+    }
+    {
+        SCOPED_TRACE("the staff login grants the restore's login a right on the working copy");
+        plantAndBackUp(QStringLiteral("execute format('grant temporary on database %I to %I', current_database(), session_user);"));
+        restoredWhole("public.planted_ran()");
+    }
+    {
+        SCOPED_TRACE("a killed restore's login, owning a routine, granted a right and in a session");
+        std::unique_ptr<db::Database> session;
+        {
+            auto master = admin();
+            backup::RestoreLogin left(*master, library.database, staff.user);
+            left.leaveToNextRestore();
+            auto in = left.open(server, library.database, &error);
+            ASSERT_TRUE(in) << error.toStdString();
+            in->execute("reset role");
+            in->execute("create function public.left_owns() returns int language sql as 'select 3'");
+            openAsStaff()->execute(QStringLiteral("grant temporary on database %1 to %2")
+                                       .arg(db::quotedAnyName(library.database), db::quotedAnyName(restorer)));
+            session = left.open(server, QStringLiteral("postgres"), &error);
+            ASSERT_TRUE(session) << error.toStdString();
+        }
+        restoredWhole("public.planted_ran()");
+        EXPECT_THROW(session->scalar("select 1"), db::DbError);
+    }
+    {
+        SCOPED_TRACE("a role of the restore's login's name that no restore made");
+        admin()->execute(QStringLiteral("create role %1 login").arg(db::quotedAnyName(restorer)));
+        EXPECT_FALSE(backup::restoreDatabase(library, file, &error));
+        EXPECT_EQ(error, QStringLiteral("服务器上已有登录账号[%1]，它不是恢复数据库时建立的，恢复要用这个账号名，不能恢复："
+                                        "请数据库管理员确认后删除它，再恢复。")
+                             .arg(restorer));
+        EXPECT_EQ(roles(restorer), 1);
+        admin()->execute(QStringLiteral("drop role %1").arg(db::quotedAnyName(restorer)));
+    }
+    EXPECT_EQ(roles(lookalike), 1);
+}
+
 // A staff login of that name already on the server (a library dropped by hand left
 // it) is not taken over: the creation is refused before anything is made.
 TEST_F(StaffLogin, ANameTakenOnTheServerIsRefused) {
