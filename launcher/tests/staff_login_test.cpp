@@ -14,6 +14,7 @@
 #include "common/db/open_existing.h"
 #include "common/db/setup/library_creation.h"
 #include "common/db/setup/setup.h"
+#include "common/db/logins/role_statement.h"
 #include "common/db/logins/staff_login.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/testing/test_database.h"

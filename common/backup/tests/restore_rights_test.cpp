@@ -9,6 +9,7 @@
 #include "common/db/connection/connection_failure.h"
 #include "common/db/dialect.h"
 #include "common/db/logins/login_names.h"
+#include "common/db/logins/staff_login.h"
 #include "common/db/setup/setup.h"
 #include "common/db/terminal/login_judgement.h"
 #include "common/db/terminal/search_role.h"
