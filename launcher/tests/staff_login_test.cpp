@@ -171,13 +171,20 @@ TEST_F(StaffLogin, TheProgramsWorkUnderItAndARestoreKeepsItTheOwner) {
         EXPECT_EQ(db->scalar("select count(*) from log").toInt(), 1);
         // The last steps run again, as a start after an upgrade of the suite runs them.
         db::setStoredSchemaVersion(*db, db::kSchemaVersion - 3);
+        // What the terminals read through, as an older library may hold it.
+        db->execute("create or replace function public.current_borrower(card text) returns table (dzxm text, dzdw text) "
+                    "language sql stable security definer as $f$ select cast(dzxm as text), cast(dzdw as text) "
+                    "from public.reader $f$");
     }
     {
-        // The launcher's start, which upgrades.
+        // The launcher's start, which upgrades and makes them anew.
         auto db = settings::openLauncherDatabase(staff, &error);
         ASSERT_TRUE(db) << error.toStdString();
         EXPECT_EQ(db::storedSchemaVersion(*db), db::kSchemaVersion);
         EXPECT_EQ(db::notOwnedBy(*db, staff.user), QStringList{});
+        EXPECT_EQ(db->scalar("select prosrc from pg_proc where oid = to_regprocedure(?)", {db::borrowerRoutine().signature})
+                      .toString(),
+                  db::borrowerRoutine().text);
     }
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
