@@ -524,7 +524,8 @@ private:
     QVariant m_scratchOid;
     QString m_program;  // pg_restore
     // The login that restores, and the role the restored library's objects belong
-    // to: the owner of the database it replaces, else that login.
+    // to: the owner of the database it replaces, else the library's staff login
+    // (restore_rights.h).
     QString m_login, m_owner;
     // The terminals' role the restored library is to have.
     db::RestoredTerminalsRole m_planned;

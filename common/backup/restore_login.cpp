@@ -3,6 +3,7 @@
 #include "common/db/database.h"
 #include "common/db/dialect.h"
 #include "common/db/logins/role_statement.h"
+#include "common/db/logins/staff_login.h"
 #include "common/db/terminal/search_role.h"
 
 #include <QRegularExpression>
@@ -110,10 +111,7 @@ QVariant restoreLoginOid(db::Database& master, const QString& library) {
 bool RestoreLogin::mayBeMade(db::Database& master) { return db::mayCreateLogins(master); }
 
 bool RestoreLogin::ownerMayDoNoMore(db::Database& master, const QString& owner) {
-    return master
-        .scalar(QStringLiteral("select not (rolsuper or rolcreaterole or rolcreatedb) from pg_catalog.pg_roles where rolname = ?"),
-                {owner})
-        .toBool();
+    return db::serverRightsBeyondStaff(master, owner).isEmpty();
 }
 
 RestoreLogin::RestoreLogin(db::Database& master, const QString& library, const QString& owner)

@@ -51,7 +51,7 @@ class RestoreLogin {
 public:
     // Makes the restore's login of `library` on `master` (the administrator's
     // connection), taking away one a killed restore left: a member of `owner` where
-    // the owner may do no more than a library's owner (ownerMayDoNoMore), else a
+    // the owner may do no more than a staff login (ownerMayDoNoMore), else a
     // login of nothing. Throws db::DbError (in Chinese where a role of its name that
     // no restore made is there).
     RestoreLogin(db::Database& master, const QString& library, const QString& owner);
@@ -87,8 +87,8 @@ public:
     // Whether the login of `master` may make the restore's login (a superuser, or
     // a login that may create roles).
     static bool mayBeMade(db::Database& master);
-    // Whether `owner` may do no more than a library's owner on the server (not a
-    // superuser, may create no roles or databases).
+    // Whether `owner` may do no more than a staff login on the server
+    // (db::serverRightsBeyondStaff).
     static bool ownerMayDoNoMore(db::Database& master, const QString& owner);
 
 private:

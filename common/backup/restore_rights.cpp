@@ -38,17 +38,27 @@ QString restoreRightsRefusal(const db::ConnectionString& cs, db::Database& maste
                              RestoreRights* rights) {
     rights->login = master.scalar(QStringLiteral("select cast(session_user as text)")).toString();
     // The new database belongs to whoever owns the one it replaces, else to the
-    // login that restores: the backup's owners need not be logins of this server.
+    // library's staff login: the backup's owners need not be logins of this server.
     rights->owner =
         master.scalar(QStringLiteral("select pg_get_userbyid(datdba) from pg_database where datname=?"), {library}).toString();
     // A library made anew on a server that keeps its staff login (db::staffLoginName)
     // is that login's again.
+    const QString staff = db::staffLoginName(library);
     if (rights->owner.isEmpty() &&
-        master.scalar(QStringLiteral("select 1 from pg_roles where rolname = ? and rolcanlogin and not rolsuper"),
-                      {db::staffLoginName(library)})
-            .isValid())
-        rights->owner = db::staffLoginName(library);
-    if (rights->owner.isEmpty()) rights->owner = rights->login;
+        master.scalar(QStringLiteral("select 1 from pg_roles where rolname = ? and rolcanlogin"), {staff}).isValid() &&
+        db::serverRightsBeyondStaff(master, staff).isEmpty())
+        rights->owner = staff;
+    // No library is made a login's that may do more than a staff login: what the
+    // backup holds would run with its rights. The restore makes no staff login.
+    if (rights->owner.isEmpty()) {
+        // A login that may make no database is told so first, as before any restore.
+        rights->owner = rights->login;
+        if (const QString refusal = databaseRefusal(master, library, *rights); !refusal.isEmpty()) return refusal;
+        return QStringLiteral("数据库服务器上没有图书馆[%1]的馆员账号[%2]，恢复不把图书馆交给登录账号[%3]这样的管理员账号，"
+                              "数据库没有恢复：请先在服务器配置工具中按[配置数据库]建立这个图书馆的数据库（同时建立馆员账号[%2]），"
+                              "再把备份恢复到它上面。")
+            .arg(library, staff, rights->login);
+    }
     if (const QString refusal = databaseRefusal(master, library, *rights); !refusal.isEmpty()) return refusal;
     // The terminals' role is found in the library it replaces, where the login may
     // open it; else on the server alone.

@@ -27,7 +27,7 @@ namespace folium::backup {
 struct RestoreRights {
     QString login;  // the login that restores
     QString owner;  // whose the restored library is: the replaced database's owner, else the
-                    // library's staff login where the server has it, else the login
+                    // library's staff login; without either the restore is refused
     db::RestoredTerminalsRole terminals;  // the terminals' role the restored library is to have
 };
 

@@ -411,7 +411,7 @@ void Database::configure() {
         setSessionTimeZone();
         if (m_readOnly) exec(QStringLiteral("set session characteristics as transaction read only"));
         // Until here the session ran on the catalogue alone; now the path it keeps.
-        const QString path = scalar(QString::fromLatin1(kSessionSearchPath)).toString();
+        const QString path = scalar(sessionSearchPathQuery()).toString();
         m_catalogueOnly = path != QLatin1String("public");
         exec(QStringLiteral("select pg_catalog.set_config('search_path', ?, false)"), {path});
     }

@@ -15,7 +15,7 @@ class Database;
 inline constexpr const char* kInfoTable = "folium_info";
 
 // The value of a row of folium_info (null when there is none) and its writing.
-// A session that may do more than the library's owner (Database::catalogueOnly)
+// A session that may do more than a staff login (Database::catalogueOnly)
 // reads it only where the catalogue shows the owner's plain table of text columns,
 // nothing of the owner's in its way (no view, rule, child table, row policy or
 // type of the owner's): DbError in Chinese otherwise.

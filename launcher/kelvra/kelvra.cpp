@@ -250,6 +250,18 @@ void kelvra::attachFailed(const QString& error) {
 void kelvra::Command1_Click() {
     beginOperation();
     if (!connectFromBoxes()) return;
+    // A library a login that may do more than a staff login owns (an older
+    // version's, one made by hand) is handed to its staff login; no program opens
+    // it before.
+    QString owner;
+    {
+        ui::WaitCursor wait;
+        owner = ownerToHandOver(*gConn);
+    }
+    if (!owner.isEmpty()) {
+        handToStaff(owner);
+        return;
+    }
     // A database that is already there is refused before anything is asked.
     QString error;
     bool mayBeMade;
@@ -317,6 +329,40 @@ void kelvra::Command1_Click() {
                            QStringLiteral("\n请用可以建立账号的服务器账号重新配置，检索终端才能使用。"));
     if (!notStored.isEmpty()) ui::dialogs().info(notStored);
     ui::dialogs().info(removed.isEmpty() ? QStringLiteral("数据库配置成功!") : removed + QStringLiteral("\n数据库配置成功!"));
+}
+
+void kelvra::handToStaff(const QString& owner) {
+    const QString staff = staffLogin(*gConn);
+    if (const QString refusal = staffPasswordRefusal(Text5->text(), Text6->text()); !refusal.isEmpty()) {
+        ui::dialogs().info(QStringLiteral("数据库[%1]属于账号[%2]，它在数据库服务器上还有馆员账号没有的权限，"
+                                          "程序不打开这样的图书馆；配置数据库要把它交给馆员账号[%3]。")
+                               .arg(gConn->folium.database, owner, staff) +
+                               QLatin1Char('\n') + refusal,
+                           kSystemPromptTitle);
+        Text5->setFocus();
+        gConn.reset();
+        return;
+    }
+    QString error;
+    bool ok;
+    {
+        ui::WaitCursor wait;
+        Label2->setText(QStringLiteral("正在配置数据库；请稍候..."));
+        ok = handLibraryToStaff(*gConn, Text5->text(), &error);
+    }
+    if (!ok) {
+        attachFailed(error);
+        return;
+    }
+    const QString notStored = writeConStr(serverConnection(Text1->text(), staff, Text5->text()), std::nullopt);
+    Text5->clear();
+    Text6->clear();
+    const QString said = QStringLiteral("数据库[%1]原来属于账号[%2]，它在数据库服务器上还有馆员账号没有的权限；"
+                                        "现在数据库和其中的数据表、视图和函数都交给了馆员账号[%3]。各工作站请用馆员账号[%3]登录。")
+                             .arg(gConn->folium.database, owner, staff);
+    Label2->setText(notStored.isEmpty() ? said : said + QStringLiteral("连接设置没有保存。"));
+    if (!notStored.isEmpty()) ui::dialogs().info(notStored);
+    ui::dialogs().info(said);
 }
 
 void kelvra::Command2_Click() {

@@ -79,6 +79,8 @@ private:
     void beginOperation();
     // The status line, then the box, of an attach that was refused or failed.
     void attachFailed(const QString& error);
+    // 配置数据库 on a library a login that may do more than a staff login owns.
+    void handToStaff(const QString& owner);
     void tellWebFailure(WebSetup result, const QString& error);
 };
 

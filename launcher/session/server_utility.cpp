@@ -166,6 +166,50 @@ QString staffLogin(const ServerSession& session) {
     return session.folium.isPostgres() ? db::staffLoginName(session.folium.database) : QString();
 }
 
+QString ownerToHandOver(const ServerSession& session) {
+    if (!session.folium.isPostgres() || !session.master) return {};
+    try {
+        const QString owner = session.master
+                                  ->scalar(QStringLiteral("select cast(pg_get_userbyid(datdba) as text) from pg_database "
+                                                          "where datname = ?"),
+                                           {session.folium.database})
+                                  .toString();
+        if (owner.isEmpty() || db::serverRightsBeyondStaff(*session.master, owner).isEmpty()) return {};
+        return owner;
+    } catch (const db::DbError&) {
+        return {};
+    }
+}
+
+bool handLibraryToStaff(const ServerSession& session, const QString& staffPassword, QString* error) {
+    const db::ConnectionString& cs = session.folium;
+    if (!cs.isPostgres() || !session.master) return fail(error, QStringLiteral("没有连接数据库服务器。"));
+    if (const QString refusal = staffPasswordRefusal(staffPassword, staffPassword); !refusal.isEmpty())
+        return fail(error, refusal);
+    const QString staff = db::staffLoginName(cs.database);
+    try {
+        if (const QString refusal = db::staffLoginRefusal(*session.master, staff, cs.database); !refusal.isEmpty())
+            return fail(error, refusal);
+        // Giving away another login's objects needs a superuser, or that login itself.
+        const db::ResultTable me = session.master->select(
+            QStringLiteral("select cast(r.rolname as text), r.rolsuper or r.oid = d.datdba, cast(pg_get_userbyid(d.datdba) as text) "
+                           "from pg_roles r, pg_database d where r.rolname = session_user and d.datname = ?"),
+            {cs.database});
+        if (!me.value(0, 1).toBool())
+            return fail(error, QStringLiteral("登录账号[%1]不是超级用户，也不是数据库[%2]的所有者[%3]，不能把它交给馆员账号[%4]："
+                                              "请用数据库服务器的管理员账号（超级用户，如 postgres）配置数据库。")
+                                   .arg(me.value(0, 0).toString(), cs.database, me.value(0, 2).toString(), staff));
+        QString reason;
+        auto library = db::Database::open(cs, &reason);
+        if (!library) return fail(error, reason);
+        library->setReopensWhenLost(false);
+        db::createStaffLogin(*library, staff, staffPassword);
+    } catch (const db::DbError& e) {
+        return fail(error, e.message());
+    }
+    return true;
+}
+
 QString staffPasswordRefusal(const QString& password, const QString& again) {
     if (password.isEmpty()) return QStringLiteral("馆员账号的密码不能为空！");
     if (password.size() < db::kStaffPasswordLength)

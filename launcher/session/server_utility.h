@@ -76,6 +76,19 @@ bool databaseMayBeMade(const ServerSession& session, QString* error);
 bool attachDatabase(const ServerSession& session, const QString& libraryName, QString* error,
                     const QString& staffPassword = {}, QString* removed = nullptr);
 
+// PostgreSQL: the owner of the library the session names when it may do more
+// than a staff login (db::serverRightsBeyondStaff: a library of an older version,
+// or one made by hand), which 配置数据库 hands to the library's staff login
+// (handLibraryToStaff) in place of making the library; empty when the library is
+// not there, its owner may do no more, the server cannot say, and on SQLite.
+QString ownerToHandOver(const ServerSession& session);
+// Makes the library's staff login with `staffPassword` and gives it the library
+// and all it holds (db::createStaffLogin), as a creation would have; false and why
+// in Chinese when the login may not (a superuser, or the owner itself that may
+// create roles, hands it over), the staff login's name is taken or the password
+// is refused (staffPasswordRefusal).
+bool handLibraryToStaff(const ServerSession& session, const QString& staffPassword, QString* error);
+
 // PostgreSQL: the staff login of the library the session names
 // (db::staffLoginName); empty on SQLite, which has no logins.
 QString staffLogin(const ServerSession& session);

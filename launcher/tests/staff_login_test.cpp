@@ -14,6 +14,7 @@
 #include "common/db/open_existing.h"
 #include "common/db/setup/library_creation.h"
 #include "common/db/setup/setup.h"
+#include "common/db/logins/role_statement.h"
 #include "common/db/logins/staff_login.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/testing/test_database.h"
@@ -170,13 +171,20 @@ TEST_F(StaffLogin, TheProgramsWorkUnderItAndARestoreKeepsItTheOwner) {
         EXPECT_EQ(db->scalar("select count(*) from log").toInt(), 1);
         // The last steps run again, as a start after an upgrade of the suite runs them.
         db::setStoredSchemaVersion(*db, db::kSchemaVersion - 3);
+        // What the terminals read through, as an older library may hold it.
+        db->execute("create or replace function public.current_borrower(card text) returns table (dzxm text, dzdw text) "
+                    "language sql stable security definer as $f$ select cast(dzxm as text), cast(dzdw as text) "
+                    "from public.reader $f$");
     }
     {
-        // The launcher's start, which upgrades.
+        // The launcher's start, which upgrades and makes them anew.
         auto db = settings::openLauncherDatabase(staff, &error);
         ASSERT_TRUE(db) << error.toStdString();
         EXPECT_EQ(db::storedSchemaVersion(*db), db::kSchemaVersion);
         EXPECT_EQ(db::notOwnedBy(*db, staff.user), QStringList{});
+        EXPECT_EQ(db->scalar("select prosrc from pg_proc where oid = to_regprocedure(?)", {db::borrowerRoutine().signature})
+                      .toString(),
+                  db::borrowerRoutine().text);
     }
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -317,11 +325,14 @@ TEST_F(StaffLogin, WhatNeedsMoreIsToldWithTheLoginToUse) {
 
 // What the staff login may write in its library — a routine named as the system's,
 // an operator of its own types, the database's search path, a check on a table that
-// calls its routine — runs with nobody's rights but its own: the server's
-// administrator backs the library up, makes a terminal's login, restores over the
-// library and restores the staff's own backup under a new name, and after each the
-// staff login is what it was (no superuser, no member of anything), and nothing it
-// planted ran as another login.
+// calls its routine, the borrowers' routine and the schema version's view rewritten
+// — runs with nobody's rights but its own: the server's administrator backs the
+// library up, makes a terminal's login, restores over the library and restores the
+// staff's own backup under a new name (refused while the server has no staff login
+// of that name, then onto the library 配置数据库 made), a terminal reads the
+// borrowers and the version, and after each the staff login is what it was (no
+// superuser, no member of anything), nothing it planted ran as another login, and
+// no library belongs to a login that may do more than a staff login.
 TEST_F(StaffLogin, NothingTheOwnerPlantsRunsWithTheAdministratorsRights) {
     QString error;
     ASSERT_TRUE(create(library, &error)) << error.toStdString();
@@ -350,6 +361,20 @@ TEST_F(StaffLogin, NothingTheOwnerPlantsRunsWithTheAdministratorsRights) {
                      QStringLiteral(" return true; end $f$"),
                  QStringLiteral("alter table public.folium_info add constraint planted check (public.planted_check())"),
                  QStringLiteral("alter database %1 set search_path = public, pg_catalog").arg(db::quotedAnyName(library.database)),
+                 // What a terminal reads through, rewritten: the borrowers' routine runs
+                 // as its owner, and the version's view would show the server's verifiers.
+                 QStringLiteral("create or replace function public.current_borrower(card text) "
+                                "returns table (dzxm text, dzdw text) language plpgsql volatile security definer as $f$ ") +
+                     body +
+                     QStringLiteral(" return query select cast(a.dzxm as text), cast(a.dzdw as text) from public.reader a "
+                                    "where a.dzzh operator(pg_catalog.=) card; end $f$"),
+                 QStringLiteral("drop view public.folium_schema_version"),
+                 QStringLiteral("create view public.folium_schema_version as select cast(value as text) as schema_version "
+                                "from public.folium_info where name = 'schema_version' "
+                                "union all select cast(rolpassword as text) from pg_catalog.pg_authid"),
+                 QStringLiteral("insert into scxx (tmh) values ('T1')"),
+                 QStringLiteral("insert into reader (dzzh, dzxm, dzdw) values ('R1', 'name', 'unit')"),
+                 QStringLiteral("insert into lt (tmh, dzzh, jcrq, yhrq) values ('T1', 'R1', current_date, current_date)"),
              })
             st->execute(statement);
     }
@@ -375,6 +400,33 @@ TEST_F(StaffLogin, NothingTheOwnerPlantsRunsWithTheAdministratorsRights) {
             "where who <> all (array[cast(? as text), cast(? as text), cast(? as text)]) order by 1",
             {staff.user, db::staffLoginName(database), backup::restoreLoginName(database)});
         EXPECT_EQ(runs.rowCount(), 0) << runs.value(0, 0).toString().toStdString();
+        // No library of the server belongs to a login that may do more than a staff login.
+        for (const QString& name : ours("pg_database", "datname")) {
+            const QString owner =
+                a->scalar("select cast(pg_get_userbyid(datdba) as text) from pg_database where datname = ?", {name}).toString();
+            EXPECT_EQ(db::serverRightsBeyondStaff(*a, owner), QStringList()) << name.toStdString();
+        }
+    };
+    // What a terminal of the library reads through is the programs' own: the
+    // borrowers' routine as the programs write it, no verifier in the version.
+    const auto terminalReads = [&](const db::ConnectionString& of) {
+        auto in = db::Database::open(of);
+        ASSERT_TRUE(in);
+        EXPECT_EQ(in->scalar("select prosrc from pg_proc where oid = to_regprocedure(?)", {db::borrowerRoutine().signature})
+                      .toString(),
+                  db::borrowerRoutine().text);
+        const db::SearchLogin login = db::createMachinesSearchLogin(*in, QStringLiteral("pc1"), {});
+        db::ConnectionString cs = of;
+        cs.user = login.name;
+        cs.password = login.password;
+        QString why;
+        auto terminal = db::Database::openReadOnly(cs, &why);
+        ASSERT_TRUE(terminal) << why.toStdString();
+        EXPECT_EQ(terminal->select("select dzzh, dzxm from current_borrowers").rows,
+                  (QList<QVariantList>{{QStringLiteral("R1"), QStringLiteral("name")}}));
+        EXPECT_EQ(terminal->select("select schema_version from folium_schema_version").rows,
+                  (QList<QVariantList>{{QString::number(db::kSchemaVersion)}}));
+        EXPECT_EQ(db::terminalsSchemaVersion(*terminal), db::kSchemaVersion);
     };
 
     {
@@ -393,6 +445,8 @@ TEST_F(StaffLogin, NothingTheOwnerPlantsRunsWithTheAdministratorsRights) {
         gainedNothing(library.database);
         EXPECT_EQ(openAsStaff()->scalar("select value from folium_info where name = 'library_name'").toString(),
                   QStringLiteral("东城区图书馆"));
+        terminalReads(library);
+        gainedNothing(library.database);
     }
     {
         SCOPED_TRACE("the staff's own backup restored under a new name");
@@ -400,17 +454,118 @@ TEST_F(StaffLogin, NothingTheOwnerPlantsRunsWithTheAdministratorsRights) {
         ASSERT_TRUE(backup::backupDatabase(staff, staffFile, &error)) << error.toStdString();
         db::ConnectionString renamed = library;
         renamed.database = marker + QStringLiteral("new");
+        // No staff login of that name on the server: refused, nothing made.
+        const QStringList databases = ours("pg_database", "datname"), roles = ours("pg_roles", "rolname");
+        EXPECT_FALSE(backup::restoreDatabase(renamed, staffFile, &error));
+        EXPECT_EQ(error, QStringLiteral("数据库服务器上没有图书馆[%1]的馆员账号[%2]，恢复不把图书馆交给登录账号[%3]这样的管理员账号，"
+                                        "数据库没有恢复：请先在服务器配置工具中按[配置数据库]建立这个图书馆的数据库（同时建立馆员账号[%2]），"
+                                        "再把备份恢复到它上面。")
+                             .arg(renamed.database, db::staffLoginName(renamed.database), server.user));
+        EXPECT_EQ(ours("pg_database", "datname"), databases);
+        EXPECT_EQ(ours("pg_roles", "rolname"), roles);
+        // Made by 配置数据库 first, the library is its staff login's.
+        ASSERT_TRUE(create(renamed, &error)) << error.toStdString();
         ASSERT_TRUE(backup::restoreDatabase(renamed, staffFile, &error)) << error.toStdString();
+        gainedNothing(renamed.database);
+        ASSERT_TRUE(backup::backupDatabase(renamed, dir.filePath("renamed.bak"), &error)) << error.toStdString();
+        gainedNothing(renamed.database);
+        terminalReads(renamed);
+        db::ConnectionString renamedStaff = staff;
+        renamedStaff.database = renamed.database;
+        renamedStaff.user = db::staffLoginName(renamed.database);
+        EXPECT_TRUE(settings::openLauncherDatabase(renamedStaff, &error)) << error.toStdString();
         gainedNothing(renamed.database);
         gainedNothing(library.database);
     }
 
     // The programs never work in the library under the administrator's login.
     EXPECT_FALSE(settings::openLauncherDatabase(library, &error));
-    EXPECT_EQ(error, QStringLiteral("登录账号[%1]是数据库服务器的管理员账号（可以建立数据库或账号），不是图书馆数据库[%2]的所有者："
-                                    "程序不用这样的账号打开图书馆。请在系统配置工具中填写这个图书馆的馆员账号[%3]和它的密码。")
-                         .arg(server.user, library.database, staff.user));
+    EXPECT_EQ(error, QStringLiteral("登录账号[%1]在数据库服务器上还有馆员账号没有的权限（%2），也不是图书馆数据库[%3]的所有者："
+                                    "程序不用这样的账号打开图书馆。请在系统配置工具中填写这个图书馆的馆员账号[%4]和它的密码。")
+                         .arg(server.user, db::serverRightsBeyondStaff(*admin()).join(QStringLiteral("、")),
+                              library.database, staff.user));
     gainedNothing(library.database);
+}
+
+// A library the server's administrator owns (an older version made it so, or a
+// hand) is handed to its staff login by the server utility's 配置数据库, whole.
+TEST_F(StaffLogin, ALibraryAnAdministratorOwnsIsHandedToItsStaffLogin) {
+    QString error;
+    ASSERT_TRUE(create(library, &error)) << error.toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("library.bak");
+    ASSERT_TRUE(backup::backupDatabase(staff, file, &error)) << error.toStdString();
+    {
+        auto in = db::Database::open(library);
+        ASSERT_TRUE(in);
+        in->execute(QStringLiteral("reassign owned by %1 to current_user").arg(db::quotedAnyName(staff.user)));
+        in->execute(QStringLiteral("drop owned by %1").arg(db::quotedAnyName(staff.user)));
+        in->execute(QStringLiteral("drop role %1").arg(db::quotedAnyName(staff.user)));
+    }
+    ServerSession session;
+    ASSERT_TRUE(connectServer(library, &session, &error)) << error.toStdString();
+    EXPECT_EQ(ownerToHandOver(session), server.user);
+    EXPECT_FALSE(handLibraryToStaff(session, QStringLiteral("short"), &error));
+    EXPECT_EQ(error, QStringLiteral("馆员账号的密码至少要8个字符！"));
+    ASSERT_TRUE(handLibraryToStaff(session, staff.password, &error)) << error.toStdString();
+    EXPECT_EQ(ownerToHandOver(session), QString());
+    {
+        auto db = settings::openLauncherDatabase(staff, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        EXPECT_EQ(db::notOwnedBy(*db, staff.user), QStringList{});
+        db->execute("insert into sm (kzh, marc) values (?, ?)", {"0001", "a\x1e"});
+    }
+    ASSERT_TRUE(backup::restoreDatabase(library, file, &error)) << error.toStdString();
+    EXPECT_EQ(db::notOwnedBy(*openAsStaff(), staff.user), QStringList{});
+}
+
+// A login may do more than a staff login through the roles it is a member of: the
+// server's roles that read all data or run its programs, or a role, however far
+// away and inherited or not, that may create databases. Such a login keeps the
+// catalogue alone and is refused at a program's start, as the administrator is; a
+// login of nothing but its own takes the library's tables.
+TEST_F(StaffLogin, MembershipsCountAsTheRightsTheyBring) {
+    QString error;
+    ASSERT_TRUE(create(library, &error)) << error.toStdString();
+    auto a = admin();
+    const QString far = marker + QStringLiteral("far"), near = marker + QStringLiteral("near");
+    a->execute(QStringLiteral("create role %1 nologin createdb").arg(db::quotedAnyName(far)));
+    a->execute(QStringLiteral("create role %1 nologin noinherit in role %2").arg(db::quotedAnyName(near), db::quotedAnyName(far)));
+    const struct {
+        const char* login;
+        const char* memberOf;  // "": none
+        QStringList rights;
+    } cases[] = {
+        {"reader", "pg_read_all_data, pg_execute_server_program", {"pg_execute_server_program", "pg_read_all_data"}},
+        {"grand", "", {"CREATEDB"}},  // of `near`, below
+        {"plain", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.login);
+        db::ConnectionString cs = library;
+        cs.user = marker + QString::fromLatin1(c.login);
+        cs.password = QStringLiteral("login secret 1");
+        db::executeRoleStatement(*a, QStringLiteral("create role %1 login password %2")
+                                         .arg(db::quotedAnyName(cs.user),
+                                              db::verifierLiteral(db::scramVerifier(*a, cs.user, cs.password))));
+        if (*c.memberOf) a->execute(QStringLiteral("grant %1 to %2").arg(QString::fromLatin1(c.memberOf), db::quotedAnyName(cs.user)));
+        if (QLatin1String(c.login) == QLatin1String("grand"))
+            a->execute(QStringLiteral("grant %1 to %2").arg(db::quotedAnyName(near), db::quotedAnyName(cs.user)));
+        a->execute(QStringLiteral("grant connect on database %1 to %2").arg(db::quotedAnyName(library.database), db::quotedAnyName(cs.user)));
+        EXPECT_EQ(db::serverRightsBeyondStaff(*a, cs.user), c.rights);
+        auto db = db::Database::open(cs, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        EXPECT_EQ(db->catalogueOnly(), !c.rights.isEmpty());
+        EXPECT_EQ(db->scalar("select current_setting('search_path')").toString(),
+                  c.rights.isEmpty() ? QStringLiteral("public") : QStringLiteral("pg_catalog, pg_temp"));
+        EXPECT_EQ(db::serverRightsBeyondStaff(*db), c.rights);
+        if (c.rights.isEmpty()) continue;
+        EXPECT_FALSE(settings::openLauncherDatabase(cs, &error));
+        EXPECT_EQ(error, QStringLiteral("登录账号[%1]在数据库服务器上还有馆员账号没有的权限（%2），也不是图书馆数据库[%3]的所有者："
+                                        "程序不用这样的账号打开图书馆。请在系统配置工具中填写这个图书馆的馆员账号[%4]和它的密码。")
+                             .arg(cs.user, c.rights.join(QStringLiteral("、")), library.database, staff.user));
+    }
 }
 
 // Nothing the restore's login is made or given outlives the restore, whatever the

@@ -11,6 +11,7 @@
 #include "common/db/dialect.h"
 #include "common/db/library_use.h"
 #include "common/db/logins/login_names.h"
+#include "common/db/logins/staff_login.h"
 #include "common/db/other_connections.h"
 #include "common/db/terminal/login_judgement.h"
 #include "common/db/terminal/search_role.h"
@@ -912,9 +913,10 @@ TerminalSees terminalOf(const db::ConnectionString& cs, const db::ConnectionStri
 }
 
 // A backup restores on a server that never held the library, under its own name
-// and under another, with nothing made there first: neither the login that owned
-// it nor its terminals' role is on that server. The library is whole at once: the
-// staff work in it, its terminals' role is its own, a new terminal reads it.
+// and under another, with nothing made there first but the library's staff login
+// (配置数据库 makes it; without it the restore is refused): neither the login that
+// owned it nor its terminals' role is on that server. The library is whole at
+// once: the staff work in it, its terminals' role is its own, a new terminal reads it.
 TEST(RestoreOnAnotherServer, ALibraryComesBackWhereItNeverWasUnderItsNameAndAnother) {
     db::testing::ensureQtApplication();
     QTemporaryDir dir;
@@ -950,9 +952,16 @@ TEST(RestoreOnAnotherServer, ALibraryComesBackWhereItNeverWasUnderItsNameAndAnot
         SCOPED_TRACE(as.toStdString());
         db::ConnectionString cs = second.cs;
         cs.database = as;
+        db::ConnectionString staff = cs;
+        staff.user = db::staffLoginName(as);
+        staff.password.clear();  // the test server trusts its logins
         QString error;
+        EXPECT_FALSE(restoreDatabase(cs, file, &error));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("数据库服务器上没有图书馆[%1]的馆员账号[%2]").arg(as, staff.user)))
+            << error.toStdString();
+        second.master()->execute(QStringLiteral("create role %1 login").arg(db::quotedAnyName(staff.user)));
         ASSERT_TRUE(restoreDatabase(cs, file, &error)) << error.toStdString();
-        auto db = db::Database::open(cs, &error);
+        auto db = db::Database::open(staff, &error);
         ASSERT_TRUE(db) << error.toStdString();
         EXPECT_EQ(db::checkSchema(*db), db::SchemaState::Ok);
         EXPECT_EQ(db::libraryName(*db), QStringLiteral("测试图书馆"));
@@ -1043,6 +1052,10 @@ TEST(RestoreOnAnotherServer, EachRestoredLibraryHasTerminalsOfItsOwn) {
     db::ConnectionString copy = original.cs, branch = original.cs;
     copy.database = marker + QStringLiteral("_copy");
     branch.database = marker + QStringLiteral("_branch");
+    // Each under a name 配置数据库 made the staff login of.
+    for (const db::ConnectionString* as : {&copy, &branch})
+        original.master()->execute(
+            QStringLiteral("create role %1 login").arg(db::quotedAnyName(db::staffLoginName(as->database))));
     ASSERT_TRUE(restoreDatabase(copy, dir.filePath(QStringLiteral("original.bak")), &error)) << error.toStdString();
     ASSERT_TRUE(restoreDatabase(branch, dir.filePath(QStringLiteral("elsewhere.bak")), &error)) << error.toStdString();
 

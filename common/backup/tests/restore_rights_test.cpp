@@ -9,6 +9,7 @@
 #include "common/db/connection/connection_failure.h"
 #include "common/db/dialect.h"
 #include "common/db/logins/login_names.h"
+#include "common/db/logins/staff_login.h"
 #include "common/db/setup/setup.h"
 #include "common/db/terminal/login_judgement.h"
 #include "common/db/terminal/search_role.h"
@@ -155,10 +156,11 @@ QString noCreateDb(const QString& login, const QString& library) {
         .arg(login, library);
 }
 
-QString noCreateRole(const QString& login, const QString& library) {
-    return QStringLiteral("登录账号[%1]没有建立角色的权限（CREATEROLE），不能为数据库[%2]建立检索终端的角色[%3]，数据库[%2]没有恢复。"
-                          "请用超级用户的账号，或有建立数据库和建立角色权限（CREATEDB、CREATEROLE）的账号恢复。")
-        .arg(login, library, db::terminalsRoleName(library));
+QString noStaffLogin(const QString& login, const QString& library) {
+    return QStringLiteral("数据库服务器上没有图书馆[%1]的馆员账号[%2]，恢复不把图书馆交给登录账号[%3]这样的管理员账号，"
+                          "数据库没有恢复：请先在服务器配置工具中按[配置数据库]建立这个图书馆的数据库（同时建立馆员账号[%2]），"
+                          "再把备份恢复到它上面。")
+        .arg(library, db::staffLoginName(library), login);
 }
 
 // Each login restores its own library over itself (its terminals' role there) and
@@ -171,16 +173,18 @@ TEST(RestoreRights, EachLoginRestoresWhatItMayMakeWholeAndIsToldWhatItMayNot) {
     Marked marked(1);
     const QString maker = marked.marker + QStringLiteral("_maker");
     marked.role(maker, QStringLiteral("createrole"));
-    enum Outcome { Restored, NoDatabase, NoRole };
+    // Under a new name the server has no staff login for: no library is made the
+    // restoring login's.
+    enum Outcome { Restored, NoDatabase, NoStaffLogin };
     const struct {
         const char* login;
         const char* attributes;
         Outcome overItself;
         Outcome underANewName;
     } cases[] = {
-        {"super", "superuser", Restored, Restored},
-        {"both", "createdb createrole", Restored, Restored},
-        {"createdb", "createdb", Restored, NoRole},
+        {"super", "superuser", Restored, NoStaffLogin},
+        {"both", "createdb createrole", Restored, NoStaffLogin},
+        {"createdb", "createdb", Restored, NoStaffLogin},
         {"none", "", NoDatabase, NoDatabase},
     };
     for (const auto& c : cases) {
@@ -205,7 +209,7 @@ TEST(RestoreRights, EachLoginRestoresWhatItMayMakeWholeAndIsToldWhatItMayNot) {
             if (outcome != Restored) {
                 EXPECT_EQ(cause, FailureCause::Rights);
                 EXPECT_EQ(error, outcome == NoDatabase ? noCreateDb(login, target.database)
-                                                       : noCreateRole(login, target.database));
+                                                       : noStaffLogin(login, target.database));
                 EXPECT_EQ(marked.databases(), databases);
                 EXPECT_EQ(marked.roles(), roles);
                 EXPECT_EQ(marked.titles(own), titles);
@@ -245,6 +249,9 @@ TEST(RestoreRights, TheRuleForALibrarysNameHoldsForTheRestore) {
         SCOPED_TRACE(c.name.toStdString());
         db::ConnectionString target = source;
         target.database = c.name;
+        // The library's staff login, which 配置数据库 makes, is whose the library is.
+        const QString staff = db::staffLoginName(c.name);
+        if (!c.refused) marked.role(staff, {});
         const QStringList databases = marked.databases(), roles = marked.roles();
         const bool restored = restoreDatabase(target, file, &error);
         ASSERT_EQ(restored, c.refused == nullptr) << error.toStdString();
@@ -258,7 +265,7 @@ TEST(RestoreRights, TheRuleForALibrarysNameHoldsForTheRestore) {
             EXPECT_EQ(marked.roles(), roles);
             continue;
         }
-        EXPECT_EQ(marked.titles(target), QStringList{"R1"});
+        EXPECT_EQ(marked.titles(marked.cs(c.name, staff)), QStringList{"R1"});
         EXPECT_EQ(db::terminalsRole(*marked.open(target)), db::terminalsRoleName(c.name));
         EXPECT_EQ(searchOf(newTerminal(marked, target, maker), target), QStringLiteral("R1"));
     }

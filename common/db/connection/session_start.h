@@ -9,7 +9,9 @@
 // owner may create in the library's schemas — a routine or an operator named as
 // the system's, a view in a table's place — is found by none of the session's
 // first statements. Database::configure() then gives the library's tables to the
-// sessions that may do no more than the library's owner (sessionSearchPath).
+// sessions that may do no more than a staff login (sessionSearchPathQuery).
+
+#include "common/db/connection/server_rights.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,7 +19,7 @@
 namespace folium::db {
 
 // The search path every session starts with, and the one kept by a session whose
-// login may do more than the library's owner.
+// login may do more than a staff login.
 inline constexpr char kCatalogueSearchPath[] = "pg_catalog, pg_temp";
 
 // The connection's "options='…'" setting: the catalogue's search path, then
@@ -25,15 +27,17 @@ inline constexpr char kCatalogueSearchPath[] = "pg_catalog, pg_temp";
 QString sessionStartOptions(const QStringList& settings);
 
 // The search path a session keeps once open: the library's own tables for the
-// library's owner and for a login that may change nothing but what it is granted
-// (a terminal's), the catalogue alone for a login that may do more than the
-// owner (a superuser, a login that may create roles or databases) in a database
-// it does not own. The statement reads the system's catalogue only, by schema.
-inline constexpr char kSessionSearchPath[] =
-    "select case when d.datdba operator(pg_catalog.=) r.oid "
-    "  or not (r.rolsuper or r.rolcreaterole or r.rolcreatedb) then 'public' else 'pg_catalog, pg_temp' end "
-    "from pg_catalog.pg_database d, pg_catalog.pg_roles r "
-    "where d.datname operator(pg_catalog.=) pg_catalog.current_database() "
-    "and r.rolname operator(pg_catalog.=) session_user";
+// library's owner and for a login that may do no more than a staff login (a
+// terminal's), the catalogue alone for a login that may do more (server_rights.h:
+// itself or through the roles it is a member of) in a database it does not own.
+// The statement reads the system's catalogue only, by schema.
+inline QString sessionSearchPathQuery() {
+    return QStringLiteral("select case when d.datdba operator(pg_catalog.=) r.oid or not ") +
+           mayDoMoreThanStaffCondition(QStringLiteral("session_user")) +
+           QStringLiteral(" then 'public' else 'pg_catalog, pg_temp' end "
+                          "from pg_catalog.pg_database d, pg_catalog.pg_roles r "
+                          "where d.datname operator(pg_catalog.=) pg_catalog.current_database() "
+                          "and r.rolname operator(pg_catalog.=) session_user");
+}
 
 }  // namespace folium::db

@@ -1,5 +1,6 @@
 #include "common/db/logins/staff_login.h"
 
+#include "common/db/connection/server_rights.h"
 #include "common/db/database.h"
 #include "common/db/dialect.h"
 #include "common/db/logins/role_statement.h"
@@ -64,6 +65,10 @@ void createStaffLogin(Database& library, const QString& name, const QString& pas
         return quotedAnyName(library.scalar(QString::fromLatin1(query)).toString());
     };
     Transaction tx(library);
+    // What the database's owner owns goes: the connection's login, who made it, or
+    // the login that may do more than a staff login an older library was left to.
+    const QString owner =
+        library.scalar(QStringLiteral("select cast(datdba as text) from pg_database where datname = current_database()")).toString();
     executeRoleStatement(library, QStringLiteral("create role ") + staff +
                                       QStringLiteral(" login nosuperuser nocreatedb nocreaterole noreplication nobypassrls"
                                                      " password ") +
@@ -75,9 +80,8 @@ void createStaffLogin(Database& library, const QString& name, const QString& pas
                                           quotedScalar("select cast(current_user as text)"));
     executeRoleStatement(library, QStringLiteral("alter database ") + quotedScalar("select current_database()") +
                                       QStringLiteral(" owner to ") + staff);
-    const ResultTable mine =
-        ownObjects(library, QStringLiteral("c.relowner = (select oid from pg_roles where rolname = current_user)"),
-                   QStringLiteral("p.proowner = (select oid from pg_roles where rolname = current_user)"), {});
+    const ResultTable mine = ownObjects(library, QStringLiteral("c.relowner = cast(? as oid)"),
+                                        QStringLiteral("p.proowner = cast(? as oid)"), {owner, owner});
     for (const QVariantList& row : mine.rows) {
         const QString kind = row.value(0).toString();
         QString object = quotedAnyName(row.value(1).toString()) + QLatin1Char('.') + quotedAnyName(row.value(2).toString());
@@ -101,22 +105,20 @@ QStringList notOwnedBy(Database& library, const QString& login) {
     return out;
 }
 
+QStringList serverRightsBeyondStaff(Database& db, const QString& login) {
+    if (db.kind() != Kind::PostgreSQL) return {};
+    QStringList rights;
+    for (const QVariantList& row : db.select(rightsBeyondStaffQuery(QStringLiteral("?")), {login}).rows)
+        rights << row.value(0).toString();
+    return rights;
+}
+
 QStringList serverRightsBeyondStaff(Database& db) {
     if (db.kind() != Kind::PostgreSQL) return {};
-    // Asked of the settings' login, whatever it is: every routine and operator
-    // named by its schema.
-    const QString rights =
-        db.scalar(QStringLiteral(
-                      "select pg_catalog.string_agg(a, ',' order by a) from (select distinct pg_catalog.unnest(array["
-                      "  case when rolsuper then 'SUPERUSER' end, case when rolcreaterole then 'CREATEROLE' end,"
-                      "  case when rolcreatedb then 'CREATEDB' end, case when rolreplication then 'REPLICATION' end,"
-                      "  case when rolbypassrls then 'BYPASSRLS' end,"
-                      "  case when rolname operator(pg_catalog.=) any (array['pg_read_server_files', 'pg_write_server_files',"
-                      "    'pg_execute_server_program']::pg_catalog.name[]) then cast(rolname as text) end]) as a"
-                      "  from pg_catalog.pg_roles where pg_catalog.pg_has_role(session_user, oid, 'MEMBER')) x "
-                      "where a is not null"))
-            .toString();
-    return rights.isEmpty() ? QStringList() : rights.split(QLatin1Char(','));
+    QStringList rights;
+    for (const QVariantList& row : db.select(rightsBeyondStaffQuery(QStringLiteral("session_user"))).rows)
+        rights << row.value(0).toString();
+    return rights;
 }
 
 }  // namespace folium::db

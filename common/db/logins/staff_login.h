@@ -38,10 +38,12 @@ QString staffLoginRefusal(Database& server, const QString& name, const QString& 
 
 // Makes the login `name` with `password` (its verifier sent) and gives it the
 // library the connection `library` is in: the database and every table, view,
-// sequence and routine of the database's own schemas that the connection's login
+// sequence and routine of the database's own schemas that the database's owner
 // owns (indexes and triggers go with their tables, the grants made on them with
 // their owner). Run on a connection to the library made by that login, before the
-// library is used. Throws DbError (in Chinese where the login may not).
+// library is used, or by a superuser on a library a login that may do more than a
+// staff login owns (one of an older version, or made by hand), which is handed
+// over so. Throws DbError (in Chinese where the login may not).
 void createStaffLogin(Database& library, const QString& name, const QString& password);
 
 // What of the database's own objects (the database itself, its tables, views,
@@ -50,11 +52,14 @@ void createStaffLogin(Database& library, const QString& name, const QString& pas
 // does, and on SQLite. Throws DbError.
 QStringList notOwnedBy(Database& library, const QString& login);
 
-// What the connection's login may do on the server beyond a staff login, itself or
-// through a role it belongs to: "SUPERUSER", "CREATEROLE", "CREATEDB",
-// "REPLICATION", "BYPASSRLS", and the server's roles that reach its files or
-// programs; empty when nothing, and on SQLite. No settings file holds a login that
-// may do more. Throws DbError.
+// What the connection's login (the session's own) may do on the server beyond a
+// staff login (connection/server_rights.h): "SUPERUSER", "CREATEROLE", "CREATEDB",
+// "REPLICATION", "BYPASSRLS", and the server's predefined roles that read or write
+// all data or reach its files or programs, its own or through a role it is a
+// member of; empty when nothing, and on SQLite. No settings file holds a login that
+// may do more, and no library belongs to one. Throws DbError.
 QStringList serverRightsBeyondStaff(Database& db);
+// The same of the login `login` (empty too when the server has no such role).
+QStringList serverRightsBeyondStaff(Database& db, const QString& login);
 
 }  // namespace folium::db

@@ -350,6 +350,9 @@ QString restoredRoleRefusal(Database& db, const RestoredTerminalsRole& planned, 
 
 void grantRestoredLibrary(Database& db, const RestoredTerminalsRole& planned) {
     if (db.kind() != Kind::PostgreSQL) return;
+    // The backup's own borrowers' routine and the terminals' views are not taken:
+    // they are made anew as the programs make them.
+    remakeTerminalsObjects(db);
     const bool routine =
         db.scalar(QStringLiteral("select to_regprocedure(?) is not null"), {borrowerRoutine().signature}).toBool();
     // Every login may call a routine made anew: only the terminals' role calls this one.
@@ -577,6 +580,39 @@ void createBorrowerView(Database& db) {
     db.execute(QStringLiteral("revoke execute on function public.current_borrower(text) from public"));
     db.execute(QStringLiteral("create view current_borrowers as select b.tmh, b.dzzh, r.dzxm, r.dzdw, b.jcrq, b.yhrq "
                               "from lt b cross join lateral public.current_borrower(b.dzzh) r"));
+}
+
+void remakeTerminalsObjects(Database& db) {
+    if (db.kind() != Kind::PostgreSQL) return;
+    // The role they were granted to is found by the routine's grant: found before
+    // the routine goes.
+    const QString role = grantedTerminalsRole(db);
+    // Whatever bears their names goes, of whatever kind, and all that stands on it:
+    // nothing of them is kept by name or by signature.
+    const ResultTable relations = db.select(
+        QStringLiteral("select c.relkind, cast(c.relname as text) from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+                       "where n.nspname = 'public' and c.relname in (?, 'folium_schema_version')"),
+        {QString::fromLatin1(kBorrowerView)});
+    for (const QVariantList& row : relations.rows) {
+        const QString kind = row.value(0).toString();
+        const QString what = kind == QLatin1String("v")   ? QStringLiteral("view")
+                             : kind == QLatin1String("m") ? QStringLiteral("materialized view")
+                             : kind == QLatin1String("f") ? QStringLiteral("foreign table")
+                             : kind == QLatin1String("S") ? QStringLiteral("sequence")
+                                                          : QStringLiteral("table");
+        db.execute(QStringLiteral("drop %1 if exists public.%2 cascade").arg(what, quotedAnyName(row.value(1).toString())));
+    }
+    const ResultTable routines = db.select(
+        QStringLiteral("select format('public.%I(%s)', p.proname, pg_get_function_identity_arguments(p.oid)) "
+                       "from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+                       "where n.nspname = 'public' and p.proname = 'current_borrower' order by 1"));
+    for (const QVariantList& row : routines.rows)
+        db.execute(QStringLiteral("drop routine if exists %1 cascade").arg(row.value(0).toString()));
+    createBorrowerView(db);
+    createSchemaVersionView(db);
+    if (!role.isEmpty())
+        executeRoleStatement(db, QStringLiteral("grant execute on function ") + borrowerRoutine().signature +
+                                     QStringLiteral(" to ") + quotedAnyName(role));
 }
 
 QStringList readsBeyondSearch(Database& db, const QString& role) { return readsOf(db, role, true); }

@@ -86,7 +86,8 @@ RestoredTerminalsRole restoredTerminalsRole(Database& db, const QString& library
 QString restoredRoleRefusal(Database& db, const RestoredTerminalsRole& planned, const QString& library);
 
 // PostgreSQL, on a library restored without the backup's grants (backup.h), before
-// it takes the library's place: the borrowers' routine taken from public again,
+// it takes the library's place: the terminals' objects made anew
+// (remakeTerminalsObjects), the borrowers' routine taken from public again,
 // planned.role made when the server has none, and granted what the search reads
 // (grantSearchRole); what an older backup's upgrade granted another role taken
 // back. Throws DbError (in Chinese) when the library does not end with its role
@@ -164,6 +165,15 @@ void grantSearchRole(Database& db);
 // Throws DbError (why, in Chinese) when the login does not own the readers, the
 // loans, the view or its routine, or may not create in the schema public.
 void createBorrowerView(Database& db);
+
+// PostgreSQL: the system's own objects the terminals' role is granted and reads
+// through — the borrowers' routine (of any signature), current_borrowers and
+// folium_schema_version — dropped whatever they are (and what stands on them) and
+// made anew by createBorrowerView and createSchemaVersionView, the routine granted
+// again to the role it was granted to. A restore (grantRestoredLibrary) and every
+// upgrade run it, so that none of them is ever a backup's or an older library's
+// as it was written there. Needs the tables' owner; throws DbError. Nothing on SQLite.
+void remakeTerminalsObjects(Database& db);
 
 // The routine behind current_borrowers, as createBorrowerView makes it: its
 // signature, its text and its settings (pg_proc's prosrc, and its proconfig joined

@@ -98,6 +98,16 @@ void upgradeSchema(Database& db, const QList<UpgradeStep>& steps) {
     if (!steps.isEmpty() && stored < steps.last().version) {
         runSteps(db, steps);
         stored = storedSchemaVersion(db);
+        // What the terminals read through is the programs' own, whatever an older
+        // library held under its names.
+        if (db.kind() == Kind::PostgreSQL && stored == kSchemaVersion) {
+            LongerLockWait wait(db);
+            Transaction tx(db);
+            lockSchemaUpgrade(db);
+            remakeTerminalsObjects(db);
+            grantSearchRole(db);
+            tx.commit();
+        }
     }
     if (stored != kSchemaVersion) return;
     // The catalogue is read only when the library was last checked against other
@@ -128,13 +138,14 @@ void addDeclaredReferences(Database& db, const QList<TableDef>& tables) {
 }
 
 SchemaState checkAndUpgradeSchema(Database& db) {
-    // The programs work in a library as its owner or a login of no more rights, never
-    // as a login that may do more (database.h, catalogueOnly).
+    // The programs work in a library as its owner or a login of no more rights
+    // than a staff login, never as a login that may do more (database.h,
+    // catalogueOnly).
     if (db.catalogueOnly())
-        throw DbError(QStringLiteral("登录账号[%1]是数据库服务器的管理员账号（可以建立数据库或账号），不是图书馆数据库[%2]的所有者："
-                                     "程序不用这样的账号打开图书馆。请在系统配置工具中填写这个图书馆的馆员账号[%3]和它的密码。")
-                          .arg(db.scalar(QStringLiteral("select cast(session_user as text)")).toString(),
-                               db.connectionString().database,
+        throw DbError(QStringLiteral("登录账号[%1]在数据库服务器上还有馆员账号没有的权限（%2），也不是图书馆数据库[%3]的所有者："
+                                     "程序不用这样的账号打开图书馆。请在系统配置工具中填写这个图书馆的馆员账号[%4]和它的密码。")
+                          .arg(db.scalar(QStringLiteral("select cast(session_user as pg_catalog.text)")).toString(),
+                               serverRightsBeyondStaff(db).join(QStringLiteral("、")), db.connectionString().database,
                                staffLoginName(db.connectionString().database)));
     SchemaState state = checkSchema(db);
     // A library at this version is only checked for its references (its version
