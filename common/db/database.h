@@ -70,9 +70,8 @@ public:
     // (reopenFailure(), connection_failure.h).
     static std::unique_ptr<Database> openReadOnlyAnew(const ConnectionString& cs, QString* error);
     bool isReadOnly() const { return m_readOnly; }
-    // PostgreSQL: the session's login may do more than the library's owner (a
-    // superuser, a login that may create roles or databases) and does not own the
-    // database: its search path holds the system's catalogue alone
+    // PostgreSQL: the session's login may do more than a staff login (by the one
+    // rule of connection/server_rights.h) and does not own the database: its search path holds the system's catalogue alone
     // (connection/session_start.h), so it finds none of the library's tables by
     // their plain names and runs nothing the owner made. Such a session reads the
     // library's rows only through a login with the owner's rights (or the
