@@ -53,9 +53,6 @@ NOT_READS = {
 
 # ("Class::function", called) -> why that opening read may stand outside the piece.
 ALLOWED = {
-    ("frm_xgmm::frm_xgmm", "select"):
-        "修改密码 reads the operator's own stored password, no list: a failed read is told and every change "
-        "is refused (the old password is never taken as right) until the dialog is opened again",
     ("frm_sbbd::Form_Load", "GetBqcs"):
         "the label settings, no list: a failed read is told as a notice and the settings read before stand; "
         "the labels' list is the operator's own, read from nowhere",

@@ -98,7 +98,7 @@ void MDI_main::runEntry(const QString& name) {
             ui::execRead(form);
         } else if (name == u"xgmx") {
             forms::frm_xgmm dialog(m_session.connectString, m_session.userId, m_session.operatorName, this);
-            dialog.exec();
+            ui::execRead(dialog);
         } else if (name == u"gyxt") {
             show_hlp();
         } else if (name == u"tcxt") {

@@ -2,6 +2,7 @@
 
 #include "admin/maintenance/catalogue_renumbering.h"
 #include "admin/maintenance/class_patterns.h"
+#include "common/db/db_error.h"
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/notices.h"
 
@@ -13,13 +14,43 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace folium::qiro {
 
 namespace {
 
 QString counted(int k, int n) { return QStringLiteral("%1/%2条记录").arg(k).arg(n); }
+
+// What 编目维护 stopped after record `done` of `n` has stored: the records without
+// copies it deleted, and records 1 … done, each moved whole (or left) in a
+// transaction of its own; the step under way is undone (unless the connection was
+// lost waiting for its commit's answer: `stepMayBeStored`) and the later records
+// are untouched. A new run walks the catalogue again and moves the rest.
+QString stoppedMidway(int done, int n, int deleted, bool stepMayBeStored) {
+    QString told = QStringLiteral("编目系统维护错误：停止时已维护%1。").arg(counted(done, n));
+    QStringList stored;
+    if (deleted > 0) stored << QStringLiteral("没有复本的%1条书目记录已经删除").arg(deleted);
+    const QString whole = QStringLiteral("每条都是完整的（换了控制号的记录，它的复本、剔除记录、图书类型和"
+                                         "MARC记录的001字段都随它一起换了）");
+    if (done >= n)
+        stored << QStringLiteral("全部%1条记录都已经维护完毕，%2").arg(n).arg(whole);
+    else if (done > 0)
+        stored << QStringLiteral("前%1条记录已经维护完毕，%2").arg(done).arg(whole);
+    if (!stored.isEmpty()) told += QStringLiteral("已经保存的：") + stored.join(QStringLiteral("；")) + QStringLiteral("。");
+    if (done < n) {
+        if (stepMayBeStored)
+            told += QStringLiteral("第%1条记录可能已经维护完毕，也可能没有改动；").arg(done + 1) +
+                    (done + 1 < n ? QStringLiteral("再往后的%1条记录没有改动。").arg(n - done - 1) : QString());
+        else
+            told += (done > 0 ? QStringLiteral("其余%1条记录没有改动。") : QStringLiteral("这%1条记录都没有改动。")).arg(n - done);
+        told += QStringLiteral("再做一次编目系统维护，会接着维护其余的记录。");
+    }
+    return told;
+}
 
 }  // namespace
 
@@ -116,25 +147,42 @@ void frm_XtwhMain::cmdFlh_Click() {
 void frm_XtwhMain::cmdBm_Click() {
     m_running = true;
     cmdClose->setEnabled(false);
+    std::optional<admin::CatalogueRenumbering> run;
+    int done = 0;
     try {
-        admin::CatalogueRenumbering run(m_db, [this](const QString& kzh) { emit deletingRecord(kzh); });
-        const int n = run.recordCount();
+        run.emplace(m_db, [this](const QString& kzh) { emit deletingRecord(kzh); });
+        const int n = run->recordCount();
         if (n < 1) {
             ui::dialogs().info(QStringLiteral("维护错误：无书目记录!"));
         } else {
             begin(cmdBm, QStringLiteral("正在维护编目系统..."), n);
             for (int k = 1; k <= n; ++k) {
-                run.renumber(k);
+                run->renumber(k);
+                done = k;
                 emit recordDone(k);
                 QCoreApplication::processEvents();
                 ProgressBar1->setValue(k);
                 lblCount->setText(counted(k, n));
             }
-            run.confirmHeld();
+            run->confirmHeld();
             lblCount->setText(QStringLiteral("编目系统维护成功!"));
         }
     } catch (const std::exception& e) {
-        ui::dialogs().error(QStringLiteral("编目系统维护错误：") + folium::describe(e));
+        if (run && run->recordCount() > 0) {
+            // Stopped while walking the records: what is stored is told first, the
+            // cause (which speaks of the step under way) after it, once the
+            // whole-catalogue lock is let go; the button is there again for the run
+            // that does the rest.
+            const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+            const bool stepMayBeStored = dbError && dbError->connectionLoss() == db::ConnectionLoss::OutcomeUnknown;
+            const QString stored = stoppedMidway(done, run->recordCount(), run->deletedCount(), stepMayBeStored);
+            run.reset();
+            ui::dialogs().error(stored + QStringLiteral("\n停止的原因：") + folium::describe(e));
+            cmdBm->setEnabled(true);
+        } else {
+            run.reset();
+            ui::dialogs().error(QStringLiteral("编目系统维护错误：") + folium::describe(e));
+        }
     }
     m_running = false;
     cmdClose->setEnabled(true);

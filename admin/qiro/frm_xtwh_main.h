@@ -2,7 +2,8 @@
 // The catalogue maintenance tool, "系统维护": 分类号维护 rewrites the main-class
 // patterns of para.flh1, 编目维护 deletes the records without copies and moves
 // control numbers into the gaps (admin/maintenance). Each operation runs at most
-// once per opening of the window; the window does not close while one runs.
+// once per opening of the window, but 编目维护 that stopped midway (what it stored
+// told) may run again to do the rest; the window does not close while one runs.
 
 #include <QDialog>
 

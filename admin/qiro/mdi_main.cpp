@@ -104,7 +104,7 @@ void MDI_main::runEntry(const QString& name) {
             ui::execRead(window);
         } else if (name == u"xgmm") {
             forms::frm_xgmm dialog(m_session.connectString, m_session.userId, m_session.operatorName, this);
-            dialog.exec();
+            ui::execRead(dialog);
         } else if (isUpkeepEntry(name)) {
             openUpkeepWindow(name, m_session, m_db, this);
         } else if (name == u"srf") {

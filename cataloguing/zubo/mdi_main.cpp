@@ -173,7 +173,7 @@ void MDI_main::runCommand(const QString& name) {
         forms::SelectBarcodeFont(m_session);
     } else if (name == u"xgmm") {
         forms::frm_xgmm dialog(m_session.connectString, m_session.userId, m_session.operatorName, this);
-        dialog.exec();
+        ui::execRead(dialog);
     } else if (name == u"ljbz" || name == u"gyxt") {
         show_hlp();
     }

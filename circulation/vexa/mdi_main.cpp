@@ -14,6 +14,7 @@
 #include "common/db/database.h"
 #include "common/dialogs/dialogs.h"
 #include "common/platform/clock.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/main_window_parts.h"
 #include "common/widgets/notices.h"
 
@@ -113,7 +114,7 @@ void MDI_main::runEntry(const QString& name, bool forceModal) {
             fines.exec();
         } else if (name == u"xgmm") {
             forms::frm_xgmm dialog(m_session.connectString, m_session.userId, m_session.operatorName, this);
-            dialog.exec();
+            ui::execRead(dialog);
         } else if (name == u"tclt") {
             close();
         } else if (name == u"ljbz" || name == u"gyxt") {

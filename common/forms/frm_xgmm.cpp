@@ -6,6 +6,7 @@
 #include "common/db/guard/row_as_read.h"
 #include "common/dialogs/dialogs.h"
 #include "common/widgets/entry_keys.h"
+#include "common/widgets/list_reading.h"
 #include "common/widgets/password_box.h"
 
 #include <QGridLayout>
@@ -81,16 +82,16 @@ frm_xgmm::frm_xgmm(const QString& connectString, int userId, const QString& oper
     connect(Command1, &QPushButton::clicked, this, &frm_xgmm::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frm_xgmm::Command2_Click);
 
-    // Loading: the dialog's own connection and the operator's stored password.
-    try {
+    Frame1->setTitle(QStringLiteral("用户姓名：") + operatorName);
+    // Loading: the dialog's own connection and the operator's stored password. When
+    // it fails the dialog is not shown: one opened without the stored password
+    // would take no old password as right.
+    ui::readAtOpening(*this, [&] {
         m_conn = db::openOwnConnection(connectString);
         const db::ResultTable t = m_conn->select("select yhmm from \"user\" where id = ?", {m_userId});
         // A missing row or a Null password matches no typed password.
         if (t.rowCount() > 0 && !t.row(0).isNull(0)) m_stored = t.row(0).text(0);
-        Frame1->setTitle(QStringLiteral("用户姓名：") + operatorName);
-    } catch (const std::exception& e) {
-        showFailure(e);
-    }
+    });
 }
 
 frm_xgmm::~frm_xgmm() = default;

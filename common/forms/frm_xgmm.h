@@ -5,7 +5,12 @@
 //
 // Other working programs carry this dialog as it is: it needs only the
 // connection string, the operator's id and his name, and opens a connection
-// of its own for as long as it is open.
+// of its own for as long as it is open. It reads the stored password as it is
+// made; a failed read is told and the dialog is not shown, so it is opened by
+// ui::execRead (common/widgets/list_reading.h):
+//
+//   forms::frm_xgmm dialog(connectString, userId, operatorName, this);
+//   ui::execRead(dialog);
 
 #include <QDialog>
 

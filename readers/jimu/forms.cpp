@@ -53,7 +53,7 @@ void openTemplateForm(const FormContext& c) {
 
 void openPasswordDialog(const FormContext& c) {
     forms::frm_xgmm dialog(c.session.connectString, c.session.userId, c.session.operatorName, c.parent);
-    dialog.exec();
+    ui::execRead(dialog);
 }
 
 }  // namespace folium::jimu

@@ -262,7 +262,7 @@ void frm_main::runEntry(const QString& name) {
             load_bb();
         } else if (name == u"xgmm") {
             forms::frm_xgmm dialog(m_session.connectString, m_session.userId, m_session.operatorName, this);
-            dialog.exec();
+            ui::execRead(dialog);
         } else if (name == u"gyxt") {
             show_hlp();
         } else if (name == u"tcxt") {

@@ -941,7 +941,12 @@ TEST_P(GuardLostTest, TheOtherWorkstationRunsMeanwhileAndTheFirstIsToldBeforeItS
     dialogs.clear();
     a.cmdBm->click();
     EXPECT_EQ(atB, QStringLiteral("编目系统维护成功!"));
-    EXPECT_EQ(dialogs.messages(), QStringList{lost});
+    // Every record walked, each step stored whole while the lock was held.
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral("编目系统维护错误：停止时已维护3/3条记录。已经保存的：没有复本的1条书目记录已经删除；"
+                                         "全部3条记录都已经维护完毕，每条都是完整的（换了控制号的记录，它的复本、剔除记录、"
+                                         "图书类型和MARC记录的001字段都随它一起换了）。\n停止的原因：") +
+                          db::WholeCatalogueLost(QStringLiteral("编目系统维护")).message()});
     EXPECT_NE(a.lblCount->text(), QStringLiteral("编目系统维护成功!"));
     EXPECT_EQ(catalogue(), maintained);
     EXPECT_EQ(db().transactionDepth(), 0);

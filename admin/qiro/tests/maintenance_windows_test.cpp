@@ -14,6 +14,7 @@
 #include "common/db/connection/program_tag.h"
 #include "common/backup/working_copies.h"
 #include "common/db/guard/whole_catalogue_lock.h"
+#include "common/db/testing/ended_guard.h"
 #include "common/dialogs/testing/window_watch.h"
 
 #include <QAction>
@@ -472,6 +473,52 @@ TEST_P(MaintenanceWindowsTest, CatalogueMaintenanceFillsTheGapAndFollowsWithTheC
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("维护错误：无书目记录!"));
     EXPECT_EQ(count("select count(*) from sm"), 0);
     EXPECT_TRUE(empty.cmdBm->isEnabled());
+}
+
+// 编目维护 stopped midway (the session of its whole-catalogue lock ended by the
+// administrator once record 1 was moved, so record 2's step is undone): it tells
+// how far it got and what stays stored, each record whole, and its button is there
+// again; the second run does the rest.
+TEST_P(MaintenanceWindowsTest, CatalogueMaintenanceStoppedMidwaySaysWhatIsStoredAndRunsAgain) {
+    if (isSqlite()) GTEST_SKIP() << "a lock file lasts as long as its program";
+    // Walked as 9, 8, 1 (texts, largest first): 9 moves to 2, then 8 to 3; 无复本 goes.
+    for (const char* n : {"1", "8", "9"}) {
+        db().execute("insert into sm (kzh, sm) values (?, ?)", {n, QStringLiteral("T") + n});
+        db().execute("insert into scxx (tmh, kzh) values (?, ?)", {QStringLiteral("B") + n, n});
+    }
+    db().execute("insert into sm (kzh, sm) values (?, ?)", {"5", "无复本"});
+    frm_XtwhMain window(db());
+    bool ended = false;  // in the first run only
+    QObject::connect(&window, &frm_XtwhMain::recordDone, &window, [&](int k) {
+        if (k == 1 && !ended) {
+            ended = true;
+            ASSERT_EQ(db::testing::endWholeCatalogueLockSession(db()), 1);
+        }
+    });
+    window.cmdBm->click();
+    const QString lost = db::WholeCatalogueLost(QStringLiteral("编目系统维护")).message();
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral("编目系统维护错误：停止时已维护1/3条记录。已经保存的：没有复本的1条书目记录已经删除；"
+                                         "前1条记录已经维护完毕，每条都是完整的（换了控制号的记录，它的复本、剔除记录、"
+                                         "图书类型和MARC记录的001字段都随它一起换了）。其余2条记录没有改动。"
+                                         "再做一次编目系统维护，会接着维护其余的记录。\n停止的原因：") +
+                          lost});
+    EXPECT_EQ(dialogs.asked().last().icon, ui::Icon::Critical);
+    EXPECT_EQ(window.lblCount->text(), QStringLiteral("1/3条记录"));
+    EXPECT_TRUE(window.cmdBm->isEnabled());
+    EXPECT_TRUE(window.cmdClose->isEnabled());
+    EXPECT_EQ(db().scalar("select kzh from scxx where tmh='B9'").toString(), QStringLiteral("2"));
+    EXPECT_EQ(db().scalar("select kzh from scxx where tmh='B8'").toString(), QStringLiteral("8"));
+    EXPECT_EQ(count("select count(*) from sm where sm='无复本'"), 0);
+
+    dialogs.clear();
+    window.cmdBm->click();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_EQ(window.lblCount->text(), QStringLiteral("编目系统维护成功!"));
+    EXPECT_FALSE(window.cmdBm->isEnabled());
+    EXPECT_EQ(db().scalar("select kzh from sm where sm='T8'").toString(), QStringLiteral("3"));
+    EXPECT_EQ(db().scalar("select kzh from scxx where tmh='B8'").toString(), QStringLiteral("3"));
+    EXPECT_EQ(db().scalar("select kzh from sm where sm='T9'").toString(), QStringLiteral("2"));
 }
 
 FOLIUM_DB_TEST_BACKENDS(MaintenanceWindowsTest);
