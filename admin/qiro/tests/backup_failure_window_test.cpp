@@ -185,7 +185,8 @@ TEST(BackupFailureWindow, EachCauseIsToldWithItsReasonAndOnlyProgramsHoldingTheL
              if (const QString failed = own.addAccessRule(rule); !failed.isEmpty()) return Told{failed, {}, false};
              return Told{inWindow(library.cs, file, true),
                          QStringLiteral("数据库操作错误：恢复时连接不上服务器上的临时数据库[%1_restoring]，备份没有载入。数据库[%1]没有改变。\n"
-                                        "数据库服务器[%2]不允许本机以账号[%3]连接（见服务器的 pg_hba.conf）。\n服务器的答复：")
+                                        "数据库服务器[%2]不允许账号[%3]从本机连接：服务器上没有这个账号，这个账号不能登录，"
+                                        "或者服务器的 pg_hba.conf 不允许本机以它连接。\n服务器的答复：")
                              .arg(name, db::serverName(library.cs), backup::restoreLoginName(name)),
                          false};
          }},

@@ -1,6 +1,7 @@
 // A connection refused for each cause is told by the cause's code: the same Chinese
 // sentence whether the server speaks English or Chinese and whatever the language
 // of the machine (the client library's), the server's words after it as they are.
+// A stale plan is known by its code too.
 #include "common/db/connection/connection_failure.h"
 #include "common/db/database.h"
 #include "common/db/testing/own_server.h"
@@ -59,7 +60,7 @@ QString speak(const OwnServer& server, const QString& locale) {
     return QStringLiteral("the server did not take lc_messages=%1").arg(locale);
 }
 
-TEST(ConnectionWordingTest, EachRefusalIsToldByItsCodeInEitherLanguageOfTheServer) {
+TEST(ConnectionWordingTest, CausesAreKnownByTheirCodesInEitherLanguageOfTheServer) {
     ensureQtApplication();
     // The server speaks Chinese only where it finds the locale: the one made for
     // the tests where the machine has none.
@@ -118,6 +119,25 @@ TEST(ConnectionWordingTest, EachRefusalIsToldByItsCodeInEitherLanguageOfTheServe
         {"no right to connect to the library", as("stranger", ""),
          [](const ConnectionString& cs) { return notTheLibrarysLogin(cs); }, true},
     };
+    // A plan one connection keeps, made stale by another's change of its table: the
+    // server refuses it once and the statement is prepared anew, in either language.
+    const auto planMadeStale = [&](const QString& table) {
+        QString error;
+        auto one = Database::open(server.connectionString(QStringLiteral("library")), &error);
+        auto other = Database::open(server.connectionString(QStringLiteral("library")), &error);
+        ASSERT_TRUE(one && other) << error.toStdString();
+        one->execute(QStringLiteral("create table %1 (a integer)").arg(table));
+        one->execute(QStringLiteral("insert into %1 (a) values (1)").arg(table));
+        const QString read = QStringLiteral("select * from %1 where a = ?").arg(table);
+        EXPECT_EQ(one->select(read, {1}).columnCount(), 1);
+        EXPECT_EQ(one->select(read, {1}).columnCount(), 1);
+        other->execute(QStringLiteral("alter table %1 add column b integer").arg(table));
+        try {
+            EXPECT_EQ(one->select(read, {1}).columnCount(), 2);
+        } catch (const DbError& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    };
     const auto eachCause = [&](bool chinese) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.cause);
@@ -133,11 +153,13 @@ TEST(ConnectionWordingTest, EachRefusalIsToldByItsCodeInEitherLanguageOfTheServe
     {
         SCOPED_TRACE("the server in English");
         eachCause(false);
+        planMadeStale(QStringLiteral("plan_in_english"));
     }
     if (chineseServer) {
         SCOPED_TRACE("the server in Chinese");
         ASSERT_EQ(speak(server, QStringLiteral("zh_CN.UTF-8")), QString());
         eachCause(true);
+        planMadeStale(QStringLiteral("plan_in_chinese"));
     }
     // No server at the address: the client library's words, in the machine's language.
     ASSERT_EQ(server.halt(OwnServer::Fast), QString());
