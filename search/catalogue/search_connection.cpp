@@ -56,7 +56,8 @@ std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs,
 namespace {
 
 // Runs `open` (of a connection to `cs`) until it succeeds, or fails otherwise than
-// for the connections' limit, or kHeldSessionsWaitMs have passed.
+// for the connections' limit (or for a moment: a place let go between the refusal
+// and the question of its cause), or kHeldSessionsWaitMs have passed.
 template <typename Open>
 bool whileSessionsHeld(const db::ConnectionString& cs, Open open, QString* error) {
     QElapsedTimer waited;
@@ -64,7 +65,8 @@ bool whileSessionsHeld(const db::ConnectionString& cs, Open open, QString* error
     for (;;) {
         QString reason;
         if (open(&reason)) return true;
-        if (!reason.startsWith(db::connectionsAtLimit(cs)) || waited.elapsed() >= kHeldSessionsWaitMs) {
+        const bool held = reason.startsWith(db::connectionsAtLimit(cs)) || reason.startsWith(db::refusedForAMoment(cs));
+        if (!held || waited.elapsed() >= kHeldSessionsWaitMs) {
             if (error) *error = reason;
             return false;
         }

@@ -31,6 +31,7 @@ QString namedCause(const ConnectionString& cs, const QString& code) {
     if (code == QLatin1String("3D000"))  // invalid_catalog_name
         return QStringLiteral("数据库服务器[%1]上没有数据库[%2]。").arg(server, cs.database);
     if (code == QLatin1String("53300")) return connectionsAtLimit(cs);  // too_many_connections
+    if (code == QLatin1String(kAcceptedNow)) return refusedForAMoment(cs);
     return {};
 }
 
@@ -54,6 +55,11 @@ QString connectionsAtLimit(const ConnectionString& cs) {
     return QStringLiteral("数据库服务器[%1]不再接受新的连接：账号[%2]、数据库[%3]或者整个服务器的连接数已经达到上限"
                           "（服务器的答复说明是哪一个）。请关闭一些连接它的程序后再试，或者请数据库管理员提高相应的连接数上限。")
         .arg(serverName(cs), cs.user, cs.database);
+}
+
+QString refusedForAMoment(const ConnectionString& cs) {
+    return QStringLiteral("数据库服务器[%1]一时没有接受账号[%2]的连接，再试时已经接受：请再试一次。")
+        .arg(serverName(cs), cs.user);
 }
 
 QString unreachableServer(const ConnectionString& cs) {

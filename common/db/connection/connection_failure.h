@@ -30,6 +30,9 @@ QString unreachableServer(const ConnectionString& cs);
 // The server took no more connections (too_many_connections, 53300): the login's,
 // the database's or the server's own limit, which the server's words then name.
 QString connectionsAtLimit(const ConnectionString& cs);
+// The server refused the connection and accepted the same at once after (another
+// connection let its place go meanwhile): to be tried again.
+QString refusedForAMoment(const ConnectionString& cs);
 
 // A connection that worked, lost (the server restarted or stopped, the line cut),
 // and not opened again at its next use: the server cannot be reached now, to be

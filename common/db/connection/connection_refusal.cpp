@@ -81,7 +81,8 @@ QString connectionRefusalCode(const ConnectionString& cs) {
     QString code;
     if (state == PGRES_POLLING_FAILED) code = lastServerCode(QString::fromUtf8(PQerrorMessage(conn)));
     if (code.isEmpty()) {
-        if (PQconnectionNeedsPassword(conn)) code = QStringLiteral("28P01");
+        if (state == PGRES_POLLING_OK) code = QString::fromLatin1(kAcceptedNow);
+        else if (PQconnectionNeedsPassword(conn)) code = QStringLiteral("28P01");
         else if (!answered || (state == PGRES_POLLING_FAILED && !reached)) code = QString::fromLatin1(kServerNotReached);
         else code = QString::fromLatin1(kConnectionFailed);
     }

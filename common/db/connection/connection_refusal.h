@@ -11,8 +11,9 @@
 //   08001  no server was reached: no address, none listening, none answering
 //          (the name not found, the connection refused, the line silent);
 //   28P01  the server asked for a password and none was given;
-//   08006  the server was reached and the connection failed otherwise (or the
-//          server accepts it now).
+//   08000  the server accepts the connection now: the refusal did not last
+//          (another connection let its place go meanwhile, say);
+//   08006  the server was reached and the connection failed otherwise.
 //
 //   if (!opened) reason = withRefusalCode(cs, reason, took.elapsed());
 //   ... if (refusalCodeOf(reason) == "42501") ...   // connection_failure.cpp
@@ -29,6 +30,7 @@ inline constexpr qint64 kAnsweredSoonMs = 5000;
 
 inline constexpr char kServerNotReached[] = "08001";
 inline constexpr char kConnectionFailed[] = "08006";
+inline constexpr char kAcceptedNow[] = "08000";
 
 // The code of the refusal of a connection to `cs` (PostgreSQL), asked on a
 // connection of its own: the server's, else one of the connection's course (above);

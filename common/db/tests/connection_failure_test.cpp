@@ -49,6 +49,9 @@ TEST(ConnectionFailure, SaysWhatFailedByItsCodeThenTheServersOwnLines) {
         // Refused the right to connect.
         {"FATAL:  permission denied for database \"folium\"\nDETAIL:  User does not have CONNECT privilege.\n(42501)", notOurs},
         {"致命错误:  对数据库 \"folium\" 权限不够\n(42501)", notOurs},
+        // Refused, then accepted when asked why: to be tried again.
+        {"FATAL:  too many connections for role \"sa\"\n(08000)",
+         QStringLiteral("数据库服务器[localhost:5432]一时没有接受账号[sa]的连接，再试时已经接受：请再试一次。")},
         // Reached and failed otherwise, or words alone.
         {"SSL error: certificate verify failed\n(08006)", otherwise},
         {"FATAL:  the database system is shutting down\n(57P03)", otherwise},
