@@ -26,6 +26,12 @@ add_test(NAME postgres2_stop
 set_tests_properties(postgres2_start PROPERTIES FIXTURES_SETUP postgres2)
 set_tests_properties(postgres2_stop PROPERTIES FIXTURES_CLEANUP postgres2)
 
+# The Simplified Chinese locale, made for the tests that run in it (the test
+# machines may have none): folium_add_chinese_run.
+set(FOLIUM_LOCALE_DIR ${CMAKE_BINARY_DIR}/locale)
+add_test(NAME chinese_locale_make COMMAND ${CMAKE_SOURCE_DIR}/scripts/make-test-locale.sh ${FOLIUM_LOCALE_DIR})
+set_tests_properties(chinese_locale_make PROPERTIES FIXTURES_SETUP chinese_locale TIMEOUT 300)
+
 # Test code. The tests, their support libraries and helper programs
 # (folium_test_code) compile at -Og -g1, quick to build and still good in a
 # debugger, and share one precompiled header of GoogleTest and the Qt headers
@@ -282,4 +288,31 @@ function(folium_enable_automoc)
     endforeach()
   endforeach()
   message(STATUS "moc: ${with_moc}")
+endfunction()
+
+# folium_add_chinese_run(name)
+#   The test `name` (folium_add_test, in the same folder) run a second time as
+#   `name`_zh_CN, in the Simplified Chinese locale the programs set for themselves,
+#   where the client library and the other libraries the programs use speak Chinese.
+#   The locale is made for the run where the machine has none ($FOLIUM_LOCALE_DIR,
+#   given to both runs: a test may start a server in it).
+function(folium_add_chinese_run name)
+  get_test_property(${name} ENVIRONMENT env)
+  get_test_property(${name} TIMEOUT timeout)
+  get_test_property(${name} FIXTURES_REQUIRED fixtures)
+  get_test_property(${name} RESOURCE_LOCK locks)
+  if(NOT fixtures)
+    set(fixtures)
+  endif()
+  list(APPEND fixtures chinese_locale)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env};FOLIUM_LOCALE_DIR=${FOLIUM_LOCALE_DIR}"
+                                          FIXTURES_REQUIRED "${fixtures}")
+  add_test(NAME ${name}_zh_CN COMMAND ${name})
+  set_tests_properties(${name}_zh_CN PROPERTIES
+    ENVIRONMENT "${env};FOLIUM_LOCALE_DIR=${FOLIUM_LOCALE_DIR};LOCPATH=${FOLIUM_LOCALE_DIR};LC_ALL=zh_CN.UTF-8;LANGUAGE="
+    TIMEOUT ${timeout}
+    FIXTURES_REQUIRED "${fixtures}")
+  if(locks)
+    set_tests_properties(${name}_zh_CN PROPERTIES RESOURCE_LOCK "${locks}")
+  endif()
 endfunction()

@@ -31,6 +31,9 @@ PACKAGES=(
   libfreexl-dev mdbtools-dev
   # PostgreSQL's client library: the password verifier of the terminals' login
   libpq-dev
+  # the locale sources the tests make the Simplified Chinese locale from where the
+  # machine has none (scripts/make-test-locale.sh)
+  locales
   # the import tests write their workbooks and dBase/FoxPro tables with these
   python3-xlwt python3-dbf
   # tests and benchmarks (unzip: the workbook tests read back the written sheets)

@@ -695,9 +695,11 @@ QSqlQuery Database::runStatement(const QString& sql, const QVariantList& binds, 
     ++t_requests;
     if (q.exec()) return q;
     // Another program changed the table under a plan this connection kept: the server
-    // refuses the old plan once. Outside a transaction the statement is prepared anew.
+    // refuses the old plan once (feature_not_supported). Outside a transaction the
+    // statement is prepared anew; a refusal of that code for another cause is met
+    // again by the new one, and told.
     const bool stalePlan = reuse && kind() == Kind::PostgreSQL && m_depth == 0 &&
-                           q.lastError().databaseText().contains(QLatin1String("cached plan must not change result type"));
+                           q.lastError().nativeErrorCode() == QLatin1String("0A000");
     if (!stalePlan) fail(q, st.text);
     m_statements.remove(st.text);
     q = prepareTranslated(st.text);

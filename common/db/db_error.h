@@ -31,12 +31,13 @@ public:
 
     // A write the database refused by a reference between rows: a row naming no
     // parent row, or a parent's deletion or key change while rows name it (PostgreSQL
-    // SQLSTATE 23503, SQLite's extended code 787 or its words, which the order lines'
-    // triggers give too). db::isReferenceRefusal() (row_as_read.h) asks this.
+    // SQLSTATE 23503, SQLite's extended code 787 or its words, which the schema's
+    // triggers give on SQLite too: SQLite's words are never translated, and those
+    // the triggers raise are the schema's own). db::isReferenceRefusal()
+    // (row_as_read.h) asks this.
     bool refusedByReference() const {
         if (m_code == QLatin1String("23503") || m_code == QLatin1String("787")) return true;
-        return m_message.contains(QLatin1String("FOREIGN KEY constraint failed")) ||
-               m_message.contains(QLatin1String("violates foreign key constraint"));
+        return m_message.contains(QLatin1String("FOREIGN KEY constraint failed"));
     }
 
 private:

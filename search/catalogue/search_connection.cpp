@@ -55,17 +55,18 @@ std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs,
 
 namespace {
 
-// Runs `open` until it succeeds, or fails otherwise than for the login's
-// connections, or kHeldSessionsWaitMs have passed.
+// Runs `open` (of a connection to `cs`) until it succeeds, or fails otherwise than
+// for the connections' limit (or for a moment: a place let go between the refusal
+// and the question of its cause), or kHeldSessionsWaitMs have passed.
 template <typename Open>
-bool whileSessionsHeld(Open open, QString* error) {
+bool whileSessionsHeld(const db::ConnectionString& cs, Open open, QString* error) {
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         QString reason;
         if (open(&reason)) return true;
-        if (!reason.contains(QLatin1String("too many connections for role"), Qt::CaseInsensitive) ||
-            waited.elapsed() >= kHeldSessionsWaitMs) {
+        const bool held = reason.startsWith(db::connectionsAtLimit(cs)) || reason.startsWith(db::refusedForAMoment(cs));
+        if (!held || waited.elapsed() >= kHeldSessionsWaitMs) {
             if (error) *error = reason;
             return false;
         }
@@ -77,7 +78,7 @@ bool whileSessionsHeld(Open open, QString* error) {
 
 std::unique_ptr<db::Database> openSearchDatabaseAnew(const db::ConnectionString& cs, QString* error) {
     std::unique_ptr<db::Database> db;
-    whileSessionsHeld([&](QString* reason) { return bool(db = openSearchDatabase(cs, reason)); }, error);
+    whileSessionsHeld(cs, [&](QString* reason) { return bool(db = openSearchDatabase(cs, reason)); }, error);
     return db;
 }
 
@@ -86,7 +87,8 @@ bool reopenSearchDatabase(db::Database& db, QString* error) {
     // Opened anew onto the library it first opened or not at all: a library
     // restored or replaced under its name is refused in Chinese until the terminal
     // is started again (Database::reconnect).
-    if (!whileSessionsHeld([&](QString* reason) { return db.reconnect(reason); }, error)) return false;
+    if (!whileSessionsHeld(db.connectionString(), [&](QString* reason) { return db.reconnect(reason); }, error))
+        return false;
     if (db.kind() != db::Kind::PostgreSQL) return true;
     try {
         db::setWhatTheSearchReliesOn(db);
@@ -117,8 +119,10 @@ QString searchSchemaProblem(db::Database& db) {
 }
 
 QString searchConnectionFailure(const db::ConnectionString& cs, const QString& reason) {
-    if (cs.isSqlite() || !reason.contains(QLatin1String("too many connections for role"), Qt::CaseInsensitive))
-        return reason;
+    // Refused by the connections' limit: a terminal's login, which may hold a few,
+    // meets its own long before the database's or the server's (the server's words
+    // after the sentence name which).
+    if (cs.isSqlite() || !reason.startsWith(db::connectionsAtLimit(cs))) return reason;
     const int seconds = db::kKeepaliveIdleSeconds + db::kKeepaliveIntervalSeconds * db::kKeepaliveCount;
     return QStringLiteral("检索账号[%3]在数据库服务器[%4]上的连接已经用满：一台检索终端的账号最多同时连接%1次。"
                           "本机断网或断电以后，服务器上还留着图书检索工具原来的连接，服务器在%2秒内发现并清除它们："

@@ -23,11 +23,18 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <functional>
 #include <memory>
 
 namespace folium {
 namespace {
+
+bool hasChinese(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff) return true;
+    return false;
+}
 
 TEST(HaltedServerWindowsTest, AWindowOpenedWhileTheServerIsHaltedSaysSoInChineseAndOpensWholeOnItsReturn) {
     db::testing::OwnServer server;
@@ -88,6 +95,7 @@ TEST(HaltedServerWindowsTest, AWindowOpenedWhileTheServerIsHaltedSaysSoInChinese
          }},
     };
     const QString unreachable = db::unreachableServer(cs) + QStringLiteral("\n服务器的答复：");
+    const bool chinese = QString::fromLocal8Bit(setlocale(LC_MESSAGES, nullptr)).startsWith(QStringLiteral("zh_CN"));
     ASSERT_EQ(server.halt(db::testing::OwnServer::Fast), QString());
     for (const Window& w : windows) {
         SCOPED_TRACE(w.name);
@@ -96,6 +104,11 @@ TEST(HaltedServerWindowsTest, AWindowOpenedWhileTheServerIsHaltedSaysSoInChinese
         const QString said = w.open(dialogs);
         EXPECT_TRUE(said.startsWith(unreachable)) << said.toStdString();
         EXPECT_EQ(said.count(unreachable), 1) << said.toStdString();
+        // In the programs' own locale the client library's words after it are
+        // Chinese: the sentence never came from them.
+        if (chinese) {
+            EXPECT_TRUE(hasChinese(said.mid(unreachable.size()))) << said.toStdString();
+        }
     }
     EXPECT_EQ(passwordDialogsShown, QStringList());
     ASSERT_EQ(server.resume(), QString());

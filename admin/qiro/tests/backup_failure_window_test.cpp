@@ -145,10 +145,14 @@ TEST(BackupFailureWindow, EachCauseIsToldWithItsReasonAndOnlyProgramsHoldingTheL
                  // the backup is loaded by the restore's login, and the login's second
                  // connection, to make the copy over to it, is refused.
                  library.run(QStringLiteral("alter role %1 connection limit 1").arg(login));
+                 db::ConnectionString copy = library.cs;
+                 copy.user = login;
+                 copy.database += QStringLiteral("_restoring");
                  told = {inWindow(library.cs, file, true),
                          QStringLiteral("数据库操作错误：恢复时连接不上服务器上的临时数据库[%1_restoring]。"
-                                        "数据库[%1]没有改变。\n账号[%2]同时连接数据库服务器[%3]的数目已经达到它的上限：")
-                             .arg(library.cs.database, login, db::serverName(library.cs)),
+                                        "数据库[%1]没有改变。\n")
+                                 .arg(library.cs.database) +
+                             db::connectionsAtLimit(copy),
                          false};
              }
              onServer(server, QStringLiteral("drop role if exists %1").arg(login));
@@ -181,7 +185,8 @@ TEST(BackupFailureWindow, EachCauseIsToldWithItsReasonAndOnlyProgramsHoldingTheL
              if (const QString failed = own.addAccessRule(rule); !failed.isEmpty()) return Told{failed, {}, false};
              return Told{inWindow(library.cs, file, true),
                          QStringLiteral("数据库操作错误：恢复时连接不上服务器上的临时数据库[%1_restoring]，备份没有载入。数据库[%1]没有改变。\n"
-                                        "数据库服务器[%2]不允许本机以账号[%3]连接（见服务器的 pg_hba.conf）。\n服务器的答复：")
+                                        "数据库服务器[%2]不允许账号[%3]从本机连接：服务器上没有这个账号，这个账号不能登录，"
+                                        "或者服务器的 pg_hba.conf 不允许本机以它连接。\n服务器的答复：")
                              .arg(name, db::serverName(library.cs), backup::restoreLoginName(name)),
                          false};
          }},

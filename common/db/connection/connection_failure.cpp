@@ -15,41 +15,31 @@ bool startsInChinese(const QString& text) {
     return !text.isEmpty() && text.at(0).unicode() >= 0x2e80;
 }
 
-// A cause the server named for refusing a connection (a login, a database, a
-// rule, a limit); empty when it named none of them.
-QString namedCause(const ConnectionString& cs, const QString& text) {
+// The cause of a refused connection, by its code (withRefusalCode,
+// connection_refusal.h); empty for a code that names none of these. The server's
+// words, in whatever language it speaks, follow the sentence as they are.
+QString namedCause(const ConnectionString& cs, const QString& code) {
     const QString server = serverName(cs);
-    const auto has = [&](const char* part) { return text.contains(QLatin1String(part), Qt::CaseInsensitive); };
     // Refused for want of the right to connect to the database: a library's database
     // takes its own logins alone (search_role.h).
-    if (isRefusedAccess(refusalCodeOf(text))) return notTheLibrarysLogin(cs);
-    if (has("password authentication failed") || has("no password supplied") || has("authentication failed"))
+    if (isRefusedAccess(code)) return notTheLibrarysLogin(cs);
+    if (code == QLatin1String("28P01"))  // invalid_password: refused, or asked for and none given
         return QStringLiteral("数据库服务器[%1]不接受账号[%2]和所填的密码。").arg(server, cs.user);
-    if (has("role \"") && has("does not exist"))
-        return QStringLiteral("数据库服务器[%1]上没有账号[%2]。").arg(server, cs.user);
-    if (has("database \"") && has("does not exist"))
+    if (code == QLatin1String("28000"))  // invalid_authorization_specification
+        return QStringLiteral("数据库服务器[%1]不允许账号[%2]从本机连接：服务器上没有这个账号，这个账号不能登录，"
+                              "或者服务器的 pg_hba.conf 不允许本机以它连接。").arg(server, cs.user);
+    if (code == QLatin1String("3D000"))  // invalid_catalog_name
         return QStringLiteral("数据库服务器[%1]上没有数据库[%2]。").arg(server, cs.database);
-    if (has("no pg_hba.conf entry") || has("pg_hba.conf rejects connection"))
-        return QStringLiteral("数据库服务器[%1]不允许本机以账号[%2]连接（见服务器的 pg_hba.conf）。").arg(server, cs.user);
-    // Each kind of limit, and what makes room.
-    if (has("too many connections for role"))
-        return QStringLiteral("账号[%2]同时连接数据库服务器[%1]的数目已经达到它的上限：请关闭用这个账号连接的其它程序后再试，"
-                              "或者请数据库管理员提高它的连接数上限。").arg(server, cs.user);
-    if (has("too many connections for database"))
-        return QStringLiteral("数据库服务器[%1]上数据库[%2]的连接数已经达到它的上限：请关闭一些连接它的程序后再试，"
-                              "或者请数据库管理员提高它的连接数上限。").arg(server, cs.database);
-    if (has("too many clients already") || has("remaining connection slots are reserved"))
-        return QStringLiteral("数据库服务器[%1]的连接已满：请关闭一些连接它的程序后再试，"
-                              "或者请数据库管理员提高服务器的连接数（max_connections）。").arg(server);
+    if (code == QLatin1String("53300")) return connectionsAtLimit(cs);  // too_many_connections
+    if (code == QLatin1String(kAcceptedNow)) return refusedForAMoment(cs);
     return {};
 }
 
-// What went wrong, as far as the server's text tells it.
-QString whatFailed(const ConnectionString& cs, const QString& text) {
-    const QString server = serverName(cs);
-    if (const QString named = namedCause(cs, text); !named.isEmpty()) return named;
-    if (saysServerUnreachable(text)) return unreachableServer(cs);
-    return QStringLiteral("无法以账号[%2]连接数据库服务器[%1]。").arg(server, cs.user);
+// What went wrong, as far as the code tells it.
+QString whatFailed(const ConnectionString& cs, const QString& code) {
+    if (const QString named = namedCause(cs, code); !named.isEmpty()) return named;
+    if (code == QLatin1String(kServerNotReached)) return unreachableServer(cs);
+    return QStringLiteral("无法以账号[%2]连接数据库服务器[%1]。").arg(serverName(cs), cs.user);
 }
 
 }  // namespace
@@ -61,15 +51,15 @@ QString notTheLibrarysLogin(const ConnectionString& cs) {
         .arg(serverName(cs), cs.user, cs.database);
 }
 
-bool saysServerUnreachable(const QString& text) {
-    const auto has = [&](const char* part) { return text.contains(QLatin1String(part), Qt::CaseInsensitive); };
-    // A connection that cannot be made, or one whose line went silent or was cut
-    // while it waited for the server (the client library's words for each).
-    return has("connection refused") || has("could not connect") || has("timeout expired") ||
-           has("could not translate host name") || has("no route to host") || has("network is unreachable") ||
-           has("connection timed out") || has("could not receive data from server") ||
-           has("could not send data to server") || has("server closed the connection unexpectedly") ||
-           has("no connection to the server");
+QString connectionsAtLimit(const ConnectionString& cs) {
+    return QStringLiteral("数据库服务器[%1]不再接受新的连接：账号[%2]、数据库[%3]或者整个服务器的连接数已经达到上限"
+                          "（服务器的答复说明是哪一个）。请关闭一些连接它的程序后再试，或者请数据库管理员提高相应的连接数上限。")
+        .arg(serverName(cs), cs.user, cs.database);
+}
+
+QString refusedForAMoment(const ConnectionString& cs) {
+    return QStringLiteral("数据库服务器[%1]一时没有接受账号[%2]的连接，再试时已经接受：请再试一次。")
+        .arg(serverName(cs), cs.user);
 }
 
 QString unreachableServer(const ConnectionString& cs) {
@@ -77,6 +67,11 @@ QString unreachableServer(const ConnectionString& cs) {
 }
 
 namespace {
+
+// `reason` without the code withRefusalCode put after it.
+QString withoutCode(const QString& reason, const QString& code) {
+    return code.isEmpty() ? reason : reason.chopped(code.size() + 3);
+}
 
 QString withDetail(const QString& sentence, const QString& reason) {
     const QString text = serverText(reason);
@@ -91,8 +86,9 @@ QString serverAwayNow(const ConnectionString& cs) {
 }  // namespace
 
 QString reopenFailure(const ConnectionString& cs, const QString& reason) {
-    const QString named = namedCause(cs, serverText(reason));
-    return withDetail(named.isEmpty() ? serverAwayNow(cs) : named, reason);
+    const QString code = refusalCodeOf(reason);
+    const QString named = namedCause(cs, code);
+    return withDetail(named.isEmpty() ? serverAwayNow(cs) : named, withoutCode(reason, code));
 }
 
 namespace {
@@ -158,15 +154,15 @@ QString serverText(const QString& reason) {
 
 QString connectionFailure(const ConnectionString& cs, const QString& reason) {
     // Our own words, not a bare reason that needs the file or server it is about.
-    // (The client library's own words may be Chinese too: a refusal it carries the
-    // server's code of is said here.)
+    // The client library's own words may be Chinese too: every failure of its
+    // carries a code (withRefusalCode), and is worded here.
     const QString code = refusalCodeOf(reason);
     if (startsInChinese(reason) && !platform::isBareReason(reason) && code.isEmpty()) return reason;
     // The code told the sentence; the server's words follow without it, so that
     // the text, worded once, is never worded again.
-    const QString text = serverText(code.isEmpty() ? reason : reason.chopped(code.size() + 3));
+    const QString text = serverText(withoutCode(reason, code));
     const QString sentence = cs.isSqlite() ? QStringLiteral("无法打开数据库文件[%1]。").arg(cs.database)
-                                           : whatFailed(cs, serverText(reason));
+                                           : whatFailed(cs, code);
     if (text.isEmpty()) return sentence;
     if (!cs.isSqlite()) return sentence + QStringLiteral("\n服务器的答复：") + text;
     // The embedded database's reason in our words; words we cannot say so, as its own.

@@ -1,7 +1,9 @@
 #pragma once
 // A connection that could not be opened, told to the user: first a Chinese
-// sentence saying what failed (which server or file, which account), then the
-// server's own text with the client library's indentation taken out.
+// sentence saying what failed (which server or file, which account), decided by
+// the code of the failure (connection_refusal.h) and never by its words, then the
+// server's own text with the client library's indentation taken out, in whatever
+// language the server and the client library speak on the machine.
 //
 //   QString why;                        // a failure of a tool's own, told as the
 //   if (!psql.run()) show(connectionFailure(cs, psql.said));   // connection's
@@ -18,10 +20,6 @@ namespace folium::db {
 // is returned as it stands, so wording a text twice changes nothing.
 QString connectionFailure(const ConnectionString& cs, const QString& reason);
 
-// Whether `text` (the client library's words, or those of a program that uses it)
-// says that the server could not be reached, or that the line to it went silent or
-// was cut while a statement waited.
-bool saysServerUnreachable(const QString& text);
 // The server refused the login of `cs` for want of the right to connect to its
 // database (the code withRefusalCode adds, connection_refusal.h): a library's
 // database takes its own staff login, its own terminals' role and the server's
@@ -29,12 +27,19 @@ bool saysServerUnreachable(const QString& text);
 QString notTheLibrarysLogin(const ConnectionString& cs);
 // "连接不上数据库服务器[host:port]：服务器没有运行、地址或端口不对，或网络不通。"
 QString unreachableServer(const ConnectionString& cs);
+// The server took no more connections (too_many_connections, 53300): the login's,
+// the database's or the server's own limit, which the server's words then name.
+QString connectionsAtLimit(const ConnectionString& cs);
+// The server refused the connection and accepted the same at once after (another
+// connection let its place go meanwhile): to be tried again.
+QString refusedForAMoment(const ConnectionString& cs);
 
 // A connection that worked, lost (the server restarted or stopped, the line cut),
 // and not opened again at its next use: the server cannot be reached now, to be
 // tried again shortly; the program opens it anew by itself. `reason` (the client
 // library's words) follows as a detail. Where the server named a cause of its own
-// (the login no longer accepted, the database gone) that cause is said instead.
+// (the login no longer accepted, the database gone: its code) that cause is said
+// instead.
 QString reopenFailure(const ConnectionString& cs, const QString& reason);
 
 // What the operator is told of a statement that failed because the connection was

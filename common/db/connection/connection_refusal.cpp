@@ -15,12 +15,27 @@ namespace folium::db {
 
 namespace {
 
-// A code as the client library writes it at a message's end ("FATAL:  42501"), and
-// as withRefusalCode adds it.
-const QRegularExpression& codeAtEnd(bool bracketed) {
-    static const QRegularExpression said(QStringLiteral(":  ([0-9A-Z]{5})\\s*$"));
+// A code as the client library writes it at a message's end under
+// PQERRORS_SQLSTATE ("FATAL:  42501"): a line of each address tried, the last the
+// answer. The format's, never a word of it.
+QString lastServerCode(const QString& message) {
+    static const QRegularExpression said(QStringLiteral(":  ([0-9A-Z]{5})\\s*$"), QRegularExpression::MultilineOption);
+    QString code;
+    for (QRegularExpressionMatchIterator i = said.globalMatch(message); i.hasNext();) code = i.next().captured(1);
+    return code;
+}
+
+// As withRefusalCode adds a code.
+const QRegularExpression& addedCode() {
     static const QRegularExpression added(QStringLiteral("\\n\\(([0-9A-Z]{5})\\)$"));
-    return bracketed ? added : said;
+    return added;
+}
+
+// Whether the connection has got past making its line to a server: once the
+// socket is connected its state is none of these.
+bool reachedServer(const PGconn* conn) {
+    const ConnStatusType status = PQstatus(conn);
+    return status != CONNECTION_STARTED && status != CONNECTION_NEEDED && status != CONNECTION_BAD;
 }
 
 }  // namespace
@@ -46,35 +61,43 @@ QString connectionRefusalCode(const ConnectionString& cs) {
     keyList.push_back(nullptr);
     valueList.push_back(nullptr);
     PGconn* conn = PQconnectStartParams(keyList.data(), valueList.data(), 0);
-    if (!conn) return {};
+    if (!conn) return QString::fromLatin1(kConnectionFailed);
     // The message of a refusal is then the server's severity and code alone.
     PQsetErrorVerbosity(conn, PQERRORS_SQLSTATE);
-    QString code;
     // The client library keeps no time of its own while it is polled.
     const QDeadlineTimer deadline(kAnsweredSoonMs);
     PostgresPollingStatusType state = PQstatus(conn) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
+    bool reached = reachedServer(conn);
+    bool answered = true;
     while (state == PGRES_POLLING_READING || state == PGRES_POLLING_WRITING) {
         pollfd socket{PQsocket(conn), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
-        if (socket.fd < 0 || ::poll(&socket, 1, int(qMax<qint64>(0, deadline.remainingTime()))) <= 0) break;
+        if (socket.fd < 0 || ::poll(&socket, 1, int(qMax<qint64>(0, deadline.remainingTime()))) <= 0) {
+            answered = false;
+            break;
+        }
         state = PQconnectPoll(conn);
+        reached = reached || reachedServer(conn);
     }
-    if (state == PGRES_POLLING_FAILED) {
-        // Each address of the server tried adds its line; the last is the answer.
-        const QRegularExpressionMatch m = codeAtEnd(false).match(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
-        if (m.hasMatch()) code = m.captured(1);
+    QString code;
+    if (state == PGRES_POLLING_FAILED) code = lastServerCode(QString::fromUtf8(PQerrorMessage(conn)));
+    if (code.isEmpty()) {
+        if (state == PGRES_POLLING_OK) code = QString::fromLatin1(kAcceptedNow);
+        else if (PQconnectionNeedsPassword(conn)) code = QStringLiteral("28P01");
+        else if (!answered || (state == PGRES_POLLING_FAILED && !reached)) code = QString::fromLatin1(kServerNotReached);
+        else code = QString::fromLatin1(kConnectionFailed);
     }
     PQfinish(conn);
     return code;
 }
 
 QString withRefusalCode(const ConnectionString& cs, const QString& reason, qint64 tookMs) {
-    if (!cs.isPostgres() || tookMs >= kAnsweredSoonMs) return reason;
-    const QString code = connectionRefusalCode(cs);
-    return code.isEmpty() ? reason : reason + QStringLiteral("\n(") + code + QLatin1Char(')');
+    if (!cs.isPostgres()) return reason;
+    const QString code = tookMs >= kAnsweredSoonMs ? QString::fromLatin1(kServerNotReached) : connectionRefusalCode(cs);
+    return reason + QStringLiteral("\n(") + code + QLatin1Char(')');
 }
 
 QString refusalCodeOf(const QString& reason) {
-    const QRegularExpressionMatch m = codeAtEnd(true).match(reason);
+    const QRegularExpressionMatch m = addedCode().match(reason);
     return m.hasMatch() ? m.captured(1) : QString();
 }
 

@@ -1,10 +1,19 @@
 #pragma once
-// The code (SQLSTATE) with which the server refused a connection. Qt's driver keeps
-// of a connection that could not be opened only the client library's text, in the
+// Why a connection could not be opened, as a code (SQLSTATE). Qt's driver keeps of
+// a connection that could not be opened only the client library's text, in the
 // server's and the client's languages; the code is asked for on a second connection
 // of the client library's own, which says it. It is asked only where the first
 // failed soon (the server answered, or no server listens): a connection that waited
 // for a silent server is not tried twice.
+//
+// Where the server gave no code, the second connection's course gives one of the
+// connection exception class, never its text:
+//   08001  no server was reached: no address, none listening, none answering
+//          (the name not found, the connection refused, the line silent);
+//   28P01  the server asked for a password and none was given;
+//   08000  the server accepts the connection now: the refusal did not last
+//          (another connection let its place go meanwhile, say);
+//   08006  the server was reached and the connection failed otherwise.
 //
 //   if (!opened) reason = withRefusalCode(cs, reason, took.elapsed());
 //   ... if (refusalCodeOf(reason) == "42501") ...   // connection_failure.cpp
@@ -19,14 +28,19 @@ namespace folium::db {
 // for the server's code.
 inline constexpr qint64 kAnsweredSoonMs = 5000;
 
-// The server's code for its refusal of a connection to `cs` (PostgreSQL), asked on a
-// connection of its own; empty when the server accepts it now, cannot be reached in
-// kAnsweredSoonMs or gave none.
+inline constexpr char kServerNotReached[] = "08001";
+inline constexpr char kConnectionFailed[] = "08006";
+inline constexpr char kAcceptedNow[] = "08000";
+
+// The code of the refusal of a connection to `cs` (PostgreSQL), asked on a
+// connection of its own: the server's, else one of the connection's course (above);
+// empty for the embedded database.
 QString connectionRefusalCode(const ConnectionString& cs);
 
-// `reason` (why a connection to `cs` that took `tookMs` failed) with the server's
-// code after it on a line of its own, in brackets as the driver gives a statement's
-// ("…\n(42501)"); `reason` as it is where there is no code to add.
+// `reason` (why a connection to `cs` that took `tookMs` failed) with the code after
+// it on a line of its own, in brackets as the driver gives a statement's
+// ("…\n(42501)"). A connection that failed only after kAnsweredSoonMs waited for
+// a server that did not answer (08001). `reason` as it is for the embedded database.
 QString withRefusalCode(const ConnectionString& cs, const QString& reason, qint64 tookMs);
 
 // The code withRefusalCode put at the end of `reason`; empty when there is none.

@@ -440,12 +440,9 @@ void DeleteAsRead::run(Database& db) const {
 
 bool isUniqueKeyRefusal(const DbError& error) {
     // PostgreSQL: SQLSTATE unique_violation. SQLite: the extended codes of a unique or
-    // primary key refusal, or the plain constraint code with SQLite's own words.
+    // primary key refusal (the driver asks for extended codes).
     const QString& code = error.code();
-    if (code == QLatin1String("23505") || code == QLatin1String("2067") || code == QLatin1String("1555")) return true;
-    const QString& text = error.message();
-    return text.contains(QLatin1String("UNIQUE constraint failed")) ||
-           text.contains(QLatin1String("duplicate key value violates unique constraint"));
+    return code == QLatin1String("23505") || code == QLatin1String("2067") || code == QLatin1String("1555");
 }
 
 bool isReferenceRefusal(const DbError& error) { return error.refusedByReference(); }

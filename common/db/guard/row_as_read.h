@@ -167,8 +167,8 @@ private:
     QVariantList m_asRead;
 };
 
-// True when `error` is a save refused by a unique key or primary key (SQLite
-// "UNIQUE constraint failed", PostgreSQL SQLSTATE 23505).
+// True when `error` is a save refused by a unique key or primary key, by its code
+// (SQLite's extended codes 2067 and 1555, PostgreSQL SQLSTATE 23505).
 bool isUniqueKeyRefusal(const DbError& error);
 
 // True when `error` is a write refused by a reference (schema/table.h ForeignKey, the

@@ -9,59 +9,72 @@
 namespace folium::db {
 namespace {
 
-TEST(ConnectionFailure, SaysWhatFailedThenTheServersOwnLines) {
+TEST(ConnectionFailure, SaysWhatFailedByItsCodeThenTheServersOwnLines) {
     const ConnectionString pg = ConnectionString::postgres(QStringLiteral("localhost"), 5432, QStringLiteral("sa"), {});
+    const QString unreachable = QStringLiteral("连接不上数据库服务器[localhost:5432]：服务器没有运行、地址或端口不对，或网络不通。");
+    const QString atLimit = QStringLiteral("数据库服务器[localhost:5432]不再接受新的连接：账号[sa]、数据库[folium]或者整个服务器的"
+                                           "连接数已经达到上限（服务器的答复说明是哪一个）。请关闭一些连接它的程序后再试，"
+                                           "或者请数据库管理员提高相应的连接数上限。");
+    const QString notOurs = QStringLiteral("账号[sa]不是数据库服务器[localhost:5432]上数据库[folium]这个图书馆的账号，"
+                                           "数据库[folium]不接受它连接：每个馆的数据库只接受本馆的馆员账号、本馆检索终端的账号"
+                                           "和数据库服务器的管理员。请填写数据库[folium]的账号，或者检查所填的数据库是否是本馆的。");
+    const QString otherwise = QStringLiteral("无法以账号[sa]连接数据库服务器[localhost:5432]。");
+    // The code decides, in whatever language the words are; words without a code
+    // decide nothing.
     const struct {
         const char* reason;
-        const char* sentence;
+        QString sentence;
     } cases[] = {
+        {"connection to server at \"localhost\" (::1), port 5432 failed: FATAL:  password authentication failed for user \"sa\"\n(28P01)",
+         QStringLiteral("数据库服务器[localhost:5432]不接受账号[sa]和所填的密码。")},
+        {"连接到\"localhost\"上的服务器，端口5432失败：致命错误:  用户 \"sa\" Password 认证失败\n(28P01)",
+         QStringLiteral("数据库服务器[localhost:5432]不接受账号[sa]和所填的密码。")},
+        {"connection to server at \"localhost\" (::1), port 5432 failed: fe_sendauth: no password supplied\n(28P01)",
+         QStringLiteral("数据库服务器[localhost:5432]不接受账号[sa]和所填的密码。")},
         {"connection to server at \"localhost\" (::1), port 5432 failed: FATAL:  role \"sa\" does not exist\n"
-         "\tconnection to server at \"localhost\" (127.0.0.1), port 5432 failed: FATAL:  role \"sa\" does not exist\n",
-         "数据库服务器[localhost:5432]上没有账号[sa]。"},
-        {"connection to server at \"localhost\" (::1), port 5432 failed: FATAL:  password authentication failed for user \"sa\"",
-         "数据库服务器[localhost:5432]不接受账号[sa]和所填的密码。"},
+         "\tconnection to server at \"localhost\" (127.0.0.1), port 5432 failed: FATAL:  role \"sa\" does not exist\n(28000)",
+         QStringLiteral("数据库服务器[localhost:5432]不允许账号[sa]从本机连接：服务器上没有这个账号，这个账号不能登录，"
+                        "或者服务器的 pg_hba.conf 不允许本机以它连接。")},
+        {"致命错误:  数据库 \"folium\" 不存在\n(3D000)", QStringLiteral("数据库服务器[localhost:5432]上没有数据库[folium]。")},
+        {"FATAL:  database \"folium\" does not exist\n(3D000)", QStringLiteral("数据库服务器[localhost:5432]上没有数据库[folium]。")},
+        // Each limit, one code: the server's words say which.
+        {"FATAL:  too many connections for role \"sa\"\n(53300)", atLimit},
+        {"致命错误:  已经有太多的客户\n(53300)", atLimit},
+        // No server reached, in the client library's language of the machine.
         {"connection to server at \"localhost\" (127.0.0.1), port 5432 failed: Connection refused\n"
-         "\tIs the server running on that host and accepting TCP/IP connections?",
-         "连接不上数据库服务器[localhost:5432]：服务器没有运行、地址或端口不对，或网络不通。"},
-        // A line that went silent while a statement waited, and one cut.
-        {"could not receive data from server: Connection timed out",
-         "连接不上数据库服务器[localhost:5432]：服务器没有运行、地址或端口不对，或网络不通。"},
-        {"server closed the connection unexpectedly\n\tThis probably means the server terminated abnormally\n",
-         "连接不上数据库服务器[localhost:5432]：服务器没有运行、地址或端口不对，或网络不通。"},
-        {"FATAL:  database \"folium\" does not exist", "数据库服务器[localhost:5432]上没有数据库[folium]。"},
-        // The three limits, each with what makes room.
-        {"connection to server at \"localhost\" (127.0.0.1), port 5432 failed: FATAL:  too many connections for role \"sa\"",
-         "账号[sa]同时连接数据库服务器[localhost:5432]的数目已经达到它的上限：请关闭用这个账号连接的其它程序后再试，"
-         "或者请数据库管理员提高它的连接数上限。"},
-        {"FATAL:  too many connections for database \"folium\"",
-         "数据库服务器[localhost:5432]上数据库[folium]的连接数已经达到它的上限：请关闭一些连接它的程序后再试，"
-         "或者请数据库管理员提高它的连接数上限。"},
-        {"FATAL:  sorry, too many clients already",
-         "数据库服务器[localhost:5432]的连接已满：请关闭一些连接它的程序后再试，或者请数据库管理员提高服务器的连接数（max_connections）。"},
-        {"FATAL:  remaining connection slots are reserved for roles with the SUPERUSER attribute",
-         "数据库服务器[localhost:5432]的连接已满：请关闭一些连接它的程序后再试，或者请数据库管理员提高服务器的连接数（max_connections）。"},
-        // Refused the right to connect: told by the server's code, in whatever
-        // language the server spoke; its words alone tell nothing.
-        {"FATAL:  permission denied for database \"folium\"\nDETAIL:  User does not have CONNECT privilege.\n(42501)",
-         "账号[sa]不是数据库服务器[localhost:5432]上数据库[folium]这个图书馆的账号，数据库[folium]不接受它连接："
-         "每个馆的数据库只接受本馆的馆员账号、本馆检索终端的账号和数据库服务器的管理员。"
-         "请填写数据库[folium]的账号，或者检查所填的数据库是否是本馆的。"},
-        {"致命错误:  对数据库 \"folium\" 权限不够\n(42501)",
-         "账号[sa]不是数据库服务器[localhost:5432]上数据库[folium]这个图书馆的账号，数据库[folium]不接受它连接："
-         "每个馆的数据库只接受本馆的馆员账号、本馆检索终端的账号和数据库服务器的管理员。"
-         "请填写数据库[folium]的账号，或者检查所填的数据库是否是本馆的。"},
-        {"FATAL:  permission denied for database \"folium\"", "无法以账号[sa]连接数据库服务器[localhost:5432]。"},
-        {"something else entirely", "无法以账号[sa]连接数据库服务器[localhost:5432]。"},
+         "\tIs the server running on that host and accepting TCP/IP connections?\n(08001)",
+         unreachable},
+        {"连接到\"127.0.0.1\"上的服务器，端口5432失败：拒绝连接\n\t服务器是否在该主机上运行并接受TCP/IP连接?\n(08001)", unreachable},
+        {"timeout expired\n(08001)", unreachable},
+        // Refused the right to connect.
+        {"FATAL:  permission denied for database \"folium\"\nDETAIL:  User does not have CONNECT privilege.\n(42501)", notOurs},
+        {"致命错误:  对数据库 \"folium\" 权限不够\n(42501)", notOurs},
+        // Refused, then accepted when asked why: to be tried again.
+        {"FATAL:  too many connections for role \"sa\"\n(08000)",
+         QStringLiteral("数据库服务器[localhost:5432]一时没有接受账号[sa]的连接，再试时已经接受：请再试一次。")},
+        // Reached and failed otherwise, or words alone.
+        {"SSL error: certificate verify failed\n(08006)", otherwise},
+        {"FATAL:  the database system is shutting down\n(57P03)", otherwise},
+        {"connection to server at \"localhost\" (127.0.0.1), port 5432 failed: Connection refused", otherwise},
+        {"FATAL:  too many connections for role \"sa\"", otherwise},
+        {"FATAL:  permission denied for database \"folium\"", otherwise},
     };
     for (const auto& c : cases) {
         const QString told = connectionFailure(pg, QString::fromUtf8(c.reason));
         SCOPED_TRACE(told.toStdString());
-        EXPECT_TRUE(told.startsWith(QString::fromUtf8(c.sentence) + QStringLiteral("\n服务器的答复：")));
+        EXPECT_TRUE(told.startsWith(c.sentence + QStringLiteral("\n服务器的答复："))) << c.reason;
         EXPECT_FALSE(told.contains(QLatin1Char('\t')));
         EXPECT_FALSE(told.endsWith(QLatin1Char('\n')));
+        EXPECT_FALSE(told.endsWith(QLatin1Char(')')));
         // Worded where the connection failed, the text stays as it is.
         EXPECT_EQ(connectionFailure(pg, told), told);
     }
+    // A session opened anew: a cause the code names, else the server away for now.
+    EXPECT_TRUE(reopenFailure(pg, QStringLiteral("致命错误:  数据库 \"x\" 不存在\n(3D000)"))
+                    .startsWith(QStringLiteral("数据库服务器[localhost:5432]上没有数据库[folium]。\n服务器的答复：致命错误: 数据库")));
+    EXPECT_TRUE(reopenFailure(pg, QStringLiteral("拒绝连接\n(08001)"))
+                    .startsWith(QStringLiteral("暂时连不上数据库服务器[localhost:5432]")));
+    EXPECT_TRUE(reopenFailure(pg, QStringLiteral("拒绝连接\n(08001)")).endsWith(QStringLiteral("\n服务器的答复：拒绝连接")));
     EXPECT_EQ(serverText(QStringLiteral("a:  b\n\n\tc  d\n")), QStringLiteral("a: b\nc d"));
 
     // A sentence of ours stays as it is; a file names the file.
