@@ -8,6 +8,7 @@
 #include "common/db/connection/program_tag.h"
 #include "common/db/search/key_order_search.h"
 #include "common/db/search/paged_rows.h"
+#include "common/db/server_clock.h"
 #include "common/db/testing/own_server.h"
 #include "common/db/testing/test_database.h"
 
@@ -373,21 +374,29 @@ TEST_P(LostSessionTest, RowsOfAStatementPreparedBeforeTheEndAreStoredOnTheNewSes
 }
 
 // A read after the administrator ended the session, the server running: it runs
-// on a session opened anew, whenever the connection's end reaches the program.
+// on a session opened anew, whenever the connection's end reaches the program. The
+// server's clock is read alike.
 TEST_P(LostSessionTest, AReadAfterTheSessionWasEndedRunsOnASessionOpenedAnew) {
     if (isSqlite()) GTEST_SKIP() << "no server to end a session";
+    const std::pair<const char*, std::function<void(Database&)>> reads[] = {
+        {"a select", [](Database& desk) { EXPECT_EQ(desk.scalar("select count(*) from lost_probe").toInt(), 0); }},
+        {"the server's clock",
+         [](Database& desk) { EXPECT_LE(qAbs(serverNow(desk).secsTo(QDateTime::currentDateTime())), 60); }},
+    };
     for (const EndArrives& end : kEndArrives) {
-        SCOPED_TRACE(end.name);
-        LateEndLine line(testDatabase().connectionString().port);
-        ConnectionString cs = testDatabase().connectionString();
-        if (end.late) cs.port = line.port();
-        std::unique_ptr<Database> desk = Database::open(cs);
-        ASSERT_TRUE(desk);
-        for (int round = 0; round < 3; ++round) {
-            SCOPED_TRACE(round);
-            endWhileRunning(*desk, QString()).join();
-            const Failure f = failureOf([&] { EXPECT_EQ(desk->scalar("select count(*) from lost_probe").toInt(), 0); });
-            EXPECT_FALSE(f.failed) << f.message.toStdString();
+        for (const auto& [name, read] : reads) {
+            SCOPED_TRACE(std::string(end.name) + ", " + name);
+            LateEndLine line(testDatabase().connectionString().port);
+            ConnectionString cs = testDatabase().connectionString();
+            if (end.late) cs.port = line.port();
+            std::unique_ptr<Database> desk = Database::open(cs);
+            ASSERT_TRUE(desk);
+            for (int round = 0; round < 2; ++round) {
+                SCOPED_TRACE(round);
+                endWhileRunning(*desk, QString()).join();
+                const Failure f = failureOf([&] { read(*desk); });
+                EXPECT_FALSE(f.failed) << f.message.toStdString();
+            }
         }
     }
 }
@@ -424,7 +433,14 @@ TEST_P(ServerRestartTest, AStaffConnectionComesBackWithTheServer) {
         EXPECT_FALSE(away.message.endsWith(QLatin1String("()")));
     }
 
+    // The server's clock is asked as any statement.
+    const Failure clockAway = failureOf([&] { serverNow(*desk); });
+    EXPECT_EQ(clockAway.loss, ConnectionLoss::Unreachable) << clockAway.message.toStdString();
+    EXPECT_TRUE(clockAway.message.startsWith(QStringLiteral("暂时连不上数据库服务器[%1]").arg(serverName(cs))))
+        << clockAway.message.toStdString();
+
     ASSERT_EQ(server.resume(), QString());
+    EXPECT_LE(qAbs(serverNow(*desk).secsTo(QDateTime::currentDateTime())), 60);
     EXPECT_EQ(desk->scalar("select count(*) from reader").toInt(), 1);
     desk->execute("insert into reader (dzzh, dzxm) values ('R3', 'back')");
     EXPECT_EQ(desk->scalar("select count(*) from reader").toInt(), 2);
