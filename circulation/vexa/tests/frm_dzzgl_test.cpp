@@ -5,6 +5,7 @@
 #include "circulation/vexa/flex_grid.h"
 
 #include "common/db/server_clock.h"
+#include "common/db/server_socket.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/platform/clock.h"
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+
+#include <poll.h>
 
 using folium::db::testing::DbTest;
 namespace circ = folium::circ;
@@ -170,6 +173,8 @@ TEST_P(DzzglServerClockTest, AReaderChosenAfterTheSessionWasEndedIsShownByTheSer
     while (admin->scalar("select count(*) from pg_stat_activity where pid = ?", {pid}).toInt() > 0 &&
            clock.elapsed() < 30000)
         QThread::msleep(20);
+    pollfd word{folium::db::serverSocket(*desk), POLLIN, 0};  // the server's word of the end is here
+    if (word.fd >= 0) ::poll(&word, 1, 30000);
 
     readers->cellClicked(2, 1);
     readers->cellClicked(1, 1);

@@ -9,6 +9,7 @@
 #include "common/db/search/key_order_search.h"
 #include "common/db/search/paged_rows.h"
 #include "common/db/server_clock.h"
+#include "common/db/server_socket.h"
 #include "common/db/testing/own_server.h"
 #include "common/db/testing/test_database.h"
 
@@ -215,6 +216,15 @@ protected:
     }
     
 
+    // Ends `desk`'s idle session and waits until the server's word of it has reached
+    // this end of the connection (gone from the server's list, the session has sent
+    // it; the machine may take a moment more to hand it over).
+    void endIdle(Database& desk) {
+        endWhileRunning(desk, QString()).join();
+        pollfd socket{serverSocket(desk), POLLIN, 0};
+        if (socket.fd >= 0) ::poll(&socket, 1, 30000);
+    }
+
     int probes() { return db().scalar("select count(*) from lost_probe").toInt(); }
 };
 
@@ -307,13 +317,9 @@ TEST_P(LostSessionTest, ASessionEndedWhileIdleIsOpenedAnewAndTheWriteRunsOnce) {
     if (isSqlite()) GTEST_SKIP() << "no server to end a session";
     std::unique_ptr<Database> desk = Database::open(testDatabase().connectionString());
     ASSERT_TRUE(desk);
-    endWhileRunning(*desk, QString()).join();
-    // Idle until the server's word of the end has reached the desk (the server
-    // lists the session as gone a moment before its socket closes; a statement
-    // sent in between is one whose outcome nobody knows, the case above).
-    QElapsedTimer clock;
-    clock.start();
-    while (!desk->endedByServer() && clock.elapsed() < 30000) QThread::msleep(20);
+    // The desk knows before it sends anything, whether or not the connection's end
+    // is there yet.
+    endIdle(*desk);
     desk->execute("insert into lost_probe (n) values ('5')");
     EXPECT_EQ(probes(), 1);
     Transaction tx(*desk);
@@ -354,11 +360,11 @@ TEST_P(LostSessionTest, RowsOfAStatementPreparedBeforeTheEndAreStoredOnTheNewSes
         };
         runRow(QStringLiteral("r0"));
         for (int round = 1; round <= 3; ++round) {
-            endWhileRunning(*desk, QString()).join();
+            endIdle(*desk);
             for (int row = 0; row < 3; ++row) runRow(QStringLiteral("r%1.%2").arg(round).arg(row));
         }
         // Prepared again on the session a plain statement opened: inside a transaction too.
-        endWhileRunning(*desk, QString()).join();
+        endIdle(*desk);
         EXPECT_EQ(desk->scalar("select count(*) from lost_probe").toInt(), told.size());
         {
             Transaction tx(*desk);
@@ -393,7 +399,7 @@ TEST_P(LostSessionTest, AReadAfterTheSessionWasEndedRunsOnASessionOpenedAnew) {
             ASSERT_TRUE(desk);
             for (int round = 0; round < 2; ++round) {
                 SCOPED_TRACE(round);
-                endWhileRunning(*desk, QString()).join();
+                endIdle(*desk);
                 const Failure f = failureOf([&] { read(*desk); });
                 EXPECT_FALSE(f.failed) << f.message.toStdString();
             }
