@@ -866,6 +866,13 @@ void Database::commit() {
                 checkSameFile();
                 exec(QStringLiteral("commit"));
             } else {
+                // Ended by the server before the commit went: the transaction went with
+                // the session, and nothing was sent that could have stored it.
+                if (endedByServer()) {
+                    m_lost = true;
+                    throw DbError(connectionLossMessage(m_cs, ConnectionLoss::TransactionCut, QString(), m_endedCode),
+                                  QStringLiteral("commit"), m_endedCode, ConnectionLoss::TransactionCut);
+                }
                 ++t_requests;
                 m_committing = true;
                 const auto answered = qScopeGuard([this] { m_committing = false; });

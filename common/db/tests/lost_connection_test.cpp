@@ -265,6 +265,16 @@ TEST_P(LostSessionTest, WorkUnderWayIsToldAsItStandsAndTheConnectionComesBack) {
              tx.commit();
          },
          ConnectionLoss::TransactionCut, 0},
+        {"a commit after the end", QString(),
+         [](Database& d) {
+             Transaction tx(d);
+             d.execute("insert into lost_probe (n) values ('4')");
+             QElapsedTimer clock;
+             clock.start();
+             while (!d.endedByServer() && clock.elapsed() < 30000) QThread::msleep(20);
+             tx.commit();
+         },
+         ConnectionLoss::TransactionCut, 0},
         {"a commit awaiting its answer", QStringLiteral("commit"),
          [](Database& d) {
              Transaction tx(d);
