@@ -171,7 +171,7 @@ bool endsSession(const QString& code) {
 }  // namespace
 
 // What the server sent of its own between statements: its word that it ends the
-// session (FATAL, with its code) is kept for the statement that then fails
+// session (FATAL, with its code) is kept, as soon as endedByServer() parses it, for the statement that then fails
 // without a code of its own; every other notice goes to the client library's own
 // receiver, as before.
 struct ServerWords {
@@ -185,7 +185,12 @@ void receiveServerWords(void* arg, const PGresult* result) {
     auto* words = static_cast<ServerWords*>(arg);
     const char* severity = PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED);
     const char* code = PQresultErrorField(result, PG_DIAG_SQLSTATE);
-    if (severity && code && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0))
+    // An immediate stop or a crash says it as a warning (57P01, 57P02) just before the
+    // session's end.
+    const bool ends = severity && code &&
+                      (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0 ||
+                       qstrcmp(code, "57P01") == 0 || qstrcmp(code, "57P02") == 0);
+    if (ends)
         *words->endedCode = QString::fromLatin1(code);
     else if (words->previous)
         words->previous(nullptr, result);  // libpq's own receiver takes what the result carries
@@ -516,17 +521,21 @@ bool Database::endedByServer() {
     if (kind() != Kind::PostgreSQL) return false;
     if (!m_db.isOpen()) return true;
     PGconn* conn = libpqConnection(m_db);
-    if (!conn || PQstatus(conn) != CONNECTION_OK) return true;
+    if (!conn || PQstatus(conn) != CONNECTION_OK || !m_endedCode.isEmpty()) return true;
     // Between two statements the server sends nothing of its own but its word that
-    // it ends the session, then the connection's end, which a second read finds;
-    // reading them marks the connection as gone. (The driver may leave the last
-    // statement's end unread until its next statement: read here, it is kept for it.)
-    for (int read = 0; read < 4 && PQstatus(conn) == CONNECTION_OK; ++read) {
+    // it ends the session (FATAL, with its code), then the connection's end, which
+    // may come a good while later. What came is read and parsed: the client library
+    // hands a word outside any statement to the notice receiver, which keeps its
+    // code, so the session is known ended as soon as the word is here; an end read
+    // marks the connection as gone. (The driver may leave the last statement's end
+    // unread until its next statement: parsed here, it is kept for it.)
+    for (int read = 0; read < 4 && PQstatus(conn) == CONNECTION_OK && m_endedCode.isEmpty(); ++read) {
         pollfd socket{PQsocket(conn), POLLIN, 0};
         if (socket.fd < 0 || ::poll(&socket, 1, 0) <= 0) break;
         if (PQconsumeInput(conn) == 0) return true;
+        PQisBusy(conn);  // parses what was read
     }
-    return PQstatus(conn) != CONNECTION_OK;
+    return PQstatus(conn) != CONNECTION_OK || !m_endedCode.isEmpty();
 }
 
 void Database::reopenIfLost() {
@@ -859,6 +868,13 @@ void Database::commit() {
                 checkSameFile();
                 exec(QStringLiteral("commit"));
             } else {
+                // Ended by the server before the commit went: the transaction went with
+                // the session, and nothing was sent that could have stored it.
+                if (endedByServer()) {
+                    m_lost = true;
+                    throw DbError(connectionLossMessage(m_cs, ConnectionLoss::TransactionCut, QString(), m_endedCode),
+                                  QStringLiteral("commit"), m_endedCode, ConnectionLoss::TransactionCut);
+                }
                 ++t_requests;
                 m_committing = true;
                 const auto answered = qScopeGuard([this] { m_committing = false; });

@@ -163,8 +163,9 @@ public:
     // themselves and turn this off.
     void setReopensWhenLost(bool reopens) { m_reopens = reopens; }
     // Whether the server has ended the session (or the connection is closed): reads
-    // what the server sent meanwhile, without waiting and without a round trip.
-    // Never on SQLite.
+    // and parses what the server sent meanwhile, without waiting and without a
+    // round trip; its word that it ends the session is enough, before the
+    // connection's end arrives. Never on SQLite.
     bool endedByServer();
 
     // Transactions nest: the outermost begins a transaction, inner ones a savepoint.

@@ -35,7 +35,7 @@ QString Dialect::now() const { return QStringLiteral("getdate()"); }
 QString Dialect::today() const { return QStringLiteral("cast(getdate() as date)"); }
 
 QString Dialect::serverClockQuery() const {
-    return m_kind == Kind::PostgreSQL ? QStringLiteral("select localtimestamp(0)") : QString();
+    return m_kind == Kind::PostgreSQL ? QStringLiteral("select cast(statement_timestamp() as timestamp(0))") : QString();
 }
 
 QString Dialect::addDays(const QString& expr, const QString& days, DateKind kind) const {

@@ -103,9 +103,10 @@ public:
     // platform::clock() (both are spelt with getdate(), which translate() binds).
     QString now() const;                                   // local date and time of day, seconds
     QString today() const;                                 // local date
-    // The database server's own date and time, a select to run as it stands (not
-    // translated, which would bind the workstation's clock); empty on SQLite, whose
-    // server is this machine (server_clock.h).
+    // The database server's own date and time, whole seconds: a select that
+    // translate() leaves as it is (current_timestamp and its kin become the
+    // workstation's clock there); empty on SQLite, whose server is this machine
+    // (server_clock.h).
     QString serverClockQuery() const;
     // expr + days (days an SQL expression of whole days, may be negative).
     QString addDays(const QString& expr, const QString& days, DateKind kind) const;

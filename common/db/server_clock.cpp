@@ -1,10 +1,6 @@
 #include "common/db/server_clock.h"
 
 #include "common/db/database.h"
-#include "common/db/db_error.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <atomic>
 
@@ -18,10 +14,9 @@ QDateTime serverNow(Database& db) {
     if (platform::Clock* c = fixedClock.load()) return c->now();
     const QString query = db.dialect().serverClockQuery();
     if (query.isEmpty()) return platform::SystemClock().now();
-    // Run as it stands: the translation would bind the workstation's clock.
-    QSqlQuery q(db.sql());
-    if (!q.exec(query) || !q.next()) throw DbError(q.lastError().text(), query);
-    return q.value(0).toDateTime();
+    // On the connection's own path: a session the server ended is opened anew, a
+    // failure worded as every statement's.
+    return db.select(query).row(0).dateTime(0);
 }
 
 ServerClockScope::ServerClockScope(platform::Clock& clock) : previous_(fixedClock.exchange(&clock)) {}

@@ -11,7 +11,9 @@
 //                                    given clock's time, as platform::ClockScope
 //                                    fixes the workstation's
 //
-// Throws DbError when the server cannot be asked.
+// Asked as any statement on `db` (Database::select): a session the server ended
+// is opened anew first; throws DbError, worded as every statement's failure, when
+// the server cannot be asked.
 
 #include "common/platform/clock.h"
 

@@ -5,16 +5,21 @@
 #include "circulation/vexa/flex_grid.h"
 
 #include "common/db/server_clock.h"
+#include "common/db/server_socket.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/platform/clock.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
+
+#include <poll.h>
 
 using folium::db::testing::DbTest;
 namespace circ = folium::circ;
@@ -138,5 +143,47 @@ TEST_P(DzzglFormTest, ClosingWithAnUnsavedEditAsksFirst) {
 }
 
 FOLIUM_DB_TEST_BACKENDS(DzzglFormTest);
+
+// The overdue days go by the server's own clock, asked each time a reader is
+// chosen: after the administrator ended the window's session it is asked on a
+// session opened anew, without a word to the operator.
+class DzzglServerClockTest : public DbTest {};
+
+TEST_P(DzzglServerClockTest, AReaderChosenAfterTheSessionWasEndedIsShownByTheServersClock) {
+    if (isSqlite()) GTEST_SKIP() << "the embedded library's clock is this machine's";
+    db().execute("insert into reader (dzzh,dzxm,zt) values('000001','王小明','有效'),('000002','老王','有效')");
+    db().execute("insert into sm (kzh,sm) values('1','书一')");
+    db().execute("insert into scxx (tmh,kzh,jg) values('T1','1',1250)");
+    const QDate today = db().select("select cast(statement_timestamp() as date)").row(0).date(0);
+    db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values('T1','000001',?,?)", {today.addDays(-30), today.addDays(-3)});
+    ui::ScriptedDialogs script;
+    ui::DialogsScope scope{script};
+    std::unique_ptr<folium::db::Database> desk = folium::db::Database::open(testDatabase().connectionString());
+    ASSERT_TRUE(desk);
+    auto form = std::make_unique<circ::FrmDzzgl>(*desk, 6);
+    auto* readers = form->findChild<circ::FlexGrid*>("mf1");
+    auto* loans = form->findChild<circ::FlexGrid*>("mgrd");
+    EXPECT_EQ(loans->text(1, 6), "3");
+
+    const QVariant pid = desk->scalar("select pg_backend_pid()");
+    std::unique_ptr<folium::db::Database> admin = testDatabase().openAnother();
+    admin->execute("select pg_terminate_backend(?)", {pid});
+    QElapsedTimer clock;
+    clock.start();
+    while (admin->scalar("select count(*) from pg_stat_activity where pid = ?", {pid}).toInt() > 0 &&
+           clock.elapsed() < 30000)
+        QThread::msleep(20);
+    pollfd word{folium::db::serverSocket(*desk), POLLIN, 0};  // the server's word of the end is here
+    if (word.fd >= 0) ::poll(&word, 1, 30000);
+
+    readers->cellClicked(2, 1);
+    readers->cellClicked(1, 1);
+    EXPECT_EQ(script.messages(), QStringList());
+    EXPECT_EQ(loans->text(1, 1), "T1");
+    EXPECT_EQ(loans->text(1, 6), "3");
+    EXPECT_NE(desk->scalar("select pg_backend_pid()"), pid);
+}
+
+FOLIUM_DB_TEST_BACKENDS(DzzglServerClockTest);
 
 }  // namespace

@@ -253,9 +253,10 @@ private:
     }
 
     // After a statement failed or was stopped: whether the connection still works
-    // and holds no transaction, so that the next statement may run on it.
+    // (the server has not said it ended the session) and holds no transaction, so
+    // that the next statement may run on it.
     bool usableNow() const {
-        if (m_pg) return PQstatus(m_pg) == CONNECTION_OK && PQtransactionStatus(m_pg) == PQTRANS_IDLE;
+        if (m_pg) return !m_db->endedByServer() && PQtransactionStatus(m_pg) == PQTRANS_IDLE;
         const QMutexLocker lock(&m_stop->mutex);
         return m_stop->sqlite && sqlite3_get_autocommit(m_stop->sqlite) != 0;
     }

@@ -8,6 +8,8 @@
 #include "common/db/connection/program_tag.h"
 #include "common/db/search/key_order_search.h"
 #include "common/db/search/paged_rows.h"
+#include "common/db/server_clock.h"
+#include "common/db/server_socket.h"
 #include "common/db/testing/own_server.h"
 #include "common/db/testing/test_database.h"
 
@@ -19,10 +21,18 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdio>
 
+#include <atomic>
 #include <functional>
 #include <thread>
+#include <vector>
 
 using namespace folium::db;
 namespace db = folium::db;
@@ -54,6 +64,123 @@ void waitUntilGone(Database& watcher, const QVariant& pid) {
            clock.elapsed() < 30000)
         QThread::msleep(20);
 }
+
+// A line to a server on 127.0.0.1 on which the server's end of a connection
+// reaches the program late, as on a busy machine or network: what the server sends
+// is passed on at once, but its closing of a connection only once the program sends
+// something on it (at once where the program awaits an answer). Every connection
+// made to port() is passed on.
+class LateEndLine {
+public:
+    explicit LateEndLine(int serverPort) : m_serverPort(serverPort) {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at = address(0);
+        socklen_t size = sizeof at;
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(m_listener, 8) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&at), &size) != 0 || ::pipe(m_wake) != 0)
+            return;
+        m_port = ntohs(at.sin_port);
+        m_thread = std::thread([this] { pass(); });
+    }
+    ~LateEndLine() {
+        if (m_thread.joinable()) {
+            m_stop = true;
+            [[maybe_unused]] const ssize_t n = ::write(m_wake[1], "x", 1);
+            m_thread.join();
+        }
+        for (const Pair& p : m_pairs) {
+            if (p.program >= 0) ::close(p.program);
+            if (p.server >= 0) ::close(p.server);
+        }
+        for (int fd : {m_listener, m_wake[0], m_wake[1]})
+            if (fd >= 0) ::close(fd);
+    }
+    LateEndLine(const LateEndLine&) = delete;
+    LateEndLine& operator=(const LateEndLine&) = delete;
+
+    int port() const { return m_port; }
+
+private:
+    struct Pair {
+        int program = -1;
+        int server = -1;  // -1 once the server closed its end
+        bool awaiting = false;  // the program sent since the server last did
+    };
+
+    static sockaddr_in address(int port) {
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(static_cast<uint16_t>(port));
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return at;
+    }
+
+    void pass() {
+        char buffer[65536];
+        while (!m_stop) {
+            std::vector<pollfd> fds{{m_listener, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+            for (const Pair& p : m_pairs) {
+                fds.push_back({p.program, POLLIN, 0});
+                fds.push_back({p.server, POLLIN, 0});  // a negative fd is left out by poll
+            }
+            if (::poll(fds.data(), fds.size(), -1) < 0) continue;
+            const size_t polled = m_pairs.size();
+            if (fds[0].revents) accept();
+            for (size_t i = 0; i < polled; ++i) {
+                Pair& p = m_pairs[i];
+                if (p.program < 0) continue;
+                if (fds[3 + 2 * i].revents) {
+                    const ssize_t n = ::read(p.server, buffer, sizeof buffer);
+                    if (n > 0) {
+                        ::send(p.program, buffer, static_cast<size_t>(n), MSG_NOSIGNAL);
+                        p.awaiting = false;
+                    } else {
+                        ::close(p.server);  // the program hears of it when it next sends
+                        p.server = -1;
+                        if (p.awaiting) {
+                            ::close(p.program);
+                            p.program = -1;
+                            continue;
+                        }
+                    }
+                }
+                if (fds[2 + 2 * i].revents) {
+                    const ssize_t n = ::read(p.program, buffer, sizeof buffer);
+                    if (n > 0 && p.server >= 0) {
+                        ::send(p.server, buffer, static_cast<size_t>(n), MSG_NOSIGNAL);
+                        p.awaiting = true;
+                    } else {
+                        ::close(p.program);
+                        p.program = -1;
+                        if (p.server >= 0) ::close(p.server);
+                        p.server = -1;
+                    }
+                }
+            }
+        }
+    }
+
+    void accept() {
+        const int program = ::accept(m_listener, nullptr, nullptr);
+        if (program < 0) return;
+        const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+        const sockaddr_in at = address(m_serverPort);
+        if (::connect(server, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0) {
+            ::close(server);
+            ::close(program);  // the server is away: refused at once
+            return;
+        }
+        m_pairs.push_back({program, server});
+    }
+
+    int m_serverPort;
+    int m_port = 0;
+    int m_listener = -1;
+    int m_wake[2] = {-1, -1};
+    std::atomic<bool> m_stop{false};
+    std::vector<Pair> m_pairs;
+    std::thread m_thread;
+};
 
 class LostSessionTest : public DbTest {
 protected:
@@ -88,6 +215,15 @@ protected:
         });
     }
     
+
+    // Ends `desk`'s idle session and waits until the server's word of it has reached
+    // this end of the connection (gone from the server's list, the session has sent
+    // it; the machine may take a moment more to hand it over).
+    void endIdle(Database& desk) {
+        endWhileRunning(desk, QString()).join();
+        pollfd socket{serverSocket(desk), POLLIN, 0};
+        if (socket.fd >= 0) ::poll(&socket, 1, 30000);
+    }
 
     int probes() { return db().scalar("select count(*) from lost_probe").toInt(); }
 };
@@ -126,6 +262,16 @@ TEST_P(LostSessionTest, WorkUnderWayIsToldAsItStandsAndTheConnectionComesBack) {
              clock.start();
              while (!d.endedByServer() && clock.elapsed() < 30000) QThread::msleep(20);
              d.execute("insert into lost_probe (n) values ('3')");
+             tx.commit();
+         },
+         ConnectionLoss::TransactionCut, 0},
+        {"a commit after the end", QString(),
+         [](Database& d) {
+             Transaction tx(d);
+             d.execute("insert into lost_probe (n) values ('4')");
+             QElapsedTimer clock;
+             clock.start();
+             while (!d.endedByServer() && clock.elapsed() < 30000) QThread::msleep(20);
              tx.commit();
          },
          ConnectionLoss::TransactionCut, 0},
@@ -181,13 +327,9 @@ TEST_P(LostSessionTest, ASessionEndedWhileIdleIsOpenedAnewAndTheWriteRunsOnce) {
     if (isSqlite()) GTEST_SKIP() << "no server to end a session";
     std::unique_ptr<Database> desk = Database::open(testDatabase().connectionString());
     ASSERT_TRUE(desk);
-    endWhileRunning(*desk, QString()).join();
-    // Idle until the server's word of the end has reached the desk (the server
-    // lists the session as gone a moment before its socket closes; a statement
-    // sent in between is one whose outcome nobody knows, the case above).
-    QElapsedTimer clock;
-    clock.start();
-    while (!desk->endedByServer() && clock.elapsed() < 30000) QThread::msleep(20);
+    // The desk knows before it sends anything, whether or not the connection's end
+    // is there yet.
+    endIdle(*desk);
     desk->execute("insert into lost_probe (n) values ('5')");
     EXPECT_EQ(probes(), 1);
     Transaction tx(*desk);
@@ -196,55 +338,82 @@ TEST_P(LostSessionTest, ASessionEndedWhileIdleIsOpenedAnewAndTheWriteRunsOnce) {
     EXPECT_EQ(probes(), 2);
 }
 
+// The server's end of an idle session as it reaches the program: its word and the
+// connection's end together, or the end only when the program next sends (a busy
+// machine). Once the server no longer lists the session it has said so.
+struct EndArrives {
+    const char* name;
+    bool late;
+};
+const EndArrives kEndArrives[] = {{"with the word", false}, {"late", true}};
+
 // A statement prepared once and run per row (an import) after the server ended
 // the idle session: each row is prepared again on the session opened anew and
 // stored once; none is told it may have been stored.
 TEST_P(LostSessionTest, RowsOfAStatementPreparedBeforeTheEndAreStoredOnTheNewSession) {
     if (isSqlite()) GTEST_SKIP() << "no server to end a session";
-    std::unique_ptr<Database> desk = Database::open(testDatabase().connectionString());
-    ASSERT_TRUE(desk);
-    QSqlQuery insert = desk->prepare("insert into lost_probe (n) values (?)");
-    Database::bind(insert, {QStringLiteral("r0")});
-    desk->run(insert);
-    endWhileRunning(*desk, QString()).join();
-    QElapsedTimer clock;
-    clock.start();
-    while (!desk->endedByServer() && clock.elapsed() < 30000) QThread::msleep(20);
-    for (int row = 1; row <= 3; ++row) {
-        Database::bind(insert, {QStringLiteral("r%1").arg(row)});
-        const Failure f = failureOf([&] { desk->run(insert); });
-        EXPECT_FALSE(f.failed) << f.message.toStdString();
+    for (const EndArrives& end : kEndArrives) {
+        SCOPED_TRACE(end.name);
+        db().execute("delete from lost_probe");
+        LateEndLine line(testDatabase().connectionString().port);
+        ConnectionString cs = testDatabase().connectionString();
+        if (end.late) cs.port = line.port();
+        std::unique_ptr<Database> desk = Database::open(cs);
+        ASSERT_TRUE(desk);
+        QSqlQuery insert = desk->prepare("insert into lost_probe (n) values (?)");
+        QStringList told;
+        const auto runRow = [&](const QString& n) {
+            Database::bind(insert, {n});
+            const Failure f = failureOf([&] { desk->run(insert); });
+            EXPECT_FALSE(f.failed) << n.toStdString() << ' ' << f.message.toStdString();
+            if (!f.failed) told << n;
+        };
+        runRow(QStringLiteral("r0"));
+        for (int round = 1; round <= 3; ++round) {
+            endIdle(*desk);
+            for (int row = 0; row < 3; ++row) runRow(QStringLiteral("r%1.%2").arg(round).arg(row));
+        }
+        // Prepared again on the session a plain statement opened: inside a transaction too.
+        endIdle(*desk);
+        EXPECT_EQ(desk->scalar("select count(*) from lost_probe").toInt(), told.size());
+        {
+            Transaction tx(*desk);
+            runRow(QStringLiteral("r4"));
+            tx.commit();
+        }
+        QStringList stored;
+        for (const QVariantList& row : db().select("select n from lost_probe order by n").rows) stored << row.value(0).toString();
+        stored.sort();
+        told.sort();
+        EXPECT_EQ(stored, told);
     }
-    // Prepared again on the session a plain statement opened: inside a transaction too.
-    endWhileRunning(*desk, QString()).join();
-    clock.restart();
-    while (!desk->endedByServer() && clock.elapsed() < 30000) QThread::msleep(20);
-    EXPECT_EQ(desk->scalar("select count(*) from lost_probe").toInt(), 4);
-    Transaction tx(*desk);
-    Database::bind(insert, {QStringLiteral("r4")});
-    desk->run(insert);
-    tx.commit();
-    EXPECT_EQ(db().scalar("select count(*) from lost_probe where n like 'r%'").toInt(), 5);
-    EXPECT_EQ(db().scalar("select count(distinct n) from lost_probe").toInt(), 5);
 }
 
-// A read sent just as the administrator ended the session, the server running:
-// either it runs on a session opened anew, or it is told that the server ended
-// this connection (by the server's code), never that the server may be away.
-TEST_P(LostSessionTest, AReadSentAsTheSessionWasEndedIsToldTheServerEndedIt) {
+// A read after the administrator ended the session, the server running: it runs
+// on a session opened anew, whenever the connection's end reaches the program. The
+// server's clock is read alike.
+TEST_P(LostSessionTest, AReadAfterTheSessionWasEndedRunsOnASessionOpenedAnew) {
     if (isSqlite()) GTEST_SKIP() << "no server to end a session";
-    std::unique_ptr<Database> desk = Database::open(testDatabase().connectionString());
-    ASSERT_TRUE(desk);
-    const QString ended = QStringLiteral("数据库服务器[%1]结束了本程序的这个连接").arg(serverName(desk->connectionString()));
-    for (int round = 0; round < 5; ++round) {
-        SCOPED_TRACE(round);
-        endWhileRunning(*desk, QString()).join();
-        const Failure f = failureOf([&] { desk->scalar("select count(*) from lost_probe"); });
-        if (f.failed) {
-            EXPECT_TRUE(f.message.startsWith(ended)) << f.message.toStdString();
-            EXPECT_EQ(f.loss, ConnectionLoss::Unreachable);
+    const std::pair<const char*, std::function<void(Database&)>> reads[] = {
+        {"a select", [](Database& desk) { EXPECT_EQ(desk.scalar("select count(*) from lost_probe").toInt(), 0); }},
+        {"the server's clock",
+         [](Database& desk) { EXPECT_LE(qAbs(serverNow(desk).secsTo(QDateTime::currentDateTime())), 60); }},
+    };
+    for (const EndArrives& end : kEndArrives) {
+        for (const auto& [name, read] : reads) {
+            SCOPED_TRACE(std::string(end.name) + ", " + name);
+            LateEndLine line(testDatabase().connectionString().port);
+            ConnectionString cs = testDatabase().connectionString();
+            if (end.late) cs.port = line.port();
+            std::unique_ptr<Database> desk = Database::open(cs);
+            ASSERT_TRUE(desk);
+            for (int round = 0; round < 2; ++round) {
+                SCOPED_TRACE(round);
+                endIdle(*desk);
+                const Failure f = failureOf([&] { read(*desk); });
+                EXPECT_FALSE(f.failed) << f.message.toStdString();
+            }
         }
-        EXPECT_EQ(desk->scalar("select 1").toInt(), 1);
     }
 }
 
@@ -280,7 +449,14 @@ TEST_P(ServerRestartTest, AStaffConnectionComesBackWithTheServer) {
         EXPECT_FALSE(away.message.endsWith(QLatin1String("()")));
     }
 
+    // The server's clock is asked as any statement.
+    const Failure clockAway = failureOf([&] { serverNow(*desk); });
+    EXPECT_EQ(clockAway.loss, ConnectionLoss::Unreachable) << clockAway.message.toStdString();
+    EXPECT_TRUE(clockAway.message.startsWith(QStringLiteral("暂时连不上数据库服务器[%1]").arg(serverName(cs))))
+        << clockAway.message.toStdString();
+
     ASSERT_EQ(server.resume(), QString());
+    EXPECT_LE(qAbs(serverNow(*desk).secsTo(QDateTime::currentDateTime())), 60);
     EXPECT_EQ(desk->scalar("select count(*) from reader").toInt(), 1);
     desk->execute("insert into reader (dzzh, dzxm) values ('R3', 'back')");
     EXPECT_EQ(desk->scalar("select count(*) from reader").toInt(), 2);
@@ -294,34 +470,51 @@ TEST_P(ServerRestartTest, AStaffConnectionComesBackWithTheServer) {
     EXPECT_EQ(desk->scalar("select count(*) from reader where dzzh = 'R4'").toInt(), 1);
 }
 
-// Rows of a prepared statement while the server is away: each refused as not sent
-// and stored nowhere; once it is back the same statement goes on.
+// Rows of a prepared statement across a stop of the server, whenever the
+// connection's end reaches the program: while the server is away each is refused as
+// not sent and stored nowhere, none told it may have been stored; once it is back
+// the same statement goes on, and the rows stored are those told stored.
 TEST_P(ServerRestartTest, PreparedRowsWhileTheServerIsAwayAreRefusedAsNotSent) {
     OwnServer server;
     ASSERT_EQ(server.error(), QString());
     ASSERT_EQ(server.createLibrary(QStringLiteral("library")), QString());
-    const ConnectionString cs = server.connectionString(QStringLiteral("library"));
-    QString error;
-    std::unique_ptr<Database> desk = Database::open(cs, &error);
-    ASSERT_TRUE(desk) << error.toStdString();
-    QSqlQuery insert = desk->prepare("insert into reader (dzzh, dzxm) values (?, 'imported')");
-    Database::bind(insert, {QStringLiteral("I0")});
-    desk->run(insert);
+    for (const EndArrives& end : kEndArrives) {
+        SCOPED_TRACE(end.name);
+        LateEndLine line(server.port());
+        ConnectionString cs = server.connectionString(QStringLiteral("library"));
+        if (end.late) cs.port = line.port();
+        QString error;
+        std::unique_ptr<Database> desk = Database::open(cs, &error);
+        ASSERT_TRUE(desk) << error.toStdString();
+        desk->execute("delete from reader");
+        QSqlQuery insert = desk->prepare("insert into reader (dzzh, dzxm) values (?, 'imported')");
+        QStringList told;
+        const auto runRow = [&](const QString& card) {
+            Database::bind(insert, {card});
+            const Failure f = failureOf([&] { desk->run(insert); });
+            if (!f.failed) told << card;
+            return f;
+        };
+        EXPECT_FALSE(runRow(QStringLiteral("I0")).failed);
 
-    ASSERT_EQ(server.halt(GetParam()), QString());
-    for (const char* card : {"I1", "I2"}) {
-        Database::bind(insert, {QString::fromLatin1(card)});
-        const Failure away = failureOf([&] { desk->run(insert); });
-        ASSERT_TRUE(away.failed) << card;
-        EXPECT_EQ(away.loss, ConnectionLoss::Unreachable) << away.message.toStdString();
+        ASSERT_EQ(server.halt(GetParam()), QString());
+        for (const char* card : {"A1", "A2"}) {
+            const Failure away = runRow(QString::fromLatin1(card));
+            ASSERT_TRUE(away.failed) << card;
+            EXPECT_EQ(away.loss, ConnectionLoss::Unreachable) << card << ' ' << away.message.toStdString();
+        }
+        ASSERT_EQ(server.resume(), QString());
+        for (const char* card : {"I1", "I2", "I3"}) {
+            const Failure f = runRow(QString::fromLatin1(card));
+            EXPECT_FALSE(f.failed) << card << ' ' << f.message.toStdString();
+        }
+        QStringList stored;
+        for (const QVariantList& row : desk->select("select dzzh from reader").rows) stored << row.value(0).toString();
+        stored.sort();
+        told.sort();
+        EXPECT_EQ(stored, told);
+        EXPECT_EQ(told.size(), 4);
     }
-    ASSERT_EQ(server.resume(), QString());
-    for (const char* card : {"I1", "I2", "I3"}) {
-        Database::bind(insert, {QString::fromLatin1(card)});
-        const Failure f = failureOf([&] { desk->run(insert); });
-        EXPECT_FALSE(f.failed) << card << ' ' << f.message.toStdString();
-    }
-    EXPECT_EQ(desk->scalar("select count(*) from reader where dzxm = 'imported'").toInt(), 4);
 }
 
 // A list's own connections (its count and its rest, on their thread) kept from
