@@ -614,7 +614,8 @@ TEST(ReplacedLibraryTest, TheLibraryStaysTheSameWhenTheServersControlDataIsKeptF
     for (const char* change : {"revoke execute on function pg_catalog.pg_control_system() from public",
                                "grant execute on function pg_catalog.pg_control_system() to public"}) {
         SCOPED_TRACE(change);
-        admin->execute(QString::fromLatin1(change));
+        // (A function's rights are the database's own.)
+        Database::open(server.connectionString(QStringLiteral("library")))->execute(QString::fromLatin1(change));
         endSessions(*admin, QStringLiteral("library"));
         for (auto& desk : desks) waitUntilEnded(*desk);
         desks.push_back(openOwnConnection(cs.toString()));
