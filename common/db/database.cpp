@@ -356,8 +356,11 @@ LibraryIdentity Database::readIdentity() {
 }
 
 bool Database::holdToProgramsLibrary(QString* error) {
-    m_heldToProgram = true;
-    if (!m_identity || isProgramsLibrary(m_cs, *m_identity)) return true;
+    if (m_heldToProgram || !m_identity) return m_refusal.isEmpty();
+    if (folium::db::holdToProgramsLibrary(m_cs, *m_identity)) {
+        m_heldToProgram = true;
+        return true;
+    }
     refuseAnotherLibrary();
     if (error) *error = m_refusal;
     return false;
@@ -586,6 +589,7 @@ ConnectionLoss Database::lossOf() const {
 }
 
 Database::~Database() {
+    if (m_heldToProgram) letGoOfProgramsLibrary(m_cs);
     while (m_depth > 0) {
         try {
             rollback();

@@ -147,8 +147,9 @@ public:
     void takeRestoredLibrary();
     // A connection of the program's own work (its session, a window's, a list's
     // readers): held, now and at every opening anew, to the library the program
-    // first opened under the connection's server and name (isProgramsLibrary,
-    // library_identity.h) rather than to its own first opening. False and *error
+    // first opened under the connection's server and name, while any connection
+    // so held is open (library_identity.h), rather than to its own first opening;
+    // it lets go of it when it is destroyed. False and *error
     // (libraryReplacedMessage()) where it reached another: the connection is closed
     // and refuses every statement, nothing read from the library or written to it.
     bool holdToProgramsLibrary(QString* error = nullptr);

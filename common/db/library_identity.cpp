@@ -3,13 +3,23 @@
 #include <QHash>
 #include <QMutex>
 
+#include <optional>
+
 namespace folium::db {
 
 namespace {
 
+// A library the program holds its connections to: its identity (none after the
+// program's own restore, until the next opening reads it) and how many of the
+// program's connections hold to it.
+struct Held {
+    std::optional<LibraryIdentity> identity;
+    int holders = 0;
+};
+
 struct ProgramsLibraries {
     QMutex mutex;
-    QHash<QString, LibraryIdentity> byName;
+    QHash<QString, Held> byName;
 };
 
 ProgramsLibraries& programsLibraries() {
@@ -20,6 +30,19 @@ ProgramsLibraries& programsLibraries() {
 // The server as the connection spells it and the library's name there.
 QString nameOf(const ConnectionString& cs) {
     return cs.host.toLower() + QLatin1Char('\n') + QString::number(cs.port) + QLatin1Char('\n') + cs.database;
+}
+
+// Whether `identity` is the library `held` stands for (which it becomes where
+// there is none).
+bool matches(Held& held, const LibraryIdentity& identity) {
+    if (!held.identity) {
+        held.identity = identity;
+        return true;
+    }
+    if (!sameLibrary(*held.identity, identity)) return false;
+    // Told its server now where it was not before: kept, for the next comparison.
+    if (held.identity->server.isEmpty()) held.identity->server = identity.server;
+    return true;
 }
 
 }  // namespace
@@ -40,27 +63,37 @@ QString serverIdentifierQuery() {
     return QStringLiteral("select cast(system_identifier as text) from pg_catalog.pg_control_system()");
 }
 
+bool holdToProgramsLibrary(const ConnectionString& cs, const LibraryIdentity& identity) {
+    if (cs.isSqlite()) return true;
+    ProgramsLibraries& libraries = programsLibraries();
+    const QMutexLocker lock(&libraries.mutex);
+    Held& held = libraries.byName[nameOf(cs)];
+    if (!matches(held, identity)) return false;
+    ++held.holders;
+    return true;
+}
+
 bool isProgramsLibrary(const ConnectionString& cs, const LibraryIdentity& identity) {
     if (cs.isSqlite()) return true;
     ProgramsLibraries& libraries = programsLibraries();
     const QMutexLocker lock(&libraries.mutex);
-    const QString name = nameOf(cs);
-    const auto found = libraries.byName.find(name);
-    if (found == libraries.byName.end()) {
-        libraries.byName.insert(name, identity);
-        return true;
-    }
-    if (!sameLibrary(*found, identity)) return false;
-    // Told its server now where it was not before: kept, for the next comparison.
-    if (found->server.isEmpty()) found->server = identity.server;
-    return true;
+    return matches(libraries.byName[nameOf(cs)], identity);
+}
+
+void letGoOfProgramsLibrary(const ConnectionString& cs) {
+    if (cs.isSqlite()) return;
+    ProgramsLibraries& libraries = programsLibraries();
+    const QMutexLocker lock(&libraries.mutex);
+    const auto found = libraries.byName.find(nameOf(cs));
+    if (found != libraries.byName.end() && --found->holders <= 0) libraries.byName.erase(found);
 }
 
 void forgetProgramsLibrary(const ConnectionString& cs) {
     if (cs.isSqlite()) return;
     ProgramsLibraries& libraries = programsLibraries();
     const QMutexLocker lock(&libraries.mutex);
-    libraries.byName.remove(nameOf(cs));
+    const auto found = libraries.byName.find(nameOf(cs));
+    if (found != libraries.byName.end()) found->identity.reset();
 }
 
 }  // namespace folium::db

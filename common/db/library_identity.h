@@ -16,10 +16,10 @@
 //
 // The program's library: the connections a program opens for its own work (its
 // session, a window's own, a list's readers, the public search's) are held to
-// the library the program first opened under that server's name for it
-// (Database::holdToProgramsLibrary), not each to its own first opening: one
-// opened after the library was replaced is refused from the start. The
-// program's own restore takes what it restored as the program's library
+// the library the program first opened under that server's name, while any of
+// them is open (Database::holdToProgramsLibrary), not each to its own first
+// opening: one opened after the library was replaced is refused from the start.
+// The program's own restore takes what it restored as the program's library
 // (Database::takeRestoredLibrary).
 
 #include "common/db/connection/connection_string.h"
@@ -44,12 +44,20 @@ QString libraryIdentityQuery();
 // The system identifier as text, where libraryIdentityQuery() said it may be read.
 QString serverIdentifierQuery();
 
-// Whether `identity`, just read by a connection of the program to `cs`, is the
-// program's library: the same library as the first so read for that server and
-// database name (which it becomes when there was none). PostgreSQL only: an
+// The program's library: the first identity read for `cs`'s server and database
+// name by a connection of the program's own work, kept while any such connection
+// is open. PostgreSQL only (on SQLite every call is true and does nothing): an
 // embedded library's file is held by the program while it is open
 // (library_use.h). Any thread.
+//
+// A connection of the program opened to `cs`: whether `identity`, which it just
+// read, is the program's library (which it becomes where there is none); where it
+// is, the connection holds it until letGoOfProgramsLibrary().
+bool holdToProgramsLibrary(const ConnectionString& cs, const LibraryIdentity& identity);
+// The same for a connection that holds it already, opened anew.
 bool isProgramsLibrary(const ConnectionString& cs, const LibraryIdentity& identity);
+// A connection that held it closes for good.
+void letGoOfProgramsLibrary(const ConnectionString& cs);
 // The program's own restore of the library `cs` names: the next identity read for
 // it becomes the program's.
 void forgetProgramsLibrary(const ConnectionString& cs);
