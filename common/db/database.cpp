@@ -318,10 +318,15 @@ bool Database::openSession(QString* reason) {
     const auto opened = qScopeGuard([this] { m_opening = false; });
     try {
         configure();
-        const QString identity = readIdentity();
-        if (!m_identity) {
-            m_identity = identity;
-        } else if (*m_identity != identity) {
+        const LibraryIdentity identity = readIdentity();
+        // A connection held to the program's library is compared with that; any
+        // other with its own first opening.
+        const bool same = m_heldToProgram ? isProgramsLibrary(m_cs, identity)
+                                          : !m_identity || sameLibrary(*m_identity, identity);
+        if (same) {
+            if (m_heldToProgram || !m_identity) m_identity = identity;
+            else if (m_identity->server.isEmpty()) m_identity->server = identity.server;
+        } else {
             // Another library now bears the name (a restore, another server at the
             // address, another file in the file's place): nothing goes to it.
             refuseAnotherLibrary();
@@ -338,10 +343,32 @@ bool Database::openSession(QString* reason) {
     return true;
 }
 
-QString Database::readIdentity() {
-    if (kind() == Kind::PostgreSQL) return libraryIdentity(*this);
-    m_file = fileIdentity(m_fileName);
-    return m_file ? QStringLiteral("%1:%2").arg(m_file->device).arg(m_file->inode) : QString();
+LibraryIdentity Database::readIdentity() {
+    if (kind() == Kind::SQLite) {
+        m_file = fileIdentity(m_fileName);
+        return {{}, m_file ? QStringLiteral("%1:%2").arg(m_file->device).arg(m_file->inode) : QString()};
+    }
+    const ResultTable found = select(libraryIdentityQuery());
+    LibraryIdentity identity{{}, found.value(0, 1).toString()};
+    if (found.value(0, 0).toInt() != 1) return identity;
+    try {
+        identity.server = scalar(serverIdentifierQuery()).toString();
+    } catch (const DbError& e) {
+        // The right taken away since it was asked: the database's oid alone.
+        if (e.connectionLoss() != ConnectionLoss::None) throw;
+    }
+    return identity;
+}
+
+bool Database::holdToProgramsLibrary(QString* error) {
+    if (m_heldToProgram || !m_identity) return m_refusal.isEmpty();
+    if (folium::db::holdToProgramsLibrary(m_cs, *m_identity)) {
+        m_heldToProgram = true;
+        return true;
+    }
+    refuseAnotherLibrary();
+    if (error) *error = m_refusal;
+    return false;
 }
 
 void Database::refuseAnotherLibrary() {
@@ -356,6 +383,7 @@ void Database::refuseAnotherLibrary() {
 }
 
 void Database::takeRestoredLibrary() {
+    forgetProgramsLibrary(m_cs);
     m_identity.reset();
     m_refusal.clear();
 }
@@ -570,6 +598,7 @@ ConnectionLoss Database::lossOf() const {
 }
 
 Database::~Database() {
+    if (m_heldToProgram) letGoOfProgramsLibrary(m_cs);
     while (m_depth > 0) {
         try {
             rollback();

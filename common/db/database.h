@@ -33,6 +33,7 @@
 #include "common/db/connection/line_settings.h"
 #include "common/db/db_error.h"
 #include "common/db/dialect.h"
+#include "common/db/library_identity.h"
 #include "common/db/result_table.h"
 
 #include <QHash>
@@ -133,7 +134,7 @@ public:
     bool reconnect(QString* error = nullptr);
     // Every opening anew (reconnect(), a lost session opened again) must reach the
     // library the connection first opened: on PostgreSQL the same server and the
-    // same database there (libraryIdentity(), library_identity.h: a restored
+    // same database there (LibraryIdentity, library_identity.h: a restored
     // library is a database made anew), on SQLite the same file (its device and
     // inode; a file renamed into its place is another, found at the next
     // statement). Where it is another the session is closed and every later
@@ -141,8 +142,20 @@ public:
     // nothing is read from it or written to it. A restart of the same server with
     // the same library goes unnoticed.
     // After this program's own restore of the library (disconnect(), the restore,
-    // reconnect()) the library it reaches next is taken as its own.
+    // reconnect()) the library it reaches next is taken as its own, and as the
+    // program's.
     void takeRestoredLibrary();
+    // A connection of the program's own work (its session, a window's, a list's
+    // readers): held, now and at every opening anew, to the library the program
+    // first opened under the connection's server and name, while any connection
+    // so held is open (library_identity.h), rather than to its own first opening;
+    // it lets go of it when it is destroyed. False and *error
+    // (libraryReplacedMessage()) where it reached another: the connection is closed
+    // and refuses every statement, nothing read from the library or written to it.
+    bool holdToProgramsLibrary(QString* error = nullptr);
+    // The library this connection is in (library_identity.h), as read when it
+    // opened; empty before.
+    LibraryIdentity libraryIdentity() const { return m_identity.value_or(LibraryIdentity{}); }
     // Whether the connection refuses every statement, its library replaced.
     bool refusesReplacedLibrary() const { return !m_refusal.isEmpty(); }
     bool isConnected() const { return m_db.isOpen(); }
@@ -208,7 +221,7 @@ private:
     bool openSession(QString* reason);
     // A lost or closed session opened anew (true when it is open and sound).
     bool reopen(QString* reason);
-    QString readIdentity();
+    LibraryIdentity readIdentity();
     // Closes the session for good: another library bears the library's name.
     void refuseAnotherLibrary();
     // SQLite, before a statement: the file under the library's name is still the
@@ -273,7 +286,8 @@ private:
     std::shared_ptr<ServerWords> m_serverWords;
     // The library's identity as first read (see takeRestoredLibrary); the refusal
     // every statement meets once another library was reached.
-    std::optional<QString> m_identity;
+    std::optional<LibraryIdentity> m_identity;
+    bool m_heldToProgram = false;  // holdToProgramsLibrary()
     QString m_refusal;
     // SQLite: the library file's name and its identity as opened.
     QByteArray m_fileName;

@@ -1,28 +1,99 @@
 #include "common/db/library_identity.h"
 
-#include "common/db/database.h"
+#include <QHash>
+#include <QMutex>
+
+#include <optional>
 
 namespace folium::db {
 
-QString libraryIdentity(Database& db) {
-    if (db.kind() != Kind::PostgreSQL) return {};
-    // Asked of sessions of the server's administrator too: every routine and
-    // operator named by its schema.
-    try {
-        const ResultTable found = db.select(QStringLiteral(
-            "select cast(s.system_identifier as text), cast(d.oid as text) "
-            "from pg_catalog.pg_control_system() s, pg_catalog.pg_database d "
-            "where d.datname operator(pg_catalog.=) pg_catalog.current_database()"));
-        return found.value(0, 0).toString() + QLatin1Char('/') + found.value(0, 1).toString();
-    } catch (const DbError& e) {
-        // A server whose administrator keeps its control data from logins: the
-        // database's oid alone.
-        if (e.connectionLoss() != ConnectionLoss::None) throw;
+namespace {
+
+// A library the program holds its connections to: its identity (none after the
+// program's own restore, until the next opening reads it) and how many of the
+// program's connections hold to it.
+struct Held {
+    std::optional<LibraryIdentity> identity;
+    int holders = 0;
+};
+
+struct ProgramsLibraries {
+    QMutex mutex;
+    QHash<QString, Held> byName;
+};
+
+ProgramsLibraries& programsLibraries() {
+    static ProgramsLibraries libraries;
+    return libraries;
+}
+
+// The server as the connection spells it and the library's name there.
+QString nameOf(const ConnectionString& cs) {
+    return cs.host.toLower() + QLatin1Char('\n') + QString::number(cs.port) + QLatin1Char('\n') + cs.database;
+}
+
+// Whether `identity` is the library `held` stands for (which it becomes where
+// there is none).
+bool matches(Held& held, const LibraryIdentity& identity) {
+    if (!held.identity) {
+        held.identity = identity;
+        return true;
     }
-    return QStringLiteral("-/") + db.scalar(QStringLiteral("select cast(oid as text) from pg_catalog.pg_database "
-                                                          "where datname operator(pg_catalog.=) "
-                                                          "pg_catalog.current_database()"))
-                                      .toString();
+    if (!sameLibrary(*held.identity, identity)) return false;
+    // Told its server now where it was not before: kept, for the next comparison.
+    if (held.identity->server.isEmpty()) held.identity->server = identity.server;
+    return true;
+}
+
+}  // namespace
+
+bool sameLibrary(const LibraryIdentity& a, const LibraryIdentity& b) {
+    if (a.database != b.database) return false;
+    return a.server.isEmpty() || b.server.isEmpty() || a.server == b.server;
+}
+
+QString libraryIdentityQuery() {
+    return QStringLiteral(
+        "select case when pg_catalog.has_function_privilege('pg_catalog.pg_control_system()', 'execute') "
+        "then 1 else 0 end, cast(d.oid as text) from pg_catalog.pg_database d "
+        "where d.datname operator(pg_catalog.=) pg_catalog.current_database()");
+}
+
+QString serverIdentifierQuery() {
+    return QStringLiteral("select cast(system_identifier as text) from pg_catalog.pg_control_system()");
+}
+
+bool holdToProgramsLibrary(const ConnectionString& cs, const LibraryIdentity& identity) {
+    if (cs.isSqlite()) return true;
+    ProgramsLibraries& libraries = programsLibraries();
+    const QMutexLocker lock(&libraries.mutex);
+    Held& held = libraries.byName[nameOf(cs)];
+    if (!matches(held, identity)) return false;
+    ++held.holders;
+    return true;
+}
+
+bool isProgramsLibrary(const ConnectionString& cs, const LibraryIdentity& identity) {
+    if (cs.isSqlite()) return true;
+    ProgramsLibraries& libraries = programsLibraries();
+    const QMutexLocker lock(&libraries.mutex);
+    return matches(libraries.byName[nameOf(cs)], identity);
+}
+
+void letGoOfProgramsLibrary(const ConnectionString& cs) {
+    if (cs.isSqlite()) return;
+    ProgramsLibraries& libraries = programsLibraries();
+    const QMutexLocker lock(&libraries.mutex);
+    const auto found = libraries.byName.find(nameOf(cs));
+    if (found != libraries.byName.end() && --found->holders <= 0) libraries.byName.erase(found);
+}
+
+void forgetProgramsLibrary(const ConnectionString& cs) {
+    if (cs.isSqlite()) return;
+    ProgramsLibraries& libraries = programsLibraries();
+    const QMutexLocker lock(&libraries.mutex);
+    const auto found = libraries.byName.find(nameOf(cs));
+    if (found != libraries.byName.end()) found->identity.reset();
 }
 
 }  // namespace folium::db

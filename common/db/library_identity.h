@@ -1,24 +1,65 @@
 #pragma once
 // Which library a connection is in, as the server tells it rather than as the
 // connection spelled the server: two connections are in the same library when
-// they reach the same server (its system identifier, made once with its data,
-// whatever address or name it is reached by) and the same database there (its
-// oid). Any login may ask. (Where the server's administrator has kept the
-// server's control data from logins, the database's oid alone.)
+// they reach the same database (its oid) on the same server (its system
+// identifier, made once with its data, whatever address or name it is reached
+// by). The system identifier is read only where the login may run the server's
+// control function, a right the server's administrator may take from logins;
+// where either side could not read it, the database's oid alone decides (another
+// server at the address is then found only where its database has another oid).
+// On SQLite the library is its file (device and inode).
 //
 // A connection reads it when it first opens and again at every opening anew
 // (Database::reconnect): a restored library (a database made anew under the
-// library's name) or another server at the same address is not the library the
-// program first opened, and the connection refuses every later statement.
+// library's name) or another server at the same address is not the library it
+// first opened, and the connection refuses every later statement.
+//
+// The program's library: the connections a program opens for its own work (its
+// session, a window's own, a list's readers, the public search's) are held to
+// the library the program first opened under that server's name, while any of
+// them is open (Database::holdToProgramsLibrary), not each to its own first
+// opening: one opened after the library was replaced is refused from the start.
+// The program's own restore takes what it restored as the program's library
+// (Database::takeRestoredLibrary).
+
+#include "common/db/connection/connection_string.h"
 
 #include <QString>
 
 namespace folium::db {
 
-class Database;
+struct LibraryIdentity {
+    QString server;    // PostgreSQL: the system identifier; empty where it could not be read
+    QString database;  // PostgreSQL: the database's oid; SQLite: "<device>:<inode>" of the file
+};
 
-// PostgreSQL: "<system identifier>/<database oid>"; empty on SQLite, whose file
-// is its library. Throws DbError.
-QString libraryIdentity(Database& db);
+// Whether `a` and `b` are the same library: the same database, on the same
+// server where both tell their server.
+bool sameLibrary(const LibraryIdentity& a, const LibraryIdentity& b);
+
+// PostgreSQL, asked of sessions of the server's administrator too (every
+// routine and operator named by its schema): one row, whether this login may
+// read the server's system identifier (1 or 0) and the database's oid as text.
+QString libraryIdentityQuery();
+// The system identifier as text, where libraryIdentityQuery() said it may be read.
+QString serverIdentifierQuery();
+
+// The program's library: the first identity read for `cs`'s server and database
+// name by a connection of the program's own work, kept while any such connection
+// is open. PostgreSQL only (on SQLite every call is true and does nothing): an
+// embedded library's file is held by the program while it is open
+// (library_use.h). Any thread.
+//
+// A connection of the program opened to `cs`: whether `identity`, which it just
+// read, is the program's library (which it becomes where there is none); where it
+// is, the connection holds it until letGoOfProgramsLibrary().
+bool holdToProgramsLibrary(const ConnectionString& cs, const LibraryIdentity& identity);
+// The same for a connection that holds it already, opened anew.
+bool isProgramsLibrary(const ConnectionString& cs, const LibraryIdentity& identity);
+// A connection that held it closes for good.
+void letGoOfProgramsLibrary(const ConnectionString& cs);
+// The program's own restore of the library `cs` names: the next identity read for
+// it becomes the program's.
+void forgetProgramsLibrary(const ConnectionString& cs);
 
 }  // namespace folium::db

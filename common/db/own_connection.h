@@ -1,5 +1,7 @@
 #pragma once
-// A form's own database connection, opened with the login's connection string.
+// A form's own database connection, opened with the login's connection string,
+// held to the program's library (Database::holdToProgramsLibrary): one opened
+// after another library took the library's name is refused.
 
 #include <QString>
 
@@ -10,7 +12,8 @@ namespace folium::db {
 class Database;
 
 // Throws db::DbError (with the reason) when the string cannot be read or the
-// connection cannot be opened; a SQLite file must exist (it is not created).
+// connection cannot be opened or reaches another library than the program's
+// (libraryReplacedMessage()); a SQLite file must exist (it is not created).
 std::unique_ptr<Database> openOwnConnection(const QString& connectString);
 
 }  // namespace folium::db

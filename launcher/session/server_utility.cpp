@@ -306,7 +306,7 @@ std::optional<db::ConnectionString> backupJobConnection(db::Database& library, c
                           .arg(workstations.user, error));
     try {
         // The same library whatever name or address each connection gave the server.
-        if (db::libraryIdentity(*staff) != db::libraryIdentity(library))
+        if (!db::sameLibrary(staff->libraryIdentity(), library.libraryIdentity()))
             return refuse(QStringLiteral("本机设置中的账号[%1]连接的是服务器[%2]上的数据库[%3]，不是要备份的数据库[%4]。")
                               .arg(workstations.user, settings::serverLoginOf(workstations).server, workstations.database,
                                    typed.database));

@@ -42,6 +42,9 @@ std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs,
     // The search opens a session the server ended anew itself (reopenSearchDatabase),
     // with what a terminal's session sets, and keeps its socket for stopping.
     if (db) db->setReopensWhenLost(false);
+    // Held to the library the program first opened: a later page's connection
+    // opened after the library was replaced refuses it.
+    if (db && !db->holdToProgramsLibrary(error)) return nullptr;
     if (db && db->kind() == db::Kind::PostgreSQL) {
         try {
             db::setWhatTheSearchReliesOn(*db);

@@ -17,9 +17,4 @@ QStringList serverLineSettings(const SilentLine& line) {
             QStringLiteral("tcp_user_timeout=%1").arg(line.unacknowledgedMs)};
 }
 
-QString serverLineOptions(const SilentLine& line) {
-    // Numbers only: nothing to quote.
-    return QStringLiteral("options='-c ") + serverLineSettings(line).join(QStringLiteral(" -c ")) + QLatin1Char('\'');
-}
-
 }  // namespace folium::db

@@ -38,13 +38,11 @@ inline constexpr SilentLine kTerminalLine{5, 2, 3, 10000};
 // The client library's settings of a connection on `line`, each as "name=value":
 // the connect timeout (10 s) and the line's check.
 QStringList lineSettings(const SilentLine& line = kDeskLine);
-// The same values for the server's end of the line, as the connection's
-// "options='…'" setting: the server ends the session of a program whose line went
-// silent within that time, and what it held goes (a desk's row locks; a restore's
-// loading, which would hold off every database's removal on the server meanwhile).
-QString serverLineOptions(const SilentLine& line = kDeskLine);
-// The same as the server's settings alone ("tcp_keepalives_idle=20", ...), for a
-// connection that gives the server settings of its own beside them.
+// The same values for the server's end of the line, as the server's settings
+// ("tcp_keepalives_idle=20", ...): the server ends the session of a program whose
+// line went silent within that time, and what it held goes (a desk's row locks; a
+// restore's loading, which would hold off every database's removal on the server
+// meanwhile).
 QStringList serverLineSettings(const SilentLine& line = kDeskLine);
 
 }  // namespace folium::db

@@ -67,7 +67,8 @@ class PagedRows : public QObject {
     Q_OBJECT
 public:
     // How a connection of the list's own is opened (on its thread): by default
-    // read-only, with the connection string of the list's database.
+    // read-only, with the connection string of the list's database, held to the
+    // program's library (Database::holdToProgramsLibrary).
     using Opener = std::function<std::unique_ptr<Database>(QString* error)>;
 
     explicit PagedRows(Database& db, QObject* parent = nullptr);

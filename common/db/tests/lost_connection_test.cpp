@@ -6,6 +6,7 @@
 // not).
 #include "common/db/connection/connection_failure.h"
 #include "common/db/connection/program_tag.h"
+#include "common/db/own_connection.h"
 #include "common/db/search/key_order_search.h"
 #include "common/db/search/paged_rows.h"
 #include "common/db/server_clock.h"
@@ -683,6 +684,145 @@ TEST(ReplacedLibraryTest, AConnectionOpenedAnewOnAnotherLibraryRefusesEveryState
     auto there = Database::open(another.connectionString(QStringLiteral("library")), &error);
     ASSERT_TRUE(there) << error.toStdString();
     EXPECT_EQ(there->scalar("select count(*) from reader where dzzh = 'R9'").toInt(), 0);
+}
+
+// A program's connections opened after its library was replaced (its sessions
+// ended, another library or the library's own older backup restored under its
+// name): each way a window opens a connection refuses what it finds, as the
+// program's session does, and nothing of that library is read or written. The
+// program's own restore takes the library it restored as the program's.
+TEST(ReplacedLibraryTest, EveryConnectionOfTheProgramIsHeldToTheLibraryItFirstOpened) {
+    OwnServer server;
+    ASSERT_EQ(server.error(), QString());
+    ASSERT_EQ(server.createLibrary(QStringLiteral("library")), QString());
+    ASSERT_EQ(server.createLibrary(QStringLiteral("other")), QString());
+    QString error;
+    auto admin = Database::open(server.connectionString(), &error);
+    ASSERT_TRUE(admin) << error.toStdString();
+    admin->execute("create database older template library");
+    const ConnectionString cs = server.connectionString(QStringLiteral("library"));
+    const QString replaced = libraryReplacedMessage(cs);
+    const auto readers = [&] {
+        auto look = Database::open(cs, &error);
+        return look ? look->scalar("select count(*) from reader").toInt() : -1;
+    };
+    const auto rename = [&](const QString& from, const QString& to) {
+        endSessions(*admin, from);
+        admin->execute(QStringLiteral("alter database ") + from + QStringLiteral(" rename to ") + to);
+    };
+
+    // The program's session: its first opening of the library.
+    std::unique_ptr<Database> session = openOwnConnection(cs.toString());
+    session->execute("insert into reader (dzzh, dzxm) values ('P1', 'program')");
+
+    // Each way a window of the program opens a connection: what it was told.
+    struct Way {
+        const char* name;
+        std::function<QString()> open;
+    };
+    const std::vector<Way> ways = {
+        {"a window's own connection",
+         [&] {
+             const Failure f = failureOf([&] { openOwnConnection(cs.toString())->execute("insert into reader (dzzh, dzxm) values ('W1', 'window')"); });
+             return f.failed ? f.message : QStringLiteral("opened");
+         }},
+        {"a list read on its own connections",
+         [&] {
+             PagedRows list(*session);
+             QStringList failures;
+             QObject::connect(&list, &PagedRows::failed, [&](const QString& m) { failures << m; });
+             list.startWhole([](Database& db) { return db.select("select dzzh from reader"); });
+             QElapsedTimer clock;
+             clock.start();
+             while (!list.complete() && failures.isEmpty() && clock.elapsed() < 60000)
+                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+             return failures.isEmpty() ? QStringLiteral("read %1 rows").arg(list.rows().rowCount()) : failures.join(QLatin1Char('\n'));
+         }},
+        {"the program's session opened anew",
+         [&] {
+             const Failure f = failureOf([&] { session->execute("insert into reader (dzzh, dzxm) values ('S1', 'session')"); });
+             return f.failed ? f.message : QStringLiteral("written");
+         }},
+    };
+    for (const char* from : {"other", "older"}) {
+        SCOPED_TRACE(from);
+        const QString gone = QStringLiteral("library_gone");
+        rename(QStringLiteral("library"), gone);
+        rename(QString::fromLatin1(from), QStringLiteral("library"));
+        waitUntilEnded(*session);
+        const int before = readers();
+        for (const Way& way : ways) {
+            SCOPED_TRACE(way.name);
+            EXPECT_EQ(way.open(), replaced);
+        }
+        EXPECT_EQ(readers(), before);
+        rename(QStringLiteral("library"), QString::fromLatin1(from));
+        rename(gone, QStringLiteral("library"));
+        // Back with its own library, the program's session is not: it refused one
+        // for good. A window opened now works in the program's library.
+        auto window = openOwnConnection(cs.toString());
+        EXPECT_EQ(window->scalar("select count(*) from reader where dzzh = 'P1'").toInt(), 1);
+    }
+
+    // The program's own restore: what it restored is the program's library.
+    std::unique_ptr<Database> restoring = openOwnConnection(cs.toString());
+    restoring->disconnect();
+    restoring->takeRestoredLibrary();
+    rename(QStringLiteral("library"), QStringLiteral("library_gone"));
+    rename(QStringLiteral("other"), QStringLiteral("library"));
+    ASSERT_TRUE(restoring->reconnect(&error)) << error.toStdString();
+    EXPECT_EQ(restoring->scalar("select count(*) from reader where dzzh = 'P1'").toInt(), 0);
+    auto window = openOwnConnection(cs.toString());
+    EXPECT_EQ(window->scalar("select count(*) from reader where dzzh = 'P1'").toInt(), 0);
+}
+
+// The library's identity whether or not logins may read the server's control
+// data (a right the server's administrator may take away and give back while
+// programs run): connections opened before, between and after, their sessions
+// ended each time, all go on in the same library.
+TEST(ReplacedLibraryTest, TheLibraryStaysTheSameWhenTheServersControlDataIsKeptFromLogins) {
+    OwnServer server;
+    ASSERT_EQ(server.error(), QString());
+    ASSERT_EQ(server.createLibrary(QStringLiteral("library")), QString());
+    QString error;
+    auto admin = Database::open(server.connectionString(), &error);
+    ASSERT_TRUE(admin) << error.toStdString();
+    auto owner = Database::open(server.connectionString(QStringLiteral("library")), &error);
+    ASSERT_TRUE(owner) << error.toStdString();
+    owner->execute("create role desk login password 'desk'");
+    owner->execute("grant connect on database library to desk");
+    owner->execute("grant usage on schema public to desk");
+    owner->execute("grant select, insert on all tables in schema public to desk");
+    owner->execute("grant usage, select on all sequences in schema public to desk");
+    owner.reset();
+    ConnectionString cs = server.connectionString(QStringLiteral("library"));
+    cs.user = QStringLiteral("desk");
+    cs.password = QStringLiteral("desk");
+
+    std::vector<std::unique_ptr<Database>> desks;
+    desks.push_back(openOwnConnection(cs.toString()));
+    desks.push_back(Database::open(cs, &error));
+    ASSERT_TRUE(desks.back()) << error.toStdString();
+    int n = 0;
+    for (const char* change : {"revoke execute on function pg_catalog.pg_control_system() from public",
+                               "grant execute on function pg_catalog.pg_control_system() to public"}) {
+        SCOPED_TRACE(change);
+        // (A function's rights are the database's own.)
+        Database::open(server.connectionString(QStringLiteral("library")))->execute(QString::fromLatin1(change));
+        endSessions(*admin, QStringLiteral("library"));
+        for (auto& desk : desks) waitUntilEnded(*desk);
+        desks.push_back(openOwnConnection(cs.toString()));
+        desks.push_back(Database::open(cs, &error));
+        ASSERT_TRUE(desks.back()) << error.toStdString();
+        for (auto& desk : desks) {
+            const QString dzzh = QStringLiteral("D%1").arg(++n);
+            const Failure f = failureOf([&] { desk->execute("insert into reader (dzzh, dzxm) values (?, 'desk')", {dzzh}); });
+            EXPECT_FALSE(f.failed) << f.message.toStdString();
+        }
+    }
+    auto look = Database::open(server.connectionString(QStringLiteral("library")), &error);
+    ASSERT_TRUE(look) << error.toStdString();
+    EXPECT_EQ(look->scalar("select count(*) from reader where dzxm = 'desk'").toInt(), n);
 }
 
 // The embedded library's file replaced under an open connection (a file renamed
