@@ -635,7 +635,7 @@ void Database::fail(const QSqlError& error, const QString& statement) {
         const QString code = error.nativeErrorCode().isEmpty() ? m_endedCode : error.nativeErrorCode();
         throw DbError(connectionLossMessage(m_cs, loss, errorText(error), code), statement, code, loss);
     }
-    // A privilege the login lacks: said in Chinese, not in the server's words.
+    // A privilege the login lacks: said in Chinese by its code, the server's words after.
     if (kind() == Kind::PostgreSQL && isRefusedAccess(error.nativeErrorCode()))
         throw DbError(refusedAccessMessage(errorText(error), m_cs.user), statement, error.nativeErrorCode());
     throw DbError(errorText(error), statement, error.nativeErrorCode());

@@ -27,7 +27,8 @@ ProgramsLibraries& programsLibraries() {
     return libraries;
 }
 
-// The server as the connection spells it and the library's name there.
+// The server as the connection spells it and the library's name there (SQLite:
+// the file's name).
 QString nameOf(const ConnectionString& cs) {
     return cs.host.toLower() + QLatin1Char('\n') + QString::number(cs.port) + QLatin1Char('\n') + cs.database;
 }
@@ -64,7 +65,6 @@ QString serverIdentifierQuery() {
 }
 
 bool holdToProgramsLibrary(const ConnectionString& cs, const LibraryIdentity& identity) {
-    if (cs.isSqlite()) return true;
     ProgramsLibraries& libraries = programsLibraries();
     const QMutexLocker lock(&libraries.mutex);
     Held& held = libraries.byName[nameOf(cs)];
@@ -74,14 +74,12 @@ bool holdToProgramsLibrary(const ConnectionString& cs, const LibraryIdentity& id
 }
 
 bool isProgramsLibrary(const ConnectionString& cs, const LibraryIdentity& identity) {
-    if (cs.isSqlite()) return true;
     ProgramsLibraries& libraries = programsLibraries();
     const QMutexLocker lock(&libraries.mutex);
     return matches(libraries.byName[nameOf(cs)], identity);
 }
 
 void letGoOfProgramsLibrary(const ConnectionString& cs) {
-    if (cs.isSqlite()) return;
     ProgramsLibraries& libraries = programsLibraries();
     const QMutexLocker lock(&libraries.mutex);
     const auto found = libraries.byName.find(nameOf(cs));
@@ -89,7 +87,6 @@ void letGoOfProgramsLibrary(const ConnectionString& cs) {
 }
 
 void forgetProgramsLibrary(const ConnectionString& cs) {
-    if (cs.isSqlite()) return;
     ProgramsLibraries& libraries = programsLibraries();
     const QMutexLocker lock(&libraries.mutex);
     const auto found = libraries.byName.find(nameOf(cs));

@@ -7,7 +7,14 @@
 // control function, a right the server's administrator may take from logins;
 // where either side could not read it, the database's oid alone decides (another
 // server at the address is then found only where its database has another oid).
-// On SQLite the library is its file (device and inode).
+// On SQLite the library is its file (device and inode): the program's own
+// rewrites of the library (a backup, a restore, VACUUM, the catalogue's
+// maintenance, an upgrade, the system's initialisation) all write into the file
+// in place, while a file put in its place by hand (another library's, an older
+// copy of its own) is another file. A value kept in the library would not tell an
+// older copy from the library itself; nor can a copy written over the open file
+// itself be told apart: SQLite would read the pages its write-ahead log holds
+// into the copy.
 //
 // A connection reads it when it first opens and again at every opening anew
 // (Database::reconnect): a restored library (a database made anew under the
@@ -16,9 +23,10 @@
 //
 // The program's library: the connections a program opens for its own work (its
 // session, a window's own, a list's readers, the public search's) are held to
-// the library the program first opened under that server's name, while any of
-// them is open (Database::holdToProgramsLibrary), not each to its own first
-// opening: one opened after the library was replaced is refused from the start.
+// the library the program first opened under that server's name (or that file
+// name), while any of them is open (Database::holdToProgramsLibrary), not each to
+// its own first opening: one opened after the library was replaced is refused
+// from the start.
 // The program's own restore takes what it restored as the program's library
 // (Database::takeRestoredLibrary).
 
@@ -46,9 +54,8 @@ QString serverIdentifierQuery();
 
 // The program's library: the first identity read for `cs`'s server and database
 // name by a connection of the program's own work, kept while any such connection
-// is open. PostgreSQL only (on SQLite every call is true and does nothing): an
-// embedded library's file is held by the program while it is open
-// (library_use.h). Any thread.
+// is open (SQLite: the file's name, whose first file is the program's). Any
+// thread.
 //
 // A connection of the program opened to `cs`: whether `identity`, which it just
 // read, is the program's library (which it becomes where there is none); where it

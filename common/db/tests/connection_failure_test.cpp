@@ -89,31 +89,29 @@ TEST(ConnectionFailure, SaysWhatFailedByItsCodeThenTheServersOwnLines) {
               QStringLiteral("无法打开数据库文件[/srv/f.db]。\n原因：没有访问权限"));
 }
 
-// A privilege the server refuses is said in Chinese, naming what was refused and by
-// its name as the server gives it, never in the server's words.
-TEST(RefusedAccess, IsToldInChineseWithWhatWasRefused) {
+// A privilege the server refuses is said in Chinese by its code alone, the same
+// sentence whatever the server's words and their language; its words follow as
+// they are (they name what was refused).
+TEST(RefusedAccess, IsToldByItsCodeThenTheServersOwnWords) {
     EXPECT_TRUE(isRefusedAccess(QStringLiteral("42501")));
     EXPECT_FALSE(isRefusedAccess(QStringLiteral("42P01")));
+    const QString pc1 = QStringLiteral("数据库服务器拒绝了账号[pc_1]的这项操作：这个账号没有所需的权限，请数据库管理员为它授权。");
     const struct {
         const char* server;
         const char* login;
-        const char* told;
+        QString told;
     } cases[] = {
         {"ERROR:  permission denied for table fzfl\n(42501)", "pc_1",
-         "数据库服务器拒绝了账号[pc_1]对数据表 fzfl 的访问：这个账号没有这项权限，请数据库管理员为它授权。"},
-        {"ERROR:  permission denied for view folium_schema_version", "t",
-         "数据库服务器拒绝了账号[t]对视图 folium_schema_version 的访问：这个账号没有这项权限，请数据库管理员为它授权。"},
-        {"ERROR:  permission denied for function current_borrower", "t",
-         "数据库服务器拒绝了账号[t]对函数 current_borrower 的访问：这个账号没有这项权限，请数据库管理员为它授权。"},
+         pc1 + QStringLiteral("\n服务器的答复：ERROR: permission denied for table fzfl")},
+        {"错误:  对表 fzfl 权限不够\n(42501)", "pc_1", pc1 + QStringLiteral("\n服务器的答复：错误: 对表 fzfl 权限不够")},
+        {"ERROR:  must be owner of table sm", "pc_1", pc1 + QStringLiteral("\n服务器的答复：ERROR: must be owner of table sm")},
         {"ERROR:  permission denied for materialized view \"a \"\"b\"", "",
-         "数据库服务器拒绝了本程序的账号对物化视图 a \"b 的访问：这个账号没有这项权限，请数据库管理员为它授权。"},
-        {"ERROR:  must be owner of table sm", "staff", "数据库服务器拒绝了账号[staff]的这项操作：只有数据表 sm 的所有者才能这样做。"},
-        {"ERROR:  permission denied to create role", "staff",
-         "数据库服务器拒绝了账号[staff]的这项操作：这个账号没有所需的权限，请数据库管理员为它授权。"},
+         QStringLiteral("数据库服务器拒绝了本程序所用账号的这项操作：这个账号没有所需的权限，请数据库管理员为它授权。\n"
+                        "服务器的答复：ERROR: permission denied for materialized view \"a \"\"b\"")},
+        {"(42501)", "pc_1", pc1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(refusedAccessMessage(QString::fromUtf8(c.server), QString::fromUtf8(c.login)), QString::fromUtf8(c.told))
-            << c.server;
+        EXPECT_EQ(refusedAccessMessage(QString::fromUtf8(c.server), QString::fromUtf8(c.login)), c.told) << c.server;
 }
 
 }  // namespace

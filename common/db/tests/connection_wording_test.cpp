@@ -1,7 +1,7 @@
 // A connection refused for each cause is told by the cause's code: the same Chinese
 // sentence whether the server speaks English or Chinese and whatever the language
 // of the machine (the client library's), the server's words after it as they are.
-// A stale plan is known by its code too.
+// A right refused to a statement and a stale plan are known by their codes too.
 #include "common/db/connection/connection_failure.h"
 #include "common/db/database.h"
 #include "common/db/testing/own_server.h"
@@ -79,6 +79,11 @@ TEST(ConnectionWordingTest, CausesAreKnownByTheirCodesInEitherLanguageOfTheServe
         db->execute("create role limited_login login connection limit 0");
         db->execute("create role stranger login");
         db->execute("revoke connect on database library from public");
+        db->execute("create role no_rights login");
+        db->execute("grant connect on database library to no_rights");
+        auto library = Database::open(server.connectionString(QStringLiteral("library")), &error);
+        ASSERT_TRUE(library) << error.toStdString();
+        library->execute("create table kept (a integer)");
     }
     ASSERT_EQ(server.addAccessRule(QStringLiteral("host all pw_login 127.0.0.1/32 scram-sha-256")), QString());
     ASSERT_EQ(server.addAccessRule(QStringLiteral("host all refused_login 127.0.0.1/32 reject")), QString());
@@ -138,6 +143,24 @@ TEST(ConnectionWordingTest, CausesAreKnownByTheirCodesInEitherLanguageOfTheServe
             ADD_FAILURE() << e.message().toStdString();
         }
     };
+    // A statement the server refuses for want of a right: the sentence by the code,
+    // the server's words (naming the table) after it.
+    const auto rightRefused = [&](bool chinese) {
+        QString error;
+        auto db = Database::open(as("no_rights", ""), &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        QString said;
+        try {
+            db->select("select a from kept");
+        } catch (const DbError& e) {
+            said = e.message();
+        }
+        const QString sentence = QStringLiteral("数据库服务器拒绝了账号[no_rights]的这项操作：这个账号没有所需的权限，"
+                                                "请数据库管理员为它授权。\n服务器的答复：");
+        EXPECT_TRUE(said.startsWith(sentence)) << said.toStdString();
+        EXPECT_TRUE(said.mid(sentence.size()).contains(QLatin1String("kept"))) << said.toStdString();
+        EXPECT_EQ(hasChinese(said.mid(sentence.size())), chinese) << said.toStdString();
+    };
     const auto eachCause = [&](bool chinese) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.cause);
@@ -153,12 +176,14 @@ TEST(ConnectionWordingTest, CausesAreKnownByTheirCodesInEitherLanguageOfTheServe
     {
         SCOPED_TRACE("the server in English");
         eachCause(false);
+        rightRefused(false);
         planMadeStale(QStringLiteral("plan_in_english"));
     }
     if (chineseServer) {
         SCOPED_TRACE("the server in Chinese");
         ASSERT_EQ(speak(server, QStringLiteral("zh_CN.UTF-8")), QString());
         eachCause(true);
+        rightRefused(true);
         planMadeStale(QStringLiteral("plan_in_chinese"));
     }
     // No server at the address: the client library's words, in the machine's language.

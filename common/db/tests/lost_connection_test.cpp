@@ -597,6 +597,21 @@ void waitUntilEnded(Database& desk) {
     while (!desk.endedByServer() && clock.elapsed() < 30000) QThread::msleep(20);
 }
 
+// The readers of a window's list of `session`'s: what they read, or what they
+// were told.
+QString readAList(Database& session) {
+    folium::db::testing::ensureQtApplication();
+    PagedRows list(session);
+    QStringList failures;
+    QObject::connect(&list, &PagedRows::failed, [&](const QString& m) { failures << m; });
+    list.startWhole([](Database& db) { return db.select("select dzzh from reader"); });
+    QElapsedTimer clock;
+    clock.start();
+    while (!list.complete() && failures.isEmpty() && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return failures.isEmpty() ? QStringLiteral("read %1 rows").arg(list.rows().rowCount()) : failures.join(QLatin1Char('\n'));
+}
+
 // Every statement of `desk` is refused as reaching another library, nothing run.
 void expectRefusedAsReplaced(Database& desk) {
     const QString replaced = libraryReplacedMessage(desk.connectionString());
@@ -726,18 +741,7 @@ TEST(ReplacedLibraryTest, EveryConnectionOfTheProgramIsHeldToTheLibraryItFirstOp
              const Failure f = failureOf([&] { openOwnConnection(cs.toString())->execute("insert into reader (dzzh, dzxm) values ('W1', 'window')"); });
              return f.failed ? f.message : QStringLiteral("opened");
          }},
-        {"a list read on its own connections",
-         [&] {
-             PagedRows list(*session);
-             QStringList failures;
-             QObject::connect(&list, &PagedRows::failed, [&](const QString& m) { failures << m; });
-             list.startWhole([](Database& db) { return db.select("select dzzh from reader"); });
-             QElapsedTimer clock;
-             clock.start();
-             while (!list.complete() && failures.isEmpty() && clock.elapsed() < 60000)
-                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-             return failures.isEmpty() ? QStringLiteral("read %1 rows").arg(list.rows().rowCount()) : failures.join(QLatin1Char('\n'));
-         }},
+        {"a list read on its own connections", [&] { return readAList(*session); }},
         {"the program's session opened anew",
          [&] {
              const Failure f = failureOf([&] { session->execute("insert into reader (dzzh, dzxm) values ('S1', 'session')"); });
@@ -864,6 +868,104 @@ TEST(ReplacedLibraryTest, AFileRenamedIntoTheLibrarysPlaceIsRefused) {
         ASSERT_TRUE(look) << error.toStdString();
         EXPECT_EQ(look->scalar("select count(*) from reader").toInt(), before);
     }
+}
+
+// The embedded library's file replaced by hand while the program runs (another
+// library's file or an older copy of its own renamed into its place): every
+// connection the program opens afterwards is held to the file it first opened,
+// and refuses the one it finds, nothing read or written; the program's own
+// rewrite of the file (VACUUM) and its own restore go on.
+TEST(ReplacedLibraryTest, EveryConnectionOfTheProgramIsHeldToTheFileItFirstOpened) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("library.db"));
+    const ConnectionString cs = ConnectionString::sqlite(path);
+    const QString replaced = libraryReplacedMessage(cs);
+    QString error;
+    const auto makeLibrary = [&](const QString& file, const char* row) {
+        auto made = Database::open(ConnectionString::sqlite(file), &error);
+        ASSERT_TRUE(made) << error.toStdString();
+        made->execute("create table reader (dzzh text, dzxm text)");
+        made->execute("insert into reader (dzzh, dzxm) values (?, 'first')", {QString::fromLatin1(row)});
+    };
+    const auto readers = [&](const QString& file) {
+        auto look = Database::open(ConnectionString::sqlite(file), &error);
+        return look ? look->select("select dzzh from reader order by dzzh").rowCount() : -1;
+    };
+    const auto move = [](const QString& from, const QString& to) {
+        return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    };
+    makeLibrary(path, "P1");
+    makeLibrary(dir.filePath(QStringLiteral("other.db")), "O1");
+
+    // The program's first opening, held while it runs; the program's own rewrite
+    // of the file changes nothing of that.
+    std::unique_ptr<Database> program = openOwnConnection(cs.toString());
+    program->execute("vacuum");
+    ASSERT_TRUE(QFile::copy(path, dir.filePath(QStringLiteral("older.db"))));
+    program->execute("insert into reader (dzzh, dzxm) values ('P2', 'program')");
+    EXPECT_EQ(readAList(*program), QStringLiteral("read 2 rows"));
+
+    for (const char* from : {"other", "older"}) {
+        SCOPED_TRACE(from);
+        const QString replacement = dir.filePath(QString::fromLatin1(from) + QStringLiteral(".db"));
+        // Connections of the program's opened before: a session opened anew after,
+        // a window whose list reads on connections of its own (where none opens,
+        // the list reads on the window's, which refuses the file put in its place).
+        std::unique_ptr<Database> session = openOwnConnection(cs.toString());
+        EXPECT_EQ(session->scalar("select count(*) from reader").toInt(), 2);
+        std::unique_ptr<Database> window = openOwnConnection(cs.toString());
+        // (A journal left beside the file would be played into the file put in its place.)
+        program->execute("pragma wal_checkpoint(truncate)");
+        ASSERT_TRUE(move(path, dir.filePath(QStringLiteral("gone.db"))));
+        ASSERT_TRUE(move(replacement, path));
+        const int before = readers(path);
+
+        struct Way {
+            const char* name;
+            std::function<QString()> open;
+        };
+        const std::vector<Way> ways = {
+            {"a window's own connection",
+             [&] {
+                 const Failure f = failureOf(
+                     [&] { openOwnConnection(cs.toString())->execute("insert into reader (dzzh, dzxm) values ('W1', 'window')"); });
+                 return f.failed ? f.message : QStringLiteral("opened");
+             }},
+            {"a list read on its own connections", [&] { return readAList(*window); }},
+            {"the program's session opened anew",
+             [&] {
+                 session->disconnect();
+                 QString why;
+                 if (!session->reconnect(&why)) return why;
+                 const Failure f = failureOf([&] { session->execute("insert into reader (dzzh, dzxm) values ('S1', 'session')"); });
+                 return f.failed ? f.message : QStringLiteral("written");
+             }},
+        };
+        for (const Way& way : ways) {
+            SCOPED_TRACE(way.name);
+            EXPECT_EQ(way.open(), replaced);
+        }
+        EXPECT_EQ(readers(path), before);
+        session.reset();
+        window.reset();
+        ASSERT_TRUE(move(path, replacement));
+        ASSERT_TRUE(move(dir.filePath(QStringLiteral("gone.db")), path));
+        // Its own file back, a window opened now works in it.
+        EXPECT_EQ(openOwnConnection(cs.toString())->scalar("select count(*) from reader").toInt(), 2);
+    }
+
+    // The program's own restore where it made the file anew: what it restored is
+    // the program's library.
+    std::unique_ptr<Database> restoring = openOwnConnection(cs.toString());
+    restoring->disconnect();
+    restoring->takeRestoredLibrary();
+    ASSERT_TRUE(move(path, dir.filePath(QStringLiteral("gone.db"))));
+    ASSERT_TRUE(move(dir.filePath(QStringLiteral("other.db")), path));
+    ASSERT_TRUE(restoring->reconnect(&error)) << error.toStdString();
+    EXPECT_EQ(restoring->scalar("select count(*) from reader where dzzh = 'O1'").toInt(), 1);
+    EXPECT_EQ(openOwnConnection(cs.toString())->scalar("select count(*) from reader where dzzh = 'O1'").toInt(), 1);
+    EXPECT_EQ(readAList(*restoring), QStringLiteral("read 1 rows"));
 }
 
 }  // namespace

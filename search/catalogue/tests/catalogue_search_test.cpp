@@ -7,12 +7,15 @@
 #include "common/db/database.h"
 #include "common/db/logins/login_names.h"
 #include "common/db/search/paged_rows.h"
+#include "common/db/connection/connection_failure.h"
 #include "common/db/terminal/search_role.h"
+#include "common/db/testing/own_server.h"
 #include "common/db/testing/test_database.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -360,6 +363,94 @@ TEST_P(CatalogueSearchTest, ThePagesTogetherAreTheWholeListAndTheCountThePlainCo
         EXPECT_EQ(keys, plainKeys(db(), c.column, pattern));
         EXPECT_EQ(counted, plainCount(db(), c.column, pattern));
         EXPECT_GT(keys.size(), 0);
+    }
+}
+
+// The search's later pages after the library was replaced under the terminal (its
+// sessions ended, another library restored under the library's name) while its
+// first screen was shown: the list's connections, opened before or only now,
+// refuse what they find in Chinese, and nothing of the other library is shown.
+TEST(SearchConnection, LaterPagesAfterTheLibraryWasReplacedAreRefused) {
+    db::testing::OwnServer server;
+    ASSERT_EQ(server.error(), QString());
+    QString error;
+    auto admin = db::Database::open(server.connectionString(), &error);
+    ASSERT_TRUE(admin) << error.toStdString();
+    for (const char* name : {"library", "other"}) {
+        ASSERT_EQ(server.createLibrary(QString::fromLatin1(name)), QString());
+        auto library = db::Database::open(server.connectionString(QString::fromLatin1(name)), &error);
+        ASSERT_TRUE(library) << error.toStdString();
+        db::Transaction tx(*library);
+        // 80 titles of the library's, 70 of the other's.
+        for (int n = 100; n < (QLatin1String(name) == QLatin1String("library") ? 180 : 170); ++n) {
+            library->execute("insert into sm (kzh,sm,lx) values (?,?,'中文图书')",
+                             {QString::number(n), QStringLiteral("%1历史%2").arg(QString::fromLatin1(name)).arg(n)});
+            library->execute("insert into scxx (tmh,kzh,zt) values (?,?,'馆藏')",
+                             {QStringLiteral("1%1").arg(n, 6, 10, QLatin1Char('0')), QString::number(n)});
+        }
+        tx.commit();
+    }
+    const db::ConnectionString cs = server.connectionString(QStringLiteral("library"));
+    const auto endSessions = [&](const QString& database) {
+        const QString others = QStringLiteral("from pg_stat_activity where datname = ? and pid <> pg_backend_pid()");
+        admin->scalar(QStringLiteral("select count(pg_catalog.pg_terminate_backend(pid)) ") + others, {database});
+        QElapsedTimer clock;
+        clock.start();
+        while (admin->scalar(QStringLiteral("select count(*) ") + others, {database}).toInt() > 0 && clock.elapsed() < 30000)
+            QThread::msleep(20);
+    };
+    const auto rename = [&](const QString& from, const QString& to) {
+        endSessions(from);
+        admin->execute(QStringLiteral("alter database %1 rename to %2").arg(from, to));
+    };
+
+    // Until the list is whole or has failed.
+    const auto settle = [](db::PagedRows& list, const QStringList& failures) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!list.complete() && failures.isEmpty() && clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+
+    // The terminal's window: the program's first opening of the library.
+    std::unique_ptr<db::Database> window = openSearchDatabase(cs, &error);
+    ASSERT_TRUE(window) << error.toStdString();
+    for (const bool openedAhead : {true, false}) {
+        SCOPED_TRACE(openedAhead ? "the list's connections opened before" : "the list's connections opened after");
+        // Its session, ended with the library's last time, opened anew.
+        ASSERT_TRUE(reopenSearchDatabase(*window, &error)) << error.toStdString();
+        db::PagedRows titles(*window);
+        // As the search window's list: on the search's connections of its own only.
+        titles.setOpener([cs](QString* why) { return openSearchDatabaseAnew(cs, why); });
+        titles.keepStatementsOffThisThread();
+        titles.setLaterPage(10);
+        QStringList failures;
+        QObject::connect(&titles, &db::PagedRows::failed, [&](const QString& m) { failures << m; });
+        if (openedAhead) {
+            // Read once whole, so that both are open and held.
+            titles.start(titleSearch(window->kind(), SearchOption::Title, QStringLiteral("历史"), kAllTypes));
+            settle(titles, failures);
+            ASSERT_EQ(titles.rows().rowCount(), 80) << failures.join('|').toStdString();
+        }
+        // The first screen, read on the window's own connection before the replacement.
+        const db::ResultTable first =
+            searchTitlePage(*window, SearchOption::Title, QStringLiteral("历史"), kAllTypes, {}, db::PagedRows::kFirstPage);
+        ASSERT_EQ(first.rowCount(), db::PagedRows::kFirstPage);
+        rename(QStringLiteral("library"), QStringLiteral("library_gone"));
+        rename(QStringLiteral("other"), QStringLiteral("library"));
+
+        titles.takeFirstPage(titles.startBehind(titleSearch(window->kind(), SearchOption::Title, QStringLiteral("历史"), kAllTypes)),
+                             first);
+        settle(titles, failures);
+        ASSERT_FALSE(failures.isEmpty());
+        EXPECT_EQ(failures.first(), db::libraryReplacedMessage(cs));
+        EXPECT_EQ(titles.rows().rowCount(), db::PagedRows::kFirstPage);
+        for (int r = 0; r < titles.rows().rowCount(); ++r)
+            EXPECT_TRUE(titles.rows().value(r, 0).toString().startsWith(QLatin1String("library"))) << r;
+        EXPECT_EQ(titles.count(), -1);
+
+        rename(QStringLiteral("library"), QStringLiteral("other"));
+        rename(QStringLiteral("library_gone"), QStringLiteral("library"));
     }
 }
 

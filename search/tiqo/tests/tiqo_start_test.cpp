@@ -480,9 +480,10 @@ TEST_F(TiqoStartTest, TheClassPickerWorksWithTheTerminalsOwnLogin) {
 }
 
 // A reading the server refuses the terminal's login (a grant an administrator took
-// back) is told in Chinese on each of the search's paths, never in the server's
-// words: the start, the class picker, the search, a copy's loan.
-TEST_F(TiqoStartTest, AReadingTheServerRefusesIsNeverToldInItsWords) {
+// back) is told in Chinese on each of the search's paths, the server's words
+// (naming the table) only after it: the start, the class picker, the search, a
+// copy's loan.
+TEST_F(TiqoStartTest, AReadingTheServerRefusesIsToldInChineseFirst) {
     TerminalLibrary library;
     ASSERT_NO_FATAL_FAILURE(library.make(QStringLiteral("refused")));
     db::Database& owner = *library.db;
@@ -529,10 +530,15 @@ TEST_F(TiqoStartTest, AReadingTheServerRefusesIsNeverToldInItsWords) {
         }
         ASSERT_FALSE(dialogs.messages().isEmpty());
         const QString told = dialogs.messages().join('|');
-        EXPECT_TRUE(told.contains(QStringLiteral("数据库服务器拒绝了账号[%1]对").arg(library.login.name))) << told.toStdString();
-        EXPECT_TRUE(told.contains(QLatin1String(c.table))) << told.toStdString();
+        const QString sentence = QStringLiteral("数据库服务器拒绝了账号[%1]的这项操作：这个账号没有所需的权限，"
+                                                "请数据库管理员为它授权。\n服务器的答复：")
+                                     .arg(library.login.name);
+        const qsizetype at = told.indexOf(sentence);
+        ASSERT_GE(at, 0) << told.toStdString();
+        EXPECT_TRUE(told.mid(at + sentence.size()).contains(QLatin1String(c.table))) << told.toStdString();
         for (const char* english : {"permission", "denied", "42501"})
-            EXPECT_FALSE(told.contains(QLatin1String(english), Qt::CaseInsensitive)) << told.toStdString();
+            EXPECT_FALSE(told.left(at).contains(QLatin1String(english), Qt::CaseInsensitive)) << told.toStdString();
+        EXPECT_FALSE(told.contains(QLatin1String("42501"))) << told.toStdString();
     }
     db::grantSearchRole(owner);
 }
