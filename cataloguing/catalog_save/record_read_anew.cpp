@@ -126,6 +126,9 @@ MarcMerge MergeMarcTable(const marc::MarcFieldTable& edited, const marc::MarcFie
     std::vector<Named> named;
     std::vector<marc::MarcRow> rows;
     std::vector<int> storedAt, editedAt;  // per merged row, the stored row and the operator's row it holds (-1: none)
+    rows.reserve(stored.rowCount() + edited.rowCount());
+    storedAt.reserve(rows.capacity());
+    editedAt.reserve(rows.capacity());
     const auto collide = [&](const QString& name, const QString& value) { named.push_back({rows.size(), 1, {name, value}}); };
     const auto put = [&](marc::MarcRow row, int j, int k) {
         row.readAt = j;
@@ -137,6 +140,7 @@ MarcMerge MergeMarcTable(const marc::MarcFieldTable& edited, const marc::MarcFie
     // The rows in the stored order, with those the other workstation removed
     // where they stood as read: (row as read, stored row).
     std::vector<std::pair<int, int>> places;
+    places.reserve(stored.rowCount() + n);
     std::vector<bool> placed(n, false);
     int scanned = 0;  // rows as read below this are placed when removed
     const auto placeRemovedUpTo = [&](int before) {
