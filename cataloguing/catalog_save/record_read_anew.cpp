@@ -64,21 +64,29 @@ std::vector<QString> fieldIndicators(const marc::MarcFieldTable& table, const st
     return out;
 }
 
-// Fields of the stored record and of the operator's record that hold one
-// merged row are one field.
+// The fields of the stored record, of the operator's and of the record as read
+// that are one field of the merged record, and which of the three each holds.
 class FieldSets {
 public:
-    explicit FieldSets(size_t count) : parent_(count) {
+    enum Kind { Stored = 1, Edited = 2, Read = 4 };
+    explicit FieldSets(size_t count) : parent_(count), kinds_(count, 0) {
         for (size_t s = 0; s < count; ++s) parent_[s] = int(s);
     }
     int find(int s) {
         while (parent_[s] != s) s = parent_[s] = parent_[parent_[s]];
         return s;
     }
-    void join(int a, int b) { parent_[find(a)] = find(b); }
+    void join(int a, int b) {
+        a = find(a), b = find(b);
+        if (a == b) return;
+        parent_[a] = b;
+        kinds_[b] |= kinds_[a];
+    }
+    void mark(int s, Kind kind) { kinds_[find(s)] |= kind; }
+    bool holds(int s, int kind) { return (kinds_[find(s)] & kind) == kind; }
 
 private:
-    std::vector<int> parent_;
+    std::vector<int> parent_, kinds_;
 };
 
 }  // namespace
@@ -137,28 +145,51 @@ MarcMerge MergeMarcTable(const marc::MarcFieldTable& edited, const marc::MarcFie
         editedAt.push_back(k);
     };
 
+    // The other workstation's additions before the first row it kept of their
+    // field open that field: the operator's additions and the rows removed just
+    // before them go before them, with the field before.
+    const std::vector<int> storedFields = editor::FieldIds(stored);
+    std::vector<bool> opensKept(stored.rowCount(), false);
+    for (int j = stored.rowCount() - 1, keptField = -1; j >= 0; --j) {
+        if (j + 1 < stored.rowCount() && storedFields[j] != storedFields[j + 1]) keptField = -1;
+        if (pairing.readOf[j] >= 0) keptField = storedFields[j];
+        else opensKept[j] = storedFields[j] >= 0 && storedFields[j] == keptField;
+    }
     // The rows in the stored order, with those the other workstation removed
-    // where they stood as read: (row as read, stored row).
+    // where they stood as read: (row as read, stored row). Where the other
+    // workstation both removed and added rows between two it kept, the removed
+    // rows of a tag before an added row's stand before it, and so do those of
+    // its tag when it opens a field.
     std::vector<std::pair<int, int>> places;
     places.reserve(stored.rowCount() + n);
     std::vector<bool> placed(n, false);
+    std::vector<int> nextPaired(stored.rowCount() + 1, n);  // the row as read of the next stored row paired
+    for (int j = stored.rowCount() - 1; j >= 0; --j)
+        nextPaired[j] = pairing.readOf[j] >= 0 ? pairing.readOf[j] : nextPaired[j + 1];
     int scanned = 0;  // rows as read below this are placed when removed
-    const auto placeRemovedUpTo = [&](int before) {
-        for (; scanned < before; ++scanned)
-            if (!placed[scanned] && pairing.storedOf[scanned] < 0) {
-                places.emplace_back(scanned, -1);
-                placed[scanned] = true;
+    const auto placeRemoved = [&](int before, int added) {
+        for (; scanned < before; ++scanned) {
+            if (placed[scanned] || pairing.storedOf[scanned] >= 0) continue;
+            if (added >= 0) {
+                const QString& tag = asRead.row(scanned).tag;
+                const QString& addedTag = stored.row(added).tag;
+                if (!(tag < addedTag || (tag == addedTag && opensKept[added]))) return;
             }
+            places.emplace_back(scanned, -1);
+            placed[scanned] = true;
+        }
     };
     for (int j = 0; j < stored.rowCount(); ++j) {
         const int i = pairing.readOf[j];
         if (i >= 0) {
-            placeRemovedUpTo(i);
+            placeRemoved(i, -1);
             placed[i] = true;
+        } else {
+            placeRemoved(nextPaired[j], j);
         }
         places.emplace_back(i, j);
     }
-    placeRemovedUpTo(n);
+    placeRemoved(n, -1);
 
     // The operator's additions go behind the row he added them after (at the
     // top before any), and behind the rows of their tag the other workstation
@@ -204,7 +235,9 @@ MarcMerge MergeMarcTable(const marc::MarcFieldTable& edited, const marc::MarcFie
     const auto putAdded = [&](const std::vector<int>& pending, size_t& next) {
         if (pending.empty()) return;
         const QString& tag = edited.row(pending.front()).tag;
-        for (; next < places.size() && places[next].first < 0 && stored.row(places[next].second).tag == tag; ++next)
+        for (; next < places.size() && places[next].first < 0 && stored.row(places[next].second).tag == tag &&
+               !opensKept[places[next].second];
+             ++next)
             put(stored.row(places[next].second), places[next].second, -1);
         putMine(pending);
     };
@@ -245,43 +278,66 @@ MarcMerge MergeMarcTable(const marc::MarcFieldTable& edited, const marc::MarcFie
     }
 
     // The merged rows' fields: a stored field and the operator's field that
-    // share a row are one. A field opens where the tag or the field changes
-    // (an inserted row takes the start mark, the row after it loses it), and
-    // its indicators are merged once for the field, as a value.
-    const std::vector<int> storedFields = editor::FieldIds(stored), readFields = editor::FieldIds(asRead);
+    // kept rows of one field as read are one, and so are two fields of a tag side
+    // by side where one side kept no row of a field as read and stands for it
+    // with a field of its own there. A field opens where the tag or the field
+    // changes (an inserted row takes the start mark, the row after it loses it),
+    // and its indicators are merged once for the field, as a value.
+    const std::vector<int> readFields = editor::FieldIds(asRead);
     const std::vector<QString> storedIndicators = fieldIndicators(stored, storedFields),
                                editedIndicators = fieldIndicators(edited, editedFields),
                                readIndicators = fieldIndicators(asRead, readFields);
-    const int storedCount = int(storedIndicators.size());
-    FieldSets sets(storedIndicators.size() + editedIndicators.size());
+    const int storedCount = int(storedIndicators.size()), editedCount = int(editedIndicators.size());
+    const int readBase = storedCount + editedCount;
+    FieldSets sets(readBase + readIndicators.size());
+    for (int f = 0; f < storedCount; ++f) sets.mark(f, FieldSets::Stored);
+    for (int f = 0; f < editedCount; ++f) sets.mark(storedCount + f, FieldSets::Edited);
+    for (int f = 0; f < int(readIndicators.size()); ++f) sets.mark(readBase + f, FieldSets::Read);
+    for (int i = 0; i < n; ++i) {
+        if (readFields[i] < 0) continue;
+        const int j = pairing.storedOf[i], k = mine[i];
+        if (j >= 0 && storedFields[j] >= 0) sets.join(readBase + readFields[i], storedFields[j]);
+        if (k >= 0 && editedFields[k] >= 0) sets.join(readBase + readFields[i], storedCount + editedFields[k]);
+    }
     const auto storedField = [&](size_t p) { return storedAt[p] >= 0 ? storedFields[storedAt[p]] : -1; };
     const auto editedField = [&](size_t p) { return editedAt[p] >= 0 ? editedFields[editedAt[p]] : -1; };
-    for (size_t p = 0; p < rows.size(); ++p)
-        if (storedField(p) >= 0 && editedField(p) >= 0) sets.join(storedField(p), storedCount + editedField(p));
-    std::vector<int> fieldOf(rows.size(), -1);
-    for (size_t p = 0; p < rows.size(); ++p) {
-        if (storedField(p) >= 0) fieldOf[p] = sets.find(storedField(p));
-        else if (editedField(p) >= 0) fieldOf[p] = sets.find(storedCount + editedField(p));
-    }
-    const auto opens = [&](size_t p) {
-        return p == 0 || rows[p].tag != rows[p - 1].tag || fieldOf[p] != fieldOf[p - 1];
+    const auto fieldOf = [&](size_t p) {
+        if (storedField(p) >= 0) return sets.find(storedField(p));
+        if (editedField(p) >= 0) return sets.find(storedCount + editedField(p));
+        return -1;
     };
+    // `a` holds fields as read one side kept no row of, `b` is that side's alone.
+    const auto standsFor = [&](int a, int b) {
+        for (const int side : {FieldSets::Stored, FieldSets::Edited})
+            if (sets.holds(a, FieldSets::Read) && !sets.holds(a, side) && sets.holds(b, side) && !sets.holds(b, FieldSets::Read))
+                return true;
+        return false;
+    };
+    std::vector<bool> opens(rows.size(), true);
+    for (size_t p = 1; p < rows.size(); ++p) {
+        if (rows[p].tag != rows[p - 1].tag) continue;
+        const int a = fieldOf(p - 1), b = fieldOf(p);
+        if (a >= 0 && b >= 0 && a != b && (standsFor(a, b) || standsFor(b, a))) sets.join(a, b);
+        opens[p] = fieldOf(p - 1) != fieldOf(p);
+    }
+    std::vector<int> readOfField(readBase + readIndicators.size(), -1);  // per set, its first field as read
+    for (int f = int(readIndicators.size()) - 1; f >= 0; --f) readOfField[sets.find(readBase + f)] = f;
     for (size_t first = 0, last = 0; first < rows.size(); first = last) {
-        for (last = first + 1; last < rows.size() && !opens(last); ++last) {}
-        if (fieldOf[first] < 0) continue;
-        std::optional<QString> asReadOnes, storedOnes, ownOnes;
+        for (last = first + 1; last < rows.size() && !opens[last]; ++last) {}
+        const int field = fieldOf(first);
+        if (field < 0) continue;
+        std::optional<QString> storedOnes, ownOnes;
         for (size_t p = first; p < last; ++p) {
             rows[p].fieldStart = p == first;
             if (!storedOnes && storedField(p) >= 0) storedOnes = storedIndicators[storedField(p)];
             if (!ownOnes && editedField(p) >= 0) ownOnes = editedIndicators[editedField(p)];
-            if (!asReadOnes && storedAt[p] >= 0 && pairing.readOf[storedAt[p]] >= 0)
-                asReadOnes = readIndicators[readFields[pairing.readOf[storedAt[p]]]];
         }
         const QString& tag = rows[first].tag;
         if (marc::isControlTag(tag) || storedAlways(tag)) continue;
         QString merged = storedOnes ? *storedOnes : *ownOnes;
         if (storedOnes && ownOnes && *storedOnes != *ownOnes) {
-            const ValueMerge how = asReadOnes ? MergeValue(asReadOnes, storedOnes, ownOnes) : ValueMerge::Collision;
+            const int asRead = readOfField[field];
+            const ValueMerge how = asRead >= 0 ? MergeValue(readIndicators[asRead], storedOnes, ownOnes) : ValueMerge::Collision;
             if (how == ValueMerge::Edited) merged = *ownOnes;
             if (how == ValueMerge::Collision) named.push_back({first, 0, {tag + QStringLiteral("指示符"), *storedOnes}});
         }

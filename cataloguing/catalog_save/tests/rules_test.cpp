@@ -228,6 +228,16 @@ TEST(RecordReadAnew, AFieldStaysOneWithItsIndicators) {
             editor::InsertFieldRow(t, position, false, true, QString::fromUtf8(caption), {}, QString::fromUtf8(data));
         };
     };
+    // 追加子字段 on a row: the new subfield behind it.
+    const auto append = [=](const char* tag, const char* code, int n, const char* caption, const char* data) {
+        return [=](marc::MarcFieldTable& t) {
+            int position = rowOf(t, tag, code, n) + 1;
+            editor::InsertFieldRow(t, position, false, false, QString::fromUtf8(caption), {}, QString::fromUtf8(data));
+        };
+    };
+    const auto remove = [=](const char* tag, const char* code, int n) {
+        return [=](marc::MarcFieldTable& t) { editor::DeleteSubfieldRow(t, rowOf(t, tag, code, n)); };
+    };
     const auto set = [=](const char* tag, const char* code, int n, const char* data) {
         return [=](marc::MarcFieldTable& t) { t.row(rowOf(t, tag, code, n)).data = QString::fromUtf8(data); };
     };
@@ -262,6 +272,16 @@ TEST(RecordReadAnew, AFieldStaysOneWithItsIndicators) {
         {"A inserts at the second 701's start, B changes the first's $4: it stays the second's",
          set("701", "4", 0, "编著"), insertBefore("701", "a", 1, "9 拼音", "Yang Jiang"),
          {"200[1 ]$a围城$f钱钟书", "215[  ]$a385页", "701[ 0]$a钱钟书$4编著", "701[ 0]$9Yang Jiang$a杨绛$4序"}, {}},
+        {"A adds a subfield at the first 701's end, B inserts one at the second's start: each in its field",
+         insertBefore("701", "a", 1, "9 拼音", "Yang Jiang"), append("701", "4", 0, "9 拼音", "Qian"),
+         {"200[1 ]$a围城$f钱钟书", "215[  ]$a385页", "701[ 0]$a钱钟书$4著$9Qian", "701[ 0]$9Yang Jiang$a杨绛$4序"}, {}},
+        {"the same with the row A added behind removed by B",
+         both(insertBefore("701", "a", 1, "9 拼音", "Yang Jiang"), remove("701", "4", 0)),
+         append("701", "4", 0, "9 拼音", "Qian"),
+         {"200[1 ]$a围城$f钱钟书", "215[  ]$a385页", "701[ 0]$a钱钟书$9Qian", "701[ 0]$9Yang Jiang$a杨绛$4序"}, {}},
+        {"B leaves only a subfield it inserted in 200, A inserts another at its start: one field",
+         both(insertBefore("200", "a", 0, "9 正题名汉语拼音", "Weicheng"), both(remove("200", "a", 0), remove("200", "f", 0))),
+         pinyin, QStringList{"200[1 ]$9Weicheng$9Wei cheng", "215[  ]$a385页"} + names, {}},
         {"B removes 200$f and moves 215 to the end, A inserts at 200's start and changes 215$a",
          [=](marc::MarcFieldTable& t) {
              marc::MarcRow moved = t.row(rowOf(t, "215", "a"));
