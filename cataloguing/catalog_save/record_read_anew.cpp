@@ -241,9 +241,11 @@ MarcMerge MergeMarcTable(const marc::MarcFieldTable& edited, const marc::MarcFie
             put(stored.row(places[next].second), places[next].second, -1);
         putMine(pending);
     };
-    // What stands before the first row as read: the other workstation's rows, then the operator's.
+    // What stands before the first row as read: the other workstation's rows, then the operator's
+    // (before the other's that open the first field).
     size_t next = 0;
-    for (; next < places.size() && places[next].first < 0; ++next) put(stored.row(places[next].second), places[next].second, -1);
+    for (; next < places.size() && places[next].first < 0 && !opensKept[places[next].second]; ++next)
+        put(stored.row(places[next].second), places[next].second, -1);
     putMine(behind[n]);
     while (next < places.size()) {
         const auto [i, j] = places[next++];
