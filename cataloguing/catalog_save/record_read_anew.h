@@ -51,12 +51,17 @@ QVariantMap ColumnsByName(const db::Recordset& rows);
 // the one it was read as (marc::MarcRow::readAt, an index into `asRead`), never
 // its place among rows of its tag; the stored rows are paired with those as read
 // by what stayed the same between them (with `storedReordered`, also by tag and
-// code wherever they stand). A row's indicators and data are merged each as
+// code wherever they stand; see row_pairing.h). A row's data is merged as
 // MergeValue merges a value. Every change of the operator's that the other
 // workstation left as read is kept (a removal, a change, an addition behind the
-// row he added it after); where both changed one row, the stored row stands and
-// is named "[tag$code]" with its data (empty when the other removed it), or
-// "[tag指示符]" with its indicators. An addition both made alike is kept once.
+// row he added it after, or before the first row he kept of its field); where
+// both changed one row, the stored row stands and is named "[tag$code]" with its
+// data (empty when the other removed it). An addition both made alike is kept once.
+// A field is a unit: a stored field and the operator's field that hold one row
+// are one field in the result, whatever rows either side inserted at its start
+// (its first row marked, the others not), and its indicators are merged once,
+// as a value; both changed them otherwise: the stored ones stand, named
+// "[tag指示符]" with them.
 // The rows given back carry the identity of the stored row they stand for (-1
 // for the operator's additions), so that the next merge reads them against it.
 struct MarcMerge {

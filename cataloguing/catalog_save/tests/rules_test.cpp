@@ -7,10 +7,14 @@
 #include "cataloguing/catalog_save/class_schedule.h"
 #include "cataloguing/catalog_save/leader_elements.h"
 #include "cataloguing/catalog_save/record_read_anew.h"
+#include "cataloguing/catalog_save/row_pairing.h"
 #include "cataloguing/catalog_save/save_command.h"
+#include "cataloguing/editor/field_grid.h"
 #include "marc_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace folium::catsave {
 namespace {
@@ -166,6 +170,183 @@ TEST(RecordColumns, FollowTheRecord) {
 TEST(Pickers, AppendTheAuxiliaryNumber) {
     EXPECT_EQ(AppendAuxiliary("TP311", "-61"), QStringLiteral("TP311-61"));
     EXPECT_EQ(AppendAuxiliary("TP311", ""), QStringLiteral("TP311"));
+}
+
+// The fields a merged table is stored as: "200[1 ]$a围城$f钱钟书", written and read back.
+QStringList storedFields(marc::MarcFieldTable table) {
+    marc::Leader leader;
+    marc::MarcFieldTable back;
+    EXPECT_EQ(back.LoadMarcRecord(table.MakeMarcRecord(leader), leader), QString());
+    QStringList fields;
+    for (const marc::MarcRow& r : back.rows()) {
+        if (r.fieldStart || fields.isEmpty()) fields << r.tag + QLatin1Char('[') + r.indicators + QLatin1Char(']');
+        fields.last() += QLatin1Char('$') + r.code + r.data;
+    }
+    return fields;
+}
+
+// A field's rows are one: whatever rows either side put at a field's start, the
+// merged field is one field (the first row marked, the others not) with the
+// indicators merged once for the field, both sides' changes kept or named.
+TEST(RecordReadAnew, AFieldStaysOneWithItsIndicators) {
+    // 围城 as the reader gives it: each field's first row marked, each row numbered.
+    const auto novel = [] {
+        struct Sub {
+            const char* tag;
+            const char* indicators;
+            const char* code;
+            const char* data;
+        };
+        const Sub subs[] = {{"200", "1 ", "a", "围城"}, {"200", "1 ", "f", "钱钟书"}, {"215", "  ", "a", "385页"},
+                            {"701", " 0", "a", "钱钟书"}, {"701", " 0", "4", "著"},  {"701", " 0", "a", "杨绛"},
+                            {"701", " 0", "4", "序"}};
+        std::vector<marc::MarcRow> rows;
+        for (const Sub& s : subs) {
+            marc::MarcRow r;
+            r.tag = QString::fromUtf8(s.tag);
+            r.indicators = QString::fromUtf8(s.indicators);
+            r.code = QString::fromUtf8(s.code);
+            r.data = QString::fromUtf8(s.data);
+            r.fieldStart = s.code[0] == 'a';
+            r.readAt = int(rows.size());
+            rows.push_back(r);
+        }
+        marc::MarcFieldTable t;
+        t.setRows(std::move(rows));
+        return t;
+    };
+    using Change = std::function<void(marc::MarcFieldTable&)>;
+    const auto rowOf = [](const marc::MarcFieldTable& t, const char* tag, const char* code, int n = 0) {
+        for (int i = 0; i < t.rowCount(); ++i)
+            if (editor::IsSubfield(t.row(i), tag, code) && n-- == 0) return i;
+        return -1;
+    };
+    // 插入子字段 on a row: the new subfield before it.
+    const auto insertBefore = [=](const char* tag, const char* code, int n, const char* caption, const char* data) {
+        return [=](marc::MarcFieldTable& t) {
+            int position = rowOf(t, tag, code, n) + 1;
+            editor::InsertFieldRow(t, position, false, true, QString::fromUtf8(caption), {}, QString::fromUtf8(data));
+        };
+    };
+    // 追加子字段 on a row: the new subfield behind it.
+    const auto append = [=](const char* tag, const char* code, int n, const char* caption, const char* data) {
+        return [=](marc::MarcFieldTable& t) {
+            int position = rowOf(t, tag, code, n) + 1;
+            editor::InsertFieldRow(t, position, false, false, QString::fromUtf8(caption), {}, QString::fromUtf8(data));
+        };
+    };
+    const auto remove = [=](const char* tag, const char* code, int n) {
+        return [=](marc::MarcFieldTable& t) { editor::DeleteSubfieldRow(t, rowOf(t, tag, code, n)); };
+    };
+    const auto set = [=](const char* tag, const char* code, int n, const char* data) {
+        return [=](marc::MarcFieldTable& t) { t.row(rowOf(t, tag, code, n)).data = QString::fromUtf8(data); };
+    };
+    const auto indicators = [=](const char* ind) {
+        return [=](marc::MarcFieldTable& t) { editor::SetFieldIndicators(t, rowOf(t, "200", "a"), QString::fromUtf8(ind)); };
+    };
+    const auto both = [](Change a, Change b) {
+        return [=](marc::MarcFieldTable& t) {
+            a(t);
+            b(t);
+        };
+    };
+    const Change pinyin = insertBefore("200", "a", 0, "9 正题名汉语拼音", "Wei cheng");
+    const QStringList names = {"701[ 0]$a钱钟书$4著", "701[ 0]$a杨绛$4序"};
+    struct Case {
+        const char* what;
+        Change theirs, mine;
+        QStringList stored;
+        QStringList named;
+    };
+    const Case cases[] = {
+        {"A inserts a subfield at 200's start, B changes 215$a", set("215", "a", 0, "390页"), pinyin,
+         QStringList{"200[1 ]$9Wei cheng$a围城$f钱钟书", "215[  ]$a390页"} + names, {}},
+        {"A changes 200's indicators, B inserts a subfield at its start", pinyin, indicators("0 "),
+         QStringList{"200[0 ]$9Wei cheng$a围城$f钱钟书", "215[  ]$a385页"} + names, {}},
+        {"both change 200's indicators, B also inserts at its start: named, B's stand",
+         both(pinyin, indicators("2 ")), indicators("0 "),
+         QStringList{"200[2 ]$9Wei cheng$a围城$f钱钟书", "215[  ]$a385页"} + names, {"[200指示符]2 "}},
+        {"both insert a different subfield at 200's start: one field, B's first",
+         insertBefore("200", "a", 0, "9 正题名汉语拼音", "Weicheng"), pinyin,
+         QStringList{"200[1 ]$9Weicheng$9Wei cheng$a围城$f钱钟书", "215[  ]$a385页"} + names, {}},
+        {"A inserts at the second 701's start, B changes the first's $4: it stays the second's",
+         set("701", "4", 0, "编著"), insertBefore("701", "a", 1, "9 拼音", "Yang Jiang"),
+         {"200[1 ]$a围城$f钱钟书", "215[  ]$a385页", "701[ 0]$a钱钟书$4编著", "701[ 0]$9Yang Jiang$a杨绛$4序"}, {}},
+        {"A adds a subfield at the first 701's end, B inserts one at the second's start: each in its field",
+         insertBefore("701", "a", 1, "9 拼音", "Yang Jiang"), append("701", "4", 0, "9 拼音", "Qian"),
+         {"200[1 ]$a围城$f钱钟书", "215[  ]$a385页", "701[ 0]$a钱钟书$4著$9Qian", "701[ 0]$9Yang Jiang$a杨绛$4序"}, {}},
+        {"the same with the row A added behind removed by B",
+         both(insertBefore("701", "a", 1, "9 拼音", "Yang Jiang"), remove("701", "4", 0)),
+         append("701", "4", 0, "9 拼音", "Qian"),
+         {"200[1 ]$a围城$f钱钟书", "215[  ]$a385页", "701[ 0]$a钱钟书$9Qian", "701[ 0]$9Yang Jiang$a杨绛$4序"}, {}},
+        {"B leaves only a subfield it inserted in 200, A inserts another at its start: one field",
+         both(insertBefore("200", "a", 0, "9 正题名汉语拼音", "Weicheng"), both(remove("200", "a", 0), remove("200", "f", 0))),
+         pinyin, QStringList{"200[1 ]$9Weicheng$9Wei cheng", "215[  ]$a385页"} + names, {}},
+        {"B removes 200$f and moves 215 to the end, A inserts at 200's start and changes 215$a",
+         [=](marc::MarcFieldTable& t) {
+             marc::MarcRow moved = t.row(rowOf(t, "215", "a"));
+             t.removeRow(rowOf(t, "215", "a"));
+             t.removeRow(rowOf(t, "200", "f"));
+             t.insertRow(t.rowCount(), moved);
+         },
+         both(pinyin, set("215", "a", 0, "390页")),
+         QStringList{"200[1 ]$9Wei cheng$a围城"} + names + QStringList{"215[  ]$a385页"}, {"[215$a]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        marc::MarcFieldTable theirs = novel(), mine = novel();
+        c.theirs(theirs);
+        c.mine(mine);
+        // What B saved is read back as the reader gives it.
+        marc::Leader leader;
+        marc::MarcFieldTable stored;
+        ASSERT_EQ(stored.LoadMarcRecord(theirs.MakeMarcRecord(leader), leader), QString());
+        const MarcMerge m = MergeMarcTable(mine, novel(), stored);
+        EXPECT_EQ(storedFields(m.table), c.stored);
+        QStringList named;
+        for (const Collision& collision : m.collisions) named << QLatin1Char('[') + collision.name + QLatin1Char(']') + collision.stored;
+        EXPECT_EQ(named, c.named);
+        // Every row of one field shows the field's indicators.
+        for (int i = 1; i < m.table.rowCount(); ++i)
+            if (!m.table.row(i).fieldStart) {
+                EXPECT_EQ(m.table.row(i).indicators, m.table.row(i - 1).indicators) << i;
+            }
+    }
+}
+
+// Records far apart (more rows changed than the pairing follows one by one)
+// are paired by tag and code in order: every change is still kept or named.
+TEST(RecordReadAnew, RecordsFarApartKeepOrNameEveryChange) {
+    const auto subjects = [](const char* prefix, int count) {
+        std::vector<marc::MarcRow> rows;
+        for (int i = 0; i < count; ++i) {
+            marc::MarcRow r;
+            r.tag = QStringLiteral("606");
+            r.code = QStringLiteral("a");
+            r.indicators = QStringLiteral(" 0");
+            r.data = QString::fromUtf8(prefix) + QString::number(i);
+            r.fieldStart = true;
+            r.readAt = i;
+            rows.push_back(r);
+        }
+        marc::MarcFieldTable t;
+        t.setRows(std::move(rows));
+        return t;
+    };
+    const int count = 2 * kMaxPairingEdits;
+    marc::MarcFieldTable mine = subjects("旧", count);
+    mine.row(10).data = QStringLiteral("甲");
+    mine.insertRow(31, mine.row(30));
+    mine.row(31).data = QStringLiteral("乙");
+    mine.row(31).readAt = -1;
+    const MarcMerge m = MergeMarcTable(mine, subjects("旧", count), subjects("新", count));
+    ASSERT_EQ(m.table.rowCount(), count + 1);
+    EXPECT_EQ(m.table.row(10).data, QStringLiteral("新10"));
+    EXPECT_EQ(m.table.row(31).data, QStringLiteral("乙"));
+    EXPECT_EQ(m.table.row(count).data, QStringLiteral("新") + QString::number(count - 1));
+    ASSERT_EQ(m.collisions.size(), 1);
+    EXPECT_EQ(m.collisions[0].name, QStringLiteral("606$a"));
+    EXPECT_EQ(m.collisions[0].stored, QStringLiteral("新10"));
 }
 
 // A record read anew, three ways: each row is the one it was read as (its index

@@ -581,6 +581,16 @@ QStringList storedRows(db::Database& db, const QString& kzh) {
     return rows;
 }
 
+// How many fields of a tag the record as stored holds.
+int storedFieldCount(db::Database& db, const QString& kzh, const char* tag) {
+    marc::MarcFieldTable t;
+    marc::Leader leader;
+    EXPECT_EQ(t.LoadMarcRecord(db.scalar("select marc from sm where kzh=?", {kzh}).toString(), leader), QString());
+    int fields = 0;
+    for (const marc::MarcRow& r : t.rows()) fields += r.tag == QLatin1String(tag) && r.fieldStart;
+    return fields;
+}
+
 // 红楼梦 with 200 indicators "1 ", 300$a 旧附注, 606$a 小说 and 606$a 长篇 (two 606
 // fields), saved in Marc编目.
 void subjectsOnTheTitle(cat::CatalogueSession& session, db::Database& db) {
@@ -600,8 +610,9 @@ void subjectsOnTheTitle(cat::CatalogueSession& session, db::Database& db) {
 // A and B both have the record in 修改 in Marc编目 (B in 简单编目 where said); B
 // changes it and saves; A's changes, made meanwhile, meet the record at A's 保存,
 // which reads it anew: every change of either side that the other did not touch
-// is kept (namesakes told apart by what each side read, indicators part of a row),
-// one both changed is named with the stored value; A's next 保存 stores the rest.
+// is kept (namesakes told apart by what each side read; a field stays one field
+// with its indicators, whatever rows either side put at its start), one both
+// changed is named with the stored value; A's next 保存 stores the rest.
 TEST_P(RecordTwoWorkstationsTest, ARecordReadAnewKeepsOrNamesEveryChangeOfEitherSide) {
     using Change = std::function<void(marc::MarcFieldTable&)>;
     struct Case {
@@ -619,6 +630,14 @@ TEST_P(RecordTwoWorkstationsTest, ARecordReadAnewKeepsOrNamesEveryChangeOfEither
         return [=](marc::MarcFieldTable& t) { t.insertRow(rowOf(t, "606", "a", 1) + 1, field("606", QString::fromUtf8(text))); };
     };
     const QStringList title = {"200[1 ]a=红楼梦", "200[1 ]f=曹雪芹"};
+    // 插入子字段 on 200$a: 9 正题名汉语拼音 before it.
+    const Change pinyin = [](marc::MarcFieldTable& t) {
+        int position = rowOf(t, "200", "a") + 1;
+        editor::InsertFieldRow(t, position, false, true, QStringLiteral("9 正题名汉语拼音"), {}, QStringLiteral("Hong lou meng"));
+    };
+    const auto indicators200 = [](const char* ind) {
+        return [=](marc::MarcFieldTable& t) { editor::SetFieldIndicators(t, rowOf(t, "200", "a"), QString::fromLatin1(ind)); };
+    };
     const Case cases[] = {
         {"B deletes the first 606, A the second", remove606(0), remove606(1), {},
          title + QStringList{"215a=1606页", "300a=旧附注"}},
@@ -636,6 +655,19 @@ TEST_P(RecordTwoWorkstationsTest, ARecordReadAnewKeepsOrNamesEveryChangeOfEither
          title + QStringList{"215a=1606页", "300a=新附注乙", "606a=小说", "606a=长篇"}},
         {"B types 页码 in 简单编目, A deletes the second 606", {}, remove606(1), {},
          title + QStringList{"215a=1700页", "300a=旧附注", "606a=小说"}},
+        {"B changes 215$a, A inserts a subfield before 200$a", set("215", "a", 0, "1620页"), pinyin, {},
+         QStringList{"200[1 ]9=Hong lou meng"} + title + QStringList{"215a=1620页", "300a=旧附注", "606a=小说", "606a=长篇"}},
+        {"B inserts a subfield before 200$a, A changes 200's indicators", pinyin, indicators200("0 "), {},
+         {"200[0 ]9=Hong lou meng", "200[0 ]a=红楼梦", "200[0 ]f=曹雪芹", "215a=1606页", "300a=旧附注", "606a=小说",
+          "606a=长篇"}},
+        {"B inserts a subfield before 200$a and changes 200's indicators, A changes them otherwise",
+         [=](marc::MarcFieldTable& t) {
+             pinyin(t);
+             indicators200("2 ")(t);
+         },
+         indicators200("0 "), QStringLiteral("[200指示符]2 "),
+         {"200[2 ]9=Hong lou meng", "200[2 ]a=红楼梦", "200[2 ]f=曹雪芹", "215a=1606页", "300a=旧附注", "606a=小说",
+          "606a=长篇"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -673,6 +705,7 @@ TEST_P(RecordTwoWorkstationsTest, ARecordReadAnewKeepsOrNamesEveryChangeOfEither
         a.save();
         EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
         EXPECT_EQ(storedRows(db(), kzh), c.stored);
+        EXPECT_EQ(storedFieldCount(db(), kzh, "200"), 1);
         dialogs.clear();
     }
 }
