@@ -47,6 +47,12 @@ QString restoreLoginName(const QString& library);
 // one made by a restore is there (marked as above); invalid otherwise. Throws db::DbError.
 QVariant restoreLoginOid(db::Database& master, const QString& library);
 
+// Takes away the restore's login of `library` that a killed restore left (marked
+// as above), as RestoreLogin::takeAway does: what it owns in a database of `owner`
+// goes to `owner` where that may do no more than a library's owner. Its name when
+// there was one, else empty. Throws db::DbError.
+QString takeAwayLeftRestoreLogin(db::Database& master, const QString& library, const QString& owner);
+
 class RestoreLogin {
 public:
     // Makes the restore's login of `library` on `master` (the administrator's
