@@ -141,4 +141,11 @@ QString takeAwayLeftovers(db::Database& master, const QString& library, NextRun 
     return said.lines.join(QLatin1Char('\n'));
 }
 
+QString bothSaid(const QString& first, const QString& then) {
+    QStringList lines = first.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& line : then.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!lines.contains(line)) lines << line;
+    return lines.join(QLatin1Char('\n'));
+}
+
 }  // namespace folium::backup

@@ -41,4 +41,9 @@ enum class NextRun { Creation, Restore };
 // Chinese where the login may not take a leftover away).
 QString takeAwayLeftovers(db::Database& master, const QString& library, NextRun next);
 
+// What two runs of takeAwayLeftovers said, one after the other (a check, then the
+// work it checked for): `then`'s lines after `first`, a leftover kept and said by
+// both only once.
+QString bothSaid(const QString& first, const QString& then);
+
 }  // namespace folium::backup

@@ -10,6 +10,7 @@
 #include "common/widgets/password_box.h"
 #include "common/widgets/wait_cursor.h"
 #include "common/backup/backup.h"
+#include "common/backup/leftovers.h"
 #include "common/db/connection/connection_failure.h"
 #include "common/db/open_existing.h"
 #include "common/db/logins/staff_login.h"
@@ -310,7 +311,7 @@ void kelvra::Command1_Click() {
             else noTerminals = why;
         }
     }
-    if (!removedFirst.isEmpty()) removed = removed.isEmpty() ? removedFirst : removedFirst + QLatin1Char('\n') + removed;
+    removed = backup::bothSaid(removedFirst, removed);
     if (!ok) {
         attachFailed(removed.isEmpty() ? error : removed + QLatin1Char('\n') + error);
         return;

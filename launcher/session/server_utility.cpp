@@ -125,7 +125,7 @@ bool attachPostgres(const ServerSession& session, const QString& libraryName, co
         error, removed,
         [&](db::Database& master) { return backup::takeAwayLeftovers(master, cs.database, backup::NextRun::Creation); });
     // What the check took away is said with what the creation took away after it.
-    if (removed && !before.isEmpty()) *removed = removed->isEmpty() ? before : before + QLatin1Char('\n') + *removed;
+    if (removed) *removed = backup::bothSaid(before, *removed);
     return made;
 }
 

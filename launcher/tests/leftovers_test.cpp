@@ -6,6 +6,7 @@
 #include "test_support.h"
 
 #include "common/backup/backup.h"
+#include "common/backup/leftovers.h"
 #include "common/backup/restore_login.h"
 #include "common/backup/working_copies.h"
 #include "common/db/dialect.h"
@@ -83,7 +84,7 @@ protected:
             return false;
         }
         const bool made = attachDatabase(session, kLibraryName, error, staff.password, removed);
-        if (!first.isEmpty()) *removed = removed->isEmpty() ? first : first + QLatin1Char('\n') + *removed;
+        *removed = backup::bothSaid(first, *removed);
         return made;
     }
     // A creation killed while it fills the library: after its tables and seed rows,
@@ -215,6 +216,47 @@ TEST_F(Leftovers, TheNextCreationNamesWhatItTakesAwayBeforeAnythingElse) {
                            .arg(creating(), replaced, library.database));
     EXPECT_EQ(databases(), QStringList{library.database});
     EXPECT_EQ(roles(), (QStringList{staff.user, terminals()}));
+}
+
+// A long name's working database as an older version cut it (without the whole
+// name's mark): taken away where it is this library's (its staff login owns it),
+// named and kept where it may be another's whose name begins alike.
+TEST_F(Leftovers, AnOlderVersionsCutWorkingNameIsLookedForToo) {
+    library.database = marker + QString(60 - marker.size(), QLatin1Char('a'));
+    staff.database = library.database;
+    staff.user = db::staffLoginName(library.database);
+    const QString older = db::olderCreatingName(library.database);
+    ASSERT_NE(older, creating());
+    const struct {
+        const char* owner;
+        bool ours;
+    } cases[] = {{"staff", true}, {"another", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.owner);
+        dropAll();
+        const QString owner = c.ours ? staff.user : marker + QStringLiteral("_another");
+        admin()->execute(QStringLiteral("create role %1 login").arg(db::quotedAnyName(owner)));
+        admin()->execute(QStringLiteral("create database %1 owner %2 allow_connections false")
+                             .arg(db::quotedAnyName(older), db::quotedAnyName(owner)));
+        QString error, removed;
+        ASSERT_TRUE(create(&error, &removed)) << error.toStdString();
+        if (c.ours) {
+            EXPECT_EQ(removed, QStringLiteral("已删除旧版本的程序以前中断的建立留下的临时数据库[%1]。\n"
+                                              "已删除以前中断的建立留下的馆员账号[%2]，现在重新建立它。")
+                                   .arg(older, staff.user));
+            EXPECT_EQ(databases(), QStringList{library.database});
+        } else {
+            EXPECT_EQ(removed, QStringLiteral("服务器上有旧版本的程序中断建立时留下的临时数据库[%1]，它也可能是名称开头相同的另一个图书馆的，"
+                                              "没有删除：请确认其中没有需要的数据后删除它。")
+                                   .arg(older));
+            QStringList both{library.database, older};
+            both.sort();
+            QStringList found = databases();
+            found.sort();
+            EXPECT_EQ(found, both);
+        }
+        expectWhole();
+    }
 }
 
 }  // namespace
