@@ -20,7 +20,7 @@
 // owner, what it owns elsewhere or was granted anywhere is taken away, database by
 // database (the server's shared dependencies name them), and then it is dropped.
 // A login a killed restore (or a failed taking away) left is taken away the same
-// way by the next restore of that library, before it makes its own.
+// way by the next restore or creation of that library, first of all (leftovers.h).
 //
 // It is known as a restore's by a mark its maker writes in the very transaction
 // that makes it (its comment on the server, naming its identity), which only a
