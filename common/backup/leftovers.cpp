@@ -66,7 +66,7 @@ void creationLeftovers(db::Database& master, const QString& library, NextRun nex
     if (!staffLeft || libraryStands || !db::roleExists(master, staff)) return;
     if (next == NextRun::Creation) {
         db::executeRoleStatement(master, QStringLiteral("drop role ") + db::quotedAnyName(staff));
-        said->took(QStringLiteral("已删除以前中断的建立留下的馆员账号[%1]，现在重新建立它。").arg(staff));
+        said->took(QStringLiteral("已删除以前中断的建立留下的馆员账号[%1]，建立数据库时重新建立它。").arg(staff));
     } else {
         said->lines << QStringLiteral("以前中断的建立留下的馆员账号[%1]保留了下来：恢复的数据库归它所有，它的密码是那次建立时输入的。")
                            .arg(staff);
@@ -110,7 +110,7 @@ void orphanedRoles(db::Database& master, const QString& library, Said* said) {
         const QString role = row.value(0).toString();
         if (!db::isNameOrNumbered(role, named)) continue;
         db::executeRoleStatement(master, QStringLiteral("drop role ") + db::quotedAnyName(role));
-        said->took(QStringLiteral("已删除以前中断的建立或恢复留下的检索终端角色[%1]（它不属于任何数据库），现在重新建立图书馆的检索终端角色。")
+        said->took(QStringLiteral("已删除以前中断的建立或恢复留下的检索终端角色[%1]（它不属于任何数据库），建立或恢复数据库时重新建立图书馆的检索终端角色。")
                        .arg(role));
     }
 }

@@ -118,7 +118,7 @@ protected:
     QString creating() const { return db::creatingName(library.database); }
     QString terminals() const { return db::terminalsRoleName(library.database); }
     QString roleSaid() const {
-        return QStringLiteral("已删除以前中断的建立或恢复留下的检索终端角色[%1]（它不属于任何数据库），现在重新建立图书馆的检索终端角色。")
+        return QStringLiteral("已删除以前中断的建立或恢复留下的检索终端角色[%1]（它不属于任何数据库），建立或恢复数据库时重新建立图书馆的检索终端角色。")
             .arg(terminals());
     }
 
@@ -242,7 +242,7 @@ TEST_F(Leftovers, AnOlderVersionsCutWorkingNameIsLookedForToo) {
         ASSERT_TRUE(create(&error, &removed)) << error.toStdString();
         if (c.ours) {
             EXPECT_EQ(removed, QStringLiteral("已删除旧版本的程序以前中断的建立留下的临时数据库[%1]。\n"
-                                              "已删除以前中断的建立留下的馆员账号[%2]，现在重新建立它。")
+                                              "已删除以前中断的建立留下的馆员账号[%2]，建立数据库时重新建立它。")
                                    .arg(older, staff.user));
             EXPECT_EQ(databases(), QStringList{library.database});
         } else {
