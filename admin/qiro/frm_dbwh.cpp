@@ -109,6 +109,7 @@ void frm_dbwh::Command2_Click() {
     // The path as typed: a name without a folder is the file's own business.
     const QString path = Text1->text();
     QString error;
+    QString removed;  // what killed runs of the library left, taken away first by a restore
     backup::FailureCause cause = backup::FailureCause::Database;
     const db::ConnectionString cs = m_db.connectionString();
     // The restore needs the database to itself: this program's connection too. It
@@ -123,15 +124,16 @@ void frm_dbwh::Command2_Click() {
     // The work runs behind the window, on connections of its own.
     const ui::WorkEnd end = ui::runBehindWindow(
         this, restoring ? QStringLiteral("正在恢复数据库，请稍候…") : QStringLiteral("正在备份数据库，请稍候…"), [&] {
-            return restoring ? backup::restoreDatabase(cs, path, &error, &cause)
+            return restoring ? backup::restoreDatabase(cs, path, &error, &cause, &removed)
                              : backup::backupDatabase(cs, path, &error, &cause);
         });
     if (end.done) {
         if (restoring) reopenConnection();
         // A stop that came once the work was whole is told as such.
-        ui::dialogs().info(!end.stopped ? QStringLiteral("数据库操作成功！")
-                           : restoring  ? backup::restoreStoppedTooLate()
-                                        : backup::backupStoppedTooLate(path));
+        const QString said = !end.stopped ? QStringLiteral("数据库操作成功！")
+                             : restoring  ? backup::restoreStoppedTooLate()
+                                          : backup::backupStoppedTooLate(path);
+        ui::dialogs().info(removed.isEmpty() ? said : removed + QLatin1Char('\n') + said);
         accept();
         return;
     }
@@ -142,10 +144,11 @@ void frm_dbwh::Command2_Click() {
     }
     // How the restore ended is told first: the program's connection is opened
     // again after, which on a line gone silent waits for its own check.
+    const QString before = removed.isEmpty() ? QString() : removed + QLatin1Char('\n');
     if (end.stopped) {
-        ui::dialogs().info(restoring ? backup::restoreStopped() : backup::backupStopped());
+        ui::dialogs().info(before + (restoring ? backup::restoreStopped() : backup::backupStopped()));
     } else {
-        const QString text = backup::operationFailure(error, cause);
+        const QString text = before + backup::operationFailure(error, cause);
         // A working copy on the server the restore kept: the window offers to drop it.
         if (!restoring || cause != backup::FailureCause::WorkingCopy || !ui::offerToDropWorkingCopy(cs, text))
             ui::dialogs().messageBox(text);

@@ -1,6 +1,7 @@
 #include "common/backup/backup.h"
 
 #include "common/backup/backup_file.h"
+#include "common/backup/leftovers.h"
 #include "common/platform/disk_space.h"
 #include "common/backup/pg_tools.h"
 #include "common/backup/restore_login.h"
@@ -457,8 +458,8 @@ QString lineLostUnchanged(const QString& library) {
         .arg(library);
 }
 
-// A restore on PostgreSQL in its steps (backup.h): prepare (the rights asked, what
-// an earlier run left taken away, the working copy made and marked), load (the
+// A restore on PostgreSQL in its steps (backup.h): prepare (what killed runs of
+// the library left taken away and said, the rights asked, the working copy made and marked), load (the
 // backup into the working copy), finish the copy (checked, brought up to date, its
 // terminals' role and owner) and swap it in (in the library's place, the replaced
 // library dropped). Every failure goes through failed() with its cause: what this
@@ -468,8 +469,8 @@ QString lineLostUnchanged(const QString& library) {
 class PostgresRestore {
 public:
     PostgresRestore(const db::ConnectionString& cs, const QString& file, const BackupHeader& header, QString* error,
-                    FailureCause* cause)
-        : m_cs(cs), m_file(file), m_header(header), m_error(error), m_cause(cause) {}
+                    FailureCause* cause, QString* removed)
+        : m_cs(cs), m_file(file), m_header(header), m_error(error), m_cause(cause), m_removed(removed) {}
 
     bool run() { return prepare() && load() && finishCopy() && takeAwayLoader() && swapIn(); }
 
@@ -477,7 +478,7 @@ private:
     enum class Step { Prepare, Load, Finish, SwapIn };
 
     bool prepare();
-    bool takeAwayLeftovers();
+    bool refuseKeptCopies();
     bool makeWorkingCopy();
     bool load();
     bool finishCopy();
@@ -512,6 +513,7 @@ private:
     const BackupHeader& m_header;
     QString* m_error;
     FailureCause* m_cause;
+    QString* m_removed;  // what killed runs left, taken away first (leftovers.h)
     Step m_step = Step::Prepare;
 
     // The connection to the server's maintenance database: the run's session, which
@@ -550,6 +552,14 @@ bool PostgresRestore::prepare() {
     m_master->setReopensWhenLost(false);
     try {
         m_target = workingNames(*m_master, m_cs.database).library;
+        // One run at a time makes or replaces the library (a creation of it too).
+        QString runner;
+        m_work = db::LibraryWork::take(*m_master, m_target, &runner);
+        if (!m_work) return failed(FailureCause::Database, anotherRestoreRuns(m_target, runner));
+        // What killed creations and restores of the library left goes before anything
+        // is judged: the owner and terminals' role below are never theirs.
+        const QString said = backup::takeAwayLeftovers(*m_master, m_target, NextRun::Restore);
+        if (m_removed) *m_removed = said;
         // Nothing changes unless the login may make all that the restored library
         // needs: its database, its terminals' role, the grants (restore_rights.h).
         // Asked before the count below, which then no longer sees the connection to
@@ -565,20 +575,17 @@ bool PostgresRestore::prepare() {
             return failed(FailureCause::InUse, db::otherConnectionsRefusal(others, db::otherPrograms(*m_master, m_target)));
         m_program = findPgTool(QStringLiteral("pg_restore"), serverMajor(*m_master), &why);
         if (m_program.isEmpty()) return failed(FailureCause::Database, why);
-        // One run at a time makes or replaces the library (a creation of it too).
-        QString runner;
-        m_work = db::LibraryWork::take(*m_master, m_target, &runner);
-        if (!m_work) return failed(FailureCause::Database, anotherRestoreRuns(m_target, runner));
     } catch (const db::DbError& e) {
         return failedOn(e);
     }
-    return takeAwayLeftovers() && makeWorkingCopy();
+    return refuseKeptCopies() && makeWorkingCopy();
 }
 
-bool PostgresRestore::takeAwayLeftovers() {
-    // What an earlier run of a restore of ours left behind goes; anything else of
-    // this login's side under a working name stays: it may hold the only copy of
-    // something. Another login's database is left to it (working_copies.h).
+bool PostgresRestore::refuseKeptCopies() {
+    // What an earlier run of a restore of ours left behind is gone (leftovers.h);
+    // anything else of this login's side under a working name stays: it may hold
+    // the only copy of something. Another login's database is left to it
+    // (working_copies.h).
     try {
         for (const WorkingCopy& found : workingCopies(*m_master, m_target)) {
             switch (found.state) {
@@ -800,8 +807,8 @@ bool PostgresRestore::swapIn() {
 }
 
 bool restorePostgres(const db::ConnectionString& cs, const QString& file, const BackupHeader& header, QString* error,
-                     FailureCause* cause) {
-    return PostgresRestore(cs, file, header, error, cause).run();
+                     FailureCause* cause, QString* removed) {
+    return PostgresRestore(cs, file, header, error, cause, removed).run();
 }
 
 bool backupInto(const db::ConnectionString& cs, const QString& file, QString* error, FailureCause* cause) {
@@ -823,13 +830,14 @@ bool backupInto(const db::ConnectionString& cs, const QString& file, QString* er
     return fail(error, QStringLiteral("unknown database driver: %1").arg(cs.driver));
 }
 
-bool restoreFrom(const db::ConnectionString& cs, const QString& file, QString* error, FailureCause* cause) {
+bool restoreFrom(const db::ConnectionString& cs, const QString& file, QString* error, FailureCause* cause,
+                 QString* removed) {
     if (!cs.isSqlite() && !cs.isPostgres()) return fail(error, QStringLiteral("unknown database driver: %1").arg(cs.driver));
     if (cs.isSqlite()) return restoreSqlite(cs, file, error, cause);
     removeTempLeftovers();
     const auto header = headerToRestore(cs, file, error, cause);
     if (!header) return false;
-    return restorePostgres(cs, file, *header, error, cause);
+    return restorePostgres(cs, file, *header, error, cause, removed);
 }
 
 // Runs a backup or restore (`run`) with the caller's outputs, or outputs of its own;
@@ -856,8 +864,10 @@ bool backupDatabase(const db::ConnectionString& cs, const QString& file, QString
     return guarded(error, cause, [&](QString* e, FailureCause* c) { return backupInto(cs, file, e, c); });
 }
 
-bool restoreDatabase(const db::ConnectionString& cs, const QString& file, QString* error, FailureCause* cause) {
-    return guarded(error, cause, [&](QString* e, FailureCause* c) { return restoreFrom(cs, file, e, c); });
+bool restoreDatabase(const db::ConnectionString& cs, const QString& file, QString* error, FailureCause* cause,
+                     QString* removed) {
+    if (removed) removed->clear();
+    return guarded(error, cause, [&](QString* e, FailureCause* c) { return restoreFrom(cs, file, e, c, removed); });
 }
 
 QString operationFailure(const QString& error, FailureCause cause) {

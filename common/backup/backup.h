@@ -113,8 +113,11 @@ enum class FailureCause {
 
 bool backupDatabase(const db::ConnectionString& cs, const QString& file, QString* error,
                     FailureCause* cause = nullptr);
+// A restore on PostgreSQL first takes away what killed creations and restores of
+// the library left on the server (leftovers.h), and says what in *removed, in
+// Chinese (empty when nothing), whether it then goes through or fails.
 bool restoreDatabase(const db::ConnectionString& cs, const QString& file, QString* error,
-                     FailureCause* cause = nullptr);
+                     FailureCause* cause = nullptr, QString* removed = nullptr);
 
 // What the operator reads when a backup or restore of a window (数据备份, 数据恢复,
 // the server utility's) failed with `error` for `cause`: "数据库操作错误：" and the

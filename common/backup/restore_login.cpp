@@ -108,6 +108,15 @@ QVariant restoreLoginOid(db::Database& master, const QString& library) {
     return markedLogin(master, restoreLoginName(library));
 }
 
+QString takeAwayLeftRestoreLogin(db::Database& master, const QString& library, const QString& owner) {
+    const QString name = restoreLoginName(library);
+    const QVariant left = markedLogin(master, name);
+    if (!left.isValid()) return {};
+    const bool toOwner = !owner.isEmpty() && db::roleExists(master, owner) && RestoreLogin::ownerMayDoNoMore(master, owner);
+    takeAwayLogin(master, left, name, toOwner ? owner : QString(), toOwner);
+    return name;
+}
+
 bool RestoreLogin::mayBeMade(db::Database& master) { return db::mayCreateLogins(master); }
 
 bool RestoreLogin::ownerMayDoNoMore(db::Database& master, const QString& owner) {

@@ -20,7 +20,7 @@
 // owner, what it owns elsewhere or was granted anywhere is taken away, database by
 // database (the server's shared dependencies name them), and then it is dropped.
 // A login a killed restore (or a failed taking away) left is taken away the same
-// way by the next restore of that library, before it makes its own.
+// way by the next restore or creation of that library, first of all (leftovers.h).
 //
 // It is known as a restore's by a mark its maker writes in the very transaction
 // that makes it (its comment on the server, naming its identity), which only a
@@ -46,6 +46,12 @@ QString restoreLoginName(const QString& library);
 // The identity of the restore's login of `library` on the server of `master`, where
 // one made by a restore is there (marked as above); invalid otherwise. Throws db::DbError.
 QVariant restoreLoginOid(db::Database& master, const QString& library);
+
+// Takes away the restore's login of `library` that a killed restore left (marked
+// as above), as RestoreLogin::takeAway does: what it owns in a database of `owner`
+// goes to `owner` where that may do no more than a library's owner. Its name when
+// there was one, else empty. Throws db::DbError.
+QString takeAwayLeftRestoreLogin(db::Database& master, const QString& library, const QString& owner);
 
 class RestoreLogin {
 public:

@@ -60,14 +60,17 @@ QString restoreRightsRefusal(const db::ConnectionString& cs, db::Database& maste
             .arg(library, staff, rights->login);
     }
     if (const QString refusal = databaseRefusal(master, library, *rights); !refusal.isEmpty()) return refusal;
-    // The terminals' role is found in the library it replaces, where the login may
-    // open it; else on the server alone.
+    // The terminals' role is found in the library it replaces; on the server alone
+    // only where no library is replaced. A library that cannot be opened fails the
+    // restore: the server's guess could give it another library's role.
     std::unique_ptr<db::Database> replaced;
     if (databaseOid(master, library).isValid()) {
         db::ConnectionString replacedCs = cs;
         replacedCs.database = library;
-        QString ignored;
-        replaced = db::Database::open(replacedCs, &ignored);
+        QString why;
+        replaced = db::Database::open(replacedCs, &why);
+        if (!replaced)
+            throw db::DbError(QStringLiteral("连接不上要被替换的数据库[%1]，不能确定它的检索终端角色，数据库没有恢复，没有任何改变。\n").arg(library) + why);
     }
     // A library that is opened but whose role cannot be read fails the restore with
     // the server's reason: the server's guess could give the library another's role.

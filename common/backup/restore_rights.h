@@ -35,7 +35,8 @@ struct RestoreRights {
 // connection settings `cs`, on `master` (a connection to another database of the
 // server): fills *rights, and returns why the login may not restore it, in
 // Chinese; empty when it may. The library it replaces is asked on a connection of
-// its own, closed again before this returns. Throws DbError.
+// its own, closed again before this returns. Throws DbError (in Chinese, with the
+// connection's reason, where that library cannot be opened).
 QString restoreRightsRefusal(const db::ConnectionString& cs, db::Database& master, const QString& library,
                              RestoreRights* rights);
 

@@ -10,6 +10,7 @@
 #include "common/widgets/password_box.h"
 #include "common/widgets/wait_cursor.h"
 #include "common/backup/backup.h"
+#include "common/backup/leftovers.h"
 #include "common/db/connection/connection_failure.h"
 #include "common/db/open_existing.h"
 #include "common/db/logins/staff_login.h"
@@ -262,15 +263,17 @@ void kelvra::Command1_Click() {
         handToStaff(owner);
         return;
     }
-    // A database that is already there is refused before anything is asked.
+    // A database that is already there is refused before anything is asked; what
+    // killed runs of the library left is taken away first, and said.
     QString error;
+    QString removedFirst;
     bool mayBeMade;
     {
         ui::WaitCursor wait;
-        mayBeMade = databaseMayBeMade(*gConn, &error);
+        mayBeMade = databaseMayBeMade(*gConn, &error, &removedFirst);
     }
     if (!mayBeMade) {
-        attachFailed(error);
+        attachFailed(removedFirst.isEmpty() ? error : removedFirst + QLatin1Char('\n') + error);
         return;
     }
     // The staff login's password, before the library's name is asked.
@@ -308,6 +311,7 @@ void kelvra::Command1_Click() {
             else noTerminals = why;
         }
     }
+    removed = backup::bothSaid(removedFirst, removed);
     if (!ok) {
         attachFailed(removed.isEmpty() ? error : removed + QLatin1Char('\n') + error);
         return;
@@ -427,25 +431,27 @@ void kelvra::Command4_Click() {
         return;
     }
     QString error;
+    QString removed;  // what killed runs of the library left, taken away first
     backup::FailureCause cause = backup::FailureCause::Database;
     const db::ConnectionString folium = gConn->folium;
     Label2->setText(QStringLiteral("正在恢复数据库，请稍候..."));
     // The server login stays out of the way: a restore needs the database to itself.
     gConn->master.reset();
     const ui::WorkEnd end = ui::runBehindWindow(this, QStringLiteral("正在恢复数据库，请稍候..."), [&] {
-        return backup::restoreDatabase(folium, file, &error, &cause);
+        return backup::restoreDatabase(folium, file, &error, &cause, &removed);
     });
     if (!end.done && end.stopped) {
         Label2->setText(backup::restoreStopped());
-        ui::dialogs().info(backup::restoreStopped());
+        ui::dialogs().info(removed.isEmpty() ? backup::restoreStopped() : removed + QLatin1Char('\n') + backup::restoreStopped());
     } else if (!end.done) {
         // What escaped the work is its reason.
         if (!end.thrown.isEmpty()) {
             error = end.thrown;
             cause = backup::FailureCause::Database;
         }
-        // Worded as 数据恢复 words it.
-        const QString text = backup::operationFailure(error, cause);
+        // Worded as 数据恢复 words it, after what was taken away first.
+        const QString failure = backup::operationFailure(error, cause);
+        const QString text = removed.isEmpty() ? failure : removed + QLatin1Char('\n') + failure;
         Label2->setText(text);
         // A working copy on the server the restore kept: the utility offers to drop it.
         if (cause != backup::FailureCause::WorkingCopy || !ui::offerToDropWorkingCopy(folium, text))
@@ -453,7 +459,8 @@ void kelvra::Command4_Click() {
     } else {
         Label2->setText(QStringLiteral("恢复数据库成功!"));
         // A stop that came once the restored library was in place is told as such.
-        ui::dialogs().info(end.stopped ? backup::restoreStoppedTooLate() : QStringLiteral("恢复数据库成功!"));
+        const QString done = end.stopped ? backup::restoreStoppedTooLate() : QStringLiteral("恢复数据库成功!");
+        ui::dialogs().info(removed.isEmpty() ? done : removed + QLatin1Char('\n') + done);
     }
     gConn.reset();
 }

@@ -3,10 +3,12 @@
 #include "common/settings/connection_settings.h"
 
 #include "common/backup/backup.h"
+#include "common/backup/leftovers.h"
 #include "common/db/connection/connection_failure.h"
 #include "common/db/library_identity.h"
 #include "common/db/open_existing.h"
 #include "common/db/setup/library_creation.h"
+#include "common/db/setup/library_work.h"
 #include "common/db/setup/setup.h"
 #include "common/db/logins/staff_login.h"
 #include "common/platform/disk_space.h"
@@ -45,13 +47,25 @@ bool sqliteMayBeMade(const QString& path, QString* error) {
     return true;
 }
 
-bool postgresMayBeMade(const ServerSession& session, QString* error) {
+bool postgresMayBeMade(const ServerSession& session, QString* error, QString* removed) {
     const db::ConnectionString& cs = session.folium;
     // The names a library may have are the restore's too.
     if (const QString refusal = db::libraryDatabaseNameRefusal(cs.database); !refusal.isEmpty()) return fail(error, refusal);
     try {
+        // What killed creations and restores of the library left goes first, while
+        // this run holds the library's work, and is said whatever follows.
+        {
+            QString runner;
+            const auto work = db::LibraryWork::take(*session.master, cs.database, &runner);
+            if (!work)
+                return fail(error, runner.isEmpty()
+                                       ? QStringLiteral("另一个程序正在建立或恢复数据库[%1]，请等它结束后再建立。").arg(cs.database)
+                                       : QStringLiteral("另一个程序（%2）正在建立或恢复数据库[%1]，请等它结束后再建立。").arg(cs.database, runner));
+            const QString said = backup::takeAwayLeftovers(*session.master, cs.database, backup::NextRun::Creation);
+            if (removed) *removed = said;
+        }
         // Under its name a library is whole: a creation killed midway left it under
-        // its working name, which the next creation takes away (library_creation.h).
+        // its working name (library_creation.h).
         if (session.master->scalar(QStringLiteral("select 1 from pg_database where datname=?"), {cs.database}).isValid())
             return fail(error, QStringLiteral("数据库[%1]已经存在。").arg(cs.database));
         const db::LeftCreation left = db::leftCreation(*session.master, cs.database);
@@ -94,11 +108,12 @@ bool attachSqlite(const QString& path, const QString& libraryName, QString* erro
 bool attachPostgres(const ServerSession& session, const QString& libraryName, const QString& staffPassword,
                     QString* error, QString* removed) {
     const db::ConnectionString& cs = session.folium;
-    if (!postgresMayBeMade(session, error)) return false;
+    if (!postgresMayBeMade(session, error, removed)) return false;
+    const QString before = removed ? *removed : QString();
     if (const QString refusal = staffPasswordRefusal(staffPassword, staffPassword); !refusal.isEmpty())
         return fail(error, refusal);
     // Whole or not at all, as the next creation sees it (library_creation.h).
-    return db::createLibraryDatabase(
+    const bool made = db::createLibraryDatabase(
         cs,
         [&](db::Database& db) {
             db::createDatabase(db, libraryName.trimmed());
@@ -107,7 +122,11 @@ bool attachPostgres(const ServerSession& session, const QString& libraryName, co
             // whole or not at all.
             db::createStaffLogin(db, db::staffLoginName(cs.database), staffPassword);
         },
-        error, removed);
+        error, removed,
+        [&](db::Database& master) { return backup::takeAwayLeftovers(master, cs.database, backup::NextRun::Creation); });
+    // What the check took away is said with what the creation took away after it.
+    if (removed) *removed = backup::bothSaid(before, *removed);
+    return made;
 }
 
 // A value of a scheduler environment line: taken as it stands, quoted when it
@@ -148,10 +167,11 @@ bool connectServer(const db::ConnectionString& folium, ServerSession* session, Q
     return true;
 }
 
-bool databaseMayBeMade(const ServerSession& session, QString* error) {
+bool databaseMayBeMade(const ServerSession& session, QString* error, QString* removed) {
+    if (removed) removed->clear();
     if (session.folium.isSqlite()) return sqliteMayBeMade(session.folium.database, error);
     if (!session.master) return fail(error, QStringLiteral("没有连接数据库服务器。"));
-    return postgresMayBeMade(session, error);
+    return postgresMayBeMade(session, error, removed);
 }
 
 bool attachDatabase(const ServerSession& session, const QString& libraryName, QString* error,

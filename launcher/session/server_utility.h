@@ -62,17 +62,19 @@ bool connectServer(const db::ConnectionString& folium, ServerSession* session, Q
 // server's database may not have that name (db::libraryDatabaseNameRefusal, the
 // rule a restore holds to too), when the login may not make the library's staff
 // login or its name is taken (db::staffLoginRefusal) or the server cannot say.
-// What a killed creation left under the working name (db::leftCreation) is no
-// hindrance: the creation takes it away; anything else there is.
-bool databaseMayBeMade(const ServerSession& session, QString* error);
+// PostgreSQL: what killed creations and restores of the library left
+// (backup::takeAwayLeftovers) is taken away first of all, while the check holds
+// the library's work, and said in *removed (empty when nothing), whether the check
+// then passes or not; anything else under the working name is a hindrance.
+bool databaseMayBeMade(const ServerSession& session, QString* error, QString* removed = nullptr);
 
 // Creates the system's database from the delivered starting point (every table,
 // the seed rows, the library's name) and updates its statistics. Refused when
 // the database already exists; nothing is left behind on failure.
 // PostgreSQL: with the library's staff login (staffLogin) made with
 // `staffPassword`, owning the database and all it holds (db::createStaffLogin);
-// whole or not at all as the next creation sees it, a killed creation's leftovers
-// taken away first (db::createLibraryDatabase), said in *removed.
+// whole or not at all as the next creation sees it, what killed runs of the
+// library left taken away first (backup::takeAwayLeftovers), said in *removed.
 bool attachDatabase(const ServerSession& session, const QString& libraryName, QString* error,
                     const QString& staffPassword = {}, QString* removed = nullptr);
 

@@ -11,6 +11,7 @@
 
 #include "common/backup/backup.h"
 #include "common/backup/restore_login.h"
+#include "common/backup/working_copies.h"
 #include "common/db/dialect.h"
 #include "common/db/logins/login_names.h"
 #include "common/db/setup/setup.h"
@@ -20,6 +21,7 @@
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/platform/single_instance.h"
+#include "common/platform/testing/killed_run.h"
 #include "common/settings/connection_settings.h"
 #include "common/settings/store.h"
 
@@ -864,6 +866,47 @@ TEST_P(KelvraDatabase, ARestoreThatCouldNotMakeTheTerminalsRoleIsRefusedBeforeAn
     EXPECT_EQ(titles(), (QStringList{"0001", "0002"}));
     EXPECT_EQ(databases(), before);
     EXPECT_EQ(admin->scalar("select count(*) from pg_roles where rolname = ?", {terminals}).toInt(), 0);
+}
+
+// What a killed run left under the library's name is taken away by the window's
+// next restore or creation, first of all, and named in its box before what the
+// window says of the work.
+TEST_P(KelvraDatabase, WhatAKilledRunLeftIsNamedBeforeTheWorksOutcome) {
+    if (GetParam() == Backend::SQLite) GTEST_SKIP() << "an embedded database has no server";
+    attach();
+    const QString file = machine.path("folium.bak");
+    form->Text4->setText(file);
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    form->Command2->click();
+    ASSERT_EQ(dialogs.messages().last(), "数据库操作成功！");
+    form->show();
+    // A restore's working copy, marked by a run killed since.
+    const QString copy = backup::workingName(folium().database, false);
+    const auto leaveCopy = [&] {
+        platform::testing::KilledRun run(
+            [&] {
+                db::ConnectionString server = folium();
+                server.database = QStringLiteral("postgres");
+                auto master = db::Database::open(server).release();  // its session lasts until the kill
+                master->execute(QStringLiteral("create database %1").arg(db::quotedAnyName(copy)));
+                backup::markWorkingCopy(*master, copy, false, backup::databaseOid(*master, copy));
+            },
+            true);
+        ASSERT_TRUE(run.killed());
+    };
+    const QString said = QStringLiteral("已删除以前中断的恢复留下的临时数据库[%1]。").arg(copy);
+
+    leaveCopy();
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    form->Command4->click();
+    EXPECT_EQ(dialogs.messages(), (QStringList{"你确定要恢复位于[" + file + "]的数据库备份吗？", said + "\n恢复数据库成功!"}));
+
+    leaveCopy();
+    dialogs.clear();
+    form->Command1->click();
+    EXPECT_EQ(dialogs.messages(), QStringList{"配置数据库错误:" + said + QStringLiteral("\n数据库[%1]已经存在。").arg(folium().database)});
 }
 
 TEST_P(KelvraDatabase, DailyBackupEntryRunsABackupAsTheSchedulerWould) {

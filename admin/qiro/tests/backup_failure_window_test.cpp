@@ -142,17 +142,16 @@ TEST(BackupFailureWindow, EachCauseIsToldWithItsReasonAndOnlyProgramsHoldingTheL
                  Library library(server, marker + QStringLiteral("_limit"), login);
                  backedUp(library.cs, file);
                  // The restore's own connection to the server is all the login may have:
-                 // the backup is loaded by the restore's login, and the login's second
-                 // connection, to make the copy over to it, is refused.
+                 // the library it replaces cannot be opened beside it to find the
+                 // library's terminals' role, and the restore stops before anything changes.
                  library.run(QStringLiteral("alter role %1 connection limit 1").arg(login));
-                 db::ConnectionString copy = library.cs;
-                 copy.user = login;
-                 copy.database += QStringLiteral("_restoring");
+                 db::ConnectionString replaced = library.cs;
+                 replaced.user = login;
                  told = {inWindow(library.cs, file, true),
-                         QStringLiteral("数据库操作错误：恢复时连接不上服务器上的临时数据库[%1_restoring]。"
-                                        "数据库[%1]没有改变。\n")
+                         QStringLiteral("数据库操作错误：连接不上要被替换的数据库[%1]，不能确定它的检索终端角色，"
+                                        "数据库没有恢复，没有任何改变。\n")
                                  .arg(library.cs.database) +
-                             db::connectionsAtLimit(copy),
+                             db::connectionsAtLimit(replaced),
                          false};
              }
              onServer(server, QStringLiteral("drop role if exists %1").arg(login));

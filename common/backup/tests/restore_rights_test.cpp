@@ -282,6 +282,31 @@ std::function<void()> leavesWorkingCopy(const Marked& marked, const db::Connecti
     };
 }
 
+// A library the restore cannot open (closed to every connection) is not replaced:
+// its terminals' role is never guessed from the server alone; the restore fails,
+// said in Chinese with the connection's reason, and nothing changes.
+TEST(RestoreRights, ALibraryThatCannotBeOpenedIsNotReplaced) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Marked marked(5);
+    const QString owner = marked.marker + QStringLiteral("_staff");
+    marked.role(owner, {});
+    const db::ConnectionString own = marked.library(marked.marker + QStringLiteral("_lib"), owner);
+    const QString file = dir.filePath(QStringLiteral("closed.bak"));
+    QString error;
+    ASSERT_TRUE(backupDatabase(own, file, &error)) << error.toStdString();
+    marked.admin()->execute(QStringLiteral("alter database %1 allow_connections false").arg(db::quotedAnyName(own.database)));
+    const QStringList databases = marked.databases(), roles = marked.roles();
+    EXPECT_FALSE(restoreDatabase(marked.cs(own.database), file, &error));
+    EXPECT_TRUE(error.startsWith(
+        QStringLiteral("连接不上要被替换的数据库[%1]，不能确定它的检索终端角色，数据库没有恢复，没有任何改变。\n").arg(own.database)))
+        << error.toStdString();
+    EXPECT_EQ(marked.databases(), databases);
+    EXPECT_EQ(marked.roles(), roles);
+    marked.admin()->execute(QStringLiteral("alter database %1 allow_connections true").arg(db::quotedAnyName(own.database)));
+    EXPECT_EQ(marked.titles(own), QStringList{});
+}
+
 // Another login that may create databases takes the restore's working names first:
 // the restore, by a superuser as by the library's owner, passes its databases over
 // and leaves them to it (the maintenance windows neither offer them nor may drop

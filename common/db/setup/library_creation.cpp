@@ -37,18 +37,6 @@ bool fail(QString* error, const QString& why) {
     return false;
 }
 
-// What a killed creation left taken away: its database, and the staff login it
-// made for it (which owns nothing once the database is gone). In Chinese.
-QString takeAway(Database& master, const LeftCreation& left, const QString& staff) {
-    dropIfStill(master, left.name, left.oid);
-    QString said = QStringLiteral("已删除以前中断的建立留下的临时数据库[%1]").arg(left.name);
-    if (left.ownedByStaff) {
-        master.execute(QStringLiteral("drop role if exists %1").arg(quotedAnyName(staff)));
-        said += QStringLiteral("和馆员账号[%1]").arg(staff);
-    }
-    return said + QStringLiteral("。");
-}
-
 }  // namespace
 
 QString creatingName(const QString& library) {
@@ -57,9 +45,14 @@ QString creatingName(const QString& library) {
     return libraryRoleName(library, QString::fromLatin1(kCreatingSuffix));
 }
 
-LeftCreation leftCreation(Database& master, const QString& library) {
+QString olderCreatingName(const QString& library) {
+    const QString suffix = QString::fromLatin1(kCreatingSuffix);
+    return nameCutToBytes(library, kServerNameBytes - int(suffix.toUtf8().size())) + suffix;
+}
+
+LeftCreation leftCreation(Database& master, const QString& library, const QString& name) {
     LeftCreation left;
-    left.name = creatingName(library);
+    left.name = name.isEmpty() ? creatingName(library) : name;
     const ResultTable found = master.select(
         QStringLiteral("select d.oid, cast(pg_get_userbyid(d.datdba) as text), d.datallowconn, "
                        "shobj_description(d.oid, 'pg_database') from pg_database d where d.datname = ?"),
@@ -86,12 +79,11 @@ QString workingNameTaken(const LeftCreation& left, const QString& library) {
 }
 
 bool createLibraryDatabase(const ConnectionString& cs, const std::function<void(Database&)>& fill, QString* error,
-                           QString* removed) {
+                           QString* removed, const std::function<QString(Database& master)>& takeAwayLeftovers) {
     if (removed) removed->clear();
     const QString library = cs.database;
     if (const QString refusal = libraryDatabaseNameRefusal(library); !refusal.isEmpty()) return fail(error, refusal);
     const QString working = creatingName(library);
-    const QString staff = staffLoginName(library);
     // The run's own session: it holds the library's work, and never opens anew by itself.
     ConnectionString serverCs = cs;
     serverCs.database = QStringLiteral("postgres");
@@ -110,14 +102,14 @@ bool createLibraryDatabase(const ConnectionString& cs, const std::function<void(
             return fail(error, runner.isEmpty()
                                    ? QStringLiteral("另一个程序正在建立或恢复数据库[%1]，请等它结束后再建立。").arg(library)
                                    : QStringLiteral("另一个程序（%2）正在建立或恢复数据库[%1]，请等它结束后再建立。").arg(library, runner));
-        if (oidOf(master, library).isValid()) return fail(error, QStringLiteral("数据库[%1]已经存在。").arg(library));
-        const LeftCreation left = leftCreation(master, library);
-        if (left.state == LeftCreation::State::Other)
-            return fail(error, workingNameTaken(left, library));
-        if (left.state != LeftCreation::State::None) {
-            const QString said = takeAway(master, left, staff);
+        // What killed runs of the library left goes first, and is said, whatever follows.
+        if (takeAwayLeftovers) {
+            const QString said = takeAwayLeftovers(master);
             if (removed) *removed = said;
         }
+        if (oidOf(master, library).isValid()) return fail(error, QStringLiteral("数据库[%1]已经存在。").arg(library));
+        if (const LeftCreation left = leftCreation(master, library); left.state == LeftCreation::State::Other)
+            return fail(error, workingNameTaken(left, library));
         // Made closed and marked next: what a run killed in between leaves is known
         // by being closed (leftCreation).
         master.execute(QStringLiteral("create database %1").arg(quotedAnyName(working)) + newDatabaseOptions(master) +
@@ -161,6 +153,7 @@ bool createLibraryDatabase(const ConnectionString& cs, const std::function<void(
     // Nothing left behind: what this run made goes (a line lost leaves it to the next run).
     try {
         if (oid.isValid()) {
+            const QString staff = staffLoginName(library);
             const bool staffMade = master.scalar(QStringLiteral("select 1 from pg_database d join pg_roles r on r.oid = d.datdba "
                                                                 "where d.oid = cast(? as oid) and r.rolname = ?"),
                                                  {oid, staff})

@@ -13,10 +13,11 @@
 //
 // What a creation killed midway left — its working database, marked by it or made
 // and not yet marked (closed), and the staff login it had made for it (the
-// database's owner) — the next creation of the library takes away while no run of
-// the library works, and says so (removed). Anything else under the working name
-// (a database made by hand, another login's) is never dropped: the creation is
-// refused, naming it.
+// database's owner) — is recognised by leftCreation; the next creation or restore
+// of the library takes it away while no run of the library works, and says so
+// (common/backup/leftovers.h). Anything else under the working name (a database
+// made by hand, another login's) is never dropped: the creation is refused,
+// naming it.
 
 #include "common/db/connection/connection_string.h"
 
@@ -31,6 +32,10 @@ class Database;
 
 // "<library>_creating", cut with the whole name's mark where it passes the server's 63 bytes.
 QString creatingName(const QString& library);
+// The working name older versions gave: cut at the server's 63 bytes alone, without
+// the mark, so that two long names that begin alike share it. The same as
+// creatingName for a name that fits.
+QString olderCreatingName(const QString& library);
 
 // What stands under the working name of a creation of `library`.
 struct LeftCreation {
@@ -42,8 +47,9 @@ struct LeftCreation {
     bool ownedByStaff = false;  // owned by the library's staff login: made by the killed run
     QString runner;   // Working: whose session it is, in words
 };
-// Asked on `master`, a connection to the server's maintenance database. Throws DbError.
-LeftCreation leftCreation(Database& master, const QString& library);
+// Asked on `master`, a connection to the server's maintenance database, under the
+// working name `name` (creatingName(library) when empty). Throws DbError.
+LeftCreation leftCreation(Database& master, const QString& library, const QString& name = {});
 // Why the library cannot be made while `left` (State::Other) stands under the
 // working name, in Chinese with what to do.
 QString workingNameTaken(const LeftCreation& left, const QString& library);
@@ -53,9 +59,12 @@ QString workingNameTaken(const LeftCreation& left, const QString& library);
 // maintenance database, which never opens anew by itself): `fill` runs on a connection to the new
 // database and makes all it holds (its staff login too, last). False and why in
 // Chinese on failure, nothing left behind (what a killed run leaves, the next run
-// takes away). *removed: what of a killed creation was taken away first, in
-// Chinese; empty when nothing was.
+// takes away). `takeAwayLeftovers` runs first of all once the run holds the
+// library's work, on its connection to the server, and returns what of killed
+// runs it took away or kept, in Chinese (common/backup/leftovers.h), handed on in
+// *removed; empty when nothing was.
 bool createLibraryDatabase(const ConnectionString& cs, const std::function<void(Database&)>& fill, QString* error,
-                           QString* removed = nullptr);
+                           QString* removed = nullptr,
+                           const std::function<QString(Database& master)>& takeAwayLeftovers = {});
 
 }  // namespace folium::db

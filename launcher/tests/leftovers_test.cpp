@@ -1,0 +1,263 @@
+// What a killed creation or restore of a library left on the shared server is
+// taken away by whichever of the two runs next, first of all, and named in
+// Chinese: each ends with one whole library and nothing beside it. PostgreSQL only.
+
+#include "launcher/session/server_utility.h"
+#include "test_support.h"
+
+#include "common/backup/backup.h"
+#include "common/backup/leftovers.h"
+#include "common/backup/restore_login.h"
+#include "common/backup/working_copies.h"
+#include "common/db/dialect.h"
+#include "common/db/logins/role_statement.h"
+#include "common/db/logins/staff_login.h"
+#include "common/db/open_existing.h"
+#include "common/db/setup/library_creation.h"
+#include "common/db/setup/setup.h"
+#include "common/db/terminal/search_role.h"
+#include "common/db/testing/test_database.h"
+#include "common/platform/testing/killed_run.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace folium::launcher {
+namespace {
+
+const QString kLibraryName = QStringLiteral("东城区图书馆");
+
+// A library of the test server under a name of this run's own, its databases and
+// roles dropped before and after.
+class Leftovers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::ensureApp();
+        QString error;
+        ASSERT_TRUE(db::testing::testServer(&server, &error)) << error.toStdString();
+        marker = QStringLiteral("klo%1n").arg(QCoreApplication::applicationPid());
+        dropAll();
+        library = server;
+        library.database = marker + QStringLiteral("lib");
+        staff = library;
+        staff.user = db::staffLoginName(library.database);
+        staff.password = QStringLiteral("馆员 secret 1");
+    }
+    void TearDown() override { dropAll(); }
+
+    db::ConnectionString on(const QString& database) const {
+        db::ConnectionString cs = server;
+        cs.database = database;
+        return cs;
+    }
+    std::unique_ptr<db::Database> admin() const { return db::Database::open(on(QStringLiteral("postgres"))); }
+    QStringList ours(const char* catalogue, const char* column) {
+        const db::ResultTable t = admin()->select(
+            QStringLiteral("select %1 from %2 where starts_with(cast(%1 as text), ?) order by 1").arg(column, catalogue), {marker});
+        QStringList out;
+        for (const QVariantList& row : t.rows) out << row.value(0).toString();
+        return out;
+    }
+    QStringList databases() { return ours("pg_database", "datname"); }
+    QStringList roles() { return ours("pg_roles", "rolname"); }
+    void dropAll() {
+        auto a = admin();
+        for (const QString& name : databases())
+            a->execute(QStringLiteral("drop database %1 with (force)").arg(db::quotedAnyName(name)));
+        for (const QString& name : roles()) {
+            a->execute(QStringLiteral("drop owned by %1").arg(db::quotedAnyName(name)));
+            a->execute(QStringLiteral("drop role %1").arg(db::quotedAnyName(name)));
+        }
+    }
+    // The server utility's creation as its form runs it: the check, then the
+    // creation; *removed what both said was taken away.
+    bool create(QString* error, QString* removed) {
+        ServerSession session;
+        if (!connectServer(library, &session, error)) return false;
+        QString first;
+        if (!databaseMayBeMade(session, error, &first)) {
+            *removed = first;
+            return false;
+        }
+        const bool made = attachDatabase(session, kLibraryName, error, staff.password, removed);
+        *removed = backup::bothSaid(first, *removed);
+        return made;
+    }
+    // A creation killed while it fills the library: after its tables and seed rows,
+    // or (staffMade) once it has made the staff login too, before the rename.
+    void creationKilled(bool staffMade) {
+        platform::testing::KilledRun run(
+            [&] {
+                QString error;
+                db::createLibraryDatabase(
+                    library,
+                    [&](db::Database& db) {
+                        db::createDatabase(db, kLibraryName);
+                        if (staffMade) db::createStaffLogin(db, staff.user, staff.password);
+                        ::raise(SIGKILL);
+                    },
+                    &error);
+            },
+            true);
+        ASSERT_TRUE(run.killed());
+    }
+    // The library whole: its staff login owns all of it, its terminals' role is the
+    // one named for it.
+    void expectWhole() {
+        QString error;
+        auto db = db::openExisting(staff, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        EXPECT_EQ(db::checkSchema(*db), db::SchemaState::Ok);
+        EXPECT_EQ(db::notOwnedBy(*db, staff.user), QStringList{});
+        EXPECT_EQ(db::terminalsRole(*db), db::terminalsRoleName(library.database));
+    }
+    QString creating() const { return db::creatingName(library.database); }
+    QString terminals() const { return db::terminalsRoleName(library.database); }
+    QString roleSaid() const {
+        return QStringLiteral("已删除以前中断的建立或恢复留下的检索终端角色[%1]（它不属于任何数据库），建立或恢复数据库时重新建立图书馆的检索终端角色。")
+            .arg(terminals());
+    }
+
+    db::ConnectionString server, library, staff;
+    QString marker;
+};
+
+// A creation killed once it made the staff login, then a restore of that name: the
+// half-made database and the terminals' role made for it go, the staff login is
+// kept as the restored library's owner, and each is named; no second terminals' role.
+TEST_F(Leftovers, AKilledCreationIsClearedByTheRestoreOfItsName) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("library.bak"));
+    QString error, removed;
+    ASSERT_TRUE(create(&error, &removed)) << error.toStdString();
+    ASSERT_TRUE(backup::backupDatabase(staff, file, &error)) << error.toStdString();
+    dropAll();
+
+    creationKilled(true);
+    ASSERT_EQ(databases(), QStringList{creating()});
+    ASSERT_EQ(roles(), (QStringList{staff.user, terminals()}));
+    ASSERT_TRUE(backup::restoreDatabase(library, file, &error, nullptr, &removed)) << error.toStdString();
+    EXPECT_EQ(removed, QStringLiteral("已删除以前中断的建立留下的临时数据库[%1]。\n"
+                                      "以前中断的建立留下的馆员账号[%2]保留了下来：恢复的数据库归它所有，它的密码是那次建立时输入的。\n")
+                               .arg(creating(), staff.user) +
+                           roleSaid());
+    EXPECT_EQ(databases(), QStringList{library.database});
+    EXPECT_EQ(roles(), (QStringList{staff.user, terminals()}));
+    expectWhole();
+}
+
+// A restore into a new name killed once it made its working copy, the terminals'
+// role and its login, then the server utility's creation of that name: all three
+// go before the creation, each named, and the library is made whole.
+TEST_F(Leftovers, AKilledRestoreIsClearedByTheCreationOfItsName) {
+    const QString copy = backup::workingName(library.database, false);
+    const QString restorer = backup::restoreLoginName(library.database);
+    platform::testing::KilledRun run(
+        [&] {
+            auto master = admin().release();  // its session lasts until the kill
+            master->execute(QStringLiteral("create database %1").arg(db::quotedAnyName(copy)) + db::newDatabaseOptions(*master) +
+                            QStringLiteral(" allow_connections false"));
+            backup::markWorkingCopy(*master, copy, false, backup::databaseOid(*master, copy));
+            db::createRoleUnlessThere(*master, terminals());
+            (new backup::RestoreLogin(*master, library.database, server.user))->leaveToNextRestore();
+        },
+        true);
+    ASSERT_TRUE(run.killed());
+    ASSERT_EQ(databases(), QStringList{copy});
+    ASSERT_TRUE(roles().contains(restorer));
+
+    QString error, removed;
+    ASSERT_TRUE(create(&error, &removed)) << error.toStdString();
+    EXPECT_EQ(removed, QStringLiteral("已删除以前中断的恢复留下的临时数据库[%1]。\n已删除以前中断的恢复留下的登录账号[%2]。\n")
+                               .arg(copy, restorer) +
+                           roleSaid());
+    EXPECT_EQ(databases(), QStringList{library.database});
+    EXPECT_EQ(roles(), (QStringList{staff.user, terminals()}));
+    expectWhole();
+}
+
+// A creation killed while it updates the statistics leaves the terminals' role it
+// granted the half-made database: the retry names it and makes it anew. What
+// killed runs left beside a library that stands goes before the creation is told
+// that the library is there: the replaced library a restore had put its restored
+// one in place of too, named as such.
+TEST_F(Leftovers, TheNextCreationNamesWhatItTakesAwayBeforeAnythingElse) {
+    creationKilled(false);
+    ASSERT_EQ(databases(), QStringList{creating()});
+    ASSERT_EQ(roles(), QStringList{terminals()});
+    QString error, removed;
+    ASSERT_TRUE(create(&error, &removed)) << error.toStdString();
+    EXPECT_EQ(removed, QStringLiteral("已删除以前中断的建立留下的临时数据库[%1]。\n").arg(creating()) + roleSaid());
+    EXPECT_EQ(databases(), QStringList{library.database});
+    EXPECT_EQ(roles(), (QStringList{staff.user, terminals()}));
+    expectWhole();
+
+    // Made and not yet marked (closed), and a replaced library marked by a run now gone.
+    const QString replaced = backup::workingName(library.database, true);
+    admin()->execute(QStringLiteral("create database %1 allow_connections false").arg(db::quotedAnyName(creating())));
+    platform::testing::KilledRun run(
+        [&] {
+            auto master = admin().release();
+            master->execute(QStringLiteral("create database %1").arg(db::quotedAnyName(replaced)));
+            backup::markWorkingCopy(*master, replaced, true, backup::databaseOid(*master, replaced));
+        },
+        true);
+    ASSERT_TRUE(run.killed());
+    EXPECT_FALSE(create(&error, &removed));
+    EXPECT_EQ(error, QStringLiteral("数据库[%1]已经存在。").arg(library.database));
+    EXPECT_EQ(removed, QStringLiteral("已删除以前中断的建立留下的临时数据库[%1]。\n"
+                                      "已删除以前中断的恢复换下来的旧数据库[%2]：那次恢复已经完成，数据库[%3]是恢复的数据库，"
+                                      "[%2]是恢复以前的数据库。")
+                           .arg(creating(), replaced, library.database));
+    EXPECT_EQ(databases(), QStringList{library.database});
+    EXPECT_EQ(roles(), (QStringList{staff.user, terminals()}));
+}
+
+// A long name's working database as an older version cut it (without the whole
+// name's mark): taken away where it is this library's (its staff login owns it),
+// named and kept where it may be another's whose name begins alike.
+TEST_F(Leftovers, AnOlderVersionsCutWorkingNameIsLookedForToo) {
+    library.database = marker + QString(60 - marker.size(), QLatin1Char('a'));
+    staff.database = library.database;
+    staff.user = db::staffLoginName(library.database);
+    const QString older = db::olderCreatingName(library.database);
+    ASSERT_NE(older, creating());
+    const struct {
+        const char* owner;
+        bool ours;
+    } cases[] = {{"staff", true}, {"another", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.owner);
+        dropAll();
+        const QString owner = c.ours ? staff.user : marker + QStringLiteral("_another");
+        admin()->execute(QStringLiteral("create role %1 login").arg(db::quotedAnyName(owner)));
+        admin()->execute(QStringLiteral("create database %1 owner %2 allow_connections false")
+                             .arg(db::quotedAnyName(older), db::quotedAnyName(owner)));
+        QString error, removed;
+        ASSERT_TRUE(create(&error, &removed)) << error.toStdString();
+        if (c.ours) {
+            EXPECT_EQ(removed, QStringLiteral("已删除旧版本的程序以前中断的建立留下的临时数据库[%1]。\n"
+                                              "已删除以前中断的建立留下的馆员账号[%2]，建立数据库时重新建立它。")
+                                   .arg(older, staff.user));
+            EXPECT_EQ(databases(), QStringList{library.database});
+        } else {
+            EXPECT_EQ(removed, QStringLiteral("服务器上有旧版本的程序中断建立时留下的临时数据库[%1]，它也可能是名称开头相同的另一个图书馆的，"
+                                              "没有删除：请确认其中没有需要的数据后删除它。")
+                                   .arg(older));
+            QStringList both{library.database, older};
+            both.sort();
+            QStringList found = databases();
+            found.sort();
+            EXPECT_EQ(found, both);
+        }
+        expectWhole();
+    }
+}
+
+}  // namespace
+}  // namespace folium::launcher
