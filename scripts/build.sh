@@ -11,6 +11,7 @@
 #                                they are now; 1, naming in Chinese what changed,
 #                                when the run command has work
 # Compiles go through ccache when it is installed (scripts/setup.sh installs it).
+# A file of the tree dated in the future is dated now before a build, and said so.
 # CMake configures build/ only when it has not been configured yet or was
 # configured without one of these options (the run command's are among the test
 # command's); a changed CMakeLists.txt has the build tool configure anew.
@@ -128,9 +129,14 @@ if [ "$check" = 1 ]; then
     esac
   done <<<"$dry_run"
   wait
-  for list in globs cmake-inputs; do
-    while IFS= read -r file; do changed+=("$file"); done <"$work/$list.txt"
-  done
+  while IFS= read -r file; do changed+=("$file"); done <"$work/cmake-inputs.txt"
+  # A folder in a globbed folder that this user may not read (root's own notes
+  # under bench/, say): he cannot see what is in it, and what is in it is none
+  # of the programs' sources, which he reads; root's next run takes it in.
+  while IFS= read -r file; do
+    if [ -d "$file" ] && { [ ! -r "$file" ] || [ ! -x "$file" ]; }; then continue; fi
+    changed+=("$file")
+  done <"$work/globs.txt"
   # The sources by their place in the tree, once each; a file the build made
   # newer than what it makes of it: a build cut short.
   names=()
@@ -142,10 +148,31 @@ if [ "$check" = 1 ]; then
     esac
     case " ${names[*]} " in *" $file "*) ;; *) names+=("$file") ;; esac
   done
+  # A source dated in the future (copied from a machine whose clock ran ahead)
+  # stays newer than what is built from it until that date; root's run dates it now.
+  future=()
   if [ "${#names[@]}" -gt 0 ]; then
-    list=$(printf '、%s' "${names[@]:0:5}")
-    [ "${#names[@]}" -le 5 ] || list="$list 等 ${#names[@]} 个文件"
-    echo "源代码有了改动：${list#、}"
+    while IFS= read -r file; do future+=("${file#"$root/"}"); done \
+      < <(cd "$root" && find "${names[@]}" -maxdepth 0 -newermt now 2>/dev/null)
+  fi
+  others=()
+  for file in "${names[@]}"; do
+    case " ${future[*]} " in *" $file "*) ;; *) others+=("$file") ;; esac
+  done
+  said=()
+  if [ "${#others[@]}" -gt 0 ]; then
+    list=$(printf '、%s' "${others[@]:0:5}")
+    [ "${#others[@]}" -le 5 ] || list="$list 等 ${#others[@]} 个文件"
+    said+=("源代码有了改动：${list#、}")
+  fi
+  if [ "${#future[@]}" -gt 0 ]; then
+    list=$(printf '、%s' "${future[@]:0:5}")
+    [ "${#future[@]}" -le 5 ] || list="$list 等 ${#future[@]} 个文件"
+    said+=("文件的修改时间在将来：${list#、}，root 运行 scripts/run.sh 时会把它改为现在")
+  fi
+  if [ "${#said[@]}" -gt 0 ]; then
+    list=$(printf '；%s' "${said[@]}")
+    echo "${list#；}"
   elif [ "$commands" = 1 ]; then
     echo "编译的命令有了变动"
   elif [ "$unbuilt" = 1 ]; then
@@ -154,6 +181,19 @@ if [ "$check" = 1 ]; then
     exit 0
   fi
   exit 1
+fi
+
+# A file of the tree dated in the future (copied from a machine whose clock ran
+# ahead) would stay newer than what is built from it, and be built again at
+# every run until that date: it is dated now, and said so.
+future=()
+while IFS= read -r -d '' file; do future+=("${file#"$root/"}"); done \
+  < <(find "$root" \( -path "$root/build" -o -path "$root/.git" \) -prune -o -type f -newermt now -print0)
+if [ "${#future[@]}" -gt 0 ]; then
+  (cd "$root" && touch -c -- "${future[@]}")
+  list=$(printf '、%s' "${future[@]:0:5}")
+  [ "${#future[@]}" -le 5 ] || list="$list 等 ${#future[@]} 个文件"
+  echo "scripts/build.sh：文件的修改时间在将来，已改为现在：${list#、}" >&2
 fi
 
 if [ "$configure" = 1 ]; then
