@@ -141,11 +141,13 @@ if [ "$check" = 1 ]; then
     fi
     shopt -u nullglob dotglob
   fi
-  # A folder in a globbed folder that this user may not read (root's own notes
-  # under bench/, say): he cannot see what is in it, and what is in it is none
-  # of the programs' sources, which he reads; root's next run takes it in.
+  # A globbed folder, or a folder in one, that this user may not read (root's
+  # own notes under bench/, say): he cannot see what is in it, and none of it is
+  # the programs' source, which the dry run reads; root's next run takes it in.
+  readable() { [ -r "$1" ] && [ -x "$1" ]; }
   for file in "${globbed[@]}"; do
-    if [ -d "$file" ] && { [ ! -r "$file" ] || [ ! -x "$file" ]; }; then continue; fi
+    if [ -d "$file" ] && ! readable "$file"; then continue; fi
+    case $file in /*/*) readable "${file%/*}" || continue ;; esac
     changed+=("$file")
   done
   unbuilt=0
@@ -196,7 +198,7 @@ if [ "$check" = 1 ]; then
   if [ "${#future[@]}" -gt 0 ]; then
     list=$(printf '、%s' "${future[@]:0:5}")
     [ "${#future[@]}" -le 5 ] || list="$list 等 ${#future[@]} 个文件"
-    said+=("文件的修改时间在将来：${list#、}，root 运行 scripts/run.sh 时会把它改为现在")
+    said+=("文件的修改时间在将来：${list#、}，root 运行 scripts/run.sh 时会把修改时间改为现在")
   fi
   if [ "${#said[@]}" -gt 0 ]; then
     list=$(printf '；%s' "${said[@]}")
@@ -216,11 +218,16 @@ fi
 # every run until that date: it is dated now, and said so.
 future=()
 while IFS= read -r -d '' file; do future+=("${file#"$root/"}"); done \
-  < <(find "$root" \( -path "$root/build" -o -path "$root/.git" \) -prune -o -type f -newermt now -print0)
-if [ "${#future[@]}" -gt 0 ]; then
-  (cd "$root" && touch -c -- "${future[@]}")
-  list=$(printf '、%s' "${future[@]:0:5}")
-  [ "${#future[@]}" -le 5 ] || list="$list 等 ${#future[@]} 个文件"
+  < <(find "$root" \( -path "$root/build" -o -path "$root/.git" \) -prune -o -type f -newermt now -print0 2>/dev/null)
+dated=()
+for file in "${future[@]}"; do
+  if touch -c -- "$root/$file" 2>/dev/null; then dated+=("$file"); else
+    echo "scripts/build.sh：$file 的修改时间在将来，而无法改为现在；用到它的部分每次都会重新构建。" >&2
+  fi
+done
+if [ "${#dated[@]}" -gt 0 ]; then
+  list=$(printf '、%s' "${dated[@]:0:5}")
+  [ "${#dated[@]}" -le 5 ] || list="$list 等 ${#dated[@]} 个文件"
   echo "scripts/build.sh：文件的修改时间在将来，已改为现在：${list#、}" >&2
 fi
 

@@ -168,6 +168,9 @@ class LibrarianStartTest(unittest.TestCase):
         # Root's run between changes nothing of that.
         self.assertEqual(self.run_as_root(), "started --from root\n")
         self.assertStarts()
+        # Nor does root shutting the globbed folder itself.
+        os.chmod(os.path.join(self.root, "bench"), 0o700)
+        self.assertStarts()
 
     def test_a_missing_package_is_named(self):
         write(os.path.join(self.dpkg, "status"), without_package(self.status, "zbar-tools"))
@@ -207,7 +210,7 @@ class LibrarianStartTest(unittest.TestCase):
                 change()
                 stderr = self.assertRefused(*named)
                 self.assertIn(f"程序需要重新构建（{told}", stderr)
-                self.assertEqual(told == ahead, "root 运行 scripts/run.sh 时会把它改为现在" in stderr, stderr)
+                self.assertEqual(told == ahead, "root 运行 scripts/run.sh 时会把修改时间改为现在" in stderr, stderr)
                 self.assertNotIn("软件包", stderr)
                 self.assertEqual(self.run_as_root(), "started --from root\n")
                 self.assertEqual(told == ahead, "已改为现在" in self.root_told, self.root_told)
