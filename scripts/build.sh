@@ -11,6 +11,7 @@
 #                                they are now; 1, naming in Chinese what changed,
 #                                when the run command has work
 # Compiles go through ccache when it is installed (scripts/setup.sh installs it).
+# A file of the tree dated in the future is dated now before a build, and said so.
 # CMake configures build/ only when it has not been configured yet or was
 # configured without one of these options (the run command's are among the test
 # command's); a changed CMakeLists.txt has the build tool configure anew.
@@ -72,48 +73,85 @@ if [ "$check" = 1 ]; then
     exit 1
   fi
   cd "$root/build"
+  # What ninja would compile or link for the programs, and why: a dry run over a
+  # manifest that only includes build.ninja, so that it neither re-checks the
+  # globs nor regenerates build.ninja first (both asked here, meanwhile). An
+  # input outside the tree (a header or library a package update replaced) is
+  # not the suite's source: the programs as built still run, and root's next run
+  # builds them anew.
+  exec {dry_run}< <(ninja -f /dev/stdin -n -d explain programs <<<'include build.ninja' 2>&1 ||
+                    echo "ninja failed: $?")
   changed=()
-  # Sources added to or taken from a folder CMake globs: CMake's own re-check
-  # (the one the build runs first), without its mark for the next build; it
-  # runs beside the dry run below.
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  : >"$work/globs.txt"
-  if [ -f CMakeFiles/VerifyGlobs.cmake ]; then
-    sed -e '/GLOB mismatch/d' \
-        -e 's/^ *file(TOUCH_NOCREATE .*/cmake_policy(SET CMP0057 NEW)\nforeach(f IN LISTS NEW_GLOB OLD_GLOB)\nif(NOT f IN_LIST NEW_GLOB OR NOT f IN_LIST OLD_GLOB)\nmessage("${f}")\nendif()\nendforeach()/' \
-        CMakeFiles/VerifyGlobs.cmake >"$work/globs.cmake"
-    cmake -P "$work/globs.cmake" >"$work/globs.txt" 2>&1 &
-  fi
   # CMake's own inputs in the tree (the CMakeLists.txt files, the modules they
   # include) newer than build.ninja: the build would configure anew. They are
   # the implicit inputs of the edge that regenerates build.ninja, on one line,
-  # a space, a colon and a dollar in a path written $ , $: and $$. Also beside
-  # the dry run.
-  newer_cmake_inputs() {
-    local inputs file ours=()
-    inputs=$(grep -m1 -F 'build build.ninja: RERUN_CMAKE ' build.ninja || true)
-    inputs=${inputs#*' | '}
-    inputs=${inputs//'$$'/$'\1'}
-    inputs=${inputs//'$ '/$'\2'}
-    inputs=${inputs//'$:'/:}
-    read -ra inputs <<<"$inputs"
-    for file in "${inputs[@]}"; do
-      file=${file//$'\2'/ }
-      file=${file//$'\1'/\$}
-      case $file in "$root/"*) ours+=("$file") ;; esac
-    done
-    [ "${#ours[@]}" = 0 ] || find "${ours[@]}" -maxdepth 0 -newer build.ninja 2>/dev/null || true
+  # a space, a colon and a dollar in a path written $ , $: and $$.
+  while IFS= read -r file; do
+    if [ "$file" -nt build.ninja ]; then changed+=("$file"); fi
+  done < <(awk -v root="$root/" 'index($0, "build build.ninja: RERUN_CMAKE ") == 1 {
+      sub(/^[^|]*\| /, ""); gsub(/\$\$/, "\001"); gsub(/\$ /, "\002"); gsub(/\$:/, ":")
+      n = split($0, inputs, " ")
+      for (i = 1; i <= n; i++) {
+        if (index(inputs[i], root) != 1) continue
+        gsub(/\002/, " ", inputs[i]); gsub(/\001/, "$", inputs[i]); print inputs[i]
+      }
+      exit
+    }' build.ninja)
+  # Sources added to or taken from a folder CMake globs: CMake's own re-check
+  # (CMakeFiles/VerifyGlobs.cmake, the one the build runs first: each glob's
+  # pattern and the list it gave), here by the shell's own globs, without
+  # starting CMake; a glob written otherwise than these goes to CMake, without
+  # the re-check's mark for the next build.
+  globbed=()
+  glob_changes() {
+    local line pattern= dirs= entry old=() IFS=
+    local -A was
+    while read -r line; do
+      line=${line#"${line%%[! ]*}"}
+      case $line in
+        'file(GLOB NEW_GLOB LIST_DIRECTORIES '*' "'*'")')
+          pattern=${line#*'"'}; pattern=${pattern%'"'*}
+          dirs=${line#*LIST_DIRECTORIES }; dirs=${dirs%% *}
+          case $dirs in true | false) ;; *) return 1 ;; esac
+          case $pattern in *['\"$ ']*) return 1 ;; esac ;;
+        'set(OLD_GLOB') old=() ;;
+        '"'*['\$']*'"') return 1 ;;
+        '"'*'"') old+=("${line:1:${#line}-2}") ;;
+        ')')
+          was=()
+          for entry in "${old[@]}"; do was[$entry]=1; done
+          for entry in $pattern; do
+            if [ "$dirs" = false ] && [ -d "$entry" ]; then continue; fi
+            if [ -n "${was[$entry]:-}" ]; then unset 'was[$entry]'; else globbed+=("$entry"); fi
+          done
+          globbed+=("${!was[@]}") ;;
+        'file(GLOB'* | 'set('*) return 1 ;;
+      esac
+    done <CMakeFiles/VerifyGlobs.cmake
   }
-  newer_cmake_inputs >"$work/cmake-inputs.txt" &
-  # What ninja would compile or link for the programs, and why: a dry run over a
-  # manifest that only includes build.ninja, so that it neither re-checks the
-  # globs nor regenerates build.ninja first (both asked here). An input outside
-  # the tree (a header or library a package update replaced) is not the suite's
-  # source: the programs as built still run, and root's next run builds them anew.
+  if [ -f CMakeFiles/VerifyGlobs.cmake ]; then
+    shopt -s nullglob dotglob
+    if ! glob_changes; then
+      script=$(mktemp)
+      trap 'rm -f "$script"' EXIT
+      sed -e '/GLOB mismatch/d' \
+          -e 's/^ *file(TOUCH_NOCREATE .*/cmake_policy(SET CMP0057 NEW)\nforeach(f IN LISTS NEW_GLOB OLD_GLOB)\nif(NOT f IN_LIST NEW_GLOB OR NOT f IN_LIST OLD_GLOB)\nmessage("${f}")\nendif()\nendforeach()/' \
+          CMakeFiles/VerifyGlobs.cmake >"$script"
+      mapfile -t globbed < <(cmake -P "$script" 2>&1)
+    fi
+    shopt -u nullglob dotglob
+  fi
+  # A globbed folder, or a folder in one, that this user may not read (root's
+  # own notes under bench/, say): he cannot see what is in it, and none of it is
+  # the programs' source, which the dry run reads; root's next run takes it in.
+  readable() { [ -r "$1" ] && [ -x "$1" ]; }
+  for file in "${globbed[@]}"; do
+    if [ -d "$file" ] && ! readable "$file"; then continue; fi
+    case $file in /*/*) readable "${file%/*}" || continue ;; esac
+    changed+=("$file")
+  done
   unbuilt=0
   commands=0
-  dry_run=$(echo 'include build.ninja' | ninja -f /dev/stdin -n -d explain programs 2>&1) || unbuilt=1
   while IFS= read -r line; do
     case $line in
       "ninja explain: "*" older than most recent input "*)
@@ -125,12 +163,10 @@ if [ "$check" = 1 ]; then
       "ninja explain: command line changed for "*) commands=1 ;;
       "ninja explain: deps for "*" are missing" | "ninja explain: output "*" doesn't exist" | \
         "ninja explain: stored deps info out of date for "*) unbuilt=1 ;;
+      "ninja failed: "*) unbuilt=1 ;;
     esac
-  done <<<"$dry_run"
-  wait
-  for list in globs cmake-inputs; do
-    while IFS= read -r file; do changed+=("$file"); done <"$work/$list.txt"
-  done
+  done <&"$dry_run"
+  exec {dry_run}<&-
   # The sources by their place in the tree, once each; a file the build made
   # newer than what it makes of it: a build cut short.
   names=()
@@ -142,10 +178,31 @@ if [ "$check" = 1 ]; then
     esac
     case " ${names[*]} " in *" $file "*) ;; *) names+=("$file") ;; esac
   done
+  # A source dated in the future (copied from a machine whose clock ran ahead)
+  # stays newer than what is built from it until that date; root's run dates it now.
+  future=()
   if [ "${#names[@]}" -gt 0 ]; then
-    list=$(printf '、%s' "${names[@]:0:5}")
-    [ "${#names[@]}" -le 5 ] || list="$list 等 ${#names[@]} 个文件"
-    echo "源代码有了改动：${list#、}"
+    while IFS= read -r file; do future+=("${file#"$root/"}"); done \
+      < <(cd "$root" && find "${names[@]}" -maxdepth 0 -newermt now 2>/dev/null)
+  fi
+  others=()
+  for file in "${names[@]}"; do
+    case " ${future[*]} " in *" $file "*) ;; *) others+=("$file") ;; esac
+  done
+  said=()
+  if [ "${#others[@]}" -gt 0 ]; then
+    list=$(printf '、%s' "${others[@]:0:5}")
+    [ "${#others[@]}" -le 5 ] || list="$list 等 ${#others[@]} 个文件"
+    said+=("源代码有了改动：${list#、}")
+  fi
+  if [ "${#future[@]}" -gt 0 ]; then
+    list=$(printf '、%s' "${future[@]:0:5}")
+    [ "${#future[@]}" -le 5 ] || list="$list 等 ${#future[@]} 个文件"
+    said+=("文件的修改时间在将来：${list#、}，root 运行 scripts/run.sh 时会把修改时间改为现在")
+  fi
+  if [ "${#said[@]}" -gt 0 ]; then
+    list=$(printf '；%s' "${said[@]}")
+    echo "${list#；}"
   elif [ "$commands" = 1 ]; then
     echo "编译的命令有了变动"
   elif [ "$unbuilt" = 1 ]; then
@@ -154,6 +211,24 @@ if [ "$check" = 1 ]; then
     exit 0
   fi
   exit 1
+fi
+
+# A file of the tree dated in the future (copied from a machine whose clock ran
+# ahead) would stay newer than what is built from it, and be built again at
+# every run until that date: it is dated now, and said so.
+future=()
+while IFS= read -r -d '' file; do future+=("${file#"$root/"}"); done \
+  < <(find "$root" \( -path "$root/build" -o -path "$root/.git" \) -prune -o -type f -newermt now -print0 2>/dev/null)
+dated=()
+for file in "${future[@]}"; do
+  if touch -c -- "$root/$file" 2>/dev/null; then dated+=("$file"); else
+    echo "scripts/build.sh：$file 的修改时间在将来，而无法改为现在；用到它的部分每次都会重新构建。" >&2
+  fi
+done
+if [ "${#dated[@]}" -gt 0 ]; then
+  list=$(printf '、%s' "${dated[@]:0:5}")
+  [ "${#dated[@]}" -le 5 ] || list="$list 等 ${#dated[@]} 个文件"
+  echo "scripts/build.sh：文件的修改时间在将来，已改为现在：${list#、}" >&2
 fi
 
 if [ "$configure" = 1 ]; then

@@ -463,7 +463,7 @@ TEST_F(SettingsToolForm, ALoginThatMayDoMoreThanTheStaffLoginIsNotStored) {
     db::dropServerDatabase(folium);
 }
 
-// A staff workstation set up as the README says (the server, the library's staff
+// A staff workstation set up as docs/shared-server.md says (the server, the library's staff
 // login and its password, 测试, 保存): the staff login may make no login, so 保存
 // asks for the server's administrator's login and password once, makes this
 // machine's search login with them and stores neither; the public search then opens.

@@ -29,6 +29,13 @@ PROJECT = """cmake_minimum_required(VERSION 3.25)
 project(fixture CXX)
 option(FOLIUM_UNITY_BUILD "" OFF)
 file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/launcher/*.cpp)
+# One folder a benchmark, as the suite's bench/ has them: its folders globbed.
+file(GLOB benches LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*)
+foreach(bench ${benches})
+  if(IS_DIRECTORY ${bench} AND EXISTS ${bench}/CMakeLists.txt)
+    add_subdirectory(${bench})
+  endif()
+endforeach()
 add_executable(folium-start ${sources})
 set_target_properties(folium-start PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 add_custom_target(programs)
@@ -107,6 +114,7 @@ class LibrarianStartTest(unittest.TestCase):
         result = subprocess.run([os.path.join(self.root, "scripts", "run.sh"), "--from", "root"], env=self.env,
                                 capture_output=True, text=True, timeout=600)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.root_told = result.stderr
         return result.stdout.splitlines(keepends=True)[-1]
 
     def build_tree(self):
@@ -148,16 +156,20 @@ class LibrarianStartTest(unittest.TestCase):
         with open(os.path.join(self.dpkg, "status"), "a", encoding="utf-8") as f:
             f.write("\nPackage: folium-test-unrelated\nStatus: install ok installed\nVersion: 1\n"
                     "Architecture: all\nMaintainer: nobody\nDescription: none\n")
-        # Root's own notes the librarian may not read, and a file dated a day ahead, neither used by the build.
-        notes = os.path.join(self.root, "notes")
-        write(os.path.join(notes, "todo.txt"), "x\n")
-        os.chmod(notes, 0o700)
+        # Root's own notes the librarian may not read, at the top and in the folder whose folders the build
+        # globs, and a file dated a day ahead, none used by the build.
+        for notes in (os.path.join(self.root, "notes"), os.path.join(self.root, "bench", "notes")):
+            write(os.path.join(notes, "todo.txt"), "x\n")
+            os.chmod(notes, 0o700)
         ahead = os.path.join(self.root, "docs", "later.txt")
         write(ahead, "x\n")
         os.utime(ahead, (time.time() + 86400,) * 2)
         self.assertStarts()
         # Root's run between changes nothing of that.
         self.assertEqual(self.run_as_root(), "started --from root\n")
+        self.assertStarts()
+        # Nor does root shutting the globbed folder itself.
+        os.chmod(os.path.join(self.root, "bench"), 0o700)
         self.assertStarts()
 
     def test_a_missing_package_is_named(self):
@@ -173,26 +185,37 @@ class LibrarianStartTest(unittest.TestCase):
         def add_source():
             write(os.path.join(self.root, "launcher", "added.cpp"), "int added() { return 1; }\n")
 
+        def date_ahead(relative):  # copied from a machine whose clock ran a day ahead
+            os.utime(os.path.join(self.root, relative), (time.time() + 86400,) * 2)
+
         def change_options():  # the run command would configure build/ anew
             path = os.path.join(self.build, "configure-options.txt")
             with open(path, encoding="utf-8") as f:
                 options = f.read().replace("-DCMAKE_BUILD_TYPE=RelWithDebInfo\n", "")
             write(path, options)
 
+        changed, ahead = "源代码有了改动", "文件的修改时间在将来"
         cases = [
-            (lambda: touch("launcher/main.cpp"), ["launcher/main.cpp"]),
-            (lambda: touch("launcher/greeting.h"), ["launcher/greeting.h"]),   # known to the build by its deps
-            (add_source, ["launcher/added.cpp"]),                              # in a folder the build globs
-            (lambda: touch("CMakeLists.txt"), ["CMakeLists.txt"]),
-            (change_options, []),
+            (lambda: touch("launcher/main.cpp"), ["launcher/main.cpp"], changed),
+            (lambda: touch("launcher/greeting.h"), ["launcher/greeting.h"], changed),   # known by its deps
+            (add_source, ["launcher/added.cpp"], changed),                              # in a globbed folder
+            (lambda: touch("CMakeLists.txt"), ["CMakeLists.txt"], changed),
+            (change_options, [], "还没有配置，或构建的设置有了变动"),
+            # Root's run dates such a file now; the build then takes it once, as any change.
+            (lambda: date_ahead("launcher/main.cpp"), ["launcher/main.cpp"], ahead),
+            (lambda: date_ahead("CMakeLists.txt"), ["CMakeLists.txt"], ahead),
         ]
-        for change, named in cases:
-            with self.subTest(named):
+        for change, named, told in cases:
+            with self.subTest(named, told=told):
                 change()
                 stderr = self.assertRefused(*named)
-                self.assertIn("程序需要重新构建", stderr)
+                self.assertIn(f"程序需要重新构建（{told}", stderr)
+                self.assertEqual(told == ahead, "root 运行 scripts/run.sh 时会把修改时间改为现在" in stderr, stderr)
                 self.assertNotIn("软件包", stderr)
                 self.assertEqual(self.run_as_root(), "started --from root\n")
+                self.assertEqual(told == ahead, "已改为现在" in self.root_told, self.root_told)
+                for name in named:
+                    self.assertEqual(told == ahead, name in self.root_told, self.root_told)
                 self.assertStarts()
 
 

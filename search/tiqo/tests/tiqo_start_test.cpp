@@ -710,7 +710,7 @@ TEST_F(TiqoStartTest, ATerminalWhoseConnectionsAreAllHeldIsToldWhatToDo) {
 // A terminal whose line was cut and whose power went: its search's three sessions
 // stay on the server with nothing to answer for them or reset them, and hold its
 // login's connections. The server asks the silent terminal and drops them, so the
-// terminal starts again and searches within the time the README gives: its
+// terminal starts again and searches within the time docs/shared-server.md gives: its
 // questions' time (here the login's own, a second apart, set as an administrator
 // may set them), not the system's two hours.
 TEST_F(TiqoStartTest, ATerminalCutOffStartsAgainOnceTheServerFindsItsSessionsDead) {
@@ -760,9 +760,9 @@ TEST_F(TiqoStartTest, ATerminalCutOffStartsAgainOnceTheServerFindsItsSessionsDea
     terminal.kill();
     ASSERT_TRUE(terminal.waitForFinished(10000));
 
-    // The server finds the sessions dead, within the time the README gives.
-    const int readmeSeconds = db::kKeepaliveIdleSeconds + db::kKeepaliveIntervalSeconds * db::kKeepaliveCount;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return library.sessions() == 0; }, readmeSeconds * 1000))
+    // The server finds the sessions dead, within the time docs/shared-server.md gives.
+    const int toldSeconds = db::kKeepaliveIdleSeconds + db::kKeepaliveIntervalSeconds * db::kKeepaliveCount;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library.sessions() == 0; }, toldSeconds * 1000))
         << library.sessions() << " dead sessions still held";
     library.awaitGone(terminalPids);
 
