@@ -5,6 +5,7 @@
 #include "common/forms/testing/screen_fit.h"
 
 #include "common/dialogs/qt_dialogs.h"
+#include "common/forms/work_window.h"
 #include "common/widgets/help_file.h"
 #include "common/widgets/help_window.h"
 #include "common/widgets/screen_place.h"
@@ -164,6 +165,13 @@ bool standardDialog(const QWidget* w) {
 bool transient(const QWidget* w) {
     const Qt::WindowType type = w->windowType();
     return type == Qt::ToolTip || type == Qt::Popup || w->inherits("QTipLabel");
+}
+
+// A work window told to stop closes once its work has ended, which a busy
+// machine may make long: it is waited for, the test's own time limit the bound.
+bool endingItsWork(const QWidget* w) {
+    const auto* work = qobject_cast<const WorkWindow*>(w);
+    return work && work->stopAsked();
 }
 
 void forceClose(QWidget* w) {
@@ -406,13 +414,18 @@ private:
     void closeWindow() {
         m_phase = Phase::Check;
         if (!alive()) return;
-        checkControls(*m_window);  // with what its commands opened inside it
-        stepLine(QStringLiteral("close ") + m_entry.name);
-        m_window->close();
-        if (alive()) {
-            fail(QStringLiteral("%1 stays open when it is closed").arg(m_entry.name));
-            forceClose(m_window);
+        if (!endingItsWork(m_window)) {
+            checkControls(*m_window);  // with what its commands opened inside it
+            stepLine(QStringLiteral("close ") + m_entry.name);
+            m_window->close();
+            if (!alive()) return;
+            if (!endingItsWork(m_window)) {
+                fail(QStringLiteral("%1 stays open when it is closed").arg(m_entry.name));
+                forceClose(m_window);
+                return;
+            }
         }
+        m_phase = Phase::Close;  // looked at again on the next tick
     }
 
     void check() {
@@ -609,7 +622,7 @@ private:
         m_nested.removeIf([](const auto& n) { return n.first.isNull(); });
         for (const auto& n : m_nested) {
             if (n.first != modal) continue;
-            if (now() - n.second > kCloseWithinMs) {
+            if (now() - n.second > kCloseWithinMs && !endingItsWork(modal)) {
                 fail(QStringLiteral("%1 「%2」, opened by %3, does not close")
                          .arg(nameOf(modal), modal->windowTitle(), m_step));
                 forceClose(modal);
