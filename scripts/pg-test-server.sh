@@ -99,7 +99,9 @@ start)
   cluster=$(mktemp -d /tmp/folium-pg.XXXXXX)
   chmod 755 "$cluster"
   [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$cluster"
-  as_server "$pgbin/initdb" -D "$cluster/data" -A trust -U postgres -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
+  # -N: a throw-away cluster's files need not be synced to disk, which a busy
+  # machine makes slow (a server stopped as a crash does still finds them).
+  as_server "$pgbin/initdb" -N -D "$cluster/data" -A trust -U postgres -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
     || { cat "$dir/initdb.log" >&2; exit 1; }
   echo "$cluster" >"$dir/cluster"
   drop_stale_netns
