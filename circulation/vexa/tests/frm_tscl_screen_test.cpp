@@ -53,7 +53,7 @@ TEST_P(BookSearchScreenTest, TheTitleListDrawsItsTextsWholeWhereTheWindowHasRoom
     ASSERT_TRUE(folium::testing::waitUntil([&] { return frame->title() == QStringLiteral("检中[3]种图书"); }))
         << frame->title().toStdString();
     // Drawn once the columns have taken the room.
-    (void)QTest::qWaitFor([&] { return ui::testing::drawnText(*titles, 1, 5) == QStringLiteral("TP311.138/12"); });
+    (void)folium::testing::waitUntil([&] { return ui::testing::drawnText(*titles, 1, 5) == QStringLiteral("TP311.138/12"); });
     ASSERT_EQ(titles->text(1, 5), QStringLiteral("TP311.138/12"));
     EXPECT_EQ(ui::testing::drawnText(*titles, 1, 5), QStringLiteral("TP311.138/12"));
     EXPECT_EQ(ui::testing::cutTexts(*titles), QStringList());

@@ -235,13 +235,13 @@ TEST_P(MrcToolsTest, ControlsFollowTheWindowSize) {
     // The controls follow once the window has its new size.
     form.resize(designed.width() * 5 / 4, designed.height());
     ASSERT_TRUE(folium::testing::waitUntil([&] { return form.width() == designed.width() * 5 / 4; }));
-    (void)QTest::qWaitFor([&] { return form.MrcGrd->width() == qRound(grid.width() * 1.25); });
+    (void)folium::testing::waitUntil([&] { return form.MrcGrd->width() == qRound(grid.width() * 1.25); });
     EXPECT_EQ(form.MrcGrd->width(), qRound(grid.width() * 1.25));
     EXPECT_EQ(form.MrcGrd->height(), grid.height());
     EXPECT_EQ(form.biblst->width(), qRound(list.width() * 1.25));
     form.resize(designed);
     ASSERT_TRUE(folium::testing::waitUntil([&] { return form.size() == designed; }));
-    (void)QTest::qWaitFor([&] { return form.MrcGrd->geometry() == grid; });
+    (void)folium::testing::waitUntil([&] { return form.MrcGrd->geometry() == grid; });
     EXPECT_EQ(form.MrcGrd->geometry(), grid);
 }
 
