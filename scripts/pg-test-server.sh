@@ -23,6 +23,12 @@ mkdir -p "$dir"
 pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 [ -x "$pgbin/pg_ctl" ] || { echo "PostgreSQL server binaries not found (run scripts/setup.sh)" >&2; exit 1; }
 
+# pg_ctl -w waits for the server to answer (or to be gone) and returns at once
+# when its process dies. Its own limit is set beyond any test's (it has no "none"),
+# so that the caller's time limit is the only bound: a busy machine's slow start
+# is waited for, not taken for a failure.
+wait_seconds=86400
+
 as_server() {
   if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
 }
@@ -93,7 +99,9 @@ start)
   cluster=$(mktemp -d /tmp/folium-pg.XXXXXX)
   chmod 755 "$cluster"
   [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$cluster"
-  as_server "$pgbin/initdb" -D "$cluster/data" -A trust -U postgres -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
+  # -N: a throw-away cluster's files need not be synced to disk, which a busy
+  # machine makes slow (a server stopped as a crash does still finds them).
+  as_server "$pgbin/initdb" -N -D "$cluster/data" -A trust -U postgres -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
     || { cat "$dir/initdb.log" >&2; exit 1; }
   echo "$cluster" >"$dir/cluster"
   drop_stale_netns
@@ -113,7 +121,7 @@ start)
     if [ "${FOLIUM_PG_DURABLE:-}" = 1 ]; then durability=""; else
       durability="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"; fi
     opts="-p $port -k $cluster -c listen_addresses=$listen $durability -c max_connections=300"
-    if as_server "$pgbin/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t 60 -o "$opts" \
+    if as_server "$pgbin/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t "$wait_seconds" -o "$opts" \
          start >/dev/null 2>&1; then
       echo "$opts" >"$dir/options"
       echo "$port" >"$dir/port"
@@ -137,18 +145,18 @@ halt)
   case "$mode" in fast | immediate) ;; *) echo "halt: fast or immediate" >&2; exit 2;; esac
   cluster=$(our_cluster)
   [ -n "$cluster" ] && [ -d "$cluster/data" ] || { echo "no server in $dir" >&2; exit 1; }
-  as_server "$pgbin/pg_ctl" -D "$cluster/data" -m "$mode" -w -t 60 stop >/dev/null
+  as_server "$pgbin/pg_ctl" -D "$cluster/data" -m "$mode" -w -t "$wait_seconds" stop >/dev/null
   ;;
 resume)
   cluster=$(our_cluster)
   [ -n "$cluster" ] && [ -s "$dir/options" ] || { echo "no halted server in $dir" >&2; exit 1; }
-  as_server "$pgbin/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t 60 -o "$(cat "$dir/options")" start >/dev/null
+  as_server "$pgbin/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t "$wait_seconds" -o "$(cat "$dir/options")" start >/dev/null
   ;;
 stop)
   cluster=$(our_cluster)
   if [ -n "$cluster" ]; then
     if [ -d "$cluster/data" ]; then
-      as_server "$pgbin/pg_ctl" -D "$cluster/data" -m immediate -w stop >/dev/null 2>&1 || true
+      as_server "$pgbin/pg_ctl" -D "$cluster/data" -m immediate -w -t "$wait_seconds" stop >/dev/null 2>&1 || true
     fi
     rm -rf "$cluster"
   fi

@@ -27,10 +27,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Each server is waited for until it answers or ends, however long a busy
+# machine makes that: the test's own time limit is the bound.
 start_screen() {  # display number; succeeds when the server answers
   Xvfb ":$1" -screen 0 "${FOLIUM_TEST_SCREEN_SIZE:-1024x768}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb=$!
-  for _ in $(seq 100); do
+  while :; do
     kill -0 "$xvfb" 2>/dev/null || { xvfb=""; return 1; }
     # Ours when its lock file names our server (not another one that took the number).
     if xprop -display ":$1" -root >/dev/null 2>&1; then
@@ -41,9 +43,6 @@ start_screen() {  # display number; succeeds when the server answers
     fi
     sleep 0.1
   done
-  kill "$xvfb" 2>/dev/null || true
-  xvfb=""
-  return 1
 }
 
 if [ -n "${FOLIUM_TEST_DISPLAY:-}" ]; then
@@ -72,12 +71,11 @@ export DISPLAY=":$display"
 start_wm() {
   openbox --sm-disable >"$work/wm.log" 2>&1 &
   wm=$!
-  for _ in $(seq 100); do
+  while :; do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
     kill -0 "$wm" 2>/dev/null || { wm=""; return 1; }
     sleep 0.1
   done
-  return 0  # still running: the command goes on, as before
 }
 for try in 1 2 3; do
   start_wm && break

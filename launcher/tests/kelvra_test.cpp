@@ -969,7 +969,7 @@ TEST_P(KelvraDatabase, DailyBackupEntryRunsABackupAsTheSchedulerWould) {
     QProcess run;
     run.setProcessEnvironment(env);
     run.start("/bin/sh", {"-c", command});
-    ASSERT_TRUE(run.waitForFinished(120000));
+    ASSERT_TRUE(run.waitForFinished(-1));
     EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
     const QString dated = datedBackupFile(machine.path("folium.bak"), QDate::currentDate());
     ASSERT_TRUE(QFile::exists(dated)) << dated.toStdString();

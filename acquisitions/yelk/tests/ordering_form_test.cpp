@@ -16,6 +16,7 @@
 #include "common/widgets/list_reading.h"
 #include "common/widgets/rows_grid.h"
 #include "common/widgets/typed_search.h"
+#include "common/testing/wait_until.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -116,7 +117,7 @@ TEST_P(OrderingFormTest, TheListsShowTheirDataWhole) {
     ASSERT_EQ(form.msgrd->text(0, 0), QStringLiteral("2026-01"));
     ASSERT_EQ(form.msgrd2->text(1, 6), QStringLiteral("100"));
     for (QTableView* grid : std::initializer_list<QTableView*>{form.msgrd, form.msgrd1, form.msgrd2}) {
-        (void)QTest::qWaitFor([&] { return ui::testing::cutTexts(*grid).isEmpty(); }, 3000);
+        (void)folium::testing::waitUntil([&] { return ui::testing::cutTexts(*grid).isEmpty(); });
         EXPECT_EQ(ui::testing::cutTexts(*grid), QStringList()) << grid->objectName().toStdString();
     }
     photograph(form, QStringLiteral("frm_tsdg_lists_whole"));
@@ -139,7 +140,7 @@ TEST_P(OrderingFormTest, TheOrderListsRowNumbersAreShownWhole) {
         grid->scrollToBottom();
         const QString last = QString::number(grid->rowCount());
         QStringList drawn;
-        (void)QTest::qWaitFor([&] { return (drawn = ui::testing::drawnTexts(*grid->verticalHeader())).contains(last); }, 3000);
+        (void)folium::testing::waitUntil([&] { return (drawn = ui::testing::drawnTexts(*grid->verticalHeader())).contains(last); });
         EXPECT_TRUE(drawn.contains(last)) << grid->objectName().toStdString() << " " << drawn.join(u' ').toStdString();
         for (const QString& text : drawn) EXPECT_TRUE(number.match(text).hasMatch()) << text.toStdString();
         // Painted in a header as wide as its numbers ask (a narrower one clips them).
@@ -364,7 +365,7 @@ TEST_P(OrderingFormTest, AScrolledHitListKeepsItsHeadings) {
     type(form.Text2, QStringLiteral("史记"));
     check(form);
     form.msgrd2->scrollToBottom();
-    (void)QTest::qWaitFor([&] { return form.msgrd2->rowViewportPosition(1) < 0; });
+    (void)folium::testing::waitUntil([&] { return form.msgrd2->rowViewportPosition(1) < 0; });
     ASSERT_LT(form.msgrd2->rowViewportPosition(1), 0);  // the first hit scrolled away, the last in sight
     ASSERT_GE(form.msgrd2->rowViewportPosition(120), 0);
     QStringList drawn = ui::testing::drawnTexts(*form.msgrd2);

@@ -19,10 +19,10 @@ ToolRun runTool(const QString& program, const QStringList& args, const QByteArra
     QProcess p;
     p.start(program, args);
     ToolRun r;
-    if (!p.waitForStarted()) return r;
+    if (!p.waitForStarted(-1)) return r;
     if (!input.isEmpty()) p.write(input);
     p.closeWriteChannel();
-    p.waitForFinished(60000);
+    p.waitForFinished(-1);
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();

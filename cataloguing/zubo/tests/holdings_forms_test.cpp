@@ -55,7 +55,7 @@ QString pdfText(const report::Report& drp, const QString& name) {
     drp.writePdf(pdf);
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    text.waitForFinished(60000);
+    text.waitForFinished(-1);
     return QString::fromUtf8(text.readAllStandardOutput());
 }
 

@@ -20,6 +20,7 @@
 #include "common/forms/testing/working_window_place.h"
 #include "common/platform/clock.h"
 #include "common/report/layout.h"
+#include "common/testing/wait_until.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -133,7 +134,7 @@ struct PdfWord {
 QList<PdfWord> pdfWords(const QString& pdf) {
     QProcess p;
     p.start("pdftotext", {"-bbox", pdf, "-"});
-    p.waitForFinished(30000);
+    p.waitForFinished(-1);
     QList<PdfWord> words;
     static const QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re");
     for (auto m = word.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); m.hasNext();) {
@@ -204,7 +205,7 @@ TEST(BarcodeSheet, NineBarcodesPrintInRowsOfFourFourOneAndScanBack) {
     QProcess::execute("pdftoppm", {"-r", "300", "-png", "-singlefile", pdf, dir.filePath("page")});
     QProcess scan;
     scan.start("zbarimg", {"--raw", "-q", "-Sdisable", "-Scode39.enable", dir.filePath("page.png")});
-    ASSERT_TRUE(scan.waitForFinished(60000));
+    ASSERT_TRUE(scan.waitForFinished(-1));
     QStringList read = QString::fromUtf8(scan.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     read.sort();
     EXPECT_EQ(read, barcodes);
@@ -450,7 +451,7 @@ TEST_P(LabelFormsTest, EnterInTheFirstBarcodeCopiesItEnterInTheSecondAddsTheRang
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
     d.Text1->setText("0000001");
     d.Text1->setFocus();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return d.Text1->selectedText() == "0000001"; }));
+    EXPECT_TRUE(folium::testing::waitUntil([&] { return d.Text1->selectedText() == "0000001"; }));
     QTest::keyClick(d.Text1, Qt::Key_Return);
     EXPECT_EQ(d.Text2->text(), "0000001");
     EXPECT_TRUE(d.Text2->hasFocus());

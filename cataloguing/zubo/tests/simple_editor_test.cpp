@@ -24,6 +24,7 @@
 #include "common/platform/clock.h"
 #include "common/testing/qt_printers.h"
 #include "common/widgets/typed_search.h"
+#include "common/testing/wait_until.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -290,7 +291,7 @@ TEST_P(SimpleEditorTest, TheDuplicateChecksHitsShowWhole) {
     w.TxtTj->setText(QStringLiteral("围城"));
     w.CmdCc->click();
     ASSERT_EQ(w.BibGrd->rowCount(), 1);
-    (void)QTest::qWaitFor([&] { return ui::testing::cutTexts(*w.BibGrd).isEmpty(); }, 3000);
+    (void)folium::testing::waitUntil([&] { return ui::testing::cutTexts(*w.BibGrd).isEmpty(); });
     EXPECT_EQ(ui::testing::cutTexts(*w.BibGrd), QStringList());
     if (const QString folder = qEnvironmentVariable("FOLIUM_SCREENSHOT_DIR"); !folder.isEmpty())
         w.grab().save(QDir(folder).filePath(QStringLiteral("frm_smpedit_duplicates_whole.png")));

@@ -9,6 +9,7 @@
 #include "common/db/database.h"
 #include "common/forms/testing/column_texts.h"
 #include "common/widgets/rows_grid.h"
+#include "common/testing/wait_until.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -49,10 +50,10 @@ TEST_P(BookSearchScreenTest, TheTitleListDrawsItsTextsWholeWhereTheWindowHasRoom
     form.search();
     auto* titles = form.findChild<ui::RowsGrid*>(QStringLiteral("mrd"));
     const auto* frame = qobject_cast<QGroupBox*>(titles->parentWidget());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->title() == QStringLiteral("检中[3]种图书"); }, 30000))
+    ASSERT_TRUE(folium::testing::waitUntil([&] { return frame->title() == QStringLiteral("检中[3]种图书"); }))
         << frame->title().toStdString();
     // Drawn once the columns have taken the room.
-    (void)QTest::qWaitFor([&] { return ui::testing::drawnText(*titles, 1, 5) == QStringLiteral("TP311.138/12"); });
+    (void)folium::testing::waitUntil([&] { return ui::testing::drawnText(*titles, 1, 5) == QStringLiteral("TP311.138/12"); });
     ASSERT_EQ(titles->text(1, 5), QStringLiteral("TP311.138/12"));
     EXPECT_EQ(ui::testing::drawnText(*titles, 1, 5), QStringLiteral("TP311.138/12"));
     EXPECT_EQ(ui::testing::cutTexts(*titles), QStringList());

@@ -9,6 +9,7 @@
 #include "common/forms/testing/failing_read.h"
 #include "common/widgets/list_reading.h"
 #include "common/widgets/rows_grid.h"
+#include "common/testing/wait_until.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -188,8 +189,7 @@ TEST_P(TsclFormTest, ALongListComesInWholeAndTheNextSearchReplacesIt) {
         EXPECT_EQ(titles()->text(1, 1), "长书100");
         EXPECT_EQ(titles()->text(1, 0), "√");
         if (whole) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return titles()->rowCount() == 131 && titleCaption() == "检中[130]种图书"; },
-                                        30000))
+            ASSERT_TRUE(folium::testing::waitUntil([&] { return titles()->rowCount() == 131 && titleCaption() == "检中[130]种图书"; }))
                 << titles()->rowCount() << titleCaption().toStdString();
             for (int r = 1; r <= 130; ++r) ASSERT_EQ(titles()->text(r, 1), QStringLiteral("长书%1").arg(99 + r)) << r;
             clickTitle(120);  // a row of a later page is a title like any other

@@ -20,6 +20,7 @@
 #include "common/widgets/rows_grid.h"
 #include "common/widgets/typed_search.h"
 #include "common/dialogs/testing/window_watch.h"
+#include "common/testing/wait_until.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -264,7 +265,7 @@ TEST_P(ReservationFormsTest, BookPickerShowsTheFirstScreenAndTheRestBehindIt) {
     EXPECT_EQ(picker.mrd->rowCount(), 1 + db::PagedRows::kFirstPage);
     EXPECT_EQ(picker.mrd->text(1, 1), QStringLiteral("书100"));
     EXPECT_EQ(picker.srd->text(1, 1), "100");  // the first title's copy
-    (void)QTest::qWaitFor([&] { return picker.mrd->rowCount() == 1 + 100; }, 30000);
+    (void)folium::testing::waitUntil([&] { return picker.mrd->rowCount() == 1 + 100; });
     EXPECT_EQ(picker.mrd->rowCount(), 1 + 100);  // 书100 … 书199
     EXPECT_EQ(picker.mrd->text(51, 1), QStringLiteral("书150"));
     EXPECT_EQ(picker.mrd->text(100, 1), QStringLiteral("书199"));

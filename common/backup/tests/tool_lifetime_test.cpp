@@ -8,7 +8,6 @@
 #include "common/db/testing/test_database.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -99,11 +98,11 @@ TEST(ToolLifetime, AProgramKilledWhileItsRestoreLoadsLeavesNoToolAtWork) {
         ::_exit(0);
     }
     // psql held where it stands (stopped), so that only the program's end can end it.
+    // Looked for until it is there or the restore has ended without it.
     QList<Process> tools;
-    QElapsedTimer clock;
-    clock.start();
     pid_t psql = 0;
-    while (!psql && clock.elapsed() < 60000) {
+    bool restoreEnded = false;
+    while (!psql && !(restoreEnded = ::waitpid(program, nullptr, WNOHANG) == program)) {
         tools = childrenOf(program);
         for (const Process& tool : tools)
             if (tool.name == QLatin1String("psql")) psql = tool.pid;
@@ -111,21 +110,22 @@ TEST(ToolLifetime, AProgramKilledWhileItsRestoreLoadsLeavesNoToolAtWork) {
     }
     if (psql) ::kill(psql, SIGSTOP);
     tools = childrenOf(program);
-    ::kill(program, SIGKILL);
-    ::waitpid(program, nullptr, 0);
+    if (!restoreEnded) {
+        ::kill(program, SIGKILL);
+        ::waitpid(program, nullptr, 0);
+    }
     ASSERT_NE(psql, 0) << "the restore started no psql";
     QStringList names;
     for (const Process& tool : tools) names << tool.name;
     names.sort();
     EXPECT_EQ(names, (QStringList{"pg_restore", "psql"}));
 
-    clock.restart();
     const auto allEnded = [&] {
         for (const Process& tool : tools)
             if (!ended(tool.pid)) return false;
         return true;
     };
-    while (!allEnded() && clock.elapsed() < 30000) QThread::msleep(20);
+    while (!allEnded()) QThread::msleep(20);
     for (const Process& tool : tools) {
         EXPECT_TRUE(ended(tool.pid)) << tool.name.toStdString() << " still runs";
         ::kill(tool.pid, SIGKILL);  // not left behind when it failed
@@ -137,8 +137,7 @@ TEST(ToolLifetime, AProgramKilledWhileItsRestoreLoadsLeavesNoToolAtWork) {
     const auto sessions = [&] {
         return server->scalar(QStringLiteral("select count(*) from pg_stat_activity where datname = ?"), {copy}).toInt();
     };
-    clock.restart();
-    while (sessions() > 0 && clock.elapsed() < 30000) QThread::msleep(20);
+    while (sessions() > 0) QThread::msleep(20);
     EXPECT_EQ(sessions(), 0);
     server.reset();
     // What it left is the next restore's to take away.

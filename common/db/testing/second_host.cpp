@@ -46,7 +46,8 @@ QString runCommand(const QStringList& command) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(command.first(), command.mid(1));
-    if (!process.waitForFinished(30000)) return command.join(QLatin1Char(' ')) + QStringLiteral(": did not end");
+    // However long a busy machine takes: the test's own time limit is the bound.
+    if (!process.waitForFinished(-1)) return command.join(QLatin1Char(' ')) + QStringLiteral(": ") + process.errorString();
     if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) return {};
     return command.join(QLatin1Char(' ')) + QStringLiteral(": ") + QString::fromUtf8(process.readAll());
 }

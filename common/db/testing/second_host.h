@@ -33,7 +33,8 @@ struct SecondHost {
 // program has it, and the calling program keeps it until it ends.
 SecondHost secondHost();
 
-// Runs `command` to its end: empty when it succeeded, else what went wrong.
+// Runs `command` to its end, however long that takes (the test's own time limit
+// bounds it): empty when it succeeded, else what went wrong.
 QString runCommand(const QStringList& command);
 
 // While it lives, connections the calling thread makes come from the second host,

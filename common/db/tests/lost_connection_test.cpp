@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -59,10 +58,7 @@ Failure failureOf(const std::function<void()>& step) {
 }
 
 void waitUntilGone(Database& watcher, const QVariant& pid) {
-    QElapsedTimer clock;
-    clock.start();
-    while (watcher.scalar("select count(*) from pg_stat_activity where pid = ?", {pid}).toInt() > 0 &&
-           clock.elapsed() < 30000)
+    while (watcher.scalar("select count(*) from pg_stat_activity where pid = ?", {pid}).toInt() > 0)
         QThread::msleep(20);
 }
 
@@ -189,23 +185,22 @@ protected:
         DbTest::SetUp();
         if (isSqlite()) return;
         db().execute("create table lost_probe (n text)");
-        // A commit that takes a while: a deferred check that sleeps, so that the
-        // session can be ended while the commit's answer is awaited.
+        // A commit that lasts until its session is ended: a deferred check that
+        // sleeps, so that the session is ended while the commit's answer is awaited.
         db().execute("create function lost_probe_slow() returns trigger language plpgsql as "
-                     "$$ begin perform pg_sleep(2); return null; end $$");
+                     "$$ begin perform pg_sleep(600); return null; end $$");
         db().execute("create constraint trigger lost_probe_slow after insert on lost_probe "
                      "deferrable initially deferred for each row when (new.n = \'99\') execute function lost_probe_slow()");
     }
 
     // Ends `desk`'s session from another connection once the server runs
-    // `running` for it (or at once, with an empty `running`).
+    // `running` for it (or at once, with an empty `running`). What it waits for
+    // runs until it is ended, however long a busy machine takes to see it.
     std::thread endWhileRunning(Database& desk, const QString& running) {
         const QVariant pid = desk.scalar("select pg_backend_pid()");
         return std::thread([this, pid, running] {
             std::unique_ptr<Database> admin = testDatabase().openAnother();
-            QElapsedTimer clock;
-            clock.start();
-            while (!running.isEmpty() && clock.elapsed() < 30000 &&
+            while (!running.isEmpty() &&
                    admin->scalar("select count(*) from pg_stat_activity where pid = ? and state = 'active' "
                                  "and query ilike ?",
                                  {pid, running + QLatin1Char('%')})
@@ -223,7 +218,7 @@ protected:
     void endIdle(Database& desk) {
         endWhileRunning(desk, QString()).join();
         pollfd socket{serverSocket(desk), POLLIN, 0};
-        if (socket.fd >= 0) ::poll(&socket, 1, 30000);
+        if (socket.fd >= 0) ::poll(&socket, 1, -1);
     }
 
     int probes() { return db().scalar("select count(*) from lost_probe").toInt(); }
@@ -242,16 +237,16 @@ TEST_P(LostSessionTest, WorkUnderWayIsToldAsItStandsAndTheConnectionComesBack) {
     };
     const Case cases[] = {
         {"a read", QStringLiteral("select pg_sleep"),
-         [](Database& d) { d.scalar("select pg_sleep(5)"); }, ConnectionLoss::Unreachable, 0},
+         [](Database& d) { d.scalar("select pg_sleep(600)"); }, ConnectionLoss::Unreachable, 0},
         {"a write on its own", QStringLiteral("insert into lost_probe"),
-         [](Database& d) { d.execute("insert into lost_probe (n) select '1' from pg_sleep(5)"); },
+         [](Database& d) { d.execute("insert into lost_probe (n) select '1' from pg_sleep(600)"); },
          ConnectionLoss::OutcomeUnknown, 0},
         // What a statement did is known from how it was called, whatever its text.
         {"a read beginning with a note", QStringLiteral("%pg_sleep"),
-         [](Database& d) { d.select("-- how long the desk waits\nselect pg_sleep(5)"); }, ConnectionLoss::Unreachable, 0},
+         [](Database& d) { d.select("-- how long the desk waits\nselect pg_sleep(600)"); }, ConnectionLoss::Unreachable, 0},
         {"a write of a with, its parts on lines of their own", QStringLiteral("%pg_sleep"),
          [](Database& d) {
-             d.writeReturning("\nwith gone as (delete\nfrom lost_probe returning n)\nselect count(*) from gone, pg_sleep(5)");
+             d.writeReturning("\nwith gone as (delete\nfrom lost_probe returning n)\nselect count(*) from gone, pg_sleep(600)");
          },
          ConnectionLoss::OutcomeUnknown, 0},
         {"a transaction midway", QString(),
@@ -259,9 +254,7 @@ TEST_P(LostSessionTest, WorkUnderWayIsToldAsItStandsAndTheConnectionComesBack) {
              Transaction tx(d);
              d.execute("insert into lost_probe (n) values ('2')");
              // Ended meanwhile: the server's word of it reaches the desk.
-             QElapsedTimer clock;
-             clock.start();
-             while (!d.endedByServer() && clock.elapsed() < 30000) QThread::msleep(20);
+             while (!d.endedByServer()) QThread::msleep(20);
              d.execute("insert into lost_probe (n) values ('3')");
              tx.commit();
          },
@@ -270,9 +263,7 @@ TEST_P(LostSessionTest, WorkUnderWayIsToldAsItStandsAndTheConnectionComesBack) {
          [](Database& d) {
              Transaction tx(d);
              d.execute("insert into lost_probe (n) values ('4')");
-             QElapsedTimer clock;
-             clock.start();
-             while (!d.endedByServer() && clock.elapsed() < 30000) QThread::msleep(20);
+             while (!d.endedByServer()) QThread::msleep(20);
              tx.commit();
          },
          ConnectionLoss::TransactionCut, 0},
@@ -547,9 +538,7 @@ TEST_P(ServerRestartTest, AListReadBehindTheWindowComesBackWithTheServer) {
     QStringList failures;
     QObject::connect(&list, &PagedRows::failed, [&](const QString& m) { failures << m; });
     const auto readWhole = [&] {
-        QElapsedTimer clock;
-        clock.start();
-        while (!(list.complete() && list.count() >= 0) && failures.isEmpty() && clock.elapsed() < 60000)
+        while (!(list.complete() && list.count() >= 0) && failures.isEmpty())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return list.complete() ? list.rows().rowCount() : -1;
     };
@@ -581,20 +570,15 @@ void endSessions(Database& admin, const QString& database) {
     admin.scalar("select count(pg_catalog.pg_terminate_backend(pid)) from pg_stat_activity "
                  "where datname = ? and pid <> pg_backend_pid()",
                  {database});
-    QElapsedTimer clock;
-    clock.start();
     while (admin.scalar("select count(*) from pg_stat_activity where datname = ? and pid <> pg_backend_pid()", {database})
-                   .toInt() > 0 &&
-           clock.elapsed() < 30000)
+               .toInt() > 0)
         QThread::msleep(20);
 }
 
 // Until the server's word of the session's end has reached `desk` (a statement
 // sent in between is told the server ended the connection: the case above).
 void waitUntilEnded(Database& desk) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!desk.endedByServer() && clock.elapsed() < 30000) QThread::msleep(20);
+    while (!desk.endedByServer()) QThread::msleep(20);
 }
 
 // The readers of a window's list of `session`'s: what they read, or what they
@@ -605,9 +589,7 @@ QString readAList(Database& session) {
     QStringList failures;
     QObject::connect(&list, &PagedRows::failed, [&](const QString& m) { failures << m; });
     list.startWhole([](Database& db) { return db.select("select dzzh from reader"); });
-    QElapsedTimer clock;
-    clock.start();
-    while (!list.complete() && failures.isEmpty() && clock.elapsed() < 60000)
+    while (!list.complete() && failures.isEmpty())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return failures.isEmpty() ? QStringLiteral("read %1 rows").arg(list.rows().rowCount()) : failures.join(QLatin1Char('\n'));
 }

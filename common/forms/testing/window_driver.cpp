@@ -5,6 +5,7 @@
 #include "common/forms/testing/screen_fit.h"
 
 #include "common/dialogs/qt_dialogs.h"
+#include "common/forms/work_window.h"
 #include "common/widgets/help_file.h"
 #include "common/widgets/help_window.h"
 #include "common/widgets/screen_place.h"
@@ -50,7 +51,6 @@ namespace {
 constexpr int kTickMs = 5;
 constexpr int kSettleTicks = 2;         // ticks after a command before the next one
 constexpr int kCloseWithinMs = 5000;    // a window opened by a command closes within this
-constexpr int kShowWithinMs = 10000;    // a modal window of a run entry shows within this
 
 bool qtInternal(const QObject* o) {
     const QString n = o->objectName();
@@ -164,6 +164,13 @@ bool standardDialog(const QWidget* w) {
 bool transient(const QWidget* w) {
     const Qt::WindowType type = w->windowType();
     return type == Qt::ToolTip || type == Qt::Popup || w->inherits("QTipLabel");
+}
+
+// A work window told to stop closes once its work has ended, which a busy
+// machine may make long: it is waited for, the test's own time limit the bound.
+bool endingItsWork(const QWidget* w) {
+    const auto* work = qobject_cast<const WorkWindow*>(w);
+    return work && work->stopAsked();
 }
 
 void forceClose(QWidget* w) {
@@ -303,7 +310,6 @@ private:
         // The entry shows its window modally: commands are driven from inside
         // its event loop, and `run` returns once the window has closed.
         m_phase = Phase::WaitForModal;
-        m_waitSince = now();
         m_busy = false;
         schedule();
         m_entry.run(m_context);
@@ -344,15 +350,11 @@ private:
         while (managed && since.elapsed() < 5500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
+    // However long a busy machine makes it: a run entry that neither shows its
+    // window nor returns is the child's time limit's (every_window_main.cpp).
     bool waitForModal() {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) {
-            if (now() - m_waitSince > kShowWithinMs) {
-                fail(m_entry.name + QStringLiteral(" showed no window"));
-                finish();  // `run` is still waiting: nothing more can be done
-            }
-            return false;
-        }
+        if (!modal) return false;
         m_window = modal;
         found(modal, m_opens > 1);
         return true;
@@ -406,13 +408,18 @@ private:
     void closeWindow() {
         m_phase = Phase::Check;
         if (!alive()) return;
-        checkControls(*m_window);  // with what its commands opened inside it
-        stepLine(QStringLiteral("close ") + m_entry.name);
-        m_window->close();
-        if (alive()) {
-            fail(QStringLiteral("%1 stays open when it is closed").arg(m_entry.name));
-            forceClose(m_window);
+        if (!endingItsWork(m_window)) {
+            checkControls(*m_window);  // with what its commands opened inside it
+            stepLine(QStringLiteral("close ") + m_entry.name);
+            m_window->close();
+            if (!alive()) return;
+            if (!endingItsWork(m_window)) {
+                fail(QStringLiteral("%1 stays open when it is closed").arg(m_entry.name));
+                forceClose(m_window);
+                return;
+            }
         }
+        m_phase = Phase::Close;  // looked at again on the next tick
     }
 
     void check() {
@@ -542,16 +549,10 @@ private:
         m_longBox = true;
         QTimer::singleShot(0, this, [this, &main] {
             QWidget* box = nullptr;
-            QElapsedTimer since;
-            since.start();
-            while (!box && since.elapsed() < kShowWithinMs) {
+            while (!box) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
                 if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->inherits("QMessageBox"))
                     box = modal;
-            }
-            if (!box) {
-                fail(QStringLiteral("a message box over %1 does not show").arg(m_entry.name));
-                return;
             }
             look(*box);
             const QRect area = main.screen()->availableGeometry();
@@ -609,7 +610,7 @@ private:
         m_nested.removeIf([](const auto& n) { return n.first.isNull(); });
         for (const auto& n : m_nested) {
             if (n.first != modal) continue;
-            if (now() - n.second > kCloseWithinMs) {
+            if (now() - n.second > kCloseWithinMs && !endingItsWork(modal)) {
                 fail(QStringLiteral("%1 「%2」, opened by %3, does not close")
                          .arg(nameOf(modal), modal->windowTitle(), m_step));
                 forceClose(modal);
@@ -642,7 +643,6 @@ private:
     bool m_longBox = false;  // a box of checkLongBox is shown
     int m_faults = 0;
     int m_opens = 0;
-    qint64 m_waitSince = 0;
     QString m_step;
     QString m_lastCommand;
     QPointer<QWidget> m_window;

@@ -11,6 +11,7 @@
 #include "common/forms/testing/window_registry.h"
 
 #include "common/db/testing/test_database.h"
+#include "common/forms/work_window.h"
 #include "common/platform/programs.h"
 #include "common/widgets/help_file.h"
 #include "common/widgets/password_box.h"
@@ -22,6 +23,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -200,6 +202,23 @@ TEST_F(WindowDriverTest, AModalWindowOfARunEntryIsDriven) {
     const QStringList steps = linesStarting(r, QStringLiteral("STEP "));
     EXPECT_EQ(steps, QStringList({"STEP open modal", "STEP button first 「first」", "STEP button ok 「ok」",
                                   "STEP delete modal"}));
+}
+
+// Work whose end, once 停止 was asked, takes longer than the driver's ticks (a
+// tool ended on a busy machine): its window is waited for until it closes.
+TEST_F(WindowDriverTest, AWorkWindowToldToStopIsWaitedForUntilItsWorkEnds) {
+    const ChildResult r = drive(modalWindow("WorkWindow", [](WindowContext&) {
+        QDialog owner;
+        owner.show();
+        runBehindWindow(&owner, QStringLiteral("正在工作"), [] {
+            while (!QThread::currentThread()->isInterruptionRequested()) QThread::msleep(5);
+            QThread::msleep(1000);
+            return false;
+        });
+    }));
+    EXPECT_EQ(r.exitCode, 0) << r.lines.join('\n').toStdString();
+    EXPECT_EQ(linesStarting(r, QStringLiteral("FAIL ")), QStringList()) << r.lines.join('\n').toStdString();
+    EXPECT_TRUE(r.lines.contains(QStringLiteral("STEP button Stop 「停止(T)」"))) << r.lines.join('\n').toStdString();
 }
 
 TEST_F(WindowDriverTest, AWindowLargerThanTheScreenOrAButtonOutOfReachIsReported) {

@@ -138,7 +138,7 @@ TEST(LaunchEnvironment, LineReachesTheStartedProgramThroughItsEnvironment) {
     QProcess p;
     p.setProcessEnvironment(env);
     p.start("/bin/sh", {"-c", "printf '%s' \"$FOLIUM_LAUNCH\""});
-    ASSERT_TRUE(p.waitForFinished(10000));
+    ASSERT_TRUE(p.waitForFinished(-1));
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), line);
     for (const QString& arg : p.arguments()) EXPECT_FALSE(arg.contains(line));
 }

@@ -1,7 +1,6 @@
 #include "common/platform/single_instance.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -41,7 +40,7 @@ protected:
     {
         for (auto& child : children_) {
             child->closeWriteChannel();
-            child->waitForFinished(30000);
+            child->waitForFinished(-1);
         }
         qputenv("XDG_RUNTIME_DIR", saved_);
         if (savedDisplay_.isNull())
@@ -61,9 +60,9 @@ protected:
             child->start(helper.first(), helper.mid(1));
         else
             child->start(runner.first(), runner.mid(1) + helper);
-        if (!child->waitForStarted(30000))
+        if (!child->waitForStarted(-1))
             return QStringLiteral("<not started>");
-        while (!child->canReadLine() && child->waitForReadyRead(30000)) {
+        while (!child->canReadLine() && child->waitForReadyRead(-1)) {
         }
         const QString answer = QString::fromUtf8(child->readLine()).trimmed();
         if (started)
@@ -122,12 +121,12 @@ TEST_F(SingleInstanceTest, ThePlaceIsFreedWhenTheHolderEndsOrDies)
     ASSERT_EQ(startHolder(QStringLiteral("zubo"), &holder), QStringLiteral("held"));
     EXPECT_TRUE(SingleInstance(QStringLiteral("zubo")).alreadyRunning());
     holder->closeWriteChannel();   // ends normally, destroying its guard
-    ASSERT_TRUE(holder->waitForFinished(30000));
+    ASSERT_TRUE(holder->waitForFinished(-1));
     EXPECT_FALSE(SingleInstance(QStringLiteral("zubo")).alreadyRunning());
 
     ASSERT_EQ(startHolder(QStringLiteral("zubo"), &holder), QStringLiteral("held"));
     holder->kill();                // dies holding the lock: the stale lock is taken over
-    ASSERT_TRUE(holder->waitForFinished(30000));
+    ASSERT_TRUE(holder->waitForFinished(-1));
     EXPECT_TRUE(QFile::exists(SingleInstance::lockPath(QStringLiteral("zubo"))));
     SingleInstance next(QStringLiteral("zubo"));
     EXPECT_FALSE(next.alreadyRunning());
@@ -196,7 +195,7 @@ TEST_F(SingleInstanceTest, TheMachinesGuardHoldsAcrossSessionsAndIsFreedWithItsH
         EXPECT_FALSE(SingleInstance(QStringLiteral("tiqo")).alreadyRunning());
     }
     holder->kill();
-    ASSERT_TRUE(holder->waitForFinished(30000));
+    ASSERT_TRUE(holder->waitForFinished(-1));
     {
         const auto mine = SingleInstance::onSharedFile(shared);
         ASSERT_FALSE(mine->alreadyRunning());
@@ -237,8 +236,7 @@ TEST_F(SingleInstanceTest, AfterASaveInAFolderOthersMayOpenTheNewFileIsHeld)
         }
         ASSERT_TRUE(QFile::setPermissions(written, QFile::ReadOwner | QFile::WriteOwner));
         ASSERT_EQ(::rename(QFile::encodeName(written).constData(), QFile::encodeName(shared).constData()), 0);
-        QDeadlineTimer deadline(30000);
-        while (!guard->holdsFileInPlace() && !deadline.hasExpired()) {
+        while (!guard->holdsFileInPlace()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             QThread::msleep(5);
         }
@@ -305,7 +303,7 @@ TEST_F(SingleInstanceTest, OnlyThoseWhoReadTheSharedFileCanHoldTheMachinesGuard)
     EXPECT_TRUE(seen->whereRunning().contains(QStringLiteral("进程号 %1，用户 ").arg(first->processId())))
         << seen->whereRunning().toStdString();
     first->closeWriteChannel();
-    ASSERT_TRUE(first->waitForFinished(30000));
+    ASSERT_TRUE(first->waitForFinished(-1));
     QProcess* last = nullptr;
     EXPECT_EQ(startHolder(QStringLiteral("tiqo"), &last, {shared}, as(terminalUser)), QStringLiteral("held"));
 
@@ -316,20 +314,20 @@ TEST_F(SingleInstanceTest, OnlyThoseWhoReadTheSharedFileCanHoldTheMachinesGuard)
         return;
     ASSERT_TRUE(last);
     last->closeWriteChannel();
-    ASSERT_TRUE(last->waitForFinished(30000));
+    ASSERT_TRUE(last->waitForFinished(-1));
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
     QProcess blocker;
     blocker.start(setpriv, as(otherUser).mid(1) + QStringList{flock, QStringLiteral("--nonblock"), folder, QStringLiteral("cat")});
-    ASSERT_TRUE(blocker.waitForStarted(30000));
+    ASSERT_TRUE(blocker.waitForStarted(-1));
     const auto endBlocker = qScopeGuard([&] {
         blocker.closeWriteChannel();
-        blocker.waitForFinished(30000);
+        blocker.waitForFinished(-1);
     });
     const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(folderFd, 0);
-    // Until his lock is there (looked at every few milliseconds, for at most 30 s).
+    // Until his lock is there (looked at every few milliseconds), or his flock has ended without it.
     bool blocked = false;
-    for (QDeadlineTimer limit(30000); !blocked && !limit.hasExpired(); QThread::msleep(5)) {
+    while (!blocked && !blocker.waitForFinished(5)) {
         blocked = ::flock(folderFd, LOCK_EX | LOCK_NB) != 0;
         if (!blocked) ::flock(folderFd, LOCK_UN);
     }

@@ -8,6 +8,7 @@
 #include "common/widgets/flex_grid.h"
 
 #include "common/forms/testing/column_texts.h"
+#include "common/testing/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ void fill(QTableWidget& grid, const QList<int>& widths) {
 }
 
 bool settled(QTableView& grid) {
-    return QTest::qWaitFor([&] { return ui::testing::cutTexts(grid).isEmpty(); }, 2000);
+    return folium::testing::waitUntil([&] { return ui::testing::cutTexts(grid).isEmpty(); });
 }
 
 // The blank a stretched last column spreads over is room: the ISBN takes what
@@ -69,7 +70,7 @@ TEST(ColumnFit, AGridThatScrollsSidewaysLetsACutColumnGrowToItsTexts) {
     grid.resize(300, 120);
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    (void)QTest::qWaitFor([&] { return grid.columnWidth(2) > 30; }, 2000);
+    (void)folium::testing::waitUntil([&] { return grid.columnWidth(2) > 30; });
     EXPECT_EQ(grid.columnWidth(0), 500);
     EXPECT_GE(grid.columnWidth(1), ui::cellTextWidth(grid, grid.font(), kIsbn));
     EXPECT_GE(grid.columnWidth(2), ui::cellTextWidth(grid, grid.font(), QStringLiteral("139.50")));
@@ -93,7 +94,7 @@ TEST(ColumnFit, ACellStillCutShowsItsWholeTextAsItsTip) {
 
     const auto tipAt = [&](const QModelIndex& cell) {
         QToolTip::hideText();
-        (void)QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
+        (void)folium::testing::waitUntil([] { return !QToolTip::isVisible(); });
         const QPoint at = grid.visualRect(cell).center();
         QHelpEvent help(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
         QApplication::sendEvent(grid.viewport(), &help);

@@ -6,6 +6,7 @@
 #include "common/widgets/rows_grid.h"
 
 #include "common/forms/testing/column_texts.h"
+#include "common/testing/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -189,13 +190,13 @@ TEST(RowsGrid, ItsColumnsTakeTheRoomBesideThemForTheTextsInSight) {
     grid.resize(grid.horizontalHeader()->length() + 2 * grid.frameWidth() + 100, 200);
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    (void)QTest::qWaitFor([&] { return ui::testing::drawnText(grid, 1, 2) == callNumber; });
+    (void)folium::testing::waitUntil([&] { return ui::testing::drawnText(grid, 1, 2) == callNumber; });
     EXPECT_EQ(ui::testing::drawnText(grid, 1, 2), callNumber);
     EXPECT_NE(ui::testing::drawnText(grid, 1, 1), title);  // more than the room left
     EXPECT_EQ(grid.columnWidth(1), titleWidth);
 
     grid.resize(900, 200);
-    (void)QTest::qWaitFor([&] { return ui::testing::cutTexts(grid).isEmpty(); });
+    (void)folium::testing::waitUntil([&] { return ui::testing::cutTexts(grid).isEmpty(); });
     EXPECT_EQ(ui::testing::cutTexts(grid), QStringList());
 }
 

@@ -13,7 +13,7 @@ QByteArray member(const QString& path, const QString& name, bool required = true
 {
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, name});
-    if (!unzip.waitForFinished(30000) || unzip.exitStatus() != QProcess::NormalExit)
+    if (!unzip.waitForFinished(-1) || unzip.exitStatus() != QProcess::NormalExit)
         throw std::runtime_error("unzip did not run: " + unzip.errorString().toStdString());
     if (unzip.exitCode() != 0) {
         if (!required)

@@ -113,14 +113,14 @@ TEST(RecordScanner, TerminatorInsideDataKeepsTheRecordWhole) {
 QByteArray packageSample() {
     QProcess gz;
     gz.start("gzip", {"-dc", "/usr/share/doc/idzebra-2.0/examples/marc21/sample-marc.gz"});
-    gz.waitForFinished();
+    gz.waitForFinished(-1);
     return gz.exitCode() == 0 ? gz.readAllStandardOutput() : QByteArray();
 }
 
 int yazRecordCount(const QString& path) {
     QProcess yaz;
     yaz.start("yaz-marcdump", {"-o", "marcxml", path});
-    yaz.waitForFinished();
+    yaz.waitForFinished(-1);
     return int(yaz.readAllStandardOutput().count("<record"));
 }
 

@@ -20,6 +20,7 @@
 #include "common/widgets/rows_grid.h"
 #include "common/workbook/testing/sheet_reader.h"
 #include "common/widgets/typed_search.h"
+#include "common/testing/wait_until.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -183,7 +184,7 @@ TEST_P(CatExportWindowsTest, TheHitsInSightShowWhole) {
     form.Command1_Click();
     ASSERT_TRUE(waitUntilWhole(form));
     ASSERT_EQ(form.mfg->text(1, 3), QStringLiteral("7-04-019581-2"));
-    (void)QTest::qWaitFor([&] { return ui::testing::cutTexts(*form.mfg).isEmpty(); }, 3000);
+    (void)folium::testing::waitUntil([&] { return ui::testing::cutTexts(*form.mfg).isEmpty(); });
     EXPECT_EQ(ui::testing::cutTexts(*form.mfg), QStringList());
     photograph(form, QStringLiteral("quillset_frm_out_hits_whole"));
 }

@@ -9,6 +9,7 @@
 
 #include "cataloguing/marc/field_table.h"
 #include "common/text/gbk.h"
+#include "common/testing/wait_until.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -163,7 +164,7 @@ bool writeSheet(const QString& path, const QStringList& cells) {
                          path});
     py.write(cells.join(u'\n').toUtf8());
     py.closeWriteChannel();
-    py.waitForFinished();
+    py.waitForFinished(-1);
     return py.exitCode() == 0;
 }
 
@@ -233,14 +234,14 @@ TEST_P(MrcToolsTest, ControlsFollowTheWindowSize) {
     const QRect grid = form.MrcGrd->geometry(), list = form.biblst->geometry();
     // The controls follow once the window has its new size.
     form.resize(designed.width() * 5 / 4, designed.height());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.width() == designed.width() * 5 / 4; }));
-    (void)QTest::qWaitFor([&] { return form.MrcGrd->width() == qRound(grid.width() * 1.25); });
+    ASSERT_TRUE(folium::testing::waitUntil([&] { return form.width() == designed.width() * 5 / 4; }));
+    (void)folium::testing::waitUntil([&] { return form.MrcGrd->width() == qRound(grid.width() * 1.25); });
     EXPECT_EQ(form.MrcGrd->width(), qRound(grid.width() * 1.25));
     EXPECT_EQ(form.MrcGrd->height(), grid.height());
     EXPECT_EQ(form.biblst->width(), qRound(list.width() * 1.25));
     form.resize(designed);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.size() == designed; }));
-    (void)QTest::qWaitFor([&] { return form.MrcGrd->geometry() == grid; });
+    ASSERT_TRUE(folium::testing::waitUntil([&] { return form.size() == designed; }));
+    (void)folium::testing::waitUntil([&] { return form.MrcGrd->geometry() == grid; });
     EXPECT_EQ(form.MrcGrd->geometry(), grid);
 }
 

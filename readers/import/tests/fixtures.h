@@ -19,7 +19,7 @@ inline QString fixtureDir() {
         QProcess p;
         const QString script = qEnvironmentVariable("FOLIUM_SOURCE_DIR") + "/readers/import/tests/make_fixtures.py";
         p.start("/usr/bin/python3", {script, dir.path()});
-        p.waitForFinished(60000);
+        p.waitForFinished(-1);
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     }
     return dir.path();

@@ -11,6 +11,7 @@
 #include "common/forms/tests/forms_fixture.h"
 #include "common/widgets/rows_grid.h"
 #include "search/catalogue/search_connection.h"
+#include "common/testing/wait_until.h"
 
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -164,13 +165,12 @@ protected:
     }
     // Ends every session of the terminal's login, each waited for until the server has
     // let it go (so that it no longer counts against the login's limit either), and any
-    // the window's list was still opening for its last search too: false when some
-    // are left after 10 s.
+    // the window's list was still opening for its last search too.
     bool endSessions() {
-        return QTest::qWaitFor([&] {
+        return folium::testing::waitUntil([&] {
             db().execute("select pg_terminate_backend(pid, 10000) from pg_stat_activity where usename = ?", {m_login});
             return lastStatements().isEmpty();
-        }, 10000);
+        });
     }
     // Ends every session the terminal's login holds now, each waited for until the
     // server has let it go; the window may open its own anew at once.
@@ -188,13 +188,13 @@ protected:
         w.Command3->click();
     }
     // The screen asked for last, come.
-    static bool settled(frm_yjts& w) { return QTest::qWaitFor([&] { return !w.searching(); }, 60000); }
+    static bool settled(frm_yjts& w) { return folium::testing::waitUntil([&] { return !w.searching(); }); }
     void search(frm_yjts& w, const QString& term) {
         press(w, term);
         EXPECT_TRUE(settled(w));
     }
     bool whole(frm_yjts& w, const QString& caption, int rows) {
-        return QTest::qWaitFor([&] { return w.titleFrame->title() == caption && w.mrd->rowCount() == rows; }, 30000);
+        return folium::testing::waitUntil([&] { return w.titleFrame->title() == caption && w.mrd->rowCount() == rows; });
     }
     // Each search of a term of 红楼 shows the first title with its copies and loan.
     void expectRedChamber(frm_yjts& w) {
@@ -230,9 +230,9 @@ TEST_P(SearchSessionTest, TheSessionsAreMadeReadyBeforeTheFirstSearch) {
                     return false;
             return true;
         };
-        EXPECT_TRUE(QTest::qWaitFor(ready, 10000)) << lastStatements().join(QLatin1String(" | ")).toStdString();
+        EXPECT_TRUE(folium::testing::waitUntil(ready)) << lastStatements().join(QLatin1String(" | ")).toStdString();
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.sessionsMadeReady() == db::kSearchLoginConnections; }, 10000))
+    EXPECT_TRUE(folium::testing::waitUntil([&] { return w.sessionsMadeReady() == db::kSearchLoginConnections; }))
         << w.sessionsMadeReady();
     EXPECT_EQ(w.titleFrame->title(), "检中[0]种");
     EXPECT_EQ(w.mrd->text(1, 1), "");
@@ -258,16 +258,16 @@ TEST_P(SearchSessionTest, ASearchAfterTheServerEndedTheSessionsComesThrough) {
     frm_yjts w(*terminal);
     search(w, "历史");
     ASSERT_TRUE(whole(w, "检中[120]种", 121));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.sessionsMadeReady() == 3; }, 10000));
+    ASSERT_TRUE(folium::testing::waitUntil([&] { return w.sessionsMadeReady() == 3; }));
 
     ASSERT_TRUE(endSessionsOnce());
     // Back with no search asked: the window's own session, made ready (its last
     // statement one of the search's).
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.sessionsMadeReady() == 4; }, 10000)) << w.sessionsMadeReady();
-    EXPECT_TRUE(QTest::qWaitFor([&] {
+    EXPECT_TRUE(folium::testing::waitUntil([&] { return w.sessionsMadeReady() == 4; })) << w.sessionsMadeReady();
+    EXPECT_TRUE(folium::testing::waitUntil([&] {
         const QStringList last = lastStatements();
         return last.size() == 1 && last.first().startsWith(QLatin1String("EXECUTE "), Qt::CaseInsensitive);
-    }, 10000)) << lastStatements().join(QLatin1String(" | ")).toStdString();
+    })) << lastStatements().join(QLatin1String(" | ")).toStdString();
     search(w, "红楼");
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
     expectRedChamber(w);
@@ -408,7 +408,7 @@ TEST_P(SearchSessionTest, ALineThatGoesSilentLeavesTheWindowAnsweringAndIsToldIn
     press(*w, QStringLiteral("红楼"));
     ++presses;
     again.start();
-    const bool toldAtAll = QTest::qWaitFor([&] { return !dialogs.messages().isEmpty(); }, 90000);
+    const bool toldAtAll = folium::testing::waitUntil([&] { return !dialogs.messages().isEmpty(); });
     const qint64 toldMs = told.elapsed();
     again.stop();
     beat.stop();

@@ -14,6 +14,7 @@
 #include "common/widgets/help_file.h"
 #include "common/widgets/help_window.h"
 #include "common/widgets/typed_search.h"
+#include "common/testing/wait_until.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -56,9 +57,9 @@ protected:
         w.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
     }
     // The screen asked for last, come (the window reads on its session's thread).
-    static void settle(frm_yjts& w) { ASSERT_TRUE(QTest::qWaitFor([&] { return !w.searching(); }, 30000)); }
+    static void settle(frm_yjts& w) { ASSERT_TRUE(folium::testing::waitUntil([&] { return !w.searching(); })); }
     // A window opened: its document types come behind it.
-    static void opened(frm_yjts& w) { ASSERT_TRUE(QTest::qWaitFor([&] { return w.CmbLx->count() > 1; }, 30000)); }
+    static void opened(frm_yjts& w) { ASSERT_TRUE(folium::testing::waitUntil([&] { return w.CmbLx->count() > 1; })); }
     void search(frm_yjts& w, int option, const QString& term) {
         w.Option[option - 1]->setChecked(true);
         w.Text1->setText(term);
@@ -164,9 +165,9 @@ TEST_P(SearchWindowTest, TheFirstScreenComesFirstAndTheRestBehindIt) {
     EXPECT_TRUE(w.titleFrame->title() == "" || w.titleFrame->title() == "检中[120]种") << w.titleFrame->title().toStdString();
     EXPECT_EQ(w.mrd->text(1, 1), "历史10");
     EXPECT_EQ(w.Label3[0]->text(), "历史10");
-    (void)QTest::qWaitFor([&] { return w.titleFrame->title() == QStringLiteral("检中[120]种"); }, 30000);
+    (void)folium::testing::waitUntil([&] { return w.titleFrame->title() == QStringLiteral("检中[120]种"); });
     EXPECT_EQ(w.titleFrame->title(), "检中[120]种");
-    (void)QTest::qWaitFor([&] { return w.mrd->rowCount() == 121; }, 30000);
+    (void)folium::testing::waitUntil([&] { return w.mrd->rowCount() == 121; });
     EXPECT_EQ(w.mrd->rowCount(), 121);
     EXPECT_EQ(w.mrd->text(120, 1), "历史99");  // control numbers in their order as text
     EXPECT_EQ(w.mrd->text(1, 0), "√");
@@ -211,9 +212,9 @@ TEST_P(SearchWindowTest, TheRestOfTheListIsReadWithTheSessionTheSearchReliesOn) 
     frm_yjts w(*terminal);
     search(w, 1, "历史");
     EXPECT_GE(w.mrd->rowCount(), 1 + db::PagedRows::kFirstPage);
-    (void)QTest::qWaitFor([&] { return w.titleFrame->title() == QStringLiteral("检中[120]种"); }, 30000);
+    (void)folium::testing::waitUntil([&] { return w.titleFrame->title() == QStringLiteral("检中[120]种"); });
     EXPECT_EQ(w.titleFrame->title(), "检中[120]种");
-    (void)QTest::qWaitFor([&] { return w.mrd->rowCount() == 121; }, 30000);
+    (void)folium::testing::waitUntil([&] { return w.mrd->rowCount() == 121; });
     EXPECT_EQ(w.mrd->rowCount(), 121);
     EXPECT_EQ(w.mrd->text(120, 1), "历史99");
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
@@ -252,14 +253,14 @@ TEST_P(SearchWindowTest, TheWindowKeepsTheThreeConnectionsATerminalMayHold) {
         return pids;
     };
     auto whole = [&](frm_yjts& w, const QString& caption, int rows) {
-        return QTest::qWaitFor([&] {
+        return folium::testing::waitUntil([&] {
             sessions();
             return w.titleFrame->title() == caption && w.mrd->rowCount() == rows;
-        }, 30000);
+        });
     };
     {
         frm_yjts w(*terminal);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return sessions().size() == db::kSearchLoginConnections; }, 10000));
+        EXPECT_TRUE(folium::testing::waitUntil([&] { return sessions().size() == db::kSearchLoginConnections; }));
         const QStringList opened = sessions();
         for (int round = 0; round < 3; ++round) {
             search(w, 1, "历史");
@@ -293,7 +294,7 @@ TEST_P(SearchWindowTest, TheWindowKeepsTheThreeConnectionsATerminalMayHold) {
         EXPECT_LE(now.size(), db::kSearchLoginConnections) << now.join(' ').toStdString();
     }
     // Closed with the window.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sessions() == QStringList{own}; }, 10000));
+    EXPECT_TRUE(folium::testing::waitUntil([&] { return sessions() == QStringList{own}; }));
     EXPECT_LE(most, db::kSearchLoginConnections);
 }
 
@@ -395,7 +396,7 @@ TEST_P(SearchWindowTest, TheClassPickerReadsItsListsOffTheWindowsThread) {
         return rows;
     };
     EXPECT_EQ(shown(picker->mfdl), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(picker->mfdl) == 3; }, 30000))
+    ASSERT_TRUE(folium::testing::waitUntil([&] { return shown(picker->mfdl) == 3; }))
         << dialogs.messages().join('|').toStdString();
     int mainClassI = -1;
     for (int r = 0; r < picker->mfdl->rowCount(); ++r)
@@ -403,8 +404,8 @@ TEST_P(SearchWindowTest, TheClassPickerReadsItsListsOffTheWindowsThread) {
     ASSERT_GE(mainClassI, 0);
     picker->mfdl_Click(mainClassI + 1);
     EXPECT_EQ(picker->Text1->text(), "I");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return picker->mfej->rowCount() > 0 && picker->mfej->item(0, 0) &&
-                                             picker->mfej->item(0, 0)->text().startsWith('I'); }, 30000));
+    ASSERT_TRUE(folium::testing::waitUntil([&] { return picker->mfej->rowCount() > 0 && picker->mfej->item(0, 0) &&
+                                             picker->mfej->item(0, 0)->text().startsWith('I'); }));
     picker->Text1->setText("I207");
     picker->CmdOk->click();
     settle(w);

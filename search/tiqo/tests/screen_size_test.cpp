@@ -16,6 +16,7 @@
 #include "common/forms/testing/settled_frame.h"
 #include "common/forms/tests/forms_fixture.h"
 #include "common/widgets/rows_grid.h"
+#include "common/testing/wait_until.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -101,7 +102,7 @@ TEST_P(SearchWindowOnScreenTest, TheWindowFitsTheScreenWithEveryControlReachable
     // What the window opens fits as well: the classification picker, over it.
     w.Command1->click();
     catforms::frm_fzfl* picker = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(folium::testing::waitUntil([&] {
         picker = w.findChild<catforms::frm_fzfl*>();
         return picker && picker->isVisible();
     }));

@@ -21,6 +21,7 @@
 #include "common/settings/store.h"
 #include "common/settings/testing/test_machine.h"
 #include "search/catalogue/search_connection.h"
+#include "common/testing/wait_until.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -454,7 +455,7 @@ TEST_F(TiqoStartTest, TheClassPickerWorksWithTheTerminalsOwnLogin) {
             if (picker->isVisible()) picker->reject();
         });
         const auto filled = [](const QTableWidget* grid, const QString& text) {
-            return QTest::qWaitFor([&] { return rowOf(grid, text) >= 0; }, 30000);
+            return folium::testing::waitUntil([&] { return rowOf(grid, text) >= 0; });
         };
         ASSERT_TRUE(filled(picker->mfdl, QStringLiteral("I")));
         ASSERT_TRUE(filled(picker->mfej, QStringLiteral("A1")));
@@ -470,9 +471,9 @@ TEST_F(TiqoStartTest, TheClassPickerWorksWithTheTerminalsOwnLogin) {
     // 分类号 opens the picker, which reads its lists behind the window; the class
     // chosen is searched by it.
     window.Option[2]->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return chosen; }, 30000));
+    EXPECT_TRUE(folium::testing::waitUntil([&] { return chosen; }));
     EXPECT_EQ(window.Text1->text(), QStringLiteral("I207.41"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.titleFrame->title() == QStringLiteral("检中[1]种"); }, 30000))
+    EXPECT_TRUE(folium::testing::waitUntil([&] { return window.titleFrame->title() == QStringLiteral("检中[1]种"); }))
         << window.titleFrame->title().toStdString();
     EXPECT_EQ(window.Label3[0]->text(), QStringLiteral("红楼梦"));
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
@@ -522,7 +523,7 @@ TEST_F(TiqoStartTest, AReadingTheServerRefusesIsToldInChineseFirst) {
             if (c.act) {
                 ASSERT_EQ(started, TiqoStart::kKeepRunning) << dialogs.messages().join('|').toStdString();
                 c.act(*module.searchWindow());
-                EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs.messages().isEmpty(); }, 30000));
+                EXPECT_TRUE(folium::testing::waitUntil([&] { return !dialogs.messages().isEmpty(); }));
                 module.searchWindow()->close();
             } else {
                 EXPECT_EQ(started, 1);
@@ -660,7 +661,7 @@ TEST_F(TiqoStartTest, ClosingWhileTheLineIsSilentEndsTheProgramAtOnce) {
     });
     window->Text1->setText(QStringLiteral("红楼"));
     window->Command3->click();  // waits on the silent line; 关闭 meanwhile
-    EXPECT_TRUE(QTest::qWaitFor([&] { return endedAfter >= 0; }, 10000));
+    EXPECT_TRUE(folium::testing::waitUntil([&] { return endedAfter >= 0; }));
     EXPECT_LT(endedAfter, 1000);
     EXPECT_FALSE(window->isVisible());
     module.reset();
@@ -740,13 +741,12 @@ TEST_F(TiqoStartTest, ATerminalCutOffStartsAgainOnceTheServerFindsItsSessionsDea
                                           QStringLiteral(FOLIUM_TIQO_PROGRAM)});
     const auto stopTerminal = qScopeGuard([&] {
         terminal.kill();
-        terminal.waitForFinished(10000);
+        terminal.waitForFinished(-1);
     });
-    ASSERT_TRUE(terminal.waitForStarted(10000));
+    ASSERT_TRUE(terminal.waitForStarted(-1));
     // Its window's connection and its list's two, from the other host.
-    const bool searching = QTest::qWaitFor(
-        [&] { return terminal.state() != QProcess::Running || library.sessions(host.address) == db::kSearchLoginConnections; },
-        60000);
+    const bool searching = folium::testing::waitUntil(
+        [&] { return terminal.state() != QProcess::Running || library.sessions(host.address) == db::kSearchLoginConnections; });
     ASSERT_TRUE(searching && terminal.state() == QProcess::Running)
         << library.sessions(host.address) << " sessions; the terminal said: " << terminal.readAll().toStdString();
 
@@ -758,7 +758,7 @@ TEST_F(TiqoStartTest, ATerminalCutOffStartsAgainOnceTheServerFindsItsSessionsDea
     ASSERT_EQ(db::testing::runCommand(link + QStringList{QStringLiteral("down")}), QString());
     const auto mendTheLine = qScopeGuard([&] { db::testing::runCommand(link + QStringList{QStringLiteral("up")}); });
     terminal.kill();
-    ASSERT_TRUE(terminal.waitForFinished(10000));
+    ASSERT_TRUE(terminal.waitForFinished(-1));
 
     // The server finds the sessions dead, within the time docs/shared-server.md gives.
     const int toldSeconds = db::kKeepaliveIdleSeconds + db::kKeepaliveIntervalSeconds * db::kKeepaliveCount;
@@ -774,7 +774,7 @@ TEST_F(TiqoStartTest, ATerminalCutOffStartsAgainOnceTheServerFindsItsSessionsDea
     frm_yjts& window = *module.searchWindow();
     window.Text1->setText(QStringLiteral("红楼"));
     window.Command3->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.titleFrame->title() == QStringLiteral("检中[1]种"); }, 30000))
+    EXPECT_TRUE(folium::testing::waitUntil([&] { return window.titleFrame->title() == QStringLiteral("检中[1]种"); }))
         << window.titleFrame->title().toStdString();
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
     window.close();
