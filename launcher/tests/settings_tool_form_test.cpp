@@ -812,20 +812,24 @@ TEST_F(SettingsToolForm, TwoTerminalsOfOneNameKeepALoginEach) {
 // Settings holding only the connection string of a database other than the
 // default keep that database when the tool saves them, and again after that.
 TEST_F(SettingsToolForm, ADatabaseOtherThanTheDefaultIsKept) {
-    machine.store({{settings::kConStr, db::ConnectionString::postgres(QStringLiteral("127.0.0.1"), 1, QStringLiteral("lib"),
-                                                                      QStringLiteral("pw"), QStringLiteral("lib2"))
-                                           .toString()}});
+    db::ConnectionString server, folium;
+    ASSERT_NO_FATAL_FAILURE(testServer(&server, &folium));
+    const db::ConnectionString staff = madeLibrary(server, QStringLiteral("folium_kept_apart"), QStringLiteral("staff-secret-71"));
+    machine.store({{settings::kConStr, staff.toString()}});
     for (int save = 0; save < 2; ++save) {
         SCOPED_TRACE(save);
         open();
-        EXPECT_EQ(Text1->text(), QStringLiteral("127.0.0.1:1"));
+        EXPECT_EQ(Text1->text(), QStringLiteral("%1:%2").arg(server.host).arg(server.port));
+        // A search login typed in: none is made.
+        form->findChild<QLineEdit*>("Text5")->setText(QStringLiteral("opac"));
         press("Command1");
         EXPECT_TRUE(dialogs.asked().isEmpty()) << dialogs.messages().join('|').toStdString();
         db::ConnectionString named;
         ASSERT_TRUE(db::ConnectionString::parse(settings::Settings::read().value(settings::kConStr), &named));
-        EXPECT_EQ(named.database, QStringLiteral("lib2"));
-        EXPECT_EQ(named.user, QStringLiteral("lib"));
+        EXPECT_EQ(named.database, staff.database);
+        EXPECT_EQ(named.user, staff.user);
     }
+    dropMadeLibrary(server, staff);
 }
 
 // The database server's machine after an older server utility made the library
