@@ -151,7 +151,7 @@ void frm_dbwh::Command2_Click() {
         const QString text = before + backup::operationFailure(error, cause);
         // A working copy on the server the restore kept: the window offers to drop it.
         if (!restoring || cause != backup::FailureCause::WorkingCopy || !ui::offerToDropWorkingCopy(cs, text))
-            ui::dialogs().messageBox(text);
+            ui::dialogs().error(text);
     }
     if (restoring) reopenConnection();
 }

@@ -87,7 +87,7 @@ void StoreCopyCount(db::Database& db, const QString& kzh);
 // row as written, and what its next save compares with.
 void ReadRowAsWritten(db::Database& db, CatalogRecordResult& result);
 
-inline constexpr const char* kCreateError = "Creat New Catalog Record Error:";
+inline constexpr const char* kCreateError = "保存书目错误：";
 
 CatalogRecordResult CreateCatalogRecord(db::Database& db, cat::CatalogueSession& session,
                                         marc::MarcFieldTable& table, marc::Leader& leader,

@@ -36,7 +36,7 @@
 //                             removed meanwhile leaves the grid (RemovedCopyMessage). The
 //                             next 保存 stores the other changes
 //   o.stage == Failed         nothing written: a database error after the record (the
-//                             copies' batch), told as "Save Error:" and its description;
+//                             copies' batch), told as "保存书目错误：" and its description;
 //                             a conflict the batch does not name, db::rowChangedMessage() alone
 //   o.stage == Saved          the record and the copies are stored together: the hit list
 //                             becomes o.record.saved (the row as written, what the next save
@@ -175,7 +175,7 @@ struct SaveOutcome {
     QList<Notice> notices;
 };
 
-inline constexpr const char* kSaveError = "Save Error:";
+inline constexpr const char* kSaveError = "保存书目错误：";
 
 SaveOutcome SaveCatalogue(db::Database& db, cat::CatalogueSession& session, marc::MarcFieldTable& table,
                           marc::Leader& leader, const SaveRequest& request, db::Recordset& copies);

@@ -189,7 +189,9 @@ void MDI_main::inputMethodSettings() {
 }
 
 void MDI_main::labelSettings() {
-    if (const auto notice = cat::GetBqcs(m_db, m_session.labelParams)) ui::showNotice(*notice);
+    // The window reads the same table as it opens and tells a failure under its own
+    // title: told here as well, the operator would read it twice.
+    cat::GetBqcs(m_db, m_session.labelParams);
     MenuEntry settings{QStringLiteral("bqsz"), {}, {}, EntryKind::Form, QStringLiteral("frm_prtset"), {}};
     openForm(settings, true);
 }

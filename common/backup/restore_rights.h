@@ -41,8 +41,9 @@ QString restoreRightsRefusal(const db::ConnectionString& cs, db::Database& maste
                              RestoreRights* rights);
 
 // Why the login `login`, which may create no database (the library's staff login,
-// say), may not restore the library `library`: in Chinese, with where a restore is
-// done (the server utility) and with which login.
+// say), may not restore the library `library`: in Chinese, with the login a restore
+// needs and where to type it (the server utility's login and password boxes), true
+// in that utility and in the programs that send the operator there alike.
 QString createDatabaseRefusal(const QString& login, const QString& library);
 
 }  // namespace folium::backup

@@ -188,17 +188,21 @@ private:
     QSize m_whole;  // as the box took it for its whole text
 };
 
-// A message box is as wide as its title needs, so that a short message does
-// not leave the window manager to cut the title off. The room beside the
-// title (window icon and the three title-bar buttons) is an estimate.
-void fitTitle(QMessageBox& box)
+// A box (a message, an input box) is as wide as its title needs, so that a
+// short text does not leave the window manager to cut the title off. The room
+// beside the title (window icon and the three title-bar buttons) is an
+// estimate. The box's layout holds the width (the boxes size themselves from
+// their layouts as they show), on a row of its own.
+void fitTitle(QDialog& box)
 {
-    auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    if (!grid)
+    QLayout* layout = box.layout();
+    if (!layout)
         return;
-    const int width = titleBarWidth(box);
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                  grid->columnCount());
+    auto* room = new QSpacerItem(titleBarWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    if (auto* grid = qobject_cast<QGridLayout*>(layout))
+        grid->addItem(room, grid->rowCount(), 0, 1, grid->columnCount());
+    else
+        layout->addItem(room);
 }
 
 // Runs the dialog, which opened where `kind` was last chosen; remembers the
@@ -294,6 +298,7 @@ std::optional<QString> askText(QWidget* parent, const QString& title, const QStr
     dialog.setTextEchoMode(echo);
     dialog.setOkButtonText(buttonText(Button::Ok));
     dialog.setCancelButtonText(buttonText(Button::Cancel));
+    fitTitle(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();

@@ -21,7 +21,7 @@ bool offerToDropWorkingCopy(const db::ConnectionString& cs, const QString& refus
         dropped = backup::dropWorkingCopy(cs, *copy, &error);
     }
     if (dropped) dialogs().info(backup::dropWorkingCopyDone(*copy));
-    else dialogs().messageBox(QStringLiteral("删除数据库错误：") + error);
+    else dialogs().error(QStringLiteral("删除数据库错误：") + error);
     return true;
 }
 

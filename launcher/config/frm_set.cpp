@@ -173,13 +173,41 @@ bool frm_set::fillTerminalsLogin() {
             admin && !admin->trimmed().isEmpty()
                 ? ui::dialogs().passwordBox(QStringLiteral("请输入账号[%1]的密码：").arg(admin->trimmed()), title)
                 : std::nullopt;
-        if (!password)
-            return ui::dialogs().askYesNo(QStringLiteral("没有为本机建立检索账号：本机的图书检索工具不能使用。\n仍然保存其它设置吗？"
-                                                         "（以后在本机的系统配置工具中按[保存]，输入数据库服务器的管理员账号，"
-                                                         "即可建立检索账号）"),
+        if (!password) {
+            // The logins of this machine's name stay on the server, and the settings
+            // saved now hold none of their passwords: named for the administrator.
+            const QStringList left = machinesSearchLogins(connectionOf(values));
+            const QString named =
+                left.isEmpty() ? QString()
+                               : QStringLiteral("\n数据库服务器上以本机名命名的检索账号[%1]，保存后本机的设置里没有它的密码："
+                                                "如果同名的另一台计算机不用它，请数据库服务器的管理员删除它。")
+                                     .arg(left.join(QStringLiteral("、")));
+            return ui::dialogs().askYesNo(QStringLiteral("没有为本机建立检索账号：本机的图书检索工具不能使用。") + named +
+                                              QStringLiteral("\n仍然保存其它设置吗？"
+                                                             "（以后在本机的系统配置工具中按[保存]，输入数据库服务器的管理员账号，"
+                                                             "即可建立检索账号）"),
                                           title, ui::Icon::Question, ui::Button::No);
+        }
         values.user = admin->trimmed();
         values.pass = *password;
+        // Logins of this machine's name whose password the settings do not hold: the
+        // machine's own from before its settings were lost, or another machine's of
+        // the same name. The administrator says which; this machine's go.
+        const QStringList older = machinesSearchLogins(connectionOf(values));
+        const QString held = settings::Settings::read().value(QString::fromLatin1(settings::kSearchUser));
+        if (!older.isEmpty() && !older.contains(held) &&
+            ui::dialogs().askYesNo(
+                QStringLiteral("数据库服务器上已有以本机名命名的检索账号[%1]，本机的设置里没有它的密码。\n"
+                               "它是本机以前建立的（本机的设置丢失或清空后重新保存）吗？按[是]删除它，再为本机建立检索账号；"
+                               "同名的另一台计算机在用它时按[否]，保留它，为本机另建一个。")
+                    .arg(older.join(QStringLiteral("、"))),
+                title, ui::Icon::Question, ui::Button::No)) {
+            if (const QString notDropped = dropSearchLogins(connectionOf(values), older); !notDropped.isEmpty()) {
+                // Nothing stored: the form stays for another try.
+                ui::dialogs().info(notDropped, kSystemPromptTitle);
+                return false;
+            }
+        }
         login = terminalsLogin(connectionOf(values), &whyNot);
         if (!login) {
             // Nothing stored: the form stays for another try.
@@ -201,8 +229,9 @@ bool frm_set::fillTerminalsLogin() {
 
 void frm_set::Command1_Click() {
     if (!checkRequired()) return;
-    // The login stored for the programs may do on the server what the library's
-    // staff login does and no more; a terminal's typed login is not stored.
+    // The login stored for the programs opens the library and may do on the server
+    // what the library's staff login does and no more; a terminal's typed login is
+    // not stored.
     if (!Check1->isChecked()) {
         const QString refusal = loginRefusal(connectionOf(form()));
         if (!refusal.isEmpty()) {

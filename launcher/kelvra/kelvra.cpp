@@ -400,7 +400,7 @@ void kelvra::Command2_Click() {
             cause = backup::FailureCause::Database;
         }
         Label2->setText(QStringLiteral("数据库备份失败,请参考错误信息[") + error + QStringLiteral("]"));
-        ui::dialogs().messageBox(backup::operationFailure(error, cause));
+        ui::dialogs().error(backup::operationFailure(error, cause));
         return;
     }
     Label2->setText(QStringLiteral("数据库备份成功,备份文件[") + file + QStringLiteral("]"));
@@ -455,7 +455,7 @@ void kelvra::Command4_Click() {
         Label2->setText(text);
         // A working copy on the server the restore kept: the utility offers to drop it.
         if (cause != backup::FailureCause::WorkingCopy || !ui::offerToDropWorkingCopy(folium, text))
-            ui::dialogs().messageBox(text);
+            ui::dialogs().error(text);
     } else {
         Label2->setText(QStringLiteral("恢复数据库成功!"));
         // A stop that came once the restored library was in place is told as such.

@@ -62,23 +62,54 @@ db::ConnectionString connectionOf(const SettingsForm& form) {
 
 QString loginRefusal(const db::ConnectionString& cs) {
     if (!cs.isPostgres() || cs.user.isEmpty()) return {};
-    std::unique_ptr<db::Database> db = db::openExisting(cs);
+    QString notOpened;
+    std::unique_ptr<db::Database> db = db::openExisting(cs, &notOpened);
+    const bool libraryOpened = db != nullptr;
+    // What the login may do is asked where the library does not let it in as well:
+    // that refusal names the login to type.
     if (!db) {
         db::ConnectionString server = cs;
         server.database = QStringLiteral("postgres");
         db = db::Database::open(server);
     }
-    if (!db) return {};
+    const QString notStored =
+        QStringLiteral("设置没有保存：") + (notOpened.isEmpty() ? QStringLiteral("无法连接数据库") : notOpened);
+    if (!db) return notStored;
     QStringList rights;
     try {
         rights = db::serverRightsBeyondStaff(*db);
     } catch (const db::DbError&) {
-        return {};
+        return libraryOpened ? QString() : notStored;
     }
-    if (rights.isEmpty()) return {};
+    if (rights.isEmpty()) return libraryOpened ? QString() : notStored;
     return QStringLiteral("账号[%1]不是馆员账号，它在数据库服务器上还有[%2]的权限：本机的设置不保存这样的账号和它的密码。"
                           "请填写图书馆的馆员账号[%3]和它的密码。")
         .arg(cs.user, rights.join(QStringLiteral("、")), db::staffLoginName(cs.database));
+}
+
+QStringList machinesSearchLogins(const db::ConnectionString& cs) {
+    if (!cs.isPostgres()) return {};
+    std::unique_ptr<db::Database> db = db::openExisting(cs);
+    if (!db) return {};
+    try {
+        return db::machinesSearchLogins(*db, QSysInfo::machineHostName());
+    } catch (const db::DbError&) {
+        return {};
+    }
+}
+
+QString dropSearchLogins(const db::ConnectionString& cs, const QStringList& logins) {
+    QString error;
+    std::unique_ptr<db::Database> db = db::openExisting(cs, &error);
+    if (!db) return QStringLiteral("检索账号没有删除：") + (error.isEmpty() ? QStringLiteral("无法连接数据库") : error);
+    for (const QString& login : logins) {
+        try {
+            db::dropSearchLogin(*db, login);
+        } catch (const db::DbError& e) {
+            return QStringLiteral("检索账号[%1]没有删除：").arg(login) + e.message();
+        }
+    }
+    return {};
 }
 
 QString tryConnection(const db::ConnectionString& cs) {

@@ -47,13 +47,22 @@ QList<QPair<QString, QString>> valuesToSave(const SettingsForm& form, const QStr
 // (applyConnectionOptions).
 db::ConnectionString connectionOf(const SettingsForm& form);
 
-// Why the login of `cs` is not stored in this machine's settings: it may do more
-// on the server than the library's staff login (db::serverRightsBeyondStaff, asked
-// of a session of that login in the library, or in the server's own database
-// `postgres` where the library does not let it in), said in Chinese with the staff
-// login to fill in instead. Empty when it may not be judged so: SQLite, no login, or
-// no session of it (the launcher says why at its start).
+// Why the login of `cs` is not stored in this machine's settings, in Chinese: it
+// may do more on the server than the library's staff login (db::serverRightsBeyondStaff,
+// asked of a session of that login in the library, or in the server's own database
+// `postgres` where the library does not let it in), said with the staff login to fill
+// in instead; or the library does not open with it: "设置没有保存：" and why, as the
+// connection's failure says it (decided by its code, db::connectionFailure). Empty
+// when it may be stored: SQLite (a file has no logins), or no login.
 QString loginRefusal(const db::ConnectionString& cs);
+
+// PostgreSQL: the logins of the library's terminals that bear this machine's name
+// (db::machinesSearchLogins) on the server `cs` names, read as its login; empty on
+// SQLite and where they cannot be read.
+QStringList machinesSearchLogins(const db::ConnectionString& cs);
+// Drops them as the login of `cs` (one that may create roles); returns why one of
+// them could not be dropped, in Chinese (empty when all went).
+QString dropSearchLogins(const db::ConnectionString& cs, const QStringList& logins);
 
 // Tries to open the database `cs` names and closes it again. Returns the
 // reason (db::connectionFailure: what failed, then the server's text) when it

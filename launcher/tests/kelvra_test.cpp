@@ -684,6 +684,7 @@ TEST_P(KelvraDatabase, BackupClosesTheUtilityAndRestoreBringsTheRowsBack) {
     ASSERT_EQ(dialogs.messages().size(), 2);
     // Worded as 数据恢复 words it: the file is the cause, no program is asked to be closed.
     EXPECT_EQ(dialogs.messages().last(), "数据库操作错误：文件[" + machine.path("other.bak") + "]不是本系统的数据库备份文件。");
+    EXPECT_EQ(dialogs.asked().last().icon, ui::Icon::Critical);
     EXPECT_EQ(statusAtTheBoxes, QStringList{dialogs.messages().last()});
     EXPECT_EQ(form->Label2->text(), dialogs.messages().last());
     EXPECT_EQ(titles(), QStringList{"0001"});
@@ -698,6 +699,7 @@ TEST_P(KelvraDatabase, BackupClosesTheUtilityAndRestoreBringsTheRowsBack) {
     ASSERT_EQ(dialogs.messages().size(), 2);
     EXPECT_EQ(dialogs.messages().last(),
               "数据库操作错误：文件夹[" + machine.path("no/such/folder") + "]不存在。");
+    EXPECT_EQ(dialogs.asked().last().icon, ui::Icon::Critical);
     EXPECT_TRUE(statusAtTheBoxes.value(0).startsWith("数据库备份失败,请参考错误信息[")) << statusAtTheBoxes.value(0).toStdString();
     EXPECT_TRUE(form->isVisible());
 }
@@ -729,6 +731,40 @@ TEST_P(KelvraDatabase, RestoreSaysHowManyProgramsAreStillConnected) {
     EXPECT_TRUE(refusal.match(dialogs.messages().last()).hasMatch()) << dialogs.messages().last().toStdString();
     EXPECT_EQ(form->Label2->text(), dialogs.messages().last());
     terminal.reset();
+    EXPECT_EQ(titles(), (QStringList{"0001", "0002"}));
+}
+
+// 恢复数据库 with the staff login typed: refused before anything changes, in an
+// error box that says what to type in this very window's boxes instead.
+TEST_P(KelvraDatabase, ARestoreWithTheStaffLoginSaysWhichLoginToTypeHere) {
+    if (GetParam() == Backend::SQLite) GTEST_SKIP() << "an embedded database has no logins";
+    attach();
+    {
+        auto db = openFolium();
+        db->execute("insert into sm (kzh, marc) values (?, ?)", {"0001", "a\x1e"});
+    }
+    const QString file = machine.path("folium.bak");
+    form->Text4->setText(file);
+    dialogs.answer(ui::Button::Yes);
+    form->Command2->click();
+    ASSERT_TRUE(QFile::exists(file));
+    form->show();
+    {
+        auto db = openFolium();
+        db->execute("insert into sm (kzh, marc) values (?, ?)", {"0002", "b"});
+    }
+
+    form->Text2->setText(QStringLiteral("folium_staff"));
+    form->Text3->setText(kStaffPassword);
+    dialogs.clear();
+    dialogs.answer(ui::Button::Yes);
+    form->Command4->click();
+    ASSERT_EQ(dialogs.asked().size(), 2) << dialogs.messages().join('|').toStdString();
+    EXPECT_EQ(dialogs.messages().last(),
+              QStringLiteral("数据库操作错误：登录账号[folium_staff]不能在数据库服务器上建立数据库，不能恢复数据库[folium]："
+                             "恢复要用可以建立数据库的账号（数据库服务器的管理员，如 postgres）。请在服务器配置工具"
+                             "（程序 kelvra）的[SQL账号]和[SQL密码]中填入这个账号和它的密码，再按[恢复数据库]。"));
+    EXPECT_EQ(dialogs.asked().last().icon, ui::Icon::Critical);
     EXPECT_EQ(titles(), (QStringList{"0001", "0002"}));
 }
 

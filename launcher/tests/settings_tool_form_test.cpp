@@ -12,6 +12,7 @@
 #include "launcher/main/main_function.h"
 #include "test_support.h"
 
+#include "common/db/connection/connection_failure.h"
 #include "common/db/dialect.h"
 #include "common/db/logins/staff_login.h"
 #include "common/db/terminal/search_role.h"
@@ -99,6 +100,60 @@ protected:
     QLineEdit *Text1 = nullptr, *Text2 = nullptr, *Text3 = nullptr, *Text4 = nullptr;
 };
 
+// Terminals' logins of this machine made on the test server, dropped by the tests.
+void dropTerminalLogins(db::Database& admin, const QString& database) {
+    const QString base = db::searchLoginName(database, QSysInfo::machineHostName());
+    QStringList names;
+    QSqlQuery query = admin.exec(QStringLiteral("select rolname from pg_roles where rolname = ? or rolname like ? escape '!'"),
+                                 {base, base + QStringLiteral("!_%")});
+    while (query.next()) names << query.value(0).toString();
+    for (const QString& name : names) admin.execute(QStringLiteral("drop role \"%1\"").arg(name));
+}
+
+// A server login of the test made by the test server's superuser, dropped with it.
+struct ServerLoginScope {
+    ServerLoginScope(db::Database& admin, QString name, const QString& attributes) : admin(admin), name(std::move(name)) {
+        admin.execute(QStringLiteral("drop role if exists \"%1\"").arg(this->name));
+        admin.execute(QStringLiteral("create role \"%1\" login %2").arg(this->name, attributes));
+    }
+    ~ServerLoginScope() {
+        try {
+            // With the right to connect to a library granted it.
+            admin.execute(QStringLiteral("drop owned by \"%1\"").arg(name));
+            admin.execute(QStringLiteral("drop role if exists \"%1\"").arg(name));
+        } catch (const db::DbError&) {
+        }
+    }
+    db::Database& admin;
+    QString name;
+};
+
+// A library the server utility made, named `database` on the test server: its
+// staff login's connection (the staff login made with `staffPassword`).
+static db::ConnectionString madeLibrary(const db::ConnectionString& server, const QString& database,
+                                        const QString& staffPassword) {
+    const QString instance = QStringLiteral("%1:%2").arg(server.host).arg(server.port);
+    db::ConnectionString cs = serverConnection(instance, server.user, server.password);
+    cs.database = database;
+    db::dropServerDatabase(cs);
+    const QString staff = db::staffLoginName(database);
+    if (auto admin = db::Database::open(server)) admin->execute(QStringLiteral("drop role if exists %1").arg(db::quotedAnyName(staff)));
+    ServerSession session;
+    QString error;
+    EXPECT_TRUE(connectServer(cs, &session, &error)) << error.toStdString();
+    EXPECT_TRUE(attachDatabase(session, QStringLiteral("图书馆"), &error, staffPassword)) << error.toStdString();
+    db::ConnectionString workstations = serverConnection(instance, staff, staffPassword);
+    workstations.database = database;
+    return workstations;
+}
+
+static void dropMadeLibrary(const db::ConnectionString& server, const db::ConnectionString& library) {
+    db::ConnectionString cs = server;
+    cs.database = library.database;
+    db::dropServerDatabase(cs);
+    if (auto admin = db::Database::open(server)) admin->execute(QStringLiteral("drop role if exists %1").arg(db::quotedAnyName(library.user)));
+}
+
 // F1 opens the help file of the programs' folder.
 TEST_F(SettingsToolForm, F1OpensTheHelp) {
     open();
@@ -184,38 +239,96 @@ TEST_F(SettingsToolForm, AnEmbeddedDatabaseNeedsNoAccount) {
     EXPECT_EQ(stored.stored("user"), QString());
 }
 
+// The library's staff login as typed (the test server takes its logins without a
+// password), with a search login typed in so that none is made.
 TEST_F(SettingsToolForm, SaveStoresTheValuesAndTheLauncherReadsThemTrimmed) {
+    db::ConnectionString server, folium;
+    ASSERT_NO_FATAL_FAILURE(testServer(&server, &folium));
+    const db::ConnectionString staff = madeLibrary(server, folium.database, QStringLiteral("staff-secret-68"));
+    const QString instance = QStringLiteral("%1:%2").arg(server.host).arg(server.port);
     open();
-    fill(QStringLiteral(" db.example.org:5433 "), QStringLiteral(" lib "), QStringLiteral(" pw "));
+    fill(" " + instance + " ", " " + staff.user + " ", QStringLiteral(" pw "));
+    form->findChild<QLineEdit*>("Text5")->setText(QStringLiteral("opac"));
     press("Command1");
-    EXPECT_TRUE(dialogs.asked().isEmpty());
+    EXPECT_TRUE(dialogs.asked().isEmpty()) << dialogs.messages().join('|').toStdString();
     EXPECT_FALSE(form->isVisible());
 
     const settings::Settings stored = settings::Settings::read();
-    EXPECT_EQ(stored.stored("server"), QStringLiteral("db.example.org:5433"));
+    EXPECT_EQ(stored.stored("server"), instance);
     EXPECT_EQ(stored.stored("pass"), QStringLiteral(" pw "));
     EXPECT_EQ(stored.stored("folium"), QString());
     EXPECT_EQ(stored.stored("path"), machine.programDir());
 
     MainFunction launcher;
-    EXPECT_EQ(launcher.GetSet("server"), QStringLiteral("db.example.org:5433"));
-    EXPECT_EQ(launcher.GetSet("user"), QStringLiteral("lib"));
+    EXPECT_EQ(launcher.GetSet("server"), instance);
+    EXPECT_EQ(launcher.GetSet("user"), staff.user);
     EXPECT_EQ(launcher.GetSet("pass"), QStringLiteral("pw"));
     EXPECT_EQ(launcher.GetSet("folium"), QString());
+    dropMadeLibrary(server, staff);
 }
 
 TEST_F(SettingsToolForm, ASaveThatCannotBeWrittenIsReportedAndTheFormStays) {
+    db::ConnectionString server, folium;
+    ASSERT_NO_FATAL_FAILURE(testServer(&server, &folium));
+    const db::ConnectionString staff = madeLibrary(server, folium.database, QStringLiteral("staff-secret-69"));
     QFile blocker(machine.path("blocker"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     testing::ScopedEnv unwritable(settings::kEnvironmentVariable, machine.path("blocker/connect.conf"));
     open();
-    fill(QStringLiteral("db"), QStringLiteral("lib"), QStringLiteral("pw"));
+    fill(QStringLiteral("%1:%2").arg(server.host).arg(server.port), staff.user, staff.password);
+    form->findChild<QLineEdit*>("Text5")->setText(QStringLiteral("opac"));
     press("Command1");
     ASSERT_EQ(dialogs.asked().size(), 1);
     EXPECT_EQ(dialogs.asked()[0].icon, ui::Icon::None);
     EXPECT_FALSE(dialogs.asked()[0].text.isEmpty());
     EXPECT_TRUE(form->isVisible());
+    dropMadeLibrary(server, staff);
+}
+
+// A staff workstation's login the library does not open with is refused, saying
+// why as the connection's failure says it (decided by its code), and nothing is
+// stored: a server that does not answer, a login the library does not let in.
+TEST_F(SettingsToolForm, ALoginTheLibraryDoesNotOpenWithIsNotStored) {
+    db::ConnectionString server, folium;
+    ASSERT_NO_FATAL_FAILURE(testServer(&server, &folium));
+    const db::ConnectionString staff = madeLibrary(server, folium.database, QStringLiteral("staff-secret-70"));
+    auto admin = db::Database::open(server);
+    ASSERT_TRUE(admin);
+    const ServerLoginScope stranger(*admin, folium.database + QStringLiteral("_stranger"), QStringLiteral("nocreaterole"));
+    const QString instance = QStringLiteral("%1:%2").arg(server.host).arg(server.port);
+    machine.store({{"server", "db.example.org"}, {"user", "lib"}, {"pass", "old"}});
+    QFile file(machine.settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    db::ConnectionString strangerCs = serverConnection(instance, stranger.name, QStringLiteral("pw"));
+    strangerCs.database = folium.database;
+    const struct {
+        const char* what;
+        QString server, login;
+        QString says;  // what the refusal begins with
+    } cases[] = {
+        {"no server there", QStringLiteral("127.0.0.1:1"), staff.user,
+         db::unreachableServer(serverConnection(QStringLiteral("127.0.0.1:1"), staff.user, QStringLiteral("pw")))},
+        {"another login", instance, stranger.name, db::notTheLibrarysLogin(strangerCs)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        fill(c.server, c.login, QStringLiteral("pw"));
+        form->findChild<QLineEdit*>("Text5")->setText(QStringLiteral("opac"));
+        press("Command1");
+        ASSERT_EQ(dialogs.asked().size(), 1) << dialogs.messages().join('|').toStdString();
+        EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("设置没有保存：") + c.says))
+            << dialogs.messages()[0].toStdString();
+        EXPECT_EQ(dialogs.asked()[0].title, QStringLiteral("系统提示"));
+        EXPECT_TRUE(form->isVisible());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        file.close();
+    }
+    dropMadeLibrary(server, staff);
 }
 
 TEST_F(SettingsToolForm, CancelWritesNothing) {
@@ -253,34 +366,6 @@ TEST_F(SettingsToolForm, TestAgainstARealPostgresServer) {
     press("Command3");
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("连接成功，请保存配置！")});
 }
-
-// Terminals' logins of this machine made on the test server, dropped by the tests.
-void dropTerminalLogins(db::Database& admin, const QString& database) {
-    const QString base = db::searchLoginName(database, QSysInfo::machineHostName());
-    QStringList names;
-    QSqlQuery query = admin.exec(QStringLiteral("select rolname from pg_roles where rolname = ? or rolname like ? escape '!'"),
-                                 {base, base + QStringLiteral("!_%")});
-    while (query.next()) names << query.value(0).toString();
-    for (const QString& name : names) admin.execute(QStringLiteral("drop role \"%1\"").arg(name));
-}
-
-// A server login of the test made by the test server's superuser, dropped with it.
-struct ServerLoginScope {
-    ServerLoginScope(db::Database& admin, QString name, const QString& attributes) : admin(admin), name(std::move(name)) {
-        admin.execute(QStringLiteral("drop role if exists \"%1\"").arg(this->name));
-        admin.execute(QStringLiteral("create role \"%1\" login %2").arg(this->name, attributes));
-    }
-    ~ServerLoginScope() {
-        try {
-            // With the right to connect to a library granted it.
-            admin.execute(QStringLiteral("drop owned by \"%1\"").arg(name));
-            admin.execute(QStringLiteral("drop role if exists \"%1\"").arg(name));
-        } catch (const db::DbError&) {
-        }
-    }
-    db::Database& admin;
-    QString name;
-};
 
 // A readers' terminal: the login typed (one that may create logins) makes the
 // terminal's own login and is not stored; the file holds the server and that login,
@@ -566,6 +651,69 @@ TEST_F(SettingsToolForm, AStaffWorkstationSetUpAsTheReadmeSaysOpensTheSearch) {
         EXPECT_FALSE(form->isVisible());
         searchOpens(settings::Settings::read());
     }
+    // The settings lost and made again: the login made before bears this machine's
+    // name, and no file holds its password.
+    const auto logins = [&] {
+        QStringList names;
+        QSqlQuery query = admin->exec(QStringLiteral("select rolname from pg_roles where rolname like ? order by rolname"),
+                                      {expected + "%"});
+        while (query.next()) names << query.value(0).toString();
+        return names;
+    };
+    const QString older = QStringLiteral("数据库服务器上已有以本机名命名的检索账号[%1]，本机的设置里没有它的密码。\n"
+                                         "它是本机以前建立的（本机的设置丢失或清空后重新保存）吗？按[是]删除它，再为本机建立检索账号；"
+                                         "同名的另一台计算机在用它时按[否]，保留它，为本机另建一个。");
+    const QString numbered = db::numberedLoginName(expected, 2);
+    {
+        SCOPED_TRACE("settings lost, the older login another machine's of the same name");
+        machine.removeSettings();
+        setUp();
+        dialogs.clear();
+        dialogs.answerInput(server.user);
+        dialogs.answerInput(adminPassword);
+        dialogs.answer(ui::Button::No);
+        form->Command1->click();
+        ASSERT_EQ(dialogs.asked().size(), 3) << dialogs.messages().join('|').toStdString();
+        EXPECT_EQ(dialogs.asked()[2].text, older.arg(expected));
+        EXPECT_EQ(dialogs.asked()[2].title, QStringLiteral("建立检索账号"));
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(settings::Settings::read().value(settings::kSearchUser), numbered);
+        EXPECT_EQ(logins(), (QStringList{expected, numbered}));
+    }
+    {
+        SCOPED_TRACE("settings lost, the older logins this machine's: dropped");
+        machine.removeSettings();
+        setUp();
+        dialogs.clear();
+        dialogs.answerInput(server.user);
+        dialogs.answerInput(adminPassword);
+        dialogs.answer(ui::Button::Yes);
+        form->Command1->click();
+        ASSERT_EQ(dialogs.asked().size(), 3) << dialogs.messages().join('|').toStdString();
+        EXPECT_EQ(dialogs.asked()[2].text, older.arg(expected + QStringLiteral("、") + numbered));
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(logins(), QStringList{expected});
+        searchOpens(settings::Settings::read());
+    }
+    {
+        SCOPED_TRACE("settings lost, the administrator's login not at hand: the login left named");
+        machine.removeSettings();
+        setUp();
+        dialogs.clear();
+        dialogs.answerInput(std::nullopt);
+        dialogs.answer(ui::Button::Yes);
+        form->Command1->click();
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_EQ(dialogs.messages()[0],
+                  QStringLiteral("没有为本机建立检索账号：本机的图书检索工具不能使用。\n数据库服务器上以本机名命名的检索账号[%1]，"
+                                 "保存后本机的设置里没有它的密码：如果同名的另一台计算机不用它，请数据库服务器的管理员删除它。\n"
+                                 "仍然保存其它设置吗？（以后在本机的系统配置工具中按[保存]，输入数据库服务器的管理员账号，"
+                                 "即可建立检索账号）")
+                      .arg(expected));
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(settings::Settings::read().value(settings::kSearchUser), QString());
+        EXPECT_EQ(logins(), QStringList{expected});
+    }
     {
         SCOPED_TRACE("saved without a search login when told to; the search's refusal, done as told");
         dropTerminalLogins(*admin, folium.database);
@@ -664,46 +812,24 @@ TEST_F(SettingsToolForm, TwoTerminalsOfOneNameKeepALoginEach) {
 // Settings holding only the connection string of a database other than the
 // default keep that database when the tool saves them, and again after that.
 TEST_F(SettingsToolForm, ADatabaseOtherThanTheDefaultIsKept) {
-    machine.store({{settings::kConStr, db::ConnectionString::postgres(QStringLiteral("127.0.0.1"), 1, QStringLiteral("lib"),
-                                                                      QStringLiteral("pw"), QStringLiteral("lib2"))
-                                           .toString()}});
+    db::ConnectionString server, folium;
+    ASSERT_NO_FATAL_FAILURE(testServer(&server, &folium));
+    const db::ConnectionString staff = madeLibrary(server, QStringLiteral("folium_kept_apart"), QStringLiteral("staff-secret-71"));
+    machine.store({{settings::kConStr, staff.toString()}});
     for (int save = 0; save < 2; ++save) {
         SCOPED_TRACE(save);
         open();
-        EXPECT_EQ(Text1->text(), QStringLiteral("127.0.0.1:1"));
+        EXPECT_EQ(Text1->text(), QStringLiteral("%1:%2").arg(server.host).arg(server.port));
+        // A search login typed in: none is made.
+        form->findChild<QLineEdit*>("Text5")->setText(QStringLiteral("opac"));
         press("Command1");
         EXPECT_TRUE(dialogs.asked().isEmpty()) << dialogs.messages().join('|').toStdString();
         db::ConnectionString named;
         ASSERT_TRUE(db::ConnectionString::parse(settings::Settings::read().value(settings::kConStr), &named));
-        EXPECT_EQ(named.database, QStringLiteral("lib2"));
-        EXPECT_EQ(named.user, QStringLiteral("lib"));
+        EXPECT_EQ(named.database, staff.database);
+        EXPECT_EQ(named.user, staff.user);
     }
-}
-
-// A library the server utility made, named `database` on the test server: its
-// staff login's connection (the staff login made with `staffPassword`).
-static db::ConnectionString madeLibrary(const db::ConnectionString& server, const QString& database,
-                                        const QString& staffPassword) {
-    const QString instance = QStringLiteral("%1:%2").arg(server.host).arg(server.port);
-    db::ConnectionString cs = serverConnection(instance, server.user, server.password);
-    cs.database = database;
-    db::dropServerDatabase(cs);
-    const QString staff = db::staffLoginName(database);
-    if (auto admin = db::Database::open(server)) admin->execute(QStringLiteral("drop role if exists %1").arg(db::quotedAnyName(staff)));
-    ServerSession session;
-    QString error;
-    EXPECT_TRUE(connectServer(cs, &session, &error)) << error.toStdString();
-    EXPECT_TRUE(attachDatabase(session, QStringLiteral("图书馆"), &error, staffPassword)) << error.toStdString();
-    db::ConnectionString workstations = serverConnection(instance, staff, staffPassword);
-    workstations.database = database;
-    return workstations;
-}
-
-static void dropMadeLibrary(const db::ConnectionString& server, const db::ConnectionString& library) {
-    db::ConnectionString cs = server;
-    cs.database = library.database;
-    db::dropServerDatabase(cs);
-    if (auto admin = db::Database::open(server)) admin->execute(QStringLiteral("drop role if exists %1").arg(db::quotedAnyName(library.user)));
+    dropMadeLibrary(server, staff);
 }
 
 // The database server's machine after an older server utility made the library

@@ -113,7 +113,7 @@ void frm_MrcEdit::CmdSave_Click() {
             ui::showNotice(n);
         SetBrowseMode();
     } catch (const std::exception& e) {
-        ui::dialogs().info(QStringLiteral("Save Error:") + folium::describe(e));
+        ui::dialogs().info(QStringLiteral("保存书目错误：") + folium::describe(e));
     }
 }
 

@@ -146,6 +146,7 @@ TEST_P(MaintenanceWindowsTest, BackupAndRestoreRoundTripAndTheConnectionWorksAft
     window.Command2->click();
     // The file is the cause: no advice to close the other programs.
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("数据库操作错误：文件[%1]不是本系统的数据库备份文件。").arg(wrong));
+    EXPECT_EQ(dialogs.asked().last().icon, ui::Icon::Critical);
     EXPECT_TRUE(window.isVisible() || window.result() != QDialog::Accepted);
     EXPECT_EQ(count("select count(*) from reader"), 0);
 

@@ -19,6 +19,7 @@
 #include "cataloguing/forms/mrcedit_dialogs.h"
 #include "common/db/guard/procedures.h"
 #include "common/forms/testing/column_texts.h"
+#include "common/forms/testing/failing_read.h"
 #include "common/isbn/isbn.h"
 #include "common/money/money.h"
 #include "common/platform/clock.h"
@@ -213,6 +214,35 @@ TEST_P(SimpleEditorTest, ANewBookFromSearchToSave) {
     w.CmdSave->click();
     EXPECT_EQ(count("select count(*) from sm"), 2);
     EXPECT_EQ(db().scalar("select fz from sm where kzh = '8'").toString(), QStringLiteral("附注"));
+}
+
+// A save the database fails, at the record or at its copies, is told once in the
+// words the other windows give a failed save, nothing stored; the save goes
+// through once the table is back.
+TEST_P(SimpleEditorTest, ASaveTheDatabaseFailsIsToldInChinese) {
+    frm_SmpEdit w(session, db());
+    w.show();
+    newBook(w, 1);
+    w.TxtEd->setText("0001000");
+    QTest::keyClick(w.TxtEd, Qt::Key_Return);
+    for (const char* table : {"sm", "scxx"}) {
+        SCOPED_TRACE(table);
+        dialogs.clear();
+        {
+            ui::testing::TableAway away(db(), QString::fromLatin1(table));
+            w.CmdSave->click();
+        }
+        ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join("|").toStdString();
+        EXPECT_TRUE(dialogs.messages().first().startsWith(QStringLiteral("保存书目错误："))) << dialogs.messages().first().toStdString();
+        EXPECT_TRUE(dialogs.messages().first().contains(QString::fromLatin1(table))) << dialogs.messages().first().toStdString();
+        EXPECT_EQ(w.EditState, "xs");
+        EXPECT_EQ(count("select count(*) from sm"), 0);
+        EXPECT_EQ(count("select count(*) from scxx"), 0);
+    }
+    dialogs.clear();
+    w.CmdSave->click();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+    EXPECT_EQ(count("select count(*) from scxx"), 1);
 }
 
 // The ISBN shown is the ISBN stored, for a new library's first book whose

@@ -83,10 +83,11 @@ TEST_P(UnreadWindowsTest, AWindowACommandOpensWhoseListsCannotBeReadSaysWhyAndRe
         const char* command;
         const char* table;   // what the window reads when it opens
         const char* window;  // its object name
+        const char* title;   // what its failure is told under
         std::function<void(QWidget*)> whole;  // what the window shows once read
     };
     const Case cases[] = {
-        {"cbs", "chuban", "cbs_gl",
+        {"cbs", "chuban", "cbs_gl", "出版社管理",
          [](QWidget* w) {
              auto* list = qobject_cast<cbs_gl*>(w);
              ASSERT_NE(list, nullptr);
@@ -95,7 +96,7 @@ TEST_P(UnreadWindowsTest, AWindowACommandOpensWhoseListsCannotBeReadSaysWhyAndRe
              EXPECT_EQ(list->MSFlexGrid1->item(0, 0)->text(), QStringLiteral("7-04-"));
              EXPECT_EQ(list->MSFlexGrid1->item(1, 0)->text(), QStringLiteral("7-111-"));
          }},
-        {"bqsz", "bqcs", "frm_prtset",
+        {"bqsz", "bqcs", "frm_prtset", "标签设置",
          [](QWidget* w) {
              auto* settings = qobject_cast<frm_prtset*>(w);
              ASSERT_NE(settings, nullptr);
@@ -113,10 +114,12 @@ TEST_P(UnreadWindowsTest, AWindowACommandOpensWhoseListsCannotBeReadSaysWhyAndRe
             ui::testing::TableAway away(db(), QString::fromLatin1(c.table));
             ui::testing::ShownWindows shown;
             EXPECT_EQ(ui::testing::modalOpenedBy([&] { main.runEntry(QString::fromLatin1(c.command)); }), QString());
-            // 标签设置 reads the label settings into the program first, and tells that too.
-            ASSERT_FALSE(dialogs.messages().isEmpty());
+            // Told once, under the window's title (标签设置 reads the label settings
+            // into the program first as well).
+            ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join('|').toStdString();
             EXPECT_TRUE(dialogs.messages().last().contains(QString::fromLatin1(c.table)))
                 << dialogs.messages().join('|').toStdString();
+            EXPECT_EQ(dialogs.asked().last().title, QString::fromUtf8(c.title));
             EXPECT_FALSE(shown.saw(window)) << shown.names().join(' ').toStdString();
         }
         const qsizetype told = dialogs.messages().size();

@@ -1001,8 +1001,9 @@ TEST(RestoreOnAnotherServer, ALoginThatMayNotMakeTheDatabaseIsToldWhatToDo) {
         QString refusal;
     } cases[] = {
         {"a new database", marker + QStringLiteral("_new"),
-         QStringLiteral("登录账号[%1]不能在数据库服务器上建立数据库，不能恢复数据库[%2]：恢复在服务器配置工具（程序 kelvra）"
-                        "中做，请在那里用可以建立数据库的账号（数据库服务器的管理员，如 postgres）按[恢复数据库]。")
+         QStringLiteral("登录账号[%1]不能在数据库服务器上建立数据库，不能恢复数据库[%2]：恢复要用可以建立数据库的账号"
+                        "（数据库服务器的管理员，如 postgres）。请在服务器配置工具（程序 kelvra）的[SQL账号]和[SQL密码]"
+                        "中填入这个账号和它的密码，再按[恢复数据库]。")
              .arg(clerk, marker + QStringLiteral("_new"))},
         {"another login's library", name,
          QStringLiteral("登录账号[%1]不能代数据库[%2]的所有者[postgres]建立数据库，不能恢复：请用[postgres]或超级用户的账号恢复。")

@@ -695,6 +695,23 @@ SearchLogin createMachinesSearchLogin(Database& db, const QString& machine, cons
     return createNewSearchLogin(db, name);
 }
 
+QStringList machinesSearchLogins(Database& db, const QString& machine) {
+    if (db.kind() != Kind::PostgreSQL) return {};
+    const QString name = searchLoginName(db.libraryName(), machine);
+    const ResultTable logins = db.select(QStringLiteral("select rolname from pg_roles where rolcanlogin order by rolname"));
+    QStringList found;
+    for (int row = 0; row < logins.rowCount(); ++row)
+        if (const QString login = logins.value(row, 0).toString(); isNameOrNumbered(login, name)) found << login;
+    return found;
+}
+
+void dropSearchLogin(Database& db, const QString& login) {
+    if (db.kind() != Kind::PostgreSQL) throw DbError(QStringLiteral("嵌入式数据库没有登录账号。"));
+    if (!isSearchLoginOf(login, db.libraryName()))
+        throw DbError(QStringLiteral("账号[%1]不是本馆检索终端的账号，没有删除。").arg(login));
+    executeRoleStatement(db, QStringLiteral("drop role ") + quotedAnyName(login));
+}
+
 SearchLogin createNewSearchLogin(Database& db, const QString& name) {
     if (db.kind() != Kind::PostgreSQL) throw DbError(QStringLiteral("嵌入式数据库没有登录账号。"));
     grantSearchRole(db);

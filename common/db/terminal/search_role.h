@@ -215,6 +215,17 @@ SearchLogin createNewSearchLogin(Database& db, const QString& name);
 // is another machine's. Throws DbError.
 SearchLogin createMachinesSearchLogin(Database& db, const QString& machine, const QString& held);
 
+// PostgreSQL: the logins on the server that bear the machine's name in the library
+// the connection is in (searchLoginName, or numbered from it), in name order: this
+// machine's, made before its settings were lost, or another machine's of the same
+// name. Any login may read them. Empty on SQLite. Throws DbError.
+QStringList machinesSearchLogins(Database& db, const QString& machine);
+
+// PostgreSQL: drops the terminal's login `login` of the library the connection is
+// in; a name no terminal of this library bears is refused unrun (DbError). Needs a
+// login that may drop it (one that may create roles). Throws DbError.
+void dropSearchLogin(Database& db, const QString& login);
+
 // PostgreSQL: makes the login `name` with a new random password (a login already
 // there gets the new password), a member of the library's terminals' role and of
 // nothing else (a login taken over leaves every other role: folium_search, or

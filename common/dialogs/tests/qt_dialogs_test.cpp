@@ -137,6 +137,34 @@ TEST(QtDialogs, MessageBoxTitleIconAndDefaultButton)
     real.info(QStringLiteral("此版本中[图书流通]未安装，请与供应商联系！"), QStringLiteral("系统提示"));
 }
 
+// A box with a short text and a long title is as wide as the title needs: the
+// window manager would cut the title off otherwise (「配置数… erver)」).
+TEST(QtDialogs, BoxesAreWideEnoughForTheirTitles)
+{
+    const QString title = QStringLiteral("配置数据库 (Folium Library Management Server)");
+    QtDialogs real;
+    const struct {
+        const char* what;
+        std::function<void()> ask;
+    } boxes[] = {
+        {"message", [&] { real.info(QStringLiteral("成功！"), title); }},
+        {"input", [&] { real.inputBox(QStringLiteral("名称："), title); }},
+        {"password", [&] { real.passwordBox(QStringLiteral("密码："), title); }},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.what);
+        int width = 0, needs = 0;
+        whenShown<QDialog>([&](QDialog* box) {
+            width = box->width();
+            needs = titleBarWidth(*box);
+            box->reject();
+        });
+        b.ask();
+        EXPECT_GT(needs, 300);
+        EXPECT_GE(width, needs);
+    }
+}
+
 TEST(QtDialogs, EscapeAnswersCancelOrTheOnlyButton)
 {
     const struct {

@@ -192,6 +192,18 @@ TEST_P(SearchLoginTest, AMachineTakesOverItsOwnLoginAlone) {
     EXPECT_EQ(createMachinesSearchLogin(db(), QStringLiteral("pc2"), beside.name).name, beside.name);
     EXPECT_TRUE(connects(pc1));
     EXPECT_TRUE(connects(third));
+
+    // The logins of a machine's name, numbered ones too; the settings tool drops those
+    // the administrator says are the machine's own, and never a login of another kind.
+    EXPECT_EQ(machinesSearchLogins(db(), QStringLiteral("pc2")), (QStringList{pc2.name, beside.name, third.name}));
+    EXPECT_EQ(machinesSearchLogins(db(), QStringLiteral("pc1")), QStringList{pc1.name});
+    dropSearchLogin(db(), beside.name);
+    EXPECT_EQ(machinesSearchLogins(db(), QStringLiteral("pc2")), (QStringList{pc2.name, third.name}));
+    const QString other = testDatabase().connectionString().database + QStringLiteral("_other");
+    made << other;
+    db().execute(QStringLiteral("create role %1 login").arg(quotedAnyName(other)));
+    EXPECT_THROW(dropSearchLogin(db(), other), DbError);
+    EXPECT_TRUE(db().scalar(QStringLiteral("select 1 from pg_roles where rolname = ?"), {other}).isValid());
 }
 
 // A library made under the name of one renamed since, whose terminals' role kept
