@@ -67,7 +67,7 @@ QString restoreRightsRefusal(const db::ConnectionString& cs, db::Database& maste
         db::ConnectionString replacedCs = cs;
         replacedCs.database = library;
         QString ignored;
-        replaced = db::Database::open(replacedCs, &ignored);
+        replaced = db::Database::openForRestore(replacedCs, &ignored);
     }
     // A library that is opened but whose role cannot be read fails the restore with
     // the server's reason: the server's guess could give the library another's role.
