@@ -545,7 +545,7 @@ bool PostgresRestore::prepare() {
     db::ConnectionString masterCs = m_cs;
     masterCs.database = QStringLiteral("postgres");
     QString why;
-    m_master = db::Database::open(masterCs, &why);
+    m_master = db::Database::openForRestore(masterCs, &why);
     if (!m_master) return failed(FailureCause::Connection, why);
     // Its session is the run's: a session opened anew would hold neither the
     // library's work nor the marks' name.
@@ -682,7 +682,8 @@ bool PostgresRestore::finishCopy() {
     m_step = Step::Finish;
     QString why;
     {
-        auto copy = m_loader ? m_loader->open(m_cs, m_scratchName, &why) : db::Database::open(m_copyCs, &why);
+        auto copy = m_loader ? m_loader->open(m_cs, m_scratchName, &why)
+                             : db::Database::openForRestore(m_copyCs, &why);
         if (!copy) return failed(FailureCause::Connection, why);
         // A session of the restore's own: one opened anew would not act as the owner.
         copy->setReopensWhenLost(false);
@@ -722,7 +723,7 @@ bool PostgresRestore::finishCopy() {
     if (m_loader && !m_loader->actsAsOwner()) {
         db::ConnectionString adminCs = m_cs;
         adminCs.database = m_scratchName;
-        auto copy = db::Database::open(adminCs, &why);
+        auto copy = db::Database::openForRestore(adminCs, &why);
         if (!copy)
             return failed(FailureCause::Connection,
                           QStringLiteral("恢复时连接不上服务器上的临时数据库[%1]。数据库[%2]没有改变。").arg(m_scratchName, m_target) +

@@ -79,7 +79,7 @@ void takeAwayLogin(db::Database& master, const QVariant& oid, const QString& nam
             db::ConnectionString cs = master.connectionString();
             cs.database = database;
             QString why;
-            auto db = db::Database::open(cs, &why);
+            auto db = db::Database::openForRestore(cs, &why);
             if (!db) {
                 // A database dropped meanwhile took what the login had there with it.
                 if (!master.scalar(QStringLiteral("select oid from pg_catalog.pg_database where datname = ?"), {database}).isValid())
@@ -187,7 +187,7 @@ db::ConnectionString RestoreLogin::connection(const db::ConnectionString& cs, co
 
 std::unique_ptr<db::Database> RestoreLogin::open(const db::ConnectionString& cs, const QString& database,
                                                  QString* error) const {
-    auto db = db::Database::open(connection(cs, database), error);
+    auto db = db::Database::openForRestore(connection(cs, database), error);
     if (!db) return nullptr;
     // Its session would not come back acting as the owner.
     db->setReopensWhenLost(false);

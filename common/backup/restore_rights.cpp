@@ -69,7 +69,7 @@ QString restoreRightsRefusal(const db::ConnectionString& cs, db::Database& maste
         db::ConnectionString replacedCs = cs;
         replacedCs.database = library;
         QString why;
-        replaced = db::Database::open(replacedCs, &why);
+        replaced = db::Database::openForRestore(replacedCs, &why);
         if (!replaced)
             throw db::DbError(QStringLiteral("连接不上要被替换的数据库[%1]，不能确定它的检索终端角色，数据库没有恢复，没有任何改变。\n").arg(library) + why);
     }

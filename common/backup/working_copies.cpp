@@ -264,7 +264,7 @@ namespace {
 std::unique_ptr<db::Database> openMaster(const db::ConnectionString& cs, QString* error) {
     db::ConnectionString masterCs = cs;
     masterCs.database = QStringLiteral("postgres");
-    return db::Database::open(masterCs, error);
+    return db::Database::openForRestore(masterCs, error);
 }
 
 }  // namespace

@@ -1,53 +1,28 @@
 #include "common/db/database.h"
-#include "common/db/connection/line_settings.h"
-#include "common/db/connection/session_start.h"
-
-#include "common/db/connection/file_access.h"
-#include "common/db/connection/file_identity.h"
-#include "common/db/library_identity.h"
-#include "common/db/library_use.h"
 
 #include "common/db/connection/connection_failure.h"
-#include "common/db/connection/connection_refusal.h"
-
-#include "common/db/dates.h"
-#include "common/db/connection/driver_handle.h"
-#include "common/db/lock_wait.h"
-#include "common/db/connection/program_tag.h"
 #include "common/db/connection/refused_access.h"
+#include "common/db/connection/session_start.h"
+#include "common/db/dates.h"
+#include "common/db/driver_words.h"
+#include "common/db/lock_wait.h"
 #include "common/db/requests.h"
 #include "common/db/sqlite_functions.h"
-#include "common/db/connection/held_folder.h"
 #include "common/money/money.h"
 #include "common/platform/clock.h"
-#include "common/platform/system_reason.h"
 
-#include <QAtomicInt>
-#include <QElapsedTimer>
-#include <QFile>
 #include <cmath>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTimeZone>
 
-#include <libpq-fe.h>
-#include <sqlite3.h>
-
 #include <QScopeGuard>
-
-#include <mutex>
-#include <poll.h>
 
 namespace folium::db {
 
 namespace {
 
 thread_local qint64 t_requests = 0;
-
-QString nextConnectionName() {
-    static QAtomicInt counter;
-    return QStringLiteral("folium-db-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
-}
 
 // create / alter / drop: prepared plans of the tables may no longer hold.
 bool changesSchema(const QString& text) {
@@ -139,25 +114,8 @@ Statement translated(const Dialect& dialect, const QString& sql) {
     return st;
 }
 
-QString errorText(const QSqlError& e) {
-    QString text = e.databaseText().trimmed();
-    // The driver adds the server's error code in brackets, empty ones too.
-    if (text.endsWith(QLatin1String("()"))) text.chop(2);
-    text = text.trimmed();
-    if (text.isEmpty()) text = e.text().trimmed();
-    if (text.isEmpty()) text = QStringLiteral("数据库没有说明原因");
-    // What the file or the disk refused (SQLite's words, a file the server could
-    // not open) said in Chinese.
-    return platform::systemReason(text);
-}
+QString errorText(const QSqlError& e) { return driverErrorText(e); }
 
-// SQLite keeps a count of the memory it holds unless told not to, under one lock for
-// the whole process: two connections reading at once (a list's rest and its count on
-// their own threads, the window's own statements) then wait on each other at every
-// value they take or free. Beside its count a capped list's rest took a quarter longer
-// than alone, and the count twice as long. Nothing here reads that count. The library
-// takes this only before its first connection opens (later it keeps counting, and
-// nothing else changes).
 // The server's codes of a session it ended: a connection exception (class 08),
 // a shutdown or a crash (57P01 administrator's command or fast shutdown, 57P02
 // crash, 57P03 cannot connect now), or a timeout that ends the session (57P05 an
@@ -170,46 +128,17 @@ bool endsSession(const QString& code) {
 
 }  // namespace
 
-// What the server sent of its own between statements: its word that it ends the
-// session (FATAL, with its code) is kept, as soon as endedByServer() parses it, for the statement that then fails
-// without a code of its own; every other notice goes to the client library's own
-// receiver, as before.
-struct ServerWords {
-    PQnoticeReceiver previous = nullptr;
-    QString* endedCode = nullptr;
-};
-
-namespace {
-
-void receiveServerWords(void* arg, const PGresult* result) {
-    auto* words = static_cast<ServerWords*>(arg);
-    const char* severity = PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED);
-    const char* code = PQresultErrorField(result, PG_DIAG_SQLSTATE);
-    // An immediate stop or a crash says it as a warning (57P01, 57P02) just before the
-    // session's end.
-    const bool ends = severity && code &&
-                      (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0 ||
-                       qstrcmp(code, "57P01") == 0 || qstrcmp(code, "57P02") == 0);
-    if (ends)
-        *words->endedCode = QString::fromLatin1(code);
-    else if (words->previous)
-        words->previous(nullptr, result);  // libpq's own receiver takes what the result carries
-}
-
-void keepSqliteConnectionsFromWaitingOnEachOther() {
-    static std::once_flag once;
-    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
-}
-
-}  // namespace
-
 qint64 requestsSent() { return t_requests; }
 
-Database::Database(const ConnectionString& cs, Kind kind, const QString& name)
-    : m_cs(cs), m_dialect(kind), m_name(name) {}
+Database::Database(const ConnectionString& cs, Kind kind, Session::Work work)
+    : m_cs(cs), m_dialect(kind), m_session(cs, kind, work) {}
 
 std::unique_ptr<Database> Database::open(const ConnectionString& cs, QString* error) {
     return openConnection(cs, false, kDeskLine, error);
+}
+
+std::unique_ptr<Database> Database::openForRestore(const ConnectionString& cs, QString* error) {
+    return openConnection(cs, false, kDeskLine, error, false, Session::Work::Restore);
 }
 
 std::unique_ptr<Database> Database::openReadOnly(const ConnectionString& cs, QString* error, const SilentLine& line) {
@@ -221,188 +150,67 @@ std::unique_ptr<Database> Database::openReadOnlyAnew(const ConnectionString& cs,
 }
 
 std::unique_ptr<Database> Database::openConnection(const ConnectionString& cs, bool readOnly, const SilentLine& line,
-                                                   QString* error, bool anew) {
+                                                   QString* error, bool anew, Session::Work work) {
     Kind kind;
-    QString driver;
     if (cs.isSqlite()) {
-        keepSqliteConnectionsFromWaitingOnEachOther();
-        keepNamesThroughFolders();
         kind = Kind::SQLite;
-        driver = QStringLiteral("QSQLITE");
     } else if (cs.isPostgres()) {
         kind = Kind::PostgreSQL;
-        driver = QStringLiteral("QPSQL");
     } else {
         if (error) *error = QStringLiteral("不认识的数据库类型：%1").arg(cs.driver);
         return nullptr;
     }
-    std::unique_ptr<Database> db(new Database(cs, kind, nextConnectionName()));
-    db->m_db = QSqlDatabase::addDatabase(driver, db->m_name);
-    if (!db->m_db.isValid()) {
-        if (error) *error = QStringLiteral("没有安装Qt的数据库驱动%1，程序无法连接数据库。").arg(driver);
-        return nullptr;
-    }
-    db->m_db.setDatabaseName(cs.database);
-    if (kind == Kind::SQLite) db->m_fileName = QFile::encodeName(cs.database);
+    std::unique_ptr<Database> db(new Database(cs, kind, work));
+    if (!db->m_session.prepare(readOnly, line, error)) return nullptr;
     db->m_lockWaitMs = cs.lockWait * 1000;
     db->m_readOnly = readOnly;
-    if (kind == Kind::SQLite) {
-        // Several programs share the file: wait for a writer instead of failing at once.
-        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(db->m_lockWaitMs);
-        if (readOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-        db->m_db.setConnectOptions(options);
-    } else {
-        db->m_db.setHostName(cs.host);
-        db->m_db.setPort(cs.port);
-        db->m_db.setUserName(cs.user);
-        db->m_db.setPassword(cs.password);
-        // A line that goes silent is found by the connection itself (SilentLine).
-        QString options = lineSettings(line).join(QLatin1Char(';'));
-        // Which run of which program the session belongs to (program_tag.h).
-        options += QStringLiteral(";application_name='%1'").arg(programTag());
-        if (!cs.sslMode.isEmpty()) options += QStringLiteral(";sslmode=") + cs.sslMode;  // checked by parse()
-        // A read-only session may be a public terminal's, whose login's own settings
-        // (alter role ... set) anyone holding it may have changed: the session's start
-        // is not cut short by them (the server takes these before the role's). The
-        // search sets the server's questions to a terminal itself.
-        // Every session starts on the system's catalogue alone (session_start.h).
-        QStringList settings;
-        if (readOnly) settings << QStringLiteral("statement_timeout=0") << QStringLiteral("idle_in_transaction_session_timeout=0");
-        // The server finds a staff session on a dead line as soon as the program
-        // does, and ends it, releasing its locks.
-        else settings << serverLineSettings(line);
-        options += QLatin1Char(';') + sessionStartOptions(settings);
-        db->m_db.setConnectOptions(options);
-        db->m_db.setNumericalPrecisionPolicy(QSql::HighPrecision);  // numeric (a sum of cents) as exact text
-    }
     QString reason;
     if (!db->openSession(&reason)) {
-        if (error) *error = anew && kind == Kind::PostgreSQL ? reopenFailure(cs, reason) : connectionFailure(cs, reason);
+        if (error)
+            *error = anew && kind == Kind::PostgreSQL ? db->m_session.reopeningFailure(reason)
+                                                      : db->m_session.openingFailure(reason);
         return nullptr;
     }
     return db;
 }
 
 bool Database::openSession(QString* reason) {
-    // SQLite's own reason for a file this user may not use says nothing of
-    // permissions: say which file or folder and which group instead.
-    const auto said = [&](const QString& text) {
-        const QString access = kind() == Kind::SQLite ? sqliteAccessProblem(m_cs.database) : QString();
-        return access.isEmpty() ? text : access;
-    };
-    QElapsedTimer took;
-    took.start();
-    if (!m_db.open()) {
-        // The server's code of a refusal, which the driver does not keep.
-        *reason = said(withRefusalCode(m_cs, errorText(m_db.lastError()), took.elapsed()));
-        return false;
-    }
-    m_lost = false;  // the session's own statements run on it
-    m_endedCode.clear();
-    if (PGconn* conn = libpqConnection(m_db)) {
-        if (!m_serverWords) m_serverWords = std::make_shared<ServerWords>();
-        m_serverWords->endedCode = &m_endedCode;
-        m_serverWords->previous = PQsetNoticeReceiver(conn, &receiveServerWords, m_serverWords.get());
-    }
-    if (kind() == Kind::SQLite && !m_use) {
-        // The program holds the library while it has it open; not while it is restored.
-        QString refused;
-        m_use = useLibraryFile(m_cs.database, &refused);
-        if (!refused.isEmpty()) {
-            m_db.close();
-            *reason = refused;
-            return false;
-        }
-    }
     m_opening = true;
     const auto opened = qScopeGuard([this] { m_opening = false; });
-    try {
+    Session::Statements statements;
+    statements.configure = [this] {
+        m_lost = false;  // the session's own statements run on it
         configure();
-        const LibraryIdentity identity = readIdentity();
-        // A connection held to the program's library is compared with that; any
-        // other with its own first opening.
-        const bool same = m_heldToProgram ? isProgramsLibrary(m_cs, identity)
-                                          : !m_identity || sameLibrary(*m_identity, identity);
-        if (same) {
-            if (m_heldToProgram || !m_identity) m_identity = identity;
-            else if (m_identity->server.isEmpty()) m_identity->server = identity.server;
-        } else {
-            // Another library now bears the name (a restore, another server at the
-            // address, another file in the file's place): nothing goes to it.
-            refuseAnotherLibrary();
-            *reason = m_refusal;
-            return false;
-        }
-    } catch (const DbError& e) {
+    };
+    statements.select = [this](const QString& text) { return select(text); };
+    statements.scalar = [this](const QString& text) { return scalar(text); };
+    if (m_session.open(statements, reason)) return true;
+    if (m_session.refused()) {
+        refuseAnotherLibrary();
+    } else {
         m_depth = 0;
         m_statements.clear();
-        m_db.close();
-        *reason = said(e.message());
-        return false;
     }
-    return true;
-}
-
-LibraryIdentity Database::readIdentity() {
-    if (kind() == Kind::SQLite) {
-        m_file = fileIdentity(m_fileName);
-        return {{}, m_file ? QStringLiteral("%1:%2").arg(m_file->device).arg(m_file->inode) : QString()};
-    }
-    const ResultTable found = select(libraryIdentityQuery());
-    LibraryIdentity identity{{}, found.value(0, 1).toString()};
-    if (found.value(0, 0).toInt() != 1) return identity;
-    try {
-        identity.server = scalar(serverIdentifierQuery()).toString();
-    } catch (const DbError& e) {
-        // The right taken away since it was asked: the database's oid alone.
-        if (e.connectionLoss() != ConnectionLoss::None) throw;
-    }
-    return identity;
-}
-
-bool Database::holdToProgramsLibrary(QString* error) {
-    if (m_heldToProgram || !m_identity) return m_refusal.isEmpty();
-    if (folium::db::holdToProgramsLibrary(m_cs, *m_identity)) {
-        m_heldToProgram = true;
-        return true;
-    }
-    refuseAnotherLibrary();
-    if (error) *error = m_refusal;
     return false;
 }
 
 void Database::refuseAnotherLibrary() {
-    m_refusal = libraryReplacedMessage(m_cs);
     // What the session held is dropped; a transaction under way stays counted, so
     // that its rollback ends it without the server (as after a lost connection).
     m_spoiled = false;
     m_statements.clear();
     m_heldUntilRollback.clear();
-    m_db.close();
+    if (!m_session.refused()) m_session.refuseAnotherLibrary();
     m_lost = true;
 }
 
-void Database::takeRestoredLibrary() {
-    forgetProgramsLibrary(m_cs);
-    m_identity.reset();
-    m_refusal.clear();
-}
+void Database::takeRestoredLibrary() { m_session.takeRestoredLibrary(); }
 
 void Database::checkSameFile() {
-    // One stat of the file's name (about a microsecond) a statement outside a
-    // transaction and two a transaction: a file renamed into the library's place
-    // (a restore by hand) or its removal is found before anything reaches the
-    // file the connection still holds.
-    if (!m_file) return;
-    bool lookedAt = true;
-    const std::optional<FileIdentity> now = fileIdentity(m_fileName, &lookedAt);
-    // A name this process may not look at now (its user changed for a while) says
-    // nothing of the file: the connection goes on with the file it holds.
-    if (!lookedAt) return;
-    if (now != m_file) {
-        refuseAnotherLibrary();
-        throw DbError(m_refusal);
-    }
+    // Once a statement outside a transaction and twice a transaction.
+    if (m_session.sameFileAsOpened()) return;
+    refuseAnotherLibrary();
+    throw DbError(m_session.refusal());
 }
 
 std::unique_ptr<Database> Database::open(const QString& connectionString, QString* error) {
@@ -428,7 +236,7 @@ void Database::configure() {
         // a look-up in a large library then needs no read call per page, which
         // halves a search over thousands of titles. SQLite maps the file read-only.
         exec(QStringLiteral("pragma mmap_size=%1").arg(qint64(1) << 36));  // a number of ours
-        registerSqliteFunctions(m_db);  // pinyin order, like as on PostgreSQL
+        registerSqliteFunctions(m_session.sql());  // pinyin order, like as on PostgreSQL
     } else {
         exec(QStringLiteral("set client_encoding to 'UTF8'"));
         exec(QStringLiteral("set client_min_messages to warning"));  // no NOTICE chatter on stderr
@@ -465,7 +273,7 @@ QString Database::transactionSpoiledMessage() {
 }
 
 void Database::checkUsable(const QString& statement) const {
-    if (!m_refusal.isEmpty()) throw DbError(m_refusal, statement);
+    if (m_session.refused()) throw DbError(m_session.refusal(), statement);
     // A transaction the lost connection cut runs nothing more: the caller rolls back.
     if (m_lost && m_depth > 0)
         throw DbError(connectionLossMessage(m_cs, ConnectionLoss::TransactionCut, QString()), statement, QString(),
@@ -519,7 +327,7 @@ void Database::closeSession() {
     m_spoiled = false;
     m_statements.clear();
     m_heldUntilRollback.clear();
-    m_db.close();
+    m_session.close();
     m_schemaVersion = -1;
 }
 
@@ -527,16 +335,16 @@ bool Database::reconnect(QString* error) {
     m_closedByCaller = false;
     QString reason;
     if (reopen(&reason)) return true;
-    if (error) *error = m_refusal.isEmpty() ? connectionFailure(m_cs, reason) : m_refusal;
+    if (error) *error = m_session.openingFailure(reason);
     return false;
 }
 
 bool Database::reopen(QString* reason) {
-    if (!m_refusal.isEmpty()) {
-        *reason = m_refusal;
+    if (m_session.refused()) {
+        *reason = m_session.refusal();
         return false;
     }
-    if (m_db.isOpen() && !m_lost && !endedByServer()) return true;
+    if (m_session.isOpen() && !m_lost && !endedByServer()) return true;
     // What the lost session held is gone with it.
     closeSession();
     m_lost = true;  // until it is open again
@@ -545,30 +353,9 @@ bool Database::reopen(QString* reason) {
     return false;
 }
 
-bool Database::endedByServer() {
-    if (kind() != Kind::PostgreSQL) return false;
-    if (!m_db.isOpen()) return true;
-    PGconn* conn = libpqConnection(m_db);
-    if (!conn || PQstatus(conn) != CONNECTION_OK || !m_endedCode.isEmpty()) return true;
-    // Between two statements the server sends nothing of its own but its word that
-    // it ends the session (FATAL, with its code), then the connection's end, which
-    // may come a good while later. What came is read and parsed: the client library
-    // hands a word outside any statement to the notice receiver, which keeps its
-    // code, so the session is known ended as soon as the word is here; an end read
-    // marks the connection as gone. (The driver may leave the last statement's end
-    // unread until its next statement: parsed here, it is kept for it.)
-    for (int read = 0; read < 4 && PQstatus(conn) == CONNECTION_OK && m_endedCode.isEmpty(); ++read) {
-        pollfd socket{PQsocket(conn), POLLIN, 0};
-        if (socket.fd < 0 || ::poll(&socket, 1, 0) <= 0) break;
-        if (PQconsumeInput(conn) == 0) return true;
-        PQisBusy(conn);  // parses what was read
-    }
-    return PQstatus(conn) != CONNECTION_OK || !m_endedCode.isEmpty();
-}
-
 void Database::reopenIfLost() {
     if (m_opening) return;
-    if (!m_refusal.isEmpty()) throw DbError(m_refusal);
+    if (m_session.refused()) throw DbError(m_session.refusal());
     if (kind() == Kind::SQLite) {
         // Inside a transaction the file was checked at its beginning and is again
         // at its commit: what ran between is undone with it.
@@ -582,12 +369,12 @@ void Database::reopenIfLost() {
     m_lost = true;
     // Known lost before anything was sent: nothing of this statement reached the server.
     if (!m_reopens)
-        throw DbError(connectionLossMessage(m_cs, ConnectionLoss::Unreachable, QString(), m_endedCode), QString(),
-                      m_endedCode, ConnectionLoss::Unreachable);
+        throw DbError(connectionLossMessage(m_cs, ConnectionLoss::Unreachable, QString(), m_session.endedCode()),
+                      QString(), m_session.endedCode(), ConnectionLoss::Unreachable);
     QString why;
     if (reopen(&why)) return;
-    if (!m_refusal.isEmpty()) throw DbError(m_refusal);
-    throw DbError(reopenFailure(m_cs, why), QString(), QString(), ConnectionLoss::Unreachable);
+    if (m_session.refused()) throw DbError(m_session.refusal());
+    throw DbError(m_session.reopeningFailure(why), QString(), QString(), ConnectionLoss::Unreachable);
 }
 
 ConnectionLoss Database::lossOf() const {
@@ -598,7 +385,6 @@ ConnectionLoss Database::lossOf() const {
 }
 
 Database::~Database() {
-    if (m_heldToProgram) letGoOfProgramsLibrary(m_cs);
     while (m_depth > 0) {
         try {
             rollback();
@@ -609,9 +395,8 @@ Database::~Database() {
     m_statements.clear();
     m_heldUntilRollback.clear();
     m_stalePrepared.clear();
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_name);
+    m_preparedHere.clear();
+    // The session closes after them (a member declared before them).
 }
 
 void Database::fail(const QSqlQuery& query, const QString& statement) {
@@ -632,7 +417,7 @@ void Database::fail(const QSqlError& error, const QString& statement) {
         const ConnectionLoss loss = lossOf();
         // The code of the server's end of the session, where it came before the
         // statement's own failure (which then carries none).
-        const QString code = error.nativeErrorCode().isEmpty() ? m_endedCode : error.nativeErrorCode();
+        const QString code = error.nativeErrorCode().isEmpty() ? m_session.endedCode() : error.nativeErrorCode();
         throw DbError(connectionLossMessage(m_cs, loss, errorText(error), code), statement, code, loss);
     }
     // A privilege the login lacks: said in Chinese by its code, the server's words after.
@@ -662,7 +447,7 @@ QSqlQuery Database::prepareTranslated(const QString& text) {
     checkUsable(text);
     reopenIfLost();
     syncSchema();
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_session.sql());
     q.setForwardOnly(true);
     ++t_requests;
     if (!q.prepare(text)) fail(q, text);
@@ -721,7 +506,7 @@ QSqlQuery Database::runStatement(const QString& sql, const QVariantList& binds, 
         // Without values the text runs as it is: PostgreSQL cannot prepare DDL.
         if (changesSchema(st.text)) m_statements.clear();  // PostgreSQL would refuse plans made before
         syncSchema();
-        QSqlQuery q(m_db);
+        QSqlQuery q(m_session.sql());
         q.setForwardOnly(true);
         ++t_requests;
         if (!q.exec(st.text)) fail(q, st.text);
@@ -752,9 +537,9 @@ void Database::syncSchema() {
     // the driver goes on with the columns it first saw and does not survive other ones:
     // after any change of the schema (by this program or another) the schema is read
     // again before preparing, and every kept statement goes.
-    const int version = sqliteSchemaVersion(m_db);
+    const int version = sqliteSchemaVersion(m_session.sql());
     if (version == m_schemaVersion) return;
-    sqliteReloadSchema(m_db);
+    sqliteReloadSchema(m_session.sql());
     m_statements.clear();
     m_schemaVersion = version;
 }
@@ -864,7 +649,7 @@ ResultTable Database::selectNamed(const QString& sql, const QVariantMap& binds) 
 
 bool Database::tableExists(const QString& name) {
     reopenIfLost();
-    for (const QString& t : m_db.tables(QSql::Tables))
+    for (const QString& t : m_session.sql().tables(QSql::Tables))
         if (t.compare(name, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
@@ -879,7 +664,7 @@ void Database::begin() {
             m_call = Call::Read;  // a begin stores nothing
             reopenIfLost();
             ++t_requests;
-            if (!m_db.transaction()) fail(m_db.lastError(), QStringLiteral("begin"));
+            if (!m_session.sql().transaction()) fail(m_session.sql().lastError(), QStringLiteral("begin"));
         }
     } else {
         exec(QStringLiteral("savepoint folium_sp%1").arg(m_depth));
@@ -901,13 +686,14 @@ void Database::commit() {
                 // the session, and nothing was sent that could have stored it.
                 if (endedByServer()) {
                     m_lost = true;
-                    throw DbError(connectionLossMessage(m_cs, ConnectionLoss::TransactionCut, QString(), m_endedCode),
-                                  QStringLiteral("commit"), m_endedCode, ConnectionLoss::TransactionCut);
+                    const QString code = m_session.endedCode();
+                    throw DbError(connectionLossMessage(m_cs, ConnectionLoss::TransactionCut, QString(), code),
+                                  QStringLiteral("commit"), code, ConnectionLoss::TransactionCut);
                 }
                 ++t_requests;
                 m_committing = true;
                 const auto answered = qScopeGuard([this] { m_committing = false; });
-                if (!m_db.commit()) fail(m_db.lastError(), QStringLiteral("commit"));
+                if (!m_session.sql().commit()) fail(m_session.sql().lastError(), QStringLiteral("commit"));
             }
         } catch (const DbError&) {
             // A refused commit (a deferred reference naming nothing) ends the transaction
@@ -922,10 +708,10 @@ void Database::commit() {
 }
 
 void Database::endFailedCommit() {
-    if (kind() == Kind::SQLite && m_db.isOpen()) {
+    if (kind() == Kind::SQLite && m_session.sql().isOpen()) {
         m_spoiled = false;
         try {
-            if (!sqliteInAutocommit(m_db)) exec(QStringLiteral("rollback"));
+            if (!sqliteInAutocommit(m_session.sql())) exec(QStringLiteral("rollback"));
         } catch (const DbError&) {
         }
     }
@@ -948,7 +734,7 @@ void Database::rollback() {
             exec(QStringLiteral("rollback"));
         } else {
             ++t_requests;
-            if (!m_db.rollback()) throw DbError(errorText(m_db.lastError()), QStringLiteral("rollback"));
+            if (!m_session.sql().rollback()) throw DbError(errorText(m_session.sql().lastError()), QStringLiteral("rollback"));
         }
     } else {
         exec(QStringLiteral("rollback to savepoint folium_sp%1").arg(m_depth));

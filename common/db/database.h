@@ -29,12 +29,12 @@
 // (ResultTable::row()).
 
 #include "common/db/connection/connection_string.h"
-#include "common/db/connection/file_identity.h"
 #include "common/db/connection/line_settings.h"
 #include "common/db/db_error.h"
 #include "common/db/dialect.h"
 #include "common/db/library_identity.h"
 #include "common/db/result_table.h"
+#include "common/db/session/session.h"
 
 #include <QHash>
 #include <QSet>
@@ -47,18 +47,22 @@
 
 namespace folium::db {
 
-class LibraryUse;  // library_use.h
-struct ServerWords;  // database.cpp
-
 class Database {
 public:
     // Opens the connection; on failure returns nullptr and *error says why, in
     // Chinese first (which server or file, which account, what failed), then the
     // server's own words after 「服务器的答复：」 (connectionFailure(),
     // connection/connection_failure.h): shown as it is, never worded again.
+    // The connection does the program's work: it is held to the library the
+    // program first opened (Session, session/session.h), and one that reaches
+    // another library under its name is refused with libraryReplacedMessage().
     static std::unique_ptr<Database> open(const ConnectionString& cs, QString* error = nullptr);
     // The same from the text of a connection string (connection_string.h).
     static std::unique_ptr<Database> open(const QString& connectionString, QString* error = nullptr);
+    // A connection of a restore's own work: held to its own first opening alone
+    // (it reaches the library's name between the restore's rename and the
+    // program's opening anew by design).
+    static std::unique_ptr<Database> openForRestore(const ConnectionString& cs, QString* error = nullptr);
     // A connection that only reads: a SQLite file opened read-only (nothing in it
     // changes, not even its journal mode; a missing file is not created), on
     // PostgreSQL a session whose transactions are read-only. Writes fail with DbError.
@@ -82,11 +86,11 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    QSqlDatabase& sql() { return m_db; }
+    QSqlDatabase& sql() { return m_session.sql(); }
     const Dialect& dialect() const { return m_dialect; }
     Kind kind() const { return m_dialect.kind(); }
     const ConnectionString& connectionString() const { return m_cs; }
-    QString connectionName() const { return m_name; }
+    QString connectionName() const { return m_session.name(); }
 
     // Runs one statement and returns the query positioned before its first row.
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
@@ -132,33 +136,26 @@ public:
     // cannot be reached.
     void disconnect();
     bool reconnect(QString* error = nullptr);
-    // Every opening anew (reconnect(), a lost session opened again) must reach the
-    // library the connection first opened: on PostgreSQL the same server and the
-    // same database there (LibraryIdentity, library_identity.h: a restored
-    // library is a database made anew), on SQLite the same file (its device and
-    // inode; a file renamed into its place is another, found at the next
-    // statement). Where it is another the session is closed and every later
-    // statement refused with libraryReplacedMessage() (connection_failure.h):
-    // nothing is read from it or written to it. A restart of the same server with
-    // the same library goes unnoticed.
+    // Every opening, the first and every one anew (reconnect(), a lost session
+    // opened again), must reach the connection's library (Session,
+    // session/session.h): on PostgreSQL the same server and the same database there
+    // (LibraryIdentity, library_identity.h: a restored library is a database made
+    // anew), on SQLite the same file (its device and inode; a file renamed into its
+    // place is another, found at the next statement). Where it is another the
+    // session is closed and every later statement refused with
+    // libraryReplacedMessage() (connection_failure.h): nothing is read from it or
+    // written to it. A restart of the same server with the same library goes
+    // unnoticed.
     // After this program's own restore of the library (disconnect(), the restore,
     // reconnect()) the library it reaches next is taken as its own, and as the
     // program's.
     void takeRestoredLibrary();
-    // A connection of the program's own work (its session, a window's, a list's
-    // readers): held, now and at every opening anew, to the library the program
-    // first opened under the connection's server and name, while any connection
-    // so held is open (library_identity.h), rather than to its own first opening;
-    // it lets go of it when it is destroyed. False and *error
-    // (libraryReplacedMessage()) where it reached another: the connection is closed
-    // and refuses every statement, nothing read from the library or written to it.
-    bool holdToProgramsLibrary(QString* error = nullptr);
     // The library this connection is in (library_identity.h), as read when it
     // opened; empty before.
-    LibraryIdentity libraryIdentity() const { return m_identity.value_or(LibraryIdentity{}); }
+    LibraryIdentity libraryIdentity() const { return m_session.libraryIdentity(); }
     // Whether the connection refuses every statement, its library replaced.
-    bool refusesReplacedLibrary() const { return !m_refusal.isEmpty(); }
-    bool isConnected() const { return m_db.isOpen(); }
+    bool refusesReplacedLibrary() const { return m_session.refused(); }
+    bool isConnected() const { return m_session.isOpen(); }
 
     // A PostgreSQL connection the server ended (a restart or a crash of the server,
     // an administrator's ending of the session, a silent line the line's check
@@ -179,7 +176,7 @@ public:
     // and parses what the server sent meanwhile, without waiting and without a
     // round trip; its word that it ends the session is enough, before the
     // connection's end arrives. Never on SQLite.
-    bool endedByServer();
+    bool endedByServer() { return m_session.endedByServer(); }
 
     // Transactions nest: the outermost begins a transaction, inner ones a savepoint.
     //
@@ -211,18 +208,18 @@ public:
     void setLibraryName(const QString& name) { m_libraryName = name; }
 
 private:
-    Database(const ConnectionString& cs, Kind kind, const QString& name);
+    Database(const ConnectionString& cs, Kind kind, Session::Work work);
     static std::unique_ptr<Database> openConnection(const ConnectionString& cs, bool readOnly, const SilentLine& line,
-                                                    QString* error, bool anew = false);
-    // The one opening of a session (the first and every one anew): the driver's
-    // connection, the library file's lock, configure(), the library's identity
-    // read and compared. False and *reason (the driver's or our own words) when
-    // it fails; the callers word it for theirs.
+                                                    QString* error, bool anew = false,
+                                                    Session::Work work = Session::Work::Program);
+    // The one opening of a session (the first and every one anew, Session::open),
+    // with configure() run on it. False and *reason (the driver's or our own words)
+    // when it fails; the session words it for the callers.
     bool openSession(QString* reason);
     // A lost or closed session opened anew (true when it is open and sound).
     bool reopen(QString* reason);
-    LibraryIdentity readIdentity();
-    // Closes the session for good: another library bears the library's name.
+    // What the session held of the statements dropped: another library bears the
+    // library's name, and the session refuses every statement from now on.
     void refuseAnotherLibrary();
     // SQLite, before a statement: the file under the library's name is still the
     // one opened.
@@ -255,9 +252,9 @@ private:
 
     ConnectionString m_cs;
     Dialect m_dialect;
-    QString m_name;
+    // The session the statements run on; it outlives them.
+    Session m_session;
     QString m_libraryName;
-    QSqlDatabase m_db;
     int m_depth = 0;
     bool m_spoiled = false;
     bool m_readOnly = false;
@@ -280,21 +277,6 @@ private:
     int m_schemaVersion = -1;  // SQLite: the schema the kept statements were prepared under
     // PostgreSQL: queries that failed inside a transaction, freed after its rollback.
     QList<QSqlQuery> m_heldUntilRollback;
-    // PostgreSQL: the code of the server's word that it ended the session, where
-    // it came between statements (empty until then), and what receives it.
-    QString m_endedCode;
-    std::shared_ptr<ServerWords> m_serverWords;
-    // The library's identity as first read (see takeRestoredLibrary); the refusal
-    // every statement meets once another library was reached.
-    std::optional<LibraryIdentity> m_identity;
-    bool m_heldToProgram = false;  // holdToProgramsLibrary()
-    QString m_refusal;
-    // SQLite: the library file's name and its identity as opened.
-    QByteArray m_fileName;
-    std::optional<FileIdentity> m_file;
-    // SQLite: this program's lock on the library file (library_use.h), let go after
-    // the connection has closed.
-    std::shared_ptr<LibraryUse> m_use;
 };
 
 // Scope guard: begins on construction, rolls back on destruction unless committed.

@@ -24,9 +24,9 @@
 // The program's library: the connections a program opens for its own work (its
 // session, a window's own, a list's readers, the public search's) are held to
 // the library the program first opened under that server's name (or that file
-// name), while any of them is open (Database::holdToProgramsLibrary), not each to
-// its own first opening: one opened after the library was replaced is refused
-// from the start.
+// name), while any of them is open (session/session.h), not each to its own
+// first opening: one opened after the library was replaced is refused from the
+// start.
 // The program's own restore takes what it restored as the program's library
 // (Database::takeRestoredLibrary).
 

@@ -10,7 +10,7 @@ std::unique_ptr<Database> openOwnConnection(const QString& connectString) {
     QString error;
     if (!ConnectionString::parse(connectString, &cs, &error)) throw DbError(error);
     auto conn = openExisting(cs, &error);
-    if (!conn || !conn->holdToProgramsLibrary(&error)) throw DbError(error);
+    if (!conn) throw DbError(error);
     return conn;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A form's own database connection, opened with the login's connection string,
-// held to the program's library (Database::holdToProgramsLibrary): one opened
-// after another library took the library's name is refused.
+// held to the program's library as every connection of the program's work
+// (session/session.h): one opened after another library took the library's name
+// is refused.
 
 #include <QString>
 

@@ -41,10 +41,10 @@ std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs,
     std::unique_ptr<db::Database> db = db::Database::openReadOnly(cs, error, db::kTerminalLine);
     // The search opens a session the server ended anew itself (reopenSearchDatabase),
     // with what a terminal's session sets, and keeps its socket for stopping.
+    // Held to the library the program first opened, as every connection of the
+    // program's: a later page's connection opened after the library was replaced
+    // refuses it.
     if (db) db->setReopensWhenLost(false);
-    // Held to the library the program first opened: a later page's connection
-    // opened after the library was replaced refuses it.
-    if (db && !db->holdToProgramsLibrary(error)) return nullptr;
     if (db && db->kind() == db::Kind::PostgreSQL) {
         try {
             db::setWhatTheSearchReliesOn(*db);

@@ -104,8 +104,10 @@ TEST(ServerAwayWindowsTest, AProgramWhoseLibraryWasReplacedMeanwhileReadsAndStor
         while (admin->scalar("select count(*) from pg_stat_activity where datname = 'library'").toInt() > 0)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
     };
+    // The administrator's look at what bears the name now (held, as a restore's own
+    // connection, to its own opening alone).
     const auto operatorsIn = [&](const QString& database) {
-        auto look = db::Database::open(server.connectionString(database), &error);
+        auto look = db::Database::openForRestore(server.connectionString(database), &error);
         return look ? look->scalar("select count(*) from [user] where dlm = 'intru'").toInt() : -1;
     };
     for (const char* from : {"older", "other"}) {
@@ -182,8 +184,10 @@ TEST(ServerAwayWindowsTest, AProgramWhoseLibraryWasRestoredMeanwhileReadsAndStor
         clock.start();
         while (!db.endedByServer() && clock.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 20);
     };
+    // The administrator's look at what bears the name now (held, as a restore's own
+    // connection, to its own opening alone).
     const auto operatorsIn = [&](const char* login) {
-        auto look = db::Database::open(library, &error);
+        auto look = db::Database::openForRestore(library, &error);
         return look ? look->scalar("select count(*) from [user] where dlm = ?", {QString::fromLatin1(login)}).toInt() : -1;
     };
     struct Case {

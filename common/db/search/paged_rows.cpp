@@ -293,11 +293,7 @@ PagedRows::PagedRows(Database& db, QObject* parent)
     // A reader's connection that cannot be opened (the server restarting or away)
     // is said as the window's own would say it; the next reading tries again.
     // Held to the program's library as the window's own.
-    m_opener = [cs](QString* error) {
-        std::unique_ptr<Database> conn = Database::openReadOnlyAnew(cs, error);
-        if (conn && !conn->holdToProgramsLibrary(error)) conn.reset();
-        return conn;
-    };
+    m_opener = [cs](QString* error) { return Database::openReadOnlyAnew(cs, error); };
 }
 
 PagedRows::~PagedRows() {

@@ -68,7 +68,7 @@ class PagedRows : public QObject {
 public:
     // How a connection of the list's own is opened (on its thread): by default
     // read-only, with the connection string of the list's database, held to the
-    // program's library (Database::holdToProgramsLibrary).
+    // program's library (session/session.h).
     using Opener = std::function<std::unique_ptr<Database>(QString* error)>;
 
     explicit PagedRows(Database& db, QObject* parent = nullptr);

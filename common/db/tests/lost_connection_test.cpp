@@ -632,8 +632,10 @@ TEST(ReplacedLibraryTest, AConnectionOpenedAnewOnAnotherLibraryRefusesEveryState
     admin->execute("create database older template library");
     const ConnectionString cs = server.connectionString(QStringLiteral("library"));
 
+    // The administrator's look at what bears the name now, whatever library it is
+    // (held, as a restore's own connection, to its own opening alone).
     const auto readers = [&](const QString& database) {
-        auto look = Database::open(server.connectionString(database), &error);
+        auto look = Database::openForRestore(server.connectionString(database), &error);
         return look ? look->scalar("select count(*) from reader").toInt() : -1;
     };
     const auto restoreAs = [&](const QString& from, const QString& gone) {
@@ -675,19 +677,23 @@ TEST(ReplacedLibraryTest, AConnectionOpenedAnewOnAnotherLibraryRefusesEveryState
     ASSERT_EQ(server.halt(OwnServer::Fast), QString());
     OwnServer another(server.port());
     ASSERT_EQ(another.error(), QString());
-    ASSERT_EQ(another.createLibrary(QStringLiteral("library")), QString());
+    // Made under a name of its own, then named as the library (what the program
+    // opens itself under the name is held to the library it opened).
+    ASSERT_EQ(another.createLibrary(QStringLiteral("library_made")), QString());
+    Database::open(another.connectionString())->execute("alter database library_made rename to library");
     waitUntilEnded(*desk);
     expectRefusedAsReplaced(*desk);
-    auto there = Database::open(another.connectionString(QStringLiteral("library")), &error);
+    auto there = Database::openForRestore(another.connectionString(QStringLiteral("library")), &error);
     ASSERT_TRUE(there) << error.toStdString();
     EXPECT_EQ(there->scalar("select count(*) from reader where dzzh = 'R9'").toInt(), 0);
 }
 
 // A program's connections opened after its library was replaced (its sessions
 // ended, another library or the library's own older backup restored under its
-// name): each way a window opens a connection refuses what it finds, as the
-// program's session does, and nothing of that library is read or written. The
-// program's own restore takes the library it restored as the program's.
+// name): each way a window or the program's own work opens a connection refuses
+// what it finds, as the program's session does, and nothing of that library is
+// read or written; a restore's own connection reaches it. The program's own
+// restore takes the library it restored as the program's.
 TEST(ReplacedLibraryTest, EveryConnectionOfTheProgramIsHeldToTheLibraryItFirstOpened) {
     OwnServer server;
     ASSERT_EQ(server.error(), QString());
@@ -699,8 +705,10 @@ TEST(ReplacedLibraryTest, EveryConnectionOfTheProgramIsHeldToTheLibraryItFirstOp
     admin->execute("create database older template library");
     const ConnectionString cs = server.connectionString(QStringLiteral("library"));
     const QString replaced = libraryReplacedMessage(cs);
+    // The administrator's look at what bears the name now (held, as a restore's own
+    // connection, to its own opening alone).
     const auto readers = [&] {
-        auto look = Database::open(cs, &error);
+        auto look = Database::openForRestore(cs, &error);
         return look ? look->scalar("select count(*) from reader").toInt() : -1;
     };
     const auto rename = [&](const QString& from, const QString& to) {
@@ -724,6 +732,14 @@ TEST(ReplacedLibraryTest, EveryConnectionOfTheProgramIsHeldToTheLibraryItFirstOp
              return f.failed ? f.message : QStringLiteral("opened");
          }},
         {"a list read on its own connections", [&] { return readAList(*session); }},
+        {"a plain opening (the set-up's own work)",
+         [&] {
+             QString why;
+             auto plain = Database::open(cs, &why);
+             if (!plain) return why;
+             const Failure f = failureOf([&] { plain->execute("insert into reader (dzzh, dzxm) values ('O1', 'plain')"); });
+             return f.failed ? f.message : QStringLiteral("written");
+         }},
         {"the program's session opened anew",
          [&] {
              const Failure f = failureOf([&] { session->execute("insert into reader (dzzh, dzxm) values ('S1', 'session')"); });
@@ -742,6 +758,11 @@ TEST(ReplacedLibraryTest, EveryConnectionOfTheProgramIsHeldToTheLibraryItFirstOp
             EXPECT_EQ(way.open(), replaced);
         }
         EXPECT_EQ(readers(), before);
+        // A restore's own connection reaches what bears the name, by design.
+        auto restore = Database::openForRestore(cs, &error);
+        ASSERT_TRUE(restore) << error.toStdString();
+        EXPECT_EQ(restore->scalar("select count(*) from reader where dzzh = 'P1'").toInt(), 0);
+        restore.reset();
         rename(QStringLiteral("library"), QString::fromLatin1(from));
         rename(gone, QStringLiteral("library"));
         // Back with its own library, the program's session is not: it refused one

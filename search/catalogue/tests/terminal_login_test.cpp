@@ -549,6 +549,8 @@ TEST_P(TerminalLoginTest, ARestoresWorkingCopyIsClosedToTheTerminals) {
     const QString file = dir.filePath(QStringLiteral("library.bak"));
     ASSERT_TRUE(backup::backupDatabase(cs, file, &error)) << error.toStdString();
     library->db().disconnect();  // the restore replaces the database whole
+    // What the program restores is its library from now on, as the administration's restore takes it.
+    library->db().takeRestoredLibrary();
 
     db::ConnectionString postgres = cs;
     postgres.database = QStringLiteral("postgres");

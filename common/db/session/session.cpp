@@ -1,0 +1,266 @@
+#include "common/db/session/session.h"
+
+#include "common/db/connection/connection_failure.h"
+#include "common/db/connection/connection_refusal.h"
+#include "common/db/connection/driver_handle.h"
+#include "common/db/connection/file_access.h"
+#include "common/db/connection/held_folder.h"
+#include "common/db/connection/program_tag.h"
+#include "common/db/connection/session_start.h"
+#include "common/db/db_error.h"
+#include "common/db/driver_words.h"
+#include "common/db/library_use.h"
+
+#include <QAtomicInt>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <mutex>
+#include <poll.h>
+
+namespace folium::db {
+
+// What the server sent of its own between statements: its word that it ends the
+// session (FATAL, with its code) is kept, as soon as endedByServer() parses it, for
+// the statement that then fails without a code of its own; every other notice goes
+// to the client library's own receiver, as before.
+struct ServerWords {
+    PQnoticeReceiver previous = nullptr;
+    QString* endedCode = nullptr;
+};
+
+namespace {
+
+QString nextConnectionName() {
+    static QAtomicInt counter;
+    return QStringLiteral("folium-db-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+void receiveServerWords(void* arg, const PGresult* result) {
+    auto* words = static_cast<ServerWords*>(arg);
+    const char* severity = PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED);
+    const char* code = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    // An immediate stop or a crash says it as a warning (57P01, 57P02) just before the
+    // session's end.
+    const bool ends = severity && code &&
+                      (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0 ||
+                       qstrcmp(code, "57P01") == 0 || qstrcmp(code, "57P02") == 0);
+    if (ends)
+        *words->endedCode = QString::fromLatin1(code);
+    else if (words->previous)
+        words->previous(nullptr, result);  // libpq's own receiver takes what the result carries
+}
+
+// SQLite keeps a count of the memory it holds unless told not to, under one lock for
+// the whole process: two connections reading at once (a list's rest and its count on
+// their own threads, the window's own statements) then wait on each other at every
+// value they take or free. Beside its count a capped list's rest took a quarter longer
+// than alone, and the count twice as long. Nothing here reads that count. The library
+// takes this only before its first connection opens (later it keeps counting, and
+// nothing else changes).
+void keepSqliteConnectionsFromWaitingOnEachOther() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+}  // namespace
+
+Session::Session(const ConnectionString& cs, Kind kind, Work work)
+    : m_cs(cs), m_kind(kind), m_work(work), m_name(nextConnectionName()) {}
+
+Session::~Session() {
+    if (m_heldToProgram) letGoOfProgramsLibrary(m_cs);
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+bool Session::prepare(bool readOnly, const SilentLine& line, QString* error) {
+    QString driver;
+    if (m_kind == Kind::SQLite) {
+        keepSqliteConnectionsFromWaitingOnEachOther();
+        keepNamesThroughFolders();
+        driver = QStringLiteral("QSQLITE");
+    } else {
+        driver = QStringLiteral("QPSQL");
+    }
+    m_db = QSqlDatabase::addDatabase(driver, m_name);
+    if (!m_db.isValid()) {
+        if (error) *error = QStringLiteral("没有安装Qt的数据库驱动%1，程序无法连接数据库。").arg(driver);
+        return false;
+    }
+    m_db.setDatabaseName(m_cs.database);
+    if (m_kind == Kind::SQLite) {
+        m_fileName = QFile::encodeName(m_cs.database);
+        // Several programs share the file: wait for a writer instead of failing at once.
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_cs.lockWait * 1000);
+        if (readOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        m_db.setConnectOptions(options);
+        return true;
+    }
+    m_db.setHostName(m_cs.host);
+    m_db.setPort(m_cs.port);
+    m_db.setUserName(m_cs.user);
+    m_db.setPassword(m_cs.password);
+    // A line that goes silent is found by the connection itself (SilentLine).
+    QString options = lineSettings(line).join(QLatin1Char(';'));
+    // Which run of which program the session belongs to (program_tag.h).
+    options += QStringLiteral(";application_name='%1'").arg(programTag());
+    if (!m_cs.sslMode.isEmpty()) options += QStringLiteral(";sslmode=") + m_cs.sslMode;  // checked by parse()
+    // A read-only session may be a public terminal's, whose login's own settings
+    // (alter role ... set) anyone holding it may have changed: the session's start
+    // is not cut short by them (the server takes these before the role's). The
+    // search sets the server's questions to a terminal itself.
+    // Every session starts on the system's catalogue alone (session_start.h).
+    QStringList settings;
+    if (readOnly) settings << QStringLiteral("statement_timeout=0") << QStringLiteral("idle_in_transaction_session_timeout=0");
+    // The server finds a staff session on a dead line as soon as the program
+    // does, and ends it, releasing its locks.
+    else settings << serverLineSettings(line);
+    options += QLatin1Char(';') + sessionStartOptions(settings);
+    m_db.setConnectOptions(options);
+    m_db.setNumericalPrecisionPolicy(QSql::HighPrecision);  // numeric (a sum of cents) as exact text
+    return true;
+}
+
+bool Session::open(const Statements& statements, QString* reason) {
+    // SQLite's own reason for a file this user may not use says nothing of
+    // permissions: say which file or folder and which group instead.
+    const auto said = [&](const QString& text) {
+        const QString access = m_kind == Kind::SQLite ? sqliteAccessProblem(m_cs.database) : QString();
+        return access.isEmpty() ? text : access;
+    };
+    QElapsedTimer took;
+    took.start();
+    if (!m_db.open()) {
+        // The server's code of a refusal, which the driver does not keep.
+        *reason = said(withRefusalCode(m_cs, driverErrorText(m_db.lastError()), took.elapsed()));
+        return false;
+    }
+    m_endedCode.clear();
+    if (PGconn* conn = libpqConnection(m_db)) {
+        if (!m_serverWords) m_serverWords = std::make_shared<ServerWords>();
+        m_serverWords->endedCode = &m_endedCode;
+        m_serverWords->previous = PQsetNoticeReceiver(conn, &receiveServerWords, m_serverWords.get());
+    }
+    if (m_kind == Kind::SQLite && !m_use) {
+        // The program holds the library while it has it open; not while it is restored.
+        QString refused;
+        m_use = useLibraryFile(m_cs.database, &refused);
+        if (!refused.isEmpty()) {
+            m_db.close();
+            *reason = refused;
+            return false;
+        }
+    }
+    try {
+        statements.configure();
+        if (!reachedItsLibrary(readIdentity(statements))) {
+            // Another library now bears the name (a restore, another server at the
+            // address, another file in the file's place): nothing goes to it.
+            refuseAnotherLibrary();
+            *reason = m_refusal;
+            return false;
+        }
+    } catch (const DbError& e) {
+        m_db.close();
+        *reason = said(e.message());
+        return false;
+    }
+    return true;
+}
+
+LibraryIdentity Session::readIdentity(const Statements& statements) {
+    if (m_kind == Kind::SQLite) {
+        m_file = fileIdentity(m_fileName);
+        return {{}, m_file ? QStringLiteral("%1:%2").arg(m_file->device).arg(m_file->inode) : QString()};
+    }
+    const ResultTable found = statements.select(libraryIdentityQuery());
+    LibraryIdentity identity{{}, found.value(0, 1).toString()};
+    if (found.value(0, 0).toInt() != 1) return identity;
+    try {
+        identity.server = statements.scalar(serverIdentifierQuery()).toString();
+    } catch (const DbError& e) {
+        // The right taken away since it was asked: the database's oid alone.
+        if (e.connectionLoss() != ConnectionLoss::None) throw;
+    }
+    return identity;
+}
+
+bool Session::reachedItsLibrary(const LibraryIdentity& identity) {
+    if (m_work == Work::Program && !m_heldToProgram) {
+        // The first opening of the program's connection, or the first after the
+        // program's own restore: the program's library, held from now on.
+        if (!holdToProgramsLibrary(m_cs, identity)) return false;
+        m_heldToProgram = true;
+        m_identity = identity;
+        return true;
+    }
+    // A connection held to the program's library is compared with that; a
+    // restore's with its own first opening.
+    const bool same = m_heldToProgram ? isProgramsLibrary(m_cs, identity)
+                                      : !m_identity || sameLibrary(*m_identity, identity);
+    if (!same) return false;
+    if (m_heldToProgram || !m_identity) m_identity = identity;
+    else if (m_identity->server.isEmpty()) m_identity->server = identity.server;
+    return true;
+}
+
+void Session::close() { m_db.close(); }
+
+void Session::refuseAnotherLibrary() {
+    m_refusal = libraryReplacedMessage(m_cs);
+    m_db.close();
+}
+
+bool Session::sameFileAsOpened() const {
+    // One stat of the file's name (about a microsecond): a file renamed into the
+    // library's place (a restore by hand) or its removal is found before anything
+    // reaches the file the connection still holds.
+    if (!m_file) return true;
+    bool lookedAt = true;
+    const std::optional<FileIdentity> now = fileIdentity(m_fileName, &lookedAt);
+    // A name this process may not look at now (its user changed for a while) says
+    // nothing of the file: the connection goes on with the file it holds.
+    return !lookedAt || now == m_file;
+}
+
+void Session::takeRestoredLibrary() {
+    forgetProgramsLibrary(m_cs);
+    m_identity.reset();
+    m_refusal.clear();
+}
+
+bool Session::endedByServer() {
+    if (m_kind != Kind::PostgreSQL) return false;
+    if (!m_db.isOpen()) return true;
+    PGconn* conn = libpqConnection(m_db);
+    if (!conn || PQstatus(conn) != CONNECTION_OK || !m_endedCode.isEmpty()) return true;
+    // Between two statements the server sends nothing of its own but its word that
+    // it ends the session (FATAL, with its code), then the connection's end, which
+    // may come a good while later. What came is read and parsed: the client library
+    // hands a word outside any statement to the notice receiver, which keeps its
+    // code, so the session is known ended as soon as the word is here; an end read
+    // marks the connection as gone. (The driver may leave the last statement's end
+    // unread until its next statement: parsed here, it is kept for it.)
+    for (int read = 0; read < 4 && PQstatus(conn) == CONNECTION_OK && m_endedCode.isEmpty(); ++read) {
+        pollfd socket{PQsocket(conn), POLLIN, 0};
+        if (socket.fd < 0 || ::poll(&socket, 1, 0) <= 0) break;
+        if (PQconsumeInput(conn) == 0) return true;
+        PQisBusy(conn);  // parses what was read
+    }
+    return PQstatus(conn) != CONNECTION_OK || !m_endedCode.isEmpty();
+}
+
+QString Session::openingFailure(const QString& reason) const {
+    return refused() ? m_refusal : connectionFailure(m_cs, reason);
+}
+
+QString Session::reopeningFailure(const QString& reason) const {
+    return refused() ? m_refusal : reopenFailure(m_cs, reason);
+}
+
+}  // namespace folium::db

@@ -1,0 +1,150 @@
+#pragma once
+// A connection's session with its library: the one place that talks to the server
+// or the file about the session itself, beside the statements (database.h), which
+// run on it.
+//
+//   Session session(cs, kind, Session::Work::Program);
+//   if (!session.prepare(readOnly, kDeskLine, &error)) ...     // the driver and its settings
+//   if (!session.open(statements, &reason))                    // opened, set up, its library checked
+//       error = session.openingFailure(reason);               // worded once, for the user
+//   if (session.endedByServer()) ...                          // known before anything is sent
+//
+// It opens a session for the program's library and checks which library it
+// reached (library_identity.h): a connection of the program's work is held, at
+// its first opening and at every one anew, to the library the program first
+// opened under that server's name, while any connection so held is open; a
+// connection of a restore's own work to its own first opening alone, for it
+// reaches the library's name between the restore's rename and the program's
+// opening anew by design. Where another library is reached the session is closed
+// for good and every later statement refused with libraryReplacedMessage()
+// (connection_failure.h): nothing is read from it or written to it. On SQLite the
+// library is its file: a file put in its place is found before the next statement
+// (sameFileAsOpened).
+//
+// It knows when the server ended the session (endedByServer: the server's word
+// that it ends it, parsed as soon as it came, its code kept), and it words a
+// failure to open or to open anew once (openingFailure, reopeningFailure).
+// Whether a lost session is opened anew, and what became of the statement under
+// way, is the statements' to decide (Database).
+
+#include "common/db/connection/connection_string.h"
+#include "common/db/connection/file_identity.h"
+#include "common/db/connection/line_settings.h"
+#include "common/db/dialect.h"
+#include "common/db/library_identity.h"
+#include "common/db/result_table.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace folium::db {
+
+class LibraryUse;  // library_use.h
+struct ServerWords;  // session.cpp
+
+class Session {
+public:
+    // Whose work the connection does.
+    enum class Work {
+        Program,  // the program's own (its session, a window's, a list's readers, a set-up's)
+        Restore,  // a restore's own: held to its own first opening only
+    };
+
+    // What opening a session asks of the statements that run on it: the session's
+    // settings set (run first), and the reads of its library's identity. A failure
+    // throws DbError.
+    struct Statements {
+        std::function<void()> configure;
+        std::function<ResultTable(const QString&)> select;
+        std::function<QVariant(const QString&)> scalar;
+    };
+
+    Session(const ConnectionString& cs, Kind kind, Work work);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // The driver's connection with the settings every session of the connection
+    // starts with (`line`: how soon it finds a silent line; `readOnly`: a SQLite
+    // file opened read-only, a PostgreSQL session whose start no login's setting
+    // cuts short). False and *error when the driver is missing.
+    bool prepare(bool readOnly, const SilentLine& line, QString* error);
+
+    // Opens the session (the first and every one anew): the driver's connection,
+    // the library file's lock, the statements' settings, the library's identity
+    // read and compared. False and *reason (the driver's or our own words, or
+    // the refusal of another library) when it fails; openingFailure() and
+    // reopeningFailure() word it for the user.
+    bool open(const Statements& statements, QString* reason);
+    // Closes the driver's connection (the statements have let go of theirs).
+    void close();
+    bool isOpen() const { return m_db.isOpen(); }
+
+    // Whether the server has ended the session (or the connection is closed): reads
+    // and parses what the server sent meanwhile, without waiting and without a
+    // round trip; its word that it ends the session is enough, before the
+    // connection's end arrives. Never on SQLite.
+    bool endedByServer();
+    // The code of the server's word that it ended the session, where it came
+    // between statements; empty until then.
+    QString endedCode() const { return m_endedCode; }
+
+    // Closes the session for good: another library bears the library's name.
+    void refuseAnotherLibrary();
+    // Whether every statement is refused, the library replaced, and what they are told.
+    bool refused() const { return !m_refusal.isEmpty(); }
+    const QString& refusal() const { return m_refusal; }
+    // SQLite, before a statement: the file under the library's name is still the
+    // one opened (a name this process may not look at now says nothing of it).
+    bool sameFileAsOpened() const;
+    // After the program's own restore of the library the library reached next is
+    // taken as the connection's own, and as the program's.
+    void takeRestoredLibrary();
+    // The library the session is in, as read when it opened; empty before.
+    LibraryIdentity libraryIdentity() const { return m_identity.value_or(LibraryIdentity{}); }
+
+    // A failed open() told to the user: the refusal of another library as it is,
+    // else which server or file, which account, what failed, then the server's
+    // own words (connectionFailure()).
+    QString openingFailure(const QString& reason) const;
+    // A failed opening anew of a session that worked: the server cannot be reached
+    // now, the program opens it again by itself (reopenFailure()).
+    QString reopeningFailure(const QString& reason) const;
+
+    QSqlDatabase& sql() { return m_db; }
+    const QString& name() const { return m_name; }
+
+private:
+    LibraryIdentity readIdentity(const Statements& statements);
+    // Whether `identity`, just read, is the library this connection is to reach
+    // (and, the first time, holds it).
+    bool reachedItsLibrary(const LibraryIdentity& identity);
+
+    ConnectionString m_cs;
+    Kind m_kind;
+    Work m_work;
+    QString m_name;
+    // SQLite: this program's lock on the library file (library_use.h), let go after
+    // the connection has closed.
+    std::shared_ptr<LibraryUse> m_use;
+    QSqlDatabase m_db;
+    // PostgreSQL: the code of the server's word that it ended the session, where
+    // it came between statements (empty until then), and what receives it.
+    QString m_endedCode;
+    std::shared_ptr<ServerWords> m_serverWords;
+    // The library's identity as first read (see takeRestoredLibrary); the refusal
+    // every statement meets once another library was reached.
+    std::optional<LibraryIdentity> m_identity;
+    bool m_heldToProgram = false;  // holds the program's library (library_identity.h)
+    QString m_refusal;
+    // SQLite: the library file's name and its identity as opened.
+    QByteArray m_fileName;
+    std::optional<FileIdentity> m_file;
+};
+
+}  // namespace folium::db
