@@ -2,6 +2,7 @@
 
 #include "common/db/database.h"
 #include "common/db/logins/login_names.h"
+#include "common/db/logins/staff_login.h"
 #include "common/db/setup/setup.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/testing/test_database.h"
@@ -23,6 +24,7 @@ bool SilentLineLibrary::make(QString* error) {
     auto db = db::Database::open(library, error);
     if (!db) return false;
     try {
+        db::testing::workOnLibraryTables(*db);
         db::createDatabase(*db, QStringLiteral("测试图书馆"));
         db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"),
                     {QStringLiteral("0001"), QStringLiteral("题名"), QStringLiteral("marc")});
@@ -34,6 +36,8 @@ bool SilentLineLibrary::make(QString* error) {
         there = library;
         there.user = login.name;
         there.password = login.password;
+        // The library's, as the server utility makes one.
+        library = db::testing::handToOwnerLogin(*db, db::staffLoginName(library.database));
     } catch (const db::DbError& e) {
         *error = e.message();
         return false;
@@ -56,6 +60,8 @@ SilentLineLibrary::~SilentLineLibrary() {
             server->execute(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where usename = ?"),
                             {m_login});
             server->execute(QStringLiteral("drop role if exists %1").arg(db::quotedAnyName(m_login)));
+            server->execute(
+                QStringLiteral("drop role if exists %1").arg(db::quotedAnyName(db::staffLoginName(library.database))));
         } catch (const db::DbError& e) {
             ADD_FAILURE() << e.message().toStdString();
         }

@@ -22,7 +22,7 @@ namespace folium::backup::testing {
 class SilentLineLibrary {
 public:
     SilentLineLibrary() = default;
-    // Drops the library, a restore's working copies of it and its login.
+    // Drops the library, a restore's working copies of it and its logins.
     ~SilentLineLibrary();
     SilentLineLibrary(const SilentLineLibrary&) = delete;
     SilentLineLibrary& operator=(const SilentLineLibrary&) = delete;
@@ -32,7 +32,7 @@ public:
     bool make(QString* error);
 
     db::ConnectionString admin;    // the test server's own login
-    db::ConnectionString library;  // the library, as the admin login reaches it
+    db::ConnectionString library;  // the library, as its owner (its staff login) reaches it
     db::ConnectionString there;    // the library from the second host, by its login
     db::testing::SecondHost host;
 

@@ -1,6 +1,7 @@
 #include "common/db/testing/own_server.h"
 
 #include "common/db/database.h"
+#include "common/db/logins/staff_login.h"
 #include "common/db/setup/setup.h"
 #include "common/db/testing/second_host.h"
 #include "common/db/testing/test_database.h"
@@ -51,6 +52,10 @@ ConnectionString OwnServer::connectionString(const QString& database) const {
     cs.port = m_port;
     cs.user = QStringLiteral("postgres");
     cs.database = database;
+    if (m_libraries.contains(database)) {
+        cs.user = staffLoginName(database);
+        cs.password = ownerLoginPassword();
+    }
     return cs;
 }
 
@@ -74,10 +79,13 @@ QString OwnServer::createLibrary(const QString& name) {
     auto library = Database::open(connectionString(name), &error);
     if (!library) return error;
     try {
+        workOnLibraryTables(*library);
         createDatabase(*library, QString::fromUtf8(kTestLibraryName));
+        handToOwnerLogin(*library, staffLoginName(name));
     } catch (const DbError& e) {
         return e.message();
     }
+    m_libraries.insert(name);
     return {};
 }
 

@@ -16,6 +16,7 @@
 
 #include "common/db/connection/connection_string.h"
 
+#include <QSet>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -34,13 +35,15 @@ public:
     OwnServer& operator=(const OwnServer&) = delete;
 
     QString error() const { return m_error; }
-    // The superuser's connection to `database` on it (127.0.0.1).
+    // The connection to `database` on it (127.0.0.1): as its owner, a login of a
+    // staff login's rights, for a library createLibrary made, else the superuser's.
     ConnectionString connectionString(const QString& database = QStringLiteral("postgres")) const;
 
     // Each returns empty when done, else what went wrong.
     QString halt(Mode mode);
     QString resume();
-    // A library's database (tables and seed rows) named `name`, made on it.
+    // A library's database (tables and seed rows) named `name`, made on it and
+    // given to a login of a staff login's rights (handToOwnerLogin).
     QString createLibrary(const QString& name);
     // Puts `rule` (a line of pg_hba.conf: "host \"x_restoring\" all 127.0.0.1/32 reject")
     // at the head of the server's access rules and has it read them again; returns
@@ -55,6 +58,7 @@ private:
     QTemporaryDir m_state;
     int m_port = 0;
     QString m_error;
+    QSet<QString> m_libraries;
 };
 
 }  // namespace folium::db::testing

@@ -635,9 +635,15 @@ TEST(ReplacedLibraryTest, AConnectionOpenedAnewOnAnotherLibraryRefusesEveryState
     admin->execute("create database older template library");
     const ConnectionString cs = server.connectionString(QStringLiteral("library"));
 
+    // Read by the administrator, whichever login owns the database under the name.
     const auto readers = [&](const QString& database) {
-        auto look = Database::open(server.connectionString(database), &error);
-        return look ? look->scalar("select count(*) from reader").toInt() : -1;
+        try {
+            return folium::db::testing::openAsAdministrator(server.connectionString(database))
+                ->scalar("select count(*) from reader")
+                .toInt();
+        } catch (const DbError&) {
+            return -1;
+        }
     };
     const auto restoreAs = [&](const QString& from, const QString& gone) {
         endSessions(*admin, QStringLiteral("library"));
@@ -789,7 +795,7 @@ TEST(ReplacedLibraryTest, TheLibraryStaysTheSameWhenTheServersControlDataIsKeptF
     ASSERT_TRUE(admin) << error.toStdString();
     auto owner = Database::open(server.connectionString(QStringLiteral("library")), &error);
     ASSERT_TRUE(owner) << error.toStdString();
-    owner->execute("create role desk login password 'desk'");
+    admin->execute("create role desk login password 'desk'");
     owner->execute("grant connect on database library to desk");
     owner->execute("grant usage on schema public to desk");
     owner->execute("grant select, insert on all tables in schema public to desk");

@@ -134,7 +134,7 @@ protected:
         if (!m_login.isEmpty()) {
             endSessions();
             db().execute(QStringLiteral("drop owned by \"%1\"").arg(m_login));
-            db().execute(QStringLiteral("drop role \"%1\"").arg(m_login));
+            administrator().execute(QStringLiteral("drop role \"%1\"").arg(m_login));
         }
         FormsDbTest::TearDown();
     }
@@ -144,7 +144,7 @@ protected:
     db::ConnectionString terminalConnection() {
         db::ConnectionString cs = testDatabase().connectionString();
         if (isSqlite()) return cs;
-        const db::SearchLogin login = db::createSearchLogin(db(), db::searchLoginName(cs.database, QStringLiteral("session")));
+        const db::SearchLogin login = db::createSearchLogin(administrator(), db::searchLoginName(cs.database, QStringLiteral("session")));
         m_login = cs.user = login.name;
         cs.password = login.password;
         return cs;
@@ -168,7 +168,7 @@ protected:
     // are left after 10 s.
     bool endSessions() {
         return QTest::qWaitFor([&] {
-            db().execute("select pg_terminate_backend(pid, 10000) from pg_stat_activity where usename = ?", {m_login});
+            administrator().execute("select pg_terminate_backend(pid, 10000) from pg_stat_activity where usename = ?", {m_login});
             return lastStatements().isEmpty();
         }, 10000);
     }
@@ -176,7 +176,7 @@ protected:
     // server has let it go; the window may open its own anew at once.
     bool endSessionsOnce() {
         const db::ResultTable ended =
-            db().select("select pg_terminate_backend(pid, 10000) from pg_stat_activity where usename = ?", {m_login});
+            administrator().select("select pg_terminate_backend(pid, 10000) from pg_stat_activity where usename = ?", {m_login});
         for (const QVariantList& row : ended.rows)
             if (!row.value(0).toBool()) return false;
         return ended.rowCount() > 0;

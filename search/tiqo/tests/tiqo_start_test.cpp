@@ -317,6 +317,7 @@ struct TerminalLibrary {
         ASSERT_TRUE(db::createServerDatabase(folium, &error)) << error.toStdString();
         db = db::Database::open(folium, &error);
         ASSERT_TRUE(db) << error.toStdString();
+        db::testing::workOnLibraryTables(*db);  // the administrator's own, which the terminals read
         db::createDatabase(*db, QString::fromUtf8(db::testing::kTestLibraryName));
         db->execute("insert into sm (kzh,sm,zzmc,lx) values ('1','红楼梦','曹雪芹','中文图书')");
         db->execute("insert into scxx (tmh,kzh,zt) values ('0000001','1','馆藏')");
