@@ -16,7 +16,6 @@
 
 #include "common/db/connection/connection_string.h"
 
-#include <QSet>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -24,6 +23,10 @@ namespace folium::db::testing {
 
 class OwnServer {
 public:
+    // The login every library made on it belongs to, which may do no more than a
+    // library's staff login; its password is ownerLoginPassword() (test_database.h).
+    static constexpr char kLibrariesOwner[] = "libraries_owner";
+
     enum Mode { Fast, Immediate };
     OwnServer();
     // Another server (data of its own) on `port` of 127.0.0.1, where a halted one
@@ -35,15 +38,16 @@ public:
     OwnServer& operator=(const OwnServer&) = delete;
 
     QString error() const { return m_error; }
-    // The connection to `database` on it (127.0.0.1): as its owner, a login of a
-    // staff login's rights, for a library createLibrary made, else the superuser's.
+    // The connection to `database` on it (127.0.0.1): the superuser's to "postgres",
+    // else the libraries' owner's (kLibrariesOwner).
     ConnectionString connectionString(const QString& database = QStringLiteral("postgres")) const;
 
     // Each returns empty when done, else what went wrong.
     QString halt(Mode mode);
     QString resume();
-    // A library's database (tables and seed rows) named `name`, made on it and
-    // given to a login of a staff login's rights (handToOwnerLogin).
+    // A library's database (tables and seed rows) named `name`, made on it by its
+    // owner, kLibrariesOwner (made at the first library), its terminals' role by the
+    // superuser.
     QString createLibrary(const QString& name);
     // Puts `rule` (a line of pg_hba.conf: "host \"x_restoring\" all 127.0.0.1/32 reject")
     // at the head of the server's access rules and has it read them again; returns
@@ -58,7 +62,6 @@ private:
     QTemporaryDir m_state;
     int m_port = 0;
     QString m_error;
-    QSet<QString> m_libraries;
 };
 
 }  // namespace folium::db::testing

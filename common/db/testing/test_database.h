@@ -26,8 +26,8 @@
 //   scripts/pg-test-server.sh start /tmp/pg-me && FOLIUM_PG_DIR=/tmp/pg-me build-me/tests/my_tests
 // SQLite uses a file in a temporary folder; PostgreSQL a newly created database named
 // folium_test_<pid>_<n> on the server whose port is in $FOLIUM_PG_DIR/port (127.0.0.1),
-// owned by a login of a staff login's rights (below) and dropped after the test, with a terminals' role of its own as every
-// library has (dropped with it). Without that file the PostgreSQL cases FAIL:
+// a login of a staff login's rights its owner (below), dropped after the test, with a
+// terminals' role of its own as every library has (dropped with it). Without that file the PostgreSQL cases FAIL:
 // the databases are always tested on both. The templates each test's database is
 // copied from (a folder in TMPDIR, folium_template_<pid>_<n> on the server) go when
 // the program's tests have run, whatever their outcome.

@@ -27,7 +27,7 @@ protected:
     void TearDown() override {
         if (!m_login.isEmpty()) {
             administrator().execute("select pg_terminate_backend(pid) from pg_stat_activity where usename = ?", {m_login});
-            db().execute(QStringLiteral("drop owned by \"%1\"").arg(m_login));
+            administrator().execute(QStringLiteral("drop owned by \"%1\"").arg(m_login));
             administrator().execute(QStringLiteral("drop role \"%1\"").arg(m_login));
         }
         DbTest::TearDown();

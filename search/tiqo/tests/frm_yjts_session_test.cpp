@@ -133,7 +133,7 @@ protected:
     void TearDown() override {
         if (!m_login.isEmpty()) {
             endSessions();
-            db().execute(QStringLiteral("drop owned by \"%1\"").arg(m_login));
+            administrator().execute(QStringLiteral("drop owned by \"%1\"").arg(m_login));
             administrator().execute(QStringLiteral("drop role \"%1\"").arg(m_login));
         }
         FormsDbTest::TearDown();

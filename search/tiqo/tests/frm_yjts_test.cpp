@@ -195,7 +195,7 @@ TEST_P(SearchWindowTest, TheRestOfTheListIsReadWithTheSessionTheSearchReliesOn) 
     QString login;
     const auto dropLogin = qScopeGuard([&] {
         if (login.isEmpty()) return;
-        db().execute(QStringLiteral("drop owned by \"%1\"").arg(login));
+        administrator().execute(QStringLiteral("drop owned by \"%1\"").arg(login));
         administrator().execute(QStringLiteral("drop role \"%1\"").arg(login));
     });
     if (!isSqlite()) {
@@ -236,7 +236,7 @@ TEST_P(SearchWindowTest, TheWindowKeepsTheThreeConnectionsATerminalMayHold) {
     cs.password = terminalLogin.password;
     const auto dropLogin = qScopeGuard([&] {
         administrator().execute("select pg_terminate_backend(pid) from pg_stat_activity where usename = ?", {login});
-        db().execute(QStringLiteral("drop owned by \"%1\"").arg(login));
+        administrator().execute(QStringLiteral("drop owned by \"%1\"").arg(login));
         administrator().execute(QStringLiteral("drop role \"%1\"").arg(login));
     });
     QString error;
