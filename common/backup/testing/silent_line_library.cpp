@@ -2,7 +2,6 @@
 
 #include "common/db/database.h"
 #include "common/db/logins/login_names.h"
-#include "common/db/logins/staff_login.h"
 #include "common/db/setup/setup.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/testing/test_database.h"
@@ -36,8 +35,6 @@ bool SilentLineLibrary::make(QString* error) {
         there = library;
         there.user = login.name;
         there.password = login.password;
-        // The library's, as the server utility makes one.
-        library = db::testing::handToOwnerLogin(*db, db::staffLoginName(library.database));
     } catch (const db::DbError& e) {
         *error = e.message();
         return false;
@@ -45,6 +42,15 @@ bool SilentLineLibrary::make(QString* error) {
     host = db::testing::secondHost();
     there.host = host.serverAddress;
     return true;
+}
+
+std::unique_ptr<db::Database> SilentLineLibrary::open(QString* error) const {
+    try {
+        return db::testing::openAsAdministrator(library);
+    } catch (const db::DbError& e) {
+        if (error) *error = e.message();
+        return nullptr;
+    }
 }
 
 SilentLineLibrary::~SilentLineLibrary() {
@@ -60,8 +66,6 @@ SilentLineLibrary::~SilentLineLibrary() {
             server->execute(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where usename = ?"),
                             {m_login});
             server->execute(QStringLiteral("drop role if exists %1").arg(db::quotedAnyName(m_login)));
-            server->execute(
-                QStringLiteral("drop role if exists %1").arg(db::quotedAnyName(db::staffLoginName(library.database))));
         } catch (const db::DbError& e) {
             ADD_FAILURE() << e.message().toStdString();
         }

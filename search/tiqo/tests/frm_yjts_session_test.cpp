@@ -158,7 +158,8 @@ protected:
     // What the server has done last on each session of the terminal's login.
     QStringList lastStatements() {
         QStringList statements;
-        const db::ResultTable t = db().select("select query from pg_stat_activity where usename = ? order by pid", {m_login});
+        const db::ResultTable t =
+            administrator().select("select query from pg_stat_activity where usename = ? order by pid", {m_login});
         for (const QVariantList& row : t.rows) statements << row.value(0).toString();
         return statements;
     }
