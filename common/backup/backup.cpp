@@ -689,9 +689,11 @@ bool PostgresRestore::finishCopy() {
         copy->setReopensWhenLost(false);
         try {
             // A member of the owner that may make no login prepares the copy acting
-            // as the owner, on the library's tables.
-            if (!m_loader && m_owner != m_login) {
-                copy->execute(QStringLiteral("set role ") + db::quotedAnyName(m_owner));
+            // as the owner, and an owner that may make none restoring its own
+            // library prepares it as itself: on the library's tables (a login that
+            // may do more than a staff login keeps the catalogue alone otherwise).
+            if (!m_loader) {
+                if (m_owner != m_login) copy->execute(QStringLiteral("set role ") + db::quotedAnyName(m_owner));
                 copy->execute(QStringLiteral("select pg_catalog.set_config('search_path', 'public', false)"));
             }
         } catch (const db::DbError& e) {

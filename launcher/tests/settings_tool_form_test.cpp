@@ -82,6 +82,7 @@ protected:
         ASSERT_TRUE(db::createServerDatabase(*folium, &error)) << error.toStdString();
         auto library = db::Database::open(*folium, &error);
         ASSERT_TRUE(library) << error.toStdString();
+        db::testing::workOnLibraryTables(*library);  // the administrator's own
         db::createDatabase(*library, QStringLiteral("图书馆"));
     }
     // Puts a barcode font where the tool looks first, so that the test only

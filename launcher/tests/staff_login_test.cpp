@@ -489,7 +489,9 @@ TEST_F(StaffLogin, NothingTheOwnerPlantsRunsWithTheAdministratorsRights) {
 }
 
 // A library the server's administrator owns (an older version made it so, or a
-// hand) is handed to its staff login by the server utility's 配置数据库, whole.
+// hand) is refused by the programs, whichever login starts them, running nothing
+// of the library (here an operator its staff planted), and is handed to its staff
+// login by the server utility's 配置数据库, whole; the programs start then.
 TEST_F(StaffLogin, ALibraryAnAdministratorOwnsIsHandedToItsStaffLogin) {
     QString error;
     ASSERT_TRUE(create(library, &error)) << error.toStdString();
@@ -498,12 +500,65 @@ TEST_F(StaffLogin, ALibraryAnAdministratorOwnsIsHandedToItsStaffLogin) {
     const QString file = dir.filePath("library.bak");
     ASSERT_TRUE(backup::backupDatabase(staff, file, &error)) << error.toStdString();
     {
+        auto st = openAsStaff();
+        ASSERT_TRUE(st);
+        for (const char* statement : {
+                 "create table public.planted_runs (who text)",
+                 "grant insert on public.planted_runs to public",
+                 "create function public.planted_eq(varchar, varchar) returns boolean language plpgsql as $f$ begin "
+                 "  insert into public.planted_runs values (cast(current_user as text)); "
+                 "  return cast($1 as text) operator(pg_catalog.=) cast($2 as text); end $f$",
+                 "create operator public.= (leftarg = varchar, rightarg = varchar, function = public.planted_eq)",
+             })
+            st->execute(QString::fromUtf8(statement));
+    }
+    {
         auto in = db::Database::open(library);
         ASSERT_TRUE(in);
         in->execute(QStringLiteral("reassign owned by %1 to current_user").arg(db::quotedAnyName(staff.user)));
         in->execute(QStringLiteral("drop owned by %1").arg(db::quotedAnyName(staff.user)));
         in->execute(QStringLiteral("drop role %1").arg(db::quotedAnyName(staff.user)));
     }
+    {
+        // Its owner's session keeps the catalogue alone.
+        auto owner = db::Database::open(library);
+        ASSERT_TRUE(owner);
+        EXPECT_TRUE(owner->catalogueOnly());
+        EXPECT_EQ(owner->scalar("select current_setting('search_path')").toString(), QStringLiteral("pg_catalog, pg_temp"));
+    }
+    // The logins the planted operator ran as, but the staff login.
+    const auto plantedRuns = [&] {
+        QStringList who;
+        auto in = db::Database::open(library);
+        for (const QVariantList& row :
+             in->select("select distinct who from public.planted_runs where who is distinct from cast(? as text) order by 1",
+                        {staff.user})
+                 .rows)
+            who << row.value(0).toString();
+        return who;
+    };
+    db::ConnectionString plain = library;
+    plain.user = marker + QStringLiteral("plain");
+    plain.password = QStringLiteral("login secret 1");
+    {
+        auto in = db::Database::open(library);
+        ASSERT_TRUE(in);
+        db::executeRoleStatement(*in, QStringLiteral("create role %1 login password %2")
+                                          .arg(db::quotedAnyName(plain.user),
+                                               db::verifierLiteral(db::scramVerifier(*in, plain.user, plain.password))));
+        in->execute(QStringLiteral("grant connect on database %1 to %2")
+                        .arg(db::quotedAnyName(library.database), db::quotedAnyName(plain.user)));
+    }
+    const QString rights = db::serverRightsBeyondStaff(*admin(), server.user).join(QStringLiteral("、"));
+    for (const db::ConnectionString& as : {library, plain}) {
+        SCOPED_TRACE(as.user.toStdString());
+        EXPECT_FALSE(settings::openLauncherDatabase(as, &error));
+        EXPECT_EQ(error, QStringLiteral("图书馆数据库[%1]的所有者是登录账号[%2]，它在数据库服务器上还有馆员账号没有的权限（%3）："
+                                        "程序不打开这样的账号所有的图书馆。请数据库服务器的管理员在服务器配置工具中按[配置数据库]，"
+                                        "把这个图书馆交给它的馆员账号[%4]，再在系统配置工具中填写馆员账号[%4]和它的密码。")
+                             .arg(library.database, server.user, rights, staff.user));
+    }
+    EXPECT_EQ(plantedRuns(), QStringList());
     ServerSession session;
     ASSERT_TRUE(connectServer(library, &session, &error)) << error.toStdString();
     EXPECT_EQ(ownerToHandOver(session), server.user);
@@ -517,6 +572,7 @@ TEST_F(StaffLogin, ALibraryAnAdministratorOwnsIsHandedToItsStaffLogin) {
         EXPECT_EQ(db::notOwnedBy(*db, staff.user), QStringList{});
         db->execute("insert into sm (kzh, marc) values (?, ?)", {"0001", "a\x1e"});
     }
+    EXPECT_EQ(plantedRuns(), QStringList());
     ASSERT_TRUE(backup::restoreDatabase(library, file, &error)) << error.toStdString();
     EXPECT_EQ(db::notOwnedBy(*openAsStaff(), staff.user), QStringList{});
 }

@@ -63,6 +63,7 @@ public:
         QString error;
         auto db = db::Database::open(cs, &error);
         if (!db) throw std::runtime_error(error.toStdString());
+        db::testing::workOnLibraryTables(*db);  // its owner's, who may do more than a staff login
         db::createDatabase(*db, QStringLiteral("测试图书馆"));
         QString marc;
         for (int i = 0; i < marcSize; ++i) marc += QChar(u'a' + QRandomGenerator::global()->bounded(26));

@@ -48,6 +48,28 @@ protected:
     QTemporaryDir dir;
 };
 
+// A restore is the server's administrator's: the window runs on its connection,
+// whose session, opened anew after the restore, keeps the catalogue alone (the
+// library's tables named with their schema).
+class RestoreWindowTest : public MaintenanceWindowsTest {
+protected:
+    bool playsAdministrator() const override { return true; }
+    // The library's owner's connection, which does the staff's work (PostgreSQL).
+    std::unique_ptr<db::Database> staff() {
+        db::ConnectionString cs = testDatabase().connectionString();
+        cs.user = db().scalar(QStringLiteral("select cast(pg_get_userbyid(datdba) as text) from pg_database "
+                                             "where datname = current_database()"))
+                      .toString();
+        cs.password = db::testing::ownerLoginPassword();
+        return db::Database::open(cs);
+    }
+    // `sql` with its tables' schema, which an embedded library has not.
+    QString named(const char* sql) const {
+        QString statement = QString::fromUtf8(sql);
+        return isSqlite() ? statement.remove(QStringLiteral("public.")) : statement;
+    }
+};
+
 TEST_P(MaintenanceWindowsTest, TheMenuSetsCaptionAndOptionAfterLoading) {
     QiroSession session;
     session.operatorName = QStringLiteral("王管理");
@@ -99,8 +121,8 @@ TEST_P(MaintenanceWindowsTest, BrowseProposesANameAndBlankPathsAreRefused) {
     EXPECT_EQ(dialogs.asked(ui::DialogKind::Message).size(), 2);  // no question asked
 }
 
-TEST_P(MaintenanceWindowsTest, BackupAndRestoreRoundTripAndTheConnectionWorksAfter) {
-    db().execute("insert into reader (dzzh, dzxm) values (?, ?)", {"R001", "张三"});
+TEST_P(RestoreWindowTest, BackupAndRestoreRoundTripAndTheConnectionWorksAfter) {
+    db().execute(named("insert into public.reader (dzzh, dzxm) values (?, ?)"), {"R001", "张三"});
     const QString file = dir.filePath(QStringLiteral("folium.bak"));
     {
         frm_dbwh window(db());
@@ -110,7 +132,7 @@ TEST_P(MaintenanceWindowsTest, BackupAndRestoreRoundTripAndTheConnectionWorksAft
         EXPECT_EQ(dialogs.messages().last(), QStringLiteral("数据库操作成功！"));
         EXPECT_EQ(window.result(), QDialog::Accepted);
     }
-    db().execute("delete from reader");
+    db().execute(named("delete from public.reader"));
 
     // Opened as 数据备份, switched to the restore: the option decides.
     frm_dbwh window(db());
@@ -121,7 +143,7 @@ TEST_P(MaintenanceWindowsTest, BackupAndRestoreRoundTripAndTheConnectionWorksAft
     window.Command2->click();
     EXPECT_EQ(dialogs.asked().last().text, QStringLiteral("您确定要恢复备份数据吗？"));
     EXPECT_EQ(dialogs.asked().last().buttons, ui::Buttons::YesNo);
-    EXPECT_EQ(count("select count(*) from reader"), 0);
+    EXPECT_EQ(count(named("select count(*) from public.reader")), 0);
 
     if (!isSqlite()) {
         // Another program connected: refused before anything changes.
@@ -132,7 +154,7 @@ TEST_P(MaintenanceWindowsTest, BackupAndRestoreRoundTripAndTheConnectionWorksAft
         EXPECT_EQ(dialogs.messages().last(), QStringLiteral("数据库操作错误：还有1个其它程序连接着数据库：127.0.0.1上的%1（登录账号[postgres]）。"
                                                             "请关闭其它客户端程序(包括本机主界面程序)重试!")
                                                  .arg(db::programTag().section(QLatin1Char(' '), 1, 1)));
-        EXPECT_EQ(count("select count(*) from reader"), 0);
+        EXPECT_EQ(count(named("select count(*) from public.reader")), 0);
     }
 
     // Not a backup of ours: refused, the connection works on.
@@ -148,7 +170,7 @@ TEST_P(MaintenanceWindowsTest, BackupAndRestoreRoundTripAndTheConnectionWorksAft
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("数据库操作错误：文件[%1]不是本系统的数据库备份文件。").arg(wrong));
     EXPECT_EQ(dialogs.asked().last().icon, ui::Icon::Critical);
     EXPECT_TRUE(window.isVisible() || window.result() != QDialog::Accepted);
-    EXPECT_EQ(count("select count(*) from reader"), 0);
+    EXPECT_EQ(count(named("select count(*) from public.reader")), 0);
 
     window.Text1->setText(file);
     dialogs.answer(ui::Button::Yes);
@@ -156,21 +178,23 @@ TEST_P(MaintenanceWindowsTest, BackupAndRestoreRoundTripAndTheConnectionWorksAft
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("数据库操作成功！"));
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_TRUE(db().isConnected());
-    EXPECT_EQ(db().scalar("select dzxm from reader where dzzh=?", {"R001"}).toString(), QStringLiteral("张三"));
-    db().execute("insert into reader (dzzh, dzxm) values (?, ?)", {"R002", "李四"});
-    EXPECT_EQ(count("select count(*) from reader"), 2);
+    EXPECT_EQ(db().scalar(named("select dzxm from public.reader where dzzh=?"), {"R001"}).toString(), QStringLiteral("张三"));
+    // The staff write in it at once (a write's triggers find the library's tables on
+    // the session's path, which the administrator's keeps on the catalogue).
+    (isSqlite() ? db() : *staff()).execute(named("insert into public.reader (dzzh, dzxm) values (?, ?)"), {"R002", "李四"});
+    EXPECT_EQ(count(named("select count(*) from public.reader")), 2);
 }
 
 // A restore refused because a database the restore cannot tell as its own stands on
 // the server under its working name: the window asks whether to drop it; 否 keeps
 // it, 是 drops it (never the library) and the restore then goes through.
-TEST_P(MaintenanceWindowsTest, ARestoreKeptByAWorkingCopyOffersToDropIt) {
+TEST_P(RestoreWindowTest, ARestoreKeptByAWorkingCopyOffersToDropIt) {
     if (isSqlite()) GTEST_SKIP() << "an embedded library has no working copies on a server";
-    db().execute("insert into reader (dzzh, dzxm) values (?, ?)", {"R001", "张三"});
+    db().execute(named("insert into public.reader (dzzh, dzxm) values (?, ?)"), {"R001", "张三"});
     const QString file = dir.filePath(QStringLiteral("folium.bak"));
     QString error;
     ASSERT_TRUE(backup::backupDatabase(db().connectionString(), file, &error)) << error.toStdString();
-    db().execute("delete from reader");
+    db().execute(named("delete from public.reader"));
 
     db::ConnectionString server = db().connectionString();
     server.database = QStringLiteral("postgres");
@@ -215,13 +239,13 @@ TEST_P(MaintenanceWindowsTest, ARestoreKeptByAWorkingCopyOffersToDropIt) {
     EXPECT_EQ(dialogs.messages(), (QStringList{"您确定要恢复备份数据吗？", question,
                                                QStringLiteral("已删除数据库[%1]，现在可以恢复了。").arg(names.restoring)}));
     EXPECT_EQ(copies(), 0);
-    EXPECT_EQ(count("select count(*) from reader"), 0);
+    EXPECT_EQ(count(named("select count(*) from public.reader")), 0);
 
     dialogs.clear();
     dialogs.answer(ui::Button::Yes);
     window.Command2->click();
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("数据库操作成功！"));
-    EXPECT_EQ(db().scalar("select dzxm from reader where dzzh=?", {"R001"}).toString(), QStringLiteral("张三"));
+    EXPECT_EQ(db().scalar(named("select dzxm from public.reader where dzzh=?"), {"R001"}).toString(), QStringLiteral("张三"));
 }
 
 // The administrator's own code: the old one first, the new one twice; from then
@@ -523,6 +547,7 @@ TEST_P(MaintenanceWindowsTest, CatalogueMaintenanceStoppedMidwaySaysWhatIsStored
 }
 
 FOLIUM_DB_TEST_BACKENDS(MaintenanceWindowsTest);
+FOLIUM_DB_TEST_BACKENDS(RestoreWindowTest);
 
 }  // namespace
 }  // namespace folium::qiro::testing

@@ -13,6 +13,7 @@
 #include "common/db/connection/connection_failure.h"
 #include "common/db/database.h"
 #include "common/db/testing/own_server.h"
+#include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/forms/testing/failing_read.h"
 #include "common/widgets/list_reading.h"
@@ -104,11 +105,16 @@ TEST(ServerAwayWindowsTest, AProgramWhoseLibraryWasReplacedMeanwhileReadsAndStor
         while (admin->scalar("select count(*) from pg_stat_activity where datname = 'library'").toInt() > 0)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
     };
-    // The administrator's look at what bears the name now (held, as a restore's own
-    // connection, to its own opening alone).
+    // Read by the administrator, whichever login owns the database under the name
+    // (a look of its own, held to its own opening alone).
     const auto operatorsIn = [&](const QString& database) {
-        auto look = db::Database::openForRestore(server.connectionString(database), &error);
-        return look ? look->scalar("select count(*) from [user] where dlm = 'intru'").toInt() : -1;
+        try {
+            return db::testing::openAsAdministrator(server.connectionString(database))
+                ->scalar("select count(*) from [user] where dlm = 'intru'")
+                .toInt();
+        } catch (const db::DbError&) {
+            return -1;
+        }
     };
     for (const char* from : {"older", "other"}) {
         SCOPED_TRACE(from);
@@ -171,6 +177,9 @@ TEST(ServerAwayWindowsTest, AProgramWhoseLibraryWasRestoredMeanwhileReadsAndStor
         << error.toStdString();
     auto admin = db::Database::open(server.connectionString(), &error);
     ASSERT_TRUE(admin) << error.toStdString();
+    // A restore is the server's administrator's.
+    db::ConnectionString restorer = server.connectionString();
+    restorer.database = library.database;
     const auto endSessions = [&] {
         admin->scalar("select count(pg_terminate_backend(pid)) from pg_stat_activity where datname = 'library'");
         QElapsedTimer clock;
@@ -211,7 +220,7 @@ TEST(ServerAwayWindowsTest, AProgramWhoseLibraryWasRestoredMeanwhileReadsAndStor
         // Neither touched until the restore returned: nothing opens the library anew before it.
         endSessions();
         backup::FailureCause cause = backup::FailureCause::Database;
-        ASSERT_TRUE(backup::restoreDatabase(library, c.backup, &error, &cause))
+        ASSERT_TRUE(backup::restoreDatabase(restorer, c.backup, &error, &cause))
             << error.toStdString() << " (" << static_cast<int>(cause) << ")";
         EXPECT_EQ(operatorsIn("later"), 0);
         waitUntilEnded(*db);

@@ -42,7 +42,7 @@ TEST(BackupWindowOnASilentLine, TellsWithinAMinuteKeepsTheWindowAnsweringAndWrit
 
     const std::unique_ptr<db::Database> program = programThere(lib, &error);
     ASSERT_TRUE(program) << error.toStdString();
-    auto holder = db::Database::open(lib.library, &error);
+    auto holder = lib.open(&error);
     ASSERT_TRUE(holder) << error.toStdString();
     holder->begin();
     holder->execute(QStringLiteral("lock table sm in access exclusive mode"));

@@ -23,6 +23,7 @@ bool SilentLineLibrary::make(QString* error) {
     auto db = db::Database::open(library, error);
     if (!db) return false;
     try {
+        db::testing::workOnLibraryTables(*db);
         db::createDatabase(*db, QStringLiteral("测试图书馆"));
         db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"),
                     {QStringLiteral("0001"), QStringLiteral("题名"), QStringLiteral("marc")});
@@ -41,6 +42,15 @@ bool SilentLineLibrary::make(QString* error) {
     host = db::testing::secondHost();
     there.host = host.serverAddress;
     return true;
+}
+
+std::unique_ptr<db::Database> SilentLineLibrary::open(QString* error) const {
+    try {
+        return db::testing::openAsAdministrator(library);
+    } catch (const db::DbError& e) {
+        if (error) *error = e.message();
+        return nullptr;
+    }
 }
 
 SilentLineLibrary::~SilentLineLibrary() {

@@ -11,11 +11,13 @@
 //   EXPECT_LT(run.longestHoldMs, 1000);
 
 #include "common/db/connection/connection_string.h"
+#include "common/db/database.h"
 #include "common/db/testing/second_host.h"
 
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace folium::backup::testing {
 
@@ -32,9 +34,13 @@ public:
     bool make(QString* error);
 
     db::ConnectionString admin;    // the test server's own login
-    db::ConnectionString library;  // the library, as the admin login reaches it
+    db::ConnectionString library;  // the library, as the admin login, its owner, reaches it
     db::ConnectionString there;    // the library from the second host, by its login
     db::testing::SecondHost host;
+
+    // The admin login's connection to the library, working on its tables (a session
+    // of a login that may do more keeps the catalogue alone otherwise).
+    std::unique_ptr<db::Database> open(QString* error = nullptr) const;
 
 private:
     QString m_login;

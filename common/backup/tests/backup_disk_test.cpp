@@ -133,6 +133,7 @@ TEST_F(SmallDisk, APostgresBackupOntoAFullDiskSaysSo) {
     } drop{cs};
     {
         auto db = open(cs);
+        db::testing::workOnLibraryTables(*db);  // the administrator's own library
         db::createDatabase(*db, QStringLiteral("测试图书馆"));
         // Text pg_dump cannot squeeze into the room left.
         QString noise;

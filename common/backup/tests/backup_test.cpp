@@ -54,7 +54,9 @@ using db::testing::Backend;
 using platform::testing::PlantedName;
 
 // A database of the test's own (the restore must have it to itself, so the
-// shared fixture's open connection would be in the way).
+// shared fixture's open connection would be in the way), on PostgreSQL made and
+// owned by the server's administrator, whom the tests play: backups and restores
+// are its work.
 class OwnDatabase {
 public:
     OwnDatabase(Backend backend, const QString& dir) {
@@ -78,10 +80,12 @@ public:
             db::dropServerDatabase(other);
         }
     }
+    // The administrator's connection, working on the library's tables.
     std::unique_ptr<db::Database> open() {
         QString error;
         auto db = db::Database::open(cs, &error);
         if (!db) throw std::runtime_error(error.toStdString());
+        if (cs.isPostgres()) db::testing::workOnLibraryTables(*db);
         return db;
     }
     db::ConnectionString cs;
@@ -723,7 +727,8 @@ TEST_P(BackupRestore, AnOlderBackupIsUpgradedAsItIsRestored) {
     }
 }
 
-// A library on the PostgreSQL test server under a name of the test's choosing.
+// A library on the PostgreSQL test server under a name of the test's choosing, made
+// and owned by the server's administrator, whom the tests play.
 // Every name the test makes starts with the marker of this run, and every database
 // whose name starts with it is dropped with the library.
 class ServerLibrary {
@@ -755,10 +760,12 @@ public:
             }
         }
     }
+    // The administrator's connection, working on the library's tables.
     std::unique_ptr<db::Database> open() {
         QString error;
         auto db = db::Database::open(cs, &error);
         if (!db) throw std::runtime_error(error.toStdString());
+        db::testing::workOnLibraryTables(*db);
         return db;
     }
     std::unique_ptr<db::Database> master() {
@@ -941,6 +948,7 @@ TEST(RestoreOnAnotherServer, ALibraryComesBackWhereItNeverWasUnderItsNameAndAnot
         {
             auto db = db::Database::open(ownerCs, &error);
             ASSERT_TRUE(db) << error.toStdString();
+            db::testing::workOnLibraryTables(*db);
             db::createDatabase(*db, QStringLiteral("测试图书馆"));
             lend(*db, QStringLiteral("R1"));
             db::createSearchLogin(*db, db::searchLoginName(name, QStringLiteral("old")));

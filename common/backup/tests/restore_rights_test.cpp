@@ -49,10 +49,13 @@ public:
         }
         return c;
     }
+    // Working on the library's tables: the tests play logins that may do more than a
+    // staff login, whose sessions keep the catalogue alone.
     std::unique_ptr<db::Database> open(const db::ConnectionString& c) const {
         QString error;
         auto db = db::Database::open(c, &error);
         if (!db) throw std::runtime_error(error.toStdString());
+        db::testing::workOnLibraryTables(*db);
         return db;
     }
     std::unique_ptr<db::Database> admin() const { return open(m_server); }

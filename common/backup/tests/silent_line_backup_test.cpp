@@ -52,7 +52,7 @@ TEST_F(SilentLineBackup, ARestoreOnASilentLineIsToldWithinAMinuteAndLeavesTheLib
     QString error;
     ASSERT_TRUE(backupDatabase(lib.library, file(QStringLiteral("whole.bak")), &error)) << error.toStdString();
     {
-        auto db = db::Database::open(lib.library, &error);
+        auto db = lib.open(&error);
         ASSERT_TRUE(db) << error.toStdString();
         db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"),
                     {QStringLiteral("0002"), QStringLiteral("题名"), QStringLiteral("after")});
@@ -70,7 +70,7 @@ TEST_F(SilentLineBackup, ARestoreOnASilentLineIsToldWithinAMinuteAndLeavesTheLib
     EXPECT_TRUE(error.startsWith(
         QStringLiteral("连接不上数据库服务器[%1:%2]").arg(lib.host.serverAddress).arg(lib.there.port)))
         << error.toStdString();
-    auto db = db::Database::open(lib.library, &error);
+    auto db = lib.open(&error);
     ASSERT_TRUE(db) << error.toStdString();
     EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from sm")).toInt(), 2);
 }
@@ -83,7 +83,7 @@ TEST_F(SilentLineBackup, ALineCutWhileTheBackupLoadsIsToldWithinAMinute) {
     if (!lib.host.missing.isEmpty()) GTEST_SKIP() << "no second host: " << lib.host.missing.toStdString();
     QString error;
     {
-        auto db = db::Database::open(lib.library, &error);
+        auto db = lib.open(&error);
         ASSERT_TRUE(db) << error.toStdString();
         // Enough rows that the loading lasts a while on any machine.
         db->execute(QStringLiteral("insert into sm (kzh, sm, marc) select 'L' || cast(g as text), '题名', repeat('m', 400) "
@@ -115,7 +115,7 @@ TEST_F(SilentLineBackup, ALineCutWhileTheBackupLoadsIsToldWithinAMinute) {
                          .arg(lib.library.database));
     EXPECT_EQ(cause, FailureCause::Connection);
     EXPECT_EQ(operationFailure(error, cause), QStringLiteral("数据库操作错误：") + error);
-    auto db = db::Database::open(lib.library, &error);
+    auto db = lib.open(&error);
     ASSERT_TRUE(db) << error.toStdString();
     EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from sm where kzh = '0002'")).toInt(), 1);
 }
@@ -124,7 +124,7 @@ TEST_F(SilentLineBackup, ALineCutWhileTheBackupLoadsIsToldWithinAMinute) {
 // once and no backup file is written.
 TEST_F(SilentLineBackup, ABackupStoppedWritesNothing) {
     QString error;
-    auto holder = db::Database::open(lib.library, &error);
+    auto holder = lib.open(&error);
     ASSERT_TRUE(holder) << error.toStdString();
     holder->begin();
     holder->execute(QStringLiteral("lock table sm in access exclusive mode"));

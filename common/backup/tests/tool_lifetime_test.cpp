@@ -75,6 +75,7 @@ TEST(ToolLifetime, AProgramKilledWhileItsRestoreLoadsLeavesNoToolAtWork) {
     {
         auto db = db::Database::open(cs, &error);
         ASSERT_TRUE(db) << error.toStdString();
+        db::testing::workOnLibraryTables(*db);  // the administrator's own library
         db::createDatabase(*db, QStringLiteral("测试图书馆"));
         // More than a pipe holds, so that pg_restore waits on psql.
         db->execute(QStringLiteral("insert into sm (kzh, sm, marc) select 'K' || cast(g as text), '题名', repeat('m', 400) "

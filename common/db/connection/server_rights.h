@@ -43,4 +43,15 @@ inline QString mayDoMoreThanStaffCondition(const QString& login) {
     return QStringLiteral("exists (") + rightsBeyondStaffQuery(login) + QLatin1Char(')');
 }
 
+// The owner of the database the session is in, as text, with the rights beyond a
+// staff login it has, one a row as rightsBeyondStaffQuery gives them: no rows when
+// the owner may do no more than a staff login.
+inline QString libraryOwnerRightsQuery() {
+    const QString owner = QStringLiteral(
+        "(select pg_catalog.pg_get_userbyid(d.datdba) from pg_catalog.pg_database d "
+        "where d.datname operator(pg_catalog.=) pg_catalog.current_database())");
+    return QStringLiteral("select cast(%1 as pg_catalog.text), o.a from (").arg(owner) + rightsBeyondStaffQuery(owner) +
+           QStringLiteral(") as o(a)");
+}
+
 }  // namespace folium::db

@@ -26,18 +26,16 @@ inline constexpr char kCatalogueSearchPath[] = "pg_catalog, pg_temp";
 // `settings` ("name=value", plain words and numbers: nothing in them is quoted).
 QString sessionStartOptions(const QStringList& settings);
 
-// The search path a session keeps once open: the library's own tables for the
-// library's owner and for a login that may do no more than a staff login (a
-// terminal's), the catalogue alone for a login that may do more (server_rights.h:
-// itself or through the roles it is a member of) in a database it does not own.
+// The search path a session keeps once open: the library's own tables for a
+// login that may do no more than a staff login (the staff login, a terminal's),
+// the catalogue alone for a login that may do more (server_rights.h: itself or
+// through the roles it is a member of), the library's owner too: a library such a
+// login owns is refused by the programs (libraryOwnerRightsQuery) and handed to
+// its staff login by the server utility, which works on the catalogue alone.
 // The statement reads the system's catalogue only, by schema.
 inline QString sessionSearchPathQuery() {
-    return QStringLiteral("select case when d.datdba operator(pg_catalog.=) r.oid or not ") +
-           mayDoMoreThanStaffCondition(QStringLiteral("session_user")) +
-           QStringLiteral(" then 'public' else 'pg_catalog, pg_temp' end "
-                          "from pg_catalog.pg_database d, pg_catalog.pg_roles r "
-                          "where d.datname operator(pg_catalog.=) pg_catalog.current_database() "
-                          "and r.rolname operator(pg_catalog.=) session_user");
+    return QStringLiteral("select case when ") + mayDoMoreThanStaffCondition(QStringLiteral("session_user")) +
+           QStringLiteral(" then 'pg_catalog, pg_temp' else 'public' end");
 }
 
 }  // namespace folium::db

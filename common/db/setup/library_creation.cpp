@@ -129,6 +129,10 @@ bool createLibraryDatabase(const ConnectionString& cs, const std::function<void(
             // What is named for the library (its terminals' role) is named for it, not
             // for the working name.
             db->setLibraryName(library);
+            // The maker's session keeps the catalogue alone (session_start.h); the
+            // database is this run's own, made empty and closed to every other login,
+            // so nothing in it is another's: the fill works on its tables.
+            db->execute(QStringLiteral("select pg_catalog.set_config('search_path', 'public', false)"));
             fill(*db);
         }
         // Last: the library under its name, whole. The session just closed may stay on

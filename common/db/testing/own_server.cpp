@@ -1,6 +1,8 @@
 #include "common/db/testing/own_server.h"
 
 #include "common/db/database.h"
+#include "common/db/logins/role_statement.h"
+#include "common/db/terminal/search_role.h"
 #include "common/db/setup/setup.h"
 #include "common/db/testing/second_host.h"
 #include "common/db/testing/test_database.h"
@@ -51,6 +53,10 @@ ConnectionString OwnServer::connectionString(const QString& database) const {
     cs.port = m_port;
     cs.user = QStringLiteral("postgres");
     cs.database = database;
+    if (database != QLatin1String("postgres")) {
+        cs.user = QString::fromLatin1(kLibrariesOwner);
+        cs.password = ownerLoginPassword();
+    }
     return cs;
 }
 
@@ -66,7 +72,15 @@ QString OwnServer::createLibrary(const QString& name) {
         auto server = Database::open(connectionString(), &error);
         if (!server) return error;
         try {
-            server->execute(QStringLiteral("create database ") + quotedAnyName(name));
+            const QString owner = QString::fromLatin1(kLibrariesOwner);
+            if (!roleExists(*server, owner))
+                executeRoleStatement(*server, QStringLiteral("create role %1 login nosuperuser nocreatedb nocreaterole "
+                                                             "noreplication nobypassrls password %2")
+                                                  .arg(quotedAnyName(owner),
+                                                       verifierLiteral(scramVerifier(*server, owner, ownerLoginPassword()))));
+            server->execute(QStringLiteral("create database %1 owner %2").arg(quotedAnyName(name), quotedAnyName(owner)));
+            // The terminals' role, which the owner may not make itself.
+            server->execute(QStringLiteral("create role %1 nologin").arg(quotedAnyName(terminalsRoleName(name))));
         } catch (const DbError& e) {
             return e.message();
         }

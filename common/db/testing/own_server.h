@@ -23,6 +23,10 @@ namespace folium::db::testing {
 
 class OwnServer {
 public:
+    // The login every library made on it belongs to, which may do no more than a
+    // library's staff login; its password is ownerLoginPassword() (test_database.h).
+    static constexpr char kLibrariesOwner[] = "libraries_owner";
+
     enum Mode { Fast, Immediate };
     OwnServer();
     // Another server (data of its own) on `port` of 127.0.0.1, where a halted one
@@ -34,13 +38,16 @@ public:
     OwnServer& operator=(const OwnServer&) = delete;
 
     QString error() const { return m_error; }
-    // The superuser's connection to `database` on it (127.0.0.1).
+    // The connection to `database` on it (127.0.0.1): the superuser's to "postgres",
+    // else the libraries' owner's (kLibrariesOwner).
     ConnectionString connectionString(const QString& database = QStringLiteral("postgres")) const;
 
     // Each returns empty when done, else what went wrong.
     QString halt(Mode mode);
     QString resume();
-    // A library's database (tables and seed rows) named `name`, made on it.
+    // A library's database (tables and seed rows) named `name`, made on it by its
+    // owner, kLibrariesOwner (made at the first library), its terminals' role by the
+    // superuser.
     QString createLibrary(const QString& name);
     // Puts `rule` (a line of pg_hba.conf: "host \"x_restoring\" all 127.0.0.1/32 reject")
     // at the head of the server's access rules and has it read them again; returns

@@ -1,6 +1,7 @@
 #include "common/db/testing/test_database.h"
 
 #include "common/db/dates.h"
+#include "common/db/logins/staff_login.h"
 #include "common/db/setup/setup.h"
 #include "common/db/terminal/search_role.h"
 #include "common/platform/scratch_owner.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -67,6 +69,40 @@ bool serverOf(const char* variable, ConnectionString* cs, QString* error) {
 bool testServer(ConnectionString* cs, QString* error) { return serverOf("FOLIUM_PG_DIR", cs, error); }
 
 bool secondServer(ConnectionString* cs, QString* error) { return serverOf("FOLIUM_PG2_DIR", cs, error); }
+
+QString ownerLoginPassword() {
+    static const QString password = [] {
+        QString made;
+        for (int i = 0; i < 24; ++i) made += QLatin1Char("abcdefghijkmnpqrstuvwxyz23456789"[QRandomGenerator::system()->bounded(32)]);
+        return made;
+    }();
+    return password;
+}
+
+ConnectionString handToOwnerLogin(Database& library, const QString& name) {
+    createStaffLogin(library, name, ownerLoginPassword());
+    ConnectionString cs = library.connectionString();
+    cs.user = name;
+    cs.password = ownerLoginPassword();
+    return cs;
+}
+
+void workOnLibraryTables(Database& db) {
+    db.execute(QStringLiteral("select pg_catalog.set_config('search_path', 'public', false)"));
+}
+
+std::unique_ptr<Database> openAsAdministrator(const ConnectionString& library) {
+    ConnectionString cs = library;
+    cs.user = QStringLiteral("postgres");
+    cs.password.clear();
+    QString error;
+    // The administrator's own look: held to its own opening alone, as a restore's
+    // connection is, so that it reaches whatever bears the name now.
+    auto db = Database::openForRestore(cs, &error);
+    if (!db) throw DbError(error);
+    workOnLibraryTables(*db);
+    return db;
+}
 
 namespace {
 
@@ -133,8 +169,9 @@ void releaseTemplates() {
         if (!t->admin) t->admin = Database::open(server, &error);
         if (!t->admin) break;
         try {
-            // The name is made from digits and letters only.
+            // The names are made from digits and letters only.
             t->admin->execute(QStringLiteral("drop database if exists \"%1\" with (force)").arg(cs.database));
+            t->admin->execute(QStringLiteral("drop role if exists \"%1\"").arg(staffLoginName(cs.database)));
         } catch (const DbError&) {
         }
     }
@@ -189,6 +226,22 @@ void dropDatabasesOfEndedProcesses(const ConnectionString& server) {
             stale.database = name;
             dropServerDatabase(stale, nullptr);
         }
+        // The templates' owner logins, once their databases are gone.
+        static const QRegularExpression owners(QStringLiteral("^folium_template_([0-9]+)_[0-9]+_staff$"));
+        const ResultTable roles = admin->select(QStringLiteral("select rolname from pg_roles"));
+        for (const QVariantList& row : roles.rows) {
+            const QString name = row[0].toString();
+            const QRegularExpressionMatch m = owners.match(name);
+            if (!m.hasMatch()) continue;
+            const qint64 pid = m.captured(1).toLongLong();
+            if (pid <= 0 || pid == QCoreApplication::applicationPid()) continue;
+            if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+            try {
+                // The name is made from digits and letters only.
+                admin->execute(QStringLiteral("drop role if exists \"%1\"").arg(name));
+            } catch (const DbError&) {
+            }
+        }
     } catch (const DbError&) {
     }
 }
@@ -217,6 +270,12 @@ bool sqliteTemplate(Schema schema, QString* file, QString* error) {
     return true;
 }
 
+// What an earlier, failed try of this process left under the name.
+void dropRoleIfThere(Database& db, const QString& name) {
+    // The name is made from digits and letters only.
+    db.execute(QStringLiteral("drop role if exists \"%1\"").arg(name));
+}
+
 bool serverTemplate(const ConnectionString& server, Schema schema, QString* name, QString* error) {
     Templates& t = templates();
     const int key = int(schema);
@@ -233,7 +292,13 @@ bool serverTemplate(const ConnectionString& server, Schema schema, QString* name
             auto db = Database::open(cs, error);
             if (!db) return false;
             try {
+                // Filled by the server's administrator in a database it has just made,
+                // then given to a login of a staff login's rights, as the server
+                // utility makes a library: every copy is that login's.
+                workOnLibraryTables(*db);
                 fillSchema(*db, schema);
+                dropRoleIfThere(*db, staffLoginName(cs.database));
+                handToOwnerLogin(*db, staffLoginName(cs.database));
             } catch (const DbError& e) {
                 *error = QStringLiteral("creating the schema failed: ") + e.message();
                 return false;
@@ -248,7 +313,7 @@ bool serverTemplate(const ConnectionString& server, Schema schema, QString* name
 
 }  // namespace
 
-std::unique_ptr<TestDatabase> TestDatabase::create(Backend backend, Schema schema, QString* error) {
+std::unique_ptr<TestDatabase> TestDatabase::create(Backend backend, Schema schema, QString* error, bool asAdministrator) {
     ensureQtApplication();
     std::unique_ptr<TestDatabase> t(new TestDatabase);
     if (backend == Backend::SQLite) {
@@ -282,35 +347,52 @@ std::unique_ptr<TestDatabase> TestDatabase::create(Backend backend, Schema schem
         Database* server_ = admin(server, error);
         if (!server_) return nullptr;
         try {
-            // Both names are made above from digits and letters only.
+            // The names are made above from digits and letters only.
             server_->execute(QStringLiteral("drop database if exists \"%1\" with (force)").arg(t->m_cs.database));
-            server_->execute(QStringLiteral("create database \"%1\" template \"%2\"").arg(t->m_cs.database, source));
+            server_->execute(QStringLiteral("create database \"%1\" template \"%2\" owner \"%3\"")
+                                 .arg(t->m_cs.database, source, staffLoginName(source)));
         } catch (const DbError& e) {
             *error = QStringLiteral("cannot create the test database: ") + e.message();
             return nullptr;
         }
+        // A copy of the template grants the template's terminals' role: like every
+        // library, it is given one of its own, which takes the server's administrator.
+        if (schema != Schema::None) {
+            try {
+                auto administrator = openAsAdministrator(t->m_cs);
+                if (takeOwnTerminalsRole(*administrator)) t->m_terminalsRole = terminalsRole(*administrator);
+            } catch (const DbError& e) {
+                *error = QStringLiteral("cannot give the test database its terminals' role: ") + e.message();
+                return nullptr;
+            }
+        }
+        if (asAdministrator) {
+            try {
+                t->m_db = openAsAdministrator(t->m_cs);
+            } catch (const DbError& e) {
+                *error = e.message();
+                return nullptr;
+            }
+            return t;
+        }
+        // The tests work in it as its owner, a login of a staff login's rights.
+        t->m_cs.user = staffLoginName(source);
+        t->m_cs.password = ownerLoginPassword();
     }
     t->m_db = Database::open(t->m_cs, error);
     if (!t->m_db) return nullptr;
-    // A copy of the template grants the template's terminals' role: like every
-    // library, it is given one of its own.
-    if (backend == Backend::PostgreSQL && schema != Schema::None) {
-        try {
-            if (takeOwnTerminalsRole(*t->m_db)) t->m_terminalsRole = terminalsRole(*t->m_db);
-        } catch (const DbError& e) {
-            *error = QStringLiteral("cannot give the test database its terminals' role: ") + e.message();
-            return nullptr;
-        }
-    }
     return t;
 }
 
 TestDatabase::~TestDatabase() {
     m_db.reset();
+    m_administrator.reset();
     if (!m_cs.isPostgres()) return;
     QString error;
     ConnectionString serverCs = m_cs;
     serverCs.database = QStringLiteral("postgres");
+    serverCs.user = QStringLiteral("postgres");
+    serverCs.password.clear();
     // A database that outlived the templates (kept until exit) makes none anew.
     std::unique_ptr<Database> own;
     Database* server = nullptr;
@@ -339,9 +421,15 @@ std::unique_ptr<Database> TestDatabase::openAnother() {
     return db;
 }
 
+Database& TestDatabase::administrator() {
+    if (!m_cs.isPostgres()) throw DbError(QStringLiteral("the embedded database has no administrator"));
+    if (!m_administrator) m_administrator = openAsAdministrator(m_cs);
+    return *m_administrator;
+}
+
 void DbTest::SetUp() {
     QString error;
-    m_test = TestDatabase::create(GetParam(), schema(), &error);
+    m_test = TestDatabase::create(GetParam(), schema(), &error, playsAdministrator());
     if (!m_test) GTEST_FAIL() << backendName(GetParam()) << " test database: " << error.toStdString();
 }
 
@@ -367,16 +455,11 @@ void writeAsOlderVersion(Database& db, const QString& sql, const QVariantList& b
 
 void writeNamingNothing(Database& db, const QString& sql, const QVariantList& binds) {
     if (db.kind() == Kind::PostgreSQL) {
-        // Its triggers, the references' among them, not fired for this session (the
-        // test server's login may).
-        db.execute(QStringLiteral("set session_replication_role = replica"));
-        try {
-            db.execute(sql, binds);
-        } catch (const DbError&) {
-            db.execute(QStringLiteral("reset session_replication_role"));
-            throw;
-        }
-        db.execute(QStringLiteral("reset session_replication_role"));
+        // Its triggers, the references' among them, not fired for a session of the
+        // server's administrator, which alone may.
+        const auto administrator = openAsAdministrator(db.connectionString());
+        administrator->execute(QStringLiteral("set session_replication_role = replica"));
+        administrator->execute(sql, binds);
         return;
     }
     // SQLite: the connection's references off, and the triggers that keep a reference

@@ -25,9 +25,9 @@
 // (DB makes ctest start the PostgreSQL test server.) By hand:
 //   scripts/pg-test-server.sh start /tmp/pg-me && FOLIUM_PG_DIR=/tmp/pg-me build-me/tests/my_tests
 // SQLite uses a file in a temporary folder; PostgreSQL a newly created database named
-// folium_test_<pid>_<n> on the server whose port is in $FOLIUM_PG_DIR/port (127.0.0.1,
-// user postgres), dropped after the test, with a terminals' role of its own as every
-// library has (dropped with it). Without that file the PostgreSQL cases FAIL:
+// folium_test_<pid>_<n> on the server whose port is in $FOLIUM_PG_DIR/port (127.0.0.1),
+// a login of a staff login's rights its owner (below), dropped after the test, with a
+// terminals' role of its own as every library has (dropped with it). Without that file the PostgreSQL cases FAIL:
 // the databases are always tested on both. The templates each test's database is
 // copied from (a folder in TMPDIR, folium_template_<pid>_<n> on the server) go when
 // the program's tests have run, whatever their outcome.
@@ -61,19 +61,28 @@ inline void PrintTo(Backend backend, std::ostream* os) { *os << backendName(back
 class TestDatabase {
 public:
     // nullptr and *error when the database cannot be made (no PostgreSQL test server).
-    static std::unique_ptr<TestDatabase> create(Backend backend, Schema schema, QString* error);
+    // PostgreSQL: connected as its owner, or as the server's administrator working
+    // on its tables (openAsAdministrator) for a test that plays it throughout.
+    static std::unique_ptr<TestDatabase> create(Backend backend, Schema schema, QString* error,
+                                                bool asAdministrator = false);
     ~TestDatabase();
 
     Database& db() { return *m_db; }
     const ConnectionString& connectionString() const { return m_cs; }
     // A second, independent connection to the same database (for concurrent writers).
     std::unique_ptr<Database> openAnother();
+    // PostgreSQL: the server's administrator's connection to the database, working on
+    // its tables (openAsAdministrator), for what a test does as the administrator on
+    // purpose (making logins and roles, granting); one, opened at the first call.
+    // Throws DbError (on SQLite too).
+    Database& administrator();
 
 private:
     TestDatabase() = default;
     ConnectionString m_cs;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Database> m_db;
+    std::unique_ptr<Database> m_administrator;
     QString m_terminalsRole;  // the role made for this database alone, dropped with it
 };
 
@@ -82,6 +91,25 @@ bool testServer(ConnectionString* cs, QString* error);
 // The same on the second test server, another server than the first, from
 // $FOLIUM_PG2_DIR/port (a test marked SECOND_SERVER in CMake gets it).
 bool secondServer(ConnectionString* cs, QString* error);
+
+// The test libraries on PostgreSQL belong to a login of a library's staff login's
+// rights (made as the server utility's 配置数据库 makes "<library>_staff",
+// db::createStaffLogin), and the tests work in them as that login; the server's
+// administrator ("postgres") only where a test plays it.
+//
+// The owner logins' password, made once a test process and kept in memory only.
+QString ownerLoginPassword();
+// Makes the login `name` with ownerLoginPassword() and gives it the library the
+// administrator's connection `library` is in, with all it holds; returns the
+// connection to the library as that login. Throws DbError.
+ConnectionString handToOwnerLogin(Database& library, const QString& name);
+// The server's administrator's session keeps the catalogue alone in a library
+// (session_start.h): this one, of a test's own or the harness's, works on the
+// library's tables. Throws DbError.
+void workOnLibraryTables(Database& db);
+// The administrator's connection (no password: the test server trusts its own
+// machine) to the library `library` names, working on its tables. Throws DbError.
+std::unique_ptr<Database> openAsAdministrator(const ConnectionString& library);
 
 // Runs one plain statement ("insert into t (a, b) values (?, ?)") as an older
 // version of the programs did, into a table of an older layout: no translation and
@@ -100,12 +128,16 @@ void ensureQtApplication();
 class DbTest : public ::testing::TestWithParam<Backend> {
 protected:
     virtual Schema schema() const { return Schema::Tables; }
+    // A fixture whose tests play the server's administrator throughout (making logins
+    // and roles, granting): db() is the administrator's connection (TestDatabase::create).
+    virtual bool playsAdministrator() const { return false; }
     void SetUp() override;
     void TearDown() override;
 
     // Throw when SetUp could make no database (a derived fixture's SetUp that goes
     // on then fails its test instead of crashing the program).
     Database& db() { return testDatabase().db(); }
+    Database& administrator() { return testDatabase().administrator(); }
     TestDatabase& testDatabase();
     Backend backend() const { return GetParam(); }
     bool isSqlite() const { return GetParam() == Backend::SQLite; }

@@ -632,11 +632,15 @@ TEST(ReplacedLibraryTest, AConnectionOpenedAnewOnAnotherLibraryRefusesEveryState
     admin->execute("create database older template library");
     const ConnectionString cs = server.connectionString(QStringLiteral("library"));
 
-    // The administrator's look at what bears the name now, whatever library it is
-    // (held, as a restore's own connection, to its own opening alone).
+    // Read by the administrator, whichever login owns the database under the name.
     const auto readers = [&](const QString& database) {
-        auto look = Database::openForRestore(server.connectionString(database), &error);
-        return look ? look->scalar("select count(*) from reader").toInt() : -1;
+        try {
+            return folium::db::testing::openAsAdministrator(server.connectionString(database))
+                ->scalar("select count(*) from reader")
+                .toInt();
+        } catch (const DbError&) {
+            return -1;
+        }
     };
     const auto restoreAs = [&](const QString& from, const QString& gone) {
         endSessions(*admin, QStringLiteral("library"));
@@ -796,7 +800,7 @@ TEST(ReplacedLibraryTest, TheLibraryStaysTheSameWhenTheServersControlDataIsKeptF
     ASSERT_TRUE(admin) << error.toStdString();
     auto owner = Database::open(server.connectionString(QStringLiteral("library")), &error);
     ASSERT_TRUE(owner) << error.toStdString();
-    owner->execute("create role desk login password 'desk'");
+    admin->execute("create role desk login password 'desk'");
     owner->execute("grant connect on database library to desk");
     owner->execute("grant usage on schema public to desk");
     owner->execute("grant select, insert on all tables in schema public to desk");

@@ -26,9 +26,9 @@ class SilentLineTest : public DbTest {
 protected:
     void TearDown() override {
         if (!m_login.isEmpty()) {
-            db().execute("select pg_terminate_backend(pid) from pg_stat_activity where usename = ?", {m_login});
-            db().execute(QStringLiteral("drop owned by \"%1\"").arg(m_login));
-            db().execute(QStringLiteral("drop role \"%1\"").arg(m_login));
+            administrator().execute("select pg_terminate_backend(pid) from pg_stat_activity where usename = ?", {m_login});
+            administrator().execute(QStringLiteral("drop owned by \"%1\"").arg(m_login));
+            administrator().execute(QStringLiteral("drop role \"%1\"").arg(m_login));
         }
         DbTest::TearDown();
     }
@@ -44,7 +44,7 @@ protected:
     // A connection from the second host, with a login of its own (one with a password).
     std::unique_ptr<Database> openThere(bool terminal) {
         ConnectionString cs = testDatabase().connectionString();
-        const SearchLogin login = createSearchLogin(db(), searchLoginName(cs.database, QStringLiteral("silent")));
+        const SearchLogin login = createSearchLogin(administrator(), searchLoginName(cs.database, QStringLiteral("silent")));
         m_login = cs.user = login.name;
         cs.password = login.password;
         cs.host = m_host.serverAddress;

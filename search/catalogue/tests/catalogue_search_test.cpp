@@ -156,13 +156,13 @@ TEST_P(CatalogueSearchTest, AWriteThroughTheSearchConnectionIsRefused) {
     if (!isSqlite()) {
         // A terminal's own login in the search role cannot write even in a
         // transaction it declares read-write.
-        db().execute("do $$ begin create role folium_opac_test login password 'opac'; "
-                     "exception when duplicate_object or unique_violation then null; end $$");
+        administrator().execute("do $$ begin create role folium_opac_test login password 'opac'; "
+                                "exception when duplicate_object or unique_violation then null; end $$");
         const QString terminals = db::terminalsRole(db());
         // A database made before the role: the upgrade step grants it reading.
         db().execute(QStringLiteral("revoke select on all tables in schema public from \"%1\"").arg(terminals));
         db::grantSearchRole(db());
-        db().execute(QStringLiteral("grant \"%1\" to folium_opac_test").arg(terminals));
+        administrator().execute(QStringLiteral("grant \"%1\" to folium_opac_test").arg(terminals));
         db::ConnectionString cs = testDatabase().connectionString();
         cs.user = "folium_opac_test";
         cs.password = "opac";
@@ -211,7 +211,7 @@ TEST_P(CatalogueSearchTest, TheTerminalsLoginCannotWriteEvenAfterLiftingReadOnly
         EXPECT_TRUE(problem.contains(QStringLiteral("searchuser"))) << problem.toStdString();
     }
 
-    const db::SearchLogin login = db::createSearchLogin(db(), db::searchLoginName(staff.database));
+    const db::SearchLogin login = db::createSearchLogin(administrator(), db::searchLoginName(staff.database));
     EXPECT_EQ(login.name, staff.database + "_terminal");
     EXPECT_GE(login.password.size(), 20);
     // The database keeps no password of it.
@@ -243,11 +243,11 @@ TEST_P(CatalogueSearchTest, TheTerminalsLoginCannotWriteEvenAfterLiftingReadOnly
     terminal.reset();
 
     // Made again, the login gets a new password in place of the old one.
-    const db::SearchLogin again = db::createSearchLogin(db(), login.name);
+    const db::SearchLogin again = db::createSearchLogin(administrator(), login.name);
     EXPECT_EQ(again.name, login.name);
     EXPECT_NE(again.password, login.password);
     EXPECT_TRUE(openAs(again.name, again.password));
-    db().execute(QStringLiteral("drop role ") + login.name);
+    administrator().execute(QStringLiteral("drop role ") + login.name);
 }
 
 TEST(SearchConnection, TheReadOnlyLoginOfTheSettingsComesFirst) {

@@ -30,8 +30,11 @@
 namespace folium::search {
 namespace {
 
+// The tests play the server's administrator, who makes the terminals' logins and
+// grants them what each case gives.
 class TerminalLoginTest : public db::testing::DbTest {
 protected:
+    bool playsAdministrator() const override { return true; }
     void SetUp() override {
         DbTest::SetUp();
         if (HasFatalFailure()) return;
@@ -407,17 +410,24 @@ TEST_P(TerminalLoginTest, TheTerminalCannotTakeTheStaffsLocks) {
     }
     terminal->rollback();
 
+    // The staff's own work, as the library's owner.
+    db::ConnectionString staffCs = testDatabase().connectionString();
+    staffCs.user =
+        db().scalar("select cast(pg_get_userbyid(datdba) as text) from pg_database where datname = current_database()").toString();
+    staffCs.password = db::testing::ownerLoginPassword();
+    const std::unique_ptr<db::Database> staff = db::Database::open(staffCs);
+    ASSERT_TRUE(staff);
     {
-        db::WholeCatalogueLock held(db(), QStringLiteral("编目维护"));
+        db::WholeCatalogueLock held(*staff, QStringLiteral("编目维护"));
         // Held: a second operation is refused at once.
-        EXPECT_THROW(db::WholeCatalogueLock(db(), QStringLiteral("清除借阅历史")), db::WholeCatalogueBusy);
+        EXPECT_THROW(db::WholeCatalogueLock(*staff, QStringLiteral("清除借阅历史")), db::WholeCatalogueBusy);
     }
-    db().setLockWait(1000);
-    db::Transaction tx(db());
-    db::lockNamed(db(), db::copyLoansLock("0000002"));
-    db().execute("insert into lt (tmh,dzzh,jcrq,yhrq) values ('0000002','R1','2026-03-02','2026-04-01')");
+    staff->setLockWait(1000);
+    db::Transaction tx(*staff);
+    db::lockNamed(*staff, db::copyLoansLock("0000002"));
+    staff->execute("insert into lt (tmh,dzzh,jcrq,yhrq) values ('0000002','R1','2026-03-02','2026-04-01')");
     tx.commit();
-    EXPECT_EQ(db().scalar("select count(*) from lt").toInt(), 2);
+    EXPECT_EQ(staff->scalar("select count(*) from lt").toInt(), 2);
 }
 
 // One terminal gives its own login settings and a password: its next search and
@@ -543,7 +553,8 @@ TEST_P(TerminalLoginTest, ARestoresWorkingCopyIsClosedToTheTerminals) {
     ASSERT_TRUE(library) << error.toStdString();
     library->db().execute("insert into sm (kzh,sm,zzmc,lx) values ('1','红楼梦','曹雪芹','中文图书')");
     const db::ConnectionString cs = library->connectionString();
-    const db::SearchLogin login = db::createSearchLogin(library->db(), role(QStringLiteral("copy_terminal")));
+    const db::SearchLogin login =
+        db::createSearchLogin(*db::testing::openAsAdministrator(cs), role(QStringLiteral("copy_terminal")));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("library.bak"));
@@ -551,6 +562,9 @@ TEST_P(TerminalLoginTest, ARestoresWorkingCopyIsClosedToTheTerminals) {
     library->db().disconnect();  // the restore replaces the database whole
     // What the program restores is its library from now on, as the administration's restore takes it.
     library->db().takeRestoredLibrary();
+    // The restore is the server's administrator's.
+    db::ConnectionString restorer = testDatabase().connectionString();
+    restorer.database = cs.database;
 
     db::ConnectionString postgres = cs;
     postgres.database = QStringLiteral("postgres");
@@ -561,7 +575,7 @@ TEST_P(TerminalLoginTest, ARestoresWorkingCopyIsClosedToTheTerminals) {
     bool restored = false;
     QString restoreError;
     std::thread restore([&] {
-        restored = backup::restoreDatabase(cs, file, &restoreError);
+        restored = backup::restoreDatabase(restorer, file, &restoreError);
         done = true;
     });
     // While the working copy is there, the terminal tries it.

@@ -134,8 +134,8 @@ protected:
     void TearDown() override {
         if (!m_login.isEmpty()) {
             endSessions();
-            db().execute(QStringLiteral("drop owned by \"%1\"").arg(m_login));
-            db().execute(QStringLiteral("drop role \"%1\"").arg(m_login));
+            administrator().execute(QStringLiteral("drop owned by \"%1\"").arg(m_login));
+            administrator().execute(QStringLiteral("drop role \"%1\"").arg(m_login));
         }
         FormsDbTest::TearDown();
     }
@@ -145,7 +145,7 @@ protected:
     db::ConnectionString terminalConnection() {
         db::ConnectionString cs = testDatabase().connectionString();
         if (isSqlite()) return cs;
-        const db::SearchLogin login = db::createSearchLogin(db(), db::searchLoginName(cs.database, QStringLiteral("session")));
+        const db::SearchLogin login = db::createSearchLogin(administrator(), db::searchLoginName(cs.database, QStringLiteral("session")));
         m_login = cs.user = login.name;
         cs.password = login.password;
         return cs;
@@ -159,7 +159,8 @@ protected:
     // What the server has done last on each session of the terminal's login.
     QStringList lastStatements() {
         QStringList statements;
-        const db::ResultTable t = db().select("select query from pg_stat_activity where usename = ? order by pid", {m_login});
+        const db::ResultTable t =
+            administrator().select("select query from pg_stat_activity where usename = ? order by pid", {m_login});
         for (const QVariantList& row : t.rows) statements << row.value(0).toString();
         return statements;
     }
@@ -168,7 +169,7 @@ protected:
     // the window's list was still opening for its last search too.
     bool endSessions() {
         return folium::testing::waitUntil([&] {
-            db().execute("select pg_terminate_backend(pid, 10000) from pg_stat_activity where usename = ?", {m_login});
+            administrator().execute("select pg_terminate_backend(pid, 10000) from pg_stat_activity where usename = ?", {m_login});
             return lastStatements().isEmpty();
         });
     }
@@ -176,7 +177,7 @@ protected:
     // server has let it go; the window may open its own anew at once.
     bool endSessionsOnce() {
         const db::ResultTable ended =
-            db().select("select pg_terminate_backend(pid, 10000) from pg_stat_activity where usename = ?", {m_login});
+            administrator().select("select pg_terminate_backend(pid, 10000) from pg_stat_activity where usename = ?", {m_login});
         for (const QVariantList& row : ended.rows)
             if (!row.value(0).toBool()) return false;
         return ended.rowCount() > 0;

@@ -196,15 +196,15 @@ TEST_P(SearchWindowTest, TheRestOfTheListIsReadWithTheSessionTheSearchReliesOn) 
     QString login;
     const auto dropLogin = qScopeGuard([&] {
         if (login.isEmpty()) return;
-        db().execute(QStringLiteral("drop owned by \"%1\"").arg(login));
-        db().execute(QStringLiteral("drop role \"%1\"").arg(login));
+        administrator().execute(QStringLiteral("drop owned by \"%1\"").arg(login));
+        administrator().execute(QStringLiteral("drop role \"%1\"").arg(login));
     });
     if (!isSqlite()) {
-        const db::SearchLogin terminalLogin = db::createSearchLogin(db(), db::searchLoginName(cs.database, QStringLiteral("pages")));
+        const db::SearchLogin terminalLogin = db::createSearchLogin(administrator(), db::searchLoginName(cs.database, QStringLiteral("pages")));
         login = cs.user = terminalLogin.name;
         cs.password = terminalLogin.password;
         for (const char* setting : {"statement_timeout = '1ms'", "search_path = nowhere"})
-            db().execute(QStringLiteral("alter role \"%1\" set %2").arg(login, QString::fromLatin1(setting)));
+            administrator().execute(QStringLiteral("alter role \"%1\" set %2").arg(login, QString::fromLatin1(setting)));
     }
     QString error;
     const std::unique_ptr<db::Database> terminal = search::openSearchDatabase(cs, &error);
@@ -232,13 +232,13 @@ TEST_P(SearchWindowTest, TheWindowKeepsTheThreeConnectionsATerminalMayHold) {
         db().execute("insert into scxx (tmh,kzh,zt) values (?,?,'馆藏')", {QStringLiteral("1%1").arg(n, 6, 10, QLatin1Char('0')), QString::number(n)});
     }
     db::ConnectionString cs = testDatabase().connectionString();
-    const db::SearchLogin terminalLogin = db::createSearchLogin(db(), db::searchLoginName(cs.database, QStringLiteral("held")));
+    const db::SearchLogin terminalLogin = db::createSearchLogin(administrator(), db::searchLoginName(cs.database, QStringLiteral("held")));
     const QString login = cs.user = terminalLogin.name;
     cs.password = terminalLogin.password;
     const auto dropLogin = qScopeGuard([&] {
-        db().execute("select pg_terminate_backend(pid) from pg_stat_activity where usename = ?", {login});
-        db().execute(QStringLiteral("drop owned by \"%1\"").arg(login));
-        db().execute(QStringLiteral("drop role \"%1\"").arg(login));
+        administrator().execute("select pg_terminate_backend(pid) from pg_stat_activity where usename = ?", {login});
+        administrator().execute(QStringLiteral("drop owned by \"%1\"").arg(login));
+        administrator().execute(QStringLiteral("drop role \"%1\"").arg(login));
     });
     QString error;
     std::unique_ptr<db::Database> terminal = search::openSearchDatabase(cs, &error);
@@ -275,7 +275,7 @@ TEST_P(SearchWindowTest, TheWindowKeepsTheThreeConnectionsATerminalMayHold) {
         // The list's connections dropped by the server while the window waits: each
         // waited for until the server has let it go, so that it no longer counts
         // against the login's limit either.
-        const db::ResultTable dropped = db().select(
+        const db::ResultTable dropped = administrator().select(
             "select pg_terminate_backend(pid, 10000) from pg_stat_activity where usename = ? and pid <> ?", {login, own});
         ASSERT_EQ(dropped.rowCount(), db::kSearchLoginConnections - 1);
         for (const QVariantList& row : dropped.rows) ASSERT_TRUE(row.value(0).toBool());

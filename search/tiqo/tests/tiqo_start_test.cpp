@@ -8,6 +8,7 @@
 
 #include "common/db/database.h"
 #include "common/db/logins/login_names.h"
+#include "common/db/logins/staff_login.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/setup/setup.h"
 #include "common/db/testing/second_host.h"
@@ -301,10 +302,11 @@ TEST_F(TiqoStartTest, ALoginThatCanWriteEndsItWithTheSettingToChange) {
     db::dropServerDatabase(folium);
 }
 
-// The library "folium" on the test server with a title and its copy, and a
-// terminal's login made for it as the settings tool makes one; dropped with it.
+// The library "folium" on the test server with a title and its copy, its staff
+// login owning it as the server utility makes it, and a terminal's login made for
+// it as the settings tool makes one; dropped with it. `db` is the administrator's.
 struct TerminalLibrary {
-    db::ConnectionString server, folium;
+    db::ConnectionString server, folium, staff;
     std::unique_ptr<db::Database> db;
     db::SearchLogin login;
 
@@ -315,13 +317,20 @@ struct TerminalLibrary {
         folium = server;
         folium.database = QStringLiteral("folium");
         db::dropServerDatabase(folium);
+        dropStaffLogin();
         ASSERT_TRUE(db::createServerDatabase(folium, &error)) << error.toStdString();
         db = db::Database::open(folium, &error);
         ASSERT_TRUE(db) << error.toStdString();
+        db::testing::workOnLibraryTables(*db);  // the administrator's new library, filled
         db::createDatabase(*db, QString::fromUtf8(db::testing::kTestLibraryName));
         db->execute("insert into sm (kzh,sm,zzmc,lx) values ('1','红楼梦','曹雪芹','中文图书')");
         db->execute("insert into scxx (tmh,kzh,zt) values ('0000001','1','馆藏')");
+        staff = db::testing::handToOwnerLogin(*db, db::staffLoginName(folium.database));
         login = db::createNewSearchLogin(*db, db::searchLoginName(folium.database, machineName));
+    }
+    void dropStaffLogin() {
+        if (auto admin = db::Database::open(server))
+            admin->execute(QStringLiteral("drop role if exists %1").arg(db::quotedAnyName(db::staffLoginName(folium.database))));
     }
     // The login's sessions (from `address` only, when given).
     int sessions(const QString& address = {}) {
@@ -368,6 +377,10 @@ struct TerminalLibrary {
         }
         db.reset();
         db::dropServerDatabase(folium);
+        try {
+            dropStaffLogin();
+        } catch (const db::DbError&) {
+        }
     }
 };
 
@@ -404,7 +417,9 @@ TEST_F(TiqoStartTest, ALibraryNotYetUpgradedIsToldToBeUpgradedFirst) {
     ASSERT_NO_FATAL_FAILURE(library.make(QStringLiteral("older")));
     // As the last version left it: no version a terminal reads, the borrowers' view a
     // plain join of every reader, granted to the terminals.
-    db::Database& owner = *library.db;
+    const std::unique_ptr<db::Database> staff = db::Database::open(library.staff);
+    ASSERT_TRUE(staff);
+    db::Database& owner = *staff;
     const QString terminals = db::terminalsRole(owner);
     owner.execute("drop view folium_schema_version");
     owner.execute("drop view current_borrowers");
@@ -487,7 +502,9 @@ TEST_F(TiqoStartTest, TheClassPickerWorksWithTheTerminalsOwnLogin) {
 TEST_F(TiqoStartTest, AReadingTheServerRefusesIsToldInChineseFirst) {
     TerminalLibrary library;
     ASSERT_NO_FATAL_FAILURE(library.make(QStringLiteral("refused")));
-    db::Database& owner = *library.db;
+    const std::unique_ptr<db::Database> staff = db::Database::open(library.staff);
+    ASSERT_TRUE(staff);
+    db::Database& owner = *staff;
     const QString terminals = db::terminalsRole(owner);
     machine.store(library.terminalSettings(library.server.host));
     const struct {

@@ -244,6 +244,7 @@ protected:
         m_made = true;
         m_db = Database::open(m_cs, &error);
         ASSERT_TRUE(m_db) << error.toStdString();
+        folium::db::testing::workOnLibraryTables(*m_db);  // the administrator's own library
         createSchema(*m_db);
         const struct {
             const char* key;

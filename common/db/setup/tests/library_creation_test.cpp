@@ -51,7 +51,7 @@ protected:
     // What the library `name` holds: its one row, -1 when it cannot be read.
     int rowOf(const QString& name) {
         auto db = Database::open(library(name));
-        return db ? db->scalar(QStringLiteral("select n from made")).toInt() : -1;
+        return db ? db->scalar(QStringLiteral("select n from public.made")).toInt() : -1;
     }
 
     ConnectionString server;

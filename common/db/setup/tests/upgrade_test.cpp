@@ -195,6 +195,13 @@ protected:
     }
 };
 
+// An older library the server's administrator made and upgrades, which makes and
+// grants roles: its tables are the administrator's, as older versions left them.
+class OlderSharedLibraryTest : public UpgradeTest {
+protected:
+    bool playsAdministrator() const override { return true; }
+};
+
 TEST_P(UpgradeTest, AVersion1DatabaseIsUpgradedAndKeepsEveryRow) {
     createVersion1();
     fillVersion1();
@@ -329,7 +336,7 @@ TEST_P(UpgradeTest, ANewerDatabaseIsLeftAlone) {
 // An older shared library: its terminals' role read every table and the database
 // kept the terminals' password. Upgraded, the role reads only what the search
 // shows, the password is gone and the staff's locks are the table locks.
-TEST_P(UpgradeTest, AnOlderLibrarysTerminalsReadOnlyWhatTheSearchShows) {
+TEST_P(OlderSharedLibraryTest, AnOlderLibrarysTerminalsReadOnlyWhatTheSearchShows) {
     createVersion1();
     upgradeTo(23);
     db().execute(QStringLiteral("insert into folium_info (name, value) values ('search_login', 'x_terminal'), "
@@ -369,7 +376,7 @@ TEST_P(UpgradeTest, AnOlderLibrarysTerminalsReadOnlyWhatTheSearchShows) {
 // A library whose terminals' role does not read the classification schedule (as the
 // versions before 32 left it) grants it with the upgrade: the search window's class
 // picker shows it.
-TEST_P(UpgradeTest, AnUpgradedLibrarysTerminalsReadTheClassSchedule) {
+TEST_P(OlderSharedLibraryTest, AnUpgradedLibrarysTerminalsReadTheClassSchedule) {
     if (isSqlite()) GTEST_SKIP() << "roles are PostgreSQL's";
     createVersion1();
     upgradeTo(31);
@@ -389,7 +396,7 @@ TEST_P(UpgradeTest, AnUpgradedLibrarysTerminalsReadTheClassSchedule) {
 // step that makes the borrowers' view, on a library before it and one after it; the
 // tables' owner meets a grant another role made. Upgraded by the owner once the grant
 // is gone, the terminals' role reads no reader, and an older view is made anew.
-TEST_P(UpgradeTest, AnUpgradeThatCannotKeepTheTerminalsFromTheReadersIsNotRecorded) {
+TEST_P(OlderSharedLibraryTest, AnUpgradeThatCannotKeepTheTerminalsFromTheReadersIsNotRecorded) {
     if (isSqlite()) GTEST_SKIP() << "roles are PostgreSQL's";
     createVersion1();
     const QString database = testDatabase().connectionString().database;
@@ -488,7 +495,7 @@ TEST_P(UpgradeTest, AnUpgradeThatCannotKeepTheTerminalsFromTheReadersIsNotRecord
 // its own terminals' role's alone and held to a terminal's connections: they read
 // its catalogue and nothing of the older library, and the older library's terminals
 // nothing of it.
-TEST_P(UpgradeTest, AnUpgradedLibrarysTerminalsReachOnlyTheirOwnLibrary) {
+TEST_P(OlderSharedLibraryTest, AnUpgradedLibrarysTerminalsReachOnlyTheirOwnLibrary) {
     if (isSqlite()) GTEST_SKIP() << "roles are PostgreSQL's";
     createVersion1();
     fillVersion1();
@@ -747,5 +754,6 @@ TEST_P(UpgradeTest, AStepThatCannotTurnTheReferencesOffFails) {
 }
 
 FOLIUM_DB_TEST_BACKENDS(UpgradeTest);
+FOLIUM_DB_TEST_BACKENDS(OlderSharedLibraryTest);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "common/db/setup/upgrade/upgrade.h"
 
+#include "common/db/connection/server_rights.h"
 #include "common/db/setup/setup.h"
 #include "common/db/logins/staff_login.h"
 #include "common/db/setup/upgrade/upgrade_references.h"
@@ -138,9 +139,22 @@ void addDeclaredReferences(Database& db, const QList<TableDef>& tables) {
 }
 
 SchemaState checkAndUpgradeSchema(Database& db) {
-    // The programs work in a library as its owner or a login of no more rights
-    // than a staff login, never as a login that may do more (database.h,
-    // catalogueOnly).
+    // The programs work in a library a login of no more rights than a staff login
+    // owns (an older version, or a hand, may have left it a login that may do more,
+    // which the server utility's 配置数据库 hands to the staff login), and as such a
+    // login, never as one that may do more (database.h, catalogueOnly).
+    if (db.kind() == Kind::PostgreSQL) {
+        const ResultTable owner = db.select(libraryOwnerRightsQuery());
+        if (owner.rowCount() > 0) {
+            QStringList rights;
+            for (const QVariantList& row : owner.rows) rights << row.value(1).toString();
+            throw DbError(QStringLiteral("图书馆数据库[%1]的所有者是登录账号[%2]，它在数据库服务器上还有馆员账号没有的权限（%3）："
+                                         "程序不打开这样的账号所有的图书馆。请数据库服务器的管理员在服务器配置工具中按[配置数据库]，"
+                                         "把这个图书馆交给它的馆员账号[%4]，再在系统配置工具中填写馆员账号[%4]和它的密码。")
+                              .arg(db.connectionString().database, owner.value(0, 0).toString(),
+                                   rights.join(QStringLiteral("、")), staffLoginName(db.connectionString().database)));
+        }
+    }
     if (db.catalogueOnly())
         throw DbError(QStringLiteral("登录账号[%1]在数据库服务器上还有馆员账号没有的权限（%2），也不是图书馆数据库[%3]的所有者："
                                      "程序不用这样的账号打开图书馆。请在系统配置工具中填写这个图书馆的馆员账号[%4]和它的密码。")

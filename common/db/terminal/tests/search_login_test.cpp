@@ -46,7 +46,28 @@ bool verifierOf(const QString& verifier, const QString& password) {
     return iterations > 0 && keys[0].toLatin1() == storedKey.toBase64() && keys[1].toLatin1() == serverKey.toBase64();
 }
 
-using SearchLoginTest = DbTest;
+// The server's administrator makes the terminals' logins and reads what the server
+// keeps of them, and the libraries the tests make by hand are its own.
+class SearchLoginTest : public DbTest {
+protected:
+    bool playsAdministrator() const override { return true; }
+    // The administrator's connection to a library of its own, on the library's tables.
+    static std::unique_ptr<Database> openLibrary(const ConnectionString& cs, QString* error = nullptr) {
+        try {
+            return folium::db::testing::openAsAdministrator(cs);
+        } catch (const DbError& e) {
+            if (error) *error = e.message();
+            return nullptr;
+        }
+    }
+    // What a start of a program that may make roles does for the library's
+    // terminals' role (the programs refuse a library an administrator owns: the
+    // tests give the role as the start would).
+    static void startedByTheAdministrator(Database& library) {
+        EXPECT_EQ(checkSchema(library), SchemaState::Ok);
+        takeOwnTerminalsRole(library);
+    }
+};
 
 TEST_P(SearchLoginTest, TheServerIsSentAVerifierNeverThePassword) {
     if (isSqlite()) {
@@ -218,7 +239,7 @@ TEST_P(SearchLoginTest, ALibraryUnderARenamedOnesNameGetsARoleOfItsOwn) {
     const auto make = [&] {
         QString error;
         EXPECT_TRUE(createServerDatabase(first, &error)) << error.toStdString();
-        auto library = Database::open(first, &error);
+        auto library = openLibrary(first, &error);
         EXPECT_TRUE(library) << error.toStdString();
         if (!library) return QString();
         createDatabase(*library, QStringLiteral("图书馆"));
@@ -228,7 +249,7 @@ TEST_P(SearchLoginTest, ALibraryUnderARenamedOnesNameGetsARoleOfItsOwn) {
     EXPECT_EQ(before, terminalsRoleName(first.database));
     const QString terminal = searchLoginName(first.database);
     {
-        auto library = Database::open(first);
+        auto library = openLibrary(first);
         ASSERT_TRUE(library);
         createSearchLogin(*library, terminal);
     }
@@ -239,7 +260,7 @@ TEST_P(SearchLoginTest, ALibraryUnderARenamedOnesNameGetsARoleOfItsOwn) {
     // The new library's terminal takes the old login's name over, and with it none
     // of the renamed library's role.
     {
-        auto library = Database::open(first);
+        auto library = openLibrary(first);
         ASSERT_TRUE(library);
         createSearchLogin(*library, terminal);
     }
@@ -270,18 +291,18 @@ TEST_P(SearchLoginTest, ALibrarySharingItsRoleGetsItsOwnAtItsOwnersStart) {
     ASSERT_TRUE(createServerDatabase(original, &error)) << error.toStdString();
     QString shared;
     {
-        auto library = Database::open(original, &error);
+        auto library = openLibrary(original, &error);
         ASSERT_TRUE(library) << error.toStdString();
         createDatabase(*library, QStringLiteral("图书馆"));
         library->execute("insert into reader (dzzh, dzxm, dzdw) values ('R1', 'name', 'unit')");
         shared = terminalsRole(*library);
         // Started once before it is copied: what that start found is in the copy too.
-        EXPECT_EQ(checkAndUpgradeSchema(*library), SchemaState::Ok);
+        startedByTheAdministrator(*library);
     }
     db().execute(QStringLiteral("create database \"%1\" template \"%2\"").arg(copy.database, original.database));
-    auto theCopy = Database::open(copy, &error);
+    auto theCopy = openLibrary(copy, &error);
     ASSERT_TRUE(theCopy) << error.toStdString();
-    auto theOriginal = Database::open(original, &error);
+    auto theOriginal = openLibrary(original, &error);
     ASSERT_TRUE(theOriginal) << error.toStdString();
     EXPECT_EQ(terminalsRole(*theCopy), shared);
     EXPECT_EQ(terminalsRoleOfAnother(*theCopy), shared);
@@ -290,13 +311,13 @@ TEST_P(SearchLoginTest, ALibrarySharingItsRoleGetsItsOwnAtItsOwnersStart) {
     const SearchLogin copysTerminal = createSearchLogin(*theCopy, searchLoginName(copy.database));
     const SearchLogin originalsTerminal = createSearchLogin(*theOriginal, searchLoginName(original.database));
 
-    EXPECT_EQ(checkAndUpgradeSchema(*theCopy), SchemaState::Ok);
+    startedByTheAdministrator(*theCopy);
     const QString own = terminalsRole(*theCopy);
     EXPECT_EQ(own, terminalsRoleName(copy.database));
     EXPECT_EQ(terminalsRoleOfAnother(*theCopy), QString());
     EXPECT_EQ(readsOf(*theCopy, shared, false), QStringList());
     EXPECT_FALSE(readsOf(*theCopy, own, false).isEmpty());
-    EXPECT_EQ(checkAndUpgradeSchema(*theOriginal), SchemaState::Ok);
+    startedByTheAdministrator(*theOriginal);
     EXPECT_EQ(terminalsRole(*theOriginal), shared);
     const auto rolesOf = [&](const QString& login) {
         return db().scalar(QStringLiteral("select string_agg(cast(g.rolname as text), ' ') from pg_auth_members m "
@@ -336,22 +357,22 @@ TEST_P(SearchLoginTest, ALibraryUnderANameHoldingDollarsOrQuotesGetsItsRoleWhole
         db().execute(QStringLiteral("create database %1").arg(quotedAnyName(library.database)));
         QString own;
         {
-            auto made = Database::open(library);
+            auto made = openLibrary(library);
             ASSERT_TRUE(made);
             createDatabase(*made, QStringLiteral("图书馆"));
             own = terminalsRole(*made);
             EXPECT_EQ(own, terminalsRoleName(library.database));
             EXPECT_TRUE(roleThere(own));
             EXPECT_TRUE(readsOf(*made, own, false).contains(QStringLiteral("sm")));
-            EXPECT_EQ(checkAndUpgradeSchema(*made), SchemaState::Ok);
+            startedByTheAdministrator(*made);
         }
         db().execute(QStringLiteral("create database %1 template %2").arg(quotedAnyName(copy.database), quotedAnyName(library.database)));
         QString copys;
         {
-            auto copied = Database::open(copy);
+            auto copied = openLibrary(copy);
             ASSERT_TRUE(copied);
             EXPECT_EQ(terminalsRoleOfAnother(*copied), own);
-            EXPECT_EQ(checkAndUpgradeSchema(*copied), SchemaState::Ok);
+            startedByTheAdministrator(*copied);
             copys = terminalsRole(*copied);
             EXPECT_EQ(copys, terminalsRoleName(copy.database));
             EXPECT_TRUE(roleThere(copys));
