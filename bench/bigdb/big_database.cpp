@@ -2,7 +2,10 @@
 
 #include "circulation/lending/routines.h"
 #include "common/db/database.h"
+#include "common/db/dialect.h"
 #include "common/db/guard/procedures.h"
+#include "common/db/logins/role_statement.h"
+#include "common/db/logins/staff_login.h"
 #include "common/db/setup/setup.h"
 #include "common/db/setup/upgrade/upgrade.h"
 
@@ -48,7 +51,32 @@ bool usable(const db::ConnectionString& cs, const Size& size, bool* newer) {
     }
 }
 
+// On PostgreSQL the kept library belongs to a login of a staff login's rights, as the
+// server utility leaves one, and the benchmarks work in it as that login; its password
+// is this process's (ownerLoginPassword), set anew at each run. False when the login
+// is not there yet (a library kept by an older bench, the administrator's, is made anew).
+bool workAsOwner(db::ConnectionString* cs) {
+    const QString owner = db::staffLoginName(cs->database);
+    db::ConnectionString server = *cs;
+    server.database = QStringLiteral("postgres");
+    auto admin = db::testing::openAsAdministrator(server);
+    if (admin->scalar(QStringLiteral("select count(*) from pg_catalog.pg_roles where rolname = ?"), {owner}).toInt() == 0)
+        return false;
+    db::executeRoleStatement(*admin, QStringLiteral("alter role ") + db::quotedAnyName(owner) + QStringLiteral(" password ") +
+                                         db::verifierLiteral(db::scramVerifier(*admin, owner, db::testing::ownerLoginPassword())));
+    cs->user = owner;
+    cs->password = db::testing::ownerLoginPassword();
+    return true;
+}
+
 }  // namespace
+
+db::ConnectionString administratorOf(const db::ConnectionString& library) {
+    db::ConnectionString admin = library;
+    admin.user = QStringLiteral("postgres");
+    admin.password.clear();
+    return admin;
+}
 
 bool keptDatabase(db::testing::Backend backend, const Size& size, db::ConnectionString* cs, QString* error,
                   bool remake) {
@@ -66,6 +94,14 @@ bool keptDatabase(db::testing::Backend backend, const Size& size, db::Connection
         cs->database = name;
     }
     bool newer = false;
+    if (backend == db::testing::Backend::PostgreSQL) {
+        try {
+            if (!workAsOwner(cs)) remake = true;
+        } catch (const db::DbError& e) {
+            *error = e.message();
+            return false;
+        }
+    }
     if (!remake && usable(*cs, size, &newer)) return true;
     if (newer) {
         *error = QStringLiteral("the kept library %1 was upgraded by a newer program; remake it with --again").arg(name);
@@ -77,17 +113,31 @@ bool keptDatabase(db::testing::Backend backend, const Size& size, db::Connection
     if (backend == db::testing::Backend::SQLite) {
         QFile::remove(cs->database);
     } else {
+        // Made by the administrator, then given to its owner login with all it holds.
+        *cs = administratorOf(*cs);
         db::dropServerDatabase(*cs);
+        try {
+            db::ConnectionString server = *cs;
+            server.database = QStringLiteral("postgres");
+            db::testing::openAsAdministrator(server)->execute(
+                QStringLiteral("drop role if exists ") + db::quotedAnyName(db::staffLoginName(cs->database)));
+        } catch (const db::DbError& e) {
+            *error = e.message();
+            return false;
+        }
         if (!db::createServerDatabase(*cs, error)) return false;
     }
-    auto db = db::Database::open(*cs, error);
-    if (!db) return false;
     try {
+        auto db = backend == db::testing::Backend::SQLite ? db::Database::open(*cs, error)
+                                                          : db::testing::openAsAdministrator(*cs);
+        if (!db) return false;
         QElapsedTimer timer;
         timer.start();
         lending::registerLendingRoutines(db::ProcedureRegistry::instance());
         db::createDatabase(*db, QStringLiteral("大型图书馆"));
         generateLibrary(*db, size, QDate::currentDate(), &tell);
+        if (backend == db::testing::Backend::PostgreSQL)
+            *cs = db::testing::handToOwnerLogin(*db, db::staffLoginName(cs->database));
         std::fprintf(stderr, "made in %.1f s\n", double(timer.elapsed()) / 1000.0);
     } catch (const db::DbError& e) {
         *error = e.message();

@@ -15,7 +15,11 @@
 
 namespace folium::bigdb {
 
-// The connection string of the kept database, made (or made again) first when
+// The test server's administrator's connection to `library` (PostgreSQL): what
+// makes and drops libraries; the benchmarks work in one as its owner login.
+db::ConnectionString administratorOf(const db::ConnectionString& library);
+
+// The connection string of the kept database (on PostgreSQL as its owner login), made (or made again) first when
 // needed; false and *error when it cannot be.
 bool keptDatabase(db::testing::Backend backend, const Size& size, db::ConnectionString* cs, QString* error,
                   bool remake = false);

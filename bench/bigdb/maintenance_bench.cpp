@@ -10,6 +10,7 @@
 
 #include "admin/maintenance/catalogue_renumbering.h"
 #include "common/db/database.h"
+#include "common/db/dialect.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,13 +34,15 @@ bool makeCopy(Backend backend, const db::ConnectionString& kept, db::ConnectionS
         return false;
     }
     copy->database = kept.database + QStringLiteral("_maint");
-    db::ConnectionString server = kept;
+    db::ConnectionString server = bigdb::administratorOf(kept);
     server.database = QStringLiteral("postgres");
-    auto db = db::Database::open(server, error);
+    auto db = db::Database::openForRestore(server, error);
     if (!db) return false;
-    // Names of the bench's own making, plain lower-case identifiers.
+    // Names of the bench's own making, plain lower-case identifiers; the copy the
+    // kept library's owner login's, as the library is.
     db->execute(QStringLiteral("drop database if exists \"%1\" with (force)").arg(copy->database));
-    db->execute(QStringLiteral("create database \"%1\" template \"%2\"").arg(copy->database, kept.database));
+    db->execute(QStringLiteral("create database \"%1\" owner %3 template \"%2\"")
+                    .arg(copy->database, kept.database, db::quotedAnyName(kept.user)));
     return true;
 }
 
@@ -48,9 +51,9 @@ void dropCopy(Backend backend, const db::ConnectionString& copy) {
         QFile::remove(copy.database);
         return;
     }
-    db::ConnectionString server = copy;
+    db::ConnectionString server = bigdb::administratorOf(copy);
     server.database = QStringLiteral("postgres");
-    if (auto db = db::Database::open(server))
+    if (auto db = db::Database::openForRestore(server))
         db->execute(QStringLiteral("drop database if exists \"%1\" with (force)").arg(copy.database));
 }
 
