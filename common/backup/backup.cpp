@@ -491,6 +491,9 @@ private:
         if (lineLost) {
             if (m_loader) m_loader->leaveToNextRestore();
             if (m_work) m_work->leaveToServer();
+            // The run's own session is on the same line: let go of without a word,
+            // or its statements' letting go would wait for the silence again.
+            if (m_master) m_master->leaveToServer();
         } else if (m_scratchOid.isValid()) {
             try {
                 dropDatabaseIfStill(*m_master, m_scratchName, m_scratchOid);

@@ -320,6 +320,14 @@ void Database::disconnect() {
     m_lost = false;
 }
 
+void Database::leaveToServer() {
+    m_closedByCaller = true;
+    m_session.cutLine();
+    m_heldUntilRollback.clear();
+    closeSession();
+    m_lost = false;
+}
+
 void Database::closeSession() {
     m_stalePrepared.clear();
     m_preparedHere.clear();

@@ -135,6 +135,10 @@ public:
     // reconnect() returns false and *error (worded as open()'s) when the database
     // cannot be reached.
     void disconnect();
+    // The same without a word to the server, for a session whose line another
+    // connection on it (a tool's) found lost: nothing waits for an answer that cannot
+    // come. Its transaction ends with the session, on the server's side.
+    void leaveToServer();
     bool reconnect(QString* error = nullptr);
     // Every opening, the first and every one anew (reconnect(), a lost session
     // opened again), must reach the connection's library (Session,

@@ -2,6 +2,7 @@
 
 #include "common/db/database.h"
 #include "common/db/logins/login_names.h"
+#include "common/db/logins/staff_login.h"
 #include "common/db/setup/setup.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/testing/test_database.h"
@@ -35,6 +36,8 @@ bool SilentLineLibrary::make(QString* error) {
         there = library;
         there.user = login.name;
         there.password = login.password;
+        // The library's, as the server utility makes one.
+        library = db::testing::handToOwnerLogin(*db, db::staffLoginName(library.database));
     } catch (const db::DbError& e) {
         *error = e.message();
         return false;
@@ -66,6 +69,8 @@ SilentLineLibrary::~SilentLineLibrary() {
             server->execute(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where usename = ?"),
                             {m_login});
             server->execute(QStringLiteral("drop role if exists %1").arg(db::quotedAnyName(m_login)));
+            server->execute(
+                QStringLiteral("drop role if exists %1").arg(db::quotedAnyName(db::staffLoginName(library.database))));
         } catch (const db::DbError& e) {
             ADD_FAILURE() << e.message().toStdString();
         }

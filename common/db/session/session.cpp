@@ -20,6 +20,7 @@
 
 #include <mutex>
 #include <poll.h>
+#include <sys/socket.h>
 
 namespace folium::db {
 
@@ -210,6 +211,13 @@ bool Session::reachedItsLibrary(const LibraryIdentity& identity) {
 }
 
 void Session::close() { m_db.close(); }
+
+void Session::cutLine() {
+    if (m_kind != Kind::PostgreSQL || !m_db.isOpen()) return;
+    PGconn* conn = libpqConnection(m_db);
+    const int socket = conn ? PQsocket(conn) : -1;
+    if (socket >= 0) ::shutdown(socket, SHUT_RDWR);
+}
 
 void Session::refuseAnotherLibrary() {
     m_refusal = libraryReplacedMessage(m_cs);

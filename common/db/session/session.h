@@ -83,6 +83,10 @@ public:
     bool open(const Statements& statements, QString* reason);
     // Closes the driver's connection (the statements have let go of theirs).
     void close();
+    // Cuts the line to the server on this side, so that nothing sent afterwards (the
+    // statements' letting go, the farewell) waits for an answer: the line is known
+    // lost, and a word on it would wait until its silence was found again.
+    void cutLine();
     bool isOpen() const { return m_db.isOpen(); }
 
     // Whether the server has ended the session (or the connection is closed): reads
