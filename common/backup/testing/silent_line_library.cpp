@@ -58,10 +58,13 @@ std::unique_ptr<db::Database> SilentLineLibrary::open(QString* error) const {
 
 SilentLineLibrary::~SilentLineLibrary() {
     if (library.database.isEmpty()) return;
+    // By the administrator: the sessions a cut restore left on the server may be of
+    // any login.
     for (const QString& suffix : {QString(), QStringLiteral("_restoring"), QStringLiteral("_replaced")}) {
-        db::ConnectionString other = library;
-        other.database += suffix;
-        db::dropServerDatabase(other);
+        db::ConnectionString other = admin;
+        other.database = library.database + suffix;
+        QString error;
+        if (!db::dropServerDatabase(other, &error)) ADD_FAILURE() << error.toStdString();
     }
     if (m_login.isEmpty()) return;
     if (auto server = db::Database::open(admin)) {
