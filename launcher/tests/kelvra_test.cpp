@@ -476,6 +476,22 @@ protected:
         while (q.next()) rows << q.value(0).toString();
         return rows;
     }
+    // The library attached with record 0001, backed up by 备份数据库 into
+    // machine.path("folium.bak") (the utility shown again), then 0002 added.
+    void backUpOneRecordThenAddAnother() {
+        attach();
+        {
+            auto db = openFolium();
+            db->execute("insert into sm (kzh, marc) values (?, ?)", {"0001", "a\x1e"});
+        }
+        form->Text4->setText(machine.path("folium.bak"));
+        dialogs.answer(ui::Button::Yes);
+        form->Command2->click();
+        ASSERT_TRUE(QFile::exists(machine.path("folium.bak")));
+        form->show();
+        auto db = openFolium();
+        db->execute("insert into sm (kzh, marc) values (?, ?)", {"0002", "b"});
+    }
     void attach() {
         dialogs.clear();
         dialogs.answerInput(QStringLiteral(" 东城区图书馆 "));
@@ -738,21 +754,7 @@ TEST_P(KelvraDatabase, RestoreSaysHowManyProgramsAreStillConnected) {
 // error box that says what to type in this very window's boxes instead.
 TEST_P(KelvraDatabase, ARestoreWithTheStaffLoginSaysWhichLoginToTypeHere) {
     if (GetParam() == Backend::SQLite) GTEST_SKIP() << "an embedded database has no logins";
-    attach();
-    {
-        auto db = openFolium();
-        db->execute("insert into sm (kzh, marc) values (?, ?)", {"0001", "a\x1e"});
-    }
-    const QString file = machine.path("folium.bak");
-    form->Text4->setText(file);
-    dialogs.answer(ui::Button::Yes);
-    form->Command2->click();
-    ASSERT_TRUE(QFile::exists(file));
-    form->show();
-    {
-        auto db = openFolium();
-        db->execute("insert into sm (kzh, marc) values (?, ?)", {"0002", "b"});
-    }
+    ASSERT_NO_FATAL_FAILURE(backUpOneRecordThenAddAnother());
 
     form->Text2->setText(QStringLiteral("folium_staff"));
     form->Text3->setText(kStaffPassword);
@@ -773,21 +775,8 @@ TEST_P(KelvraDatabase, ARestoreWithTheStaffLoginSaysWhichLoginToTypeHere) {
 // on 是, and the restore then goes through.
 TEST_P(KelvraDatabase, ARestoreKeptByAWorkingCopyOffersToDropIt) {
     if (GetParam() == Backend::SQLite) GTEST_SKIP() << "an embedded library has no working copies on a server";
-    attach();
-    {
-        auto db = openFolium();
-        db->execute("insert into sm (kzh, marc) values (?, ?)", {"0001", "a\x1e"});
-    }
+    ASSERT_NO_FATAL_FAILURE(backUpOneRecordThenAddAnother());
     const QString file = machine.path("folium.bak");
-    form->Text4->setText(file);
-    dialogs.answer(ui::Button::Yes);
-    form->Command2->click();
-    ASSERT_TRUE(QFile::exists(file));
-    form->show();
-    {
-        auto db = openFolium();
-        db->execute("insert into sm (kzh, marc) values (?, ?)", {"0002", "b"});
-    }
     const QString library = folium().database;
     const QString copy = library + QStringLiteral("_restoring");
     db::ConnectionString server = folium();
