@@ -413,7 +413,7 @@ LoadFailure loadFailure(const LoadRun& load, const QString& reader, const db::Co
         if (psql.exitCode == kPsqlConnectionFailed && !load.connected)
             return {FailureCause::Connection,
                     QStringLiteral("恢复时连接不上服务器上的临时数据库[%1]，备份没有载入。").arg(copyCs.database) + unchanged +
-                        QLatin1Char('\n') + db::connectionFailure(copyCs, db::withRefusalCode(copyCs, psql.said, 0))};
+                        QLatin1Char('\n') + db::connectionFailure(copyCs, db::connectionRefusalCode(copyCs), psql.said)};
         if (psql.exitCode == kPsqlConnectionFailed)
             return {FailureCause::Connection,
                     QStringLiteral("载入备份时与数据库服务器的连接中断了。") + unchanged + QStringLiteral("请检查网络和服务器后再恢复。"),

@@ -133,48 +133,67 @@ qint64 requestsSent() { return t_requests; }
 Database::Database(const ConnectionString& cs, Kind kind, Session::Work work)
     : m_cs(cs), m_dialect(kind), m_session(cs, kind, work) {}
 
+namespace {
+
+// The text of `failure` for a caller that asks for the text alone.
+std::unique_ptr<Database> told(std::unique_ptr<Database> db, const SessionFailure& failure, QString* error) {
+    if (!db && error) *error = failure.text();
+    return db;
+}
+
+}  // namespace
+
 std::unique_ptr<Database> Database::open(const ConnectionString& cs, QString* error) {
-    return openConnection(cs, false, kDeskLine, error);
+    SessionFailure failure;
+    return told(open(cs, &failure), failure, error);
+}
+
+std::unique_ptr<Database> Database::open(const ConnectionString& cs, SessionFailure* failure) {
+    return openConnection(cs, false, kDeskLine, failure);
 }
 
 std::unique_ptr<Database> Database::openForRestore(const ConnectionString& cs, QString* error) {
-    return openConnection(cs, false, kDeskLine, error, false, Session::Work::Restore);
+    SessionFailure failure;
+    return told(openConnection(cs, false, kDeskLine, &failure, Opening::First, Session::Work::Restore), failure, error);
 }
 
 std::unique_ptr<Database> Database::openReadOnly(const ConnectionString& cs, QString* error, const SilentLine& line) {
-    return openConnection(cs, true, line, error);
+    SessionFailure failure;
+    return told(openReadOnly(cs, &failure, line), failure, error);
+}
+
+std::unique_ptr<Database> Database::openReadOnly(const ConnectionString& cs, SessionFailure* failure,
+                                                 const SilentLine& line) {
+    return openConnection(cs, true, line, failure);
 }
 
 std::unique_ptr<Database> Database::openReadOnlyAnew(const ConnectionString& cs, QString* error) {
-    return openConnection(cs, true, kDeskLine, error, true);
+    SessionFailure failure;
+    return told(openConnection(cs, true, kDeskLine, &failure, Opening::Anew), failure, error);
 }
 
 std::unique_ptr<Database> Database::openConnection(const ConnectionString& cs, bool readOnly, const SilentLine& line,
-                                                   QString* error, bool anew, Session::Work work) {
+                                                   SessionFailure* failure, Opening opening, Session::Work work) {
     Kind kind;
     if (cs.isSqlite()) {
         kind = Kind::SQLite;
     } else if (cs.isPostgres()) {
         kind = Kind::PostgreSQL;
     } else {
-        if (error) *error = QStringLiteral("不认识的数据库类型：%1").arg(cs.driver);
+        if (failure) *failure = SessionFailure::ofProgram(QStringLiteral("不认识的数据库类型：%1").arg(cs.driver));
         return nullptr;
     }
     std::unique_ptr<Database> db(new Database(cs, kind, work));
-    if (!db->m_session.prepare(readOnly, line, error)) return nullptr;
     db->m_lockWaitMs = cs.lockWait * 1000;
     db->m_readOnly = readOnly;
-    QString reason;
-    if (!db->openSession(&reason)) {
-        if (error)
-            *error = anew && kind == Kind::PostgreSQL ? db->m_session.reopeningFailure(reason)
-                                                      : db->m_session.openingFailure(reason);
+    if (!db->m_session.prepare(readOnly, line) || !db->openSession(opening)) {
+        if (failure) *failure = db->m_session.failure();
         return nullptr;
     }
     return db;
 }
 
-bool Database::openSession(QString* reason) {
+bool Database::openSession(Opening opening) {
     m_opening = true;
     const auto opened = qScopeGuard([this] { m_opening = false; });
     Session::Statements statements;
@@ -184,7 +203,7 @@ bool Database::openSession(QString* reason) {
     };
     statements.select = [this](const QString& text) { return select(text); };
     statements.scalar = [this](const QString& text) { return scalar(text); };
-    if (m_session.open(statements, reason)) return true;
+    if (m_session.open(statements, opening)) return true;
     if (m_session.refused()) {
         refuseAnotherLibrary();
     } else {
@@ -340,23 +359,23 @@ void Database::closeSession() {
 }
 
 bool Database::reconnect(QString* error) {
-    m_closedByCaller = false;
-    QString reason;
-    if (reopen(&reason)) return true;
-    if (error) *error = m_session.openingFailure(reason);
+    if (reconnect()) return true;
+    if (error) *error = m_session.failure().text();
     return false;
 }
 
-bool Database::reopen(QString* reason) {
-    if (m_session.refused()) {
-        *reason = m_session.refusal();
-        return false;
-    }
+bool Database::reconnect() {
+    m_closedByCaller = false;
+    return reopen(Opening::First);
+}
+
+bool Database::reopen(Opening opening) {
+    if (m_session.refused()) return false;
     if (m_session.isOpen() && !m_lost && !endedByServer()) return true;
     // What the lost session held is gone with it.
     closeSession();
     m_lost = true;  // until it is open again
-    if (openSession(reason)) return true;
+    if (openSession(opening)) return true;
     m_lost = true;
     return false;
 }
@@ -379,10 +398,9 @@ void Database::reopenIfLost() {
     if (!m_reopens)
         throw DbError(connectionLossMessage(m_cs, ConnectionLoss::Unreachable, QString(), m_session.endedCode()),
                       QString(), m_session.endedCode(), ConnectionLoss::Unreachable);
-    QString why;
-    if (reopen(&why)) return;
+    if (reopen(Opening::Anew)) return;
     if (m_session.refused()) throw DbError(m_session.refusal());
-    throw DbError(m_session.reopeningFailure(why), QString(), QString(), ConnectionLoss::Unreachable);
+    throw DbError(m_session.failure().text(), QString(), QString(), ConnectionLoss::Unreachable);
 }
 
 ConnectionLoss Database::lossOf() const {
@@ -431,7 +449,7 @@ void Database::fail(const QSqlError& error, const QString& statement) {
     // A privilege the login lacks: said in Chinese by its code, the server's words after.
     if (kind() == Kind::PostgreSQL && isRefusedAccess(error.nativeErrorCode()))
         throw DbError(refusedAccessMessage(errorText(error), m_cs.user), statement, error.nativeErrorCode());
-    throw DbError(errorText(error), statement, error.nativeErrorCode());
+    throw DbError::inDriversWords(errorText(error), statement, error.nativeErrorCode());
 }
 
 
@@ -742,7 +760,9 @@ void Database::rollback() {
             exec(QStringLiteral("rollback"));
         } else {
             ++t_requests;
-            if (!m_session.sql().rollback()) throw DbError(errorText(m_session.sql().lastError()), QStringLiteral("rollback"));
+            if (!m_session.sql().rollback())
+                throw DbError::inDriversWords(errorText(m_session.sql().lastError()), QStringLiteral("rollback"),
+                                              m_session.sql().lastError().nativeErrorCode());
         }
     } else {
         exec(QStringLiteral("rollback to savepoint folium_sp%1").arg(m_depth));

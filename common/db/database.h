@@ -51,12 +51,16 @@ class Database {
 public:
     // Opens the connection; on failure returns nullptr and *error says why, in
     // Chinese first (which server or file, which account, what failed), then the
-    // server's own words after 「服务器的答复：」 (connectionFailure(),
-    // connection/connection_failure.h): shown as it is, never worded again.
+    // server's own words after 「服务器的答复：」 (the text of the session's
+    // failure, SessionFailure, session/session_failure.h): shown as it is, never
+    // worded again, nor read for its cause (the failure's cause and code say it).
     // The connection does the program's work: it is held to the library the
     // program first opened (Session, session/session.h), and one that reaches
     // another library under its name is refused with libraryReplacedMessage().
     static std::unique_ptr<Database> open(const ConnectionString& cs, QString* error = nullptr);
+    // The same, handing back why it failed: its cause and code, and its text
+    // (SessionFailure, session/session_failure.h).
+    static std::unique_ptr<Database> open(const ConnectionString& cs, SessionFailure* failure);
     // The same from the text of a connection string (connection_string.h).
     static std::unique_ptr<Database> open(const QString& connectionString, QString* error = nullptr);
     // A connection of a restore's own work: held to its own first opening alone
@@ -68,6 +72,8 @@ public:
     // PostgreSQL a session whose transactions are read-only. Writes fail with DbError.
     // `line`: how soon it finds a silent line (a public terminal's sooner than a desk's).
     static std::unique_ptr<Database> openReadOnly(const ConnectionString& cs, QString* error = nullptr,
+                                                  const SilentLine& line = kDeskLine);
+    static std::unique_ptr<Database> openReadOnly(const ConnectionString& cs, SessionFailure* failure,
                                                   const SilentLine& line = kDeskLine);
     // The same for a reader that opens a connection of its own anew at each
     // reading (a list's rows behind its window): a server that cannot be reached is
@@ -139,7 +145,12 @@ public:
     // connection on it (a tool's) found lost: nothing waits for an answer that cannot
     // come. Its transaction ends with the session, on the server's side.
     void leaveToServer();
-    bool reconnect(QString* error = nullptr);
+    bool reconnect(QString* error);
+    // The same; why it failed is openingFailure().
+    bool reconnect();
+    // Why the last opening of the session failed (reconnect(), an opening anew
+    // before a statement); the refusal of another library once one was reached.
+    const SessionFailure& openingFailure() const { return m_session.failure(); }
     // Every opening, the first and every one anew (reconnect(), a lost session
     // opened again), must reach the connection's library (Session,
     // session/session.h): on PostgreSQL the same server and the same database there
@@ -213,15 +224,16 @@ public:
 
 private:
     Database(const ConnectionString& cs, Kind kind, Session::Work work);
+    using Opening = SessionFailure::Opening;
     static std::unique_ptr<Database> openConnection(const ConnectionString& cs, bool readOnly, const SilentLine& line,
-                                                    QString* error, bool anew = false,
+                                                    SessionFailure* failure, Opening opening = Opening::First,
                                                     Session::Work work = Session::Work::Program);
     // The one opening of a session (the first and every one anew, Session::open),
-    // with configure() run on it. False and *reason (the driver's or our own words)
-    // when it fails; the session words it for the callers.
-    bool openSession(QString* reason);
+    // with configure() run on it. False when it fails: the session keeps why
+    // (Session::failure()), worded once for the callers.
+    bool openSession(Opening opening);
     // A lost or closed session opened anew (true when it is open and sound).
-    bool reopen(QString* reason);
+    bool reopen(Opening opening);
     // What the session held of the statements dropped: another library bears the
     // library's name, and the session refuses every statement from now on.
     void refuseAnotherLibrary();

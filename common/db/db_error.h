@@ -20,7 +20,16 @@ public:
         m_loss = loss;
     }
 
+    // A failure in the driver's and the server's own words, not yet a sentence for
+    // the user (every other message of the database layer is one).
+    static DbError inDriversWords(const QString& message, const QString& statement, const QString& code) {
+        DbError error(message, statement, code);
+        error.m_driversWords = true;
+        return error;
+    }
+
     const QString& message() const { return m_message; }
+    bool driversWords() const { return m_driversWords; }
     const QString& statement() const { return m_statement; }
     // The database's own error code when it gave one (PostgreSQL's SQLSTATE, SQLite's
     // result code); empty for errors of our own.
@@ -45,6 +54,7 @@ private:
     QString m_statement;
     QString m_code;
     ConnectionLoss m_loss = ConnectionLoss::None;
+    bool m_driversWords = false;
 };
 
 // What the operator is told of a write refused by a reference where the window

@@ -2,6 +2,7 @@
 
 #include "common/db/connection/connection_failure.h"
 #include "common/db/database.h"
+#include "common/db/session/session_failure.h"
 #include "common/db/terminal/login_judgement.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/terminal/terminal_session.h"
@@ -26,19 +27,39 @@ db::ConnectionString searchConnection(const settings::Settings& stored, QString*
     return cs;
 }
 
+namespace {
+
+// The text of `failure` for a caller that asks for the text alone.
+std::unique_ptr<db::Database> told(std::unique_ptr<db::Database> db, const db::SessionFailure& failure, QString* error) {
+    if (!db && error) *error = failure.text();
+    return db;
+}
+
+}  // namespace
+
 std::unique_ptr<db::Database> openSearchDatabase(const settings::Settings& stored, QString* error) {
+    db::SessionFailure failure;
+    return told(openSearchDatabase(stored, &failure), failure, error);
+}
+
+std::unique_ptr<db::Database> openSearchDatabase(const settings::Settings& stored, db::SessionFailure* failure) {
     QString bad;
     const db::ConnectionString cs = searchConnection(stored, &bad);
     if (!bad.isEmpty()) {
-        if (error) *error = bad;
+        if (failure) *failure = db::SessionFailure::ofProgram(bad);
         return nullptr;
     }
-    return openSearchDatabase(cs, error);
+    return openSearchDatabase(cs, failure);
 }
 
 std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs, QString* error) {
+    db::SessionFailure failure;
+    return told(openSearchDatabase(cs, &failure), failure, error);
+}
+
+std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs, db::SessionFailure* failure) {
     // A terminal finds a silent line soon: its reader is told within half a minute.
-    std::unique_ptr<db::Database> db = db::Database::openReadOnly(cs, error, db::kTerminalLine);
+    std::unique_ptr<db::Database> db = db::Database::openReadOnly(cs, failure, db::kTerminalLine);
     // The search opens a session the server ended anew itself (reopenSearchDatabase),
     // with what a terminal's session sets, and keeps its socket for stopping.
     // Held to the library the program first opened, as every connection of the
@@ -49,7 +70,7 @@ std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs,
         try {
             db::setWhatTheSearchReliesOn(*db);
         } catch (const db::DbError& e) {
-            if (error) *error = e.message();
+            if (failure) *failure = db::SessionFailure::ofStatement(cs, db::SessionFailure::Opening::First, e);
             return nullptr;
         }
     }
@@ -62,15 +83,15 @@ namespace {
 // for the connections' limit (or for a moment: a place let go between the refusal
 // and the question of its cause), or kHeldSessionsWaitMs have passed.
 template <typename Open>
-bool whileSessionsHeld(const db::ConnectionString& cs, Open open, QString* error) {
+bool whileSessionsHeld(Open open, QString* error) {
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        QString reason;
-        if (open(&reason)) return true;
-        const bool held = reason.startsWith(db::connectionsAtLimit(cs)) || reason.startsWith(db::refusedForAMoment(cs));
+        db::SessionFailure failure;
+        if (open(&failure)) return true;
+        const bool held = failure.atConnectionLimit() || failure.refusedForAMoment();
         if (!held || waited.elapsed() >= kHeldSessionsWaitMs) {
-            if (error) *error = reason;
+            if (error) *error = failure.text();
             return false;
         }
         QThread::msleep(250);
@@ -81,7 +102,7 @@ bool whileSessionsHeld(const db::ConnectionString& cs, Open open, QString* error
 
 std::unique_ptr<db::Database> openSearchDatabaseAnew(const db::ConnectionString& cs, QString* error) {
     std::unique_ptr<db::Database> db;
-    whileSessionsHeld(cs, [&](QString* reason) { return bool(db = openSearchDatabase(cs, reason)); }, error);
+    whileSessionsHeld([&](db::SessionFailure* failure) { return bool(db = openSearchDatabase(cs, failure)); }, error);
     return db;
 }
 
@@ -90,14 +111,18 @@ bool reopenSearchDatabase(db::Database& db, QString* error) {
     // Opened anew onto the library it first opened or not at all: a library
     // restored or replaced under its name is refused in Chinese until the terminal
     // is started again (Database::reconnect).
-    if (!whileSessionsHeld(db.connectionString(), [&](QString* reason) { return db.reconnect(reason); }, error))
+    const auto reopened = [&](db::SessionFailure* failure) {
+        if (db.reconnect()) return true;
+        *failure = db.openingFailure();
         return false;
+    };
+    if (!whileSessionsHeld(reopened, error)) return false;
     if (db.kind() != db::Kind::PostgreSQL) return true;
     try {
         db::setWhatTheSearchReliesOn(db);
     } catch (const db::DbError& e) {
         db.disconnect();
-        if (error) *error = e.message();
+        if (error) *error = db::SessionFailure::ofStatement(db.connectionString(), db::SessionFailure::Opening::First, e).text();
         return false;
     }
     return true;
@@ -121,11 +146,12 @@ QString searchSchemaProblem(db::Database& db) {
         .arg(which, QString::number(db::kSchemaVersion));
 }
 
-QString searchConnectionFailure(const db::ConnectionString& cs, const QString& reason) {
+QString searchConnectionFailure(const db::ConnectionString& cs, const db::SessionFailure& failure) {
     // Refused by the connections' limit: a terminal's login, which may hold a few,
     // meets its own long before the database's or the server's (the server's words
     // after the sentence name which).
-    if (cs.isSqlite() || !reason.startsWith(db::connectionsAtLimit(cs))) return reason;
+    const QString& reason = failure.text();
+    if (cs.isSqlite() || !failure.atConnectionLimit()) return reason;
     const int seconds = db::kKeepaliveIdleSeconds + db::kKeepaliveIntervalSeconds * db::kKeepaliveCount;
     return QStringLiteral("检索账号[%3]在数据库服务器[%4]上的连接已经用满：一台检索终端的账号最多同时连接%1次。"
                           "本机断网或断电以后，服务器上还留着图书检索工具原来的连接，服务器在%2秒内发现并清除它们："

@@ -25,6 +25,7 @@
 
 namespace folium::db {
 class Database;
+class SessionFailure;
 }
 
 namespace folium::search {
@@ -42,6 +43,9 @@ db::ConnectionString searchConnection(const settings::Settings& stored, QString*
 
 // nullptr and *error (the database's reason) when it cannot be opened.
 std::unique_ptr<db::Database> openSearchDatabase(const settings::Settings& stored, QString* error = nullptr);
+// The same, handing back why it failed (a connection option not valid is the
+// program's own reason).
+std::unique_ptr<db::Database> openSearchDatabase(const settings::Settings& stored, db::SessionFailure* failure);
 // The same for the connection `cs`. On PostgreSQL the session sets what the search
 // relies on and leaves the settings a terminal's login may have been given (alter
 // role ... set) for the server's own (db::setWhatTheSearchReliesOn): nothing one
@@ -49,6 +53,7 @@ std::unique_ptr<db::Database> openSearchDatabase(const settings::Settings& store
 // terminal soon. The terminal's own side finds a silent line within
 // db::kTerminalLine.
 std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs, QString* error = nullptr);
+std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs, db::SessionFailure* failure);
 // openSearchDatabase(cs) for a terminal that held its sessions before: refused for
 // the login's connections, it is tried again for kHeldSessionsWaitMs.
 std::unique_ptr<db::Database> openSearchDatabaseAnew(const db::ConnectionString& cs, QString* error = nullptr);
@@ -87,9 +92,9 @@ QStringList searchLoginReadsBeyond(db::Database& db);
 QString searchSchemaProblem(db::Database& db);
 
 // The failure of a terminal's connection `cs` as the connection's opening told it
-// (`reason`, shown as it is); when the login holds all the connections it may
-// (db::kSearchLoginConnections), what the terminal's user is to do about it first.
-QString searchConnectionFailure(const db::ConnectionString& cs, const QString& reason);
+// (its text, shown as it is); when the server refused it for the connections'
+// limit (db::kSearchLoginConnections), what the terminal's user is to do about it first.
+QString searchConnectionFailure(const db::ConnectionString& cs, const db::SessionFailure& failure);
 
 // The message the search program stops with when serverRefusesWrites() is false:
 // which login, what it has beyond a terminal's login (a write before anything

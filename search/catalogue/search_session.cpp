@@ -3,7 +3,6 @@
 #include "catalogue_search.h"
 #include "search_connection.h"
 
-#include "common/db/connection/connection_failure.h"
 #include "common/db/database.h"
 #include "common/db/search/key_order_search.h"
 #include "common/db/search/paged_rows.h"
@@ -46,15 +45,15 @@ void makeSessionReady(db::Database& db, SessionUse use) {
     }
 }
 
-QString serverUnreachableMessage(const db::ConnectionString& cs, const QString& reason) {
-    return QStringLiteral("暂时不能检索：") + db::connectionFailure(cs, reason) +
+QString serverUnreachableMessage(const QString& reason) {
+    return QStringLiteral("暂时不能检索：") + reason +
            QStringLiteral("\n请稍后再检索；一直这样时请告诉图书馆的工作人员。");
 }
 
 void openSessionAnew(db::Database& db, const std::function<void()>& reopened, const std::function<bool()>& ending) {
     if (ending && ending()) throw db::DbError(QStringLiteral("the search's session ends"));
     QString error;
-    if (!reopenSearchDatabase(db, &error)) throw ServerUnreachable(serverUnreachableMessage(db.connectionString(), error));
+    if (!reopenSearchDatabase(db, &error)) throw ServerUnreachable(serverUnreachableMessage(error));
     makeSessionReady(db, SessionUse::Window);
     if (reopened) reopened();
 }

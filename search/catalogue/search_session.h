@@ -74,7 +74,7 @@ void openSessionAnew(db::Database& db, const std::function<void()>& reopened = {
 void onSearchSession(db::Database& db, const std::function<void()>& step, const std::function<void()>& reopened = {},
                      const std::function<bool()>& ending = {});
 
-// ServerUnreachable's message for the server of `cs` and the database's reason.
-QString serverUnreachableMessage(const db::ConnectionString& cs, const QString& reason);
+// ServerUnreachable's message for the opening's failure (`reason`, worded by it).
+QString serverUnreachableMessage(const QString& reason);
 
 }  // namespace folium::search

@@ -126,13 +126,13 @@ void TiqoStart::OpenConnection() {
     }
     // No file, or one without a server (the server utility's): nothing to connect with.
     if (!stored.namesServer()) settingsMissing();
-    QString error;
-    m_conn = search::openSearchDatabase(stored, &error);
+    db::SessionFailure failure;
+    m_conn = search::openSearchDatabase(stored, &failure);
     if (!m_conn) {
         // What failed in Chinese (and what to do when the login's connections are
         // all held), then the server's own lines.
         ui::dialogs().messageBox(QStringLiteral("系统初始化错误：") +
-                                 search::searchConnectionFailure(search::searchConnection(stored), error));
+                                 search::searchConnectionFailure(search::searchConnection(stored), failure));
         throw End{1};
     }
     // Before its library is upgraded a library may still show the terminals more

@@ -903,7 +903,7 @@ TerminalSees terminalOf(const db::ConnectionString& cs, const db::ConnectionStri
     there.password = login.password;
     auto terminal = db::Database::openReadOnly(there, &error);
     // Another library takes it not even at connection.
-    if (!terminal && db::connectionFailure(there, error).startsWith(db::notTheLibrarysLogin(there)))
+    if (!terminal && error.startsWith(db::notTheLibrarysLogin(there)))
         return {false, QStringLiteral("refused")};
     if (!terminal) throw std::runtime_error(error.toStdString());
     TerminalSees sees;

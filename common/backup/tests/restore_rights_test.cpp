@@ -126,7 +126,7 @@ QString searchOf(const db::SearchLogin& login, const db::ConnectionString& cs) {
     QString error;
     auto terminal = db::Database::openReadOnly(terminalCs, &error);
     // Another library's terminal is refused at connection already.
-    if (!terminal && db::connectionFailure(terminalCs, error).startsWith(db::notTheLibrarysLogin(terminalCs)))
+    if (!terminal && error.startsWith(db::notTheLibrarysLogin(terminalCs)))
         return QStringLiteral("refused");
     if (!terminal) return QStringLiteral("refused: ") + error;
     try {

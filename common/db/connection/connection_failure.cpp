@@ -11,12 +11,12 @@ namespace folium::db {
 
 namespace {
 
+// Whether systemReason() said a reason in our words.
 bool startsInChinese(const QString& text) {
     return !text.isEmpty() && text.at(0).unicode() >= 0x2e80;
 }
 
-// The cause of a refused connection, by its code (withRefusalCode,
-// connection_refusal.h); empty for a code that names none of these. The server's
+// The cause of a refused connection, by its code (connection_refusal.h); empty for a code that names none of these. The server's
 // words, in whatever language it speaks, follow the sentence as they are.
 QString namedCause(const ConnectionString& cs, const QString& code) {
     const QString server = serverName(cs);
@@ -68,11 +68,6 @@ QString unreachableServer(const ConnectionString& cs) {
 
 namespace {
 
-// `reason` without the code withRefusalCode put after it.
-QString withoutCode(const QString& reason, const QString& code) {
-    return code.isEmpty() ? reason : reason.chopped(code.size() + 3);
-}
-
 QString withDetail(const QString& sentence, const QString& reason) {
     const QString text = serverText(reason);
     return text.isEmpty() ? sentence : sentence + QStringLiteral("\n服务器的答复：") + text;
@@ -85,10 +80,9 @@ QString serverAwayNow(const ConnectionString& cs) {
 
 }  // namespace
 
-QString reopenFailure(const ConnectionString& cs, const QString& reason) {
-    const QString code = refusalCodeOf(reason);
+QString reopenFailure(const ConnectionString& cs, const QString& code, const QString& words) {
     const QString named = namedCause(cs, code);
-    return withDetail(named.isEmpty() ? serverAwayNow(cs) : named, withoutCode(reason, code));
+    return withDetail(named.isEmpty() ? serverAwayNow(cs) : named, words);
 }
 
 namespace {
@@ -152,22 +146,16 @@ QString serverText(const QString& reason) {
     return lines.join(QLatin1Char('\n'));
 }
 
-QString connectionFailure(const ConnectionString& cs, const QString& reason) {
-    // Our own words, not a bare reason that needs the file or server it is about.
-    // The client library's own words may be Chinese too: every failure of its
-    // carries a code (withRefusalCode), and is worded here.
-    const QString code = refusalCodeOf(reason);
-    if (startsInChinese(reason) && !platform::isBareReason(reason) && code.isEmpty()) return reason;
-    // The code told the sentence; the server's words follow without it, so that
-    // the text, worded once, is never worded again.
-    const QString text = serverText(withoutCode(reason, code));
+QString connectionFailure(const ConnectionString& cs, const QString& code, const QString& words) {
+    const QString text = serverText(words);
     const QString sentence = cs.isSqlite() ? QStringLiteral("无法打开数据库文件[%1]。").arg(cs.database)
                                            : whatFailed(cs, code);
     if (text.isEmpty()) return sentence;
     if (!cs.isSqlite()) return sentence + QStringLiteral("\n服务器的答复：") + text;
     // The embedded database's reason in our words; words we cannot say so, as its own.
     const QString said = platform::systemReason(text);
-    return sentence + (startsInChinese(said) ? QStringLiteral("\n原因：") + said : QStringLiteral("\nSQLite的答复：") + text);
+    return sentence + (startsInChinese(said) ? QStringLiteral("\n原因：") + said
+                                                        : QStringLiteral("\nSQLite的答复：") + text);
 }
 
 }  // namespace folium::db

@@ -5,8 +5,8 @@
 // server's own text with the client library's indentation taken out, in whatever
 // language the server and the client library speak on the machine.
 //
-//   QString why;                        // a failure of a tool's own, told as the
-//   if (!psql.run()) show(connectionFailure(cs, psql.said));   // connection's
+//   if (!psql.run())                      // a failure of a tool's own, told as the connection's
+//       show(connectionFailure(cs, connectionRefusalCode(cs), psql.said));
 
 #include "common/db/connection/connection_string.h"
 #include "common/db/connection/connection_loss.h"
@@ -15,13 +15,14 @@
 
 namespace folium::db {
 
-// Database::open words its failures so itself: its text is shown as it is. A
-// reason that is already a sentence of ours (it starts with a Chinese character)
-// is returned as it stands, so wording a text twice changes nothing.
-QString connectionFailure(const ConnectionString& cs, const QString& reason);
+// A connection to `cs` that could not be opened: `code` why (the server's SQLSTATE
+// or one of the connection's course, connection_refusal.h; empty for the embedded
+// database and where none is known), `words` the driver's and the server's own.
+// The session words its own failures so (SessionFailure, session/session_failure.h).
+QString connectionFailure(const ConnectionString& cs, const QString& code, const QString& words);
 
 // The server refused the login of `cs` for want of the right to connect to its
-// database (the code withRefusalCode adds, connection_refusal.h): a library's
+// database (42501, connection_refusal.h): a library's
 // database takes its own staff login, its own terminals' role and the server's
 // administrators alone, so the login is told to be none of that library's.
 QString notTheLibrarysLogin(const ConnectionString& cs);
@@ -40,7 +41,7 @@ QString refusedForAMoment(const ConnectionString& cs);
 // library's words) follows as a detail. Where the server named a cause of its own
 // (the login no longer accepted, the database gone: its code) that cause is said
 // instead.
-QString reopenFailure(const ConnectionString& cs, const QString& reason);
+QString reopenFailure(const ConnectionString& cs, const QString& code, const QString& words);
 
 // What the operator is told of a statement that failed because the connection was
 // lost under it (connection_loss.h): the server cannot be reached now;

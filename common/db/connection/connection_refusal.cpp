@@ -25,12 +25,6 @@ QString lastServerCode(const QString& message) {
     return code;
 }
 
-// As withRefusalCode adds a code.
-const QRegularExpression& addedCode() {
-    static const QRegularExpression added(QStringLiteral("\\n\\(([0-9A-Z]{5})\\)$"));
-    return added;
-}
-
 // Whether the connection has got past making its line to a server: once the
 // socket is connected its state is none of these.
 bool reachedServer(const PGconn* conn) {
@@ -90,15 +84,9 @@ QString connectionRefusalCode(const ConnectionString& cs) {
     return code;
 }
 
-QString withRefusalCode(const ConnectionString& cs, const QString& reason, qint64 tookMs) {
-    if (!cs.isPostgres()) return reason;
-    const QString code = tookMs >= kAnsweredSoonMs ? QString::fromLatin1(kServerNotReached) : connectionRefusalCode(cs);
-    return reason + QStringLiteral("\n(") + code + QLatin1Char(')');
-}
-
-QString refusalCodeOf(const QString& reason) {
-    const QRegularExpressionMatch m = addedCode().match(reason);
-    return m.hasMatch() ? m.captured(1) : QString();
+QString refusalCode(const ConnectionString& cs, qint64 tookMs) {
+    if (!cs.isPostgres()) return {};
+    return tookMs >= kAnsweredSoonMs ? QString::fromLatin1(kServerNotReached) : connectionRefusalCode(cs);
 }
 
 }  // namespace folium::db

@@ -15,8 +15,8 @@
 //          (another connection let its place go meanwhile, say);
 //   08006  the server was reached and the connection failed otherwise.
 //
-//   if (!opened) reason = withRefusalCode(cs, reason, took.elapsed());
-//   ... if (refusalCodeOf(reason) == "42501") ...   // connection_failure.cpp
+//   if (!opened) code = refusalCode(cs, took.elapsed());
+//   ... connectionFailure(cs, code, words) ...       // connection_failure.h
 
 #include "common/db/connection/connection_string.h"
 
@@ -37,13 +37,9 @@ inline constexpr char kAcceptedNow[] = "08000";
 // empty for the embedded database.
 QString connectionRefusalCode(const ConnectionString& cs);
 
-// `reason` (why a connection to `cs` that took `tookMs` failed) with the code after
-// it on a line of its own, in brackets as the driver gives a statement's
-// ("…\n(42501)"). A connection that failed only after kAnsweredSoonMs waited for
-// a server that did not answer (08001). `reason` as it is for the embedded database.
-QString withRefusalCode(const ConnectionString& cs, const QString& reason, qint64 tookMs);
-
-// The code withRefusalCode put at the end of `reason`; empty when there is none.
-QString refusalCodeOf(const QString& reason);
+// The code of the failure of a connection to `cs` that failed after `tookMs`: one
+// that failed only after kAnsweredSoonMs waited for a server that did not answer
+// (08001); else connectionRefusalCode(). Empty for the embedded database.
+QString refusalCode(const ConnectionString& cs, qint64 tookMs);
 
 }  // namespace folium::db

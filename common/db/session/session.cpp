@@ -79,7 +79,7 @@ Session::~Session() {
     QSqlDatabase::removeDatabase(m_name);
 }
 
-bool Session::prepare(bool readOnly, const SilentLine& line, QString* error) {
+bool Session::prepare(bool readOnly, const SilentLine& line) {
     QString driver;
     if (m_kind == Kind::SQLite) {
         keepSqliteConnectionsFromWaitingOnEachOther();
@@ -90,7 +90,7 @@ bool Session::prepare(bool readOnly, const SilentLine& line, QString* error) {
     }
     m_db = QSqlDatabase::addDatabase(driver, m_name);
     if (!m_db.isValid()) {
-        if (error) *error = QStringLiteral("没有安装Qt的数据库驱动%1，程序无法连接数据库。").arg(driver);
+        m_failure = SessionFailure::ofProgram(QStringLiteral("没有安装Qt的数据库驱动%1，程序无法连接数据库。").arg(driver));
         return false;
     }
     m_db.setDatabaseName(m_cs.database);
@@ -127,18 +127,22 @@ bool Session::prepare(bool readOnly, const SilentLine& line, QString* error) {
     return true;
 }
 
-bool Session::open(const Statements& statements, QString* reason) {
+bool Session::open(const Statements& statements, Opening opening) {
+    if (refused()) return false;
     // SQLite's own reason for a file this user may not use says nothing of
-    // permissions: say which file or folder and which group instead.
-    const auto said = [&](const QString& text) {
+    // permissions: which file or folder and which group instead.
+    const auto noAccess = [&] {
         const QString access = m_kind == Kind::SQLite ? sqliteAccessProblem(m_cs.database) : QString();
-        return access.isEmpty() ? text : access;
+        if (!access.isEmpty()) m_failure = SessionFailure::ofProgram(access);
+        return !access.isEmpty();
     };
     QElapsedTimer took;
     took.start();
     if (!m_db.open()) {
-        // The server's code of a refusal, which the driver does not keep.
-        *reason = said(withRefusalCode(m_cs, driverErrorText(m_db.lastError()), took.elapsed()));
+        // The server's code of a refusal, which the driver does not keep, asked of
+        // the server or read from the connection's course.
+        const QString words = driverErrorText(m_db.lastError());
+        if (!noAccess()) m_failure = SessionFailure::ofConnection(m_cs, opening, refusalCode(m_cs, took.elapsed()), words);
         return false;
     }
     m_endedCode.clear();
@@ -153,7 +157,7 @@ bool Session::open(const Statements& statements, QString* reason) {
         m_use = useLibraryFile(m_cs.database, &refused);
         if (!refused.isEmpty()) {
             m_db.close();
-            *reason = refused;
+            m_failure = SessionFailure::ofProgram(refused);
             return false;
         }
     }
@@ -163,14 +167,14 @@ bool Session::open(const Statements& statements, QString* reason) {
             // Another library now bears the name (a restore, another server at the
             // address, another file in the file's place): nothing goes to it.
             refuseAnotherLibrary();
-            *reason = m_refusal;
             return false;
         }
     } catch (const DbError& e) {
         m_db.close();
-        *reason = said(e.message());
+        if (!noAccess()) m_failure = SessionFailure::ofStatement(m_cs, opening, e);
         return false;
     }
+    m_failure = SessionFailure();
     return true;
 }
 
@@ -220,7 +224,7 @@ void Session::cutLine() {
 }
 
 void Session::refuseAnotherLibrary() {
-    m_refusal = libraryReplacedMessage(m_cs);
+    m_failure = SessionFailure::anotherLibrary(m_cs);
     m_db.close();
 }
 
@@ -239,7 +243,7 @@ bool Session::sameFileAsOpened() const {
 void Session::takeRestoredLibrary() {
     forgetProgramsLibrary(m_cs);
     m_identity.reset();
-    m_refusal.clear();
+    m_failure = SessionFailure();
 }
 
 bool Session::endedByServer() {
@@ -261,14 +265,6 @@ bool Session::endedByServer() {
         PQisBusy(conn);  // parses what was read
     }
     return PQstatus(conn) != CONNECTION_OK || !m_endedCode.isEmpty();
-}
-
-QString Session::openingFailure(const QString& reason) const {
-    return refused() ? m_refusal : connectionFailure(m_cs, reason);
-}
-
-QString Session::reopeningFailure(const QString& reason) const {
-    return refused() ? m_refusal : reopenFailure(m_cs, reason);
 }
 
 }  // namespace folium::db

@@ -4,9 +4,9 @@
 // run on it.
 //
 //   Session session(cs, kind, Session::Work::Program);
-//   if (!session.prepare(readOnly, kDeskLine, &error)) ...     // the driver and its settings
-//   if (!session.open(statements, &reason))                    // opened, set up, its library checked
-//       error = session.openingFailure(reason);               // worded once, for the user
+//   if (!session.prepare(readOnly, kDeskLine)) ...             // the driver and its settings
+//   if (!session.open(statements, Opening::First))             // opened, set up, its library checked
+//       show(session.failure().text());                        // its cause and code, worded once
 //   if (session.endedByServer()) ...                          // known before anything is sent
 //
 // It opens a session for the program's library and checks which library it
@@ -22,8 +22,9 @@
 // (sameFileAsOpened).
 //
 // It knows when the server ended the session (endedByServer: the server's word
-// that it ends it, parsed as soon as it came, its code kept), and it words a
-// failure to open or to open anew once (openingFailure, reopeningFailure).
+// that it ends it, parsed as soon as it came, its code kept), and hands back a
+// failure to open or to open anew as its cause and code, worded once
+// (SessionFailure, session_failure.h).
 // Whether a lost session is opened anew, and what became of the statement under
 // way, is the statements' to decide (Database).
 
@@ -33,6 +34,7 @@
 #include "common/db/dialect.h"
 #include "common/db/library_identity.h"
 #include "common/db/result_table.h"
+#include "common/db/session/session_failure.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -64,6 +66,8 @@ public:
         std::function<QVariant(const QString&)> scalar;
     };
 
+    using Opening = SessionFailure::Opening;
+
     Session(const ConnectionString& cs, Kind kind, Work work);
     ~Session();
     Session(const Session&) = delete;
@@ -72,15 +76,18 @@ public:
     // The driver's connection with the settings every session of the connection
     // starts with (`line`: how soon it finds a silent line; `readOnly`: a SQLite
     // file opened read-only, a PostgreSQL session whose start no login's setting
-    // cuts short). False and *error when the driver is missing.
-    bool prepare(bool readOnly, const SilentLine& line, QString* error);
+    // cuts short). False and failure() when the driver is missing.
+    bool prepare(bool readOnly, const SilentLine& line);
 
     // Opens the session (the first and every one anew): the driver's connection,
     // the library file's lock, the statements' settings, the library's identity
-    // read and compared. False and *reason (the driver's or our own words, or
-    // the refusal of another library) when it fails; openingFailure() and
-    // reopeningFailure() word it for the user.
-    bool open(const Statements& statements, QString* reason);
+    // read and compared. False and failure() when it fails: a failure to open
+    // `opening` Anew tells a server away now as such (the program opens it again
+    // by itself, reopenFailure(), connection_failure.h).
+    bool open(const Statements& statements, Opening opening);
+    // Why the last prepare() or open() failed; the refusal of another library
+    // once one was reached, for good. Nothing failed before.
+    const SessionFailure& failure() const { return m_failure; }
     // Closes the driver's connection (the statements have let go of theirs).
     void close();
     // Cuts the line to the server on this side, so that nothing sent afterwards (the
@@ -101,8 +108,8 @@ public:
     // Closes the session for good: another library bears the library's name.
     void refuseAnotherLibrary();
     // Whether every statement is refused, the library replaced, and what they are told.
-    bool refused() const { return !m_refusal.isEmpty(); }
-    const QString& refusal() const { return m_refusal; }
+    bool refused() const { return m_failure.cause() == SessionFailure::Cause::AnotherLibrary; }
+    const QString& refusal() const { return m_failure.text(); }
     // SQLite, before a statement: the file under the library's name is still the
     // one opened (a name this process may not look at now says nothing of it).
     bool sameFileAsOpened() const;
@@ -111,14 +118,6 @@ public:
     void takeRestoredLibrary();
     // The library the session is in, as read when it opened; empty before.
     LibraryIdentity libraryIdentity() const { return m_identity.value_or(LibraryIdentity{}); }
-
-    // A failed open() told to the user: the refusal of another library as it is,
-    // else which server or file, which account, what failed, then the server's
-    // own words (connectionFailure()).
-    QString openingFailure(const QString& reason) const;
-    // A failed opening anew of a session that worked: the server cannot be reached
-    // now, the program opens it again by itself (reopenFailure()).
-    QString reopeningFailure(const QString& reason) const;
 
     QSqlDatabase& sql() { return m_db; }
     const QString& name() const { return m_name; }
@@ -141,11 +140,12 @@ private:
     // it came between statements (empty until then), and what receives it.
     QString m_endedCode;
     std::shared_ptr<ServerWords> m_serverWords;
-    // The library's identity as first read (see takeRestoredLibrary); the refusal
-    // every statement meets once another library was reached.
+    // The library's identity as first read (see takeRestoredLibrary).
     std::optional<LibraryIdentity> m_identity;
     bool m_heldToProgram = false;  // holds the program's library (library_identity.h)
-    QString m_refusal;
+    // Why the last opening failed; once another library was reached, the refusal
+    // every statement meets.
+    SessionFailure m_failure;
     // SQLite: the library file's name and its identity as opened.
     QByteArray m_fileName;
     std::optional<FileIdentity> m_file;

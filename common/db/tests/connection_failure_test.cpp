@@ -3,6 +3,8 @@
 
 #include "common/db/connection/connection_failure.h"
 #include "common/db/connection/refused_access.h"
+#include "common/db/db_error.h"
+#include "common/db/session/session_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -22,71 +24,102 @@ TEST(ConnectionFailure, SaysWhatFailedByItsCodeThenTheServersOwnLines) {
     // The code decides, in whatever language the words are; words without a code
     // decide nothing.
     const struct {
-        const char* reason;
+        const char* code;
+        const char* words;
         QString sentence;
     } cases[] = {
-        {"connection to server at \"localhost\" (::1), port 5432 failed: FATAL:  password authentication failed for user \"sa\"\n(28P01)",
+        {"28P01", "connection to server at \"localhost\" (::1), port 5432 failed: FATAL:  password authentication failed for user \"sa\"",
          QStringLiteral("数据库服务器[localhost:5432]不接受账号[sa]和所填的密码。")},
-        {"连接到\"localhost\"上的服务器，端口5432失败：致命错误:  用户 \"sa\" Password 认证失败\n(28P01)",
+        {"28P01", "连接到\"localhost\"上的服务器，端口5432失败：致命错误:  用户 \"sa\" Password 认证失败",
          QStringLiteral("数据库服务器[localhost:5432]不接受账号[sa]和所填的密码。")},
-        {"connection to server at \"localhost\" (::1), port 5432 failed: fe_sendauth: no password supplied\n(28P01)",
+        {"28P01", "connection to server at \"localhost\" (::1), port 5432 failed: fe_sendauth: no password supplied",
          QStringLiteral("数据库服务器[localhost:5432]不接受账号[sa]和所填的密码。")},
-        {"connection to server at \"localhost\" (::1), port 5432 failed: FATAL:  role \"sa\" does not exist\n"
-         "\tconnection to server at \"localhost\" (127.0.0.1), port 5432 failed: FATAL:  role \"sa\" does not exist\n(28000)",
+        {"28000", "connection to server at \"localhost\" (::1), port 5432 failed: FATAL:  role \"sa\" does not exist\n"
+         "\tconnection to server at \"localhost\" (127.0.0.1), port 5432 failed: FATAL:  role \"sa\" does not exist",
          QStringLiteral("数据库服务器[localhost:5432]不允许账号[sa]从本机连接：服务器上没有这个账号，这个账号不能登录，"
                         "或者服务器的 pg_hba.conf 不允许本机以它连接。")},
-        {"致命错误:  数据库 \"folium\" 不存在\n(3D000)", QStringLiteral("数据库服务器[localhost:5432]上没有数据库[folium]。")},
-        {"FATAL:  database \"folium\" does not exist\n(3D000)", QStringLiteral("数据库服务器[localhost:5432]上没有数据库[folium]。")},
+        {"3D000", "致命错误:  数据库 \"folium\" 不存在", QStringLiteral("数据库服务器[localhost:5432]上没有数据库[folium]。")},
+        {"3D000", "FATAL:  database \"folium\" does not exist", QStringLiteral("数据库服务器[localhost:5432]上没有数据库[folium]。")},
         // Each limit, one code: the server's words say which.
-        {"FATAL:  too many connections for role \"sa\"\n(53300)", atLimit},
-        {"致命错误:  已经有太多的客户\n(53300)", atLimit},
+        {"53300", "FATAL:  too many connections for role \"sa\"", atLimit},
+        {"53300", "致命错误:  已经有太多的客户", atLimit},
         // No server reached, in the client library's language of the machine.
-        {"connection to server at \"localhost\" (127.0.0.1), port 5432 failed: Connection refused\n"
-         "\tIs the server running on that host and accepting TCP/IP connections?\n(08001)",
+        {"08001", "connection to server at \"localhost\" (127.0.0.1), port 5432 failed: Connection refused\n"
+         "\tIs the server running on that host and accepting TCP/IP connections?",
          unreachable},
-        {"连接到\"127.0.0.1\"上的服务器，端口5432失败：拒绝连接\n\t服务器是否在该主机上运行并接受TCP/IP连接?\n(08001)", unreachable},
-        {"timeout expired\n(08001)", unreachable},
+        {"08001", "连接到\"127.0.0.1\"上的服务器，端口5432失败：拒绝连接\n\t服务器是否在该主机上运行并接受TCP/IP连接?", unreachable},
+        {"08001", "timeout expired", unreachable},
         // Refused the right to connect.
-        {"FATAL:  permission denied for database \"folium\"\nDETAIL:  User does not have CONNECT privilege.\n(42501)", notOurs},
-        {"致命错误:  对数据库 \"folium\" 权限不够\n(42501)", notOurs},
+        {"42501", "FATAL:  permission denied for database \"folium\"\nDETAIL:  User does not have CONNECT privilege.", notOurs},
+        {"42501", "致命错误:  对数据库 \"folium\" 权限不够", notOurs},
         // Refused, then accepted when asked why: to be tried again.
-        {"FATAL:  too many connections for role \"sa\"\n(08000)",
+        {"08000", "FATAL:  too many connections for role \"sa\"",
          QStringLiteral("数据库服务器[localhost:5432]一时没有接受账号[sa]的连接，再试时已经接受：请再试一次。")},
         // Reached and failed otherwise, or words alone.
-        {"SSL error: certificate verify failed\n(08006)", otherwise},
-        {"FATAL:  the database system is shutting down\n(57P03)", otherwise},
-        {"connection to server at \"localhost\" (127.0.0.1), port 5432 failed: Connection refused", otherwise},
-        {"FATAL:  too many connections for role \"sa\"", otherwise},
-        {"FATAL:  permission denied for database \"folium\"", otherwise},
+        {"08006", "SSL error: certificate verify failed", otherwise},
+        {"57P03", "FATAL:  the database system is shutting down", otherwise},
+        {"", "connection to server at \"localhost\" (127.0.0.1), port 5432 failed: Connection refused", otherwise},
+        {"", "FATAL:  too many connections for role \"sa\"", otherwise},
+        {"", "FATAL:  permission denied for database \"folium\"", otherwise},
     };
     for (const auto& c : cases) {
-        const QString told = connectionFailure(pg, QString::fromUtf8(c.reason));
+        const QString code = QString::fromLatin1(c.code);
+        const SessionFailure failure =
+            SessionFailure::ofConnection(pg, SessionFailure::Opening::First, code, QString::fromUtf8(c.words));
+        const QString& told = failure.text();
         SCOPED_TRACE(told.toStdString());
-        EXPECT_TRUE(told.startsWith(c.sentence + QStringLiteral("\n服务器的答复："))) << c.reason;
+        EXPECT_TRUE(told.startsWith(c.sentence + QStringLiteral("\n服务器的答复："))) << c.words;
         EXPECT_FALSE(told.contains(QLatin1Char('\t')));
         EXPECT_FALSE(told.endsWith(QLatin1Char('\n')));
-        EXPECT_FALSE(told.endsWith(QLatin1Char(')')));
-        // Worded where the connection failed, the text stays as it is.
-        EXPECT_EQ(connectionFailure(pg, told), told);
+        // The cause is the code's, kept beside the text: a caller asks it, never the words.
+        EXPECT_EQ(failure.cause(), SessionFailure::Cause::Connection);
+        EXPECT_EQ(failure.code(), code);
+        EXPECT_EQ(failure.atConnectionLimit(), code == QLatin1String("53300"));
+        EXPECT_EQ(failure.refusedForAMoment(), code == QLatin1String("08000"));
     }
     // A session opened anew: a cause the code names, else the server away for now.
-    EXPECT_TRUE(reopenFailure(pg, QStringLiteral("致命错误:  数据库 \"x\" 不存在\n(3D000)"))
+    const auto anew = [&](const char* code, const QString& words) {
+        return SessionFailure::ofConnection(pg, SessionFailure::Opening::Anew, QString::fromLatin1(code), words).text();
+    };
+    EXPECT_TRUE(anew("3D000", QStringLiteral("致命错误:  数据库 \"x\" 不存在"))
                     .startsWith(QStringLiteral("数据库服务器[localhost:5432]上没有数据库[folium]。\n服务器的答复：致命错误: 数据库")));
-    EXPECT_TRUE(reopenFailure(pg, QStringLiteral("拒绝连接\n(08001)"))
-                    .startsWith(QStringLiteral("暂时连不上数据库服务器[localhost:5432]")));
-    EXPECT_TRUE(reopenFailure(pg, QStringLiteral("拒绝连接\n(08001)")).endsWith(QStringLiteral("\n服务器的答复：拒绝连接")));
+    EXPECT_TRUE(anew("08001", QStringLiteral("拒绝连接")).startsWith(QStringLiteral("暂时连不上数据库服务器[localhost:5432]")));
+    EXPECT_TRUE(anew("08001", QStringLiteral("拒绝连接")).endsWith(QStringLiteral("\n服务器的答复：拒绝连接")));
     EXPECT_EQ(serverText(QStringLiteral("a:  b\n\n\tc  d\n")), QStringLiteral("a: b\nc d"));
 
     // A sentence of ours stays as it is; a file names the file.
-    EXPECT_EQ(connectionFailure(pg, QStringLiteral("数据库文件不存在：/x.db")), QStringLiteral("数据库文件不存在：/x.db"));
-    EXPECT_EQ(connectionFailure(ConnectionString::sqlite(QStringLiteral("/srv/f.db")), QStringLiteral("unable to open")),
+    const ConnectionString file = ConnectionString::sqlite(QStringLiteral("/srv/f.db"));
+    EXPECT_EQ(SessionFailure::ofProgram(QStringLiteral("数据库文件不存在：/x.db")).text(), QStringLiteral("数据库文件不存在：/x.db"));
+    EXPECT_EQ(SessionFailure::ofConnection(file, SessionFailure::Opening::Anew, QString(), QStringLiteral("unable to open")).text(),
               QStringLiteral("无法打开数据库文件[/srv/f.db]。\nSQLite的答复：unable to open"));
     // SQLite's reasons in the one wording of the system's reasons.
-    EXPECT_EQ(connectionFailure(ConnectionString::sqlite(QStringLiteral("/srv/f.db")), QStringLiteral("unable to open database file")),
+    EXPECT_EQ(connectionFailure(file, QString(), QStringLiteral("unable to open database file")),
               QStringLiteral("无法打开数据库文件[/srv/f.db]。\n原因：数据库引擎无法打开该文件"));
     // A bare reason, said in Chinese, still names the file it is about.
-    EXPECT_EQ(connectionFailure(ConnectionString::sqlite(QStringLiteral("/srv/f.db")), QStringLiteral("没有访问权限")),
+    EXPECT_EQ(connectionFailure(file, QString(), QStringLiteral("没有访问权限")),
               QStringLiteral("无法打开数据库文件[/srv/f.db]。\n原因：没有访问权限"));
+
+    // A statement of the session's start: its code is the statement's and names no
+    // refused connection; what the statements worded already is told as they did.
+    const SessionFailure setUp = SessionFailure::ofStatement(
+        pg, SessionFailure::Opening::First,
+        DbError::inDriversWords(QStringLiteral("ERROR:  relation \"x\" does not exist"), QStringLiteral("select"),
+                                QStringLiteral("42P01")));
+    EXPECT_EQ(setUp.text(), otherwise + QStringLiteral("\n服务器的答复：ERROR: relation \"x\" does not exist"));
+    EXPECT_EQ(setUp.cause(), SessionFailure::Cause::Statement);
+    EXPECT_EQ(setUp.code(), QStringLiteral("42P01"));
+    // A server that speaks Chinese is still told after our sentence: its words are
+    // never taken for ours.
+    EXPECT_EQ(SessionFailure::ofStatement(pg, SessionFailure::Opening::First,
+                                          DbError::inDriversWords(QStringLiteral("错误:  关系 \"x\" 不存在"),
+                                                                  QStringLiteral("select"), QStringLiteral("42P01")))
+                  .text(),
+              otherwise + QStringLiteral("\n服务器的答复：错误: 关系 \"x\" 不存在"));
+    const QString lost = connectionLossMessage(pg, ConnectionLoss::Unreachable, QStringLiteral("server closed the connection"));
+    EXPECT_EQ(SessionFailure::ofStatement(pg, SessionFailure::Opening::Anew,
+                                          DbError(lost, QString(), QString(), ConnectionLoss::Unreachable))
+                  .text(),
+              lost);
 }
 
 // A privilege the server refuses is said in Chinese by its code alone, the same

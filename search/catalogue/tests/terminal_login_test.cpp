@@ -89,7 +89,7 @@ protected:
         cs.password = login.password;
         QString error;
         auto terminal = openSearchDatabase(cs, &error);
-        if (!terminal) *refused = db::connectionFailure(cs, error);
+        if (!terminal) *refused = error;
         return terminal;
     }
 

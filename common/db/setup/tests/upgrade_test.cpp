@@ -562,9 +562,10 @@ TEST_P(OlderSharedLibraryTest, AnUpgradedLibrarysTerminalsReachOnlyTheirOwnLibra
         ConnectionString at = library;
         at.user = login;
         at.password.clear();
-        QString why;
+        SessionFailure why;
         EXPECT_FALSE(Database::open(at, &why));
-        EXPECT_TRUE(connectionFailure(at, why).startsWith(notTheLibrarysLogin(at))) << why.toStdString();
+        EXPECT_EQ(why.code(), QStringLiteral("42501"));
+        EXPECT_TRUE(why.text().startsWith(notTheLibrarysLogin(at))) << why.text().toStdString();
     };
     refused(ownLogin, older->connectionString());
     refused(olderLogin, cs);

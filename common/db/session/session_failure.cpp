@@ -1,0 +1,60 @@
+#include "common/db/session/session_failure.h"
+
+#include "common/db/connection/connection_failure.h"
+#include "common/db/connection/connection_refusal.h"
+#include "common/db/db_error.h"
+
+namespace folium::db {
+
+SessionFailure SessionFailure::anotherLibrary(const ConnectionString& cs) {
+    SessionFailure failure;
+    failure.m_cause = Cause::AnotherLibrary;
+    failure.m_text = libraryReplacedMessage(cs);
+    return failure;
+}
+
+SessionFailure SessionFailure::ofConnection(const ConnectionString& cs, Opening opening, const QString& code,
+                                            const QString& words) {
+    SessionFailure failure;
+    failure.m_cause = Cause::Connection;
+    failure.m_code = code;
+    failure.m_words = words;
+    // The embedded library is not opened anew by itself: its failure is the file's.
+    failure.m_text = opening == Opening::Anew && cs.isPostgres() ? reopenFailure(cs, code, words)
+                                                                 : connectionFailure(cs, code, words);
+    return failure;
+}
+
+SessionFailure SessionFailure::ofStatement(const ConnectionString& cs, Opening opening, const DbError& error) {
+    SessionFailure failure;
+    failure.m_cause = Cause::Statement;
+    failure.m_code = error.code();
+    if (!error.driversWords()) {
+        // Worded where it failed (a lost connection, a refused right, a lock waited for).
+        failure.m_text = error.message();
+        return failure;
+    }
+    failure.m_words = error.message();
+    // The statement's code names no cause of a refused connection: what failed is
+    // said without it, the driver's words after.
+    failure.m_text = opening == Opening::Anew && cs.isPostgres() ? reopenFailure(cs, QString(), error.message())
+                                                                 : connectionFailure(cs, QString(), error.message());
+    return failure;
+}
+
+SessionFailure SessionFailure::ofProgram(const QString& text) {
+    SessionFailure failure;
+    failure.m_cause = Cause::Program;
+    failure.m_text = text;
+    return failure;
+}
+
+bool SessionFailure::atConnectionLimit() const {
+    return m_cause == Cause::Connection && m_code == QLatin1String("53300");  // too_many_connections
+}
+
+bool SessionFailure::refusedForAMoment() const {
+    return m_cause == Cause::Connection && m_code == QLatin1String(kAcceptedNow);
+}
+
+}  // namespace folium::db
