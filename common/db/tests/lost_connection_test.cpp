@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -581,6 +582,43 @@ void waitUntilEnded(Database& desk) {
     while (!desk.endedByServer()) QThread::msleep(20);
 }
 
+// Another process, the server's administrator restoring by hand: ends the
+// sessions of `library`, restores a backup of `from` under a working name, keeps
+// the library of before as `kept` and gives the restored one the library's name,
+// owned by the library's owner. Empty, or what failed.
+QString restoreInAnotherProcess(const OwnServer& server, const QString& from, const QString& library,
+                                const QString& kept) {
+    QTemporaryDir work;
+    if (!work.isValid()) return QStringLiteral("no folder for the backup");
+    // The names are the test's own, plain letters.
+    const QString script = QStringLiteral(R"sh(
+set -e
+bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
+"$bin/pg_dump" -Fc -d "$1" -f "$4/backup"
+"$bin/createdb" -T template0 -O "$5" "$2_restoring"
+"$bin/pg_restore" -d "$2_restoring" "$4/backup"
+sql() { "$bin/psql" -X -q -tA -v ON_ERROR_STOP=1 -d postgres -c "$1"; }
+sql "select count(pg_terminate_backend(pid)) from pg_stat_activity where datname = '$2'" > /dev/null
+while [ "$(sql "select count(*) from pg_stat_activity where datname = '$2'")" != 0 ]; do sleep 0.02; done
+sql "alter database $2 rename to $3"
+sql "alter database $2_restoring rename to $2"
+)sh");
+    const ConnectionString admin = server.connectionString();
+    QProcess restore;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGHOST"), admin.host);
+    env.insert(QStringLiteral("PGPORT"), QString::number(admin.port));
+    env.insert(QStringLiteral("PGUSER"), admin.user);
+    restore.setProcessEnvironment(env);
+    restore.setProcessChannelMode(QProcess::MergedChannels);
+    restore.start(QStringLiteral("bash"), {QStringLiteral("-c"), script, QStringLiteral("restore"), from, library, kept,
+                                           work.path(), server.connectionString(library).user});
+    if (!restore.waitForFinished(-1)) return QStringLiteral("the restore did not run: ") + restore.errorString();
+    if (restore.exitStatus() != QProcess::NormalExit || restore.exitCode() != 0)
+        return QStringLiteral("the restore failed: ") + QString::fromLocal8Bit(restore.readAll());
+    return QString();
+}
+
 // The readers of a window's list of `session`'s: what they read, or what they
 // were told.
 QString readAList(Database& session) {
@@ -692,9 +730,10 @@ TEST(ReplacedLibraryTest, AConnectionOpenedAnewOnAnotherLibraryRefusesEveryState
     EXPECT_EQ(there->scalar("select count(*) from reader where dzzh = 'R9'").toInt(), 0);
 }
 
-// A program's connections opened after its library was replaced (its sessions
-// ended, another library or the library's own older backup restored under its
-// name): each way a window or the program's own work opens a connection refuses
+// A program's connections opened after its library was replaced (another process
+// ended its sessions and restored another library's backup or the library's own
+// older one under its name): each way a window or the program's own work opens a
+// connection, and the server's clock, refuses
 // what it finds, as the program's session does, and nothing of that library is
 // read or written; a restore's own connection reaches it. The program's own
 // restore takes the library it restored as the program's.
@@ -744,6 +783,11 @@ TEST(ReplacedLibraryTest, EveryConnectionOfTheProgramIsHeldToTheLibraryItFirstOp
              const Failure f = failureOf([&] { plain->execute("insert into reader (dzzh, dzxm) values ('O1', 'plain')"); });
              return f.failed ? f.message : QStringLiteral("written");
          }},
+        {"the server's clock on the program's session",
+         [&] {
+             const Failure f = failureOf([&] { serverNow(*session); });
+             return f.failed ? f.message : QStringLiteral("read");
+         }},
         {"the program's session opened anew",
          [&] {
              const Failure f = failureOf([&] { session->execute("insert into reader (dzzh, dzxm) values ('S1', 'session')"); });
@@ -752,9 +796,9 @@ TEST(ReplacedLibraryTest, EveryConnectionOfTheProgramIsHeldToTheLibraryItFirstOp
     };
     for (const char* from : {"other", "older"}) {
         SCOPED_TRACE(from);
+        // Another process ends the library's sessions and restores the backup under its name.
         const QString gone = QStringLiteral("library_gone");
-        rename(QStringLiteral("library"), gone);
-        rename(QString::fromLatin1(from), QStringLiteral("library"));
+        ASSERT_EQ(restoreInAnotherProcess(server, QString::fromLatin1(from), QStringLiteral("library"), gone), QString());
         waitUntilEnded(*session);
         const int before = readers();
         for (const Way& way : ways) {
@@ -767,7 +811,8 @@ TEST(ReplacedLibraryTest, EveryConnectionOfTheProgramIsHeldToTheLibraryItFirstOp
         ASSERT_TRUE(restore) << error.toStdString();
         EXPECT_EQ(restore->scalar("select count(*) from reader where dzzh = 'P1'").toInt(), 0);
         restore.reset();
-        rename(QStringLiteral("library"), QString::fromLatin1(from));
+        endSessions(*admin, QStringLiteral("library"));
+        admin->execute("drop database library");
         rename(gone, QStringLiteral("library"));
         // Back with its own library, the program's session is not: it refused one
         // for good. A window opened now works in the program's library.
