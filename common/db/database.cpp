@@ -133,19 +133,9 @@ qint64 requestsSent() { return t_requests; }
 Database::Database(const ConnectionString& cs, Kind kind, Session::Work work)
     : m_cs(cs), m_dialect(kind), m_session(cs, kind, work) {}
 
-namespace {
-
-// The text of `failure` for a caller that asks for the text alone.
-std::unique_ptr<Database> told(std::unique_ptr<Database> db, const SessionFailure& failure, QString* error) {
-    if (!db && error) *error = failure.text();
-    return db;
-}
-
-}  // namespace
-
 std::unique_ptr<Database> Database::open(const ConnectionString& cs, QString* error) {
     SessionFailure failure;
-    return told(open(cs, &failure), failure, error);
+    return toldAsText(open(cs, &failure), failure, error);
 }
 
 std::unique_ptr<Database> Database::open(const ConnectionString& cs, SessionFailure* failure) {
@@ -154,12 +144,12 @@ std::unique_ptr<Database> Database::open(const ConnectionString& cs, SessionFail
 
 std::unique_ptr<Database> Database::openForRestore(const ConnectionString& cs, QString* error) {
     SessionFailure failure;
-    return told(openConnection(cs, false, kDeskLine, &failure, Opening::First, Session::Work::Restore), failure, error);
+    return toldAsText(openConnection(cs, false, kDeskLine, &failure, Opening::First, Session::Work::Restore), failure, error);
 }
 
 std::unique_ptr<Database> Database::openReadOnly(const ConnectionString& cs, QString* error, const SilentLine& line) {
     SessionFailure failure;
-    return told(openReadOnly(cs, &failure, line), failure, error);
+    return toldAsText(openReadOnly(cs, &failure, line), failure, error);
 }
 
 std::unique_ptr<Database> Database::openReadOnly(const ConnectionString& cs, SessionFailure* failure,
@@ -169,7 +159,7 @@ std::unique_ptr<Database> Database::openReadOnly(const ConnectionString& cs, Ses
 
 std::unique_ptr<Database> Database::openReadOnlyAnew(const ConnectionString& cs, QString* error) {
     SessionFailure failure;
-    return told(openConnection(cs, true, kDeskLine, &failure, Opening::Anew), failure, error);
+    return toldAsText(openConnection(cs, true, kDeskLine, &failure, Opening::Anew), failure, error);
 }
 
 std::unique_ptr<Database> Database::openConnection(const ConnectionString& cs, bool readOnly, const SilentLine& line,

@@ -27,19 +27,9 @@ db::ConnectionString searchConnection(const settings::Settings& stored, QString*
     return cs;
 }
 
-namespace {
-
-// The text of `failure` for a caller that asks for the text alone.
-std::unique_ptr<db::Database> told(std::unique_ptr<db::Database> db, const db::SessionFailure& failure, QString* error) {
-    if (!db && error) *error = failure.text();
-    return db;
-}
-
-}  // namespace
-
 std::unique_ptr<db::Database> openSearchDatabase(const settings::Settings& stored, QString* error) {
     db::SessionFailure failure;
-    return told(openSearchDatabase(stored, &failure), failure, error);
+    return db::toldAsText(openSearchDatabase(stored, &failure), failure, error);
 }
 
 std::unique_ptr<db::Database> openSearchDatabase(const settings::Settings& stored, db::SessionFailure* failure) {
@@ -54,7 +44,7 @@ std::unique_ptr<db::Database> openSearchDatabase(const settings::Settings& store
 
 std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs, QString* error) {
     db::SessionFailure failure;
-    return told(openSearchDatabase(cs, &failure), failure, error);
+    return db::toldAsText(openSearchDatabase(cs, &failure), failure, error);
 }
 
 std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs, db::SessionFailure* failure) {

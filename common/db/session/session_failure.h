@@ -72,4 +72,13 @@ private:
     QString m_text;
 };
 
+// `opened` (what an opening gave: nothing when it failed), and the text of
+// `failure` in *error for a caller that asks for the text alone:
+//   return toldAsText(open(cs, &failure), failure, error);
+template <typename Opened>
+Opened toldAsText(Opened opened, const SessionFailure& failure, QString* error) {
+    if (!opened && error) *error = failure.text();
+    return opened;
+}
+
 }  // namespace folium::db
