@@ -476,19 +476,26 @@ protected:
         while (q.next()) rows << q.value(0).toString();
         return rows;
     }
-    // The library attached with record 0001, backed up by 备份数据库 into
-    // machine.path("folium.bak") (the utility shown again), then 0002 added.
+    // 备份数据库 into machine.path("folium.bak"), which succeeds; the utility is
+    // shown again.
+    void backUp() {
+        const QString file = machine.path("folium.bak");
+        form->Text4->setText(file);
+        dialogs.clear();
+        dialogs.answer(ui::Button::Yes);
+        form->Command2->click();
+        ASSERT_EQ(dialogs.messages().last(), "数据库操作成功！");
+        ASSERT_TRUE(QFile::exists(file));
+        form->show();
+    }
+    // The library attached with record 0001, backed up (backUp()), then 0002 added.
     void backUpOneRecordThenAddAnother() {
         attach();
         {
             auto db = openFolium();
             db->execute("insert into sm (kzh, marc) values (?, ?)", {"0001", "a\x1e"});
         }
-        form->Text4->setText(machine.path("folium.bak"));
-        dialogs.answer(ui::Button::Yes);
-        form->Command2->click();
-        ASSERT_TRUE(QFile::exists(machine.path("folium.bak")));
-        form->show();
+        ASSERT_NO_FATAL_FAILURE(backUp());
         auto db = openFolium();
         db->execute("insert into sm (kzh, marc) values (?, ?)", {"0002", "b"});
     }
@@ -727,12 +734,7 @@ TEST_P(KelvraDatabase, RestoreSaysHowManyProgramsAreStillConnected) {
         auto db = openFolium();
         db->execute("insert into sm (kzh, marc) values (?, ?)", {"0001", "a\x1e"});
     }
-    const QString file = machine.path("folium.bak");
-    form->Text4->setText(file);
-    dialogs.answer(ui::Button::Yes);
-    form->Command2->click();
-    ASSERT_TRUE(QFile::exists(file));
-    form->show();
+    ASSERT_NO_FATAL_FAILURE(backUp());
 
     auto terminal = openFolium();  // a public search terminal, say, still working
     terminal->execute("insert into sm (kzh, marc) values (?, ?)", {"0002", "b"});
@@ -856,13 +858,8 @@ TEST_P(KelvraDatabase, ARestoreThatCouldNotMakeTheTerminalsRoleIsRefusedBeforeAn
     form->Text3->setText(QString());
     const auto titles = [&] { return this->titles(); };
     openFolium()->execute("insert into sm (kzh, marc) values (?, ?)", {"0001", "a"});
+    ASSERT_NO_FATAL_FAILURE(backUp());
     const QString file = machine.path("folium.bak");
-    form->Text4->setText(file);
-    dialogs.clear();
-    dialogs.answer(ui::Button::Yes);
-    form->Command2->click();
-    ASSERT_EQ(dialogs.messages().last(), "数据库操作成功！");
-    form->show();
     openFolium()->execute("insert into sm (kzh, marc) values (?, ?)", {"0002", "b"});
     const auto databases = [&] {
         // The library and its working copies only: other test programs make and
@@ -899,13 +896,8 @@ TEST_P(KelvraDatabase, ARestoreThatCouldNotMakeTheTerminalsRoleIsRefusedBeforeAn
 TEST_P(KelvraDatabase, WhatAKilledRunLeftIsNamedBeforeTheWorksOutcome) {
     if (GetParam() == Backend::SQLite) GTEST_SKIP() << "an embedded database has no server";
     attach();
+    ASSERT_NO_FATAL_FAILURE(backUp());
     const QString file = machine.path("folium.bak");
-    form->Text4->setText(file);
-    dialogs.clear();
-    dialogs.answer(ui::Button::Yes);
-    form->Command2->click();
-    ASSERT_EQ(dialogs.messages().last(), "数据库操作成功！");
-    form->show();
     // A restore's working copy, marked by a run killed since.
     const QString copy = backup::workingName(folium().database, false);
     const auto leaveCopy = [&] {

@@ -3,6 +3,7 @@
 // Chinese: each ends with one whole library and nothing beside it. PostgreSQL only.
 
 #include "launcher/session/server_utility.h"
+#include "marked_library.h"
 #include "test_support.h"
 
 #include "common/backup/backup.h"
@@ -33,46 +34,12 @@ const QString kLibraryName = QStringLiteral("东城区图书馆");
 
 // A library of the test server under a name of this run's own, its databases and
 // roles dropped before and after.
-class Leftovers : public ::testing::Test {
+class Leftovers : public testing::MarkedLibrary {
 protected:
-    void SetUp() override {
-        testing::ensureApp();
-        QString error;
-        ASSERT_TRUE(db::testing::testServer(&server, &error)) << error.toStdString();
-        marker = QStringLiteral("klo%1n").arg(QCoreApplication::applicationPid());
-        dropAll();
-        library = server;
-        library.database = marker + QStringLiteral("lib");
-        staff = library;
-        staff.user = db::staffLoginName(library.database);
-        staff.password = QStringLiteral("馆员 secret 1");
-    }
-    void TearDown() override { dropAll(); }
+    Leftovers() : MarkedLibrary("klo") {}
 
-    db::ConnectionString on(const QString& database) const {
-        db::ConnectionString cs = server;
-        cs.database = database;
-        return cs;
-    }
-    std::unique_ptr<db::Database> admin() const { return db::Database::open(on(QStringLiteral("postgres"))); }
-    QStringList ours(const char* catalogue, const char* column) {
-        const db::ResultTable t = admin()->select(
-            QStringLiteral("select %1 from %2 where starts_with(cast(%1 as text), ?) order by 1").arg(column, catalogue), {marker});
-        QStringList out;
-        for (const QVariantList& row : t.rows) out << row.value(0).toString();
-        return out;
-    }
     QStringList databases() { return ours("pg_database", "datname"); }
     QStringList roles() { return ours("pg_roles", "rolname"); }
-    void dropAll() {
-        auto a = admin();
-        for (const QString& name : databases())
-            a->execute(QStringLiteral("drop database %1 with (force)").arg(db::quotedAnyName(name)));
-        for (const QString& name : roles()) {
-            a->execute(QStringLiteral("drop owned by %1").arg(db::quotedAnyName(name)));
-            a->execute(QStringLiteral("drop role %1").arg(db::quotedAnyName(name)));
-        }
-    }
     // The server utility's creation as its form runs it: the check, then the
     // creation; *removed what both said was taken away.
     bool create(QString* error, QString* removed) {
@@ -122,8 +89,6 @@ protected:
             .arg(terminals());
     }
 
-    db::ConnectionString server, library, staff;
-    QString marker;
 };
 
 // A creation killed once it made the staff login, then a restore of that name: the

@@ -5,6 +5,7 @@
 
 #include "launcher/session/server_utility.h"
 #include "launcher/session/settings_tool.h"
+#include "marked_library.h"
 #include "test_support.h"
 
 #include "common/backup/backup.h"
@@ -64,43 +65,10 @@ TEST(StaffLoginRules, NamesAndPasswords) {
 
 // A library made by the server utility's creation on the test server, under a name
 // of this run's own, its roles and databases dropped after.
-class StaffLogin : public ::testing::Test {
+class StaffLogin : public testing::MarkedLibrary {
 protected:
-    void SetUp() override {
-        testing::ensureApp();
-        QString error;
-        ASSERT_TRUE(db::testing::testServer(&server, &error)) << error.toStdString();
-        marker = QStringLiteral("kvs%1n").arg(QCoreApplication::applicationPid());
-        dropAll();
-        library = server;
-        library.database = marker + QStringLiteral("lib");
-        staff = library;
-        staff.user = db::staffLoginName(library.database);
-        staff.password = QStringLiteral("馆员 secret 1");
-    }
-    void TearDown() override { dropAll(); }
+    StaffLogin() : MarkedLibrary("kvs") {}
 
-    std::unique_ptr<db::Database> admin() {
-        db::ConnectionString cs = server;
-        cs.database = QStringLiteral("postgres");
-        return db::Database::open(cs);
-    }
-    QStringList ours(const char* catalogue, const char* column) {
-        const db::ResultTable t = admin()->select(
-            QStringLiteral("select %1 from %2 where starts_with(cast(%1 as text), ?) order by 1").arg(column, catalogue), {marker});
-        QStringList out;
-        for (const QVariantList& row : t.rows) out << row.value(0).toString();
-        return out;
-    }
-    void dropAll() {
-        auto a = admin();
-        for (const QString& name : ours("pg_database", "datname"))
-            a->execute(QStringLiteral("drop database %1 with (force)").arg(db::quotedAnyName(name)));
-        for (const QString& name : ours("pg_roles", "rolname")) {
-            a->execute(QStringLiteral("drop owned by %1").arg(db::quotedAnyName(name)));
-            a->execute(QStringLiteral("drop role %1").arg(db::quotedAnyName(name)));
-        }
-    }
     // The utility's creation as its form runs it, with the server login `cs`.
     bool create(const db::ConnectionString& cs, QString* error) {
         ServerSession session;
@@ -114,9 +82,6 @@ protected:
         EXPECT_TRUE(db) << error.toStdString();
         return db;
     }
-
-    db::ConnectionString server, library, staff;
-    QString marker;
 };
 
 // The staff login is a login and nothing more on the server; its password reached

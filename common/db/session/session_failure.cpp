@@ -6,6 +6,17 @@
 
 namespace folium::db {
 
+namespace {
+
+// A failure to open a session told to the user: the embedded library is not
+// opened anew by itself, so its failure is always the file's.
+QString worded(const ConnectionString& cs, SessionFailure::Opening opening, const QString& code, const QString& words) {
+    return opening == SessionFailure::Opening::Anew && cs.isPostgres() ? reopenFailure(cs, code, words)
+                                                                       : connectionFailure(cs, code, words);
+}
+
+}  // namespace
+
 SessionFailure SessionFailure::anotherLibrary(const ConnectionString& cs) {
     SessionFailure failure;
     failure.m_cause = Cause::AnotherLibrary;
@@ -19,9 +30,7 @@ SessionFailure SessionFailure::ofConnection(const ConnectionString& cs, Opening 
     failure.m_cause = Cause::Connection;
     failure.m_code = code;
     failure.m_words = words;
-    // The embedded library is not opened anew by itself: its failure is the file's.
-    failure.m_text = opening == Opening::Anew && cs.isPostgres() ? reopenFailure(cs, code, words)
-                                                                 : connectionFailure(cs, code, words);
+    failure.m_text = worded(cs, opening, code, words);
     return failure;
 }
 
@@ -37,8 +46,7 @@ SessionFailure SessionFailure::ofStatement(const ConnectionString& cs, Opening o
     failure.m_words = error.message();
     // The statement's code names no cause of a refused connection: what failed is
     // said without it, the driver's words after.
-    failure.m_text = opening == Opening::Anew && cs.isPostgres() ? reopenFailure(cs, QString(), error.message())
-                                                                 : connectionFailure(cs, QString(), error.message());
+    failure.m_text = worded(cs, opening, QString(), error.message());
     return failure;
 }
 

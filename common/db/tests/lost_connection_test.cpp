@@ -619,6 +619,14 @@ sql "alter database $2_restoring rename to $2"
     return QString();
 }
 
+// A window of the program opening a connection of its own to `cs` and writing
+// there: what it was told, or "opened".
+QString aWindowWrites(const ConnectionString& cs) {
+    const Failure f = failureOf(
+        [&] { openOwnConnection(cs.toString())->execute("insert into reader (dzzh, dzxm) values ('W1', 'window')"); });
+    return f.failed ? f.message : QStringLiteral("opened");
+}
+
 // The readers of a window's list of `session`'s: what they read, or what they
 // were told.
 QString readAList(Database& session) {
@@ -769,11 +777,7 @@ TEST(ReplacedLibraryTest, EveryConnectionOfTheProgramIsHeldToTheLibraryItFirstOp
         std::function<QString()> open;
     };
     const std::vector<Way> ways = {
-        {"a window's own connection",
-         [&] {
-             const Failure f = failureOf([&] { openOwnConnection(cs.toString())->execute("insert into reader (dzzh, dzxm) values ('W1', 'window')"); });
-             return f.failed ? f.message : QStringLiteral("opened");
-         }},
+        {"a window's own connection", [&] { return aWindowWrites(cs); }},
         {"a list read on its own connections", [&] { return readAList(*session); }},
         {"a plain opening (the set-up's own work)",
          [&] {
@@ -978,12 +982,7 @@ TEST(ReplacedLibraryTest, EveryConnectionOfTheProgramIsHeldToTheFileItFirstOpene
             std::function<QString()> open;
         };
         const std::vector<Way> ways = {
-            {"a window's own connection",
-             [&] {
-                 const Failure f = failureOf(
-                     [&] { openOwnConnection(cs.toString())->execute("insert into reader (dzzh, dzxm) values ('W1', 'window')"); });
-                 return f.failed ? f.message : QStringLiteral("opened");
-             }},
+            {"a window's own connection", [&] { return aWindowWrites(cs); }},
             {"a list read on its own connections", [&] { return readAList(*window); }},
             {"the program's session opened anew",
              [&] {
