@@ -18,6 +18,7 @@
 #include "common/db/terminal/login_judgement.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/testing/library_names.h"
+#include "common/db/testing/marked_names.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/platform/single_instance.h"
@@ -123,21 +124,10 @@ TEST(ServerUtilityCreation, TheRuleForALibrarysNameHoldsAsForTheRestore) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString m = QStringLiteral("kv%1n").arg(QCoreApplication::applicationPid());
-    const auto ours = [&](const char* catalogue, const char* column) {
-        auto admin = db::Database::open(server);
-        const db::ResultTable t = admin->select(
-            QStringLiteral("select %1 from %2 where starts_with(cast(%1 as text), ?) order by 1").arg(column, catalogue), {m});
-        QStringList out;
-        for (const QVariantList& row : t.rows) out << row.value(0).toString();
-        return out;
+    const auto marked = [&](db::testing::Marked what) {
+        return db::testing::markedNames(*db::Database::open(server), what, m);
     };
-    const auto dropAll = [&] {
-        auto admin = db::Database::open(server);
-        for (const QString& name : ours("pg_database", "datname"))
-            admin->execute(QStringLiteral("drop database %1 with (force)").arg(db::quotedAnyName(name)));
-        for (const QString& name : ours("pg_roles", "rolname"))
-            admin->execute(QStringLiteral("drop role %1").arg(db::quotedAnyName(name)));
-    };
+    const auto dropAll = [&] { db::testing::dropMarked(*db::Database::open(server), m); };
     dropAll();
     struct Cleanup {
         std::function<void()> run;
@@ -151,7 +141,7 @@ TEST(ServerUtilityCreation, TheRuleForALibrarysNameHoldsAsForTheRestore) {
         cs.database = c.name;
         ServerSession session;
         ASSERT_TRUE(connectServer(cs, &session, &error)) << error.toStdString();
-        const QStringList databases = ours("pg_database", "datname"), roles = ours("pg_roles", "rolname");
+        const QStringList databases = marked(db::testing::Marked::Databases), roles = marked(db::testing::Marked::Roles);
         if (c.refused) {
             EXPECT_FALSE(databaseMayBeMade(session, &error));
             EXPECT_TRUE(error.startsWith(QStringLiteral("数据库名[") + c.name + QStringLiteral("]"))) << error.toStdString();
@@ -161,8 +151,8 @@ TEST(ServerUtilityCreation, TheRuleForALibrarysNameHoldsAsForTheRestore) {
             EXPECT_EQ(attached, error);
             EXPECT_FALSE(backup::restoreDatabase(cs, backup, &restored));
             EXPECT_EQ(restored, error);
-            EXPECT_EQ(ours("pg_database", "datname"), databases);
-            EXPECT_EQ(ours("pg_roles", "rolname"), roles);
+            EXPECT_EQ(marked(db::testing::Marked::Databases), databases);
+            EXPECT_EQ(marked(db::testing::Marked::Roles), roles);
             continue;
         }
         ASSERT_TRUE(databaseMayBeMade(session, &error)) << error.toStdString();

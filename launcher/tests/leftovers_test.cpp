@@ -38,8 +38,6 @@ class Leftovers : public testing::MarkedLibrary {
 protected:
     Leftovers() : MarkedLibrary("klo") {}
 
-    QStringList databases() { return ours("pg_database", "datname"); }
-    QStringList roles() { return ours("pg_roles", "rolname"); }
     // The server utility's creation as its form runs it: the check, then the
     // creation; *removed what both said was taken away.
     bool create(QString* error, QString* removed) {

@@ -11,8 +11,8 @@
 #include "test_support.h"
 
 #include "common/db/database.h"
-#include "common/db/dialect.h"
 #include "common/db/logins/staff_login.h"
+#include "common/db/testing/marked_names.h"
 #include "common/db/testing/test_database.h"
 
 #include <QCoreApplication>
@@ -50,23 +50,10 @@ protected:
         return cs;
     }
     std::unique_ptr<db::Database> admin() const { return db::Database::open(on(QStringLiteral("postgres"))); }
-    // The names in `column` of the server's `catalogue` that bear this run's mark.
-    QStringList ours(const char* catalogue, const char* column) const {
-        const db::ResultTable t = admin()->select(
-            QStringLiteral("select %1 from %2 where starts_with(cast(%1 as text), ?) order by 1").arg(column, catalogue), {marker});
-        QStringList out;
-        for (const QVariantList& row : t.rows) out << row.value(0).toString();
-        return out;
-    }
-    void dropAll() {
-        auto a = admin();
-        for (const QString& name : ours("pg_database", "datname"))
-            a->execute(QStringLiteral("drop database %1 with (force)").arg(db::quotedAnyName(name)));
-        for (const QString& name : ours("pg_roles", "rolname")) {
-            a->execute(QStringLiteral("drop owned by %1").arg(db::quotedAnyName(name)));
-            a->execute(QStringLiteral("drop role %1").arg(db::quotedAnyName(name)));
-        }
-    }
+    // The server's databases and roles that bear this run's mark.
+    QStringList databases() const { return db::testing::markedNames(*admin(), db::testing::Marked::Databases, marker); }
+    QStringList roles() const { return db::testing::markedNames(*admin(), db::testing::Marked::Roles, marker); }
+    void dropAll() { db::testing::dropMarked(*admin(), marker); }
 
     db::ConnectionString server, library, staff;
     QString marker;

@@ -280,12 +280,12 @@ TEST_F(StaffLogin, WhatNeedsMoreIsToldWithTheLoginToUse) {
                         "或填入数据库管理员建立的检索账号和检索密码。")
              .arg(staff.user)},
     };
-    const QStringList databases = ours("pg_database", "datname"), roles = ours("pg_roles", "rolname");
+    const QStringList databasesBefore = databases(), rolesBefore = roles();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.run(), c.says);
-        EXPECT_EQ(ours("pg_database", "datname"), databases);
-        EXPECT_EQ(ours("pg_roles", "rolname"), roles);
+        EXPECT_EQ(databases(), databasesBefore);
+        EXPECT_EQ(roles(), rolesBefore);
     }
 }
 
@@ -367,7 +367,7 @@ TEST_F(StaffLogin, NothingTheOwnerPlantsRunsWithTheAdministratorsRights) {
             {staff.user, db::staffLoginName(database), backup::restoreLoginName(database)});
         EXPECT_EQ(runs.rowCount(), 0) << runs.value(0, 0).toString().toStdString();
         // No library of the server belongs to a login that may do more than a staff login.
-        for (const QString& name : ours("pg_database", "datname")) {
+        for (const QString& name : databases()) {
             const QString owner =
                 a->scalar("select cast(pg_get_userbyid(datdba) as text) from pg_database where datname = ?", {name}).toString();
             EXPECT_EQ(db::serverRightsBeyondStaff(*a, owner), QStringList()) << name.toStdString();
@@ -421,14 +421,14 @@ TEST_F(StaffLogin, NothingTheOwnerPlantsRunsWithTheAdministratorsRights) {
         db::ConnectionString renamed = library;
         renamed.database = marker + QStringLiteral("new");
         // No staff login of that name on the server: refused, nothing made.
-        const QStringList databases = ours("pg_database", "datname"), roles = ours("pg_roles", "rolname");
+        const QStringList databasesBefore = databases(), rolesBefore = roles();
         EXPECT_FALSE(backup::restoreDatabase(renamed, staffFile, &error));
         EXPECT_EQ(error, QStringLiteral("数据库服务器上没有图书馆[%1]的馆员账号[%2]，恢复不把图书馆交给登录账号[%3]这样的管理员账号，"
                                         "数据库没有恢复：请先在服务器配置工具中按[配置数据库]建立这个图书馆的数据库（同时建立馆员账号[%2]），"
                                         "再把备份恢复到它上面。")
                              .arg(renamed.database, db::staffLoginName(renamed.database), server.user));
-        EXPECT_EQ(ours("pg_database", "datname"), databases);
-        EXPECT_EQ(ours("pg_roles", "rolname"), roles);
+        EXPECT_EQ(databases(), databasesBefore);
+        EXPECT_EQ(roles(), rolesBefore);
         // Made by 配置数据库 first, the library is its staff login's.
         ASSERT_TRUE(create(renamed, &error)) << error.toStdString();
         ASSERT_TRUE(backup::restoreDatabase(renamed, staffFile, &error)) << error.toStdString();
@@ -707,7 +707,7 @@ TEST_F(StaffLogin, ANameTakenOnTheServerIsRefused) {
     EXPECT_FALSE(create(library, &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("数据库服务器上已经有账号[%1]").arg(staff.user))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("drop role ") + db::quotedAnyName(staff.user))) << error.toStdString();
-    EXPECT_TRUE(ours("pg_database", "datname").isEmpty());
+    EXPECT_TRUE(databases().isEmpty());
 }
 
 // The creation run in another process that is killed (SIGKILL) `after` milliseconds
@@ -746,7 +746,7 @@ TEST_F(StaffLogin, ACreationKilledMidwayNeverStopsTheNext) {
             QString ignored;
             create(library, &ignored);
         });
-        if (!ours("pg_database", "datname").contains(library.database)) {
+        if (!databases().contains(library.database)) {
             ServerSession session;
             ASSERT_TRUE(connectServer(library, &session, &error)) << error.toStdString();
             ASSERT_TRUE(databaseMayBeMade(session, &error)) << error.toStdString();
@@ -761,7 +761,7 @@ TEST_F(StaffLogin, ACreationKilledMidwayNeverStopsTheNext) {
             }
         }
         // Whole: its staff login owns all of it, every table there.
-        EXPECT_EQ(ours("pg_database", "datname"), QStringList{library.database});
+        EXPECT_EQ(databases(), QStringList{library.database});
         auto db = openAsStaff();
         ASSERT_TRUE(db);
         EXPECT_EQ(db::checkSchema(*db), db::SchemaState::Ok);
@@ -784,7 +784,7 @@ TEST_F(StaffLogin, ADatabaseOfAnotherKindUnderTheWorkingNameIsKept) {
     EXPECT_EQ(error, QStringLiteral("服务器上已有数据库[%1]（属于登录账号[%2]），它不是本程序建立数据库时留下的，"
                                     "不能建立数据库[%3]：请确认其中没有需要的数据后删除它，再建立。")
                          .arg(working, server.user, library.database));
-    EXPECT_EQ(ours("pg_database", "datname"), QStringList{working});
+    EXPECT_EQ(databases(), QStringList{working});
     // No library takes the working name.
     db::ConnectionString named = library;
     named.database = working;

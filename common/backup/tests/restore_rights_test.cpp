@@ -14,6 +14,7 @@
 #include "common/db/terminal/login_judgement.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/testing/library_names.h"
+#include "common/db/testing/marked_names.h"
 #include "common/db/testing/test_database.h"
 #include "common/platform/testing/killed_run.h"
 
@@ -73,15 +74,8 @@ public:
         db::createDatabase(*open(c), QStringLiteral("测试图书馆"));
         return c;
     }
-    QStringList names(const char* catalogue, const char* column) const {
-        const db::ResultTable t = admin()->select(
-            QStringLiteral("select %1 from %2 where starts_with(cast(%1 as text), ?) order by 1").arg(column, catalogue), {marker});
-        QStringList out;
-        for (const QVariantList& row : t.rows) out << row.value(0).toString();
-        return out;
-    }
-    QStringList databases() const { return names("pg_database", "datname"); }
-    QStringList roles() const { return names("pg_roles", "rolname"); }
+    QStringList databases() const { return db::testing::markedNames(*admin(), db::testing::Marked::Databases, marker); }
+    QStringList roles() const { return db::testing::markedNames(*admin(), db::testing::Marked::Roles, marker); }
     QStringList titles(const db::ConnectionString& c) const {
         auto db = open(c);
         QStringList rows;

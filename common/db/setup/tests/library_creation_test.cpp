@@ -6,6 +6,7 @@
 #include "common/db/database.h"
 #include "common/db/dialect.h"
 #include "common/db/setup/library_creation.h"
+#include "common/db/testing/marked_names.h"
 #include "common/db/testing/test_database.h"
 
 #include <QCoreApplication>
@@ -30,19 +31,7 @@ protected:
     void TearDown() override { dropAll(); }
 
     std::unique_ptr<Database> admin() { return Database::open(server); }
-    QStringList ours(const char* catalogue, const char* column) {
-        const ResultTable t = admin()->select(
-            QStringLiteral("select %1 from %2 where starts_with(cast(%1 as text), ?) order by 1").arg(column, catalogue), {marker});
-        QStringList out;
-        for (const QVariantList& row : t.rows) out << row.value(0).toString();
-        return out;
-    }
-    void dropAll() {
-        auto a = admin();
-        for (const QString& name : ours("pg_database", "datname"))
-            a->execute(QStringLiteral("drop database %1 with (force)").arg(quotedAnyName(name)));
-        for (const QString& name : ours("pg_roles", "rolname")) a->execute(QStringLiteral("drop role %1").arg(quotedAnyName(name)));
-    }
+    void dropAll() { testing::dropMarked(*admin(), marker); }
     ConnectionString library(const QString& name) const {
         ConnectionString cs = server;
         cs.database = name;
