@@ -5,37 +5,95 @@
 // settings tool).
 //
 // A login may do more when it, or a role it is a member of, directly or not and
-// whether or not it inherits the role's rights (it may set role to it), is a
-// superuser, may create roles or databases, replicate or pass row security, or is
-// one of the server's predefined roles that read or write all data, or the
-// server's files or programs. Those roles are named, not looked up by oid: an
-// older server has some of them not at all.
+// whether or not it inherits the role's rights (it may set role to it):
+// - is a superuser, may create roles or databases, replicate or pass row security;
+// - is one of the server's predefined roles (those the server made at its
+//   creation, below the first oid of a user's object): reading or writing all
+//   data, the server's files or programs, every session's statements and settings
+//   (pg_monitor and the roles it holds), ending other logins' sessions, a
+//   checkpoint, a subscription, the upkeep of every table. Only the database
+//   owner's role, which gives the library's owner nothing more, and the reserved
+//   connections' are not counted;
+// - was granted EXECUTE on a routine of the system's catalogue that the server
+//   keeps from PUBLIC (the server's files and folders, large objects to and from
+//   files, the configuration and log files, backups and replication) in any
+//   database of the server: the grants are found in the server's shared
+//   dependencies, the routine's first privileges in pg_init_privs;
+// - was granted a privilege on a setting (SET or ALTER SYSTEM, servers from 15 on:
+//   older ones have no such grants and the statement names no table of them).
+// A superuser may do all: nothing but SUPERUSER is told of it.
 //
 // The statement reads the system's catalogue only, every routine and operator
 // named by its schema, so that a session may run it before its search path is
 // set and whatever a library's owner made in its schemas is found by none of it.
+// It walks the memberships from the login alone.
 
 #include <QString>
 
 namespace folium::db {
 
-// A statement giving the rights beyond a staff login of the login named by the
-// text expression `login` ("session_user", or "?" bound to a name), one a row
-// ("SUPERUSER", "CREATEROLE", "CREATEDB", "REPLICATION", "BYPASSRLS", or the
-// predefined role's name), in order; no rows when it may do no more than a staff
-// login, or is no role of the server.
-inline QString rightsBeyondStaffQuery(const QString& login) {
+// A statement giving, for the login named by the text expression `login`
+// ("session_user", or "?" bound to a name), each right beyond a staff login with
+// the role that holds it, one a row: (right as told, kind, the attribute's, role's,
+// routine's or setting's name, the holder's name, the login's own membership
+// through which it holds it or null when the login holds it itself, the database
+// of a routine's grant when not the session's, or null). Kinds: "attribute"
+// ("SUPERUSER", "CREATEROLE", "CREATEDB", "REPLICATION", "BYPASSRLS"), "role" (a
+// predefined role's name), "routine" (its name by schema with its arguments' types),
+// "setting". No rows when the login may do no more, or is no role of the server.
+inline QString rightsHeldQuery(const QString& login) {
     return QStringLiteral(
-               "select distinct x.a from pg_catalog.pg_roles l, pg_catalog.pg_roles r, pg_catalog.unnest(array["
-               "  case when r.rolsuper then 'SUPERUSER' end, case when r.rolcreaterole then 'CREATEROLE' end,"
-               "  case when r.rolcreatedb then 'CREATEDB' end, case when r.rolreplication then 'REPLICATION' end,"
-               "  case when r.rolbypassrls then 'BYPASSRLS' end,"
-               "  case when r.rolname operator(pg_catalog.=) any (array['pg_read_all_data', 'pg_write_all_data',"
-               "    'pg_read_server_files', 'pg_write_server_files', 'pg_execute_server_program']::pg_catalog.name[])"
-               "    then cast(r.rolname as pg_catalog.text) end]) as x(a) "
-               "where l.rolname operator(pg_catalog.=) cast(%1 as pg_catalog.name)"
-               " and pg_catalog.pg_has_role(l.oid, r.oid, 'MEMBER') and x.a is not null order by 1")
+               "with recursive m(r, via) as ("
+               "  select l.oid, cast(0 as pg_catalog.oid) from pg_catalog.pg_roles l"
+               "  where l.rolname operator(pg_catalog.=) cast(%1 as pg_catalog.name)"
+               "  union select a.roleid, case when m.via operator(pg_catalog.=) cast(0 as pg_catalog.oid)"
+               "    then a.roleid else m.via end"
+               "  from pg_catalog.pg_auth_members a join m on a.member operator(pg_catalog.=) m.r), "
+               "held(kind, what, holder, via, db) as ("
+               "  select 'attribute', x.a, m.r, m.via, cast(0 as pg_catalog.oid)"
+               "  from m join pg_catalog.pg_roles r on r.oid operator(pg_catalog.=) m.r, pg_catalog.unnest(array["
+               "    case when r.rolsuper then 'SUPERUSER' end, case when r.rolcreaterole then 'CREATEROLE' end,"
+               "    case when r.rolcreatedb then 'CREATEDB' end, case when r.rolreplication then 'REPLICATION' end,"
+               "    case when r.rolbypassrls then 'BYPASSRLS' end]) as x(a) where x.a is not null"
+               "  union all select 'role', cast(r.rolname as pg_catalog.text), m.r, m.via, cast(0 as pg_catalog.oid)"
+               "  from m join pg_catalog.pg_roles r on r.oid operator(pg_catalog.=) m.r"
+               "  where m.via operator(pg_catalog.<>) cast(0 as pg_catalog.oid) and not r.rolsuper"
+               "    and r.oid operator(pg_catalog.<) cast(16384 as pg_catalog.oid)"
+               "    and not r.rolname operator(pg_catalog.=) any (array['pg_database_owner',"
+               "      'pg_use_reserved_connections']::pg_catalog.name[])"
+               "  union all select case when s.classid operator(pg_catalog.=) cast('pg_catalog.pg_proc' as pg_catalog.regclass)"
+               "      then 'routine' else 'setting' end,"
+               "    (pg_catalog.pg_identify_object(s.classid, s.objid, 0)).identity, m.r, m.via, s.dbid"
+               "  from m join pg_catalog.pg_shdepend s on s.refobjid operator(pg_catalog.=) m.r"
+               "    and s.refclassid operator(pg_catalog.=) cast('pg_catalog.pg_authid' as pg_catalog.regclass)"
+               "    and s.deptype operator(pg_catalog.=) 'a'"
+               "  where (s.classid operator(pg_catalog.=) cast('pg_catalog.pg_proc' as pg_catalog.regclass)"
+               "      and s.objid operator(pg_catalog.<) cast(16384 as pg_catalog.oid)"
+               "      and exists (select from pg_catalog.pg_init_privs i"
+               "        where i.objoid operator(pg_catalog.=) s.objid and i.classoid operator(pg_catalog.=) s.classid"
+               "          and i.objsubid operator(pg_catalog.=) 0 and not exists (select"
+               "            from pg_catalog.aclexplode(i.initprivs) e where e.grantee operator(pg_catalog.=) cast(0 as pg_catalog.oid))))"
+               "    or s.classid operator(pg_catalog.=) pg_catalog.to_regclass('pg_catalog.pg_parameter_acl')) "
+               "select case when h.kind operator(pg_catalog.=) 'routine' then pg_catalog.concat('EXECUTE ', h.what, d.shown)"
+               "    when h.kind operator(pg_catalog.=) 'setting' then pg_catalog.concat('GRANT ON PARAMETER ', h.what) else h.what end,"
+               "  h.kind, h.what, cast(pg_catalog.pg_get_userbyid(h.holder) as pg_catalog.text),"
+               "  case when h.via operator(pg_catalog.<>) cast(0 as pg_catalog.oid)"
+               "    then cast(pg_catalog.pg_get_userbyid(h.via) as pg_catalog.text) end, d.name "
+               "from held h left join lateral (select cast(b.datname as pg_catalog.text),"
+               "    pg_catalog.concat('（数据库 ', b.datname, '）') from pg_catalog.pg_database b"
+               "  where b.oid operator(pg_catalog.=) h.db and h.db operator(pg_catalog.<>) cast(0 as pg_catalog.oid)"
+               "    and b.datname operator(pg_catalog.<>) pg_catalog.current_database()) as d(name, shown) on true "
+               "where (h.kind operator(pg_catalog.=) 'attribute' and h.what operator(pg_catalog.=) 'SUPERUSER')"
+               "  or not exists (select from held s where s.kind operator(pg_catalog.=) 'attribute'"
+               "    and s.what operator(pg_catalog.=) 'SUPERUSER')")
         .arg(login);
+}
+
+// The rights beyond a staff login alone, one a row, each once, in order: no rows
+// when the login may do no more than a staff login, or is no role of the server.
+inline QString rightsBeyondStaffQuery(const QString& login) {
+    return QStringLiteral("select distinct h.a from (") + rightsHeldQuery(login) +
+           QStringLiteral(") as h(a, k, w, r, v, d) order by 1");
 }
 
 // The same as a condition: true when the login named by `login` may do more.

@@ -62,4 +62,25 @@ QStringList serverRightsBeyondStaff(Database& db);
 // The same of the login `login` (empty too when the server has no such role).
 QStringList serverRightsBeyondStaff(Database& db, const QString& login);
 
+// The statements a server's administrator runs to take back from the login
+// `login` every right beyond a staff login it holds, one a line, each once: a
+// right the login holds through a role it is a member of goes with that membership
+// (revoke "group" from "login"), one of its own with the attribute (alter role
+// "login" nocreatedb), the grant on the routine (revoke execute on function
+// pg_catalog.pg_read_binary_file(pg_catalog.text) from "login"; in another
+// database, said so) or on the setting (revoke set, alter system on parameter …
+// from "login"). Every name quoted. Empty when it may do no more, when the login
+// is the server's first superuser (which no statement may make less), and on
+// SQLite. Throws DbError.
+QStringList rightsTakeBack(Database& db, const QString& login);
+// The same as a sentence that ends a refusal naming the login's rights, in
+// Chinese: "请数据库服务器的管理员执行：…；…。"; empty where rightsTakeBack is.
+QString rightsTakeBackAdvice(Database& db, const QString& login);
+// Where the library's staff login `staff` is on the server and may do more than a
+// staff login (given a right since it was made), that said in Chinese with the
+// statements that take the rights back: "馆员账号[x]在数据库服务器上还有…（CREATEDB）：
+// 请数据库服务器的管理员执行：alter role "x" nocreatedb。"; empty otherwise and on
+// SQLite. Throws DbError.
+QString staffLoginRightsRefusal(Database& db, const QString& staff);
+
 }  // namespace folium::db
