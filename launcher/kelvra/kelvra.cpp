@@ -337,6 +337,19 @@ void kelvra::Command1_Click() {
 
 void kelvra::handToStaff(const QString& owner) {
     const QString staff = staffLogin(*gConn);
+    // A staff login that may do more is no owner to hand to: its rights go first.
+    QString mayDoMore;
+    try {
+        ui::WaitCursor wait;
+        mayDoMore = staffLoginMayDoMore(*gConn);
+    } catch (const db::DbError& e) {
+        mayDoMore = e.message();
+    }
+    if (!mayDoMore.isEmpty()) {
+        attachFailed(QStringLiteral("数据库[%1]属于账号[%2]，程序不打开这样的图书馆。").arg(gConn->folium.database, owner) +
+                     mayDoMore);
+        return;
+    }
     if (const QString refusal = staffPasswordRefusal(Text5->text(), Text6->text()); !refusal.isEmpty()) {
         ui::dialogs().info(QStringLiteral("数据库[%1]属于账号[%2]，它在数据库服务器上还有馆员账号没有的权限，"
                                           "程序不打开这样的图书馆；配置数据库要把它交给馆员账号[%3]。")

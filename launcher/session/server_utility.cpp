@@ -201,14 +201,29 @@ QString ownerToHandOver(const ServerSession& session) {
     }
 }
 
+QString staffLoginMayDoMore(const ServerSession& session) {
+    if (!session.folium.isPostgres() || !session.master) return {};
+    return db::staffLoginRightsRefusal(*session.master, db::staffLoginName(session.folium.database));
+}
+
 bool handLibraryToStaff(const ServerSession& session, const QString& staffPassword, QString* error) {
     const db::ConnectionString& cs = session.folium;
     if (!cs.isPostgres() || !session.master) return fail(error, QStringLiteral("没有连接数据库服务器。"));
-    if (const QString refusal = staffPasswordRefusal(staffPassword, staffPassword); !refusal.isEmpty())
-        return fail(error, refusal);
     const QString staff = db::staffLoginName(cs.database);
     try {
-        if (const QString refusal = db::staffLoginRefusal(*session.master, staff, cs.database); !refusal.isEmpty())
+        if (const QString refusal = staffLoginMayDoMore(session); !refusal.isEmpty())
+            return fail(error, QStringLiteral("不能把数据库[%1]交给馆员账号[%2]：").arg(cs.database, staff) + refusal);
+    } catch (const db::DbError& e) {
+        return fail(error, e.message());
+    }
+    if (const QString refusal = staffPasswordRefusal(staffPassword, staffPassword); !refusal.isEmpty())
+        return fail(error, refusal);
+    try {
+        // A staff login on the server already (one of an earlier hand-over, or made
+        // by hand) that may do no more is given the library and its password anew.
+        const bool there =
+            session.master->scalar(QStringLiteral("select count(*) from pg_roles where rolname = ?"), {staff}).toInt() > 0;
+        if (const QString refusal = db::staffLoginRefusal(*session.master, staff, cs.database, there); !refusal.isEmpty())
             return fail(error, refusal);
         // Giving away another login's objects needs a superuser, or that login itself.
         const db::ResultTable me = session.master->select(
@@ -223,7 +238,8 @@ bool handLibraryToStaff(const ServerSession& session, const QString& staffPasswo
         auto library = db::Database::open(cs, &reason);
         if (!library) return fail(error, reason);
         library->setReopensWhenLost(false);
-        db::createStaffLogin(*library, staff, staffPassword);
+        if (there) db::handToStaffLogin(*library, staff, staffPassword);
+        else db::createStaffLogin(*library, staff, staffPassword);
     } catch (const db::DbError& e) {
         return fail(error, e.message());
     }

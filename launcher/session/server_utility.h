@@ -85,11 +85,17 @@ bool attachDatabase(const ServerSession& session, const QString& libraryName, QS
 // not there, its owner may do no more, the server cannot say, and on SQLite.
 QString ownerToHandOver(const ServerSession& session);
 // Makes the library's staff login with `staffPassword` and gives it the library
-// and all it holds (db::createStaffLogin), as a creation would have; false and why
-// in Chinese when the login may not (a superuser, or the owner itself that may
-// create roles, hands it over), the staff login's name is taken or the password
-// is refused (staffPasswordRefusal).
+// and all it holds (db::createStaffLogin), as a creation would have; a staff login
+// already on the server is given the library and the password anew
+// (db::handToStaffLogin). False and why in Chinese when the login may not (a
+// superuser, or the owner itself that may create roles, hands it over), the staff
+// login may do more than a staff login (staffLoginMayDoMore) or the password is
+// refused (staffPasswordRefusal).
 bool handLibraryToStaff(const ServerSession& session, const QString& staffPassword, QString* error);
+// PostgreSQL: where the library's staff login is on the server and may do more
+// than a staff login, why no hand-over helps, in Chinese with the statements that
+// take its rights back (db::staffLoginRightsRefusal); empty otherwise. Throws DbError.
+QString staffLoginMayDoMore(const ServerSession& session);
 
 // PostgreSQL: the staff login of the library the session names
 // (db::staffLoginName); empty on SQLite, which has no logins.

@@ -51,7 +51,8 @@ db::ConnectionString connectionOf(const SettingsForm& form);
 // may do more on the server than the library's staff login (db::serverRightsBeyondStaff,
 // asked of a session of that login in the library, or in the server's own database
 // `postgres` where the library does not let it in), said with the staff login to fill
-// in instead; or the library does not open with it: "设置没有保存：" and why, as the
+// in instead and the statements that take the rights back (db::rightsTakeBack); or
+// the library does not open with it: "设置没有保存：" and why, as the
 // connection's failure says it (decided by its code, db::connectionFailure). Empty
 // when it may be stored: SQLite (a file has no logins), or no login.
 QString loginRefusal(const db::ConnectionString& cs);

@@ -187,7 +187,7 @@ TEST(PgTools, PasswordOnlyInThePasswordFile) {
                                  "--dbname",
                                  "dbname='folium' connect_timeout=10 keepalives=1 keepalives_idle=20 "
                                  "keepalives_interval=5 keepalives_count=4 tcp_user_timeout=40000 "
-                                 "options='-c search_path=pg_catalog,pg_temp -c tcp_keepalives_idle=20 -c tcp_keepalives_interval=5 "
+                                 "options='-c search_path=pg_catalog,pg_temp -c role=none -c tcp_keepalives_idle=20 -c tcp_keepalives_interval=5 "
                                  "-c tcp_keepalives_count=4 -c tcp_user_timeout=40000'"}));
     for (const QString& arg : args) EXPECT_FALSE(arg.contains("s3cr"));
     // A name that reads like a connection string stays a name.

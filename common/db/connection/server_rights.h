@@ -101,13 +101,15 @@ inline QString mayDoMoreThanStaffCondition(const QString& login) {
     return QStringLiteral("exists (") + rightsBeyondStaffQuery(login) + QLatin1Char(')');
 }
 
-// The owner of the database the session is in, as text, with the rights beyond a
-// staff login it has, one a row as rightsBeyondStaffQuery gives them: no rows when
-// the owner may do no more than a staff login.
-inline QString libraryOwnerRightsQuery() {
+// The owner of the database named by the text expression `database` (the
+// session's own by default; "?" bound to a name twice: the expression is read
+// twice), as text, with the rights beyond a staff login it has, one a row as
+// rightsBeyondStaffQuery gives them: no rows when the owner may do no more than a
+// staff login, or no such database is on the server.
+inline QString libraryOwnerRightsQuery(const QString& database = QStringLiteral("pg_catalog.current_database()")) {
     const QString owner = QStringLiteral(
         "(select pg_catalog.pg_get_userbyid(d.datdba) from pg_catalog.pg_database d "
-        "where d.datname operator(pg_catalog.=) pg_catalog.current_database())");
+        "where d.datname operator(pg_catalog.=) cast(%1 as pg_catalog.name))").arg(database);
     return QStringLiteral("select cast(%1 as pg_catalog.text), o.a from (").arg(owner) + rightsBeyondStaffQuery(owner) +
            QStringLiteral(") as o(a)");
 }

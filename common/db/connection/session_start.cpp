@@ -4,7 +4,7 @@ namespace folium::db {
 
 QString sessionStartOptions(const QStringList& settings) {
     QString options = QStringLiteral("options='-c search_path=") +
-                      QString::fromLatin1(kCatalogueSearchPath).remove(QLatin1Char(' '));
+                      QString::fromLatin1(kCatalogueSearchPath).remove(QLatin1Char(' ')) + QStringLiteral(" -c role=none");
     for (const QString& setting : settings) options += QStringLiteral(" -c ") + setting;
     return options + QLatin1Char('\'');
 }

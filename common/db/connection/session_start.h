@@ -10,6 +10,11 @@
 // the system's, a view in a table's place — is found by none of the session's
 // first statements. Database::configure() then gives the library's tables to the
 // sessions that may do no more than a staff login (sessionSearchPathQuery).
+//
+// Every session starts as its own login too (role none): the owner of a library
+// may give every session of its database a role (alter database ... set role), and
+// a login itself a role in that database; a session of the administrator's would
+// then act as the staff login, a terminal's session as another role.
 
 #include "common/db/connection/server_rights.h"
 
@@ -22,7 +27,7 @@ namespace folium::db {
 // login may do more than a staff login.
 inline constexpr char kCatalogueSearchPath[] = "pg_catalog, pg_temp";
 
-// The connection's "options='…'" setting: the catalogue's search path, then
+// The connection's "options='…'" setting: the catalogue's search path, no role, then
 // `settings` ("name=value", plain words and numbers: nothing in them is quoted).
 QString sessionStartOptions(const QStringList& settings);
 

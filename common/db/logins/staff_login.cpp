@@ -58,7 +58,12 @@ QString staffLoginRefusal(Database& server, const QString& name, const QString& 
     return {};
 }
 
-void createStaffLogin(Database& library, const QString& name, const QString& password) {
+namespace {
+
+// Gives the login `name` the library the connection is in, as createStaffLogin
+// tells, the login made first (`made`) or, already on the server, given `password`
+// anew; in one transaction.
+void giveLibrary(Database& library, const QString& name, const QString& password, bool made) {
     if (library.kind() != Kind::PostgreSQL) throw DbError(QStringLiteral("嵌入式数据库没有登录账号。"));
     const QString staff = quotedAnyName(name);
     const auto quotedScalar = [&](const char* query) {
@@ -69,10 +74,11 @@ void createStaffLogin(Database& library, const QString& name, const QString& pas
     // the login that may do more than a staff login an older library was left to.
     const QString owner =
         library.scalar(QStringLiteral("select cast(datdba as text) from pg_database where datname = current_database()")).toString();
-    executeRoleStatement(library, QStringLiteral("create role ") + staff +
-                                      QStringLiteral(" login nosuperuser nocreatedb nocreaterole noreplication nobypassrls"
-                                                     " password ") +
-                                      verifierLiteral(scramVerifier(library, name, password)));
+    const QString verifier = verifierLiteral(scramVerifier(library, name, password));
+    executeRoleStatement(library, made ? QStringLiteral("create role ") + staff +
+                                             QStringLiteral(" login nosuperuser nocreatedb nocreaterole noreplication"
+                                                            " nobypassrls password ") + verifier
+                                       : QStringLiteral("alter role ") + staff + QStringLiteral(" login password ") + verifier);
     // Giving a role one's objects needs acting as it: a superuser may; a login that
     // may create roles makes itself a member first.
     if (!library.scalar(QStringLiteral("select rolsuper from pg_roles where rolname = current_user")).toBool())
@@ -90,6 +96,16 @@ void createStaffLogin(Database& library, const QString& name, const QString& pas
                              QStringLiteral("alter ") + kind + QLatin1Char(' ') + object + QStringLiteral(" owner to ") + staff);
     }
     tx.commit();
+}
+
+}  // namespace
+
+void createStaffLogin(Database& library, const QString& name, const QString& password) {
+    giveLibrary(library, name, password, true);
+}
+
+void handToStaffLogin(Database& library, const QString& name, const QString& password) {
+    giveLibrary(library, name, password, false);
 }
 
 QStringList notOwnedBy(Database& library, const QString& login) {
@@ -157,6 +173,23 @@ QString staffLoginRightsRefusal(Database& db, const QString& staff) {
     return QStringLiteral("馆员账号[%1]在数据库服务器上还有馆员账号不该有的权限（%2）：")
                .arg(staff, rights.join(QStringLiteral("、"))) +
            rightsTakeBackAdvice(db, staff);
+}
+
+QString libraryOwnerRefusal(Database& db, const QString& library) {
+    if (db.kind() != Kind::PostgreSQL) return {};
+    const ResultTable owner = db.select(libraryOwnerRightsQuery(QStringLiteral("?")), {library, library});
+    if (owner.rowCount() == 0) return {};
+    QStringList rights;
+    for (const QVariantList& row : owner.rows) rights << row.value(1).toString();
+    const QString login = owner.value(0, 0).toString(), staff = staffLoginName(library);
+    // The staff login given more since: no hand-over helps, the rights go.
+    if (login == staff)
+        return QStringLiteral("程序不打开图书馆数据库[%1]：").arg(library) + staffLoginRightsRefusal(db, staff);
+    return QStringLiteral("图书馆数据库[%1]的所有者是登录账号[%2]，它在数据库服务器上还有馆员账号没有的权限（%3）："
+                          "程序不打开这样的账号所有的图书馆。请数据库服务器的管理员在服务器配置工具中按[配置数据库]，"
+                          "把这个图书馆交给它的馆员账号[%4]，再在系统配置工具中填写馆员账号[%4]和它的密码。")
+               .arg(library, login, rights.join(QStringLiteral("、")), staff) +
+           staffLoginRightsRefusal(db, staff);
 }
 
 QStringList serverRightsBeyondStaff(Database& db) {

@@ -45,6 +45,10 @@ QString staffLoginRefusal(Database& server, const QString& name, const QString& 
 // staff login owns (one of an older version, or made by hand), which is handed
 // over so. Throws DbError (in Chinese where the login may not).
 void createStaffLogin(Database& library, const QString& name, const QString& password);
+// The same to the login `name` already on the server (one a hand-over refused
+// before, or made by hand), which may do no more than a staff login (checked
+// before): it is given `password` anew (its verifier sent) and may log in.
+void handToStaffLogin(Database& library, const QString& name, const QString& password);
 
 // What of the database's own objects (the database itself, its tables, views,
 // sequences and routines, outside the server's extensions) does not belong to
@@ -82,5 +86,13 @@ QString rightsTakeBackAdvice(Database& db, const QString& login);
 // 请数据库服务器的管理员执行：alter role "x" nocreatedb。"; empty otherwise and on
 // SQLite. Throws DbError.
 QString staffLoginRightsRefusal(Database& db, const QString& staff);
+
+// Why the programs do not open the library `library` of the server `db` is a
+// session of: its owner may do more than a staff login (server_rights.h), in
+// Chinese with the cure: 配置数据库's hand-over to the staff login, or, where the
+// staff login owns it or would be handed it and may do more itself, the
+// statements that take its rights back. Empty when the owner may do no more, when
+// no such library is there, and on SQLite. Throws DbError.
+QString libraryOwnerRefusal(Database& db, const QString& library);
 
 }  // namespace folium::db

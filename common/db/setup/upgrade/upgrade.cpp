@@ -144,21 +144,8 @@ SchemaState checkAndUpgradeSchema(Database& db) {
     // which the server utility's 配置数据库 hands to the staff login), and as such a
     // login, never as one that may do more (database.h, catalogueOnly).
     if (db.kind() == Kind::PostgreSQL) {
-        const ResultTable owner = db.select(libraryOwnerRightsQuery());
         const QString library = db.connectionString().database, staff = staffLoginName(library);
-        if (owner.rowCount() > 0) {
-            QStringList rights;
-            for (const QVariantList& row : owner.rows) rights << row.value(1).toString();
-            const QString login = owner.value(0, 0).toString();
-            // The staff login given more since: no hand-over helps, the rights go.
-            if (login == staff)
-                throw DbError(QStringLiteral("程序不打开图书馆数据库[%1]：").arg(library) + staffLoginRightsRefusal(db, staff));
-            throw DbError(QStringLiteral("图书馆数据库[%1]的所有者是登录账号[%2]，它在数据库服务器上还有馆员账号没有的权限（%3）："
-                                         "程序不打开这样的账号所有的图书馆。请数据库服务器的管理员在服务器配置工具中按[配置数据库]，"
-                                         "把这个图书馆交给它的馆员账号[%4]，再在系统配置工具中填写馆员账号[%4]和它的密码。")
-                              .arg(library, login, rights.join(QStringLiteral("、")), staff) +
-                          staffLoginRightsRefusal(db, staff));
-        }
+        if (const QString refusal = libraryOwnerRefusal(db, library); !refusal.isEmpty()) throw DbError(refusal);
         if (db.catalogueOnly()) {
             const QString login = db.scalar(QStringLiteral("select cast(session_user as pg_catalog.text)")).toString();
             throw DbError(QStringLiteral("登录账号[%1]在数据库服务器上还有馆员账号没有的权限（%2），也不是图书馆数据库[%3]的所有者："
