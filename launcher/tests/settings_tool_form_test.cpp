@@ -490,18 +490,36 @@ TEST_F(SettingsToolForm, ATerminalWithoutALoginOfItsOwnSaysWhyAndStoresNothing) 
 }
 
 // A login that may do more on the server than the library's staff login, by its
-// attributes or by a role it belongs to, is refused in Chinese naming the staff
-// login, before anything is made: the settings file stays as it was, byte for byte.
+// attributes, by a role it belongs to, by a grant on a routine of the server's
+// files or large objects (in the library or in another database, its own or a
+// group's) or on a setting, is refused in Chinese naming the staff login and the
+// statements that take each right back, before anything is made: the settings file
+// stays as it was, byte for byte. A superuser is told as SUPERUSER alone.
 TEST_F(SettingsToolForm, ALoginThatMayDoMoreThanTheStaffLoginIsNotStored) {
     db::ConnectionString server, folium;
     ASSERT_NO_FATAL_FAILURE(testLibrary(&server, &folium));
     auto admin = db::Database::open(server);
     ASSERT_TRUE(admin);
+    auto inLibrary = db::Database::open(folium);
+    ASSERT_TRUE(inLibrary);
     dropTerminalLogins(*admin, folium.database);
-    const ServerLoginScope maker(*admin, folium.database + QStringLiteral("_role_maker"), QStringLiteral("createrole"));
-    const ServerLoginScope member(*admin, folium.database + QStringLiteral("_program_runner"), QStringLiteral("nocreaterole"));
-    admin->execute(QStringLiteral("grant pg_execute_server_program to %1").arg(db::quotedAnyName(member.name)));
-    for (const QString& login : {maker.name, member.name})
+    const auto name = [&](const char* what) { return folium.database + QLatin1Char('_') + QLatin1String(what); };
+    const ServerLoginScope maker(*admin, name("role_maker"), QStringLiteral("createrole"));
+    const ServerLoginScope member(*admin, name("program_runner"), QStringLiteral("nocreaterole"));
+    const ServerLoginScope reader(*admin, name("file_reader"), {});
+    const ServerLoginScope importer(*admin, name("importer"), {});
+    const ServerLoginScope importers(*admin, name("importers"), {});
+    const ServerLoginScope tuner(*admin, name("tuner"), {});
+    const ServerLoginScope tuners(*admin, name("tuners"), {});
+    const auto q = [](const ServerLoginScope& login) { return db::quotedAnyName(login.name); };
+    admin->execute(QStringLiteral("grant pg_execute_server_program to %1").arg(q(member)));
+    inLibrary->execute(QStringLiteral("grant execute on function pg_catalog.pg_read_binary_file(text) to %1").arg(q(reader)));
+    // In the server's own database, to a group of the login's.
+    admin->execute(QStringLiteral("grant execute on function pg_catalog.lo_import(text) to %1").arg(q(importers)));
+    admin->execute(QStringLiteral("grant %1 to %2").arg(q(importers), q(importer)));
+    admin->execute(QStringLiteral("grant alter system on parameter shared_buffers to %1").arg(q(tuners)));
+    admin->execute(QStringLiteral("grant %1 to %2").arg(q(tuners), q(tuner)));
+    for (const QString& login : {maker.name, member.name, reader.name, importer.name, tuner.name})
         admin->execute(QStringLiteral("grant connect on database %1 to %2")
                            .arg(db::quotedAnyName(folium.database), db::quotedAnyName(login)));
     const QString instance = QStringLiteral("%1:%2").arg(server.host).arg(server.port);
@@ -512,13 +530,27 @@ TEST_F(SettingsToolForm, ALoginThatMayDoMoreThanTheStaffLoginIsNotStored) {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     const QByteArray before = fileBytes();
+    // The server's first superuser may not be made less: no statement is told for it.
+    const QString superTakeBack =
+        admin->scalar(QStringLiteral("select rolname = pg_get_userbyid(10) from pg_roles where rolname = ?"), {server.user})
+                .toBool()
+            ? QString()
+            : QStringLiteral("alter role %1 nosuperuser").arg(db::quotedAnyName(server.user));
     const struct {
-        QString login, password;
-        const char* rights;  // nullptr: the superuser's, every one of them
+        QString login, password, rights, takeBack;
     } cases[] = {
-        {server.user, server.password, nullptr},
-        {maker.name, QStringLiteral("maker pw"), "CREATEROLE"},
-        {member.name, QStringLiteral("member pw"), "pg_execute_server_program"},
+        {server.user, server.password, QStringLiteral("SUPERUSER"), superTakeBack},
+        {maker.name, QStringLiteral("pw"), QStringLiteral("CREATEROLE"),
+         QStringLiteral("alter role %1 nocreaterole").arg(q(maker))},
+        {member.name, QStringLiteral("pw"), QStringLiteral("pg_execute_server_program"),
+         QStringLiteral("revoke \"pg_execute_server_program\" from %1").arg(q(member))},
+        {reader.name, QStringLiteral("pw"), QStringLiteral("EXECUTE pg_catalog.pg_read_binary_file(pg_catalog.text)"),
+         QStringLiteral("revoke execute on function pg_catalog.pg_read_binary_file(pg_catalog.text) from %1").arg(q(reader))},
+        {importer.name, QStringLiteral("pw"),
+         QStringLiteral("EXECUTE pg_catalog.lo_import(pg_catalog.text)（数据库 %1）").arg(server.database),
+         QStringLiteral("revoke %1 from %2").arg(q(importers), q(importer))},
+        {tuner.name, QStringLiteral("pw"), QStringLiteral("GRANT ON PARAMETER shared_buffers"),
+         QStringLiteral("revoke %1 from %2").arg(q(tuners), q(tuner))},
     };
     const QString says = QStringLiteral("账号[%1]不是馆员账号，它在数据库服务器上还有[%2]的权限：本机的设置不保存这样的账号和它的密码。"
                                         "请填写图书馆的馆员账号[folium_staff]和它的密码。");
@@ -528,14 +560,11 @@ TEST_F(SettingsToolForm, ALoginThatMayDoMoreThanTheStaffLoginIsNotStored) {
         fill(instance, c.login, c.password);
         press("Command1");
         ASSERT_EQ(dialogs.asked().size(), 1) << dialogs.messages().join('|').toStdString();
-        const QString told = dialogs.asked()[0].text;
-        if (c.rights) {
-            EXPECT_EQ(told, says.arg(c.login, QString::fromLatin1(c.rights)));
-        } else {
-            const QStringList around = says.arg(c.login, QStringLiteral("\n")).split(QLatin1Char('\n'));
-            EXPECT_TRUE(told.startsWith(around[0]) && told.endsWith(around[1])) << told.toStdString();
-            EXPECT_TRUE(told.contains(QStringLiteral("SUPERUSER"))) << told.toStdString();
-        }
+        EXPECT_EQ(dialogs.asked()[0].text,
+                  says.arg(c.login, c.rights) +
+                      (c.takeBack.isEmpty() ? QString()
+                                            : QStringLiteral("要保存这个账号，请数据库服务器的管理员执行：") + c.takeBack +
+                                                  QStringLiteral("。")));
         EXPECT_EQ(dialogs.asked()[0].title, QStringLiteral("系统提示"));
         EXPECT_EQ(form->focusWidget(), Text2);
         EXPECT_TRUE(form->isVisible());
@@ -546,6 +575,7 @@ TEST_F(SettingsToolForm, ALoginThatMayDoMoreThanTheStaffLoginIsNotStored) {
                       .toInt(),
                   0);
     }
+    inLibrary.reset();
     db::dropServerDatabase(folium);
 }
 
