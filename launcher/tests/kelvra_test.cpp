@@ -14,6 +14,7 @@
 #include "common/backup/working_copies.h"
 #include "common/db/dialect.h"
 #include "common/db/logins/login_names.h"
+#include "common/db/logins/staff_login.h"
 #include "common/db/setup/setup.h"
 #include "common/db/terminal/login_judgement.h"
 #include "common/db/terminal/search_role.h"
@@ -643,6 +644,86 @@ TEST_P(KelvraDatabase, ALoginThatMayMakeNoLoginsIsRefusedBeforeAnythingIsMade) {
     EXPECT_FALSE(admin->scalar("select 1 from pg_database where datname = 'folium'").isValid());
     EXPECT_FALSE(admin->scalar("select 1 from pg_roles where rolname = 'folium_staff'").isValid());
     EXPECT_EQ(stored(settings::kConStr), "<none>");
+}
+
+// A library the server's administrator came to own while its staff login stayed
+// on the server: the staff login's start is told the owner's refusal (not that it
+// is no login of the library); 配置数据库 hands the library to that staff login with
+// the password typed twice, which the programs then start with. Where the staff
+// login may do more (CREATEDB), the start and 配置数据库 name the statement that takes
+// it back, whoever owns the library.
+TEST_P(KelvraDatabase, ALibraryGoesToItsStaffLoginAlreadyThereOrItsRightsAreToldToTakeBack) {
+    if (GetParam() == Backend::SQLite) GTEST_SKIP() << "an embedded database has no logins";
+    attach();
+    db::ConnectionString server = folium();
+    server.database = QStringLiteral("postgres");
+    auto admin = db::Database::open(server);
+    ASSERT_TRUE(admin);
+    struct Cleanup {
+        std::function<void()> run;
+        ~Cleanup() { run(); }
+    } cleanup{[&] { admin->execute("alter role folium_staff nocreatedb"); }};
+    {
+        auto in = db::Database::open(folium());
+        ASSERT_TRUE(in);
+        in->execute("reassign owned by folium_staff to current_user");
+    }
+    const QString ownerRefusal =
+        QStringLiteral("图书馆数据库[folium]的所有者是登录账号[%1]，它在数据库服务器上还有馆员账号没有的权限（SUPERUSER）："
+                       "程序不打开这样的账号所有的图书馆。请数据库服务器的管理员在服务器配置工具中按[配置数据库]，"
+                       "把这个图书馆交给它的馆员账号[folium_staff]，再在系统配置工具中填写馆员账号[folium_staff]和它的密码。")
+            .arg(login);
+    const QString staffRights = QStringLiteral("馆员账号[folium_staff]在数据库服务器上还有馆员账号不该有的权限（CREATEDB）："
+                                               "请数据库服务器的管理员执行：alter role \"folium_staff\" nocreatedb。");
+    const auto startRefusal = [&](const db::ConnectionString& cs) {
+        QString error;
+        EXPECT_FALSE(settings::openLauncherDatabase(cs, &error));
+        return error;
+    };
+    EXPECT_EQ(startRefusal(workstations()), ownerRefusal);
+    const QString verifierBefore =
+        admin->scalar("select cast(rolpassword as text) from pg_authid where rolname = 'folium_staff'").toString();
+    admin->execute("alter role folium_staff createdb");
+    EXPECT_EQ(startRefusal(workstations()), ownerRefusal + staffRights);
+    const auto handOver = [&] {
+        dialogs.clear();
+        form->Text2->setText(login);
+        form->Text3->setText(password);
+        form->Command1->click();
+        return dialogs.messages();
+    };
+    EXPECT_EQ(handOver(), QStringList{QStringLiteral("配置数据库错误:数据库[folium]属于账号[%1]，程序不打开这样的图书馆。").arg(login) +
+                                      staffRights});
+    EXPECT_EQ(admin->scalar("select pg_get_userbyid(datdba) from pg_database where datname = 'folium'").toString(), login);
+
+    admin->execute("alter role folium_staff nocreatedb");
+    const QString newPassword = QStringLiteral("新的 pass 2");
+    form->Text5->setText(newPassword);
+    form->Text6->setText(newPassword);
+    EXPECT_EQ(handOver(), QStringList{QStringLiteral("数据库[folium]原来属于账号[%1]，它在数据库服务器上还有馆员账号没有的权限；"
+                                                     "现在数据库和其中的数据表、视图和函数都交给了馆员账号[folium_staff]。"
+                                                     "各工作站请用馆员账号[folium_staff]登录。")
+                                          .arg(login)});
+    const db::ConnectionString renewed = serverConnection(instance, "folium_staff", newPassword);
+    EXPECT_EQ(stored(settings::kConStr), renewed.toString());
+    {
+        QString error;
+        auto db = settings::openLauncherDatabase(renewed, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        EXPECT_EQ(db->scalar("select cast(current_user as text)").toString(), "folium_staff");
+        EXPECT_EQ(db::notOwnedBy(*db, "folium_staff"), QStringList{});
+    }
+    // Its password set anew, as a verifier (the test server trusts its logins).
+    const QString verifier =
+        admin->scalar("select cast(rolpassword as text) from pg_authid where rolname = 'folium_staff'").toString();
+    EXPECT_TRUE(verifier.startsWith("SCRAM-SHA-256$"));
+    EXPECT_NE(verifier, verifierBefore);
+
+    // The staff login that owns the library given more: no hand-over helps.
+    admin->execute("alter role folium_staff createdb");
+    EXPECT_EQ(startRefusal(renewed), QStringLiteral("程序不打开图书馆数据库[folium]：") + staffRights);
+    EXPECT_EQ(handOver(), QStringList{QStringLiteral("配置数据库错误:数据库[folium]属于账号[folium_staff]，程序不打开这样的图书馆。") +
+                                      staffRights});
 }
 
 TEST_P(KelvraDatabase, BackupClosesTheUtilityAndRestoreBringsTheRowsBack) {

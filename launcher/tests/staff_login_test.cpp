@@ -544,23 +544,37 @@ TEST_F(StaffLogin, ALibraryAnAdministratorOwnsIsHandedToItsStaffLogin) {
 
 // A login may do more than a staff login through the roles it is a member of: the
 // server's roles that read all data or run its programs, or a role, however far
-// away and inherited or not, that may create databases. Such a login keeps the
-// catalogue alone and is refused at a program's start, as the administrator is; a
-// login of nothing but its own takes the library's tables.
+// away and inherited or not, that may create databases; or through grants on the
+// catalogue's routines of the server's files and large objects, or on settings, its
+// own or a group's. Such a login keeps the catalogue alone and is refused at a
+// program's start, as the administrator is; a login of nothing but its own takes
+// the library's tables.
 TEST_F(StaffLogin, MembershipsCountAsTheRightsTheyBring) {
     QString error;
     ASSERT_TRUE(create(library, &error)) << error.toStdString();
     auto a = admin();
+    auto in = db::Database::open(library);
+    ASSERT_TRUE(in);
     const QString far = marker + QStringLiteral("far"), near = marker + QStringLiteral("near");
+    const QString group = db::quotedAnyName(marker + QStringLiteral("group"));
     a->execute(QStringLiteral("create role %1 nologin createdb").arg(db::quotedAnyName(far)));
     a->execute(QStringLiteral("create role %1 nologin noinherit in role %2").arg(db::quotedAnyName(near), db::quotedAnyName(far)));
+    a->execute(QStringLiteral("create role %1 nologin noinherit").arg(group));
+    in->execute(QStringLiteral("grant execute on function pg_catalog.lo_import(text) to %1").arg(group));
+    a->execute(QStringLiteral("grant set on parameter work_mem to %1").arg(group));
     const struct {
         const char* login;
-        const char* memberOf;  // "": none
+        const char* grant;  // "": none; %1 the login
         QStringList rights;
     } cases[] = {
-        {"reader", "pg_read_all_data, pg_execute_server_program", {"pg_execute_server_program", "pg_read_all_data"}},
+        {"reader", "grant pg_read_all_data, pg_execute_server_program to %1",
+         {"pg_execute_server_program", "pg_read_all_data"}},
         {"grand", "", {"CREATEDB"}},  // of `near`, below
+        {"monitor", "grant pg_monitor, pg_signal_backend to %1",
+         {"pg_monitor", "pg_read_all_settings", "pg_read_all_stats", "pg_signal_backend", "pg_stat_scan_tables"}},
+        {"filer", "grant execute on function pg_catalog.pg_read_binary_file(text) to %1",
+         {"EXECUTE pg_catalog.pg_read_binary_file(pg_catalog.text)"}},
+        {"member", "", {"EXECUTE pg_catalog.lo_import(pg_catalog.text)", "GRANT ON PARAMETER work_mem"}},  // of the group
         {"plain", "", {}},
     };
     for (const auto& c : cases) {
@@ -571,11 +585,14 @@ TEST_F(StaffLogin, MembershipsCountAsTheRightsTheyBring) {
         db::executeRoleStatement(*a, QStringLiteral("create role %1 login password %2")
                                          .arg(db::quotedAnyName(cs.user),
                                               db::verifierLiteral(db::scramVerifier(*a, cs.user, cs.password))));
-        if (*c.memberOf) a->execute(QStringLiteral("grant %1 to %2").arg(QString::fromLatin1(c.memberOf), db::quotedAnyName(cs.user)));
+        // Routines are granted in the library: each database has its own.
+        if (*c.grant) in->execute(QString::fromLatin1(c.grant).arg(db::quotedAnyName(cs.user)));
         if (QLatin1String(c.login) == QLatin1String("grand"))
             a->execute(QStringLiteral("grant %1 to %2").arg(db::quotedAnyName(near), db::quotedAnyName(cs.user)));
+        if (QLatin1String(c.login) == QLatin1String("member"))
+            a->execute(QStringLiteral("grant %1 to %2").arg(group, db::quotedAnyName(cs.user)));
         a->execute(QStringLiteral("grant connect on database %1 to %2").arg(db::quotedAnyName(library.database), db::quotedAnyName(cs.user)));
-        EXPECT_EQ(db::serverRightsBeyondStaff(*a, cs.user), c.rights);
+        EXPECT_EQ(db::serverRightsBeyondStaff(*in, cs.user), c.rights);
         auto db = db::Database::open(cs, &error);
         ASSERT_TRUE(db) << error.toStdString();
         EXPECT_EQ(db->catalogueOnly(), !c.rights.isEmpty());
@@ -587,6 +604,32 @@ TEST_F(StaffLogin, MembershipsCountAsTheRightsTheyBring) {
         EXPECT_EQ(error, QStringLiteral("登录账号[%1]在数据库服务器上还有馆员账号没有的权限（%2），也不是图书馆数据库[%3]的所有者："
                                         "程序不用这样的账号打开图书馆。请在系统配置工具中填写这个图书馆的馆员账号[%4]和它的密码。")
                              .arg(cs.user, c.rights.join(QStringLiteral("、")), library.database, staff.user));
+    }
+}
+
+// The library's owner may give every session of its database a role (alter
+// database ... set role), and a login may be given one in it: the programs'
+// sessions start as their own login whatever is set, the administrator's as the
+// administrator (keeping the catalogue alone), the staff login's as itself.
+TEST_F(StaffLogin, EverySessionStartsAsItsOwnLoginWhateverTheDatabaseSets) {
+    QString error;
+    ASSERT_TRUE(create(library, &error)) << error.toStdString();
+    const QString other = marker + QStringLiteral("other");
+    {
+        auto a = admin();
+        a->execute(QStringLiteral("create role %1 nologin").arg(db::quotedAnyName(other)));
+        a->execute(QStringLiteral("grant %1 to %2").arg(db::quotedAnyName(other), db::quotedAnyName(staff.user)));
+        a->execute(QStringLiteral("alter role %1 in database %2 set role %3")
+                       .arg(db::quotedAnyName(staff.user), db::quotedAnyName(library.database), db::quotedAnyName(other)));
+    }
+    openAsStaff()->execute(QStringLiteral("alter database %1 set role %2")
+                               .arg(db::quotedAnyName(library.database), db::quotedAnyName(staff.user)));
+    for (const db::ConnectionString& cs : {library, staff}) {
+        SCOPED_TRACE(cs.user.toStdString());
+        auto db = db::Database::open(cs, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        EXPECT_EQ(db->scalar("select cast(current_user as text)").toString(), cs.user);
+        EXPECT_EQ(db->catalogueOnly(), cs.user == library.user);
     }
 }
 
