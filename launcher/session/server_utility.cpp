@@ -348,7 +348,8 @@ std::optional<db::ConnectionString> backupJobConnection(db::Database& library, c
                                    typed.database));
         if (const QStringList rights = db::serverRightsBeyondStaff(*staff); !rights.isEmpty())
             return refuse(QStringLiteral("本机设置中的账号[%1]不是馆员账号，它在数据库服务器上还有[%2]的权限。")
-                              .arg(workstations.user, rights.join(QStringLiteral("、"))));
+                              .arg(workstations.user, rights.join(QStringLiteral("、"))) +
+                          db::rightsTakeBackAdvice(*staff, workstations.user));
     } catch (const db::DbError& e) {
         return refuse(e.message() + QStringLiteral("。"));
     }
