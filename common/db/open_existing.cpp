@@ -36,11 +36,12 @@ std::unique_ptr<Database> openExisting(const ConnectionString& cs, QString* erro
     SessionFailure failure;
     std::unique_ptr<Database> db = Database::open(cs, &failure);
     if (!db && error) *error = failure.failed() ? failure.text() : QString();
-    if (!db && cs.isPostgres() && failure.cause() == SessionFailure::Cause::Connection && isRefusedAccess(failure.code())) {
-        // A library that takes no connection of the login may be one a login that
-        // may do more owns (an older version's, a restore's over such a library),
-        // which gave its own staff login no right to connect: that cause is told,
-        // with its cure, as the programs tell it to whoever gets in.
+    if (!db && cs.isPostgres() && failure.cause() == SessionFailure::Cause::Connection && isRefusedAccess(failure.code()) &&
+        cs.user == staffLoginName(cs.database)) {
+        // A library that takes no connection of its own staff login may be one a
+        // login that may do more owns (an older version's, a restore's over such a
+        // library), which gave the staff login no right to connect: that cause is
+        // told, with its cure, as the programs tell it to whoever gets in.
         const QString owner = ownerRefusalSeenFromServer(cs);
         if (!owner.isEmpty() && error) *error = owner;
     }
