@@ -96,9 +96,6 @@ void restoreLeftovers(db::Database& master, const QString& library, NextRun next
     const QString staff = db::staffLoginName(library);
     for (const WorkingCopy& found : workingCopies(master, library)) {
         if (found.state != WorkingCopy::State::LeftBehind) continue;
-        // Left by a restore after a killed creation, which gave it the staff login that
-        // creation made.
-        if (found.owner == staff && (!found.replaced || libraryStands || next == NextRun::Restore)) said->staffLeft = true;
         if (!found.replaced) {
             dropDatabaseIfStill(master, found.name, found.oid);
             said->took(QStringLiteral("已删除以前中断的恢复留下的临时数据库[%1]。").arg(found.name));
@@ -113,9 +110,13 @@ void restoreLeftovers(db::Database& master, const QString& library, NextRun next
                            .arg(found.name, library));
         } else {
             said->say(QStringLiteral("服务器上有以前中断的恢复换下来的旧数据库[%1]（恢复以前的数据库[%2]），而数据库[%2]已经不在了："
-                                          "它没有删除，请确认其中没有需要的数据后删除它。")
+                                     "它没有删除，请确认其中没有需要的数据后删除它。")
                           .arg(found.name, library));
+            continue;
         }
+        // A restore that followed a killed creation gave its copy the staff login that
+        // creation made.
+        said->staffLeft = said->staffLeft || found.owner == staff;
     }
 }
 

@@ -54,6 +54,12 @@ protected:
         *removed = backup::bothSaid(first, *removed);
         return made;
     }
+    // The library made whole and backed up into `file`.
+    void backedUp(const QString& file) {
+        QString error, removed;
+        ASSERT_TRUE(create(&error, &removed)) << error.toStdString();
+        ASSERT_TRUE(backup::backupDatabase(staff, file, &error)) << error.toStdString();
+    }
     // A creation killed while it fills the library: after its tables and seed rows,
     // or (staffMade) once it has made the staff login too, before the rename.
     void creationKilled(bool staffMade) {
@@ -121,10 +127,9 @@ TEST_F(Leftovers, AKilledCreationIsClearedByTheRestoreOfItsName) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("library.bak"));
-    QString error, removed;
-    ASSERT_TRUE(create(&error, &removed)) << error.toStdString();
-    ASSERT_TRUE(backup::backupDatabase(staff, file, &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(backedUp(file));
     dropAll();
+    QString error, removed;
 
     creationKilled(true);
     ASSERT_EQ(databases(), QStringList{creating()});
@@ -280,9 +285,8 @@ TEST_F(Leftovers, ARestoreKilledAfterAKilledCreationIsClearedByEitherNextRun) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("library.bak"));
+    ASSERT_NO_FATAL_FAILURE(backedUp(file));
     QString error, removed;
-    ASSERT_TRUE(create(&error, &removed)) << error.toStdString();
-    ASSERT_TRUE(backup::backupDatabase(staff, file, &error)) << error.toStdString();
     const QString copy = backup::workingName(library.database, false);
     const QString restorer = backup::restoreLoginName(library.database);
     for (const backup::NextRun next : {backup::NextRun::Creation, backup::NextRun::Restore}) {
