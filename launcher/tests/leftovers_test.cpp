@@ -250,6 +250,28 @@ TEST_F(Leftovers, AnOlderVersionsCutWorkingNameIsLookedForToo) {
     }
 }
 
+// A long name's restored copy under the name an older version cut (without the
+// whole name's mark), left by a killed run: looked for and taken away too.
+TEST_F(Leftovers, AnOlderVersionsCutRestoreCopyIsTakenAwayToo) {
+    longName();
+    const QString older = backup::olderWorkingName(library.database, false);
+    ASSERT_NE(older, backup::workingName(library.database, false));
+    platform::testing::KilledRun run(
+        [&] {
+            auto master = admin().release();
+            master->execute(QStringLiteral("create database %1").arg(db::quotedAnyName(older)) + db::newDatabaseOptions(*master) +
+                            QStringLiteral(" allow_connections false"));
+            backup::markWorkingCopy(*master, older, false, backup::databaseOid(*master, older));
+        },
+        true);
+    ASSERT_TRUE(run.killed());
+    QString error, removed;
+    ASSERT_TRUE(create(&error, &removed)) << error.toStdString();
+    EXPECT_EQ(removed, QStringLiteral("已删除以前中断的恢复留下的临时数据库[%1]。").arg(older));
+    EXPECT_EQ(databases(), QStringList{library.database});
+    expectWhole();
+}
+
 // Another login's database, closed, under the working name, holding a table and a
 // row: never a killed creation's, whatever it holds. The creation is refused,
 // naming it and its owner, and it stays as it was.
