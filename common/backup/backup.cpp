@@ -561,8 +561,7 @@ bool PostgresRestore::prepare() {
         if (!m_work) return failed(FailureCause::Database, anotherRestoreRuns(m_target, runner));
         // What killed creations and restores of the library left goes before anything
         // is judged: the owner and terminals' role below are never theirs.
-        const QString said = backup::takeAwayLeftovers(*m_master, m_target, NextRun::Restore);
-        if (m_removed) *m_removed = said;
+        backup::takeAwayLeftovers(*m_master, m_target, NextRun::Restore, m_removed);
         // Nothing changes unless the login may make all that the restored library
         // needs: its database, its terminals' role, the grants (restore_rights.h).
         // Asked before the count below, which then no longer sees the connection to

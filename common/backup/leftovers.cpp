@@ -16,12 +16,19 @@ namespace folium::backup {
 
 namespace {
 
-// The lines said, and whether anything was taken away.
+// The lines said, and whether anything was taken away; each line also handed on
+// at once in *out, so that a failure after it leaves it said.
 struct Said {
     QStringList lines;
     bool tookAway = false;
-    void took(const QString& line) {
+    bool staffLeft = false;  // a database taken away was the staff login's
+    QString* out = nullptr;
+    void say(const QString& line) {
         lines << line;
+        if (out) *out = lines.join(QLatin1Char('\n'));
+    }
+    void took(const QString& line) {
+        say(line);
         tookAway = true;
     }
 };
@@ -43,38 +50,50 @@ bool grantsTerminalsRole(db::Database& master, const QVariant& oid, const QStrin
 
 // The creation's working databases: under today's name, and under the name an
 // older version cut for a long name, where it is this library's.
-void creationLeftovers(db::Database& master, const QString& library, NextRun next, bool libraryStands, Said* said) {
-    const QString staff = db::staffLoginName(library);
-    bool staffLeft = false;
+void creationLeftovers(db::Database& master, const QString& library, Said* said) {
     const QString now = db::creatingName(library);
     const QString older = db::olderCreatingName(library);
     for (const QString& name : older == now ? QStringList{now} : QStringList{now, older}) {
         const db::LeftCreation left = db::leftCreation(master, library, name);
-        if (left.state != db::LeftCreation::State::Left) continue;
-        if (name != now && !left.ownedByStaff && !grantsTerminalsRole(master, left.oid, library)) {
-            said->lines << QStringLiteral("服务器上有旧版本的程序中断建立时留下的临时数据库[%1]，它也可能是名称开头相同的另一个图书馆的，"
-                                          "没有删除：请确认其中没有需要的数据后删除它。")
-                               .arg(name);
+        // Another login's database under today's name is named by the creation's
+        // refusal; a creation at work is left to it.
+        if (left.state == db::LeftCreation::State::None || left.state == db::LeftCreation::State::Working) continue;
+        if (name == now && left.state == db::LeftCreation::State::Other) continue;
+        if (name != now && (left.state == db::LeftCreation::State::Other ||
+                            (!left.ownedByStaff && !grantsTerminalsRole(master, left.oid, library)))) {
+            said->say(QStringLiteral("服务器上有旧版本的程序中断建立时留下的临时数据库[%1]，它也可能是名称开头相同的另一个图书馆的，"
+                                     "没有删除：请确认其中没有需要的数据后删除它。")
+                          .arg(name));
             continue;
         }
         dropDatabaseIfStill(master, left.name, left.oid);
         said->took(name == now ? QStringLiteral("已删除以前中断的建立留下的临时数据库[%1]。").arg(name)
                                : QStringLiteral("已删除旧版本的程序以前中断的建立留下的临时数据库[%1]。").arg(name));
-        staffLeft = staffLeft || left.ownedByStaff;
+        said->staffLeft = said->staffLeft || left.ownedByStaff;
     }
-    // Its staff login, once the database it owned is gone; the library's own where it stands.
-    if (!staffLeft || libraryStands || !db::roleExists(master, staff)) return;
+}
+
+// The staff login a killed creation made, once the databases it owned that killed
+// runs left are gone and it owns no other; the library's own where it stands.
+void leftStaffLogin(db::Database& master, const QString& library, NextRun next, bool libraryStands, Said* said) {
+    const QString staff = db::staffLoginName(library);
+    if (!said->staffLeft || libraryStands || !db::roleExists(master, staff)) return;
+    if (master.scalar(QStringLiteral("select 1 from pg_database d join pg_roles r on r.oid = d.datdba where r.rolname = ? limit 1"),
+                      {staff})
+            .isValid())
+        return;
     if (next == NextRun::Creation) {
         db::executeRoleStatement(master, QStringLiteral("drop role ") + db::quotedAnyName(staff));
         said->took(QStringLiteral("已删除以前中断的建立留下的馆员账号[%1]，建立数据库时重新建立它。").arg(staff));
     } else {
-        said->lines << QStringLiteral("以前中断的建立留下的馆员账号[%1]保留了下来：恢复的数据库归它所有，它的密码是那次建立时输入的。")
-                           .arg(staff);
+        said->say(QStringLiteral("以前中断的建立留下的馆员账号[%1]保留了下来：恢复的数据库归它所有，它的密码是那次建立时输入的。")
+                      .arg(staff));
     }
 }
 
 // A restore's working copies its killed run left.
 void restoreLeftovers(db::Database& master, const QString& library, NextRun next, bool libraryStands, Said* said) {
+    const QString staff = db::staffLoginName(library);
     for (const WorkingCopy& found : workingCopies(master, library)) {
         if (found.state != WorkingCopy::State::LeftBehind) continue;
         if (!found.replaced) {
@@ -90,10 +109,14 @@ void restoreLeftovers(db::Database& master, const QString& library, NextRun next
             said->took(QStringLiteral("已删除以前中断的恢复换下来的旧数据库[%1]（恢复以前的数据库[%2]），现在恢复的数据库取代它。")
                            .arg(found.name, library));
         } else {
-            said->lines << QStringLiteral("服务器上有以前中断的恢复换下来的旧数据库[%1]（恢复以前的数据库[%2]），而数据库[%2]已经不在了："
-                                          "它没有删除，请确认其中没有需要的数据后删除它。")
-                               .arg(found.name, library);
+            said->say(QStringLiteral("服务器上有以前中断的恢复换下来的旧数据库[%1]（恢复以前的数据库[%2]），而数据库[%2]已经不在了："
+                                     "它没有删除，请确认其中没有需要的数据后删除它。")
+                          .arg(found.name, library));
+            continue;
         }
+        // A restore that followed a killed creation gave its copy the staff login that
+        // creation made.
+        said->staffLeft = said->staffLeft || found.owner == staff;
     }
 }
 
@@ -117,28 +140,29 @@ void orphanedRoles(db::Database& master, const QString& library, Said* said) {
 
 }  // namespace
 
-QString takeAwayLeftovers(db::Database& master, const QString& library, NextRun next) {
-    Said said;
+void takeAwayLeftovers(db::Database& master, const QString& library, NextRun next, QString* said) {
+    Said done;
+    done.out = said;
+    if (said) said->clear();
     try {
         const bool libraryStands = databaseOid(master, library).isValid();
-        creationLeftovers(master, library, next, libraryStands, &said);
-        restoreLeftovers(master, library, next, libraryStands, &said);
+        creationLeftovers(master, library, &done);
+        restoreLeftovers(master, library, next, libraryStands, &done);
         QString owner = libraryStands ? ownerOf(master, library) : db::staffLoginName(library);
         if (const QString login = takeAwayLeftRestoreLogin(master, library, owner); !login.isEmpty())
-            said.took(QStringLiteral("已删除以前中断的恢复留下的登录账号[%1]。").arg(login));
+            done.took(QStringLiteral("已删除以前中断的恢复留下的登录账号[%1]。").arg(login));
+        leftStaffLogin(master, library, next, libraryStands, &done);
         // A role made for what went here, holding nothing now.
-        if (said.tookAway) orphanedRoles(master, library, &said);
+        if (done.tookAway) orphanedRoles(master, library, &done);
     } catch (const db::DbError& e) {
         if (e.code() != QLatin1String("42501")) throw;
         const QString login = master.scalar(QStringLiteral("select cast(session_user as text)")).toString();
-        const QString before = said.lines.isEmpty() ? QString() : said.lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
-        throw db::DbError(before + QStringLiteral("服务器上有以前中断的建立或恢复数据库[%1]时留下的数据库或账号，登录账号[%2]不能删除它们："
-                                                  "请用数据库服务器的管理员账号（如 postgres）再做一次。\n")
-                                       .arg(library, login) +
+        throw db::DbError(QStringLiteral("服务器上有以前中断的建立或恢复数据库[%1]时留下的数据库或账号，登录账号[%2]不能删除它们："
+                                         "请用数据库服务器的管理员账号（如 postgres）再做一次。\n")
+                                  .arg(library, login) +
                               e.message(),
                           {}, e.code());
     }
-    return said.lines.join(QLatin1Char('\n'));
 }
 
 QString bothSaid(const QString& first, const QString& then) {

@@ -9,7 +9,8 @@
 //     granted to its terminals' role); one that may be another library's whose
 //     name begins alike is kept, and named;
 //   - the staff login a killed creation made with it (the working database's
-//     owner): a creation takes it away and makes it anew; a restore, which makes
+//     owner, or that of a restore's copy that restore gave it): once it owns no
+//     database, a creation takes it away and makes it anew; a restore, which makes
 //     no staff login, keeps it as the restored library's owner, and says so;
 //   - a restore's working copies left behind by its run (working_copies.h): the
 //     restored copy, and the replaced library ("<library>_replaced"), whose
@@ -22,8 +23,10 @@
 //   - a terminals' role of the library's name (search_role.h) that was made for a
 //     database taken away here and is left holding nothing anywhere, no login its
 //     member: taken away, the run makes the library's anew.
-// Anything else under a working name (a database made by hand, another login's, a
-// run still at work) is left to the run's own rules.
+// A working database is a killed run's only where it bears that run's mark, or was
+// made and not yet marked by the running login or the library's staff login, and
+// no run at work holds it. Anything else under a working name (a database made by
+// hand, another login's, a run still at work) is left to the run's own rules.
 
 #include <QString>
 
@@ -36,10 +39,11 @@ enum class NextRun { Creation, Restore };
 
 // Takes away on `master` (the run's connection to the server's maintenance
 // database, holding the library's work) what killed runs of `library` (the
-// server's name of it) left, as above. Returns what was taken away or kept, in
-// Chinese, a line a leftover; empty when nothing was found. Throws db::DbError (in
-// Chinese where the login may not take a leftover away).
-QString takeAwayLeftovers(db::Database& master, const QString& library, NextRun next);
+// server's name of it) left, as above. *said (may be null): what was taken away or
+// kept, in Chinese, a line a leftover; empty when nothing was found. It is written
+// as the work goes, so that on a failure midway it still holds what was taken away
+// before. Throws db::DbError (in Chinese where the login may not take a leftover away).
+void takeAwayLeftovers(db::Database& master, const QString& library, NextRun next, QString* said);
 
 // What two runs of takeAwayLeftovers said, one after the other (a check, then the
 // work it checked for): `then`'s lines after `first`, a leftover kept and said by

@@ -6,6 +6,8 @@
 #include "common/db/dialect.h"
 #include "common/db/guard/savepoint.h"
 #include "common/db/connection/program_tag.h"
+#include "common/db/logins/role_statement.h"
+#include "common/db/logins/staff_login.h"
 #include "common/db/setup/library_work.h"
 
 #include <QElapsedTimer>
@@ -73,20 +75,51 @@ QString runnerWords(const QString& session) {
 }  // namespace
 
 QString workingName(const QString& library, bool replaced, int number) {
+    // Cut as the library's roles are, with the mark of the whole name: one working
+    // name for one library's work (library_work.h), as its lock is keyed.
+    return db::libraryRoleName(library, workingSuffix(replaced, number));
+}
+
+QString olderWorkingName(const QString& library, bool replaced, int number) {
     const QString suffix = workingSuffix(replaced, number);
     return db::nameCutToBytes(library, db::kServerNameBytes - int(suffix.toUtf8().size())) + suffix;
 }
 
-int workingNumber(const QString& library, const QString& name, bool* replaced) {
+namespace {
+
+const QRegularExpression& workingEnding() {
     static const QRegularExpression ending(QStringLiteral("_(restoring|replaced)(?:_([1-9][0-9]{0,2}))?$"));
-    const QRegularExpressionMatch m = ending.match(name);
+    return ending;
+}
+
+// The library whose working name of today `name` is: the name without its ending.
+QString ownLibraryOf(const QString& name) {
+    const QRegularExpressionMatch m = workingEnding().match(name);
+    return m.hasMatch() ? name.left(m.capturedStart(0)) : QString();
+}
+
+// Whether a run of the library works: one holding `library`'s work, or, under a
+// name an older version cut (`older`), that of the library whose name of today it
+// is (a library whose name is the cut one; library_work.h).
+bool runAtWork(db::Database& master, const QString& library, const QString& name, bool older) {
+    if (!db::LibraryWork::heldBy(master, library).isEmpty()) return true;
+    return older && !db::LibraryWork::heldBy(master, ownLibraryOf(name)).isEmpty();
+}
+
+}  // namespace
+
+int workingNumber(const QString& library, const QString& name, bool* replaced, bool* older) {
+    const QRegularExpressionMatch m = workingEnding().match(name);
     if (!m.hasMatch()) return 0;
     const bool kind = m.captured(1) == QLatin1String("replaced");
     const int number = m.captured(2).isEmpty() ? 1 : m.captured(2).toInt();
     // "_restoring_1" is no working name: the first has no number.
     if (number < 1 || number > kWorkingNumbers || (number == 1 && !m.captured(2).isEmpty())) return 0;
-    if (name == library || workingName(library, kind, number) != name) return 0;
+    if (name == library) return 0;
+    const bool today = workingName(library, kind, number) == name;
+    if (!today && olderWorkingName(library, kind, number) != name) return 0;
     if (replaced) *replaced = kind;
+    if (older) *older = !today;
     return number;
 }
 
@@ -106,22 +139,25 @@ WorkingCopy inspectWorkingCopy(db::Database& master, const QString& library, con
     WorkingCopy copy;
     copy.name = name;
     copy.replaced = replaced;
+    workingNumber(library, name, nullptr, &copy.older);
     QElapsedTimer asked;
     asked.start();
     for (;;) {
         // Its identity, owner, whether it is of this login's side, and its mark: the
-        // login's own, the library's owner's, its restore's login's (restore_login.h),
-        // or a role whose rights the login has otherwise than as a superuser (who may
-        // drop anyone's).
+        // login's own, the library's owner's, its staff login's (the owner a restore
+        // gives the copy where no library stands), its restore's login's
+        // (restore_login.h), or a role whose rights the login has otherwise than as a
+        // superuser (who may drop anyone's).
         const QString restorer = QString::number(restoreLoginOid(master, library).toLongLong());
         const db::ResultTable found = master.select(
             QStringLiteral("select d.oid, cast(pg_get_userbyid(d.datdba) as text), "
                            "d.datdba = me.oid or d.datdba = (select l.datdba from pg_database l where l.datname = ?) "
                            "or d.datdba = cast(? as oid) "
+                           "or d.datdba = (select s.oid from pg_roles s where s.rolname = ?) "
                            "or (not me.rolsuper and pg_has_role(me.oid, d.datdba, 'USAGE')), "
                            "shobj_description(d.oid, 'pg_database'), d.datallowconn "
                            "from pg_database d, pg_roles me where d.datname = ? and me.rolname = session_user"),
-            {library, restorer, name});
+            {library, restorer, db::staffLoginName(library), name});
         if (found.rowCount() == 0) {
             copy.state = WorkingCopy::State::None;
             copy.oid = QVariant();
@@ -137,6 +173,12 @@ WorkingCopy inspectWorkingCopy(db::Database& master, const QString& library, con
             const QString session = m.captured(3) != db::programTag() ? runSession(master, m, copy.oid) : QString();
             copy.state = session.isEmpty() ? WorkingCopy::State::LeftBehind : WorkingCopy::State::AnotherRestore;
             copy.runner = runnerWords(session);
+            // Under a name an older version cut, a run at work is another library's
+            // (this library's work is this run's): its copy, not in the way.
+            if (copy.state == WorkingCopy::State::AnotherRestore && copy.older) {
+                copy.state = WorkingCopy::State::OtherLogin;
+                return copy;
+            }
             // Left behind by a run of a login this one may not act for: not its to drop.
             if (copy.state == WorkingCopy::State::LeftBehind && !copy.ours) copy.state = WorkingCopy::State::OtherLogin;
             // A run that has just ended stays on the server's list a moment longer
@@ -146,7 +188,7 @@ WorkingCopy inspectWorkingCopy(db::Database& master, const QString& library, con
             // Another login's database: never this restore's, nor in its way.
             copy.state = WorkingCopy::State::OtherLogin;
             return copy;
-        } else if (mark.isEmpty() && !replaced && closed && db::LibraryWork::heldBy(master, library).isEmpty()) {
+        } else if (mark.isEmpty() && !replaced && closed && !runAtWork(master, library, name, copy.older)) {
             // Made closed by a restore and not yet marked, and no run of the library
             // at work: a run killed between the two (library_work.h).
             copy.state = WorkingCopy::State::LeftBehind;
@@ -162,8 +204,10 @@ WorkingCopy inspectWorkingCopy(db::Database& master, const QString& library, con
 }
 
 QList<WorkingCopy> workingCopies(db::Database& master, const QString& library) {
-    // Every working name begins with the library's name cut for the longest ending.
-    const QString prefix = db::nameCutToBytes(library, db::kServerNameBytes - int(workingSuffix(false, kWorkingNumbers).toUtf8().size()));
+    // Every working name begins with the library's name cut for the longest ending
+    // and the whole name's mark.
+    const QString prefix = db::nameCutToBytes(
+        library, db::kServerNameBytes - int(workingSuffix(false, kWorkingNumbers).toUtf8().size() + db::libraryMark(library).size()));
     const db::ResultTable names = master.select(
         QStringLiteral("select cast(datname as text) from pg_database where starts_with(cast(datname as text), ?) order by 1"),
         {prefix});

@@ -2,7 +2,11 @@
 // The databases a restore on PostgreSQL works with beside the library (backup.h):
 // the restored copy, made as "<name>_restoring", and the library it replaces, which
 // goes by "<name>_replaced" until it is dropped (each name cut, at a character's
-// start, so that it fits the server's 63 bytes). Any login that may create
+// start, so that it fits the server's 63 bytes, with a mark of the whole name as
+// the library's roles are: two libraries whose names begin alike never share one).
+// Older versions cut the name without the mark; a copy under such a name is
+// looked for too, and judged with the library whose name the cut one is (a run of
+// that library at work holds it). Any login that may create
 // databases may take those names first: where a database of another login (not of
 // the login that restores, of the library's owner, nor of a role whose rights that
 // login has otherwise than as a superuser) stands under one, the restore takes the
@@ -59,11 +63,15 @@ inline constexpr int kWorkingNumbers = 999;
 
 // The `number`th working name of the library `library` (the server's name of it):
 // `replaced` the replaced library's, else the restored copy's; the first has no
-// number ("<library>_restoring", "<library>_restoring_2", …), cut to 63 bytes.
+// number ("<library>_restoring", "<library>_restoring_2", …), cut to 63 bytes with
+// the whole name's mark.
 QString workingName(const QString& library, bool replaced, int number = 1);
-// The number of the working name `name` of `library` (and in *replaced its kind);
-// 0 when it is none of them (the library's own name among them).
-int workingNumber(const QString& library, const QString& name, bool* replaced = nullptr);
+// The same as older versions cut it: without the mark.
+QString olderWorkingName(const QString& library, bool replaced, int number = 1);
+// The number of the working name `name` of `library`, today's or an older
+// version's (and in *replaced its kind, in *older whether it is an older
+// version's); 0 when it is none of them (the library's own name among them).
+int workingNumber(const QString& library, const QString& name, bool* replaced = nullptr, bool* older = nullptr);
 
 // The names as the server keeps them (a longer name is cut) and the first working
 // names. Throws DbError.
@@ -84,6 +92,7 @@ struct WorkingCopy {
     QString owner;       // the database's owner
     bool ours = true;    // of this login's side (inspectWorkingCopy)
     bool replaced = false;
+    bool older = false;  // under the name an older version cut (olderWorkingName)
     int number = 0;      // of its name (workingCopies)
 };
 

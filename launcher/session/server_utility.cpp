@@ -61,8 +61,7 @@ bool postgresMayBeMade(const ServerSession& session, QString* error, QString* re
                 return fail(error, runner.isEmpty()
                                        ? QStringLiteral("另一个程序正在建立或恢复数据库[%1]，请等它结束后再建立。").arg(cs.database)
                                        : QStringLiteral("另一个程序（%2）正在建立或恢复数据库[%1]，请等它结束后再建立。").arg(cs.database, runner));
-            const QString said = backup::takeAwayLeftovers(*session.master, cs.database, backup::NextRun::Creation);
-            if (removed) *removed = said;
+            backup::takeAwayLeftovers(*session.master, cs.database, backup::NextRun::Creation, removed);
         }
         // Under its name a library is whole: a creation killed midway left it under
         // its working name (library_creation.h).
@@ -123,7 +122,7 @@ bool attachPostgres(const ServerSession& session, const QString& libraryName, co
             db::createStaffLogin(db, db::staffLoginName(cs.database), staffPassword);
         },
         error, removed,
-        [&](db::Database& master) { return backup::takeAwayLeftovers(master, cs.database, backup::NextRun::Creation); });
+        [&](db::Database& master, QString* said) { backup::takeAwayLeftovers(master, cs.database, backup::NextRun::Creation, said); });
     // What the check took away is said with what the creation took away after it.
     if (removed) *removed = backup::bothSaid(before, *removed);
     return made;

@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <future>
+#include <thread>
 
 namespace folium::launcher {
 namespace {
@@ -51,6 +53,12 @@ protected:
         const bool made = attachDatabase(session, kLibraryName, error, staff.password, removed);
         *removed = backup::bothSaid(first, *removed);
         return made;
+    }
+    // The library made whole and backed up into `file`.
+    void backedUp(const QString& file) {
+        QString error, removed;
+        ASSERT_TRUE(create(&error, &removed)) << error.toStdString();
+        ASSERT_TRUE(backup::backupDatabase(staff, file, &error)) << error.toStdString();
     }
     // A creation killed while it fills the library: after its tables and seed rows,
     // or (staffMade) once it has made the staff login too, before the rename.
@@ -80,6 +88,29 @@ protected:
         EXPECT_EQ(db::notOwnedBy(*db, staff.user), QStringList{});
         EXPECT_EQ(db::terminalsRole(*db), db::terminalsRoleName(library.database));
     }
+    // The library under a name of 60 bytes, longer than its working names keep whole.
+    void longName() {
+        library.database = marker + QString(60 - marker.size(), QLatin1Char('a'));
+        staff.database = library.database;
+        staff.user = db::staffLoginName(library.database);
+    }
+    // A restore killed once it made its copy (owned by `owner`) and its login,
+    // having taken away the working database a killed creation left before it.
+    void restoreKilled(const QString& owner) {
+        platform::testing::KilledRun run(
+            [&] {
+                auto master = admin().release();  // its session lasts until the kill
+                master->execute(QStringLiteral("drop database if exists %1").arg(db::quotedAnyName(creating())));
+                const QString copy = backup::workingName(library.database, false);
+                master->execute(QStringLiteral("create database %1 owner %2").arg(db::quotedAnyName(copy), db::quotedAnyName(owner)) +
+                                db::newDatabaseOptions(*master) + QStringLiteral(" allow_connections false"));
+                backup::markWorkingCopy(*master, copy, false, backup::databaseOid(*master, copy));
+                db::createRoleUnlessThere(*master, terminals());
+                (new backup::RestoreLogin(*master, library.database, owner))->leaveToNextRestore();
+            },
+            true);
+        ASSERT_TRUE(run.killed());
+    }
     QString creating() const { return db::creatingName(library.database); }
     QString terminals() const { return db::terminalsRoleName(library.database); }
     QString roleSaid() const {
@@ -96,10 +127,9 @@ TEST_F(Leftovers, AKilledCreationIsClearedByTheRestoreOfItsName) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("library.bak"));
-    QString error, removed;
-    ASSERT_TRUE(create(&error, &removed)) << error.toStdString();
-    ASSERT_TRUE(backup::backupDatabase(staff, file, &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(backedUp(file));
     dropAll();
+    QString error, removed;
 
     creationKilled(true);
     ASSERT_EQ(databases(), QStringList{creating()});
@@ -185,9 +215,7 @@ TEST_F(Leftovers, TheNextCreationNamesWhatItTakesAwayBeforeAnythingElse) {
 // name's mark): taken away where it is this library's (its staff login owns it),
 // named and kept where it may be another's whose name begins alike.
 TEST_F(Leftovers, AnOlderVersionsCutWorkingNameIsLookedForToo) {
-    library.database = marker + QString(60 - marker.size(), QLatin1Char('a'));
-    staff.database = library.database;
-    staff.user = db::staffLoginName(library.database);
+    longName();
     const QString older = db::olderCreatingName(library.database);
     ASSERT_NE(older, creating());
     const struct {
@@ -220,6 +248,143 @@ TEST_F(Leftovers, AnOlderVersionsCutWorkingNameIsLookedForToo) {
         }
         expectWhole();
     }
+}
+
+// A long name's restored copy under the name an older version cut (without the
+// whole name's mark), left by a killed run: looked for and taken away too.
+TEST_F(Leftovers, AnOlderVersionsCutRestoreCopyIsTakenAwayToo) {
+    longName();
+    const QString older = backup::olderWorkingName(library.database, false);
+    ASSERT_NE(older, backup::workingName(library.database, false));
+    platform::testing::KilledRun run(
+        [&] {
+            auto master = admin().release();
+            master->execute(QStringLiteral("create database %1").arg(db::quotedAnyName(older)) + db::newDatabaseOptions(*master) +
+                            QStringLiteral(" allow_connections false"));
+            backup::markWorkingCopy(*master, older, false, backup::databaseOid(*master, older));
+        },
+        true);
+    ASSERT_TRUE(run.killed());
+    QString error, removed;
+    ASSERT_TRUE(create(&error, &removed)) << error.toStdString();
+    EXPECT_EQ(removed, QStringLiteral("已删除以前中断的恢复留下的临时数据库[%1]。").arg(older));
+    EXPECT_EQ(databases(), QStringList{library.database});
+    expectWhole();
+}
+
+// Another login's database, closed, under the working name, holding a table and a
+// row: never a killed creation's, whatever it holds. The creation is refused,
+// naming it and its owner, and it stays as it was.
+TEST_F(Leftovers, AnotherLoginsClosedWorkingDatabaseSurvivesTheCreation) {
+    const QString other = marker + QStringLiteral("_other");
+    admin()->execute(QStringLiteral("create role %1 login createdb").arg(db::quotedAnyName(other)));
+    admin()->execute(QStringLiteral("create database %1 owner %2").arg(db::quotedAnyName(creating()), db::quotedAnyName(other)));
+    {
+        auto theirs = db::Database::open(on(creating()));
+        ASSERT_TRUE(theirs);
+        theirs->execute(QStringLiteral("create table public.kept (n integer)"));
+        theirs->execute(QStringLiteral("insert into public.kept (n) values (7)"));
+    }
+    admin()->execute(QStringLiteral("alter database %1 allow_connections false").arg(db::quotedAnyName(creating())));
+    const QVariant oid = backup::databaseOid(*admin(), creating());
+
+    QString error, removed;
+    EXPECT_FALSE(create(&error, &removed));
+    EXPECT_EQ(removed, QString());
+    EXPECT_TRUE(error.contains(QStringLiteral("[%1]（属于登录账号[%2]）").arg(creating(), other))) << error.toStdString();
+    EXPECT_EQ(backup::databaseOid(*admin(), creating()), oid);
+    admin()->execute(QStringLiteral("alter database %1 allow_connections true").arg(db::quotedAnyName(creating())));
+    auto theirs = db::Database::open(on(creating()));
+    ASSERT_TRUE(theirs);
+    EXPECT_EQ(theirs->scalar(QStringLiteral("select n from public.kept")).toInt(), 7);
+}
+
+// A creation killed once it made the staff login, then a restore killed once it
+// made its copy, which it gave that login: the next run of either kind takes the
+// copy and the restore's login away, and the staff login where a creation follows
+// (kept as the restored library's owner where a restore does), each named.
+TEST_F(Leftovers, ARestoreKilledAfterAKilledCreationIsClearedByEitherNextRun) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("library.bak"));
+    ASSERT_NO_FATAL_FAILURE(backedUp(file));
+    QString error, removed;
+    const QString copy = backup::workingName(library.database, false);
+    const QString restorer = backup::restoreLoginName(library.database);
+    for (const backup::NextRun next : {backup::NextRun::Creation, backup::NextRun::Restore}) {
+        SCOPED_TRACE(next == backup::NextRun::Creation ? "creation" : "restore");
+        dropAll();
+        creationKilled(true);
+        restoreKilled(staff.user);
+        ASSERT_EQ(databases(), QStringList{copy});
+        ASSERT_EQ(roles(), (QStringList{restorer, staff.user, terminals()}));
+
+        const QString staffSaid =
+            next == backup::NextRun::Creation
+                ? QStringLiteral("已删除以前中断的建立留下的馆员账号[%1]，建立数据库时重新建立它。").arg(staff.user)
+                : QStringLiteral("以前中断的建立留下的馆员账号[%1]保留了下来：恢复的数据库归它所有，它的密码是那次建立时输入的。").arg(staff.user);
+        if (next == backup::NextRun::Creation) {
+            ASSERT_TRUE(create(&error, &removed)) << error.toStdString();
+        } else {
+            ASSERT_TRUE(backup::restoreDatabase(library, file, &error, nullptr, &removed)) << error.toStdString();
+        }
+        EXPECT_EQ(removed, QStringLiteral("已删除以前中断的恢复留下的临时数据库[%1]。\n已删除以前中断的恢复留下的登录账号[%2]。\n")
+                                   .arg(copy, restorer) +
+                               staffSaid + QLatin1Char('\n') + roleSaid());
+        EXPECT_EQ(databases(), QStringList{library.database});
+        EXPECT_EQ(roles(), (QStringList{staff.user, terminals()}));
+        expectWhole();
+    }
+}
+
+// A creation of another library at work, whose name is the first 54 bytes of this
+// one's: its working database is this library's working name as an older version
+// cut it, and is neither taken nor named by this library's creation.
+TEST_F(Leftovers, ALiveCreationOfALibraryWhoseNameBeginsAlikeIsLeftAlone) {
+    longName();
+    const QString other = db::nameCutToBytes(library.database, 54);
+    ASSERT_EQ(db::creatingName(other), db::olderCreatingName(library.database));
+    std::promise<void> filling, done;
+    std::shared_future<void> released = done.get_future().share();
+    bool otherMade = false;
+    QString otherError;
+    std::thread making([&] {
+        otherMade = db::createLibraryDatabase(
+            on(other),
+            [&](db::Database& db) {
+                db.execute(QStringLiteral("create table made (n integer)"));
+                filling.set_value();
+                released.wait();
+            },
+            &otherError);
+    });
+    filling.get_future().wait();
+    QString error, removed;
+    const bool made = create(&error, &removed);
+    done.set_value();
+    making.join();
+    EXPECT_TRUE(made) << error.toStdString();
+    EXPECT_EQ(removed, QString());
+    EXPECT_TRUE(otherMade) << otherError.toStdString();
+    QStringList both{library.database, other};
+    both.sort();
+    QStringList found = databases();
+    found.sort();
+    EXPECT_EQ(found, both);
+}
+
+// A clean-up that fails midway (the killed creation's staff login holds a grant
+// elsewhere, and cannot be dropped) still says what it took away before.
+TEST_F(Leftovers, ACleanUpThatFailsMidwaySaysWhatItTook) {
+    creationKilled(true);
+    const QString elsewhere = marker + QStringLiteral("_elsewhere");
+    admin()->execute(QStringLiteral("create database %1").arg(db::quotedAnyName(elsewhere)));
+    admin()->execute(QStringLiteral("grant connect on database %1 to %2").arg(db::quotedAnyName(elsewhere), db::quotedAnyName(staff.user)));
+    QString error, removed;
+    EXPECT_FALSE(create(&error, &removed));
+    EXPECT_EQ(removed, QStringLiteral("已删除以前中断的建立留下的临时数据库[%1]。").arg(creating()));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(databases(), QStringList{elsewhere});
 }
 
 }  // namespace

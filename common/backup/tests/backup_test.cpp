@@ -43,6 +43,7 @@
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -1447,6 +1448,65 @@ TEST(RestoreAfterAnother, TwoRestoresAtOnceTheOtherIsToldInChinese) {
         EXPECT_EQ(library.databases(), QStringList{name});
         EXPECT_EQ(library.titles(), QStringList{"0001"});
     }
+}
+
+// Two libraries whose names are alike in their first 54 bytes, restored at once:
+// the second waits to put its restored copy in place while the first is restored
+// whole. Neither takes the other's working copies for its own; both end whole.
+TEST(RestoreAfterAnother, TwoLibrariesWhoseNamesBeginAlikeAreRestoredAtOnce) {
+    db::testing::ensureQtApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString marker = runMarker(36, false);
+    const QString common = padded(marker, 54);
+    const QString name = common + QStringLiteral("_one");
+    ServerLibrary library(marker, name);
+    db::ConnectionString secondCs = library.cs;
+    secondCs.database = common + QStringLiteral("_two");
+    library.create(secondCs.database);
+    {
+        auto db = db::Database::open(secondCs);
+        ASSERT_TRUE(db);
+        db::testing::workOnLibraryTables(*db);
+        db::createDatabase(*db, QStringLiteral("第二个图书馆"));
+    }
+    const QString file = dir.filePath(QStringLiteral("one.bak")), secondFile = dir.filePath(QStringLiteral("two.bak"));
+    backedUp(library, file);
+    QString error;
+    ASSERT_TRUE(backupDatabase(secondCs, secondFile, &error)) << error.toStdString();
+
+    // The second library's name is held (a comment under way) until the first is
+    // restored: its restore waits to rename it, its restored copy made.
+    auto holder = library.master();
+    auto tx = std::make_unique<db::Transaction>(*holder);
+    holder->execute(QStringLiteral("comment on database %1 is null").arg(db::quotedAnyName(secondCs.database)));
+    bool secondRestored = false;
+    QString secondError;
+    std::thread second([&] { secondRestored = restoreDatabase(secondCs, secondFile, &secondError); });
+    auto master = library.master();
+    QElapsedTimer waited;
+    waited.start();
+    bool seenWaiting = false;
+    while (!seenWaiting && waited.elapsed() < 60000) {
+        seenWaiting = master->scalar(QStringLiteral("select 1 from pg_stat_activity where wait_event_type = 'Lock' "
+                                                    "and query like 'alter database%rename to%' and position(? in query) > 0"),
+                                     {secondCs.database})
+                          .isValid();
+        if (!seenWaiting) QThread::msleep(50);
+    }
+    EXPECT_TRUE(seenWaiting);
+    const bool firstRestored = seenWaiting && restoreDatabase(library.cs, file, &error);
+    tx.reset();
+    second.join();
+    EXPECT_TRUE(firstRestored) << error.toStdString();
+    EXPECT_TRUE(secondRestored) << secondError.toStdString();
+    QStringList both{name, secondCs.database};
+    both.sort();
+    EXPECT_EQ(library.databases(), both);
+    EXPECT_EQ(library.titles(), QStringList{"0001"});
+    auto db = db::Database::open(secondCs);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(db::libraryName(*db), QStringLiteral("第二个图书馆"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, BackupRestore, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),

@@ -55,7 +55,7 @@ LeftCreation leftCreation(Database& master, const QString& library, const QStrin
     left.name = name.isEmpty() ? creatingName(library) : name;
     const ResultTable found = master.select(
         QStringLiteral("select d.oid, cast(pg_get_userbyid(d.datdba) as text), d.datallowconn, "
-                       "shobj_description(d.oid, 'pg_database') from pg_database d where d.datname = ?"),
+                       "shobj_description(d.oid, 'pg_database'), cast(session_user as text) from pg_database d where d.datname = ?"),
         {left.name});
     if (found.rowCount() == 0) return left;
     left.oid = found.value(0, 0);
@@ -63,11 +63,20 @@ LeftCreation leftCreation(Database& master, const QString& library, const QStrin
     left.ownedByStaff = left.owner == staffLoginName(library);
     const bool closed = !found.value(0, 2).toBool();
     const QString mark = found.value(0, 3).toString();
-    if (mark != creationMark(left.oid) && !(mark.isEmpty() && closed)) {
+    // Made and not yet marked, a creation's database is closed and its maker's (the
+    // running login's, or the staff login's where an older version gave it so);
+    // closed and of anyone else, it is that login's, whatever it holds.
+    const bool ownSide = left.owner == found.value(0, 4).toString() || left.ownedByStaff;
+    if (mark != creationMark(left.oid) && !(mark.isEmpty() && closed && ownSide)) {
         left.state = LeftCreation::State::Other;
         return left;
     }
     left.runner = LibraryWork::heldBy(master, library);
+    // Under the name an older version cut, the creation at work may be that of the
+    // library whose whole name the cut one is.
+    if (const QString suffix = QString::fromLatin1(kCreatingSuffix);
+        left.runner.isEmpty() && left.name != creatingName(library) && left.name.endsWith(suffix))
+        left.runner = LibraryWork::heldBy(master, left.name.chopped(suffix.size()));
     left.state = left.runner.isEmpty() ? LeftCreation::State::Left : LeftCreation::State::Working;
     return left;
 }
@@ -79,7 +88,7 @@ QString workingNameTaken(const LeftCreation& left, const QString& library) {
 }
 
 bool createLibraryDatabase(const ConnectionString& cs, const std::function<void(Database&)>& fill, QString* error,
-                           QString* removed, const std::function<QString(Database& master)>& takeAwayLeftovers) {
+                           QString* removed, const std::function<void(Database& master, QString* said)>& takeAwayLeftovers) {
     if (removed) removed->clear();
     const QString library = cs.database;
     if (const QString refusal = libraryDatabaseNameRefusal(library); !refusal.isEmpty()) return fail(error, refusal);
@@ -103,10 +112,7 @@ bool createLibraryDatabase(const ConnectionString& cs, const std::function<void(
                                    ? QStringLiteral("另一个程序正在建立或恢复数据库[%1]，请等它结束后再建立。").arg(library)
                                    : QStringLiteral("另一个程序（%2）正在建立或恢复数据库[%1]，请等它结束后再建立。").arg(library, runner));
         // What killed runs of the library left goes first, and is said, whatever follows.
-        if (takeAwayLeftovers) {
-            const QString said = takeAwayLeftovers(master);
-            if (removed) *removed = said;
-        }
+        if (takeAwayLeftovers) takeAwayLeftovers(master, removed);
         if (oidOf(master, library).isValid()) return fail(error, QStringLiteral("数据库[%1]已经存在。").arg(library));
         if (const LeftCreation left = leftCreation(master, library); left.state == LeftCreation::State::Other)
             return fail(error, workingNameTaken(left, library));

@@ -12,8 +12,9 @@
 // whole. The creation holds the library's work for its whole run (library_work.h).
 //
 // What a creation killed midway left — its working database, marked by it or made
-// and not yet marked (closed), and the staff login it had made for it (the
-// database's owner) — is recognised by leftCreation; the next creation or restore
+// and not yet marked (closed, and the running login's or the staff login's), and
+// the staff login it had made for it (the database's owner) — is recognised by
+// leftCreation; the next creation or restore
 // of the library takes it away while no run of the library works, and says so
 // (common/backup/leftovers.h). Anything else under the working name (a database
 // made by hand, another login's) is never dropped: the creation is refused,
@@ -60,11 +61,11 @@ QString workingNameTaken(const LeftCreation& left, const QString& library);
 // database and makes all it holds (its staff login too, last). False and why in
 // Chinese on failure, nothing left behind (what a killed run leaves, the next run
 // takes away). `takeAwayLeftovers` runs first of all once the run holds the
-// library's work, on its connection to the server, and returns what of killed
-// runs it took away or kept, in Chinese (common/backup/leftovers.h), handed on in
-// *removed; empty when nothing was.
+// library's work, on its connection to the server, and writes in *removed (may be
+// null) what of killed runs it took away or kept, in Chinese, as it goes
+// (common/backup/leftovers.h): said whatever ends the run; empty when nothing was.
 bool createLibraryDatabase(const ConnectionString& cs, const std::function<void(Database&)>& fill, QString* error,
                            QString* removed = nullptr,
-                           const std::function<QString(Database& master)>& takeAwayLeftovers = {});
+                           const std::function<void(Database& master, QString* said)>& takeAwayLeftovers = {});
 
 }  // namespace folium::db
