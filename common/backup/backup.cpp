@@ -26,6 +26,7 @@
 #include "common/platform/output_file.h"
 #include "common/platform/planted_links.h"
 #include "common/platform/system_reason.h"
+#include "common/platform/system_users.h"
 #include "common/text/describe.h"
 
 #include <QDir>
@@ -242,12 +243,16 @@ QString placeChanged(const QString& path) {
 db::FileIdentity identityOf(const struct stat& st) { return {quint64(st.st_dev), quint64(st.st_ino)}; }
 
 // Whether the library's file `st`, another user's, is the library its folder's group
-// shares (one machine's librarians: a folder and a file of the group, the file
-// writable by none outside it), which any member may restore. Anything else of
-// another user's at the name is refused, as a backup refuses it.
+// shares (one machine's librarians: a folder and a file of the group, neither
+// writable by anyone outside it, the file's owner a member), which any member may
+// restore. A file's group alone says nothing: in a folder whose group passes to
+// what is made in it (setgid) any user who may write there makes a file of the
+// group. Anything else of another user's at the name is refused, as a backup
+// refuses it.
 bool sharedByFolderGroup(int folder, const struct stat& st) {
     struct stat place {};
-    return ::fstat(folder, &place) == 0 && st.st_gid == place.st_gid && (st.st_mode & S_IWOTH) == 0;
+    return ::fstat(folder, &place) == 0 && st.st_gid == place.st_gid && (st.st_mode & S_IWOTH) == 0 &&
+           (place.st_mode & S_IWOTH) == 0 && platform::memberOfGroup(st.st_uid, st.st_gid);
 }
 
 // The backup `file`'s header, when it may be restored into a database of the kind of `cs`.

@@ -668,6 +668,55 @@ TEST(EmbeddedRestore, TheLibraryItsFoldersGroupSharesIsRestoredByAnotherMember) 
     EXPECT_EQ(st.st_mode & 07777, mode_t(0660));
 }
 
+// Another user's library file of the folder's group is no shared library where its
+// owner is no member of the group, nor in a folder every user may write (a setgid
+// folder gives its group to any user's file made there): the restore refuses it as
+// any other user's file, and his file stays as it was, bytes, owner and mode.
+TEST(EmbeddedRestore, AFileOfTheFoldersGroupIsSharedOnlyByAMemberInAFolderOfTheGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's file needs root";
+    db::testing::ensureQtApplication();
+    const struct {
+        const char* what;
+        gid_t group;  // the folder's, and so the file's
+        mode_t folderMode;
+    } cases[] = {
+        {"a setgid folder every user may write, its owner in the group", 65534, 03777},
+        {"a setgid folder of a group its owner is not in", 0, 02770},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString shared = dir.filePath(QStringLiteral("shared"));
+        ASSERT_TRUE(QDir().mkpath(shared));
+        const QByteArray folder = QFile::encodeName(shared);
+        ASSERT_EQ(::chown(folder.constData(), 0, c.group), 0);
+        ASSERT_EQ(::chmod(folder.constData(), c.folderMode), 0);
+        OwnDatabase library(Backend::SQLite, shared);
+        const QString backup = dir.filePath(QStringLiteral("folium.bak"));
+        QString error;
+        ASSERT_TRUE(backupDatabase(library.cs, backup, &error)) << error.toStdString();
+        const QByteArray file = QFile::encodeName(library.cs.database);
+        ASSERT_EQ(::chown(file.constData(), 65534, c.group), 0);
+        ASSERT_EQ(::chmod(file.constData(), 0640), 0);
+        const auto bytes = [&] {
+            QFile f(library.cs.database);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+        FailureCause cause = FailureCause::Database;
+        EXPECT_FALSE(restoreDatabase(library.cs, backup, &error, &cause));
+        EXPECT_EQ(error, QStringLiteral("不能恢复到数据库文件[%1]：%2。").arg(library.cs.database, platform::othersFileReason(65534)));
+        EXPECT_EQ(cause, FailureCause::File);
+        EXPECT_TRUE(bytes() == before) << "his file was written";
+        struct stat st {};
+        ASSERT_EQ(::stat(file.constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, uid_t(65534));
+        EXPECT_EQ(st.st_gid, c.group);
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
+    }
+}
+
 // An older backup (taken by an earlier version of the programs) is brought up to
 // this version's tables as it is restored, keeping its rows.
 TEST_P(BackupRestore, AnOlderBackupIsUpgradedAsItIsRestored) {
