@@ -26,6 +26,7 @@
 #include "common/platform/output_file.h"
 #include "common/platform/planted_links.h"
 #include "common/platform/system_reason.h"
+#include "common/platform/system_users.h"
 #include "common/text/describe.h"
 
 #include <QDir>
@@ -242,12 +243,16 @@ QString placeChanged(const QString& path) {
 db::FileIdentity identityOf(const struct stat& st) { return {quint64(st.st_dev), quint64(st.st_ino)}; }
 
 // Whether the library's file `st`, another user's, is the library its folder's group
-// shares (one machine's librarians: a folder and a file of the group, the file
-// writable by none outside it), which any member may restore. Anything else of
-// another user's at the name is refused, as a backup refuses it.
+// shares (one machine's librarians: a folder and a file of the group, neither
+// writable by anyone outside it, the file's owner a member), which any member may
+// restore. A file's group alone says nothing: in a folder whose group passes to
+// what is made in it (setgid) any user who may write there makes a file of the
+// group. Anything else of another user's at the name is refused, as a backup
+// refuses it.
 bool sharedByFolderGroup(int folder, const struct stat& st) {
     struct stat place {};
-    return ::fstat(folder, &place) == 0 && st.st_gid == place.st_gid && (st.st_mode & S_IWOTH) == 0;
+    return ::fstat(folder, &place) == 0 && st.st_gid == place.st_gid && (st.st_mode & S_IWOTH) == 0 &&
+           (place.st_mode & S_IWOTH) == 0 && platform::memberOfGroup(st.st_uid, st.st_gid);
 }
 
 // The backup `file`'s header, when it may be restored into a database of the kind of `cs`.
@@ -388,58 +393,51 @@ bool restoreSqlite(const db::ConnectionString& cs, const QString& file, QString*
     return ok;
 }
 
-// Why the loading of the backup into the working copy (`load`) failed, decided by
-// how psql ended: before it had connected (the connection's cause: what the server
-// or the line refused, as every connection says it), after (the line lost while
-// loading), or at a statement the server refused (by its SQLSTATE); else what
-// pg_restore could not read. In our words with what to do; the library is as before.
+// Why the loading of the backup into the working copy failed, decided by how
+// pg_restore ended (`load`) and by what stands after: stopped or not started (its
+// own reason); the run's own session to the server (`server`), idle while it
+// loaded, lost too (the line or the server gone under the loading); else what the
+// server refused or pg_restore could not read, its own lines after ours. That its
+// login reaches the working copy was seen before it started (PostgresRestore::load).
+// In our words with what to do; the library is as before.
 struct LoadFailure {
     FailureCause cause = FailureCause::Database;
     QString reason;
     bool lineLost = false;  // the line to the server went under the loading
 };
 
-LoadFailure loadFailure(const LoadRun& load, const QString& reader, const db::ConnectionString& copyCs,
-                        const QString& library, const QString& login) {
+LoadFailure loadFailure(const ToolRun& load, const QString& reader, db::Database& server, const QString& library) {
     const QString unchanged = QStringLiteral("数据库[%1]没有改变。").arg(library);
-    const ToolRun& psql = load.loader;
-    // pg_restore not started: psql had nothing to load.
-    if (load.reader.end == ToolRun::End::NotStarted) return {FailureCause::Database, load.reader.notStarted};
-    switch (psql.end) {
+    switch (load.end) {
     case ToolRun::End::Stopped: return {FailureCause::Database, stoppedRun()};
-    case ToolRun::End::NotStarted: return {FailureCause::Database, psql.notStarted};
-    case ToolRun::End::Done: break;
-    case ToolRun::End::Failed:
-        if (psql.exitCode == kPsqlConnectionFailed && !load.connected)
-            return {FailureCause::Connection,
-                    QStringLiteral("恢复时连接不上服务器上的临时数据库[%1]，备份没有载入。").arg(copyCs.database) + unchanged +
-                        QLatin1Char('\n') + db::connectionFailure(copyCs, db::connectionRefusalCode(copyCs), psql.said)};
-        if (psql.exitCode == kPsqlConnectionFailed)
+    case ToolRun::End::NotStarted: return {FailureCause::Database, load.notStarted};
+    case ToolRun::End::Done:
+    case ToolRun::End::Failed: break;
+    }
+    try {
+        server.scalar(QStringLiteral("select 1"));
+    } catch (const db::DbError& e) {
+        if (e.connectionLoss() != db::ConnectionLoss::None)
             return {FailureCause::Connection,
                     QStringLiteral("载入备份时与数据库服务器的连接中断了。") + unchanged + QStringLiteral("请检查网络和服务器后再恢复。"),
                     true};
-        if (psql.exitCode != kPsqlStatementFailed) return {FailureCause::Database, toolFailure(QStringLiteral("psql"), psql)};
-        if (load.sqlState == QLatin1String("53100"))  // disk_full
-            return {FailureCause::Database, QStringLiteral("数据库服务器的磁盘空间不足，备份不能载入服务器。") + unchanged +
-                                                QStringLiteral("请数据库管理员在服务器上腾出磁盘空间后再恢复。")};
-        if (load.sqlState == QLatin1String("53200"))  // out_of_memory
-            return {FailureCause::Database, QStringLiteral("数据库服务器的内存不足，备份不能载入服务器。") + unchanged +
-                                                QStringLiteral("请稍后再恢复。")};
-        if (load.sqlState == QLatin1String("58P01"))  // undefined_file: an extension's control file
-            return {FailureCause::Database,
-                    QStringLiteral("数据库服务器上没有安装备份中的数据库所用的扩展（PostgreSQL的contrib组件，如pg_trgm）。") +
-                        unchanged + QStringLiteral("请数据库管理员在服务器上安装后再恢复。")};
-        if (load.sqlState == QLatin1String("42501"))  // insufficient_privilege
-            return {FailureCause::Rights, QStringLiteral("登录账号[%1]在数据库服务器上的权限不够，不能载入备份。").arg(login) +
-                                              unchanged + QStringLiteral("请用数据库所有者或超级用户的账号恢复。")};
-        return {FailureCause::Database, QStringLiteral("备份中的数据不能载入数据库服务器。") + unchanged +
-                                            QStringLiteral("请确认备份文件完好、是本系统的备份，并用生成它的程序的同一版本或更新的版本恢复。") +
-                                            QLatin1Char('\n') + platform::programSaid(QStringLiteral("psql"), psql.said)};
     }
-    // psql loaded all it was given: pg_restore could not give it the whole backup.
     return {FailureCause::Database, QStringLiteral("备份中的数据不能载入数据库服务器。") + unchanged +
                                         QStringLiteral("请确认备份文件完好、是本系统的备份，并用生成它的程序的同一版本或更新的版本恢复。") +
-                                        QLatin1Char('\n') + toolFailure(reader, load.reader)};
+                                        QLatin1Char('\n') + toolFailure(reader, load)};
+}
+
+// The extensions the backup `archive` makes that the server offers none of: the
+// loading would be refused at the first. None where the archive cannot be listed
+// (the loading then says what it could not read).
+QStringList unavailableExtensions(db::Database& server, const QString& reader, const QString& archive) {
+    QStringList missing;
+    for (const QString& name : archiveExtensions(reader, archive).value_or(QStringList())) {
+        if (server.scalar(QStringLiteral("select count(*) from pg_catalog.pg_available_extensions where name = ?"), {name})
+                .toInt() == 0)
+            missing << name;
+    }
+    return missing;
 }
 
 // Why the server refused to make the new database for the restore, in our words.
@@ -661,23 +659,35 @@ bool PostgresRestore::load() {
     if (!work) return failed(FailureCause::File, why);
     const QString archive = work->filePath(QStringLiteral("archive"));
     if (!extractPayload(m_file, m_header, archive, &why)) return failed(FailureCause::File, why);
+    try {
+        if (const QStringList missing = unavailableExtensions(*m_master, m_program, archive); !missing.isEmpty())
+            return failed(FailureCause::Database,
+                          QStringLiteral("数据库服务器上没有安装备份中的数据库所用的扩展（%1，PostgreSQL的contrib组件）。数据库[%2]没有改变。"
+                                         "请数据库管理员在服务器上安装后再恢复。")
+                              .arg(missing.join(QStringLiteral("、")), m_target));
+    } catch (const db::DbError& e) {
+        return failedOn(e);
+    }
     // Neither the backup's owners nor the roles it granted to need be on this server,
     // and a role of that name here may be another library's: the objects are made
     // as the owner, and the grants the library needs are made anew (finishCopy).
-    // pg_restore writes the backup as statements (it connects nowhere), which psql
-    // loads into the working copy in one transaction, stopping at the first error.
-    QStringList args{QStringLiteral("--file=-"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges")};
-    if (m_loader ? m_loader->actsAsOwner() : m_owner != m_login) args << QStringLiteral("--role=") + m_owner;
-    args << archive;
+    QStringList options{QStringLiteral("--no-owner"), QStringLiteral("--no-privileges")};
+    if (m_loader ? m_loader->actsAsOwner() : m_owner != m_login) options << QStringLiteral("--role=") + m_owner;
     m_copyCs = m_cs;
     m_copyCs.database = m_scratchName;
     if (m_loader) m_copyCs = m_loader->connection(m_cs, m_scratchName);
-    const LoadRun load = loadArchive(m_program, args, pgConnectionArgs(m_copyCs, m_scratchName), m_copyCs.password);
-    if (load.loader.end != ToolRun::End::Done || load.reader.end != ToolRun::End::Done) {
-        const LoadFailure f = loadFailure(load, m_program, m_copyCs, m_target, m_login);
-        return failed(f.cause, f.reason, f.lineLost);
-    }
-    return true;
+    // The loading's login reaches the working copy first: a connection the server
+    // or its rules refuse is told as such, not as a backup that did not load.
+    if (!db::Database::openForRestore(m_copyCs, &why))
+        return failed(FailureCause::Connection,
+                      QStringLiteral("恢复时连接不上服务器上的临时数据库[%1]，备份没有载入。数据库[%2]没有改变。\n").arg(m_scratchName, m_target) +
+                          why);
+    // pg_restore loads the backup itself, each statement sent to the server as it
+    // stands (pg_tools.h): nothing in the backup is read by a client as a command.
+    const ToolRun load = loadArchive(m_program, archive, options, pgConnectionArgs(m_copyCs, m_scratchName), m_copyCs.password);
+    if (load.end == ToolRun::End::Done) return true;
+    const LoadFailure f = loadFailure(load, m_program, *m_master, m_target);
+    return failed(f.cause, f.reason, f.lineLost);
 }
 
 bool PostgresRestore::finishCopy() {

@@ -19,15 +19,17 @@
 // walked once, as a backup file's is (a link another user planted on it refused),
 // and all the restore does after goes through the folder the walk opened, whatever
 // is renamed or linked in its place meanwhile; what stands at the name must be a
-// plain file of the operator's own (another user's file there is refused in the
-// backup file's words), and the file written is the one found there (its device
+// plain file of the operator's own or the library its folder's group shares (the
+// folder and the file the group's, neither writable by anyone outside it, the
+// file's owner a member of the group); another user's file there is refused in the
+// backup file's words, and the file written is the one found there (its device
 // and inode compared first).
 // PostgreSQL: pg_dump in its custom format, a consistent snapshot while other
 // workstations work, written once, straight into the backup file under its
 // temporary name, which takes the file's name when it is whole (BackupWriter,
 // backup_file.h): the folder needs room for one copy. A restore loads the file into a new database on the server
-// (pg_restore writes the backup as statements, psql loads them in one transaction
-// that stops at the first error) and then, in one step, puts it in place of the
+// (pg_restore loads it over a connection of its own, in one transaction that stops
+// at the first error: no text of the backup is read by a client as a command) and then, in one step, puts it in place of the
 // old database, which is dropped. One run at a time makes or replaces a library on
 // a server (db::LibraryWork, library_work.h): a second restore waits a few seconds,
 // then is told another runs. The new database is made as
@@ -61,8 +63,9 @@
 //
 // Why a backup or restore failed is decided once, where it failed, and never read
 // from the words of a message: by the step (connecting, loading, writing the file),
-// a tool's exit status and what it reports (whether psql had connected; the
-// server's SQLSTATE of the statement it refused), the connection's own finding
+// a tool's exit status (the loading's login seen to reach the working copy before
+// pg_restore starts, the run's own session asked after it failed whether the line
+// still holds), the connection's own finding
 // (DbError::connectionLoss) and the server's SQLSTATE of our own statements, a
 // SQLite result code. It comes back as a FailureCause beside the reason in Chinese,
 // and every window words the two alike, operationFailure(). A refusal added to
@@ -75,7 +78,7 @@
 // silent line within a minute and says so in Chinese, the backup file left as it
 // was and the database untouched. Run on a thread of its own (the windows' way), a
 // backup or restore stops when that thread's interruption is requested
-// (QThread::requestInterruption): a running pg_dump, pg_restore or psql is ended at
+// (QThread::requestInterruption): a running pg_dump or pg_restore is ended at
 // once, every other step is let finish; a backup then writes no file, a restore
 // leaves the database as it was, and the error says so (stoppedRun(), pg_tools.h).
 // A stop that comes once the backup file is in place, or a restore past its last

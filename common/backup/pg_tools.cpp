@@ -147,24 +147,16 @@ bool startWithPassword(QProcess& process, const QString& program, const QStringL
     return start(process, program, args, run);
 }
 
-// Waits until every one of `processes` has ended; a stop ends them at once (the
-// last first: the loading before what feeds it). False when stopped.
-bool waitOrStop(const QList<QProcess*>& processes) {
+// Waits until `process` has ended; a stop ends it at once. False when stopped.
+bool waitOrStop(QProcess& process) {
     for (;;) {
-        bool running = false;
-        // Each in turn, so that each one's output is read while it runs.
-        for (QProcess* process : processes) {
-            if (process->state() == QProcess::NotRunning) continue;
-            running = true;
-            process->waitForFinished(kStopPollMs / int(processes.size()));
-        }
-        if (!running) return true;
+        // Its output read while it runs.
+        if (process.waitForFinished(kStopPollMs) || process.state() == QProcess::NotRunning) return true;
         if (!stopRequested()) continue;
-        for (auto it = processes.rbegin(); it != processes.rend(); ++it) (*it)->terminate();
-        for (auto it = processes.rbegin(); it != processes.rend(); ++it) {
-            if ((*it)->waitForFinished(kStopPollMs * 20)) continue;
-            (*it)->kill();
-            (*it)->waitForFinished(-1);
+        process.terminate();
+        if (!process.waitForFinished(kStopPollMs * 20)) {
+            process.kill();
+            process.waitForFinished(-1);
         }
         return false;
     }
@@ -181,9 +173,6 @@ void ended(QProcess& process, ToolRun* run, bool readOutput = true) {
     run->said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
 }
 
-// What psql writes once it is connected, before it reads the statements.
-constexpr char kConnectedLine[] = "folium: connected";
-
 }  // namespace
 
 ToolRun runPgTool(const QString& program, const QStringList& args, const QString& password) {
@@ -191,9 +180,9 @@ ToolRun runPgTool(const QString& program, const QStringList& args, const QString
     std::optional<PassFile> pass;
     QProcess process;
     if (!startWithPassword(process, program, args, password, &pass, &run)) return run;
-    // A dump takes as long as it takes; a silent line ends it (its connection's
-    // settings) and a stop at once.
-    if (!waitOrStop({&process})) {
+    // A dump or a loading takes as long as it takes; a silent line ends it (its
+    // connection's settings) and a stop at once.
+    if (!waitOrStop(process)) {
         run.end = ToolRun::End::Stopped;
         return run;
     }
@@ -233,66 +222,25 @@ ToolRun runPgToolInto(const QString& program, const QStringList& args, const QSt
     return run;
 }
 
-LoadRun loadArchive(const QString& reader, const QStringList& readerArgs, const QStringList& connection,
-                    const QString& password) {
-    LoadRun load;
-    // psql of the same installation: it reads what this pg_restore writes.
-    const QString psql = QFileInfo(reader).absoluteDir().filePath(QStringLiteral("psql"));
-    if (!QFileInfo(psql).isExecutable()) {
-        load.loader.end = ToolRun::End::NotStarted;
-        load.loader.notStarted =
-            QStringLiteral("没有找到与%1相配的psql程序（应在%2中），请安装PostgreSQL客户端程序。").arg(reader, QFileInfo(psql).absolutePath());
-        return load;
-    }
-    const auto pass = writePassFile(password, &load.loader.notStarted);
-    if (!pass) {
-        load.loader.end = ToolRun::End::NotStarted;
-        return load;
-    }
-    QProcess feeding, loading;
-    prepare(feeding, pass->path);
-    prepare(loading, pass->path);
-    feeding.setStandardInputFile(QProcess::nullDevice());
-    feeding.setStandardOutputProcess(&loading);
-    // All in one transaction, stopped at the first error; what the statements
-    // return goes nowhere; an error is told with its SQLSTATE.
-    QStringList args{QStringLiteral("--no-psqlrc"), QStringLiteral("--quiet"), QStringLiteral("--single-transaction"),
-                     QStringLiteral("--set=ON_ERROR_STOP=1"), QStringLiteral("--set=VERBOSITY=verbose"),
-                     QStringLiteral("--output=") + QProcess::nullDevice(),
-                     QStringLiteral("--command=\\echo ") + QLatin1String(kConnectedLine), QStringLiteral("--file=-")};
-    args << connection;
-    if (!start(feeding, reader, readerArgs, &load.reader)) return load;
-    if (!start(loading, psql, args, &load.loader)) {
-        feeding.kill();
-        feeding.waitForFinished(-1);
-        return load;
-    }
-    if (!waitOrStop({&feeding, &loading})) {
-        load.reader.end = load.loader.end = ToolRun::End::Stopped;
-        return load;
-    }
-    ended(feeding, &load.reader, false);
-    ended(loading, &load.loader);
-    load.connected = load.loader.output.split('\n').first() == kConnectedLine;
-    if (load.loader.end == ToolRun::End::Failed && load.loader.exitCode == kPsqlStatementFailed) {
-        load.sqlState = refusedStatementState(load.loader.said);
-    }
-    return load;
+ToolRun loadArchive(const QString& reader, const QString& archive, const QStringList& options,
+                    const QStringList& connection, const QString& password) {
+    QStringList args{QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error")};
+    args << options << connection << archive;
+    return runPgTool(reader, args, password);
 }
 
-QString refusedStatementState(const QString& said) {
-    // "<where>: <severity>:  <code>: <message>", one message a line.
-    static const QRegularExpression code(QStringLiteral("^(.*?):  ([0-9A-Z]{5}): "));
-    QString last;
-    for (const QString& line : said.split(QLatin1Char('\n'))) {
-        const QRegularExpressionMatch m = code.match(line);
-        if (!m.hasMatch()) continue;
-        const QString head = m.captured(1);
-        for (const char* severity : {"ERROR", "FATAL", "PANIC"})
-            if (head.endsWith(QLatin1String(severity))) return m.captured(2);
-        last = m.captured(2);
+std::optional<QStringList> archiveExtensions(const QString& reader, const QString& archive) {
+    const ToolRun run = runPgTool(reader, {QStringLiteral("--list"), archive}, QString());
+    if (run.end != ToolRun::End::Done) return std::nullopt;
+    // An entry a line: "<id>; <catalog> <oid> <kind> <schema> <name> <owner>", an
+    // extension's schema "-".
+    static const QRegularExpression extension(QStringLiteral("^\\d+; \\d+ \\d+ EXTENSION - (\\S+)"));
+    QStringList names;
+    for (const QString& line : QString::fromUtf8(run.output).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = extension.match(line);
+        if (m.hasMatch()) names << m.captured(1);
     }
-    return last;
+    return names;
 }
 
 QString toolFailure(const QString& program, const ToolRun& run) {

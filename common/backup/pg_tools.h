@@ -8,13 +8,11 @@
 // gets the password only through a password file readable by its owner alone,
 // named in its environment; the password never appears on its command line.
 // It ends with the thread that started it: a program killed, or its backup or
-// restore thread gone, leaves no pg_dump, pg_restore or psql behind at work on
-// the server (the system ends the tool when its parent goes, PR_SET_PDEATHSIG).
+// restore thread gone, leaves no pg_dump or pg_restore behind at work on the
+// server (the system ends the tool when its parent goes, PR_SET_PDEATHSIG).
 //
 // How a run ended is told as the tools tell it, never read from their words: the
-// exit status; for the restore's loading whether psql had connected (a line it
-// writes once connected) and, for a statement the server refused, the server's
-// SQLSTATE as psql reports it.
+// exit status.
 
 #include "common/db/connection/connection_string.h"
 
@@ -23,6 +21,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace folium::backup {
 
@@ -63,31 +62,19 @@ ToolRun runPgTool(const QString& program, const QStringList& args, const QString
 ToolRun runPgToolInto(const QString& program, const QStringList& args, const QString& password,
                       const std::function<bool(const QByteArray&)>& sink);
 
-// The restore's loading: `reader` (pg_restore with `readerArgs`, writing the
-// archive as statements to its output, without a connection) into psql beside it,
-// connected by `connection` (pgConnectionArgs) and loading them in one transaction
-// that stops at the first error.
-struct LoadRun {
-    ToolRun reader;
-    ToolRun loader;          // psql's run; NotStarted with why when there is no psql beside pg_restore
-    bool connected = false;  // psql had connected before it ended
-    QString sqlState;        // the SQLSTATE of the statement the server refused (psql's exit status 3)
-};
-LoadRun loadArchive(const QString& reader, const QStringList& readerArgs, const QStringList& connection,
-                    const QString& password);
+// The restore's loading: `reader` (pg_restore) loads `archive` into the database
+// `connection` names (pgConnectionArgs) over a connection of its own, in one
+// transaction that stops at the first error, with the restore's `options` (what it
+// leaves out, the role it acts as). Each of the archive's statements reaches the
+// server as a statement: no client reads any text of the archive as a command of
+// its own, whatever the archive holds and whatever the tools' version. Asked to stop
+// (stopRequested) it ends at once.
+ToolRun loadArchive(const QString& reader, const QString& archive, const QStringList& options,
+                    const QStringList& connection, const QString& password);
 
-// The SQLSTATE of the statement the server refused, from what psql said of the
-// loading (VERBOSITY=verbose: "psql:<stdin>:31: ERROR:  42501: permission denied …"):
-// the code of its ERROR line, never that of a WARNING or NOTICE before it
-// ("WARNING:  01000: …"); where the server words its severities in another
-// language, the code psql printed last (it stops at the first error). Empty when
-// it printed none.
-QString refusedStatementState(const QString& said);
-
-// psql's exit status when its connection to the server failed or was lost, and when
-// a statement of the loading failed.
-inline constexpr int kPsqlConnectionFailed = 2;
-inline constexpr int kPsqlStatementFailed = 3;
+// The extensions `archive` makes, from its table of contents as `reader`
+// (pg_restore) lists it; nullopt where it could not be listed.
+std::optional<QStringList> archiveExtensions(const QString& reader, const QString& archive);
 
 // What failed when `program` ended as `run` did, in our words ("pg_dump没有完成（退出码1）。",
 // "pg_dump意外终止。"), then its own lines after their label (platform::programFailure).

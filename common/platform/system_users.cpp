@@ -5,6 +5,8 @@
 #include <grp.h>
 #include <pwd.h>
 
+#include <vector>
+
 namespace folium::platform {
 
 namespace {
@@ -32,6 +34,30 @@ QString groupName(gid_t gid) {
     if (::getgrgid_r(gid, &entry, buffer.data(), size_t(buffer.size()), &found) == 0 && found)
         return QString::fromLocal8Bit(found->gr_name);
     return QString::number(gid);
+}
+
+bool memberOfGroup(uid_t uid, gid_t gid) {
+    QByteArray buffer(kEntryBytes, '\0');
+    passwd entry {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), size_t(buffer.size()), &found) != 0 || !found) return false;
+    if (found->pw_gid == gid) return true;
+    // The system's list of his groups, asked again with room for all where the first
+    // room was too small.
+    std::vector<gid_t> groups(64);
+    for (;;) {
+        int count = int(groups.size());
+        const int listed = ::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count);
+        if (listed >= 0) {
+            groups.resize(size_t(listed));
+            break;
+        }
+        if (count <= int(groups.size())) return false;
+        groups.resize(size_t(count));
+    }
+    for (const gid_t group : groups)
+        if (group == gid) return true;
+    return false;
 }
 
 }  // namespace folium::platform

@@ -669,6 +669,55 @@ TEST(EmbeddedRestore, TheLibraryItsFoldersGroupSharesIsRestoredByAnotherMember) 
     EXPECT_EQ(st.st_mode & 07777, mode_t(0660));
 }
 
+// Another user's library file of the folder's group is no shared library where its
+// owner is no member of the group, nor in a folder every user may write (a setgid
+// folder gives its group to any user's file made there): the restore refuses it as
+// any other user's file, and his file stays as it was, bytes, owner and mode.
+TEST(EmbeddedRestore, AFileOfTheFoldersGroupIsSharedOnlyByAMemberInAFolderOfTheGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's file needs root";
+    db::testing::ensureQtApplication();
+    const struct {
+        const char* what;
+        gid_t group;  // the folder's, and so the file's
+        mode_t folderMode;
+    } cases[] = {
+        {"a setgid folder every user may write, its owner in the group", 65534, 03777},
+        {"a setgid folder of a group its owner is not in", 0, 02770},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString shared = dir.filePath(QStringLiteral("shared"));
+        ASSERT_TRUE(QDir().mkpath(shared));
+        const QByteArray folder = QFile::encodeName(shared);
+        ASSERT_EQ(::chown(folder.constData(), 0, c.group), 0);
+        ASSERT_EQ(::chmod(folder.constData(), c.folderMode), 0);
+        OwnDatabase library(Backend::SQLite, shared);
+        const QString backup = dir.filePath(QStringLiteral("folium.bak"));
+        QString error;
+        ASSERT_TRUE(backupDatabase(library.cs, backup, &error)) << error.toStdString();
+        const QByteArray file = QFile::encodeName(library.cs.database);
+        ASSERT_EQ(::chown(file.constData(), 65534, c.group), 0);
+        ASSERT_EQ(::chmod(file.constData(), 0640), 0);
+        const auto bytes = [&] {
+            QFile f(library.cs.database);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+        FailureCause cause = FailureCause::Database;
+        EXPECT_FALSE(restoreDatabase(library.cs, backup, &error, &cause));
+        EXPECT_EQ(error, QStringLiteral("不能恢复到数据库文件[%1]：%2。").arg(library.cs.database, platform::othersFileReason(65534)));
+        EXPECT_EQ(cause, FailureCause::File);
+        EXPECT_TRUE(bytes() == before) << "his file was written";
+        struct stat st {};
+        ASSERT_EQ(::stat(file.constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, uid_t(65534));
+        EXPECT_EQ(st.st_gid, c.group);
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
+    }
+}
+
 // An older backup (taken by an earlier version of the programs) is brought up to
 // this version's tables as it is restored, keeping its rows.
 TEST_P(BackupRestore, AnOlderBackupIsUpgradedAsItIsRestored) {
@@ -1251,29 +1300,122 @@ TEST(RestoreAfterAnother, ASessionEndedWhileTheRestoreSetsUpSaysNothingChanged) 
     EXPECT_EQ(library.titles(), (QStringList{"0001", "0002"}));
 }
 
-// The SQLSTATE a restore's cause is decided by is that of psql's ERROR line
-// (VERBOSITY=verbose), never that of a WARNING or NOTICE printed before it.
-TEST(RestoreLoading, TheRefusedStatementsCodeIsTheErrorLines) {
-    const struct {
-        const char* what;
-        const char* said;
-        const char* state;
-    } cases[] = {
-        {"the error alone", "psql:<stdin>:31: ERROR:  42501: permission denied for schema public\nLOCATION:  aclcheck_error, aclchk.c:2833",
-         "42501"},
-        {"a warning before it",
-         "psql:<stdin>:12: WARNING:  01000: no privileges were granted for \"x\"\n"
-         "psql:<stdin>:31: ERROR:  53100: could not extend file: No space left on device",
-         "53100"},
-        {"a notice and a warning before it",
-         "psql:<stdin>:3: NOTICE:  00000: extension \"pg_trgm\" already exists, skipping\n"
-         "psql:<stdin>:5: WARNING:  01000: something\npsql:<stdin>:9: ERROR:  58P01: could not open extension control file",
-         "58P01"},
-        {"severities in another language: the last", "psql:<stdin>:5: 警告:  01000: 某事\npsql:<stdin>:9: 错误:  53200: 内存用尽", "53200"},
-        {"no code", "psql:<stdin>:9: ERROR:  syntax error at or near \"x\"", ""},
+// Writes `rewritten`, the backup `backup` with every `was` in its archive made `now`
+// (as long), the archive also left at `archive`; how many it changed, -1 where it
+// could not.
+int rewriteArchive(const QString& backup, const QByteArray& was, const QByteArray& now, const QString& rewritten,
+                   const QString& archive) {
+    QString error;
+    const auto header = readBackupHeader(backup, &error);
+    if (!header || was.size() != now.size() || !extractPayload(backup, *header, archive, &error)) return -1;
+    QFile file(archive);
+    if (!file.open(QIODevice::ReadWrite)) return -1;
+    QByteArray bytes = file.readAll();
+    const int count = int(bytes.count(was));
+    bytes.replace(was, now);
+    if (!file.seek(0) || file.write(bytes) != bytes.size()) return -1;
+    file.close();
+    return writeBackupFile(rewritten, *header, archive, &error) ? count : -1;
+}
+
+// No text of a backup is read as a client's command, whatever the client tools'
+// version. A library whose table comment holds a line "\! touch <file>" restores
+// whole, its comment as it was; a backup whose archive was changed so that such a
+// line stands outside any string (a client reading the statements as text would run
+// it) is refused as a backup that does not load, the library as it was; and the
+// loading with a pg_restore that writes its statements as tools before `\restrict`
+// did runs nothing either. The file is never made.
+TEST(RestoreLoading, NoTextOfTheBackupRunsAsAClientsCommand) {
+    db::testing::ensureQtApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    OwnDatabase library(Backend::PostgreSQL, dir.path());
+    const QString ran = dir.filePath(QStringLiteral("ran"));
+    const QString command = QStringLiteral("\\! touch ") + ran;
+    const auto comment = [&] {
+        return library.open()->scalar(QStringLiteral("select obj_description(cast('sm' as regclass), 'pg_class')")).toString();
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(refusedStatementState(QString::fromUtf8(c.said)), QString::fromLatin1(c.state)) << c.what;
+    QString error;
+
+    const QString honest = QStringLiteral("x\n") + command + QStringLiteral("\n");
+    // A literal of the test's own: the text holds no quote.
+    library.open()->execute(QStringLiteral("comment on table sm is '%1'").arg(honest));
+    const QString backup = dir.filePath(QStringLiteral("honest.bak"));
+    ASSERT_TRUE(backupDatabase(library.cs, backup, &error)) << error.toStdString();
+    library.open()->execute(QStringLiteral("comment on table sm is 'after'"));
+    EXPECT_TRUE(restoreDatabase(library.cs, backup, &error)) << error.toStdString();
+    EXPECT_EQ(comment(), honest);
+    EXPECT_FALSE(QFile::exists(ran));
+
+    // The comment's text in the archive, as long as it was: the string closed, the
+    // command on a line of its own, the rest of the line a comment.
+    const QString placeholder(120, QLatin1Char('P'));
+    library.open()->execute(QStringLiteral("comment on table sm is '%1'").arg(placeholder));
+    ASSERT_TRUE(backupDatabase(library.cs, backup, &error)) << error.toStdString();
+    library.open()->execute(QStringLiteral("comment on table sm is 'kept'"));
+    const QByteArray was = "'" + placeholder.toLatin1() + "'";
+    const QByteArray crafted = ("'';\n" + command + QStringLiteral("\n-- ")).toUtf8().leftJustified(was.size(), ' ');
+    const QString craftedBackup = dir.filePath(QStringLiteral("crafted.bak"));
+    const QString payload = dir.filePath(QStringLiteral("archive"));
+    ASSERT_EQ(rewriteArchive(backup, was, crafted, craftedBackup, payload), 1);
+    FailureCause cause = FailureCause::InUse;
+    EXPECT_FALSE(restoreDatabase(library.cs, craftedBackup, &error, &cause));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("备份中的数据不能载入数据库服务器。数据库[%1]没有改变。").arg(library.cs.database)))
+        << error.toStdString();
+    EXPECT_EQ(cause, FailureCause::Database);
+    EXPECT_EQ(comment(), QStringLiteral("kept"));
+    EXPECT_FALSE(QFile::exists(ran));
+
+    // A pg_restore whose statements as text hold no `\restrict` (a client before it),
+    // with its psql beside it, loading the changed archive into a database of its own.
+    QString tool;
+    ASSERT_FALSE((tool = findPgTool(QStringLiteral("pg_restore"), 0, &error)).isEmpty()) << error.toStdString();
+    const QString older = dir.filePath(QStringLiteral("older"));
+    ASSERT_TRUE(QDir().mkpath(older));
+    ASSERT_TRUE(QFile::link(QFileInfo(tool).absoluteDir().filePath(QStringLiteral("psql")), older + QStringLiteral("/psql")));
+    {
+        QFile script(older + QStringLiteral("/pg_restore"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\n\"%1\" \"$@\" | grep -v '^\\\\\\(un\\)\\{0,1\\}restrict '\n")
+                         .arg(tool)
+                         .toUtf8());
+        script.close();
+        ASSERT_TRUE(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+    db::ConnectionString target = library.cs;
+    target.database += QStringLiteral("_older");
+    ASSERT_TRUE(db::createServerDatabase(target, &error)) << error.toStdString();
+    const ToolRun load = loadArchive(older + QStringLiteral("/pg_restore"), payload, {QStringLiteral("--no-owner")},
+                                     pgConnectionArgs(target, target.database), target.password);
+    db::dropServerDatabase(target);
+    EXPECT_NE(load.end, ToolRun::End::NotStarted) << load.notStarted.toStdString();
+    EXPECT_FALSE(QFile::exists(ran));
+}
+
+// A backup whose library used an extension the server offers none of (the
+// archive's pg_trgm renamed) is refused before anything loads, the extension named
+// and the administrator told to install it; the library as it was.
+TEST(RestoreLoading, AnExtensionTheServerLacksIsNamedBeforeAnythingLoads) {
+    db::testing::ensureQtApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    OwnDatabase library(Backend::PostgreSQL, dir.path());
+    if (library.open()->scalar(QStringLiteral("select count(*) from pg_extension where extname = 'pg_trgm'")).toInt() == 0)
+        GTEST_SKIP() << "the server has no pg_trgm";
+    const QString backup = dir.filePath(QStringLiteral("folium.bak"));
+    const QString lacking = dir.filePath(QStringLiteral("lacking.bak"));
+    QString error;
+    ASSERT_TRUE(backupDatabase(library.cs, backup, &error)) << error.toStdString();
+    ASSERT_GT(rewriteArchive(backup, "pg_trgm", "pg_nope", lacking, dir.filePath(QStringLiteral("archive"))), 0);
+    library.open()->execute(QStringLiteral("comment on table sm is 'kept'"));
+    FailureCause cause = FailureCause::InUse;
+    EXPECT_FALSE(restoreDatabase(library.cs, lacking, &error, &cause));
+    EXPECT_EQ(error, QStringLiteral("数据库服务器上没有安装备份中的数据库所用的扩展（pg_nope，PostgreSQL的contrib组件）。数据库[%1]没有改变。"
+                                    "请数据库管理员在服务器上安装后再恢复。")
+                         .arg(library.cs.database));
+    EXPECT_EQ(cause, FailureCause::Database);
+    EXPECT_EQ(library.open()->scalar(QStringLiteral("select obj_description(cast('sm' as regclass), 'pg_class')")).toString(),
+              QStringLiteral("kept"));
 }
 
 // A restore killed (SIGKILL) at any moment of its first second — while the server

@@ -1,6 +1,6 @@
 // The restore's tools end with the program that started them: a program killed
-// while its restore loads leaves no pg_restore or psql at work, nor a session of
-// theirs in the working copy.
+// while its restore loads leaves no pg_restore at work, nor a session of its in the
+// working copy.
 
 #include "common/backup/backup.h"
 #include "common/db/database.h"
@@ -77,7 +77,7 @@ TEST(ToolLifetime, AProgramKilledWhileItsRestoreLoadsLeavesNoToolAtWork) {
         ASSERT_TRUE(db) << error.toStdString();
         db::testing::workOnLibraryTables(*db);  // the administrator's own library
         db::createDatabase(*db, QStringLiteral("测试图书馆"));
-        // More than a pipe holds, so that pg_restore waits on psql.
+        // Enough that the loading lasts a while.
         db->execute(QStringLiteral("insert into sm (kzh, sm, marc) select 'K' || cast(g as text), '题名', repeat('m', 400) "
                                    "from generate_series(1, 2000) g"));
     }
@@ -98,28 +98,28 @@ TEST(ToolLifetime, AProgramKilledWhileItsRestoreLoadsLeavesNoToolAtWork) {
         restoreDatabase(cs, file, &why);
         ::_exit(0);
     }
-    // psql held where it stands (stopped), so that only the program's end can end it.
-    // Looked for until it is there or the restore has ended without it.
+    // pg_restore held where it stands (stopped), so that only the program's end can
+    // end it. Looked for until it is there or the restore has ended without it.
     QList<Process> tools;
-    pid_t psql = 0;
+    pid_t loader = 0;
     bool restoreEnded = false;
-    while (!psql && !(restoreEnded = ::waitpid(program, nullptr, WNOHANG) == program)) {
+    while (!loader && !(restoreEnded = ::waitpid(program, nullptr, WNOHANG) == program)) {
         tools = childrenOf(program);
         for (const Process& tool : tools)
-            if (tool.name == QLatin1String("psql")) psql = tool.pid;
-        if (!psql) QThread::msleep(10);
+            if (tool.name == QLatin1String("pg_restore")) loader = tool.pid;
+        if (!loader) QThread::msleep(10);
     }
-    if (psql) ::kill(psql, SIGSTOP);
+    if (loader) ::kill(loader, SIGSTOP);
     tools = childrenOf(program);
     if (!restoreEnded) {
         ::kill(program, SIGKILL);
         ::waitpid(program, nullptr, 0);
     }
-    ASSERT_NE(psql, 0) << "the restore started no psql";
+    ASSERT_NE(loader, 0) << "the restore started no pg_restore";
     QStringList names;
     for (const Process& tool : tools) names << tool.name;
     names.sort();
-    EXPECT_EQ(names, (QStringList{"pg_restore", "psql"}));
+    EXPECT_EQ(names, (QStringList{"pg_restore"}));
 
     const auto allEnded = [&] {
         for (const Process& tool : tools)
@@ -132,7 +132,7 @@ TEST(ToolLifetime, AProgramKilledWhileItsRestoreLoadsLeavesNoToolAtWork) {
         ::kill(tool.pid, SIGKILL);  // not left behind when it failed
         ::waitpid(tool.pid, nullptr, 0);
     }
-    // The server ends the loading's session once psql is gone.
+    // The server ends the loading's session once pg_restore is gone.
     auto server = db::Database::open(serverCs, &error);
     ASSERT_TRUE(server) << error.toStdString();
     const auto sessions = [&] {
