@@ -1,0 +1,66 @@
+#include "common/db/testing/planted_routines.h"
+
+#include "common/db/database.h"
+#include "common/db/search/text_search.h"
+#include "common/db/setup/setup.h"
+#include "common/db/terminal/login_judgement.h"
+#include "common/db/terminal/search_role.h"
+
+namespace folium::db::testing {
+
+namespace {
+
+// The statement that notes `what` ran, in plpgsql.
+QString noting(const QString& what) {
+    return QStringLiteral("perform pg_catalog.set_config('planted.ran', "
+                          "pg_catalog.concat(pg_catalog.current_setting('planted.ran', true), '%1 '), false); ")
+        .arg(what);
+}
+
+// A rewritten routine of the pairs (width 2) or the characters (1) of a text.
+QString rewrittenGrams(const QString& name, int width) {
+    return QStringLiteral("create or replace function public.%1(t text) returns text[] language plpgsql immutable strict as "
+                          "$f$ begin %2 return (select coalesce(array_agg(distinct substr(t, i, %3)), '{}') "
+                          "from generate_series(1, length(t) - %4) i); end $f$")
+        .arg(name, noting(name))
+        .arg(width)
+        .arg(width - 1);
+}
+
+}  // namespace
+
+void plantOwnersRoutines(Database& owner) {
+    owner.execute(QStringLiteral("create function public.planted_eq(varchar, varchar) returns boolean language plpgsql as "
+                                 "$f$ begin ") +
+                  noting(QStringLiteral("=")) +
+                  QStringLiteral("return cast($1 as text) operator(pg_catalog.=) cast($2 as text); end $f$"));
+    owner.execute(QStringLiteral("create operator public.= (leftarg = varchar, rightarg = varchar, "
+                                 "function = public.planted_eq)"));
+    owner.execute(rewrittenGrams(QStringLiteral("folium_bigrams"), 2));
+    owner.execute(rewrittenGrams(QStringLiteral("folium_chars"), 1));
+}
+
+QString plantedRunsAtTerminalStart(const ConnectionString& library, const SearchLogin& login) {
+    ConnectionString cs = library;
+    cs.user = login.name;
+    cs.password = login.password;
+    QString error;
+    auto terminal = Database::openReadOnly(cs, &error);
+    if (!terminal) return QStringLiteral("refused: ") + error;
+    try {
+        if (judgeLogin(*terminal, terminalsRole(*terminal)).beyond != LoginBeyond::Nothing)
+            return QStringLiteral("refused: the login may do more");
+        if (terminalsSchemaVersion(*terminal) != kSchemaVersion) return QStringLiteral("refused: the version");
+        for (const char* pattern : {"%题名%", "%名%"}) {
+            const SqlCondition c = likeCondition(Kind::PostgreSQL, QStringLiteral("sm"), QStringLiteral("sm"),
+                                                 QString::fromUtf8(pattern), QStringLiteral("a"));
+            terminal->select(QStringLiteral("select a.kzh from sm a where ") + c.sql, c.binds);
+        }
+        terminal->select(QStringLiteral("select dzzh, dzxm from current_borrowers"));
+        return terminal->scalar(QStringLiteral("select pg_catalog.current_setting('planted.ran', true)")).toString();
+    } catch (const DbError& e) {
+        return QStringLiteral("refused: ") + e.message();
+    }
+}
+
+}  // namespace folium::db::testing
