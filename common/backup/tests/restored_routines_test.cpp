@@ -106,13 +106,8 @@ TEST(RestoredRoutines, TheProgramsOwnAreMadeAnewAndATerminalRunsNothingPlanted) 
     ASSERT_TRUE(restoreDatabase(lib.cs(), file, &error)) << error.toStdString();
 
     auto admin = lib.asAdministrator();
-    for (const char* view : {"folium_schema_version", "current_borrowers"}) {
-        const QString definition =
-            admin->scalar(QStringLiteral("select pg_get_viewdef(to_regclass(?))"), {QStringLiteral("public.") + QLatin1String(view)})
-                .toString();
-        EXPECT_FALSE(definition.isEmpty()) << view;
-        EXPECT_FALSE(definition.contains(QLatin1String("OPERATOR(public"))) << definition.toStdString();
-    }
+    for (const char* view : {"folium_schema_version", "current_borrowers"})
+        EXPECT_EQ(db::testing::foreignCallsOfView(*admin, QLatin1String(view)), QStringList()) << view;
     EXPECT_EQ(gramRoutines(*admin), programs);
     // The index of pairs answers the look-up the search writes.
     const db::SqlCondition pairs = db::likeCondition(db::Kind::PostgreSQL, QStringLiteral("sm"), QStringLiteral("sm"),

@@ -40,6 +40,27 @@ void plantOwnersRoutines(Database& owner) {
     owner.execute(rewrittenGrams(QStringLiteral("folium_chars"), 1));
 }
 
+QStringList foreignCallsOfView(Database& db, const QString& view) {
+    const ResultTable calls = db.select(
+        QStringLiteral("select distinct coalesce(cast(cast(o.oid as pg_catalog.regoperator) as pg_catalog.text), "
+                       "cast(cast(p.oid as pg_catalog.regprocedure) as pg_catalog.text)) "
+                       "from pg_catalog.pg_depend d join pg_catalog.pg_rewrite r on r.oid operator(pg_catalog.=) d.objid "
+                       "left join pg_catalog.pg_operator o on d.refclassid operator(pg_catalog.=) 'pg_catalog.pg_operator'::pg_catalog.regclass "
+                       "  and o.oid operator(pg_catalog.=) d.refobjid "
+                       "  and o.oprnamespace operator(pg_catalog.<>) 'pg_catalog'::pg_catalog.regnamespace "
+                       "left join pg_catalog.pg_proc p on d.refclassid operator(pg_catalog.=) 'pg_catalog.pg_proc'::pg_catalog.regclass "
+                       "  and p.oid operator(pg_catalog.=) d.refobjid "
+                       "  and p.pronamespace operator(pg_catalog.<>) 'pg_catalog'::pg_catalog.regnamespace "
+                       "  and p.oid operator(pg_catalog.<>) pg_catalog.to_regprocedure(?) "
+                       "where d.classid operator(pg_catalog.=) 'pg_catalog.pg_rewrite'::pg_catalog.regclass "
+                       "and r.ev_class operator(pg_catalog.=) pg_catalog.to_regclass(?) "
+                       "and (o.oid is not null or p.oid is not null) order by 1"),
+        {borrowerRoutine().signature, QStringLiteral("public.") + view});
+    QStringList names;
+    for (const QVariantList& row : calls.rows) names << row.value(0).toString();
+    return names;
+}
+
 QString plantedRunsAtTerminalStart(const ConnectionString& library, const SearchLogin& login) {
     ConnectionString cs = library;
     cs.user = login.name;

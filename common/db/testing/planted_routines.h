@@ -13,6 +13,7 @@
 // and folium_chars rewritten, giving what the programs' do.
 
 #include <QString>
+#include <QStringList>
 
 namespace folium::db {
 class Database;
@@ -25,6 +26,12 @@ namespace folium::db::testing {
 // Plants them in the library `owner` is connected to as its tables' owner, on
 // the library's tables. Throws DbError.
 void plantOwnersRoutines(Database& owner);
+
+// The operators and routines outside the system's catalogue that the view `view`
+// of the schema public calls, but the programs' borrowers' routine, as
+// "public.=(character varying,character varying)": empty when it calls none. As
+// the view is stored, whatever path the session reading it has. Throws DbError.
+QStringList foreignCallsOfView(Database& db, const QString& view);
 
 // A terminal's start on the library `library` as the login `login`, as the
 // search starts (the login judged, the library's version read), then a search of

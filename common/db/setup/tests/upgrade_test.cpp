@@ -345,8 +345,8 @@ TEST_P(UpgradeTest, AStepMakesTheTerminalsViewsAndTheIndexesRoutinesAnew) {
     folium::db::testing::plantOwnersRoutines(db());
     upgradeSchema(db());
     ASSERT_EQ(storedSchemaVersion(db()), kSchemaVersion);
-    const QString version = db().scalar(QStringLiteral("select pg_get_viewdef('public.folium_schema_version'::regclass)")).toString();
-    EXPECT_FALSE(version.contains(QLatin1String("OPERATOR(public"))) << version.toStdString();
+    for (const char* view : {"folium_schema_version", "current_borrowers"})
+        EXPECT_EQ(folium::db::testing::foreignCallsOfView(db(), QLatin1String(view)), QStringList()) << view;
     EXPECT_EQ(routines(), programs);
     EXPECT_EQ(titlesLike("sm", "sm", "%题名%"), QStringList{"题名甲"});
     folium::db::testing::workOnLibraryTables(administrator());
