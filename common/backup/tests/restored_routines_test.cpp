@@ -15,6 +15,8 @@
 
 #include <QTemporaryDir>
 
+#include <utility>
+
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -109,22 +111,25 @@ TEST(RestoredRoutines, TheProgramsOwnAreMadeAnewAndATerminalRunsNothingPlanted) 
     for (const char* view : {"folium_schema_version", "current_borrowers"})
         EXPECT_EQ(db::testing::foreignCallsOfView(*admin, QLatin1String(view)), QStringList()) << view;
     EXPECT_EQ(gramRoutines(*admin), programs);
-    // The index of pairs answers the look-up the search writes.
-    const db::SqlCondition pairs = db::likeCondition(db::Kind::PostgreSQL, QStringLiteral("sm"), QStringLiteral("sm"),
-                                                     QStringLiteral("%题名%"), QStringLiteral("a"));
-    // A statement explained is not prepared: the values written in it (no quote in them).
-    QString written = pairs.sql;
-    for (const QVariant& value : pairs.binds) {
-        ASSERT_FALSE(value.toString().contains(QLatin1Char('\'')));
-        written.replace(written.indexOf(QLatin1Char('?')), 1, QLatin1Char('\'') + value.toString() + QLatin1Char('\''));
-    }
+    // The indexes of pairs (rebuilt) and of characters (made again) answer the
+    // look-ups the search writes.
     admin->execute(QStringLiteral("set enable_seqscan = off"));
-    QStringList plan;
-    for (const QVariantList& line : admin->select(QStringLiteral("explain select a.kzh from sm a where ") + written).rows)
-        plan << line.value(0).toString();
-    EXPECT_TRUE(plan.join(QLatin1Char('\n')).contains(QLatin1String("ix_sm_sm_pairs"))) << plan.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(admin->select(QStringLiteral("select a.kzh from sm a where ") + pairs.sql, pairs.binds).rows,
-              (QList<QVariantList>{{QStringLiteral("K1")}}));
+    for (const auto& [pattern, index] : {std::pair{"%题名%", "ix_sm_sm_pairs"}, std::pair{"%甲%", "ix_sm_sm_chars"}}) {
+        const db::SqlCondition c = db::likeCondition(db::Kind::PostgreSQL, QStringLiteral("sm"), QStringLiteral("sm"),
+                                                     QString::fromUtf8(pattern), QStringLiteral("a"));
+        // A statement explained is not prepared: the values written in it (no quote in them).
+        QString written = c.sql;
+        for (const QVariant& value : c.binds) {
+            ASSERT_FALSE(value.toString().contains(QLatin1Char('\'')));
+            written.replace(written.indexOf(QLatin1Char('?')), 1, QLatin1Char('\'') + value.toString() + QLatin1Char('\''));
+        }
+        QStringList plan;
+        for (const QVariantList& line : admin->select(QStringLiteral("explain select a.kzh from sm a where ") + written).rows)
+            plan << line.value(0).toString();
+        EXPECT_TRUE(plan.join(QLatin1Char('\n')).contains(QLatin1String(index))) << plan.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(admin->select(QStringLiteral("select a.kzh from sm a where ") + c.sql, c.binds).rows,
+                  (QList<QVariantList>{{QStringLiteral("K1")}}));
+    }
 
     const db::SearchLogin login = db::createMachinesSearchLogin(*admin, QStringLiteral("pc1"), {});
     EXPECT_EQ(db::testing::plantedRunsAtTerminalStart(lib.cs(), login), QString());

@@ -264,6 +264,14 @@ QString gramRoutineText(const Grams& g) {
         .arg(g.width)
         .arg(g.width - 1);
 }
+// The text earlier versions wrote: the same routine, its names taken from the
+// caller's path.
+QString earlierGramRoutineText(const Grams& g) {
+    return g.width == 2 ? QStringLiteral(" select coalesce(array_agg(distinct substr(t, i, 2)), '{}') "
+                                         "from generate_series(1, length(t) - 1) i ")
+                        : QStringLiteral(" select coalesce(array_agg(distinct substr(t, i, 1)), '{}') "
+                                         "from generate_series(1, length(t)) i ");
+}
 void createGramRoutine(Database& db, const Grams& g) {
     CatalogueAlone alone(db);
     db.execute(QStringLiteral("create or replace function public.%1(t pg_catalog.text) returns pg_catalog.text[] "
@@ -428,13 +436,17 @@ SqlCondition buildCondition(Kind kind, const QString& table, const QString& colu
         if (stretch.empty()) {
             // One character: the rows that hold it, through its own index where there is one.
             if (one.empty() || !findIn(charSearchTables(), t, c)) return {plain, {pattern}};
-            return {QStringLiteral("folium_chars(lower(%1.%2)) @> folium_chars(lower(?)) and (%1.%2 || '') like ?")
+            return {QStringLiteral("public.folium_chars(pg_catalog.lower(%1.%2)) operator(pg_catalog.@>) "
+                                   "public.folium_chars(pg_catalog.lower(?)) and (%1.%2 || '') like ?")
                             .arg(a, c) + escape,
                     {textOf(one), pattern}};
         }
         // The like is written so that no plan reads the trigram index for it: for two
         // characters that index would give every row.
-        return {QStringLiteral("folium_bigrams(lower(%1.%2)) @> folium_bigrams(lower(?)) and (%1.%2 || '') like ?")
+        // The index's routines named by schema, as its expression names them: no
+        // routine named alike on the session's path stands in for them.
+        return {QStringLiteral("public.folium_bigrams(pg_catalog.lower(%1.%2)) operator(pg_catalog.@>) "
+                               "public.folium_bigrams(pg_catalog.lower(?)) and (%1.%2 || '') like ?")
                         .arg(a, c) + escape,
                 {textOf(stretch), pattern}};
     }
@@ -605,14 +617,22 @@ void remakeGramRoutine(Database& db, const Grams& g) {
             "select p.prokind operator(pg_catalog.=) 'f' and not p.proretset and p.proallargtypes is null "
             "  and p.prorettype operator(pg_catalog.=) 'pg_catalog.text[]'::pg_catalog.regtype "
             "  and p.proargnames is not distinct from array['t']::pg_catalog.text[], "
-            "p.prosrc operator(pg_catalog.=) ? and l.lanname operator(pg_catalog.=) 'sql' "
+            "l.lanname operator(pg_catalog.=) 'sql' "
             "  and p.provolatile operator(pg_catalog.=) 'i' and p.proisstrict and not p.prosecdef "
-            "  and not p.proleakproof and p.proparallel operator(pg_catalog.=) 's' and p.proconfig is null "
+            "  and not p.proleakproof and p.proparallel operator(pg_catalog.=) 's' and p.proconfig is null, "
+            "p.prosrc operator(pg_catalog.=) ?, p.prosrc operator(pg_catalog.=) ? "
             "from pg_catalog.pg_proc p join pg_catalog.pg_language l on l.oid operator(pg_catalog.=) p.prolang "
             "where p.oid operator(pg_catalog.=) pg_catalog.to_regprocedure(?)"),
-        {gramRoutineText(g), signature});
-    if (found.rowCount() == 1 && found.value(0, 1).toBool()) return;
-    if (found.rowCount() == 1 && found.value(0, 0).toBool()) {
+        {gramRoutineText(g), earlierGramRoutineText(g), signature});
+    const bool replaceable = found.rowCount() == 1 && found.value(0, 0).toBool();
+    const bool asWritten = replaceable && found.value(0, 1).toBool();
+    if (asWritten && found.value(0, 2).toBool()) return;
+    // An earlier version's gives what this one gives: its indexes stand.
+    if (asWritten && found.value(0, 3).toBool()) {
+        createGramRoutine(db, g);
+        return;
+    }
+    if (replaceable) {
         createGramRoutine(db, g);
         const ResultTable indexes = db.select(QStringLiteral(
             "select distinct pg_catalog.format('%I.%I', n.nspname, c.relname) from pg_catalog.pg_depend d "

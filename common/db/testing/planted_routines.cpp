@@ -17,7 +17,7 @@ QString noting(const QString& what) {
         .arg(what);
 }
 
-// A rewritten routine of the pairs (width 2) or the characters (1) of a text.
+// A rewritten routine of the pairs (width 2) of a text.
 QString rewrittenGrams(const QString& name, int width) {
     return QStringLiteral("create or replace function public.%1(t text) returns text[] language plpgsql immutable strict as "
                           "$f$ begin %2 return (select coalesce(array_agg(distinct substr(t, i, %3)), '{}') "
@@ -37,7 +37,14 @@ void plantOwnersRoutines(Database& owner) {
     owner.execute(QStringLiteral("create operator public.= (leftarg = varchar, rightarg = varchar, "
                                  "function = public.planted_eq)"));
     owner.execute(rewrittenGrams(QStringLiteral("folium_bigrams"), 2));
-    owner.execute(rewrittenGrams(QStringLiteral("folium_chars"), 1));
+    // One of another signature, which the search's call finds as well, in place
+    // of the other (its indexes go with it).
+    owner.execute(QStringLiteral("drop function public.folium_chars(text) cascade"));
+    owner.execute(QStringLiteral("create function public.folium_chars(t text, n integer default 1) returns text[] "
+                                 "language plpgsql immutable strict as $f$ begin ") +
+                  noting(QStringLiteral("folium_chars")) +
+                  QStringLiteral("return (select coalesce(array_agg(distinct substr(t, i, n)), '{}') "
+                                 "from generate_series(1, length(t)) i); end $f$"));
 }
 
 QStringList foreignCallsOfView(Database& db, const QString& view) {

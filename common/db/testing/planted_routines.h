@@ -9,8 +9,9 @@
 //
 // Each planted routine notes in its session's setting planted.ran that it ran
 // (the terminal may write nowhere else): an operator "=" of two varchar, which a
-// view made on a path holding public takes over the system's, and folium_bigrams
-// and folium_chars rewritten, giving what the programs' do.
+// view made on a path holding public takes over the system's, folium_bigrams
+// rewritten in place and folium_chars dropped for one of another signature, each
+// giving what the programs' do.
 
 #include <QString>
 #include <QStringList>

@@ -352,6 +352,7 @@ TEST_P(UpgradeTest, AStepMakesTheTerminalsViewsAndTheIndexesRoutinesAnew) {
     folium::db::testing::workOnLibraryTables(administrator());
     const SearchLogin login = createMachinesSearchLogin(administrator(), QStringLiteral("pc1"), {});
     EXPECT_EQ(folium::db::testing::plantedRunsAtTerminalStart(testDatabase().connectionString(), login), QString());
+    administrator().execute(QStringLiteral("drop role ") + quotedAnyName(login.name));
 }
 
 TEST_P(UpgradeTest, ANewerDatabaseIsLeftAlone) {
