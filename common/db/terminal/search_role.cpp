@@ -536,12 +536,8 @@ void moveTerminalLogins(Database& db) {
 namespace {
 
 // The tables the borrowers' routine and view read, with the columns they read.
-struct ReadTable {
-    const char* name;
-    QStringList columns;
-};
-const QList<ReadTable>& borrowerTables() {
-    static const QList<ReadTable> tables = {
+const QList<Readable>& borrowerTables() {
+    static const QList<Readable> tables = {
         {"reader", {QStringLiteral("dzzh"), QStringLiteral("dzxm"), QStringLiteral("dzdw")}},
         {"lt", {QStringLiteral("tmh"), QStringLiteral("dzzh"), QStringLiteral("jcrq"), QStringLiteral("yhrq")}},
     };
@@ -553,8 +549,8 @@ const QList<ReadTable>& borrowerTables() {
 // columns of the system's own types; empty when all are. Reading such a table runs
 // nothing its owner wrote. The statement reads the system's catalogue only.
 QString notPlainTable(Database& db) {
-    for (const ReadTable& t : borrowerTables()) {
-        const QString name = QString::fromLatin1(t.name);
+    for (const Readable& t : borrowerTables()) {
+        const QString name = QString::fromLatin1(t.table);
         const bool plain =
             db.scalar(QStringLiteral(
                           "select count(*) operator(pg_catalog.=) 1 from pg_catalog.pg_class c "
@@ -598,6 +594,7 @@ void createBorrowerView(Database& db) {
                                   "from lt b join reader a on a.dzzh = b.dzzh"));
         return;
     }
+    CatalogueAlone alone(db);
     // The routine reads with the rights of the login that makes it: the tables'
     // owner, who alone may also replace the view. Another login is told so before
     // any statement (it would meet the server's error, or only its warning).
@@ -626,7 +623,6 @@ void createBorrowerView(Database& db) {
         throw DbError(QStringLiteral("数据库[%1]中的%2不是本系统建立的普通数据表（视图、外部表、分区表，或表的所有者、"
                                      "列、行级安全策略、继承已被改动），不能让检索终端只读借阅读者：请检查数据库。")
                           .arg(db.libraryName(), table));
-    CatalogueAlone alone(db);
     // An older view joined the readers itself: the server could test a reader's
     // condition on every reader. Its columns change type, so it is made anew.
     db.execute(QStringLiteral("drop view if exists public.current_borrowers"));
