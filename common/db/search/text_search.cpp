@@ -3,6 +3,7 @@
 #include "common/db/search/column_width.h"
 #include "common/db/database.h"
 #include "common/db/search/like_case_forms.h"
+#include "common/db/guard/catalogue_path.h"
 #include "common/db/guard/savepoint.h"
 
 #include <QRegularExpression>
@@ -242,10 +243,40 @@ constexpr Grams kChars{1, "_chars"};
 QString postgresGramIndex(const QString& table, const QString& column, const Grams& g) {
     return QStringLiteral("ix_%1_%2%3").arg(table, column, QLatin1String(g.suffix));
 }
+QString gramRoutineName(const Grams& g) {
+    return g.width == 2 ? QStringLiteral("folium_bigrams") : QStringLiteral("folium_chars");
+}
 void createPostgresGramIndex(Database& db, const QString& table, const QString& column, const Grams& g) {
-    db.execute(QStringLiteral("create index if not exists %1 on %2 using gin (%3(lower(%4)))")
-                   .arg(postgresGramIndex(table, column, g), table,
-                        g.width == 2 ? QStringLiteral("folium_bigrams") : QStringLiteral("folium_chars"), column));
+    // The expression's routines named by schema, on the catalogue's path: no routine
+    // of the library's owner named alike takes their place.
+    CatalogueAlone alone(db);
+    db.execute(QStringLiteral("create index if not exists %1 on public.%2 using gin (public.%3(pg_catalog.lower(%4)))")
+                   .arg(postgresGramIndex(table, column, g), table, gramRoutineName(g), column));
+}
+
+// PostgreSQL: the routine of g's index as the programs write it: every pair of
+// characters in a row of the text (or every character), each once. Each name in
+// it is named by schema: its text is read anew with the caller's path at each call.
+QString gramRoutineText(const Grams& g) {
+    return QStringLiteral(" select coalesce(pg_catalog.array_agg(distinct pg_catalog.substr(t, i, %1)), "
+                          "cast('{}' as pg_catalog.text[])) from pg_catalog.generate_series(1, pg_catalog.length(t) "
+                          "operator(pg_catalog.-) %2) i ")
+        .arg(g.width)
+        .arg(g.width - 1);
+}
+// The text earlier versions wrote: the same routine, its names taken from the
+// caller's path.
+QString earlierGramRoutineText(const Grams& g) {
+    return g.width == 2 ? QStringLiteral(" select coalesce(array_agg(distinct substr(t, i, 2)), '{}') "
+                                         "from generate_series(1, length(t) - 1) i ")
+                        : QStringLiteral(" select coalesce(array_agg(distinct substr(t, i, 1)), '{}') "
+                                         "from generate_series(1, length(t)) i ");
+}
+void createGramRoutine(Database& db, const Grams& g) {
+    CatalogueAlone alone(db);
+    db.execute(QStringLiteral("create or replace function public.%1(t pg_catalog.text) returns pg_catalog.text[] "
+                              "language sql immutable strict parallel safe as $folium$%2$folium$")
+                   .arg(gramRoutineName(g), gramRoutineText(g)));
 }
 
 bool sqliteHasTable(Database& db, const QString& name) {
@@ -405,13 +436,17 @@ SqlCondition buildCondition(Kind kind, const QString& table, const QString& colu
         if (stretch.empty()) {
             // One character: the rows that hold it, through its own index where there is one.
             if (one.empty() || !findIn(charSearchTables(), t, c)) return {plain, {pattern}};
-            return {QStringLiteral("folium_chars(lower(%1.%2)) @> folium_chars(lower(?)) and (%1.%2 || '') like ?")
+            return {QStringLiteral("public.folium_chars(pg_catalog.lower(%1.%2)) operator(pg_catalog.@>) "
+                                   "public.folium_chars(pg_catalog.lower(?)) and (%1.%2 || '') like ?")
                             .arg(a, c) + escape,
                     {textOf(one), pattern}};
         }
         // The like is written so that no plan reads the trigram index for it: for two
         // characters that index would give every row.
-        return {QStringLiteral("folium_bigrams(lower(%1.%2)) @> folium_bigrams(lower(?)) and (%1.%2 || '') like ?")
+        // The index's routines named by schema, as its expression names them: no
+        // routine named alike on the session's path stands in for them.
+        return {QStringLiteral("public.folium_bigrams(pg_catalog.lower(%1.%2)) operator(pg_catalog.@>) "
+                               "public.folium_bigrams(pg_catalog.lower(?)) and (%1.%2 || '') like ?")
                         .arg(a, c) + escape,
                 {textOf(stretch), pattern}};
     }
@@ -525,10 +560,7 @@ const QList<TextSearchTable>& charSearchTables() {
 
 void createCharSearch(Database& db) {
     if (db.kind() == Kind::PostgreSQL) {
-        // Every character of the text, each once.
-        db.execute(QStringLiteral(
-            "create or replace function folium_chars(t text) returns text[] language sql immutable strict parallel safe "
-            "as $$ select coalesce(array_agg(distinct substr(t, i, 1)), '{}') from generate_series(1, length(t)) i $$"));
+        createGramRoutine(db, kChars);
         for (const TextSearchTable& t : charSearchTables())
             for (const QString& c : t.columns) createPostgresGramIndex(db, t.table, c, kChars);
         return;
@@ -547,12 +579,86 @@ const QList<TextSearchTable>& pairSearchTables() {
 
 void createBigramSearch(Database& db) {
     if (db.kind() != Kind::PostgreSQL) return;
-    // Every pair of characters in a row of the text, each once.
-    db.execute(QStringLiteral(
-        "create or replace function folium_bigrams(t text) returns text[] language sql immutable strict parallel safe as "
-        "$$ select coalesce(array_agg(distinct substr(t, i, 2)), '{}') from generate_series(1, length(t) - 1) i $$"));
+    createGramRoutine(db, kPairs);
     for (const TextSearchTable& t : textSearchTables())
         for (const QString& c : t.columns) createPostgresGramIndex(db, t.table, c, kPairs);
+}
+
+namespace {
+
+// PostgreSQL: the indexes of g made where they are missing, of every column the
+// programs index so.
+void createGramIndexes(Database& db, const Grams& g) {
+    QList<const QList<TextSearchTable>*> lists{&charSearchTables()};
+    if (g.width == 2) lists = {&textSearchTables(), &pairSearchTables(), &moreTextSearchTables()};
+    for (const auto* list : lists)
+        for (const TextSearchTable& t : *list)
+            for (const QString& c : t.columns) createPostgresGramIndex(db, t.table, c, g);
+}
+
+// PostgreSQL, on the catalogue's path: g's routine as the programs write it. One
+// the programs would write in its place (the same signature and result) is
+// replaced, keeping what it is to the indexes on it, which are built anew when it
+// was written otherwise; anything else under the name goes with all that stands
+// on it, and the routine and the programs' indexes are made again.
+void remakeGramRoutine(Database& db, const Grams& g) {
+    const QString name = gramRoutineName(g);
+    const QString signature = QStringLiteral("public.%1(pg_catalog.text)").arg(name);
+    const ResultTable others = db.select(
+        QStringLiteral("select pg_catalog.format('public.%I(%s)', p.proname, pg_catalog.pg_get_function_identity_arguments(p.oid)) "
+                       "from pg_catalog.pg_proc p where p.pronamespace operator(pg_catalog.=) 'public'::pg_catalog.regnamespace "
+                       "and p.proname operator(pg_catalog.=) ? "
+                       "and p.oid is distinct from pg_catalog.to_regprocedure(?) order by 1"),
+        {name, signature});
+    for (const QVariantList& row : others.rows)
+        db.execute(QStringLiteral("drop routine if exists %1 cascade").arg(row.value(0).toString()));
+    const ResultTable found = db.select(
+        QStringLiteral(
+            "select p.prokind operator(pg_catalog.=) 'f' and not p.proretset and p.proallargtypes is null "
+            "  and p.prorettype operator(pg_catalog.=) 'pg_catalog.text[]'::pg_catalog.regtype "
+            "  and p.proargnames is not distinct from array['t']::pg_catalog.text[], "
+            "l.lanname operator(pg_catalog.=) 'sql' "
+            "  and p.provolatile operator(pg_catalog.=) 'i' and p.proisstrict and not p.prosecdef "
+            "  and not p.proleakproof and p.proparallel operator(pg_catalog.=) 's' and p.proconfig is null, "
+            "p.prosrc operator(pg_catalog.=) ?, p.prosrc operator(pg_catalog.=) ? "
+            "from pg_catalog.pg_proc p join pg_catalog.pg_language l on l.oid operator(pg_catalog.=) p.prolang "
+            "where p.oid operator(pg_catalog.=) pg_catalog.to_regprocedure(?)"),
+        {gramRoutineText(g), earlierGramRoutineText(g), signature});
+    const bool replaceable = found.rowCount() == 1 && found.value(0, 0).toBool();
+    const bool asWritten = replaceable && found.value(0, 1).toBool();
+    if (asWritten && found.value(0, 2).toBool()) return;
+    // An earlier version's gives what this one gives: its indexes stand.
+    if (asWritten && found.value(0, 3).toBool()) {
+        createGramRoutine(db, g);
+        return;
+    }
+    if (replaceable) {
+        createGramRoutine(db, g);
+        const ResultTable indexes = db.select(QStringLiteral(
+            "select distinct pg_catalog.format('%I.%I', n.nspname, c.relname) from pg_catalog.pg_depend d "
+            "join pg_catalog.pg_class c on c.oid operator(pg_catalog.=) d.objid "
+            "join pg_catalog.pg_namespace n on n.oid operator(pg_catalog.=) c.relnamespace "
+            "where d.classid operator(pg_catalog.=) 'pg_catalog.pg_class'::pg_catalog.regclass "
+            "and d.refclassid operator(pg_catalog.=) 'pg_catalog.pg_proc'::pg_catalog.regclass "
+            "and d.refobjid operator(pg_catalog.=) pg_catalog.to_regprocedure(?) "
+            "and c.relkind operator(pg_catalog.=) 'i' order by 1"),
+            {signature});
+        for (const QVariantList& row : indexes.rows)
+            db.execute(QStringLiteral("reindex index %1").arg(row.value(0).toString()));
+        return;
+    }
+    if (found.rowCount() == 1) db.execute(QStringLiteral("drop routine %1 cascade").arg(signature));
+    createGramRoutine(db, g);
+    createGramIndexes(db, g);
+}
+
+}  // namespace
+
+void remakeGramRoutines(Database& db) {
+    if (db.kind() != Kind::PostgreSQL) return;
+    CatalogueAlone alone(db);
+    remakeGramRoutine(db, kPairs);
+    remakeGramRoutine(db, kChars);
 }
 
 void renewCaseFoldedSearch(Database& db) {

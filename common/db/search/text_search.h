@@ -84,6 +84,14 @@ void createTextSearch(Database& db);
 // PostgreSQL calls it again.
 void createBigramSearch(Database& db);
 
+// PostgreSQL: folium_bigrams() and folium_chars() made as the programs write them,
+// whatever a backup or the library's owner left under their names, for a restore
+// and an upgrade. One rewritten in place is replaced and the indexes on it built
+// anew; one of another kind or signature is dropped with what stands on it, and
+// the indexes of pairs and characters made again. Needs the tables' owner; throws
+// DbError. Nothing on SQLite.
+void remakeGramRoutines(Database& db);
+
 // PostgreSQL: the indexes of pairs of characters of textSearchTables() and of single
 // characters of charSearchTables() that hold the texts as they stand, made anew in
 // lower case; nothing on SQLite, whose indexes stay as they are.

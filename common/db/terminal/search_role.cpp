@@ -1,7 +1,10 @@
 #include "search_role.h"
 
 #include "common/db/database.h"
+#include "common/db/guard/catalogue_path.h"
 #include "common/db/guard/savepoint.h"
+#include "common/db/logins/staff_login.h"
+#include "common/db/search/text_search.h"
 #include "common/db/logins/login_names.h"
 #include "common/db/logins/role_statement.h"
 #include "common/db/info_rows.h"
@@ -481,8 +484,10 @@ bool moveToOwnTerminalsRole(Database& db, const QString& held) {
 
 void createSchemaVersionView(Database& db) {
     if (db.kind() != Kind::PostgreSQL) return;
-    db.execute(QStringLiteral("create or replace view folium_schema_version as select value as schema_version "
-                              "from folium_info where name = 'schema_version'"));
+    // Every terminal reads it at its start: nothing in it is the library owner's.
+    CatalogueAlone alone(db);
+    db.execute(QStringLiteral("create or replace view public.folium_schema_version as select value as schema_version "
+                              "from public.folium_info where name operator(pg_catalog.=) 'schema_version'"));
 }
 
 int terminalsSchemaVersion(Database& db) {
@@ -528,11 +533,54 @@ void moveTerminalLogins(Database& db) {
         });
 }
 
+namespace {
+
+// The tables the borrowers' routine and view read, with the columns they read.
+const QList<Readable>& borrowerTables() {
+    static const QList<Readable> tables = {
+        {"reader", {QStringLiteral("dzzh"), QStringLiteral("dzxm"), QStringLiteral("dzdw")}},
+        {"lt", {QStringLiteral("tmh"), QStringLiteral("dzzh"), QStringLiteral("jcrq"), QStringLiteral("yhrq")}},
+    };
+    return tables;
+}
+
+// The first of borrowerTables() that is not as the programs make it: an ordinary
+// table of the owner of folium_info, no other's parent, without row policies, its
+// columns of the system's own types; empty when all are. Reading such a table runs
+// nothing its owner wrote. The statement reads the system's catalogue only.
+QString notPlainTable(Database& db) {
+    for (const Readable& t : borrowerTables()) {
+        const QString name = QString::fromLatin1(t.table);
+        const bool plain =
+            db.scalar(QStringLiteral(
+                          "select count(*) operator(pg_catalog.=) 1 from pg_catalog.pg_class c "
+                          "where c.oid operator(pg_catalog.=) pg_catalog.to_regclass(?) "
+                          "and c.relnamespace operator(pg_catalog.=) 'public'::pg_catalog.regnamespace "
+                          "and c.relkind operator(pg_catalog.=) 'r' and not c.relhassubclass and not c.relrowsecurity "
+                          "and c.relowner operator(pg_catalog.=) (select i.relowner from pg_catalog.pg_class i "
+                          "  where i.oid operator(pg_catalog.=) pg_catalog.to_regclass('public.folium_info')) "
+                          "and (select count(*) from pg_catalog.pg_attribute a join pg_catalog.pg_type y "
+                          "  on y.oid operator(pg_catalog.=) a.atttypid "
+                          "  where a.attrelid operator(pg_catalog.=) c.oid and not a.attisdropped "
+                          "  and a.attname operator(pg_catalog.=) any (cast(? as pg_catalog.name[])) "
+                          "  and y.typnamespace operator(pg_catalog.=) 'pg_catalog'::pg_catalog.regnamespace) "
+                          "  operator(pg_catalog.=) ?"),
+                      {QStringLiteral("public.") + name, QStringLiteral("{") + t.columns.join(QLatin1Char(',')) + QLatin1Char('}'),
+                       t.columns.size()})
+                .toBool();
+        if (!plain) return name;
+    }
+    return {};
+}
+
+}  // namespace
+
 const BorrowerRoutine& borrowerRoutine() {
     static const BorrowerRoutine routine{
         QStringLiteral("public.current_borrower(text)"),
-        QStringLiteral(" select cast(a.dzxm as text), cast(a.dzdw as text) from public.reader a where a.dzzh = card "
-                       "and exists (select 1 from public.lt b where b.dzzh = card) "),
+        QStringLiteral(" select cast(a.dzxm as pg_catalog.text), cast(a.dzdw as pg_catalog.text) from public.reader a "
+                       "where a.dzzh operator(pg_catalog.=) card "
+                       "and exists (select 1 from public.lt b where b.dzzh operator(pg_catalog.=) card) "),
         QStringLiteral("search_path=pg_catalog, pg_temp"),
     };
     return routine;
@@ -546,6 +594,7 @@ void createBorrowerView(Database& db) {
                                   "from lt b join reader a on a.dzzh = b.dzzh"));
         return;
     }
+    CatalogueAlone alone(db);
     // The routine reads with the rights of the login that makes it: the tables'
     // owner, who alone may also replace the view. Another login is told so before
     // any statement (it would meet the server's error, or only its warning).
@@ -557,33 +606,43 @@ void createBorrowerView(Database& db) {
                        "where not pg_has_role(current_user, o.owner, 'USAGE') "
                        "order by array_position(array['reader', 'lt', 'current_borrowers'], cast(o.name as text)) nulls last"),
         {QStringLiteral("public.") + QLatin1String(kBorrowerView), borrowerRoutine().signature});
+    // The staff start the programs as the library's staff login, which owns the tables.
+    const QString staff = staffLoginName(db.libraryName());
     if (notOwned.rowCount() > 0)
         throw DbError(QStringLiteral("登录账号[%1]不是数据表的所有者（%2的所有者是[%3]），不能让检索终端只读借阅读者："
-                                     "请用[%3]或超级用户的账号启动本系统的程序。")
+                                     "请用本馆的馆员账号[%4]启动本系统的程序。")
                           .arg(notOwned.value(0, 2).toString(), notOwned.value(0, 0).toString(),
-                               notOwned.value(0, 1).toString()));
+                               notOwned.value(0, 1).toString(), staff));
     if (!db.scalar(QStringLiteral("select has_schema_privilege('public', 'CREATE')")).toBool())
         throw DbError(QStringLiteral("登录账号[%1]不能在模式 public 中建立对象，不能让检索终端只读借阅读者："
-                                     "请用数据库所有者或超级用户的账号启动本系统的程序。")
-                          .arg(db.scalar(QStringLiteral("select current_user")).toString()));
+                                     "请用本馆的馆员账号[%2]启动本系统的程序。")
+                          .arg(db.scalar(QStringLiteral("select current_user")).toString(), staff));
+    // What the routine reads as its owner, and the view as the terminal, is the
+    // programs' own tables, or nothing is made.
+    if (const QString table = notPlainTable(db); !table.isEmpty())
+        throw DbError(QStringLiteral("数据库[%1]中的%2不是本系统建立的普通数据表（视图、外部表、分区表，或表的所有者、"
+                                     "列、行级安全策略、继承已被改动），不能让检索终端只读借阅读者：请检查数据库。")
+                          .arg(db.libraryName(), table));
     // An older view joined the readers itself: the server could test a reader's
     // condition on every reader. Its columns change type, so it is made anew.
-    db.execute(QStringLiteral("drop view if exists current_borrowers"));
+    db.execute(QStringLiteral("drop view if exists public.current_borrowers"));
     // Its search path fixed, its tables named with their schema: a routine that runs
     // as its owner takes nothing from the caller's session.
-    db.execute(QStringLiteral("create or replace function public.current_borrower(card text) "
-                              "returns table (dzxm text, dzdw text) language sql stable security definer rows 1 "
+    db.execute(QStringLiteral("create or replace function public.current_borrower(card pg_catalog.text) "
+                              "returns table (dzxm pg_catalog.text, dzdw pg_catalog.text) language sql stable security definer rows 1 "
                               "set search_path = pg_catalog, pg_temp as $folium$%1$folium$")
                    .arg(borrowerRoutine().text));
     // Every login may call a new routine; only the terminals' role needs this one
     // (grantSearchRole): the staff read the readers themselves.
-    db.execute(QStringLiteral("revoke execute on function public.current_borrower(text) from public"));
-    db.execute(QStringLiteral("create view current_borrowers as select b.tmh, b.dzzh, r.dzxm, r.dzdw, b.jcrq, b.yhrq "
-                              "from lt b cross join lateral public.current_borrower(b.dzzh) r"));
+    db.execute(QStringLiteral("revoke execute on function public.current_borrower(pg_catalog.text) from public"));
+    db.execute(QStringLiteral("create view public.current_borrowers as select b.tmh, b.dzzh, r.dzxm, r.dzdw, b.jcrq, b.yhrq "
+                              "from public.lt b cross join lateral public.current_borrower(b.dzzh) r"));
 }
 
 void remakeTerminalsObjects(Database& db) {
     if (db.kind() != Kind::PostgreSQL) return;
+    CatalogueAlone alone(db);
+    remakeGramRoutines(db);
     // The role they were granted to is found by the routine's grant: found before
     // the routine goes.
     const QString role = grantedTerminalsRole(db);

@@ -162,17 +162,24 @@ void grantSearchRole(Database& db);
 // granted the view reads no other reader, and as the server never looks into the
 // routine, a condition that role adds to the view (one that raises an error with
 // the row's text, one explain counts the rows of) meets only the view's own rows.
-// Throws DbError (why, in Chinese) when the login does not own the readers, the
-// loans, the view or its routine, or may not create in the schema public.
+// Throws DbError (why, in Chinese, sending the operator to the library's staff
+// login) when the login does not own the readers, the loans, the view or its
+// routine, or may not create in the schema public; and (naming the table) when
+// reader or lt is not the programs' own: an ordinary table of the owner of
+// folium_info, no other's parent, without row policies, the columns read of the
+// system's types. Made on the catalogue's path alone, every name in it by schema.
 void createBorrowerView(Database& db);
 
 // PostgreSQL: the system's own objects the terminals' role is granted and reads
 // through — the borrowers' routine (of any signature), current_borrowers and
 // folium_schema_version — dropped whatever they are (and what stands on them) and
 // made anew by createBorrowerView and createSchemaVersionView, the routine granted
-// again to the role it was granted to. A restore (grantRestoredLibrary) and every
-// upgrade run it, so that none of them is ever a backup's or an older library's
-// as it was written there. Needs the tables' owner; throws DbError. Nothing on SQLite.
+// again to the role it was granted to; first the routines of the indexes of pairs
+// and characters, which the search calls, made the programs' own again
+// (remakeGramRoutines). All on the catalogue's path alone (catalogue_path.h). A
+// restore (grantRestoredLibrary) and every upgrade that runs a step run it, so that
+// none of them is ever a backup's or an older library's as it was written there.
+// Needs the tables' owner; throws DbError. Nothing on SQLite.
 void remakeTerminalsObjects(Database& db);
 
 // The routine behind current_borrowers, as createBorrowerView makes it: its

@@ -12,6 +12,7 @@
 #include "common/db/setup/upgrade/upgrade_references.h"
 #include "common/db/setup/order_line_heads.h"
 #include "common/db/testing/older_library.h"
+#include "common/db/testing/planted_routines.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
@@ -324,6 +325,34 @@ TEST_P(UpgradeTest, TwoProgramsStartingAtOnceUpgradeOnce) {
     }
     EXPECT_EQ(storedSchemaVersion(db()), kSchemaVersion);
     EXPECT_EQ(titlesLike("sm", "sm", "%红楼梦%"), QStringList({"红楼梦", "红楼梦研究"}));  // each row indexed once
+}
+
+// An upgrade step of a library whose owner planted an operator "=" of their own
+// and rewrote the routines of the pair and character indexes: the version's view
+// names no operator of theirs, the routines are the programs' again, and a
+// terminal's start and search run nothing the owner wrote.
+TEST_P(UpgradeTest, AStepMakesTheTerminalsViewsAndTheIndexesRoutinesAnew) {
+    if (isSqlite()) GTEST_SKIP() << "the embedded library's file is read whole";
+    createVersion1();
+    upgradeTo(kSchemaVersion - 1);
+    db().execute(QStringLiteral("insert into sm (kzh, sm, marc) values ('K1', '题名甲', 'm')"));
+    const auto routines = [this] {
+        return db().select(QStringLiteral("select proname, prosrc from pg_proc where pronamespace = 'public'::regnamespace "
+                                          "and proname in ('folium_bigrams', 'folium_chars') order by 1")).rows;
+    };
+    const QList<QVariantList> programs = routines();
+    ASSERT_EQ(programs.size(), 2);
+    folium::db::testing::plantOwnersRoutines(db());
+    upgradeSchema(db());
+    ASSERT_EQ(storedSchemaVersion(db()), kSchemaVersion);
+    for (const char* view : {"folium_schema_version", "current_borrowers"})
+        EXPECT_EQ(folium::db::testing::foreignCallsOfView(db(), QLatin1String(view)), QStringList()) << view;
+    EXPECT_EQ(routines(), programs);
+    EXPECT_EQ(titlesLike("sm", "sm", "%题名%"), QStringList{"题名甲"});
+    folium::db::testing::workOnLibraryTables(administrator());
+    const SearchLogin login = createMachinesSearchLogin(administrator(), QStringLiteral("pc1"), {});
+    EXPECT_EQ(folium::db::testing::plantedRunsAtTerminalStart(testDatabase().connectionString(), login), QString());
+    administrator().execute(QStringLiteral("drop role ") + quotedAnyName(login.name));
 }
 
 TEST_P(UpgradeTest, ANewerDatabaseIsLeftAlone) {

@@ -3,6 +3,7 @@
 #include "common/db/dialect.h"
 #include "common/db/logins/login_names.h"
 #include "common/db/logins/role_statement.h"
+#include "common/db/logins/staff_login.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/terminal/terminal_session.h"
 #include "common/db/setup/setup.h"
@@ -387,6 +388,38 @@ TEST_P(SearchLoginTest, ALibraryUnderANameHoldingDollarsOrQuotesGetsItsRoleWhole
 // name cut by the server would otherwise be the taken one again.
 // A library's terminals' role is named for its database; two long names that begin
 // alike, cut to the server's 63 bytes, still name two roles.
+// A login that does not own the library's tables may not make the borrowers'
+// view: it is sent to the library's staff login, which owns them, and to no
+// login of the server's administrator.
+class BorrowerViewTest : public DbTest {};
+
+TEST_P(BorrowerViewTest, ALoginNotOwningTheTablesIsSentToTheStaffLogin) {
+    if (isSqlite()) GTEST_SKIP() << "the embedded library's file has no owner";
+    ConnectionString cs = testDatabase().connectionString();
+    const QString other = cs.database + QStringLiteral("_other");
+    administrator().execute(QStringLiteral("create role %1 login").arg(quotedAnyName(other)));
+    const auto dropped = qScopeGuard([&] {
+        administrator().execute(QStringLiteral("revoke connect on database %1 from %2").arg(quotedAnyName(cs.database), quotedAnyName(other)));
+        administrator().execute(QStringLiteral("drop role %1").arg(quotedAnyName(other)));
+    });
+    administrator().execute(QStringLiteral("grant connect on database %1 to %2").arg(quotedAnyName(cs.database), quotedAnyName(other)));
+    cs.user = other;
+    cs.password.clear();  // the test server trusts its logins
+    QString why;
+    {
+        auto login = Database::open(cs, &why);
+        ASSERT_TRUE(login) << why.toStdString();
+        try {
+            createBorrowerView(*login);
+            ADD_FAILURE() << "made";
+        } catch (const DbError& e) {
+            why = e.message();
+        }
+    }
+    EXPECT_TRUE(why.contains(QStringLiteral("请用本馆的馆员账号[%1]启动").arg(staffLoginName(cs.database)))) << why.toStdString();
+    EXPECT_FALSE(why.contains(QStringLiteral("超级用户"))) << why.toStdString();
+}
+
 TEST(TerminalsRoleName, TwoLongNamesThatBeginAlikeNameTwoRoles) {
     EXPECT_EQ(terminalsRoleName(QStringLiteral("folium")), QStringLiteral("folium_terminals"));
     const QString common = QStringLiteral("图书馆").repeated(6);  // 54 bytes
@@ -474,5 +507,6 @@ TEST_P(SearchLoginTest, TheServerAsksASilentTerminalSoon) {
 }
 
 FOLIUM_DB_TEST_BACKENDS(SearchLoginTest);
+FOLIUM_DB_TEST_BACKENDS(BorrowerViewTest);
 
 }  // namespace
