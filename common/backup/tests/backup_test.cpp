@@ -745,6 +745,11 @@ public:
         server->execute(QStringLiteral("create database %1").arg(db::quotedAnyName(name)) + db::newDatabaseOptions(*server));
         auto db = open();
         db::createDatabase(*db, QStringLiteral("测试图书馆"));
+        // Its staff login, as 配置数据库 makes it: a restore over the library the
+        // administrator owns gives the restored library to it.
+        const QString staff = db::quotedAnyName(db::staffLoginName(name));
+        server->execute(QStringLiteral("drop role if exists ") + staff);
+        server->execute(QStringLiteral("create role ") + staff + QStringLiteral(" login"));
     }
     ~ServerLibrary() {
         dropAll();
@@ -1014,8 +1019,9 @@ TEST(RestoreOnAnotherServer, ALoginThatMayNotMakeTheDatabaseIsToldWhatToDo) {
                         "中填入这个账号和它的密码，再按[恢复数据库]。")
              .arg(clerk, marker + QStringLiteral("_new"))},
         {"another login's library", name,
-         QStringLiteral("登录账号[%1]不能代数据库[%2]的所有者[postgres]建立数据库，不能恢复：请用[postgres]或超级用户的账号恢复。")
-             .arg(clerk, name)},
+         QStringLiteral("登录账号[%1]不能代数据库[%2]的所有者[%3]建立数据库，不能恢复：请用数据库服务器的超级用户（如 postgres）"
+                        "的账号恢复。")
+             .arg(clerk, name, db::staffLoginName(name))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
