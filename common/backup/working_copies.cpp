@@ -3,6 +3,7 @@
 #include "common/backup/restore_login.h"
 
 #include "common/db/database.h"
+#include "common/db/logins/staff_login.h"
 #include "common/db/dialect.h"
 #include "common/db/guard/savepoint.h"
 #include "common/db/connection/program_tag.h"
@@ -110,18 +111,20 @@ WorkingCopy inspectWorkingCopy(db::Database& master, const QString& library, con
     asked.start();
     for (;;) {
         // Its identity, owner, whether it is of this login's side, and its mark: the
-        // login's own, the library's owner's, its restore's login's (restore_login.h),
-        // or a role whose rights the login has otherwise than as a superuser (who may
-        // drop anyone's).
+        // login's own, the library's owner's, the library's staff login's (whose a
+        // restore over a library an administrator owns makes it, restore_rights.h),
+        // its restore's login's (restore_login.h), or a role whose rights the login
+        // has otherwise than as a superuser (who may drop anyone's).
         const QString restorer = QString::number(restoreLoginOid(master, library).toLongLong());
         const db::ResultTable found = master.select(
             QStringLiteral("select d.oid, cast(pg_get_userbyid(d.datdba) as text), "
                            "d.datdba = me.oid or d.datdba = (select l.datdba from pg_database l where l.datname = ?) "
+                           "or d.datdba = (select s.oid from pg_roles s where s.rolname = ?) "
                            "or d.datdba = cast(? as oid) "
                            "or (not me.rolsuper and pg_has_role(me.oid, d.datdba, 'USAGE')), "
                            "shobj_description(d.oid, 'pg_database'), d.datallowconn "
                            "from pg_database d, pg_roles me where d.datname = ? and me.rolname = session_user"),
-            {library, restorer, name});
+            {library, db::staffLoginName(library), restorer, name});
         if (found.rowCount() == 0) {
             copy.state = WorkingCopy::State::None;
             copy.oid = QVariant();

@@ -56,7 +56,7 @@ using platform::testing::PlantedName;
 // A database of the test's own (the restore must have it to itself, so the
 // shared fixture's open connection would be in the way), on PostgreSQL made and
 // owned by the server's administrator, whom the tests play: backups and restores
-// are its work.
+// are its work; a restore gives it to its staff login.
 class OwnDatabase {
 public:
     OwnDatabase(Backend backend, const QString& dir) {
@@ -68,6 +68,8 @@ public:
             static int counter = 0;
             cs.database = QStringLiteral("folium_bk_%1_%2").arg(::getpid()).arg(++counter);
             if (!db::createServerDatabase(cs, &error)) throw std::runtime_error(error.toStdString());
+            // Its staff login: a restore over it gives the restored library to it.
+            db::testing::makeStaffLoginFor(*server(), cs.database);
         }
         auto db = open();
         db::createDatabase(*db, QStringLiteral("测试图书馆"));
@@ -79,6 +81,10 @@ public:
             other.database += suffix;
             db::dropServerDatabase(other);
         }
+        try {
+            db::testing::dropStaffLoginOf(*server(), cs.database);
+        } catch (const std::exception&) {
+        }
     }
     // The administrator's connection, working on the library's tables.
     std::unique_ptr<db::Database> open() {
@@ -86,6 +92,15 @@ public:
         auto db = db::Database::open(cs, &error);
         if (!db) throw std::runtime_error(error.toStdString());
         if (cs.isPostgres()) db::testing::workOnLibraryTables(*db);
+        return db;
+    }
+    // The administrator's connection to the server's own database.
+    std::unique_ptr<db::Database> server() const {
+        db::ConnectionString c = cs;
+        c.database = QStringLiteral("postgres");
+        QString error;
+        auto db = db::Database::open(c, &error);
+        if (!db) throw std::runtime_error(error.toStdString());
         return db;
     }
     db::ConnectionString cs;
@@ -745,11 +760,9 @@ public:
         server->execute(QStringLiteral("create database %1").arg(db::quotedAnyName(name)) + db::newDatabaseOptions(*server));
         auto db = open();
         db::createDatabase(*db, QStringLiteral("测试图书馆"));
-        // Its staff login, as 配置数据库 makes it: a restore over the library the
-        // administrator owns gives the restored library to it.
-        const QString staff = db::quotedAnyName(db::staffLoginName(name));
-        server->execute(QStringLiteral("drop role if exists ") + staff);
-        server->execute(QStringLiteral("create role ") + staff + QStringLiteral(" login"));
+        // Its staff login: a restore over the library the administrator owns gives
+        // the restored library to it.
+        db::testing::makeStaffLoginFor(*server, name);
     }
     ~ServerLibrary() {
         dropAll();
