@@ -3,9 +3,9 @@
 // allowed, found before the restore changes anything, so that a restore either
 // leaves a whole library or leaves everything as it was:
 //   - its database: to create databases (CREATEDB, or a superuser), and, where the
-//     library it replaces belongs to another role, to act as that role (a member
-//     who inherits its rights; from PostgreSQL 16 one who may SET ROLE to it too),
-//     whose are the restored tables and the grants on them;
+//     restored library is to belong to another role (RestoreRights::owner), to act
+//     as that role (a member who inherits its rights; from PostgreSQL 16 one who may
+//     SET ROLE to it too), whose are the restored tables and the grants on them;
 //   - the library's terminals' role (search_role.h: restoredTerminalsRole): to
 //     create roles (CREATEROLE, or a superuser) only where the role is not on the
 //     server yet — the replaced library's own role, or a free one of its name
