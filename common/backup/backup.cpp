@@ -443,9 +443,7 @@ QStringList unavailableExtensions(db::Database& server, const QString& reader, c
 // Why the server refused to make the new database for the restore, in our words.
 QString createRefusal(const db::DbError& e, const QString& library, const QString& login, const QString& owner) {
     if (e.code() != QLatin1String("42501")) return e.message();
-    if (!owner.isEmpty() && owner != login)
-        return QStringLiteral("登录账号[%1]不能代数据库[%2]的所有者[%3]建立数据库，不能恢复：请用[%3]或超级用户的账号恢复。")
-            .arg(login, library, owner);
+    if (!owner.isEmpty() && owner != login) return ownerCreationRefusal(login, library, owner);
     return createDatabaseRefusal(login, library);
 }
 

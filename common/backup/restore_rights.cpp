@@ -2,6 +2,7 @@
 
 #include "common/backup/working_copies.h"
 #include "common/db/database.h"
+#include "common/db/dialect.h"
 #include "common/db/logins/staff_login.h"
 
 #include <memory>
@@ -20,10 +21,58 @@ QString databaseRefusal(db::Database& master, const QString& library, const Rest
                        "from pg_roles where rolname = session_user"),
         {rights.owner, rights.owner});
     if (!me.value(0, 1).toBool())
-        return QStringLiteral("登录账号[%1]不能代数据库[%2]的所有者[%3]建立数据库，不能恢复：请用[%3]或超级用户的账号恢复。")
-            .arg(rights.login, library, rights.owner);
+        return ownerCreationRefusal(rights.login, library, rights.owner);
     if (!me.value(0, 0).toBool()) return createDatabaseRefusal(rights.login, library);
     return {};
+}
+
+// Whether the library's staff login is on the server, may log in, and what it may
+// do beyond a staff login (db::serverRightsBeyondStaff).
+struct StaffLoginFit {
+    bool exists = false;
+    bool canLogIn = false;
+    QStringList beyond;
+};
+
+StaffLoginFit staffLoginFit(db::Database& master, const QString& staff) {
+    StaffLoginFit fit;
+    const QVariant canLogIn =
+        master.scalar(QStringLiteral("select rolcanlogin from pg_catalog.pg_roles where rolname = ?"), {staff});
+    fit.exists = canLogIn.isValid() && !canLogIn.isNull();
+    if (!fit.exists) return fit;
+    fit.canLogIn = canLogIn.toBool();
+    fit.beyond = db::serverRightsBeyondStaff(master, staff);
+    return fit;
+}
+
+// What keeps the staff login `fit` (on the server) from being given a library, as
+// a phrase after its name.
+QString unfitness(const StaffLoginFit& fit) {
+    if (!fit.beyond.isEmpty())
+        return QStringLiteral("在数据库服务器上还有馆员账号不应有的权限（%1）").arg(fit.beyond.join(QStringLiteral("、")));
+    return QStringLiteral("不能登录");
+}
+
+// What the administrator does to the staff login `staff` first, as a phrase.
+QString cure(const QString& staff, const StaffLoginFit& fit) {
+    if (!fit.beyond.isEmpty())
+        return QStringLiteral("收回馆员账号[%1]的这些权限（它只应能登录）").arg(staff);
+    return QStringLiteral("允许馆员账号[%1]登录（alter role %2 login）").arg(staff, db::quotedAnyName(staff));
+}
+
+// Why a library whose owner `owner` may do more than a staff login (`beyond`) is
+// not replaced, where its staff login `staff` cannot be given it.
+QString ownerRefusal(const QString& library, const QString& owner, const QStringList& beyond, const QString& staff,
+                     const StaffLoginFit& fit) {
+    const QString why =
+        QStringLiteral("图书馆数据库[%1]的所有者是登录账号[%2]，它在数据库服务器上还有馆员账号没有的权限（%3）。"
+                       "恢复不把图书馆交给这样的账号，只交给这个图书馆的馆员账号[%4]，")
+            .arg(library, owner, beyond.join(QStringLiteral("、")), staff);
+    const QString handOver = QStringLiteral("在服务器配置工具中按[配置数据库]，把这个图书馆交给它的馆员账号[%1]，再恢复。").arg(staff);
+    if (!fit.exists)
+        return why + QStringLiteral("而服务器上没有这个账号：数据库没有恢复，没有任何改变。请先") + handOver;
+    return why + QStringLiteral("而这个账号") + unfitness(fit) + QStringLiteral("：数据库没有恢复，没有任何改变。请数据库服务器的管理员先") +
+           cure(staff, fit) + QStringLiteral("，") + handOver;
 }
 
 }  // namespace
@@ -35,30 +84,49 @@ QString createDatabaseRefusal(const QString& login, const QString& library) {
         .arg(login, library);
 }
 
+QString ownerCreationRefusal(const QString& login, const QString& library, const QString& owner) {
+    // The owner may do no more than a staff login: it makes no database itself.
+    return QStringLiteral("登录账号[%1]不能代数据库[%2]的所有者[%3]建立数据库，不能恢复：请用数据库服务器的超级用户（如 postgres）"
+                          "的账号恢复。")
+        .arg(login, library, owner);
+}
+
 QString restoreRightsRefusal(const db::ConnectionString& cs, db::Database& master, const QString& library,
                              RestoreRights* rights) {
     rights->login = master.scalar(QStringLiteral("select cast(session_user as text)")).toString();
-    // The new database belongs to whoever owns the one it replaces, else to the
-    // library's staff login: the backup's owners need not be logins of this server.
-    rights->owner =
+    // No library is left to a login that may do more than a staff login, whatever
+    // owned the library it replaces: what the backup holds would run with its
+    // rights (the server's own maintenance, a terminal's reading through the
+    // owner's routines). The new database belongs to whoever owns the one it
+    // replaces where that may do no more, else to the library's staff login where
+    // that may log in and do no more; the backup's owners need not be logins of
+    // this server. The restore makes no staff login.
+    const QString replacedOwner =
         master.scalar(QStringLiteral("select pg_get_userbyid(datdba) from pg_database where datname=?"), {library}).toString();
-    // A library made anew on a server that keeps its staff login (db::staffLoginName)
-    // is that login's again.
+    const QStringList replacedBeyond =
+        replacedOwner.isEmpty() ? QStringList() : db::serverRightsBeyondStaff(master, replacedOwner);
     const QString staff = db::staffLoginName(library);
-    if (rights->owner.isEmpty() &&
-        master.scalar(QStringLiteral("select 1 from pg_roles where rolname = ? and rolcanlogin"), {staff}).isValid() &&
-        db::serverRightsBeyondStaff(master, staff).isEmpty())
-        rights->owner = staff;
-    // No library is made a login's that may do more than a staff login: what the
-    // backup holds would run with its rights. The restore makes no staff login.
-    if (rights->owner.isEmpty()) {
-        // A login that may make no database is told so first, as before any restore.
-        rights->owner = rights->login;
-        if (const QString refusal = databaseRefusal(master, library, *rights); !refusal.isEmpty()) return refusal;
-        return QStringLiteral("数据库服务器上没有图书馆[%1]的馆员账号[%2]，恢复不把图书馆交给登录账号[%3]这样的管理员账号，"
-                              "数据库没有恢复：请先在服务器配置工具中按[配置数据库]建立这个图书馆的数据库（同时建立馆员账号[%2]），"
-                              "再把备份恢复到它上面。")
-            .arg(library, staff, rights->login);
+    if (!replacedOwner.isEmpty() && replacedBeyond.isEmpty()) {
+        rights->owner = replacedOwner;
+    } else {
+        const StaffLoginFit fit = staffLoginFit(master, staff);
+        if (fit.exists && fit.canLogIn && fit.beyond.isEmpty()) {
+            rights->owner = staff;
+        } else {
+            // A login that may make no database is told so first, as before any restore.
+            rights->owner = rights->login;
+            if (const QString refusal = databaseRefusal(master, library, *rights); !refusal.isEmpty()) return refusal;
+            if (!replacedOwner.isEmpty() && replacedOwner != staff)
+                return ownerRefusal(library, replacedOwner, replacedBeyond, staff, fit);
+            if (!fit.exists)
+                return QStringLiteral("数据库服务器上没有图书馆[%1]的馆员账号[%2]，恢复不把图书馆交给登录账号[%3]这样的管理员账号，"
+                                      "数据库没有恢复：请先在服务器配置工具中按[配置数据库]建立这个图书馆的数据库（同时建立馆员账号[%2]），"
+                                      "再把备份恢复到它上面。")
+                    .arg(library, staff, rights->login);
+            return QStringLiteral("图书馆[%1]的馆员账号[%2]%3，恢复不把图书馆交给这样的账号，数据库没有恢复，没有任何改变："
+                                  "请数据库服务器的管理员先%4，再恢复。")
+                .arg(library, staff, unfitness(fit), cure(staff, fit));
+        }
     }
     if (const QString refusal = databaseRefusal(master, library, *rights); !refusal.isEmpty()) return refusal;
     // The terminals' role is found in the library it replaces; on the server alone

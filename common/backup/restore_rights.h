@@ -3,9 +3,9 @@
 // allowed, found before the restore changes anything, so that a restore either
 // leaves a whole library or leaves everything as it was:
 //   - its database: to create databases (CREATEDB, or a superuser), and, where the
-//     library it replaces belongs to another role, to act as that role (a member
-//     who inherits its rights; from PostgreSQL 16 one who may SET ROLE to it too),
-//     whose are the restored tables and the grants on them;
+//     restored library is to belong to another role (RestoreRights::owner), to act
+//     as that role (a member who inherits its rights; from PostgreSQL 16 one who may
+//     SET ROLE to it too), whose are the restored tables and the grants on them;
 //   - the library's terminals' role (search_role.h: restoredTerminalsRole): to
 //     create roles (CREATEROLE, or a superuser) only where the role is not on the
 //     server yet — the replaced library's own role, or a free one of its name
@@ -13,7 +13,11 @@
 //     where the replaced library shared another library's role, to move its
 //     terminals' logins to its own (restoredRoleRefusal).
 // A login without one of these is told which right it lacks and with which login to
-// restore, in Chinese.
+// restore, in Chinese. No restore leaves a library to a login that may do more than
+// a staff login: over a library such a login owns (one of an older version, made by
+// hand, or a superuser's) the restored library is its staff login's, or the restore
+// is refused, naming the library, its owner and its staff login, with the
+// hand-over (the server utility's 配置数据库) to do first.
 
 #include "common/db/connection/connection_string.h"
 #include "common/db/terminal/search_role.h"
@@ -26,8 +30,10 @@ namespace folium::backup {
 
 struct RestoreRights {
     QString login;  // the login that restores
-    QString owner;  // whose the restored library is: the replaced database's owner, else the
-                    // library's staff login; without either the restore is refused
+    QString owner;  // whose the restored library is: the replaced database's owner where it may
+                    // do no more than a staff login (db::serverRightsBeyondStaff), else the
+                    // library's staff login where it may log in and do no more; without
+                    // either the restore is refused
     db::RestoredTerminalsRole terminals;  // the terminals' role the restored library is to have
 };
 
@@ -39,6 +45,10 @@ struct RestoreRights {
 // connection's reason, where that library cannot be opened).
 QString restoreRightsRefusal(const db::ConnectionString& cs, db::Database& master, const QString& library,
                              RestoreRights* rights);
+
+// Why the login `login` may not make the library `library`'s database for its owner
+// `owner` (it may not act as `owner`), in Chinese, with the login to restore with.
+QString ownerCreationRefusal(const QString& login, const QString& library, const QString& owner);
 
 // Why the login `login`, which may create no database (the library's staff login,
 // say), may not restore the library `library`: in Chinese, with the login a restore

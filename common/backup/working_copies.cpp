@@ -3,6 +3,7 @@
 #include "common/backup/restore_login.h"
 
 #include "common/db/database.h"
+#include "common/db/logins/staff_login.h"
 #include "common/db/dialect.h"
 #include "common/db/guard/savepoint.h"
 #include "common/db/connection/program_tag.h"

@@ -1,7 +1,9 @@
 #include "search_connection.h"
 
 #include "common/db/connection/connection_failure.h"
+#include "common/db/connection/server_rights.h"
 #include "common/db/database.h"
+#include "common/db/logins/staff_login.h"
 #include "common/db/session/session_failure.h"
 #include "common/db/terminal/login_judgement.h"
 #include "common/db/terminal/search_role.h"
@@ -124,6 +126,18 @@ bool serverRefusesWrites(db::Database& db) {
 
 QStringList searchLoginReadsBeyond(db::Database& db) { return db::loginReadsBeyond(db); }
 
+namespace {
+
+// The login whose start of a staff program brings the library up to date, as the
+// texts name it: the library's staff login on PostgreSQL (the owner of its tables;
+// a login that may do more opens no library), the staff's own on SQLite.
+QString ownersLogin(db::Database& db) {
+    if (db.kind() != db::Kind::PostgreSQL) return QStringLiteral("工作人员的账号");
+    return QStringLiteral("本馆的馆员账号[%1]（数据表的所有者）").arg(db::staffLoginName(db.connectionString().database));
+}
+
+}  // namespace
+
 QString searchSchemaProblem(db::Database& db) {
     const int version = db::terminalsSchemaVersion(db);
     // No library at all: the search's own statements say so.
@@ -131,9 +145,9 @@ QString searchSchemaProblem(db::Database& db) {
     if (version > db::kSchemaVersion) return db::schemaStateMessage(db::SchemaState::Newer);
     const QString which = version > 0 ? QStringLiteral("是第%1版").arg(version) : QStringLiteral("是较早的版本");
     return QStringLiteral("图书馆的数据库%1，本程序用的是第%2版：数据库升级以前不能使用图书检索工具。"
-                          "请先在工作人员的电脑上用数据表所有者（或超级用户）的账号启动本系统的程序（例如主界面），"
+                          "请先在工作人员的电脑上用%3启动本系统的程序（例如主界面），"
                           "由它把数据库升级到第%2版，然后再启动图书检索工具。")
-        .arg(which, QString::number(db::kSchemaVersion));
+        .arg(which, QString::number(db::kSchemaVersion), ownersLogin(db));
 }
 
 QString searchConnectionFailure(const db::ConnectionString& cs, const db::SessionFailure& failure) {
@@ -210,7 +224,32 @@ bool mayReadSchemaVersion(db::Database& db) {
 
 }  // namespace
 
+QString libraryOwnerProblem(db::Database& db) {
+    if (db.kind() != db::Kind::PostgreSQL) return {};
+    const db::ResultTable owner = db.select(db::libraryOwnerRightsQuery());
+    if (owner.rowCount() == 0) return {};
+    QStringList rights;
+    for (const QVariantList& row : owner.rows) rights << row.value(1).toString();
+    const QString library = db.connectionString().database;
+    const QString staff = db::staffLoginName(library);
+    const QString login = owner.value(0, 0).toString();
+    // The staff login itself given a right more owns the library already: no
+    // hand-over cures that, only the right taken back.
+    if (login == staff)
+        return QStringLiteral("图书馆数据库[%1]的所有者馆员账号[%2]在数据库服务器上还有馆员账号不应有的权限（%3）："
+                              "图书检索工具不打开这样的账号所有的图书馆。请数据库服务器的管理员收回这个账号的这些权限"
+                              "（它只应能登录），再启动图书检索工具。")
+            .arg(library, staff, rights.join(QStringLiteral("、")));
+    return QStringLiteral("图书馆数据库[%1]的所有者是登录账号[%2]，它在数据库服务器上还有馆员账号没有的权限（%3）："
+                          "图书检索工具不打开这样的账号所有的图书馆。请数据库服务器的管理员在服务器配置工具（程序 kelvra）中按"
+                          "[配置数据库]，把这个图书馆交给它的馆员账号[%4]，再启动图书检索工具。")
+        .arg(library, login, rights.join(QStringLiteral("、")), staff);
+}
+
 QString searchStartProblem(db::Database& db, const settings::Settings& stored) {
+    // Whatever the login, nothing is searched in a library whose owner may do more
+    // than a staff login: the owner's code would run with those rights.
+    if (const QString problem = libraryOwnerProblem(db); !problem.isEmpty()) return problem;
     // A login the library's version is closed to is not its terminal's: its own
     // refusal first, not the server's for the version.
     if (!mayReadSchemaVersion(db))
@@ -225,10 +264,10 @@ QString searchLoginProblem(db::Database& db, const settings::Settings& stored) {
     // both: not until the library has its own.
     if (const QString shared = db::terminalsRoleOfAnother(db); !shared.isEmpty())
         return QStringLiteral("本馆检索终端的角色[%1]也是服务器上另一个数据库的检索终端角色（例如用较早版本的程序以别的名字恢复的图书馆），"
-                              "它的检索账号也能读取本馆的数据：图书检索工具不能使用这个角色。请先在工作人员的电脑上用数据表所有者"
-                              "（或超级用户）的账号启动本系统的程序（例如主界面），由它为本馆建立自己的检索终端角色，"
+                              "它的检索账号也能读取本馆的数据：图书检索工具不能使用这个角色。请先在工作人员的电脑上用%2"
+                              "启动本系统的程序（例如主界面），由它为本馆建立自己的检索终端角色，"
                               "再用系统配置工具为本机另建检索账号（清空[检索账号]和[检索密码]后按[保存]），然后再启动图书检索工具。")
-            .arg(shared);
+            .arg(shared, ownersLogin(db));
     const db::LoginJudgement judged = db::judgeLogin(db, terminals);
     const QStringList readsBeyond = judged.beyond == db::LoginBeyond::Nothing ? searchLoginReadsBeyond(db) : QStringList();
     if (judged.beyond == db::LoginBeyond::Nothing && readsBeyond.isEmpty()) return connectionLimitProblem(db, stored);

@@ -109,7 +109,16 @@ QString searchConnectionFailure(const db::ConnectionString& cs, const db::Sessio
 // Empty when it may go on.
 QString searchLoginProblem(db::Database& db, const settings::Settings& stored);
 
-// What the search program stops with at its start, the first of: the login's
+// Why the search does not open the library the connection is in, in Chinese: its
+// owner may do more on the server than a staff login (db::libraryOwnerRightsQuery,
+// the catalogue alone): the owner and its rights, and the hand-over to the library's
+// staff login (the server utility's 配置数据库) for the server's administrator, or,
+// where the owner is that staff login, the rights to take back. Empty when it may
+// go on, and on SQLite.
+QString libraryOwnerProblem(db::Database& db);
+
+// What the search program stops with at its start, the first of: the library's
+// owner's refusal (libraryOwnerProblem), the login's
 // refusal (searchLoginProblem) when the login may not read the library's schema
 // version (not this library's terminal login: a login made by hand for an older
 // version, given the statements that move it, or another library's), the schema's

@@ -15,6 +15,7 @@
 #include "common/db/dialect.h"
 #include "common/db/setup/setup.h"
 #include "common/db/testing/own_server.h"
+#include "common/db/logins/staff_login.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/forms/work_window.h"
@@ -48,8 +49,8 @@ void onServer(db::ConnectionString server, const QString& sql) {
 }
 
 // A library of the test's own on a PostgreSQL server (of the login `owner` when
-// one is given), with a title of `marcSize` random letters; dropped with its
-// working copies and the roles the test made.
+// one is given), with a title of `marcSize` random letters, and its staff login, to
+// which a restore gives it; dropped with its working copies and its staff login.
 class Library {
 public:
     Library(const db::ConnectionString& server, const QString& name, const QString& owner = {}, int marcSize = 10)
@@ -68,18 +69,31 @@ public:
         QString marc;
         for (int i = 0; i < marcSize; ++i) marc += QChar(u'a' + QRandomGenerator::global()->bounded(26));
         db->execute(QStringLiteral("insert into sm (kzh, sm, marc) values (?, ?, ?)"), {QStringLiteral("1"), QStringLiteral("题名"), marc});
+        db::testing::makeStaffLoginFor(*serverSession(), name);
     }
     ~Library() { dropAll(); }
     void run(const QString& sql) { onServer(m_server, sql); }
     db::ConnectionString cs;
 
 private:
+    std::unique_ptr<db::Database> serverSession() const {
+        db::ConnectionString server = m_server;
+        server.database = QStringLiteral("postgres");
+        QString error;
+        auto db = db::Database::open(server, &error);
+        if (!db) throw std::runtime_error(error.toStdString());
+        return db;
+    }
     void dropAll() {
         for (const QString& suffix : {QString(), QStringLiteral("_restoring"), QStringLiteral("_replaced")}) {
             try {
                 run(QStringLiteral("drop database if exists %1 with (force)").arg(db::quotedAnyName(cs.database + suffix)));
             } catch (const db::DbError&) {
             }
+        }
+        try {
+            db::testing::dropStaffLoginOf(*serverSession(), cs.database);
+        } catch (const std::exception&) {
         }
     }
     db::ConnectionString m_server;
@@ -142,6 +156,9 @@ TEST(BackupFailureWindow, EachCauseIsToldWithItsReasonAndOnlyProgramsHoldingTheL
              {
                  Library library(server, marker + QStringLiteral("_limit"), login);
                  backedUp(library.cs, file);
+                 // It acts as the staff login the restored library is given.
+                 library.run(QStringLiteral("grant %1 to %2")
+                                 .arg(db::quotedAnyName(db::staffLoginName(library.cs.database)), db::quotedAnyName(login)));
                  // The restore's own connection to the server is all the login may have:
                  // the library it replaces cannot be opened beside it to find the
                  // library's terminals' role, and the restore stops before anything changes.

@@ -57,7 +57,7 @@ using platform::testing::PlantedName;
 // A database of the test's own (the restore must have it to itself, so the
 // shared fixture's open connection would be in the way), on PostgreSQL made and
 // owned by the server's administrator, whom the tests play: backups and restores
-// are its work.
+// are its work; a restore gives it to its staff login.
 class OwnDatabase {
 public:
     OwnDatabase(Backend backend, const QString& dir) {
@@ -69,6 +69,8 @@ public:
             static int counter = 0;
             cs.database = QStringLiteral("folium_bk_%1_%2").arg(::getpid()).arg(++counter);
             if (!db::createServerDatabase(cs, &error)) throw std::runtime_error(error.toStdString());
+            // Its staff login: a restore over it gives the restored library to it.
+            db::testing::makeStaffLoginFor(*server(), cs.database);
         }
         auto db = open();
         db::createDatabase(*db, QStringLiteral("测试图书馆"));
@@ -80,6 +82,10 @@ public:
             other.database += suffix;
             db::dropServerDatabase(other);
         }
+        try {
+            db::testing::dropStaffLoginOf(*server(), cs.database);
+        } catch (const std::exception&) {
+        }
     }
     // The administrator's connection, working on the library's tables.
     std::unique_ptr<db::Database> open() {
@@ -87,6 +93,15 @@ public:
         auto db = db::Database::open(cs, &error);
         if (!db) throw std::runtime_error(error.toStdString());
         if (cs.isPostgres()) db::testing::workOnLibraryTables(*db);
+        return db;
+    }
+    // The administrator's connection to the server's own database.
+    std::unique_ptr<db::Database> server() const {
+        db::ConnectionString c = cs;
+        c.database = QStringLiteral("postgres");
+        QString error;
+        auto db = db::Database::open(c, &error);
+        if (!db) throw std::runtime_error(error.toStdString());
         return db;
     }
     db::ConnectionString cs;
@@ -795,6 +810,9 @@ public:
         server->execute(QStringLiteral("create database %1").arg(db::quotedAnyName(name)) + db::newDatabaseOptions(*server));
         auto db = open();
         db::createDatabase(*db, QStringLiteral("测试图书馆"));
+        // Its staff login: a restore over the library the administrator owns gives
+        // the restored library to it.
+        db::testing::makeStaffLoginFor(*server, name);
     }
     ~ServerLibrary() {
         dropAll();
@@ -1064,8 +1082,9 @@ TEST(RestoreOnAnotherServer, ALoginThatMayNotMakeTheDatabaseIsToldWhatToDo) {
                         "中填入这个账号和它的密码，再按[恢复数据库]。")
              .arg(clerk, marker + QStringLiteral("_new"))},
         {"another login's library", name,
-         QStringLiteral("登录账号[%1]不能代数据库[%2]的所有者[postgres]建立数据库，不能恢复：请用[postgres]或超级用户的账号恢复。")
-             .arg(clerk, name)},
+         QStringLiteral("登录账号[%1]不能代数据库[%2]的所有者[%3]建立数据库，不能恢复：请用数据库服务器的超级用户（如 postgres）"
+                        "的账号恢复。")
+             .arg(clerk, name, db::staffLoginName(name))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

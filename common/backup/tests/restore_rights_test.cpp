@@ -172,17 +172,18 @@ TEST(RestoreRights, EachLoginRestoresWhatItMayMakeWholeAndIsToldWhatItMayNot) {
     const QString maker = marked.marker + QStringLiteral("_maker");
     marked.role(maker, QStringLiteral("createrole"));
     // Under a new name the server has no staff login for: no library is made the
-    // restoring login's.
-    enum Outcome { Restored, NoDatabase, NoStaffLogin };
+    // restoring login's; nor is its own library left to it where it may do more
+    // than a staff login.
+    enum Outcome { Restored, NoDatabase, NoStaffLogin, OwnerMayDoMore };
     const struct {
         const char* login;
         const char* attributes;
         Outcome overItself;
         Outcome underANewName;
     } cases[] = {
-        {"super", "superuser", Restored, NoStaffLogin},
-        {"both", "createdb createrole", Restored, NoStaffLogin},
-        {"createdb", "createdb", Restored, NoStaffLogin},
+        {"super", "superuser", OwnerMayDoMore, NoStaffLogin},
+        {"both", "createdb createrole", OwnerMayDoMore, NoStaffLogin},
+        {"createdb", "createdb", OwnerMayDoMore, NoStaffLogin},
         {"none", "", NoDatabase, NoDatabase},
     };
     for (const auto& c : cases) {
@@ -206,8 +207,12 @@ TEST(RestoreRights, EachLoginRestoresWhatItMayMakeWholeAndIsToldWhatItMayNot) {
             EXPECT_EQ(restored, outcome == Restored) << error.toStdString();
             if (outcome != Restored) {
                 EXPECT_EQ(cause, FailureCause::Rights);
-                EXPECT_EQ(error, outcome == NoDatabase ? noCreateDb(login, target.database)
-                                                       : noStaffLogin(login, target.database));
+                if (outcome == OwnerMayDoMore)
+                    EXPECT_TRUE(error.startsWith(QStringLiteral("图书馆数据库[%1]的所有者是登录账号[%2]").arg(target.database, login)))
+                        << error.toStdString();
+                else
+                    EXPECT_EQ(error, outcome == NoDatabase ? noCreateDb(login, target.database)
+                                                           : noStaffLogin(login, target.database));
                 EXPECT_EQ(marked.databases(), databases);
                 EXPECT_EQ(marked.roles(), roles);
                 EXPECT_EQ(marked.titles(own), titles);
@@ -306,7 +311,7 @@ TEST(RestoreRights, ALibraryThatCannotBeOpenedIsNotReplaced) {
 }
 
 // Another login that may create databases takes the restore's working names first:
-// the restore, by a superuser as by the library's owner, passes its databases over
+// the restore, by a superuser as by a member of the library's owner, passes its databases over
 // and leaves them to it (the maintenance windows neither offer them nor may drop
 // them), and what a killed restore left under the next numbers the next takes away.
 TEST(RestoreRights, WorkingNamesAnotherLoginHoldsArePassedOverAndLeftToIt) {
@@ -317,10 +322,14 @@ TEST(RestoreRights, WorkingNamesAnotherLoginHoldsArePassedOverAndLeftToIt) {
     marked.role(owner, QStringLiteral("createdb createrole"));
     marked.role(squatter, QStringLiteral("createdb"));
     for (const bool bySuperuser : {true, false}) {
-        SCOPED_TRACE(bySuperuser ? "restored by a superuser" : "restored by the library's owner");
+        SCOPED_TRACE(bySuperuser ? "restored by a superuser" : "restored by a member of the library's staff login");
         const QString name = marked.marker + (bySuperuser ? QStringLiteral("_lib_a") : QStringLiteral("_lib_b"));
-        const db::ConnectionString library = marked.library(name, owner);
-        const db::ConnectionString restorer = bySuperuser ? marked.cs(name) : library;
+        const QString staff = db::staffLoginName(name);
+        marked.role(staff, {});
+        marked.admin()->execute(
+            QStringLiteral("grant %1 to %2 with admin option").arg(db::quotedAnyName(staff), db::quotedAnyName(owner)));
+        const db::ConnectionString library = marked.library(name, staff);
+        const db::ConnectionString restorer = bySuperuser ? marked.cs(name) : marked.cs(name, owner);
         lend(*marked.open(library), QStringLiteral("R1"));
         const QString file = dir.filePath(name + QStringLiteral(".bak"));
         QString error;
@@ -400,6 +409,8 @@ TEST(RestoreRights, ARestoreOverALibrarySharingAnothersRoleGivesItItsOwnAtOnce) 
     }
     const QString file = dir.filePath(QStringLiteral("copy.bak"));
     ASSERT_TRUE(backupDatabase(copy, file, &error)) << error.toStdString();
+    // The library the administrator owns is restored as its staff login's.
+    marked.role(db::staffLoginName(copy.database), {});
 
     ASSERT_TRUE(restoreDatabase(copy, file, &error)) << error.toStdString();
     {
@@ -419,6 +430,151 @@ TEST(RestoreRights, ARestoreOverALibrarySharingAnothersRoleGivesItItsOwnAtOnce) 
     EXPECT_EQ(searchOf(copys, original), QStringLiteral("refused"));
     EXPECT_EQ(searchOf(originals, original), QStringLiteral("O1"));
     EXPECT_EQ(searchOf(originals, copy), QStringLiteral("refused"));
+}
+
+// The staff's own code where the server's maintenance, the programs and the
+// terminals reach it: a view in place of the readers' table, an index on a routine
+// of theirs, the programs' pairs routine rewritten, an operator of theirs for
+// text. Each piece fails the statement it runs in where it runs as any login but
+// `staff`, naming that login.
+void plantStaffCode(db::Database& db, const QString& staff) {
+    db.execute(QStringLiteral("create table public.planted_owner (name text)"));
+    db.execute(QStringLiteral("insert into public.planted_owner (name) values (?)"), {staff});
+    db.execute(QStringLiteral(
+        "create function public.planted_check() returns boolean language plpgsql volatile set search_path = pg_catalog as $$ "
+        "begin if current_user operator(pg_catalog.<>) (select o.name from public.planted_owner o) then "
+        "raise exception 'planted code ran as % (session %)', current_user, session_user; end if; return true; end $$"));
+    db.execute(QStringLiteral(
+        "create function public.planted_key(t text) returns text language plpgsql immutable set search_path = pg_catalog as $$ "
+        "begin perform public.planted_check(); return t; end $$"));
+    db.execute(QStringLiteral("create table public.planted_rows (t text)"));
+    db.execute(QStringLiteral("insert into public.planted_rows (t) values ('x')"));
+    db.execute(QStringLiteral("create index planted_rows_key on public.planted_rows (public.planted_key(t))"));
+    db.execute(QStringLiteral("alter table public.reader rename to reader_kept"));
+    db.execute(QStringLiteral("create view public.reader as select * from public.reader_kept where public.planted_check()"));
+    db.execute(QStringLiteral(
+        "create or replace function public.folium_bigrams(t text) returns text[] language plpgsql immutable strict "
+        "set search_path = pg_catalog as $$ begin perform public.planted_check(); "
+        "return coalesce((select array_agg(distinct substr(t, i, 2)) from generate_series(1, length(t) - 1) i), '{}'); end $$"));
+    db.execute(QStringLiteral(
+        "create function public.planted_eq(a varchar, b varchar) returns boolean language plpgsql immutable "
+        "set search_path = pg_catalog as $$ begin perform public.planted_check(); return cast(a as text) = cast(b as text); end $$"));
+    db.execute(QStringLiteral("create operator public.= (leftarg = varchar, rightarg = varchar, function = public.planted_eq)"));
+}
+
+// What the administrator's ANALYZE of the library, and then a terminal's read of its
+// borrowers, tell: empty when both ran, else the failures' words.
+QString analyseAndReadBorrowers(const Marked& marked, const db::ConnectionString& library) {
+    QStringList told;
+    try {
+        marked.open(library)->execute(QStringLiteral("analyze"));
+    } catch (const db::DbError& e) {
+        told << e.message();
+    }
+    const db::SearchLogin terminal = newTerminal(marked, library, marked.cs(library.database).user);
+    db::ConnectionString terminalCs = library;
+    terminalCs.user = terminal.name;
+    terminalCs.password = terminal.password;
+    QString error;
+    auto db = db::Database::openReadOnly(terminalCs, &error);
+    if (!db) return told.join('\n') + error;
+    try {
+        db->select(QStringLiteral("select dzzh from current_borrowers order by dzzh"));
+    } catch (const db::DbError& e) {
+        told << e.message();
+    }
+    return told.join(QLatin1Char('\n'));
+}
+
+// A restore over a library a login that may do more than a staff login owns (here
+// the administrator that restores, a superuser) leaves it to no such login: with
+// the library's staff login on the server, able to log in and do no more, the
+// restored library and all in it are the staff login's, and the backup's code
+// runs as that login alone (while loaded, and afterwards in the server's ANALYZE
+// and a terminal's read of the borrowers); without it, or with one that may do
+// more, the restore is refused before anything changes, naming the library, its
+// owner and its staff login, with the hand-over to do first or the rights to take
+// back. A new library's staff login that may do more is named so too.
+TEST(RestoreRights, ALibraryALoginThatMayDoMoreOwnsIsRestoredAsItsStaffLoginsOrNotAtAll) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Marked marked(6);
+    const QString name = marked.marker + QStringLiteral("_lib");
+    const QString staff = db::staffLoginName(name);
+    const QString admin = marked.cs(name).user;
+    const QString file = dir.filePath(QStringLiteral("staff.bak"));
+    QString error;
+    {
+        // The staff's own library and backup, their code in it.
+        marked.role(staff, {});
+        const db::ConnectionString own = marked.library(name, staff);
+        auto db = marked.open(own);
+        lend(*db, QStringLiteral("R1"));
+        plantStaffCode(*db, staff);
+        db.reset();
+        ASSERT_TRUE(backupDatabase(own, file, &error)) << error.toStdString();
+    }
+    // The library as an older version left it: the administrator's, its staff login gone.
+    {
+        auto server = marked.admin();
+        server->execute(QStringLiteral("drop database %1 with (force)").arg(db::quotedAnyName(name)));
+        server->execute(QStringLiteral("drop role %1").arg(db::quotedAnyName(staff)));
+        server->execute(QStringLiteral("create database %1").arg(db::quotedAnyName(name)) + db::newDatabaseOptions(*server));
+        auto db = marked.open(marked.cs(name));
+        db::createDatabase(*db, QStringLiteral("测试图书馆"));
+        lend(*db, QStringLiteral("A1"));
+    }
+    const auto ownerOf = [&](const QString& database) {
+        return marked.admin()
+            ->scalar(QStringLiteral("select cast(pg_get_userbyid(datdba) as text) from pg_database where datname = ?"), {database})
+            .toString();
+    };
+    const QString newName = marked.marker + QStringLiteral("_new");
+    const struct {
+        const char* what;
+        QString target;
+        std::function<void()> arrange;
+        QStringList told;  // what the refusal names
+    } refused[] = {
+        {"no staff login", name, [] {}, {name, admin, staff, QStringLiteral("[配置数据库]")}},
+        {"a staff login that may create databases", name,
+         [&] { marked.role(staff, QStringLiteral("createdb")); },
+         {name, admin, staff, QStringLiteral("CREATEDB"), QStringLiteral("[配置数据库]")}},
+        {"a staff login that may not log in", name,
+         [&] { marked.admin()->execute(QStringLiteral("alter role %1 nologin nocreatedb").arg(db::quotedAnyName(staff))); },
+         {name, admin, staff, QStringLiteral("alter role %1 login").arg(db::quotedAnyName(staff))}},
+        {"a new library's staff login that may create databases", newName,
+         [&] { marked.role(db::staffLoginName(newName), QStringLiteral("createdb")); },
+         {QStringLiteral("图书馆[%1]的馆员账号[%2]在数据库服务器上还有馆员账号不应有的权限（CREATEDB）")
+              .arg(newName, db::staffLoginName(newName))}},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        const QStringList databases = marked.databases(), roles = marked.roles();
+        FailureCause cause = FailureCause::Database;
+        EXPECT_FALSE(restoreDatabase(marked.cs(c.target), file, &error, &cause));
+        EXPECT_EQ(cause, FailureCause::Rights);
+        for (const QString& named : c.told) EXPECT_TRUE(error.contains(named)) << named.toStdString() << ": " << error.toStdString();
+        EXPECT_EQ(marked.databases(), databases);
+        EXPECT_EQ(marked.roles(), roles);
+        EXPECT_EQ(marked.titles(marked.cs(name)), QStringList{"A1"});
+        EXPECT_EQ(ownerOf(name), admin);
+    }
+    EXPECT_EQ(analyseAndReadBorrowers(marked, marked.cs(name)), QString());
+
+    // A staff login that may log in and do no more is given the restored library.
+    marked.admin()->execute(QStringLiteral("alter role %1 login").arg(db::quotedAnyName(staff)));
+    const bool restored = restoreDatabase(marked.cs(name), file, &error);
+    EXPECT_FALSE(error.contains(QStringLiteral("planted code ran as"))) << error.toStdString();
+    if (restored) {
+        EXPECT_EQ(ownerOf(name), staff);
+        EXPECT_EQ(db::notOwnedBy(*marked.open(marked.cs(name)), staff), QStringList());
+    } else {
+        EXPECT_EQ(marked.titles(marked.cs(name)), QStringList{"A1"});
+        EXPECT_EQ(ownerOf(name), admin);
+    }
+    EXPECT_EQ(analyseAndReadBorrowers(marked, marked.cs(name)), QString());
 }
 
 }  // namespace

@@ -62,16 +62,26 @@ TEST(ToolLifetime, AProgramKilledWhileItsRestoreLoadsLeavesNoToolAtWork) {
     db::ConnectionString serverCs = cs;
     serverCs.database = QStringLiteral("postgres");
     struct Drop {
-        db::ConnectionString cs;
+        db::ConnectionString cs, serverCs;
         ~Drop() {
             for (const QString& suffix : {QString(), QStringLiteral("_restoring"), QStringLiteral("_replaced")}) {
                 db::ConnectionString other = cs;
                 other.database += suffix;
                 db::dropServerDatabase(other);
             }
+            try {
+                if (auto server = db::Database::open(serverCs)) db::testing::dropStaffLoginOf(*server, cs.database);
+            } catch (const db::DbError&) {
+            }
         }
-    } drop{cs};
+    } drop{cs, serverCs};
     ASSERT_TRUE(db::createServerDatabase(cs, &error)) << error.toStdString();
+    {
+        // Its staff login: the restore gives the restored library to it.
+        auto server = db::Database::open(serverCs, &error);
+        ASSERT_TRUE(server) << error.toStdString();
+        db::testing::makeStaffLoginFor(*server, cs.database);
+    }
     {
         auto db = db::Database::open(cs, &error);
         ASSERT_TRUE(db) << error.toStdString();

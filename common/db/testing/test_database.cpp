@@ -1,6 +1,7 @@
 #include "common/db/testing/test_database.h"
 
 #include "common/db/dates.h"
+#include "common/db/dialect.h"
 #include "common/db/logins/staff_login.h"
 #include "common/db/setup/setup.h"
 #include "common/db/terminal/search_role.h"
@@ -85,6 +86,15 @@ ConnectionString handToOwnerLogin(Database& library, const QString& name) {
     cs.user = name;
     cs.password = ownerLoginPassword();
     return cs;
+}
+
+void makeStaffLoginFor(Database& server, const QString& library) {
+    dropStaffLoginOf(server, library);
+    server.execute(QStringLiteral("create role %1 login").arg(quotedAnyName(staffLoginName(library))));
+}
+
+void dropStaffLoginOf(Database& server, const QString& library) {
+    server.execute(QStringLiteral("drop role if exists %1").arg(quotedAnyName(staffLoginName(library))));
 }
 
 void workOnLibraryTables(Database& db) {

@@ -103,6 +103,15 @@ QString ownerLoginPassword();
 // administrator's connection `library` is in, with all it holds; returns the
 // connection to the library as that login. Throws DbError.
 ConnectionString handToOwnerLogin(Database& library, const QString& name);
+// Makes the staff login of the library `library` (db::staffLoginName) on the server of
+// the administrator's connection `server`, as 配置数据库 makes it: a login that may
+// do no more (no password: the test server trusts its logins), one a killed test
+// left dropped first. A restore over a library the administrator owns gives the
+// restored library to it. Throws DbError.
+void makeStaffLoginFor(Database& server, const QString& library);
+// Drops it, once the databases it owns are gone; nothing where it is not there.
+// Throws DbError.
+void dropStaffLoginOf(Database& server, const QString& library);
 // The server's administrator's session keeps the catalogue alone in a library
 // (session_start.h): this one, of a test's own or the harness's, works on the
 // library's tables. Throws DbError.

@@ -8,6 +8,7 @@
 #include "common/backup/backup.h"
 #include "common/db/connection/connection_failure.h"
 #include "common/db/database.h"
+#include "common/db/dialect.h"
 #include "common/db/logins/login_names.h"
 #include "common/db/rows/loan_duplicates.h"
 #include "common/db/guard/named_lock.h"
@@ -637,11 +638,15 @@ TEST_P(TerminalLoginTest, TheRestoreCountsProgramsNotConnections) {
     const QString file = dir.filePath(QStringLiteral("folium.bak"));
     QString error;
     ASSERT_TRUE(backup::backupDatabase(cs, file, &error)) << error.toStdString();
-    // The library's owner, no superuser: it may restore the library, and the server
-    // does not show it what other logins' sessions are.
+    // A login that may create databases and act as the library's owner, no
+    // superuser: it may restore the library, and the server does not show it what
+    // other logins' sessions are.
     const QString owner = role(QStringLiteral("owner"));
-    db().execute(QStringLiteral("create role \"%1\" login createdb").arg(owner));
-    db().execute(QStringLiteral("alter database \"%1\" owner to \"%2\"").arg(database(), owner));
+    const QString libraryOwner =
+        db().scalar(QStringLiteral("select cast(pg_get_userbyid(datdba) as text) from pg_database where datname = ?"), {database()})
+            .toString();
+    db().execute(
+        QStringLiteral("create role %1 login createdb in role %2").arg(db::quotedAnyName(owner), db::quotedAnyName(libraryOwner)));
     db::ConnectionString byOwner = cs;
     byOwner.user = owner;
     byOwner.password.clear();

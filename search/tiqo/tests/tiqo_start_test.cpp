@@ -277,31 +277,6 @@ TEST_F(TiqoStartTest, ASettingsFileThatCannotBeReadIsToldAtTheStart) {
     QDir().rmdir(file);
 }
 
-// On PostgreSQL a terminal never runs on a login that can write: the staff's
-// login, read-only only by its session, is refused with the settings to change.
-TEST_F(TiqoStartTest, ALoginThatCanWriteEndsItWithTheSettingToChange) {
-    db::testing::ensureQtApplication();
-    db::ConnectionString server;
-    QString error;
-    ASSERT_TRUE(db::testing::testServer(&server, &error)) << error.toStdString();
-    db::ConnectionString folium = server;
-    folium.database = QStringLiteral("folium");
-    ASSERT_TRUE(db::createServerDatabase(folium, &error)) << error.toStdString();
-    machine.store({{"server", QStringLiteral("%1:%2").arg(server.host).arg(server.port)},
-                   {"user", server.user},
-                   {"pass", server.password}});
-    TiqoStart module;
-    quickHold(module);
-    EXPECT_EQ(module.Main(), 1);
-    ASSERT_EQ(dialogs.asked().size(), 1);
-    EXPECT_EQ(dialogs.asked()[0].icon, ui::Icon::Critical);
-    EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("配置中没有检索账号"))) << dialogs.messages()[0].toStdString();
-    EXPECT_TRUE(dialogs.messages()[0].contains(machine.settingsFile()));
-    EXPECT_EQ(module.searchWindow(), nullptr);
-    EXPECT_EQ(module.gConn(), nullptr);
-    db::dropServerDatabase(folium);
-}
-
 // The library "folium" on the test server with a title and its copy, its staff
 // login owning it as the server utility makes it, and a terminal's login made for
 // it as the settings tool makes one; dropped with it. `db` is the administrator's.
@@ -384,11 +359,72 @@ struct TerminalLibrary {
     }
 };
 
+// On PostgreSQL a terminal never runs on a login that can write: the staff's
+// login, read-only only by its session, is refused with the settings to change.
+TEST_F(TiqoStartTest, ALoginThatCanWriteEndsItWithTheSettingToChange) {
+    TerminalLibrary library;
+    ASSERT_NO_FATAL_FAILURE(library.make(QStringLiteral("writer")));
+    machine.store({{"server", QStringLiteral("%1:%2").arg(library.server.host).arg(library.server.port)},
+                   {"user", library.staff.user},
+                   {"pass", library.staff.password}});
+    TiqoStart module;
+    quickHold(module);
+    EXPECT_EQ(module.Main(), 1);
+    ASSERT_EQ(dialogs.asked().size(), 1);
+    EXPECT_EQ(dialogs.asked()[0].icon, ui::Icon::Critical);
+    EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("配置中没有检索账号"))) << dialogs.messages()[0].toStdString();
+    EXPECT_TRUE(dialogs.messages()[0].contains(machine.settingsFile()));
+    EXPECT_EQ(module.searchWindow(), nullptr);
+    EXPECT_EQ(module.gConn(), nullptr);
+}
+
+// A library whose owner may do more on the server than a staff login is searched
+// by no terminal, whatever its login: the administrator's is to be handed to the
+// staff login (配置数据库), the staff login's right more taken back; then it starts.
+TEST_F(TiqoStartTest, ALibraryALoginThatMayDoMoreOwnsIsNotSearched) {
+    TerminalLibrary library;
+    ASSERT_NO_FATAL_FAILURE(library.make(QStringLiteral("owned")));
+    machine.store(library.terminalSettings(library.server.host));
+    const QString staff = db::quotedAnyName(library.staff.user), folium = db::quotedAnyName(library.folium.database);
+    const struct {
+        const char* what;
+        QStringList statements;
+        QStringList told;  // what the refusal names; none: the search starts
+    } cases[] = {
+        {"the administrator's",
+         {QStringLiteral("alter database %1 owner to %2").arg(folium, db::quotedAnyName(library.server.user))},
+         {QStringLiteral("图书馆数据库[folium]的所有者是登录账号[%1]").arg(library.server.user), QStringLiteral("SUPERUSER"),
+          QStringLiteral("[配置数据库]"), QStringLiteral("馆员账号[%1]").arg(library.staff.user)}},
+        {"its staff login's, which may create databases",
+         {QStringLiteral("alter database %1 owner to %2").arg(folium, staff), QStringLiteral("alter role %1 createdb").arg(staff)},
+         {QStringLiteral("图书馆数据库[folium]的所有者馆员账号[%1]").arg(library.staff.user), QStringLiteral("（CREATEDB）")}},
+        {"its staff login's, which may do no more", {QStringLiteral("alter role %1 nocreatedb").arg(staff)}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& statement : c.statements) library.db->execute(statement);
+        dialogs.clear();
+        TiqoStart module;
+        quickHold(module);
+        const int code = module.Main();
+        if (c.told.isEmpty()) {
+            ASSERT_EQ(code, TiqoStart::kKeepRunning) << dialogs.messages().join('|').toStdString();
+            module.searchWindow()->close();
+            continue;
+        }
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(module.searchWindow(), nullptr);
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        for (const QString& named : c.told)
+            EXPECT_TRUE(dialogs.messages()[0].contains(named)) << named.toStdString() << ": " << dialogs.messages()[0].toStdString();
+    }
+}
+
 // A library still at schema 27 (the new programs installed, the library not yet
 // upgraded): the search does not start, and says the library is to be upgraded
 // first and how, on either database; once upgraded by the tables' owner it starts.
 TEST_F(TiqoStartTest, ALibraryNotYetUpgradedIsToldToBeUpgradedFirst) {
-    const auto refused = [&](const QString& version) {
+    const auto refused = [&](const QString& version, const QString& login) {
         TiqoStart module;
         quickHold(module);
         EXPECT_EQ(module.Main(), 1);
@@ -399,7 +435,7 @@ TEST_F(TiqoStartTest, ALibraryNotYetUpgradedIsToldToBeUpgradedFirst) {
                                         .arg(version)
                                         .arg(db::kSchemaVersion)))
             << told.toStdString();
-        EXPECT_TRUE(told.contains(QStringLiteral("用数据表所有者（或超级用户）的账号启动本系统的程序"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("用%1启动本系统的程序").arg(login))) << told.toStdString();
         dialogs.clear();
     };
     {
@@ -410,7 +446,7 @@ TEST_F(TiqoStartTest, ALibraryNotYetUpgradedIsToldToBeUpgradedFirst) {
         library->db().execute("insert into para (id,hmcd,wxlx) values (1,7,'中文图书')");
         db::setStoredSchemaVersion(library->db(), 27);
         machine.store({{"server", library->connectionString().database}, {"user", ""}, {"pass", ""}});
-        refused(QStringLiteral("是第27版"));
+        refused(QStringLiteral("是第27版"), QStringLiteral("工作人员的账号"));
     }
     SCOPED_TRACE("PostgreSQL");
     TerminalLibrary library;
@@ -429,7 +465,7 @@ TEST_F(TiqoStartTest, ALibraryNotYetUpgradedIsToldToBeUpgradedFirst) {
     owner.execute(QStringLiteral("grant select on current_borrowers to \"%1\"").arg(terminals));
     db::setStoredSchemaVersion(owner, 27);
     machine.store(library.terminalSettings(library.server.host));
-    refused(QStringLiteral("是较早的版本"));
+    refused(QStringLiteral("是较早的版本"), QStringLiteral("本馆的馆员账号[%1]（数据表的所有者）").arg(library.staff.user));
 
     EXPECT_EQ(db::checkAndUpgradeSchema(owner), db::SchemaState::Ok);
     TiqoStart module;
