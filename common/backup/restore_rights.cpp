@@ -32,6 +32,7 @@ struct StaffLoginFit {
     bool exists = false;
     bool canLogIn = false;
     QStringList beyond;
+    QStringList takeBack;  // the statements that take those rights back (db::rightsTakeBack)
 };
 
 StaffLoginFit staffLoginFit(db::Database& master, const QString& staff) {
@@ -42,6 +43,7 @@ StaffLoginFit staffLoginFit(db::Database& master, const QString& staff) {
     if (!fit.exists) return fit;
     fit.canLogIn = canLogIn.toBool();
     fit.beyond = db::serverRightsBeyondStaff(master, staff);
+    if (!fit.beyond.isEmpty()) fit.takeBack = db::rightsTakeBack(master, staff);
     return fit;
 }
 
@@ -56,7 +58,7 @@ QString unfitness(const StaffLoginFit& fit) {
 // What the administrator does to the staff login `staff` first, as a phrase.
 QString cure(const QString& staff, const StaffLoginFit& fit) {
     if (!fit.beyond.isEmpty())
-        return QStringLiteral("收回馆员账号[%1]的这些权限（它只应能登录）").arg(staff);
+        return QStringLiteral("收回馆员账号[%1]的这些权限（它只应能登录：执行 %2）").arg(staff, fit.takeBack.join(QStringLiteral("；")));
     return QStringLiteral("允许馆员账号[%1]登录（alter role %2 login）").arg(staff, db::quotedAnyName(staff));
 }
 

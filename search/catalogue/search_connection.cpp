@@ -238,8 +238,8 @@ QString libraryOwnerProblem(db::Database& db) {
     if (login == staff)
         return QStringLiteral("图书馆数据库[%1]的所有者馆员账号[%2]在数据库服务器上还有馆员账号不应有的权限（%3）："
                               "图书检索工具不打开这样的账号所有的图书馆。请数据库服务器的管理员收回这个账号的这些权限"
-                              "（它只应能登录），再启动图书检索工具。")
-            .arg(library, staff, rights.join(QStringLiteral("、")));
+                              "（它只应能登录：执行 %4），再启动图书检索工具。")
+            .arg(library, staff, rights.join(QStringLiteral("、")), db::rightsTakeBack(db, staff).join(QStringLiteral("；")));
     return QStringLiteral("图书馆数据库[%1]的所有者是登录账号[%2]，它在数据库服务器上还有馆员账号没有的权限（%3）："
                           "图书检索工具不打开这样的账号所有的图书馆。请数据库服务器的管理员在服务器配置工具（程序 kelvra）中按"
                           "[配置数据库]，把这个图书馆交给它的馆员账号[%4]，再启动图书检索工具。")

@@ -17,7 +17,7 @@ namespace folium::db {
 
 // The version a new database is created at and every older one is upgraded to: the
 // version of the last step of upgrade_steps.cpp (raise both together).
-inline constexpr int kSchemaVersion = 35;
+inline constexpr int kSchemaVersion = 36;
 
 enum class SchemaState {
     Ok,        // ours, this version

@@ -3,6 +3,7 @@
 // a database may meet it years later.
 #include "common/db/setup/upgrade/upgrade.h"
 
+#include "common/db/logins/staff_login.h"
 #include "common/db/rows/control_numbers.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/rows/loan_day_summary.h"
@@ -221,9 +222,17 @@ void ownLoginsConnectAlone(Database& db) {
     grantSearchRole(db);
     if (db.scalar(QStringLiteral("select has_database_privilege('public', current_database(), 'CONNECT')")).toBool())
         throw DbError(QStringLiteral("登录账号[%1]不是数据库[%2]的所有者，不能让只有本馆的账号连接数据库："
-                                     "请用数据库的所有者（本馆的馆员账号）或超级用户的账号启动本系统的程序。")
-                          .arg(db.scalar(QStringLiteral("select current_user")).toString(), db.libraryName()));
+                                     "请用数据库的所有者，本馆的馆员账号[%3]，启动本系统的程序。")
+                          .arg(db.scalar(QStringLiteral("select current_user")).toString(), db.libraryName(),
+                               staffLoginName(db.libraryName())));
 }
+
+// 36: PostgreSQL: nothing of its own. The step makes the views and routines the
+// terminals and the search's indexes use anew from the programs' definitions, on
+// the catalogue's path alone (as every upgrade that runs a step does after its
+// steps, upgradeSchema), in a library that an earlier version restored or upgraded
+// with whatever its backup or its owner had put under their names.
+void programsOwnViewsAndRoutines(Database&) {}
 
 }  // namespace
 
@@ -263,6 +272,7 @@ QList<UpgradeStep> upgradeSteps() {
         {33, "被引用的书目控制号索引", &addNamedControlNumberIndexes},
         {34, "续借计数检查标记", &addCounterChecks},
         {35, "只有本馆的账号连接数据库", &ownLoginsConnectAlone},
+        {36, "本系统自己的检索视图与函数", &programsOwnViewsAndRoutines},
     };
 }
 
