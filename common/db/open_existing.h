@@ -12,10 +12,10 @@ namespace folium::db {
 
 // nullptr and *error ("数据库文件不存在：<file>") when `cs` names a SQLite file that
 // is not there (or, when a folder this user may not enter hides it, which folder
-// and group: sqliteAccessProblem); otherwise Database::open(cs, error). The library's
-// staff login refused at connection by a library a login that may do more owns is
-// told that (libraryOwnerRefusal, read in the server's database `postgres`) in
-// place of its being no login of the library.
+// and group: sqliteAccessProblem); otherwise Database::open(cs, error).
 std::unique_ptr<Database> openExisting(const ConnectionString& cs, QString* error = nullptr);
+// The same, with why the session was not opened as the session tells it (its
+// cause and code) in *failure; a file not there leaves *failure empty.
+std::unique_ptr<Database> openExisting(const ConnectionString& cs, QString* error, SessionFailure* failure);
 
 }  // namespace folium::db

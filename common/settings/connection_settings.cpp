@@ -1,8 +1,11 @@
 #include "common/settings/connection_settings.h"
 
 #include "common/db/connection/connection_failure.h"
+#include "common/db/connection/refused_access.h"
 #include "common/db/database.h"
+#include "common/db/logins/staff_login.h"
 #include "common/db/open_existing.h"
+#include "common/db/session/session_failure.h"
 #include "common/db/setup/upgrade/upgrade.h"
 
 namespace folium::settings {
@@ -90,9 +93,36 @@ QString applyConnectionOptions(const settings::Settings& stored, db::ConnectionS
     return problem;
 }
 
+namespace {
+
+// db::libraryOwnerRefusal of the library `cs` names, read in the server's own
+// database as the login of `cs`; empty where that does not open or says nothing.
+QString ownerRefusalSeenFromServer(const db::ConnectionString& cs) {
+    db::ConnectionString server = cs;
+    server.database = QStringLiteral("postgres");
+    std::unique_ptr<db::Database> db = db::Database::open(server, static_cast<QString*>(nullptr));
+    if (!db) return {};
+    try {
+        return db::libraryOwnerRefusal(*db, cs.database);
+    } catch (const db::DbError&) {
+        return {};
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<db::Database> openLauncherDatabase(const db::ConnectionString& cs, QString* error) {
     QString reason;
-    std::unique_ptr<db::Database> db = db::openExisting(cs, &reason);
+    db::SessionFailure failure;
+    std::unique_ptr<db::Database> db = db::openExisting(cs, &reason, &failure);
+    if (!db && cs.isPostgres() && failure.cause() == db::SessionFailure::Cause::Connection &&
+        db::isRefusedAccess(failure.code()) && cs.user == db::staffLoginName(cs.database)) {
+        // A library that takes no connection of its own staff login may be one a
+        // login that may do more owns (an older version's, a restore's over such a
+        // library), which gave the staff login no right to connect: that cause is
+        // told, with its cure, as the programs tell it to whoever gets in.
+        if (const QString owner = ownerRefusalSeenFromServer(cs); !owner.isEmpty()) reason = owner;
+    }
     if (!db) {
         if (error) *error = reason.isEmpty() ? QStringLiteral("无法连接数据库") : reason;
         return nullptr;

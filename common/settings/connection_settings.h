@@ -61,7 +61,10 @@ QString applyConnectionOptions(const settings::Settings& stored, db::ConnectionS
 // here), and the database must be one of ours in a version this program knows.
 // On failure returns nullptr and the reason in *error: for a connection the
 // server refused, what failed and then the server's own lines
-// (db::connectionFailure).
+// (db::connectionFailure); the library's staff login refused at connection by a
+// library a login that may do more owns is told that, with its cure
+// (db::libraryOwnerRefusal, read in the server's database `postgres`), in place
+// of its being no login of the library.
 std::unique_ptr<db::Database> openLauncherDatabase(const db::ConnectionString& cs, QString* error);
 
 }  // namespace folium::settings

@@ -1631,6 +1631,8 @@ TEST(RestoreAfterAnother, TwoLibrariesWhoseNamesBeginAlikeAreRestoredAtOnce) {
         db::testing::workOnLibraryTables(*db);
         db::createDatabase(*db, QStringLiteral("第二个图书馆"));
     }
+    // Its staff login, to which its restore gives it.
+    db::testing::makeStaffLoginFor(*library.master(), secondCs.database);
     const QString file = dir.filePath(QStringLiteral("one.bak")), secondFile = dir.filePath(QStringLiteral("two.bak"));
     backedUp(library, file);
     QString error;
