@@ -82,11 +82,13 @@ public:
     static std::unique_ptr<Database> openReadOnlyAnew(const ConnectionString& cs, QString* error);
     bool isReadOnly() const { return m_readOnly; }
     // PostgreSQL: the session's login may do more than a staff login (by the one
-    // rule of connection/server_rights.h) and does not own the database: its search path holds the system's catalogue alone
+    // rule of connection/server_rights.h), whether or not it owns the database:
+    // its search path holds the system's catalogue alone
     // (connection/session_start.h), so it finds none of the library's tables by
     // their plain names and runs nothing the owner made. Such a session reads the
-    // library's rows only through a login with the owner's rights (or the
-    // catalogue's safe reading of its version, info_rows.h).
+    // library's rows only by naming them, under db::CatalogueAlone (the server
+    // utility's work), or through the catalogue's safe reading of its version
+    // (info_rows.h); a library such a login owns is refused by the programs.
     bool catalogueOnly() const { return m_catalogueOnly; }
     ~Database();
     Database(const Database&) = delete;
