@@ -147,9 +147,10 @@ if [ "$check" = 1 ]; then
     fi
     shopt -u nullglob dotglob
   fi
-  # A globbed folder, or a folder in one, that this user may not read (bench/
-  # or a folder of it shut by root, say): he cannot see what is in it, and none of it is
-  # the programs' source, which the dry run reads; root's next run takes it in.
+  # A globbed folder, or a folder in one, that this user may not read (bench/ or
+  # a folder of it shut by root, say): he cannot see what is in it, and none of
+  # it is the programs' source, which the dry run reads; root's next run takes
+  # it in.
   readable() { [ -r "$1" ] && [ -x "$1" ]; }
   for file in "${globbed[@]}"; do
     if [ -d "$file" ] && ! readable "$file"; then continue; fi
