@@ -11,7 +11,7 @@
 #                                they are now; 1, naming in Chinese what changed,
 #                                when the run command has work
 # Compiles go through ccache when it is installed (scripts/setup.sh installs it).
-# A file of the tree dated in the future is dated now before a build, and said so.
+# A file of the tree dated in the future that the build uses is dated now, and said so.
 # CMake configures build/ only when it has not been configured yet or was
 # configured without one of these options (the run command's are among the test
 # command's); a changed CMakeLists.txt has the build tool configure anew.
@@ -64,6 +64,22 @@ for option in "${options[@]}"; do
   case $configured in *$'\n'"$option"$'\n'*) ;; *) configure=1 ;; esac
 done
 
+# CMake's own inputs in the tree (the CMakeLists.txt files, the modules they
+# include), one a line. They are the implicit inputs of the edge that
+# regenerates build.ninja, on one line, a space, a colon and a dollar in a path
+# written $ , $: and $$.
+cmake_inputs() {
+  awk -v root="$root/" 'index($0, "build build.ninja: RERUN_CMAKE ") == 1 {
+      sub(/^[^|]*\| /, ""); gsub(/\$\$/, "\001"); gsub(/\$ /, "\002"); gsub(/\$:/, ":")
+      n = split($0, inputs, " ")
+      for (i = 1; i <= n; i++) {
+        if (index(inputs[i], root) != 1) continue
+        gsub(/\002/, " ", inputs[i]); gsub(/\001/, "$", inputs[i]); print inputs[i]
+      }
+      exit
+    }' "$root/build/build.ninja"
+}
+
 if [ "$check" = 1 ]; then
   # Names, in Chinese, what the run command would have to do, as the build tool
   # sees it; reads build/ and writes nothing, so a user who may only read it
@@ -82,21 +98,11 @@ if [ "$check" = 1 ]; then
   exec {dry_run}< <(ninja -f /dev/stdin -n -d explain programs <<<'include build.ninja' 2>&1 ||
                     echo "ninja failed: $?")
   changed=()
-  # CMake's own inputs in the tree (the CMakeLists.txt files, the modules they
-  # include) newer than build.ninja: the build would configure anew. They are
-  # the implicit inputs of the edge that regenerates build.ninja, on one line,
-  # a space, a colon and a dollar in a path written $ , $: and $$.
+  # CMake's own inputs in the tree newer than build.ninja: the build would
+  # configure anew.
   while IFS= read -r file; do
     if [ "$file" -nt build.ninja ]; then changed+=("$file"); fi
-  done < <(awk -v root="$root/" 'index($0, "build build.ninja: RERUN_CMAKE ") == 1 {
-      sub(/^[^|]*\| /, ""); gsub(/\$\$/, "\001"); gsub(/\$ /, "\002"); gsub(/\$:/, ":")
-      n = split($0, inputs, " ")
-      for (i = 1; i <= n; i++) {
-        if (index(inputs[i], root) != 1) continue
-        gsub(/\002/, " ", inputs[i]); gsub(/\001/, "$", inputs[i]); print inputs[i]
-      }
-      exit
-    }' build.ninja)
+  done < <(cmake_inputs)
   # Sources added to or taken from a folder CMake globs: CMake's own re-check
   # (CMakeFiles/VerifyGlobs.cmake, the one the build runs first: each glob's
   # pattern and the list it gave), here by the shell's own globs, without
@@ -141,9 +147,10 @@ if [ "$check" = 1 ]; then
     fi
     shopt -u nullglob dotglob
   fi
-  # A globbed folder, or a folder in one, that this user may not read (root's
-  # own notes under bench/, say): he cannot see what is in it, and none of it is
-  # the programs' source, which the dry run reads; root's next run takes it in.
+  # A globbed folder, or a folder in one, that this user may not read (bench/ or
+  # a folder of it shut by root, say): he cannot see what is in it, and none of
+  # it is the programs' source, which the dry run reads; root's next run takes
+  # it in.
   readable() { [ -r "$1" ] && [ -x "$1" ]; }
   for file in "${globbed[@]}"; do
     if [ -d "$file" ] && ! readable "$file"; then continue; fi
@@ -214,21 +221,73 @@ if [ "$check" = 1 ]; then
 fi
 
 # A file of the tree dated in the future (copied from a machine whose clock ran
-# ahead) would stay newer than what is built from it, and be built again at
-# every run until that date: it is dated now, and said so.
-future=()
-while IFS= read -r -d '' file; do future+=("${file#"$root/"}"); done \
-  < <(find "$root" \( -path "$root/build" -o -path "$root/.git" \) -prune -o -type f -newermt now -print0 2>/dev/null)
-dated=()
-for file in "${future[@]}"; do
-  if touch -c -- "$root/$file" 2>/dev/null; then dated+=("$file"); else
-    echo "scripts/build.sh：$file 的修改时间在将来，而无法改为现在；用到它的部分每次都会重新构建。" >&2
-  fi
-done
-if [ "${#dated[@]}" -gt 0 ]; then
+# ahead) stays newer than what is built from it until that date: a source the
+# build uses would be built again at every run, and one of CMake's own inputs
+# would have the build tool configure anew without end. The tree is looked over
+# for such files, which are dated now and said so: before a build that
+# configures, or where one of CMake's inputs in the tree, or a folder where the
+# build globs for files, is newer than the last look (build/tree-looked, dated
+# as that look began; build/cmake-inputs.txt lists them, written anew whenever
+# build.ninja is; a new input comes through an input changed or a glob); and
+# after a build that did work, a source dated in the future being work at every
+# build. A start with nothing to build looks at no other file.
+looked="$root/build/tree-looked"
+inputs="$root/build/cmake-inputs.txt"
+
+# Looks over the tree; true when a file was dated now.
+date_future_files() {
+  local future=() dated=() file list
+  while IFS= read -r -d '' file; do future+=("${file#"$root/"}"); done \
+    < <(find "$root" \( -path "$root/build" -o -path "$root/.git" \) -prune -o -type f -newermt now -print0 2>/dev/null)
+  for file in "${future[@]}"; do
+    if touch -c -- "$root/$file" 2>/dev/null; then dated+=("$file"); else
+      echo "scripts/build.sh：$file 的修改时间在将来，而无法改为现在；用到它的部分每次都会重新构建。" >&2
+    fi
+  done
+  [ "${#dated[@]}" -gt 0 ] || return 1
   list=$(printf '、%s' "${dated[@]:0:5}")
   [ "${#dated[@]}" -le 5 ] || list="$list 等 ${#dated[@]} 个文件"
   echo "scripts/build.sh：文件的修改时间在将来，已改为现在：${list#、}" >&2
+}
+
+# Whether the tree is to be looked over before the build: never looked, the
+# list not written since build.ninja, or something listed newer than the last look.
+inputs_newer() {
+  [[ -f $looked && -f $inputs && ! $root/build/build.ninja -nt $inputs ]] || return 0
+  local path watched
+  mapfile -t watched <"$inputs"
+  for path in "${watched[@]}"; do [[ $path -nt $looked ]] && return 0; done
+  return 1
+}
+
+# What inputs_newer compares: CMake's inputs in the tree (but those CMake
+# makes in build/), and the folders on the way to each file the build globs for
+# (a new folder changes the one above it).
+note_inputs() {
+  local line pattern folder IFS=
+  local -A folders
+  while read -r line; do
+    case $line in "$root/build/"*) ;; *) echo "$line" ;; esac
+  done < <(cmake_inputs)
+  [ -f "$root/build/CMakeFiles/VerifyGlobs.cmake" ] || return 0
+  shopt -s nullglob
+  while read -r line; do
+    case $line in *'file(GLOB'*' "'"$root"/*'")') ;; *) continue ;; esac
+    pattern=${line#*'"'}; pattern=${pattern%'"'*}
+    while pattern=${pattern%/*}; [[ $pattern == "$root"/* ]]; do
+      for folder in $pattern; do [ -d "$folder" ] && folders[$folder]=1; done
+    done
+  done <"$root/build/CMakeFiles/VerifyGlobs.cmake"
+  shopt -u nullglob
+  printf '%s\n' "${!folders[@]}"
+}
+
+if [ "$configure" = 1 ] || inputs_newer; then
+  # Dated before the look, so that what changes during it is newer.
+  mkdir -p "$root/build"
+  touch "$looked.new"
+  date_future_files || true
+  mv -f "$looked.new" "$looked"
 fi
 
 if [ "$configure" = 1 ]; then
@@ -238,27 +297,35 @@ if [ "$configure" = 1 ]; then
 fi
 # FOLIUM_JOBS: how many compiles run at once (default: one per processor).
 jobs=${FOLIUM_JOBS:-$(nproc 2>/dev/null || echo 2)}
-# The build tool itself, as `cmake --build` would run it, one process fewer.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+# The build tool itself, as `cmake --build` would run it, one process fewer; what
+# it says is kept, to tell a warning taken as an error from another failure and
+# a build that did work from one with nothing to do.
 build() {
-  ninja -C "$root/build" -j "$jobs" "$@"
+  ninja -C "$root/build" -j "$jobs" "$@" 2>&1 | tee "$log"
 }
-if [ "$#" -gt 0 ] && grep -qiE "^${werror#-D}:[A-Z]*=(ON|TRUE|YES|Y|1)\$" "$root/build/CMakeCache.txt" 2>/dev/null; then
-  # Configured by the test command: its output is kept to tell a warning taken
-  # as an error (GCC and Clang name the switch, [-Werror=...] or [-Werror,...])
-  # from any other failure.
-  log=$(mktemp)
-  trap 'rm -f "$log"' EXIT
+status=0
+build "$@" || status=$?
+if [ "$status" != 0 ] && [ "$#" -gt 0 ] &&
+   grep -qiE "^${werror#-D}:[A-Z]*=(ON|TRUE|YES|Y|1)\$" "$root/build/CMakeCache.txt" 2>/dev/null &&
+   grep -qE '\[-Werror|warnings being treated as errors' "$log"; then
+  # Configured by the test command, whose warnings (GCC and Clang name the
+  # switch, [-Werror=...] or [-Werror,...]) are errors: the run command's are not.
+  echo "scripts/build.sh：编译器的警告使构建停止；现在重新配置（警告不再当作错误）并再构建一次。" >&2
+  kept=$(grep -vxF -e "$werror=ON" -e "$werror=OFF" "$stamp" 2>/dev/null || true)
+  rm -f "$stamp"
+  cmake -S "$root" -B "$root/build" "$werror=OFF" >/dev/null
+  printf '%s\n' ${kept:+"$kept"} "$werror=OFF" >"$stamp"
   status=0
-  build "$@" 2>&1 | tee "$log" || status=$?
-  if [ "$status" != 0 ]; then
-    grep -qE '\[-Werror|warnings being treated as errors' "$log" || exit "$status"
-    echo "scripts/build.sh：编译器的警告使构建停止；现在重新配置（警告不再当作错误）并再构建一次。" >&2
-    kept=$(grep -vxF -e "$werror=ON" -e "$werror=OFF" "$stamp" 2>/dev/null || true)
-    rm -f "$stamp"
-    cmake -S "$root" -B "$root/build" "$werror=OFF" >/dev/null
-    printf '%s\n' ${kept:+"$kept"} "$werror=OFF" >"$stamp"
-    build "$@"
-  fi
-else
-  build "$@"
+  build "$@" || status=$?
 fi
+said=()
+mapfile -t said <"$log"
+if [ "$status" != 0 ] || [ "${#said[@]}" = 0 ] || [ "${said[-1]}" != "ninja: no work to do." ]; then
+  if date_future_files && [ "$status" = 0 ]; then build "$@" || status=$?; fi
+fi
+if [ -f "$root/build/build.ninja" ] && [[ ! -f $inputs || $root/build/build.ninja -nt $inputs ]]; then
+  note_inputs >"$inputs.new" && mv -f "$inputs.new" "$inputs"
+fi
+exit "$status"

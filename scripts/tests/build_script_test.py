@@ -38,8 +38,8 @@ class BuildScriptTest(unittest.TestCase):
         executable(os.path.join(self.tools, "cmake"), FAKE_CMAKE)
         executable(os.path.join(self.tools, "ninja"), FAKE_NINJA)
         # Only these tools are on the path, so that ccache can be taken away.
-        for tool in ("bash", "sh", "cat", "date", "dirname", "find", "grep", "mkdir", "mv", "nproc", "rm",
-                     "touch", "tr"):
+        for tool in ("awk", "bash", "sh", "cat", "date", "dirname", "find", "grep", "mkdir", "mktemp", "mv", "nproc",
+                     "rm", "tee", "touch", "tr"):
             os.symlink(shutil.which(tool), os.path.join(self.tools, tool))
         self.calls = os.path.join(self.root, "calls.txt")
 

@@ -6,8 +6,8 @@ nothing to do, and is told otherwise, in Chinese, what is missing or changed and
 to have the administrator run it once as root; he writes nothing in build/ either
 way, and root's run clears what he was told.
 
-The tree is a throw-away copy of the three scripts over a tiny project (its
-folium-start prints its arguments), configured and built by root with the real
+The tree is a throw-away copy of the three scripts and of bench/CMakeLists.txt
+over a tiny project (its folium-start prints its arguments), configured and built by root with the real
 CMake and Ninja. The packages are read by the real dpkg-query from a copy of the
 machine's package list (DPKG_ADMINDIR), which the test changes. Needs root (to
 make the librarian's account) and a machine scripts/setup.sh has set up."""
@@ -22,6 +22,7 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPTS = os.path.join(HERE, "..")
+BENCH = os.path.join(HERE, "..", "..", "bench")
 FONTCONF = "/etc/fonts/conf.d/65-folium-cjk.conf"
 DPKG_STATUS = "/var/lib/dpkg/status"
 
@@ -29,13 +30,8 @@ PROJECT = """cmake_minimum_required(VERSION 3.25)
 project(fixture CXX)
 option(FOLIUM_UNITY_BUILD "" OFF)
 file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/launcher/*.cpp)
-# One folder a benchmark, as the suite's bench/ has them: its folders globbed.
-file(GLOB benches LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*)
-foreach(bench ${benches})
-  if(IS_DIRECTORY ${bench} AND EXISTS ${bench}/CMakeLists.txt)
-    add_subdirectory(${bench})
-  endif()
-endforeach()
+# The suite's own bench/CMakeLists.txt: one folder a benchmark, found by a glob.
+add_subdirectory(bench)
 add_executable(folium-start ${sources})
 set_target_properties(folium-start PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 add_custom_target(programs)
@@ -101,6 +97,9 @@ class LibrarianStartTest(unittest.TestCase):
         write(os.path.join(self.root, "CMakeLists.txt"), PROJECT)
         write(os.path.join(self.root, "launcher", "main.cpp"), MAIN)
         write(os.path.join(self.root, "launcher", "greeting.h"), 'constexpr const char* kGreeting = "started";\n')
+        os.makedirs(os.path.join(self.root, "bench"))
+        shutil.copy(os.path.join(BENCH, "CMakeLists.txt"), os.path.join(self.root, "bench", "CMakeLists.txt"))
+        write(os.path.join(self.root, "bench", "speed", "CMakeLists.txt"), "# a benchmark\n")
         # The machine's package list, as this test changes it.
         self.dpkg = os.path.join(base, "dpkg")
         write(os.path.join(self.dpkg, "status"), self.status)
@@ -152,18 +151,26 @@ class LibrarianStartTest(unittest.TestCase):
 
     def test_starts_whatever_else_changed_on_the_machine_and_in_the_tree(self):
         self.assertStarts()
+        # A file dated a day ahead that the build does not use: root's start, with nothing to build, looks at
+        # nothing else and leaves it as it is.
+        ahead = os.path.join(self.root, "docs", "later.txt")
+        write(ahead, "x\n")
+        os.utime(ahead, (time.time() + 86400,) * 2)
+        self.assertEqual(self.run_as_root(), "started --from root\n")
+        self.assertEqual(self.root_told, "")
+        self.assertGreater(os.stat(ahead).st_mtime, time.time() + 3600)
+        self.assertStarts()
         # The machine's update changed its package list, the suite's packages all still there.
         with open(os.path.join(self.dpkg, "status"), "a", encoding="utf-8") as f:
             f.write("\nPackage: folium-test-unrelated\nStatus: install ok installed\nVersion: 1\n"
                     "Architecture: all\nMaintainer: nobody\nDescription: none\n")
         # Root's own notes the librarian may not read, at the top and in the folder whose folders the build
-        # globs, and a file dated a day ahead, none used by the build.
+        # globs, and his timings and results beside the benchmarks, readable by all: none used by the build.
         for notes in (os.path.join(self.root, "notes"), os.path.join(self.root, "bench", "notes")):
             write(os.path.join(notes, "todo.txt"), "x\n")
             os.chmod(notes, 0o700)
-        ahead = os.path.join(self.root, "docs", "later.txt")
-        write(ahead, "x\n")
-        os.utime(ahead, (time.time() + 86400,) * 2)
+        write(os.path.join(self.root, "bench", "timings.txt"), "x\n")
+        write(os.path.join(self.root, "bench", "results", "start.json"), "{}\n")
         self.assertStarts()
         # Root's run between changes nothing of that.
         self.assertEqual(self.run_as_root(), "started --from root\n")
@@ -185,6 +192,12 @@ class LibrarianStartTest(unittest.TestCase):
         def add_source():
             write(os.path.join(self.root, "launcher", "added.cpp"), "int added() { return 1; }\n")
 
+        def add_bench(name, ahead=False):  # CMake's own input, new through a glob
+            path = os.path.join(self.root, "bench", name, "CMakeLists.txt")
+            write(path, "# a benchmark\n")
+            if ahead:
+                os.utime(path, (time.time() + 86400,) * 2)
+
         def date_ahead(relative):  # copied from a machine whose clock ran a day ahead
             os.utime(os.path.join(self.root, relative), (time.time() + 86400,) * 2)
 
@@ -200,10 +213,13 @@ class LibrarianStartTest(unittest.TestCase):
             (lambda: touch("launcher/greeting.h"), ["launcher/greeting.h"], changed),   # known by its deps
             (add_source, ["launcher/added.cpp"], changed),                              # in a globbed folder
             (lambda: touch("CMakeLists.txt"), ["CMakeLists.txt"], changed),
+            (lambda: add_bench("added"), ["bench/added/CMakeLists.txt"], changed),
             (change_options, [], "还没有配置，或构建的设置有了变动"),
             # Root's run dates such a file now; the build then takes it once, as any change.
             (lambda: date_ahead("launcher/main.cpp"), ["launcher/main.cpp"], ahead),
             (lambda: date_ahead("CMakeLists.txt"), ["CMakeLists.txt"], ahead),
+            (lambda: date_ahead("launcher/greeting.h"), ["launcher/greeting.h"], ahead),
+            (lambda: add_bench("later", ahead=True), ["bench/later/CMakeLists.txt"], ahead),
         ]
         for change, named, told in cases:
             with self.subTest(named, told=told):
