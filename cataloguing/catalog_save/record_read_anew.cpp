@@ -4,6 +4,7 @@
 #include "cataloguing/editor/field_grid.h"
 #include "cataloguing/editor/hit_record.h"
 #include "cataloguing/marc/field_memo.h"
+#include "cataloguing/marc/marc_error.h"
 
 #include <QHash>
 #include <QSet>
@@ -105,6 +106,11 @@ QString RecordChangedMessage(const QString& title, const QList<Collision>& colli
     for (const Collision& c : collisions) named << QLatin1Char('[') + c.name + QLatin1Char(']') + c.stored;
     return text + QStringLiteral("下列内容其他工作站也已修改，现显示其保存的值：") + named.join(QStringLiteral("；")) +
            QStringLiteral("。您的其他修改仍保留，请查看后再保存！");
+}
+
+QString RecordUnwritableMessage(const QString& title, const QString& reason) {
+    return QStringLiteral("书目[") + title + QStringLiteral("]已被其他工作站修改，现已重新读取，但与您的修改合在一起不能保存：") +
+           reason + QStringLiteral("。现仍显示您的修改，请修改后再保存！");
 }
 
 QString RecordRemovedMessage(const QString& title) {
@@ -241,6 +247,20 @@ MarcMerge MergeMarcTable(const marc::MarcFieldTable& edited, const marc::MarcFie
             put(stored.row(places[next].second), places[next].second, -1);
         putMine(pending);
     };
+    // A field is back whole or not at all: a stored field the operator removed
+    // every row of that he was shown, with a row of it standing still (one the
+    // other workstation changed or added), stands whole; an added row that
+    // brings it back is named.
+    std::vector<char> back(size_t(stored.rowCount()), 0);  // per stored field: 1 removed, 2 kept, 4 stands
+    for (int j = 0; j < stored.rowCount(); ++j) {
+        const int f = storedFields[j], i = pairing.readOf[j];
+        if (f < 0 || storedAlways(stored.row(j).tag)) continue;
+        if (i < 0) back[f] |= 4;
+        else if (mine[i] >= 0) back[f] |= 2;
+        else back[f] |= SameRow(asRead.row(i), stored.row(j)) ? 1 : 4 | 8;  // 8: named as a collision
+    }
+    const auto whole = [&](int j) { return storedFields[j] >= 0 && (back[storedFields[j]] & 7) == 5; };
+    std::vector<bool> namedBack(back.size(), false);
     // What stands before the first row as read: the other workstation's rows, then the operator's
     // (before the other's that open the first field).
     size_t next = 0;
@@ -250,6 +270,10 @@ MarcMerge MergeMarcTable(const marc::MarcFieldTable& edited, const marc::MarcFie
     while (next < places.size()) {
         const auto [i, j] = places[next++];
         if (i < 0) {  // added by the other workstation
+            if (whole(j) && !namedBack[storedFields[j]] && !(back[storedFields[j]] & 8)) {
+                namedBack[storedFields[j]] = true;
+                collide(pairName(stored.row(j)), stored.row(j).data);
+            }
             put(stored.row(j), j, -1);
             continue;
         }
@@ -262,6 +286,8 @@ MarcMerge MergeMarcTable(const marc::MarcFieldTable& edited, const marc::MarcFie
         } else if (k < 0) {  // the operator removed it
             if (theirsChanged && j >= 0) {
                 collide(pairName(base), stored.row(j).data);
+                put(stored.row(j), j, -1);
+            } else if (j >= 0 && whole(j)) {
                 put(stored.row(j), j, -1);
             }
         } else if (j < 0) {  // the other workstation removed it
@@ -409,7 +435,15 @@ RecordAnew ReadMarcRecordAnew(const QVariantMap& asRead, const QVariantMap& now,
     MarcMerge merged = MergeMarcTable(mine, *read, *stored, fromColumns);
     out.table = std::move(merged.table);
     out.collisions = std::move(merged.collisions);
-    out.message = RecordChangedMessage(asRead.value(QStringLiteral("sm")).toString().trimmed(), out.collisions);
+    const QString title = asRead.value(QStringLiteral("sm")).toString().trimmed();
+    out.message = RecordChangedMessage(title, out.collisions);
+    try {
+        marc::Leader written = out.leader;
+        out.table.makeMarcRecordBytes(written);
+    } catch (const marc::MarcError& e) {
+        out.writable = false;
+        out.message = RecordUnwritableMessage(title, e.reason());
+    }
     return out;
 }
 
