@@ -181,6 +181,20 @@ protected:
         ASSERT_EQ(count("select count(*) from sm"), 1);
         kzh = db().scalar("select kzh from sm").toString();
     }
+    // A's 保存 of the table changed meanwhile on the other workstation: read anew,
+    // told with the collisions named ("[name]stored"), and the next 保存 stores it.
+    void saveReadAnew(MarcEditor& a, const QString& named) {
+        a.w.ShowMarcGrid();
+        a.save();
+        const QString read = QStringLiteral("书目[红楼梦]已被其他工作站修改，现已重新读取。");
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{named.isEmpty() ? read + QStringLiteral("您的修改仍保留，请查看后再保存！")
+                                              : read + QStringLiteral("下列内容其他工作站也已修改，现显示其保存的值：") +
+                                                    named + QStringLiteral("。您的其他修改仍保留，请查看后再保存！")});
+        dialogs.clear();
+        a.save();
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+    }
     QString stored(const char* column) {
         return db().scalar(QStringLiteral("select %1 from sm where kzh=?").arg(column), {kzh}).toString();
     }
@@ -700,16 +714,7 @@ TEST_P(RecordTwoWorkstationsTest, ARecordReadAnewKeepsOrNamesEveryChangeOfEither
             ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
         }
         c.mine(a.w.table());
-        a.w.ShowMarcGrid();
-        a.save();
-        const QString read = QStringLiteral("书目[红楼梦]已被其他工作站修改，现已重新读取。");
-        EXPECT_EQ(dialogs.messages(),
-                  QStringList{c.named.isEmpty() ? read + QStringLiteral("您的修改仍保留，请查看后再保存！")
-                                                : read + QStringLiteral("下列内容其他工作站也已修改，现显示其保存的值：") +
-                                                      c.named + QStringLiteral("。您的其他修改仍保留，请查看后再保存！")});
-        dialogs.clear();
-        a.save();
-        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+        saveReadAnew(a, c.named);
         EXPECT_EQ(storedRows(db(), kzh), c.stored);
         EXPECT_EQ(storedFieldCount(db(), kzh, "200"), 1);
         dialogs.clear();
@@ -784,12 +789,7 @@ TEST_P(RecordTwoWorkstationsTest, ALargeRecordChangedFarApartKeepsEveryChangeAnd
     const std::map<int, int> rows = subjectRows(t);
     for (int p : mine) t.row(rows.at(p)).data += QStringLiteral("甲");
     for (auto p = deleted.rbegin(); p != deleted.rend(); ++p) t.removeRow(rows.at(*p));
-    a.w.ShowMarcGrid();
-    a.save();
-    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("书目[红楼梦]已被其他工作站修改，现已重新读取。您的修改仍保留，请查看后再保存！")});
-    dialogs.clear();
-    a.save();
-    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+    saveReadAnew(a, {});
 
     QStringList expected;
     for (int p = 0; p < count; ++p) {
@@ -875,16 +875,7 @@ TEST_P(RecordTwoWorkstationsTest, AChangeOfAFieldMovedMeanwhileFollowsIt) {
             ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
         }
         c.mine(a.w.table());
-        a.w.ShowMarcGrid();
-        a.save();
-        const QString read = QStringLiteral("书目[红楼梦]已被其他工作站修改，现已重新读取。");
-        EXPECT_EQ(dialogs.messages(),
-                  QStringList{c.named.isEmpty() ? read + QStringLiteral("您的修改仍保留，请查看后再保存！")
-                                                : read + QStringLiteral("下列内容其他工作站也已修改，现显示其保存的值：") +
-                                                      c.named + QStringLiteral("。您的其他修改仍保留，请查看后再保存！")});
-        dialogs.clear();
-        a.save();
-        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+        saveReadAnew(a, c.named);
         EXPECT_EQ(storedRowsOf(db(), kzh, "701"), c.stored);
         dialogs.clear();
     }
@@ -938,12 +929,7 @@ TEST_P(RecordTwoWorkstationsTest, AMergeTheRecordCannotHoldIsToldWithTheOperator
 
     dialogs.clear();
     for (int n = 0; n < 20; ++n) a.w.table().removeRow(rowOf(a.w.table(), "606", "x", 0));
-    a.w.ShowMarcGrid();
-    a.save();
-    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("书目[红楼梦]已被其他工作站修改，现已重新读取。您的修改仍保留，请查看后再保存！")});
-    dialogs.clear();
-    a.save();
-    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+    saveReadAnew(a, {});
     const QStringList stored = storedRowsOf(db(), kzh, "606");
     EXPECT_EQ(stored.filter(QRegularExpression(QStringLiteral("^x=b"))).size(), 60);
     EXPECT_EQ(stored.filter(QRegularExpression(QStringLiteral("^x=a"))).size(), 30);
