@@ -53,8 +53,9 @@ QVariantMap ColumnsByName(const db::Recordset& rows);
 // The edited table merged into the stored one, three ways, row by row. A row is
 // the one it was read as (marc::MarcRow::readAt, an index into `asRead`), never
 // its place among rows of its tag; the stored rows are paired with those as read
-// by what stayed the same between them (with `storedReordered`, also by tag and
-// code wherever they stand; see row_pairing.h). A row's data is merged as
+// by their content, a field the other workstation moved with the field as read
+// (with `storedReordered`, also by tag and code wherever they stand; see
+// row_pairing.h), so that a change of the operator's follows it. A row's data is merged as
 // MergeValue merges a value. Every change of the operator's that the other
 // workstation left as read is kept (a removal, a change, an addition behind the
 // row he added it after, or before the first row he kept of its field); where
@@ -64,7 +65,9 @@ QVariantMap ColumnsByName(const db::Recordset& rows);
 // are one field in the result, whatever rows either side inserted at its start
 // (its first row marked, the others not), and its indicators are merged once,
 // as a value; both changed them otherwise: the stored ones stand, named
-// "[tag指示符]" with them.
+// "[tag指示符]" with them. A field comes back whole or not at all: one the
+// operator removed stands whole where a row of it stands still (one the other
+// changed or added), named. The steps: merge_sides.h.
 // The rows given back carry the identity of the stored row they stand for (-1
 // for the operator's additions), so that the next merge reads them against it.
 struct MarcMerge {
