@@ -1,7 +1,10 @@
 // A record read anew at 保存 in the MARC editor: the operator's rows merged with
 // those another workstation stored meanwhile (catsave::MergeMarcTable), for a
-// record of 400 and of 4,000 rows with a few changes on each side, spread over
-// the record. The merge of 4,000 rows should take about ten times that of 400.
+// record of 400, 4,000 and 12,000 rows with a few changes on each side, spread
+// over the record, and with one side's changes past the pairing's bound of
+// edits (every 20th row changed and a row inserted, the other side changing
+// every 13th and removing 20). Each should take about ten times as long for ten
+// times the rows.
 //
 //   build/bench/record_merge_bench [benchmark flags]
 
@@ -39,6 +42,17 @@ void insertBefore(marc::MarcFieldTable& t, int row, const char* data) {
     editor::InsertFieldRow(t, position, false, true, QStringLiteral("9 拼音"), {}, QString::fromUtf8(data));
 }
 
+void merge(benchmark::State& state, const marc::MarcFieldTable& edited, const marc::MarcFieldTable& read,
+           const marc::MarcFieldTable& stored) {
+    size_t merged = 0;
+    for (auto _ : state) {
+        const catsave::MarcMerge m = catsave::MergeMarcTable(edited, read, stored);
+        merged = m.table.rows().size() + m.collisions.size();
+        benchmark::DoNotOptimize(merged);
+    }
+    state.counters["rows"] = double(merged);
+}
+
 void RecordMerge(benchmark::State& state) {
     const int rows = int(state.range(0));
     const marc::MarcFieldTable read = asRead(rows);
@@ -56,14 +70,24 @@ void RecordMerge(benchmark::State& state) {
     editor::SetFieldIndicators(edited, 0, QStringLiteral("0 "));
     insertBefore(edited, (2 * rows / 3) & ~1, "Jia");
 
-    size_t merged = 0;
-    for (auto _ : state) {
-        const catsave::MarcMerge m = catsave::MergeMarcTable(edited, read, stored);
-        merged = m.table.rows().size() + m.collisions.size();
-        benchmark::DoNotOptimize(merged);
-    }
-    state.counters["rows"] = double(merged);
+    merge(state, edited, read, stored);
 }
-BENCHMARK(RecordMerge)->Arg(400)->Arg(4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RecordMerge)->Arg(400)->Arg(4000)->Arg(12000)->Unit(benchmark::kMicrosecond);
+
+void RecordMergeFarApart(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    const marc::MarcFieldTable read = asRead(rows);
+    marc::MarcFieldTable stored = read;
+    for (int at = 10; at < rows; at += 20) stored.row(at).data += QStringLiteral("（乙）");
+    insertBefore(stored, rows / 3 & ~1, "Yi");
+    for (int i = 0; i < stored.rowCount(); ++i) stored.row(i).readAt = i;
+    marc::MarcFieldTable edited = read;
+    for (int at = 3; at < rows; at += 13)
+        if (at % 20 != 10) edited.row(at).data += QStringLiteral("（甲）");
+    for (int n = 0; n < 20; ++n) edited.removeRow(rows / 2 + n * 7);
+
+    merge(state, edited, read, stored);
+}
+BENCHMARK(RecordMergeFarApart)->Arg(400)->Arg(4000)->Arg(12000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -35,18 +35,23 @@ void frm_MrcEdit::CmdSave_Click() {
         // A catalogued record is rewritten only while it holds what this window read.
         if (FromCatalogue && hasHit()) request.asRead = m_check->panel().currentHit();
         catsave::SaveOutcome out = catsave::SaveCatalogue(m_db, m_session, m_table, m_leader, request, m_copies);
+        bool merged = true;
         if (out.stage == catsave::SaveOutcome::RecordChanged && out.recordNow.recordCount() > 0) {
             // Read anew: the operator's changes kept where the other workstation left the rows as read.
             catsave::RecordAnew anew = catsave::ReadMarcRecordAnew(
                 request.asRead, catsave::ColumnsByName(out.recordNow), m_table, m_leader, m_defs, *m_prompts);
-            m_table = std::move(anew.table);
-            m_leader = anew.leader;
+            // A merge that could not be written leaves his table and the record as read.
+            merged = anew.writable;
+            if (merged) {
+                m_table = std::move(anew.table);
+                m_leader = anew.leader;
+            }
             out.notices.prepend(info(anew.message));
         }
         for (const Notice& n : out.notices) ui::showNotice(n);
         if (out.stage != catsave::SaveOutcome::Saved) m_frame->saveRefused();
         if (out.stage == catsave::SaveOutcome::RecordChanged) {
-            showRecordNow(out);
+            if (merged) showRecordNow(out);
             return;
         }
         if (out.stage == catsave::SaveOutcome::CopiesRefused && out.problem) {

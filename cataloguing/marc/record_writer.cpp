@@ -66,7 +66,9 @@ void setPadded(QString& element, int value, int width) {
     for (int i = 0; i < width; ++i) p[i] = char16_t(buf[i]);
 }
 
-[[noreturn]] void contentError(const QString& reason) { throw MarcError(QStringLiteral("MakeContent Error:") + reason); }
+[[noreturn]] void contentError(const QString& reason) {
+    throw MarcError(QStringLiteral("MakeContent Error:") + reason, reason);
+}
 
 }  // namespace
 

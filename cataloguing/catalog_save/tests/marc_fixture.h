@@ -4,8 +4,12 @@
 #include "cataloguing/marc/field_table.h"
 #include "common/db/database.h"
 
+#include <QStringList>
 #include <QVariantMap>
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -73,6 +77,28 @@ inline QVariantMap rowAsRead(db::Database& db, const QString& kzh) {
     QVariantMap row;
     for (int c = 0; t.rowCount() == 1 && c < t.columns.size(); ++c) row.insert(t.columns.at(c).toLower(), t.value(0, c));
     return row;
+}
+
+// A change of a table, as one side makes it; `then` two in a row.
+using Change = std::function<void(marc::MarcFieldTable&)>;
+inline Change then(Change a, Change b) {
+    return [=](marc::MarcFieldTable& t) {
+        a(t);
+        b(t);
+    };
+}
+
+// The fields a table is stored as: "200[1 ]$a围城$f钱钟书", written and read back.
+inline QStringList storedFields(marc::MarcFieldTable table) {
+    marc::Leader leader;
+    marc::MarcFieldTable back;
+    EXPECT_EQ(back.LoadMarcRecord(table.MakeMarcRecord(leader), leader), QString());
+    QStringList fields;
+    for (const marc::MarcRow& r : back.rows()) {
+        if (r.fieldStart || fields.isEmpty()) fields << r.tag + QLatin1Char('[') + r.indicators + QLatin1Char(']');
+        fields.last() += QLatin1Char('$') + r.code + r.data;
+    }
+    return fields;
 }
 
 }  // namespace folium::catsave::testing

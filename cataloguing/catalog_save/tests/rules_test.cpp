@@ -19,6 +19,10 @@
 namespace folium::catsave {
 namespace {
 
+using testing::Change;
+using testing::storedFields;
+using testing::then;
+
 TEST(LeaderElements, TableWidthsAndLists) {
     int total = 0;
     for (const HeadElement& e : HeadDef()) total += e.width;
@@ -172,19 +176,6 @@ TEST(Pickers, AppendTheAuxiliaryNumber) {
     EXPECT_EQ(AppendAuxiliary("TP311", ""), QStringLiteral("TP311"));
 }
 
-// The fields a merged table is stored as: "200[1 ]$a围城$f钱钟书", written and read back.
-QStringList storedFields(marc::MarcFieldTable table) {
-    marc::Leader leader;
-    marc::MarcFieldTable back;
-    EXPECT_EQ(back.LoadMarcRecord(table.MakeMarcRecord(leader), leader), QString());
-    QStringList fields;
-    for (const marc::MarcRow& r : back.rows()) {
-        if (r.fieldStart || fields.isEmpty()) fields << r.tag + QLatin1Char('[') + r.indicators + QLatin1Char(']');
-        fields.last() += QLatin1Char('$') + r.code + r.data;
-    }
-    return fields;
-}
-
 // A field's rows are one: whatever rows either side put at a field's start, the
 // merged field is one field (the first row marked, the others not) with the
 // indicators merged once for the field, both sides' changes kept or named.
@@ -215,7 +206,6 @@ TEST(RecordReadAnew, AFieldStaysOneWithItsIndicators) {
         t.setRows(std::move(rows));
         return t;
     };
-    using Change = std::function<void(marc::MarcFieldTable&)>;
     const auto rowOf = [](const marc::MarcFieldTable& t, const char* tag, const char* code, int n = 0) {
         for (int i = 0; i < t.rowCount(); ++i)
             if (editor::IsSubfield(t.row(i), tag, code) && n-- == 0) return i;
@@ -244,12 +234,6 @@ TEST(RecordReadAnew, AFieldStaysOneWithItsIndicators) {
     const auto indicators = [=](const char* ind) {
         return [=](marc::MarcFieldTable& t) { editor::SetFieldIndicators(t, rowOf(t, "200", "a"), QString::fromUtf8(ind)); };
     };
-    const auto both = [](Change a, Change b) {
-        return [=](marc::MarcFieldTable& t) {
-            a(t);
-            b(t);
-        };
-    };
     const Change pinyin = insertBefore("200", "a", 0, "9 正题名汉语拼音", "Wei cheng");
     const QStringList names = {"701[ 0]$a钱钟书$4著", "701[ 0]$a杨绛$4序"};
     struct Case {
@@ -264,7 +248,7 @@ TEST(RecordReadAnew, AFieldStaysOneWithItsIndicators) {
         {"A changes 200's indicators, B inserts a subfield at its start", pinyin, indicators("0 "),
          QStringList{"200[0 ]$9Wei cheng$a围城$f钱钟书", "215[  ]$a385页"} + names, {}},
         {"both change 200's indicators, B also inserts at its start: named, B's stand",
-         both(pinyin, indicators("2 ")), indicators("0 "),
+         then(pinyin, indicators("2 ")), indicators("0 "),
          QStringList{"200[2 ]$9Wei cheng$a围城$f钱钟书", "215[  ]$a385页"} + names, {"[200指示符]2 "}},
         {"both insert a different subfield at 200's start: one field, B's first",
          insertBefore("200", "a", 0, "9 正题名汉语拼音", "Weicheng"), pinyin,
@@ -276,21 +260,21 @@ TEST(RecordReadAnew, AFieldStaysOneWithItsIndicators) {
          insertBefore("701", "a", 1, "9 拼音", "Yang Jiang"), append("701", "4", 0, "9 拼音", "Qian"),
          {"200[1 ]$a围城$f钱钟书", "215[  ]$a385页", "701[ 0]$a钱钟书$4著$9Qian", "701[ 0]$9Yang Jiang$a杨绛$4序"}, {}},
         {"the same with the row A added behind removed by B",
-         both(insertBefore("701", "a", 1, "9 拼音", "Yang Jiang"), remove("701", "4", 0)),
+         then(insertBefore("701", "a", 1, "9 拼音", "Yang Jiang"), remove("701", "4", 0)),
          append("701", "4", 0, "9 拼音", "Qian"),
          {"200[1 ]$a围城$f钱钟书", "215[  ]$a385页", "701[ 0]$a钱钟书$9Qian", "701[ 0]$9Yang Jiang$a杨绛$4序"}, {}},
         {"B leaves only a subfield it inserted in 200, A inserts another at its start: one field",
-         both(insertBefore("200", "a", 0, "9 正题名汉语拼音", "Weicheng"), both(remove("200", "a", 0), remove("200", "f", 0))),
+         then(insertBefore("200", "a", 0, "9 正题名汉语拼音", "Weicheng"), then(remove("200", "a", 0), remove("200", "f", 0))),
          pinyin, QStringList{"200[1 ]$9Weicheng$9Wei cheng", "215[  ]$a385页"} + names, {}},
-        {"B removes 200$f and moves 215 to the end, A inserts at 200's start and changes 215$a",
+        {"B removes 200$f and moves 215 to the end, A inserts at 200's start and changes 215$a: it follows",
          [=](marc::MarcFieldTable& t) {
              marc::MarcRow moved = t.row(rowOf(t, "215", "a"));
              t.removeRow(rowOf(t, "215", "a"));
              t.removeRow(rowOf(t, "200", "f"));
              t.insertRow(t.rowCount(), moved);
          },
-         both(pinyin, set("215", "a", 0, "390页")),
-         QStringList{"200[1 ]$9Wei cheng$a围城"} + names + QStringList{"215[  ]$a385页"}, {"[215$a]"}},
+         then(pinyin, set("215", "a", 0, "390页")),
+         QStringList{"200[1 ]$9Wei cheng$a围城"} + names + QStringList{"215[  ]$a390页"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -315,7 +299,7 @@ TEST(RecordReadAnew, AFieldStaysOneWithItsIndicators) {
 }
 
 // Records far apart (more rows changed than the pairing follows one by one)
-// are paired by tag and code in order: every change is still kept or named.
+// share no row: what is left is paired by tag and code in order, and every change is still kept or named.
 TEST(RecordReadAnew, RecordsFarApartKeepOrNameEveryChange) {
     const auto subjects = [](const char* prefix, int count) {
         std::vector<marc::MarcRow> rows;

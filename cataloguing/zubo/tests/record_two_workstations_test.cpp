@@ -5,6 +5,9 @@
 // workstation's values stay. A save whose copies are refused writes no record.
 // A deletion of the record, or of a copy or its barcode changed in the grid,
 // decides from what is stored when it runs, not from what the window read.
+// A record read anew at 保存 keeps every change of both sides, in a large record
+// changed far apart and in a field one side moved; a merge the record cannot
+// hold is told with the operator's table kept.
 
 #include "zubo_fixture.h"
 
@@ -25,9 +28,12 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <functional>
+#include <map>
+#include <set>
 #include <future>
 #include <memory>
 #include <thread>
@@ -174,6 +180,20 @@ protected:
         ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
         ASSERT_EQ(count("select count(*) from sm"), 1);
         kzh = db().scalar("select kzh from sm").toString();
+    }
+    // A's 保存 of the table changed meanwhile on the other workstation: read anew,
+    // told with the collisions named ("[name]stored"), and the next 保存 stores it.
+    void saveReadAnew(MarcEditor& a, const QString& named) {
+        a.w.ShowMarcGrid();
+        a.save();
+        const QString read = QStringLiteral("书目[红楼梦]已被其他工作站修改，现已重新读取。");
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{named.isEmpty() ? read + QStringLiteral("您的修改仍保留，请查看后再保存！")
+                                              : read + QStringLiteral("下列内容其他工作站也已修改，现显示其保存的值：") +
+                                                    named + QStringLiteral("。您的其他修改仍保留，请查看后再保存！")});
+        dialogs.clear();
+        a.save();
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
     }
     QString stored(const char* column) {
         return db().scalar(QStringLiteral("select %1 from sm where kzh=?").arg(column), {kzh}).toString();
@@ -694,20 +714,225 @@ TEST_P(RecordTwoWorkstationsTest, ARecordReadAnewKeepsOrNamesEveryChangeOfEither
             ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
         }
         c.mine(a.w.table());
-        a.w.ShowMarcGrid();
-        a.save();
-        const QString read = QStringLiteral("书目[红楼梦]已被其他工作站修改，现已重新读取。");
-        EXPECT_EQ(dialogs.messages(),
-                  QStringList{c.named.isEmpty() ? read + QStringLiteral("您的修改仍保留，请查看后再保存！")
-                                                : read + QStringLiteral("下列内容其他工作站也已修改，现显示其保存的值：") +
-                                                      c.named + QStringLiteral("。您的其他修改仍保留，请查看后再保存！")});
-        dialogs.clear();
-        a.save();
-        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+        saveReadAnew(a, c.named);
         EXPECT_EQ(storedRows(db(), kzh), c.stored);
         EXPECT_EQ(storedFieldCount(db(), kzh, "200"), 1);
         dialogs.clear();
     }
+}
+
+// The rows of a tag as stored, "code=data" in order, each field's first row
+// marked "|".
+QStringList storedRowsOf(db::Database& db, const QString& kzh, const char* tag) {
+    marc::MarcFieldTable t;
+    marc::Leader leader;
+    EXPECT_EQ(t.LoadMarcRecord(db.scalar("select marc from sm where kzh=?", {kzh}).toString(), leader), QString());
+    QStringList rows;
+    for (const marc::MarcRow& r : t.rows())
+        if (r.tag == QLatin1String(tag)) rows << (r.fieldStart ? "|" : "") + r.code + QLatin1Char('=') + r.data;
+    return rows;
+}
+
+// Per subject number p, the window's row of 606 "s<p>" (its data, and any
+// mark either side added behind it, stand for it).
+std::map<int, int> subjectRows(const marc::MarcFieldTable& t) {
+    std::map<int, int> rows;
+    for (int i = 0; i < t.rowCount(); ++i)
+        if (t.row(i).tag == u"606" && t.row(i).data.startsWith(u's'))
+            rows[t.row(i).data.mid(1).section(QRegularExpression(QStringLiteral("\\D")), 0, 0).toInt()] = i;
+    return rows;
+}
+
+// A record of 3,000 rows (1,495 606 fields of $a and $x): B changes 150 rows
+// and inserts a field, A, who read it before, changes 259 others and deletes
+// 20. A's 保存 reads it anew with nothing named, every field as it was, and
+// the next 保存 stores every change of both.
+TEST_P(RecordTwoWorkstationsTest, ALargeRecordChangedFarApartKeepsEveryChangeAndField) {
+    const int count = 2990, insertedBefore = 100;
+    std::set<int> theirs, mine, deleted;
+    for (int p = 7; p < count; p += 20) theirs.insert(p);
+    for (int p = 1001; deleted.size() < 20; p += 40) deleted.insert(p);
+    for (int p = 3; mine.size() < 259; p += 10) mine.insert(p);
+    catalogueTheTitle();
+    {
+        MarcEditor b(sessionB, db());
+        b.find(QStringLiteral("红楼梦"));
+        b.modify();
+        marc::MarcFieldTable& t = b.w.table();
+        const int at = rowOf(t, "690", "a");
+        for (int p = 0; p < count; ++p) {
+            marc::MarcRow row = field("606", QStringLiteral("s%1").arg(p));
+            row.fieldStart = p % 2 == 0;
+            if (!row.fieldStart) row.code = QStringLiteral("x");
+            t.insertRow(at + p, row);
+        }
+        b.w.ShowMarcGrid();
+        b.save();
+        ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+    }
+    MarcEditor a(sessionA, *other);
+    a.find(QStringLiteral("红楼梦"));
+    a.modify();
+    {
+        MarcEditor b(sessionB, db());
+        b.find(QStringLiteral("红楼梦"));
+        b.modify();
+        marc::MarcFieldTable& t = b.w.table();
+        const std::map<int, int> rows = subjectRows(t);
+        for (int p : theirs) t.row(rows.at(p)).data += QStringLiteral("乙");
+        t.insertRow(rows.at(insertedBefore), field("606", QStringLiteral("新主题")));
+        b.w.ShowMarcGrid();
+        b.save();
+        ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+    }
+    marc::MarcFieldTable& t = a.w.table();
+    const std::map<int, int> rows = subjectRows(t);
+    for (int p : mine) t.row(rows.at(p)).data += QStringLiteral("甲");
+    for (auto p = deleted.rbegin(); p != deleted.rend(); ++p) t.removeRow(rows.at(*p));
+    saveReadAnew(a, {});
+
+    QStringList expected;
+    for (int p = 0; p < count; ++p) {
+        if (p == insertedBefore) expected << QStringLiteral("|a=新主题");
+        if (deleted.count(p)) continue;
+        expected << QString(p % 2 == 0 ? "|a=" : "x=") + QStringLiteral("s%1").arg(p) +
+                        (theirs.count(p) ? QStringLiteral("乙") : QString()) + (mine.count(p) ? QStringLiteral("甲") : QString());
+    }
+    EXPECT_EQ(storedRowsOf(db(), kzh, "606"), expected);
+}
+
+// 红楼梦 with two 701 fields, 曹雪芹 著 and 高鹗 续, saved in Marc编目.
+void namesOnTheTitle(cat::CatalogueSession& session, db::Database& db) {
+    MarcEditor w(session, db);
+    w.find(QStringLiteral("红楼梦"));
+    w.modify();
+    marc::MarcFieldTable& t = w.w.table();
+    int at = rowOf(t, "801", "a");
+    for (const auto& [code, data] : {std::pair{"a", "曹雪芹"}, {"4", "著"}, {"a", "高鹗"}, {"4", "续"}}) {
+        marc::MarcRow row = field("701", QString::fromUtf8(data));
+        row.code = QString::fromLatin1(code);
+        row.indicators = QStringLiteral(" 0");
+        row.fieldStart = row.code == u"a";
+        t.insertRow(at++, row);
+    }
+    w.w.ShowMarcGrid();
+    w.save();
+}
+
+// B moves 曹雪芹's 701 behind 高鹗's (the editor removes a field and adds a
+// like one there); A, who read the record before, deletes or changes it: the
+// deletion or change follows the field moved, or is named with the stored
+// value; a field comes back whole or not at all; A's next 保存 stores it.
+TEST_P(RecordTwoWorkstationsTest, AChangeOfAFieldMovedMeanwhileFollowsIt) {
+    using Change = std::function<void(marc::MarcFieldTable&)>;
+    const auto move = [](bool changeRole) {
+        return [=](marc::MarcFieldTable& t) {
+            const int at = rowOf(t, "701", "a");
+            marc::MarcRow name = t.row(at), role = t.row(at + 1);
+            if (changeRole) role.data = QStringLiteral("编B");
+            t.removeRow(at + 1);
+            t.removeRow(at);
+            const int behind = rowOf(t, "701", "4") + 1;
+            t.insertRow(behind, role);
+            t.insertRow(behind, name);
+        };
+    };
+    const Change deleteIt = [](marc::MarcFieldTable& t) {
+        const int at = rowOf(t, "701", "a");
+        t.removeRow(at + 1);
+        t.removeRow(at);
+    };
+    const Change deleteRole = [](marc::MarcFieldTable& t) { t.removeRow(rowOf(t, "701", "4")); };
+    const Change changeRole = [](marc::MarcFieldTable& t) { t.row(rowOf(t, "701", "4")).data = QStringLiteral("著甲"); };
+    struct Case {
+        const char* what;
+        Change theirs, mine;
+        QString named;  // "[name]stored"
+        QStringList stored;
+    };
+    const Case cases[] = {
+        {"A deletes it", move(false), deleteIt, {}, {"|a=高鹗", "4=续"}},
+        {"A deletes its $4", move(false), deleteRole, {}, {"|a=高鹗", "4=续", "|a=曹雪芹"}},
+        {"A changes its $4", move(false), changeRole, {}, {"|a=高鹗", "4=续", "|a=曹雪芹", "4=著甲"}},
+        {"B also changes its $4, A deletes it: back whole, named", move(true), deleteIt, QStringLiteral("[701$4]编B"),
+         {"|a=高鹗", "4=续", "|a=曹雪芹", "4=编B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        catalogueTheTitle();
+        namesOnTheTitle(sessionB, db());
+        ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+        MarcEditor a(sessionA, *other);
+        a.find(QStringLiteral("红楼梦"));
+        a.modify();
+        {
+            MarcEditor b(sessionB, db());
+            b.find(QStringLiteral("红楼梦"));
+            b.modify();
+            c.theirs(b.w.table());
+            b.w.ShowMarcGrid();
+            b.save();
+            ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+        }
+        c.mine(a.w.table());
+        saveReadAnew(a, c.named);
+        EXPECT_EQ(storedRowsOf(db(), kzh, "701"), c.stored);
+        dialogs.clear();
+    }
+}
+
+// B fills the 606 field with 6,000 bytes, A, who read it before, adds 5,000
+// more: the merged field would pass the 9,999 bytes a field may hold. A's
+// 保存 tells so before he is asked to save again, keeping his table and the
+// record as read: nothing is written; once he takes rows away, the next 保存
+// reads it anew and the one after stores both.
+TEST_P(RecordTwoWorkstationsTest, AMergeTheRecordCannotHoldIsToldWithTheOperatorsTableKept) {
+    const auto fill = [](marc::MarcFieldTable& t, int rows, char c) {
+        const int at = rowOf(t, "606", "a", 0) + 1;
+        for (int n = 0; n < rows; ++n) {
+            marc::MarcRow row = t.row(at - 1);
+            row.code = QStringLiteral("x");
+            row.fieldStart = false;
+            row.data = QString(99, QLatin1Char(c)) + QString::number(n % 10);
+            t.insertRow(at, row);
+        }
+    };
+    catalogueTheTitle();
+    subjectsOnTheTitle(sessionB, db());
+    MarcEditor a(sessionA, *other);
+    a.find(QStringLiteral("红楼梦"));
+    a.modify();
+    {
+        MarcEditor b(sessionB, db());
+        b.find(QStringLiteral("红楼梦"));
+        b.modify();
+        fill(b.w.table(), 60, 'b');
+        b.w.ShowMarcGrid();
+        b.save();
+        ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+    }
+    const QString storedByB = db().scalar("select marc from sm where kzh=?", {kzh}).toString();
+    fill(a.w.table(), 50, 'a');
+    a.w.ShowMarcGrid();
+    const std::vector<marc::MarcRow> mine = a.w.table().rows();
+    a.save();
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral(
+                                      "书目[红楼梦]已被其他工作站修改，现已重新读取，但与您的修改合在一起不能保存："
+                                      "字段606的长度超过9999字节。现仍显示您的修改，请修改后再保存！")});
+    EXPECT_EQ(a.w.table().rowCount(), int(mine.size()));
+    for (int i = 0; i < a.w.table().rowCount() && i < int(mine.size()); ++i)
+        EXPECT_EQ(a.w.table().row(i).data, mine[size_t(i)].data) << i;
+    dialogs.clear();
+    a.save();
+    EXPECT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(db().scalar("select marc from sm where kzh=?", {kzh}).toString(), storedByB);
+
+    dialogs.clear();
+    for (int n = 0; n < 20; ++n) a.w.table().removeRow(rowOf(a.w.table(), "606", "x", 0));
+    saveReadAnew(a, {});
+    const QStringList stored = storedRowsOf(db(), kzh, "606");
+    EXPECT_EQ(stored.filter(QRegularExpression(QStringLiteral("^x=b"))).size(), 60);
+    EXPECT_EQ(stored.filter(QRegularExpression(QStringLiteral("^x=a"))).size(), 30);
 }
 
 // A record with two 200$f (made in Marc编目) saved in 简单编目 with only its 页码
