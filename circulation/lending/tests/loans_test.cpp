@@ -89,10 +89,7 @@ TEST_P(LoansTest, AReaderDeletedWhileTheLoanIsWrittenIsNotThere) {
     });
     desk->start();
     // Until the loan waits for the reader's row.
-    for (int i = 0; i < 500 && count("select count(*) from pg_stat_activity where datname = current_database() "
-                                     "and wait_event_type = 'Lock'") == 0;
-         ++i)
-        QThread::msleep(10);
+    EXPECT_TRUE(db::testing::waitUntilALockIsWaitedFor(*other));
     other->commit();
     desk->wait();
     delete desk;
@@ -322,13 +319,8 @@ TEST_P(LoansTest, RenewalUnderACardNumberChangedMeanwhileRenewsNothing) {
         }
     });
     desk->start();
-    // Until the desk waits for a lock the renumbering holds (asked on a connection of
-    // its own: a transaction reads the server's activity once).
-    const std::unique_ptr<db::Database> watch = testDatabase().openAnother();
-    for (int i = 0; i < 500 && watch->scalar("select count(*) from pg_stat_activity where datname = current_database() "
-                                             "and wait_event_type = 'Lock'").toInt() == 0;
-         ++i)
-        QThread::msleep(10);
+    // Until the desk waits for a lock the renumbering holds.
+    EXPECT_TRUE(db::testing::waitUntilALockIsWaitedFor(db()));
     db().commit();
     desk->wait();
     delete desk;
