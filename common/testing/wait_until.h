@@ -22,9 +22,11 @@
 
 namespace folium::testing {
 
-// Far above a busy machine's time for anything a test waits for, and below the
-// shortest test program's limit in CMake (TIMEOUT), so that the failure is told.
-inline constexpr std::chrono::milliseconds kWaitBound = std::chrono::seconds(60);
+// Far above a busy machine's time for anything a test waits for (a line mended
+// after a cut comes back with the system's next try to send, a minute or more
+// later when the cut was long); the limit in CMake (TIMEOUT) of a program that
+// waits so stays above it.
+inline constexpr std::chrono::milliseconds kWaitBound = std::chrono::seconds(120);
 
 // The text of the call at `where`: its lines until its parentheses close (a few
 // at most), or "" when the source is not at hand.
