@@ -40,6 +40,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cpp_text import code_of  # noqa: E402
+
 # What is done with a window's database handle that reads nothing, by the function
 # called: on the handle, or given the handle.
 NOT_READS = {
@@ -76,57 +79,6 @@ OPENING_REFUSED = re.compile(r"\b(?:readAtOpening|failOpening)\s*\(")
 MEMBER_CALL = re.compile(r"(?:(?<![\w.>:~])|\bthis\s*->\s*)(\w+)\s*\(")
 KEYWORDS = {"if", "for", "while", "switch", "return", "catch", "sizeof", "new", "delete", "static_cast",
             "dynamic_cast", "qobject_cast", "reinterpret_cast", "const_cast", "decltype", "alignof"}
-
-
-def blank(text):
-    """`text` with comments and the insides of string and character literals blanked
-    (the same length, line breaks kept), so that braces and names in them count not."""
-    out, i, n = list(text), 0, len(text)
-
-    def clear(a, b):
-        for k in range(a, b):
-            if out[k] != "\n":
-                out[k] = " "
-
-    while i < n:
-        c = text[i]
-        if text.startswith("//", i):
-            j = text.find("\n", i)
-            j = n if j < 0 else j
-            clear(i, j)
-            i = j
-        elif text.startswith("/*", i):
-            j = text.find("*/", i + 2)
-            j = n if j < 0 else j + 2
-            clear(i, j)
-            i = j
-        elif c == '"':
-            m = re.match(r'R"([^(\s]*)\(', text[i:]) if i > 0 and text[i - 1] == "R" else None
-            if m:
-                end = text.find(")" + m.group(1) + '"', i)
-                j = n if end < 0 else end + len(m.group(1)) + 2
-            else:
-                j = i + 1
-                while j < n and text[j] != '"' and text[j] != "\n":
-                    j += 2 if text[j] == "\\" else 1
-                j += 1
-            clear(i + 1, j - 1)
-            i = j
-        elif c == "'":
-            k = i
-            while k > 0 and (text[k - 1].isalnum() or text[k - 1] == "_"):
-                k -= 1
-            if k < i and text[k].isdigit():  # a digit separator: 1'000
-                i += 1
-                continue
-            j = i + 1
-            while j < n and text[j] != "'" and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            clear(i + 1, j)
-            i = j + 1
-        else:
-            i += 1
-    return "".join(out)
 
 
 def closing(code, at):
@@ -449,7 +401,7 @@ def read_tree(root):
     for rel in source_files(root):
         with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
             text = f.read()
-        files[rel] = (text, blank(text))
+        files[rel] = (text, code_of(text))
     return Tree(files)
 
 

@@ -28,6 +28,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cpp_text import code_of  # noqa: E402
+
 # The path itself.
 CORE = {
     "common/db/database.cpp",
@@ -56,34 +59,9 @@ QUERY_NAME = re.compile(r"\bQSqlQuery\s*[&*]?\s*(\w+)\s*[;=({,)]")
 SKIPPED_FOLDERS = {"tests", "testing", "bench"}
 
 
-def without_comments(text):
-    """The text with its comments blanked, lines kept where they were."""
-    out = []
-    i, n = 0, len(text)
-    while i < n:
-        if text.startswith("//", i):
-            j = text.find("\n", i)
-            i = n if j < 0 else j
-        elif text.startswith("/*", i):
-            j = text.find("*/", i + 2)
-            j = n if j < 0 else j + 2
-            out.append("\n" * text.count("\n", i, j))
-            i = j
-        elif text[i] == '"':
-            j = i + 1
-            while j < n and text[j] != '"':
-                j += 2 if text[j] == "\\" else 1
-            out.append(text[i:j + 1])
-            i = j + 1
-        else:
-            out.append(text[i])
-            i += 1
-    return "".join(out)
-
-
 def statements_around(text):
     """(line, kind, what) of each statement the text sends around the path."""
-    text = without_comments(text)
+    text = code_of(text)
     found = []
 
     def line_of(at):

@@ -76,6 +76,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cpp_text import CppText  # noqa: E402
+
 SOURCE_SUFFIXES = (".cpp", ".cc", ".cxx", ".c", ".h", ".hh", ".hpp", ".hxx")
 SKIP_DIRS = {"bench", "tests", "testing"}
 LIST = "scripts/write_statements.txt"
@@ -126,85 +129,10 @@ class Source:
     comments blanked, lengths kept, so offsets match the file)."""
 
     def __init__(self, text):
+        read = CppText(text, directives=True)
         self.text = text
-        self.literals = []  # (start, end, value)
-        code = list(text)
-        i, n = 0, len(text)
-
-        def blank(a, b, keep_quotes=False):
-            for k in range(a, b):
-                if code[k] != "\n":
-                    code[k] = " "
-            if keep_quotes:
-                code[a] = code[b - 1] = '"'
-
-        line_start = True
-        while i < n:
-            c = text[i]
-            if line_start and c == "#":
-                # a preprocessor line (with its continuations): a macro's literals count
-                j = i
-                while j < n and not (text[j] == "\n" and text[j - 1] != "\\"):
-                    j += 1
-                if not re.match(r"#\s*include\b", text[i:j]):
-                    for m in re.finditer(r'"((?:[^"\\\n]|\\.)*)"', text[i:j]):
-                        self.literals.append((i + m.start(), i + m.end(), re.sub(r"\\(.)", r"\1", m.group(1))))
-                blank(i, j)
-                i = j
-                continue
-            if c == "\n":
-                line_start = True
-                i += 1
-                continue
-            if not c.isspace():
-                line_start = False
-            if text.startswith("//", i):
-                j = text.find("\n", i)
-                j = n if j < 0 else j
-                blank(i, j)
-                i = j
-            elif text.startswith("/*", i):
-                j = text.find("*/", i + 2)
-                j = n if j < 0 else j + 2
-                blank(i, j)
-                i = j
-            elif c == '"':
-                raw = re.search(r"(?:u8|u|U|L)?R$", text[max(0, i - 3):i])
-                if raw and not re.match(r"\w", text[i - len(raw.group(0)) - 1] if i - len(raw.group(0)) > 0 else " "):
-                    m = re.match(r'"([^(\s]{0,16})\(', text[i:])
-                    close = ")" + m.group(1) + '"'
-                    j = text.find(close, i + len(m.group(0)))
-                    j = n if j < 0 else j + len(close)
-                    value = text[i + len(m.group(0)):j - len(close)]
-                else:
-                    j, out = i + 1, []
-                    while j < n and text[j] != '"' and text[j] != "\n":
-                        if text[j] == "\\" and j + 1 < n:
-                            out.append(text[j + 1] if text[j + 1] in "\"'\\?" else " ")
-                            j += 2
-                        else:
-                            out.append(text[j])
-                            j += 1
-                    j += 1
-                    value = "".join(out)
-                self.literals.append((i, j, value))
-                blank(i, j, keep_quotes=True)
-                i = j
-            elif c == "'":
-                k = i - 1
-                while k >= 0 and (text[k].isalnum() or text[k] == "_"):
-                    k -= 1
-                if text[k + 1:i][:1].isdigit():
-                    i += 1  # a digit separator: 1'000
-                    continue
-                j = i + 1
-                while j < n and text[j] != "'" and text[j] != "\n":
-                    j += 2 if text[j] == "\\" else 1
-                blank(i, j + 1)
-                i = j + 1
-            else:
-                i += 1
-        self.code = "".join(code)
+        self.literals = read.literals  # (start, end, value)
+        self.code = read.code
         self.places = places(self.code)
 
     def place_at(self, offset):

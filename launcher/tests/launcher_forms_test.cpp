@@ -14,6 +14,7 @@
 #include "common/auth/password_hash.h"
 #include "common/auth/scramble.h"
 #include "common/db/row.h"
+#include "common/db/testing/lock_waiters.h"
 #include "common/db/testing/test_database.h"
 #include "common/firstrun/first_operator_dialog.h"
 #include "common/firstrun/first_run_dialog.h"
@@ -44,7 +45,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <future>
 #include <thread>
 
@@ -262,7 +262,7 @@ TEST_P(LoginForm, ALoginDoesNotUndoAPasswordSetMeanwhile) {
             input.password = input.confirmation = QStringLiteral("new");
             admin::changeOperator(*conn, row, input);
             saved.set_value();
-            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            EXPECT_TRUE(db::testing::waitUntilALockIsWaitedFor(*conn));
             tx.commit();
         } catch (const std::exception& e) {
             adminError = QString::fromUtf8(e.what());

@@ -35,7 +35,7 @@ private:
 
 def faults(body, allowed=None, header=HEADER, opener=""):
     files = {"a/win.h": header, "a/win.cpp": body, "a/main.cpp": opener}
-    tree = check.Tree({rel: (text, check.blank(text)) for rel, text in files.items()})
+    tree = check.Tree({rel: (text, check.code_of(text)) for rel, text in files.items()})
     return check.check(tree, {} if allowed is None else allowed)
 
 

@@ -33,6 +33,8 @@ class StatementsAround(unittest.TestCase):
             ("PGresult* r = PQexec(conn, \"select 1\");", [(1, "client library")]),
             ("PQsendQueryParams(conn, t, 0, 0, 0, 0, 0, 0);", [(1, "client library")]),
             ("sqlite3_prepare_v2(h, s, -1, &st, nullptr);", [(1, "client library")]),
+            # a quote in a character literal opens no string
+            ("c = '\"'; s = \"//\"; QSqlQuery q(db.sql());", [(1, "query on a connection")]),
         ]
         for text, expected in cases:
             with self.subTest(text=text):
@@ -47,6 +49,8 @@ class StatementsAround(unittest.TestCase):
             "PGconn* conn = libpqConnection(db.sql());\nPQsocket(conn);",
             "// QSqlQuery q(db.sql()); q.exec(text);\n/* PQexec(conn, s) */",
             "QString s = \"// not a comment\"; QSqlQuery q = db.exec(s);",
+            "if (c == '\"') f(); // QSqlQuery q(db.sql());",
+            "auto s = R\"(QSqlQuery q(db.sql()); \")\"; f(s);",
         ]:
             with self.subTest(text=text):
                 self.assertEqual(self.kinds(text), [])

@@ -36,6 +36,7 @@
 #include "common/db/lock_wait.h"
 #include "common/db/guard/whole_catalogue_lock.h"
 #include "common/db/testing/ended_guard.h"
+#include "common/db/testing/lock_waiters.h"
 #include "common/db/guard/procedures.h"
 #include "common/db/guard/row_as_read.h"
 #include "common/db/server_clock.h"
@@ -1079,7 +1080,6 @@ TEST_P(DesksTest, AReservationDeletedAtAnotherDeskIsToldOnceAndTheDeskSavesAgain
 // takes the copy back at its desk: the renewal waits for it, then renews nothing and
 // the desk says so and why; the loan stays as the other workstation left it.
 TEST_P(DesksTest, ARenewalThatFindsTheLoanMovedMeanwhileIsToldAtTheDesk) {
-    if (isSqlite()) GTEST_SKIP() << "SQLite shows no connection's wait for its write lock: the moment to commit cannot be seen";
     const struct {
         const char* what;
         std::function<void(db::Database&)> meanwhile;
@@ -1120,13 +1120,7 @@ TEST_P(DesksTest, ARenewalThatFindsTheLoanMovedMeanwhileIsToldAtTheDesk) {
                 db::Transaction tx(*d);
                 c.meanwhile(*d);
                 changed = true;
-                // Asked on a connection of its own: a transaction reads the server's activity once.
-                const std::unique_ptr<db::Database> watch = db::Database::open(testDatabase().connectionString());
-                for (int i = 0; i < 6000 && watch->scalar("select count(*) from pg_stat_activity where datname = "
-                                                          "current_database() and wait_event_type = 'Lock'")
-                                                    .toInt() == 0;
-                     ++i)
-                    QThread::msleep(10);
+                EXPECT_TRUE(db::testing::waitUntilALockIsWaitedFor(*d));
                 tx.commit();
             } catch (const std::exception& e) {
                 failed = QString::fromUtf8(e.what());

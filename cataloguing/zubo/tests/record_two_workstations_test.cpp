@@ -19,6 +19,7 @@
 #include "cataloguing/forms/frm_mrcedit.h"
 #include "common/db/guard/procedures.h"
 #include "common/db/guard/row_as_read.h"
+#include "common/db/testing/lock_waiters.h"
 #include "common/db/testing/parent_rows.h"
 #include "common/money/money.h"
 #include "common/platform/clock.h"
@@ -1021,7 +1022,7 @@ TEST_P(RecordTwoWorkstationsTest, TheCopyCountIsCountedFromTheCopiesStored) {
     EXPECT_EQ(db().select("select jg from scxx where tmh='0000017'").row(0).money("jg"), Money::fromCents(4000));
 
     // Another connection adds 0000018 and holds it uncommitted while A's save runs:
-    // the save's count waits for it, or finds it committed.
+    // the save's count waits for it, and finds it committed.
     a.modify();
     priceCopy(a, "0000015", QStringLiteral("41.00"));
     std::promise<void> added;
@@ -1037,7 +1038,7 @@ TEST_P(RecordTwoWorkstationsTest, TheCopyCountIsCountedFromTheCopiesStored) {
         conn->execute("insert into scxx (kzh, tmh, jg, tj, cz, zt) values (?, '0000018', ?, ?, ?, ?)",
                       {kzh, price, price, QStringLiteral("一楼"), QStringLiteral("馆藏")});
         added.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(db::testing::waitUntilALockIsWaitedFor(*conn));
         tx.commit();
     });
     added.get_future().wait();

@@ -11,6 +11,7 @@
 #include "common/db/guard/procedures.h"
 #include "common/db/requests.h"
 #include "common/db/server_clock.h"
+#include "common/db/testing/lock_waiters.h"
 #include "common/platform/clock.h"
 
 #include <gtest/gtest.h>
@@ -88,10 +89,7 @@ TEST_P(LoansTest, AReaderDeletedWhileTheLoanIsWrittenIsNotThere) {
     });
     desk->start();
     // Until the loan waits for the reader's row.
-    for (int i = 0; i < 500 && count("select count(*) from pg_stat_activity where datname = current_database() "
-                                     "and wait_event_type = 'Lock'") == 0;
-         ++i)
-        QThread::msleep(10);
+    EXPECT_TRUE(db::testing::waitUntilALockIsWaitedFor(*other));
     other->commit();
     desk->wait();
     delete desk;
@@ -321,13 +319,8 @@ TEST_P(LoansTest, RenewalUnderACardNumberChangedMeanwhileRenewsNothing) {
         }
     });
     desk->start();
-    // Until the desk waits for a lock the renumbering holds (asked on a connection of
-    // its own: a transaction reads the server's activity once).
-    const std::unique_ptr<db::Database> watch = testDatabase().openAnother();
-    for (int i = 0; i < 500 && watch->scalar("select count(*) from pg_stat_activity where datname = current_database() "
-                                             "and wait_event_type = 'Lock'").toInt() == 0;
-         ++i)
-        QThread::msleep(10);
+    // Until the desk waits for a lock the renumbering holds.
+    EXPECT_TRUE(db::testing::waitUntilALockIsWaitedFor(db()));
     db().commit();
     desk->wait();
     delete desk;
@@ -407,16 +400,9 @@ TEST_P(LoansTest, ALoanWrittenTwiceAtOnceIsFoundAtTheNextStart) {
         }
     });
     other->start();
-    while (!started) QThread::msleep(5);
-    if (isSqlite()) {
-        QThread::msleep(300);
-    } else {
-        // Until the second insert waits for the copy's lock.
-        for (int i = 0; i < 500 && count("select count(*) from pg_stat_activity where datname = current_database() "
-                                         "and wait_event_type = 'Lock'") == 0;
-             ++i)
-            QThread::msleep(10);
-    }
+    while (!started) QThread::yieldCurrentThread();
+    // Until the second insert waits for the copy's lock (SQLite: the write lock).
+    EXPECT_TRUE(db::testing::waitUntilALockIsWaitedFor(db()));
     EXPECT_FALSE(written.load());
     db().commit();
     other->wait();
@@ -544,7 +530,7 @@ TEST_P(LoansTest, TwoDesksLendingOneCopyAtOnceMakeOneLoan) {
         }
     });
     desk2->start();
-    QThread::msleep(300);
+    EXPECT_TRUE(db::testing::waitUntilALockIsWaitedFor(db()));
     db().commit();
     desk2->wait();
     delete desk2;
@@ -570,7 +556,7 @@ TEST_P(LoansTest, AReturnWhileTheCopyIsBeingLentTakesThatLoanBack) {
         }
     });
     desk2->start();
-    QThread::msleep(300);
+    EXPECT_TRUE(db::testing::waitUntilALockIsWaitedFor(db()));
     db().commit();
     desk2->wait();
     delete desk2;

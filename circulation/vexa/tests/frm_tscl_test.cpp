@@ -4,6 +4,7 @@
 #include "circulation/vexa/flex_grid.h"
 
 #include "common/db/search/paged_rows.h"
+#include "common/db/search/testing/lists_at_rest.h"
 #include "common/db/testing/test_database.h"
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/forms/testing/failing_read.h"
@@ -199,7 +200,7 @@ TEST_P(TsclFormTest, ALongListComesInWholeAndTheNextSearchReplacesIt) {
             EXPECT_EQ(titles()->text(1, 0), "");
         }
         type("读本");
-        QTest::qWait(50);  // what was still to come of the long list
+        ASSERT_TRUE(folium::db::testing::waitUntilListsAtRest(*form));  // what was still to come of the long list
         EXPECT_EQ(titles()->rowCount(), 2);
         EXPECT_EQ(titles()->text(1, 1), "O'Brien 100% 读本");
         EXPECT_EQ(titles()->text(1, 0), "√");

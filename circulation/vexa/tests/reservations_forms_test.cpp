@@ -20,6 +20,7 @@
 #include "common/widgets/rows_grid.h"
 #include "common/widgets/typed_search.h"
 #include "common/dialogs/testing/window_watch.h"
+#include "common/db/search/testing/lists_at_rest.h"
 #include "common/testing/wait_until.h"
 
 #include <QComboBox>
@@ -273,7 +274,7 @@ TEST_P(ReservationFormsTest, BookPickerShowsTheFirstScreenAndTheRestBehindIt) {
     picker.search();
     picker.Text1->setText(QStringLiteral("书000"));
     picker.search();
-    QTest::qWait(50);
+    ASSERT_TRUE(db::testing::waitUntilListsAtRest(picker));
     EXPECT_EQ(picker.mrd->rowCount(), 2);
     EXPECT_EQ(picker.mrd->text(1, 1), QStringLiteral("书0000001"));
 }

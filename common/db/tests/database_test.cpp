@@ -1,11 +1,11 @@
 // Statements, bound values and transactions on both databases.
 #include "common/db/dates.h"
+#include "common/db/testing/lock_waiters.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 using namespace folium::db;
@@ -165,10 +165,10 @@ TEST(SqliteSharing, AWriterWaitsForAnotherProgramsTransaction) {
         Transaction tx(*db);
         db->execute(QStringLiteral("insert into n values (1)"));
         locked = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(folium::db::testing::waitUntilALockIsWaitedFor(*db));
         tx.commit();
     });
-    while (!locked) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!locked) std::this_thread::yield();
     EXPECT_NO_THROW(t->db().execute(QStringLiteral("insert into n values (2)")));
     other.join();
     EXPECT_EQ(t->db().scalar(QStringLiteral("select sum(v) from n")).toInt(), 3);

@@ -10,13 +10,13 @@
 #include "readers/records/reissue.h"
 
 #include "common/db/guard/procedures.h"
+#include "common/db/testing/lock_waiters.h"
 #include "common/db/testing/parent_rows.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 using namespace folium;
@@ -213,7 +213,7 @@ TEST_P(ReadersDb, ACardStoredAtTheSameMomentElsewhereIsADuplicate) {
         r.dzxm = QStringLiteral("先到者");
         other->execute(QStringLiteral("insert into reader (dzzh, dzxm) values (?, ?)"), {r.dzzh, r.dzxm});
         stored = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(db::testing::waitUntilALockIsWaitedFor(*other));
         tx.commit();
     });
     while (!stored) std::this_thread::yield();

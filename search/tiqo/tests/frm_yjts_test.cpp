@@ -14,6 +14,7 @@
 #include "common/widgets/help_file.h"
 #include "common/widgets/help_window.h"
 #include "common/widgets/typed_search.h"
+#include "common/db/search/testing/lists_at_rest.h"
 #include "common/testing/wait_until.h"
 
 #include <QComboBox>
@@ -178,7 +179,7 @@ TEST_P(SearchWindowTest, TheFirstScreenComesFirstAndTheRestBehindIt) {
     // A new search drops what was still to come of the last.
     search(w, 1, "历史");
     search(w, 1, "红楼");
-    QTest::qWait(50);
+    ASSERT_TRUE(db::testing::waitUntilListsAtRest(w));
     EXPECT_EQ(w.titleFrame->title(), "检中[2]种");
     EXPECT_EQ(w.mrd->rowCount(), 3);
 }

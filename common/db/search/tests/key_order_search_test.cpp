@@ -2,12 +2,16 @@
 // whether a page is found by reading on in key order or through the index.
 #include "common/db/search/key_order_search.h"
 #include "common/db/search/paged_rows.h"
+#include "common/db/connection/driver_handle.h"
 #include "common/db/requests.h"
 #include "common/db/testing/test_database.h"
+#include "common/testing/wait_until.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -331,12 +335,26 @@ TEST_P(KeyOrderSearchTest, AListReadWholeComesInPagesOffThisThread) {
     PagedRows rows(db());
     rows.startWhole(grouped(QStringLiteral("史")));  // its connection open
     ASSERT_TRUE(runEventsUntil([&] { return rows.complete(); }));
+    static std::atomic<bool> stepping{false};
     rows.startWhole([](Database& d) {
+        // On SQLite its progress says it is under way.
+        if (sqlite3* file = sqliteConnection(d.sql()))
+            sqlite3_progress_handler(file, 1000, [](void*) {
+                stepping = true;
+                return 0;
+            }, nullptr);
         return d.select(QStringLiteral("with recursive steps(step) as (select 1 union all select step + 1 from steps "
                                        "where step < ?) select count(*) from steps"),
                         {2000000000});
     });
-    QThread::msleep(300);  // under way
+    // Under way: the server runs it (the list's other statements have ended; the
+    // driver's prepared statement shows as its EXECUTE), or SQLite steps through it.
+    ASSERT_TRUE(folium::testing::waitUntil([&] {
+        if (db().kind() == Kind::SQLite) return stepping.load();
+        return db().scalar(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
+                                          "and state = 'active' and pid <> pg_backend_pid()"))
+                   .toInt() > 0;
+    }));
     rows.startWhole(grouped(QStringLiteral("史")));
     ASSERT_TRUE(runEventsUntil([&] { return rows.complete(); }));
     EXPECT_EQ(rows.rows().rows, want.rows);
