@@ -156,6 +156,19 @@ static void dropMadeLibrary(const db::ConnectionString& server, const db::Connec
 }
 
 // F1 opens the help file of the programs' folder.
+// Runs the launcher on this machine's settings up to its question for the library's
+// first operator (cancelled there); whether it had connected to the library by then.
+static bool launcherConnectedAtTheFirstOperator() {
+    bool connected = false;
+    MainFunction launcher;
+    testing::whenWindowShows(QStringLiteral("frm_firstoperator"), [&](QWidget* dialog) {
+        connected = launcher.gConn != nullptr;
+        dialog->findChild<QPushButton*>(QStringLiteral("CmdCancel"))->click();
+    });
+    EXPECT_EQ(launcher.Main(), 0);
+    return connected;
+}
+
 TEST_F(SettingsToolForm, F1OpensTheHelp) {
     open();
     testing::expectF1OpensTheHelp(form.get(), machine);
@@ -890,13 +903,7 @@ TEST_F(SettingsToolForm, TheServerMachineStartsWithWhatTheServerUtilityStored) {
             shown << tool.findChild<QLineEdit*>(QString::fromLatin1(box))->text();
         tool.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     });
-    bool connectedAtFirstOperator = false;
-    MainFunction launcher;
-    testing::whenWindowShows(QStringLiteral("frm_firstoperator"), [&](QWidget* dialog) {
-        connectedAtFirstOperator = launcher.gConn != nullptr;
-        dialog->findChild<QPushButton*>(QStringLiteral("CmdCancel"))->click();
-    });
-    EXPECT_EQ(launcher.Main(), 0);
+    const bool connectedAtFirstOperator = launcherConnectedAtTheFirstOperator();
     EXPECT_EQ(shown, (QStringList{instance, staff.user, staff.password, QStringLiteral("folium_terminal")}));
     EXPECT_TRUE(connectedAtFirstOperator);
     ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join('\n').toStdString();
@@ -918,13 +925,7 @@ TEST_F(SettingsToolForm, TheServerMachineConnectsWithWhatThisServerUtilityStored
     ASSERT_NO_FATAL_FAILURE(testServer(&server, &folium));
     const db::ConnectionString staff = madeLibrary(server, folium.database, QStringLiteral("staff-secret-67"));
     ASSERT_TRUE(settings::writeValues(settings::connectionValues(staff)));
-    bool connectedAtFirstOperator = false;
-    MainFunction launcher;
-    testing::whenWindowShows(QStringLiteral("frm_firstoperator"), [&](QWidget* dialog) {
-        connectedAtFirstOperator = launcher.gConn != nullptr;
-        dialog->findChild<QPushButton*>(QStringLiteral("CmdCancel"))->click();
-    });
-    EXPECT_EQ(launcher.Main(), 0);
+    const bool connectedAtFirstOperator = launcherConnectedAtTheFirstOperator();
     EXPECT_TRUE(connectedAtFirstOperator);
     EXPECT_TRUE(starter.starts().isEmpty());
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('\n').toStdString();
