@@ -129,7 +129,7 @@ void frm_XtwhMain::cmdFlh_Click() {
         admin::ClassPatternRewrite run(m_db);
         const int n = run.rowCount();
         if (n == 0) {
-            ui::dialogs().info(QStringLiteral("分类号参数设置错误，请与售后服务人员联系!"));
+            ui::dialogs().error(QStringLiteral("分类号参数设置错误，请与售后服务人员联系!"));
             return;
         }
         begin(cmdFlh, QStringLiteral("正在维护分类号..."), n);
@@ -140,7 +140,8 @@ void frm_XtwhMain::cmdFlh_Click() {
         }
         lblCount->setText(QStringLiteral("分类号维护成功!"));
     } catch (const std::exception& e) {
-        ui::dialogs().info(QStringLiteral("维护分类号错误：") + folium::describe(e));
+        lblOperation->setText(QStringLiteral("分类号维护已停止"));
+        ui::dialogs().error(QStringLiteral("维护分类号错误：") + folium::describe(e));
     }
 }
 
@@ -153,7 +154,7 @@ void frm_XtwhMain::cmdBm_Click() {
         run.emplace(m_db, [this](const QString& kzh) { emit deletingRecord(kzh); });
         const int n = run->recordCount();
         if (n < 1) {
-            ui::dialogs().info(QStringLiteral("维护错误：无书目记录!"));
+            ui::dialogs().error(QStringLiteral("维护错误：无书目记录!"));
         } else {
             begin(cmdBm, QStringLiteral("正在维护编目系统..."), n);
             for (int k = 1; k <= n; ++k) {
@@ -177,6 +178,7 @@ void frm_XtwhMain::cmdBm_Click() {
             const bool stepMayBeStored = dbError && dbError->connectionLoss() == db::ConnectionLoss::OutcomeUnknown;
             const QString stored = stoppedMidway(done, run->recordCount(), run->deletedCount(), stepMayBeStored);
             run.reset();
+            lblOperation->setText(QStringLiteral("编目系统维护已停止"));
             ui::dialogs().error(stored + QStringLiteral("\n停止的原因：") + folium::describe(e));
             cmdBm->setEnabled(true);
         } else {

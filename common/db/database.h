@@ -51,7 +51,8 @@ class Database {
 public:
     // Opens the connection; on failure returns nullptr and *error says why, in
     // Chinese first (which server or file, which account, what failed), then the
-    // server's own words after 「服务器的答复：」 (the text of the session's
+    // server's own words after 「服务器的答复：」 (or the client library's where no
+    // server answered; the text of the session's
     // failure, SessionFailure, session/session_failure.h): shown as it is, never
     // worded again, nor read for its cause (the failure's cause and code say it).
     // The connection does the program's work: it is held to the library the

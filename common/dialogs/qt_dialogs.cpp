@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QSysInfo>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
@@ -224,7 +225,12 @@ int titleBarWidth(const QWidget& window)
 {
     QFont font = window.font();
     font.setBold(true);
-    return QFontMetrics(font).horizontalAdvance(window.windowTitle()) + 120;
+    return QFontMetrics(font).horizontalAdvance(window.windowTitle() + machineInTitle()) + 120;
+}
+
+QString machineInTitle()
+{
+    return QStringLiteral(" (on %1)").arg(QSysInfo::machineHostName());
 }
 
 QString buttonText(Button button)

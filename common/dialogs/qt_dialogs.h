@@ -39,9 +39,13 @@ public:
 };
 
 // The width a window needs for the window manager to show its whole title:
-// the title in a bold font, with room for the window icon and the three
+// the title in a bold font, with the machine's name the window manager may add
+// after it (machineInTitle()) and room for the window icon and the three
 // title-bar buttons beside it (an estimate).
 int titleBarWidth(const QWidget& window);
+// What a window manager adds to the title of a window it was told came from this
+// machine where it runs on another: " (on <host name>)".
+QString machineInTitle();
 
 // The text a message box shows on a button ("确定", "是(&Y)" …).
 QString buttonText(Button button);

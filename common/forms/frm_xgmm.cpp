@@ -24,11 +24,11 @@ namespace {
 const QString kTitle = QStringLiteral("修改用户密码");
 const QString kWrongPassword = QStringLiteral("密码错误，请重新输入！");
 
-// A database failure: its description, OK button only.
+// A database failure: its description, under the window's title and icon as a
+// refusal at its opening (list_reading.h) shows them.
 void showFailure(const std::exception& e) {
     const auto* dbError = dynamic_cast<const db::DbError*>(&e);
-    ui::dialogs().messageBox(dbError ? dbError->message() : QString::fromStdString(e.what()), {}, ui::Icon::None,
-                             ui::Buttons::Ok);
+    ui::dialogs().error(dbError ? dbError->message() : QString::fromStdString(e.what()), kTitle);
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ NotReadMark* markOf(const QAbstractItemView& list) {
 
 void tellReadFailure(const std::exception& e, const QWidget* window, const QString& prefix) {
     const QString title = window ? window->window()->windowTitle() : QString();
-    dialogs().messageBox(prefix + describe(e), title, Icon::Exclamation, Buttons::Ok);
+    dialogs().error(prefix + describe(e), title);
 }
 
 bool readAtOpening(QWidget& window, const std::function<void()>& read, const QString& prefix) {

@@ -42,7 +42,8 @@ namespace folium::ui {
 // The words over a list whose refresh failed.
 inline constexpr char kListNotRead[] = "列表未能读出";
 
-// Tells a failed read of `window`'s lists: describe(e) after `prefix`, under the window's title.
+// Tells a failed read of `window`'s lists in an error box: describe(e) after `prefix`, under
+// the window's title.
 void tellReadFailure(const std::exception& e, const QWidget* window, const QString& prefix = {});
 
 // Runs `read`, which fills what `window` shows when it opens. A failure is told and

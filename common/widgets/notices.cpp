@@ -27,7 +27,7 @@ void showNotice(const std::optional<Notice>& notice) {
 }
 
 void showFailure(const std::exception& e) {
-    ui::dialogs().info(describe(e));
+    ui::dialogs().error(describe(e));
 }
 
 void showPlainFailure(const std::exception& e) {

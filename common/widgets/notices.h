@@ -17,7 +17,7 @@ void showNotice(const Notice& notice);
 // The same when there is one; nothing when there is none.
 void showNotice(const std::optional<Notice>& notice);
 
-// A handler's failure: its description in an information box.
+// A handler's failure: its description in an error box.
 void showFailure(const std::exception& e);
 
 // The description alone, OK button, no icon.

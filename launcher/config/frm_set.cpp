@@ -135,7 +135,7 @@ SettingsForm frm_set::form() const {
 
 bool frm_set::checkRequired() {
     if (Text1->text().trimmed().isEmpty()) {
-        ui::dialogs().info(QStringLiteral("服务器名称不能为空！"), kSystemPromptTitle);
+        ui::dialogs().error(QStringLiteral("服务器名称不能为空！"), kSystemPromptTitle);
         Text1->setFocus();
         return false;
     }
@@ -143,7 +143,7 @@ bool frm_set::checkRequired() {
     // search login needs no other.
     const bool searchLoginGiven = Check1->isChecked() && !Text5->text().trimmed().isEmpty();
     if (Text2->text().trimmed().isEmpty() && !settings::namesSqliteFile(Text1->text().trimmed()) && !searchLoginGiven) {
-        ui::dialogs().info(QStringLiteral("系统账号不能为空！"), kSystemPromptTitle);
+        ui::dialogs().error(QStringLiteral("系统账号不能为空！"), kSystemPromptTitle);
         Text2->setFocus();
         return false;
     }
@@ -204,14 +204,14 @@ bool frm_set::fillTerminalsLogin() {
                 title, ui::Icon::Question, ui::Button::No)) {
             if (const QString notDropped = dropSearchLogins(connectionOf(values), older); !notDropped.isEmpty()) {
                 // Nothing stored: the form stays for another try.
-                ui::dialogs().info(notDropped, kSystemPromptTitle);
+                ui::dialogs().error(notDropped, kSystemPromptTitle);
                 return false;
             }
         }
         login = terminalsLogin(connectionOf(values), &whyNot);
         if (!login) {
             // Nothing stored: the form stays for another try.
-            ui::dialogs().info(whyNot, kSystemPromptTitle);
+            ui::dialogs().error(whyNot, kSystemPromptTitle);
             return false;
         }
     }
@@ -222,30 +222,31 @@ bool frm_set::fillTerminalsLogin() {
     }
     // A staff workstation whose login could not be tried goes on: its start says why.
     if (!Check1->isChecked()) return true;
-    ui::dialogs().info(whyNot, kSystemPromptTitle);
+    ui::dialogs().error(whyNot, kSystemPromptTitle);
+    Text2->setFocus();
+    return false;
+}
+
+bool frm_set::loginStorable() {
+    // The login stored for the programs opens the library and may do on the server
+    // what the library's staff login does and no more; a terminal's typed login is
+    // not stored.
+    if (Check1->isChecked()) return true;
+    const QString refusal = loginRefusal(connectionOf(form()));
+    if (refusal.isEmpty()) return true;
+    ui::dialogs().error(refusal, kSystemPromptTitle);
     Text2->setFocus();
     return false;
 }
 
 void frm_set::Command1_Click() {
-    if (!checkRequired()) return;
-    // The login stored for the programs opens the library and may do on the server
-    // what the library's staff login does and no more; a terminal's typed login is
-    // not stored.
-    if (!Check1->isChecked()) {
-        const QString refusal = loginRefusal(connectionOf(form()));
-        if (!refusal.isEmpty()) {
-            ui::dialogs().info(refusal, kSystemPromptTitle);
-            Text2->setFocus();
-            return;
-        }
-    }
+    if (!checkRequired() || !loginStorable()) return;
     // A readers' terminal gets a read-only login of its own with the settings.
     if (!fillTerminalsLogin()) return;
     const QString error = savekey(valuesToSave(form(), platform::programDir()));
     if (!error.isEmpty()) {
         // Nothing was stored: say so and keep the form.
-        ui::dialogs().messageBox(error);
+        ui::dialogs().error(error);
         return;
     }
     accept();
@@ -265,7 +266,7 @@ void frm_set::Command3_Click() {
     }
     form.terminal = false;
     const auto fail = [this](const QString& description) {
-        ui::dialogs().info(QStringLiteral("连接错误：") + description);
+        ui::dialogs().error(QStringLiteral("连接错误：") + description);
         Text1->setFocus();
     };
 
@@ -275,6 +276,8 @@ void frm_set::Command3_Click() {
         fail(error);
         return;
     }
+    // A login that opens the library and that 保存 would refuse is told as 保存 tells it.
+    if (!loginStorable()) return;
     ui::dialogs().info(QStringLiteral("连接成功，请保存配置！"));
 
     // The barcode font, shown by the desktop so that the user sees it is installed.
@@ -283,7 +286,7 @@ void frm_set::Command3_Click() {
         ui::dialogs().info(QStringLiteral("未找到条码字体文件%1。打印条码时不用这个字体，由程序直接画出条码，"
                                           "照样可以扫描。").arg(kBarcodeFontFile));
     } else if (!platform::starter().openExternal(QUrl::fromLocalFile(font))) {
-        ui::dialogs().info(QStringLiteral("无法打开条码字体文件：%1").arg(font));
+        ui::dialogs().error(QStringLiteral("无法打开条码字体文件：%1").arg(font));
         return;
     }
 
@@ -292,7 +295,7 @@ void frm_set::Command3_Click() {
     if (!address.isEmpty()) {
         const QUrl url = QUrl::fromUserInput(address);
         if (!url.isValid() || !platform::starter().openExternal(url)) {
-            ui::dialogs().info(QStringLiteral("无法打开网上图书馆地址：%1").arg(address));
+            ui::dialogs().error(QStringLiteral("无法打开网上图书馆地址：%1").arg(address));
             Text4->setFocus();
         }
     }

@@ -42,6 +42,9 @@ public slots:
 private:
     // The two checks shared by save and test; false when one failed.
     bool checkRequired();
+    // Whether 保存 stores the login typed (loginRefusal); where it would not, its
+    // refusal has been shown, as 保存 and 测试 both show it.
+    bool loginStorable();
     // The form's values, the database read from the settings with them.
     SettingsForm form() const;
     // Empty search-login boxes take a read-only login made for this machine

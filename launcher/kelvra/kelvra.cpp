@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -31,6 +32,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace folium::launcher {
@@ -130,13 +132,32 @@ kelvra::kelvra(QWidget* parent)
     // 操作状态
     Frame3 = new QGroupBox(QStringLiteral("操作状态"), this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
-    Label2 = new QLabel(Frame3);
+    // A long status (a library handed to its staff login, what a killed run left)
+    // scrolls within a few lines: the window keeps its size, its buttons on a small
+    // screen.
+    statusScroll = new QScrollArea(Frame3);
+    statusScroll->setObjectName(QStringLiteral("statusScroll"));
+    statusScroll->setFrameShape(QFrame::NoFrame);
+    statusScroll->setWidgetResizable(true);
+    statusScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    statusScroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    Label2 = new QLabel;
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
     Label2->setWordWrap(true);
-    Label2->setMinimumHeight(Label2->fontMetrics().height() * 2);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label2->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusScroll->setWidget(Label2);
+    statusScroll->viewport()->setAutoFillBackground(false);
+    Label2->setAutoFillBackground(false);
+    // Three lines of the status's own text, in its bold font (Chinese lines stand
+    // taller than the font's Latin ones).
+    QFont bold = Label2->font();
+    bold.setBold(true);
+    const QString threeLines = QStringLiteral("数据库配置成功！\n数据库配置成功！\n数据库配置成功！");
+    statusScroll->setFixedHeight(QFontMetrics(bold).boundingRect(QRect(0, 0, 1000, 1000), 0, threeLines).height() + 4);
     auto* box3 = new QVBoxLayout(Frame3);
-    box3->addWidget(Label2);
+    box3->addWidget(statusScroll);
 
     Command1 = makeButton(this, "Command1", QStringLiteral("配置数据库"), QStringLiteral("配置系统数据库，初次安装系统时使用！"));
     Command2 = makeButton(this, "Command2", QStringLiteral("备份数据库"), QStringLiteral("将系统整个数据库备份到文件中"));
@@ -195,24 +216,24 @@ void kelvra::tellScheduledBackupFailure() {
     const QString failure = scheduledBackupFailure();
     if (failure.isEmpty()) return;
     Label2->setText(failure);
-    ui::dialogs().warning(failure);
+    ui::dialogs().error(failure);
     forgetScheduledBackupFailure();
 }
 
 bool kelvra::ConnectMaster(const QString& instance, const QString& login, const QString& password) {
     if (instance.trimmed().isEmpty()) {
-        ui::dialogs().info(QStringLiteral("SQL实例名称不能为空！"), kSystemPromptTitle);
+        ui::dialogs().error(QStringLiteral("SQL实例名称不能为空！"), kSystemPromptTitle);
         return false;
     }
     // The embedded database is a file: it has no accounts.
     if (login.trimmed().isEmpty() && !settings::namesSqliteFile(instance.trimmed())) {
-        ui::dialogs().info(QStringLiteral("系统账号不能为空！"), kSystemPromptTitle);
+        ui::dialogs().error(QStringLiteral("系统账号不能为空！"), kSystemPromptTitle);
         return false;
     }
     gConn = std::make_unique<ServerSession>();
     QString error;
     if (!connectServer(serverConnection(instance, login, password), gConn.get(), &error)) {
-        ui::dialogs().warning(QStringLiteral("数据库连接错误：") + error);
+        ui::dialogs().error(QStringLiteral("数据库连接错误：") + error);
         gConn.reset();
         return false;
     }
@@ -242,9 +263,11 @@ void kelvra::beginOperation() {
     Label2->clear();
 }
 
-void kelvra::attachFailed(const QString& error) {
+void kelvra::attachFailed(const QString& error, const QString& removed) {
     Label2->setText(QStringLiteral("配置数据库错误!"));
-    ui::dialogs().info(QStringLiteral("配置数据库错误:") + error);
+    // The error first; what a killed run left and was taken away meanwhile after it.
+    ui::dialogs().error(QStringLiteral("配置数据库错误:") + error +
+                        (removed.isEmpty() ? QString() : QLatin1Char('\n') + removed));
     gConn.reset();
 }
 
@@ -273,14 +296,14 @@ void kelvra::Command1_Click() {
         mayBeMade = databaseMayBeMade(*gConn, &error, &removedFirst);
     }
     if (!mayBeMade) {
-        attachFailed(removedFirst.isEmpty() ? error : removedFirst + QLatin1Char('\n') + error);
+        attachFailed(error, removedFirst);
         return;
     }
     // The staff login's password, before the library's name is asked.
     const QString staff = staffLogin(*gConn);
     if (!staff.isEmpty()) {
         if (const QString refusal = staffPasswordRefusal(Text5->text(), Text6->text()); !refusal.isEmpty()) {
-            ui::dialogs().info(refusal, kSystemPromptTitle);
+            ui::dialogs().error(refusal, kSystemPromptTitle);
             Text5->setFocus();
             gConn.reset();
             return;
@@ -292,7 +315,7 @@ void kelvra::Command1_Click() {
         ui::dialogs().inputBox(QStringLiteral("请输入图书馆名称："), QStringLiteral("配置数据库"));
     if (!name) return;
     if (name->trimmed().isEmpty()) {
-        ui::dialogs().info(QStringLiteral("图书馆名称不能为空！"), kSystemPromptTitle);
+        ui::dialogs().error(QStringLiteral("图书馆名称不能为空！"), kSystemPromptTitle);
         return;
     }
     bool ok;
@@ -313,7 +336,7 @@ void kelvra::Command1_Click() {
     }
     removed = backup::bothSaid(removedFirst, removed);
     if (!ok) {
-        attachFailed(removed.isEmpty() ? error : removed + QLatin1Char('\n') + error);
+        attachFailed(error, removed);
         return;
     }
     // Stored, and the status line says how it ended, before any box: closing
@@ -329,9 +352,9 @@ void kelvra::Command1_Click() {
     if (!notStored.isEmpty()) status += QStringLiteral("连接设置没有保存。");
     Label2->setText(status);
     if (noTerminals)
-        ui::dialogs().info(QStringLiteral("数据库已经建立，但无法建立检索终端的只读账号：") + *noTerminals +
+        ui::dialogs().error(QStringLiteral("数据库已经建立，但无法建立检索终端的只读账号：") + *noTerminals +
                            QStringLiteral("\n请用可以建立账号的服务器账号重新配置，检索终端才能使用。"));
-    if (!notStored.isEmpty()) ui::dialogs().info(notStored);
+    if (!notStored.isEmpty()) ui::dialogs().error(notStored);
     ui::dialogs().info(removed.isEmpty() ? QStringLiteral("数据库配置成功!") : removed + QStringLiteral("\n数据库配置成功!"));
 }
 
@@ -351,7 +374,7 @@ void kelvra::handToStaff(const QString& owner) {
         return;
     }
     if (const QString refusal = staffPasswordRefusal(Text5->text(), Text6->text()); !refusal.isEmpty()) {
-        ui::dialogs().info(QStringLiteral("数据库[%1]属于账号[%2]，它在数据库服务器上还有馆员账号没有的权限，"
+        ui::dialogs().error(QStringLiteral("数据库[%1]属于账号[%2]，它在数据库服务器上还有馆员账号没有的权限，"
                                           "程序不打开这样的图书馆；配置数据库要把它交给馆员账号[%3]。")
                                .arg(gConn->folium.database, owner, staff) +
                                QLatin1Char('\n') + refusal,
@@ -378,7 +401,7 @@ void kelvra::handToStaff(const QString& owner) {
                                         "现在数据库和其中的数据表、视图和函数都交给了馆员账号[%3]。各工作站请用馆员账号[%3]登录。")
                              .arg(gConn->folium.database, owner, staff);
     Label2->setText(notStored.isEmpty() ? said : said + QStringLiteral("连接设置没有保存。"));
-    if (!notStored.isEmpty()) ui::dialogs().info(notStored);
+    if (!notStored.isEmpty()) ui::dialogs().error(notStored);
     ui::dialogs().info(said);
 }
 
@@ -386,7 +409,7 @@ void kelvra::Command2_Click() {
     beginOperation();
     if (!connectFromBoxes()) return;
     if (Text4->text().trimmed().isEmpty()) {
-        ui::dialogs().info(QStringLiteral("没有选择数据文件！"));
+        ui::dialogs().error(QStringLiteral("没有选择数据文件！"));
         Text4->setFocus();
         return;
     }
@@ -433,7 +456,7 @@ void kelvra::Command4_Click() {
     beginOperation();
     Text4->setText(Text4->text().trimmed());
     if (Text4->text().isEmpty()) {
-        ui::dialogs().info(QStringLiteral("备份文件名不能为空！"), kSystemPromptTitle);
+        ui::dialogs().error(QStringLiteral("备份文件名不能为空！"), kSystemPromptTitle);
         Text4->setFocus();
         return;
     }
@@ -482,14 +505,14 @@ void kelvra::Command5_Click() {
     beginOperation();
     Text4->setText(Text4->text().trimmed());
     if (Text4->text().isEmpty()) {
-        ui::dialogs().info(QStringLiteral("备份文件名不能为空！"), kSystemPromptTitle);
+        ui::dialogs().error(QStringLiteral("备份文件名不能为空！"), kSystemPromptTitle);
         Text4->setFocus();
         return;
     }
     const QString t = msk->displayText();
     const std::optional<QString> time = backupTimeParameter(t);
     if (!time) {
-        ui::dialogs().info(QStringLiteral("备份时间错误！"), kSystemPromptTitle);
+        ui::dialogs().error(QStringLiteral("备份时间错误！"), kSystemPromptTitle);
         msk->setFocus();
         return;
     }
@@ -515,13 +538,13 @@ void kelvra::Command5_Click() {
     if (reachable && !job) {
         // Nothing stored: what to do first is in the reason.
         Label2->setText(QStringLiteral("没有配置自动备份：") + error);
-        ui::dialogs().info(QStringLiteral("没有配置自动备份：") + error);
+        ui::dialogs().error(QStringLiteral("没有配置自动备份：") + error);
     } else if (!reachable || result == ScheduleResult::Failed) {
         Label2->setText(QStringLiteral("配置自动备份错误：") + error);
-        ui::dialogs().info(QStringLiteral("配置自动备份错误：") + error + QStringLiteral("您可以选择其它备份目录再试一次！"));
+        ui::dialogs().error(QStringLiteral("配置自动备份错误：") + error + QStringLiteral("您可以选择其它备份目录再试一次！"));
     } else if (result == ScheduleResult::NoScheduler) {
         Label2->setText(QStringLiteral("数据库自动备份配置错误，请检查[%1]是否安装并启动！").arg(scheduler) + error);
-        ui::dialogs().info(QStringLiteral("自动备份配置错误，请检查[%1]是否安装并启动！").arg(scheduler) + error);
+        ui::dialogs().error(QStringLiteral("自动备份配置错误，请检查[%1]是否安装并启动！").arg(scheduler) + error);
     } else {
         Label2->setText(QStringLiteral("数据库自动备份配置成功!"));
         ui::dialogs().info(QStringLiteral("自动备份配置成功!在不关闭服务器并启动了[%1]的情况下系统每天[").arg(scheduler) + t +
@@ -545,13 +568,13 @@ void kelvra::pzwstsg_Click() {
     const WebSetup result = SetIIS(&error);
     // The status line says how it ended before any box does.
     Label2->setText(result == WebSetup::Ok ? QStringLiteral("网上图书馆配置成功！") : QStringLiteral("网上图书馆配置失败！"));
-    if (!notStored.isEmpty()) ui::dialogs().info(notStored);
+    if (!notStored.isEmpty()) ui::dialogs().error(notStored);
     if (result == WebSetup::Ok) {
         ui::dialogs().info(QStringLiteral("网上图书馆配置成功！本机可以在IE中输入[localhost/folium]访问；其它机器可以通过[服务器名称或IP地址/folium]访问。"));
         return;
     }
     tellWebFailure(result, error);
-    ui::dialogs().info(QStringLiteral("网上图书馆配置失败！请检查IIS并重新配置。"));
+    ui::dialogs().error(QStringLiteral("网上图书馆配置失败！请检查IIS并重新配置。"));
 }
 
 WebSetup kelvra::SetIIS(QString* error) {

@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 
 namespace folium::launcher {
 
@@ -40,6 +41,7 @@ public:
     QLabel* Label3;         // note
     QGroupBox* Frame3;      // 操作状态
     QLabel* Label2;         // status line
+    QScrollArea* statusScroll;  // holds it a few lines high; a longer status scrolls
     QPushButton* Command1;  // 配置数据库
     QPushButton* Command2;  // 备份数据库
     QPushButton* Command4;  // 恢复数据库
@@ -77,8 +79,9 @@ private:
     // An operation's start: the status line cleared, so that its questions are
     // not asked under the last operation's outcome.
     void beginOperation();
-    // The status line, then the box, of an attach that was refused or failed.
-    void attachFailed(const QString& error);
+    // The status line, then the box, of an attach that was refused or failed: the
+    // error, then what a killed run left and was taken away meanwhile (`removed`).
+    void attachFailed(const QString& error, const QString& removed = {});
     // 配置数据库 on a library a login that may do more than a staff login owns.
     void handToStaff(const QString& owner);
     void tellWebFailure(WebSetup result, const QString& error);

@@ -67,7 +67,7 @@ void SetPic::CmdSel_Click() {
     QImageReader reader(*chosen);
     const QImage image = reader.read();
     if (image.isNull()) {
-        ui::dialogs().info(QStringLiteral("无法读取图片文件[%1]：%2").arg(*chosen, platform::systemReason(reader.errorString())));
+        ui::dialogs().error(QStringLiteral("无法读取图片文件[%1]：%2").arg(*chosen, platform::systemReason(reader.errorString())));
         return;
     }
     showPicture(image);
@@ -96,7 +96,7 @@ void SetPic::CmdSav_Click() {
         }
     }
     if (!why.isEmpty()) {
-        ui::dialogs().info(why);
+        ui::dialogs().error(why);
         return;
     }
     accept();

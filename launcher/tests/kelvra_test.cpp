@@ -293,7 +293,7 @@ TEST_F(KelvraForm, OffersThisMachinesLibraryThenWhatWasTypedLast) {
     EXPECT_TRUE(dialogs.messages()[0].startsWith("数据库连接错误：连接不上数据库服务器[127.0.0.1:1]"))
         << dialogs.messages()[0].toStdString();
     EXPECT_FALSE(dialogs.messages()[0].contains('\t'));
-    EXPECT_EQ(dialogs.asked()[0].icon, ui::Icon::Exclamation);
+    EXPECT_EQ(dialogs.asked()[0].icon, ui::Icon::Critical);
 
     QDir().mkpath(machine.path("lib"));
     form->Text1->setText(machine.path("lib/folium.db"));
@@ -586,6 +586,7 @@ TEST_P(KelvraDatabase, AttachCreatesTheDatabaseOnceAndStoresTheConnection) {
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(dialogs.messages().first().startsWith("配置数据库错误:")) << dialogs.messages().first().toStdString();
     EXPECT_TRUE(dialogs.messages().first().contains("已经存在"));
+    EXPECT_EQ(dialogs.asked().first().icon, ui::Icon::Critical);
     EXPECT_EQ(statusAtTheBoxes, QStringList{"配置数据库错误!"});
     EXPECT_EQ(form->Label2->text(), "配置数据库错误!");
     EXPECT_EQ(stored(settings::kConStr), "earlier");
@@ -962,8 +963,8 @@ TEST_P(KelvraDatabase, ARestoreThatCouldNotMakeTheTerminalsRoleIsRefusedBeforeAn
 }
 
 // What a killed run left under the library's name is taken away by the window's
-// next restore or creation, first of all, and named in its box before what the
-// window says of the work.
+// next restore or creation, first of all, and named in its box: before a success,
+// after a failure (the error first, then what was cleared).
 TEST_P(KelvraDatabase, WhatAKilledRunLeftIsNamedBeforeTheWorksOutcome) {
     if (GetParam() == Backend::SQLite) GTEST_SKIP() << "an embedded database has no server";
     attach();
@@ -994,7 +995,9 @@ TEST_P(KelvraDatabase, WhatAKilledRunLeftIsNamedBeforeTheWorksOutcome) {
     leaveCopy();
     dialogs.clear();
     form->Command1->click();
-    EXPECT_EQ(dialogs.messages(), QStringList{"配置数据库错误:" + said + QStringLiteral("\n数据库[%1]已经存在。").arg(folium().database)});
+    // The error first, then what was cleared.
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("配置数据库错误:数据库[%1]已经存在。\n").arg(folium().database) + said});
+    EXPECT_EQ(dialogs.asked().last().icon, ui::Icon::Critical);
 }
 
 TEST_P(KelvraDatabase, DailyBackupEntryRunsABackupAsTheSchedulerWould) {

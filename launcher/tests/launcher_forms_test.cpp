@@ -833,11 +833,11 @@ TEST_F(LauncherStartup, AConnectionFailureEndsItBeforeTheLogin) {
         if (!server.contains(QLatin1Char(':'))) {
             EXPECT_TRUE(asked.text.endsWith(kStartupErrorTail));
         }
-        // A server: what failed in Chinese first, then the server's own lines.
+        // A server none answers at: what failed in Chinese first, then the client library's own lines.
         if (server.contains(QLatin1Char(':'))) {
             EXPECT_TRUE(asked.text.startsWith(QStringLiteral("系统启动错误：连接不上数据库服务器[127.0.0.1:1]")))
                 << asked.text.toStdString();
-            EXPECT_TRUE(asked.text.contains(QStringLiteral("\n服务器的答复：")));
+            EXPECT_TRUE(asked.text.contains(QStringLiteral("\n客户端程序库的说明：")));
             EXPECT_TRUE(asked.text.endsWith(QLatin1Char('\n') + kStartupErrorTail.mid(1)));
             EXPECT_FALSE(asked.text.contains(QLatin1Char('\t')));
         }

@@ -156,6 +156,19 @@ static void dropMadeLibrary(const db::ConnectionString& server, const db::Connec
 }
 
 // F1 opens the help file of the programs' folder.
+// Runs the launcher on this machine's settings up to its question for the library's
+// first operator (cancelled there); whether it had connected to the library by then.
+static bool launcherConnectedAtTheFirstOperator() {
+    bool connected = false;
+    MainFunction launcher;
+    testing::whenWindowShows(QStringLiteral("frm_firstoperator"), [&](QWidget* dialog) {
+        connected = launcher.gConn != nullptr;
+        dialog->findChild<QPushButton*>(QStringLiteral("CmdCancel"))->click();
+    });
+    EXPECT_EQ(launcher.Main(), 0);
+    return connected;
+}
+
 TEST_F(SettingsToolForm, F1OpensTheHelp) {
     open();
     testing::expectF1OpensTheHelp(form.get(), machine);
@@ -213,7 +226,7 @@ TEST_F(SettingsToolForm, ServerAndLoginAreRequiredBeforeSavingOrTesting) {
         ASSERT_EQ(dialogs.asked().size(), 1);
         EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("服务器名称不能为空！"));
         EXPECT_EQ(dialogs.asked()[0].title, QStringLiteral("系统提示"));
-        EXPECT_EQ(dialogs.asked()[0].icon, ui::Icon::Information);
+        EXPECT_EQ(dialogs.asked()[0].icon, ui::Icon::Critical);
         EXPECT_EQ(form->focusWidget(), Text1);
 
         fill(QStringLiteral("db"), QStringLiteral(" "), {});
@@ -221,6 +234,7 @@ TEST_F(SettingsToolForm, ServerAndLoginAreRequiredBeforeSavingOrTesting) {
         ASSERT_EQ(dialogs.asked().size(), 1);
         EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("系统账号不能为空！"));
         EXPECT_EQ(dialogs.asked()[0].title, QStringLiteral("系统提示"));
+        EXPECT_EQ(dialogs.asked()[0].icon, ui::Icon::Critical);
         EXPECT_EQ(form->focusWidget(), Text2);
     }
     EXPECT_FALSE(QFile::exists(machine.settingsFile()));
@@ -281,7 +295,7 @@ TEST_F(SettingsToolForm, ASaveThatCannotBeWrittenIsReportedAndTheFormStays) {
     form->findChild<QLineEdit*>("Text5")->setText(QStringLiteral("opac"));
     press("Command1");
     ASSERT_EQ(dialogs.asked().size(), 1);
-    EXPECT_EQ(dialogs.asked()[0].icon, ui::Icon::None);
+    EXPECT_EQ(dialogs.asked()[0].icon, ui::Icon::Critical);
     EXPECT_FALSE(dialogs.asked()[0].text.isEmpty());
     EXPECT_TRUE(form->isVisible());
     dropMadeLibrary(server, staff);
@@ -324,6 +338,7 @@ TEST_F(SettingsToolForm, ALoginTheLibraryDoesNotOpenWithIsNotStored) {
         EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("设置没有保存：") + c.says))
             << dialogs.messages()[0].toStdString();
         EXPECT_EQ(dialogs.asked()[0].title, QStringLiteral("系统提示"));
+        EXPECT_EQ(dialogs.asked()[0].icon, ui::Icon::Critical);
         EXPECT_TRUE(form->isVisible());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), before);
@@ -359,13 +374,13 @@ TEST_F(SettingsToolForm, TestAgainstARealSqliteFile) {
 TEST_F(SettingsToolForm, TestAgainstARealPostgresServer) {
     db::ConnectionString server, folium;
     ASSERT_NO_FATAL_FAILURE(testServer(&server, &folium));
-    QString error;
-    ASSERT_TRUE(db::createServerDatabase(folium, &error)) << error.toStdString();
+    const db::ConnectionString staff = madeLibrary(server, folium.database, QStringLiteral("staff-secret-71"));
     installFont();
     open();
-    fill(QStringLiteral("%1:%2").arg(server.host).arg(server.port), server.user, server.password);
+    fill(QStringLiteral("%1:%2").arg(server.host).arg(server.port), staff.user, staff.password);
     press("Command3");
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("连接成功，请保存配置！")});
+    dropMadeLibrary(server, staff);
 }
 
 // A readers' terminal: the login typed (one that may create logins) makes the
@@ -554,11 +569,13 @@ TEST_F(SettingsToolForm, ALoginThatMayDoMoreThanTheStaffLoginIsNotStored) {
     };
     const QString says = QStringLiteral("账号[%1]不是馆员账号，它在数据库服务器上还有[%2]的权限：本机的设置不保存这样的账号和它的密码。"
                                         "请填写图书馆的馆员账号[folium_staff]和它的密码。");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.login.toStdString());
+    // 测试 says what 保存 will say: the connection works, the login is not stored.
+    for (const auto& c : cases)
+    for (const char* button : {"Command1", "Command3"}) {
+        SCOPED_TRACE(c.login.toStdString() + " " + button);
         open();
         fill(instance, c.login, c.password);
-        press("Command1");
+        press(button);
         ASSERT_EQ(dialogs.asked().size(), 1) << dialogs.messages().join('|').toStdString();
         EXPECT_EQ(dialogs.asked()[0].text,
                   says.arg(c.login, c.rights) +
@@ -566,6 +583,7 @@ TEST_F(SettingsToolForm, ALoginThatMayDoMoreThanTheStaffLoginIsNotStored) {
                                             : QStringLiteral("要保存这个账号，请数据库服务器的管理员执行：") + c.takeBack +
                                                   QStringLiteral("。")));
         EXPECT_EQ(dialogs.asked()[0].title, QStringLiteral("系统提示"));
+        EXPECT_EQ(dialogs.asked()[0].icon, ui::Icon::Critical);
         EXPECT_EQ(form->focusWidget(), Text2);
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(fileBytes(), before);
@@ -885,13 +903,7 @@ TEST_F(SettingsToolForm, TheServerMachineStartsWithWhatTheServerUtilityStored) {
             shown << tool.findChild<QLineEdit*>(QString::fromLatin1(box))->text();
         tool.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     });
-    bool connectedAtFirstOperator = false;
-    MainFunction launcher;
-    testing::whenWindowShows(QStringLiteral("frm_firstoperator"), [&](QWidget* dialog) {
-        connectedAtFirstOperator = launcher.gConn != nullptr;
-        dialog->findChild<QPushButton*>(QStringLiteral("CmdCancel"))->click();
-    });
-    EXPECT_EQ(launcher.Main(), 0);
+    const bool connectedAtFirstOperator = launcherConnectedAtTheFirstOperator();
     EXPECT_EQ(shown, (QStringList{instance, staff.user, staff.password, QStringLiteral("folium_terminal")}));
     EXPECT_TRUE(connectedAtFirstOperator);
     ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join('\n').toStdString();
@@ -901,6 +913,22 @@ TEST_F(SettingsToolForm, TheServerMachineStartsWithWhatTheServerUtilityStored) {
     EXPECT_EQ(saved.value(settings::kSearchUser), QStringLiteral("folium_terminal"));
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget->objectName() == QStringLiteral("frm_help")) widget->close();
+    dropMadeLibrary(server, staff);
+}
+
+// The database server's machine after this server utility made the library
+// (docs/shared-server.md, step 4): it stored the server, the staff login and its
+// password beside the connection string, so the launcher connects with them at once
+// and goes on to the first operator; the settings tool is not started.
+TEST_F(SettingsToolForm, TheServerMachineConnectsWithWhatThisServerUtilityStored) {
+    db::ConnectionString server, folium;
+    ASSERT_NO_FATAL_FAILURE(testServer(&server, &folium));
+    const db::ConnectionString staff = madeLibrary(server, folium.database, QStringLiteral("staff-secret-67"));
+    ASSERT_TRUE(settings::writeValues(settings::connectionValues(staff)));
+    const bool connectedAtFirstOperator = launcherConnectedAtTheFirstOperator();
+    EXPECT_TRUE(connectedAtFirstOperator);
+    EXPECT_TRUE(starter.starts().isEmpty());
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('\n').toStdString();
     dropMadeLibrary(server, staff);
 }
 
@@ -959,7 +987,7 @@ TEST_F(SettingsToolForm, TestAgainstAWrongServerSaysWhy) {
                                                          : QStringLiteral("连接错误：数据库文件不存在")))
             << told.toStdString();
         EXPECT_FALSE(told.contains(QLatin1Char('\t')));
-        EXPECT_EQ(dialogs.asked()[0].icon, ui::Icon::Information);
+        EXPECT_EQ(dialogs.asked()[0].icon, ui::Icon::Critical);
         EXPECT_EQ(form->focusWidget(), Text1);
     }
     EXPECT_FALSE(QFile::exists(machine.path("nowhere/folium.db")));

@@ -50,10 +50,18 @@ QString serverUnreachableMessage(const QString& reason) {
            QStringLiteral("\n请稍后再检索；一直这样时请告诉图书馆的工作人员。");
 }
 
+QString libraryReplacedForReaders() {
+    return QStringLiteral("暂时不能检索：图书馆的数据在这期间被恢复或替换了，本机的图书检索工具要重新启动才能再检索。"
+                          "请告诉图书馆的工作人员。");
+}
+
 void openSessionAnew(db::Database& db, const std::function<void()>& reopened, const std::function<bool()>& ending) {
     if (ending && ending()) throw db::DbError(QStringLiteral("the search's session ends"));
     QString error;
-    if (!reopenSearchDatabase(db, &error)) throw ServerUnreachable(serverUnreachableMessage(error));
+    if (!reopenSearchDatabase(db, &error))
+        throw ServerUnreachable(db.openingFailure().cause() == db::SessionFailure::Cause::AnotherLibrary
+                                    ? libraryReplacedForReaders()
+                                    : serverUnreachableMessage(error));
     makeSessionReady(db, SessionUse::Window);
     if (reopened) reopened();
 }

@@ -76,5 +76,9 @@ void onSearchSession(db::Database& db, const std::function<void()>& step, const 
 
 // ServerUnreachable's message for the opening's failure (`reason`, worded by it).
 QString serverUnreachableMessage(const QString& reason);
+// ServerUnreachable's message, for a reader, where the opening reached another
+// library under the library's name (restored or replaced meanwhile): the terminal
+// searches again only once started anew.
+QString libraryReplacedForReaders();
 
 }  // namespace folium::search

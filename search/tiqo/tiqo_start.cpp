@@ -112,7 +112,7 @@ int TiqoStart::Main() {
         removeSplash();
         return end.code;
     } catch (const std::exception& e) {
-        ui::dialogs().messageBox(describe(e));
+        ui::dialogs().error(describe(e));
         removeSplash();
         return 1;
     }
@@ -121,7 +121,7 @@ int TiqoStart::Main() {
 void TiqoStart::OpenConnection() {
     const settings::Settings stored = settings::Settings::read();
     if (stored.state() == settings::FileState::Unreadable) {
-        ui::dialogs().info(QStringLiteral("注册表访问错误，请重新配置系统参数：") + stored.errorText());
+        ui::dialogs().error(QStringLiteral("注册表访问错误，请重新配置系统参数：") + stored.errorText());
         throw End{1};
     }
     // No file, or one without a server (the server utility's): nothing to connect with.
@@ -131,8 +131,8 @@ void TiqoStart::OpenConnection() {
     if (!m_conn) {
         // What failed in Chinese (and what to do when the login's connections are
         // all held), then the server's own lines.
-        ui::dialogs().messageBox(QStringLiteral("系统初始化错误：") +
-                                 search::searchConnectionFailure(search::searchConnection(stored), failure));
+        ui::dialogs().error(QStringLiteral("系统初始化错误：") +
+                            search::searchConnectionFailure(search::searchConnection(stored), failure));
         throw End{1};
     }
     // Before its library is upgraded a library may still show the terminals more
@@ -150,7 +150,7 @@ void TiqoStart::settingsMissing() {
         "使用本系统前请先使用[系统配置工具]配置本系统；如果您不清楚如何配置本系统请参考[系统帮助]或与技术支持人员联系！"));
     ui::showHelpFile(nullptr, QStringLiteral("settings"));
     if (!platform::startProgram(QStringLiteral("config")))
-        ui::dialogs().info(QStringLiteral("无法启动系统配置工具：%1").arg(platform::programPath(QStringLiteral("config"))));
+        ui::dialogs().error(QStringLiteral("无法启动系统配置工具：%1").arg(platform::programPath(QStringLiteral("config"))));
     // The help is this program's own window: it stays until the user closes it.
     ui::waitForHelpWindow();
     throw End{0};

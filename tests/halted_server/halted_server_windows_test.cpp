@@ -94,7 +94,7 @@ TEST(HaltedServerWindowsTest, AWindowOpenedWhileTheServerIsHaltedSaysSoInChinese
              return said;
          }},
     };
-    const QString unreachable = db::unreachableServer(cs) + QStringLiteral("\n服务器的答复：");
+    const QString unreachable = db::unreachableServer(cs) + QStringLiteral("\n客户端程序库的说明：");
     const bool chinese = QString::fromLocal8Bit(setlocale(LC_MESSAGES, nullptr)).startsWith(QStringLiteral("zh_CN"));
     ASSERT_EQ(server.halt(db::testing::OwnServer::Fast), QString());
     for (const Window& w : windows) {

@@ -459,7 +459,8 @@ TEST_P(MaintenanceWindowsTest, ClassPatternsOncePerOpening) {
     shortTable.cmdFlh->click();
     EXPECT_EQ(dialogs.messages().last(),
               QStringLiteral("维护分类号错误：参数表只有10行，第11个分类号（K%）没有对应的行。"));
-    EXPECT_EQ(dialogs.asked().last().icon, ui::Icon::Information);
+    EXPECT_EQ(dialogs.asked().last().icon, ui::Icon::Critical);
+    EXPECT_EQ(shortTable.lblOperation->text(), QStringLiteral("分类号维护已停止"));
     EXPECT_FALSE(shortTable.cmdFlh->isEnabled());
     EXPECT_EQ(count("select count(*) from para where flh1 is not null"), 10);
 
@@ -529,6 +530,7 @@ TEST_P(MaintenanceWindowsTest, CatalogueMaintenanceStoppedMidwaySaysWhatIsStored
                                          "再做一次编目系统维护，会接着维护其余的记录。\n停止的原因：") +
                           lost});
     EXPECT_EQ(dialogs.asked().last().icon, ui::Icon::Critical);
+    EXPECT_EQ(window.lblOperation->text(), QStringLiteral("编目系统维护已停止"));
     EXPECT_EQ(window.lblCount->text(), QStringLiteral("1/3条记录"));
     EXPECT_TRUE(window.cmdBm->isEnabled());
     EXPECT_TRUE(window.cmdClose->isEnabled());

@@ -68,9 +68,15 @@ QString unreachableServer(const ConnectionString& cs) {
 
 namespace {
 
-QString withDetail(const QString& sentence, const QString& reason) {
+QString withDetail(const QString& sentence, WordsOf whose, const QString& reason) {
     const QString text = serverText(reason);
-    return text.isEmpty() ? sentence : sentence + QStringLiteral("\n服务器的答复：") + text;
+    if (text.isEmpty()) return sentence;
+    return sentence + (whose == WordsOf::Server ? QStringLiteral("\n服务器的答复：") : QStringLiteral("\n客户端程序库的说明："))
+        + text;
+}
+
+WordsOf wordsOfLoss(const QString& serverCode) {
+    return serverCode.isEmpty() ? WordsOf::ClientLibrary : WordsOf::Server;
 }
 
 QString serverAwayNow(const ConnectionString& cs) {
@@ -81,8 +87,12 @@ QString serverAwayNow(const ConnectionString& cs) {
 }  // namespace
 
 QString reopenFailure(const ConnectionString& cs, const QString& code, const QString& words) {
+    return reopenFailure(cs, code, words, wordsOfRefusal(cs, code));
+}
+
+QString reopenFailure(const ConnectionString& cs, const QString& code, const QString& words, WordsOf whose) {
     const QString named = namedCause(cs, code);
-    return withDetail(named.isEmpty() ? serverAwayNow(cs) : named, words);
+    return withDetail(named.isEmpty() ? serverAwayNow(cs) : named, whose, words);
 }
 
 namespace {
@@ -108,20 +118,20 @@ QString connectionLossMessage(const ConnectionString& cs, ConnectionLoss loss, c
     case ConnectionLoss::TransactionCut:
         return withDetail(QStringLiteral("与数据库服务器[%1]的连接在操作中途断开了：这次操作的修改一项也没有保存"
                                          "（服务器已撤销了它）。请稍后再做一次，程序会自动重新连接。").arg(server),
-                          reason);
+                          wordsOfLoss(serverCode), reason);
     case ConnectionLoss::OutcomeUnknown:
         return withDetail(QStringLiteral("与数据库服务器[%1]的连接在等待保存结果时断开了：这次的修改可能已经保存，"
                                          "也可能没有保存。请稍后重新打开或查询这份数据，看清是否已经保存，"
                                          "再决定是否重做；程序不会自己再保存一次。").arg(server),
-                          reason);
+                          wordsOfLoss(serverCode), reason);
     case ConnectionLoss::Unreachable:
     case ConnectionLoss::None: break;
     }
     if (const QString ended = endedByServer(server, serverCode); !ended.isEmpty())
         return withDetail(ended + QStringLiteral("：这次的操作没有完成，没有保存任何修改。请再做一次，"
                                                  "程序会自动重新连接，不必关闭程序。"),
-                          reason);
-    return withDetail(serverAwayNow(cs), reason);
+                          wordsOfLoss(serverCode), reason);
+    return withDetail(serverAwayNow(cs), wordsOfLoss(serverCode), reason);
 }
 
 QString libraryReplacedMessage(const ConnectionString& cs) {
@@ -146,12 +156,26 @@ QString serverText(const QString& reason) {
     return lines.join(QLatin1Char('\n'));
 }
 
+WordsOf wordsOfRefusal(const ConnectionString& cs, const QString& code) {
+    if (code.isEmpty() || code == QLatin1String(kServerNotReached) || code == QLatin1String(kConnectionFailed) ||
+        code == QLatin1String(kAcceptedNow))
+        return WordsOf::ClientLibrary;
+    // A server that asked for a password given none sent nothing of its own: the client
+    // library gave up (it sends no empty password).
+    if (code == QLatin1String("28P01") && cs.password.isEmpty()) return WordsOf::ClientLibrary;
+    return WordsOf::Server;
+}
+
 QString connectionFailure(const ConnectionString& cs, const QString& code, const QString& words) {
+    return connectionFailure(cs, code, words, wordsOfRefusal(cs, code));
+}
+
+QString connectionFailure(const ConnectionString& cs, const QString& code, const QString& words, WordsOf whose) {
     const QString text = serverText(words);
     const QString sentence = cs.isSqlite() ? QStringLiteral("无法打开数据库文件[%1]。").arg(cs.database)
                                            : whatFailed(cs, code);
     if (text.isEmpty()) return sentence;
-    if (!cs.isSqlite()) return sentence + QStringLiteral("\n服务器的答复：") + text;
+    if (!cs.isSqlite()) return withDetail(sentence, whose, words);
     // The embedded database's reason in our words; words we cannot say so, as its own.
     const QString said = platform::systemReason(text);
     return sentence + (startsInChinese(said) ? QStringLiteral("\n原因：") + said

@@ -2,8 +2,9 @@
 // A connection that could not be opened, told to the user: first a Chinese
 // sentence saying what failed (which server or file, which account), decided by
 // the code of the failure (connection_refusal.h) and never by its words, then the
-// server's own text with the client library's indentation taken out, in whatever
-// language the server and the client library speak on the machine.
+// server's own text (or the client library's, where no server answered) with the
+// client library's indentation taken out, in whatever language the server and the
+// client library speak on the machine.
 //
 //   if (!psql.run())                      // a failure of a tool's own, told as the connection's
 //       show(connectionFailure(cs, connectionRefusalCode(cs), psql.said));
@@ -15,11 +16,24 @@
 
 namespace folium::db {
 
+// Whose words follow the sentence: a server's answer (it sent a code of its own),
+// after 「服务器的答复：」, or the client library's own (no server answered: none
+// reached, the line failed, no password to give where one was asked), after
+// 「客户端程序库的说明：」.
+enum class WordsOf { Server, ClientLibrary };
+
+// Whose the words of a connection to `cs` refused with `code` are, by the code
+// alone: the connection's course's codes (connection_refusal.h), none, and the
+// 28P01 of a connection that had no password to give are the client library's.
+WordsOf wordsOfRefusal(const ConnectionString& cs, const QString& code);
+
 // A connection to `cs` that could not be opened: `code` why (the server's SQLSTATE
 // or one of the connection's course, connection_refusal.h; empty for the embedded
-// database and where none is known), `words` the driver's and the server's own.
-// The session words its own failures so (SessionFailure, session/session_failure.h).
+// database and where none is known), `words` the driver's and the server's own,
+// `whose` as wordsOfRefusal() tells unless given. The session words its own
+// failures so (SessionFailure, session/session_failure.h).
 QString connectionFailure(const ConnectionString& cs, const QString& code, const QString& words);
+QString connectionFailure(const ConnectionString& cs, const QString& code, const QString& words, WordsOf whose);
 
 // The server refused the login of `cs` for want of the right to connect to its
 // database (42501, connection_refusal.h): a library's
@@ -42,11 +56,13 @@ QString refusedForAMoment(const ConnectionString& cs);
 // (the login no longer accepted, the database gone: its code) that cause is said
 // instead.
 QString reopenFailure(const ConnectionString& cs, const QString& code, const QString& words);
+QString reopenFailure(const ConnectionString& cs, const QString& code, const QString& words, WordsOf whose);
 
 // What the operator is told of a statement that failed because the connection was
 // lost under it (connection_loss.h): the server cannot be reached now;
 // the transaction was cut and nothing of it was stored; or the write was sent and
-// may or may not have been stored. `reason` follows as a detail. Where nothing
+// may or may not have been stored. `reason` follows as a detail, the server's
+// answer where it came with a code, else the client library's. Where nothing
 // was written and the server said by its code (`serverCode`, the SQLSTATE of the
 // failure) that it ended the session (an administrator's termination or the
 // server's stop, a crash of another server process, an idle session's limit),

@@ -10,9 +10,10 @@ namespace {
 
 // A failure to open a session told to the user: the embedded library is not
 // opened anew by itself, so its failure is always the file's.
-QString worded(const ConnectionString& cs, SessionFailure::Opening opening, const QString& code, const QString& words) {
-    return opening == SessionFailure::Opening::Anew && cs.isPostgres() ? reopenFailure(cs, code, words)
-                                                                       : connectionFailure(cs, code, words);
+QString worded(const ConnectionString& cs, SessionFailure::Opening opening, const QString& code, const QString& words,
+               WordsOf whose) {
+    return opening == SessionFailure::Opening::Anew && cs.isPostgres() ? reopenFailure(cs, code, words, whose)
+                                                                       : connectionFailure(cs, code, words, whose);
 }
 
 }  // namespace
@@ -30,7 +31,7 @@ SessionFailure SessionFailure::ofConnection(const ConnectionString& cs, Opening 
     failure.m_cause = Cause::Connection;
     failure.m_code = code;
     failure.m_words = words;
-    failure.m_text = worded(cs, opening, code, words);
+    failure.m_text = worded(cs, opening, code, words, wordsOfRefusal(cs, code));
     return failure;
 }
 
@@ -45,8 +46,10 @@ SessionFailure SessionFailure::ofStatement(const ConnectionString& cs, Opening o
     }
     failure.m_words = error.message();
     // The statement's code names no cause of a refused connection: what failed is
-    // said without it, the driver's words after.
-    failure.m_text = worded(cs, opening, QString(), error.message());
+    // said without it, the driver's words after (a server's answer where it came
+    // with a code).
+    failure.m_text = worded(cs, opening, QString(), error.message(),
+                            error.code().isEmpty() ? WordsOf::ClientLibrary : WordsOf::Server);
     return failure;
 }
 

@@ -56,7 +56,9 @@ public:
     // program's own.
     const QString& words() const { return m_words; }
     // For the user: in Chinese first (which server or file, which account, what
-    // failed), then the server's own words after 「服务器的答复：」.
+    // failed), then the server's own words after 「服务器的答复：」, or the client
+    // library's after 「客户端程序库的说明：」 where no server answered (WordsOf,
+    // connection_failure.h).
     const QString& text() const { return m_text; }
 
     // The server took no more connections of the login, the database or its own

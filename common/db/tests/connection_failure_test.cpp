@@ -21,19 +21,25 @@ TEST(ConnectionFailure, SaysWhatFailedByItsCodeThenTheServersOwnLines) {
                                            "数据库[folium]不接受它连接：每个馆的数据库只接受本馆的馆员账号、本馆检索终端的账号"
                                            "和数据库服务器的管理员。请填写数据库[folium]的账号，或者检查所填的数据库是否是本馆的。");
     const QString otherwise = QStringLiteral("无法以账号[sa]连接数据库服务器[localhost:5432]。");
+    ConnectionString withPassword = pg;
+    withPassword.password = QStringLiteral("pw");
+    constexpr auto client = WordsOf::ClientLibrary;
     // The code decides, in whatever language the words are; words without a code
-    // decide nothing.
+    // decide nothing. The words are the server's answer where it sent a code, the
+    // client library's where none came from a server.
     const struct {
         const char* code;
         const char* words;
         QString sentence;
+        WordsOf whose = WordsOf::Server;
+        bool passwordTyped = false;
     } cases[] = {
         {"28P01", "connection to server at \"localhost\" (::1), port 5432 failed: FATAL:  password authentication failed for user \"sa\"",
-         QStringLiteral("数据库服务器[localhost:5432]不接受账号[sa]和所填的密码。")},
+         QStringLiteral("数据库服务器[localhost:5432]不接受账号[sa]和所填的密码。"), WordsOf::Server, true},
         {"28P01", "连接到\"localhost\"上的服务器，端口5432失败：致命错误:  用户 \"sa\" Password 认证失败",
-         QStringLiteral("数据库服务器[localhost:5432]不接受账号[sa]和所填的密码。")},
+         QStringLiteral("数据库服务器[localhost:5432]不接受账号[sa]和所填的密码。"), WordsOf::Server, true},
         {"28P01", "connection to server at \"localhost\" (::1), port 5432 failed: fe_sendauth: no password supplied",
-         QStringLiteral("数据库服务器[localhost:5432]不接受账号[sa]和所填的密码。")},
+         QStringLiteral("数据库服务器[localhost:5432]不接受账号[sa]和所填的密码。"), client},
         {"28000", "connection to server at \"localhost\" (::1), port 5432 failed: FATAL:  role \"sa\" does not exist\n"
          "\tconnection to server at \"localhost\" (127.0.0.1), port 5432 failed: FATAL:  role \"sa\" does not exist",
          QStringLiteral("数据库服务器[localhost:5432]不允许账号[sa]从本机连接：服务器上没有这个账号，这个账号不能登录，"
@@ -46,29 +52,33 @@ TEST(ConnectionFailure, SaysWhatFailedByItsCodeThenTheServersOwnLines) {
         // No server reached, in the client library's language of the machine.
         {"08001", "connection to server at \"localhost\" (127.0.0.1), port 5432 failed: Connection refused\n"
          "\tIs the server running on that host and accepting TCP/IP connections?",
-         unreachable},
-        {"08001", "连接到\"127.0.0.1\"上的服务器，端口5432失败：拒绝连接\n\t服务器是否在该主机上运行并接受TCP/IP连接?", unreachable},
-        {"08001", "timeout expired", unreachable},
+         unreachable, client},
+        {"08001", "连接到\"127.0.0.1\"上的服务器，端口5432失败：拒绝连接\n\t服务器是否在该主机上运行并接受TCP/IP连接?", unreachable,
+         client},
+        {"08001", "timeout expired", unreachable, client},
         // Refused the right to connect.
         {"42501", "FATAL:  permission denied for database \"folium\"\nDETAIL:  User does not have CONNECT privilege.", notOurs},
         {"42501", "致命错误:  对数据库 \"folium\" 权限不够", notOurs},
         // Refused, then accepted when asked why: to be tried again.
         {"08000", "FATAL:  too many connections for role \"sa\"",
-         QStringLiteral("数据库服务器[localhost:5432]一时没有接受账号[sa]的连接，再试时已经接受：请再试一次。")},
+         QStringLiteral("数据库服务器[localhost:5432]一时没有接受账号[sa]的连接，再试时已经接受：请再试一次。"), client},
         // Reached and failed otherwise, or words alone.
-        {"08006", "SSL error: certificate verify failed", otherwise},
+        {"08006", "SSL error: certificate verify failed", otherwise, client},
         {"57P03", "FATAL:  the database system is shutting down", otherwise},
-        {"", "connection to server at \"localhost\" (127.0.0.1), port 5432 failed: Connection refused", otherwise},
-        {"", "FATAL:  too many connections for role \"sa\"", otherwise},
-        {"", "FATAL:  permission denied for database \"folium\"", otherwise},
+        {"", "connection to server at \"localhost\" (127.0.0.1), port 5432 failed: Connection refused", otherwise, client},
+        {"", "FATAL:  too many connections for role \"sa\"", otherwise, client},
+        {"", "FATAL:  permission denied for database \"folium\"", otherwise, client},
     };
     for (const auto& c : cases) {
         const QString code = QString::fromLatin1(c.code);
-        const SessionFailure failure =
-            SessionFailure::ofConnection(pg, SessionFailure::Opening::First, code, QString::fromUtf8(c.words));
+        const SessionFailure failure = SessionFailure::ofConnection(c.passwordTyped ? withPassword : pg,
+                                                                    SessionFailure::Opening::First, code,
+                                                                    QString::fromUtf8(c.words));
         const QString& told = failure.text();
         SCOPED_TRACE(told.toStdString());
-        EXPECT_TRUE(told.startsWith(c.sentence + QStringLiteral("\n服务器的答复："))) << c.words;
+        const QString leadIn =
+            c.whose == WordsOf::Server ? QStringLiteral("\n服务器的答复：") : QStringLiteral("\n客户端程序库的说明：");
+        EXPECT_TRUE(told.startsWith(c.sentence + leadIn)) << c.words;
         EXPECT_FALSE(told.contains(QLatin1Char('\t')));
         EXPECT_FALSE(told.endsWith(QLatin1Char('\n')));
         // The cause is the code's, kept beside the text: a caller asks it, never the words.
@@ -84,7 +94,14 @@ TEST(ConnectionFailure, SaysWhatFailedByItsCodeThenTheServersOwnLines) {
     EXPECT_TRUE(anew("3D000", QStringLiteral("致命错误:  数据库 \"x\" 不存在"))
                     .startsWith(QStringLiteral("数据库服务器[localhost:5432]上没有数据库[folium]。\n服务器的答复：致命错误: 数据库")));
     EXPECT_TRUE(anew("08001", QStringLiteral("拒绝连接")).startsWith(QStringLiteral("暂时连不上数据库服务器[localhost:5432]")));
-    EXPECT_TRUE(anew("08001", QStringLiteral("拒绝连接")).endsWith(QStringLiteral("\n服务器的答复：拒绝连接")));
+    EXPECT_TRUE(anew("08001", QStringLiteral("拒绝连接")).endsWith(QStringLiteral("\n客户端程序库的说明：拒绝连接")));
+    // A connection lost: the server's answer where it ended the session with its
+    // code, else the client library's words.
+    EXPECT_TRUE(connectionLossMessage(pg, ConnectionLoss::Unreachable, QStringLiteral("server closed the connection"))
+                    .endsWith(QStringLiteral("\n客户端程序库的说明：server closed the connection")));
+    EXPECT_TRUE(connectionLossMessage(pg, ConnectionLoss::TransactionCut, QStringLiteral("terminating connection"),
+                                      QStringLiteral("57P01"))
+                    .endsWith(QStringLiteral("\n服务器的答复：terminating connection")));
     EXPECT_EQ(serverText(QStringLiteral("a:  b\n\n\tc  d\n")), QStringLiteral("a: b\nc d"));
 
     // A sentence of ours stays as it is; a file names the file.

@@ -165,7 +165,8 @@ TEST(ConnectionWordingTest, CausesAreKnownByTheirCodesInEitherLanguageOfTheServe
         for (const auto& c : cases) {
             SCOPED_TRACE(c.cause);
             const QString said = openingOf(c.cs);
-            const QString sentence = c.sentence(c.cs) + QStringLiteral("\n服务器的答复：");
+            const QString sentence = c.sentence(c.cs) + (c.serverSpeaks ? QStringLiteral("\n服务器的答复：")
+                                                                         : QStringLiteral("\n客户端程序库的说明："));
             EXPECT_TRUE(said.startsWith(sentence)) << said.toStdString();
             // The server's own words follow, in its language.
             if (chinese && c.serverSpeaks) {
@@ -189,7 +190,8 @@ TEST(ConnectionWordingTest, CausesAreKnownByTheirCodesInEitherLanguageOfTheServe
     // No server at the address: the client library's words, in the machine's language.
     ASSERT_EQ(server.halt(OwnServer::Fast), QString());
     const QString said = openingOf(server.connectionString(QStringLiteral("library")));
-    EXPECT_TRUE(said.startsWith(unreachableServer(server.connectionString()) + QStringLiteral("\n服务器的答复："))) << said.toStdString();
+    EXPECT_TRUE(said.startsWith(unreachableServer(server.connectionString()) + QStringLiteral("\n客户端程序库的说明：")))
+        << said.toStdString();
     if (!chineseServer) GTEST_SKIP() << "no Simplified Chinese locale for the server (FOLIUM_LOCALE_DIR)";
 }
 

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -161,6 +162,38 @@ TEST(QtDialogs, BoxesAreWideEnoughForTheirTitles)
         });
         b.ask();
         EXPECT_GT(needs, 300);
+        EXPECT_GE(width, needs);
+    }
+}
+
+// The server utility's short titles stay whole where the window manager adds the
+// machine's name after them: the box holds the title and that name in a bold font,
+// beside the window icon and the title bar's buttons.
+TEST(QtDialogs, ShortTitlesStayWholeWithTheMachinesName)
+{
+    QtDialogs real;
+    const struct {
+        const char* what;
+        QString title;
+        std::function<void(const QString&)> ask;
+    } boxes[] = {
+        {"the library's name", QStringLiteral("配置数据库"),
+         [&](const QString& title) { real.inputBox(QStringLiteral("请输入图书馆名称："), title); }},
+        {"a success", QStringLiteral("系统提示"), [&](const QString& title) { real.info(QStringLiteral("数据库配置成功!"), title); }},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.what);
+        int width = 0, needs = 0;
+        whenShown<QDialog>([&](QDialog* box) {
+            QFont bold = box->font();
+            bold.setBold(true);
+            needs = QFontMetrics(bold).horizontalAdvance(b.title + QStringLiteral(" (on ") + QSysInfo::machineHostName() +
+                                                         QLatin1Char(')')) +
+                    100;
+            width = box->width();
+            box->reject();
+        });
+        b.ask(b.title);
         EXPECT_GE(width, needs);
     }
 }

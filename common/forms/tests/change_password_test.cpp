@@ -55,6 +55,9 @@ TEST_P(ChangePasswordTest, AChangeOverAPasswordChangedMeanwhileIsRefused) {
     ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
     b->Command1->click();
     EXPECT_EQ(dialogs.messages(), QStringList{db::rowChangedMessage()});
+    // Refused at its save as at its opening (below) and at a wrong password: one title, one icon.
+    EXPECT_EQ(dialogs.asked()[0].title, QStringLiteral("修改用户密码"));
+    EXPECT_EQ(dialogs.asked()[0].icon, ui::Icon::Critical);
     EXPECT_NE(b->result(), QDialog::Accepted);
     EXPECT_EQ(auth::checkPassword("secret-a", stored()), auth::PasswordCheck::Accepted);
 }
@@ -163,6 +166,8 @@ TEST_P(ChangePasswordTest, AMissingDatabaseFileIsReportedAndNotCreated) {
     frm_xgmm d(db::ConnectionString::sqlite(file).toString(), 4, QStringLiteral("王编目"));
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(dialogs.messages().first().contains("gone.db"));
+    EXPECT_EQ(dialogs.asked()[0].title, QStringLiteral("修改用户密码"));
+    EXPECT_EQ(dialogs.asked()[0].icon, ui::Icon::Critical);
     EXPECT_FALSE(QFileInfo::exists(file));
 }
 

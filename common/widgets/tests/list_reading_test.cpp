@@ -2,6 +2,7 @@
 // screen, and a list whose refresh failed stands marked until it is filled again.
 
 #include "common/widgets/list_reading.h"
+#include "common/widgets/notices.h"
 
 #include "common/dialogs/scripted_dialogs.h"
 #include "common/widgets/flex_grid.h"
@@ -26,6 +27,16 @@ namespace {
 
 void failingRead() { throw std::runtime_error("没有这张表"); }
 
+// A handler's failure (a window that could not open its connection, say) is an error.
+TEST(ListReading, AHandlersFailureShowsTheErrorIcon) {
+    ui::ScriptedDialogs dialogs;
+    ui::DialogsScope scope(dialogs);
+    ui::showFailure(std::runtime_error("连接不上数据库服务器"));
+    ASSERT_EQ(dialogs.asked().size(), 1);
+    EXPECT_EQ(dialogs.asked().first().text, QStringLiteral("连接不上数据库服务器"));
+    EXPECT_EQ(dialogs.asked().first().icon, ui::Icon::Critical);
+}
+
 TEST(ListReading, AWindowWhoseOpeningReadFailedIsNeverLeftOnTheScreen) {
     ui::ScriptedDialogs dialogs;
     ui::DialogsScope scope(dialogs);
@@ -35,6 +46,7 @@ TEST(ListReading, AWindowWhoseOpeningReadFailedIsNeverLeftOnTheScreen) {
     ASSERT_EQ(dialogs.asked().size(), 1);
     EXPECT_EQ(dialogs.asked().first().text, QStringLiteral("没有这张表"));
     EXPECT_EQ(dialogs.asked().first().title, QStringLiteral("用户管理"));
+    EXPECT_EQ(dialogs.asked().first().icon, ui::Icon::Critical);
     EXPECT_TRUE(ui::openingFailed(window));
 
     EXPECT_EQ(ui::execRead(window), QDialog::Rejected);

@@ -448,6 +448,16 @@ TEST(SearchConnection, LaterPagesAfterTheLibraryWasReplacedAreRefused) {
         for (int r = 0; r < titles.rows().rowCount(); ++r)
             EXPECT_TRUE(titles.rows().value(r, 0).toString().startsWith(QLatin1String("library"))) << r;
         EXPECT_EQ(titles.count(), -1);
+        if (!openedAhead) {
+            // The window's own session, ended by the rename, opened anew: one text for
+            // a reader, not the staff's and the server's away at once.
+            try {
+                openSessionAnew(*window);
+                ADD_FAILURE() << "opened anew onto another library";
+            } catch (const ServerUnreachable& e) {
+                EXPECT_EQ(e.message(), libraryReplacedForReaders());
+            }
+        }
 
         rename(QStringLiteral("library"), QStringLiteral("other"));
         rename(QStringLiteral("library_gone"), QStringLiteral("library"));

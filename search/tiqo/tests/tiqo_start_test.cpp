@@ -113,13 +113,15 @@ TEST_F(TiqoStartTest, AServerThatIsDownOrRefusesThePasswordIsToldInChinese) {
         QString server;
         QString sentence;
         const char* english;
+        QString leadIn;  // before the words: the client library's where no server answered
     } cases[] = {
         // Nothing listens on port 1.
-        {"server down", QStringLiteral("127.0.0.1:1"), QStringLiteral("连接不上数据库服务器[127.0.0.1:1]"), "Connection refused"},
+        {"server down", QStringLiteral("127.0.0.1:1"), QStringLiteral("连接不上数据库服务器[127.0.0.1:1]"), "Connection refused",
+         QStringLiteral("\n客户端程序库的说明：")},
         // The test server takes any password: a database that is not there stands
         // for a refusal by the server.
         {"refused by the server", running, QStringLiteral("数据库服务器[%1]上没有数据库[folium]").arg(running),
-         "does not exist"},
+         "does not exist", QStringLiteral("\n服务器的答复：")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,8 +134,10 @@ TEST_F(TiqoStartTest, AServerThatIsDownOrRefusesThePasswordIsToldInChinese) {
         ASSERT_EQ(dialogs.messages().size(), before + 1);
         const QString told = dialogs.messages().last();
         EXPECT_TRUE(told.startsWith(QStringLiteral("系统初始化错误：") + c.sentence)) << told.toStdString();
-        // The server's own text after the sentence.
-        EXPECT_GT(told.indexOf(QString::fromLatin1(c.english)), 0) << told.toStdString();
+        EXPECT_EQ(dialogs.asked().last().icon, ui::Icon::Critical);
+        // The server's own text after the sentence, or the client library's.
+        EXPECT_GT(told.indexOf(c.leadIn), 0) << told.toStdString();
+        EXPECT_GT(told.indexOf(QString::fromLatin1(c.english)), told.indexOf(c.leadIn)) << told.toStdString();
         EXPECT_EQ(module.searchWindow(), nullptr);
     }
 }
