@@ -12,7 +12,9 @@
 // lock until after it let go of it, a lock on its own database file's shared
 // bytes (from 2^30 + 2, SQLite's own, on the file it opened). A process that
 // holds the first but not the second on the file now at the name holds the log
-// for another file.
+// for another file, unless it holds the file some other way (a program of the
+// suite, its own lock on the file, library_use.h: a descriptor on the file closed
+// anywhere in a process takes SQLite's locks there with it).
 //
 //   if (const QList<qint64> holders = holdersOfAnotherFilesLog(name, *found); !holders.isEmpty()) refuse;
 

@@ -208,7 +208,12 @@ bool Session::mayUseTheFile() {
         return false;
     }
     if (!m_file) return true;
-    const QList<qint64> holders = holdersOfAnotherFilesLog(m_fileName, *m_file);
+    QList<qint64> holders = holdersOfAnotherFilesLog(m_fileName, *m_file);
+    // A program that holds the file (its lock on it, library_use.h) holds the log
+    // for it, whatever became of SQLite's own lock in it: a descriptor on the file
+    // that anything of the program closes takes the process's locks with it.
+    if (!holders.isEmpty())
+        for (const qint64 pid : programsHoldingFile(*m_file)) holders.removeAll(pid);
     if (holders.isEmpty()) return true;
     QStringList places;
     for (const qint64 pid : holders) places << platform::programPlace(pid);
