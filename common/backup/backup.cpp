@@ -283,114 +283,176 @@ QString walkedFile(const QString& path, int found) {
     return QFile::decodeName(QByteArray(text, length));
 }
 
-// The embedded restore. The library's path is walked once, without following a
-// link another user planted on it, and everything after goes through the folder
-// the walk opened (db::throughFolder): the scratch copy, the library's own use, the
-// whole-catalogue lock file and the connection that writes the content, whatever is
-// renamed or linked in the folder's place meanwhile. What stands at the name must
-// be a plain file of the operator's own, as for a backup file; the file the
-// content is written to is compared with it (device and inode) first.
-bool restoreSqlite(const db::ConnectionString& cs, const QString& file, QString* error, FailureCause* cause) {
-    const QString target = cs.database;
+// The embedded restore in its steps: find the library's place (its path walked
+// once, without following a link another user planted on it, and the folder the
+// walk opened held: everything after goes through it, db::throughFolder, whatever
+// is renamed or linked in the folder's place meanwhile), take the library (what
+// killed runs left taken away, the backup's header read, the library to itself
+// and no whole-catalogue operation under way), make the copy (the backup's content
+// in a scratch file beside the library, checked and brought up to date) and write
+// it in (into the file found at the name, compared with it, device and inode,
+// first; a file made for it goes again where that fails). What stands at the name
+// must be a plain file of the operator's own, as for a backup file.
+class SqliteRestore {
+public:
+    SqliteRestore(const db::ConnectionString& cs, const QString& file, QString* error, FailureCause* cause)
+        : m_cs(cs), m_target(cs.database), m_file(file), m_error(error), m_cause(cause) {}
+
+    bool run() { return findPlace() && takeLibrary() && makeCopy() && writeIn(); }
+
+private:
+    bool findPlace();
+    bool takeLibrary();
+    bool makeCopy();
+    bool writeIn();
+    // The file the content is written to: the one that stood at the name, or one
+    // made now where none did; false where none could be made.
+    bool fileToWrite(db::FileIdentity* expected);
+    // The library's content replaced by the copy's, in the file `expected`.
+    bool replaceContent(const db::FileIdentity& expected);
+
+    // What a step says names the folder as the operator knows it.
+    QString said(QString text) const { return text.replace(m_place, m_folderPath); }
+
+    const db::ConnectionString m_cs;
+    const QString m_target;  // the library's file as the operator named it
+    const QString m_file;    // the backup
+    QString* m_error;
+    FailureCause* m_cause;
+
+    platform::HeldDescriptor m_walked;  // the file the walk found at the name, where one stood
+    platform::HeldDescriptor m_held;    // the library's folder
+    QString m_folderPath;
+    QString m_place;  // the held folder (db::throughFolder)
+    QByteArray m_name;  // the file's name in it
+    struct stat m_found {};
+    bool m_standing = false;  // a file stood at the name
+    db::ConnectionString m_library;  // the library named through the held folder
+    std::optional<BackupHeader> m_header;
+    std::unique_ptr<db::LibraryToItself> m_alone;
+    std::optional<db::WholeCatalogueLock> m_lock;
+    std::unique_ptr<ScratchFile> m_scratch;
+    std::unique_ptr<db::Database> m_copy;
+};
+
+bool SqliteRestore::findPlace() {
     QString planted;
-    const platform::HeldDescriptor walked(platform::openWithoutPlantedLinks(target, false, &planted));
-    if (!planted.isEmpty()) return failFile(error, cause, plantedRefusal(target, planted));
-    const QString real = walkedFile(target, walked.fd());
-    const QString folderPath = QFileInfo(real).absolutePath();
-    const platform::HeldDescriptor held(platform::openWithoutPlantedLinks(folderPath, true, &planted));
-    const int folder = held.fd();
+    m_walked.reset(platform::openWithoutPlantedLinks(m_target, false, &planted));
+    if (!planted.isEmpty()) return failFile(m_error, m_cause, plantedRefusal(m_target, planted));
+    const QString real = walkedFile(m_target, m_walked.fd());
+    m_folderPath = QFileInfo(real).absolutePath();
+    m_held.reset(platform::openWithoutPlantedLinks(m_folderPath, true, &planted));
+    const int folder = m_held.fd();
     if (folder < 0) {
-        if (!planted.isEmpty()) return failFile(error, cause, plantedRefusal(target, planted));
-        return failFile(error, cause, QStringLiteral("文件夹[%1]不存在。").arg(folderPath));
+        if (!planted.isEmpty()) return failFile(m_error, m_cause, plantedRefusal(m_target, planted));
+        return failFile(m_error, m_cause, QStringLiteral("文件夹[%1]不存在。").arg(m_folderPath));
     }
-    // What the steps below say names the folder as the operator knows it.
-    const QString place = db::throughFolder(folder);
-    const auto said = [&](QString text) { return text.replace(place, folderPath); };
-    const QByteArray name = QFile::encodeName(QFileInfo(real).fileName());
-    struct stat st {};
-    const bool standing = ::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    if (walked.fd() >= 0) {
-        struct stat found {};
-        if (!standing || ::fstat(walked.fd(), &found) != 0 || identityOf(found) != identityOf(st))
-            return failFile(error, cause, placeChanged(target));
+    m_place = db::throughFolder(folder);
+    m_name = QFile::encodeName(QFileInfo(real).fileName());
+    m_standing = ::fstatat(folder, m_name.constData(), &m_found, AT_SYMLINK_NOFOLLOW) == 0;
+    if (m_walked.fd() >= 0) {
+        struct stat walked {};
+        if (!m_standing || ::fstat(m_walked.fd(), &walked) != 0 || identityOf(walked) != identityOf(m_found))
+            return failFile(m_error, m_cause, placeChanged(m_target));
     }
     // A link pointing nowhere is no library: the restore, which would make the file,
     // never makes it where the link points (nor does anything opened before it).
-    if (standing && S_ISLNK(st.st_mode)) return failFile(error, cause, QStringLiteral("无法建立数据库文件：%1").arg(target));
-    if (standing && !S_ISREG(st.st_mode)) return failFile(error, cause, plantedRefusal(target, QStringLiteral("它不是文件")));
-    if (standing && st.st_uid != ::geteuid() && !sharedByFolderGroup(folder, st))
-        return failFile(error, cause, plantedRefusal(target, platform::othersFileReason(st.st_uid)));
-    db::ConnectionString library = cs;
-    library.database = db::throughFolder(folder, QFileInfo(real).fileName());
+    if (m_standing && S_ISLNK(m_found.st_mode))
+        return failFile(m_error, m_cause, QStringLiteral("无法建立数据库文件：%1").arg(m_target));
+    if (m_standing && !S_ISREG(m_found.st_mode))
+        return failFile(m_error, m_cause, plantedRefusal(m_target, QStringLiteral("它不是文件")));
+    if (m_standing && m_found.st_uid != ::geteuid() && !sharedByFolderGroup(folder, m_found))
+        return failFile(m_error, m_cause, plantedRefusal(m_target, platform::othersFileReason(m_found.st_uid)));
+    m_library = m_cs;
+    m_library.database = db::throughFolder(folder, QFileInfo(real).fileName());
+    return true;
+}
 
-    removeEarlierLeftovers(place);
-    const auto header = headerToRestore(cs, file, error, cause);
-    if (!header) return false;
+bool SqliteRestore::takeLibrary() {
+    removeEarlierLeftovers(m_place);
+    m_header = headerToRestore(m_cs, m_file, m_error, m_cause);
+    if (!m_header) return false;
     // Like PostgreSQL's, the restore needs the library to itself: no other program
     // may have it open, nor open it until the restore is done (library_use.h).
-    std::unique_ptr<db::LibraryToItself> alone;
-    if (standing) {
-        alone = db::LibraryToItself::take(library.database, error, target);
+    if (m_standing) {
+        m_alone = db::LibraryToItself::take(m_library.database, m_error, m_target);
         // Another program holds the file, unless this user may not write it at all.
-        if (!alone)
-            return refuse(error, cause,
-                          ::faccessat(folder, name.constData(), W_OK, AT_EACCESS) == 0 ? FailureCause::InUse : FailureCause::Database,
-                          *error);
-        if (alone->file() != identityOf(st)) return failFile(error, cause, placeChanged(target));
+        if (!m_alone) {
+            const bool mayWrite = ::faccessat(m_held.fd(), m_name.constData(), W_OK, AT_EACCESS) == 0;
+            return refuse(m_error, m_cause, mayWrite ? FailureCause::InUse : FailureCause::Database, *m_error);
+        }
+        if (m_alone->file() != identityOf(m_found)) return failFile(m_error, m_cause, placeChanged(m_target));
     }
     // Not between the transactions of another workstation's whole-catalogue operation.
     // (PostgreSQL's restore needs the database to itself, so none runs meanwhile.)
-    std::optional<db::WholeCatalogueLock> lock;
     try {
-        lock.emplace(library, QStringLiteral("恢复"));
+        m_lock.emplace(m_library, QStringLiteral("恢复"));
     } catch (const db::WholeCatalogueBusy& e) {
-        return refuse(error, cause, FailureCause::InUse, e.message());
+        return refuse(m_error, m_cause, FailureCause::InUse, e.message());
     } catch (const db::DbError& e) {
-        return refuse(error, cause, causeOf(e), said(e.message()));
+        return refuse(m_error, m_cause, causeOf(e), said(e.message()));
     }
+    return true;
+}
 
-    auto scratch = scratchBeside(library.database, error);
-    if (!scratch || !extractPayload(file, *header, scratch->fileName(), error)) return failFile(error, cause, said(*error));
-    auto copy = db::Database::open(db::ConnectionString::sqlite(scratch->fileName()), error);
-    if (!copy) return failFile(error, cause, said(*error));
-    if (!checkRestoredCopy(*copy, *header, file, error, cause)) return false;
+bool SqliteRestore::makeCopy() {
+    m_scratch = scratchBeside(m_library.database, m_error);
+    if (!m_scratch || !extractPayload(m_file, *m_header, m_scratch->fileName(), m_error))
+        return failFile(m_error, m_cause, said(*m_error));
+    m_copy = db::Database::open(db::ConnectionString::sqlite(m_scratch->fileName()), m_error);
+    if (!m_copy) return failFile(m_error, m_cause, said(*m_error));
+    return checkRestoredCopy(*m_copy, *m_header, m_file, m_error, m_cause);
+}
 
-    if (stopRequested()) return fail(error, stoppedRun());
-    db::FileIdentity expected = standing ? identityOf(st) : db::FileIdentity{};
-    if (!standing) {
-        // A new database file holds the operators' password hashes: its owner's alone,
-        // made here and now (a name taken meanwhile, a link among them, is refused).
-        const int fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        struct stat made {};
-        const bool known = fd >= 0 && ::fstat(fd, &made) == 0;
-        if (fd >= 0) ::close(fd);
-        if (!known) return failFile(error, cause, QStringLiteral("无法建立数据库文件：%1").arg(target));
-        expected = identityOf(made);
-    }
-    bool ok = false;
-    {
-        db::openedThroughFolder(library.database);  // what an earlier connection opened there is no answer
-        auto live = db::Database::open(library, error);
-        if (live) {
-            // The content goes only into the file found at the name.
-            const std::optional<db::FileIdentity> opened = db::openedThroughFolder(library.database);
-            struct stat now {};
-            if (::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || identityOf(now) != expected ||
-                (opened && *opened != expected)) {
-                live.reset();
-                if (!standing) ::unlinkat(folder, name.constData(), 0);
-                return failFile(error, cause, placeChanged(target));
-            }
-        } else if (error) {
-            *error = said(*error);
-        }
-        QString why;
-        CopyFailure copyFailure = CopyFailure::Other;
-        ok = live && replaceSqliteContent(*live, *copy, &why, &copyFailure);
-        if (live && !ok) failCopy(error, cause, folderPath, copyFailure, said(why));
-    }
-    if (!ok && !standing) ::unlinkat(folder, name.constData(), 0);
+bool SqliteRestore::writeIn() {
+    if (stopRequested()) return fail(m_error, stoppedRun());
+    db::FileIdentity expected;
+    if (!fileToWrite(&expected)) return false;
+    const bool ok = replaceContent(expected);
+    if (!ok && !m_standing) ::unlinkat(m_held.fd(), m_name.constData(), 0);
     return ok;
+}
+
+bool SqliteRestore::fileToWrite(db::FileIdentity* expected) {
+    if (m_standing) {
+        *expected = identityOf(m_found);
+        return true;
+    }
+    // A new database file holds the operators' password hashes: its owner's alone,
+    // made here and now (a name taken meanwhile, a link among them, is refused).
+    const int fd = ::openat(m_held.fd(), m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            S_IRUSR | S_IWUSR);
+    struct stat made {};
+    const bool known = fd >= 0 && ::fstat(fd, &made) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!known) return failFile(m_error, m_cause, QStringLiteral("无法建立数据库文件：%1").arg(m_target));
+    *expected = identityOf(made);
+    return true;
+}
+
+bool SqliteRestore::replaceContent(const db::FileIdentity& expected) {
+    db::openedThroughFolder(m_library.database);  // what an earlier connection opened there is no answer
+    auto live = db::Database::open(m_library, m_error);
+    if (!live) {
+        if (m_error) *m_error = said(*m_error);
+        return false;
+    }
+    // The content goes only into the file found at the name.
+    const std::optional<db::FileIdentity> opened = db::openedThroughFolder(m_library.database);
+    struct stat now {};
+    if (::fstatat(m_held.fd(), m_name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || identityOf(now) != expected ||
+        (opened && *opened != expected)) {
+        live.reset();
+        return failFile(m_error, m_cause, placeChanged(m_target));
+    }
+    QString why;
+    CopyFailure copyFailure = CopyFailure::Other;
+    if (replaceSqliteContent(*live, *m_copy, &why, &copyFailure)) return true;
+    return failCopy(m_error, m_cause, m_folderPath, copyFailure, said(why));
+}
+
+bool restoreSqlite(const db::ConnectionString& cs, const QString& file, QString* error, FailureCause* cause) {
+    return SqliteRestore(cs, file, error, cause).run();
 }
 
 // Why the loading of the backup into the working copy failed, decided by how

@@ -1,6 +1,7 @@
 #include "common/backup/sqlite_copy.h"
 
 #include "common/db/database.h"
+#include "common/db/connection/connection_failure.h"
 #include "common/db/connection/driver_handle.h"
 
 #include <QThread>
@@ -60,8 +61,11 @@ bool replaceSqliteContent(db::Database& target, db::Database& source, QString* e
     const int failed = rc == SQLITE_DONE ? finished : rc;
     if (why) *why = failureOf(failed);
     if (error) {
+        // A damaged library said in Chinese by the code, as a statement's on it.
+        const QString damaged = db::damagedFileMessage(target.connectionString(), QString::number(failed));
         *error = failureOf(failed) == CopyFailure::Busy ? QStringLiteral("数据库正被其它程序使用。")
-                                                       : QString::fromUtf8(sqlite3_errstr(failed));
+                 : !damaged.isEmpty()                   ? damaged
+                                                        : QString::fromUtf8(sqlite3_errstr(failed));
     }
     return false;
 }

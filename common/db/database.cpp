@@ -436,6 +436,10 @@ void Database::fail(const QSqlError& error, const QString& statement) {
         const QString code = error.nativeErrorCode().isEmpty() ? m_session.endedCode() : error.nativeErrorCode();
         throw DbError(connectionLossMessage(m_cs, loss, errorText(error), code), statement, code, loss);
     }
+    // A damaged file: said in Chinese by SQLite's code, never in its words.
+    if (kind() == Kind::SQLite)
+        if (const QString damaged = damagedFileMessage(m_cs, error.nativeErrorCode()); !damaged.isEmpty())
+            throw DbError(damaged, statement, error.nativeErrorCode());
     // A privilege the login lacks: said in Chinese by its code, the server's words after.
     if (kind() == Kind::PostgreSQL && isRefusedAccess(error.nativeErrorCode()))
         throw DbError(refusedAccessMessage(errorText(error), m_cs.user), statement, error.nativeErrorCode());
@@ -553,11 +557,18 @@ void Database::syncSchema() {
     // the driver goes on with the columns it first saw and does not survive other ones:
     // after any change of the schema (by this program or another) the schema is read
     // again before preparing, and every kept statement goes.
-    const int version = sqliteSchemaVersion(m_session.sql());
-    if (version == m_schemaVersion) return;
-    sqliteReloadSchema(m_session.sql());
-    m_statements.clear();
-    m_schemaVersion = version;
+    try {
+        const int version = sqliteSchemaVersion(m_session.sql());
+        if (version == m_schemaVersion) return;
+        sqliteReloadSchema(m_session.sql());
+        m_statements.clear();
+        m_schemaVersion = version;
+    } catch (const DbError& e) {
+        // A damaged file: said in Chinese by SQLite's code, as a statement's.
+        const QString damaged = damagedFileMessage(m_cs, e.code());
+        if (damaged.isEmpty()) throw;
+        throw DbError(damaged, e.statement(), e.code());
+    }
 }
 
 QSqlQuery Database::cachedQuery(const QString& text) {

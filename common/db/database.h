@@ -158,8 +158,9 @@ public:
     // opened again), must reach the connection's library (Session,
     // session/session.h): on PostgreSQL the same server and the same database there
     // (LibraryIdentity, library_identity.h: a restored library is a database made
-    // anew), on SQLite the same file (its device and inode; a file renamed into its
-    // place is another, found at the next statement). Where it is another the
+    // anew), on SQLite the same file (its device and inode, looked at before SQLite
+    // opens it; a file renamed into its place later is another, found at the next
+    // statement). Where it is another the
     // session is closed and every later statement refused with
     // libraryReplacedMessage() (connection_failure.h): nothing is read from it or
     // written to it. A restart of the same server with the same library goes

@@ -323,6 +323,16 @@ LibraryToItself::~LibraryToItself() {
     if (m_use->slot() == kNoSlot && takeSlot(m_use->fd(), &slot) == SlotTry::Taken) m_use->setSlot(slot);
 }
 
+QList<qint64> programsHoldingFile(const FileIdentity& file) {
+    QList<qint64> found;
+    for (const platform::SystemLock& lock : platform::locksOnFile(file.device, file.inode)) {
+        if (lock.kind == "OFDLCK" && lock.type == "WRITE" && lock.start == lock.end && lock.start >= kSlots &&
+            lock.start < kSlotsEnd)
+            found << (lock.start - kSlots) % kPids;
+    }
+    return found;
+}
+
 QString libraryInUseRefusal(const QStringList& holders) {
     if (holders.isEmpty()) return QStringLiteral("还有其它程序正在使用数据库。");
     return QStringLiteral("还有其它程序正在使用数据库（%1）。").arg(holders.join(QStringLiteral("；")));

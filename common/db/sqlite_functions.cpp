@@ -197,17 +197,28 @@ sqlite3* handleOf(QSqlDatabase& db) {
     return h;
 }
 
+// SQLite's failure of `statement` on `h`, in its words, with its (extended) code.
+[[noreturn]] void failedOn(sqlite3* h, const char* statement) {
+    throw DbError::inDriversWords(QString::fromUtf8(sqlite3_errmsg(h)), QString::fromLatin1(statement),
+                                  QString::number(sqlite3_extended_errcode(h)));
+}
+
 }  // namespace
 
 int sqliteSchemaVersion(QSqlDatabase& db) {
     sqlite3* h = handleOf(db);
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(h, "pragma schema_version", -1, &st, nullptr) != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QStringLiteral("pragma schema_version"));
+    if (sqlite3_prepare_v2(h, "pragma schema_version", -1, &st, nullptr) != SQLITE_OK) failedOn(h, "pragma schema_version");
     const int rc = sqlite3_step(st);
     const int version = rc == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    // (The step's failure is the connection's last until the statement is finalized.)
+    if (rc != SQLITE_ROW) {
+        const DbError failed = DbError::inDriversWords(QString::fromUtf8(sqlite3_errmsg(h)), QStringLiteral("pragma schema_version"),
+                                                       QString::number(sqlite3_extended_errcode(h)));
+        sqlite3_finalize(st);
+        throw failed;
+    }
     sqlite3_finalize(st);
-    if (rc != SQLITE_ROW) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QStringLiteral("pragma schema_version"));
     return version;
 }
 
@@ -218,7 +229,7 @@ void sqliteReloadSchema(QSqlDatabase& db) {
     // Stepping any statement on a table checks the schema cookie and, when it moved,
     // reads the schema again.
     if (sqlite3_exec(h, "select 1 from sqlite_master limit 1", nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QStringLiteral("select 1 from sqlite_master"));
+        failedOn(h, "select 1 from sqlite_master");
 }
 
 void registerSqliteFunctions(QSqlDatabase& db) {

@@ -27,8 +27,8 @@ QByteArray readSystemFile(const QString& path) {
 
 // One lock of a line of the system's list ("1: FLOCK  ADVISORY  WRITE 1234
 // 08:01:5678 0 EOF"), or of an open file's ("lock:\t1: OFDLCK …"), when it is held
-// (a waiter's line has "->" after its number) on a file numbered as `st`'s.
-std::optional<SystemLock> lockOfLine(const QByteArray& line, const struct stat& st) {
+// (a waiter's line has "->" after its number) on the file `inode` of `device`.
+std::optional<SystemLock> lockOfLine(const QByteArray& line, quint64 device, quint64 inode) {
     const QList<QByteArray> fields = line.simplified().split(' ');
     if (fields.size() < 8 || fields[1] == "->") return std::nullopt;
     const QList<QByteArray> file = fields[5].split(':');
@@ -39,8 +39,8 @@ std::optional<SystemLock> lockOfLine(const QByteArray& line, const struct stat& 
     lock.pid = fields[4].toLongLong(&pidOk);
     lock.start = fields[6].toLongLong(&startOk);
     lock.end = fields[7] == "EOF" ? -1 : fields[7].toLongLong();
-    if (file.size() != 3 || file[2].toULongLong(&inodeOk) != st.st_ino || !inodeOk || !pidOk || !startOk) return std::nullopt;
-    lock.sameDevice = file[0].toUInt(&majorOk, 16) == major(st.st_dev) && file[1].toUInt(&minorOk, 16) == minor(st.st_dev) &&
+    if (file.size() != 3 || file[2].toULongLong(&inodeOk) != inode || !inodeOk || !pidOk || !startOk) return std::nullopt;
+    lock.sameDevice = file[0].toUInt(&majorOk, 16) == major(device) && file[1].toUInt(&minorOk, 16) == minor(device) &&
                       majorOk && minorOk;
     return lock;
 }
@@ -54,9 +54,13 @@ bool sameLock(const SystemLock& a, const SystemLock& b) {
 QList<SystemLock> locksOnFile(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return {};
+    return locksOnFile(quint64(st.st_dev), quint64(st.st_ino));
+}
+
+QList<SystemLock> locksOnFile(quint64 device, quint64 inode) {
     QList<SystemLock> found;
     for (const QByteArray& line : readSystemFile(QStringLiteral("/proc/locks")).split('\n'))
-        if (const auto lock = lockOfLine(line, st)) found << *lock;
+        if (const auto lock = lockOfLine(line, device, inode)) found << *lock;
     return found;
 }
 
@@ -77,7 +81,7 @@ QList<qint64> lockHolders(int fd, const SystemLock& lock) {
             bool held = false;
             for (const QByteArray& line : readSystemFile(files.filePath(each)).split('\n')) {
                 if (!line.startsWith("lock:")) continue;
-                const auto listed = lockOfLine(line.mid(5), st);
+                const auto listed = lockOfLine(line.mid(5), quint64(st.st_dev), quint64(st.st_ino));
                 held = listed && sameLock(*listed, lock);
                 if (held) break;
             }

@@ -29,6 +29,10 @@ struct SystemLock {
 // system may list the device of the layer beneath: a lock on a file of the same
 // number on another device is listed too, with sameDevice false.
 QList<SystemLock> locksOnFile(int fd);
+// The same for the file `inode` of `device` (a stat's st_dev and st_ino), which
+// needs no descriptor: closing one of its own would drop the locks this process
+// holds on the file through its others.
+QList<SystemLock> locksOnFile(quint64 device, quint64 inode);
 
 // The processes with a descriptor on the file `fd` is open on that holds `lock`
 // (one of locksOnFile(fd)), among those this user may look into; the lock's own

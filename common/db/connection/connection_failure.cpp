@@ -135,11 +135,34 @@ QString connectionLossMessage(const ConnectionString& cs, ConnectionLoss loss, c
 }
 
 QString libraryReplacedMessage(const ConnectionString& cs) {
-    const QString what = cs.isSqlite() ? QStringLiteral("数据库文件[%1]").arg(cs.database)
-                                       : QStringLiteral("数据库服务器[%1]上的数据库[%2]").arg(serverName(cs), cs.database);
+    if (cs.isSqlite())
+        return QStringLiteral("数据库文件[%1]已经不是本程序打开时的那个文件：在这期间有另一个文件（别的图书馆的文件，"
+                              "或者本馆较早的副本）被放到了它的位置上。为了不把数据读错或写错，本程序不再读写它，"
+                              "这次的操作没有保存。请关闭本程序，再重新启动。").arg(cs.database);
+    const QString what = QStringLiteral("数据库服务器[%1]上的数据库[%2]").arg(serverName(cs), cs.database);
     return QStringLiteral("%1已经不是本程序打开时的那个图书馆：图书馆在这期间被恢复或替换了"
                           "（或者同一地址上已经是另一台数据库服务器）。为了不把数据读错或写错，"
                           "本程序不再读写它，这次的操作没有保存。请关闭本程序，再重新启动。").arg(what);
+}
+
+QString replacedFileStillInUse(const ConnectionString& cs, const QStringList& places) {
+    return QStringLiteral("数据库文件[%1]已经被另一个文件替换了，而还在使用被替换的那个文件的程序（%2）仍然用着"
+                          "留在它旁边的日志[%1-wal]。为了不把那个文件的数据写进这个文件，本程序没有打开它。"
+                          "请先关闭这些程序，再重新启动本程序。")
+        .arg(cs.database, places.join(QStringLiteral("；")));
+}
+
+QString damagedFileMessage(const ConnectionString& cs, const QString& code) {
+    bool number = false;
+    const int primary = code.toInt(&number) & 0xff;
+    if (!number) return {};
+    if (primary == 11)  // SQLITE_CORRUPT
+        return QStringLiteral("数据库文件[%1]已经损坏，这次的操作没有完成。请不要再用它，"
+                              "请管理员检查这个文件，或者用最近的备份恢复数据库。").arg(cs.database);
+    if (primary == 26)  // SQLITE_NOTADB
+        return QStringLiteral("文件[%1]不是数据库文件，或者它的开头已经损坏，这次的操作没有完成。"
+                              "请检查所填的数据库文件，或者请管理员用最近的备份恢复数据库。").arg(cs.database);
+    return {};
 }
 
 QString serverName(const ConnectionString& cs) {

@@ -13,6 +13,7 @@
 #include "common/db/connection/connection_loss.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace folium::db {
 
@@ -72,8 +73,19 @@ QString connectionLossMessage(const ConnectionString& cs, ConnectionLoss loss, c
 
 // What every statement of a connection is told once an opening anew reached
 // another library than the one it first opened (Database::takeRestoredLibrary):
-// restored or replaced meanwhile; close the program and start it again.
+// restored or replaced meanwhile; close the program and start it again. An
+// embedded library's: its file replaced by another (named).
 QString libraryReplacedMessage(const ConnectionString& cs);
+
+// Why the embedded library's file `cs` names is not opened: the programs at
+// `places` (platform::programPlace) still hold the file it replaced, whose log
+// stands beside it (log_beside.h).
+QString replacedFileStillInUse(const ConnectionString& cs, const QStringList& places);
+
+// What a statement on the embedded library `cs` names is told where SQLite found
+// its file damaged, or no database at all (its result `code`, extended or not:
+// SQLITE_CORRUPT, SQLITE_NOTADB); empty for any other code.
+QString damagedFileMessage(const ConnectionString& cs, const QString& code);
 
 // "host:port" of the server of `cs` ("[v6-address]:port").
 QString serverName(const ConnectionString& cs);

@@ -33,6 +33,13 @@ sqlite3_vfs gKeeping;            // the same, keeping names through a held folde
 sqlite3_syscall_ptr gOpen = nullptr;
 
 thread_local QHash<QByteArray, FileIdentity> tOpened;
+thread_local OpenedFiles* tNoting = nullptr;  // the innermost on this thread
+
+std::optional<FileIdentity> identityOfDescriptor(int fd) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) return std::nullopt;
+    return FileIdentity{quint64(st.st_dev), quint64(st.st_ino)};
+}
 
 int fullPathname(sqlite3_vfs*, const char* name, int room, char* out) {
     if (!nameInHeldFolder(name)) return gSystem->xFullPathname(gSystem, name, room, out);
@@ -43,14 +50,18 @@ int fullPathname(sqlite3_vfs*, const char* name, int room, char* out) {
 }
 
 // SQLite's open of a file: a name in a held folder is never a link followed (the
-// folder itself is the link to it), and the file opened there is noted.
+// folder itself is the link to it), and the file opened there is noted; so is
+// every file opened while the thread notes them (OpenedFiles).
 int openFile(const char* path, int flags, int mode) {
     const auto systemOpen = reinterpret_cast<int (*)(const char*, int, int)>(gOpen);
     const char* name = nameInHeldFolder(path);
-    if (!name || *name == 0) return systemOpen(path, flags, mode);
-    const int fd = systemOpen(path, flags | O_NOFOLLOW, mode);
-    struct stat st {};
-    if (fd >= 0 && ::fstat(fd, &st) == 0) tOpened.insert(QByteArray(path), FileIdentity{quint64(st.st_dev), quint64(st.st_ino)});
+    const bool held = name && *name != 0;
+    const int fd = systemOpen(path, held ? flags | O_NOFOLLOW : flags, mode);
+    if (!held && !tNoting) return fd;
+    if (const std::optional<FileIdentity> opened = identityOfDescriptor(fd)) {
+        if (held) tOpened.insert(QByteArray(path), *opened);
+        if (tNoting) tNoting->note(path, *opened);
+    }
     return fd;
 }
 
@@ -75,6 +86,18 @@ void keepNamesThroughFolders() {
         sqlite3_vfs_register(&gKeeping, 1);
     });
 }
+
+OpenedFiles::OpenedFiles() : m_outer(tNoting) { tNoting = this; }
+
+OpenedFiles::~OpenedFiles() { tNoting = m_outer; }
+
+std::optional<FileIdentity> OpenedFiles::identityOf(const char* name) const {
+    const auto found = m_opened.constFind(QByteArray(name));
+    if (found == m_opened.constEnd()) return std::nullopt;
+    return *found;
+}
+
+void OpenedFiles::note(const char* name, const FileIdentity& file) { m_opened.insert(QByteArray(name), file); }
 
 std::optional<FileIdentity> openedThroughFolder(const QString& path) {
     const auto found = tOpened.constFind(QFile::encodeName(path));

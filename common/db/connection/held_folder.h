@@ -13,6 +13,8 @@
 
 #include "common/db/connection/file_identity.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -31,5 +33,27 @@ void keepNamesThroughFolders();
 // through a held folder), forgotten once told; none when it opened none there
 // since (SQLite took up a descriptor it already had on the file instead).
 std::optional<FileIdentity> openedThroughFolder(const QString& path);
+
+// The files SQLite opens on this thread while the object lives (the driver's
+// opening of a connection), by the names it opens them by: which file an opening
+// took, whatever stood at the name before or after. Once keepNamesThroughFolders()
+// has run.
+class OpenedFiles {
+public:
+    OpenedFiles();
+    ~OpenedFiles();
+    OpenedFiles(const OpenedFiles&) = delete;
+    OpenedFiles& operator=(const OpenedFiles&) = delete;
+
+    // The file opened as `name` (a connection's file as SQLite names it,
+    // sqlite3_db_filename); none where SQLite opened none by that name meanwhile
+    // (it took up a descriptor it already had on the file instead).
+    std::optional<FileIdentity> identityOf(const char* name) const;
+    void note(const char* name, const FileIdentity& file);
+
+private:
+    QHash<QByteArray, FileIdentity> m_opened;
+    OpenedFiles* m_outer;
+};
 
 }  // namespace folium::db

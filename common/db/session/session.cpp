@@ -5,11 +5,13 @@
 #include "common/db/connection/driver_handle.h"
 #include "common/db/connection/file_access.h"
 #include "common/db/connection/held_folder.h"
+#include "common/db/connection/log_beside.h"
 #include "common/db/connection/program_tag.h"
 #include "common/db/connection/session_start.h"
 #include "common/db/db_error.h"
 #include "common/db/driver_words.h"
 #include "common/db/library_use.h"
+#include "common/platform/system_locks.h"
 
 #include <QAtomicInt>
 #include <QElapsedTimer>
@@ -65,6 +67,12 @@ void receiveServerWords(void* arg, const PGresult* result) {
 void keepSqliteConnectionsFromWaitingOnEachOther() {
     static std::once_flag once;
     std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+// The library that a SQLite file is: its device and inode; none where there is no
+// file of its own (an in-memory database).
+LibraryIdentity libraryOfFile(const std::optional<FileIdentity>& file) {
+    return {{}, file ? QStringLiteral("%1:%2").arg(file->device).arg(file->inode) : QString()};
 }
 
 }  // namespace
@@ -136,15 +144,18 @@ bool Session::open(const Statements& statements, Opening opening) {
         if (!access.isEmpty()) m_failure = SessionFailure::ofProgram(access);
         return !access.isEmpty();
     };
+    if (m_kind == Kind::SQLite && !mayOpenTheFile()) return false;
     QElapsedTimer took;
     took.start();
-    if (!m_db.open()) {
+    std::optional<FileIdentity> opened;
+    if (!openDriver(&opened)) {
         // The server's code of a refusal, which the driver does not keep, asked of
         // the server or read from the connection's course.
         const QString words = driverErrorText(m_db.lastError());
         if (!noAccess()) m_failure = SessionFailure::ofConnection(m_cs, opening, refusalCode(m_cs, took.elapsed()), words);
         return false;
     }
+    if (m_kind == Kind::SQLite && !tookTheFileLookedAt(opened)) return false;
     m_endedCode.clear();
     if (PGconn* conn = libpqConnection(m_db)) {
         if (!m_serverWords) m_serverWords = std::make_shared<ServerWords>();
@@ -163,7 +174,7 @@ bool Session::open(const Statements& statements, Opening opening) {
     }
     try {
         statements.configure();
-        if (!reachedItsLibrary(readIdentity(statements))) {
+        if (m_kind == Kind::PostgreSQL && !reachedItsLibrary(readIdentity(statements))) {
             // Another library now bears the name (a restore, another server at the
             // address, another file in the file's place): nothing goes to it.
             refuseAnotherLibrary();
@@ -178,11 +189,54 @@ bool Session::open(const Statements& statements, Opening opening) {
     return true;
 }
 
-LibraryIdentity Session::readIdentity(const Statements& statements) {
-    if (m_kind == Kind::SQLite) {
-        m_file = fileIdentity(m_fileName);
-        return {{}, m_file ? QStringLiteral("%1:%2").arg(m_file->device).arg(m_file->inode) : QString()};
+bool Session::openDriver(std::optional<FileIdentity>* opened) {
+    const OpenedFiles noted;
+    if (!m_db.open()) return false;
+    if (sqlite3* connection = sqliteConnection(m_db)) *opened = noted.identityOf(sqlite3_db_filename(connection, "main"));
+    return true;
+}
+
+bool Session::mayOpenTheFile() {
+    m_file = fileIdentity(m_fileName);
+    // None yet: SQLite makes it, and the file it made is looked at then.
+    return !m_file || mayUseTheFile();
+}
+
+bool Session::mayUseTheFile() {
+    if (!reachedItsLibrary(libraryOfFile(m_file))) {
+        refuseAnotherLibrary();
+        return false;
     }
+    if (!m_file) return true;
+    QList<qint64> holders = holdersOfAnotherFilesLog(m_fileName, *m_file);
+    // A program that holds the file (its lock on it, library_use.h) holds the log
+    // for it, whatever became of SQLite's own lock in it: a descriptor on the file
+    // that anything of the program closes takes the process's locks with it.
+    if (!holders.isEmpty())
+        for (const qint64 pid : programsHoldingFile(*m_file)) holders.removeAll(pid);
+    if (holders.isEmpty()) return true;
+    QStringList places;
+    for (const qint64 pid : holders) places << platform::programPlace(pid);
+    places.sort();
+    m_db.close();
+    m_failure = SessionFailure::ofProgram(replacedFileStillInUse(m_cs, places));
+    return false;
+}
+
+bool Session::tookTheFileLookedAt(const std::optional<FileIdentity>& opened) {
+    if (!m_file) {
+        // The file SQLite made (or an in-memory database, no file at all).
+        m_file = opened ? opened : fileIdentity(m_fileName);
+        return mayUseTheFile();
+    }
+    // None noted: SQLite took up a descriptor it had on the file found at the name.
+    if (!opened || *opened == *m_file) return true;
+    // Another file put at the name since it was looked at.
+    refuseAnotherLibrary();
+    return false;
+}
+
+LibraryIdentity Session::readIdentity(const Statements& statements) {
     const ResultTable found = statements.select(libraryIdentityQuery());
     LibraryIdentity identity{{}, found.value(0, 1).toString()};
     if (found.value(0, 0).toInt() != 1) return identity;

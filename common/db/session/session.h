@@ -18,8 +18,12 @@
 // opening anew by design. Where another library is reached the session is closed
 // for good and every later statement refused with libraryReplacedMessage()
 // (connection_failure.h): nothing is read from it or written to it. On SQLite the
-// library is its file: a file put in its place is found before the next statement
-// (sameFileAsOpened).
+// library is its file: the file at the name is looked at before SQLite opens it
+// (and the file SQLite opened compared with it before a statement runs), and a
+// file put in its place later is found before the next statement
+// (sameFileAsOpened). Nor is a file opened while a process holds the write-ahead
+// log beside it for another file (log_beside.h: a program still holding the file
+// it replaced), which SQLite would take for the file's own and write into it.
 //
 // It knows when the server ended the session (endedByServer: the server's word
 // that it ends it, parsed as soon as it came, its code kept), and hands back a
@@ -123,7 +127,25 @@ public:
     const QString& name() const { return m_name; }
 
 private:
+    // PostgreSQL: the library the session reached, asked of the server.
     LibraryIdentity readIdentity(const Statements& statements);
+    // SQLite: the driver's opening, noting the file it took (none where it took up
+    // a descriptor it had on the file already).
+    bool openDriver(std::optional<FileIdentity>* opened);
+    // SQLite, before the driver opens the file: the file at the name (m_file), where
+    // there is one, may be used (mayUseTheFile). Nothing of it is read or written
+    // before: SQLite would take the log at the name for the file's own at the first
+    // statement (a pragma of the session's too) and write it into the file when the
+    // connection closes.
+    bool mayOpenTheFile();
+    // Whether the file m_file is the library this connection is to reach (which the
+    // first time it holds) and no process holds the log beside it for another
+    // file; refused (failure()) where it is not.
+    bool mayUseTheFile();
+    // SQLite, the driver's opening done (it read the file's first bytes, nothing
+    // more): the file it took is the one looked at before, or the one it made may
+    // be used.
+    bool tookTheFileLookedAt(const std::optional<FileIdentity>& opened);
     // Whether `identity`, just read, is the library this connection is to reach
     // (and, the first time, holds it).
     bool reachedItsLibrary(const LibraryIdentity& identity);

@@ -1007,7 +1007,10 @@ TEST(ReplacedLibraryTest, EveryConnectionOfTheProgramIsHeldToTheFileItFirstOpene
     }
 
     // The program's own restore where it made the file anew: what it restored is
-    // the program's library.
+    // the program's library. (A file is made anew only where none stands; while a
+    // connection still held the file it replaces, whose log stands beside the name,
+    // the new one would not be opened.)
+    program.reset();
     std::unique_ptr<Database> restoring = openOwnConnection(cs.toString());
     restoring->disconnect();
     restoring->takeRestoredLibrary();
