@@ -1,8 +1,8 @@
 // Marc编目's 保存 of a large record, at the window (offscreen): a record of 3,000
-// rows in 修改 with one row changed, saved as it is (`PlainSave`), beside the
+// rows in 修改 with one row changed, saved as it is (`Save/Plain_…`), beside the
 // same save after another workstation stored a change of the record first, so
 // that the window reads it anew and merges the operator's change into it
-// (`ReadAnewSave`). Each on SQLite and on PostgreSQL; `statements` counts what
+// (`Save/ReadAnew_…`). Each on SQLite and on PostgreSQL; `statements` counts what
 // one save sent to the database.
 //
 //   scripts/pg-test-server.sh start /tmp/pg-bench
@@ -136,33 +136,9 @@ std::unique_ptr<Bench> makeBench(benchmark::State& state, Backend backend) {
     return bench;
 }
 
-void PlainSave(benchmark::State& state, Backend backend) {
-    const auto bench = makeBench(state, backend);
-    if (!bench) return;
-    catforms::frm_MrcEdit& w = *bench->mine->window;
-    qint64 statements = 0;
-    int round = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        changeRow(w.table(), (round * 37) % kRows, QStringLiteral("甲%1").arg(round));
-        ++round;
-        bench->dialogs.clear();
-        const qint64 before = db::requestsSent();
-        state.ResumeTiming();
-        w.CmdSave_Click();
-        state.PauseTiming();
-        statements = db::requestsSent() - before;
-        if (!bench->dialogs.messages().isEmpty()) {
-            state.SkipWithError(bench->dialogs.messages().join(QLatin1Char('|')).toStdString().c_str());
-            break;
-        }
-        w.CmdMdf_Click();
-        state.ResumeTiming();
-    }
-    state.counters["statements"] = double(statements);
-}
-
-void ReadAnewSave(benchmark::State& state, Backend backend) {
+// Each round the operator changes a row and his 保存 is timed; read anew, the other
+// workstation has stored a change of its own first.
+void Save(benchmark::State& state, Backend backend, bool readAnew) {
     const auto bench = makeBench(state, backend);
     if (!bench) return;
     catforms::frm_MrcEdit& w = *bench->mine->window;
@@ -171,10 +147,11 @@ void ReadAnewSave(benchmark::State& state, Backend backend) {
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        // The other workstation stores a change of its own first.
-        changeRow(other.table(), (round * 41 + 5) % kRows, QStringLiteral("乙%1").arg(round));
-        other.CmdSave_Click();
-        other.CmdMdf_Click();
+        if (readAnew) {
+            changeRow(other.table(), (round * 41 + 5) % kRows, QStringLiteral("乙%1").arg(round));
+            other.CmdSave_Click();
+            other.CmdMdf_Click();
+        }
         changeRow(w.table(), (round * 37) % kRows, QStringLiteral("甲%1").arg(round));
         ++round;
         bench->dialogs.clear();
@@ -184,19 +161,22 @@ void ReadAnewSave(benchmark::State& state, Backend backend) {
         state.PauseTiming();
         statements = db::requestsSent() - before;
         const QStringList told = bench->dialogs.messages();
-        if (told.size() != 1 || !told[0].contains(QStringLiteral("已被其他工作站修改"))) {
-            state.SkipWithError(("not read anew: " + told.join(QLatin1Char('|'))).toStdString().c_str());
+        const bool asMeant =
+            readAnew ? told.size() == 1 && told[0].contains(QStringLiteral("已被其他工作站修改")) : told.isEmpty();
+        if (!asMeant) {
+            state.SkipWithError(("not as meant: " + told.join(QLatin1Char('|'))).toStdString().c_str());
             break;
         }
+        if (!readAnew) w.CmdMdf_Click();
         state.ResumeTiming();
     }
     state.counters["statements"] = double(statements);
 }
 
-BENCHMARK_CAPTURE(PlainSave, SQLite, Backend::SQLite)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_CAPTURE(ReadAnewSave, SQLite, Backend::SQLite)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_CAPTURE(PlainSave, PostgreSQL, Backend::PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_CAPTURE(ReadAnewSave, PostgreSQL, Backend::PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(Save, Plain_SQLite, Backend::SQLite, false)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(Save, ReadAnew_SQLite, Backend::SQLite, true)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(Save, Plain_PostgreSQL, Backend::PostgreSQL, false)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(Save, ReadAnew_PostgreSQL, Backend::PostgreSQL, true)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
