@@ -25,7 +25,8 @@ struct SubfieldDef {
     std::optional<QString> mandatory;    // sbb as text
 };
 
-// Read afresh on every call. Failures throw (std::exception with the reason).
+// Read afresh on every call, but by a holder of what one reading of a record
+// looked up (held_field_definitions.h). Failures throw (std::exception with the reason).
 class FieldDefinitions {
 public:
     virtual ~FieldDefinitions() = default;

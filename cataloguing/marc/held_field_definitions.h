@@ -39,7 +39,8 @@ private:
         std::optional<std::optional<FieldDef>> field;
         std::optional<std::vector<SubfieldDef>> subfields;
     };
-    Tag& tag(const QString& tag) const { return tags_[tag]; }
+    // The subfields of a tag, read at the first look-up of any of them.
+    const std::vector<SubfieldDef>& heldSubfields(const QString& tag) const;
 
     const FieldDefinitions& source_;
     mutable QHash<QString, Tag> tags_;
