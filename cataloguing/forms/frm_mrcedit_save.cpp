@@ -11,6 +11,7 @@
 #include "cataloguing/forms/copies_frame.h"
 #include "cataloguing/forms/duplicate_search_panel.h"
 #include "common/dialogs/dialogs.h"
+#include "cataloguing/marc/held_field_definitions.h"
 #include "cataloguing/marc/record_check.h"
 #include "common/platform/clock.h"
 
@@ -38,8 +39,10 @@ void frm_MrcEdit::CmdSave_Click() {
         bool merged = true;
         if (out.stage == catsave::SaveOutcome::RecordChanged && out.recordNow.recordCount() > 0) {
             // Read anew: the operator's changes kept where the other workstation left the rows as read.
+            // The record as read and as stored now are named from one reading of each tag's definitions.
+            const marc::HeldFieldDefinitions defs(m_defs);
             catsave::RecordAnew anew = catsave::ReadMarcRecordAnew(
-                request.asRead, catsave::ColumnsByName(out.recordNow), m_table, m_leader, m_defs, *m_prompts);
+                request.asRead, catsave::ColumnsByName(out.recordNow), m_table, m_leader, defs, *m_prompts);
             // A merge that could not be written leaves his table and the record as read.
             merged = anew.writable;
             if (merged) {

@@ -22,6 +22,15 @@ std::optional<QString> flagFromCell(const QVariant& v) {
     return QString::number(v.toLongLong());
 }
 
+// The subfields of `tag` read as sno,sms,sbl,sbb.
+std::vector<SubfieldDef> subfieldsOf(const QString& tag, const db::ResultTable& t) {
+    std::vector<SubfieldDef> out;
+    for (int r = 0; r < t.rowCount(); ++r)
+        out.push_back(
+            {tag, cell(t, r, 0).toString(), text(cell(t, r, 1)), text(cell(t, r, 2)), flagFromCell(cell(t, r, 3))});
+    return out;
+}
+
 bool isZero(const QVariant& v) { return !v.isNull() && v.toLongLong() == 0; }
 
 }  // namespace
@@ -38,6 +47,10 @@ std::optional<SubfieldDef> DbFieldDefinitions::subfield(const QString& tag, cons
     return SubfieldDef{tag, code, text(cell(t, 0, 0)), text(cell(t, 0, 1)), flagFromCell(cell(t, 0, 2))};
 }
 
+std::vector<SubfieldDef> DbFieldDefinitions::subfields(const QString& tag) const {
+    return subfieldsOf(tag, db_.select("select sno,sms,sbl,sbb from mrcsub where fno=?", {tag}));
+}
+
 std::vector<FieldDef> DbFieldDefinitions::templateFields() const {
     const db::ResultTable t = db_.select("select fno,fms,fbl,fbb from mrc where fmr=1 order by fno");
     std::vector<FieldDef> out;
@@ -47,13 +60,7 @@ std::vector<FieldDef> DbFieldDefinitions::templateFields() const {
 }
 
 std::vector<SubfieldDef> DbFieldDefinitions::templateSubfields(const QString& tag) const {
-    const db::ResultTable t =
-        db_.select("select sno,sms,sbl,sbb from mrcsub where fno=? and smr=1 order by sno", {tag});
-    std::vector<SubfieldDef> out;
-    for (int r = 0; r < t.rowCount(); ++r)
-        out.push_back(
-            {tag, cell(t, r, 0).toString(), text(cell(t, r, 1)), text(cell(t, r, 2)), flagFromCell(cell(t, r, 3))});
-    return out;
+    return subfieldsOf(tag, db_.select("select sno,sms,sbl,sbb from mrcsub where fno=? and smr=1 order by sno", {tag}));
 }
 
 // The present tags are compared here rather than spliced into an "in (...)" list.

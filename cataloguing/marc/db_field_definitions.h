@@ -17,6 +17,7 @@ public:
 
     std::optional<FieldDef> field(const QString& tag) const override;
     std::optional<SubfieldDef> subfield(const QString& tag, const QString& code) const override;
+    std::vector<SubfieldDef> subfields(const QString& tag) const override;
     std::vector<FieldDef> templateFields() const override;
     std::vector<SubfieldDef> templateSubfields(const QString& tag) const override;
     std::vector<FieldDef> addableFields(const QStringList& present) const override;

@@ -25,7 +25,8 @@ struct SubfieldDef {
     std::optional<QString> mandatory;    // sbb as text
 };
 
-// Read afresh on every call. Failures throw (std::exception with the reason).
+// Read afresh on every call, but by a holder of what one reading of a record
+// looked up (held_field_definitions.h). Failures throw (std::exception with the reason).
 class FieldDefinitions {
 public:
     virtual ~FieldDefinitions() = default;
@@ -34,6 +35,9 @@ public:
     virtual std::optional<FieldDef> field(const QString& tag) const = 0;
     // The definition of a subfield code of a tag, or nothing.
     virtual std::optional<SubfieldDef> subfield(const QString& tag, const QString& code) const = 0;
+    // Every defined subfield of a tag (a reading of many rows asks this once a tag:
+    // held_field_definitions.h).
+    virtual std::vector<SubfieldDef> subfields(const QString& tag) const = 0;
 
     // Fields of the default template, by tag.
     virtual std::vector<FieldDef> templateFields() const = 0;

@@ -1,8 +1,11 @@
 #include "cataloguing/marc/field_memo.h"
 
+#include "cataloguing/marc/held_field_definitions.h"
+
 namespace folium::marc {
 
-void GetFieldMemo(MarcFieldTable& table, const FieldDefinitions& defs, MarcPrompts& prompts) {
+void GetFieldMemo(MarcFieldTable& table, const FieldDefinitions& source, MarcPrompts& prompts) {
+    const HeldFieldDefinitions defs(source);
     try {
         for (int i = 0; i < table.rowCount(); ++i) {
             MarcRow& row = table.row(i);

@@ -11,8 +11,9 @@ namespace folium::marc {
 // For every row: the field's name ("未知字段" when the tag has no definition),
 // value list and mandatory flag, then the subfield's name ("未知子字段" when
 // the code has none), value list and mandatory flag, which overrides the
-// field's. Null columns leave the row's column as it is. A failure shows its
-// text and ends the look-up; later rows keep their columns.
+// field's. Null columns leave the row's column as it is. Each tag's definitions
+// are read once (held_field_definitions.h). A failure shows its text and ends
+// the look-up; later rows keep their columns.
 void GetFieldMemo(MarcFieldTable& table, const FieldDefinitions& defs, MarcPrompts& prompts);
 
 // MarcFieldTable::LoadMarcRecord followed by GetFieldMemo: an empty text on

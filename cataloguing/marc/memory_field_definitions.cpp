@@ -42,6 +42,13 @@ std::optional<SubfieldDef> MemoryFieldDefinitions::subfield(const QString& tag, 
     return std::nullopt;
 }
 
+std::vector<SubfieldDef> MemoryFieldDefinitions::subfields(const QString& tag) const {
+    std::vector<SubfieldDef> out;
+    for (const Subfield& s : subfields_)
+        if (s.tag == tag) out.push_back(toDef(s));
+    return out;
+}
+
 std::vector<FieldDef> MemoryFieldDefinitions::templateFields() const {
     std::vector<FieldDef> out;
     for (const Field& f : fields_)

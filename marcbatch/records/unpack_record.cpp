@@ -1,5 +1,6 @@
 #include "unpack_record.h"
 
+#include "cataloguing/marc/held_field_definitions.h"
 #include "marcbatch/marcfile/quick_check.h"
 
 #include "common/text/gbk.h"
@@ -191,7 +192,8 @@ UnpackResult UnpackRecord(QStringView t, marc::MarcFieldTable& table, marc::Lead
     return result;
 }
 
-void NameRows(marc::MarcFieldTable& table, const marc::FieldDefinitions& defs) {
+void NameRows(marc::MarcFieldTable& table, const marc::FieldDefinitions& source) {
+    const marc::HeldFieldDefinitions defs(source);
     for (int r = 0; r < table.rowCount(); ++r) {
         MarcRow& row = table.row(r);
         if (!row.tag.isEmpty()) {

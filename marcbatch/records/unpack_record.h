@@ -41,7 +41,7 @@ UnpackResult UnpackRecord(QStringView text, marc::MarcFieldTable& table, marc::L
 
 // Names, value lists and mandatory flags from the definitions: "未知字段" and
 // "未知子字段" for what they do not define; a Null definition column gives an
-// empty text. Throws what the definitions throw.
+// empty text; each tag's definitions read once. Throws what the definitions throw.
 void NameRows(marc::MarcFieldTable& table, const marc::FieldDefinitions& defs);
 
 }  // namespace folium::marcbatch

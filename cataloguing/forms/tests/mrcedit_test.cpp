@@ -13,6 +13,7 @@
 #include "cataloguing/catalog_save/catalog_routines.h"
 #include "common/db/guard/procedures.h"
 #include "common/db/dates.h"
+#include "common/db/requests.h"
 #include "cataloguing/editor/field_grid.h"
 #include "common/forms/testing/failing_read.h"
 #include "common/platform/clock.h"
@@ -915,6 +916,69 @@ TEST_P(MrcEditTest, SaveANewTitleWithItsCopiesThenEditIt) {
     EXPECT_EQ(count("select count(*) from sm"), 2);
     EXPECT_EQ(db().scalar("select zch from sm where kzh = '8'").toString(), "1");
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toUtf8().constData();
+}
+
+// A record is named from the field definitions read once a tag: showing its hit,
+// and a 保存 refused for another workstation's change that reads it anew, send as
+// many statements for a record of 400 rows of its own as for one of 4.
+TEST_P(MrcEditTest, AReadingOfARecordSendsAsManyStatementsWhateverItsRows) {
+    catsave::registerCatalogueRoutines(db::ProcedureRegistry::instance());
+    const auto open = [&](frm_MrcEdit& w) {
+        search(w, QStringLiteral("题名"), QStringLiteral("目录"));
+        w.CmdMdf_Click();
+    };
+    struct Sent {
+        qint64 shown = 0, readAnew = 0;
+    };
+    const auto reading = [&](int rows) {
+        db().execute("delete from sm");
+        {
+            frm_MrcEdit first(session, db());
+            first.CmdXs_Click();
+            for (const auto& [tag, code, value] : {std::tuple{"200", "a", "目录"}, {"200", "f", "某编"}, {"690", "a", "Z8"},
+                                                   {"100", "a", "20261213d2004    em y0chiy0121    ea"}})
+                first.table().row(rowOf(first, tag, code)).data = QString::fromUtf8(value);
+            for (int i = 0; i < rows; ++i) {
+                marc::MarcRow r;
+                r.tag = i % 4 < 2 ? QStringLiteral("606") : QStringLiteral("701");
+                r.code = i % 2 == 0 ? QStringLiteral("a") : i % 4 < 2 ? QStringLiteral("x") : QStringLiteral("c");
+                r.indicators = QStringLiteral(" 0");
+                r.data = QString::number(i);
+                r.fieldStart = i % 2 == 0;
+                first.table().insertRow(first.table().rowCount(), r);
+            }
+            first.CmdSave_Click();
+        }
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+        Sent sent;
+        frm_MrcEdit w(session, db());
+        const qint64 beforeShown = db::requestsSent();
+        open(w);
+        sent.shown = db::requestsSent() - beforeShown;
+        EXPECT_EQ(w.table().row(w.table().rowCount() - 1).subfieldName, QStringLiteral("名称附加"));
+
+        std::unique_ptr<db::Database> another = testDatabase().openAnother();
+        frm_MrcEdit theirs(session, *another);
+        open(theirs);
+        theirs.table().row(rowOf(theirs, "200", "f")).data = QStringLiteral("某编乙");
+        theirs.CmdSave_Click();
+        w.table().row(w.table().rowCount() - 1).data += QStringLiteral("甲");
+        dialogs.clear();
+        const qint64 beforeSave = db::requestsSent();
+        w.CmdSave_Click();
+        sent.readAnew = db::requestsSent() - beforeSave;
+        EXPECT_TRUE(dialogs.messages().value(0).contains(QStringLiteral("已被其他工作站修改")))
+            << dialogs.messages().join("|").toStdString();
+        EXPECT_EQ(w.table().row(rowOf(w, "200", "f")).data, QStringLiteral("某编乙"));
+        EXPECT_EQ(w.table().row(w.table().rowCount() - 1).subfieldName, QStringLiteral("名称附加"));
+        dialogs.clear();
+        return sent;
+    };
+    reading(4);  // the connection's first statements prepared
+    const Sent few = reading(4);
+    const Sent many = reading(400);
+    EXPECT_EQ(many.shown, few.shown);
+    EXPECT_EQ(many.readAnew, few.readAnew);
 }
 
 TEST_P(MrcEditTest, ABadBarcodeStopsTheSaveAtItsCell) {

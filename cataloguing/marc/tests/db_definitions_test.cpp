@@ -75,6 +75,12 @@ TEST_P(MarcDefinitionsTest, LooksUpFieldsAndSubfields) {
     EXPECT_TRUE(defs.field("9'9"));
     EXPECT_FALSE(defs.field("' or '1'='1"));
     EXPECT_FALSE(defs.subfield("200", "a' or 'a'='a"));
+    QStringList codes;
+    for (const SubfieldDef& d : defs.subfields("200")) codes << d.code + ":" + d.name.value_or("") + ":" + d.mandatory.value_or("");
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{"a:正题名:0", "e:其他题名信息:0", "f:第一责任说明:1"}));
+    EXPECT_TRUE(defs.subfields("300").empty());
+    EXPECT_TRUE(defs.subfields("' or '1'='1").empty());
 
     db().execute("update mrc set fms=null, fbb=null where fno=?", {QString("606")});
     const std::optional<FieldDef> nulls = defs.field("606");

@@ -68,6 +68,24 @@ MemoryFieldDefinitions sampleDefinitions() {
     return d;
 }
 
+// Definitions that count the look-ups asked of them.
+class CountingDefinitions : public MemoryFieldDefinitions {
+public:
+    mutable int fields = 0, subfieldLists = 0, subfieldCodes = 0;
+    std::optional<FieldDef> field(const QString& tag) const override {
+        ++fields;
+        return MemoryFieldDefinitions::field(tag);
+    }
+    std::vector<SubfieldDef> subfields(const QString& tag) const override {
+        ++subfieldLists;
+        return MemoryFieldDefinitions::subfields(tag);
+    }
+    std::optional<SubfieldDef> subfield(const QString& tag, const QString& code) const override {
+        ++subfieldCodes;
+        return MemoryFieldDefinitions::subfield(tag, code);
+    }
+};
+
 // Definitions that fail on the n-th look-up.
 class FailingDefinitions : public MemoryFieldDefinitions {
 public:
@@ -103,12 +121,43 @@ TEST(GetFieldMemoTest, NamesListsAndFlags) {
 
     FailingDefinitions failing;
     failing.add(Field{"001", "记录标识号", true, false, false, ""});
-    MarcFieldTable u = tableOf({row("001", "", "1", ""), row("001", "", "2", ""), row("001", "", "3", "")});
+    MarcFieldTable u = tableOf({row("001", "", "1", ""), row("005", "", "2", ""), row("010", "", "3", "")});
     GetFieldMemo(u, failing, prompts);
     EXPECT_EQ(prompts.informed, QStringList{"connection lost"});
     EXPECT_EQ(u.row(0).fieldName, "记录标识号");
     EXPECT_EQ(u.row(1).fieldName, "");
     EXPECT_EQ(u.row(2).fieldName, "");  // the look-up ended at the failure
+}
+
+// A reading of a record asks each tag's field and subfields once, however many
+// rows hold it (unknown tags and codes too); the next reading asks again, and so
+// sees a definition changed in the maintenance meanwhile.
+TEST(GetFieldMemoTest, EachTagIsLookedUpOnceAReading) {
+    CountingDefinitions defs;
+    defs.add(Field{"200", "题名与责任说明", false, true, true, ""});
+    defs.add(Subfield{"200", "a", "正题名", false, false, true, ""});
+    defs.add(Subfield{"200", "f", "第一责任说明", true, true, true, ""});
+    std::vector<MarcRow> rows;
+    for (int i = 0; i < 50; ++i)
+        for (const char* code : {"a", "f", "z"}) rows.push_back(row("200", code, "x", ""));
+    for (int i = 0; i < 50; ++i) rows.push_back(row("999", "a", "x", ""));
+    MarcFieldTable t = tableOf(rows);
+    FakePrompts prompts;
+    GetFieldMemo(t, defs, prompts);
+    EXPECT_EQ(defs.fields, 2);
+    EXPECT_EQ(defs.subfieldLists, 2);
+    EXPECT_EQ(defs.subfieldCodes, 0);
+    EXPECT_EQ(t.row(148).subfieldName, "第一责任说明");
+    EXPECT_EQ(t.row(148).mandatory, "1");
+    EXPECT_EQ(t.row(149).subfieldName, "未知子字段");
+    EXPECT_EQ(t.row(150).fieldName, "未知字段");
+    EXPECT_EQ(t.row(150).subfieldName, "未知子字段");
+
+    defs.add(Subfield{"200", "z", "新定义", true, false, false, ""});
+    GetFieldMemo(t, defs, prompts);
+    EXPECT_EQ(defs.fields, 4);
+    EXPECT_EQ(t.row(149).subfieldName, "新定义");
+    EXPECT_TRUE(prompts.informed.isEmpty());
 }
 
 TEST(GetFieldMemoTest, LoadMarcRecordLooksUpAfterReading) {

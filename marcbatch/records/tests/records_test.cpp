@@ -181,6 +181,10 @@ public:
         if (tag != u"200" || code != u"a") return std::nullopt;
         return marc::SubfieldDef{"200", "a", QStringLiteral("正题名"), QStringLiteral("x&"), std::nullopt};
     }
+    std::vector<marc::SubfieldDef> subfields(const QString& tag) const override {
+        if (tag != u"200") return {};
+        return {*subfield(tag, QStringLiteral("a"))};
+    }
     std::vector<marc::FieldDef> templateFields() const override { return {}; }
     std::vector<marc::SubfieldDef> templateSubfields(const QString&) const override { return {}; }
     std::vector<marc::FieldDef> addableFields(const QStringList&) const override { return {}; }
