@@ -88,6 +88,10 @@ public:
     // library's rows only through a login with the owner's rights (or the
     // catalogue's safe reading of its version, info_rows.h).
     bool catalogueOnly() const { return m_catalogueOnly; }
+    // PostgreSQL: the database's owner may do more than a staff login, as the
+    // session's opening found (a library the programs refuse: libraryOwnerRefusal,
+    // logins/staff_login.h, says why).
+    bool libraryOwnerMayDoMore() const { return m_ownerMayDoMore; }
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -240,7 +244,9 @@ private:
     // SQLite, before a statement: the file under the library's name is still the
     // one opened.
     void checkSameFile();
-    void configure();
+    // The session's settings; PostgreSQL: the library's identity's columns, asked
+    // in the opening's one statement (library_identity.h).
+    QVariantList configure();
     QSqlQuery prepareTranslated(const QString& text);
     QSqlQuery cachedQuery(const QString& text);
     void syncSchema();
@@ -275,6 +281,7 @@ private:
     bool m_spoiled = false;
     bool m_readOnly = false;
     bool m_catalogueOnly = false;
+    bool m_ownerMayDoMore = false;
     bool m_reopens = true;
     bool m_lost = false;          // the server ended the session under a statement
     bool m_closedByCaller = false;  // disconnect(): no reopening until reconnect()

@@ -162,8 +162,8 @@ bool Session::open(const Statements& statements, Opening opening) {
         }
     }
     try {
-        statements.configure();
-        if (!reachedItsLibrary(readIdentity(statements))) {
+        const QVariantList asked = statements.configure();
+        if (!reachedItsLibrary(readIdentity(asked, statements))) {
             // Another library now bears the name (a restore, another server at the
             // address, another file in the file's place): nothing goes to it.
             refuseAnotherLibrary();
@@ -178,14 +178,13 @@ bool Session::open(const Statements& statements, Opening opening) {
     return true;
 }
 
-LibraryIdentity Session::readIdentity(const Statements& statements) {
+LibraryIdentity Session::readIdentity(const QVariantList& asked, const Statements& statements) {
     if (m_kind == Kind::SQLite) {
         m_file = fileIdentity(m_fileName);
-        return {{}, m_file ? QStringLiteral("%1:%2").arg(m_file->device).arg(m_file->inode) : QString()};
+        return {{}, m_file ? QStringLiteral("%1:%2").arg(m_file->device).arg(m_file->inode) : QString(), {}};
     }
-    const ResultTable found = statements.select(libraryIdentityQuery());
-    LibraryIdentity identity{{}, found.value(0, 1).toString()};
-    if (found.value(0, 0).toInt() != 1) return identity;
+    LibraryIdentity identity = libraryIdentityOf(asked);
+    if (!mayReadServerIdentifier(asked)) return identity;
     try {
         identity.server = statements.scalar(serverIdentifierQuery()).toString();
     } catch (const DbError& e) {
@@ -209,8 +208,12 @@ bool Session::reachedItsLibrary(const LibraryIdentity& identity) {
     const bool same = m_heldToProgram ? isProgramsLibrary(m_cs, identity)
                                       : !m_identity || sameLibrary(*m_identity, identity);
     if (!same) return false;
-    if (m_heldToProgram || !m_identity) m_identity = identity;
-    else if (m_identity->server.isEmpty()) m_identity->server = identity.server;
+    if (m_heldToProgram || !m_identity) {
+        m_identity = identity;
+    } else {
+        if (m_identity->server.isEmpty()) m_identity->server = identity.server;
+        if (m_identity->mark.isEmpty()) m_identity->mark = identity.mark;
+    }
     return true;
 }
 

@@ -58,11 +58,11 @@ public:
     };
 
     // What opening a session asks of the statements that run on it: the session's
-    // settings set (run first), and the reads of its library's identity. A failure
-    // throws DbError.
+    // settings set (run first; PostgreSQL: giving the columns of
+    // libraryIdentityQuery(), asked with them), and the reads of the server's
+    // identifier. A failure throws DbError.
     struct Statements {
-        std::function<void()> configure;
-        std::function<ResultTable(const QString&)> select;
+        std::function<QVariantList()> configure;
         std::function<QVariant(const QString&)> scalar;
     };
 
@@ -123,7 +123,8 @@ public:
     const QString& name() const { return m_name; }
 
 private:
-    LibraryIdentity readIdentity(const Statements& statements);
+    // `asked`: what configure gave.
+    LibraryIdentity readIdentity(const QVariantList& asked, const Statements& statements);
     // Whether `identity`, just read, is the library this connection is to reach
     // (and, the first time, holds it).
     bool reachedItsLibrary(const LibraryIdentity& identity);
