@@ -5,6 +5,7 @@
 #include "common/db/connection/session_start.h"
 #include "common/db/dates.h"
 #include "common/db/driver_words.h"
+#include "common/db/library_identity.h"
 #include "common/db/lock_wait.h"
 #include "common/db/requests.h"
 #include "common/db/sqlite_functions.h"
@@ -189,9 +190,8 @@ bool Database::openSession(Opening opening) {
     Session::Statements statements;
     statements.configure = [this] {
         m_lost = false;  // the session's own statements run on it
-        configure();
+        return configure();
     };
-    statements.select = [this](const QString& text) { return select(text); };
     statements.scalar = [this](const QString& text) { return scalar(text); };
     if (m_session.open(statements, opening)) return true;
     if (m_session.refused()) {
@@ -228,7 +228,8 @@ std::unique_ptr<Database> Database::open(const QString& connectionString, QStrin
     return open(cs, error);
 }
 
-void Database::configure() {
+QVariantList Database::configure() {
+    QVariantList identity;
     if (kind() == Kind::SQLite) {
         if (!m_readOnly) {
             exec(QStringLiteral("pragma journal_mode=wal"));
@@ -260,12 +261,15 @@ void Database::configure() {
         exec(QStringLiteral("set max_parallel_workers_per_gather to 0"));
         setSessionTimeZone();
         if (m_readOnly) exec(QStringLiteral("set session characteristics as transaction read only"));
-        // Until here the session ran on the catalogue alone; now the path it keeps.
-        const QString path = scalar(sessionSearchPathQuery()).toString();
-        m_catalogueOnly = path != QLatin1String("public");
-        exec(QStringLiteral("select pg_catalog.set_config('search_path', ?, false)"), {path});
+        // Until here the session ran on the catalogue alone; now the path it keeps,
+        // asked with the owner's rights and the library's identity in one statement.
+        const QVariantList opening = select(sessionOpeningQuery(libraryIdentityQuery())).rows.value(0);
+        m_catalogueOnly = opening.value(0).toString() != QLatin1String("public");
+        m_ownerMayDoMore = opening.value(1).toBool();
+        identity = opening.mid(2);
     }
     setLockWait(m_lockWaitMs);
+    return identity;
 }
 
 void Database::setLockWait(int milliseconds) {

@@ -91,6 +91,10 @@ public:
     // utility's work), or through the catalogue's safe reading of its version
     // (info_rows.h); a library such a login owns is refused by the programs.
     bool catalogueOnly() const { return m_catalogueOnly; }
+    // PostgreSQL: the database's owner may do more than a staff login, as the
+    // session's opening found (a library the programs refuse: libraryOwnerRefusal,
+    // logins/staff_login.h, says why).
+    bool libraryOwnerMayDoMore() const { return m_ownerMayDoMore; }
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -244,7 +248,9 @@ private:
     // SQLite, before a statement: the file under the library's name is still the
     // one opened.
     void checkSameFile();
-    void configure();
+    // The session's settings; PostgreSQL: the library's identity's columns, asked
+    // in the opening's one statement (library_identity.h).
+    QVariantList configure();
     QSqlQuery prepareTranslated(const QString& text);
     QSqlQuery cachedQuery(const QString& text);
     void syncSchema();
@@ -279,6 +285,7 @@ private:
     bool m_spoiled = false;
     bool m_readOnly = false;
     bool m_catalogueOnly = false;
+    bool m_ownerMayDoMore = false;
     bool m_reopens = true;
     bool m_lost = false;          // the server ended the session under a statement
     bool m_closedByCaller = false;  // disconnect(): no reopening until reconnect()

@@ -41,24 +41,36 @@ bool matches(Held& held, const LibraryIdentity& identity) {
         return true;
     }
     if (!sameLibrary(*held.identity, identity)) return false;
-    // Told its server now where it was not before: kept, for the next comparison.
+    // Told its server or its mark now where it was not before: kept, for the next
+    // comparison.
     if (held.identity->server.isEmpty()) held.identity->server = identity.server;
+    if (held.identity->mark.isEmpty()) held.identity->mark = identity.mark;
     return true;
 }
 
 }  // namespace
 
-bool sameLibrary(const LibraryIdentity& a, const LibraryIdentity& b) {
-    if (a.database != b.database) return false;
-    return a.server.isEmpty() || b.server.isEmpty() || a.server == b.server;
+bool sameLibrary(const LibraryIdentity& held, const LibraryIdentity& found) {
+    if (held.database != found.database) return false;
+    if (!held.mark.isEmpty() && held.mark != found.mark) return false;
+    return held.server.isEmpty() || found.server.isEmpty() || held.server == found.server;
 }
 
 QString libraryIdentityQuery() {
     return QStringLiteral(
         "select case when pg_catalog.has_function_privilege('pg_catalog.pg_control_system()', 'execute') "
-        "then 1 else 0 end, cast(d.oid as text) from pg_catalog.pg_database d "
-        "where d.datname operator(pg_catalog.=) pg_catalog.current_database()");
+        "then 1 else 0 end, cast(d.oid as pg_catalog.text), (select c.description from pg_catalog.pg_description c "
+        "  where c.objoid operator(pg_catalog.=) pg_catalog.to_regclass('public.folium_info')"
+        "    and c.classoid operator(pg_catalog.=) cast('pg_catalog.pg_class' as pg_catalog.regclass)"
+        "    and c.objsubid operator(pg_catalog.=) 0) "
+        "from pg_catalog.pg_database d where d.datname operator(pg_catalog.=) pg_catalog.current_database()");
 }
+
+LibraryIdentity libraryIdentityOf(const QVariantList& row) {
+    return {{}, row.value(1).toString(), row.value(2).toString()};
+}
+
+bool mayReadServerIdentifier(const QVariantList& row) { return row.value(0).toInt() == 1; }
 
 QString serverIdentifierQuery() {
     return QStringLiteral("select cast(system_identifier as text) from pg_catalog.pg_control_system()");

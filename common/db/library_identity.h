@@ -16,6 +16,17 @@
 // itself be told apart: SQLite would read the pages its write-ahead log holds
 // into the copy.
 //
+// On PostgreSQL a library's content restored by hand into the same database
+// (pg_restore --clean of another library's backup) keeps the database's oid: the
+// library's own mark, a random value made at its creation (or by the upgrade that
+// brought it to this version) and kept as the comment on its table folium_info,
+// goes with its content through a backup and every restore, and tells it apart.
+// It is read from the catalogue, so that a session that keeps the catalogue alone
+// reads it too, and a database without the table reads none. A connection that
+// found no mark before takes the one it finds (the upgrade that made it may run
+// while the connection is open); one that found a mark refuses a library with
+// another or with none.
+//
 // A connection reads it when it first opens and again at every opening anew
 // (Database::reconnect): a restored library (a database made anew under the
 // library's name) or another server at the same address is not the library it
@@ -33,22 +44,31 @@
 #include "common/db/connection/connection_string.h"
 
 #include <QString>
+#include <QVariantList>
 
 namespace folium::db {
 
 struct LibraryIdentity {
     QString server;    // PostgreSQL: the system identifier; empty where it could not be read
     QString database;  // PostgreSQL: the database's oid; SQLite: "<device>:<inode>" of the file
+    QString mark;      // PostgreSQL: the library's own mark; empty where it has none (SQLite: none)
 };
 
-// Whether `a` and `b` are the same library: the same database, on the same
-// server where both tell their server.
-bool sameLibrary(const LibraryIdentity& a, const LibraryIdentity& b);
+// Whether `found` is the library `held` stands for: the same database, on the
+// same server where both tell their server, with the mark `held` has where it
+// has one.
+bool sameLibrary(const LibraryIdentity& held, const LibraryIdentity& found);
 
 // PostgreSQL, asked of sessions of the server's administrator too (every
-// routine and operator named by its schema): one row, whether this login may
-// read the server's system identifier (1 or 0) and the database's oid as text.
+// routine and operator named by its schema, the catalogue alone): one row,
+// whether this login may read the server's system identifier (1 or 0), the
+// database's oid as text and the library's mark (null where it has none). The
+// session's opening asks it within its one statement (session_start.h).
 QString libraryIdentityQuery();
+// The identity as that row gave it, the server left to serverIdentifierQuery().
+LibraryIdentity libraryIdentityOf(const QVariantList& row);
+// Whether the row says the server's system identifier may be read.
+bool mayReadServerIdentifier(const QVariantList& row);
 // The system identifier as text, where libraryIdentityQuery() said it may be read.
 QString serverIdentifierQuery();
 

@@ -225,7 +225,9 @@ bool mayReadSchemaVersion(db::Database& db) {
 }  // namespace
 
 QString libraryOwnerProblem(db::Database& db) {
-    if (db.kind() != db::Kind::PostgreSQL) return {};
+    // The session's opening asked whether the owner may do more; only a refusal
+    // asks what it may do.
+    if (db.kind() != db::Kind::PostgreSQL || !db.libraryOwnerMayDoMore()) return {};
     const db::ResultTable owner = db.select(db::libraryOwnerRightsQuery());
     if (owner.rowCount() == 0) return {};
     QStringList rights;

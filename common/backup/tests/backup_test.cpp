@@ -149,6 +149,15 @@ protected:
 };
 
 TEST_P(BackupRestore, RoundTripWhileAnotherWorkstationWrites) {
+    // PostgreSQL: the library's own mark (library_identity.h), which its backup keeps.
+    const auto mark = [this] {
+        auto db = database->open();
+        return db->kind() == db::Kind::PostgreSQL
+                   ? db->scalar(QStringLiteral("select obj_description(to_regclass('public.folium_info'), 'pg_class')")).toString()
+                   : QString();
+    };
+    const QString marked = mark();
+    EXPECT_EQ(marked.isEmpty(), GetParam() == Backend::SQLite);
     {
         auto db = database->open();
         for (int i = 0; i < 3; ++i) addRecord(*db, QStringLiteral("000%1").arg(i + 1), kMarc[i]);
@@ -188,6 +197,7 @@ TEST_P(BackupRestore, RoundTripWhileAnotherWorkstationWrites) {
     EXPECT_EQ(db::checkSchema(*db), db::SchemaState::Ok);
     EXPECT_EQ(db::libraryName(*db), QStringLiteral("测试图书馆"));
     EXPECT_EQ(db::storedSchemaVersion(*db), db::kSchemaVersion);
+    EXPECT_EQ(mark(), marked);
 }
 
 TEST_P(BackupRestore, RefusesFilesThatAreNotBackupsOfOursAndLeavesTheDatabase) {

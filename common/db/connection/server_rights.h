@@ -26,7 +26,11 @@
 // The statement reads the system's catalogue only, every routine and operator
 // named by its schema, so that a session may run it before its search path is
 // set and whatever a library's owner made in its schemas is found by none of it.
-// It walks the memberships from the login alone.
+// It walks the memberships from the login alone, each step looked up through the
+// catalogue's indexes (a member's roles, a role by its oid, a role's grants):
+// every session asks it as it opens, and its cost stays the same however many
+// other logins and memberships the server holds (joined as the planner chose, it
+// read every role and membership of the server).
 
 #include <QString>
 
@@ -41,32 +45,37 @@ namespace folium::db {
 // ("SUPERUSER", "CREATEROLE", "CREATEDB", "REPLICATION", "BYPASSRLS"), "role" (a
 // predefined role's name), "routine" (its name by schema with its arguments' types),
 // "setting". No rows when the login may do no more, or is no role of the server.
-inline QString rightsHeldQuery(const QString& login) {
+// (rightsHeldQuery, below.) The same for each login of the array expression
+// `logins` (of names) in one walk, each row ending with the login's name.
+inline QString rightsHeldByQuery(const QString& logins) {
     return QStringLiteral(
-               "with recursive m(r, via) as ("
-               "  select l.oid, cast(0 as pg_catalog.oid) from pg_catalog.pg_roles l"
-               "  where l.rolname operator(pg_catalog.=) cast(%1 as pg_catalog.name)"
+               "with recursive m(r, via, who) as ("
+               "  select l.oid, cast(0 as pg_catalog.oid), l.oid from pg_catalog.pg_roles l"
+               "  where l.rolname operator(pg_catalog.=) any (cast(%1 as pg_catalog.name[]))"
                "  union select a.roleid, case when m.via operator(pg_catalog.=) cast(0 as pg_catalog.oid)"
-               "    then a.roleid else m.via end"
-               "  from pg_catalog.pg_auth_members a join m on a.member operator(pg_catalog.=) m.r), "
-               "held(kind, what, holder, via, db) as ("
-               "  select 'attribute', x.a, m.r, m.via, cast(0 as pg_catalog.oid)"
-               "  from m join pg_catalog.pg_roles r on r.oid operator(pg_catalog.=) m.r, pg_catalog.unnest(array["
-               "    case when r.rolsuper then 'SUPERUSER' end, case when r.rolcreaterole then 'CREATEROLE' end,"
-               "    case when r.rolcreatedb then 'CREATEDB' end, case when r.rolreplication then 'REPLICATION' end,"
-               "    case when r.rolbypassrls then 'BYPASSRLS' end]) as x(a) where x.a is not null"
-               "  union all select 'role', cast(r.rolname as pg_catalog.text), m.r, m.via, cast(0 as pg_catalog.oid)"
-               "  from m join pg_catalog.pg_roles r on r.oid operator(pg_catalog.=) m.r"
-               "  where m.via operator(pg_catalog.<>) cast(0 as pg_catalog.oid) and not r.rolsuper"
-               "    and r.oid operator(pg_catalog.<) cast(16384 as pg_catalog.oid)"
-               "    and not r.rolname operator(pg_catalog.=) any (array['pg_database_owner',"
+               "    then a.roleid else m.via end, m.who"
+               "  from m cross join lateral (select a.roleid from pg_catalog.pg_auth_members a"
+               "    where a.member operator(pg_catalog.=) m.r offset 0) as a), "
+               "w(r, via, who, name, super, createrole, createdb, replication, bypassrls) as ("
+               "  select m.r, m.via, m.who, r.rolname, r.rolsuper, r.rolcreaterole, r.rolcreatedb, r.rolreplication, r.rolbypassrls"
+               "  from m cross join lateral (select r.rolname, r.rolsuper, r.rolcreaterole, r.rolcreatedb, r.rolreplication,"
+               "    r.rolbypassrls from pg_catalog.pg_roles r where r.oid operator(pg_catalog.=) m.r offset 0) as r), "
+               "held(kind, what, holder, via, db, who) as ("
+               "  select 'attribute', x.a, w.r, w.via, cast(0 as pg_catalog.oid), w.who from w, pg_catalog.unnest(array["
+               "    case when w.super then 'SUPERUSER' end, case when w.createrole then 'CREATEROLE' end,"
+               "    case when w.createdb then 'CREATEDB' end, case when w.replication then 'REPLICATION' end,"
+               "    case when w.bypassrls then 'BYPASSRLS' end]) as x(a) where x.a is not null"
+               "  union all select 'role', cast(w.name as pg_catalog.text), w.r, w.via, cast(0 as pg_catalog.oid), w.who from w"
+               "  where w.via operator(pg_catalog.<>) cast(0 as pg_catalog.oid) and not w.super"
+               "    and w.r operator(pg_catalog.<) cast(16384 as pg_catalog.oid)"
+               "    and not w.name operator(pg_catalog.=) any (array['pg_database_owner',"
                "      'pg_use_reserved_connections']::pg_catalog.name[])"
                "  union all select case when s.classid operator(pg_catalog.=) cast('pg_catalog.pg_proc' as pg_catalog.regclass)"
                "      then 'routine' else 'setting' end,"
-               "    (pg_catalog.pg_identify_object(s.classid, s.objid, 0)).identity, m.r, m.via, s.dbid"
-               "  from m join pg_catalog.pg_shdepend s on s.refobjid operator(pg_catalog.=) m.r"
-               "    and s.refclassid operator(pg_catalog.=) cast('pg_catalog.pg_authid' as pg_catalog.regclass)"
-               "    and s.deptype operator(pg_catalog.=) 'a'"
+               "    (pg_catalog.pg_identify_object(s.classid, s.objid, 0)).identity, w.r, w.via, s.dbid, w.who"
+               "  from w cross join lateral (select s.classid, s.objid, s.dbid from pg_catalog.pg_shdepend s"
+               "    where s.refclassid operator(pg_catalog.=) cast('pg_catalog.pg_authid' as pg_catalog.regclass)"
+               "      and s.refobjid operator(pg_catalog.=) w.r and s.deptype operator(pg_catalog.=) 'a' offset 0) as s"
                "  where (s.classid operator(pg_catalog.=) cast('pg_catalog.pg_proc' as pg_catalog.regclass)"
                "      and s.objid operator(pg_catalog.<) cast(16384 as pg_catalog.oid)"
                "      and exists (select from pg_catalog.pg_init_privs i"
@@ -78,15 +87,20 @@ inline QString rightsHeldQuery(const QString& login) {
                "    when h.kind operator(pg_catalog.=) 'setting' then pg_catalog.concat('GRANT ON PARAMETER ', h.what) else h.what end,"
                "  h.kind, h.what, cast(pg_catalog.pg_get_userbyid(h.holder) as pg_catalog.text),"
                "  case when h.via operator(pg_catalog.<>) cast(0 as pg_catalog.oid)"
-               "    then cast(pg_catalog.pg_get_userbyid(h.via) as pg_catalog.text) end, d.name "
+               "    then cast(pg_catalog.pg_get_userbyid(h.via) as pg_catalog.text) end, d.name,"
+               "  cast(pg_catalog.pg_get_userbyid(h.who) as pg_catalog.text) "
                "from held h left join lateral (select cast(b.datname as pg_catalog.text),"
                "    pg_catalog.concat('（数据库 ', b.datname, '）') from pg_catalog.pg_database b"
                "  where b.oid operator(pg_catalog.=) h.db and h.db operator(pg_catalog.<>) cast(0 as pg_catalog.oid)"
                "    and b.datname operator(pg_catalog.<>) pg_catalog.current_database()) as d(name, shown) on true "
                "where (h.kind operator(pg_catalog.=) 'attribute' and h.what operator(pg_catalog.=) 'SUPERUSER')"
-               "  or not exists (select from held s where s.kind operator(pg_catalog.=) 'attribute'"
-               "    and s.what operator(pg_catalog.=) 'SUPERUSER')")
-        .arg(login);
+               "  or not exists (select from held s where s.who operator(pg_catalog.=) h.who"
+               "    and s.kind operator(pg_catalog.=) 'attribute' and s.what operator(pg_catalog.=) 'SUPERUSER')")
+        .arg(logins);
+}
+
+inline QString rightsHeldQuery(const QString& login) {
+    return rightsHeldByQuery(QStringLiteral("array[cast(") + login + QStringLiteral(" as pg_catalog.name)]"));
 }
 
 // The rights beyond a staff login alone, one a row, each once, in order: no rows

@@ -9,7 +9,7 @@
 // owner may create in the library's schemas — a routine or an operator named as
 // the system's, a view in a table's place — is found by none of the session's
 // first statements. Database::configure() then gives the library's tables to the
-// sessions that may do no more than a staff login (sessionSearchPathQuery).
+// sessions that may do no more than a staff login (sessionOpeningQuery).
 //
 // Every session starts as its own login too (role none): the owner of a library
 // may give every session of its database a role (alter database ... set role), and
@@ -31,16 +31,28 @@ inline constexpr char kCatalogueSearchPath[] = "pg_catalog, pg_temp";
 // `settings` ("name=value", plain words and numbers: nothing in them is quoted).
 QString sessionStartOptions(const QStringList& settings);
 
-// The search path a session keeps once open: the library's own tables for a
-// login that may do no more than a staff login (the staff login, a terminal's),
-// the catalogue alone for a login that may do more (server_rights.h: itself or
-// through the roles it is a member of), the library's owner too: a library such a
-// login owns is refused by the programs (libraryOwnerRightsQuery) and handed to
-// its staff login by the server utility, which works on the catalogue alone.
-// The statement reads the system's catalogue only, by schema.
-inline QString sessionSearchPathQuery() {
-    return QStringLiteral("select case when ") + mayDoMoreThanStaffCondition(QStringLiteral("session_user")) +
-           QStringLiteral(" then 'pg_catalog, pg_temp' else 'public' end");
+// The one statement a session's opening asks once its settings are set, one row:
+// it sets the search path the session keeps and gives it (the library's own
+// tables for a login that may do no more than a staff login, the staff login, a
+// terminal's; the catalogue alone for a login that may do more, server_rights.h:
+// itself or through the roles it is a member of, the library's owner too), then
+// whether the database's owner may do more than a staff login (a library such a
+// login owns is refused by the programs, libraryOwnerRightsQuery, and handed to
+// its staff login by the server utility, which works on the catalogue alone; the
+// two logins judged in one walk), then the columns of `more`: a statement of one
+// row reading the system's catalogue alone, by schema, of what else the opening
+// must know. The statement reads the system's catalogue only, by schema.
+inline QString sessionOpeningQuery(const QString& more) {
+    const QString owner = QStringLiteral(
+        "(select pg_catalog.pg_get_userbyid(d.datdba) from pg_catalog.pg_database d "
+        "where d.datname operator(pg_catalog.=) pg_catalog.current_database())");
+    return QStringLiteral("select pg_catalog.set_config('search_path', case when s.mine then 'pg_catalog, pg_temp' "
+                          "else 'public' end, false), s.owners, o.* from (select "
+                          "coalesce(pg_catalog.bool_or(h.g operator(pg_catalog.=) cast(session_user as pg_catalog.text)), false), "
+                          "coalesce(pg_catalog.bool_or(h.g operator(pg_catalog.=) cast(") +
+           owner + QStringLiteral(" as pg_catalog.text)), false) from (") +
+           rightsHeldByQuery(QStringLiteral("array[session_user, ") + owner + QLatin1Char(']')) +
+           QStringLiteral(") as h(a, k, w, r, v, d, g)) as s(mine, owners), (") + more + QStringLiteral(") as o");
 }
 
 }  // namespace folium::db

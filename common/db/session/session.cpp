@@ -72,7 +72,7 @@ void keepSqliteConnectionsFromWaitingOnEachOther() {
 // The library that a SQLite file is: its device and inode; none where there is no
 // file of its own (an in-memory database).
 LibraryIdentity libraryOfFile(const std::optional<FileIdentity>& file) {
-    return {{}, file ? QStringLiteral("%1:%2").arg(file->device).arg(file->inode) : QString()};
+    return {{}, file ? QStringLiteral("%1:%2").arg(file->device).arg(file->inode) : QString(), {}};
 }
 
 }  // namespace
@@ -173,8 +173,8 @@ bool Session::open(const Statements& statements, Opening opening) {
         }
     }
     try {
-        statements.configure();
-        if (m_kind == Kind::PostgreSQL && !reachedItsLibrary(readIdentity(statements))) {
+        const QVariantList asked = statements.configure();
+        if (m_kind == Kind::PostgreSQL && !reachedItsLibrary(readIdentity(asked, statements))) {
             // Another library now bears the name (a restore, another server at the
             // address, another file in the file's place): nothing goes to it.
             refuseAnotherLibrary();
@@ -236,10 +236,9 @@ bool Session::tookTheFileLookedAt(const std::optional<FileIdentity>& opened) {
     return false;
 }
 
-LibraryIdentity Session::readIdentity(const Statements& statements) {
-    const ResultTable found = statements.select(libraryIdentityQuery());
-    LibraryIdentity identity{{}, found.value(0, 1).toString()};
-    if (found.value(0, 0).toInt() != 1) return identity;
+LibraryIdentity Session::readIdentity(const QVariantList& asked, const Statements& statements) {
+    LibraryIdentity identity = libraryIdentityOf(asked);
+    if (!mayReadServerIdentifier(asked)) return identity;
     try {
         identity.server = statements.scalar(serverIdentifierQuery()).toString();
     } catch (const DbError& e) {
@@ -263,8 +262,12 @@ bool Session::reachedItsLibrary(const LibraryIdentity& identity) {
     const bool same = m_heldToProgram ? isProgramsLibrary(m_cs, identity)
                                       : !m_identity || sameLibrary(*m_identity, identity);
     if (!same) return false;
-    if (m_heldToProgram || !m_identity) m_identity = identity;
-    else if (m_identity->server.isEmpty()) m_identity->server = identity.server;
+    if (m_heldToProgram || !m_identity) {
+        m_identity = identity;
+    } else {
+        if (m_identity->server.isEmpty()) m_identity->server = identity.server;
+        if (m_identity->mark.isEmpty()) m_identity->mark = identity.mark;
+    }
     return true;
 }
 

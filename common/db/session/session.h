@@ -62,11 +62,11 @@ public:
     };
 
     // What opening a session asks of the statements that run on it: the session's
-    // settings set (run first), and the reads of its library's identity. A failure
-    // throws DbError.
+    // settings set (run first; PostgreSQL: giving the columns of
+    // libraryIdentityQuery(), asked with them), and the reads of the server's
+    // identifier. A failure throws DbError.
     struct Statements {
-        std::function<void()> configure;
-        std::function<ResultTable(const QString&)> select;
+        std::function<QVariantList()> configure;
         std::function<QVariant(const QString&)> scalar;
     };
 
@@ -128,7 +128,8 @@ public:
 
 private:
     // PostgreSQL: the library the session reached, asked of the server.
-    LibraryIdentity readIdentity(const Statements& statements);
+    // `asked`: what configure gave.
+    LibraryIdentity readIdentity(const QVariantList& asked, const Statements& statements);
     // SQLite: the driver's opening, noting the file it took (none where it took up
     // a descriptor it had on the file already).
     bool openDriver(std::optional<FileIdentity>* opened);

@@ -13,6 +13,7 @@
 #include "common/db/setup/seed/seed.h"
 #include "common/db/search/text_search.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 
@@ -54,6 +55,7 @@ void createTables(Database& db) {
     createSchemaVersionView(db);
     grantSearchRole(db);
     setInfoValue(db, QStringLiteral("marker"), QStringLiteral("folium"));
+    markLibrary(db);
     setStoredSchemaVersion(db, kSchemaVersion);
     addMaintenanceCodeRow(db);
 }
@@ -76,6 +78,20 @@ std::unique_ptr<Database> openServer(const ConnectionString& cs, QString* error)
 }
 
 }  // namespace
+
+void markLibrary(Database& db) {
+    if (db.kind() != Kind::PostgreSQL) return;
+    // A mark there stays: the connections open meanwhile hold to it.
+    if (!db.scalar(QStringLiteral("select pg_catalog.obj_description(pg_catalog.to_regclass('public.folium_info'), "
+                                  "'pg_class')"))
+             .toString()
+             .isEmpty())
+        return;
+    QByteArray random(16, '\0');
+    QRandomGenerator::system()->generate(random.begin(), random.end());
+    // The mark is text of our own: hexadecimal digits, no quote to escape.
+    db.execute(QStringLiteral("comment on table public.folium_info is '%1'").arg(QString::fromLatin1(random.toHex())));
+}
 
 void createSchema(Database& db) {
     Transaction tx(db);

@@ -17,7 +17,7 @@ namespace folium::db {
 
 // The version a new database is created at and every older one is upgraded to: the
 // version of the last step of upgrade_steps.cpp (raise both together).
-inline constexpr int kSchemaVersion = 36;
+inline constexpr int kSchemaVersion = 37;
 
 enum class SchemaState {
     Ok,        // ours, this version
@@ -32,6 +32,11 @@ enum class SchemaState {
 void createSchema(Database& db);
 // createSchema, then the seed rows (seed/seed.h) and the library name, in one transaction.
 void createDatabase(Database& db, const QString& libraryName);
+
+// PostgreSQL: gives the library its own mark (library_identity.h) where it has
+// none, a random value of the system's random source kept as the comment on
+// folium_info; nothing on SQLite. Throws DbError.
+void markLibrary(Database& db);
 
 SchemaState checkSchema(Database& db, int programVersion = kSchemaVersion);
 struct TableDef;

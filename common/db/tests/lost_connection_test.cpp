@@ -582,6 +582,26 @@ void waitUntilEnded(Database& desk) {
     while (!desk.endedByServer()) QThread::msleep(20);
 }
 
+// The server's tools run by hand as the login of `as` on its server (the test
+// server trusts its own machine): the shell's `script`, `$bin` naming the newest
+// tools installed, with `args` as $1, $2… Empty, or what failed.
+QString byHand(const ConnectionString& as, const QString& script, const QStringList& args) {
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGHOST"), as.host);
+    env.insert(QStringLiteral("PGPORT"), QString::number(as.port));
+    env.insert(QStringLiteral("PGUSER"), as.user);
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QStringLiteral("bash"), QStringList{QStringLiteral("-c"),
+                                                  QStringLiteral("bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)\n") + script,
+                                                  QStringLiteral("by-hand")} + args);
+    if (!run.waitForFinished(-1)) return QStringLiteral("did not run: ") + run.errorString();
+    if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+        return QStringLiteral("failed: ") + QString::fromLocal8Bit(run.readAll());
+    return QString();
+}
+
 // Another process, the server's administrator restoring by hand: ends the
 // sessions of `library`, restores a backup of `from` under a working name, keeps
 // the library of before as `kept` and gives the restored one the library's name,
@@ -593,7 +613,6 @@ QString restoreInAnotherProcess(const OwnServer& server, const QString& from, co
     // The names are the test's own, plain letters.
     const QString script = QStringLiteral(R"sh(
 set -e
-bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
 "$bin/pg_dump" -Fc -d "$1" -f "$4/backup"
 "$bin/createdb" -T template0 -O "$5" "$2_restoring"
 "$bin/pg_restore" -d "$2_restoring" "$4/backup"
@@ -603,20 +622,9 @@ while [ "$(sql "select count(*) from pg_stat_activity where datname = '$2'")" !=
 sql "alter database $2 rename to $3"
 sql "alter database $2_restoring rename to $2"
 )sh");
-    const ConnectionString admin = server.connectionString();
-    QProcess restore;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGHOST"), admin.host);
-    env.insert(QStringLiteral("PGPORT"), QString::number(admin.port));
-    env.insert(QStringLiteral("PGUSER"), admin.user);
-    restore.setProcessEnvironment(env);
-    restore.setProcessChannelMode(QProcess::MergedChannels);
-    restore.start(QStringLiteral("bash"), {QStringLiteral("-c"), script, QStringLiteral("restore"), from, library, kept,
-                                           work.path(), server.connectionString(library).user});
-    if (!restore.waitForFinished(-1)) return QStringLiteral("the restore did not run: ") + restore.errorString();
-    if (restore.exitStatus() != QProcess::NormalExit || restore.exitCode() != 0)
-        return QStringLiteral("the restore failed: ") + QString::fromLocal8Bit(restore.readAll());
-    return QString();
+    const QString failed = byHand(server.connectionString(), script,
+                                  {from, library, kept, work.path(), server.connectionString(library).user});
+    return failed.isEmpty() ? failed : QStringLiteral("the restore ") + failed;
 }
 
 // A window of the program opening a connection of its own to `cs` and writing
@@ -638,6 +646,17 @@ QString readAList(Database& session) {
     while (!list.complete() && failures.isEmpty())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return failures.isEmpty() ? QStringLiteral("read %1 rows").arg(list.rows().rowCount()) : failures.join(QLatin1Char('\n'));
+}
+
+// The libraries "library" and "other" on `server`, and its administrator's
+// connection: empty, or what failed.
+QString twoLibraries(OwnServer& server, std::unique_ptr<Database>* admin) {
+    if (!server.error().isEmpty()) return server.error();
+    for (const char* name : {"library", "other"})
+        if (const QString failed = server.createLibrary(QString::fromLatin1(name)); !failed.isEmpty()) return failed;
+    QString error;
+    *admin = Database::open(server.connectionString(), &error);
+    return error;
 }
 
 // Every statement of `desk` is refused as reaching another library, nothing run.
@@ -668,12 +687,9 @@ void expectRefusedAsReplaced(Database& desk) {
 // server: nothing it runs reaches what it finds there.
 TEST(ReplacedLibraryTest, AConnectionOpenedAnewOnAnotherLibraryRefusesEveryStatement) {
     OwnServer server;
-    ASSERT_EQ(server.error(), QString());
-    ASSERT_EQ(server.createLibrary(QStringLiteral("library")), QString());
-    ASSERT_EQ(server.createLibrary(QStringLiteral("other")), QString());
+    std::unique_ptr<Database> admin;
+    ASSERT_EQ(twoLibraries(server, &admin), QString());
     QString error;
-    auto admin = Database::open(server.connectionString(), &error);
-    ASSERT_TRUE(admin) << error.toStdString();
     // The library's own older backup, as a copy made before the desk's work.
     admin->execute("create database older template library");
     const ConnectionString cs = server.connectionString(QStringLiteral("library"));
@@ -747,12 +763,9 @@ TEST(ReplacedLibraryTest, AConnectionOpenedAnewOnAnotherLibraryRefusesEveryState
 // restore takes the library it restored as the program's.
 TEST(ReplacedLibraryTest, EveryConnectionOfTheProgramIsHeldToTheLibraryItFirstOpened) {
     OwnServer server;
-    ASSERT_EQ(server.error(), QString());
-    ASSERT_EQ(server.createLibrary(QStringLiteral("library")), QString());
-    ASSERT_EQ(server.createLibrary(QStringLiteral("other")), QString());
+    std::unique_ptr<Database> admin;
+    ASSERT_EQ(twoLibraries(server, &admin), QString());
     QString error;
-    auto admin = Database::open(server.connectionString(), &error);
-    ASSERT_TRUE(admin) << error.toStdString();
     admin->execute("create database older template library");
     const ConnectionString cs = server.connectionString(QStringLiteral("library"));
     const QString replaced = libraryReplacedMessage(cs);
@@ -883,6 +896,60 @@ TEST(ReplacedLibraryTest, TheLibraryStaysTheSameWhenTheServersControlDataIsKeptF
     auto look = Database::open(server.connectionString(QStringLiteral("library")), &error);
     ASSERT_TRUE(look) << error.toStdString();
     EXPECT_EQ(look->scalar("select count(*) from reader where dzxm = 'desk'").toInt(), n);
+}
+
+// Another library's backup restored by hand into the library's own database
+// (pg_restore --clean as its owner, as a staff member with the server's tools
+// would) while the program runs: the database keeps its oid, and the library's own
+// mark tells its content apart. A window opened afterwards, another opening of the
+// program's, and its session and window opened anew refuse it, nothing written.
+TEST(ReplacedLibraryTest, AnotherLibrarysBackupRestoredByHandIntoTheLibrarysDatabaseIsRefused) {
+    OwnServer server;
+    std::unique_ptr<Database> admin;
+    ASSERT_EQ(twoLibraries(server, &admin), QString());
+    QString error;
+    const ConnectionString cs = server.connectionString(QStringLiteral("library"));
+    Database::open(server.connectionString(QStringLiteral("other")))
+        ->execute("insert into reader (dzzh, dzxm) values ('O1', 'other')");
+    // The server's tools as the library's owner.
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    ASSERT_EQ(byHand(cs, QStringLiteral("\"$bin/pg_dump\" -Fc -d other -f \"$1/other.backup\""), {work.path()}), QString());
+
+    // The program runs: its session, a window's own connection.
+    std::unique_ptr<Database> session = openOwnConnection(cs.toString());
+    session->execute("insert into reader (dzzh, dzxm) values ('P1', 'program')");
+    std::unique_ptr<Database> window = openOwnConnection(cs.toString());
+
+    // Restored by hand over the library, the program's sessions left open (what
+    // --clean may not drop, the owner's complaints, changes nothing here).
+    const QString oid = admin->scalar("select cast(oid as text) from pg_database where datname = 'library'").toString();
+    byHand(cs, QStringLiteral("\"$bin/pg_restore\" --clean --if-exists --no-owner --no-privileges -d library \"$1/other.backup\""),
+           {work.path()});
+    const auto readers = [&] {
+        auto look = Database::openForRestore(cs, &error);
+        return look ? look->select("select dzzh from reader order by dzzh").rows : QList<QVariantList>{};
+    };
+    const QList<QVariantList> others{{QStringLiteral("O1")}};
+    ASSERT_EQ(readers(), others);
+    ASSERT_EQ(admin->scalar("select cast(oid as text) from pg_database where datname = 'library'").toString(), oid);
+
+    const QString replaced = libraryReplacedMessage(cs);
+    EXPECT_EQ(aWindowWrites(cs), replaced);
+    const Failure plain = failureOf([&] {
+        QString why;
+        auto opened = Database::open(cs, &why);
+        if (!opened) throw DbError(why);
+        opened->execute("insert into reader (dzzh, dzxm) values ('O2', 'plain')");
+    });
+    EXPECT_EQ(plain.message, replaced);
+    // Their sessions ended (as a restart of the server ends them), opened anew.
+    endSessions(*admin, QStringLiteral("library"));
+    for (Database* open : {session.get(), window.get()}) {
+        waitUntilEnded(*open);
+        expectRefusedAsReplaced(*open);
+    }
+    EXPECT_EQ(readers(), others);
 }
 
 // The embedded library's file replaced under an open connection (a file renamed

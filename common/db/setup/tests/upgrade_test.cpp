@@ -697,6 +697,25 @@ TEST_P(UpgradeTest, RowsNamingNothingAreKeptAndListedInTheLog) {
 // reservations' to their reader, beside the one to their copy) gets it when a program
 // starts on it, its rows kept and those naming nothing listed, and then has the
 // schema of a new library.
+// The step that gives a library of the version before its own mark: a connection
+// that opened it without one goes on once it is there, opened anew.
+TEST_P(UpgradeTest, TheLastStepGivesTheLibraryAMarkOfItsOwnThatOpenConnectionsTake) {
+    if (isSqlite()) GTEST_SKIP() << "the embedded library is its file";
+    createVersion1();
+    upgradeTo(kSchemaVersion - 1);
+    const auto mark = [](Database& db) {
+        return db.scalar("select obj_description(to_regclass('public.folium_info'), 'pg_class')").toString();
+    };
+    ASSERT_EQ(mark(db()), QString());
+    upgradeSchema(db());
+    const QString made = mark(db());
+    EXPECT_EQ(made.size(), 32);
+    db().disconnect();
+    QString why;
+    ASSERT_TRUE(db().reconnect(&why)) << why.toStdString();
+    EXPECT_EQ(mark(db()), made);
+}
+
 TEST_P(UpgradeTest, ALibraryOfThisVersionGetsAReferenceItLacksAtTheStart) {
     createVersion1();
     upgradeSchema(db());

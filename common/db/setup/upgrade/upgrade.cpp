@@ -145,7 +145,10 @@ SchemaState checkAndUpgradeSchema(Database& db) {
     // login, never as one that may do more (database.h, catalogueOnly).
     if (db.kind() == Kind::PostgreSQL) {
         const QString library = db.connectionString().database, staff = staffLoginName(library);
-        if (const QString refusal = libraryOwnerRefusal(db, library); !refusal.isEmpty()) throw DbError(refusal);
+        // The session's opening asked whether the owner may do more; only a
+        // refusal asks what it may do.
+        if (db.libraryOwnerMayDoMore())
+            if (const QString refusal = libraryOwnerRefusal(db, library); !refusal.isEmpty()) throw DbError(refusal);
         if (db.catalogueOnly()) {
             const QString login = db.scalar(QStringLiteral("select cast(session_user as pg_catalog.text)")).toString();
             throw DbError(QStringLiteral("登录账号[%1]在数据库服务器上还有馆员账号没有的权限（%2），也不是图书馆数据库[%3]的所有者："

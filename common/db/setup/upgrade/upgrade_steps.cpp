@@ -234,6 +234,10 @@ void ownLoginsConnectAlone(Database& db) {
 // with whatever its backup or its owner had put under their names.
 void programsOwnViewsAndRoutines(Database&) {}
 
+// 37: PostgreSQL: the library's own mark (library_identity.h), by which another
+// library's content restored by hand into its database is told apart.
+void giveLibraryItsMark(Database& db) { markLibrary(db); }
+
 }  // namespace
 
 QList<UpgradeStep> upgradeSteps() {
@@ -273,6 +277,7 @@ QList<UpgradeStep> upgradeSteps() {
         {34, "续借计数检查标记", &addCounterChecks},
         {35, "只有本馆的账号连接数据库", &ownLoginsConnectAlone},
         {36, "本系统自己的检索视图与函数", &programsOwnViewsAndRoutines},
+        {37, "本馆自己的标记", &giveLibraryItsMark},
     };
 }
 
