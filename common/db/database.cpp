@@ -215,6 +215,22 @@ void Database::refuseAnotherLibrary() {
 
 void Database::takeRestoredLibrary() { m_session.takeRestoredLibrary(); }
 
+void Database::checkSameMark() {
+    // An opening compares the whole identity itself, with its first statement.
+    if (m_opening) return;
+    // A library of an earlier version has none until its upgrade; the session's
+    // next opening takes the one the upgrade made.
+    const QString held = m_session.libraryIdentity().mark;
+    if (held.isEmpty()) return;
+    // Content restored by hand over the database since the session opened (a
+    // restore that drops and makes the tables anew waits for this transaction's
+    // locks, or this transaction for its): the transaction goes with the session,
+    // nothing of it stored.
+    if (scalar(libraryMarkQuery()).toString() == held) return;
+    refuseAnotherLibrary();
+    throw DbError(m_session.refusal());
+}
+
 void Database::checkSameFile() {
     // Once a statement outside a transaction and twice a transaction.
     if (m_session.sameFileAsOpened()) return;
@@ -721,6 +737,7 @@ void Database::commit() {
                     throw DbError(connectionLossMessage(m_cs, ConnectionLoss::TransactionCut, QString(), code),
                                   QStringLiteral("commit"), code, ConnectionLoss::TransactionCut);
                 }
+                checkSameMark();
                 ++t_requests;
                 m_committing = true;
                 const auto answered = qScopeGuard([this] { m_committing = false; });

@@ -248,6 +248,9 @@ private:
     // SQLite, before a statement: the file under the library's name is still the
     // one opened.
     void checkSameFile();
+    // PostgreSQL, before a transaction's commit: the database still holds the
+    // library's own mark (library_identity.h), as at the session's opening.
+    void checkSameMark();
     // The session's settings; PostgreSQL: the library's identity's columns, asked
     // in the opening's one statement (library_identity.h).
     QVariantList configure();

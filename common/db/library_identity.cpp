@@ -56,15 +56,29 @@ bool sameLibrary(const LibraryIdentity& held, const LibraryIdentity& found) {
     return held.server.isEmpty() || found.server.isEmpty() || held.server == found.server;
 }
 
-QString libraryIdentityQuery() {
+namespace {
+
+// The library's own mark: the comment on its information table.
+QString markSubquery() {
     return QStringLiteral(
-        "select case when pg_catalog.has_function_privilege('pg_catalog.pg_control_system()', 'execute') "
-        "then 1 else 0 end, cast(d.oid as pg_catalog.text), (select c.description from pg_catalog.pg_description c "
+        "(select c.description from pg_catalog.pg_description c "
         "  where c.objoid operator(pg_catalog.=) pg_catalog.to_regclass('public.folium_info')"
         "    and c.classoid operator(pg_catalog.=) cast('pg_catalog.pg_class' as pg_catalog.regclass)"
-        "    and c.objsubid operator(pg_catalog.=) 0) "
-        "from pg_catalog.pg_database d where d.datname operator(pg_catalog.=) pg_catalog.current_database()");
+        "    and c.objsubid operator(pg_catalog.=) 0)");
 }
+
+}  // namespace
+
+QString libraryIdentityQuery() {
+    return QStringLiteral(
+               "select case when pg_catalog.has_function_privilege('pg_catalog.pg_control_system()', 'execute') "
+               "then 1 else 0 end, cast(d.oid as pg_catalog.text), ") +
+           markSubquery() +
+           QStringLiteral(
+               " from pg_catalog.pg_database d where d.datname operator(pg_catalog.=) pg_catalog.current_database()");
+}
+
+QString libraryMarkQuery() { return QStringLiteral("select ") + markSubquery(); }
 
 LibraryIdentity libraryIdentityOf(const QVariantList& row) {
     return {{}, row.value(1).toString(), row.value(2).toString()};

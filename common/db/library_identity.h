@@ -65,6 +65,10 @@ bool sameLibrary(const LibraryIdentity& held, const LibraryIdentity& found);
 // database's oid as text and the library's mark (null where it has none). The
 // session's opening asks it within its one statement (session_start.h).
 QString libraryIdentityQuery();
+// The library's own mark alone (one row, null where it has none), read again
+// before a commit by a session opened earlier: another library's content put into
+// the same database by hand (its oid unchanged) while the session stayed open.
+QString libraryMarkQuery();
 // The identity as that row gave it, the server left to serverIdentifierQuery().
 LibraryIdentity libraryIdentityOf(const QVariantList& row);
 // Whether the row says the server's system identifier may be read.

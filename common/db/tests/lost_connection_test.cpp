@@ -902,7 +902,8 @@ TEST(ReplacedLibraryTest, TheLibraryStaysTheSameWhenTheServersControlDataIsKeptF
 // (pg_restore --clean as its owner, as a staff member with the server's tools
 // would) while the program runs: the database keeps its oid, and the library's own
 // mark tells its content apart. A window opened afterwards, another opening of the
-// program's, and its session and window opened anew refuse it, nothing written.
+// program's, a transaction of its session still open, and its session and window
+// opened anew refuse it, nothing written.
 TEST(ReplacedLibraryTest, AnotherLibrarysBackupRestoredByHandIntoTheLibrarysDatabaseIsRefused) {
     OwnServer server;
     std::unique_ptr<Database> admin;
@@ -935,6 +936,17 @@ TEST(ReplacedLibraryTest, AnotherLibrarysBackupRestoredByHandIntoTheLibrarysData
     ASSERT_EQ(admin->scalar("select cast(oid as text) from pg_database where datname = 'library'").toString(), oid);
 
     const QString replaced = libraryReplacedMessage(cs);
+    // The program's session still open on it, as an open desk's: its next
+    // transaction is refused at its commit, nothing of it stored; so is every
+    // statement after.
+    const Failure lent = failureOf([&] {
+        Transaction tx(*session);
+        session->execute("insert into reader (dzzh, dzxm) values ('P2', 'lent')");
+        tx.commit();
+    });
+    EXPECT_EQ(lent.message, replaced);
+    EXPECT_EQ(readers(), others);
+    expectRefusedAsReplaced(*session);
     EXPECT_EQ(aWindowWrites(cs), replaced);
     const Failure plain = failureOf([&] {
         QString why;
@@ -943,12 +955,10 @@ TEST(ReplacedLibraryTest, AnotherLibrarysBackupRestoredByHandIntoTheLibrarysData
         opened->execute("insert into reader (dzzh, dzxm) values ('O2', 'plain')");
     });
     EXPECT_EQ(plain.message, replaced);
-    // Their sessions ended (as a restart of the server ends them), opened anew.
+    // The window's session ended (as a restart of the server ends it), opened anew.
     endSessions(*admin, QStringLiteral("library"));
-    for (Database* open : {session.get(), window.get()}) {
-        waitUntilEnded(*open);
-        expectRefusedAsReplaced(*open);
-    }
+    waitUntilEnded(*window);
+    expectRefusedAsReplaced(*window);
     EXPECT_EQ(readers(), others);
 }
 
