@@ -12,10 +12,10 @@
 namespace folium::catsave {
 namespace {
 
-marc::MarcFieldTable table(const char* spec) {
+marc::MarcFieldTable table(const char* written) {
     std::vector<marc::MarcRow> rows;
     int next = 0;  // the next row as read
-    for (QString token : QString::fromUtf8(spec).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (QString token : QString::fromUtf8(written).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         marc::MarcRow r;
         r.readAt = next;
         if (token.startsWith(QLatin1Char('+'))) {
