@@ -22,6 +22,7 @@
 #include "common/platform/system_locks.h"
 #include "common/platform/testing/killed_run.h"
 #include "common/platform/testing/planted_name.h"
+#include "common/testing/wait_until.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -1657,17 +1658,13 @@ TEST(RestoreAfterAnother, TwoLibrariesWhoseNamesBeginAlikeAreRestoredAtOnce) {
     QString secondError;
     std::thread second([&] { secondRestored = restoreDatabase(secondCs, secondFile, &secondError); });
     auto master = library.master();
-    QElapsedTimer waited;
-    waited.start();
-    bool seenWaiting = false;
-    while (!seenWaiting && waited.elapsed() < 60000) {
-        seenWaiting = master->scalar(QStringLiteral("select 1 from pg_stat_activity where wait_event_type = 'Lock' "
-                                                    "and query like 'alter database%rename to%' and position(? in query) > 0"),
-                                     {secondCs.database})
-                          .isValid();
-        if (!seenWaiting) QThread::msleep(50);
-    }
-    EXPECT_TRUE(seenWaiting);
+    const bool seenWaiting = folium::testing::waitUntil([&] {
+        return master
+            ->scalar(QStringLiteral("select 1 from pg_stat_activity where wait_event_type = 'Lock' "
+                                    "and query like 'alter database%rename to%' and position(? in query) > 0"),
+                     {secondCs.database})
+            .isValid();
+    });
     const bool firstRestored = seenWaiting && restoreDatabase(library.cs, file, &error);
     tx.reset();
     second.join();

@@ -13,6 +13,7 @@
 #include "common/db/server_socket.h"
 #include "common/db/testing/own_server.h"
 #include "common/db/testing/test_database.h"
+#include "common/testing/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -579,7 +580,7 @@ void endSessions(Database& admin, const QString& database) {
 // Until the server's word of the session's end has reached `desk` (a statement
 // sent in between is told the server ended the connection: the case above).
 void waitUntilEnded(Database& desk) {
-    while (!desk.endedByServer()) QThread::msleep(20);
+    ASSERT_TRUE(folium::testing::waitUntil([&] { return desk.endedByServer(); }));
 }
 
 // The server's tools run by hand as the login of `as` on its server (the test
