@@ -19,6 +19,9 @@ sources, and prints every broken rule:
      the database outside its own folder (tests and test harnesses aside).
   6. search/ stands on common/: it includes nothing of another subsystem but the
      classification picker the search window carries (SEARCH_CARRIES).
+  7. in a folder of STEPS_IN_ORDER, a file (a header with its source) includes
+     none of the folder's files that include it, directly or through others: the
+     steps stand in one order, each on those below it.
 """
 import os
 import re
@@ -100,9 +103,48 @@ def check_links(targets):
     return errors
 
 
+# Folders whose files stand in one order of includes (rule 7).
+STEPS_IN_ORDER = ("cataloguing/catalog_save",)
+
+
+def check_steps_in_order(root):
+    errors = []
+    for folder in STEPS_IN_ORDER:
+        edges = {}
+        for f in sorted(os.listdir(os.path.join(root, folder))):
+            if not f.endswith(SOURCE_SUFFIXES):
+                continue
+            unit = os.path.splitext(f)[0]
+            text = open(os.path.join(root, folder, f), encoding="utf-8", errors="replace").read()
+            for inc in INCLUDE.findall(text):
+                name = inc[len(folder) + 1:] if inc.startswith(folder + "/") else inc
+                if "/" in name or not os.path.exists(os.path.join(root, folder, name)):
+                    continue
+                other = os.path.splitext(name)[0]
+                if other != unit:
+                    edges.setdefault(unit, set()).add(other)
+        state = {}
+
+        def visit(unit, path):
+            state[unit] = 1
+            for other in sorted(edges.get(unit, ())):
+                if state.get(other) == 1:
+                    loop = path[path.index(other):] + [other]
+                    errors.append(f"{folder}: includes go round: {' -> '.join(loop)}")
+                elif other not in state:
+                    visit(other, path + [other])
+            state[unit] = 2
+
+        for unit in sorted(edges):
+            if unit not in state:
+                visit(unit, [unit])
+    return errors
+
+
 def source_files(root):
     for d, dirs, files in os.walk(root):
-        dirs[:] = sorted(x for x in dirs if x not in SKIP_DIRS)
+        # build/ and any other build folder the .gitignore keeps out (build-*)
+        dirs[:] = sorted(x for x in dirs if x not in SKIP_DIRS and not (d == root and x.startswith("build")))
         for f in sorted(files):
             if f.endswith(SOURCE_SUFFIXES):
                 yield os.path.relpath(os.path.join(d, f), root)
@@ -207,7 +249,8 @@ def check_readme(root, targets):
 def main():
     root, graph = sys.argv[1], sys.argv[2]
     targets = read_graph(graph)
-    errors = check_links(targets) + check_includes(root) + check_db_rooms(root) + check_readme(root, targets)
+    errors = (check_links(targets) + check_includes(root) + check_db_rooms(root) + check_readme(root, targets) +
+              check_steps_in_order(root))
     for e in errors:
         print(e)
     if errors:

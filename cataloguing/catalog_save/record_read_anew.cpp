@@ -1,29 +1,17 @@
 #include "cataloguing/catalog_save/record_read_anew.h"
 
-#include "cataloguing/catalog_save/merge_fields.h"
 #include "cataloguing/editor/hit_record.h"
 #include "cataloguing/marc/field_memo.h"
 #include "cataloguing/marc/marc_error.h"
 
-#include <QSet>
-
-#include <algorithm>
-
 namespace folium::catsave {
-
-ValueMerge MergeValue(const std::optional<QString>& asRead, const std::optional<QString>& stored,
-                      const std::optional<QString>& edited) {
-    if (edited == asRead || edited == stored) return ValueMerge::Stored;
-    if (stored == asRead) return ValueMerge::Edited;
-    return ValueMerge::Collision;
-}
 
 QString RecordChangedMessage(const QString& title, const QList<Collision>& collisions) {
     QString text = QStringLiteral("书目[") + title + QStringLiteral("]已被其他工作站修改，现已重新读取。");
     if (collisions.isEmpty()) return text + QStringLiteral("您的修改仍保留，请查看后再保存！");
     QStringList named;
     for (const Collision& c : collisions) named << QLatin1Char('[') + c.name + QLatin1Char(']') + c.stored;
-    return text + QStringLiteral("下列内容其他工作站也已修改，现显示其保存的值：") + named.join(QStringLiteral("；")) +
+    return text + QStringLiteral("下列内容其他工作站也已修改，其保存的值为：") + named.join(QStringLiteral("；")) +
            QStringLiteral("。您的其他修改仍保留，请查看后再保存！");
 }
 
@@ -40,28 +28,6 @@ QVariantMap ColumnsByName(const db::Recordset& rows) {
     QVariantMap columns;
     for (int c = 0; c < rows.columnCount(); ++c) columns[rows.columnNames().at(c).toLower()] = rows.value(c);
     return columns;
-}
-
-MarcMerge MergeMarcTable(const marc::MarcFieldTable& edited, const marc::MarcFieldTable& asRead,
-                         const marc::MarcFieldTable& stored, bool storedReordered) {
-    const MergeSides sides = SidesOf(edited, asRead, stored, storedReordered);
-    MergedRows merged = PutRows(sides, PlaceRemovedRows(sides), PlaceAdditions(sides));
-    MergeIndicators(JoinFields(sides, merged), merged);
-
-    // Collisions in the order of the merged rows, a field's indicators before its rows, each told once.
-    std::stable_sort(merged.named.begin(), merged.named.end(),
-                     [](const Named& a, const Named& b) { return a.at != b.at ? a.at < b.at : a.order < b.order; });
-    MarcMerge out;
-    QSet<QString> told;
-    for (Named& c : merged.named) {
-        const QString key = c.collision.name + QLatin1Char('\n') + c.collision.stored;
-        if (told.contains(key)) continue;
-        told.insert(key);
-        out.collisions.append(std::move(c.collision));
-    }
-    out.table = stored;
-    out.table.setRows(std::move(merged.rows));
-    return out;
 }
 
 namespace {

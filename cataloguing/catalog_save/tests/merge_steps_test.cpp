@@ -1,243 +1,171 @@
-// The steps of the record merge, each with its cases: the rows paired, the
-// removed rows and the additions placed, the rows put, the fields joined and
-// their indicators merged. Tables are written "200a围城 200f钱钟书 701a钱 |7014著":
+// The steps of the record merge, each with its cases: a sequence aligned, what
+// each side did to the fields as read, and one field both changed merged. Tables are written "200a围城 200f钱钟书 701a钱 |7014著":
 // per row its tag, code and data, a field opening at a new tag or where "|"
 // says; the operator's rows may say the row as read they are ("3=7014甲") or
 // that they are his additions ("+7019乙"), else they are the next row as read.
 
-#include "cataloguing/catalog_save/merge_fields.h"
+#include "cataloguing/catalog_save/field_merge.h"
+#include "cataloguing/catalog_save/sequence_alignment.h"
+#include "cataloguing/catalog_save/side_changes.h"
+
+#include "written_rows.h"
 
 #include <gtest/gtest.h>
 
 namespace folium::catsave {
 namespace {
 
-marc::MarcFieldTable table(const char* written) {
-    std::vector<marc::MarcRow> rows;
-    int next = 0;  // the next row as read
-    for (QString token : QString::fromUtf8(written).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        marc::MarcRow r;
-        r.readAt = next;
-        if (token.startsWith(QLatin1Char('+'))) {
-            r.readAt = -1;
-            token = token.mid(1);
-        } else if (const int eq = token.indexOf(QLatin1Char('=')); eq > 0) {
-            r.readAt = token.left(eq).toInt();
-            token = token.mid(eq + 1);
-        }
-        if (r.readAt >= 0) next = r.readAt + 1;
-        r.fieldStart = rows.empty() || token.startsWith(QLatin1Char('|'));
-        if (token.startsWith(QLatin1Char('|'))) token = token.mid(1);
-        r.tag = token.left(3);
-        r.code = token.mid(3, 1);
-        r.data = token.mid(4);
-        r.indicators = QStringLiteral("  ");
-        r.fieldStart = r.fieldStart || rows.back().tag != r.tag;
-        rows.push_back(r);
+using testing::rowsOf;
+using testing::table;
+
+QString namedOf(const QList<Collision>& named) {
+    QStringList out;
+    for (const Collision& n : named) out << QLatin1Char('[') + n.name + QLatin1Char(']') + n.stored;
+    return out.join(QLatin1Char(' '));
+}
+
+// The fates of a side's changes as one text: per field as read "K1" (kept as the
+// side's field 1), "C1" (changed), "D", "M3" (moved to 3), "R0" (in block 0); then
+// "+g:f" for the side's field f added in gap g.
+QString changesOf(const SideChanges& c) {
+    QStringList out;
+    for (size_t i = 0; i < c.fate.size(); ++i) {
+        const char* mark = "KCDMR";
+        out << QLatin1Char(mark[int(c.fate[i])]) + (c.fate[i] == Fate::Deleted ? QString() : QString::number(c.into[i]));
     }
-    marc::MarcFieldTable t;
-    t.setRows(std::move(rows));
-    return t;
-}
-
-// Rows as "200a围城", a field's first row marked "|".
-QString rowsOf(const std::vector<marc::MarcRow>& rows) {
-    QStringList out;
-    for (const marc::MarcRow& r : rows) out << (r.fieldStart ? QStringLiteral("|") : QString()) + r.tag + r.code + r.data;
+    for (size_t g = 0; g < c.inserted.size(); ++g)
+        for (const int f : c.inserted[g]) out << QStringLiteral("+%1:%2").arg(g).arg(f);
     return out.join(QLatin1Char(' '));
 }
 
-QString namedOf(const std::vector<Named>& named) {
-    QStringList out;
-    for (const Named& n : named) out << QLatin1Char('[') + n.collision.name + QLatin1Char(']') + n.collision.stored;
-    return out.join(QLatin1Char(' '));
+TEST(MergeSteps, AlignInOrder) {
+    struct Case {
+        const char* what;
+        std::vector<int> a, b;  // equal numbers equal items; items of one tens one tag
+        std::vector<int> laterOf;
+    };
+    std::vector<int> run(300, 1), everyOther(300, 1);
+    std::vector<int> runPairs(300, -1), shifted(300, -1);
+    for (size_t i = 0; i < 300; ++i) runPairs[i] = int(i);
+    for (size_t i = 0; i < 300; i += 2) everyOther[i] = 2;  // changed in place
+    std::vector<int> inserted = run;
+    inserted.insert(inserted.begin() + 150, 3);
+    for (size_t i = 0; i < 300; ++i) shifted[i] = int(i + (i >= 150));
+    std::vector<int> far(40, 1), farB;
+    for (int i = 0; i < 40; ++i) far[size_t(i)] = 100 + i;
+    farB = far;
+    farB.insert(farB.begin(), {50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61});  // twelve added at the top
+    farB.resize(40);                                                                 // twelve removed at the end
+    std::vector<int> farPairs(40, -1);
+    for (int i = 0; i < 28; ++i) farPairs[size_t(i)] = i + 12;
+    const Case cases[] = {
+        {"unchanged", {1, 2, 3}, {1, 2, 3}, {0, 1, 2}},
+        {"one inserted, one changed in place", {11, 21, 31}, {11, 5, 22, 31}, {0, 2, 3}},
+        {"a run of equal items, every other changed: each in its place", run, everyOther, runPairs},
+        {"a run of equal items, one added in the middle", run, inserted, shifted},
+        {"another tag is not a change", {11, 21}, {11, 35}, {0, -1}},
+        {"twelve added at the top, twelve removed at the end: past the first band", far, farB, farPairs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Alignment a = AlignInOrder(int(c.a.size()), int(c.b.size()), [&](int i, int j) {
+            const int x = c.a[size_t(i)], y = c.b[size_t(j)];
+            if (x == y) return 0;
+            return x / 10 == y / 10 ? ChangeCost(0, 1) : kUnpairable;
+        });
+        EXPECT_EQ(a.laterOf, c.laterOf);
+    }
 }
 
-struct Sides {
-    marc::MarcFieldTable edited, read, stored;
-    MergeSides of(bool reordered = false) const { return SidesOf(edited, read, stored, reordered); }
-};
-
-TEST(MergeSteps, PairRows) {
+TEST(MergeSteps, StoredChanges) {
     struct Case {
         const char* what;
         const char* read;
         const char* stored;
-        std::vector<int> storedOf;
-        bool reordered = false;
+        const char* changes;
+        bool anyOrder = false;
     };
     const Case cases[] = {
-        {"unchanged", "200a围城 215a页", "200a围城 215a页", {0, 1}},
-        {"a row changed between unchanged ones: by tag and code", "200a围城 215a页 690aI", "200a围城 215a新 690aI", {0, 1, 2}},
-        {"a row of another tag and code in its place: removed and added", "200a围城 215a页 690aI", "200a围城 300a注 690aI",
-         {0, -1, 2}},
-        {"a field moved behind another: its rows follow it", "701a钱 7014著 |701a杨 7014序", "|701a杨 7014序 |701a钱 7014著",
-         {2, 3, 0, 1}},
-        {"a field moved with a row changed: the whole field follows", "701a钱 7014著 |701a杨 7014序",
-         "|701a杨 7014序 |701a钱 7014编", {2, 3, 0, 1}},
-        {"a field removed and another of its tag added sharing no row: not moved", "701a钱 7014著 690aI",
-         "690aI |701a杨 7014序", {-1, -1, 0}},
-        {"written in another order of fields: by tag and code wherever they stand", "200a围城 690aI", "690aJ 200a围城",
-         {1, 0}, true},
+        {"unchanged", "200a围城 701a钱 7014著", "200a围城 701a钱 7014著", "K0 K1"},
+        {"a field inserted before another of its tag, which is changed: by likeness",
+         "200a围城 701a钱钟书 7014著", "200a围城 701a杨绛 7014译 |701a钱锺书 7014著", "K0 C2 +1:1"},
+        {"a field removed, one of its tag added elsewhere sharing a row: not moved, not changed",
+         "701a钱 7014著 |701a王 7014编 801aCN", "701a王 7014编 |701a杨 7014著 801aCN", "D K0 K2 +2:1"},
+        {"moved: removed here, the same added there", "701a钱 7014著 |701a杨 7014序 801aCN",
+         "701a杨 7014序 801aCN |701a钱 7014著", "M2 K0 K1 +3:2"},
+        {"in another order of fields: by content, then by tag", "200a围城 690aI 801aCN", "690aJ 200a围城 801aCN",
+         "K1 C0 K2", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(PairRows(table(c.read), table(c.stored), c.reordered).storedOf, c.storedOf);
+        ContentNumbers numbers;
+        const marc::MarcFieldTable read = table(c.read), stored = table(c.stored);
+        const RecordFields r = FieldsOf(read, numbers), s = FieldsOf(stored, numbers);
+        EXPECT_EQ(changesOf(StoredChanges(r, s, c.anyOrder)), QString::fromUtf8(c.changes));
     }
 }
 
-TEST(MergeSteps, PlaceRemovedRows) {
-    struct Case {
-        const char* what;
-        const char* read;
-        const char* stored;
-        std::vector<std::pair<int, int>> places;
-        std::vector<bool> opensKept;
-    };
-    const Case cases[] = {
-        {"a row removed stands where it was read", "200a围城 215a页 690aI", "200a围城 690aI", {{0, 0}, {1, -1}, {2, 1}},
-         {false, false}},
-        {"removed and added between two kept: the removed of a later tag behind the added",
-         "200a围城 300a注 690aI", "200a围城 215a页 690aI", {{0, 0}, {-1, 1}, {1, -1}, {2, 2}}, {false, false, false}},
-        {"removed and added between two kept: the removed of an earlier tag before it",
-         "200a围城 215a页 690aI", "200a围城 300a注 690aI", {{0, 0}, {1, -1}, {-1, 1}, {2, 2}}, {false, false, false}},
-        {"a subfield added at a field's start opens the field kept", "200a围城 200f钱", "2009拼 200a围城 200f钱",
-         {{-1, 0}, {0, 1}, {1, 2}}, {true, false, false}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const Sides sides{table(c.read), table(c.read), table(c.stored)};
-        const RowPlaces p = PlaceRemovedRows(sides.of());
-        EXPECT_EQ(p.places, c.places);
-        EXPECT_EQ(p.opensKept, c.opensKept);
-    }
-}
-
-TEST(MergeSteps, PlaceAdditions) {
-    using Lists = std::vector<std::vector<int>>;
+TEST(MergeSteps, EditedChanges) {
     struct Case {
         const char* what;
         const char* edited;
-        const char* stored;
-        Lists behind, before;  // per row as read (behind: and the top last)
-    };
-    const char* read = "200a围城 200f钱 606a小说";
-    const Case cases[] = {
-        {"behind the row added after", "200a围城 200f钱 606a小说 +606a长篇", "200a围城 200f钱 606a小说", {{}, {}, {3}, {}},
-         {{}, {}, {}}},
-        {"at the top", "+001一 +010a号 200a围城 200f钱 606a小说", "200a围城 200f钱 606a小说", {{}, {}, {}, {1}},
-         {{}, {}, {}}},
-        {"a subfield opening a field he kept: right before its first row", "+2009拼 200a围城 200f钱 606a小说",
-         "200a围城 200f钱 606a小说", {{}, {}, {}, {}}, {{0}, {}, {}}},
-        {"one the other added alike is there already", "200a围城 200f钱 606a小说 +606a长篇",
-         "200a围城 200f钱 606a小说 606a长篇", {{}, {}, {}, {}}, {{}, {}, {}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const Sides sides{table(c.edited), table(read), table(c.stored)};
-        const AdditionPlaces p = PlaceAdditions(sides.of());
-        EXPECT_EQ(p.behind, c.behind);
-        EXPECT_EQ(p.before, c.before);
-    }
-}
-
-TEST(MergeSteps, PutRows) {
-    struct Case {
-        const char* what;
-        const char* edited;
-        const char* stored;
-        const char* rows;
-        const char* named;
+        const char* changes;
     };
     const char* read = "001一 200a围城 701a钱 7014著 |701a杨 7014序";
     const Case cases[] = {
-        {"his change kept, the other's too", "001一 200a围城 701a钱 7014著甲 |701a杨 7014序",
-         "001一 200a围城 701a钱 7014著 |701a杨 7014译", "|001一 |200a围城 |701a钱 7014著甲 |701a杨 7014译", ""},
-        {"both changed a row: the stored one stands, named", "001一 200a围城 701a钱 7014著甲 |701a杨 7014序",
-         "001一 200a围城 701a钱 7014编 |701a杨 7014序", "|001一 |200a围城 |701a钱 7014编 |701a杨 7014序", "[701$4]编"},
-        {"he changed a row the other removed: named empty", "001一 200a围城 701a钱 7014著甲 |701a杨 7014序",
-         "001一 200a围城 701a钱 |701a杨 7014序", "|001一 |200a围城 |701a钱 |701a杨 7014序", "[701$4]"},
-        {"001 always as stored", "001二 200a围城 701a钱 7014著 |701a杨 7014序", "001三 200a围城 701a钱 7014著 |701a杨 7014序",
-         "|001三 |200a围城 |701a钱 7014著 |701a杨 7014序", ""},
-        {"he removed a field the other changed a row of: back whole, named", "0=001一 1=200a围城 4=|701a杨 5=7014序",
-         "001一 200a围城 701a钱 7014编 |701a杨 7014序", "|001一 |200a围城 |701a钱 7014编 |701a杨 7014序", "[701$4]编"},
-        {"he removed a field the other added a row to: back whole, named", "0=001一 1=200a围城 4=|701a杨 5=7014序",
-         "001一 200a围城 701a钱 7014著 7019Q |701a杨 7014序", "|001一 |200a围城 |701a钱 7014著 7019Q |701a杨 7014序",
-         "[701$9]Q"},
-        {"he removed a row the other changed, keeping the rest of its field: the row back, named",
-         "0=001一 1=200a围城 2=701a钱 4=|701a杨 5=7014序", "001一 200a围城 701a钱 7014编 |701a杨 7014序",
-         "|001一 |200a围城 |701a钱 7014编 |701a杨 7014序", "[701$4]编"},
-        {"he removed a row of a field the other left: gone", "0=001一 1=200a围城 2=701a钱 4=|701a杨 5=7014序",
-         "001一 200a围城 701a钱 7014著 |701a杨 7014序", "|001一 |200a围城 |701a钱 |701a杨 7014序", ""},
+        {"unchanged", "001一 200a围城 701a钱 7014著 |701a杨 7014序", "K0 K1 K2 K3"},
+        {"a row changed, a field added behind it", "001一 200a围城 701a钱 7014编 +|701a孙 +7014著 4=|701a杨 7014序",
+         "K0 K1 C2 K4 +3:3"},
+        {"a field removed, a subfield added to another", "001一 200a围城 4=|701a杨 7014序 +7019Y", "K0 K1 D C2"},
+        {"a 001 added is none", "001一 +|001三 200a围城 701a钱 7014著 |701a杨 7014序",
+         "K0 K2 K3 K4"},
+        {"a field moved behind another", "001一 200a围城 4=|701a杨 7014序 +|701a钱 +7014著", "K0 K1 M3 K2 +4:3"},
+        {"two fields joined into one: a block", "001一 200a围城 701a钱 7014著 5=7014序", "K0 K1 R0 R0"},
+        {"an identity out of order is an addition (here of a field moved)", "001一 200a围城 4=|701a杨 7014序 2=|701a钱 7014著",
+         "K0 K1 K3 M2 +2:2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Sides sides{table(c.edited), table(read), table(c.stored)};
-        const MergeSides s = sides.of();
-        MergedRows merged = PutRows(s, PlaceRemovedRows(s), PlaceAdditions(s));
-        JoinFields(s, merged);
-        EXPECT_EQ(rowsOf(merged.rows), QString::fromUtf8(c.rows));
-        EXPECT_EQ(namedOf(merged.named), QString::fromUtf8(c.named));
+        ContentNumbers numbers;
+        const marc::MarcFieldTable asRead = table(read), edited = table(c.edited);
+        const RecordFields r = FieldsOf(asRead, numbers), e = FieldsOf(edited, numbers);
+        EXPECT_EQ(changesOf(EditedChanges(r, e)), QString::fromUtf8(c.changes));
     }
 }
 
-TEST(MergeSteps, JoinFields) {
+TEST(MergeSteps, MergeField) {
     struct Case {
         const char* what;
         const char* edited;
         const char* stored;
         const char* rows;
-    };
-    const char* read = "200a围城 200f钱 701a钱 7014著 |701a杨 7014序";
-    const Case cases[] = {
-        {"each side inserts at a field's start: one field", "+2009甲 0=200a围城 1=200f钱 2=701a钱 3=7014著 4=|701a杨 5=7014序",
-         "2009乙 200a围城 200f钱 701a钱 7014著 |701a杨 7014序", "|2009乙 2009甲 200a围城 200f钱 |701a钱 7014著 |701a杨 7014序"},
-        {"he removed the first row of a field: the rest stays a field of its own",
-         "0=200a围城 1=200f钱 2=701a钱 3=7014著 5=|7014序", "200a围城 200f钱 701a钱 7014著 |701a杨 7014序",
-         "|200a围城 200f钱 |701a钱 7014著 |7014序"},
-        {"the other left only a subfield it added, he inserted another: one field",
-         "+2009甲 0=200a围城 1=200f钱 2=701a钱 3=7014著 4=|701a杨 5=7014序", "2009乙 701a钱 7014著 |701a杨 7014序",
-         "|2009乙 2009甲 |701a钱 7014著 |701a杨 7014序"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const Sides sides{table(c.edited), table(read), table(c.stored)};
-        const MergeSides s = sides.of();
-        MergedRows merged = PutRows(s, PlaceRemovedRows(s), PlaceAdditions(s));
-        const std::vector<MergedField> fields = JoinFields(s, merged);
-        EXPECT_EQ(rowsOf(merged.rows), QString::fromUtf8(c.rows));
-        ASSERT_FALSE(fields.empty());
-        EXPECT_EQ(fields.back().end, merged.rows.size());
-    }
-}
-
-TEST(MergeSteps, MergeIndicators) {
-    struct Case {
-        const char* what;
-        const char* tag;
-        std::optional<QString> stored, edited, asRead;
-        const char* indicators;
         const char* named;
     };
+    const char* read = "701a钱 7014著 7019Q";
     const Case cases[] = {
-        {"he changed them", "200", "1 ", "0 ", "1 ", "0 ", ""},
-        {"the other changed them", "200", "2 ", "1 ", "1 ", "2 ", ""},
-        {"both alike", "200", "0 ", "0 ", "1 ", "0 ", ""},
-        {"both otherwise: the stored stand, named", "200", "2 ", "0 ", "1 ", "2 ", "[200指示符]2 "},
-        {"a field of his alone", "606", std::nullopt, " 0", std::nullopt, " 0", ""},
-        {"a field of both not read: the stored stand, named", "606", " 1", " 0", std::nullopt, " 1", "[606指示符] 1"},
-        {"a control field keeps its rows'", "005", "ab", "cd", "  ", "xy", ""},
+        {"each changed another row: both stand", "701a钱甲 7014著 7019Q", "701a钱 7014译 7019Q", "|701a钱甲 7014译 7019Q", ""},
+        {"both changed one row: his stands, the stored named", "701a钱 7014著甲 7019Q", "701a钱 7014编 7019Q",
+         "|701a钱 7014著甲 7019Q", "[701$4]编"},
+        {"both alike: once", "701a钱 7014编 7019Q", "701a钱 7014编 7019Q", "|701a钱 7014编 7019Q", ""},
+        {"he changed a row the other removed: his stands, named empty", "701a钱甲 7014著 7019Q", "7014著 7019Q",
+         "|701a钱甲 7014著 7019Q", "[701$a]"},
+        {"he removed a row the other changed: back, named", "701a钱 7014著", "701a钱 7014著 7019R",
+         "|701a钱 7014著 7019R", "[701$9]R"},
+        {"both added rows at one place: both, the other's first", "701a钱 7014著 +701c甲 7019Q",
+         "701a钱 7014著 701c乙 7019Q", "|701a钱 7014著 701c乙 701c甲 7019Q", ""},
+        {"both added the same rows: once", "701a钱 7014著 +701c甲 7019Q", "701a钱 7014著 701c甲 7019R",
+         "|701a钱 7014著 701c甲 7019R", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MergedRows merged;
-        marc::MarcRow row;
-        row.tag = QString::fromLatin1(c.tag);
-        row.indicators = QStringLiteral("xy");
-        merged.rows = {row, row};
-        MergeIndicators({{0, 2, c.stored, c.edited, c.asRead}}, merged);
-        for (const marc::MarcRow& r : merged.rows) EXPECT_EQ(r.indicators, QString::fromUtf8(c.indicators));
-        EXPECT_EQ(namedOf(merged.named), QString::fromUtf8(c.named));
+        ContentNumbers numbers;
+        const marc::MarcFieldTable asRead = table(read), stored = table(c.stored), edited = table(c.edited);
+        const RecordFields r = FieldsOf(asRead, numbers), s = FieldsOf(stored, numbers), e = FieldsOf(edited, numbers);
+        const SideChanges mine = EditedChanges(r, e);
+        MergedRecord out;
+        MergeField(out, {r, s, e, mine.readRowOf}, 0, 0, 0);
+        EXPECT_EQ(rowsOf(out.rows), QString::fromUtf8(c.rows));
+        EXPECT_EQ(namedOf(out.collisions), QString::fromUtf8(c.named));
     }
 }
 

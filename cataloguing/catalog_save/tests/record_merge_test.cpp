@@ -3,7 +3,6 @@
 // field the other changed or deleted.
 
 #include "cataloguing/catalog_save/record_read_anew.h"
-#include "cataloguing/catalog_save/unchanged_rows.h"
 #include "marc_fixture.h"
 
 #include <gtest/gtest.h>
@@ -82,40 +81,6 @@ TEST(RecordMerge, FarApartRecordsKeepEveryChangeAndEveryField) {
     EXPECT_EQ(storedFields(m.table), storedFields(expected));
 }
 
-// Rows left the same are found by their content wherever the shortest edit
-// gives up: runs between anchors of content found once on each side, else the
-// rarest content; never a row by its place.
-TEST(RecordMerge, UnchangedRowsFollowContent) {
-    struct Case {
-        const char* what;
-        std::vector<int> a, b;
-        RowPairs same;
-    };
-    std::vector<int> far(600), farInserted, farShuffled;
-    for (int i = 0; i < 600; ++i) far[i] = i;
-    farInserted = far;
-    farInserted.insert(farInserted.begin() + 5, 9999);
-    for (int i = 0; i < 600; ++i) farShuffled.push_back(i % 2 ? 1000 + i : i);  // every other row changed
-    farShuffled.insert(farShuffled.begin(), 9999);
-    std::vector<int> rarestA = {5, 5}, rarestB(300, 8);
-    rarestA.resize(302, 7);
-    rarestB.push_back(5);
-    rarestB.push_back(5);
-    RowPairs everyOther;
-    for (int i = 0; i < 600; i += 2) everyOther.emplace_back(i, i + 1);
-    const Case cases[] = {
-        {"a row inserted", {1, 2, 3}, {1, 9, 2, 3}, {{0, 0}, {1, 2}, {2, 3}}},
-        {"a row changed, one removed", {1, 2, 3, 4}, {1, 5, 4}, {{0, 0}, {3, 2}}},
-        {"far apart: every other row changed and one inserted before all", far, farShuffled, everyOther},
-        {"nothing alike, far apart: nothing paired", std::vector<int>(300, 7), std::vector<int>(300, 8), {}},
-        {"repeated rows only, far apart: the rarest content, in order", rarestA, rarestB, {{0, 300}, {1, 301}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(UnchangedRows(c.a, c.b), c.same);
-    }
-}
-
 // 围城 with two 701 fields, 钱钟书 著 and 杨绛 序, as the reader gives it.
 marc::MarcFieldTable novel() {
     const char* subs[][4] = {{"200", "a", "围城", "1 "}, {"215", "a", "385页", "  "},  {"701", "a", "钱钟书", " 0"},
@@ -172,10 +137,11 @@ TEST(RecordMerge, AChangeOfAFieldMovedFollowsIt) {
          move,
          [](marc::MarcFieldTable& t) { t.insertRow(4, subfield("701", "9", "Qian", " 0", false)); },
          head + "701[ 0]$a杨绛$4序|701[ 0]$a钱钟书$4著$9Qian", {}},
-        {"B moves it and changes its $4, A deletes it: back whole, named",
-         then(set(3, "编B"), move), remove({2, 3}), head + "701[ 0]$a杨绛$4序|701[ 0]$a钱钟书$4编B", {"[701$4]编B"}},
-        {"B moves it and changes its $4, A changes it too: named, B's stands",
-         then(set(3, "编B"), move), set(3, "著甲"), head + "701[ 0]$a杨绛$4序|701[ 0]$a钱钟书$4编B", {"[701$4]编B"}},
+        {"B moves it and changes its $4 (a field of other content added), A deletes it: B's stands",
+         then(set(3, "编B"), move), remove({2, 3}), head + "701[ 0]$a杨绛$4序|701[ 0]$a钱钟书$4编B", {}},
+        {"B moves it and changes its $4, A changes it too: A's stays where B removed it, named; B's stands",
+         then(set(3, "编B"), move), set(3, "著甲"),
+         head + "701[ 0]$a钱钟书$4著甲|701[ 0]$a杨绛$4序|701[ 0]$a钱钟书$4编B", {"[701$4]"}},
         {"B changes its $4 in place, A deletes it: back whole, named",
          set(3, "编B"), remove({2, 3}), head + "701[ 0]$a钱钟书$4编B|701[ 0]$a杨绛$4序", {"[701$4]编B"}},
         {"B adds a subfield to it, A deletes it: back whole, named",

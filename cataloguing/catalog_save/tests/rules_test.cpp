@@ -7,7 +7,6 @@
 #include "cataloguing/catalog_save/class_schedule.h"
 #include "cataloguing/catalog_save/leader_elements.h"
 #include "cataloguing/catalog_save/record_read_anew.h"
-#include "cataloguing/catalog_save/row_pairing.h"
 #include "cataloguing/catalog_save/save_command.h"
 #include "cataloguing/editor/field_grid.h"
 #include "marc_fixture.h"
@@ -247,9 +246,9 @@ TEST(RecordReadAnew, AFieldStaysOneWithItsIndicators) {
          QStringList{"200[1 ]$9Wei cheng$a围城$f钱钟书", "215[  ]$a390页"} + names, {}},
         {"A changes 200's indicators, B inserts a subfield at its start", pinyin, indicators("0 "),
          QStringList{"200[0 ]$9Wei cheng$a围城$f钱钟书", "215[  ]$a385页"} + names, {}},
-        {"both change 200's indicators, B also inserts at its start: named, B's stand",
+        {"both change 200's indicators, B also inserts at its start: named, A's stand",
          then(pinyin, indicators("2 ")), indicators("0 "),
-         QStringList{"200[2 ]$9Wei cheng$a围城$f钱钟书", "215[  ]$a385页"} + names, {"[200指示符]2 "}},
+         QStringList{"200[0 ]$9Wei cheng$a围城$f钱钟书", "215[  ]$a385页"} + names, {"[200指示符]2 "}},
         {"both insert a different subfield at 200's start: one field, B's first",
          insertBefore("200", "a", 0, "9 正题名汉语拼音", "Weicheng"), pinyin,
          QStringList{"200[1 ]$9Weicheng$9Wei cheng$a围城$f钱钟书", "215[  ]$a385页"} + names, {}},
@@ -298,8 +297,8 @@ TEST(RecordReadAnew, AFieldStaysOneWithItsIndicators) {
     }
 }
 
-// Records far apart (more rows changed than the pairing follows one by one)
-// share no row: what is left is paired by tag and code in order, and every change is still kept or named.
+// Records far apart: the other workstation changed every field of a long record
+// in its place; each is still that field changed, and every change is kept or named.
 TEST(RecordReadAnew, RecordsFarApartKeepOrNameEveryChange) {
     const auto subjects = [](const char* prefix, int count) {
         std::vector<marc::MarcRow> rows;
@@ -317,7 +316,7 @@ TEST(RecordReadAnew, RecordsFarApartKeepOrNameEveryChange) {
         t.setRows(std::move(rows));
         return t;
     };
-    const int count = 2 * kMaxPairingEdits;
+    const int count = 512;
     marc::MarcFieldTable mine = subjects("旧", count);
     mine.row(10).data = QStringLiteral("甲");
     mine.insertRow(31, mine.row(30));
@@ -325,7 +324,7 @@ TEST(RecordReadAnew, RecordsFarApartKeepOrNameEveryChange) {
     mine.row(31).readAt = -1;
     const MarcMerge m = MergeMarcTable(mine, subjects("旧", count), subjects("新", count));
     ASSERT_EQ(m.table.rowCount(), count + 1);
-    EXPECT_EQ(m.table.row(10).data, QStringLiteral("新10"));
+    EXPECT_EQ(m.table.row(10).data, QStringLiteral("甲"));
     EXPECT_EQ(m.table.row(31).data, QStringLiteral("乙"));
     EXPECT_EQ(m.table.row(count).data, QStringLiteral("新") + QString::number(count - 1));
     ASSERT_EQ(m.collisions.size(), 1);
@@ -336,8 +335,8 @@ TEST(RecordReadAnew, RecordsFarApartKeepOrNameEveryChange) {
 // A record read anew, three ways: each row is the one it was read as (its index
 // as read; -1 an addition), never its place among its namesakes; each change of
 // the operator's that the other workstation left as read is kept, each one that
-// meets a change of the other's is named with the stored value, 001 and 005 are
-// always the stored ones, and no change is dropped unnamed.
+// meets a change of the other's keeps his and names the stored value, 001 and
+// 005 are always the stored ones, and no change is dropped unnamed.
 TEST(RecordReadAnew, EveryChangeIsKeptOrNamed) {
     struct Row {
         const char* tag;
@@ -397,27 +396,28 @@ TEST(RecordReadAnew, EveryChangeIsKeptOrNamed) {
           {"690", "a", "I246", "  ", 3}},
          {"200[1 ]a=围城", "606[  ]a=战争", "606[  ]a=讽刺小说", "606[  ]a=长篇", "690[  ]a=I246"},
          {}},
-        {"both add a 606: both kept; both add one alike: kept once",
+        {"both add 606 rows at one place: both kept, whatever content they share",
          novel,
          {{"200", "a", "围城", "1 "}, {"606", "a", "小说"}, {"606", "a", "长篇"}, {"606", "a", "爱情"},
           {"606", "a", "婚姻"}, {"690", "a", "I246"}},
          {{"200", "a", "围城", "1 ", 0}, {"606", "a", "小说", "  ", 1}, {"606", "a", "长篇", "  ", 2},
           {"606", "a", "青年"}, {"606", "a", "婚姻"}, {"690", "a", "I246", "  ", 3}},
          {"200[1 ]a=围城", "606[  ]a=小说", "606[  ]a=长篇", "606[  ]a=爱情", "606[  ]a=婚姻", "606[  ]a=青年",
-          "690[  ]a=I246"},
+          "606[  ]a=婚姻", "690[  ]a=I246"},
          {}},
-        {"both change one row, its indicators, or one removes what the other changed: named, the stored one stands",
+        {"both change one row, its indicators, or one removes what the other changed: named, the operator's stands, "
+         "a field he removed back whole",
          novel,
          {{"200", "a", "围城", "0 "}, {"606", "a", "小说（长篇）"}, {"690", "a", "I247"}},
          {{"200", "a", "围城", "2 ", 0}, {"606", "a", "讽刺小说", "  ", 1}, {"606", "a", "长篇", "  ", 2}},
-         {"200[0 ]a=围城", "606[  ]a=小说（长篇）", "690[  ]a=I247"},
+         {"200[2 ]a=围城", "606[  ]a=讽刺小说", "690[  ]a=I247"},
          {"[200指示符]0 ", "[606$a]小说（长篇）", "[690$a]I247"}},
-        {"a row changed here that the other removed: named empty, gone",
+        {"a row changed here that the other removed: named empty, his stands",
          novel,
          {{"200", "a", "围城", "1 "}, {"606", "a", "长篇"}, {"690", "a", "I246"}},
          {{"200", "a", "围城", "1 ", 0}, {"606", "a", "讽刺小说", "  ", 1}, {"606", "a", "长篇", "  ", 2},
           {"690", "a", "I246", "  ", 3}},
-         {"200[1 ]a=围城", "606[  ]a=长篇", "690[  ]a=I246"},
+         {"200[1 ]a=围城", "606[  ]a=讽刺小说", "606[  ]a=长篇", "690[  ]a=I246"},
          {"[606$a]"}},
         {"001 and 005 always as stored; a change both made alike is none",
          {{"001", "", "1"}, {"005", "", "t0"}, {"215", "a", "300页"}},
@@ -465,7 +465,7 @@ TEST(RecordReadAnew, EveryChangeIsKeptOrNamed) {
     EXPECT_TRUE(m.table.row(2).fieldStart);
 
     EXPECT_EQ(RecordChangedMessage(QStringLiteral("围城"), {{"215$a", QStringLiteral("320页")}}),
-              QStringLiteral("书目[围城]已被其他工作站修改，现已重新读取。下列内容其他工作站也已修改，现显示其保存的值："
+              QStringLiteral("书目[围城]已被其他工作站修改，现已重新读取。下列内容其他工作站也已修改，其保存的值为："
                              "[215$a]320页。您的其他修改仍保留，请查看后再保存！"));
 }
 
