@@ -112,11 +112,8 @@ void MergeField(MergedRecord& out, const FieldSides& sides, int r, int s, int e)
 void NameStoredChange(MergedRecord& out, const FieldSides& sides, int r, int s) {
     const RecordField &R = sides.read.fields[size_t(r)], &S = sides.stored.fields[size_t(s)];
     const std::vector<int> readOf = inverse(RowsOfField(sides.read, r, sides.stored, s, {}), S.rows.size());
-    bool named = false;
-    if (R.indicators != S.indicators) {
-        out.name(indicatorsName(S.tag), S.indicators);
-        named = true;
-    }
+    bool named = false;  // a row named: else its first row names the field
+    if (R.indicators != S.indicators) out.name(indicatorsName(S.tag), S.indicators);
     for (size_t j = 0; j < S.rows.size(); ++j) {
         if (readOf[j] >= 0 && S.contents[j] == R.contents[size_t(readOf[j])]) continue;
         out.name(PairName(sides.stored.row(s, int(j))), sides.stored.row(s, int(j)).data);
@@ -132,10 +129,7 @@ void NameEditedChange(MergedRecord& out, const FieldSides& sides, int r, int e) 
         const RecordField& R = sides.read.fields[size_t(r)];
         const std::vector<int> readOf =
             inverse(RowsOfField(sides.read, r, sides.edited, e, sides.editedReadRow), E.rows.size());
-        if (R.indicators != E.indicators) {
-            out.name(indicatorsName(E.tag), QString());
-            named = true;
-        }
+        if (R.indicators != E.indicators) out.name(indicatorsName(E.tag), QString());
         for (size_t k = 0; k < E.rows.size(); ++k) {
             if (readOf[k] >= 0 && E.contents[k] == R.contents[size_t(readOf[k])]) continue;
             out.name(PairName(sides.edited.row(e, int(k))), QString());

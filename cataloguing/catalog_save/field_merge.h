@@ -33,11 +33,11 @@ void PutEditedField(MergedRecord& out, const FieldSides& sides, int e, int r = -
 void MergeField(MergedRecord& out, const FieldSides& sides, int r, int s, int e);
 
 // The other workstation changed field `r` into `s`: what it changed, named with
-// its values (its indicators, each row it changed or added; else its first row).
+// its values (its indicators; each row it changed or added, else its first row).
 void NameStoredChange(MergedRecord& out, const FieldSides& sides, int r, int s);
 // The operator changed field `r` into `e` where the other workstation removed
-// it: what he changed, named with nothing stored (each row he changed or added;
-// else his field's first row). `r` -1: his whole field.
+// it: what he changed, named with nothing stored (his indicators; each row he
+// changed or added, else his field's first row). `r` -1: his whole field.
 void NameEditedChange(MergedRecord& out, const FieldSides& sides, int r, int e);
 
 }  // namespace folium::catsave

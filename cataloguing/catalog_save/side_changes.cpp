@@ -230,11 +230,10 @@ std::vector<int> RowsOfField(const RecordFields& read, int r, const RecordFields
     const RecordField &x = read.fields[size_t(r)], &y = side.fields[size_t(f)];
     std::vector<int> out(x.rows.size(), -1);
     if (!readRowOf.empty()) {
+        // A field's rows stand together: a row's place in it is its distance from the first.
         for (size_t k = 0; k < y.rows.size(); ++k) {
-            const int i = readRowOf[size_t(y.rows[k])];
-            if (i < 0) continue;
-            const auto at = std::find(x.rows.begin(), x.rows.end(), i);
-            if (at != x.rows.end()) out[size_t(at - x.rows.begin())] = int(k);
+            const int i = readRowOf[size_t(y.rows[k])] - x.rows.front();
+            if (i >= 0 && i < int(x.rows.size()) && x.rows[size_t(i)] == readRowOf[size_t(y.rows[k])]) out[size_t(i)] = int(k);
         }
         return out;
     }
