@@ -627,9 +627,10 @@ QStringList toldBesidesTheRecordCheck(const ui::ScriptedDialogs& dialogs) {
 // saves the record in its own 简单编目: its 著者, its 页码, a copy added (its number
 // of copies), or its 著者 with 0000003 priced too. A's 保存 stores nothing and says
 // the record was changed at another workstation; A sees the record as stored now,
-// with his 页码 kept, or named with the stored one where both typed it, and the
-// copy both priced shown as stored. The next 保存, or 关闭 answered 是, stores
-// the rest and the window closes.
+// with his 页码 kept; where both typed it, the stored one is named, and Marc编目
+// keeps his while 简单编目 shows the stored one; the copy both priced is shown
+// as stored. The next 保存, or 关闭 answered 是, stores the rest and the window
+// closes.
 TEST_P(DesksTest, ARecordChangedAtAnotherWorkstationIsReadAnewAndTheNextSaveStoresTheRest) {
     const QString closing =
         QStringLiteral("保存没有完成，尚有修改未保存。关闭前先保存这些修改吗？（选“否”将放弃这些修改）");
@@ -641,6 +642,7 @@ TEST_P(DesksTest, ARecordChangedAtAnotherWorkstationIsReadAnewAndTheNextSaveStor
         std::function<void(zubo::frm_SmpEdit&)> meanwhile;  // in the other workstation's 简单编目
         QStringList told;                                    // by A's first 保存
         QString author, pages;                               // stored after A's second
+        QString pagesInMarc;  // where A in Marc编目 ends otherwise: his own 页码 stands there
         int price3;                                          // of 0000003 after, cents
         int copies;                                          // bkcnt after
     };
@@ -652,11 +654,11 @@ TEST_P(DesksTest, ARecordChangedAtAnotherWorkstationIsReadAnewAndTheNextSaveStor
     };
     const Case cases[] = {
         {"its 著者", [&](zubo::frm_SmpEdit& w) { type(w, 2, theirAuthor); }, {changedNotNamed}, theirAuthor,
-         QStringLiteral("1610页"), 4100, 3},
+         QStringLiteral("1610页"), {}, 4100, 3},
         {"its 页码", [&](zubo::frm_SmpEdit& w) { type(w, 12, QStringLiteral("1620页")); },
-         {QStringLiteral("书目[红楼梦]已被其他工作站修改，现已重新读取。下列内容其他工作站也已修改，现显示其保存的值："
+         {QStringLiteral("书目[红楼梦]已被其他工作站修改，现已重新读取。下列内容其他工作站也已修改，其保存的值为："
                          "[%1]1620页。您的其他修改仍保留，请查看后再保存！")},
-         QStringLiteral("曹雪芹"), QStringLiteral("1620页"), 4100, 3},
+         QStringLiteral("曹雪芹"), QStringLiteral("1620页"), QStringLiteral("1610页"), 4100, 3},
         {"a copy added",
          [](zubo::frm_SmpEdit& w) {
              w.Txtsl->setText(QStringLiteral("1"));
@@ -666,7 +668,7 @@ TEST_P(DesksTest, ARecordChangedAtAnotherWorkstationIsReadAnewAndTheNextSaveStor
              w.TxtEd->setText(QStringLiteral("0000009"));
              QTest::keyClick(w.TxtEd, Qt::Key_Return);
          },
-         {changedNotNamed}, QStringLiteral("曹雪芹"), QStringLiteral("1610页"), 4100, 4},
+         {changedNotNamed}, QStringLiteral("曹雪芹"), QStringLiteral("1610页"), {}, 4100, 4},
         {"its 著者 and 0000003 priced",
          [&](zubo::frm_SmpEdit& w) {
              type(w, 2, theirAuthor);
@@ -676,7 +678,7 @@ TEST_P(DesksTest, ARecordChangedAtAnotherWorkstationIsReadAnewAndTheNextSaveStor
              w.TxtEd_LostFocus();
          },
          {changedNotNamed, QStringLiteral("图书[0000003]已被其他工作站修改，不能保存，请查看后再修改！")}, theirAuthor,
-         QStringLiteral("1610页"), 3500, 3},
+         QStringLiteral("1610页"), {}, 3500, 3},
     };
     for (const bool marcEditor : {false, true}) {
         for (const bool byClosing : {false, true}) {
@@ -710,9 +712,10 @@ TEST_P(DesksTest, ARecordChangedAtAnotherWorkstationIsReadAnewAndTheNextSaveStor
                 EXPECT_EQ(db().scalar("select zzmc from sm where kzh='1'").toString(), authorNow);
                 EXPECT_EQ(db().scalar("select ym from sm where kzh='1'").toString(), pagesNow);
                 EXPECT_EQ(db().select("select jg from scxx where tmh='0000002'").row(0).money("jg"), Money::fromCents(2000));
-                // A sees the record as stored now, his 页码 kept where it does not collide.
+                // A sees the record as stored now with his 页码 (in 简单编目 only where B left it as read).
                 EXPECT_EQ(a.value(2, "200", "f"), authorNow);
-                EXPECT_EQ(a.value(12, "215", "a"), c.pages);
+                const QString pages = marcEditor && !c.pagesInMarc.isEmpty() ? c.pagesInMarc : c.pages;
+                EXPECT_EQ(a.value(12, "215", "a"), pages);
                 EXPECT_TRUE(a.copies().hasPendingChanges());
 
                 dialogs.clear();
@@ -727,7 +730,7 @@ TEST_P(DesksTest, ARecordChangedAtAnotherWorkstationIsReadAnewAndTheNextSaveStor
                 EXPECT_EQ(toldBesidesTheRecordCheck(dialogs), says);
                 EXPECT_EQ(a.window().isVisible(), !byClosing);
                 EXPECT_EQ(db().scalar("select zzmc from sm where kzh='1'").toString(), c.author);
-                EXPECT_EQ(db().scalar("select ym from sm where kzh='1'").toString(), c.pages);
+                EXPECT_EQ(db().scalar("select ym from sm where kzh='1'").toString(), pages);
                 EXPECT_EQ(db().select("select jg from scxx where tmh='0000002'").row(0).money("jg"), Money::fromCents(3000));
                 EXPECT_EQ(db().select("select jg from scxx where tmh='0000003'").row(0).money("jg"),
                           Money::fromCents(c.price3));

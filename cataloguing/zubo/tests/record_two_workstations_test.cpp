@@ -6,8 +6,9 @@
 // A deletion of the record, or of a copy or its barcode changed in the grid,
 // decides from what is stored when it runs, not from what the window read.
 // A record read anew at 保存 keeps every change of both sides, in a large record
-// changed far apart and in a field one side moved; a merge the record cannot
-// hold is told with the operator's table kept.
+// changed far apart, in a field one side moved, and in fields each side added
+// or deleted beside the other's changes; a merge the record cannot hold is
+// told with the operator's table kept.
 
 #include "zubo_fixture.h"
 
@@ -149,9 +150,11 @@ protected:
         ZuboDbTest::TearDown();
     }
 
-    // 红楼梦 by 曹雪芹, catalogued in the MARC editor: the record both workstations
-    // open, each with the operator's session as the program starts it.
-    void catalogueTheTitle() {
+    // 红楼梦 by 曹雪芹 (or the title and author given), catalogued in the MARC
+    // editor: the record both workstations open, each with the operator's
+    // session as the program starts it.
+    void catalogueTheTitle(const QString& title = QStringLiteral("红楼梦"), const QString& author = QStringLiteral("曹雪芹")) {
+        theTitle = title;
         dialogs.clear();
         // Barcodes from the operator's range: the next is 0000011.
         db().execute("update \"user\" set zdtm = 1, tmh1 = '0000001', tmh2 = '0000100', tmh3 = '0000010' where id = 4");
@@ -168,8 +171,8 @@ protected:
         w.CmdXs_Click();
         for (int i = 0; i < w.table().rowCount(); ++i) {
             marc::MarcRow& r = w.table().row(i);
-            if (r.tag == u"200" && r.code == u"a") r.data = QStringLiteral("红楼梦");
-            if (r.tag == u"200" && r.code == u"f") r.data = QStringLiteral("曹雪芹");
+            if (r.tag == u"200" && r.code == u"a") r.data = title;
+            if (r.tag == u"200" && r.code == u"f") r.data = author;
             if (r.tag == u"690" && r.code == u"a") r.data = "I242";
             if (r.tag == u"100" && r.code == u"a") r.data = "20261213d1982    em y0chiy0121    ea";
             if (r.tag == u"010" && r.code == u"d") r.data = "CNY36.00";
@@ -187,10 +190,10 @@ protected:
     void saveReadAnew(MarcEditor& a, const QString& named) {
         a.w.ShowMarcGrid();
         a.save();
-        const QString read = QStringLiteral("书目[红楼梦]已被其他工作站修改，现已重新读取。");
+        const QString read = QStringLiteral("书目[") + theTitle + QStringLiteral("]已被其他工作站修改，现已重新读取。");
         EXPECT_EQ(dialogs.messages(),
                   QStringList{named.isEmpty() ? read + QStringLiteral("您的修改仍保留，请查看后再保存！")
-                                              : read + QStringLiteral("下列内容其他工作站也已修改，现显示其保存的值：") +
+                                              : read + QStringLiteral("下列内容其他工作站也已修改，其保存的值为：") +
                                                     named + QStringLiteral("。您的其他修改仍保留，请查看后再保存！")});
         dialogs.clear();
         a.save();
@@ -203,6 +206,7 @@ protected:
     std::unique_ptr<db::Database> other;  // the first workstation's connection
     cat::CatalogueSession sessionA, sessionB;
     QString kzh;
+    QString theTitle;  // the record's title as catalogued
     platform::TestClock clock{QDate(2026, 12, 13), QTime(10, 30)};
     std::unique_ptr<platform::ClockScope> clockScope;
 };
@@ -632,8 +636,9 @@ void subjectsOnTheTitle(cat::CatalogueSession& session, db::Database& db) {
 // changes it and saves; A's changes, made meanwhile, meet the record at A's 保存,
 // which reads it anew: every change of either side that the other did not touch
 // is kept (namesakes told apart by what each side read; a field stays one field
-// with its indicators, whatever rows either side put at its start), one both
-// changed is named with the stored value; A's next 保存 stores the rest.
+// with its indicators, whatever rows either side put at its start); where both
+// changed one value A's stands and the stored one is named; A's next 保存
+// stores it all.
 TEST_P(RecordTwoWorkstationsTest, ARecordReadAnewKeepsOrNamesEveryChangeOfEitherSide) {
     using Change = std::function<void(marc::MarcFieldTable&)>;
     struct Case {
@@ -673,7 +678,7 @@ TEST_P(RecordTwoWorkstationsTest, ARecordReadAnewKeepsOrNamesEveryChangeOfEither
          title + QStringList{"215a=1606页", "300a=旧附注", "606a=小说", "606a=长篇", "606a=爱情", "606a=青年"}},
         {"both change 300$a", set("300", "a", 0, "新附注乙"), set("300", "a", 0, "新附注甲"),
          QStringLiteral("[300$a]新附注乙"),
-         title + QStringList{"215a=1606页", "300a=新附注乙", "606a=小说", "606a=长篇"}},
+         title + QStringList{"215a=1606页", "300a=新附注甲", "606a=小说", "606a=长篇"}},
         {"B types 页码 in 简单编目, A deletes the second 606", {}, remove606(1), {},
          title + QStringList{"215a=1700页", "300a=旧附注", "606a=小说"}},
         {"B changes 215$a, A inserts a subfield before 200$a", set("215", "a", 0, "1620页"), pinyin, {},
@@ -687,7 +692,7 @@ TEST_P(RecordTwoWorkstationsTest, ARecordReadAnewKeepsOrNamesEveryChangeOfEither
              indicators200("2 ")(t);
          },
          indicators200("0 "), QStringLiteral("[200指示符]2 "),
-         {"200[2 ]9=Hong lou meng", "200[2 ]a=红楼梦", "200[2 ]f=曹雪芹", "215a=1606页", "300a=旧附注", "606a=小说",
+         {"200[0 ]9=Hong lou meng", "200[0 ]a=红楼梦", "200[0 ]f=曹雪芹", "215a=1606页", "300a=旧附注", "606a=小说",
           "606a=长篇"}},
     };
     for (const Case& c : cases) {
@@ -802,19 +807,33 @@ TEST_P(RecordTwoWorkstationsTest, ALargeRecordChangedFarApartKeepsEveryChangeAnd
     EXPECT_EQ(storedRowsOf(db(), kzh, "606"), expected);
 }
 
-// 红楼梦 with two 701 fields, 曹雪芹 著 and 高鹗 续, saved in Marc编目.
-void namesOnTheTitle(cat::CatalogueSession& session, db::Database& db) {
+// A field's subfields, code and data, in order.
+using Subfields = std::vector<std::pair<const char*, const char*>>;
+
+// A 701 field of those subfields (indicators " 0") put into the table before
+// row `at`, its first row marked, as the operator adds it.
+void insertName(marc::MarcFieldTable& t, int at, const Subfields& subfields) {
+    for (size_t i = 0; i < subfields.size(); ++i) {
+        marc::MarcRow row = field("701", QString::fromUtf8(subfields[i].second));
+        row.code = QString::fromLatin1(subfields[i].first);
+        row.indicators = QStringLiteral(" 0");
+        row.fieldStart = i == 0;
+        t.insertRow(at + int(i), row);
+    }
+}
+
+// The title's record with 701 fields of those subfields (红楼梦: 曹雪芹 著 and
+// 高鹗 续), saved in Marc编目.
+void namesOnTheTitle(cat::CatalogueSession& session, db::Database& db, const QString& title = QStringLiteral("红楼梦"),
+                     const std::vector<Subfields>& names = {{{"a", "曹雪芹"}, {"4", "著"}}, {{"a", "高鹗"}, {"4", "续"}}}) {
     MarcEditor w(session, db);
-    w.find(QStringLiteral("红楼梦"));
+    w.find(title);
     w.modify();
     marc::MarcFieldTable& t = w.w.table();
     int at = rowOf(t, "801", "a");
-    for (const auto& [code, data] : {std::pair{"a", "曹雪芹"}, {"4", "著"}, {"a", "高鹗"}, {"4", "续"}}) {
-        marc::MarcRow row = field("701", QString::fromUtf8(data));
-        row.code = QString::fromLatin1(code);
-        row.indicators = QStringLiteral(" 0");
-        row.fieldStart = row.code == u"a";
-        t.insertRow(at++, row);
+    for (const Subfields& name : names) {
+        insertName(t, at, name);
+        at += int(name.size());
     }
     w.w.ShowMarcGrid();
     w.save();
@@ -822,8 +841,9 @@ void namesOnTheTitle(cat::CatalogueSession& session, db::Database& db) {
 
 // B moves 曹雪芹's 701 behind 高鹗's (the editor removes a field and adds a
 // like one there); A, who read the record before, deletes or changes it: the
-// deletion or change follows the field moved, or is named with the stored
-// value; a field comes back whole or not at all; A's next 保存 stores it.
+// deletion or change follows the field moved, nothing named. A field B moved
+// and changed is no move: it is B's own new field, kept whole beside A's
+// deletion of the one as read. A's next 保存 stores it.
 TEST_P(RecordTwoWorkstationsTest, AChangeOfAFieldMovedMeanwhileFollowsIt) {
     using Change = std::function<void(marc::MarcFieldTable&)>;
     const auto move = [](bool changeRole) {
@@ -855,7 +875,7 @@ TEST_P(RecordTwoWorkstationsTest, AChangeOfAFieldMovedMeanwhileFollowsIt) {
         {"A deletes it", move(false), deleteIt, {}, {"|a=高鹗", "4=续"}},
         {"A deletes its $4", move(false), deleteRole, {}, {"|a=高鹗", "4=续", "|a=曹雪芹"}},
         {"A changes its $4", move(false), changeRole, {}, {"|a=高鹗", "4=续", "|a=曹雪芹", "4=著甲"}},
-        {"B also changes its $4, A deletes it: back whole, named", move(true), deleteIt, QStringLiteral("[701$4]编B"),
+        {"B also changes its $4, A deletes it: B's new field stays whole", move(true), deleteIt, {},
          {"|a=高鹗", "4=续", "|a=曹雪芹", "4=编B"}},
     };
     for (const Case& c : cases) {
@@ -878,6 +898,94 @@ TEST_P(RecordTwoWorkstationsTest, AChangeOfAFieldMovedMeanwhileFollowsIt) {
         c.mine(a.w.table());
         saveReadAnew(a, c.named);
         EXPECT_EQ(storedRowsOf(db(), kzh, "701"), c.stored);
+        dialogs.clear();
+    }
+}
+
+// 围城 with 701 钱钟书 著 and 杨绛 编. B adds, corrects or deletes 701 fields in
+// Marc编目 and saves; A, who read the record before, adds a field or a
+// subfield, changes the title or deletes a subfield. A's 保存 reads it anew:
+// each side's new field stands whole and apart where that side put it (B's
+// first where both added at one place), never made of the rows of two fields;
+// a field B deleted that A changed stays as A left it, named with nothing
+// stored. A's next 保存 stores it.
+TEST_P(RecordTwoWorkstationsTest, NamesAddedOrDeletedOnTwoWorkstationsStayWholeFields) {
+    using Change = std::function<void(marc::MarcFieldTable&)>;
+    // The row of the 701 $a holding `name`.
+    const auto nameAt = [](const marc::MarcFieldTable& t, const char* name) {
+        for (int i = 0; i < t.rowCount(); ++i)
+            if (editor::IsSubfield(t.row(i), "701", "a") && t.row(i).data == QString::fromUtf8(name)) return i;
+        ADD_FAILURE() << "no 701 $a " << name;
+        return 0;
+    };
+    // The row after the field holding `row`.
+    const auto behindField = [](const marc::MarcFieldTable& t, int row) {
+        do ++row;
+        while (row < t.rowCount() && t.row(row).tag == u"701" && !t.row(row).fieldStart);
+        return row;
+    };
+    const auto addBehind = [=](const char* name, Subfields added) -> Change {
+        return [=](marc::MarcFieldTable& t) { insertName(t, behindField(t, nameAt(t, name)), added); };
+    };
+    const Subfields zhao = {{"a", "赵六"}, {"4", "著"}}, sun = {{"a", "孙七"}, {"4", "著"}};
+    struct Case {
+        const char* what;
+        Change theirs, mine;
+        QString named;  // "[name]stored"
+        QStringList names;  // the 701 rows stored after A's second 保存
+        QString title;      // 200$a stored then
+    };
+    const QString title = QStringLiteral("围城");
+    const Case cases[] = {
+        {"both add a field behind 杨绛's", addBehind("杨绛", sun), addBehind("杨绛", zhao), {},
+         {"|a=钱钟书", "4=著", "|a=杨绛", "4=编", "|a=孙七", "4=著", "|a=赵六", "4=著"}, title},
+        {"B adds 孙七 作家 behind 杨绛's field, A adds $c 作家 to it", addBehind("杨绛", {{"a", "孙七"}, {"c", "作家"}}),
+         [=](marc::MarcFieldTable& t) {
+             marc::MarcRow c = t.row(nameAt(t, "杨绛"));
+             c.code = QStringLiteral("c");
+             c.data = QStringLiteral("作家");
+             c.fieldStart = false;
+             t.insertRow(nameAt(t, "杨绛") + 1, c);
+         },
+         {}, {"|a=钱钟书", "4=著", "|a=杨绛", "c=作家", "4=编", "|a=孙七", "c=作家"}, title},
+        {"B puts 杨绛 译 before 钱钟书's field and corrects it to 钱锺书, A changes 200$a",
+         [=](marc::MarcFieldTable& t) {
+             t.row(nameAt(t, "钱钟书")).data = QStringLiteral("钱锺书");
+             insertName(t, nameAt(t, "钱锺书"), {{"a", "杨绛"}, {"4", "译"}});
+         },
+         [](marc::MarcFieldTable& t) { t.row(rowOf(t, "200", "a")).data = QStringLiteral("围城（定本）"); }, {},
+         {"|a=杨绛", "4=译", "|a=钱锺书", "4=著", "|a=杨绛", "4=编"}, QStringLiteral("围城（定本）")},
+        {"B deletes 钱钟书's field and adds 杨绛 著 at the end, A deletes 钱钟书's $4",
+         [=](marc::MarcFieldTable& t) {
+             const int at = nameAt(t, "钱钟书");
+             t.removeRow(at + 1);
+             t.removeRow(at);
+             insertName(t, behindField(t, nameAt(t, "杨绛")), {{"a", "杨绛"}, {"4", "著"}});
+         },
+         [=](marc::MarcFieldTable& t) { t.removeRow(nameAt(t, "钱钟书") + 1); }, QStringLiteral("[701$a]"),
+         {"|a=钱钟书", "|a=杨绛", "4=编", "|a=杨绛", "4=著"}, title},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        catalogueTheTitle(title, QStringLiteral("钱钟书"));
+        namesOnTheTitle(sessionB, db(), title, {{{"a", "钱钟书"}, {"4", "著"}}, {{"a", "杨绛"}, {"4", "编"}}});
+        ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+        MarcEditor a(sessionA, *other);
+        a.find(title);
+        a.modify();
+        {
+            MarcEditor b(sessionB, db());
+            b.find(title);
+            b.modify();
+            c.theirs(b.w.table());
+            b.w.ShowMarcGrid();
+            b.save();
+            ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+        }
+        c.mine(a.w.table());
+        saveReadAnew(a, c.named);
+        EXPECT_EQ(storedRowsOf(db(), kzh, "701"), c.names);
+        EXPECT_EQ(storedRowsOf(db(), kzh, "200"), (QStringList{"|a=" + c.title, "f=钱钟书"}));
         dialogs.clear();
     }
 }

@@ -277,7 +277,7 @@ TextShown shownFor(const QString& text)
 TEST(QtDialogs, MessageBoxShowsItsWholeText)
 {
     const QString merged = QStringLiteral("书目[围城]已被其他工作站修改，现已重新读取。下列内容其他工作站也已修改，"
-                                          "现显示其保存的值：[606$a]");
+                                          "其保存的值为：[606$a]");
     const QString kept = QStringLiteral("。您的其他修改仍保留，请查看后再保存！");
     const QString away = QStringLiteral(
         "暂时连不上数据库服务器[192.168.1.20:5432]：服务器可能正在重新启动或已经停止，或者网络不通。"
