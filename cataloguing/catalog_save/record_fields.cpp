@@ -96,28 +96,47 @@ RecordFields FieldsOf(const marc::MarcFieldTable& table, ContentNumbers& numbers
     return out;
 }
 
-int SharedRows(const RecordField& a, const RecordField& b) {
-    int shared = 0;
+namespace {
+
+constexpr int kRowWeight = 1200, kIndicatorsWeight = 100, kLooksWeight = 10;
+
+}  // namespace
+
+FieldLikeness::FieldLikeness(const std::vector<RecordField>& read, const std::vector<RecordField>& later) {
+    for (const std::vector<RecordField>* fields : {&read, &later})
+        for (const RecordField& f : *fields)
+            for (size_t k = 0; k < f.sorted.size(); ++k) {
+                if (k > 0 && f.sorted[k] == f.sorted[k - 1]) continue;
+                const size_t c = size_t(f.sorted[k]);
+                if (c >= fieldsWith_.size()) fieldsWith_.resize(c + 1, 0);
+                ++fieldsWith_[c];
+            }
+}
+
+int FieldLikeness::weight(int content) const {
+    const size_t c = size_t(content);
+    return std::max(1, kRowWeight / std::max(1, c < fieldsWith_.size() ? fieldsWith_[c] : 1));
+}
+
+int FieldLikeness::of(const RecordField& read) const {
+    int total = kIndicatorsWeight + 3 * kLooksWeight * int(read.looks.size());
+    for (const int c : read.contents) total += weight(c);
+    return total;
+}
+
+int FieldLikeness::alike(const RecordField& a, const RecordField& b) const {
+    int shared = a.indicators == b.indicators ? kIndicatorsWeight : 0;
     for (auto x = a.sorted.begin(), y = b.sorted.begin(); x != a.sorted.end() && y != b.sorted.end();) {
         if (*x < *y) ++x;
         else if (*y < *x) ++y;
-        else ++shared, ++x, ++y;
+        else shared += weight(*x), ++x, ++y;
     }
-    return shared;
-}
-
-int FieldLikeness(const RecordField& a, const RecordField& b) {
-    int inPlace = 0;
     for (size_t k = 0; k < a.looks.size() && k < b.looks.size(); ++k) {
         const uint64_t x = a.looks[k], y = b.looks[k];
         if (x >> 32 != y >> 32) continue;
-        inPlace += 1 + ((x >> 16 & 0xffff) == (y >> 16 & 0xffff)) + ((x & 0xffff) == (y & 0xffff));
+        shared += kLooksWeight * (1 + ((x >> 16 & 0xffff) == (y >> 16 & 0xffff)) + ((x & 0xffff) == (y & 0xffff)));
     }
-    return std::max(3 * SharedRows(a, b), inPlace) + (a.indicators == b.indicators ? 1 : 0);
-}
-
-int FieldLikenessOf(const RecordField& a, const RecordField& b) {
-    return 3 * int(std::max(a.rows.size(), b.rows.size())) + 1;
+    return shared;
 }
 
 }  // namespace folium::catsave

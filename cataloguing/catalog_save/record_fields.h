@@ -66,12 +66,22 @@ struct RecordFields {
 };
 RecordFields FieldsOf(const marc::MarcFieldTable& table, ContentNumbers& numbers);
 
-// How many rows of content two fields share, each counted once.
-int SharedRows(const RecordField& a, const RecordField& b);
-// How alike two fields are: per row they share, or per row in its place of one
-// code, 3, less one for a first and one for a last character of its data that
-// differ; and 1 for equal indicators. Out of FieldLikenessOf.
-int FieldLikeness(const RecordField& a, const RecordField& b);
-int FieldLikenessOf(const RecordField& a, const RecordField& b);
+// How alike a field as read and a later field of its tag are, out of how much
+// (the field as read's own: what the later one added lowers nothing). The rows
+// they share count most, each by how rare its content is among the fields
+// (a row found in one field as read and one later counts as much as a whole
+// row, one in many fields, such as a role word, little); equal indicators a
+// little; and, to tell apart fields that share no row, each row in its place of
+// one code a little more for a first and a last character of its data alike.
+class FieldLikeness {
+public:
+    FieldLikeness(const std::vector<RecordField>& read, const std::vector<RecordField>& later);
+    int of(const RecordField& read) const;
+    int alike(const RecordField& read, const RecordField& later) const;
+
+private:
+    int weight(int content) const;
+    std::vector<int> fieldsWith_;  // per row content, how many fields hold it
+};
 
 }  // namespace folium::catsave

@@ -86,11 +86,12 @@ SideChanges StoredChanges(const RecordFields& read, const RecordFields& stored, 
         std::vector<bool> onceRead(n), onceStored(m);
         for (size_t i = 0; i < n; ++i) onceRead[i] = counts[read.fields[i].content] == std::pair(1, 1);
         for (size_t j = 0; j < m; ++j) onceStored[j] = counts[stored.fields[j].content] == std::pair(1, 1);
+        const FieldLikeness likeness(read.fields, stored.fields);
         a = AlignInOrder(int(n), int(m), [&](int i, int j) {
             const RecordField &x = read.fields[size_t(i)], &y = stored.fields[size_t(j)];
             if (x.content == y.content) return 0;
             if (x.tagNumber != y.tagNumber || onceRead[size_t(i)] || onceStored[size_t(j)]) return kUnpairable;
-            return ChangeCost(FieldLikeness(x, y), FieldLikenessOf(x, y));
+            return ChangeCost(likeness.alike(x, y), likeness.of(x));
         });
     }
     for (size_t i = 0; i < n; ++i) {
