@@ -124,6 +124,16 @@ int FieldLikeness::of(const RecordField& read) const {
     return total;
 }
 
+bool FieldLikeness::sharesOwnRow(const RecordField& a, const RecordField& b) const {
+    for (auto x = a.sorted.begin(), y = b.sorted.begin(); x != a.sorted.end() && y != b.sorted.end();) {
+        if (*x < *y) ++x;
+        else if (*y < *x) ++y;
+        else if (size_t(*x) < fieldsWith_.size() && fieldsWith_[size_t(*x)] == 2) return true;
+        else ++x, ++y;
+    }
+    return false;
+}
+
 int FieldLikeness::alike(const RecordField& a, const RecordField& b) const {
     int shared = a.indicators == b.indicators ? kIndicatorsWeight : 0;
     for (auto x = a.sorted.begin(), y = b.sorted.begin(); x != a.sorted.end() && y != b.sorted.end();) {

@@ -78,6 +78,9 @@ public:
     FieldLikeness(const std::vector<RecordField>& read, const std::vector<RecordField>& later);
     int of(const RecordField& read) const;
     int alike(const RecordField& read, const RecordField& later) const;
+    // Whether the two share a row found in no other field as read or later: the
+    // same field for sure, whatever else changed in it.
+    bool sharesOwnRow(const RecordField& read, const RecordField& later) const;
 
 private:
     int weight(int content) const;

@@ -86,7 +86,9 @@ private:
         const int i = mine_.movedFrom[size_t(f)];
         if (i < 0) return PutEditedField(out_, sides_, f);
         switch (theirs_.fate[size_t(i)]) {
-        case Fate::Changed: return PutStoredField(out_, sides_, theirs_.into[size_t(i)]);
+        case Fate::Changed:
+            if (!theirs_.sure[size_t(i)]) return PutEditedField(out_, sides_, f);  // theirs stands where it was
+            return PutStoredField(out_, sides_, theirs_.into[size_t(i)]);
         case Fate::Deleted:
             PutEditedField(out_, sides_, f);
             return NameEditedChange(out_, sides_, -1, f);
@@ -108,7 +110,12 @@ private:
         case Fate::Changed:
             switch (theirs) {
             case Fate::Kept: return PutEditedField(out_, sides_, e, i, s);
-            case Fate::Changed: return MergeField(out_, sides_, i, s, e);
+            case Fate::Changed:
+                if (theirs_.sure[at]) return MergeField(out_, sides_, i, s, e);
+                // Perhaps another field put in its place: his stands, theirs beside it, named.
+                PutEditedField(out_, sides_, e);
+                PutStoredField(out_, sides_, s);
+                return NameStoredChange(out_, sides_, i, s);
             case Fate::Deleted:
                 PutEditedField(out_, sides_, e);
                 return NameEditedChange(out_, sides_, i, e);
@@ -122,7 +129,12 @@ private:
                 NameStoredChange(out_, sides_, i, s);
             }
             return;
-        case Fate::Moved: return;  // where he moved it (putMyAddition)
+        case Fate::Moved:  // where he moved it (putMyAddition), or, not surely it, theirs here
+            if (theirs == Fate::Changed && !theirs_.sure[at]) {
+                PutStoredField(out_, sides_, s);
+                NameStoredChange(out_, sides_, i, s);
+            }
+            return;
         case Fate::Reworked: return putBlock(size_t(e));
         }
     }

@@ -13,7 +13,9 @@
 //   changed alike, once;
 // - one both changed, one field on each side: its rows merged the same way
 //   (field_merge.h), where both changed one row the operator's value standing
-//   and the stored one named;
+//   and the stored one named; where the other workstation's field shares no
+//   row of its own with the field as read (it may be another field put in its
+//   place), the operator's stands and the other's beside it, named;
 // - one the operator removed and the other changed comes back whole where it
 //   stood, named; one the operator changed and the other removed stays, named
 //   with nothing stored; a side that reworked several fields into others

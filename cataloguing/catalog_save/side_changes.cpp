@@ -51,6 +51,7 @@ SideChanges emptyChanges(const RecordFields& read, const RecordFields& side) {
     SideChanges out;
     out.fate.assign(n, Fate::Deleted);
     out.into.assign(n, -1);
+    out.sure.assign(n, true);
     out.inserted.resize(n + 1);
     out.movedFrom.assign(side.fields.size(), -1);
     out.order.resize(n);
@@ -69,6 +70,7 @@ int RowChangeCost(const marc::MarcRow& a, int contentA, const marc::MarcRow& b, 
 SideChanges StoredChanges(const RecordFields& read, const RecordFields& stored, bool anyOrder) {
     SideChanges out = emptyChanges(read, stored);
     const size_t n = read.fields.size(), m = stored.fields.size();
+    const FieldLikeness likeness(read.fields, stored.fields);
     Alignment a;
     if (anyOrder) {
         std::vector<int> contentA, contentB, tagA, tagB;
@@ -86,19 +88,43 @@ SideChanges StoredChanges(const RecordFields& read, const RecordFields& stored, 
         std::vector<bool> onceRead(n), onceStored(m);
         for (size_t i = 0; i < n; ++i) onceRead[i] = counts[read.fields[i].content] == std::pair(1, 1);
         for (size_t j = 0; j < m; ++j) onceStored[j] = counts[stored.fields[j].content] == std::pair(1, 1);
-        const FieldLikeness likeness(read.fields, stored.fields);
-        a = AlignInOrder(int(n), int(m), [&](int i, int j) {
+        const auto cost = [&](int i, int j) {
             const RecordField &x = read.fields[size_t(i)], &y = stored.fields[size_t(j)];
             if (x.content == y.content) return 0;
             if (x.tagNumber != y.tagNumber || onceRead[size_t(i)] || onceStored[size_t(j)]) return kUnpairable;
             return ChangeCost(likeness.alike(x, y), likeness.of(x));
-        });
+        };
+        a = AlignInOrder(int(n), int(m), cost);
+        // A field changed beside one of its tag the other workstation removed,
+        // which would have become the stored field about as cheaply, is not
+        // surely that field.
+        for (size_t i = 0; i < n; ++i) {
+            const int j = a.laterOf[i];
+            if (j < 0 || read.fields[i].content == stored.fields[size_t(j)].content) continue;
+            const int own = cost(int(i), j) + kEditCost / 8;
+            const auto near = [&](int c) { return c >= 0 && c <= own; };
+            out.sure[i] = !((i > 0 && a.laterOf[i - 1] < 0 && near(cost(int(i) - 1, j))) ||
+                            (i + 1 < n && a.laterOf[i + 1] < 0 && near(cost(int(i) + 1, j))));
+        }
+    }
+    std::vector<int> readOfTag(n), storedOfTag(m);  // how many fields of its tag
+    {
+        std::unordered_map<int, std::pair<int, int>> tags;
+        for (const RecordField& f : read.fields) ++tags[f.tagNumber].first;
+        for (const RecordField& f : stored.fields) ++tags[f.tagNumber].second;
+        for (size_t i = 0; i < n; ++i) readOfTag[i] = tags[read.fields[i].tagNumber].first;
+        for (size_t j = 0; j < m; ++j) storedOfTag[j] = tags[stored.fields[j].tagNumber].second;
     }
     for (size_t i = 0; i < n; ++i) {
         const int j = a.laterOf[i];
         if (j < 0) continue;
         out.into[i] = j;
         out.fate[i] = read.fields[i].content == stored.fields[size_t(j)].content ? Fate::Kept : Fate::Changed;
+        // Regardless of order, a field paired by its tag alone is that field only
+        // where it is the one of its tag on each side.
+        if (anyOrder && out.fate[i] == Fate::Changed)
+            out.sure[i] = likeness.sharesOwnRow(read.fields[i], stored.fields[size_t(j)]) ||
+                          (readOfTag[i] == 1 && storedOfTag[size_t(j)] == 1);
     }
     placeInserted(out, a.earlierOf);
     findMoves(out, read, stored);

@@ -33,6 +33,11 @@ struct ReworkedBlock {
 struct SideChanges {
     std::vector<Fate> fate;
     std::vector<int> into;
+    // Changed: whether the side's field shares a row with the field as read
+    // that no other field holds, so that it is that field for sure (its rows
+    // may be merged with another change of it); else it may be another field
+    // put in its place.
+    std::vector<bool> sure;
     std::vector<std::vector<int>> inserted;  // per gap, 0 .. fields as read
     std::vector<int> movedFrom;              // per side's field: the field as read it moved (-1)
     std::vector<ReworkedBlock> blocks;

@@ -81,6 +81,13 @@ TEST(RecordMergeCases, FieldsNeverFusedNorHalved) {
          "701a钱钟书 7014著 |701a孙七 7014校 |701a杨绛 7014译 |701a李四 7014著",
          "701a钱钟书 7014著 |701a杨绛 7014编 |701a孙七 7014校 |701a王五 7014编",
          "701[  ]$a钱钟书$4著|701[  ]$a孙七$4校|701[  ]$a杨绛$4编|701[  ]$a李四$4著"},
+        {"B inserts an author before another and adds to it; A changes the other's $4: it stays his",
+         "200a书名 701a张三 7014著", "200a书名 |701a李四 7014著 |7019zhang 7019san 701a张三 7014著", "200a书名 701a张三 7014编",
+         "200[  ]$a书名|701[  ]$a李四$4著|701[  ]$9zhang$9san$a张三$4编"},
+        {"B changes one author's $4 and deletes the next, which may be the one changed: A's change of the next "
+         "stays, B's field beside it, named",
+         "701a姓名24 7014校 |701a姓名25 7014著", "701a姓名24 7014著", "701a姓名24 7014校 2=|701a姓名25 +7019X",
+         "701[  ]$a姓名25$9X|701[  ]$a姓名24$4著", "[701$a]姓名24"},
         {"B deletes an author and adds another sharing its $4; A deletes the first one's $4",
          "200a围城 701a钱钟书 7014著 |701a王五 7014编 801aCN", "200a围城 701a王五 7014编 |701a杨绛 7014著 801aCN",
          "200a围城 701a钱钟书 3=|701a王五 7014编 801aCN",
