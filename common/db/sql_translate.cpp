@@ -1166,12 +1166,15 @@ void dropLibrarySchema(QList<Tok>& toks) {
         while (i >= 0 && i < toks.size() && (toks[i].type == T::Space || toks[i].type == T::Comment)) i += step;
         return i;
     };
-    for (qsizetype i = 0; i + 2 < toks.size(); ++i) {
-        if (!isWord(toks[i], "public") || !isPunct(toks[i + 1], ".")) continue;
-        if (toks[i + 2].type != T::Word && toks[i + 2].type != T::QName) continue;
+    for (qsizetype i = 0; i < toks.size(); ++i) {
+        if (!isWord(toks[i], "public")) continue;
+        const qsizetype point = significant(i + 1, 1);
+        if (point >= toks.size() || !isPunct(toks[point], ".")) continue;
+        const qsizetype name = significant(point + 1, 1);
+        if (name >= toks.size() || (toks[name].type != T::Word && toks[name].type != T::QName)) continue;
         const qsizetype before = significant(i - 1, -1);
         if (before >= 0 && isPunct(toks[before], ".")) continue;  // a.public.x: no schema of ours
-        toks.remove(i, 2);
+        toks.remove(i, name - i);
     }
 }
 

@@ -28,16 +28,21 @@ TEST_P(OwnerSettingsTest, TheOwnersDatabaseSettingsReachNoSessionOfThePrograms) 
     db().execute("insert into scxx (tmh,kzh,zt) values ('0000001','1','馆藏')");
     const db::ConnectionString library = testDatabase().connectionString();
     // As the library's owner may.
-    for (const char* setting : {"default_transaction_read_only = on", "statement_timeout = '1ms'",
-                                "lock_timeout = '1ms'", "default_transaction_isolation = 'serializable'",
-                                "check_function_bodies = off", "gin_fuzzy_search_limit = 1"})
+    const auto set = [&](const char* setting) {
         db().execute(QStringLiteral("alter database \"%1\" set %2").arg(library.database, QString::fromLatin1(setting)));
+    };
+    set("default_transaction_read_only = on");
 
     // The settings tool's 保存 with the administrator's login.
     QString why;
     const std::optional<db::SearchLogin> login = terminalsLogin(administrator().connectionString(), &why);
     ASSERT_TRUE(login) << why.toStdString();
     const auto dropLogin = qScopeGuard([&] { dropSearchLogins(administrator().connectionString(), {login->name}); });
+
+    for (const char* setting : {"statement_timeout = '1ms'", "lock_timeout = '1ms'",
+                                "default_transaction_isolation = 'serializable'", "check_function_bodies = off",
+                                "gin_fuzzy_search_limit = 1"})
+        set(setting);
 
     // A staff session writes, read committed, with no timeout of the owner's.
     auto staff = db::Database::open(library, &why);
