@@ -9,6 +9,7 @@
 
 #include "common/db/database.h"
 #include "common/db/logins/login_names.h"
+#include "common/db/requests.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/testing/test_database.h"
 
@@ -114,6 +115,11 @@ TEST_P(PlantedOperatorsTest, TheTerminalsLookUpsRunNoneOfTheOwnersOperators) {
     EXPECT_EQ(ran(*terminal), QString());
     EXPECT_EQ(terminal->scalar("show default_transaction_read_only").toString(), QStringLiteral("on"));
     EXPECT_EQ(terminal->scalar("show transaction_read_only").toString(), QStringLiteral("on"));
+    // Kept read-only by what the server tells after each statement: a look-up costs
+    // its one round trip, no more.
+    const qint64 before = db::requestsSent();
+    copyLoan(*terminal, QStringLiteral("0000001"));
+    EXPECT_EQ(db::requestsSent() - before, 1);
 }
 
 // A routine the session runs (here called by name) that sets the session's later
